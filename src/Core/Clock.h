@@ -1,0 +1,124 @@
+#pragma once
+
+#include "Core/CancelToken.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+
+#include <chrono>
+#include <coroutine>
+#include <functional>
+#include <map>
+
+class QTimer;
+
+/**
+ * The program's one source of time: monotonic time, wall time, timers and sleeps. Every
+ * sleep, poll, debounce and time-out goes through it. It runs on real time by default;
+ * tests switch it to virtual time, where nothing fires until they call advance(), so no
+ * test ever waits real seconds. Main thread only.
+ */
+class Clock : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Duration = std::chrono::milliseconds;
+    using TimerId = quint64;
+
+    class SleepAwaiter;
+
+    explicit Clock(QObject *parent = nullptr);
+    ~Clock() override;
+
+    /** The process-wide clock that stores use unless a test hands them another. */
+    [[nodiscard]] static Clock &shared();
+
+    /** Milliseconds since an arbitrary start; never goes back. */
+    [[nodiscard]] qint64 monotonicMs() const;
+    /** Wall time in Unix epoch milliseconds (UTC). */
+    [[nodiscard]] qint64 epochMs() const;
+    /** Wall time as a UTC date-time. */
+    [[nodiscard]] QDateTime now() const;
+
+    /**
+     * Runs `action` once after `delay`, unless cancelled first or `context` is gone by then
+     * (a null context never stops it). Timers due at the same instant run in the order
+     * they were scheduled.
+     */
+    TimerId schedule(Duration delay, QObject *context, std::function<void()> action);
+    /** Forgets a timer; unknown or already fired ids are ignored. */
+    void cancel(TimerId id);
+    [[nodiscard]] int pendingTimers() const;
+
+    /**
+     * `co_await clock.sleep(d, token)`: resumes after `d`, or throws CancelledError as soon
+     * as `token` is cancelled (the resumption is posted to the event loop).
+     */
+    [[nodiscard]] SleepAwaiter sleep(Duration delay, CancelToken token = {});
+
+    /** Switches to virtual time, starting at the given wall time; pending timers are dropped. */
+    void useVirtualTime(qint64 startEpochMs = kDefaultVirtualEpochMs);
+    /** Back to real time; pending timers are dropped. */
+    void useRealTime();
+    [[nodiscard]] bool isVirtual() const { return m_virtual; }
+
+    /**
+     * Virtual time only: moves time forward by `by`, running every timer that falls due in
+     * order, each at its own instant, and the posted events that each one causes.
+     */
+    void advance(Duration by);
+    /** Virtual time only: jumps to the next timer and runs it; false when none is pending. */
+    bool advanceToNextTimer();
+
+    /** 2023-11-14T22:13:20Z: a fixed, recognisable start for virtual time. */
+    static constexpr qint64 kDefaultVirtualEpochMs = 1'700'000'000'000;
+
+private:
+    struct Entry
+    {
+        TimerId id;
+        QPointer<QObject> context;
+        bool hasContext;
+        std::function<void()> action;
+    };
+    using Queue = std::multimap<qint64, Entry>; // due monotonic ms -> entry, FIFO within a key
+
+    void runEntry(Entry entry);
+    void runDue();
+    void rearm();
+    static void drainPostedEvents();
+
+    bool m_virtual = false;
+    QElapsedTimer m_elapsed;
+    qint64 m_virtualMonotonicMs = 0;
+    qint64 m_virtualEpochBaseMs = 0;
+    TimerId m_nextId = 1;
+    Queue m_queue;
+    QTimer *m_timer = nullptr;
+};
+
+/** The awaitable of Clock::sleep; lives in the awaiting coroutine's frame. */
+class Clock::SleepAwaiter
+{
+public:
+    SleepAwaiter(Clock &clock, Duration delay, CancelToken token);
+    SleepAwaiter(SleepAwaiter &&) noexcept = default;
+    SleepAwaiter(const SleepAwaiter &) = delete;
+    SleepAwaiter &operator=(const SleepAwaiter &) = delete;
+    ~SleepAwaiter();
+
+    [[nodiscard]] bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle);
+    void await_resume();
+
+private:
+    Clock *m_clock;
+    Duration m_delay;
+    CancelToken m_token;
+    CancelToken::Registration m_registration;
+    TimerId m_timer = 0;
+    bool m_cancelled = false;
+};
