@@ -76,6 +76,8 @@ function(plk_add_test area)
     set(target "test_${name}")
     add_executable(${target} ${ARG_SOURCES})
     plk_target_defaults(${target})
+    # GoogleTest's parameter-name lambdas shadow its own `info` parameter.
+    target_compile_options(${target} PRIVATE -Wno-shadow)
     target_link_libraries(${target} PRIVATE plk_testsupport ${ARG_LINKS})
     target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch.h")
     gtest_discover_tests(${target}

@@ -1,5 +1,7 @@
 // The main of every test executable: a QApplication on the offscreen platform, then GoogleTest.
 
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,14 @@ int main(int argc, char **argv)
     // French formatting must not depend on the machine running the tests.
     qputenv("LANG", "fr_FR.UTF-8");
     qputenv("TZ", "Europe/Paris");
+    // ctest runs every test in its own process, several at once: each gets its own settings,
+    // data and cache folders, so no test sees another's files or the user's.
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/plk-test-XXXXXX"));
+    if (!home.isValid())
+        return 2;
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, home.filePath(QString::fromLatin1(name)).toUtf8());
+
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("PelorinLinkTests"));
     QCoreApplication::setApplicationName(QStringLiteral("PelorinLinkTests"));
