@@ -1,0 +1,131 @@
+#include "devserver/Crypto.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <charconv>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kSaltBytes = 16;
+constexpr std::size_t kHashBytes = 32;
+constexpr std::string_view kScheme = "pbkdf2-sha256";
+
+std::vector<unsigned char> randomBytes(std::size_t count)
+{
+    std::vector<unsigned char> bytes(count);
+    if (RAND_bytes(bytes.data(), int(bytes.size())) != 1)
+        throw std::runtime_error("the secure random generator failed");
+    return bytes;
+}
+
+std::string toHex(const unsigned char *data, std::size_t size)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(size * 2);
+    for (std::size_t i = 0; i < size; ++i) {
+        hex.push_back(kDigits[data[i] >> 4]);
+        hex.push_back(kDigits[data[i] & 0x0f]);
+    }
+    return hex;
+}
+
+std::optional<std::vector<unsigned char>> fromHex(std::string_view hex)
+{
+    if (hex.size() % 2 != 0)
+        return std::nullopt;
+    std::vector<unsigned char> bytes(hex.size() / 2);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto [end, error] = std::from_chars(hex.data() + 2 * i, hex.data() + 2 * i + 2, bytes[i], 16);
+        if (error != std::errc() || end != hex.data() + 2 * i + 2)
+            return std::nullopt;
+    }
+    return bytes;
+}
+
+std::vector<unsigned char> pbkdf2(const std::string &password, const std::vector<unsigned char> &salt,
+                                  int iterations, std::size_t length)
+{
+    std::vector<unsigned char> out(length);
+    if (PKCS5_PBKDF2_HMAC(password.data(), int(password.size()), salt.data(), int(salt.size()), iterations,
+                          EVP_sha256(), int(out.size()), out.data())
+        != 1)
+        throw std::runtime_error("PBKDF2 failed");
+    return out;
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator)
+{
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (std::size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, start)) {
+        parts.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+} // namespace
+
+std::string Crypto::randomHex(std::size_t byteCount)
+{
+    const auto bytes = randomBytes(byteCount);
+    return toHex(bytes.data(), bytes.size());
+}
+
+std::string Crypto::randomPassword(std::size_t length)
+{
+    static constexpr std::string_view kAlphabet = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    std::string password;
+    password.reserve(length);
+    while (password.size() < length) {
+        for (unsigned char byte : randomBytes(length)) {
+            // Rejection sampling keeps every character equally likely.
+            if (byte < 256 - 256 % kAlphabet.size() && password.size() < length)
+                password.push_back(kAlphabet[byte % kAlphabet.size()]);
+        }
+    }
+    return password;
+}
+
+std::string Crypto::sha256Hex(const std::string &data)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_Digest(data.data(), data.size(), digest, &size, EVP_sha256(), nullptr) != 1)
+        throw std::runtime_error("SHA-256 failed");
+    return toHex(digest, size);
+}
+
+std::string Crypto::hashPassword(const std::string &password)
+{
+    const auto salt = randomBytes(kSaltBytes);
+    const auto hash = pbkdf2(password, salt, kPasswordIterations, kHashBytes);
+    return std::string(kScheme) + '$' + std::to_string(kPasswordIterations) + '$' + toHex(salt.data(), salt.size())
+        + '$' + toHex(hash.data(), hash.size());
+}
+
+bool Crypto::verifyPassword(const std::string &password, const std::string &stored)
+{
+    const auto parts = split(stored, '$');
+    if (parts.size() != 4 || parts[0] != kScheme)
+        return false;
+    int iterations = 0;
+    const auto [end, error] = std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), iterations);
+    if (error != std::errc() || end != parts[1].data() + parts[1].size() || iterations < 1)
+        return false;
+    const auto salt = fromHex(parts[2]);
+    const auto expected = fromHex(parts[3]);
+    if (!salt || !expected || expected->empty())
+        return false;
+    const auto actual = pbkdf2(password, *salt, iterations, expected->size());
+    // Constant time: the comparison must not tell how many leading bytes matched.
+    return CRYPTO_memcmp(actual.data(), expected->data(), actual.size()) == 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+/** Random secrets and password hashes, over OpenSSL. Thread-safe. */
+namespace Crypto {
+
+/** `byteCount` bytes from the system's secure generator, as lower-case hex; throws on failure. */
+[[nodiscard]] std::string randomHex(std::size_t byteCount);
+
+/** A password a person can type: `length` letters and digits without look-alikes (0/O, 1/l/I). */
+[[nodiscard]] std::string randomPassword(std::size_t length = 16);
+
+/** Lower-case hex SHA-256 of `data`; used to keep session tokens out of the database. */
+[[nodiscard]] std::string sha256Hex(const std::string &data);
+
+/**
+ * A storable hash of `password`: "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>", with a
+ * fresh random salt each time, so equal passwords never give equal hashes.
+ */
+[[nodiscard]] std::string hashPassword(const std::string &password);
+
+/** Whether `password` matches a hash made by hashPassword; false for any malformed hash. */
+[[nodiscard]] bool verifyPassword(const std::string &password, const std::string &stored);
+
+/** Work factor of new hashes (PBKDF2-HMAC-SHA256 iterations). */
+inline constexpr int kPasswordIterations = 600'000;
+
+} // namespace Crypto

@@ -1,0 +1,61 @@
+#include "devserver/Options.h"
+
+#include <charconv>
+
+namespace {
+
+int parsePort(const std::string &text)
+{
+    int port = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535)
+        throw OptionsError("--port takes a number from 0 to 65535, not \"" + text + '"');
+    return port;
+}
+
+} // namespace
+
+Options Options::parse(const std::vector<std::string> &arguments)
+{
+    Options options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string &name = arguments[i];
+        if (name == "--test-hooks") {
+            options.testHooks = true;
+            continue;
+        }
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+            continue;
+        }
+        std::string *text = name == "--db"              ? &options.databasePath
+                            : name == "--release"         ? &options.release
+                            : name == "--demo-email"      ? &options.demoEmail
+                            : name == "--demo-password"   ? &options.demoPassword
+                                                          : nullptr;
+        if (!text && name != "--port")
+            throw OptionsError("unknown option " + name);
+        if (i + 1 >= arguments.size())
+            throw OptionsError(name + " needs a value");
+        const std::string &value = arguments[++i];
+        if (text)
+            *text = value;
+        else
+            options.port = parsePort(value);
+    }
+    if (options.demoEmail.empty())
+        throw OptionsError("--demo-email cannot be empty");
+    return options;
+}
+
+std::string Options::usage()
+{
+    return "usage: pelorinlink-devserver [--port N] [--db PATH] [--release TEXT] [--test-hooks]\n"
+           "                             [--demo-email EMAIL] [--demo-password PASSWORD]\n"
+           "  --port N           port on 127.0.0.1 (default 8765; 0 picks a free one)\n"
+           "  --db PATH          SQLite file (default: in memory, gone at exit)\n"
+           "  --release TEXT     release reported by /api/v1/health (default dev)\n"
+           "  --test-hooks       enable the /__test/ endpoints used by the tests\n"
+           "  --demo-email       e-mail of the demo account (default demo@pelorinlink.test)\n"
+           "  --demo-password    password of the demo account (default: random, printed at start)\n";
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+/** The server's command line. */
+struct Options
+{
+    int port = 8765; ///< 0 picks a free port
+    std::string databasePath; ///< empty: a private in-memory database
+    std::string release = "dev";
+    bool testHooks = false;
+    std::string demoEmail = "demo@pelorinlink.test";
+    std::string demoPassword; ///< empty: a random one for this run
+    bool help = false;
+
+    /** Reads the arguments after the program name; throws OptionsError on an unknown or incomplete one. */
+    [[nodiscard]] static Options parse(const std::vector<std::string> &arguments);
+    [[nodiscard]] static std::string usage();
+};
+
+class OptionsError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+class Database;
+
+/** The demo data a fresh server starts with; each subsystem adds its own demo rows here. */
+namespace Seed {
+
+/**
+ * Makes sure the demo account exists with this e-mail and password, creating it with its
+ * vessels the first time; on a database kept from an earlier run only the password changes.
+ * Returns the demo user's id.
+ */
+std::string demoAccount(Database &db, const std::string &email, const std::string &password);
+
+} // namespace Seed

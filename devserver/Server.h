@@ -1,0 +1,72 @@
+#pragma once
+
+#include "devserver/Database.h"
+#include "devserver/HttpError.h"
+#include "devserver/Json.h"
+#include "devserver/Options.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+/**
+ * The account server: an HTTP listener on 127.0.0.1 with its database, plus the helpers
+ * that every endpoint file uses to find the session, check who owns a vessel and answer in
+ * JSON. Handlers run on a pool of threads; the database serialises their statements.
+ * An endpoint refuses a request by throwing HttpError: the server turns it into the
+ * error body {"error", "message", "code"} with its status.
+ */
+class Server
+{
+public:
+    explicit Server(Options options);
+    ~Server();
+    Server(const Server &) = delete;
+    Server &operator=(const Server &) = delete;
+
+    [[nodiscard]] const Options &options() const { return m_options; }
+    [[nodiscard]] Database &db() { return m_db; }
+    /** Where endpoint files add their routes (full paths, such as "/api/v1/health"). */
+    [[nodiscard]] httplib::Server &http() { return m_http; }
+
+    /** Binds 127.0.0.1 on the configured port, or on a free one for 0; returns the port or throws. */
+    int bind();
+    /**
+     * Serves on a thread of its own and returns once requests are accepted; throws when
+     * listening fails. `onEnded` runs on that thread if listening ever stops without stop().
+     */
+    void start(std::function<void()> onEnded = {});
+    /** Stops accepting, lets requests in progress finish, and joins the thread; idempotent. */
+    void stop();
+
+    /** The signed-in user's id from the session cookie; a 401 HttpError when there is none. */
+    [[nodiscard]] std::string requireSession(const httplib::Request &request);
+    /** Passes when `userId` owns the vessel; a 404 HttpError for no such vessel, a 403 for another owner's. */
+    void requireVesselOwner(const std::string &userId, const std::string &vesselId);
+
+    static void sendJson(httplib::Response &response, const Json::Value &body, int status = 200);
+    /** The error body: the French text under both "error" and "message", the stable code under "code". */
+    static void sendError(httplib::Response &response, const HttpError &error);
+
+    /** The value of the "pelorin_session" cookie in the request, if any. */
+    [[nodiscard]] static std::optional<std::string> sessionToken(const httplib::Request &request);
+    static void setSessionCookie(httplib::Response &response, const std::string &token);
+    /** Tells the client to drop its session cookie (an empty value). */
+    static void clearSessionCookie(httplib::Response &response);
+
+    static constexpr const char *kSessionCookie = "pelorin_session";
+    static constexpr const char *kHost = "127.0.0.1";
+
+private:
+    void installErrorReplies();
+
+    Options m_options;
+    Database m_db;
+    httplib::Server m_http;
+    std::thread m_listener;
+    std::atomic<bool> m_stopping{false};
+};

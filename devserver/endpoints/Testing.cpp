@@ -1,0 +1,153 @@
+#include "devserver/Accounts.h"
+#include "devserver/Endpoints.h"
+#include "devserver/Server.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+/** A scripted failure for the next `remaining` requests of one method and path. */
+struct Fault
+{
+    std::string method; ///< empty: any method
+    std::string path; ///< exact path, without the query
+    int status = 0; ///< 0: no reply of its own, the endpoint answers after the delay
+    std::string body;
+    int delayMs = 0;
+    int remaining = 1;
+};
+
+/** The pending faults, shared by every request thread. */
+class FaultTable
+{
+public:
+    void add(Fault fault)
+    {
+        std::lock_guard lock(m_mutex);
+        m_faults.push_back(std::move(fault));
+    }
+
+    void clear()
+    {
+        std::lock_guard lock(m_mutex);
+        m_faults.clear();
+    }
+
+    /** Consumes one use of the oldest fault matching the request. */
+    std::optional<Fault> take(const std::string &method, const std::string &path)
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
+            if (it->path != path || (!it->method.empty() && it->method != method))
+                continue;
+            Fault fault = *it;
+            if (--it->remaining <= 0)
+                m_faults.erase(it);
+            return fault;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<Fault> m_faults;
+};
+
+Fault readFault(const Json::Value &body)
+{
+    Fault fault;
+    fault.path = Json::text(body, "path");
+    fault.method = Json::optionalText(body, "method").value_or("");
+    std::transform(fault.method.begin(), fault.method.end(), fault.method.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    fault.body = Json::optionalText(body, "body").value_or("");
+    const auto status = Json::optionalInteger(body, "status").value_or(0);
+    const auto delayMs = Json::optionalInteger(body, "delayMs").value_or(0);
+    const auto count = Json::optionalInteger(body, "count").value_or(1);
+    if (status != 0 && (status < 100 || status > 599))
+        throw HttpError::badRequest("Champ « status » invalide.");
+    if (delayMs < 0 || delayMs > 60'000)
+        throw HttpError::badRequest("Champ « delayMs » invalide.");
+    if (count < 1)
+        throw HttpError::badRequest("Champ « count » invalide.");
+    fault.status = int(status);
+    fault.delayMs = int(delayMs);
+    fault.remaining = int(std::min<std::int64_t>(count, 1'000'000));
+    return fault;
+}
+
+void installFaults(Server &server, const std::shared_ptr<FaultTable> &faults)
+{
+    server.http().set_pre_routing_handler([faults](const httplib::Request &request, httplib::Response &response) {
+        if (request.path.starts_with("/__test/"))
+            return httplib::Server::HandlerResponse::Unhandled;
+        const auto fault = faults->take(request.method, request.path);
+        if (!fault)
+            return httplib::Server::HandlerResponse::Unhandled;
+        if (fault->delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+        if (fault->status == 0)
+            return httplib::Server::HandlerResponse::Unhandled;
+        response.status = fault->status;
+        response.set_content(fault->body, "application/json");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    server.http().Post("/__test/faults", [faults](const httplib::Request &request, httplib::Response &response) {
+        faults->add(readFault(Json::parseObject(request.body)));
+        Server::sendJson(response, {{"ok", true}});
+    });
+    server.http().Post("/__test/reset", [faults](const httplib::Request &, httplib::Response &response) {
+        faults->clear();
+        Server::sendJson(response, {{"ok", true}});
+    });
+}
+
+/** {email, password, firstName?, lastName?, displayName?, vessels?: [name]} → {user, deviceKeys: {vesselId: key}}. */
+void createUser(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const auto body = Json::parseObject(request.body);
+    const Accounts::NewUser newUser{Json::text(body, "email"), Json::text(body, "password"),
+                                    Json::optionalText(body, "firstName").value_or("Test"),
+                                    Json::optionalText(body, "lastName").value_or("Marin"),
+                                    Json::optionalText(body, "displayName").value_or("")};
+    std::vector<std::string> vesselNames;
+    if (const auto it = body.find("vessels"); it != body.end() && !it->is_null()) {
+        if (!it->is_array())
+            throw HttpError::badRequest("Champ « vessels » invalide.");
+        for (const auto &name : *it) {
+            if (!name.is_string())
+                throw HttpError::badRequest("Champ « vessels » invalide.");
+            vesselNames.push_back(name.get<std::string>());
+        }
+    }
+    Database &db = server.db();
+    const auto user = db.transaction([&] {
+        const std::string userId = Accounts::createUser(db, newUser);
+        for (const std::string &name : vesselNames)
+            (void)Accounts::addVessel(db, userId, name);
+        return *Accounts::findUser(db, userId);
+    });
+    Json::Value keys = Json::Value::object();
+    for (const Accounts::Vessel &vessel : user.vessels)
+        keys[vessel.id] = Accounts::deviceKey(db, vessel.id).value_or("");
+    Server::sendJson(response, {{"user", Accounts::toJson(user)}, {"deviceKeys", std::move(keys)}}, 201);
+}
+
+} // namespace
+
+void registerTestingEndpoints(Server &server)
+{
+    if (!server.options().testHooks)
+        return;
+    installFaults(server, std::make_shared<FaultTable>());
+    server.http().Post("/__test/users", [&server](const httplib::Request &request, httplib::Response &response) {
+        createUser(server, request, response);
+    });
+}

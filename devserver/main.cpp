@@ -1,0 +1,81 @@
+// pelorinlink-devserver: the stand-in account server on 127.0.0.1, for the demo and the tests.
+
+#include "devserver/Crypto.h"
+#include "devserver/Endpoints.h"
+#include "devserver/Options.h"
+#include "devserver/Seed.h"
+#include "devserver/Server.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+/** Blocks SIGINT and SIGTERM in this thread and every thread it starts, so sigwait() takes them. */
+sigset_t blockStopSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return signals;
+}
+
+int serve(Options options)
+{
+    const sigset_t stopSignals = blockStopSignals();
+    std::signal(SIGPIPE, SIG_IGN); // a client that hangs up must not end the server
+    if (options.demoPassword.empty())
+        options.demoPassword = Crypto::randomPassword(); // the client holds no built-in credential
+
+    Server server(options);
+    Seed::demoAccount(server.db(), options.demoEmail, options.demoPassword);
+    registerHealthEndpoints(server);
+    registerTestingEndpoints(server);
+
+    const int port = server.bind();
+    std::cout << "listening on http://" << Server::kHost << ':' << port << std::endl;
+    std::cout << "demo account: " << options.demoEmail << " / " << options.demoPassword << std::endl;
+
+    std::atomic<bool> failed = false;
+    server.start([&failed] {
+        // Listening ended without a stop signal: wake the wait below and report it.
+        failed = true;
+        kill(getpid(), SIGTERM);
+    });
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.stop();
+    return failed ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Options options;
+    try {
+        options = Options::parse(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const OptionsError &error) {
+        std::cerr << "pelorinlink-devserver: " << error.what() << '\n' << Options::usage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << Options::usage();
+        return 0;
+    }
+    try {
+        return serve(std::move(options));
+    } catch (const std::exception &error) {
+        std::cerr << "pelorinlink-devserver: " << error.what() << std::endl;
+        return 1;
+    }
+}

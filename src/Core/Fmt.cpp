@@ -1,0 +1,340 @@
+#include "Core/Fmt.h"
+
+#include "Core/Clock.h"
+
+#include <QtCore/QLocale>
+#include <QtCore/QTimeZone>
+
+#include <unicode/dtptngen.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <string>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kDash = u"—"_s;
+
+/** The locale, number and date formatters shared by every function of Fmt. */
+namespace FR {
+
+/** Adds one unit in the last place of a string of decimal digits; true when it grew a digit. */
+bool incrementDigits(std::string &digits)
+{
+    auto it = digits.rbegin();
+    for (; it != digits.rend() && *it == '9'; ++it)
+        *it = '0';
+    if (it == digits.rend()) {
+        digits.insert(digits.begin(), '1');
+        return true;
+    }
+    ++*it;
+    return false;
+}
+
+/** Rounds `value` to `decimals` places, ties to even, on its shortest decimal digits. */
+double roundHalfEven(double value, int decimals)
+{
+    if (value == 0)
+        return 0.0; // "-0" means nothing to a reader
+    // Rounding the shortest round-trip digits rather than the binary value makes 12.5
+    // and 0.125 * 100 both ties, as they read, and leaves 2.675 at 2.68.
+    std::array<char, 400> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                       std::abs(value), std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return value;
+    const std::string text(buffer.data(), written.ptr);
+    const auto point = text.find('.');
+    if (point == std::string::npos)
+        return value; // already whole
+    std::string digits = text.substr(0, point) + text.substr(point + 1);
+    const auto keep = point + size_t(decimals);
+    if (keep >= digits.size())
+        return value;
+    const char first = digits[keep];
+    const bool beyondTie = digits.find_first_not_of('0', keep + 1) != std::string::npos;
+    const bool lastOdd = (digits[keep - 1] - '0') % 2 == 1;
+    digits.resize(keep);
+    size_t intLength = point;
+    if ((first > '5' || (first == '5' && (beyondTie || lastOdd))) && incrementDigits(digits))
+        ++intLength;
+    const std::string rounded = digits.substr(0, intLength) + '.' + digits.substr(intLength) + '0';
+    double result = 0;
+    std::from_chars(rounded.data(), rounded.data() + rounded.size(), result);
+    // A value that rounds to zero loses its sign, like zero itself.
+    return (value < 0 && result != 0) ? -result : result;
+}
+
+const QLocale &locale()
+{
+    static const QLocale instance = [] {
+        QLocale french(QLocale::French, QLocale::France);
+        french.setNumberOptions(QLocale::OmitGroupSeparator);
+        return french;
+    }();
+    return instance;
+}
+
+/**
+ * A decimal formatter of the French locale without grouping: from `minFraction` to
+ * `maxFraction` decimals, at least `minIntegerDigits` integer digits; an empty text for a
+ * not-a-number or an infinity.
+ */
+struct Decimal
+{
+    int minFraction;
+    int maxFraction;
+    int minIntegerDigits = 1;
+
+    [[nodiscard]] QString format(double value) const
+    {
+        if (!std::isfinite(value))
+            return {};
+        QString text = locale().toString(roundHalfEven(value, maxFraction), 'f', maxFraction);
+        const QString point = locale().decimalPoint();
+        const QString zero = locale().zeroDigit();
+        for (int extra = maxFraction - minFraction; extra > 0 && text.endsWith(zero); --extra)
+            text.chop(zero.size());
+        if (text.endsWith(point))
+            text.chop(point.size());
+        const QString minus = locale().negativeSign();
+        const qsizetype sign = text.startsWith(minus) ? minus.size() : 0;
+        const qsizetype pointAt = text.indexOf(point);
+        const qsizetype integerDigits = (pointAt < 0 ? text.size() : pointAt) - sign;
+        for (qsizetype missing = minIntegerDigits - integerDigits; missing > 0; --missing)
+            text.insert(sign, zero);
+        return text;
+    }
+};
+
+Decimal decimal(int min, int max)
+{
+    return Decimal{min, max};
+}
+
+const Decimal noDigit = decimal(0, 0);
+const Decimal oneDigit = decimal(1, 1);
+const Decimal twoDigits = decimal(2, 2);
+const Decimal minutes = [] {
+    Decimal formatter = decimal(3, 3);
+    formatter.minIntegerDigits = 2;
+    return formatter;
+}();
+
+/** An ICU date formatter of fr_FR in the system's time zone, from a fixed pattern. */
+std::unique_ptr<icu::SimpleDateFormat> makeFormatter(const icu::UnicodeString &pattern)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    auto formatter = std::make_unique<icu::SimpleDateFormat>(pattern, icu::Locale("fr", "FR"), status);
+    if (U_FAILURE(status))
+        return nullptr;
+    const QByteArray zoneId = QTimeZone::systemTimeZoneId();
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(zoneId.constData(), int(zoneId.size())))));
+    if (zone && *zone != icu::TimeZone::getUnknown())
+        formatter->adoptTimeZone(zone.release());
+    return formatter;
+}
+
+/** A formatter whose pattern the French locale data chooses for the fields of `skeleton`. */
+std::unique_ptr<icu::SimpleDateFormat> makeFromTemplate(const char *skeleton)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(icu::Locale("fr", "FR"), status));
+    if (U_FAILURE(status))
+        return nullptr;
+    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
+    return U_FAILURE(status) ? nullptr : makeFormatter(pattern);
+}
+
+QString format(const std::unique_ptr<icu::SimpleDateFormat> &formatter, qint64 epochMs)
+{
+    if (!formatter)
+        return kDash;
+    icu::UnicodeString text;
+    formatter->format(UDate(epochMs), text);
+    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
+const std::unique_ptr<icu::SimpleDateFormat> &clock()
+{
+    static const auto formatter = makeFormatter(icu::UnicodeString(u"HH:mm:ss"));
+    return formatter;
+}
+
+const std::unique_ptr<icu::SimpleDateFormat> &dateTime()
+{
+    static const auto formatter = makeFromTemplate("d MMM HH:mm");
+    return formatter;
+}
+
+const std::unique_ptr<icu::SimpleDateFormat> &day()
+{
+    static const auto formatter = makeFromTemplate("EEEE d MMMM");
+    return formatter;
+}
+
+const std::unique_ptr<icu::SimpleDateFormat> &hourMinute()
+{
+    static const auto formatter = makeFromTemplate("HH:mm");
+    return formatter;
+}
+
+const std::unique_ptr<icu::SimpleDateFormat> &forecast()
+{
+    static const auto formatter = makeFromTemplate("EEE d MMM HH:mm");
+    return formatter;
+}
+
+} // namespace FR
+
+QString orDash(const QString &text)
+{
+    return text.isEmpty() ? kDash : text;
+}
+
+QString instant(const std::unique_ptr<icu::SimpleDateFormat> &formatter, qint64 epochMs)
+{
+    return epochMs < 1 ? kDash : FR::format(formatter, epochMs);
+}
+
+/** One half of a position: zero-padded degrees, "°", minutes with three decimals, hemisphere. */
+QString degreesMinutes(double value, int degreeDigits, QChar positive, QChar negative)
+{
+    const QChar hemisphere = value < 0 ? negative : positive;
+    const double magnitude = std::abs(value);
+    qint64 degrees = qint64(magnitude);
+    qint64 thousandths = std::llround((magnitude - double(degrees)) * 60.0 * 1000.0);
+    if (thousandths >= 60'000) {
+        ++degrees; // 59.9999 minutes shows as the next whole degree, never as "60,000"
+        thousandths = 0;
+    }
+    QString minutesText = FR::minutes.format(double(thousandths) / 1000.0);
+    if (minutesText.isEmpty())
+        minutesText = u"00,000"_s;
+    return u"%1°%2 %3"_s.arg(degrees, degreeDigits, 10, QLatin1Char('0')).arg(minutesText).arg(hemisphere);
+}
+
+} // namespace
+
+QString Fmt::dateTime(qint64 epochMs)
+{
+    return instant(FR::dateTime(), epochMs);
+}
+
+QString Fmt::hourMinute(qint64 epochMs)
+{
+    return instant(FR::hourMinute(), epochMs);
+}
+
+QString Fmt::clock(qint64 epochMs)
+{
+    return instant(FR::clock(), epochMs);
+}
+
+QString Fmt::forecast(qint64 epochMs)
+{
+    return instant(FR::forecast(), epochMs);
+}
+
+QString Fmt::day(const QDateTime &instant)
+{
+    if (!instant.isValid())
+        return kDash;
+    const QDate date = instant.toLocalTime().date();
+    const QDate today = Clock::shared().now().toLocalTime().date();
+    if (date == today)
+        return u"aujourd'hui"_s;
+    if (date == today.addDays(-1))
+        return u"hier"_s;
+    return FR::format(FR::day(), instant.toMSecsSinceEpoch());
+}
+
+QString Fmt::relative(qint64 epochMs)
+{
+    if (epochMs < 1)
+        return kDash;
+    const qint64 ageMs = std::max<qint64>(0, Clock::shared().epochMs() - epochMs);
+    const qint64 age = (ageMs + 500) / 1000; // whole seconds, halves away from zero
+    if (age <= 4)
+        return u"à l'instant"_s;
+    if (age < 60)
+        return u"il y a %1 s"_s.arg(age);
+    if (age < 3600)
+        return u"il y a %1 min"_s.arg(age / 60);
+    if (age < 86400)
+        return u"il y a %1 h"_s.arg(age / 3600);
+    return u"il y a %1 j"_s.arg(age / 86400);
+}
+
+QString Fmt::relative(const QDateTime &instant)
+{
+    return instant.isValid() ? relative(instant.toMSecsSinceEpoch()) : kDash;
+}
+
+QString Fmt::duration(std::optional<double> seconds)
+{
+    if (!seconds || !std::isfinite(*seconds))
+        return kDash;
+    const qint64 total = std::llround(std::max(0.0, *seconds));
+    if (total >= 3600)
+        return u"%1 h %2"_s.arg(total / 3600).arg(total % 3600 / 60, 2, 10, QLatin1Char('0'));
+    if (total >= 60)
+        return u"%1 min %2 s"_s.arg(total / 60).arg(total % 60, 2, 10, QLatin1Char('0'));
+    return u"%1 s"_s.arg(total);
+}
+
+QString Fmt::bytes(qint64 count)
+{
+    if (count < 0)
+        return kDash;
+    if (count < 1000)
+        return u"%1 o"_s.arg(count);
+    static const std::array<QString, 4> units{u"ko"_s, u"Mo"_s, u"Go"_s, u"To"_s};
+    double value = double(count) / 1000.0;
+    size_t unit = 0;
+    // A value that rounds up to 1000 moves to the next unit too, so 999 600 shows as
+    // "1,0 Mo" rather than "1000 ko".
+    while (unit + 1 < units.size() && FR::roundHalfEven(value, 0) >= 1000.0) {
+        value /= 1000.0;
+        ++unit;
+    }
+    const QString number = value < 10.0 ? FR::oneDigit.format(value) : FR::noDigit.format(value);
+    return orDash(number) + u' ' + units[unit];
+}
+
+QString Fmt::percentScaled(std::optional<double> percentage)
+{
+    if (!percentage || !std::isfinite(*percentage))
+        return kDash;
+    return orDash(FR::noDigit.format(*percentage)) + u"\u00A0%"_s;
+}
+
+QString Fmt::percent(std::optional<double> fraction)
+{
+    if (!fraction || !std::isfinite(*fraction))
+        return kDash;
+    return percentScaled(*fraction * 100.0);
+}
+
+QString Fmt::distanceNm(std::optional<double> value)
+{
+    if (!value || !std::isfinite(*value))
+        return kDash;
+    return orDash(FR::twoDigits.format(*value));
+}
+
+QString Fmt::coordinate(double lat, double lon)
+{
+    if (!std::isfinite(lat) || !std::isfinite(lon))
+        return kDash;
+    return degreesMinutes(lat, 2, u'N', u'S') + u"  "_s + degreesMinutes(lon, 3, u'E', u'W');
+}

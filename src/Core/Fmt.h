@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+
+#include <optional>
+
+/**
+ * French (France) texts of instants, ages, durations, sizes, percentages, distances and
+ * positions, whatever the user's system language. Instants are shown in the system's time
+ * zone; "now", today and yesterday come from Clock::shared(). Every function returns the
+ * em dash "—" where its input is missing or unusable, and never fails. Main thread.
+ */
+namespace Fmt {
+
+/** Day, abbreviated month, hours and minutes ("14 nov., 23:13"); "—" below 1 ms. */
+[[nodiscard]] QString dateTime(qint64 epochMs);
+/** Hours and minutes, 24-hour ("23:13"); "—" below 1 ms. */
+[[nodiscard]] QString hourMinute(qint64 epochMs);
+/** "HH:mm:ss"; "—" below 1 ms. */
+[[nodiscard]] QString clock(qint64 epochMs);
+/** Abbreviated weekday, day, abbreviated month, hours and minutes; "—" below 1 ms. */
+[[nodiscard]] QString forecast(qint64 epochMs);
+/** "aujourd'hui", "hier", or the weekday with day and month ("mardi 14 novembre"). */
+[[nodiscard]] QString day(const QDateTime &instant);
+/** Time elapsed since the instant in words ("à l'instant", "il y a 5 min"); "—" below 1 ms. */
+[[nodiscard]] QString relative(qint64 epochMs);
+/** The same as relative(qint64), through the instant's epoch milliseconds. */
+[[nodiscard]] QString relative(const QDateTime &instant);
+/** Seconds as "1 h 02", "2 min 05 s" or "7 s"; negative counts as 0. */
+[[nodiscard]] QString duration(std::optional<double> seconds);
+/** A size in powers of 1000: "999 o", "1,5 ko", "25 Mo", up to "To"; "—" when negative. */
+[[nodiscard]] QString bytes(qint64 count);
+/** A fraction (1 means 100 %) as a whole percentage with a no-break space: "25 %". */
+[[nodiscard]] QString percent(std::optional<double> fraction);
+/** A percentage (100 means 100 %), not multiplied, as a whole percentage: "42 %". */
+[[nodiscard]] QString percentScaled(std::optional<double> percentage);
+/** The number with two decimals and no unit: "12,35". */
+[[nodiscard]] QString distanceNm(std::optional<double> value);
+/** Degrees and decimal minutes with hemisphere letters: "46°09,600 N  001°09,000 W". */
+[[nodiscard]] QString coordinate(double lat, double lon);
+
+} // namespace Fmt

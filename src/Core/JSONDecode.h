@@ -1,0 +1,375 @@
+#pragma once
+
+#include "Core/JSONParser.h"
+#include "Core/JSONValue.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <concepts>
+#include <cstddef>
+#include <limits>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+/** JSON text that does not decode as expected; names the key path of the fault. */
+class JSONDecodeError : public std::runtime_error
+{
+public:
+    JSONDecodeError(const QString &path, const QString &reason);
+
+    /** Where the fault lies, as in "points[3].sog"; empty for the whole text. */
+    [[nodiscard]] const QString &path() const noexcept { return m_path; }
+    /** What is wrong there, as in "expected a number, found a string". */
+    [[nodiscard]] const QString &reason() const noexcept { return m_reason; }
+
+private:
+    QString m_path;
+    QString m_reason;
+};
+
+/**
+ * Decoding of wire records straight from parsed JSON text. A record type declares
+ * `static T decode(const JSONDecode::Object &)` and reads its members there: required
+ * members must be present and not null; optional members are absent when missing or null
+ * but fail the record when present with the wrong type; unknown keys are ignored; a list
+ * fails as a whole when one element fails. Every fault throws JSONDecodeError.
+ *
+ * Readable types: bool, double, float, integers (a number with no fraction, in range),
+ * QString, JSONValue (any value as it is), records, std::vector and LossyArray of these,
+ * std::map<QString, T> for JSON objects used as dictionaries, and std::optional<T>
+ * (null gives none). Other types can be made readable by specialising Reader.
+ */
+namespace JSONDecode {
+
+/** A list read leniently: elements that fail to decode are skipped, the others kept in order. */
+template<typename T>
+struct LossyArray
+{
+    std::vector<T> items;
+};
+
+/** One step of the path from the root to a value, kept on the stack while it is read. */
+struct PathStep
+{
+    const PathStep *parent = nullptr;
+    std::string_view key; // empty for a list element
+    qsizetype index = -1; // position in the list, for a list element
+};
+
+class Object;
+class Array;
+
+/** One value of a parsed document, valid while the document is. */
+class Element
+{
+public:
+    Element(const simdjson::dom::document &document, size_t index, const PathStep *path) noexcept
+        : m_document(&document), m_index(index), m_path(path)
+    {
+    }
+
+    [[nodiscard]] JSONValue::Kind kind() const noexcept;
+    [[nodiscard]] bool toBool() const;
+    [[nodiscard]] double toDouble() const;
+    /** A number with no fraction within [min, max]. */
+    [[nodiscard]] qint64 toInt64(qint64 min, qint64 max) const;
+    /** A number with no fraction within [0, max]. */
+    [[nodiscard]] quint64 toUInt64(quint64 max) const;
+    [[nodiscard]] QString toString() const;
+    [[nodiscard]] JSONValue toValue() const;
+    [[nodiscard]] Object toObject() const;
+    [[nodiscard]] Array toArray() const;
+
+    /** Throws JSONDecodeError naming this value's path. */
+    [[noreturn]] void fail(const QString &reason) const;
+    [[nodiscard]] const PathStep *path() const noexcept { return m_path; }
+
+private:
+    [[noreturn]] void expected(const char *what) const;
+
+    const simdjson::dom::document *m_document;
+    size_t m_index;
+    const PathStep *m_path;
+};
+
+/** Reads values of type T; specialised below for every readable type. */
+template<typename T>
+struct Reader;
+
+/** The members of one JSON object, read by key; keys are ASCII literals. */
+class Object
+{
+public:
+    Object(const simdjson::dom::document &document, size_t index, const PathStep *path) noexcept;
+
+    /** The member under `key`; throws when it is missing, null or unreadable. */
+    template<typename T>
+    [[nodiscard]] T required(std::string_view key) const
+    {
+        const PathStep step{m_path, key};
+        const size_t at = find(key);
+        if (at == 0)
+            missing(step);
+        return Reader<T>::read(Element(*m_document, at, &step));
+    }
+
+    /** The member under `key`, none when it is missing or null; throws when unreadable. */
+    template<typename T>
+    [[nodiscard]] std::optional<T> optional(std::string_view key) const
+    {
+        const PathStep step{m_path, key};
+        const size_t at = find(key);
+        if (at == 0)
+            return std::nullopt;
+        return Reader<T>::read(Element(*m_document, at, &step));
+    }
+
+    /** The member under `key`, `fallback` when it is missing or null; throws when unreadable. */
+    template<typename T>
+    [[nodiscard]] T value(std::string_view key, T fallback) const
+    {
+        auto member = optional<T>(key);
+        return member ? std::move(*member) : std::move(fallback);
+    }
+
+    /** The member under `key`, `fallback` when it is missing, null or unreadable. */
+    template<typename T>
+    [[nodiscard]] T lenient(std::string_view key, T fallback) const
+    {
+        try {
+            if (auto member = optional<T>(key))
+                return std::move(*member);
+        } catch (const JSONDecodeError &) {
+            // an unreadable member counts as missing
+        }
+        return fallback;
+    }
+
+    /** True when `key` is present and not null. */
+    [[nodiscard]] bool has(std::string_view key) const noexcept { return find(key) != 0; }
+
+    /** Throws JSONDecodeError for the member under `key`, as a record's own checks do. */
+    [[noreturn]] void fail(std::string_view key, const QString &reason) const;
+
+    /** Calls `visit(key, element)` for every member, in document order. */
+    template<typename Visit>
+    void forEach(Visit &&visit) const
+    {
+        for (size_t at = m_begin; at != m_end; at = nextKey(at)) {
+            const PathStep step{m_path, keyAt(at)};
+            visit(step.key, Element(*m_document, at + 1, &step));
+        }
+    }
+
+    [[nodiscard]] const PathStep *path() const noexcept { return m_path; }
+
+private:
+    // Tape position of the value under `key`, or 0 when it is missing or null. A key that
+    // the text repeats is read from one of its occurrences, which one is left open.
+    [[nodiscard]] size_t find(std::string_view key) const noexcept;
+    [[nodiscard]] size_t nextKey(size_t at) const noexcept;
+    [[nodiscard]] std::string_view keyAt(size_t at) const noexcept;
+    [[noreturn]] void missing(const PathStep &step) const;
+
+    const simdjson::dom::document *m_document;
+    const PathStep *m_path;
+    size_t m_begin;
+    size_t m_end;
+    // Records read their members mostly in document order: each search starts after the last hit.
+    mutable size_t m_cursor;
+};
+
+/** The elements of one JSON array. */
+class Array
+{
+public:
+    Array(const simdjson::dom::document &document, size_t index, const PathStep *path) noexcept;
+
+    /** The element count, or a lower bound for very long arrays; for reserving space. */
+    [[nodiscard]] size_t sizeHint() const noexcept { return m_sizeHint; }
+
+    /** Calls `visit(element)` for every element, in order. */
+    template<typename Visit>
+    void forEach(Visit &&visit) const
+    {
+        qsizetype index = 0;
+        for (size_t at = m_begin; at != m_end; at = next(at), ++index) {
+            const PathStep step{m_path, {}, index};
+            visit(Element(*m_document, at, &step));
+        }
+    }
+
+private:
+    [[nodiscard]] size_t next(size_t at) const noexcept;
+
+    const simdjson::dom::document *m_document;
+    const PathStep *m_path;
+    size_t m_begin;
+    size_t m_end;
+    size_t m_sizeHint;
+};
+
+template<>
+struct Reader<bool>
+{
+    static bool read(const Element &element) { return element.toBool(); }
+};
+
+template<>
+struct Reader<double>
+{
+    static double read(const Element &element) { return element.toDouble(); }
+};
+
+template<>
+struct Reader<float>
+{
+    static float read(const Element &element);
+};
+
+template<std::integral T>
+    requires(!std::same_as<T, bool>)
+struct Reader<T>
+{
+    static T read(const Element &element)
+    {
+        using Limits = std::numeric_limits<T>;
+        if constexpr (std::is_signed_v<T>)
+            return T(element.toInt64(Limits::min(), Limits::max()));
+        else
+            return T(element.toUInt64(Limits::max()));
+    }
+};
+
+template<>
+struct Reader<QString>
+{
+    static QString read(const Element &element) { return element.toString(); }
+};
+
+template<>
+struct Reader<JSONValue>
+{
+    static JSONValue read(const Element &element) { return element.toValue(); }
+};
+
+template<typename T>
+    requires requires(const Object &object) {
+        { T::decode(object) } -> std::convertible_to<T>;
+    }
+struct Reader<T>
+{
+    static T read(const Element &element)
+    {
+        const Object object = element.toObject();
+        return T::decode(object);
+    }
+};
+
+template<typename T>
+struct Reader<std::optional<T>>
+{
+    static std::optional<T> read(const Element &element)
+    {
+        if (element.kind() == JSONValue::Kind::Null)
+            return std::nullopt;
+        return Reader<T>::read(element);
+    }
+};
+
+template<typename T>
+struct Reader<std::vector<T>>
+{
+    static std::vector<T> read(const Element &element)
+    {
+        const Array array = element.toArray();
+        std::vector<T> items;
+        items.reserve(array.sizeHint());
+        array.forEach([&](const Element &item) { items.push_back(Reader<T>::read(item)); });
+        return items;
+    }
+};
+
+template<typename T>
+struct Reader<LossyArray<T>>
+{
+    static LossyArray<T> read(const Element &element)
+    {
+        const Array array = element.toArray();
+        LossyArray<T> list;
+        list.items.reserve(array.sizeHint());
+        array.forEach([&](const Element &item) {
+            try {
+                list.items.push_back(Reader<T>::read(item));
+            } catch (const JSONDecodeError &) {
+                // an unreadable element is dropped; the others stay
+            }
+        });
+        return list;
+    }
+};
+
+template<typename T>
+struct Reader<std::map<QString, T>>
+{
+    static std::map<QString, T> read(const Element &element)
+    {
+        const Object object = element.toObject();
+        std::map<QString, T> members;
+        object.forEach([&](std::string_view key, const Element &member) {
+            members.insert_or_assign(QString::fromUtf8(key.data(), qsizetype(key.size())),
+                                     Reader<T>::read(member));
+        });
+        return members;
+    }
+};
+
+/** Parses `bytes` with `parser`; throws JSONDecodeError when they are not valid JSON. */
+[[nodiscard]] const simdjson::dom::document &parse(JSONParser &parser, const QByteArray &bytes);
+
+/** Decodes JSON text as a T, such as a record, a list of records or a JSONValue. */
+template<typename T>
+[[nodiscard]] T decode(const QByteArray &bytes)
+{
+    JSONParser parser;
+    return Reader<T>::read(Element(parse(parser, bytes), 1, nullptr));
+}
+
+/** Decodes a JSON tree as a T. */
+template<typename T>
+[[nodiscard]] T decode(const JSONValue &value)
+{
+    return decode<T>(value.data());
+}
+
+/** Decodes one record from JSON text. */
+template<typename T>
+[[nodiscard]] T record(const QByteArray &bytes)
+{
+    return decode<T>(bytes);
+}
+
+template<typename T>
+[[nodiscard]] T record(const JSONValue &value)
+{
+    return decode<T>(value);
+}
+
+/** Decodes a list of records from JSON text; one bad element fails the list. */
+template<typename T>
+[[nodiscard]] std::vector<T> list(const QByteArray &bytes)
+{
+    return decode<std::vector<T>>(bytes);
+}
+
+template<typename T>
+[[nodiscard]] std::vector<T> list(const JSONValue &value)
+{
+    return decode<std::vector<T>>(value);
+}
+
+} // namespace JSONDecode

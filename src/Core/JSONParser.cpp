@@ -1,0 +1,155 @@
+#include "Core/JSONParser.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <vector>
+
+using simdjson::internal::tape_ref;
+using simdjson::internal::tape_type;
+
+struct JSONParser::Slot
+{
+    simdjson::dom::parser parser;
+    simdjson::dom::document document;
+};
+
+namespace {
+
+// More than a few parsers are only ever needed by deeply nested parses, so the surplus
+// is freed rather than kept with its buffers.
+constexpr size_t kIdleParsers = 4;
+
+QString stringAt(const tape_ref &tape)
+{
+    return QString::fromUtf8(tape.get_c_str(), qsizetype(tape.get_string_length()));
+}
+
+JSONValue arrayAt(const tape_ref &tape)
+{
+    JSONValue::Array array;
+    array.reserve(tape.scope_count());
+    const size_t end = tape.after_element() - 1;
+    for (tape_ref element(tape.doc, tape.json_index + 1); element.json_index != end;
+         element.json_index = element.after_element())
+        array.push_back(JSONParser::value(*tape.doc, element.json_index));
+    return JSONValue(std::move(array));
+}
+
+JSONValue objectAt(const tape_ref &tape)
+{
+    JSONValue::Object object;
+    const size_t end = tape.after_element() - 1;
+    tape_ref key(tape.doc, tape.json_index + 1);
+    while (key.json_index != end) {
+        const tape_ref value(tape.doc, key.json_index + 1);
+        // A repeated key replaces the earlier one, as it would in any map filled in order.
+        object.insert_or_assign(JSONValue::canonicalKey(stringAt(key)),
+                                JSONParser::value(*tape.doc, value.json_index));
+        key.json_index = value.after_element();
+    }
+    return JSONValue(std::move(object));
+}
+
+bool isNumberChar(char c)
+{
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// The reader takes integers only within 64 bits, yet any JSON number is a valid double.
+// Giving long integer literals a fraction makes the reader take them as doubles.
+QByteArray widenLongIntegers(const QByteArray &bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size() + 64);
+    bool inString = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (inString) {
+            out.append(c);
+            if (c == '\\' && i + 1 < bytes.size())
+                out.append(bytes[++i]);
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"' || !isNumberChar(c)) {
+            inString = c == '"';
+            out.append(c);
+            continue;
+        }
+        qsizetype end = i;
+        while (end < bytes.size() && isNumberChar(bytes[end]))
+            ++end;
+        const QByteArrayView token(bytes.constData() + i, end - i);
+        out.append(token);
+        const bool integer = std::none_of(token.begin(), token.end(), [](char t) { return t == '.' || t == 'e' || t == 'E'; });
+        if (integer && token.size() >= 19)
+            out.append(".0");
+        i = end - 1;
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<JSONParser::Slot>> &JSONParser::idleSlots()
+{
+    thread_local std::vector<std::unique_ptr<Slot>> slots;
+    return slots;
+}
+
+JSONParser::JSONParser()
+{
+    auto &slots = idleSlots();
+    if (slots.empty()) {
+        m_slot = std::make_unique<Slot>();
+    } else {
+        m_slot = std::move(slots.back());
+        slots.pop_back();
+    }
+}
+
+JSONParser::~JSONParser()
+{
+    auto &slots = idleSlots();
+    if (slots.size() < kIdleParsers)
+        slots.push_back(std::move(m_slot));
+}
+
+const simdjson::dom::document *JSONParser::parse(const QByteArray &bytes, QString *error)
+{
+    auto result = m_slot->parser.parse_into_document(m_slot->document, bytes.constData(), size_t(bytes.size()));
+    if (result.error() == simdjson::NUMBER_ERROR) {
+        // The parser copies its input, so the widened text need not outlive this call.
+        const QByteArray widened = widenLongIntegers(bytes);
+        result = m_slot->parser.parse_into_document(m_slot->document, widened.constData(), size_t(widened.size()));
+    }
+    if (result.error() != simdjson::SUCCESS) {
+        if (error)
+            *error = QString::fromUtf8(simdjson::error_message(result.error()));
+        return nullptr;
+    }
+    return &m_slot->document;
+}
+
+// Recursion is bounded by the parser's depth limit: a document never nests deeper.
+JSONValue JSONParser::value(const simdjson::dom::document &document, size_t index)
+{
+    const tape_ref tape(&document, index);
+    switch (tape.tape_ref_type()) {
+    case tape_type::TRUE_VALUE: return JSONValue(true);
+    case tape_type::FALSE_VALUE: return JSONValue(false);
+    case tape_type::INT64: return JSONValue(double(tape.next_tape_value<int64_t>()));
+    case tape_type::UINT64: return JSONValue(double(tape.next_tape_value<uint64_t>()));
+    case tape_type::DOUBLE: return JSONValue(tape.next_tape_value<double>());
+    case tape_type::STRING: return JSONValue(stringAt(tape));
+    case tape_type::START_ARRAY: return arrayAt(tape);
+    case tape_type::START_OBJECT: return objectAt(tape);
+    case tape_type::NULL_VALUE:
+    case tape_type::ROOT:
+    case tape_type::END_ARRAY:
+    case tape_type::END_OBJECT: break;
+    }
+    return JSONValue();
+}

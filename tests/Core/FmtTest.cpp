@@ -1,0 +1,232 @@
+#include "Core/Fmt.h"
+
+#include "Support/TestAsync.h"
+
+#include <QtCore/QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+// Expectations are UTF-8: "\u00A0" is the no-break space, "—" the em dash. The process
+// runs with TZ=Europe/Paris, so instants are built in that zone.
+
+namespace {
+
+template<typename Input>
+struct Case
+{
+    std::string name;
+    Input input;
+    std::string expected;
+
+    friend void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+};
+
+using InstantCase = Case<qint64>;
+using OptionalCase = Case<std::optional<double>>;
+
+constexpr auto kName = [](const auto &row) { return row.param.name; };
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+QDateTime paris(int year, int month, int dayOfMonth, int hour, int minute, int second, int ms = 0)
+{
+    return QDateTime(QDate(year, month, dayOfMonth), QTime(hour, minute, second, ms),
+                     QTimeZone(QByteArrayLiteral("Europe/Paris")));
+}
+
+qint64 parisMs(int year, int month, int dayOfMonth, int hour, int minute, int second, int ms = 0)
+{
+    return paris(year, month, dayOfMonth, hour, minute, second, ms).toMSecsSinceEpoch();
+}
+
+// 00:30 in Paris on 15 November, but still the 14th in UTC: today and yesterday must be
+// the local calendar's.
+const qint64 kNow = parisMs(2023, 11, 15, 0, 30, 0);
+
+class DateTimeTest : public ::testing::TestWithParam<InstantCase> {};
+TEST_P(DateTimeTest, Formats) { EXPECT_EQ(Fmt::dateTime(GetParam().input).toStdString(), GetParam().expected); }
+INSTANTIATE_TEST_SUITE_P(Fmt, DateTimeTest, ::testing::Values(
+    InstantCase{"Winter", parisMs(2023, 11, 14, 23, 13, 20), "14 nov., 23:13"},
+    InstantCase{"Summer", parisMs(2024, 7, 1, 12, 0, 0), "1 juil., 12:00"},
+    InstantCase{"OneMillisecond", 1, "1 janv., 01:00"},
+    InstantCase{"Zero", 0, "—"},
+    InstantCase{"Negative", -1000, "—"}), kName);
+
+class HourMinuteTest : public ::testing::TestWithParam<InstantCase> {};
+TEST_P(HourMinuteTest, Formats) { EXPECT_EQ(Fmt::hourMinute(GetParam().input).toStdString(), GetParam().expected); }
+INSTANTIATE_TEST_SUITE_P(Fmt, HourMinuteTest, ::testing::Values(
+    InstantCase{"Evening", parisMs(2023, 11, 14, 23, 13, 59), "23:13"},
+    InstantCase{"MorningPadded", parisMs(2024, 7, 1, 7, 5, 0), "07:05"},
+    InstantCase{"Negative", -5, "—"}), kName);
+
+class ClockTextTest : public ::testing::TestWithParam<InstantCase> {};
+TEST_P(ClockTextTest, Formats) { EXPECT_EQ(Fmt::clock(GetParam().input).toStdString(), GetParam().expected); }
+INSTANTIATE_TEST_SUITE_P(Fmt, ClockTextTest, ::testing::Values(
+    InstantCase{"Seconds", parisMs(2023, 11, 14, 23, 13, 20), "23:13:20"},
+    InstantCase{"Midnight", parisMs(2024, 7, 1, 0, 0, 7, 999), "00:00:07"},
+    InstantCase{"OneMillisecond", 1, "01:00:00"},
+    InstantCase{"Zero", 0, "—"}), kName);
+
+class ForecastTest : public ::testing::TestWithParam<InstantCase> {};
+TEST_P(ForecastTest, Formats) { EXPECT_EQ(Fmt::forecast(GetParam().input).toStdString(), GetParam().expected); }
+INSTANTIATE_TEST_SUITE_P(Fmt, ForecastTest, ::testing::Values(
+    InstantCase{"Winter", parisMs(2023, 11, 14, 23, 13, 20), "mar. 14 nov., 23:13"},
+    InstantCase{"Summer", parisMs(2024, 7, 1, 12, 0, 0), "lun. 1 juil., 12:00"},
+    InstantCase{"Zero", 0, "—"}), kName);
+
+struct DayCase
+{
+    std::string name;
+    QDateTime instant;
+    std::string expected;
+
+    friend void PrintTo(const DayCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class DayTest : public ::testing::TestWithParam<DayCase>
+{
+protected:
+    TestAsync::VirtualTime m_time{kNow};
+};
+TEST_P(DayTest, Formats) { EXPECT_EQ(Fmt::day(GetParam().instant).toStdString(), GetParam().expected); }
+INSTANTIATE_TEST_SUITE_P(Fmt, DayTest, ::testing::Values(
+    DayCase{"StartOfToday", paris(2023, 11, 15, 0, 0, 0), "aujourd'hui"},
+    DayCase{"LaterToday", paris(2023, 11, 15, 23, 59, 59), "aujourd'hui"},
+    DayCase{"EndOfYesterday", paris(2023, 11, 14, 23, 59, 59), "hier"},
+    DayCase{"StartOfYesterday", paris(2023, 11, 14, 0, 0, 0), "hier"},
+    DayCase{"TwoDaysAgo", paris(2023, 11, 13, 23, 59, 59), "lundi 13 novembre"},
+    DayCase{"Tomorrow", paris(2023, 11, 16, 0, 0, 0), "jeudi 16 novembre"},
+    DayCase{"Invalid", QDateTime(), "—"}), kName);
+
+class RelativeTest : public ::testing::TestWithParam<InstantCase>
+{
+protected:
+    TestAsync::VirtualTime m_time{kNow};
+};
+TEST_P(RelativeTest, FromEpochMs) { EXPECT_EQ(Fmt::relative(GetParam().input).toStdString(), GetParam().expected); }
+INSTANTIATE_TEST_SUITE_P(Fmt, RelativeTest, ::testing::Values(
+    InstantCase{"Now", kNow, "à l'instant"},
+    InstantCase{"Future", kNow + 3'600'000, "à l'instant"},
+    InstantCase{"FourPointFourSeconds", kNow - 4'400, "à l'instant"},
+    InstantCase{"FourAndAHalfRoundsUp", kNow - 4'500, "il y a 5 s"},
+    InstantCase{"FourPointSixSeconds", kNow - 4'600, "il y a 5 s"},
+    InstantCase{"FiftyNinePointFour", kNow - 59'400, "il y a 59 s"},
+    InstantCase{"FiftyNinePointSix", kNow - 59'600, "il y a 1 min"},
+    InstantCase{"MinutesRoundDown", kNow - 3'599'000, "il y a 59 min"},
+    InstantCase{"OneHour", kNow - 3'600'000, "il y a 1 h"},
+    InstantCase{"AlmostADay", kNow - 86'399'000, "il y a 23 h"},
+    InstantCase{"OneDay", kNow - 86'400'000, "il y a 1 j"},
+    InstantCase{"DaysRoundDown", kNow - 3 * 86'400'000 + 1'000, "il y a 2 j"},
+    InstantCase{"OneMillisecond", 1, "il y a 19675 j"},
+    InstantCase{"Zero", 0, "—"},
+    InstantCase{"Negative", -1, "—"}), kName);
+
+TEST(RelativeInstantTest, GoesThroughEpochMilliseconds)
+{
+    TestAsync::VirtualTime time(kNow);
+    EXPECT_EQ(Fmt::relative(QDateTime::fromMSecsSinceEpoch(kNow - 4'600, QTimeZone::utc())).toStdString(), "il y a 5 s");
+    EXPECT_EQ(Fmt::relative(paris(2023, 11, 14, 22, 30, 0)).toStdString(), "il y a 2 h");
+    EXPECT_EQ(Fmt::relative(QDateTime()).toStdString(), "—");
+}
+
+class DurationTest : public ::testing::TestWithParam<OptionalCase> {};
+TEST_P(DurationTest, Formats) { EXPECT_EQ(Fmt::duration(GetParam().input).toStdString(), GetParam().expected); }
+INSTANTIATE_TEST_SUITE_P(Fmt, DurationTest, ::testing::Values(
+    OptionalCase{"Seconds", 7, "7 s"},
+    OptionalCase{"Zero", 0, "0 s"},
+    OptionalCase{"NegativeIsZero", -3, "0 s"},
+    OptionalCase{"HalfSecondRoundsUp", 59.5, "1 min 00 s"},
+    OptionalCase{"JustUnderAHalf", 59.49, "59 s"},
+    OptionalCase{"Minutes", 125, "2 min 05 s"},
+    OptionalCase{"LastMinuteForm", 3599.4, "59 min 59 s"},
+    OptionalCase{"RoundsIntoHours", 3599.6, "1 h 00"},
+    OptionalCase{"Hours", 3725, "1 h 02"},
+    OptionalCase{"ManyHours", 100 * 3600 + 59 * 60 + 59, "100 h 59"},
+    OptionalCase{"Absent", std::nullopt, "—"},
+    OptionalCase{"NaN", kNaN, "—"},
+    OptionalCase{"Infinity", kInfinity, "—"}), kName);
+
+class BytesTest : public ::testing::TestWithParam<InstantCase> {};
+TEST_P(BytesTest, Formats) { EXPECT_EQ(Fmt::bytes(GetParam().input).toStdString(), GetParam().expected); }
+INSTANTIATE_TEST_SUITE_P(Fmt, BytesTest, ::testing::Values(
+    InstantCase{"Zero", 0, "0 o"},
+    InstantCase{"LargestInBytes", 999, "999 o"},
+    InstantCase{"OneKilo", 1000, "1,0 ko"},
+    InstantCase{"OneDecimal", 1500, "1,5 ko"},
+    InstantCase{"DecimalChosenBeforeRounding", 9960, "10,0 ko"},
+    InstantCase{"TieToEven", 12'500, "12 ko"},
+    InstantCase{"TieToEvenUp", 13'500, "14 ko"},
+    InstantCase{"LargestKilo", 999'499, "999 ko"},
+    InstantCase{"RoundingCarriesIntoMega", 999'600, "1,0 Mo"},
+    InstantCase{"Mega", 25'000'000, "25 Mo"},
+    InstantCase{"Giga", 1'234'000'000, "1,2 Go"},
+    InstantCase{"RoundingCarriesIntoTera", 999'999'999'999, "1,0 To"},
+    InstantCase{"TeraIsTheLargest", 1'234'567'000'000'000, "1235 To"},
+    InstantCase{"Negative", -1, "—"}), kName);
+
+class PercentTest : public ::testing::TestWithParam<OptionalCase> {};
+TEST_P(PercentTest, Formats) { EXPECT_EQ(Fmt::percent(GetParam().input).toStdString(), GetParam().expected); }
+INSTANTIATE_TEST_SUITE_P(Fmt, PercentTest, ::testing::Values(
+    OptionalCase{"Quarter", 0.25, "25\u00A0%"},
+    OptionalCase{"TieToEven", 0.125, "12\u00A0%"},
+    OptionalCase{"Whole", 1, "100\u00A0%"},
+    OptionalCase{"AboveWhole", 12.5, "1250\u00A0%"},
+    OptionalCase{"TinyNegative", -0.001, "0\u00A0%"},
+    OptionalCase{"Absent", std::nullopt, "—"},
+    OptionalCase{"NaN", kNaN, "—"},
+    OptionalCase{"Infinity", -kInfinity, "—"}), kName);
+
+class PercentScaledTest : public ::testing::TestWithParam<OptionalCase> {};
+TEST_P(PercentScaledTest, Formats) { EXPECT_EQ(Fmt::percentScaled(GetParam().input).toStdString(), GetParam().expected); }
+INSTANTIATE_TEST_SUITE_P(Fmt, PercentScaledTest, ::testing::Values(
+    OptionalCase{"NotMultiplied", 42.4, "42\u00A0%"},
+    OptionalCase{"TieToEvenDown", 12.5, "12\u00A0%"},
+    OptionalCase{"TieToEvenUp", 13.5, "14\u00A0%"},
+    OptionalCase{"AboveTie", 12.51, "13\u00A0%"},
+    OptionalCase{"NoGrouping", 12345, "12345\u00A0%"},
+    OptionalCase{"Negative", -7.6, "-8\u00A0%"},
+    OptionalCase{"NegativeZero", -0.0, "0\u00A0%"},
+    OptionalCase{"Absent", std::nullopt, "—"},
+    OptionalCase{"NaN", kNaN, "—"}), kName);
+
+class DistanceTest : public ::testing::TestWithParam<OptionalCase> {};
+TEST_P(DistanceTest, Formats) { EXPECT_EQ(Fmt::distanceNm(GetParam().input).toStdString(), GetParam().expected); }
+INSTANTIATE_TEST_SUITE_P(Fmt, DistanceTest, ::testing::Values(
+    OptionalCase{"Rounds", 12.3456, "12,35"},
+    OptionalCase{"PadsDecimals", 3, "3,00"},
+    OptionalCase{"DecimalTieToEven", 0.125, "0,12"},
+    OptionalCase{"ReadsAsWritten", 2.675, "2,68"},
+    OptionalCase{"NoGrouping", 12345.678, "12345,68"},
+    OptionalCase{"Absent", std::nullopt, "—"},
+    OptionalCase{"Infinity", kInfinity, "—"}), kName);
+
+struct CoordinateCase
+{
+    std::string name;
+    double lat;
+    double lon;
+    std::string expected;
+
+    friend void PrintTo(const CoordinateCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class CoordinateTest : public ::testing::TestWithParam<CoordinateCase> {};
+TEST_P(CoordinateTest, Formats)
+{
+    EXPECT_EQ(Fmt::coordinate(GetParam().lat, GetParam().lon).toStdString(), GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(Fmt, CoordinateTest, ::testing::Values(
+    CoordinateCase{"LaRochelle", 46.16, -1.15, "46°09,600 N  001°09,000 W"},
+    CoordinateCase{"Origin", 0, 0, "00°00,000 N  000°00,000 E"},
+    CoordinateCase{"NegativeZeroIsPositive", -0.0, -0.0, "00°00,000 N  000°00,000 E"},
+    CoordinateCase{"SouthEast", -33.8568, 151.2153, "33°51,408 S  151°12,918 E"},
+    CoordinateCase{"MinutesCarryIntoDegrees", 59.99999999, 179.9999999, "60°00,000 N  180°00,000 E"},
+    CoordinateCase{"SmallMinutes", 0.0001, -1.0, "00°00,006 N  001°00,000 W"},
+    CoordinateCase{"NaNLatitude", kNaN, 1, "—"},
+    CoordinateCase{"InfiniteLongitude", 1, kInfinity, "—"}), kName);
+
+} // namespace

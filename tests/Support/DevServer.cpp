@@ -1,0 +1,106 @@
+#include "Support/DevServer.h"
+
+#include "Support/TestAsync.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QJsonDocument>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+const QByteArray kListeningPrefix = "listening on ";
+const QByteArray kDemoPrefix = "demo account: ";
+
+} // namespace
+
+DevServer::DevServer(const QStringList &extraArguments)
+{
+    m_process.setProgram(QStringLiteral(PLK_DEVSERVER_PATH));
+    // No --db: every server starts on its own empty in-memory database.
+    m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--test-hooks")}
+                           + extraArguments);
+    m_process.start(QIODevice::ReadOnly);
+    if (!m_process.waitForStarted(int(kStartTimeout.count())))
+        throw std::runtime_error(failureText(QStringLiteral("did not start")).toStdString());
+    waitForAnnouncement();
+}
+
+DevServer::~DevServer()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    if (!stop()) {
+        m_process.kill();
+        m_process.waitForFinished(int(kStartTimeout.count()));
+    }
+}
+
+void DevServer::waitForAnnouncement()
+{
+    const QDeadlineTimer deadline(kStartTimeout);
+    while (m_baseUrl.isEmpty() || m_demoEmail.isEmpty()) {
+        while (m_process.canReadLine()) {
+            const QByteArray line = m_process.readLine().trimmed();
+            if (line.startsWith(kListeningPrefix)) {
+                m_baseUrl = QUrl(QString::fromUtf8(line.mid(kListeningPrefix.size())));
+            } else if (line.startsWith(kDemoPrefix)) {
+                const QList<QByteArray> parts = line.mid(kDemoPrefix.size()).split(' ');
+                if (parts.size() == 3) {
+                    m_demoEmail = QString::fromUtf8(parts[0]);
+                    m_demoPassword = QString::fromUtf8(parts[2]);
+                }
+            }
+        }
+        if (!m_baseUrl.isEmpty() && !m_demoEmail.isEmpty())
+            break;
+        if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning
+            || !m_process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+            throw std::runtime_error(failureText(QStringLiteral("did not announce itself")).toStdString());
+    }
+    if (!m_baseUrl.isValid() || m_baseUrl.port() <= 0)
+        throw std::runtime_error(failureText(QStringLiteral("announced no usable address")).toStdString());
+}
+
+QUrl DevServer::url(const QString &path) const
+{
+    QUrl url = m_baseUrl;
+    url.setPath(path);
+    return url;
+}
+
+QJsonObject DevServer::callTestHook(const QString &hook, const QJsonObject &body)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(url(QStringLiteral("/__test/") + hook));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    const std::unique_ptr<QNetworkReply> reply(network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    if (!TestAsync::spinUntil([&] { return reply->isFinished(); }))
+        throw std::runtime_error("test hook " + hook.toStdString() + ": no reply");
+    const QByteArray answer = reply->readAll();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 200 || status > 299)
+        throw std::runtime_error("test hook " + hook.toStdString() + ": HTTP " + std::to_string(status) + " "
+                                 + answer.toStdString());
+    return QJsonDocument::fromJson(answer).object();
+}
+
+bool DevServer::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    m_process.terminate();
+    if (!m_process.waitForFinished(int(kStartTimeout.count())))
+        return false;
+    return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+}
+
+QString DevServer::failureText(const QString &what)
+{
+    return QStringLiteral("pelorinlink-devserver ") + what + QStringLiteral(": ")
+        + QString::fromUtf8(m_process.readAllStandardError()) + m_process.errorString();
+}
