@@ -52,6 +52,12 @@ function(plk_add_qml_module area)
         SOURCES ${ARG_SOURCES}
         RESOURCES ${ARG_RESOURCES}
         RESOURCE_PREFIX /)
+    # The QML compiler's generated C++ is not ours to keep warning-clean.
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "/\\.rcc/qmlcache/")
+    if(sources)
+        set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "-w")
+    endif()
     string(REPLACE "." "_" plugin_class "${uri}Plugin")
     set_property(GLOBAL APPEND PROPERTY PLK_QML_PLUGINS "${plugin_class}")
     set_property(GLOBAL APPEND PROPERTY PLK_QML_PLUGIN_TARGETS "${target}plugin")

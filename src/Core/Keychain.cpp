@@ -7,6 +7,12 @@
 
 namespace {
 
+QString &serviceName()
+{
+    static QString name = QStringLiteral("com.pelorinlink.app");
+    return name;
+}
+
 /** Runs a keychain job to its end; the Secret Service answers over D-Bus, so we wait in a local loop. */
 bool runJob(QKeychain::Job &job)
 {
@@ -28,7 +34,7 @@ bool runJob(QKeychain::Job &job)
 
 std::optional<QString> Keychain::get(const QString &key)
 {
-    QKeychain::ReadPasswordJob job(QString::fromUtf16(kService));
+    QKeychain::ReadPasswordJob job(Keychain::service());
     job.setKey(key);
     if (!runJob(job))
         return std::nullopt;
@@ -48,7 +54,7 @@ void Keychain::set(const std::optional<QString> &text, const QString &key)
         remove(key);
         return;
     }
-    QKeychain::WritePasswordJob job(QString::fromUtf16(kService));
+    QKeychain::WritePasswordJob job(Keychain::service());
     job.setKey(key);
     job.setBinaryData(text->toUtf8());
     runJob(job); // a failed write leaves the keychain as it was
@@ -56,9 +62,19 @@ void Keychain::set(const std::optional<QString> &text, const QString &key)
 
 void Keychain::remove(const QString &key)
 {
-    QKeychain::DeletePasswordJob job(QString::fromUtf16(kService));
+    QKeychain::DeletePasswordJob job(Keychain::service());
     job.setKey(key);
     runJob(job);
+}
+
+QString Keychain::service()
+{
+    return serviceName();
+}
+
+void Keychain::useServiceForTests(const QString &service)
+{
+    serviceName() = service;
 }
 
 QString PLStorageKey::device(const QString &vesselId)

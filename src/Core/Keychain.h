@@ -12,7 +12,13 @@
  */
 namespace Keychain {
 
-inline constexpr char16_t kService[] = u"com.pelorinlink.app";
+/** The service of every item: "com.pelorinlink.app". */
+[[nodiscard]] QString service();
+/**
+ * Puts this process's items under another service name. Tests run in parallel processes
+ * on one Secret Service and must not see each other's session; the program never calls it.
+ */
+void useServiceForTests(const QString &service);
 
 /** The stored text, or none when the item is missing, empty, not UTF-8 or unreadable. */
 [[nodiscard]] std::optional<QString> get(const QString &key);

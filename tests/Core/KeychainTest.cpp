@@ -65,7 +65,7 @@ TEST_F(KeychainTest, KeysDifferByExactText)
 TEST_F(KeychainTest, InvalidUtf8ReadsAsNone)
 {
     const QString k = key("binary");
-    QKeychain::WritePasswordJob job(QString::fromUtf16(Keychain::kService));
+    QKeychain::WritePasswordJob job(Keychain::service());
     job.setAutoDelete(false);
     job.setKey(k);
     job.setBinaryData(QByteArray("\xff\xfe\x80", 3));

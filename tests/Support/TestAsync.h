@@ -58,6 +58,18 @@ T await(QCoro::Task<T> task, std::chrono::milliseconds guard = kGuard)
 
 void await(QCoro::Task<> task, std::chrono::milliseconds guard = kGuard);
 
+/** Runs `task` to its end and returns the error of type E it failed with; throws when it did not. */
+template<typename E, typename T>
+E awaitFailure(QCoro::Task<T> task, std::chrono::milliseconds guard = kGuard)
+{
+    try {
+        await(std::move(task), guard);
+    } catch (const E &error) {
+        return error;
+    }
+    throw std::runtime_error("TestAsync::awaitFailure: the task ended without the expected error");
+}
+
 /**
  * Switches the shared clock to virtual time for the life of the object, then back to real
  * time; use one per test that touches time.

@@ -1,5 +1,7 @@
 // The main of every test executable: a QApplication on the offscreen platform, then GoogleTest.
 
+#include "Core/Keychain.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
@@ -23,6 +25,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("PelorinLinkTests"));
     QCoreApplication::setApplicationName(QStringLiteral("PelorinLinkTests"));
+    // Keychain items of this process stay apart from those of the tests running beside it.
+    Keychain::useServiceForTests(QStringLiteral("com.pelorinlink.app.test.") + QString::number(QCoreApplication::applicationPid()));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

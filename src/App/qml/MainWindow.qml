@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import PelorinLink.Design
 
 ApplicationWindow {
     id: window
@@ -10,10 +11,15 @@ ApplicationWindow {
     minimumWidth: 900
     minimumHeight: 600
     visible: true
+    color: Theme.palette.canvas
 
-    Label {
+    PLCard {
         anchors.centerIn: parent
-        text: "PelorinLink"
-        font.pixelSize: 28
+        width: 360
+
+        PLEmptyState {
+            systemImage: "sailboat.fill"
+            title: "PelorinLink"
+        }
     }
 }

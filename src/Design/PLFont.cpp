@@ -1,0 +1,104 @@
+#include "Design/PLFont.h"
+
+#include <QtGui/QFontDatabase>
+
+#include <array>
+
+namespace {
+
+constexpr std::array kInterFiles{"/usr/share/fonts/opentype/inter/Inter-Regular.otf",
+                                 "/usr/share/fonts/opentype/inter/Inter-Medium.otf",
+                                 "/usr/share/fonts/opentype/inter/Inter-Bold.otf"};
+constexpr auto kSymbolFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+constexpr auto kSymbolFamily = u"Material Icons";
+
+QString &loadedSymbolFamily()
+{
+    static QString family;
+    return family;
+}
+
+QString addFontFile(const char *path)
+{
+    const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(path));
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QString() : families.constFirst();
+}
+
+QFont::Weight displayFace(QFont::Weight weight)
+{
+    switch (weight) {
+    case QFont::Thin:
+    case QFont::ExtraLight:
+    case QFont::Light:
+    case QFont::Normal: return QFont::Normal;
+    case QFont::Medium: return QFont::Medium;
+    default: return QFont::Bold;
+    }
+}
+
+QFont sized(QFont font, qreal size, QFont::Weight weight)
+{
+    font.setPixelSize(qRound(size));
+    font.setWeight(weight);
+    return font;
+}
+
+} // namespace
+
+void PLFont::loadFonts()
+{
+    const QString display = QString::fromUtf16(kDisplayFamily);
+    if (!QFontDatabase::hasFamily(display)) {
+        for (const char *path : kInterFiles)
+            addFontFile(path);
+    }
+    QString &symbols = loadedSymbolFamily();
+    if (!symbols.isEmpty())
+        return;
+    const QString family = QString::fromUtf16(kSymbolFamily);
+    symbols = QFontDatabase::hasFamily(family) ? family : addFontFile(kSymbolFile);
+}
+
+QString PLFont::symbolFamily()
+{
+    return loadedSymbolFamily();
+}
+
+QFont::Weight PLFont::capped(QFont::Weight weight)
+{
+    switch (weight) {
+    case QFont::Bold:
+    case QFont::ExtraBold:
+    case QFont::Black: return QFont::DemiBold;
+    default: return weight;
+    }
+}
+
+QFont PLFont::ui(qreal size, QFont::Weight weight)
+{
+    return sized(QFontDatabase::systemFont(QFontDatabase::GeneralFont), size, capped(weight));
+}
+
+QFont PLFont::mono(qreal size, QFont::Weight weight)
+{
+    return sized(QFontDatabase::systemFont(QFontDatabase::FixedFont), size, capped(weight));
+}
+
+QFont PLFont::display(qreal size, QFont::Weight weight)
+{
+    return sized(QFont(QString::fromUtf16(kDisplayFamily)), size, displayFace(weight));
+}
+
+QFont PLFont::body() { return ui(15, QFont::Normal); }
+QFont PLFont::bodyStrong() { return ui(15, QFont::DemiBold); }
+QFont PLFont::caption() { return ui(12, QFont::Normal); }
+QFont PLFont::title() { return display(17, QFont::DemiBold); }
+QFont PLFont::largeTitle() { return display(22, QFont::DemiBold); }
+QFont PLFont::readout() { return mono(34, QFont::Medium); }
+QFont PLFont::monoCaption() { return mono(12, QFont::Medium); }
+
+QFont PLFont::eyebrow()
+{
+    return sized(QFontDatabase::systemFont(QFontDatabase::GeneralFont), 10, QFont::DemiBold);
+}

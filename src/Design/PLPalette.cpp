@@ -1,0 +1,55 @@
+#include "Design/PLPalette.h"
+
+#include "Design/Color.h"
+
+namespace {
+
+struct HexPalette
+{
+    const char16_t *canvas, *panel, *panelAlt, *line, *lineStrong, *ink, *inkMuted;
+    const char16_t *brand, *onBrand, *ok, *warn, *danger, *cyan, *violet;
+};
+
+constexpr HexPalette kLight{u"#fafbfd", u"#f3f5f8", u"#ffffff", u"#e3e8ec", u"#ced4db", u"#011632", u"#6a727c",
+                            u"#0072cc", u"#ffffff", u"#028657", u"#9a6401", u"#c43634", u"#097e98", u"#7658ca"};
+constexpr HexPalette kDark{u"#050911", u"#121821", u"#0b1119", u"#222933", u"#39414c", u"#e3e8ec", u"#878f98",
+                           u"#5ea7f7", u"#011632", u"#5cb98b", u"#d39541", u"#f07c73", u"#40b3d3", u"#a692f2"};
+constexpr HexPalette kNightRed{u"#080000", u"#170404", u"#0f0202", u"#3a0f0c", u"#5c1a15", u"#ff6b5e", u"#a8443c",
+                               u"#ff8b7a", u"#1a0402", u"#c4675c", u"#e08a7c", u"#ff5f4f", u"#a8564c", u"#8f4a43"};
+
+PLPalette build(const HexPalette &hex)
+{
+    const auto c = [](const char16_t *text) { return Color::fromHex(QStringView(text)); };
+    return PLPalette{c(hex.canvas), c(hex.panel), c(hex.panelAlt), c(hex.line), c(hex.lineStrong),
+                     c(hex.ink), c(hex.inkMuted), c(hex.brand), c(hex.onBrand), c(hex.ok),
+                     c(hex.warn), c(hex.danger), c(hex.cyan), c(hex.violet)};
+}
+
+} // namespace
+
+PLPalette PLPalette::resolve(Theme theme)
+{
+    switch (theme) {
+    case Theme::Light: return build(kLight);
+    case Theme::Dark: return build(kDark);
+    case Theme::NightRed: return build(kNightRed);
+    }
+    return build(kLight);
+}
+
+const PLPalette &PLPalette::defaultPalette()
+{
+    static const PLPalette palette = resolve(Theme::Light); // thread-safe static initialisation
+    return palette;
+}
+
+QColor PLPalette::nightGlassTint()
+{
+    static const QColor tint = Color::fromHex(u"#2a0805");
+    return tint;
+}
+
+QColor PLPalette::tone(PLTone::Tone tone) const
+{
+    return PLTone::color(tone, *this);
+}

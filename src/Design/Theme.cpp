@@ -1,0 +1,105 @@
+#include "Design/Theme.h"
+
+#include "Design/PLFont.h"
+#include "Design/PLProgress.h"
+#include "Design/PLSymbols.h"
+#include "Design/SystemAppearance.h"
+#include "Design/ThemeStore.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+#include <QtQml/QJSEngine>
+
+Theme::Theme(ThemeStore &store, SystemAppearance &appearance, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_appearance(appearance)
+{
+    PLFont::loadFonts();
+    m_fonts = PLFontStyles::current();
+    connect(&m_store, &ThemeStore::preferenceChanged, this, &Theme::resolve);
+    connect(&m_appearance, &SystemAppearance::darkChanged, this, &Theme::resolve);
+    connect(&m_store, &ThemeStore::reduceMotionChanged, this, &Theme::reduceMotionChanged);
+    m_theme = m_store.theme(m_appearance.isDark() ? ThemeStore::ColorScheme::Dark : ThemeStore::ColorScheme::Light);
+    m_palette = PLPalette::resolve(m_theme);
+}
+
+Theme &Theme::shared()
+{
+    static QPointer<Theme> instance;
+    if (!instance)
+        instance = new Theme(ThemeStore::shared(), SystemAppearance::shared(), QCoreApplication::instance());
+    return *instance;
+}
+
+Theme *Theme::create(QQmlEngine *, QJSEngine *)
+{
+    Theme *theme = &shared();
+    QJSEngine::setObjectOwnership(theme, QJSEngine::CppOwnership);
+    return theme;
+}
+
+void Theme::resolve()
+{
+    const auto system = m_appearance.isDark() ? ThemeStore::ColorScheme::Dark : ThemeStore::ColorScheme::Light;
+    const PLTheme theme = m_store.theme(system);
+    if (theme == m_theme)
+        return; // e.g. "system" → "light" under a light desktop: nothing to redraw
+    const bool wasDark = isDark();
+    m_theme = theme;
+    m_palette = PLPalette::resolve(theme);
+    Q_EMIT paletteChanged();
+    Q_EMIT glassChanged();
+    if (wasDark != isDark())
+        Q_EMIT darkChanged();
+}
+
+PLGlassStyle Theme::glass() const
+{
+    return PLGlassStyle::resolve(m_theme);
+}
+
+bool Theme::reduceMotion() const
+{
+    return m_store.reduceMotion();
+}
+
+QFont Theme::ui(qreal size, int weight) const
+{
+    return PLFont::ui(size, QFont::Weight(weight));
+}
+
+QFont Theme::mono(qreal size, int weight) const
+{
+    return PLFont::mono(size, QFont::Weight(weight));
+}
+
+QFont Theme::display(qreal size, int weight) const
+{
+    return PLFont::display(size, QFont::Weight(weight));
+}
+
+QString Theme::symbolGlyph(const QString &name) const
+{
+    return PLSymbols::glyph(name);
+}
+
+int Theme::symbolPixelSize(qreal size) const
+{
+    return PLSymbols::pixelSize(size);
+}
+
+SpringParameters Theme::spring(double response, double dampingFraction) const
+{
+    return Motion::spring(response, dampingFraction);
+}
+
+double Theme::progressFraction(double value) const
+{
+    return PLProgress::clampedUnit(value);
+}
+
+QString Theme::progressAccessibleValue(double value) const
+{
+    return PLProgress::accessibleValue(value);
+}

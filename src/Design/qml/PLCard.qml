@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Layouts
+import PelorinLink.Design
+
+// A framed panel with an optional eyebrow header (and its symbol) above its content, which
+// stacks 10 apart; children declared inside the card become its content.
+Rectangle {
+    id: root
+
+    property string title
+    property string systemImage
+    default property alias content: column.data
+
+    Layout.fillWidth: true
+    implicitWidth: column.implicitWidth + 2 * column.anchors.margins
+    implicitHeight: column.implicitHeight + 2 * column.anchors.margins
+    color: Theme.palette.panel
+    radius: 6
+    border.width: 1
+    border.color: Theme.palette.line
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 14
+        spacing: 10
+
+        RowLayout {
+            objectName: "cardHeader"
+            visible: root.title.length > 0
+            spacing: 6
+
+            PLSymbol {
+                visible: root.systemImage.length > 0
+                name: root.systemImage
+                size: 10
+                color: Theme.palette.brand
+            }
+            PLEyebrow {
+                text: root.title
+            }
+        }
+    }
+}

@@ -1,0 +1,165 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import PelorinLink.Design
+
+// The confirmation card drawn over the view it is declared in, shown exactly while
+// `isPresented` is true. Confirming, cancelling or tapping the backdrop sets `isPresented`
+// back to false; confirming then emits `confirmed()`. No key confirms or cancels it.
+Item {
+    id: root
+
+    property bool isPresented: false
+    property string title
+    property string message
+    property string confirmTitle
+    property int confirmTone: PLTone.Brand
+    property string cancelTitle
+    readonly property var presentSpring: Theme.spring(0.32, 0.86)
+    readonly property var dismissSpring: Theme.spring(0.30, 0.88)
+    readonly property var activeSpring: isPresented ? presentSpring : dismissSpring
+
+    signal confirmed()
+
+    function dismiss() {
+        isPresented = false
+    }
+
+    anchors.fill: parent
+    z: 1000
+    visible: isPresented || backdrop.opacity > 0 || card.opacity > 0
+
+    Rectangle {
+        id: backdrop
+        objectName: "confirmBackdrop"
+        anchors.fill: parent
+        color: "black"
+        opacity: root.isPresented ? 0.32 : 0
+
+        Behavior on opacity {
+            SpringAnimation {
+                spring: root.activeSpring.spring
+                damping: root.activeSpring.damping
+                epsilon: 0.005
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            enabled: root.isPresented
+            onClicked: root.dismiss()
+        }
+    }
+    Item {
+        id: card
+        objectName: "confirmCard"
+        anchors.centerIn: parent
+        width: 300
+        height: column.implicitHeight
+        opacity: root.isPresented ? 1 : 0
+        scale: root.isPresented || Theme.reduceMotion ? 1 : 0.94
+
+        Behavior on opacity {
+            SpringAnimation {
+                spring: root.activeSpring.spring
+                damping: root.activeSpring.damping
+                epsilon: 0.005
+            }
+        }
+        Behavior on scale {
+            SpringAnimation {
+                spring: root.activeSpring.spring
+                damping: root.activeSpring.damping
+                epsilon: 0.005
+            }
+        }
+
+        PLConfirmShadow {
+            anchors.fill: parent
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 12
+            color: Theme.palette.panel
+            border.width: 1
+            border.color: Theme.palette.line
+        }
+        MouseArea {
+            // Clicks on the card itself must not reach the backdrop.
+            anchors.fill: parent
+        }
+        ColumnLayout {
+            id: column
+            width: parent.width
+            spacing: 0
+
+            Text {
+                Layout.fillWidth: true
+                Layout.topMargin: 22
+                Layout.leftMargin: 22
+                Layout.rightMargin: 22
+                text: root.title
+                textFormat: Text.PlainText
+                font: Theme.display(19, Font.DemiBold)
+                color: Theme.palette.ink
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            Text {
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                Layout.leftMargin: 22
+                Layout.rightMargin: 22
+                text: root.message
+                textFormat: Text.PlainText
+                font: Theme.ui(14, Font.Normal)
+                color: Theme.palette.inkMuted
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                lineHeightMode: Text.FixedHeight
+                lineHeight: messageMetrics.lineSpacing + 2
+
+                FontMetrics {
+                    id: messageMetrics
+                    font: Theme.ui(14, Font.Normal)
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 20
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.bottomMargin: 14
+                spacing: 8
+
+                PLPrimaryButtonStyle {
+                    objectName: "confirmButton"
+                    text: root.confirmTitle
+                    tone: root.confirmTone
+                    focusPolicy: Qt.NoFocus
+                    onClicked: {
+                        root.dismiss()
+                        root.confirmed()
+                    }
+                }
+                T.Button {
+                    id: cancelButton
+                    objectName: "cancelButton"
+                    Layout.fillWidth: true
+                    implicitHeight: 44
+                    text: root.cancelTitle
+                    focusPolicy: Qt.NoFocus
+                    onClicked: root.dismiss()
+
+                    contentItem: Text {
+                        text: cancelButton.text
+                        textFormat: Text.PlainText
+                        font: Theme.ui(15, Font.Medium)
+                        color: Theme.palette.inkMuted
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import PelorinLink.Design
+
+// The full-width button filled with its tone and labelled in `onBrand`; it dims and shrinks a
+// little while held, and is drawn at 0.4 when disabled.
+T.Button {
+    id: control
+
+    property int tone: PLTone.Brand
+    property real pressOpacity: down ? 0.85 : 1
+
+    Layout.fillWidth: true
+    implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(46, implicitContentHeight + topPadding + bottomPadding)
+    padding: 12
+    font: Theme.ui(15, Font.DemiBold)
+    opacity: enabled ? pressOpacity : 0.4
+    scale: down ? 0.98 : 1
+
+    Behavior on pressOpacity {
+        NumberAnimation {
+            duration: 120
+            easing.type: Easing.Bezier
+            easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+        }
+    }
+    Behavior on scale {
+        NumberAnimation {
+            duration: 120
+            easing.type: Easing.Bezier
+            easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+        }
+    }
+
+    contentItem: Text {
+        text: control.text
+        textFormat: Text.PlainText
+        font: control.font
+        color: Theme.palette.onBrand
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+    background: Rectangle {
+        implicitHeight: 46
+        radius: 5
+        color: Theme.palette.tone(control.tone)
+    }
+}

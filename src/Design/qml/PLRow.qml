@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Layouts
+import PelorinLink.Design
+
+// A label and, when given, its value in figures, then any trailing items declared inside the
+// row; at least 28 high, no background or divider.
+Item {
+    id: root
+
+    property string label
+    property string value
+    default property alias trailing: trailingSlot.data
+
+    Layout.fillWidth: true
+    implicitWidth: row.implicitWidth
+    implicitHeight: Math.max(28, row.implicitHeight)
+    Accessible.role: Accessible.StaticText
+    Accessible.name: value.length > 0 ? label + " " + value : label
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        spacing: 10
+
+        Text {
+            text: root.label
+            textFormat: Text.PlainText
+            font: Theme.ui(15, Font.Normal)
+            color: Theme.palette.inkMuted
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.minimumWidth: 8
+        }
+        Text {
+            objectName: "rowValue"
+            visible: root.value.length > 0
+            text: root.value
+            textFormat: Text.PlainText
+            font: Theme.mono(15, Font.Medium)
+            color: Theme.palette.ink
+            maximumLineCount: 1
+            elide: Text.ElideRight
+        }
+        Row {
+            id: trailingSlot
+            spacing: 10
+        }
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import PelorinLink.Design
+
+// The full-width quiet button: ink label on the second surface inside a hairline frame; it
+// dims and shrinks a little while held, and is drawn at 0.4 when disabled.
+T.Button {
+    id: control
+
+    property real pressOpacity: down ? 0.85 : 1
+
+    Layout.fillWidth: true
+    implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(46, implicitContentHeight + topPadding + bottomPadding)
+    padding: 12
+    font: Theme.ui(15, Font.Medium)
+    opacity: enabled ? pressOpacity : 0.4
+    scale: down ? 0.98 : 1
+
+    Behavior on pressOpacity {
+        NumberAnimation {
+            duration: 120
+            easing.type: Easing.Bezier
+            easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+        }
+    }
+    Behavior on scale {
+        NumberAnimation {
+            duration: 120
+            easing.type: Easing.Bezier
+            easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+        }
+    }
+
+    contentItem: Text {
+        text: control.text
+        textFormat: Text.PlainText
+        font: control.font
+        color: Theme.palette.ink
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+    background: Rectangle {
+        implicitHeight: 46
+        radius: 5
+        color: Theme.palette.panelAlt
+        border.width: 1
+        border.color: Theme.palette.line
+    }
+}

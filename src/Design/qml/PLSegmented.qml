@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import PelorinLink.Design
+
+// Picks one value among labelled options ({ value, label }) in equal segments, with a brand
+// thumb that springs to the selected one. The selection is the caller's: a click emits
+// `activated(value)` and the caller sets `selection`; a selection matching no option shows
+// no thumb.
+Rectangle {
+    id: root
+
+    property var options: []
+    property var selection
+    readonly property int selectedIndex: options.findIndex(option => option.value === selection)
+    readonly property var thumbSpring: Theme.spring(0.18, 0.85)
+
+    signal activated(var value)
+
+    Layout.fillWidth: true
+    implicitWidth: 240
+    implicitHeight: 34
+    color: Theme.palette.panelAlt
+    radius: 5
+    border.width: 1
+    border.color: Theme.palette.line
+
+    Item {
+        id: track
+
+        readonly property int count: root.options.length
+        readonly property real segmentWidth: count > 0 ? (width - 2 * (count - 1)) / count : 0
+
+        anchors.fill: parent
+        anchors.margins: 2
+
+        Rectangle {
+            id: thumb
+            objectName: "segmentedThumb"
+            visible: root.selectedIndex >= 0
+            x: Math.max(0, root.selectedIndex) * (track.segmentWidth + 2)
+            width: track.segmentWidth
+            height: track.height
+            radius: 4
+            color: Theme.palette.brand
+
+            Behavior on x {
+                enabled: thumb.visible
+                SpringAnimation {
+                    spring: root.thumbSpring.spring
+                    damping: root.thumbSpring.damping
+                    mass: root.thumbSpring.mass
+                    epsilon: 0.25
+                }
+            }
+        }
+        Row {
+            anchors.fill: parent
+            spacing: 2
+
+            Repeater {
+                model: root.options
+
+                delegate: T.AbstractButton {
+                    id: segment
+
+                    required property var modelData
+                    required property int index
+                    readonly property bool selected: index === root.selectedIndex
+
+                    width: track.segmentWidth
+                    height: track.height
+                    implicitHeight: 30
+                    text: modelData.label
+                    checkable: false
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
+                    Accessible.checked: selected
+                    onClicked: root.activated(modelData.value)
+
+                    contentItem: Text {
+                        text: segment.text
+                        textFormat: Text.PlainText
+                        font: Theme.ui(13, Font.Medium)
+                        color: segment.selected ? Theme.palette.onBrand : Theme.palette.inkMuted
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+
+                        Behavior on color {
+                            ColorAnimation {
+                                duration: 180
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Layouts
+import PelorinLink.Design
+
+// A figure with its eyebrow label and optional unit; the figure shrinks to 0.55 of its size
+// before it is cut short on its one line. No frame of its own.
+ColumnLayout {
+    id: root
+
+    property string label
+    property string value
+    property string unit
+    property int tone: PLTone.Neutral
+
+    Layout.fillWidth: true
+    spacing: 2
+    Accessible.role: Accessible.StaticText
+    Accessible.name: [label, value, unit].filter(part => part.length > 0).join(" ")
+
+    PLEyebrow {
+        text: root.label
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 4
+
+        Text {
+            objectName: "tileValue"
+            Layout.alignment: Qt.AlignBaseline
+            Layout.maximumWidth: root.width - (unitText.visible ? unitText.implicitWidth + parent.spacing : 0)
+            text: root.value
+            textFormat: Text.PlainText
+            font: Theme.mono(34, Font.Medium)
+            color: Theme.palette.tone(root.tone)
+            maximumLineCount: 1
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 19 // 0.55 of 34
+            elide: Text.ElideRight
+        }
+        Text {
+            id: unitText
+            Layout.alignment: Qt.AlignBaseline
+            visible: root.unit.length > 0
+            text: root.unit
+            textFormat: Text.PlainText
+            font: Theme.ui(12, Font.Medium)
+            color: Theme.palette.inkMuted
+        }
+        Item {
+            Layout.fillWidth: true
+        }
+    }
+}

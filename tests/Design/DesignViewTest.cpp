@@ -1,0 +1,494 @@
+// The QML components offscreen: one theme switch restyles them all at once, their states and
+// interactions, and the gallery images of every component in the three themes.
+
+#include "Design/PLPalette.h"
+#include "Design/Theme.h"
+#include "Design/ThemeStore.h"
+
+#include "Support/TestAsync.h"
+
+#include <QtCore/QAbstractAnimation>
+#include <QtCore/QDir>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+
+using namespace Qt::StringLiterals;
+using Preference = ThemeStore::Preference;
+
+namespace {
+
+/** Keeps the program's shared theme store away from the user's own settings. */
+class IsolatedSettings : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+[[maybe_unused]] const auto *const kSettings = ::testing::AddGlobalTestEnvironment(new IsolatedSettings);
+
+/** Drives Qt Quick animations by hand, so no test waits for real time to pass. */
+class SteppedAnimationDriver : public QAnimationDriver
+{
+public:
+    void step(qint64 ms)
+    {
+        m_elapsed += ms;
+        advance();
+    }
+    [[nodiscard]] qint64 elapsed() const override { return m_elapsed; }
+
+private:
+    qint64 m_elapsed = 0;
+};
+
+QQuickItem *findItem(QObject *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return qobject_cast<QQuickItem *>(root);
+    if (auto *item = qobject_cast<QQuickItem *>(root)) {
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = findItem(child, name))
+                return found;
+        }
+    }
+    for (QObject *child : root->children()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+class DesignViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ThemeStore::shared().setPreference(Preference::Light);
+        ThemeStore::shared().setReduceMotion(false);
+        m_engine.addImportPath(u"qrc:/"_s);
+        m_driver.install();
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        m_driver.uninstall();
+        ThemeStore::shared().setPreference(Preference::Light);
+        ThemeStore::shared().setReduceMotion(false);
+    }
+
+    /** Shows `qml` (an item) in an offscreen window of `size`. */
+    QQuickItem *show(const QByteArray &qml, QSize size = {400, 300})
+    {
+        QQmlComponent component(&m_engine);
+        component.setData(qml, QUrl::fromLocalFile(QStringLiteral(PLK_SOURCE_DIR "/tests/Design/Inline.qml")));
+        return showComponent(component, size);
+    }
+    QQuickItem *showComponent(QQmlComponent &component, QSize size)
+    {
+        auto *item = qobject_cast<QQuickItem *>(component.create());
+        EXPECT_NE(item, nullptr) << qPrintable(component.errorString());
+        if (!item)
+            return nullptr;
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(size);
+        item->setParent(m_window->contentItem());
+        item->setParentItem(m_window->contentItem());
+        m_window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        return item;
+    }
+    QQuickItem *child(const QString &name) const
+    {
+        QQuickItem *item = findItem(m_window->contentItem(), name);
+        EXPECT_NE(item, nullptr) << qPrintable(name);
+        return item;
+    }
+    /** Runs animations for `ms` of animation time; they start ticking on the next event loop pass. */
+    void settle(int ms = 2000)
+    {
+        TestAsync::spin();
+        for (int elapsed = 0; elapsed < ms; elapsed += 16)
+            m_driver.step(16);
+        TestAsync::spin();
+    }
+    void click(QQuickItem *item, QPointF at = {})
+    {
+        const QPointF local = at.isNull() ? QPointF(item->width() / 2, item->height() / 2) : at;
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, item->mapToScene(local).toPoint());
+        TestAsync::spin();
+    }
+
+    QQmlEngine m_engine;
+    SteppedAnimationDriver m_driver;
+    std::unique_ptr<QQuickWindow> m_window;
+};
+
+QColor colorOf(const QQuickItem *item, const char *property = "color")
+{
+    return item->property(property).value<QColor>();
+}
+
+TEST_F(DesignViewTest, OneThemeSwitchRestylesEveryComponent)
+{
+    show(R"(
+        import QtQuick
+        import QtQuick.Layouts
+        import PelorinLink.Design
+        ColumnLayout {
+            width: 400
+            PLEyebrow { objectName: "eyebrow"; text: "Cap" }
+            PLCard { objectName: "card"; title: "Titre" }
+            PLBanner { objectName: "banner"; tone: PLTone.Danger; systemImage: "trash"; message: "m" }
+            PLSymbol { objectName: "symbol"; name: "anchor" }
+        })");
+    QSignalSpy changed(&Theme::shared(), &Theme::paletteChanged);
+    ThemeStore::shared().setPreference(Preference::NightRed);
+    EXPECT_EQ(changed.count(), 1);
+    const PLPalette night = PLPalette::resolve(PLTheme::NightRed);
+    EXPECT_EQ(colorOf(child(u"card"_s)), night.panel);
+    EXPECT_EQ(child(u"card"_s)->property("border").value<QObject *>()->property("color").value<QColor>(), night.line);
+    EXPECT_EQ(colorOf(child(u"eyebrow"_s)), night.inkMuted);
+    EXPECT_EQ(colorOf(child(u"bannerWash"_s)), night.danger);
+    EXPECT_DOUBLE_EQ(child(u"bannerWash"_s)->opacity(), 0.1);
+    EXPECT_EQ(colorOf(child(u"symbol"_s)), night.ink);
+
+    ThemeStore::shared().setPreference(Preference::NightRed);
+    EXPECT_EQ(changed.count(), 1) << "an equal preference notifies nothing";
+    ThemeStore::shared().setPreference(Preference::Dark);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(colorOf(child(u"card"_s)), PLPalette::resolve(PLTheme::Dark).panel);
+    EXPECT_TRUE(Theme::shared().isDark());
+}
+
+TEST_F(DesignViewTest, QmlChoosesTheThemeThroughTheStore)
+{
+    QQuickItem *root = show(R"(
+        import QtQuick
+        import PelorinLink.Design
+        Rectangle {
+            color: Theme.palette.canvas
+            function chooseNightRed() { ThemeStore.preference = ThemeStore.NightRed }
+        })");
+    QMetaObject::invokeMethod(root, "chooseNightRed");
+    EXPECT_EQ(ThemeStore::shared().preference(), Preference::NightRed);
+    EXPECT_EQ(colorOf(root), PLPalette::resolve(PLTheme::NightRed).canvas);
+}
+
+TEST_F(DesignViewTest, PlaceholderShowsWhileEmptyAndLetsClicksThrough)
+{
+    show(R"(
+        import QtQuick
+        import PelorinLink.Design
+        Item {
+            width: 300; height: 40
+            TextInput { id: field; objectName: "field"; anchors.fill: parent }
+            PLPlaceholder {
+                objectName: "placeholder"
+                anchors.fill: field
+                text: "Nom du bateau"
+                when: field.text.length === 0
+                color: Theme.palette.inkMuted
+            }
+        })");
+    QQuickItem *placeholder = child(u"placeholder"_s);
+    QQuickItem *field = child(u"field"_s);
+    EXPECT_TRUE(placeholder->isVisible());
+    click(placeholder);
+    EXPECT_TRUE(field->hasActiveFocus()) << "the click reaches the field under the placeholder";
+    for (const char c : {'P', 'e', 'n'})
+        QTest::keyClick(m_window.get(), c);
+    TestAsync::spin();
+    EXPECT_FALSE(placeholder->isVisible());
+}
+
+TEST_F(DesignViewTest, CardShowsItsHeaderOnlyWithATitle)
+{
+    show(R"(
+        import QtQuick
+        import QtQuick.Layouts
+        import PelorinLink.Design
+        ColumnLayout {
+            width: 400
+            PLCard { objectName: "bare"; Text { text: "contenu" } }
+            PLCard { objectName: "symbolOnly"; systemImage: "map"; Text { text: "contenu" } }
+            PLCard { objectName: "titled"; title: "Carte"; systemImage: "map"; Text { text: "contenu" } }
+        })");
+    EXPECT_FALSE(findItem(child(u"bare"_s), u"cardHeader"_s)->isVisible());
+    EXPECT_FALSE(findItem(child(u"symbolOnly"_s), u"cardHeader"_s)->isVisible());
+    EXPECT_TRUE(findItem(child(u"titled"_s), u"cardHeader"_s)->isVisible());
+    EXPECT_GT(child(u"titled"_s)->height(), child(u"bare"_s)->height());
+}
+
+struct FillCase
+{
+    std::string name;
+    double value;
+    double fraction;
+    friend void PrintTo(const FillCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class ProgressBarViewTest : public DesignViewTest, public ::testing::WithParamInterface<FillCase>
+{
+};
+
+TEST_P(ProgressBarViewTest, FillsItsShareOfTheWidth)
+{
+    QQuickItem *bar = show(R"(
+        import QtQuick
+        import PelorinLink.Design
+        PLProgressBar { width: 200 })");
+    bar->setProperty("value", GetParam().value);
+    EXPECT_DOUBLE_EQ(child(u"progressFill"_s)->width(), 200 * GetParam().fraction);
+    EXPECT_DOUBLE_EQ(bar->height(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ProgressBarViewTest,
+                         ::testing::Values(FillCase{"Quarter", 0.25, 0.25}, FillCase{"Negative", -0.5, 0},
+                                           FillCase{"NotANumber", std::nan(""), 0},
+                                           FillCase{"Infinite", INFINITY, 0}, FillCase{"OverFull", 1.7, 1}),
+                         [](const auto &info) { return info.param.name; });
+
+TEST_F(DesignViewTest, StatusDotPulsesOnlyWhileAskedAndMotionIsAllowed)
+{
+    QQuickItem *dot = show(R"(
+        import QtQuick
+        import PelorinLink.Design
+        PLStatusDot { tone: PLTone.Ok })");
+    auto *pulse = dot->findChild<QObject *>(u"pulse"_s);
+    ASSERT_NE(pulse, nullptr);
+    QQuickItem *ring = child(u"pulseRing"_s);
+    EXPECT_FALSE(pulse->property("running").toBool());
+    EXPECT_DOUBLE_EQ(ring->opacity(), 0);
+
+    dot->setProperty("pulsing", true);
+    EXPECT_TRUE(pulse->property("running").toBool());
+    settle(800);
+    EXPECT_GT(ring->scale(), 1.0);
+    EXPECT_LT(ring->scale(), 2.4);
+    EXPECT_GT(ring->opacity(), 0.0);
+    EXPECT_LT(ring->opacity(), 0.65);
+
+    ThemeStore::shared().setReduceMotion(true);
+    EXPECT_FALSE(pulse->property("running").toBool());
+    EXPECT_DOUBLE_EQ(ring->opacity(), 0);
+    EXPECT_DOUBLE_EQ(ring->scale(), 1);
+    ThemeStore::shared().setReduceMotion(false);
+    EXPECT_TRUE(pulse->property("running").toBool()) << "turning reduce motion off restarts the pulse";
+}
+
+TEST_F(DesignViewTest, PrimaryButtonTakesItsToneAndDimsWhenDisabled)
+{
+    QQuickItem *button = show(R"(
+        import QtQuick
+        import PelorinLink.Design
+        PLPrimaryButtonStyle { width: 300; text: "Valider"; tone: PLTone.Neutral; enabled: false })");
+    const PLPalette light = PLPalette::resolve(PLTheme::Light);
+    EXPECT_DOUBLE_EQ(button->opacity(), 0.4);
+    EXPECT_GE(button->height(), 46);
+    EXPECT_EQ(colorOf(button->property("background").value<QQuickItem *>()), light.ink);
+    EXPECT_EQ(colorOf(button->property("contentItem").value<QQuickItem *>()), light.onBrand);
+    button->setProperty("tone", int(PLTone::Tone::Danger));
+    EXPECT_EQ(colorOf(button->property("background").value<QQuickItem *>()), light.danger);
+    button->setProperty("enabled", true);
+    EXPECT_DOUBLE_EQ(button->opacity(), 1.0);
+}
+
+TEST_F(DesignViewTest, SegmentedThumbFollowsTheCallersSelection)
+{
+    QQuickItem *control = show(R"(
+        import QtQuick
+        import PelorinLink.Design
+        PLSegmented {
+            width: 302
+            property var activatedWith: null
+            options: [{ value: 1, label: "Un" }, { value: 2, label: "Deux" }, { value: 3, label: "Trois" }]
+            selection: 2
+            onActivated: value => { activatedWith = value; selection = value }
+        })");
+    QQuickItem *thumb = child(u"segmentedThumb"_s);
+    const double segment = (302 - 4 - 2 * 2) / 3.0; // inset 2 each side, 2 between segments
+    EXPECT_TRUE(thumb->isVisible());
+    EXPECT_NEAR(thumb->x(), segment + 2, 0.01);
+    EXPECT_NEAR(thumb->width(), segment, 0.01);
+
+    click(control, {302 - segment / 2, 17});
+    EXPECT_EQ(control->property("activatedWith").toInt(), 3);
+    settle();
+    EXPECT_NEAR(thumb->x(), 2 * (segment + 2), 0.3);
+
+    control->setProperty("selection", 9);
+    EXPECT_FALSE(thumb->isVisible()) << "a selection outside the options shows no thumb";
+}
+
+TEST_F(DesignViewTest, SegmentedWithoutOptionsDrawsOnlyItsFrame)
+{
+    QQuickItem *control = show(R"(
+        import QtQuick
+        import PelorinLink.Design
+        PLSegmented { width: 200; selection: 1 })");
+    EXPECT_FALSE(child(u"segmentedThumb"_s)->isVisible());
+    EXPECT_DOUBLE_EQ(control->height(), 34);
+}
+
+class ConfirmDialogTest : public DesignViewTest
+{
+protected:
+    QQuickItem *showDialog()
+    {
+        return show(R"(
+            import QtQuick
+            import PelorinLink.Design
+            Item {
+                width: 400; height: 400
+                property int confirmations: 0
+                property bool presentedWhenConfirmed: true
+                PLConfirmDialog {
+                    id: dialog
+                    objectName: "dialog"
+                    isPresented: true
+                    title: "Supprimer ?"
+                    message: "Cette action est définitive."
+                    confirmTitle: "Supprimer"
+                    confirmTone: PLTone.Danger
+                    cancelTitle: "Annuler"
+                    onConfirmed: { confirmations++; presentedWhenConfirmed = dialog.isPresented }
+                }
+            })",
+                    {400, 400});
+    }
+};
+
+TEST_F(ConfirmDialogTest, ConfirmingClosesFirstThenRunsTheAction)
+{
+    QQuickItem *root = showDialog();
+    click(child(u"confirmButton"_s));
+    EXPECT_EQ(root->property("confirmations").toInt(), 1);
+    EXPECT_FALSE(root->property("presentedWhenConfirmed").toBool());
+    EXPECT_FALSE(child(u"dialog"_s)->property("isPresented").toBool());
+    settle();
+    EXPECT_FALSE(child(u"dialog"_s)->isVisible());
+}
+
+TEST_F(ConfirmDialogTest, CancelAndBackdropCloseWithoutTheAction)
+{
+    QQuickItem *root = showDialog();
+    QQuickItem *dialog = child(u"dialog"_s);
+    click(child(u"cancelButton"_s));
+    EXPECT_FALSE(dialog->property("isPresented").toBool());
+    settle();
+    dialog->setProperty("isPresented", true);
+    settle();
+    click(child(u"confirmBackdrop"_s), {5, 5});
+    EXPECT_FALSE(dialog->property("isPresented").toBool());
+    dialog->setProperty("isPresented", true);
+    settle();
+    click(child(u"confirmCard"_s), {150, 10}); // the card's own surface is not the backdrop
+    EXPECT_TRUE(dialog->property("isPresented").toBool());
+    EXPECT_EQ(root->property("confirmations").toInt(), 0);
+}
+
+TEST_F(ConfirmDialogTest, KeysNeitherConfirmNorCancel)
+{
+    QQuickItem *root = showDialog();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space})
+        QTest::keyClick(m_window.get(), key);
+    TestAsync::spin();
+    EXPECT_TRUE(child(u"dialog"_s)->property("isPresented").toBool());
+    EXPECT_EQ(root->property("confirmations").toInt(), 0);
+}
+
+TEST_F(ConfirmDialogTest, UnderReduceMotionTheCardOnlyFades)
+{
+    showDialog();
+    ThemeStore::shared().setReduceMotion(true);
+    QQuickItem *card = child(u"confirmCard"_s);
+    child(u"dialog"_s)->setProperty("isPresented", false);
+    settle(48);
+    EXPECT_DOUBLE_EQ(card->scale(), 1.0);
+    EXPECT_LT(card->opacity(), 1.0);
+}
+
+/** Number of distinct colours inside `rect` of `image`, up to `enough`. */
+int distinctColours(const QImage &image, QRect rect, int enough = 3)
+{
+    std::set<QRgb> seen;
+    rect = rect.intersected(image.rect());
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            seen.insert(image.pixel(x, y));
+            if (int(seen.size()) >= enough)
+                return enough;
+        }
+    }
+    return int(seen.size());
+}
+
+struct GalleryCase
+{
+    std::string name;
+    Preference preference;
+    friend void PrintTo(const GalleryCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class GalleryTest : public DesignViewTest, public ::testing::WithParamInterface<GalleryCase>
+{
+};
+
+// Renders every component to PNG files in the build directory for a person to look at; fails
+// when a component does not load, has no size, or draws nothing but background.
+TEST_P(GalleryTest, RendersEveryComponent)
+{
+    ThemeStore::shared().setPreference(GetParam().preference);
+    QQmlComponent component(&m_engine, QUrl::fromLocalFile(QStringLiteral(PLK_SOURCE_DIR "/tests/Design/Gallery.qml")));
+    QQuickItem *page = showComponent(component, {640, 100});
+    ASSERT_NE(page, nullptr);
+    m_window->resize(640, int(page->height()));
+    settle(300);
+    const QImage image = m_window->grabWindow();
+    ASSERT_FALSE(image.isNull());
+    const QString dir = QStringLiteral(PLK_BINARY_DIR "/gallery");
+    QDir().mkpath(dir);
+    const QString file = dir + u"/design-"_s + ThemeStore::rawValue(GetParam().preference) + u".png"_s;
+    ASSERT_TRUE(image.save(file)) << qPrintable(file);
+    std::printf("gallery: %s\n", qPrintable(file));
+
+    const qreal ratio = image.devicePixelRatio();
+    for (const char *name : {"PLEyebrow", "PLCard", "PLRow", "PLStatusDot", "PLStatTile", "PLProgressBar",
+                             "PLBanner", "PLEmptyState", "PLSegmented", "PLPrimaryButtonStyle",
+                             "PLSecondaryButtonStyle", "PLGlass", "PLGlassPanel", "PLConfirmDialog", "PLSymbol", "PLPlaceholder"}) {
+        QQuickItem *item = findItem(page, u"gallery."_s + QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_GT(item->width(), 0) << name;
+        EXPECT_GT(item->height(), 0) << name;
+        const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const QRect pixels(QPoint(int(scene.left() * ratio), int(scene.top() * ratio)),
+                           QPoint(int(scene.right() * ratio) - 1, int(scene.bottom() * ratio) - 1));
+        EXPECT_GE(distinctColours(image, pixels), 2) << name << " draws nothing";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, GalleryTest,
+                         ::testing::Values(GalleryCase{"Light", Preference::Light}, GalleryCase{"Dark", Preference::Dark},
+                                           GalleryCase{"NightRed", Preference::NightRed}),
+                         [](const auto &info) { return info.param.name; });
+
+} // namespace

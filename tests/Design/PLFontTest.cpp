@@ -1,0 +1,90 @@
+// The type scale: interface weights capped at semibold, the three display faces, named styles.
+
+#include "Design/PLFont.h"
+
+#include <QtGui/QFontDatabase>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct WeightCase
+{
+    std::string name;
+    QFont::Weight weight;
+    QFont::Weight capped;
+    QFont::Weight displayFace;
+    friend void PrintTo(const WeightCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class PLFontWeightTest : public ::testing::TestWithParam<WeightCase>
+{
+protected:
+    static void SetUpTestSuite() { PLFont::loadFonts(); }
+};
+
+TEST_P(PLFontWeightTest, CapsInterfaceFontsButNotTheDisplayFace)
+{
+    const WeightCase &c = GetParam();
+    EXPECT_EQ(PLFont::capped(c.weight), c.capped);
+    EXPECT_EQ(PLFont::ui(15, c.weight), PLFont::ui(15, c.capped));
+    EXPECT_EQ(PLFont::ui(15, c.weight).weight(), c.capped);
+    EXPECT_EQ(PLFont::mono(12, c.weight).weight(), c.capped);
+    EXPECT_EQ(PLFont::display(17, c.weight).weight(), c.displayFace);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Weights, PLFontWeightTest,
+    ::testing::Values(WeightCase{"Thin", QFont::Thin, QFont::Thin, QFont::Normal},
+                      WeightCase{"ExtraLight", QFont::ExtraLight, QFont::ExtraLight, QFont::Normal},
+                      WeightCase{"Light", QFont::Light, QFont::Light, QFont::Normal},
+                      WeightCase{"Regular", QFont::Normal, QFont::Normal, QFont::Normal},
+                      WeightCase{"Medium", QFont::Medium, QFont::Medium, QFont::Medium},
+                      WeightCase{"Semibold", QFont::DemiBold, QFont::DemiBold, QFont::Bold},
+                      WeightCase{"Bold", QFont::Bold, QFont::DemiBold, QFont::Bold},
+                      WeightCase{"Heavy", QFont::ExtraBold, QFont::DemiBold, QFont::Bold},
+                      WeightCase{"Black", QFont::Black, QFont::DemiBold, QFont::Bold},
+                      WeightCase{"Unnamed", QFont::Weight(450), QFont::Weight(450), QFont::Bold}),
+    [](const auto &info) { return info.param.name; });
+
+TEST(PLFontTest, MonoUsesTheFixedPitchSystemFont)
+{
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    EXPECT_EQ(PLFont::mono(12, QFont::Black).family(), fixed.family());
+    EXPECT_EQ(PLFont::mono(12, QFont::Black), PLFont::mono(12, QFont::DemiBold));
+    EXPECT_EQ(PLFont::ui(15, QFont::Normal).family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+}
+
+TEST(PLFontTest, DisplayFaceIsInterAndLoaded)
+{
+    PLFont::loadFonts();
+    const QFont title = PLFont::display(17, QFont::Medium);
+    EXPECT_EQ(title.family(), QStringLiteral("Inter"));
+    EXPECT_TRUE(QFontDatabase::hasFamily(QStringLiteral("Inter")));
+    EXPECT_EQ(title.pixelSize(), 17);
+}
+
+TEST(PLFontTest, SymbolFontIsLoaded)
+{
+    PLFont::loadFonts();
+    EXPECT_EQ(PLFont::symbolFamily(), QStringLiteral("Material Icons"));
+}
+
+TEST(PLFontTest, NamedStylesFollowTheScale)
+{
+    EXPECT_EQ(PLFont::body(), PLFont::ui(15, QFont::Normal));
+    EXPECT_EQ(PLFont::bodyStrong(), PLFont::ui(15, QFont::DemiBold));
+    EXPECT_EQ(PLFont::caption(), PLFont::ui(12, QFont::Normal));
+    EXPECT_EQ(PLFont::title(), PLFont::display(17, QFont::DemiBold));
+    EXPECT_EQ(PLFont::largeTitle(), PLFont::display(22, QFont::DemiBold));
+    EXPECT_EQ(PLFont::readout(), PLFont::mono(34, QFont::Medium));
+    EXPECT_EQ(PLFont::monoCaption(), PLFont::mono(12, QFont::Medium));
+    const QFont eyebrow = PLFont::eyebrow();
+    EXPECT_EQ(eyebrow.pixelSize(), 10);
+    EXPECT_EQ(eyebrow.weight(), QFont::DemiBold);
+    EXPECT_EQ(eyebrow.family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+}
+
+} // namespace
