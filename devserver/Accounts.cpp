@@ -19,7 +19,10 @@ std::int64_t nowMs()
 std::string Accounts::createUser(Database &db, const NewUser &user)
 {
     const std::string id = "u-" + Crypto::randomHex(8);
-    const std::string displayName = user.displayName.empty() ? user.firstName + ' ' + user.lastName : user.displayName;
+    std::string displayName = user.displayName;
+    if (displayName.empty()) // "first last", without a dangling space when one of them is empty
+        displayName = user.firstName.empty() || user.lastName.empty() ? user.firstName + user.lastName
+                                                                     : user.firstName + ' ' + user.lastName;
     try {
         db.execute("INSERT INTO users (id, email, password_hash, first_name, last_name, display_name, created_ms)"
                    " VALUES (?, ?, ?, ?, ?, ?, ?)",

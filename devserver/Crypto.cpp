@@ -129,3 +129,11 @@ bool Crypto::verifyPassword(const std::string &password, const std::string &stor
     // Constant time: the comparison must not tell how many leading bytes matched.
     return CRYPTO_memcmp(actual.data(), expected->data(), actual.size()) == 0;
 }
+
+bool Crypto::sameSecret(const std::string &given, const std::string &expected)
+{
+    // Digests of equal length: the comparison cannot stop early on a shorter text.
+    const std::string a = sha256Hex(given);
+    const std::string b = sha256Hex(expected);
+    return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}

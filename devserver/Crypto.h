@@ -24,6 +24,9 @@ namespace Crypto {
 /** Whether `password` matches a hash made by hashPassword; false for any malformed hash. */
 [[nodiscard]] bool verifyPassword(const std::string &password, const std::string &stored);
 
+/** Whether two secrets are equal, in a time that tells nothing of where they differ or of their lengths. */
+[[nodiscard]] bool sameSecret(const std::string &given, const std::string &expected);
+
 /** Work factor of new hashes (PBKDF2-HMAC-SHA256 iterations). */
 inline constexpr int kPasswordIterations = 600'000;
 

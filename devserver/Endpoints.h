@@ -11,3 +11,15 @@ void registerHealthEndpoints(Server &server);
 
 /** The /__test/ hooks (faults, reset, extra users); registers nothing without --test-hooks. */
 void registerTestingEndpoints(Server &server);
+
+/** Sign-in, registration by invitation, invitation check, current user and sign-out under /api/v1/auth/. */
+void registerAuthEndpoints(Server &server);
+
+/** GET /api/v1/account/vessels/{id}/device-key. */
+void registerAccountEndpoints(Server &server);
+
+/** GET /api/v1/weather/map/models: a synthetic catalogue for the map. */
+void registerWeatherEndpoints(Server &server);
+
+/** POST /api/v1/ais-share?vessel={id}, authenticated by the vessel's "X-Device-Key". */
+void registerAISShareEndpoints(Server &server);

@@ -35,6 +35,28 @@ const Migration kMigrations[] = {
             key       TEXT NOT NULL UNIQUE
         );
     )sql"},
+    {2, "invitations", R"sql(
+        -- Accounts are opened by invitation only. Like the session cookie, the token is a
+        -- bearer secret: only its SHA-256 is kept.
+        CREATE TABLE invitations (
+            token_hash  TEXT PRIMARY KEY,
+            email       TEXT COLLATE NOCASE,   -- NULL: any address may use it
+            vessel_name TEXT,                  -- NULL: the new account starts without a vessel
+            seeded      INTEGER NOT NULL DEFAULT 0,
+            created_ms  INTEGER NOT NULL,
+            used_ms     INTEGER,               -- NULL while unused
+            used_by     TEXT REFERENCES users(id) ON DELETE SET NULL
+        );
+    )sql"},
+    {3, "ais_share", R"sql(
+        -- Shared AIS sentences are only counted: nothing reads them back.
+        CREATE TABLE ais_share_counts (
+            vessel_id  TEXT PRIMARY KEY REFERENCES vessels(id) ON DELETE CASCADE,
+            batches    INTEGER NOT NULL,
+            lines      INTEGER NOT NULL,
+            last_ms    INTEGER NOT NULL
+        );
+    )sql"},
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "devserver/Accounts.h"
 #include "devserver/Database.h"
+#include "devserver/Invitations.h"
 
 std::string Seed::demoAccount(Database &db, const std::string &email, const std::string &password)
 {
@@ -14,5 +15,17 @@ std::string Seed::demoAccount(Database &db, const std::string &email, const std:
         (void)Accounts::addVessel(db, userId, "Alizé");
         (void)Accounts::addVessel(db, userId, "Belle-Île");
         return userId;
+    });
+}
+
+Seed::DemoInvitation Seed::demoInvitation(Database &db)
+{
+    return db.transaction([&] {
+        Invitations::forgetUnusedSeeded(db);
+        std::string email = "equipage@pelorinlink.test";
+        for (int n = 2; Accounts::findUserByEmail(db, email); ++n)
+            email = "equipage-" + std::to_string(n) + "@pelorinlink.test";
+        const std::string token = Invitations::create(db, {email, "Noroît", /*seeded=*/true});
+        return DemoInvitation{email, token};
     });
 }

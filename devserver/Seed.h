@@ -14,4 +14,17 @@ namespace Seed {
  */
 std::string demoAccount(Database &db, const std::string &email, const std::string &password);
 
+struct DemoInvitation
+{
+    std::string email;
+    std::string token;
+};
+
+/**
+ * A fresh invitation for the demo run and the tests, with a vessel to start with. It replaces
+ * the one of an earlier start if nobody used it, and names the first address of the form
+ * "equipage@pelorinlink.test", "equipage-2@pelorinlink.test"... that has no account yet.
+ */
+DemoInvitation demoInvitation(Database &db);
+
 } // namespace Seed

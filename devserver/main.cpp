@@ -38,12 +38,18 @@ int serve(Options options)
 
     Server server(options);
     Seed::demoAccount(server.db(), options.demoEmail, options.demoPassword);
+    const Seed::DemoInvitation invitation = Seed::demoInvitation(server.db());
     registerHealthEndpoints(server);
     registerTestingEndpoints(server);
+    registerAuthEndpoints(server);
+    registerAccountEndpoints(server);
+    registerWeatherEndpoints(server);
+    registerAISShareEndpoints(server);
 
     const int port = server.bind();
     std::cout << "listening on http://" << Server::kHost << ':' << port << std::endl;
     std::cout << "demo account: " << options.demoEmail << " / " << options.demoPassword << std::endl;
+    std::cout << "invitation: " << invitation.email << " / " << invitation.token << std::endl;
 
     std::atomic<bool> failed = false;
     server.start([&failed] {

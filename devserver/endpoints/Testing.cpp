@@ -1,5 +1,6 @@
 #include "devserver/Accounts.h"
 #include "devserver/Endpoints.h"
+#include "devserver/Invitations.h"
 #include "devserver/Server.h"
 
 #include <algorithm>
@@ -140,6 +141,20 @@ void createUser(Server &server, const httplib::Request &request, httplib::Respon
     Server::sendJson(response, {{"user", Accounts::toJson(user)}, {"deviceKeys", std::move(keys)}}, 201);
 }
 
+/** {email?, vesselName?} → {token, email?, vesselName?}: an unused invitation. */
+void createInvitation(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const auto body = Json::parseObject(request.body);
+    const Invitations::NewInvitation invitation{Json::optionalText(body, "email"),
+                                                Json::optionalText(body, "vesselName")};
+    Json::Value reply{{"token", Invitations::create(server.db(), invitation)}};
+    if (invitation.email)
+        reply["email"] = *invitation.email;
+    if (invitation.vesselName)
+        reply["vesselName"] = *invitation.vesselName;
+    Server::sendJson(response, reply, 201);
+}
+
 } // namespace
 
 void registerTestingEndpoints(Server &server)
@@ -149,5 +164,8 @@ void registerTestingEndpoints(Server &server)
     installFaults(server, std::make_shared<FaultTable>());
     server.http().Post("/__test/users", [&server](const httplib::Request &request, httplib::Response &response) {
         createUser(server, request, response);
+    });
+    server.http().Post("/__test/invitations", [&server](const httplib::Request &request, httplib::Response &response) {
+        createInvitation(server, request, response);
     });
 }

@@ -9,12 +9,25 @@
 #include <QtNetwork/QNetworkRequest>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 namespace {
 
 const QByteArray kListeningPrefix = "listening on ";
 const QByteArray kDemoPrefix = "demo account: ";
+const QByteArray kInvitationPrefix = "invitation: ";
+
+/** "<a> / <b>" as its two halves; nothing when the line has another form. */
+std::optional<std::pair<QString, QString>> pairOf(const QByteArray &text)
+{
+    const QList<QByteArray> parts = text.split(' ');
+    if (parts.size() != 3)
+        return std::nullopt;
+    return std::pair{QString::fromUtf8(parts[0]), QString::fromUtf8(parts[2])};
+}
 
 } // namespace
 
@@ -43,20 +56,23 @@ DevServer::~DevServer()
 void DevServer::waitForAnnouncement()
 {
     const QDeadlineTimer deadline(kStartTimeout);
-    while (m_baseUrl.isEmpty() || m_demoEmail.isEmpty()) {
+    const auto announced = [this] {
+        return !m_baseUrl.isEmpty() && !m_demoEmail.isEmpty() && !m_invitationToken.isEmpty();
+    };
+    while (!announced()) {
         while (m_process.canReadLine()) {
             const QByteArray line = m_process.readLine().trimmed();
             if (line.startsWith(kListeningPrefix)) {
                 m_baseUrl = QUrl(QString::fromUtf8(line.mid(kListeningPrefix.size())));
             } else if (line.startsWith(kDemoPrefix)) {
-                const QList<QByteArray> parts = line.mid(kDemoPrefix.size()).split(' ');
-                if (parts.size() == 3) {
-                    m_demoEmail = QString::fromUtf8(parts[0]);
-                    m_demoPassword = QString::fromUtf8(parts[2]);
-                }
+                if (const auto demo = pairOf(line.mid(kDemoPrefix.size())))
+                    std::tie(m_demoEmail, m_demoPassword) = *demo;
+            } else if (line.startsWith(kInvitationPrefix)) {
+                if (const auto invitation = pairOf(line.mid(kInvitationPrefix.size())))
+                    std::tie(m_invitationEmail, m_invitationToken) = *invitation;
             }
         }
-        if (!m_baseUrl.isEmpty() && !m_demoEmail.isEmpty())
+        if (announced())
             break;
         if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning
             || !m_process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))

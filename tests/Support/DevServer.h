@@ -28,9 +28,12 @@ public:
     [[nodiscard]] quint16 port() const { return quint16(m_baseUrl.port()); }
     [[nodiscard]] QString demoEmail() const { return m_demoEmail; }
     [[nodiscard]] QString demoPassword() const { return m_demoPassword; }
+    /** The unused invitation the server seeds at start, and the address it is for. */
+    [[nodiscard]] QString invitationEmail() const { return m_invitationEmail; }
+    [[nodiscard]] QString invitationToken() const { return m_invitationToken; }
 
     /**
-     * Posts `body` to the test hook "/__test/<hook>" ("faults", "reset", "users") and
+     * Posts `body` to the test hook "/__test/<hook>" ("faults", "reset", "users", "invitations") and
      * returns the reply's JSON object, running the event loop meanwhile; throws on failure.
      */
     QJsonObject callTestHook(const QString &hook, const QJsonObject &body = {});
@@ -51,4 +54,6 @@ private:
     QUrl m_baseUrl;
     QString m_demoEmail;
     QString m_demoPassword;
+    QString m_invitationEmail;
+    QString m_invitationToken;
 };

@@ -1,0 +1,169 @@
+#include "devserver/Accounts.h"
+#include "devserver/Endpoints.h"
+#include "devserver/Invitations.h"
+#include "devserver/Server.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t kMinPasswordLength = 10; // characters, as the sign-up form asks
+
+std::string trimmed(std::string_view text, std::string_view blanks)
+{
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
+}
+
+/** The address as typed, without the spaces and line breaks a paste may bring along. */
+std::string cleanEmail(std::string_view email)
+{
+    return trimmed(email, " \t\r\n\v\f");
+}
+
+std::string cleanName(std::string_view name)
+{
+    return trimmed(name, " \t");
+}
+
+/** Characters of UTF-8 text: every byte except continuation bytes starts one. */
+std::size_t characterCount(std::string_view text)
+{
+    std::size_t count = 0;
+    for (const unsigned char byte : text)
+        count += (byte & 0xc0) != 0x80 ? 1 : 0;
+    return count;
+}
+
+bool looksLikeEmail(std::string_view email)
+{
+    const auto at = email.find('@');
+    return at != std::string_view::npos && at > 0 && at + 1 < email.size()
+        && email.find_first_of(" \t\r\n") == std::string_view::npos;
+}
+
+/** ASCII case-insensitive equality, the comparison the users table makes of addresses. */
+bool sameEmail(std::string_view a, std::string_view b)
+{
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+/** Opens a session for `userId` and answers {user} with the session cookie. */
+void signIn(Server &server, httplib::Response &response, const std::string &userId, int status)
+{
+    const auto user = Accounts::findUser(server.db(), userId);
+    if (!user)
+        throw HttpError::unauthorized();
+    Server::setSessionCookie(response, Accounts::openSession(server.db(), userId));
+    Server::sendJson(response, {{"user", Accounts::toJson(*user)}}, status);
+}
+
+void login(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const auto body = Json::parseObject(request.body);
+    const std::string email = cleanEmail(Json::text(body, "email"));
+    const std::string password = Json::text(body, "password");
+    const auto userId = Accounts::authenticate(server.db(), email, password);
+    if (!userId)
+        throw HttpError(401, "invalid_credentials", "Adresse e-mail ou mot de passe incorrect.");
+    signIn(server, response, *userId, 200);
+}
+
+struct Registration
+{
+    Accounts::NewUser user;
+    std::string inviteToken;
+};
+
+Registration readRegistration(const std::string &text)
+{
+    const auto body = Json::parseObject(text);
+    Registration registration{{cleanEmail(Json::text(body, "email")), Json::text(body, "password"),
+                               cleanName(Json::text(body, "firstName")), cleanName(Json::text(body, "lastName")), ""},
+                              Json::text(body, "inviteToken")};
+    const Accounts::NewUser &user = registration.user;
+    if (user.firstName.empty())
+        throw HttpError::badRequest("Indiquez votre prénom.");
+    if (!looksLikeEmail(user.email))
+        throw HttpError::badRequest("Adresse e-mail invalide.");
+    if (characterCount(user.password) < kMinPasswordLength)
+        throw HttpError(422, "weak_password", "Le mot de passe doit contenir au moins 10 caractères.");
+    return registration;
+}
+
+/** Checks the invitation, then creates the account and its vessel and uses the invitation up, as one unit. */
+std::string createInvitedAccount(Database &db, const Registration &registration)
+{
+    return db.transaction([&] {
+        const auto invitation = Invitations::find(db, registration.inviteToken);
+        if (!invitation)
+            throw HttpError(400, "invalid_invitation", "Ce lien d'invitation est invalide ou a expiré.");
+        if (invitation->used)
+            throw HttpError(410, "invitation_used", "Cette invitation a déjà servi.");
+        if (invitation->email && !sameEmail(*invitation->email, registration.user.email))
+            throw HttpError(400, "invitation_email_mismatch",
+                            "Cette invitation est réservée à une autre adresse e-mail.");
+        const std::string userId = Accounts::createUser(db, registration.user);
+        if (invitation->vesselName)
+            (void)Accounts::addVessel(db, userId, *invitation->vesselName);
+        if (!Invitations::redeem(db, registration.inviteToken, userId))
+            throw HttpError(410, "invitation_used", "Cette invitation a déjà servi.");
+        return userId;
+    });
+}
+
+void registerAccount(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string userId = createInvitedAccount(server.db(), readRegistration(request.body));
+    signIn(server, response, userId, 201);
+}
+
+/** {token} → {valid, email?}: a refused token is an ordinary answer, not an error. */
+void checkInvitation(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const auto body = Json::parseObject(request.body);
+    const auto invitation = Invitations::find(server.db(), Json::text(body, "token"));
+    Json::Value reply{{"valid", invitation && !invitation->used}};
+    if (invitation && !invitation->used && invitation->email)
+        reply["email"] = *invitation->email;
+    Server::sendJson(response, reply);
+}
+
+} // namespace
+
+void registerAuthEndpoints(Server &server)
+{
+    auto &http = server.http();
+    http.Post("/api/v1/auth/login", [&server](const httplib::Request &request, httplib::Response &response) {
+        login(server, request, response);
+    });
+    http.Post("/api/v1/auth/register", [&server](const httplib::Request &request, httplib::Response &response) {
+        registerAccount(server, request, response);
+    });
+    http.Post("/api/v1/auth/invite/check", [&server](const httplib::Request &request, httplib::Response &response) {
+        checkInvitation(server, request, response);
+    });
+    http.Get("/api/v1/auth/me", [&server](const httplib::Request &request, httplib::Response &response) {
+        const auto user = Accounts::findUser(server.db(), server.requireSession(request));
+        if (!user)
+            throw HttpError::unauthorized();
+        Server::sendJson(response, {{"user", Accounts::toJson(*user)}});
+    });
+    // Signing out always succeeds: without a live session there is nothing left to close,
+    // and the client forgets its cookie whatever the answer.
+    http.Post("/api/v1/auth/logout", [&server](const httplib::Request &request, httplib::Response &response) {
+        if (const auto token = Server::sessionToken(request))
+            Accounts::closeSession(server.db(), *token);
+        Server::clearSessionCookie(response);
+        Server::sendJson(response, Json::Value::object());
+    });
+}

@@ -1,0 +1,383 @@
+#include "Core/APIClient.h"
+
+#include "Core/AppConfig.h"
+#include "Core/Async.h"
+#include "Core/Keychain.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSettings>
+#include <QtCore/QUrlQuery>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkCookie>
+#include <QtNetwork/QNetworkReply>
+
+#include <cmath>
+
+namespace {
+
+constexpr char16_t kSessionOriginKey[] = u"pl.sessionOrigin";
+constexpr char kCookieName[] = "pelorin_session";
+
+QString serverText(int status)
+{
+    return QStringLiteral("Erreur serveur (") + QString::number(status) + QStringLiteral(").");
+}
+
+/** French text of a transport failure that has no case of its own. */
+QString transportText(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("La connexion sécurisée au serveur a échoué.");
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("Le serveur a renvoyé vers une adresse refusée.");
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::ProtocolFailure:
+        return QStringLiteral("Réponse du serveur illisible.");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return QStringLiteral("Le proxy réseau a refusé la connexion.");
+    default:
+        return QStringLiteral("Erreur réseau (") + QString::number(int(error)) + QStringLiteral(").");
+    }
+}
+
+bool isOfflineError(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString trimmedBlanks(QString text)
+{
+    return text.trimmed();
+}
+
+} // namespace
+
+std::optional<QByteArray> APIClient::Reply::header(const QByteArray &name) const
+{
+    std::optional<QByteArray> value;
+    for (const auto &[key, headerValue] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        value = value ? *value + ", " + headerValue : headerValue;
+    }
+    return value;
+}
+
+APIClient::APIClient(Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_clock(clock)
+    , m_network(new QNetworkAccessManager(this))
+{
+    // The client owns the cookie: no jar, no cache, nothing kept by the network layer.
+    m_network->setCookieJar(nullptr);
+    m_network->setCache(nullptr);
+    if (auto cookie = Keychain::get(QString::fromUtf16(kSessionKey)))
+        m_cookie = std::move(cookie);
+}
+
+APIClient::~APIClient() = default;
+
+APIClient &APIClient::shared()
+{
+    static APIClient *instance = new APIClient(); // lives as long as the process
+    return *instance;
+}
+
+QUrl APIClient::url(const QString &path, const Query &query)
+{
+    QUrl url = AppConfig::apiRoot();
+    QString encodedPath = url.path(QUrl::FullyEncoded);
+    for (const QString &piece : path.split(u'/', Qt::SkipEmptyParts)) {
+        // An id of "." or ".." would climb out of its endpoint once the URL is resolved.
+        if (piece == u"." || piece == u"..")
+            throw APIError::transport(QStringLiteral("Adresse du serveur invalide."));
+        encodedPath += u'/' + QString::fromLatin1(QUrl::toPercentEncoding(piece));
+    }
+    url.setPath(encodedPath, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        throw APIError::transport(QStringLiteral("Adresse du serveur invalide."));
+    if (!query.isEmpty()) {
+        QUrlQuery items;
+        for (const auto &[name, value] : query) {
+            const QString encodedName = QString::fromLatin1(QUrl::toPercentEncoding(name));
+            items.addQueryItem(encodedName, value ? QString::fromLatin1(QUrl::toPercentEncoding(*value)) : QString());
+        }
+        url.setQuery(items);
+        if (!url.isValid())
+            throw APIError::transport(QStringLiteral("Adresse du serveur invalide."));
+    }
+    return url;
+}
+
+APIClient::Request APIClient::makeRequest(const QByteArray &method, const QString &path, const Query &query,
+                                          bool authenticated, double timeout)
+{
+    dropCookieOfOtherServer();
+    Request result;
+    result.request.setUrl(url(path, query));
+    result.method = method;
+    result.timeout = timeout;
+    QNetworkRequest &request = result.request;
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setRawHeader("User-Agent", AppConfig::userAgent().toUtf8());
+    request.setRawHeader("Accept", "application/json");
+    if (authenticated && m_cookie)
+        request.setRawHeader("Cookie", m_cookie->toUtf8());
+    if (method != "GET")
+        request.setRawHeader("Origin", AppConfig::origin().toUtf8());
+    return result;
+}
+
+QCoro::Task<QByteArray> APIClient::send(QByteArray method, QString path, SendOptions options)
+{
+    Request request = makeRequest(method, path, options.query, true, options.timeout);
+    for (const auto &[name, value] : options.headers) {
+        // Header names compare without regard to case: drop ours before setting the caller's.
+        for (const QByteArray &existing : request.request.rawHeaderList()) {
+            if (existing.compare(name, Qt::CaseInsensitive) == 0)
+                request.request.setRawHeader(existing, QByteArray());
+        }
+        request.request.setRawHeader(name, value);
+    }
+    auto setContentType = [&request](const QByteArray &type) {
+        for (const QByteArray &existing : request.request.rawHeaderList()) {
+            if (existing.compare("Content-Type", Qt::CaseInsensitive) == 0)
+                request.request.setRawHeader(existing, QByteArray());
+        }
+        request.request.setRawHeader("Content-Type", type);
+    };
+    if (options.json) {
+        request.body = encode(*options.json);
+        setContentType("application/json");
+    } else if (options.raw) {
+        request.body = *options.raw;
+        setContentType(options.contentType.value_or("application/octet-stream"));
+    }
+    const Reply reply = co_await perform(std::move(request), true, std::move(options.cancel));
+    co_return reply.body;
+}
+
+QCoro::Task<QByteArray> APIClient::fetch(QString path, Query query, double timeout, CancelToken cancel)
+{
+    Request request = makeRequest("GET", path, query, true, timeout);
+    const Reply reply = co_await perform(std::move(request), true, std::move(cancel));
+    co_return reply.body;
+}
+
+QCoro::Task<QByteArray> APIClient::data(QString path, Query query, double timeout, CancelToken cancel)
+{
+    return fetch(std::move(path), std::move(query), timeout, std::move(cancel));
+}
+
+QCoro::Task<> APIClient::call(QByteArray method, QString path, std::optional<JSONValue> json, Query query,
+                              Headers headers, double timeout, CancelToken cancel)
+{
+    SendOptions options{std::move(query), std::move(json), {}, {}, std::move(headers), timeout, std::move(cancel)};
+    co_await send(std::move(method), std::move(path), std::move(options));
+}
+
+QCoro::Task<APIClient::Reply> APIClient::perform(Request request, bool authenticated, CancelToken cancel)
+{
+    cancel.throwIfCancelled();
+    const QPointer<APIClient> self(this);
+    const QPointer<QNetworkReply> reply = m_network->sendCustomRequest(request.request, request.method, request.body);
+    // The network manager owns the reply; we only schedule its deletion once we are done.
+    const auto deleteReply = qScopeGuard([reply] {
+        if (reply)
+            reply->deleteLater();
+    });
+
+    // One limit for the whole call, on the program's clock, so tests run it in virtual time.
+    bool timedOut = false;
+    const double limit = std::min(request.timeout, kTransferLimit);
+    Clock &clock = m_clock;
+    const auto timer = clock.schedule(std::chrono::milliseconds(qint64(limit * 1000)), reply, [&timedOut, reply] {
+        timedOut = true;
+        reply->abort();
+    });
+    try {
+        co_await Async::finished(reply, cancel);
+    } catch (const CancelledError &) {
+        clock.cancel(timer);
+        throw APIError::cancelled();
+    }
+    clock.cancel(timer);
+    if (!self || !reply)
+        throw APIError::cancelled(); // the client went away while the request ran
+    if (timedOut)
+        throw APIError::transport(QStringLiteral("Le serveur ne répond pas."));
+
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttribute.isValid()) {
+        const auto error = reply->error();
+        if (error == QNetworkReply::OperationCanceledError)
+            throw APIError::cancelled();
+        if (error == QNetworkReply::TimeoutError)
+            throw APIError::transport(QStringLiteral("Le serveur ne répond pas."));
+        if (isOfflineError(error))
+            throw APIError::offline();
+        if (error != QNetworkReply::NoError)
+            throw APIError::transport(transportText(error));
+        throw APIError::transport(QStringLiteral("Réponse du serveur illisible."));
+    }
+
+    Reply result;
+    result.status = statusAttribute.toInt();
+    result.body = reply->readAll();
+    result.url = reply->url();
+    for (const auto &pair : reply->rawHeaderPairs())
+        result.headers.append({pair.first, pair.second});
+    if (result.status >= 200 && result.status <= 299)
+        co_return result;
+
+    const std::optional<QString> text = message(result.body);
+    switch (result.status) {
+    case 401:
+        if (authenticated) {
+            clearSession();
+            if (m_onSessionExpired)
+                m_onSessionExpired();
+            throw APIError::unauthorized();
+        }
+        throw APIError::server(401, text.value_or(QStringLiteral("Adresse e-mail ou mot de passe incorrect.")));
+    case 403:
+        throw APIError::forbidden();
+    case 404:
+        if (text)
+            throw APIError::server(404, *text);
+        throw APIError::notFound();
+    default:
+        throw APIError::server(result.status, text.value_or(serverText(result.status)));
+    }
+}
+
+QByteArray APIClient::encode(const JSONValue &value)
+{
+    QByteArray bytes = value.data();
+    // The writer gives "null" for a tree it cannot write, such as one with a non-finite number.
+    if (bytes == "null" && !value.isNull())
+        throw APIError::transport(QStringLiteral("Requête impossible à encoder."));
+    return bytes;
+}
+
+std::optional<QString> APIClient::message(const QByteArray &body)
+{
+    const auto value = JSONValue::from(body);
+    if (!value || !value->asObject())
+        return std::nullopt;
+    std::optional<QString> taken;
+    for (const char16_t *key : {u"error", u"message"}) {
+        const JSONValue *member = (*value)[QStringView(key)];
+        if (member && !member->isNull() && !member->asString())
+            return std::nullopt; // a non-text member fails the whole envelope
+        if (!taken && member && member->asString())
+            taken = *member->asString();
+    }
+    if (!taken || trimmedBlanks(*taken).isEmpty())
+        return std::nullopt;
+    return taken;
+}
+
+bool APIClient::hasContent(const QByteArray &body)
+{
+    const QString text = QString::fromUtf8(body).trimmed();
+    return !text.isEmpty() && text != u"null";
+}
+
+APIError APIClient::mapped(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError &apiError) {
+        return apiError;
+    } catch (const CancelledError &) {
+        return APIError::cancelled();
+    } catch (const std::exception &other) {
+        return APIError::transport(QString::fromUtf8(other.what()));
+    } catch (...) {
+        return APIError::transport(APIError::kGenericFailure);
+    }
+}
+
+std::optional<QString> APIClient::sessionCookie(const QByteArray &setCookie, const std::optional<QUrl> &url)
+{
+    if (setCookie.isEmpty())
+        return std::nullopt;
+    if (url) {
+        // Qt's parser splits cookies at line breaks; a joined header uses ", " as well.
+        QByteArray lines = setCookie;
+        for (QNetworkCookie cookie : QNetworkCookie::parseCookies(lines.replace(", ", "\n"))) {
+            cookie.normalize(*url);
+            const QString domain = cookie.domain();
+            const QString host = url->host();
+            const bool domainMatches = domain.isEmpty() || domain == host
+                || (domain.startsWith(u'.') && (host.endsWith(domain) || u'.' + host == domain));
+            if (!domainMatches || !cookie.name().endsWith(kCookieName) || cookie.value().isEmpty())
+                continue;
+            return QString::fromUtf8(cookie.name() + '=' + cookie.value());
+        }
+    }
+    const QString text = QString::fromUtf8(setCookie);
+    for (const QString &piece : text.split(QRegularExpression(QStringLiteral("[,\n]")), Qt::SkipEmptyParts)) {
+        const QStringList parts = piece.split(u';', Qt::SkipEmptyParts);
+        const QString pair = parts.isEmpty() ? QString() : parts.first().trimmed();
+        if (!pair.contains(QLatin1String(kCookieName) + u'='))
+            continue;
+        const qsizetype equals = pair.indexOf(u'=');
+        if (equals >= 0 && equals + 1 < pair.size())
+            return pair;
+    }
+    return std::nullopt;
+}
+
+void APIClient::storeCookie(const QString &cookie)
+{
+    Keychain::set(cookie, QString::fromUtf16(kSessionKey));
+    QSettings().setValue(QString::fromUtf16(kSessionOriginKey), AppConfig::origin());
+    setCookie(cookie);
+}
+
+void APIClient::clearSession()
+{
+    Keychain::remove(QString::fromUtf16(kSessionKey));
+    QSettings().remove(QString::fromUtf16(kSessionOriginKey));
+    setCookie(std::nullopt);
+}
+
+void APIClient::dropCookieOfOtherServer()
+{
+    if (!m_cookie)
+        return;
+    // The cookie belongs to the server that set it; a changed address must not leak it.
+    if (QSettings().value(QString::fromUtf16(kSessionOriginKey)).toString() != AppConfig::origin())
+        clearSession();
+}
+
+void APIClient::setCookie(std::optional<QString> cookie)
+{
+    const bool wasAuthenticated = isAuthenticated();
+    m_cookie = std::move(cookie);
+    if (wasAuthenticated != isAuthenticated())
+        Q_EMIT isAuthenticatedChanged();
+}

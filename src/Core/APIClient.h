@@ -1,0 +1,197 @@
+#pragma once
+
+#include "Core/APIError.h"
+#include "Core/CancelToken.h"
+#include "Core/Clock.h"
+#include "Core/JSONDecode.h"
+#include "Core/JSONValue.h"
+#include "Core/PLUser.h"
+#include "Core/WeatherCatalog.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QObject>
+#include <QtCore/QUrl>
+#include <QtNetwork/QNetworkRequest>
+
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+/**
+ * The program's only client of the account server: builds every request under the API
+ * root with the standard headers and the session cookie, runs it with a whole-call time
+ * limit on the program's clock, and turns every failure into one APIError. It owns the
+ * session cookie (kept in the keychain item "pl.session") and calls back the account store
+ * when the server ends the session. Main thread only.
+ */
+class APIClient : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY isAuthenticatedChanged)
+
+public:
+    /** Query items in order: a name and an optional value. */
+    using Query = QList<std::pair<QString, std::optional<QString>>>;
+    /** Extra request headers; each replaces a standard header of the same name. */
+    using Headers = QList<std::pair<QByteArray, QByteArray>>;
+
+    static constexpr double kDefaultTimeout = 20;
+    /** No transfer lasts longer than this, whatever the call's own time-out. */
+    static constexpr double kTransferLimit = 120;
+    static constexpr char16_t kSessionKey[] = u"pl.session";
+
+    /** A finished HTTP exchange. */
+    struct Reply
+    {
+        QByteArray body;
+        int status = 0;
+        QList<std::pair<QByteArray, QByteArray>> headers;
+        QUrl url;
+        /** The value of a header, names compared without regard to case; several lines joined by ", ". */
+        [[nodiscard]] std::optional<QByteArray> header(const QByteArray &name) const;
+    };
+
+    /** A request ready to run: the network request, its method and body. */
+    struct Request
+    {
+        QNetworkRequest request;
+        QByteArray method;
+        QByteArray body;
+        double timeout = kDefaultTimeout;
+    };
+
+    /** Reads the session from the keychain. `network` defaults to one owned by the client. */
+    explicit APIClient(Clock &clock = Clock::shared(), QObject *parent = nullptr);
+    ~APIClient() override;
+
+    /** The process-wide client, created on first use. */
+    [[nodiscard]] static APIClient &shared();
+
+    [[nodiscard]] bool isAuthenticated() const { return m_cookie.has_value(); }
+    /** Called once per 401 to an authenticated request, after the session was cleared. */
+    void setOnSessionExpired(std::function<void()> callback) { m_onSessionExpired = std::move(callback); }
+
+    /** The URL of `path` under the API root; throws APIError.transport for an invalid address. */
+    [[nodiscard]] static QUrl url(const QString &path, const Query &query = {});
+    /** A request with the standard headers and, when authenticated, the held cookie; no body. */
+    [[nodiscard]] Request makeRequest(const QByteArray &method, const QString &path, const Query &query,
+                                      bool authenticated, double timeout = kDefaultTimeout);
+
+    /** Options of `send`; only the method and the path are needed. */
+    struct SendOptions
+    {
+        Query query;
+        std::optional<JSONValue> json;
+        std::optional<QByteArray> raw;
+        std::optional<QByteArray> contentType;
+        Headers headers;
+        double timeout = kDefaultTimeout;
+        CancelToken cancel;
+    };
+    /** Runs an authenticated request with a JSON or raw body and returns the reply body. */
+    QCoro::Task<QByteArray> send(QByteArray method, QString path, SendOptions options);
+
+    /** Runs a request; a non-2xx status, a transport failure or the time limit become an APIError. */
+    QCoro::Task<Reply> perform(Request request, bool authenticated, CancelToken cancel = {});
+
+    /** Fetches `path` and decodes its reply as T (a record, a list, an optional or a JSONValue). */
+    template<typename T>
+    QCoro::Task<T> get(QString path, Query query = {}, double timeout = kDefaultTimeout, CancelToken cancel = {})
+    {
+        const QByteArray body = co_await fetch(std::move(path), std::move(query), timeout, std::move(cancel));
+        co_return decode<T>(body);
+    }
+    /** Fetches `path` and returns its body unchanged. */
+    QCoro::Task<QByteArray> data(QString path, Query query, double timeout, CancelToken cancel = {});
+
+    /** Sends a JSON body ("{}" when none) and decodes the reply as T. */
+    template<typename T>
+    QCoro::Task<T> post(QString path, std::optional<JSONValue> json = std::nullopt, QByteArray method = "POST",
+                        Query query = {}, double timeout = kDefaultTimeout, CancelToken cancel = {})
+    {
+        SendOptions options{std::move(query), json ? std::move(json) : JSONValue(JSONValue::Object{}), {}, {}, {}, timeout,
+                            std::move(cancel)};
+        const QByteArray body = co_await send(std::move(method), std::move(path), std::move(options));
+        co_return decode<T>(body);
+    }
+    /** Sends a request whose reply carries nothing needed; the reply body is not read. */
+    QCoro::Task<> call(QByteArray method, QString path, std::optional<JSONValue> json = std::nullopt,
+                       Query query = {}, Headers headers = {}, double timeout = kDefaultTimeout,
+                       CancelToken cancel = {});
+
+    /** Decodes reply bytes as T; any failure becomes APIError.decoding naming the key path. */
+    template<typename T>
+    [[nodiscard]] static T decode(const QByteArray &bytes)
+    {
+        try {
+            return JSONDecode::decode<T>(bytes);
+        } catch (const JSONDecodeError &error) {
+            throw APIError::decoding(QString::fromUtf8(error.what()));
+        }
+    }
+
+    /** JSON bytes of a value; a non-finite number fails with "Requête impossible à encoder.". */
+    [[nodiscard]] static QByteArray encode(const JSONValue &value);
+    /** The server's text from an error body ({error} first, then {message}), or none. */
+    [[nodiscard]] static std::optional<QString> message(const QByteArray &body);
+    /** False for an empty body, blanks only, or the JSON literal null. */
+    [[nodiscard]] static bool hasContent(const QByteArray &body);
+    /** The failure as an APIError: APIErrors unchanged, anything else a transport error. */
+    [[nodiscard]] static APIError mapped(std::exception_ptr error);
+
+    /**
+     * The "pelorin_session" cookie ("name=value", attributes dropped) of a Set-Cookie header,
+     * parsed for `url` when given, else read by hand; none when absent or empty.
+     */
+    [[nodiscard]] static std::optional<QString> sessionCookie(const QByteArray &setCookie, const std::optional<QUrl> &url);
+
+    /** Signs in; the session is kept only once the server's reply is accepted. */
+    QCoro::Task<PLUser> login(QString email, QString password);
+    /** Creates an account from an invitation and signs in, as login does. */
+    QCoro::Task<PLUser> registerAccount(QString firstName, QString lastName, QString email, QString password,
+                                        QString inviteToken);
+    /** The account of the held session; none when the server knows no user for it. */
+    QCoro::Task<std::optional<PLUser>> me();
+    /** Closes the session on the server when one is held, then always forgets it; never fails. */
+    QCoro::Task<> logout();
+    /** The device key of one vessel, as the server sends it. */
+    QCoro::Task<QString> deviceKey(QString vesselId);
+    /** Uploads raw AIS sentences for a vessel, authenticated by its device key alone. */
+    QCoro::Task<> shareAIS(QString vesselId, QString deviceKey, QStringList lines);
+    /** The server's catalogue of weather models for the map. */
+    QCoro::Task<WeatherCatalog> weatherModels();
+
+    /** Keeps the cookie for the current server (memory and keychain). */
+    void storeCookie(const QString &cookie);
+    /** Forgets the session (memory and keychain). */
+    void clearSession();
+
+Q_SIGNALS:
+    void isAuthenticatedChanged();
+
+private:
+    QCoro::Task<PLUser> openSession(QString path, JSONValue body, QString missingUserText);
+    QCoro::Task<QByteArray> fetch(QString path, Query query, double timeout, CancelToken cancel);
+    /** Drops a cookie that belongs to another server than the current one. */
+    void dropCookieOfOtherServer();
+    void setCookie(std::optional<QString> cookie);
+
+    Clock &m_clock;
+    QNetworkAccessManager *m_network;
+    std::optional<QString> m_cookie;
+    std::function<void()> m_onSessionExpired;
+};
+
+/** The empty JSON object "{}", the body of a post that has nothing to say; reads from any reply. */
+struct EmptyBody
+{
+    [[nodiscard]] JSONValue toJSON() const { return JSONValue(JSONValue::Object{}); }
+};
+
+template<>
+struct JSONDecode::Reader<EmptyBody>
+{
+    static EmptyBody read(const Element &) { return {}; }
+};

@@ -1,0 +1,299 @@
+// The request pipeline against the scripted loopback server: URLs, headers, bodies, the
+// status table, the session on 401, time-outs and cancellation in virtual time.
+
+#include "Core/APIClient.h"
+#include "Core/AppConfig.h"
+#include "Core/Async.h"
+#include "Core/Keychain.h"
+
+#include "Support/ScriptedHttpServer.h"
+#include "Support/TestAsync.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class APIClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Keychain::remove(QString::fromUtf16(APIClient::kSessionKey));
+        ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
+    }
+    void TearDown() override
+    {
+        Keychain::remove(QString::fromUtf16(APIClient::kSessionKey));
+        AppConfig::resetBaseURL();
+    }
+
+    ScriptedHttpServer server;
+    APIClient client;
+};
+
+} // namespace
+
+TEST_F(APIClientTest, PathPiecesBecomeSegmentsUnderTheApiRoot)
+{
+    const QString root = server.baseUrl().toString() + QStringLiteral("/api/v1");
+    EXPECT_EQ(APIClient::url(QStringLiteral("/vessels//v1/messages/")).toString(), root + QStringLiteral("/vessels/v1/messages"));
+    EXPECT_EQ(APIClient::url(QStringLiteral("vessels/a?b#c/x")).toString(QUrl::FullyEncoded),
+              root + QStringLiteral("/vessels/a%3Fb%23c/x"));
+    for (const char *climbing : {"vessels/../admin", "vessels/./x"}) {
+        try {
+            (void)APIClient::url(QString::fromLatin1(climbing));
+            ADD_FAILURE() << climbing;
+        } catch (const APIError &error) {
+            EXPECT_EQ(error.errorDescription(), QStringLiteral("Adresse du serveur invalide."));
+        }
+    }
+    EXPECT_FALSE(APIClient::url(QStringLiteral("x"), {}).hasQuery());
+    EXPECT_EQ(APIClient::url(QStringLiteral("ingest"), {{QStringLiteral("vessel"), QStringLiteral("a&b=c")}}).query(QUrl::FullyEncoded),
+              QStringLiteral("vessel=a%26b%3Dc"));
+}
+
+TEST_F(APIClientTest, OriginOnlyForMethodsOtherThanGET)
+{
+    for (const char *method : {"GET", "get", "POST", "PUT", "PATCH", "DELETE"}) {
+        const auto request = client.makeRequest(method, QStringLiteral("x"), {}, true);
+        EXPECT_EQ(request.request.hasRawHeader("Origin"), QByteArray(method) != "GET") << method;
+        EXPECT_EQ(request.request.rawHeader("Accept"), "application/json");
+        EXPECT_EQ(request.request.rawHeader("User-Agent"), AppConfig::userAgent().toUtf8());
+    }
+}
+
+TEST_F(APIClientTest, BodiesAndContentTypes)
+{
+    server.setDefaultReply(ScriptedReply::json(200, "{}"));
+    APIClient::SendOptions both;
+    both.json = JSONValue::object({{"a", 1}});
+    both.raw = QByteArray("raw");
+    both.headers = {{"content-type", "text/plain"}, {"Accept", "text/csv"}};
+    TestAsync::await(client.send("POST", QStringLiteral("a"), both));
+    APIClient::SendOptions raw;
+    raw.raw = QByteArray("bytes");
+    TestAsync::await(client.send("PUT", QStringLiteral("b"), raw));
+    TestAsync::await(client.call("DELETE", QStringLiteral("c")));
+    TestAsync::await(client.post<JSONValue>(QStringLiteral("d"), std::nullopt, "PATCH"));
+
+    const auto &requests = server.requests();
+    ASSERT_EQ(requests.size(), 4);
+    EXPECT_EQ(requests[0].body, R"({"a":1})");
+    EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
+    EXPECT_EQ(requests[0].header("Accept"), "text/csv");
+    EXPECT_EQ(requests[1].body, "bytes");
+    EXPECT_EQ(requests[1].header("Content-Type"), "application/octet-stream");
+    EXPECT_TRUE(requests[2].body.isEmpty());
+    EXPECT_TRUE(requests[2].header("Content-Type").isNull());
+    EXPECT_EQ(requests[3].method, "PATCH");
+    EXPECT_EQ(requests[3].body, "{}");
+}
+
+TEST_F(APIClientTest, NonFiniteBodyIsRefusedBeforeSending)
+{
+    const APIError error = TestAsync::awaitFailure<APIError>(client.call("POST", QStringLiteral("x"), JSONValue::object({{"v", INFINITY}})));
+    EXPECT_EQ(error.errorDescription(), QStringLiteral("Requête impossible à encoder."));
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+struct StatusCase
+{
+    std::string name;
+    int status;
+    QByteArray body;
+    APIError::Kind kind;
+    std::optional<QString> description;
+    friend void PrintTo(const StatusCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class APIClientStatusTest : public APIClientTest, public ::testing::WithParamInterface<StatusCase>
+{
+};
+
+TEST_P(APIClientStatusTest, MapsTheStatus)
+{
+    const auto &c = GetParam();
+    server.enqueue(ScriptedReply::json(c.status, c.body));
+    const APIError error = TestAsync::awaitFailure<APIError>(client.get<JSONValue>(QStringLiteral("x")));
+    EXPECT_EQ(error.kind(), c.kind);
+    EXPECT_EQ(error.errorDescription(), c.description);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, APIClientStatusTest,
+    ::testing::Values(
+        StatusCase{"NotFoundEmpty", 404, "", APIError::Kind::NotFound, QStringLiteral("Ressource introuvable.")},
+        StatusCase{"NotFoundWithMessage", 404, R"({"message":"Bateau inconnu"})", APIError::Kind::Server,
+                   QStringLiteral("Bateau inconnu")},
+        StatusCase{"ForbiddenDropsText", 403, R"({"error":"Non"})", APIError::Kind::Forbidden,
+                   QStringLiteral("Accès refusé.")},
+        StatusCase{"ServerNotJson", 500, "<html>", APIError::Kind::Server, QStringLiteral("Erreur serveur (500).")},
+        StatusCase{"BlankErrorWins", 409, R"({"error":"  ","message":"Conflit"})", APIError::Kind::Server,
+                   QStringLiteral("Erreur serveur (409).")},
+        StatusCase{"NumericErrorIgnored", 422, R"({"error":12})", APIError::Kind::Server,
+                   QStringLiteral("Erreur serveur (422).")},
+        StatusCase{"TextKeptUntrimmed", 400, R"({"error":" Champ manquant "})", APIError::Kind::Server,
+                   QStringLiteral(" Champ manquant ")},
+        StatusCase{"Redirect", 304, "", APIError::Kind::Server, QStringLiteral("Erreur serveur (304).")},
+        StatusCase{"UndecodableSuccess", 200, "", APIError::Kind::Decoding,
+                   QStringLiteral("Réponse inattendue du serveur.")}),
+    [](const auto &info) { return info.param.name; });
+
+TEST_F(APIClientTest, UnauthorizedOnASignedInCallEndsTheSession)
+{
+    client.storeCookie(QStringLiteral("pelorin_session=abc"));
+    int expired = 0;
+    client.setOnSessionExpired([&] { ++expired; });
+    server.enqueue(ScriptedReply::json(200, "{}"));
+    server.enqueue(ScriptedReply::json(401, R"({"error":"Session inconnue"})"));
+    TestAsync::await(client.get<JSONValue>(QStringLiteral("a")));
+    EXPECT_EQ(server.requests()[0].header("Cookie"), "pelorin_session=abc");
+
+    const APIError error = TestAsync::awaitFailure<APIError>(client.get<JSONValue>(QStringLiteral("b")));
+    EXPECT_EQ(error.kind(), APIError::Kind::Unauthorized);
+    EXPECT_EQ(expired, 1);
+    EXPECT_FALSE(client.isAuthenticated());
+    EXPECT_EQ(Keychain::get(QString::fromUtf16(APIClient::kSessionKey)), std::nullopt);
+}
+
+TEST_F(APIClientTest, UnauthorizedSignInLeavesTheSession)
+{
+    client.storeCookie(QStringLiteral("pelorin_session=old"));
+    int expired = 0;
+    client.setOnSessionExpired([&] { ++expired; });
+    server.enqueue(ScriptedReply::json(401, ""));
+    const APIError error = TestAsync::awaitFailure<APIError>(client.login(QStringLiteral("a@b.c"), QStringLiteral("x")));
+    EXPECT_EQ(error.kind(), APIError::Kind::Server);
+    EXPECT_EQ(error.errorDescription(), QStringLiteral("Adresse e-mail ou mot de passe incorrect."));
+    EXPECT_TRUE(server.requests()[0].header("Cookie").isNull());
+    EXPECT_EQ(expired, 0);
+    EXPECT_TRUE(client.isAuthenticated());
+}
+
+TEST_F(APIClientTest, TimeOutIsTheWholeCallOnTheClock)
+{
+    TestAsync::VirtualTime time;
+    server.enqueue(ScriptedReply::stall());
+    bool done = false;
+    std::optional<APIError> error;
+    Async::spawn([](APIClient &c, bool &d, std::optional<APIError> &e) -> QCoro::Task<> {
+        try {
+            co_await c.get<JSONValue>(QStringLiteral("slow"));
+        } catch (const APIError &apiError) {
+            e = apiError;
+        }
+        d = true;
+    }(client, done, error));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !server.requests().isEmpty(); }));
+    time.advance(19'999ms);
+    TestAsync::spin();
+    EXPECT_FALSE(done);
+    time.advance(1ms);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return done; }));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->errorDescription(), QStringLiteral("Le serveur ne répond pas."));
+}
+
+TEST_F(APIClientTest, CancelIsToldApartFromTimeOut)
+{
+    server.enqueue(ScriptedReply::stall());
+    CancelToken token;
+    std::optional<APIError> error;
+    bool done = false;
+    Async::spawn([](APIClient &c, CancelToken t, bool &d, std::optional<APIError> &e) -> QCoro::Task<> {
+        try {
+            co_await c.data(QStringLiteral("slow"), {}, 20, t);
+        } catch (const APIError &apiError) {
+            e = apiError;
+        }
+        d = true;
+    }(client, token, done, error));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !server.requests().isEmpty(); }));
+    token.cancel();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return done; }));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), APIError::Kind::Cancelled);
+}
+
+TEST_F(APIClientTest, RefusedConnectionIsOffline)
+{
+    quint16 port = 0;
+    {
+        QTcpServer closed; // a port that was free a moment ago and has no listener now
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        port = closed.serverPort();
+    }
+    ASSERT_TRUE(AppConfig::setBaseURL(QStringLiteral("http://127.0.0.1:") + QString::number(port)));
+    const APIError error = TestAsync::awaitFailure<APIError>(client.get<JSONValue>(QStringLiteral("x")));
+    EXPECT_EQ(error.kind(), APIError::Kind::Offline);
+    EXPECT_EQ(error.errorDescription(), QStringLiteral("Aucune connexion réseau."));
+}
+
+TEST_F(APIClientTest, CookieOfAnotherServerIsDropped)
+{
+    client.storeCookie(QStringLiteral("pelorin_session=abc"));
+    ASSERT_TRUE(AppConfig::setBaseURL(QStringLiteral("http://127.0.0.2:") + QString::number(server.baseUrl().port())));
+    const auto request = client.makeRequest("GET", QStringLiteral("x"), {}, true);
+    EXPECT_FALSE(request.request.hasRawHeader("Cookie"));
+    EXPECT_FALSE(client.isAuthenticated());
+}
+
+struct CookieCase
+{
+    std::string name;
+    QByteArray header;
+    bool withUrl;
+    std::optional<QString> cookie;
+    friend void PrintTo(const CookieCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class SessionCookieTest : public ::testing::TestWithParam<CookieCase>
+{
+};
+
+TEST_P(SessionCookieTest, FindsThePair)
+{
+    const auto &c = GetParam();
+    const std::optional<QUrl> url = c.withUrl ? std::optional(QUrl(QStringLiteral("http://127.0.0.1:8080/api/v1/auth/login")))
+                                              : std::nullopt;
+    EXPECT_EQ(APIClient::sessionCookie(c.header, url), c.cookie);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, SessionCookieTest,
+    ::testing::Values(
+        CookieCase{"Plain", "pelorin_session=abc; Path=/; HttpOnly", true, QStringLiteral("pelorin_session=abc")},
+        CookieCase{"Prefixed", "__Host-pelorin_session=abc; Path=/", true, QStringLiteral("__Host-pelorin_session=abc")},
+        CookieCase{"EmptyValue", "pelorin_session=; Max-Age=0", true, std::nullopt},
+        CookieCase{"AfterAnother", "theme=dark; Path=/, pelorin_session=xyz; HttpOnly", true,
+                   QStringLiteral("pelorin_session=xyz")},
+        CookieCase{"SeveralLines", "theme=dark\npelorin_session=xyz; HttpOnly", true,
+                   QStringLiteral("pelorin_session=xyz")},
+        CookieCase{"OtherDomainByHand", "pelorin_session=abc; Domain=other.example", true,
+                   QStringLiteral("pelorin_session=abc")},
+        CookieCase{"NoUrl", " pelorin_session=abc ; Secure", false, QStringLiteral("pelorin_session=abc")},
+        CookieCase{"Absent", "theme=dark", true, std::nullopt},
+        CookieCase{"Empty", "", true, std::nullopt}),
+    [](const auto &info) { return info.param.name; });
+
+TEST(APIClientBodyTest, HasContent)
+{
+    for (const QByteArray &body : {QByteArray(), QByteArray(" \n\t"), QByteArray("null"), QByteArray(" null\n")})
+        EXPECT_FALSE(APIClient::hasContent(body)) << body.constData();
+    for (const QByteArray &body : {QByteArray("0"), QByteArray("{}"), QByteArray("[]")})
+        EXPECT_TRUE(APIClient::hasContent(body)) << body.constData();
+}
+
+TEST(APIClientBodyTest, DecodingFailureNamesTheKeyPath)
+{
+    try {
+        (void)APIClient::decode<PLUser>(R"({"id":"1","email":"a","firstName":"b","lastName":"c","displayName":"d",
+                                            "vessels":[{"id":"v1","name":"A"},{"id":"v2"}]})");
+        FAIL() << "decoded";
+    } catch (const APIError &error) {
+        EXPECT_EQ(error.kind(), APIError::Kind::Decoding);
+        EXPECT_TRUE(error.payload().contains(QStringLiteral("vessels[1].name"))) << error.payload().toStdString();
+    }
+}
