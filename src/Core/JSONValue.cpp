@@ -101,7 +101,15 @@ bool Writer::writeNumber(double number)
         return true;
     }
     char buffer[32];
-    // The shortest text that reads back to the same double; whole numbers get no fraction.
+    // Whole numbers that a double holds exactly are written as plain integers: the shortest
+    // form would turn 1700000000000 into "1.7e+12", which integer readers refuse.
+    constexpr double kExactLimit = 9007199254740992.0; // 2^53
+    if (std::fabs(number) <= kExactLimit && number == std::trunc(number)) {
+        const auto whole = std::to_chars(buffer, buffer + sizeof buffer, static_cast<qint64>(number));
+        m_out.append(buffer, whole.ptr - buffer);
+        return true;
+    }
+    // Otherwise the shortest text that reads back to the same double.
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
     m_out.append(buffer, result.ptr - buffer);
     return true;

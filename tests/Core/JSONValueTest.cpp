@@ -249,7 +249,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"Huge", 1e300, "1e+300"}, NumberCase{"Tiny", 5e-324, "5e-324"},
                       NumberCase{"NegativeZero", -0.0, "-0.0"}, NumberCase{"Negative", -12.75, "-12.75"},
                       NumberCase{"TwoPow53PlusOne", 9007199254740993.0, "9007199254740992"},
-                      NumberCase{"EpochMilliseconds", 1717171717171.0, "1717171717171"}),
+                      NumberCase{"EpochMilliseconds", 1717171717171.0, "1717171717171"},
+                      NumberCase{"RoundEpochMilliseconds", 1700000000000.0, "1700000000000"},
+                      NumberCase{"RoundNegative", -2e15, "-2000000000000000"}),
     [](const auto &info) { return info.param.name; });
 
 struct TextCase

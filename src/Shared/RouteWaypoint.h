@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Core/JSONDecode.h"
+#include "Core/JSONValue.h"
+
+#include <QtCore/QString>
+
+#include <optional>
+
+/**
+ * A passage point a route goes through, in degrees ("lon" on the wire); "soft" makes it a
+ * passage zone of `radiusNm` nautical miles. Same fields and JSON as a plan point, read strictly.
+ */
+struct RouteWaypoint
+{
+    double lat = 0;
+    double lon = 0;
+    QString name;
+    std::optional<QString> kind;
+    std::optional<double> radiusNm;
+
+    /** Strict: optional keys may be missing or null, never of another type. */
+    static RouteWaypoint decode(const JSONDecode::Object &o);
+    [[nodiscard]] JSONValue toJSON() const;
+
+    /** Numbers by value, texts under canonical equivalence. */
+    friend bool operator==(const RouteWaypoint &a, const RouteWaypoint &b);
+};
+
+[[nodiscard]] size_t qHash(const RouteWaypoint &point, size_t seed = 0);
