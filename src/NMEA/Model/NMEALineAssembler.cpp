@@ -1,0 +1,116 @@
+#include "NMEA/Model/NMEALineAssembler.h"
+
+#include "NMEA/Model/NMEAText.h"
+
+namespace {
+
+bool isSentenceStart(QStringView text, qsizetype index)
+{
+    const QChar c = text[index];
+    return (c == u'$' || c == u'!') && NMEAText::standsAlone(text, index);
+}
+
+void keepIfSized(const QString &line, QStringView piece, QStringList &out)
+{
+    const QStringView trimmed = NMEAText::trimmedBlanks(piece);
+    // A character is at least one code unit, so a short piece is short in characters too.
+    if (trimmed.size() < NMEALineAssembler::kMinSentenceLength)
+        return;
+    const qsizetype length = NMEAText::characterCount(trimmed);
+    if (length < NMEALineAssembler::kMinSentenceLength || length > NMEALineAssembler::kMaxSentenceLength)
+        return;
+    // The usual case, one clean sentence per line, shares the line's text instead of copying it.
+    if (trimmed.size() == line.size())
+        out.append(line);
+    else
+        out.append(trimmed.toString());
+}
+
+} // namespace
+
+QStringList NMEALineAssembler::feed(QByteArrayView bytes)
+{
+    QStringList out;
+    for (const char byte : bytes) {
+        switch (byte) {
+        case '\n':
+        case '\r':
+            endLine(out);
+            break;
+        case '\0':
+            break;
+        default:
+            m_pending.push_back(byte);
+            if (m_pending.size() > kMaxLineBytes)
+                m_pending.clear(); // an endless line is noise; clear() keeps the storage
+            break;
+        }
+    }
+    return out;
+}
+
+QStringList NMEALineAssembler::flushIfComplete()
+{
+    if (m_pending.empty())
+        return {};
+    const QString text = QString::fromUtf8(m_pending.data(), qsizetype(m_pending.size()));
+    if (!looksComplete(text))
+        return {};
+    m_pending.clear();
+    return split(text);
+}
+
+void NMEALineAssembler::reset()
+{
+    std::string().swap(m_pending);
+}
+
+void NMEALineAssembler::endLine(QStringList &out)
+{
+    if (m_pending.empty())
+        return; // the second half of CR LF, or a blank line
+    const QString text = QString::fromUtf8(m_pending.data(), qsizetype(m_pending.size()));
+    m_pending.clear();
+    out.append(split(text));
+}
+
+QStringList NMEALineAssembler::split(const QString &line)
+{
+    const QStringView trimmed = QStringView(line).trimmed();
+    const QStringView text = stripTagBlock(trimmed);
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < text.size() && start < 0; ++i) {
+        if (isSentenceStart(text, i))
+            start = i;
+    }
+    if (start < 0)
+        return {};
+    QStringList out;
+    // When the line is exactly one sentence, the piece can share the line's storage.
+    const QString whole = (text.size() == line.size()) ? line : QString();
+    for (qsizetype i = start + 1; i <= text.size(); ++i) {
+        if (i == text.size() || isSentenceStart(text, i)) {
+            keepIfSized(start == 0 && i == text.size() ? whole : QString(), text.sliced(start, i - start), out);
+            start = i;
+        }
+    }
+    return out;
+}
+
+QStringView NMEALineAssembler::stripTagBlock(QStringView line)
+{
+    if (line.isEmpty() || line[0] != u'\\')
+        return line;
+    const qsizetype end = line.indexOf(u'\\', 1);
+    if (end < 0)
+        return line;
+    return line.sliced(end + 1);
+}
+
+bool NMEALineAssembler::looksComplete(QStringView text)
+{
+    const qsizetype star = text.lastIndexOf(u'*');
+    if (star < 0)
+        return false;
+    return NMEAText::characterCount(text.sliced(star)) > 2;
+}
