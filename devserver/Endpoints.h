@@ -23,3 +23,21 @@ void registerWeatherEndpoints(Server &server);
 
 /** POST /api/v1/ais-share?vessel={id}, authenticated by the vessel's "X-Device-Key". */
 void registerAISShareEndpoints(Server &server);
+
+/** PATCH profile, e-mail and vessel name, password change, deletion and telemetry export under /api/v1/account/. */
+void registerAccountSettingsEndpoints(Server &server);
+
+/** POST /api/v1/auth/password/forgot and /reset; the token is printed, never mailed. */
+void registerPasswordResetEndpoints(Server &server);
+
+/** Raw media uploads and their files (with byte ranges) under /api/v1/vessels/{id}/media. */
+void registerMediaEndpoints(Server &server);
+
+/** GET, POST /api/v1/vessels/{id}/track-posts and DELETE …/track-posts/{postId}. */
+void registerTrackPostEndpoints(Server &server);
+
+/** POST /api/v1/vessels/{id}/messages, GET and POST /api/v1/account/regattas/{id}/messages; the regattas test hook. */
+void registerMessageEndpoints(Server &server);
+
+/** GET, POST and DELETE /api/v1/vessels/{id}/chat-share: the vessel's public share link. */
+void registerChatShareEndpoints(Server &server);

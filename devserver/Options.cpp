@@ -29,6 +29,7 @@ Options Options::parse(const std::vector<std::string> &arguments)
             continue;
         }
         std::string *text = name == "--db"              ? &options.databasePath
+                            : name == "--media-dir"       ? &options.mediaDir
                             : name == "--release"         ? &options.release
                             : name == "--demo-email"      ? &options.demoEmail
                             : name == "--demo-password"   ? &options.demoPassword
@@ -50,10 +51,11 @@ Options Options::parse(const std::vector<std::string> &arguments)
 
 std::string Options::usage()
 {
-    return "usage: pelorinlink-devserver [--port N] [--db PATH] [--release TEXT] [--test-hooks]\n"
+    return "usage: pelorinlink-devserver [--port N] [--db PATH] [--media-dir PATH] [--release TEXT] [--test-hooks]\n"
            "                             [--demo-email EMAIL] [--demo-password PASSWORD]\n"
            "  --port N           port on 127.0.0.1 (default 8765; 0 picks a free one)\n"
            "  --db PATH          SQLite file (default: in memory, gone at exit)\n"
+           "  --media-dir PATH   folder of uploaded media, made 0700 (default: a fresh temporary one, removed at exit)\n"
            "  --release TEXT     release reported by /api/v1/health (default dev)\n"
            "  --test-hooks       enable the /__test/ endpoints used by the tests\n"
            "  --demo-email       e-mail of the demo account (default demo@pelorinlink.test)\n"

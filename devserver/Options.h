@@ -9,6 +9,7 @@ struct Options
 {
     int port = 8765; ///< 0 picks a free port
     std::string databasePath; ///< empty: a private in-memory database
+    std::string mediaDir; ///< empty: a fresh private temporary folder, removed at exit
     std::string release = "dev";
     bool testHooks = false;
     std::string demoEmail = "demo@pelorinlink.test";

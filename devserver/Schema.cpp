@@ -57,6 +57,77 @@ const Migration kMigrations[] = {
             last_ms    INTEGER NOT NULL
         );
     )sql"},
+    {4, "password_resets", R"sql(
+        -- A reset token is a bearer secret like the session cookie: only its SHA-256 is kept.
+        CREATE TABLE password_resets (
+            token_hash TEXT PRIMARY KEY,
+            user_id    TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+            created_ms INTEGER NOT NULL,
+            expires_ms INTEGER NOT NULL,
+            used_ms    INTEGER
+        );
+    )sql"},
+    {5, "media_and_chat", R"sql(
+        -- Media files live on disk under their generated ids; a row describes one file.
+        CREATE TABLE media (
+            id          TEXT PRIMARY KEY,
+            vessel_id   TEXT NOT NULL REFERENCES vessels(id) ON DELETE CASCADE,
+            kind        TEXT NOT NULL,   -- "image", "video", "audio" or "file", from the MIME type
+            mime        TEXT NOT NULL,
+            bytes       INTEGER NOT NULL,
+            width       INTEGER,
+            height      INTEGER,
+            duration_ms INTEGER,
+            poster_id   TEXT REFERENCES media(id) ON DELETE SET NULL,
+            created_ms  INTEGER NOT NULL
+        );
+        CREATE TABLE track_posts (
+            id          TEXT PRIMARY KEY,
+            vessel_id   TEXT NOT NULL REFERENCES vessels(id) ON DELETE CASCADE,
+            title       TEXT NOT NULL,
+            body        TEXT NOT NULL,
+            media_id    TEXT REFERENCES media(id) ON DELETE SET NULL,
+            lat         REAL NOT NULL,
+            lng         REAL NOT NULL,
+            captured_ms INTEGER NOT NULL,
+            anchored    INTEGER NOT NULL,
+            created_ms  INTEGER NOT NULL
+        );
+        CREATE INDEX track_posts_by_vessel ON track_posts(vessel_id, captured_ms);
+        -- Just enough of a race for its chat: who may read and write there.
+        CREATE TABLE regattas (
+            id         TEXT PRIMARY KEY,
+            name       TEXT NOT NULL,
+            created_ms INTEGER NOT NULL
+        );
+        CREATE TABLE regatta_members (
+            regatta_id TEXT NOT NULL REFERENCES regattas(id) ON DELETE CASCADE,
+            user_id    TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+            PRIMARY KEY (regatta_id, user_id)
+        );
+        -- Each message belongs to one channel: a vessel's or a regatta's.
+        CREATE TABLE messages (
+            id          TEXT PRIMARY KEY,
+            vessel_id   TEXT REFERENCES vessels(id) ON DELETE CASCADE,
+            regatta_id  TEXT REFERENCES regattas(id) ON DELETE CASCADE,
+            sender_id   TEXT REFERENCES users(id) ON DELETE SET NULL,
+            sender_name TEXT NOT NULL,
+            sender_role TEXT,
+            body        TEXT NOT NULL,
+            media_id    TEXT REFERENCES media(id) ON DELETE SET NULL,
+            created_ms  INTEGER NOT NULL,
+            CHECK ((vessel_id IS NULL) <> (regatta_id IS NULL))
+        );
+        CREATE INDEX messages_by_vessel ON messages(vessel_id, created_ms);
+        CREATE INDEX messages_by_regatta ON messages(regatta_id, created_ms);
+        -- The owner reads the link back, so its token is kept as is, like a device key.
+        CREATE TABLE chat_shares (
+            vessel_id    TEXT PRIMARY KEY REFERENCES vessels(id) ON DELETE CASCADE,
+            token        TEXT NOT NULL UNIQUE,
+            created_ms   INTEGER NOT NULL,
+            last_used_ms INTEGER
+        );
+    )sql"},
 };
 
 } // namespace

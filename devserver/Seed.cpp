@@ -1,6 +1,7 @@
 #include "devserver/Seed.h"
 
 #include "devserver/Accounts.h"
+#include "devserver/Chat.h"
 #include "devserver/Database.h"
 #include "devserver/Invitations.h"
 
@@ -12,7 +13,7 @@ std::string Seed::demoAccount(Database &db, const std::string &email, const std:
             return *existing;
         }
         const std::string userId = Accounts::createUser(db, {email, password, "Camille", "Marin", "Camille Marin"});
-        (void)Accounts::addVessel(db, userId, "Alizé");
+        Chat::seedDemo(db, Accounts::addVessel(db, userId, "Alizé"), "Camille Marin");
         (void)Accounts::addVessel(db, userId, "Belle-Île");
         return userId;
     });

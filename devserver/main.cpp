@@ -45,6 +45,12 @@ int serve(Options options)
     registerAccountEndpoints(server);
     registerWeatherEndpoints(server);
     registerAISShareEndpoints(server);
+    registerAccountSettingsEndpoints(server);
+    registerPasswordResetEndpoints(server);
+    registerMediaEndpoints(server);
+    registerTrackPostEndpoints(server);
+    registerMessageEndpoints(server);
+    registerChatShareEndpoints(server);
 
     const int port = server.bind();
     std::cout << "listening on http://" << Server::kHost << ':' << port << std::endl;

@@ -105,7 +105,10 @@ QUrl APIClient::url(const QString &path, const Query &query)
 {
     QUrl url = AppConfig::apiRoot();
     QString encodedPath = url.path(QUrl::FullyEncoded);
-    for (const QString &piece : path.split(u'/', Qt::SkipEmptyParts)) {
+    for (const QString &escaped : path.split(u'/', Qt::SkipEmptyParts)) {
+        // Pieces made by segment() carry their "/" and "%" escaped; every piece is then
+        // encoded afresh as one segment.
+        const QString piece = QUrl::fromPercentEncoding(escaped.toUtf8());
         // An id of "." or ".." would climb out of its endpoint once the URL is resolved.
         if (piece == u"." || piece == u"..")
             throw APIError::transport(QStringLiteral("Adresse du serveur invalide."));
@@ -125,6 +128,14 @@ QUrl APIClient::url(const QString &path, const Query &query)
             throw APIError::transport(QStringLiteral("Adresse du serveur invalide."));
     }
     return url;
+}
+
+QString APIClient::segment(const QString &id)
+{
+    QString escaped = id;
+    escaped.replace(u'%', QStringLiteral("%25"));
+    escaped.replace(u'/', QStringLiteral("%2F"));
+    return escaped;
 }
 
 APIClient::Request APIClient::makeRequest(const QByteArray &method, const QString &path, const Query &query,

@@ -2,10 +2,12 @@
 
 #include "Core/APIError.h"
 #include "Core/CancelToken.h"
+#include "Core/ChatMessage.h"
 #include "Core/Clock.h"
 #include "Core/JSONDecode.h"
 #include "Core/JSONValue.h"
 #include "Core/PLUser.h"
+#include "Core/TrackPost.h"
 #include "Core/WeatherCatalog.h"
 
 #include <QCoro/QCoroTask>
@@ -73,6 +75,11 @@ public:
     /** Called once per 401 to an authenticated request, after the session was cleared. */
     void setOnSessionExpired(std::function<void()> callback) { m_onSessionExpired = std::move(callback); }
 
+    /**
+     * An id made safe to place in a path: "/" and "%" are escaped, so the id stays exactly
+     * one path segment whatever it holds.
+     */
+    [[nodiscard]] static QString segment(const QString &id);
     /** The URL of `path` under the API root; throws APIError.transport for an invalid address. */
     [[nodiscard]] static QUrl url(const QString &path, const Query &query = {});
     /** A request with the standard headers and, when authenticated, the held cookie; no body. */
@@ -162,6 +169,52 @@ public:
     QCoro::Task<> shareAIS(QString vesselId, QString deviceKey, QStringList lines);
     /** The server's catalogue of weather models for the map. */
     QCoro::Task<WeatherCatalog> weatherModels();
+
+    // Media, moments, crew messages and the share link.
+    static constexpr double kMediaFetchTimeout = 60;
+    static constexpr double kMediaUploadTimeout = 180;
+    static constexpr qint64 kVideoUploadLimit = 26'214'400; // 25 MiB
+    static constexpr qint64 kOtherUploadLimit = 8'388'608; // 8 MiB
+    /**
+     * Uploads one file as raw bytes with its MIME type and returns the server's record of
+     * it. Empty data and data over the limit (25 MiB for a "video/" type, 8 MiB otherwise)
+     * fail with APIError.transport naming the file's kind, before anything is sent.
+     */
+    QCoro::Task<ChatMedia> uploadMedia(QString vesselId, QByteArray data, QString mime,
+                                       std::optional<qint64> width = std::nullopt,
+                                       std::optional<qint64> height = std::nullopt,
+                                       std::optional<qint64> durationMs = std::nullopt,
+                                       std::optional<QString> posterId = std::nullopt);
+    /** Creates a moment on the vessel's track; a non-finite position fails before sending. */
+    QCoro::Task<TrackPost> createTrackPost(QString vesselId, QString title, QString body,
+                                           std::optional<QString> mediaId, double lat, double lng,
+                                           qint64 capturedAt, bool anchorToTrack);
+    /** The vessel's moments, in the server's order. */
+    QCoro::Task<std::vector<TrackPost>> trackPosts(QString vesselId);
+    QCoro::Task<> deleteTrackPost(QString vesselId, QString postId);
+    /**
+     * The unsent GET of a stored file or document: `path` is an absolute URL or a reference
+     * resolved against the base URL (unreadable, empty or not http(s): the base URL itself).
+     * It carries the user agent, and the session cookie only when the URL has the scheme,
+     * host and port of the server. The caller runs it, with the 60 s limit in `timeout`.
+     */
+    [[nodiscard]] Request mediaRequest(const QString &path);
+
+    /** The regatta chat's messages the server has after `since` (epoch milliseconds). */
+    QCoro::Task<std::vector<ChatMessage>> regattaMessages(QString id, qint64 since);
+    /**
+     * Posts a message from aboard to the vessel's chat and returns it as stored. A reply
+     * that does not decode fails with APIError.decoding: the server has most likely stored
+     * the message already, so a caller must not send it again on that error.
+     */
+    QCoro::Task<ChatMessage> sendMessage(QString vesselId, QString body, std::optional<QString> mediaId = std::nullopt);
+    /** Posts a text message to the regatta's chat; fails like sendMessage. */
+    QCoro::Task<ChatMessage> sendRegattaMessage(QString id, QString body);
+    /** The vessel's public share link, as the server describes it. */
+    QCoro::Task<ChatShareState> chatShare(QString vesselId);
+    /** Creates (or replaces) the vessel's public share link; the result is active. */
+    QCoro::Task<ChatShareState> createChatShare(QString vesselId);
+    QCoro::Task<> revokeChatShare(QString vesselId);
 
     /** Keeps the cookie for the current server (memory and keychain). */
     void storeCookie(const QString &cookie);

@@ -99,7 +99,7 @@ QCoro::Task<> APIClient::logout()
 QCoro::Task<QString> APIClient::deviceKey(QString vesselId)
 {
     const QByteArray body =
-        co_await send("GET", QStringLiteral("account/vessels/") + vesselId + QStringLiteral("/device-key"), {});
+        co_await send("GET", QStringLiteral("account/vessels/") + segment(vesselId) + QStringLiteral("/device-key"), {});
     co_return decode<DeviceKeyEnvelope>(body).deviceKey;
 }
 

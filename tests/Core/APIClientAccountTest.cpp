@@ -173,7 +173,7 @@ TEST_F(AccountCallsTest, EmptyDeviceKeyIsReturnedAsIs)
     server.enqueue(ScriptedReply::json(200, R"({"deviceKey":""})"));
     server.enqueue(ScriptedReply::json(200, R"({"deviceKey":null})"));
     EXPECT_EQ(TestAsync::await(client.deviceKey(QStringLiteral("a/b"))), QString());
-    EXPECT_EQ(server.requests().constFirst().target, "/api/v1/account/vessels/a/b/device-key");
+    EXPECT_EQ(server.requests().constFirst().target, "/api/v1/account/vessels/a%2Fb/device-key");
     EXPECT_EQ(TestAsync::awaitFailure<APIError>(client.deviceKey(QStringLiteral("v"))).kind(), APIError::Kind::Decoding);
 }
 

@@ -41,6 +41,9 @@ TEST_F(APIClientTest, PathPiecesBecomeSegmentsUnderTheApiRoot)
     EXPECT_EQ(APIClient::url(QStringLiteral("/vessels//v1/messages/")).toString(), root + QStringLiteral("/vessels/v1/messages"));
     EXPECT_EQ(APIClient::url(QStringLiteral("vessels/a?b#c/x")).toString(QUrl::FullyEncoded),
               root + QStringLiteral("/vessels/a%3Fb%23c/x"));
+    EXPECT_EQ(APIClient::url(QStringLiteral("vessels/") + APIClient::segment(QStringLiteral("a/b%2F")) + QStringLiteral("/x"))
+                  .toString(QUrl::FullyEncoded),
+              root + QStringLiteral("/vessels/a%2Fb%252F/x"));
     for (const char *climbing : {"vessels/../admin", "vessels/./x"}) {
         try {
             (void)APIClient::url(QString::fromLatin1(climbing));

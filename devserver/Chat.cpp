@@ -1,0 +1,160 @@
+#include "devserver/Chat.h"
+
+#include "devserver/Crypto.h"
+#include "devserver/Database.h"
+#include "devserver/HttpError.h"
+
+#include <chrono>
+
+namespace {
+
+Json::Value trackPostJson(Database &db, const std::string &vesselId, const SqlRow &row)
+{
+    Json::Value post{{"id", row.text(0)},        {"title", row.text(1)},        {"body", row.text(2)},
+                     {"lat", row.real(4)},       {"lng", row.real(5)},          {"capturedAt", row.integer(6)},
+                     {"createdAt", row.integer(7)}};
+    if (!row.isNull(3)) {
+        if (auto media = Chat::media(db, vesselId, row.text(3)))
+            post["media"] = *std::move(media);
+    }
+    return post;
+}
+
+/** The media of a message live with the vessel the message was sent to. */
+Json::Value messageJson(Database &db, const SqlRow &row)
+{
+    Json::Value message{{"id", row.text(0)}, {"senderName", row.text(1)}, {"body", row.text(3)},
+                        {"createdAt", row.integer(5)}};
+    if (!row.isNull(2))
+        message["senderRole"] = row.text(2);
+    if (!row.isNull(4) && !row.isNull(6)) {
+        if (auto media = Chat::media(db, row.text(6), row.text(4)))
+            message["media"] = *std::move(media);
+    }
+    return message;
+}
+
+SqlValue orNull(const std::optional<std::string> &value)
+{
+    return value ? SqlValue(*value) : SqlValue(nullptr);
+}
+
+} // namespace
+
+std::int64_t Chat::nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string Chat::mediaUrl(const std::string &vesselId, const std::string &mediaId)
+{
+    return "/api/v1/vessels/" + vesselId + "/media/" + mediaId;
+}
+
+std::optional<Json::Value> Chat::media(Database &db, const std::string &vesselId, const std::string &mediaId)
+{
+    const auto row = db.queryOne("SELECT id, kind, mime, bytes, width, height, duration_ms, poster_id"
+                                 " FROM media WHERE id = ? AND vessel_id = ?",
+                                 {mediaId, vesselId});
+    if (!row)
+        return std::nullopt;
+    Json::Value media{{"id", row->text(0)},
+                      {"kind", row->text(1)},
+                      {"mime", row->text(2)},
+                      {"bytes", row->integer(3)},
+                      {"url", mediaUrl(vesselId, row->text(0))}};
+    if (!row->isNull(4))
+        media["width"] = row->integer(4);
+    if (!row->isNull(5))
+        media["height"] = row->integer(5);
+    if (!row->isNull(6))
+        media["durationMs"] = row->integer(6);
+    if (!row->isNull(7)) {
+        media["posterId"] = row->text(7);
+        media["posterUrl"] = mediaUrl(vesselId, row->text(7));
+    }
+    return media;
+}
+
+Json::Value Chat::requireMedia(Database &db, const std::string &vesselId, const std::string &mediaId,
+                               const std::string &what)
+{
+    if (auto found = media(db, vesselId, mediaId))
+        return *std::move(found);
+    throw HttpError::badRequest(what + " introuvable.");
+}
+
+Json::Value Chat::addTrackPost(Database &db, const NewTrackPost &post)
+{
+    const std::string id = "p-" + Crypto::randomHex(8);
+    db.execute("INSERT INTO track_posts (id, vessel_id, title, body, media_id, lat, lng, captured_ms, anchored,"
+               " created_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               {id, post.vesselId, post.title, post.body, orNull(post.mediaId), post.lat, post.lng, post.capturedAt,
+                std::int64_t(post.anchorToTrack), nowMs()});
+    const auto row = db.queryOne("SELECT id, title, body, media_id, lat, lng, captured_ms, created_ms"
+                                 " FROM track_posts WHERE id = ?",
+                                 {id});
+    return trackPostJson(db, post.vesselId, *row);
+}
+
+Json::Value Chat::trackPosts(Database &db, const std::string &vesselId)
+{
+    Json::Value posts = Json::Value::array();
+    for (const SqlRow &row : db.query("SELECT id, title, body, media_id, lat, lng, captured_ms, created_ms"
+                                      " FROM track_posts WHERE vessel_id = ? ORDER BY captured_ms, rowid",
+                                      {vesselId}))
+        posts.push_back(trackPostJson(db, vesselId, row));
+    return posts;
+}
+
+Json::Value Chat::addMessage(Database &db, const NewMessage &message)
+{
+    const std::string id = "c-" + Crypto::randomHex(8);
+    db.execute("INSERT INTO messages (id, vessel_id, regatta_id, sender_id, sender_name, sender_role, body,"
+               " media_id, created_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               {id, orNull(message.vesselId), orNull(message.regattaId), orNull(message.senderId),
+                message.senderName, orNull(message.senderRole), message.body, orNull(message.mediaId), nowMs()});
+    const auto row = db.queryOne("SELECT id, sender_name, sender_role, body, media_id, created_ms, vessel_id"
+                                 " FROM messages WHERE id = ?",
+                                 {id});
+    return messageJson(db, *row);
+}
+
+Json::Value Chat::regattaMessages(Database &db, const std::string &regattaId, std::int64_t since)
+{
+    Json::Value messages = Json::Value::array();
+    for (const SqlRow &row : db.query("SELECT id, sender_name, sender_role, body, media_id, created_ms, vessel_id"
+                                      " FROM messages WHERE regatta_id = ? AND created_ms > ?"
+                                      " ORDER BY created_ms, rowid",
+                                      {regattaId, since}))
+        messages.push_back(messageJson(db, row));
+    return messages;
+}
+
+std::string Chat::senderName(Database &db, const std::string &userId)
+{
+    const auto row = db.queryOne("SELECT display_name FROM users WHERE id = ?", {userId});
+    return row ? row->text(0) : std::string();
+}
+
+void Chat::requireRegattaMember(Database &db, const std::string &userId, const std::string &regattaId)
+{
+    if (!db.queryOne("SELECT 1 FROM regattas WHERE id = ?", {regattaId}))
+        throw HttpError::notFound("Régate introuvable.");
+    if (!db.queryOne("SELECT 1 FROM regatta_members WHERE regatta_id = ? AND user_id = ?", {regattaId, userId}))
+        throw HttpError::forbidden();
+}
+
+void Chat::seedDemo(Database &db, const std::string &vesselId, const std::string &senderName)
+{
+    const std::int64_t now = nowMs();
+    (void)addTrackPost(db, {vesselId, "Départ de La Trinité", "Grand soleil, 12 nœuds de nordet.", std::nullopt,
+                            47.5849, -3.0142, now - 26 * 3600 * 1000, true});
+    (void)addTrackPost(db, {vesselId, "Mouillage à Houat", "Eau turquoise, baignade pour tout l’équipage.",
+                            std::nullopt, 47.3928, -2.9583, now - 3 * 3600 * 1000, true});
+    (void)addMessage(db, {vesselId, std::nullopt, std::nullopt, "Capitainerie", std::nullopt,
+                          "Bon vent ! Pensez à signaler votre arrivée.", std::nullopt});
+    (void)addMessage(db, {vesselId, std::nullopt, std::nullopt, senderName, std::string("onboard"),
+                          "Bien reçu, arrivée prévue vers 18 h.", std::nullopt});
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "devserver/Json.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class Database;
+class Server;
+
+/**
+ * The rows of media, track moments, crew messages and regattas, in the client's wire
+ * shapes. Times are Unix epoch milliseconds; a media file is served at `mediaUrl`.
+ */
+namespace Chat {
+
+[[nodiscard]] std::int64_t nowMs();
+
+/** "/api/v1/vessels/<vessel>/media/<media>": where the vessel's owner fetches the file. */
+[[nodiscard]] std::string mediaUrl(const std::string &vesselId, const std::string &mediaId);
+
+/** {id, kind, mime, bytes, width?, height?, durationMs?, posterId?, url, posterUrl?} of the vessel's media, or nullopt. */
+[[nodiscard]] std::optional<Json::Value> media(Database &db, const std::string &vesselId, const std::string &mediaId);
+/** The vessel's media `mediaId`, or a 400 naming `what` when the vessel has no such file. */
+[[nodiscard]] Json::Value requireMedia(Database &db, const std::string &vesselId, const std::string &mediaId,
+                                       const std::string &what);
+
+struct NewTrackPost
+{
+    std::string vesselId;
+    std::string title;
+    std::string body;
+    std::optional<std::string> mediaId;
+    double lat = 0;
+    double lng = 0;
+    std::int64_t capturedAt = 0;
+    bool anchorToTrack = true;
+};
+/** Stores a moment and returns it as {id, title, body, lat, lng, capturedAt, createdAt, media?}. */
+Json::Value addTrackPost(Database &db, const NewTrackPost &post);
+[[nodiscard]] Json::Value trackPosts(Database &db, const std::string &vesselId);
+
+/** A message of one channel: a vessel's (`vesselId`) or a regatta's (`regattaId`). */
+struct NewMessage
+{
+    std::optional<std::string> vesselId;
+    std::optional<std::string> regattaId;
+    std::optional<std::string> senderId;
+    std::string senderName;
+    std::optional<std::string> senderRole;
+    std::string body;
+    std::optional<std::string> mediaId;
+};
+/** Stores a message and returns it as {id, senderName, senderRole?, body, createdAt, media?}. */
+Json::Value addMessage(Database &db, const NewMessage &message);
+/** The regatta's messages created after `since`, oldest first. */
+[[nodiscard]] Json::Value regattaMessages(Database &db, const std::string &regattaId, std::int64_t since);
+
+/** The name shown for a user's messages. */
+[[nodiscard]] std::string senderName(Database &db, const std::string &userId);
+/** Passes when the user races in the regatta; a 404 for no such regatta, a 403 otherwise. */
+void requireRegattaMember(Database &db, const std::string &userId, const std::string &regattaId);
+
+/** A few moments and messages on the demo vessel, so the demo run shows something. */
+void seedDemo(Database &db, const std::string &vesselId, const std::string &senderName);
+
+} // namespace Chat

@@ -1,0 +1,176 @@
+// The owner's changes to the account: names, e-mail, password, vessel name, deletion and
+// the telemetry export. Wrong passwords answer 400, never 401: the client takes a 401 as
+// the end of its session.
+
+#include "devserver/AccountChanges.h"
+#include "devserver/Accounts.h"
+#include "devserver/Endpoints.h"
+#include "devserver/Server.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t kMinPasswordLength = 10;
+
+std::string trimmed(std::string_view text)
+{
+    constexpr std::string_view blanks = " \t\r\n\v\f";
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
+}
+
+std::size_t characterCount(std::string_view text)
+{
+    std::size_t count = 0;
+    for (const unsigned char byte : text)
+        count += (byte & 0xc0) != 0x80 ? 1 : 0;
+    return count;
+}
+
+void requirePassword(Server &server, const std::string &userId, const std::string &password)
+{
+    if (!AccountChanges::checkPassword(server.db(), userId, password))
+        throw HttpError(400, "wrong_password", "Mot de passe actuel incorrect.");
+}
+
+void requireStrong(const std::string &password)
+{
+    if (characterCount(password) < kMinPasswordLength)
+        throw HttpError(422, "weak_password", "Le mot de passe doit contenir au moins 10 caractères.");
+}
+
+void sendUser(Server &server, httplib::Response &response, const std::string &userId)
+{
+    const auto user = Accounts::findUser(server.db(), userId);
+    if (!user)
+        throw HttpError::unauthorized();
+    Server::sendJson(response, {{"user", Accounts::toJson(*user)}});
+}
+
+void updateProfile(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string userId = server.requireSession(request);
+    const auto body = Json::parseObject(request.body);
+    const std::string firstName = trimmed(Json::text(body, "firstName"));
+    const std::string lastName = trimmed(Json::text(body, "lastName"));
+    if (firstName.empty())
+        throw HttpError::badRequest("Indiquez votre prénom.");
+    AccountChanges::setNames(server.db(), userId, firstName, lastName);
+    sendUser(server, response, userId);
+}
+
+void updateEmail(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string userId = server.requireSession(request);
+    const auto body = Json::parseObject(request.body);
+    const std::string email = trimmed(Json::text(body, "email"));
+    const auto at = email.find('@');
+    if (at == std::string::npos || at == 0 || at + 1 == email.size() || email.find_first_of(" \t") != std::string::npos)
+        throw HttpError::badRequest("Adresse e-mail invalide.");
+    requirePassword(server, userId, Json::text(body, "currentPassword"));
+    AccountChanges::setEmail(server.db(), userId, email);
+    sendUser(server, response, userId);
+}
+
+void renameVessel(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string userId = server.requireSession(request);
+    const std::string vesselId = request.matches[1];
+    server.requireVesselOwner(userId, vesselId);
+    const std::string name = trimmed(Json::text(Json::parseObject(request.body), "name"));
+    if (name.empty())
+        throw HttpError::badRequest("Indiquez le nom du bateau.");
+    AccountChanges::renameVessel(server.db(), vesselId, name);
+    Server::sendJson(response, {{"name", name}});
+}
+
+void changePassword(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string userId = server.requireSession(request);
+    const auto body = Json::parseObject(request.body);
+    requirePassword(server, userId, Json::text(body, "currentPassword"));
+    const std::string password = Json::text(body, "password");
+    requireStrong(password);
+    Database &db = server.db();
+    db.transaction([&] {
+        Accounts::setPassword(db, userId, password);
+        // Other devices signed in with the old password are signed out; this one stays.
+        AccountChanges::closeSessions(db, userId, Server::sessionToken(request));
+    });
+    Server::sendJson(response, Json::Value::object());
+}
+
+void deleteAccount(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string userId = server.requireSession(request);
+    const auto body = Json::parseObject(request.body);
+    if (Json::text(body, "confirm") != "SUPPRIMER")
+        throw HttpError(400, "confirmation_missing", "Tapez SUPPRIMER pour confirmer la suppression.");
+    requirePassword(server, userId, Json::text(body, "password"));
+    AccountChanges::deleteUser(server.db(), userId);
+    Server::clearSessionCookie(response);
+    Server::sendJson(response, Json::Value::object());
+}
+
+/** A short synthetic track: the server keeps no telemetry yet, but the export's shape is fixed. */
+std::string telemetryCsv(const std::string &vesselId)
+{
+    std::string csv = "vesselId,timestampMs,lat,lng,sogKn,cogDeg\n";
+    constexpr long long kStartMs = 1'700'000'000'000LL;
+    for (int i = 0; i < 5; ++i) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%s,%lld,%.5f,%.5f,%.1f,%.0f\n", vesselId.c_str(), kStartMs + i * 60'000LL,
+                      47.5 + i * 0.001, -3.1 - i * 0.002, 5.0 + i * 0.2, 240.0);
+        csv += line;
+    }
+    return csv;
+}
+
+void exportTelemetry(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string userId = server.requireSession(request);
+    const std::string vesselId = request.get_param_value("vessel");
+    if (vesselId.empty())
+        throw HttpError::badRequest("Indiquez le bateau.");
+    server.requireVesselOwner(userId, vesselId);
+    response.status = 200;
+    response.set_header("Content-Disposition", "attachment; filename=\"telemetry.csv\"");
+    response.set_content(telemetryCsv(vesselId), "text/csv; charset=utf-8");
+}
+
+} // namespace
+
+void registerAccountSettingsEndpoints(Server &server)
+{
+    auto &http = server.http();
+    using Handler = void (*)(Server &, const httplib::Request &, httplib::Response &);
+    const auto bind = [&server](Handler handler) {
+        return [&server, handler](const httplib::Request &request, httplib::Response &response) {
+            handler(server, request, response);
+        };
+    };
+    http.Patch("/api/v1/account/profile", bind(updateProfile));
+    http.Patch("/api/v1/account/email", bind(updateEmail));
+    http.Patch("/api/v1/account/vessels/([^/]+)", bind(renameVessel));
+    http.Post("/api/v1/account/password", bind(changePassword));
+    http.Post("/api/v1/account/delete", bind(deleteAccount));
+    http.Get("/api/v1/account/export/telemetry.csv", bind(exportTelemetry));
+    if (!server.options().testHooks)
+        return;
+    // {email, name} → {id, name, deviceKey}: a vessel added to an existing account.
+    http.Post("/__test/vessels", [&server](const httplib::Request &request, httplib::Response &response) {
+        const auto body = Json::parseObject(request.body);
+        const auto userId = Accounts::findUserByEmail(server.db(), Json::text(body, "email"));
+        if (!userId)
+            throw HttpError::notFound("Compte introuvable.");
+        const std::string name = Json::text(body, "name");
+        const std::string vesselId = Accounts::addVessel(server.db(), *userId, name);
+        Server::sendJson(response,
+                         {{"id", vesselId}, {"name", name}, {"deviceKey", *Accounts::deviceKey(server.db(), vesselId)}},
+                         201);
+    });
+}

@@ -1,0 +1,194 @@
+#include "devserver/Chat.h"
+#include "devserver/Crypto.h"
+#include "devserver/Endpoints.h"
+#include "devserver/MediaStore.h"
+#include "devserver/Server.h"
+
+#include <charconv>
+#include <memory>
+#include <regex>
+
+namespace {
+
+constexpr std::int64_t kVideoLimit = 26'214'400; // 25 MiB
+constexpr std::int64_t kOtherLimit = 8'388'608; // 8 MiB
+
+/** "type/subtype" and nothing else: the value goes back out as a response header. */
+bool isPlainMimeType(const std::string &mime)
+{
+    static const std::regex kMime("[A-Za-z0-9][A-Za-z0-9!#$&^_.+-]{0,63}/[A-Za-z0-9][A-Za-z0-9!#$&^_.+-]{0,63}");
+    return std::regex_match(mime, kMime) && !mime.starts_with("multipart/");
+}
+
+std::string kindOf(const std::string &mime)
+{
+    for (const char *kind : {"video", "audio", "image"}) {
+        if (mime.starts_with(std::string(kind) + '/'))
+            return kind;
+    }
+    return "file";
+}
+
+std::optional<std::int64_t> parseInteger(std::string_view text)
+{
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+/** The integer of an "X-Media-…" header, nullopt without one; a 400 when it is not a whole number from 0. */
+std::optional<std::int64_t> headerInteger(const httplib::Request &request, const char *name)
+{
+    if (!request.has_header(name))
+        return std::nullopt;
+    const auto value = parseInteger(request.get_header_value(name));
+    if (!value || *value < 0)
+        throw HttpError::badRequest(std::string("En-tête « ") + name + " » invalide.");
+    return value;
+}
+
+struct UploadInfo
+{
+    std::string mime;
+    std::string kind;
+    std::optional<std::int64_t> width, height, durationMs;
+    std::optional<std::string> posterId;
+};
+
+UploadInfo readUploadHeaders(Server &server, const httplib::Request &request, const std::string &vesselId)
+{
+    UploadInfo info;
+    info.mime = request.get_header_value("Content-Type");
+    if (!isPlainMimeType(info.mime))
+        throw HttpError(415, "unsupported_media_type", "Type de fichier non pris en charge.");
+    info.kind = kindOf(info.mime);
+    info.width = headerInteger(request, "X-Media-Width");
+    info.height = headerInteger(request, "X-Media-Height");
+    info.durationMs = headerInteger(request, "X-Media-Duration-Ms");
+    if (request.has_header("X-Media-Poster-Id")) {
+        info.posterId = request.get_header_value("X-Media-Poster-Id");
+        const Json::Value poster = Chat::requireMedia(server.db(), vesselId, *info.posterId, "Image d’aperçu");
+        if (poster["kind"] != "image")
+            throw HttpError::badRequest("L’aperçu d’une vidéo doit être une image.");
+    }
+    return info;
+}
+
+void upload(Server &server, const MediaStore &store, const httplib::Request &request, httplib::Response &response,
+            const httplib::ContentReader &reader)
+{
+    const std::string userId = server.requireSession(request);
+    const std::string vesselId = request.matches[1];
+    server.requireVesselOwner(userId, vesselId);
+    const UploadInfo info = readUploadHeaders(server, request, vesselId);
+    const std::int64_t limit = info.kind == "video" ? kVideoLimit : kOtherLimit;
+
+    const std::string id = "m-" + Crypto::randomHex(8);
+    MediaStore::Upload file(store, id);
+    std::int64_t size = 0;
+    // A body over the limit is still read to its end (and dropped), so that the client
+    // gets the refusal rather than a connection cut in the middle of its upload.
+    reader([&](const char *data, std::size_t length) {
+        size += std::int64_t(length);
+        if (size <= limit)
+            file.append(data, length);
+        return true;
+    });
+    if (size == 0)
+        throw HttpError::badRequest("Fichier vide.");
+    if (size > limit)
+        throw HttpError(413, "payload_too_large", "Fichier trop volumineux.");
+    file.commit();
+    server.db().execute("INSERT INTO media (id, vessel_id, kind, mime, bytes, width, height, duration_ms, poster_id,"
+                        " created_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                        {id, vesselId, info.kind, info.mime, size,
+                         info.width ? SqlValue(*info.width) : SqlValue(nullptr),
+                         info.height ? SqlValue(*info.height) : SqlValue(nullptr),
+                         info.durationMs ? SqlValue(*info.durationMs) : SqlValue(nullptr),
+                         info.posterId ? SqlValue(*info.posterId) : SqlValue(nullptr), Chat::nowMs()});
+    Server::sendJson(response, {{"media", *Chat::media(server.db(), vesselId, id)}}, 201);
+}
+
+/** A single byte range of a file of `size` bytes: the first and last byte, or nothing to send. */
+struct ByteRange
+{
+    bool satisfiable = true;
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+};
+
+/** The range of a "bytes=a-b", "bytes=a-" or "bytes=-n" header; nullopt (the whole file) for any other form. */
+std::optional<ByteRange> parseRange(const std::string &header, std::int64_t size)
+{
+    const std::string_view prefix = "bytes=";
+    if (!header.starts_with(prefix) || header.find(',') != std::string::npos)
+        return std::nullopt;
+    const std::string_view spec = std::string_view(header).substr(prefix.size());
+    const auto dash = spec.find('-');
+    if (dash == std::string_view::npos)
+        return std::nullopt;
+    const auto from = parseInteger(spec.substr(0, dash));
+    const auto to = parseInteger(spec.substr(dash + 1));
+    if (!from && !to)
+        return std::nullopt;
+    if (!from) { // the last n bytes
+        if (*to <= 0)
+            return ByteRange{false};
+        return ByteRange{true, std::max<std::int64_t>(0, size - *to), size - 1};
+    }
+    if (to && *to < *from)
+        return std::nullopt;
+    if (*from >= size)
+        return ByteRange{false};
+    return ByteRange{true, *from, to ? std::min(*to, size - 1) : size - 1};
+}
+
+void serve(Server &server, const MediaStore &store, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string userId = server.requireSession(request);
+    const std::string vesselId = request.matches[1];
+    const std::string mediaId = request.matches[2];
+    server.requireVesselOwner(userId, vesselId);
+    const auto media = Chat::media(server.db(), vesselId, mediaId);
+    const auto size = media ? store.size(mediaId) : std::nullopt;
+    if (!size)
+        throw HttpError::notFound("Fichier introuvable.");
+
+    // The range is answered here: keep the HTTP library from cutting the body a second time.
+    const std::string rangeHeader = request.get_header_value("Range");
+    const_cast<httplib::Request &>(request).ranges.clear();
+    const auto range = request.has_header("Range") ? parseRange(rangeHeader, *size) : std::nullopt;
+    response.set_header("Accept-Ranges", "bytes");
+    response.set_header("X-Content-Type-Options", "nosniff");
+    response.set_header("Cache-Control", "private");
+    if (range && !range->satisfiable) {
+        response.set_header("Content-Range", "bytes */" + std::to_string(*size));
+        throw HttpError(416, "range_not_satisfiable", "Plage demandée invalide.");
+    }
+    const std::int64_t first = range ? range->first : 0;
+    const std::int64_t last = range ? range->last : *size - 1;
+    response.status = range ? 206 : 200;
+    if (range)
+        response.set_header("Content-Range", "bytes " + std::to_string(first) + '-' + std::to_string(last) + '/'
+                                                 + std::to_string(*size));
+    response.set_content(store.read(mediaId, first, last - first + 1), (*media)["mime"].get<std::string>());
+}
+
+} // namespace
+
+void registerMediaEndpoints(Server &server)
+{
+    // Shared by the handlers, which live as long as the server: a temporary folder goes with them.
+    auto store = std::make_shared<MediaStore>(server.options().mediaDir);
+    server.http().Post("/api/v1/vessels/([^/]+)/media",
+                       [&server, store](const httplib::Request &request, httplib::Response &response,
+                                        const httplib::ContentReader &reader) {
+        upload(server, *store, request, response, reader);
+    });
+    server.http().Get("/api/v1/vessels/([^/]+)/media/([^/]+)",
+                      [&server, store](const httplib::Request &request, httplib::Response &response) {
+        serve(server, *store, request, response);
+    });
+}

@@ -1,0 +1,109 @@
+#include "devserver/Chat.h"
+#include "devserver/Crypto.h"
+#include "devserver/Endpoints.h"
+#include "devserver/Server.h"
+
+#include <charconv>
+
+namespace {
+
+constexpr std::size_t kMaxBodyBytes = 8000;
+
+/** The message text: a 400 when it is too long, or empty while nothing is attached. */
+std::string messageText(const Json::Value &body, bool hasMedia)
+{
+    std::string text = Json::text(body, "body");
+    if (text.size() > kMaxBodyBytes)
+        throw HttpError::badRequest("Message trop long.");
+    if (!hasMedia && text.find_first_not_of(" \t\r\n") == std::string::npos)
+        throw HttpError::badRequest("Message vide.");
+    return text;
+}
+
+void postVesselMessage(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string userId = server.requireSession(request);
+    const std::string vesselId = request.matches[1];
+    server.requireVesselOwner(userId, vesselId);
+    const Json::Value body = Json::parseObject(request.body);
+    Chat::NewMessage message;
+    message.vesselId = vesselId;
+    message.senderId = userId;
+    message.senderName = Chat::senderName(server.db(), userId);
+    message.senderRole = Json::optionalText(body, "senderRole");
+    message.mediaId = Json::optionalText(body, "mediaId");
+    message.body = messageText(body, message.mediaId.has_value());
+    if (message.mediaId)
+        (void)Chat::requireMedia(server.db(), vesselId, *message.mediaId, "Fichier joint");
+    Server::sendJson(response, {{"message", Chat::addMessage(server.db(), message)}}, 201);
+}
+
+/** The "since" query item (epoch milliseconds), 0 without one; a 400 when it is no integer. */
+std::int64_t sinceOf(const httplib::Request &request)
+{
+    if (!request.has_param("since"))
+        return 0;
+    const std::string text = request.get_param_value("since");
+    std::int64_t since = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), since);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        throw HttpError::badRequest("Paramètre « since » invalide.");
+    return since;
+}
+
+/** {name?, members: [userId]} → 201 {id, name}: a regatta whose members may use its chat. */
+void createRegatta(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const Json::Value body = Json::parseObject(request.body);
+    const std::string name = Json::optionalText(body, "name").value_or("Régate d’essai");
+    const auto members = body.find("members");
+    if (members == body.end() || !members->is_array())
+        throw HttpError::badRequest("Champ « members » manquant ou invalide.");
+    Database &db = server.db();
+    const std::string id = "r-" + Crypto::randomHex(8);
+    db.transaction([&] {
+        db.execute("INSERT INTO regattas (id, name, created_ms) VALUES (?, ?, ?)", {id, name, Chat::nowMs()});
+        for (const auto &member : *members) {
+            if (!member.is_string() || !db.queryOne("SELECT 1 FROM users WHERE id = ?", {member.get<std::string>()}))
+                throw HttpError::badRequest("Champ « members » manquant ou invalide.");
+            db.execute("INSERT OR IGNORE INTO regatta_members (regatta_id, user_id) VALUES (?, ?)",
+                       {id, member.get<std::string>()});
+        }
+    });
+    Server::sendJson(response, {{"id", id}, {"name", name}}, 201);
+}
+
+} // namespace
+
+void registerMessageEndpoints(Server &server)
+{
+    server.http().Post("/api/v1/vessels/([^/]+)/messages",
+                       [&server](const httplib::Request &request, httplib::Response &response) {
+        postVesselMessage(server, request, response);
+    });
+    server.http().Get("/api/v1/account/regattas/([^/]+)/messages",
+                      [&server](const httplib::Request &request, httplib::Response &response) {
+        const std::string userId = server.requireSession(request);
+        const std::string regattaId = request.matches[1];
+        Chat::requireRegattaMember(server.db(), userId, regattaId);
+        Server::sendJson(response, {{"messages", Chat::regattaMessages(server.db(), regattaId, sinceOf(request))}});
+    });
+    // A regatta channel carries text only: a media id in the body is ignored.
+    server.http().Post("/api/v1/account/regattas/([^/]+)/messages",
+                       [&server](const httplib::Request &request, httplib::Response &response) {
+        const std::string userId = server.requireSession(request);
+        const std::string regattaId = request.matches[1];
+        Chat::requireRegattaMember(server.db(), userId, regattaId);
+        Chat::NewMessage message;
+        message.regattaId = regattaId;
+        message.senderId = userId;
+        message.senderName = Chat::senderName(server.db(), userId);
+        message.body = messageText(Json::parseObject(request.body), false);
+        Server::sendJson(response, {{"message", Chat::addMessage(server.db(), message)}}, 201);
+    });
+    if (server.options().testHooks) {
+        server.http().Post("/__test/regattas", [&server](const httplib::Request &request, httplib::Response &response) {
+            createRegatta(server, request, response);
+        });
+    }
+}

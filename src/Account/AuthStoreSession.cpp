@@ -1,0 +1,101 @@
+// The account store's sign-out, session expiry, wipe of the device's data and reset handlers.
+
+#include "Account/AuthStore.h"
+
+#include "Core/APIClient.h"
+#include "Core/Keychain.h"
+#include "Engine/MapEngine.h"
+#include "Engine/OfflineStore.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtCore/QSettings>
+
+void AuthStore::onReset(ResetHandler handler)
+{
+    m_resetHandlers.push_back(std::move(handler));
+}
+
+void AuthStore::resetModules()
+{
+    const auto handlers = m_resetHandlers; // a handler may register another: it runs next time
+    for (const ResetHandler &handler : handlers)
+        handler();
+}
+
+QCoro::Task<> AuthStore::logout()
+{
+    const QPointer<AuthStore> self(this);
+    resetModules();
+    // The map page forgets its offline data; a page that never gets ready must not keep the
+    // account's secrets on this machine, so the wait is bounded.
+    MapEngine &engine = m_services.mapServices;
+    if (co_await engine.ready(m_services.clock, kEngineWaitLimit)) {
+        try {
+            co_await engine.raw(QStringLiteral("offlineForget"), JSONValue(JSONValue::Object{}));
+        } catch (const std::exception &) {
+            // the page's answer changes nothing here
+        }
+    }
+    if (!self)
+        co_return;
+    co_await m_services.client.logout();
+    if (!self)
+        co_return;
+    removeDeviceKeys();
+    Keychain::remove(QString::fromUtf16(kUserKey));
+    QSettings().remove(QString::fromUtf16(kVesselIdKey));
+    setUser(std::nullopt);
+    setSelectedVessel(std::nullopt);
+    setDeviceKey(std::nullopt);
+    setLastError(std::nullopt);
+}
+
+void AuthStore::removeDeviceKeys()
+{
+    QSettings settings;
+    QStringList ids = settings.value(QString::fromUtf16(kDeviceKeyVesselsKey)).toStringList();
+    if (m_selectedVessel)
+        ids.append(m_selectedVessel->id);
+    if (m_user) {
+        for (const PLVessel &vessel : m_user->vessels)
+            ids.append(vessel.id);
+    }
+    const QSet<QString> unique(ids.begin(), ids.end());
+    for (const QString &id : unique)
+        Keychain::remove(PLStorageKey::device(id));
+    settings.remove(QString::fromUtf16(kDeviceKeyVesselsKey));
+}
+
+void AuthStore::rememberDeviceKeyVessel(const QString &vesselId)
+{
+    QSettings settings;
+    QStringList ids = settings.value(QString::fromUtf16(kDeviceKeyVesselsKey)).toStringList();
+    if (ids.contains(vesselId))
+        return;
+    ids.append(vesselId);
+    settings.setValue(QString::fromUtf16(kDeviceKeyVesselsKey), ids);
+}
+
+QCoro::Task<> AuthStore::expireSession()
+{
+    if (!m_user || m_isExpiring)
+        co_return; // a burst of 401 answers ends the session once
+    const QPointer<AuthStore> self(this);
+    m_isExpiring = true;
+    co_await logout();
+    if (!self)
+        co_return;
+    setNotice(QString::fromUtf16(kExpiredNotice));
+    m_isExpiring = false;
+}
+
+QCoro::Task<> AuthStore::forgetEverything()
+{
+    const QPointer<AuthStore> self(this);
+    co_await logout();
+    if (!self)
+        co_return;
+    m_services.offline.wipeWeather();
+    QSettings().clear(); // the program's own settings only: the server address and the theme go too
+}

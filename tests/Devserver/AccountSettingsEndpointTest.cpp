@@ -1,0 +1,150 @@
+// The owner's account endpoints and the forgotten-password path of the stand-in server.
+
+#include "ApiCall.h"
+
+#include "Support/DevServer.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtNetwork/QNetworkAccessManager>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+class AccountSettingsEndpointTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QJsonObject other = server.callTestHook(
+            QStringLiteral("users"), {{QStringLiteral("email"), QStringLiteral("autre@pelorinlink.test")},
+                                      {QStringLiteral("password"), QStringLiteral("Autre-passe-1")},
+                                      {QStringLiteral("vessels"), QJsonArray{QStringLiteral("Pen Duick")}}});
+        otherVessel = other[u"user"_qs][u"vessels"_qs][0][u"id"_qs].toString();
+        cookie = ApiCall::signIn(server, network, server.demoEmail(), server.demoPassword());
+        const ApiReply me = call("GET", QStringLiteral("/api/v1/auth/me"));
+        vessel = me.json()[u"user"_qs][u"vessels"_qs][0][u"id"_qs].toString();
+    }
+
+    ApiReply call(const QByteArray &method, const QString &path, const QJsonObject &body = {})
+    {
+        QUrl url = server.url(path.section(u'?', 0, 0));
+        if (path.contains(u'?'))
+            url.setQuery(path.section(u'?', 1));
+        return ApiCall::send(network, method, url, method == "GET" ? QByteArray() : json(body),
+                             {{"Cookie", cookie}, {"Content-Type", "application/json"}});
+    }
+
+    DevServer server;
+    QNetworkAccessManager network;
+    QByteArray cookie;
+    QString vessel;
+    QString otherVessel;
+};
+
+struct RefusalCase
+{
+    std::string name;
+    QByteArray method;
+    QString path; // "{v}" is the demo vessel, "{o}" another owner's
+    QJsonObject body;
+    int status;
+    QString text; // empty: any
+    friend void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class RefusalTest : public AccountSettingsEndpointTest, public ::testing::WithParamInterface<RefusalCase>
+{
+};
+
+} // namespace
+
+TEST_P(RefusalTest, AnswersWithItsStatusAndText)
+{
+    const RefusalCase &c = GetParam();
+    QString path = c.path;
+    path.replace(u"{v}"_qs, vessel).replace(u"{o}"_qs, otherVessel);
+    const ApiReply reply = call(c.method, path, c.body);
+    EXPECT_EQ(reply.status, c.status) << reply.body.toStdString();
+    if (!c.text.isEmpty()) {
+        EXPECT_EQ(reply.error(), c.text);
+    }
+    EXPECT_EQ(call("GET", QStringLiteral("/api/v1/auth/me")).status, 200); // the session survives every refusal
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusalTest,
+    ::testing::Values(
+        RefusalCase{"BlankFirstName", "PATCH", u"/api/v1/account/profile"_qs,
+                    {{u"firstName"_qs, u" "_qs}, {u"lastName"_qs, u"B"_qs}}, 400, u"Indiquez votre prénom."_qs},
+        RefusalCase{"EmailWithWrongPassword", "PATCH", u"/api/v1/account/email"_qs,
+                    {{u"email"_qs, u"x@y.z"_qs}, {u"currentPassword"_qs, u"faux"_qs}}, 400,
+                    u"Mot de passe actuel incorrect."_qs},
+        RefusalCase{"EmailTaken", "PATCH", u"/api/v1/account/email"_qs,
+                    {{u"email"_qs, u"AUTRE@pelorinlink.test"_qs}, {u"currentPassword"_qs, u""_qs}}, 400, {}},
+        RefusalCase{"RenameOtherOwnersVessel", "PATCH", u"/api/v1/account/vessels/{o}"_qs, {{u"name"_qs, u"X"_qs}}, 403, {}},
+        RefusalCase{"RenameToBlank", "PATCH", u"/api/v1/account/vessels/{v}"_qs, {{u"name"_qs, u"  "_qs}}, 400,
+                    u"Indiquez le nom du bateau."_qs},
+        RefusalCase{"WeakNewPassword", "POST", u"/api/v1/account/password"_qs,
+                    {{u"currentPassword"_qs, u""_qs}, {u"password"_qs, u"court"_qs}}, 400, {}},
+        RefusalCase{"DeleteWithoutConfirmation", "POST", u"/api/v1/account/delete"_qs,
+                    {{u"password"_qs, u"x"_qs}, {u"confirm"_qs, u"supprimer"_qs}}, 400,
+                    u"Tapez SUPPRIMER pour confirmer la suppression."_qs},
+        RefusalCase{"ExportOtherOwnersVessel", "GET", u"/api/v1/account/export/telemetry.csv?vessel={o}"_qs, {}, 403, {}},
+        RefusalCase{"ExportWithoutVessel", "GET", u"/api/v1/account/export/telemetry.csv"_qs, {}, 400,
+                    u"Indiquez le bateau."_qs},
+        RefusalCase{"ResetWithUnknownToken", "POST", u"/api/v1/auth/password/reset"_qs,
+                    {{u"token"_qs, u"0000"_qs}, {u"password"_qs, u"Assez-long-1"_qs}}, 400,
+                    u"Ce lien de réinitialisation est invalide ou a expiré."_qs}),
+    [](const auto &info) { return info.param.name; });
+
+TEST_F(AccountSettingsEndpointTest, PasswordChangeKeepsThisSessionAndClosesTheOthers)
+{
+    const QByteArray other = ApiCall::signIn(server, network, server.demoEmail(), server.demoPassword());
+    const ApiReply changed = call("POST", QStringLiteral("/api/v1/account/password"),
+                                  {{u"currentPassword"_qs, server.demoPassword()}, {u"password"_qs, u"Nouveau-cap-1"_qs}});
+    ASSERT_EQ(changed.status, 200) << changed.body.toStdString();
+    EXPECT_EQ(call("GET", QStringLiteral("/api/v1/auth/me")).status, 200);
+    EXPECT_EQ(ApiCall::send(network, "GET", server.url(QStringLiteral("/api/v1/auth/me")), {}, {{"Cookie", other}}).status,
+              401);
+}
+
+TEST_F(AccountSettingsEndpointTest, ResetTokenWorksOnceAndClosesEverySession)
+{
+    const QByteArray body = json({{u"email"_qs, u"personne@pelorinlink.test"_qs}});
+    const ApiReply unknown = ApiCall::send(network, "POST", server.url(QStringLiteral("/api/v1/auth/password/forgot")), body);
+    const ApiReply known = ApiCall::send(network, "POST", server.url(QStringLiteral("/api/v1/auth/password/forgot")),
+                                         json({{u"email"_qs, server.demoEmail()}}));
+    EXPECT_EQ(unknown.status, 200);
+    EXPECT_EQ(unknown.body, known.body); // nothing tells which addresses have an account
+    const QString token =
+        server.callTestHook(QStringLiteral("password-resets"), {{u"email"_qs, server.demoEmail()}})[u"token"_qs].toString();
+    const QByteArray reset = json({{u"token"_qs, token}, {u"password"_qs, u"Nouveau-cap-1"_qs}});
+    EXPECT_EQ(ApiCall::send(network, "POST", server.url(QStringLiteral("/api/v1/auth/password/reset")), reset).status, 200);
+    EXPECT_EQ(ApiCall::send(network, "POST", server.url(QStringLiteral("/api/v1/auth/password/reset")), reset).status, 400);
+    EXPECT_EQ(call("GET", QStringLiteral("/api/v1/auth/me")).status, 401);
+    EXPECT_FALSE(ApiCall::signIn(server, network, server.demoEmail(), QStringLiteral("Nouveau-cap-1")).isEmpty());
+}
+
+TEST_F(AccountSettingsEndpointTest, DeletionRemovesTheAccountItsVesselsAndSessions)
+{
+    const ApiReply deleted = call("POST", QStringLiteral("/api/v1/account/delete"),
+                                  {{u"password"_qs, server.demoPassword()}, {u"confirm"_qs, u"SUPPRIMER"_qs}});
+    ASSERT_EQ(deleted.status, 200) << deleted.body.toStdString();
+    EXPECT_TRUE(deleted.setCookie.contains("Max-Age=0"));
+    EXPECT_EQ(call("GET", QStringLiteral("/api/v1/auth/me")).status, 401);
+    const QByteArray credentials = json({{u"email"_qs, server.demoEmail()}, {u"password"_qs, server.demoPassword()}});
+    EXPECT_EQ(ApiCall::send(network, "POST", server.url(QStringLiteral("/api/v1/auth/login")), credentials).status, 401);
+    const QByteArray other = ApiCall::signIn(server, network, QStringLiteral("autre@pelorinlink.test"),
+                                             QStringLiteral("Autre-passe-1"));
+    const ApiReply gone = ApiCall::send(network, "GET",
+                                        server.url(QStringLiteral("/api/v1/account/vessels/") + vessel + u"/device-key"_qs),
+                                        {}, {{"Cookie", other}});
+    EXPECT_EQ(gone.status, 404);
+}

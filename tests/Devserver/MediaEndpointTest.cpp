@@ -1,0 +1,206 @@
+// The media endpoints: uploads with their refusals, files served back with byte ranges,
+// and files kept 0600 under generated names in a 0700 folder.
+
+#include "ApiCall.h"
+
+#include "Core/Async.h"
+#include "Support/DevServer.h"
+#include "Support/TestAsync.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QTemporaryDir>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Marée-haute-42");
+
+/** An account with one vessel on a server, signed in. */
+struct Crew
+{
+    QString vesselId;
+    QByteArray cookie;
+};
+
+Crew signUp(DevServer &server, QNetworkAccessManager &network, const QString &email)
+{
+    const QJsonObject created = server.callTestHook(QStringLiteral("users"),
+                                                    {{QStringLiteral("email"), email},
+                                                     {QStringLiteral("password"), kPassword},
+                                                     {QStringLiteral("vessels"), QJsonArray{QStringLiteral("Bro")}}});
+    const QString vesselId =
+        created[QStringLiteral("user")].toObject()[QStringLiteral("vessels")].toArray()[0].toObject()[QStringLiteral("id")].toString();
+    return {vesselId, ApiCall::signIn(server, network, email, kPassword)};
+}
+
+ApiReply upload(DevServer &server, QNetworkAccessManager &network, const Crew &crew, const QByteArray &body,
+                const QByteArray &mime, ApiCall::Headers headers = {})
+{
+    headers.append({"Cookie", crew.cookie});
+    headers.append({"Content-Type", mime});
+    return ApiCall::send(network, "POST", server.url(QStringLiteral("/api/v1/vessels/") + crew.vesselId + QStringLiteral("/media")),
+                         body, headers);
+}
+
+const QByteArray kTen = "0123456789";
+
+class MediaEndpointTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { crew = signUp(server, network, QStringLiteral("bord@example.test")); }
+
+    DevServer server;
+    QNetworkAccessManager network;
+    Crew crew;
+};
+
+struct RangeCase
+{
+    const char *name;
+    QByteArray range;
+    int status;
+    QByteArray body;
+    QByteArray contentRange;
+    friend void PrintTo(const RangeCase &row, std::ostream *out) { *out << row.name; }
+};
+
+class MediaRangeTest : public MediaEndpointTest, public ::testing::WithParamInterface<RangeCase>
+{
+};
+
+} // namespace
+
+TEST_F(MediaEndpointTest, UploadDescribesTheFileAndAPosterLinksToIt)
+{
+    const ApiReply poster = upload(server, network, crew, "jpeg", "image/jpeg", {{"X-Media-Width", "640"}});
+    ASSERT_EQ(poster.status, 201) << poster.body.toStdString();
+    const QJsonObject posterMedia = poster.json()[QStringLiteral("media")].toObject();
+    EXPECT_EQ(posterMedia[QStringLiteral("kind")], QStringLiteral("image"));
+    EXPECT_EQ(posterMedia[QStringLiteral("bytes")], 4);
+    EXPECT_EQ(posterMedia[QStringLiteral("width")], 640);
+    EXPECT_FALSE(posterMedia.contains(QStringLiteral("height")));
+    const QString posterId = posterMedia[QStringLiteral("id")].toString();
+
+    const ApiReply video = upload(server, network, crew, "mp4", "video/mp4",
+                                  {{"X-Media-Duration-Ms", "1500"}, {"X-Media-Poster-Id", posterId.toUtf8()}});
+    ASSERT_EQ(video.status, 201) << video.body.toStdString();
+    const QJsonObject media = video.json()[QStringLiteral("media")].toObject();
+    EXPECT_EQ(media[QStringLiteral("kind")], QStringLiteral("video"));
+    EXPECT_EQ(media[QStringLiteral("durationMs")], 1500);
+    EXPECT_EQ(media[QStringLiteral("posterId")], posterId);
+    EXPECT_EQ(media[QStringLiteral("posterUrl")], posterMedia[QStringLiteral("url")]);
+}
+
+struct RefusalCase
+{
+    const char *name;
+    qsizetype size;
+    QByteArray mime;
+    ApiCall::Headers headers;
+    int status;
+    friend void PrintTo(const RefusalCase &row, std::ostream *out) { *out << row.name; }
+};
+
+class MediaRefusalTest : public MediaEndpointTest, public ::testing::WithParamInterface<RefusalCase>
+{
+};
+
+TEST_P(MediaRefusalTest, RefusesTheUpload)
+{
+    const RefusalCase &row = GetParam();
+    const ApiReply reply = upload(server, network, crew, QByteArray(row.size, 'x'), row.mime, row.headers);
+    EXPECT_EQ(reply.status, row.status) << reply.body.toStdString();
+    EXPECT_FALSE(reply.error().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uploads, MediaRefusalTest,
+    ::testing::Values(RefusalCase{"Empty", 0, "image/jpeg", {}, 400},
+                      RefusalCase{"PhotoOver8MiB", 8'388'609, "image/jpeg", {}, 413},
+                      RefusalCase{"Multipart", 10, "multipart/form-data; boundary=x", {}, 415},
+                      RefusalCase{"TypeWithParameters", 10, "image/jpeg; name=x", {}, 415},
+                      RefusalCase{"WidthNotANumber", 10, "image/jpeg", {{"X-Media-Width", "12px"}}, 400},
+                      RefusalCase{"UnknownPoster", 10, "video/mp4", {{"X-Media-Poster-Id", "m-0000"}}, 400}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MediaEndpointTest, OnlyTheOwnerUploadsAndReads)
+{
+    const ApiReply stored = upload(server, network, crew, kTen, "text/plain");
+    ASSERT_EQ(stored.status, 201);
+    const QUrl url = server.url(stored.json()[QStringLiteral("media")].toObject()[QStringLiteral("url")].toString());
+
+    const Crew other = signUp(server, network, QStringLiteral("voisin@example.test"));
+    EXPECT_EQ(ApiCall::send(network, "GET", url, {}, {{"Cookie", other.cookie}}).status, 403);
+    EXPECT_EQ(ApiCall::send(network, "GET", url).status, 401);
+    EXPECT_EQ(upload(server, network, Crew{crew.vesselId, other.cookie}, kTen, "image/png").status, 403);
+    EXPECT_EQ(upload(server, network, Crew{QStringLiteral("v-0000000000000000"), crew.cookie}, kTen, "image/png").status, 404);
+
+    // Another vessel's media id does not open this vessel's file.
+    const ApiReply otherFile = upload(server, network, other, kTen, "image/png");
+    const QString otherId = otherFile.json()[QStringLiteral("media")].toObject()[QStringLiteral("id")].toString();
+    const QUrl crossed = server.url(QStringLiteral("/api/v1/vessels/") + crew.vesselId + QStringLiteral("/media/") + otherId);
+    EXPECT_EQ(ApiCall::send(network, "GET", crossed, {}, {{"Cookie", crew.cookie}}).status, 404);
+}
+
+TEST_P(MediaRangeTest, AnswersByteRanges)
+{
+    const RangeCase &row = GetParam();
+    const ApiReply stored = upload(server, network, crew, kTen, "application/octet-stream");
+    ASSERT_EQ(stored.status, 201);
+    const QUrl url = server.url(stored.json()[QStringLiteral("media")].toObject()[QStringLiteral("url")].toString());
+    ApiCall::Headers headers{{"Cookie", crew.cookie}};
+    if (!row.range.isEmpty())
+        headers.append({"Range", row.range});
+
+    QNetworkRequest request(url);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    const std::unique_ptr<QNetworkReply> reply(network.get(request));
+    TestAsync::await(Async::finished(reply.get()));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), row.status);
+    if (row.status != 416) {
+        EXPECT_EQ(reply->readAll(), row.body);
+    }
+    EXPECT_EQ(reply->rawHeader("Content-Range"), row.contentRange);
+    EXPECT_EQ(reply->rawHeader("Accept-Ranges"), "bytes");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, MediaRangeTest,
+    ::testing::Values(RangeCase{"Whole", {}, 200, kTen, {}},
+                      RangeCase{"FirstToLast", "bytes=2-5", 206, "2345", "bytes 2-5/10"},
+                      RangeCase{"EndPastTheFile", "bytes=8-100", 206, "89", "bytes 8-9/10"},
+                      RangeCase{"FromOffset", "bytes=7-", 206, "789", "bytes 7-9/10"},
+                      RangeCase{"Suffix", "bytes=-3", 206, "789", "bytes 7-9/10"},
+                      RangeCase{"SuffixLongerThanFile", "bytes=-50", 206, kTen, "bytes 0-9/10"},
+                      RangeCase{"StartPastTheEnd", "bytes=10-", 416, {}, "bytes */10"},
+                      RangeCase{"EmptySuffix", "bytes=-0", 416, {}, "bytes */10"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(MediaFolderTest, FilesAreGeneratedNames0600InA0700Folder)
+{
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(QStringLiteral("media"));
+    DevServer server({QStringLiteral("--media-dir"), folder});
+    QNetworkAccessManager network;
+    const Crew crew = signUp(server, network, QStringLiteral("bord@example.test"));
+    const ApiReply stored = upload(server, network, crew, kTen, "image/png");
+    ASSERT_EQ(stored.status, 201);
+    const QString id = stored.json()[QStringLiteral("media")].toObject()[QStringLiteral("id")].toString();
+
+    const QFileInfo dir(folder);
+    EXPECT_EQ(dir.permissions() & 0x0077, 0); // nothing for group or others (Qt's low digits)
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(files, QStringList{id});
+    const QFileInfo file(QDir(folder).filePath(id));
+    EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+    EXPECT_EQ(file.size(), kTen.size());
+}
