@@ -1,0 +1,73 @@
+#pragma once
+
+#include "NMEA/Model/AISTargetInfo.h"
+#include "NMEA/Model/NMEAInstant.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QStringView>
+
+#include <optional>
+
+class BoatDataStore;
+
+/**
+ * Turns AIS sentences ("!xxVDM" heard from others, "!xxVDO" from the own transponder) into
+ * AIS targets of the live boat data. It reassembles messages sent over several sentences
+ * (by talker, channel, sequence and count; abandoned ones are dropped after 10 s) and
+ * decodes position reports (types 1, 2, 3, 18, 19) and static data (5, 19, 24 A/B). A
+ * wrong checksum is refused, a missing one accepted, a tag block ignored; bad input never
+ * changes the store. One decoder per feed; main thread.
+ */
+class AISParser
+{
+public:
+    /** Seconds after which an unfinished multi-sentence message is dropped. */
+    static constexpr double kPendingLifetime = 10;
+
+    /** One decoded message. */
+    struct Message
+    {
+        int type = 0;
+        int mmsi = 0;
+        /** From the own transponder ("VDO"): only the MMSI counts. */
+        bool own = false;
+        /** A type this decoder understands (1, 2, 3, 5, 18, 19, 24). */
+        bool supported = false;
+        /** The target record to merge; absent for other types and for too short reports. */
+        std::optional<AISTargetInfo> record;
+    };
+
+    /**
+     * Handles one sentence received at `now`: true when an own-vessel sentence was taken or
+     * a supported message was decoded and merged into `store`; false otherwise (rejected,
+     * waiting for more fragments, unsupported type, too short).
+     */
+    bool parse(QStringView sentence, BoatDataStore &store, NMEAInstant now);
+    /**
+     * The framing, assembly and decoding of parse() without touching a store: the message
+     * completed by this sentence, or none (rejected, a fragment kept for later, fewer than
+     * 38 bits, MMSI 0).
+     */
+    [[nodiscard]] std::optional<Message> decode(QStringView sentence, NMEAInstant now);
+    /** The store side of parse(): learns the own MMSI, notes AIS news, merges the record. */
+    static bool apply(const Message &message, BoatDataStore &store, NMEAInstant now);
+
+    /** Forgets every message under assembly (on a change of source). */
+    void reset();
+    /** Messages under assembly. */
+    [[nodiscard]] qsizetype pendingCount() const { return m_pending.size(); }
+
+private:
+    struct Pending
+    {
+        QStringList parts; // one per fragment; empty until that fragment arrives
+        int fill = 0;
+        NMEAInstant startedAt;
+    };
+
+    void prune(NMEAInstant now);
+
+    QHash<QString, Pending> m_pending;
+};

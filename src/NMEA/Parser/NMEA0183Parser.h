@@ -1,0 +1,53 @@
+#pragma once
+
+#include "NMEA/Model/NMEAInstant.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QStringView>
+
+#include <optional>
+
+class BoatDataStore;
+
+/**
+ * Turns one NMEA 0183 sentence ("$" sentences of 33 types, any talker) into updates of the
+ * live boat data, every value through the per-field source arbitration. Proprietary
+ * sentences and wrong checksums are refused, a sentence without checksum is taken, a
+ * leading tag block is ignored. Numbers are read in the C locale, never the user's.
+ * Stateless; main thread, like the store.
+ */
+namespace NMEA0183Parser {
+
+/**
+ * Handles one sentence received at `now`: true when it is of a handled type and its
+ * handler took it (the sentence is then counted with its talker); false leaves the store
+ * as it was.
+ */
+bool parse(QStringView sentence, BoatDataStore &store, NMEAInstant now);
+
+/**
+ * A decimal number as the C library reads it in the C locale (sign, exponent, hexadecimal
+ * and the words for infinity and not-a-number included), after trimming spaces and tabs;
+ * none when empty, when anything is left unread, or when the value is not finite.
+ */
+[[nodiscard]] std::optional<double> number(QStringView text);
+/** A whole decimal number: optional sign then digits only, no trimming; none otherwise. */
+[[nodiscard]] std::optional<int> integer(QStringView text);
+/**
+ * Degrees from "ddmm.mmmm" (or "dddmm.mmmm") and a hemisphere letter: negative for "S" and
+ * "W"; none when the minutes reach 60 or the result lies past 90 ("N", "S") or 180 (others).
+ */
+[[nodiscard]] std::optional<double> coordinate(QStringView value, QStringView hemisphere);
+/** The UTC instant of an "hhmmss.ss" time on a "ddmmyy" date (years 80-99 are 1980-1999, else 20yy). */
+[[nodiscard]] std::optional<QDateTime> utcDate(QStringView time, QStringView ddmmyy);
+/** The UTC instant of an "hhmmss.ss" time on a day; out-of-range parts roll over like a calendar. */
+[[nodiscard]] std::optional<QDateTime> utcDate(QStringView time, int day, int month, int year);
+/** A wind speed in knots from the unit letter: "K" km/h, "M" m/s, "S" mph, anything else knots. */
+[[nodiscard]] double windSpeedToKnots(double value, QStringView unit);
+/**
+ * A cross-track error in nautical miles ("K": from kilometres), positive when the direction
+ * to steer is "L", negative otherwise.
+ */
+[[nodiscard]] double signedXTE(double value, QStringView steer, QStringView unit);
+
+} // namespace NMEA0183Parser

@@ -1,0 +1,79 @@
+// pelorinlink-nmea-decode: reads NMEA 0183 and AIS lines on standard input, feeds them
+// through the program's line assembler, parsers and boat data store, and writes one JSON
+// object per line on standard output for every decoded AIS message and every change of a
+// boat value. Exit status 0, or 1 when standard input cannot be read.
+#include "Core/Clock.h"
+#include "NMEA/Model/NMEAChecksum.h"
+#include "NMEA/Model/NMEALineAssembler.h"
+#include "NMEA/Parser/AISParser.h"
+#include "NMEA/Parser/NMEA0183Parser.h"
+#include "NMEA/Store/BoatDataStore.h"
+#include "NMEA/tools/NMEADecodeOutput.h"
+
+#include <QtCore/QCoreApplication>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr size_t kReadSize = 64 * 1024;
+
+/** Standard output through one large buffer: a line per decoded item adds up fast. */
+class Output
+{
+public:
+    Output() { m_buffer.reserve(qsizetype(2 * kReadSize)); }
+    ~Output() { flush(); }
+    void write(const QByteArray &line)
+    {
+        m_buffer.append(line);
+        m_buffer.append('\n');
+        if (m_buffer.size() >= qsizetype(kReadSize))
+            flush();
+    }
+    void flush()
+    {
+        std::fwrite(m_buffer.constData(), 1, size_t(m_buffer.size()), stdout);
+        std::fflush(stdout);
+        m_buffer.resize(0); // keeps the storage for the next batch
+    }
+
+private:
+    QByteArray m_buffer;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Output output;
+    BoatDataStore store;
+    NMEADecodeOutput decoded(store, [&output](const QByteArray &line) { output.write(line); });
+    NMEALineAssembler assembler;
+    AISParser ais;
+    const Clock &clock = Clock::shared();
+
+    const auto ingest = [&](const QStringList &sentences) {
+        for (const QString &sentence : sentences) {
+            const NMEAInstant now = NMEAInstant::now(clock);
+            if (sentence.startsWith(u'!')) {
+                if (const std::optional<AISParser::Message> message = ais.decode(sentence, now)) {
+                    decoded.writeAIS(*message);
+                    AISParser::apply(*message, store, now);
+                }
+            } else {
+                NMEA0183Parser::parse(sentence, store, now);
+            }
+            store.markMessage(NMEAChecksum::isValid(sentence).value_or(true), now);
+        }
+    };
+
+    std::vector<char> buffer(kReadSize);
+    size_t read = 0;
+    while ((read = std::fread(buffer.data(), 1, buffer.size(), stdin)) > 0)
+        ingest(assembler.feed(QByteArrayView(buffer.data(), qsizetype(read))));
+    ingest(assembler.feed("\n")); // a last line without its line feed still counts
+    return std::ferror(stdin) ? 1 : 0;
+}

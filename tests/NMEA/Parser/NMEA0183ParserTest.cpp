@@ -1,0 +1,214 @@
+// The frame of a sentence and the shared field readers of the NMEA 0183 parser.
+#include "NMEA/Parser/NMEA0183Parser.h"
+
+#include "NMEA/Store/BoatDataStore.h"
+#include "NMEATestSentences.h"
+
+#include <QtTest/QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using namespace Qt::StringLiterals;
+using NMEATestSentences::withChecksum;
+
+namespace {
+
+const NMEAInstant kNow{1'700'000'000'000, 50'000};
+
+struct FrameCase
+{
+    std::string name;
+    QString sentence;
+    bool handled;
+    friend void PrintTo(const FrameCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class NMEA0183FrameTest : public ::testing::TestWithParam<FrameCase>
+{
+};
+
+} // namespace
+
+TEST_P(NMEA0183FrameTest, HandlesOnlyWellFramedSentencesOfKnownTypes)
+{
+    BoatDataStore store;
+    const bool handled = NMEA0183Parser::parse(GetParam().sentence, store, kNow);
+    EXPECT_EQ(handled, GetParam().handled);
+    EXPECT_EQ(store.headingTrue().has_value(), handled);
+    EXPECT_EQ(store.sentenceCounts().value(u"HDT"_s), handled ? 1 : 0);
+    EXPECT_EQ(store.talkers().contains(u"HE"_s), handled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sentences, NMEA0183FrameTest,
+    ::testing::Values(FrameCase{"WithChecksum", withChecksum(u"HEHDT,274.07,T"_s), true},
+                      FrameCase{"WrongChecksum", u"$HEHDT,274.07,T*00"_s, false},
+                      FrameCase{"WithoutChecksum", u"$HEHDT,274.07,T"_s, true},
+                      FrameCase{"SpacesTagBlockAndLineEnd",
+                                u"  \\s:gps1,c:1700000000*4B\\"_s + withChecksum(u"HEHDT,274.07,T"_s) + u"\r\n"_s, true},
+                      FrameCase{"AISLeader", u"!HEHDT,274.07,T"_s, false},
+                      FrameCase{"Proprietary", u"$PHHDT,274.07,T"_s, false},
+                      FrameCase{"FourCharacterAddress", u"$HHDT,274.07,T"_s, false},
+                      FrameCase{"UnknownType", u"$HEZZZ,274.07,T"_s, false},
+                      FrameCase{"LowerCaseType", u"$HEhdt,274.07,T"_s, false},
+                      FrameCase{"Empty", QString(), false},
+                      FrameCase{"HeadingNotANumber", u"$HEHDT,abc,T"_s, false},
+                      FrameCase{"HeadingInfinite", u"$HEHDT,inf,T"_s, false},
+                      FrameCase{"HeadingNaN", u"$HEHDT,nan,T"_s, false},
+                      FrameCase{"HeadingHex", u"$HEHDT,0x1p4,T"_s, true},
+                      FrameCase{"HeadingHuge", u"$HEHDT,1e308,T"_s, true},
+                      FrameCase{"HeadingOverflows", u"$HEHDT,1e999,T"_s, false}),
+    [](const auto &info) { return info.param.name; });
+
+TEST(NMEA0183ParserTest, TalkerPlaysNoPartInTheDispatch)
+{
+    BoatDataStore store;
+    EXPECT_TRUE(NMEA0183Parser::parse(u"$GNRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,,"_s, store, kNow));
+    EXPECT_EQ(store.meta(BoatField::Position)->talker, u"GN"_s);
+    EXPECT_TRUE(NMEA0183Parser::parse(u"$IIRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,,"_s, store, kNow));
+    EXPECT_EQ(store.sentenceCounts().value(u"RMC"_s), 2);
+    EXPECT_EQ(store.talkers(), (QSet<QString>{u"GN"_s, u"II"_s}));
+}
+
+TEST(NMEA0183ParserTest, NumbersAreReadInTheCLocaleWhateverTheUserLanguage)
+{
+    // The tests run with LANG=fr_FR.UTF-8, where the decimal separator is a comma.
+    EXPECT_EQ(NMEA0183Parser::number(u"12.5"_s), 12.5);
+    EXPECT_FALSE(NMEA0183Parser::number(u"12,5"_s));
+}
+
+struct NumberCase
+{
+    std::string name;
+    QString text;
+    std::optional<double> value;
+    friend void PrintTo(const NumberCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class NMEA0183NumberTest : public ::testing::TestWithParam<NumberCase>
+{
+};
+
+TEST_P(NMEA0183NumberTest, ReadsLikeStrtodInTheCLocale)
+{
+    EXPECT_EQ(NMEA0183Parser::number(GetParam().text), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, NMEA0183NumberTest,
+                         ::testing::Values(NumberCase{"Padded", u" 12.5 "_s, 12.5},
+                                           NumberCase{"Tabs", u"\t7\t"_s, 7.0},
+                                           NumberCase{"Negative", u"-0.5"_s, -0.5},
+                                           NumberCase{"Plus", u"+3"_s, 3.0},
+                                           NumberCase{"Exponent", u"1e2"_s, 100.0},
+                                           NumberCase{"Hexadecimal", u"0x10"_s, 16.0},
+                                           NumberCase{"Empty", QString(), std::nullopt},
+                                           NumberCase{"Blank", u"  "_s, std::nullopt},
+                                           NumberCase{"Letters", u"abc"_s, std::nullopt},
+                                           NumberCase{"TwoDots", u"1.2.3"_s, std::nullopt},
+                                           NumberCase{"Infinity", u"inf"_s, std::nullopt},
+                                           NumberCase{"NotANumber", u"nan"_s, std::nullopt},
+                                           NumberCase{"LeadingLineBreak", u"\n5"_s, std::nullopt},
+                                           NumberCase{"TrailingGarbage", u"5kn"_s, std::nullopt},
+                                           NumberCase{"NonAscii", u"5\u00b0"_s, std::nullopt},
+                                           NumberCase{"EmbeddedNul", u"5\u0000"_s, std::nullopt}),
+                         [](const auto &info) { return info.param.name; });
+
+struct CoordinateCase
+{
+    std::string name;
+    QString value;
+    QString hemisphere;
+    std::optional<double> degrees;
+    friend void PrintTo(const CoordinateCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class NMEA0183CoordinateTest : public ::testing::TestWithParam<CoordinateCase>
+{
+};
+
+TEST_P(NMEA0183CoordinateTest, ReadsDegreesAndMinutes)
+{
+    const std::optional<double> degrees = NMEA0183Parser::coordinate(GetParam().value, GetParam().hemisphere);
+    ASSERT_EQ(degrees.has_value(), GetParam().degrees.has_value());
+    if (degrees) {
+        EXPECT_NEAR(*degrees, *GetParam().degrees, 1e-9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, NMEA0183CoordinateTest,
+    ::testing::Values(CoordinateCase{"North", u"4916.45"_s, u"N"_s, 49.0 + 16.45 / 60},
+                      CoordinateCase{"West", u"12311.12"_s, u"W"_s, -(123.0 + 11.12 / 60)},
+                      CoordinateCase{"NoFraction", u"4916"_s, u"N"_s, 49.0 + 16.0 / 60},
+                      CoordinateCase{"ShortIntegerPart", u"16.45"_s, u"N"_s, std::nullopt},
+                      CoordinateCase{"SixtyMinutes", u"4960.00"_s, u"N"_s, std::nullopt},
+                      CoordinateCase{"LatitudePast90", u"9100.00"_s, u"N"_s, std::nullopt},
+                      CoordinateCase{"LongitudeAllows91", u"9100.00"_s, u"E"_s, 91.0},
+                      CoordinateCase{"LongitudePast180", u"18100.00"_s, u"E"_s, std::nullopt},
+                      CoordinateCase{"Empty", QString(), u"N"_s, std::nullopt},
+                      CoordinateCase{"NotANumber", u"nan00.0"_s, u"N"_s, std::nullopt},
+                      CoordinateCase{"InfiniteDegrees", u"inf00.0"_s, u"E"_s, std::nullopt},
+                      CoordinateCase{"Letters", u"ab12.5"_s, u"N"_s, std::nullopt},
+                      CoordinateCase{"Huge", QString(300, u'9'), u"N"_s, std::nullopt}),
+    [](const auto &info) { return info.param.name; });
+
+TEST(NMEA0183ParserTest, UtcDatesFollowTheTwoDigitYearRule)
+{
+    using NMEA0183Parser::utcDate;
+    EXPECT_EQ(utcDate(u"123519"_s, u"230394"_s), QDateTime(QDate(1994, 3, 23), QTime(12, 35, 19), Qt::UTC));
+    EXPECT_EQ(utcDate(u"000000"_s, u"010180"_s)->date().year(), 1980);
+    EXPECT_EQ(utcDate(u"000000"_s, u"010179"_s)->date().year(), 2079);
+    EXPECT_FALSE(utcDate(u"123519"_s, u"23039"_s));
+    EXPECT_FALSE(utcDate(u"123519"_s, u"2303944"_s));
+    EXPECT_FALSE(utcDate(u"12351"_s, u"230394"_s));
+    EXPECT_EQ(utcDate(u"123519.50"_s, u"230394"_s), QDateTime(QDate(1994, 3, 23), QTime(12, 35, 19, 500), Qt::UTC));
+    EXPECT_FALSE(utcDate(u"1234inf"_s, u"230394"_s));
+    EXPECT_FALSE(utcDate(u"1234nan"_s, u"230394"_s));
+    EXPECT_FALSE(utcDate(u"12341e300"_s, u"230394"_s));
+    // Out-of-range parts roll over as on a calendar.
+    EXPECT_EQ(utcDate(u"000000"_s, 32, 1, 2024), QDateTime(QDate(2024, 2, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(utcDate(u"000000"_s, 1, 13, 2024), QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC));
+}
+
+TEST(NMEA0183ParserTest, WindSpeedsAndCrossTrackConvert)
+{
+    using NMEA0183Parser::signedXTE;
+    using NMEA0183Parser::windSpeedToKnots;
+    EXPECT_NEAR(windSpeedToKnots(10, u"K"), 5.399568, 1e-6);
+    EXPECT_DOUBLE_EQ(windSpeedToKnots(10, u"M"), 19.43844);
+    EXPECT_DOUBLE_EQ(windSpeedToKnots(10, u"S"), 8.68976);
+    EXPECT_DOUBLE_EQ(windSpeedToKnots(10, u"N"), 10);
+    EXPECT_DOUBLE_EQ(windSpeedToKnots(10, u"X"), 10);
+    EXPECT_DOUBLE_EQ(signedXTE(0.5, u"L", u"N"), 0.5);
+    EXPECT_DOUBLE_EQ(signedXTE(0.5, u"R", u"N"), -0.5);
+    EXPECT_DOUBLE_EQ(signedXTE(0.5, u"", u"N"), -0.5);
+    EXPECT_DOUBLE_EQ(signedXTE(1.852, u"L", u"K"), 1.0);
+}
+
+TEST(NMEA0183ParserTest, IntegersTakeOnlyASignAndDigits)
+{
+    using NMEA0183Parser::integer;
+    EXPECT_EQ(integer(u"08"_s), 8);
+    EXPECT_EQ(integer(u"-3"_s), -3);
+    EXPECT_EQ(integer(u"+3"_s), 3);
+    EXPECT_FALSE(integer(u""_s));
+    EXPECT_FALSE(integer(u"-"_s));
+    EXPECT_FALSE(integer(u" 8"_s));
+    EXPECT_FALSE(integer(u"8.0"_s));
+    EXPECT_FALSE(integer(u"99999999999"_s));
+}
+
+TEST(NMEA0183ParserTest, ARejectedSentenceNotifiesNobody)
+{
+    BoatDataStore store;
+    QSignalSpy counts(&store, &BoatDataStore::sentenceCountsChanged);
+    QSignalSpy heading(&store, &BoatDataStore::headingChanged);
+    EXPECT_FALSE(NMEA0183Parser::parse(u"$HEHDT,,T"_s, store, kNow));
+    EXPECT_FALSE(NMEA0183Parser::parse(u"$HEHDT"_s, store, kNow));
+    EXPECT_EQ(counts.count(), 0);
+    EXPECT_EQ(heading.count(), 0);
+    EXPECT_FALSE(store.meta(BoatField::HeadingTrue));
+}
