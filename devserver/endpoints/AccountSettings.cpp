@@ -6,30 +6,16 @@
 #include "devserver/Accounts.h"
 #include "devserver/Endpoints.h"
 #include "devserver/Server.h"
+#include "devserver/Text.h"
 
 #include <cstdio>
 #include <string_view>
 
 namespace {
 
-constexpr std::size_t kMinPasswordLength = 10;
-
-std::string trimmed(std::string_view text)
-{
-    constexpr std::string_view blanks = " \t\r\n\v\f";
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
-}
-
-std::size_t characterCount(std::string_view text)
-{
-    std::size_t count = 0;
-    for (const unsigned char byte : text)
-        count += (byte & 0xc0) != 0x80 ? 1 : 0;
-    return count;
-}
+using Text::kMinPasswordLength;
+using Text::characterCount;
+using Text::trimmed;
 
 void requirePassword(Server &server, const std::string &userId, const std::string &password)
 {

@@ -2,20 +2,15 @@
 #include "devserver/Endpoints.h"
 #include "devserver/Invitations.h"
 #include "devserver/Server.h"
+#include "devserver/Text.h"
 
 #include <string_view>
 
 namespace {
 
-constexpr std::size_t kMinPasswordLength = 10; // characters, as the sign-up form asks
-
-std::string trimmed(std::string_view text, std::string_view blanks)
-{
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
-}
+using Text::characterCount;
+using Text::kMinPasswordLength;
+using Text::trimmed;
 
 /** The address as typed, without the spaces and line breaks a paste may bring along. */
 std::string cleanEmail(std::string_view email)
@@ -26,15 +21,6 @@ std::string cleanEmail(std::string_view email)
 std::string cleanName(std::string_view name)
 {
     return trimmed(name, " \t");
-}
-
-/** Characters of UTF-8 text: every byte except continuation bytes starts one. */
-std::size_t characterCount(std::string_view text)
-{
-    std::size_t count = 0;
-    for (const unsigned char byte : text)
-        count += (byte & 0xc0) != 0x80 ? 1 : 0;
-    return count;
 }
 
 bool looksLikeEmail(std::string_view email)

@@ -5,6 +5,7 @@
 #include "devserver/Accounts.h"
 #include "devserver/Endpoints.h"
 #include "devserver/Server.h"
+#include "devserver/Text.h"
 
 #include <iostream>
 #include <map>
@@ -14,8 +15,7 @@
 
 namespace {
 
-constexpr std::size_t kMinPasswordLength = 10;
-
+using Text::kMinPasswordLength;
 /** The last reset token issued per address, kept only for the test hook. */
 struct IssuedTokens
 {
@@ -23,22 +23,8 @@ struct IssuedTokens
     std::map<std::string, std::string> byEmail;
 };
 
-std::string trimmed(std::string_view text)
-{
-    constexpr std::string_view blanks = " \t\r\n\v\f";
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
-}
-
-std::size_t characterCount(std::string_view text)
-{
-    std::size_t count = 0;
-    for (const unsigned char byte : text)
-        count += (byte & 0xc0) != 0x80 ? 1 : 0;
-    return count;
-}
+using Text::characterCount;
+using Text::trimmed;
 
 void forgot(Server &server, const std::shared_ptr<IssuedTokens> &issued, const httplib::Request &request,
             httplib::Response &response)
