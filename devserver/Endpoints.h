@@ -41,3 +41,6 @@ void registerMessageEndpoints(Server &server);
 
 /** GET, POST and DELETE /api/v1/vessels/{id}/chat-share: the vessel's public share link. */
 void registerChatShareEndpoints(Server &server);
+
+/** GET and PUT /api/v1/account/sync/{kind} by revision (409 on a stale base), GET and PUT /api/v1/account/preferences. */
+void registerSyncEndpoints(Server &server);

@@ -128,6 +128,20 @@ const Migration kMigrations[] = {
             last_used_ms INTEGER
         );
     )sql"},
+    {6, "sync_documents_and_preferences", R"sql(
+        -- One revisioned document per account and kind, replaced whole by each write.
+        CREATE TABLE sync_documents (
+            user_id  TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+            kind     TEXT NOT NULL,
+            json     TEXT NOT NULL,
+            revision INTEGER NOT NULL,
+            PRIMARY KEY (user_id, kind)
+        );
+        CREATE TABLE preferences (
+            user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+            json    TEXT NOT NULL
+        );
+    )sql"},
 };
 
 } // namespace

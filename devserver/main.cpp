@@ -51,6 +51,7 @@ int serve(Options options)
     registerTrackPostEndpoints(server);
     registerMessageEndpoints(server);
     registerChatShareEndpoints(server);
+    registerSyncEndpoints(server);
 
     const int port = server.bind();
     std::cout << "listening on http://" << Server::kHost << ':' << port << std::endl;

@@ -3,15 +3,47 @@
 #include "Core/APIClient.h"
 #include "Core/Async.h"
 #include "Core/Clock.h"
+#include "Shared/CacheFile.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QSettings>
+
+namespace {
+
+const QString kPath = QStringLiteral("account/preferences");
+
+/** The setting of a switchable module and its value when unset; none for a module that is always on. */
+std::optional<std::pair<QString, bool>> moduleSwitch(AppModule module)
+{
+    switch (module.value()) {
+    case AppModule::Case::Dashboard: return std::pair{u"dashboardModuleEnabled"_qs, true};
+    case AppModule::Case::Analytics: return std::pair{u"analyticsModuleEnabled"_qs, true};
+    case AppModule::Case::Routing: return std::pair{u"routingModuleEnabled"_qs, true};
+    case AppModule::Case::Regatta: return std::pair{u"regattaModuleEnabled"_qs, false};
+    case AppModule::Case::Logbook: return std::pair{u"logbookModuleEnabled"_qs, true};
+    case AppModule::Case::Performance: return std::pair{u"performanceModuleEnabled"_qs, true};
+    case AppModule::Case::Maintenance: return std::pair{u"maintenanceModuleEnabled"_qs, true};
+    case AppModule::Case::Navigation:
+    case AppModule::Case::Instruments:
+    case AppModule::Case::Offline:
+    case AppModule::Case::Settings: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 PreferencesStore::PreferencesStore(APIClient &client, Clock &clock, QObject *parent)
+    : PreferencesStore(client, clock, CacheFile::dataFolder(QStringLiteral("preferences")), parent)
+{
+}
+
+PreferencesStore::PreferencesStore(APIClient &client, Clock &clock, QString cacheFolder, QObject *parent)
     : QObject(parent)
     , m_client(client)
     , m_clock(clock)
+    , m_cacheFolder(std::move(cacheFolder))
 {
+    restore();
 }
 
 PreferencesStore &PreferencesStore::shared()
@@ -20,71 +52,137 @@ PreferencesStore &PreferencesStore::shared()
     return *instance;
 }
 
+QString PreferencesStore::cachePath() const
+{
+    return m_cacheFolder + u"/preferences.json";
+}
+
+void PreferencesStore::restore()
+{
+    const std::optional<QByteArray> bytes = CacheFile::read(cachePath());
+    const std::optional<JSONValue> cached = bytes ? JSONValue::from(*bytes) : std::nullopt;
+    const JSONValue *document = cached ? (*cached)[u"document"] : nullptr;
+    if (!document || !document->asObject())
+        return; // a missing or unreadable cache: start empty
+    apply(*document->asObject());
+    const JSONValue *pending = (*cached)[u"pending"];
+    m_pending = pending && pending->asBool().value_or(false);
+}
+
+void PreferencesStore::writeCache()
+{
+    // The pending mark travels with the document: a change whose upload failed survives a restart.
+    const JSONValue cache = JSONValue::object({{"document", JSONValue(m_document)}, {"pending", m_pending}});
+    if (const QByteArray bytes = cache.data(); bytes != "null")
+        CacheFile::write(cachePath(), bytes);
+}
+
+void PreferencesStore::apply(const JSONValue::Object &document)
+{
+    m_document = document;
+    Settings settings;
+    if (const auto member = document.find(u"settings"_qs); member != document.end() && member->second.asObject())
+        settings = Settings(member->second.asObject()->begin(), member->second.asObject()->end());
+    setSettings(std::move(settings));
+    const auto theme = document.find(u"themeMode"_qs);
+    setThemeMode(theme != document.end() ? theme->second.asString() : std::nullopt);
+}
+
 QCoro::Task<> PreferencesStore::load()
 {
     const QPointer<PreferencesStore> self(this);
     const quint64 generation = m_generation;
+    std::optional<JSONValue> reply;
     try {
-        const JSONValue reply = co_await m_client.get<JSONValue>(QStringLiteral("account/preferences"));
-        const JSONValue *preferences = reply[u"preferences"];
-        if (self && generation == m_generation && preferences && preferences->asObject()) {
-            apply(*preferences);
-            QSettings().setValue(QString::fromUtf16(kCacheKey), QString::fromUtf8(preferences->data()));
-        }
+        reply = co_await m_client.get<JSONValue>(kPath, {}, kTimeout);
     } catch (const APIError &) {
-        // the store keeps what it holds
+        // offline or refused: the cached preferences stay in use
     }
-    if (self && generation == m_generation)
-        setIsLoaded(true);
-}
-
-void PreferencesStore::apply(const JSONValue &preferences)
-{
-    Settings settings;
-    if (const JSONValue *members = preferences[u"settings"]; members && members->asObject()) {
-        for (const auto &[key, value] : *members->asObject())
-            settings.emplace(key, value);
+    if (!self || generation != m_generation)
+        co_return;
+    if (!reply) {
+        setIsLoaded(!m_settings.empty());
+        co_return;
     }
-    setSettings(std::move(settings));
-    const JSONValue *themeMode = preferences[u"themeMode"];
-    setThemeMode(themeMode ? themeMode->asString() : std::nullopt);
-}
-
-void PreferencesStore::reset()
-{
-    m_pendingSave.cancel();
-    m_pendingSave = CancelToken();
-    ++m_generation;
-    setSettings({});
-    setThemeMode(std::nullopt);
-    setIsLoaded(false);
-    QSettings().remove(QString::fromUtf16(kCacheKey));
-}
-
-JSONValue PreferencesStore::document() const
-{
-    JSONValue::Object settings(m_settings.begin(), m_settings.end());
-    return JSONValue::object({{"settings", JSONValue(std::move(settings))},
-                              {"themeMode", m_themeMode ? JSONValue(*m_themeMode) : JSONValue()},
-                              {"isDarkMode", m_themeMode != QStringLiteral("light")}});
+    const JSONValue *preferences = (*reply)[u"preferences"];
+    if (preferences && preferences->asObject()) {
+        JSONValue::Object document = *preferences->asObject();
+        if (m_pending) {
+            // A change the server never acknowledged: the server's other settings join it,
+            // the local values win, and the result goes out again.
+            const JSONValue *serverSettings = (*preferences)[u"settings"];
+            JSONValue::Object settings = serverSettings && serverSettings->asObject() ? *serverSettings->asObject()
+                                                                                       : JSONValue::Object{};
+            for (const auto &[key, value] : m_settings)
+                settings.insert_or_assign(key, value);
+            document.insert_or_assign(u"settings"_qs, JSONValue(std::move(settings)));
+            if (m_themeMode)
+                document.insert_or_assign(u"themeMode"_qs, JSONValue(*m_themeMode));
+            apply(document);
+            scheduleSave();
+        } else {
+            apply(document);
+            writeCache();
+        }
+    }
+    setIsLoaded(true);
 }
 
 void PreferencesStore::scheduleSave()
 {
-    JSONValue doc = document();
-    QSettings().setValue(QString::fromUtf16(kCacheKey), QString::fromUtf8(doc.data()));
-    m_pendingSave.cancel(); // only the last change of a burst reaches the server
-    m_pendingSave = CancelToken();
-    Async::spawn(save(std::move(doc), m_pendingSave), [](std::exception_ptr) {
-        // a failed save leaves the cache in place; the next change saves again
-    });
+    m_document.insert_or_assign(u"settings"_qs, JSONValue(JSONValue::Object(m_settings.begin(), m_settings.end())));
+    if (m_themeMode) {
+        m_document.insert_or_assign(u"themeMode"_qs, JSONValue(*m_themeMode));
+        m_document.insert_or_assign(u"isDarkMode"_qs, JSONValue(*m_themeMode != u"light"_qs));
+    }
+    m_pending = true;
+    writeCache();
+    m_saveTask.cancel(); // only the last change of a burst reaches the server
+    m_saveTask = CancelToken();
+    m_waitingSave = JSONValue(m_document);
+    Async::spawn(save(*m_waitingSave, m_saveTask, true));
 }
 
-QCoro::Task<> PreferencesStore::save(JSONValue document, CancelToken cancel)
+QCoro::Task<> PreferencesStore::save(JSONValue document, CancelToken cancel, bool wait)
 {
-    co_await m_clock.sleep(kSaveDelay, cancel);
-    co_await m_client.call("PUT", QStringLiteral("account/preferences"), std::move(document), {}, {},
-                           APIClient::kDefaultTimeout, cancel);
+    const QPointer<PreferencesStore> self(this);
+    const quint64 generation = m_generation;
+    const quint64 seq = ++m_saveSeq;
+    if (wait) {
+        co_await m_clock.sleep(kSaveDelay, cancel);
+        if (!self)
+            co_return;
+        m_waitingSave.reset();
+    }
+    JSONValue::Object body;
+    body.emplace(u"preferences"_qs, std::move(document));
+    try {
+        co_await m_client.call("PUT", kPath, JSONValue(std::move(body)), {}, {}, kTimeout);
+    } catch (const APIError &) {
+        co_return; // the change stays cached and pending; the next save or load sends it
+    }
+    if (self && generation == m_generation && seq == m_saveSeq) {
+        m_pending = false;
+        writeCache();
+    }
+}
+
+void PreferencesStore::reset()
+{
+    // A change still inside its wait (a theme switch just before sign-out) is sent now,
+    // while the session is still open, rather than dropped.
+    if (m_waitingSave)
+        Async::spawn(save(std::move(*m_waitingSave), CancelToken(), false));
+    m_waitingSave.reset();
+    m_saveTask.cancel();
+    m_saveTask = CancelToken();
+    ++m_generation;
+    m_pending = false;
+    m_document.clear();
+    setSettings({});
+    setThemeMode(std::nullopt);
+    setIsLoaded(false);
+    CacheFile::remove(cachePath());
 }
 
 void PreferencesStore::setSettings(Settings settings)
@@ -109,4 +207,43 @@ void PreferencesStore::setIsLoaded(bool isLoaded)
         return;
     m_isLoaded = isLoaded;
     Q_EMIT isLoadedChanged();
+}
+
+QStringList PreferencesStore::strings(const QString &key) const
+{
+    QStringList texts;
+    const auto found = m_settings.find(key);
+    if (found == m_settings.end() || !found->second.asArray())
+        return texts;
+    for (const JSONValue &element : *found->second.asArray()) {
+        if (std::optional<QString> text = element.asString())
+            texts.append(*text);
+    }
+    return texts;
+}
+
+void PreferencesStore::set(const QString &key, const QStringList &values)
+{
+    JSONValue::Array array;
+    for (const QString &value : values)
+        array.emplace_back(value);
+    Settings settings = m_settings;
+    settings.insert_or_assign(key, JSONValue(std::move(array)));
+    setSettings(std::move(settings));
+    scheduleSave();
+}
+
+QString PreferencesStore::string(const QString &key, const QString &fallback) const
+{
+    const auto found = m_settings.find(key);
+    return found != m_settings.end() ? found->second.asString().value_or(fallback) : fallback;
+}
+
+bool PreferencesStore::isModuleEnabled(AppModule module) const
+{
+    const std::optional<std::pair<QString, bool>> toggle = moduleSwitch(module);
+    if (!toggle)
+        return true;
+    const auto found = m_settings.find(toggle->first);
+    return found != m_settings.end() ? found->second.asBool().value_or(toggle->second) : toggle->second;
 }

@@ -2,10 +2,13 @@
 
 #include "Core/CancelToken.h"
 #include "Core/JSONValue.h"
+#include "Shared/AppModule.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QObject>
+#include <QtCore/QStringList>
 
+#include <chrono>
 #include <map>
 #include <optional>
 
@@ -13,46 +16,69 @@ class APIClient;
 class Clock;
 
 /**
- * The account-wide preferences: a dictionary of JSON values kept on the server under
- * "account/preferences", cached in the setting "pl.preferences", saved half a second after
- * the last change. Main thread only.
+ * The account-wide preferences: a dictionary of settings and a theme choice, kept in one
+ * document on the server under "account/preferences". The last document is shown at once
+ * from the device cache; load() replaces it with the server's at session start; every
+ * change is cached at once and sent 0.5 s after the last one. A change the server has not
+ * acknowledged is never replaced by the server's copy: load() merges it and sends it again,
+ * and reset() sends a save still waiting before it forgets the account. Main thread only.
  */
 class PreferencesStore : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY isLoadedChanged)
+    Q_PROPERTY(QString themeMode READ themeModeText NOTIFY themeModeChanged)
 
 public:
     using Settings = std::map<QString, JSONValue, std::less<>>;
 
-    static constexpr char16_t kCacheKey[] = u"pl.preferences";
     static constexpr std::chrono::milliseconds kSaveDelay{500};
+    static constexpr double kTimeout = 20;
 
+    /** Shows the cached document of `cacheFolder` (default: under the application's data folder). */
     PreferencesStore(APIClient &client, Clock &clock, QObject *parent = nullptr);
+    PreferencesStore(APIClient &client, Clock &clock, QString cacheFolder, QObject *parent = nullptr);
 
     /** The program's instance, created on first use. */
     [[nodiscard]] static PreferencesStore &shared();
 
     /**
-     * Fetches the preferences; a reply holding a "preferences" object replaces the store's
-     * and is cached. Any failure keeps what the store holds. Marks the store loaded at the
-     * end in every case; never throws.
+     * Fetches the server's document and shows it, merged with a change still waiting to be
+     * sent (the local values win and go out again). On failure keeps what it shows. Marks
+     * the store loaded at the end (after a failure only when settings are shown); never throws.
      */
     QCoro::Task<> load();
-    /** Cancels a pending save, empties the store, marks it not loaded and removes the cache. */
+    /**
+     * Sign-out: sends a save still waiting, then forgets everything, marks the store not
+     * loaded and removes the cache.
+     */
     void reset();
-    /** Caches the document at once and saves it to the server after kSaveDelay without a newer change. */
+    /** Caches the document at once and sends it after kSaveDelay without a newer change. */
     void scheduleSave();
 
     [[nodiscard]] bool isLoaded() const { return m_isLoaded; }
     [[nodiscard]] const Settings &settings() const { return m_settings; }
+    /** Saves nothing by itself: the caller schedules the save. */
     void setSettings(Settings settings);
     [[nodiscard]] const std::optional<QString> &themeMode() const { return m_themeMode; }
+    [[nodiscard]] QString themeModeText() const { return m_themeMode.value_or(QString()); }
     /** Saves nothing by itself: the caller schedules the save. */
     void setThemeMode(std::optional<QString> themeMode);
+    /** The whole document last received or built, members this store does not read included. */
+    [[nodiscard]] const JSONValue::Object &document() const { return m_document; }
+    /** True while a change is cached but not yet acknowledged by the server. */
+    [[nodiscard]] bool hasPendingChanges() const { return m_pending; }
+    /** The cache file. */
+    [[nodiscard]] QString cachePath() const;
 
-    /** {settings, themeMode, isDarkMode}: isDarkMode holds unless themeMode is "light". */
-    [[nodiscard]] JSONValue document() const;
+    /** The texts of the array under `key`, other elements skipped; empty when it is no array. */
+    [[nodiscard]] QStringList strings(const QString &key) const;
+    /** Stores `values` as an array under `key` and schedules a save. */
+    void set(const QString &key, const QStringList &values);
+    /** The text under `key`, or `fallback` when it is missing or not a text. */
+    [[nodiscard]] QString string(const QString &key, const QString &fallback) const;
+    /** The module's switch: its Boolean setting, else on (off for regatta); modules without a switch are always on. */
+    [[nodiscard]] bool isModuleEnabled(AppModule module) const;
 
 Q_SIGNALS:
     void isLoadedChanged();
@@ -60,15 +86,22 @@ Q_SIGNALS:
     void themeModeChanged();
 
 private:
-    QCoro::Task<> save(JSONValue document, CancelToken cancel);
-    void apply(const JSONValue &preferences);
+    QCoro::Task<> save(JSONValue document, CancelToken cancel, bool wait);
+    void apply(const JSONValue::Object &document);
+    void writeCache();
+    void restore();
     void setIsLoaded(bool isLoaded);
 
     APIClient &m_client;
     Clock &m_clock;
+    QString m_cacheFolder;
     Settings m_settings;
     std::optional<QString> m_themeMode;
     bool m_isLoaded = false;
-    CancelToken m_pendingSave;
+    JSONValue::Object m_document;
+    bool m_pending = false;
+    std::optional<JSONValue> m_waitingSave; // the document of the save still inside its wait
+    CancelToken m_saveTask;
+    quint64 m_saveSeq = 0; // raised by each save: only the newest acknowledgement clears m_pending
     quint64 m_generation = 0; // bumped by reset(): a load in flight belongs to the old session
 };

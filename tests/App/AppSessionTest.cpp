@@ -87,9 +87,9 @@ TEST_F(AppSessionTest, FailedPreferencesStillRunTheHooks)
     restoreCachedAccount();
     server.enqueue(ScriptedReply::json(500, "{}"));
     TestAsync::await(session->start());
-    EXPECT_TRUE(preferences->isLoaded());
+    EXPECT_FALSE(preferences->isLoaded()); // nothing cached to show either
     EXPECT_TRUE(preferences->settings().empty());
-    EXPECT_EQ(hookCalls.size(), 1);
+    EXPECT_EQ(hookCalls, QStringList{QStringLiteral("v1/not loaded")});
 }
 
 TEST_F(AppSessionTest, WithoutVesselOnlyRegistersTheResetHandlerOnce)
@@ -146,7 +146,8 @@ TEST_F(AppSessionTest, PreferencesSaveOnceAfterTheLastChange)
     const RecordedRequest &put = server.requests().constFirst();
     EXPECT_EQ(put.method, "PUT");
     EXPECT_EQ(JSONValue::from(put.body),
-              JSONValue::object({{"settings", JSONValue::object({{"routingModuleEnabled", false}})},
-                                 {"themeMode", "light"},
-                                 {"isDarkMode", false}}));
+              JSONValue::object({{"preferences",
+                                  JSONValue::object({{"settings", JSONValue::object({{"routingModuleEnabled", false}})},
+                                                     {"themeMode", "light"},
+                                                     {"isDarkMode", false}})}}));
 }

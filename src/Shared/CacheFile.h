@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <optional>
+
+/**
+ * The stores' cache files: each written whole through QSaveFile (the old file or the new
+ * one survives a crash, never half of one), readable by the user alone (0600) in folders
+ * only the user may enter (0700), under the application's data folder. Main thread only.
+ */
+namespace CacheFile {
+
+/** The folder `relative` (such as "navdata") under the application's data folder. */
+[[nodiscard]] QString dataFolder(const QString &relative);
+
+/**
+ * A file or folder name for an id: kept when it holds only ASCII letters, digits, "-" and
+ * "_" (at most 64 of them), else the SHA-256 of its UTF-8 in hex; never "." or "..".
+ */
+[[nodiscard]] QString safeName(const QString &id);
+
+/** The bytes of the file; none when it is missing or unreadable. */
+[[nodiscard]] std::optional<QByteArray> read(const QString &path);
+
+/** Replaces the file with `bytes`, creating its folders 0700 and the file 0600; false on failure. */
+bool write(const QString &path, const QByteArray &bytes);
+
+/** Removes the file; a missing file is not an error. */
+void remove(const QString &path);
+
+} // namespace CacheFile

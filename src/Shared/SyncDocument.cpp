@@ -1,0 +1,209 @@
+#include "Shared/SyncDocument.h"
+
+#include "Core/APIClient.h"
+#include "Core/Async.h"
+#include "Core/JSONEncode.h"
+#include "Shared/CacheFile.h"
+
+#include <QtCore/QPointer>
+
+namespace {
+
+/** The cache entry: the document, its base revision and whether it waits for upload. */
+struct CachedState
+{
+    std::optional<JSONValue> json;
+    qint64 revision = 0;
+    bool pending = false;
+
+    static CachedState decode(const JSONDecode::Object &o)
+    {
+        return {o.optional<JSONValue>("json"), o.required<qint64>("revision"), o.required<bool>("pending")};
+    }
+    [[nodiscard]] JSONValue toJSON() const
+    {
+        return JSONEncode::object({{"json", json}, {"revision", revision}, {"pending", pending}});
+    }
+};
+
+struct SyncEnvelope
+{
+    JSONValue json;
+    qint64 revision = 0;
+
+    static SyncEnvelope decode(const JSONDecode::Object &o)
+    {
+        // JSON null is a content like any other; the reader cannot tell it from a missing member.
+        return {o.value<JSONValue>("json", JSONValue()), o.required<qint64>("revision")};
+    }
+};
+
+struct DocumentResponse
+{
+    std::optional<SyncEnvelope> document;
+
+    static DocumentResponse decode(const JSONDecode::Object &o) { return {o.optional<SyncEnvelope>("document")}; }
+};
+
+struct RevisionResponse
+{
+    qint64 revision = 0;
+
+    static RevisionResponse decode(const JSONDecode::Object &o) { return {o.required<qint64>("revision")}; }
+};
+
+} // namespace
+
+SyncDocument::SyncDocument(QString kind, APIClient &client, QString cacheFolder, QObject *parent)
+    : QObject(parent)
+    , m_kind(std::move(kind))
+    , m_client(client)
+    , m_cacheFolder(std::move(cacheFolder))
+    , m_merge([](const JSONValue &pushing, const JSONValue &) { return pushing; })
+{
+    restore();
+}
+
+SyncDocument::SyncDocument(QString kind, QObject *parent)
+    : SyncDocument(std::move(kind), APIClient::shared(), CacheFile::dataFolder(QStringLiteral("sync")), parent)
+{
+}
+
+QString SyncDocument::cachePath() const
+{
+    return m_cacheFolder + u'/' + CacheFile::safeName(m_kind) + u".json";
+}
+
+void SyncDocument::restore()
+{
+    const std::optional<QByteArray> bytes = CacheFile::read(cachePath());
+    if (!bytes)
+        return;
+    try {
+        const CachedState state = JSONDecode::decode<CachedState>(*bytes);
+        m_json = state.json;
+        m_revision = state.revision;
+        m_pendingUpload = state.pending;
+    } catch (const JSONDecodeError &) {
+        // an unreadable entry is ignored; the next change replaces it
+    }
+}
+
+void SyncDocument::persist()
+{
+    const QByteArray bytes = CachedState{m_json, m_revision, m_pendingUpload}.toJSON().data();
+    if (bytes != "null")
+        CacheFile::write(cachePath(), bytes);
+}
+
+void SyncDocument::save(JSONValue value)
+{
+    setJson(value);
+    setPendingUpload(true);
+    persist();
+    // Not kept: a push runs to its end; a failure leaves the change pending for the next pull.
+    Async::spawn(push(std::move(value), 0));
+}
+
+QCoro::Task<> SyncDocument::pull()
+{
+    const QPointer<SyncDocument> self(this);
+    if (m_pendingUpload && m_json) {
+        co_await push(*m_json, 0);
+        if (!self)
+            co_return;
+    }
+    const std::optional<Envelope> server = co_await fetch();
+    if (!self || !server || server->revision < m_revision)
+        co_return;
+    if (m_pendingUpload && m_json) {
+        // The local change has not reached the server: fold the server's copy into it and
+        // keep it pending, so the next pull or save sends it on the new base.
+        setJson(m_merge(*m_json, server->json));
+    } else {
+        setJson(server->json);
+    }
+    setRevision(server->revision);
+    persist();
+}
+
+QCoro::Task<std::optional<SyncDocument::Envelope>> SyncDocument::fetch()
+{
+    try {
+        const QString path = u"account/sync/"_qs + m_kind;
+        const DocumentResponse reply = co_await m_client.get<DocumentResponse>(path, {}, kTimeout);
+        if (reply.document)
+            co_return Envelope{reply.document->json, reply.document->revision};
+    } catch (const APIError &) {
+        // the document keeps what it holds; the next pull tries again
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> SyncDocument::push(JSONValue value, int attempt)
+{
+    const QPointer<SyncDocument> self(this);
+    addPush(1);
+    bool conflict = false;
+    try {
+        JSONValue::Object members;
+        members.emplace(u"baseRevision"_qs, JSONValue(double(m_revision)));
+        members.emplace(u"json"_qs, value);
+        const JSONValue body(std::move(members));
+        const QString path = u"account/sync/"_qs + m_kind;
+        const RevisionResponse reply = co_await m_client.post<RevisionResponse>(path, body, "PUT", {}, kTimeout);
+        if (!self)
+            co_return;
+        setRevision(reply.revision);
+        // A newer save still on its way keeps the document pending until it lands itself.
+        if (m_json == value)
+            setPendingUpload(false);
+        persist();
+    } catch (const APIError &error) {
+        conflict = error.kind() == APIError::Kind::Server && error.status() == 409 && attempt < kMaxRetries;
+    }
+    if (conflict && self) {
+        const std::optional<Envelope> server = co_await fetch();
+        if (self && server) {
+            setRevision(server->revision);
+            JSONValue merged = m_merge(value, server->json);
+            setJson(merged);
+            persist();
+            co_await push(std::move(merged), attempt + 1);
+        }
+    }
+    if (self)
+        addPush(-1);
+}
+
+void SyncDocument::setJson(std::optional<JSONValue> json)
+{
+    if (m_json == json)
+        return;
+    m_json = std::move(json);
+    Q_EMIT jsonChanged();
+}
+
+void SyncDocument::setRevision(qint64 revision)
+{
+    if (m_revision == revision)
+        return;
+    m_revision = revision;
+    Q_EMIT revisionChanged();
+}
+
+void SyncDocument::setPendingUpload(bool pending)
+{
+    if (m_pendingUpload == pending)
+        return;
+    m_pendingUpload = pending;
+    Q_EMIT pendingUploadChanged();
+}
+
+void SyncDocument::addPush(int delta)
+{
+    const bool was = isSyncing();
+    m_pushes += delta;
+    if (was != isSyncing())
+        Q_EMIT isSyncingChanged();
+}

@@ -1,0 +1,35 @@
+#include "SyncAccount.h"
+
+#include "Core/AppConfig.h"
+#include "Shared/CacheFile.h"
+
+#include "Support/TestAsync.h"
+
+SyncAccount::SyncAccount(DevServer &server)
+    : m_client(std::make_unique<APIClient>(Clock::shared()))
+{
+    EXPECT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
+    const PLUser user = TestAsync::await(m_client->login(server.demoEmail(), server.demoPassword()));
+    m_userId = user.id;
+}
+
+std::unique_ptr<NavDataStore> SyncAccount::makeStore(const QString &folder)
+{
+    const QString id = m_userId;
+    bool *signedIn = &m_signedIn;
+    return std::make_unique<NavDataStore>(NavDataStore::Services{
+        *m_client, Clock::shared(),
+        [id, signedIn]() -> std::optional<QString> { return *signedIn ? std::optional(id) : std::nullopt; },
+        CacheFile::dataFolder(folder)});
+}
+
+void SyncAccount::signOut()
+{
+    m_signedIn = false;
+}
+
+void settle(NavDataStore &store)
+{
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !store.isSyncing(); }));
+    TestAsync::spin();
+}
