@@ -1,7 +1,17 @@
 #include "App/Application.h"
 
+#include "Account/AuthStore.h"
+#include "App/AppBootstrap.h"
+#include "Core/Async.h"
+#include "Core/BatteryMonitor.h"
+#include "Core/NetworkMonitor.h"
+#include "Design/ThemeStore.h"
+
 #include <QtCore/QCoreApplication>
+#include <QtGui/QGuiApplication>
 #include <QtCore/QSocketNotifier>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtQuick/QQuickWindow>
 #include <QtQml/QQmlApplicationEngine>
@@ -19,6 +29,21 @@ void onSignal(int)
 {
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(g_signalPipe[0], &byte, 1); // async-signal-safe
+}
+
+constexpr int kQuitRetryMs = 20;
+
+/**
+ * Quits from the main event loop only: a quit asked inside a nested loop (a keychain call
+ * waits in one) would be lost, and ending that loop early frees the call under its feet.
+ */
+void quitOutsideNestedLoops()
+{
+    if (QThread::currentThread()->loopLevel() > 1) {
+        QTimer::singleShot(kQuitRetryMs, QCoreApplication::instance(), quitOutsideNestedLoops);
+        return;
+    }
+    QCoreApplication::quit();
 }
 
 void reportFirstFrame(QQuickWindow *window)
@@ -50,7 +75,7 @@ void Application::quitOnTerminationSignals()
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char byte = 0;
         [[maybe_unused]] const auto read = ::read(g_signalPipe[1], &byte, 1);
-        QCoreApplication::quit();
+        quitOutsideNestedLoops();
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -58,6 +83,45 @@ void Application::quitOnTerminationSignals()
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+}
+
+void Application::startServices()
+{
+    [[maybe_unused]] ThemeStore &theme = ThemeStore::shared(); // reads the saved theme before the first window
+    NetworkMonitor::shared().start();
+    BatteryMonitor::shared().start();
+    AppBootstrap::run();
+}
+
+void Application::startWindowTasks()
+{
+    Async::spawn(AuthStore::shared().restore());
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            Async::spawn(AuthStore::shared().revalidate());
+    });
+}
+
+QStringList Application::linksFromArguments(const QStringList &arguments)
+{
+    QStringList links;
+    for (const QString &argument : arguments.mid(1)) {
+        const QUrl url(argument, QUrl::StrictMode);
+        if (url.isValid() && !url.scheme().isEmpty() && !argument.startsWith(u'-'))
+            links.append(argument);
+    }
+    return links;
+}
+
+void Application::raiseMainWindow(QQmlApplicationEngine &engine)
+{
+    if (engine.rootObjects().isEmpty())
+        return;
+    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
+        window->show();
+        window->raise();
+        window->requestActivate();
+    }
 }
 
 bool Application::loadMainWindow(QQmlApplicationEngine &engine)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QtCore/QStringList>
+
 class QQmlApplicationEngine;
 
-/** Start-up of the program: application identity, QML engine and the main window. */
+/** Start-up of the program: application identity, services, QML engine and the main window. */
 namespace Application {
 
 /** Sets the names that QSettings and QStandardPaths derive the user's folders from. */
@@ -11,11 +13,26 @@ void setIdentity();
 /** Makes SIGTERM and SIGINT end the event loop, so the program quits through its normal path. */
 void quitOnTerminationSignals();
 
+/** The process-wide start-up, in order: theme store, network and battery monitors, data hooks. */
+void startServices();
+
+/**
+ * The window's own work: restores the account session, and revalidates it each time the
+ * application becomes active again (not for the state it starts in).
+ */
+void startWindowTasks();
+
+/** The arguments that are links to hand to the sign-in flow (anything with a scheme). */
+[[nodiscard]] QStringList linksFromArguments(const QStringList &arguments);
+
 /**
  * Loads the main window into `engine`; false when the QML failed to load. With the
  * environment variable PLK_REPORT_WINDOW set, prints "window shown: <title>" once the
  * window has drawn its first frame (the program test watches for it).
  */
 [[nodiscard]] bool loadMainWindow(QQmlApplicationEngine &engine);
+
+/** Brings the main window of `engine` to the front. */
+void raiseMainWindow(QQmlApplicationEngine &engine);
 
 } // namespace Application

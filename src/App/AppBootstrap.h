@@ -1,0 +1,9 @@
+#pragma once
+
+/** The program's start-up wiring that runs before the first window. */
+namespace AppBootstrap {
+
+/** Installs the navigation-data hooks with the session and the account store; once per process. */
+void run();
+
+} // namespace AppBootstrap

@@ -1,0 +1,143 @@
+#include "App/ShellController.h"
+
+#include "App/AppRouter.h"
+#include "App/AppSession.h"
+#include "App/ShellRules.h"
+#include "Core/Async.h"
+#include "Design/ThemeStore.h"
+#include "Shared/PreferencesStore.h"
+
+#include <QtCore/QSettings>
+#include <QtQml/QQmlEngine>
+
+namespace {
+
+QVariantMap describe(AppModule module)
+{
+    return {{QStringLiteral("id"), module.id()},
+            {QStringLiteral("title"), module.title()},
+            {QStringLiteral("systemImage"), module.systemImage()}};
+}
+
+} // namespace
+
+ShellController::ShellController(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_mainModules(ShellRules::mainModules(services.preferences.settings()))
+    , m_positionSource(QSettings().value(QString::fromUtf16(kPositionSourceKey), QStringLiteral("auto")).toString())
+{
+    connect(&services.router, &AppRouter::moduleChanged, this, &ShellController::moduleChanged);
+    connect(&services.theme, &ThemeStore::preferenceChanged, this, &ShellController::themeChanged);
+    connect(&services.preferences, &PreferencesStore::settingsChanged, this, &ShellController::onSettingsChanged);
+}
+
+ShellController &ShellController::shared()
+{
+    static ShellController *instance = new ShellController(
+        {AppRouter::shared(), PreferencesStore::shared(), ThemeStore::shared(), AppSession::shared()});
+    return *instance;
+}
+
+ShellController *ShellController::create(QQmlEngine *, QJSEngine *)
+{
+    ShellController *instance = &shared();
+    QQmlEngine::setObjectOwnership(instance, QQmlEngine::CppOwnership);
+    return instance;
+}
+
+QString ShellController::moduleId() const { return m_services.router.module().id(); }
+QString ShellController::moduleTitle() const { return m_services.router.module().title(); }
+QString ShellController::moduleSymbol() const { return m_services.router.module().systemImage(); }
+
+QVariantList ShellController::mainModules() const
+{
+    QVariantList list;
+    for (const AppModule module : m_mainModules)
+        list.append(describe(module));
+    return list;
+}
+
+QVariantList ShellController::utilityModules()
+{
+    QVariantList list;
+    for (const AppModule module : AppModule::allCases()) {
+        if (module.isUtility())
+            list.append(describe(module));
+    }
+    return list;
+}
+
+QVariantList ShellController::menuModules()
+{
+    QVariantList list;
+    for (const AppModule module : AppModule::allCases()) {
+        QVariantMap entry = describe(module);
+        entry.insert(QStringLiteral("shortcut"), ShellRules::menuShortcut(module));
+        list.append(entry);
+    }
+    return list;
+}
+
+QString ShellController::themeIcon() const
+{
+    return ShellRules::themeIcon(m_services.theme.preference());
+}
+
+QVariantList ShellController::positionSources()
+{
+    QVariantList list;
+    for (const auto &source : ShellRules::positionSources())
+        list.append(QVariantMap{{QStringLiteral("id"), source.id}, {QStringLiteral("label"), source.label}});
+    return list;
+}
+
+QString ShellController::positionSource() const { return m_positionSource; }
+QString ShellController::positionSourceLabel() const { return ShellRules::sourceLabel(m_positionSource); }
+
+int ShellController::sourceDotTone() const
+{
+    // The merged boat state arrives with the telemetry subsystem; until then there is no fix.
+    const auto tone = ShellRules::freshnessTone(std::nullopt);
+    return tone ? int(*tone) : -1;
+}
+
+void ShellController::selectModule(const QString &id)
+{
+    m_services.router.setModuleId(id);
+}
+
+void ShellController::cycleTheme()
+{
+    const auto next = ShellRules::nextTheme(m_services.theme.preference());
+    m_services.theme.setPreference(next);
+    m_services.preferences.setThemeMode(ShellRules::themeMode(next));
+    m_services.preferences.scheduleSave();
+}
+
+void ShellController::setPositionSource(const QString &id)
+{
+    if (m_positionSource == id)
+        return;
+    m_positionSource = id;
+    QSettings().setValue(QString::fromUtf16(kPositionSourceKey), id);
+    Q_EMIT positionSourceChanged();
+}
+
+void ShellController::startSession()
+{
+    Async::spawn(m_services.session.start());
+}
+
+void ShellController::onSettingsChanged()
+{
+    auto modules = ShellRules::mainModules(m_services.preferences.settings());
+    if (modules == m_mainModules)
+        return;
+    m_mainModules = std::move(modules);
+    Q_EMIT mainModulesChanged();
+    const AppModule current = m_services.router.module();
+    const bool listed = std::find(m_mainModules.begin(), m_mainModules.end(), current) != m_mainModules.end();
+    if (!listed && !current.isUtility())
+        m_services.router.setModule(AppModule::Case::Navigation);
+}

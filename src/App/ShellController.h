@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Shared/AppModule.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QVariantList>
+#include <QtQml/qqml.h>
+
+#include <vector>
+
+class AppRouter;
+class AppSession;
+class PreferencesStore;
+class ThemeStore;
+
+/**
+ * The signed-in shell's state for the views (QML singleton `Shell`): the module on screen,
+ * the modules of the bar, the "Affichage" menu and the utility buttons, the theme button and
+ * the position source, and the session start. When the bar's modules change and the module
+ * on screen left them, the shell goes back to navigation. Main thread.
+ */
+class ShellController : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Shell)
+    QML_SINGLETON
+    Q_PROPERTY(QString moduleId READ moduleId NOTIFY moduleChanged)
+    Q_PROPERTY(QString moduleTitle READ moduleTitle NOTIFY moduleChanged)
+    Q_PROPERTY(QString moduleSymbol READ moduleSymbol NOTIFY moduleChanged)
+    Q_PROPERTY(QVariantList mainModules READ mainModules NOTIFY mainModulesChanged)
+    Q_PROPERTY(QVariantList utilityModules READ utilityModules CONSTANT)
+    Q_PROPERTY(QVariantList menuModules READ menuModules CONSTANT)
+    Q_PROPERTY(QString themeIcon READ themeIcon NOTIFY themeChanged)
+    Q_PROPERTY(QVariantList positionSources READ positionSources CONSTANT)
+    Q_PROPERTY(QString positionSource READ positionSource NOTIFY positionSourceChanged)
+    Q_PROPERTY(QString positionSourceLabel READ positionSourceLabel NOTIFY positionSourceChanged)
+    Q_PROPERTY(int sourceDotTone READ sourceDotTone NOTIFY positionSourceChanged)
+
+public:
+    static constexpr char16_t kPositionSourceKey[] = u"pl.positionSource";
+
+    struct Services
+    {
+        AppRouter &router;
+        PreferencesStore &preferences;
+        ThemeStore &theme;
+        AppSession &session;
+    };
+
+    explicit ShellController(Services services, QObject *parent = nullptr);
+
+    /** The program's instance over the shared stores. */
+    [[nodiscard]] static ShellController &shared();
+    /** QML singleton factory: the program's instance, still owned by C++. */
+    static ShellController *create(QQmlEngine *, QJSEngine *);
+
+    [[nodiscard]] QString moduleId() const;
+    [[nodiscard]] QString moduleTitle() const;
+    [[nodiscard]] QString moduleSymbol() const;
+    /** The bar's modules, each {id, title, systemImage}. */
+    [[nodiscard]] QVariantList mainModules() const;
+    /** Instruments, offline and settings, each {id, title, systemImage}. */
+    [[nodiscard]] static QVariantList utilityModules();
+    /** Every module in menu order, each {id, title, shortcut}. */
+    [[nodiscard]] static QVariantList menuModules();
+    [[nodiscard]] QString themeIcon() const;
+    /** Each {id, label}. */
+    [[nodiscard]] static QVariantList positionSources();
+    [[nodiscard]] QString positionSource() const;
+    [[nodiscard]] QString positionSourceLabel() const;
+    /** The tone of the freshness dot (PLTone), or -1 for the muted ink without boat data. */
+    [[nodiscard]] int sourceDotTone() const;
+
+    /** Puts `id` on screen; an unknown id or the module already there changes nothing. */
+    Q_INVOKABLE void selectModule(const QString &id);
+    /** Next theme of the cycle, on this device and in the account preferences (saved soon). */
+    Q_INVOKABLE void cycleTheme();
+    Q_INVOKABLE void setPositionSource(const QString &id);
+    /** Starts the session work for the selected vessel; overlapping starts are the session's. */
+    Q_INVOKABLE void startSession();
+
+Q_SIGNALS:
+    void moduleChanged();
+    void mainModulesChanged();
+    void themeChanged();
+    void positionSourceChanged();
+
+private:
+    void onSettingsChanged();
+
+    Services m_services;
+    std::vector<AppModule> m_mainModules;
+    QString m_positionSource;
+};

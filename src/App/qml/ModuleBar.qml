@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import PelorinLink.Design
+import PelorinLink.App
+
+// The bar of main modules: one capsule per module, the one on screen in brand on a light
+// brand wash; titles show when wide, otherwise only the selected module's.
+RowLayout {
+    id: root
+    objectName: "moduleBar"
+
+    property bool wide: true
+
+    spacing: 2
+
+    Repeater {
+        model: Shell.mainModules
+
+        delegate: T.Button {
+            id: item
+
+            required property var modelData
+            readonly property bool selected: Shell.moduleId === modelData.id
+
+            objectName: "module_" + modelData.id
+            implicitWidth: label.implicitWidth + 20
+            implicitHeight: 28
+            hoverEnabled: true
+            Accessible.name: modelData.title
+            Accessible.selected: selected
+            ToolTip.visible: hovered
+            ToolTip.text: modelData.title
+            ToolTip.delay: 600
+            onClicked: Shell.selectModule(modelData.id)
+
+            background: Rectangle {
+                radius: height / 2
+                color: item.selected ? Qt.rgba(Theme.palette.brand.r, Theme.palette.brand.g, Theme.palette.brand.b, 0.14)
+                                     : "transparent"
+            }
+            contentItem: Item {
+                RowLayout {
+                    id: label
+                    anchors.centerIn: parent
+                    spacing: 6
+
+                    PLSymbol {
+                        name: item.modelData.systemImage
+                        size: 13
+                        color: item.selected ? Theme.palette.brand : Theme.palette.ink
+                    }
+                    Text {
+                        objectName: "moduleTitle"
+                        visible: root.wide || item.selected
+                        text: item.modelData.title
+                        textFormat: Text.PlainText
+                        font: Theme.ui(13, item.selected ? Font.DemiBold : Font.Medium)
+                        color: item.selected ? Theme.palette.brand : Theme.palette.ink
+                        maximumLineCount: 1
+                    }
+                }
+            }
+        }
+    }
+}

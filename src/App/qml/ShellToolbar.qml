@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Layouts
+import PelorinLink.Design
+import PelorinLink.Auth
+import PelorinLink.App
+
+// The shell's toolbar: the brand at the leading edge (with the vessel's name when wide), the
+// module bar in the centre, and at the trailing edge the position source, instruments,
+// offline, theme, settings and account controls.
+Rectangle {
+    id: root
+    objectName: "shellToolbar"
+
+    property bool wide: true
+
+    implicitHeight: 52
+    color: Theme.palette.panel
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: Theme.palette.line
+    }
+    RowLayout {
+        id: brand
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+
+        PLSymbol {
+            name: "sailboat.fill"
+            size: 15
+            color: Theme.palette.brand
+        }
+        Text {
+            text: "PelorinLink"
+            textFormat: Text.PlainText
+            font: Theme.display(15, Font.DemiBold)
+            color: Theme.palette.ink
+        }
+        Text {
+            objectName: "brandVessel"
+            visible: root.wide && Account.selectedVesselId.length > 0
+            text: "· " + Account.selectedVesselName
+            textFormat: Text.PlainText
+            font: Theme.ui(13, Font.Normal)
+            color: Theme.palette.inkMuted
+            maximumLineCount: 1
+        }
+    }
+    Item {
+        // The bar is centred in the window, moved aside only as far as the two ends need.
+        anchors.left: brand.right
+        anchors.right: trailing.left
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        height: parent.height
+        clip: true
+
+        ModuleBar {
+            readonly property real centred: (root.width - width) / 2 - parent.x
+            x: Math.max(0, Math.min(centred, parent.width - width))
+            anchors.verticalCenter: parent.verticalCenter
+            wide: root.wide
+        }
+    }
+    RowLayout {
+        id: trailing
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+
+        PositionSourceMenu {
+            wide: root.wide
+        }
+        UtilityButton {
+            module: Shell.utilityModules[0]
+        }
+        UtilityButton {
+            module: Shell.utilityModules[1]
+        }
+        ToolbarIconButton {
+            objectName: "themeButton"
+            systemImage: Shell.themeIcon
+            tooltip: "Changer de thème"
+            onClicked: Shell.cycleTheme()
+        }
+        UtilityButton {
+            module: Shell.utilityModules[2]
+        }
+        AccountMenu {
+        }
+    }
+}

@@ -1,0 +1,25 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import PelorinLink.Design
+
+// The plain text button that moves through the sign-in flow: brand-coloured, full width,
+// at least 44 high, its text centred.
+T.Button {
+    id: control
+
+    Layout.fillWidth: true
+    implicitWidth: contentItem.implicitWidth
+    implicitHeight: Math.max(44, contentItem.implicitHeight)
+    font: Theme.ui(13, Font.Medium)
+
+    contentItem: Text {
+        text: control.text
+        textFormat: Text.PlainText
+        font: control.font
+        color: Theme.palette.brand
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
+    }
+}

@@ -1,0 +1,234 @@
+// The real windows offscreen against the stand-in account server: signing in reaches the
+// shell, a refused sign-in shows the server's text, the server sheet applies the address
+// rules, the expiry notice greets the next sign-in, and the screenshots of the main screens.
+
+#include "Account/AuthStore.h"
+#include "Auth/AuthFlow.h"
+#include "Core/AppConfig.h"
+#include "Design/ThemeStore.h"
+#include "Engine/MapEngine.h"
+
+#include "Support/DevServer.h"
+#include "Support/TestAsync.h"
+
+#include <QtCore/QDir>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using Preference = ThemeStore::Preference;
+
+namespace {
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+class RootViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
+        // Sign-out tells the hidden map page to forget its offline data; here the page is a stand-in.
+        MapEngine::services().setPageCall([](QString, JSONValue) -> QCoro::Task<JSONValue> {
+            co_return JSONValue(JSONValue::Object{});
+        });
+        MapEngine::services().setReady(true);
+        m_engine.addImportPath(u"qrc:/"_s);
+        QQmlComponent component(&m_engine);
+        component.setData("import PelorinLink.App\nRootView {}", QUrl(u"qrc:/RootViewTest.qml"_s));
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        ASSERT_NE(root, nullptr) << qPrintable(component.errorString());
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(1280, 800);
+        root->setParent(m_window->contentItem());
+        root->setParentItem(m_window->contentItem());
+        root->setSize(m_window->size());
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        ThemeStore::shared().setPreference(Preference::System);
+    }
+
+    /** The visible item named `name`, waiting for it to appear. */
+    QQuickItem *item(const QString &name)
+    {
+        QQuickItem *found = nullptr;
+        TestAsync::spinUntil([&] { return (found = findItem(m_window->contentItem(), name)) != nullptr; });
+        EXPECT_NE(found, nullptr) << qPrintable(name);
+        return found;
+    }
+    [[nodiscard]] bool shows(const QString &name) const { return findItem(m_window->contentItem(), name) != nullptr; }
+    void click(QQuickItem *target)
+    {
+        ASSERT_NE(target, nullptr);
+        TestAsync::spin();
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        TestAsync::spin();
+    }
+    /** Types `text` into the entry of the field `name`, replacing what it held. */
+    void type(const QString &name, const QString &text)
+    {
+        QQuickItem *field = item(name);
+        ASSERT_NE(field, nullptr);
+        auto *input = field->property("input").value<QQuickItem *>();
+        input = input ? input : field;
+        input->forceActiveFocus();
+        QTest::keyClick(m_window.get(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(m_window.get(), Qt::Key_Backspace);
+        for (const QChar c : text) // QTest has no keyClicks for a QWindow in Qt 6.4
+            QTest::keyClick(m_window.get(), c.toLatin1());
+        TestAsync::spin();
+    }
+    void restoreSignedOut()
+    {
+        TestAsync::await(AuthStore::shared().restore());
+        ASSERT_NE(item(u"signInButton"_s), nullptr);
+    }
+    void saveScreenshot(const QString &name)
+    {
+        TestAsync::spin();
+        const QImage image = m_window->grabWindow();
+        ASSERT_FALSE(image.isNull());
+        const QString dir = QStringLiteral(PLK_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        const QString file = dir + u'/' + name + u".png"_s;
+        ASSERT_TRUE(image.save(file)) << qPrintable(file);
+        std::printf("screenshot: %s\n", qPrintable(file));
+    }
+
+    DevServer server;
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+};
+
+} // namespace
+
+TEST_F(RootViewTest, SigningInWithTheDemoAccountShowsTheShell)
+{
+    EXPECT_NE(item(u"splashView"_s), nullptr) << "the restore has not ended yet";
+    restoreSignedOut();
+    type(u"emailField"_s, server.demoEmail());
+    type(u"passwordField"_s, server.demoPassword());
+    click(item(u"signInButton"_s));
+    ASSERT_NE(item(u"appShell"_s), nullptr) << AuthStore::shared().lastErrorText().toStdString();
+    EXPECT_TRUE(AuthStore::shared().hasUser());
+    EXPECT_NE(item(u"module_navigation"_s), nullptr);
+    EXPECT_NE(item(u"module_maintenance"_s), nullptr);
+    EXPECT_FALSE(shows(u"module_regatta"_s)) << "regatta stays hidden unless switched on";
+    EXPECT_NE(item(u"moduleEmptyState"_s), nullptr);
+}
+
+TEST_F(RootViewTest, ARefusedSignInShowsTheServersMessageAndKeepsThePassword)
+{
+    restoreSignedOut();
+    type(u"emailField"_s, server.demoEmail());
+    type(u"passwordField"_s, u"pas le bon"_s);
+    click(item(u"signInButton"_s));
+    QQuickItem *banner = item(u"errorBanner"_s);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->property("message").toString(), u"Adresse e-mail ou mot de passe incorrect."_s);
+    EXPECT_EQ(item(u"passwordField"_s)->property("text").toString(), u"pas le bon"_s);
+    EXPECT_FALSE(shows(u"appShell"_s));
+}
+
+TEST_F(RootViewTest, ServerSheetRefusesPlainHttpToAPublicHostAndAcceptsLoopback)
+{
+    restoreSignedOut();
+    click(item(u"serverButton"_s));
+    type(u"serverAddressField"_s, u"http://example.com"_s);
+    EXPECT_EQ(item(u"serverAddressNote"_s)->property("text").toString(),
+              u"Adresse invalide, ou http vers un serveur qui n'est pas local."_s);
+    EXPECT_FALSE(item(u"serverTestButton"_s)->isEnabled());
+    EXPECT_FALSE(item(u"serverSaveButton"_s)->isEnabled());
+
+    type(u"serverAddressField"_s, u"http://127.0.0.1:9"_s);
+    EXPECT_TRUE(item(u"serverAddressNote"_s)->property("text").toString().startsWith(u"Le http n'est accepté"_s));
+    EXPECT_TRUE(item(u"serverTestButton"_s)->isEnabled());
+    EXPECT_TRUE(item(u"serverSaveButton"_s)->isEnabled());
+
+    // The devserver itself answers the connection test.
+    type(u"serverAddressField"_s, server.baseUrl().toString());
+    EXPECT_FALSE(item(u"serverSaveButton"_s)->isEnabled()) << "the stored address is unchanged";
+    click(item(u"serverTestButton"_s));
+    QQuickItem *probe = item(u"probeBanner"_s);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_FALSE(probe->property("message").toString().isEmpty());
+}
+
+TEST_F(RootViewTest, AnExpiredSessionLeavesItsNoticeAsAWarningOnSignIn)
+{
+    restoreSignedOut();
+    ASSERT_TRUE(TestAsync::await(AuthStore::shared().login(server.demoEmail(), server.demoPassword())));
+    ASSERT_NE(item(u"appShell"_s), nullptr);
+    TestAsync::await(AuthStore::shared().expireSession());
+    QQuickItem *notice = item(u"noticeBanner"_s);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->property("message").toString(), QString::fromUtf16(AuthStore::kExpiredNotice));
+    EXPECT_EQ(notice->property("tone").toInt(), int(PLTone::Tone::Warn));
+    EXPECT_NE(item(u"signInButton"_s), nullptr);
+}
+
+TEST_F(RootViewTest, AnOpenedInvitationLinkLeadsToTheSignUpForm)
+{
+    restoreSignedOut();
+    auto *flow = item(u"authFlowView"_s)->property("flow").value<AuthFlow *>();
+    ASSERT_NE(flow, nullptr);
+    flow->openLink(u"pelorinlink://open/inscription?invite="_s + server.invitationToken());
+    QQuickItem *email = item(u"inviteEmailField"_s);
+    ASSERT_NE(email, nullptr);
+    EXPECT_EQ(email->property("text").toString(), server.invitationEmail());
+    EXPECT_FALSE(item(u"registerButton"_s)->isEnabled());
+}
+
+namespace {
+
+class ScreenshotTest : public RootViewTest, public ::testing::WithParamInterface<Preference>
+{
+};
+
+} // namespace
+
+TEST_P(ScreenshotTest, WritesTheMainScreens)
+{
+    ThemeStore::shared().setReduceMotion(true); // no fade half-way through a picture
+    ThemeStore::shared().setPreference(GetParam());
+    const QString theme = ThemeStore::rawValue(GetParam());
+    ASSERT_NE(item(u"splashView"_s), nullptr);
+    saveScreenshot(u"splash-"_s + theme);
+
+    restoreSignedOut();
+    saveScreenshot(u"sign-in-"_s + theme);
+
+    auto *flow = item(u"authFlowView"_s)->property("flow").value<AuthFlow *>();
+    ASSERT_NE(flow, nullptr);
+    flow->showRegister(server.invitationToken());
+    ASSERT_NE(item(u"registerButton"_s), nullptr);
+    saveScreenshot(u"sign-up-"_s + theme);
+
+    ASSERT_TRUE(TestAsync::await(AuthStore::shared().login(server.demoEmail(), server.demoPassword())));
+    ASSERT_NE(item(u"appShell"_s), nullptr);
+    saveScreenshot(u"shell-"_s + theme);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ScreenshotTest, ::testing::Values(Preference::Light, Preference::NightRed),
+                         [](const auto &info) { return ThemeStore::rawValue(info.param).toStdString(); });

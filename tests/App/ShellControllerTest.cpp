@@ -1,0 +1,91 @@
+// The shell's state: the module-switch reaction, the theme button and the position source.
+
+#include "App/AppRouter.h"
+#include "App/AppSession.h"
+#include "App/ShellController.h"
+#include "Core/APIClient.h"
+#include "Design/ThemeStore.h"
+#include "Shared/PreferencesStore.h"
+
+#include "Support/TestAsync.h"
+
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using Case = AppModule::Case;
+using Preference = ThemeStore::Preference;
+
+namespace {
+
+class ShellControllerTest : public ::testing::Test
+{
+protected:
+    TestAsync::VirtualTime time; // the preferences save waits on it and never fires here
+    QTemporaryDir dir;
+    AppRouter router;
+    PreferencesStore preferences{APIClient::shared(), time.clock(), dir.filePath(u"prefs"_s)};
+    ThemeStore theme{std::make_unique<QSettings>(dir.filePath(u"theme.ini"_s), QSettings::IniFormat)};
+    ShellController shell{{router, preferences, theme, AppSession::shared()}};
+
+    void setSwitch(const QString &key, JSONValue value)
+    {
+        auto settings = preferences.settings();
+        settings[key] = std::move(value);
+        preferences.setSettings(std::move(settings));
+    }
+};
+
+} // namespace
+
+TEST_F(ShellControllerTest, SwitchingOffTheModuleOnScreenGoesToNavigation)
+{
+    router.setModule(Case::Routing);
+    QSignalSpy listChanged(&shell, &ShellController::mainModulesChanged);
+    setSwitch(u"routingModuleEnabled"_s, JSONValue(false));
+    EXPECT_EQ(listChanged.count(), 1);
+    EXPECT_EQ(router.module(), Case::Navigation);
+    EXPECT_EQ(shell.mainModules().size(), 6);
+}
+
+TEST_F(ShellControllerTest, UtilitiesAndUnlistedChoicesStayUntilTheListChanges)
+{
+    router.setModule(Case::Settings);
+    setSwitch(u"dashboardModuleEnabled"_s, JSONValue(false));
+    EXPECT_EQ(router.module(), Case::Settings) << "a utility stays on screen";
+
+    shell.selectModule(u"regatta"_s); // from the menu, though switched off
+    EXPECT_EQ(router.module(), Case::Regatta);
+    setSwitch(u"dashboardModuleEnabled"_s, JSONValue(false));
+    EXPECT_EQ(router.module(), Case::Regatta) << "an unchanged list leaves the module alone";
+    setSwitch(u"logbookModuleEnabled"_s, JSONValue(false));
+    EXPECT_EQ(router.module(), Case::Navigation);
+}
+
+TEST_F(ShellControllerTest, ThemeButtonWritesTheDeviceAndTheAccountPreferences)
+{
+    QSignalSpy icon(&shell, &ShellController::themeChanged);
+    EXPECT_EQ(shell.themeIcon(), u"circle.lefthalf.filled"_s);
+    shell.cycleTheme();
+    EXPECT_EQ(theme.preference(), Preference::Light);
+    EXPECT_EQ(preferences.themeMode(), u"light"_s);
+    EXPECT_EQ(QSettings(dir.filePath(u"theme.ini"_s), QSettings::IniFormat).value(u"pl.theme"_s).toString(), u"light"_s);
+    shell.cycleTheme();
+    shell.cycleTheme();
+    EXPECT_EQ(theme.preference(), Preference::NightRed);
+    EXPECT_EQ(preferences.themeMode(), u"night-red"_s);
+    EXPECT_EQ(shell.themeIcon(), u"moon.stars"_s);
+    EXPECT_EQ(icon.count(), 3);
+}
+
+TEST_F(ShellControllerTest, PositionSourceIsSavedAndLabelled)
+{
+    EXPECT_EQ(shell.positionSourceLabel(), u"Auto"_s);
+    shell.setPositionSource(u"ais"_s);
+    EXPECT_EQ(shell.positionSourceLabel(), u"AIS"_s);
+    EXPECT_EQ(QSettings().value(u"pl.positionSource"_s).toString(), u"ais"_s);
+    EXPECT_EQ(shell.sourceDotTone(), -1) << "no boat data: the muted dot";
+}
