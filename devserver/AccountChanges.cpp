@@ -8,12 +8,6 @@
 
 namespace {
 
-std::int64_t nowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 std::string displayName(const std::string &firstName, const std::string &lastName)
 {
     if (firstName.empty() || lastName.empty())
@@ -69,7 +63,7 @@ void AccountChanges::deleteUser(Database &db, const std::string &userId)
 std::string AccountChanges::createResetToken(Database &db, const std::string &userId)
 {
     const std::string token = Crypto::randomHex(16);
-    const std::int64_t now = nowMs();
+    const std::int64_t now = Database::nowMs();
     db.execute("INSERT INTO password_resets (token_hash, user_id, created_ms, expires_ms) VALUES (?, ?, ?, ?)",
                {Crypto::sha256Hex(token), userId, now, now + kResetTokenLifetimeMs});
     return token;
@@ -81,10 +75,10 @@ std::optional<std::string> AccountChanges::redeemResetToken(Database &db, const 
         const std::string digest = Crypto::sha256Hex(token);
         const auto row = db.queryOne("SELECT user_id FROM password_resets"
                                      " WHERE token_hash = ? AND used_ms IS NULL AND expires_ms > ?",
-                                     {digest, nowMs()});
+                                     {digest, Database::nowMs()});
         if (!row)
             return std::nullopt;
-        db.execute("UPDATE password_resets SET used_ms = ? WHERE token_hash = ?", {nowMs(), digest});
+        db.execute("UPDATE password_resets SET used_ms = ? WHERE token_hash = ?", {Database::nowMs(), digest});
         return row->text(0);
     });
 }

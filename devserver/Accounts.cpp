@@ -8,12 +8,6 @@
 
 namespace {
 
-std::int64_t nowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 } // namespace
 
 std::string Accounts::createUser(Database &db, const NewUser &user)
@@ -27,7 +21,7 @@ std::string Accounts::createUser(Database &db, const NewUser &user)
         db.execute("INSERT INTO users (id, email, password_hash, first_name, last_name, display_name, created_ms)"
                    " VALUES (?, ?, ?, ?, ?, ?, ?)",
                    {id, user.email, Crypto::hashPassword(user.password), user.firstName, user.lastName, displayName,
-                    nowMs()});
+                    Database::nowMs()});
     } catch (const DatabaseError &error) {
         if (error.isConstraint())
             throw HttpError::conflict("Un compte existe déjà avec cette adresse e-mail.");
@@ -41,7 +35,7 @@ std::string Accounts::addVessel(Database &db, const std::string &userId, const s
     const std::string id = "v-" + Crypto::randomHex(8);
     db.transaction([&] {
         db.execute("INSERT INTO vessels (id, owner_id, name, created_ms) VALUES (?, ?, ?, ?)",
-                   {id, userId, name, nowMs()});
+                   {id, userId, name, Database::nowMs()});
         db.execute("INSERT INTO device_keys (vessel_id, key) VALUES (?, ?)", {id, Crypto::randomHex(32)});
     });
     return id;
@@ -89,7 +83,7 @@ std::string Accounts::openSession(Database &db, const std::string &userId)
 {
     const std::string token = Crypto::randomHex(32);
     db.execute("INSERT INTO sessions (token_hash, user_id, created_ms) VALUES (?, ?, ?)",
-               {Crypto::sha256Hex(token), userId, nowMs()});
+               {Crypto::sha256Hex(token), userId, Database::nowMs()});
     return token;
 }
 

@@ -34,18 +34,7 @@ Json::Value messageJson(Database &db, const SqlRow &row)
     return message;
 }
 
-SqlValue orNull(const std::optional<std::string> &value)
-{
-    return value ? SqlValue(*value) : SqlValue(nullptr);
-}
-
 } // namespace
-
-std::int64_t Chat::nowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 std::string Chat::mediaUrl(const std::string &vesselId, const std::string &mediaId)
 {
@@ -90,8 +79,8 @@ Json::Value Chat::addTrackPost(Database &db, const NewTrackPost &post)
     const std::string id = "p-" + Crypto::randomHex(8);
     db.execute("INSERT INTO track_posts (id, vessel_id, title, body, media_id, lat, lng, captured_ms, anchored,"
                " created_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-               {id, post.vesselId, post.title, post.body, orNull(post.mediaId), post.lat, post.lng, post.capturedAt,
-                std::int64_t(post.anchorToTrack), nowMs()});
+               {id, post.vesselId, post.title, post.body, Database::orNull(post.mediaId), post.lat, post.lng, post.capturedAt,
+                std::int64_t(post.anchorToTrack), Database::nowMs()});
     const auto row = db.queryOne("SELECT id, title, body, media_id, lat, lng, captured_ms, created_ms"
                                  " FROM track_posts WHERE id = ?",
                                  {id});
@@ -113,8 +102,8 @@ Json::Value Chat::addMessage(Database &db, const NewMessage &message)
     const std::string id = "c-" + Crypto::randomHex(8);
     db.execute("INSERT INTO messages (id, vessel_id, regatta_id, sender_id, sender_name, sender_role, body,"
                " media_id, created_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-               {id, orNull(message.vesselId), orNull(message.regattaId), orNull(message.senderId),
-                message.senderName, orNull(message.senderRole), message.body, orNull(message.mediaId), nowMs()});
+               {id, Database::orNull(message.vesselId), Database::orNull(message.regattaId), Database::orNull(message.senderId),
+                message.senderName, Database::orNull(message.senderRole), message.body, Database::orNull(message.mediaId), Database::nowMs()});
     const auto row = db.queryOne("SELECT id, sender_name, sender_role, body, media_id, created_ms, vessel_id"
                                  " FROM messages WHERE id = ?",
                                  {id});
@@ -148,7 +137,7 @@ void Chat::requireRegattaMember(Database &db, const std::string &userId, const s
 
 void Chat::seedDemo(Database &db, const std::string &vesselId, const std::string &senderName)
 {
-    const std::int64_t now = nowMs();
+    const std::int64_t now = Database::nowMs();
     (void)addTrackPost(db, {vesselId, "Départ de La Trinité", "Grand soleil, 12 nœuds de nordet.", std::nullopt,
                             47.5849, -3.0142, now - 26 * 3600 * 1000, true});
     (void)addTrackPost(db, {vesselId, "Mouillage à Houat", "Eau turquoise, baignade pour tout l’équipage.",

@@ -15,7 +15,6 @@ class Server;
  */
 namespace Chat {
 
-[[nodiscard]] std::int64_t nowMs();
 
 /** "/api/v1/vessels/<vessel>/media/<media>": where the vessel's owner fetches the file. */
 [[nodiscard]] std::string mediaUrl(const std::string &vesselId, const std::string &mediaId);

@@ -48,12 +48,6 @@ SqlValue column(sqlite3_stmt *statement, int index)
     }
 }
 
-std::int64_t nowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 } // namespace
 
 DatabaseError::DatabaseError(const std::string &what, bool constraint)
@@ -184,7 +178,7 @@ void Database::migrate(std::span<const Migration> migrations)
                 return;
             executeScript(migration.script);
             execute("INSERT INTO schema_migrations (version, name, applied_ms) VALUES (?, ?, ?)",
-                    {migration.version, std::string(migration.name), nowMs()});
+                    {migration.version, std::string(migration.name), Database::nowMs()});
         });
     }
 }
@@ -232,4 +226,15 @@ void Database::fail(const std::string &context) const
 {
     const int code = sqlite3_extended_errcode(m_db);
     throw DatabaseError(std::string(sqlite3_errmsg(m_db)) + " in: " + context, isConstraintCode(code));
+}
+
+std::int64_t Database::nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+SqlValue Database::orNull(const std::optional<std::string> &text)
+{
+    return text ? SqlValue(*text) : SqlValue(nullptr);
 }

@@ -81,6 +81,11 @@ private:
 class Database
 {
 public:
+    /** Wall time in Unix epoch milliseconds, as every table stores it. */
+    [[nodiscard]] static std::int64_t nowMs();
+    /** The text, or SQL NULL when there is none. */
+    [[nodiscard]] static SqlValue orNull(const std::optional<std::string> &text);
+
     /** Opens or creates the file at `path` (readable by its owner only), or a private in-memory database when empty. */
     explicit Database(const std::string &path = {});
     ~Database();

@@ -7,19 +7,6 @@
 
 namespace {
 
-std::int64_t nowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-SqlValue orNull(const std::optional<std::string> &text)
-{
-    if (text)
-        return *text;
-    return nullptr;
-}
-
 std::optional<std::string> textOrNone(const SqlRow &row, std::size_t column)
 {
     if (row.isNull(column))
@@ -33,8 +20,8 @@ std::string Invitations::create(Database &db, const NewInvitation &invitation)
 {
     const std::string token = Crypto::randomHex(16);
     db.execute("INSERT INTO invitations (token_hash, email, vessel_name, seeded, created_ms) VALUES (?, ?, ?, ?, ?)",
-               {Crypto::sha256Hex(token), orNull(invitation.email), orNull(invitation.vesselName),
-                std::int64_t(invitation.seeded ? 1 : 0), nowMs()});
+               {Crypto::sha256Hex(token), Database::orNull(invitation.email), Database::orNull(invitation.vesselName),
+                std::int64_t(invitation.seeded ? 1 : 0), Database::nowMs()});
     return token;
 }
 
@@ -51,7 +38,7 @@ bool Invitations::redeem(Database &db, const std::string &token, const std::stri
 {
     // The "used_ms IS NULL" test makes two registrations racing for one token end with one winner.
     return db.execute("UPDATE invitations SET used_ms = ?, used_by = ? WHERE token_hash = ? AND used_ms IS NULL",
-                      {nowMs(), userId, Crypto::sha256Hex(token)})
+                      {Database::nowMs(), userId, Crypto::sha256Hex(token)})
         == 1;
 }
 

@@ -7,12 +7,6 @@
 
 namespace {
 
-std::int64_t nowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 /**
  * Passes when the request's "X-Device-Key" is the vessel's key. An unknown vessel gets the
  * same 401 as a wrong key, so the call cannot be used to find out which vessel ids exist.
@@ -48,7 +42,7 @@ void shareAIS(Server &server, const httplib::Request &request, httplib::Response
     server.db().execute("INSERT INTO ais_share_counts (vessel_id, batches, lines, last_ms) VALUES (?, 1, ?, ?)"
                         " ON CONFLICT (vessel_id) DO UPDATE SET batches = batches + 1,"
                         " lines = lines + excluded.lines, last_ms = excluded.last_ms",
-                        {vesselId, count, nowMs()});
+                        {vesselId, count, Database::nowMs()});
     Server::sendJson(response, {{"accepted", count}});
 }
 

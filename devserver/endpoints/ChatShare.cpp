@@ -41,7 +41,7 @@ void registerChatShareEndpoints(Server &server)
     server.http().Post(pattern, [&server](const httplib::Request &request, httplib::Response &response) {
         const std::string vesselId = ownedVessel(server, request);
         const std::string token = Crypto::randomHex(24);
-        const std::int64_t now = Chat::nowMs();
+        const std::int64_t now = Database::nowMs();
         server.db().execute("INSERT INTO chat_shares (vessel_id, token, created_ms) VALUES (?, ?, ?)"
                             " ON CONFLICT (vessel_id) DO UPDATE SET token = excluded.token,"
                             " created_ms = excluded.created_ms, last_used_ms = NULL",

@@ -107,7 +107,7 @@ void upload(Server &server, const MediaStore &store, const httplib::Request &req
                          info.width ? SqlValue(*info.width) : SqlValue(nullptr),
                          info.height ? SqlValue(*info.height) : SqlValue(nullptr),
                          info.durationMs ? SqlValue(*info.durationMs) : SqlValue(nullptr),
-                         info.posterId ? SqlValue(*info.posterId) : SqlValue(nullptr), Chat::nowMs()});
+                         info.posterId ? SqlValue(*info.posterId) : SqlValue(nullptr), Database::nowMs()});
     Server::sendJson(response, {{"media", *Chat::media(server.db(), vesselId, id)}}, 201);
 }
 

@@ -62,7 +62,7 @@ void createRegatta(Server &server, const httplib::Request &request, httplib::Res
     Database &db = server.db();
     const std::string id = "r-" + Crypto::randomHex(8);
     db.transaction([&] {
-        db.execute("INSERT INTO regattas (id, name, created_ms) VALUES (?, ?, ?)", {id, name, Chat::nowMs()});
+        db.execute("INSERT INTO regattas (id, name, created_ms) VALUES (?, ?, ?)", {id, name, Database::nowMs()});
         for (const auto &member : *members) {
             if (!member.is_string() || !db.queryOne("SELECT 1 FROM users WHERE id = ?", {member.get<std::string>()}))
                 throw HttpError::badRequest("Champ « members » manquant ou invalide.");

@@ -39,12 +39,6 @@ const SyntheticModel kModels[] = {
     {"synth-mediterranee", "Synthétique Méditerranée", "2,5 km", 4, 48, 3'600, false, Bounds{35.0, -6.0, 46.0, 37.0}},
 };
 
-std::int64_t nowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 /** "synthetique-YYYYMMDDHH", the UTC hour of the latest run. */
 std::string snapshotName(std::int64_t runAtMs)
 {
@@ -88,7 +82,7 @@ void registerWeatherEndpoints(Server &server)
     server.http().Get("/api/v1/weather/map/models",
                       [&server](const httplib::Request &request, httplib::Response &response) {
         (void)server.requireSession(request);
-        const std::int64_t latestRun = nowMs() / kRunEveryMs * kRunEveryMs;
+        const std::int64_t latestRun = Database::nowMs() / kRunEveryMs * kRunEveryMs;
         Json::Value models = Json::Value::array();
         for (const SyntheticModel &synthetic : kModels)
             models.push_back(modelJson(synthetic, latestRun));
