@@ -4,7 +4,6 @@
 #include "devserver/Database.h"
 #include "devserver/HttpError.h"
 
-#include <chrono>
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "devserver/Crypto.h"
 #include "devserver/Database.h"
 
-#include <chrono>
 
 namespace {
 

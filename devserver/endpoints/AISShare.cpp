@@ -3,7 +3,6 @@
 #include "devserver/Endpoints.h"
 #include "devserver/Server.h"
 
-#include <chrono>
 
 namespace {
 

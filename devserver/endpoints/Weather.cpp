@@ -1,7 +1,6 @@
 #include "devserver/Endpoints.h"
 #include "devserver/Server.h"
 
-#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <optional>

@@ -151,6 +151,8 @@ Q_SIGNALS:
     void deviceKeyChanged();
 
 private:
+    /** Sends a PATCH whose reply is the updated user, and adopts that user. */
+    QCoro::Task<PLUser> patchUser(QString path, JSONValue body);
     QCoro::Task<bool> openSession(QCoro::Task<PLUser> call);
     void adoptSignedInUser(const PLUser &user);
     void applySelection(const std::optional<QString> &preferred);

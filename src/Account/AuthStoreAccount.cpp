@@ -44,22 +44,19 @@ JSONValue textObject(std::initializer_list<std::pair<const char *, QString>> mem
 QCoro::Task<PLUser> AuthStore::updateProfile(QString firstName, QString lastName)
 {
     JSONValue body = textObject({{"firstName", firstName}, {"lastName", lastName}});
-    const QPointer<AuthStore> self(this);
-    const auto reply = co_await m_services.client.post<UserEnvelope>(
-        QStringLiteral("account/profile"), body,
-        QByteArray("PATCH"));
-    if (self)
-        replaceUser(reply.user);
-    co_return reply.user;
+    co_return co_await patchUser(QStringLiteral("account/profile"), std::move(body));
 }
 
 QCoro::Task<PLUser> AuthStore::updateEmail(QString email, QString currentPassword)
 {
     JSONValue body = textObject({{"email", email}, {"currentPassword", currentPassword}});
+    co_return co_await patchUser(QStringLiteral("account/email"), std::move(body));
+}
+
+QCoro::Task<PLUser> AuthStore::patchUser(QString path, JSONValue body)
+{
     const QPointer<AuthStore> self(this);
-    const auto reply = co_await m_services.client.post<UserEnvelope>(
-        QStringLiteral("account/email"), body,
-        QByteArray("PATCH"));
+    const auto reply = co_await m_services.client.post<UserEnvelope>(path, std::move(body), QByteArray("PATCH"));
     if (self)
         replaceUser(reply.user);
     co_return reply.user;
