@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -228,10 +230,22 @@ void Database::fail(const std::string &context) const
     throw DatabaseError(std::string(sqlite3_errmsg(m_db)) + " in: " + context, isConstraintCode(code));
 }
 
+namespace {
+// The minimum means "no test clock": the real one answers.
+std::atomic<std::int64_t> testNowMs{std::numeric_limits<std::int64_t>::min()};
+} // namespace
+
 std::int64_t Database::nowMs()
 {
     using namespace std::chrono;
+    if (const std::int64_t test = testNowMs.load(); test != std::numeric_limits<std::int64_t>::min())
+        return test;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void Database::setTestNowMs(std::int64_t ms)
+{
+    testNowMs.store(ms);
 }
 
 SqlValue Database::orNull(const std::optional<std::string> &text)

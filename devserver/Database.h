@@ -81,8 +81,10 @@ private:
 class Database
 {
 public:
-    /** Wall time in Unix epoch milliseconds, as every table stores it. */
+    /** Wall time in Unix epoch milliseconds, as every table stores it; the test clock's time once a test set it. */
     [[nodiscard]] static std::int64_t nowMs();
+    /** Makes nowMs() answer `ms` from now on (the test hooks' virtual clock). */
+    static void setTestNowMs(std::int64_t ms);
     /** The text, or SQL NULL when there is none. */
     [[nodiscard]] static SqlValue orNull(const std::optional<std::string> &text);
 

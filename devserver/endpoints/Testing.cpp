@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -61,6 +62,59 @@ private:
     std::vector<Fault> m_faults;
 };
 
+/**
+ * The virtual clock a test may switch on: from then on the server's time is the one the test
+ * sets or advances, and a fault's delay ends when that time has moved past it, never by real
+ * waiting, so a test decides exactly what a delayed request overtakes.
+ */
+class TestClock
+{
+public:
+    /** The longest real time a request waits for a test that forgot to advance the clock. */
+    static constexpr std::chrono::seconds kGuard{60};
+
+    [[nodiscard]] bool isVirtual() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_virtual;
+    }
+
+    /** Sets the time (switching to virtual) and/or moves it on; gives the time and the requests waiting. */
+    std::pair<std::int64_t, int> update(std::optional<std::int64_t> setMs, std::int64_t advanceMs)
+    {
+        std::lock_guard lock(m_mutex);
+        if (setMs) {
+            m_now = *setMs;
+            m_virtual = true;
+        } else if (!m_virtual && advanceMs != 0) {
+            m_now = Database::nowMs();
+            m_virtual = true;
+        }
+        m_now += advanceMs;
+        if (m_virtual)
+            Database::setTestNowMs(m_now);
+        m_changed.notify_all();
+        return {m_virtual ? m_now : Database::nowMs(), m_waiting};
+    }
+
+    /** Blocks the calling request thread until the virtual time has moved `delayMs` on. */
+    void wait(std::int64_t delayMs)
+    {
+        std::unique_lock lock(m_mutex);
+        const std::int64_t until = m_now + delayMs;
+        ++m_waiting;
+        m_changed.wait_for(lock, kGuard, [&] { return m_now >= until; });
+        --m_waiting;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_virtual = false;
+    std::int64_t m_now = 0;
+    int m_waiting = 0;
+};
+
 Fault readFault(const Json::Value &body)
 {
     Fault fault;
@@ -84,15 +138,17 @@ Fault readFault(const Json::Value &body)
     return fault;
 }
 
-void installFaults(Server &server, const std::shared_ptr<FaultTable> &faults)
+void installFaults(Server &server, const std::shared_ptr<FaultTable> &faults, const std::shared_ptr<TestClock> &clock)
 {
-    server.http().set_pre_routing_handler([faults](const httplib::Request &request, httplib::Response &response) {
+    server.http().set_pre_routing_handler([faults, clock](const httplib::Request &request, httplib::Response &response) {
         if (request.path.starts_with("/__test/"))
             return httplib::Server::HandlerResponse::Unhandled;
         const auto fault = faults->take(request.method, request.path);
         if (!fault)
             return httplib::Server::HandlerResponse::Unhandled;
-        if (fault->delayMs > 0)
+        if (fault->delayMs > 0 && clock->isVirtual())
+            clock->wait(fault->delayMs);
+        else if (fault->delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
         if (fault->status == 0)
             return httplib::Server::HandlerResponse::Unhandled;
@@ -107,6 +163,12 @@ void installFaults(Server &server, const std::shared_ptr<FaultTable> &faults)
     server.http().Post("/__test/reset", [faults](const httplib::Request &, httplib::Response &response) {
         faults->clear();
         Server::sendJson(response, {{"ok", true}});
+    });
+    server.http().Post("/__test/clock", [clock](const httplib::Request &request, httplib::Response &response) {
+        const auto body = Json::parseObject(request.body);
+        const auto [nowMs, waiting] =
+            clock->update(Json::optionalInteger(body, "nowMs"), Json::optionalInteger(body, "advanceMs").value_or(0));
+        Server::sendJson(response, {{"nowMs", nowMs}, {"waiting", waiting}});
     });
 }
 
@@ -161,7 +223,7 @@ void registerTestingEndpoints(Server &server)
 {
     if (!server.options().testHooks)
         return;
-    installFaults(server, std::make_shared<FaultTable>());
+    installFaults(server, std::make_shared<FaultTable>(), std::make_shared<TestClock>());
     server.http().Post("/__test/users", [&server](const httplib::Request &request, httplib::Response &response) {
         createUser(server, request, response);
     });

@@ -5,25 +5,82 @@
 #include "Shared/CacheFile.h"
 #include "Shared/NavSyncMerge.h"
 
+#include <QtCore/QFileInfo>
 #include <QtGui/QGuiApplication>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
+// The parts of the older cache form, which kept a kind's document and its record in two files.
 const QString kDocPart = QStringLiteral("doc");
 const QString kMetaPart = QStringLiteral("meta");
 
-/** The document of a cache entry; none when it is missing or does not decode. */
+/** What the cache file of a kind holds. */
 template<typename Document>
-std::optional<Document> readDocument(const QString &path)
+struct CachedKind
+{
+    Document document;
+    /** The server copy the document was last reconciled with. */
+    std::optional<Document> base;
+    NavDataStore::Meta meta;
+
+    static CachedKind decode(const JSONDecode::Object &o)
+    {
+        return {o.required<Document>("document"), o.optional<Document>("base"), o.required<NavDataStore::Meta>("meta")};
+    }
+    [[nodiscard]] JSONValue toJSON() const
+    {
+        return JSONEncode::object({{"document", document}, {"base", base}, {"meta", meta}});
+    }
+};
+
+/** The value of a cache file; none when it is missing or does not decode. */
+template<typename T>
+std::optional<T> readCached(const QString &path)
 {
     const std::optional<QByteArray> bytes = CacheFile::read(path);
     if (!bytes)
         return std::nullopt;
     try {
-        return JSONDecode::decode<Document>(*bytes);
+        return JSONDecode::decode<T>(*bytes);
     } catch (const JSONDecodeError &) {
-        return std::nullopt; // the unreadable entry stays until the next write replaces it
+        return std::nullopt;
     }
+}
+
+/** True when the document can be written: the writer gives "null" for a tree holding a number that is not finite. */
+template<typename Document>
+bool encodes(const Document &document)
+{
+    return document.toJSON().data() != "null";
+}
+
+/** The latest change time among the library's route plans and zones with `id`; none when they carry none. */
+std::optional<qint64> libraryChangeTime(const WaypointLibrary &library, const QString &id)
+{
+    std::optional<qint64> latest;
+    const auto note = [&](const auto &elements) {
+        if (!elements)
+            return;
+        for (const auto &element : *elements) {
+            if (element.id == id)
+                latest = std::max(latest.value_or(element.updatedAt), element.updatedAt);
+        }
+    };
+    note(library.routes);
+    note(library.zones);
+    return latest;
+}
+
+/**
+ * The time a deletion is stamped with: now, or 1 ms after the element's own change time when
+ * that is later (a device whose clock runs ahead touched it), so the deletion always wins.
+ */
+qint64 deletionTime(qint64 now, std::optional<qint64> changedAt)
+{
+    return changedAt && *changedAt < std::numeric_limits<qint64>::max() ? std::max(now, *changedAt + 1) : now;
 }
 
 } // namespace
@@ -101,31 +158,91 @@ void NavDataStore::load(const QString &scope)
 {
     m_scope = scope;
     m_generation.bump(); // a result still in flight belongs to the previous scope
-    std::optional<WaypointsSyncDocument> waypoints = readDocument<WaypointsSyncDocument>(cachePath(Kind::waypoints, kDocPart));
-    m_deletedWaypoints = waypoints ? waypoints->deleted : TombstoneMap{};
-    setLibrary(waypoints ? std::move(waypoints->library) : WaypointLibrary());
-    std::optional<NavigationRoutesSyncDocument> routes =
-        readDocument<NavigationRoutesSyncDocument>(cachePath(Kind::navigation_routes, kDocPart));
-    m_deletedRoutes = routes ? routes->deleted : TombstoneMap{};
-    setActiveRoutes(routes ? std::move(routes->routes) : std::vector<ActiveNavigationRoute>{});
     m_meta.clear();
-    for (const Kind kind : kKinds) {
-        if (std::optional<Meta> record = readDocument<Meta>(cachePath(kind, kMetaPart)))
-            m_meta[kind] = *record;
-    }
+    m_unsaved.clear();
+    m_legacy.clear();
+    loadKind<WaypointsSyncDocument>(Kind::waypoints);
+    loadKind<NavigationRoutesSyncDocument>(Kind::navigation_routes);
 }
 
-void NavDataStore::persist(Kind kind)
+template<typename Document>
+void NavDataStore::loadKind(Kind kind)
 {
-    const JSONValue json = kind == Kind::waypoints ? waypointsDocument().toJSON() : routesDocument().toJSON();
-    if (const QByteArray bytes = json.data(); bytes != "null")
-        CacheFile::write(cachePath(kind, kDocPart), bytes);
+    // A file that exists but does not read leaves the kind with no record: its local copy is
+    // unknown, so the next sync takes the server's copy and never pushes this one over it.
+    std::optional<CachedKind<Document>> cached;
+    if (const std::optional<QByteArray> bytes = CacheFile::read(cachePath(kind, kStatePart))) {
+        try {
+            cached = JSONDecode::decode<CachedKind<Document>>(*bytes);
+        } catch (const JSONDecodeError &) {
+            cached = CachedKind<Document>{};
+        }
+    } else {
+        // The older form: a document without its record may hold an edit whose dirty mark
+        // never reached its own file, so it is merged, never replaced; a record without its
+        // document is no record. There is no base: shared elements keep the local version.
+        const std::optional<Document> document = readCached<Document>(cachePath(kind, kDocPart));
+        const std::optional<Meta> meta = readCached<Meta>(cachePath(kind, kMetaPart));
+        if (QFileInfo::exists(cachePath(kind, kDocPart)) || QFileInfo::exists(cachePath(kind, kMetaPart)))
+            m_legacy.insert(kind);
+        if (document) {
+            cached = CachedKind<Document>{*document, std::nullopt,
+                                          meta.value_or(Meta{std::nullopt, m_scope != kAnonymousScope})};
+            m_meta[kind] = cached->meta;
+        }
+        if (!cached)
+            cached = CachedKind<Document>{};
+        baseOf<Document>() = std::nullopt;
+        adopt(cached->document);
+        return;
+    }
+    if (cached->meta != Meta{})
+        m_meta[kind] = cached->meta;
+    baseOf<Document>() = std::move(cached->base);
+    adopt(cached->document);
+}
+
+bool NavDataStore::persist(Kind kind)
+{
+    const Meta record = meta(kind);
+    const QByteArray bytes =
+        kind == Kind::waypoints
+            ? CachedKind<WaypointsSyncDocument>{waypointsDocument(), m_waypointsBase, record}.toJSON().data()
+            : CachedKind<NavigationRoutesSyncDocument>{routesDocument(), m_routesBase, record}.toJSON().data();
+    if (bytes == "null" || !CacheFile::write(cachePath(kind, kStatePart), bytes)) {
+        // The change stays in memory, pending, and is written again at the next edit or run.
+        m_unsaved.insert(kind);
+        setSaveError(kWriteFailedText);
+        return false;
+    }
+    m_unsaved.erase(kind);
+    if (m_legacy.erase(kind) != 0) {
+        CacheFile::remove(cachePath(kind, kDocPart));
+        CacheFile::remove(cachePath(kind, kMetaPart));
+    }
+    if (m_unsaved.empty())
+        setSaveError(std::nullopt);
+    return true;
 }
 
 void NavDataStore::saveMeta(Kind kind, Meta meta)
 {
     m_meta[kind] = meta;
-    CacheFile::write(cachePath(kind, kMetaPart), meta.toJSON().data());
+    persist(kind);
+}
+
+void NavDataStore::retryFailedWrites()
+{
+    for (const Kind kind : std::set<Kind>(m_unsaved))
+        persist(kind);
+}
+
+void NavDataStore::setSaveError(std::optional<QString> text)
+{
+    if (m_saveError == text)
+        return;
+    m_saveError = std::move(text);
+    Q_EMIT saveErrorChanged();
 }
 
 bool NavDataStore::isEmpty(Kind kind) const
@@ -133,11 +250,6 @@ bool NavDataStore::isEmpty(Kind kind) const
     if (kind == Kind::waypoints)
         return m_library.isEmptyForSync() && m_deletedWaypoints.empty();
     return m_activeRoutes.empty() && m_deletedRoutes.empty();
-}
-
-JSONValue NavDataStore::localJSON(Kind kind) const
-{
-    return kind == Kind::waypoints ? encode(waypointsDocument()) : encode(routesDocument());
 }
 
 JSONValue NavDataStore::encode(const WaypointsSyncDocument &document)
@@ -193,20 +305,28 @@ qint64 NavDataStore::nowMs() const
     return m_clock.epochMs();
 }
 
-void NavDataStore::updateLibrary(const LibraryEdit &edit)
+bool NavDataStore::updateLibrary(const LibraryEdit &edit)
 {
     WaypointLibrary next = m_library;
     edit(next);
     const QSet<QString> after = next.allIds();
     const qint64 now = nowMs();
+    TombstoneMap deleted = m_deletedWaypoints;
     for (const QString &id : m_library.allIds()) {
         if (!after.contains(id))
-            m_deletedWaypoints[id] = now;
+            deleted[id] = deletionTime(now, libraryChangeTime(m_library, id));
     }
-    m_deletedWaypoints = NavSyncMerge::merge({m_deletedWaypoints});
-    setLibrary(std::move(next));
-    persist(Kind::waypoints);
+    WaypointsSyncDocument document{std::move(next), NavSyncMerge::merge({deleted})};
+    if (!encodes(document)) {
+        setSaveError(kInvalidNumberText);
+        return false;
+    }
+    m_deletedWaypoints = std::move(document.deleted);
+    setLibrary(std::move(document.library));
+    // The dirty mark goes into the same file write as the edit.
     markDirty(Kind::waypoints);
+    persist(Kind::waypoints);
+    return true;
 }
 
 std::optional<SavedWaypoint> NavDataStore::activeWaypoint() const
@@ -229,35 +349,45 @@ void NavDataStore::setActiveWaypointId(const std::optional<QString> &id)
     updateLibrary([id](WaypointLibrary &library) { library = library.activating(id); });
 }
 
-void NavDataStore::saveRoutes(std::vector<ActiveNavigationRoute> routes)
+bool NavDataStore::saveRoutes(std::vector<ActiveNavigationRoute> routes, TombstoneMap deleted)
 {
     if (qsizetype(routes.size()) > NavigationRoutesSyncDocument::kMaxRoutes)
         routes.resize(size_t(NavigationRoutesSyncDocument::kMaxRoutes));
-    setActiveRoutes(std::move(routes));
-    persist(Kind::navigation_routes);
+    NavigationRoutesSyncDocument document{std::move(routes), std::move(deleted)};
+    if (!encodes(document)) {
+        setSaveError(kInvalidNumberText);
+        return false;
+    }
+    m_deletedRoutes = std::move(document.deleted);
+    setActiveRoutes(std::move(document.routes));
     markDirty(Kind::navigation_routes);
+    persist(Kind::navigation_routes);
+    return true;
 }
 
-void NavDataStore::sendRoute(const ActiveNavigationRoute &route)
+bool NavDataStore::sendRoute(const ActiveNavigationRoute &route)
 {
     std::vector<ActiveNavigationRoute> routes{route};
     for (const ActiveNavigationRoute &other : m_activeRoutes) {
         if (other.id != route.id)
             routes.push_back(other);
     }
-    saveRoutes(std::move(routes));
+    return saveRoutes(std::move(routes), m_deletedRoutes);
 }
 
 void NavDataStore::removeRoute(const QString &id)
 {
-    m_deletedRoutes[id] = nowMs();
-    m_deletedRoutes = NavSyncMerge::merge({m_deletedRoutes});
+    std::optional<qint64> createdAt;
     std::vector<ActiveNavigationRoute> routes;
     for (const ActiveNavigationRoute &route : m_activeRoutes) {
         if (route.id != id)
             routes.push_back(route);
+        else
+            createdAt = std::max(createdAt.value_or(route.createdAt), route.createdAt);
     }
-    saveRoutes(std::move(routes));
+    TombstoneMap deleted = m_deletedRoutes;
+    deleted[id] = deletionTime(nowMs(), createdAt);
+    saveRoutes(std::move(routes), NavSyncMerge::merge({deleted}));
 }
 
 void NavDataStore::renameRoute(const QString &id, const QString &name)
@@ -267,5 +397,5 @@ void NavDataStore::renameRoute(const QString &id, const QString &name)
         if (route.id == id)
             route.name = name;
     }
-    saveRoutes(std::move(routes));
+    saveRoutes(std::move(routes), m_deletedRoutes);
 }

@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 class APIClient;
@@ -30,17 +31,22 @@ class APIClient;
  * The navigation data of the program: the waypoint library and the active routes with their
  * deletion tombstones, cached on the device per account (the scope: the signed-in user's
  * id, or "anonymous"), and kept in step with the account server as the two revisioned
- * documents "waypoints" and "navigation_routes". Edits are cached at once and marked
- * dirty; a sync runs 1.5 s after the last edit, 0.25 s after the application becomes
- * active and every 60 s while a user is signed in, one run at a time. A failed or
- * conflicting sync never discards a local change: dirty documents are merged, and a result
- * that arrives after the scope changed is dropped. Main thread only.
+ * documents "waypoints" and "navigation_routes". Each kind lives in one atomic cache file
+ * holding the document, the server copy it was last reconciled with (the base of the
+ * three-way merge) and its revision record, so a crash never separates an edit from its
+ * dirty mark. Edits are cached at once and marked dirty; a sync runs 1.5 s after the last
+ * edit, 0.25 s after the application becomes active and every 60 s while a user is signed
+ * in, one run at a time. A failed or conflicting sync never discards a local change: dirty
+ * documents are merged three ways, a cache that does not read takes the server copy and is
+ * never pushed over it, and a result that arrives after the scope changed is dropped. Main
+ * thread only.
  */
 class NavDataStore : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY isSyncingChanged)
     Q_PROPERTY(QString lastSyncError READ lastSyncErrorText NOTIFY lastSyncErrorChanged)
+    Q_PROPERTY(QString saveError READ saveErrorText NOTIFY saveErrorChanged)
     Q_PROPERTY(QString activeWaypointId READ activeWaypointIdText NOTIFY libraryChanged)
 
 public:
@@ -89,6 +95,14 @@ public:
     static constexpr double kReadTimeout = 20;
     static constexpr double kWriteTimeout = 30;
     static inline const QString kAnonymousScope = QStringLiteral("anonymous");
+    /** The cache part holding a kind's document, base copy and revision record as one file. */
+    static inline const QString kStatePart = QStringLiteral("state");
+    static inline const QString kWriteFailedText =
+        QStringLiteral("Impossible d'enregistrer les données de navigation sur cet appareil.");
+    static inline const QString kInvalidNumberText =
+        QStringLiteral("Modification refusée : elle contient une valeur numérique invalide.");
+    static inline const QString kUnwritableDocumentText =
+        QStringLiteral("Les données de navigation contiennent une valeur invalide : elles ne sont pas envoyées.");
 
     /** Loads the "anonymous" scope from the cache; syncing stays stopped until sync(). */
     explicit NavDataStore(Services services, QObject *parent = nullptr);
@@ -111,6 +125,13 @@ public:
     /** The French text of the error that ended the sync of the last failed kind. */
     [[nodiscard]] const std::optional<QString> &lastSyncError() const { return m_lastSyncError; }
     [[nodiscard]] QString lastSyncErrorText() const { return m_lastSyncError.value_or(QString()); }
+    /**
+     * The French text of the last edit refused or the last cache write that failed; cleared
+     * by the next successful write. A change whose write failed stays pending in memory and
+     * its write is retried at the next edit and at each sync run.
+     */
+    [[nodiscard]] const std::optional<QString> &saveError() const { return m_saveError; }
+    [[nodiscard]] QString saveErrorText() const { return m_saveError.value_or(QString()); }
     [[nodiscard]] const QString &scope() const { return m_scope; }
     [[nodiscard]] const TombstoneMap &deletedWaypoints() const { return m_deletedWaypoints; }
     [[nodiscard]] const TombstoneMap &deletedRoutes() const { return m_deletedRoutes; }
@@ -132,17 +153,21 @@ public:
     void reset();
 
     // Edits: each is cached at once and, while signed in, marked for the next upload.
-    /** Applies `edit` to a copy of the library; every id it made disappear gets a tombstone. */
-    void updateLibrary(const LibraryEdit &edit);
+    /**
+     * Applies `edit` to a copy of the library; every id it made disappear gets a tombstone,
+     * stamped at least 1 ms after the element's own change time. An edit whose result holds
+     * a number that is not finite is refused: nothing changes, saveError() tells why, false.
+     */
+    bool updateLibrary(const LibraryEdit &edit);
     /** The first waypoint that is active, in library order. */
     [[nodiscard]] std::optional<SavedWaypoint> activeWaypoint() const;
     [[nodiscard]] std::optional<QString> activeWaypointId() const;
     [[nodiscard]] QString activeWaypointIdText() const { return activeWaypointId().value_or(QString()); }
     /** Makes the waypoint `id` the only active one; none for an unknown or absent id. */
     void setActiveWaypointId(const std::optional<QString> &id);
-    /** Puts `route` first, replacing a route with its id; the 41st route is dropped. */
-    void sendRoute(const ActiveNavigationRoute &route);
-    /** Removes the route `id` and records its tombstone, also when no route has it. */
+    /** Puts `route` first, replacing a route with its id; the 41st route is dropped. Refused as updateLibrary() refuses. */
+    bool sendRoute(const ActiveNavigationRoute &route);
+    /** Removes the route `id` and records its tombstone (after the route's `createdAt`), also when no route has it. */
     void removeRoute(const QString &id);
     /** Renames the route `id`; the name is kept as given. */
     void renameRoute(const QString &id, const QString &name);
@@ -158,6 +183,7 @@ Q_SIGNALS:
     void activeRoutesChanged();
     void isSyncingChanged();
     void lastSyncErrorChanged();
+    void saveErrorChanged();
     /** A sync run ended. */
     void synced();
     /** The run under way ended; a run() that joined it resumes. Internal. */
@@ -173,21 +199,47 @@ private:
     struct StaleResult
     {
     };
+    /** Thrown inside a run when a document does not encode: it is never pushed. */
+    struct UnwritableDocument
+    {
+    };
     enum class Outcome { Done, Conflict };
 
     // Cache (NavDataStore.cpp).
     void load(const QString &scope);
-    void persist(Kind kind);
+    template<typename Document>
+    void loadKind(Kind kind);
+    /** Writes the kind's document, base and record as one file; false (and saveError()) when it fails. */
+    bool persist(Kind kind);
     void saveMeta(Kind kind, Meta meta);
+    /** Writes again the kinds whose last write failed. */
+    void retryFailedWrites();
+    void setSaveError(std::optional<QString> text);
     [[nodiscard]] bool isEmpty(Kind kind) const;
-    [[nodiscard]] JSONValue localJSON(Kind kind) const;
     [[nodiscard]] WaypointsSyncDocument waypointsDocument() const;
     [[nodiscard]] NavigationRoutesSyncDocument routesDocument() const;
     void adopt(const WaypointsSyncDocument &document);
     void adopt(const NavigationRoutesSyncDocument &document);
     void setLibrary(WaypointLibrary library);
     void setActiveRoutes(std::vector<ActiveNavigationRoute> routes);
-    void saveRoutes(std::vector<ActiveNavigationRoute> routes);
+    bool saveRoutes(std::vector<ActiveNavigationRoute> routes, TombstoneMap deleted);
+
+    template<typename Document>
+    [[nodiscard]] std::optional<Document> &baseOf()
+    {
+        if constexpr (std::is_same_v<Document, WaypointsSyncDocument>)
+            return m_waypointsBase;
+        else
+            return m_routesBase;
+    }
+    template<typename Document>
+    [[nodiscard]] Document localDocument() const
+    {
+        if constexpr (std::is_same_v<Document, WaypointsSyncDocument>)
+            return waypointsDocument();
+        else
+            return routesDocument();
+    }
 
     // Sync cycle (NavDataStoreSync.cpp).
     void markDirty(Kind kind);
@@ -196,15 +248,17 @@ private:
     QCoro::Task<> polling(CancelToken cancel);
     QCoro::Task<> run();
     QCoro::Task<> runPasses();
+    template<typename Document>
     QCoro::Task<> syncKind(Kind kind, Generation::Ticket ticket);
     /**
      * Reconciles the local document with the server's: adopts the result locally and gives
-     * the content to write, or none when the server already holds it (or holds an
+     * the document to write, or none when the server already holds it (or holds an
      * unreadable copy while nothing local waits).
      */
     template<typename Document>
-    std::optional<JSONValue> reconcile(Kind kind, const Remote &remote);
-    QCoro::Task<Outcome> write(Kind kind, JSONValue json, qint64 baseRevision, std::optional<qint64> knownRevision,
+    std::optional<Document> reconcile(Kind kind, const Remote &remote);
+    template<typename Document>
+    QCoro::Task<Outcome> write(Kind kind, Document document, qint64 baseRevision, std::optional<qint64> knownRevision,
                                Generation::Ticket ticket);
     QCoro::Task<std::optional<Remote>> pull(Kind kind);
     QCoro::Task<std::optional<qint64>> push(Kind kind, JSONValue json, qint64 baseRevision);
@@ -221,6 +275,13 @@ private:
     std::vector<ActiveNavigationRoute> m_activeRoutes;
     bool m_isSyncing = false;
     std::optional<QString> m_lastSyncError;
+    std::optional<QString> m_saveError;
+    std::optional<WaypointsSyncDocument> m_waypointsBase;
+    std::optional<NavigationRoutesSyncDocument> m_routesBase;
+    /** Kinds whose last cache write failed. */
+    std::set<Kind> m_unsaved;
+    /** Kinds whose cache still has files of the older two-file form, removed after the first write. */
+    std::set<Kind> m_legacy;
     QString m_scope = kAnonymousScope;
     TombstoneMap m_deletedWaypoints;
     TombstoneMap m_deletedRoutes;

@@ -53,14 +53,16 @@ bool isConflict(const APIError &error)
     return error.kind() == APIError::Kind::Server && error.status() == 409;
 }
 
-WaypointsSyncDocument merged(const WaypointsSyncDocument &local, const WaypointsSyncDocument &remote)
+WaypointsSyncDocument merged(const WaypointsSyncDocument &local, const WaypointsSyncDocument &remote,
+                             const std::optional<WaypointsSyncDocument> &base)
 {
-    return NavSyncMerge::waypoints(local, remote);
+    return NavSyncMerge::waypoints(local, remote, base);
 }
 
-NavigationRoutesSyncDocument merged(const NavigationRoutesSyncDocument &local, const NavigationRoutesSyncDocument &remote)
+NavigationRoutesSyncDocument merged(const NavigationRoutesSyncDocument &local, const NavigationRoutesSyncDocument &remote,
+                                    const std::optional<NavigationRoutesSyncDocument> &base)
 {
-    return NavSyncMerge::routes(local, remote);
+    return NavSyncMerge::routes(local, remote, base);
 }
 
 } // namespace
@@ -70,7 +72,7 @@ void NavDataStore::markDirty(Kind kind)
     if (m_scope == kAnonymousScope)
         return; // signed out: the device's own data is never uploaded
     ++m_dirtySeq;
-    saveMeta(kind, Meta{meta(kind).revision, true});
+    m_meta[kind] = Meta{meta(kind).revision, true}; // written by the edit's own cache write
     m_queue.insert(kind);
     syncSoon(kEditSyncDelay);
 }
@@ -165,6 +167,7 @@ QCoro::Task<> NavDataStore::run()
 QCoro::Task<> NavDataStore::runPasses()
 {
     const QPointer<NavDataStore> self(this);
+    retryFailedWrites();
     do {
         m_again = false;
         for (const Kind kind : kKinds) {
@@ -174,13 +177,20 @@ QCoro::Task<> NavDataStore::runPasses()
                 co_return;
             const Generation::Ticket ticket = m_generation.ticket();
             try {
-                co_await syncKind(kind, ticket);
+                if (kind == Kind::waypoints)
+                    co_await syncKind<WaypointsSyncDocument>(kind, ticket);
+                else
+                    co_await syncKind<NavigationRoutesSyncDocument>(kind, ticket);
                 m_queue.erase(kind);
                 setLastSyncError(std::nullopt);
             } catch (const StaleResult &) {
                 if (!self)
                     co_return;
                 // The scope changed meanwhile: the kind stays queued for the new one.
+            } catch (const UnwritableDocument &) {
+                if (!self)
+                    co_return;
+                setLastSyncError(kUnwritableDocumentText);
             } catch (const APIError &error) {
                 if (!self)
                     co_return;
@@ -207,29 +217,30 @@ void NavDataStore::ensureCurrent(const QPointer<NavDataStore> &self, Generation:
         throw StaleResult{};
 }
 
+template<typename Document>
 QCoro::Task<> NavDataStore::syncKind(Kind kind, Generation::Ticket ticket)
 {
     const QPointer<NavDataStore> self(this);
     for (int attempt = 0; attempt < kMaxWrites; ++attempt) {
         const std::optional<Remote> remote = co_await pull(kind);
         ensureCurrent(self, ticket);
-        std::optional<JSONValue> json;
+        std::optional<Document> document;
         qint64 base = 0;
         if (!remote) {
             if (isEmpty(kind)) {
+                baseOf<Document>() = std::nullopt;
                 saveMeta(kind, Meta{});
                 co_return;
             }
-            json = localJSON(kind);
+            document = localDocument<Document>();
         } else {
-            json = kind == Kind::waypoints ? reconcile<WaypointsSyncDocument>(kind, *remote)
-                                           : reconcile<NavigationRoutesSyncDocument>(kind, *remote);
-            if (!json)
+            document = reconcile<Document>(kind, *remote);
+            if (!document)
                 co_return; // the server already holds the local state
             base = remote->revision;
         }
         const std::optional<qint64> known = meta(kind).revision;
-        const Outcome outcome = co_await write(kind, std::move(*json), base, known, ticket);
+        const Outcome outcome = co_await write(kind, std::move(*document), base, known, ticket);
         if (outcome == Outcome::Done)
             co_return;
     }
@@ -239,7 +250,7 @@ QCoro::Task<> NavDataStore::syncKind(Kind kind, Generation::Ticket ticket)
 }
 
 template<typename Document>
-std::optional<JSONValue> NavDataStore::reconcile(Kind kind, const Remote &remote)
+std::optional<Document> NavDataStore::reconcile(Kind kind, const Remote &remote)
 {
     const Meta m = meta(kind);
     Document server;
@@ -250,34 +261,36 @@ std::optional<JSONValue> NavDataStore::reconcile(Kind kind, const Remote &remote
             throw APIError::decoding(QString::fromUtf8(error.what()));
         return std::nullopt;
     }
-    Document local;
-    if constexpr (std::is_same_v<Document, WaypointsSyncDocument>)
-        local = waypointsDocument();
-    else
-        local = routesDocument();
+    const Document local = localDocument<Document>();
     const bool serverUnchanged = m.revision && *m.revision == remote.revision;
     Document result = local;
     if (!serverUnchanged) {
-        if (m.dirty || !m.revision)
-            result = merged(local, server);
-        else
-            result = server; // a clean copy: the server moved on
+        // Unsent changes are merged with the server's copy, three ways against the copy last
+        // reconciled. Anything else takes the server's copy: a clean copy the server moved
+        // on from, and a kind with no record (a fresh device, or a cache that did not read),
+        // whose local copy is never pushed over the server's.
+        result = m.dirty ? merged(local, server, baseOf<Document>()) : server;
         if (!NavSyncMerge::same(local, result)) {
             adopt(result);
             persist(kind);
         }
     }
     if (NavSyncMerge::same(result, server)) {
+        baseOf<Document>() = server;
         saveMeta(kind, Meta{remote.revision, false});
         return std::nullopt;
     }
-    return encode(result);
+    return result;
 }
 
-QCoro::Task<NavDataStore::Outcome> NavDataStore::write(Kind kind, JSONValue json, qint64 baseRevision,
+template<typename Document>
+QCoro::Task<NavDataStore::Outcome> NavDataStore::write(Kind kind, Document document, qint64 baseRevision,
                                                        std::optional<qint64> knownRevision, Generation::Ticket ticket)
 {
     const QPointer<NavDataStore> self(this);
+    JSONValue json = encode(document);
+    if (json.isNull())
+        throw UnwritableDocument{};
     const qint64 seq = m_dirtySeq;
     const std::optional<qint64> revision = co_await push(kind, std::move(json), baseRevision);
     ensureCurrent(self, ticket);
@@ -286,7 +299,9 @@ QCoro::Task<NavDataStore::Outcome> NavDataStore::write(Kind kind, JSONValue json
             saveMeta(kind, Meta{knownRevision, true});
         co_return Outcome::Conflict;
     }
-    // An edit made while the write was under way keeps the kind dirty; it has queued a sync.
+    // What the server now holds is the base of the next merge. An edit made while the write
+    // was under way keeps the kind dirty; it has queued a sync.
+    baseOf<Document>() = std::move(document);
     saveMeta(kind, Meta{*revision, seq != m_dirtySeq});
     co_return Outcome::Done;
 }

@@ -60,6 +60,39 @@ std::vector<SavedWaypoint> mergedWaypoints(const WaypointLibrary &local, const W
         waypoint.active = active && waypoint.id == *active;
     return merged;
 }
+
+std::optional<QString> firstActive(const std::vector<SavedWaypoint> &waypoints)
+{
+    for (const SavedWaypoint &waypoint : waypoints) {
+        if (waypoint.active)
+            return waypoint.id;
+    }
+    return std::nullopt;
+}
+
+// Waypoints compare without their active flag: which one is active is decided apart.
+bool sameWaypoint(const SavedWaypoint &a, const SavedWaypoint &b)
+{
+    SavedWaypoint flagged = b;
+    flagged.active = a.active;
+    return a == flagged;
+}
+
+template<typename T>
+bool sameElement(const T &a, const T &b)
+{
+    return a == b;
+}
+
+template<typename T>
+std::optional<std::vector<T>> optionalWithRemoteChanges(const std::optional<std::vector<T>> &local,
+                                                        const std::optional<std::vector<T>> &remote,
+                                                        const std::optional<std::vector<T>> &base)
+{
+    if (!local)
+        return local;
+    return NavSyncMerge::withRemoteChanges<T>(*local, orEmpty(remote), orEmpty(base), sameElement<T>);
+}
 } // namespace
 
 TombstoneMap NavSyncMerge::tombstones(const std::map<QString, JSONValue> &members)
@@ -128,4 +161,41 @@ NavigationRoutesSyncDocument NavSyncMerge::routes(const NavigationRoutesSyncDocu
     if (qsizetype(routes.size()) > NavigationRoutesSyncDocument::kMaxRoutes)
         routes.resize(size_t(NavigationRoutesSyncDocument::kMaxRoutes));
     return {std::move(routes), std::move(deleted)};
+}
+
+WaypointsSyncDocument NavSyncMerge::waypoints(const WaypointsSyncDocument &local, const WaypointsSyncDocument &remote,
+                                              const std::optional<WaypointsSyncDocument> &base)
+{
+    if (!base)
+        return waypoints(local, remote);
+    const WaypointLibrary &mine = local.library;
+    const WaypointLibrary &theirs = remote.library;
+    const WaypointLibrary &before = base->library;
+    WaypointsSyncDocument rebased{mine, local.deleted};
+    WaypointLibrary &library = rebased.library;
+    library.waypoints = withRemoteChanges<SavedWaypoint>(mine.waypoints, theirs.waypoints, before.waypoints, sameWaypoint);
+    for (size_t i = 0; i < library.waypoints.size(); ++i)
+        library.waypoints[i].active = mine.waypoints[i].active;
+    if (const std::optional<QString> active = firstActive(mine.waypoints); active == firstActive(before.waypoints)) {
+        const std::optional<QString> chosen = firstActive(theirs.waypoints);
+        for (SavedWaypoint &waypoint : library.waypoints)
+            waypoint.active = chosen && waypoint.id == *chosen;
+    }
+    library.lists = withRemoteChanges<WaypointList>(mine.lists, theirs.lists, before.lists, sameElement<WaypointList>);
+    library.routes = optionalWithRemoteChanges(mine.routes, theirs.routes, before.routes);
+    library.zones = optionalWithRemoteChanges(mine.zones, theirs.zones, before.zones);
+    library.zoneLists = optionalWithRemoteChanges(mine.zoneLists, theirs.zoneLists, before.zoneLists);
+    return waypoints(rebased, remote);
+}
+
+NavigationRoutesSyncDocument NavSyncMerge::routes(const NavigationRoutesSyncDocument &local,
+                                                  const NavigationRoutesSyncDocument &remote,
+                                                  const std::optional<NavigationRoutesSyncDocument> &base)
+{
+    if (!base)
+        return routes(local, remote);
+    return routes({withRemoteChanges<ActiveNavigationRoute>(local.routes, remote.routes, base->routes,
+                                                            sameElement<ActiveNavigationRoute>),
+                   local.deleted},
+                  remote);
 }

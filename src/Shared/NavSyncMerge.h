@@ -132,6 +132,43 @@ template<typename T>
                                                   const NavigationRoutesSyncDocument &remote);
 
 /**
+ * The local elements, each one that is unchanged since `base` while `remote` changed it
+ * replaced by the remote version; `equal` compares two versions of an element. Elements
+ * changed on both sides, or missing from `base` or `remote`, stay local.
+ */
+template<typename T>
+[[nodiscard]] std::vector<T> withRemoteChanges(std::vector<T> local, const std::vector<T> &remote,
+                                               const std::vector<T> &base,
+                                               const std::function<bool(const T &, const T &)> &equal)
+{
+    QHash<QString, const T *> baseById;
+    QHash<QString, const T *> remoteById;
+    for (const T &element : base)
+        baseById.try_emplace(element.id, &element);
+    for (const T &element : remote)
+        remoteById.try_emplace(element.id, &element);
+    for (T &element : local) {
+        const T *before = baseById.value(element.id);
+        const T *theirs = remoteById.value(element.id);
+        if (before && theirs && equal(element, *before) && !equal(*theirs, *before))
+            element = *theirs;
+    }
+    return local;
+}
+
+/**
+ * The three-way merge: `base` is the server's document as this device last reconciled it.
+ * An element that only the server changed since then takes the server's version, so a stale
+ * local copy never undoes another device's edit; the active waypoint follows the server's
+ * choice unless it changed locally. Without a base it is the two-way merge above.
+ */
+[[nodiscard]] WaypointsSyncDocument waypoints(const WaypointsSyncDocument &local, const WaypointsSyncDocument &remote,
+                                              const std::optional<WaypointsSyncDocument> &base);
+[[nodiscard]] NavigationRoutesSyncDocument routes(const NavigationRoutesSyncDocument &local,
+                                                  const NavigationRoutesSyncDocument &remote,
+                                                  const std::optional<NavigationRoutesSyncDocument> &base);
+
+/**
  * True when both encode to the same compact JSON with sorted keys: array order and every
  * field count, map order does not; two values that both fail to encode are the same.
  */

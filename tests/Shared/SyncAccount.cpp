@@ -13,12 +13,12 @@ SyncAccount::SyncAccount(DevServer &server)
     m_userId = user.id;
 }
 
-std::unique_ptr<NavDataStore> SyncAccount::makeStore(const QString &folder)
+std::unique_ptr<NavDataStore> SyncAccount::makeStore(const QString &folder, Clock &clock)
 {
     const QString id = m_userId;
     bool *signedIn = &m_signedIn;
     return std::make_unique<NavDataStore>(NavDataStore::Services{
-        *m_client, Clock::shared(),
+        *m_client, clock,
         [id, signedIn]() -> std::optional<QString> { return *signedIn ? std::optional(id) : std::nullopt; },
         CacheFile::dataFolder(folder)});
 }

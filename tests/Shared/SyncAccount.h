@@ -20,8 +20,8 @@ public:
     [[nodiscard]] APIClient &client() { return *m_client; }
     [[nodiscard]] const QString &userId() const { return m_userId; }
 
-    /** A navigation store of this account caching under the test's data folder in `folder`. */
-    [[nodiscard]] std::unique_ptr<NavDataStore> makeStore(const QString &folder);
+    /** A navigation store of this account caching under the test's data folder in `folder`, timed by `clock`. */
+    [[nodiscard]] std::unique_ptr<NavDataStore> makeStore(const QString &folder, Clock &clock = Clock::shared());
 
     /** From now on the stores of this account see nobody signed in. */
     void signOut();

@@ -33,7 +33,7 @@ public:
     [[nodiscard]] QString invitationToken() const { return m_invitationToken; }
 
     /**
-     * Posts `body` to the test hook "/__test/<hook>" ("faults", "reset", "users", "invitations") and
+     * Posts `body` to the test hook "/__test/<hook>" ("faults", "reset", "clock", "users", "invitations") and
      * returns the reply's JSON object, running the event loop meanwhile; throws on failure.
      */
     QJsonObject callTestHook(const QString &hook, const QJsonObject &body = {});
