@@ -12,11 +12,14 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include <csignal>
 
 using namespace std::chrono_literals;
 
@@ -644,4 +647,44 @@ TEST_F(NavDataStoreTest, DeletionRecordsAloneAreNoEmptyDocument)
     settle(*store);
     EXPECT_TRUE(serverDocument<WaypointsSyncDocument>(u"waypoints"_qs).deleted.contains(u"w1"_qs));
     EXPECT_TRUE(serverDocument<NavigationRoutesSyncDocument>(u"navigation_routes"_qs).deleted.contains(u"r1"_qs));
+}
+
+// ---- A program killed at any moment of an edit and its sync.
+
+TEST_F(NavDataStoreTest, AKillAtAnyMomentLeavesEveryEditOnTheServerOrPendingInTheCache)
+{
+    constexpr int kKills = 12;
+    const QString folder = CacheFile::dataFolder(testFolder() + u"-killed"_qs);
+    std::unique_ptr<NavDataStore> device = otherDevice();
+    TestAsync::await(device->sync());
+    QStringList saved;
+    for (int kill = 0; kill < kKills; ++kill) {
+        QProcess driver;
+        driver.start(QStringLiteral(PLK_KILL_DRIVER_PATH),
+                     {server.baseUrl().toString(), server.demoEmail(), server.demoPassword(), folder,
+                      u"k"_qs + QString::number(kill) + u'-'});
+        // Killed after a varying number of saved edits, wherever the next one has got to.
+        const int edits = 1 + kill % 4;
+        int seen = 0;
+        ASSERT_TRUE(TestAsync::spinUntil([&] {
+            while (driver.canReadLine()) {
+                const QByteArray line = driver.readLine().trimmed();
+                if (line.startsWith("edit "))
+                    saved << QString::fromUtf8(line.mid(5)), ++seen;
+            }
+            return seen >= edits || driver.state() == QProcess::NotRunning;
+        })) << driver.readAllStandardError().constData();
+        ASSERT_EQ(driver.state(), QProcess::Running) << driver.readAllStandardError().constData();
+        ::kill(pid_t(driver.processId()), SIGKILL);
+        ASSERT_TRUE(driver.waitForFinished(10'000));
+
+        // Another device changes the library meanwhile: a clean copy would now take the server's.
+        device->updateLibrary([&](WaypointLibrary &l) { l.waypoints.push_back(waypoint(u"s"_qs + QString::number(kill))); });
+        TestAsync::await(device->sync());
+    }
+    std::unique_ptr<NavDataStore> restarted = account.makeStore(testFolder() + u"-killed"_qs);
+    TestAsync::await(restarted->sync());
+    for (const QString &id : saved)
+        EXPECT_TRUE(holds(*restarted, id)) << qPrintable(id);
+    EXPECT_TRUE(holds(*restarted, u"s"_qs + QString::number(kKills - 1)));
 }
