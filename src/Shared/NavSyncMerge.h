@@ -143,10 +143,15 @@ template<typename T>
 {
     QHash<QString, const T *> baseById;
     QHash<QString, const T *> remoteById;
-    for (const T &element : base)
-        baseById.try_emplace(element.id, &element);
-    for (const T &element : remote)
-        remoteById.try_emplace(element.id, &element);
+    // The first element of an id counts, as in unite().
+    for (const T &element : base) {
+        if (!baseById.contains(element.id))
+            baseById.insert(element.id, &element);
+    }
+    for (const T &element : remote) {
+        if (!remoteById.contains(element.id))
+            remoteById.insert(element.id, &element);
+    }
     for (T &element : local) {
         const T *before = baseById.value(element.id);
         const T *theirs = remoteById.value(element.id);

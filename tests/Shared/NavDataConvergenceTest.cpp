@@ -48,7 +48,19 @@ struct Expected
     qint64 changedAt = 0;
     std::optional<qint64> deletedAt;
     bool deleted = false;
+    /** Another device's list deletion moved it to "default", which may meet its owner's own move. */
+    bool movedByListDeletion = false;
 };
+
+Expected made(int owner, const QString &name, const QString &listId = WaypointLibrary::kDefaultId, qint64 changedAt = 0)
+{
+    Expected e;
+    e.owner = owner;
+    e.name = name;
+    e.listId = listId;
+    e.changedAt = changedAt;
+    return e;
+}
 
 struct ServerCopy
 {
@@ -157,7 +169,7 @@ void NavDataConvergenceTest::edit(int device)
     case 0: { // a new waypoint in one of the lists shown
         const QString id = newId("w");
         const QString listId = pick(library.lists)->id;
-        waypoints[id] = {device, u"WP "_qs + id, listId};
+        waypoints[id] = made(device, u"WP "_qs + id, listId);
         store.updateLibrary([&](WaypointLibrary &l) { l.waypoints.push_back({id, u"WP "_qs + id, 47.0, -3.0, false, WaypointSymbol::Pin, listId}); });
         return;
     }
@@ -196,7 +208,7 @@ void NavDataConvergenceTest::edit(int device)
     }
     case 6: case 9: { // a new list or zone list
         const QString id = newId(kind == 6 ? "l" : "zl");
-        (kind == 6 ? lists : zoneLists)[id] = {device, u"Liste "_qs + id};
+        (kind == 6 ? lists : zoneLists)[id] = made(device, u"Liste "_qs + id);
         store.updateLibrary([&](WaypointLibrary &l) {
             if (kind == 6)
                 l.lists.push_back({id, u"Liste "_qs + id, true});
@@ -234,6 +246,10 @@ void NavDataConvergenceTest::edit(int device)
         if (!list)
             break;
         const QString id = list->id;
+        for (const SavedWaypoint &w : library.waypoints) {
+            if (w.listId == id)
+                waypoints[w.id].movedByListDeletion = true;
+        }
         store.updateLibrary([&](WaypointLibrary &l) { l = l.removingList(id); });
         deleted(store, lists, id);
         return;
@@ -258,7 +274,7 @@ void NavDataConvergenceTest::edit(int device)
         if (kind == 12 && live >= kMaxLiveZones)
             break;
         const QString id = newId(kind == 12 ? "z" : "p");
-        (kind == 12 ? zones : plans)[id] = {device, u"Nouveau "_qs + id, {}, true, now};
+        (kind == 12 ? zones : plans)[id] = made(device, u"Nouveau "_qs + id, {}, now);
         store.updateLibrary([&](WaypointLibrary &l) {
             if (kind == 12) {
                 ExclusionZone z{id, u"Nouveau "_qs + id, {}, true, pick(*l.zoneLists)->id, {{47.0, -3.0}, {47.1, -3.0}, {47.1, -3.1}}, now};
@@ -323,7 +339,7 @@ void NavDataConvergenceTest::edit(int device)
         route.name = u"Route "_qs + route.id;
         route.createdAt = now;
         route.waypoints = {NavigationRouteWaypoint{}};
-        routes[route.id] = {device, route.name};
+        routes[route.id] = made(device, route.name);
         store.sendRoute(route);
         return;
     }
@@ -366,7 +382,7 @@ void NavDataConvergenceTest::race(int device)
                                                          {QStringLiteral("method"), QStringLiteral("PUT")},
                                                          {QStringLiteral("delayMs"), kHoldMs}});
     const QString id = newId("w");
-    waypoints[id] = {device, u"WP "_qs + id};
+    waypoints[id] = made(device, u"WP "_qs + id);
     stores[size_t(device)]->updateLibrary([&](WaypointLibrary &l) { l.waypoints.push_back({id, u"WP "_qs + id, 47.0, -3.0}); });
     clocks[size_t(device)].advance(NavDataStore::kEditSyncDelay);
     ASSERT_TRUE(TestAsync::spinUntil([&] {
@@ -446,17 +462,22 @@ void NavDataConvergenceTest::expectConverged()
     const auto shownLists = check(lists, library.lists, "list");
     const auto shownZoneLists = check(zoneLists, orNone(library.zoneLists), "zone list");
     for (const auto &[id, list] : shownLists) {
-        if (lists.contains(id))
+        if (lists.contains(id)) {
             EXPECT_EQ(list->visible, lists[id].visible) << "list " << qPrintable(id);
+        }
     }
     for (const auto &[id, list] : shownZoneLists) {
-        if (zoneLists.contains(id))
+        if (zoneLists.contains(id)) {
             EXPECT_EQ(list->visible, zoneLists[id].visible) << "zone list " << qPrintable(id);
+        }
     }
     for (const auto &[id, w] : check(waypoints, library.waypoints, "waypoint")) {
         const Expected &e = waypoints[id];
         const bool listGone = !shownLists.contains(e.listId);
-        EXPECT_EQ(w->listId, listGone ? WaypointLibrary::kDefaultId : e.listId) << "waypoint " << qPrintable(id);
+        const bool movedToDefault = e.movedByListDeletion && w->listId == WaypointLibrary::kDefaultId;
+        if (!movedToDefault) {
+            EXPECT_EQ(w->listId, listGone ? WaypointLibrary::kDefaultId : e.listId) << "waypoint " << qPrintable(id);
+        }
         EXPECT_EQ(w->visible, e.visible) << "waypoint " << qPrintable(id);
     }
     // Zones and plans carry a change time: a change stamped after a deletion outlives it.
