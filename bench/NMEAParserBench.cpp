@@ -1,6 +1,8 @@
 // The receive path of AIS traffic, bytes to store: line assembly, checksum, AIS decoding and
 // merging into the boat data store, on a generated log of 1,000,000 lines (30,000 for the
-// small case). `--write-ais-log=<file> [--lines=<n>]` writes the log for the decode tool instead.
+// small case); and the AIS decoder under a flood of first fragments that never complete, all
+// within one instant, whose cost must grow linearly with the flood.
+// `--write-ais-log=<file> [--lines=<n>]` writes the log for the decode tool instead.
 #include "AISLogGenerator.h"
 
 #include "Core/Clock.h"
@@ -15,6 +17,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -67,7 +71,26 @@ void BM_AISFullPath(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * qint64(bytes.size()));
 }
 
+void BM_AISFirstFragmentFlood(benchmark::State &state)
+{
+    // Distinct keys (by sequence identifier), no checksum: every one starts an assembly.
+    QStringList flood;
+    for (int i = 0; i < int(state.range(0)); ++i)
+        flood.append(u"!AIVDM,2,1,"_s + QString::number(i) + u",A,55?MbV02;H;s<HtKR20EHE:0@T4@Dn2222222216L961,0"_s);
+    const NMEAInstant now{1'700'000'000'000, 50'000};
+    for (auto _ : state) {
+        BoatDataStore store;
+        AISParser ais;
+        for (const QString &sentence : std::as_const(flood))
+            benchmark::DoNotOptimize(ais.parse(sentence, store, now));
+        benchmark::DoNotOptimize(ais.pendingCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
+
+BENCHMARK(BM_AISFirstFragmentFlood)->ArgName("fragments")->Arg(10'000)->Arg(80'000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_AISFullPath)
     ->ArgNames({"lines", "rawLog"})

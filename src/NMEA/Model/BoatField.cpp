@@ -17,6 +17,7 @@ constexpr double kSlow = 180;
 constexpr std::array<FieldInfo, BoatFields::kCount> kFields{{
     {u"position", NMEADataKind::GPS, kFast},
     {u"gpsQuality", NMEADataKind::GPS, kMedium},
+    {u"fixMode", NMEADataKind::GPS, kMedium},
     {u"altitude", NMEADataKind::GPS, kMedium},
     {u"gpsTime", NMEADataKind::GPS, kMedium},
     {u"sog", NMEADataKind::CourseSpeed, kFast},

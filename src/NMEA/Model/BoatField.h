@@ -9,12 +9,12 @@
 #include <optional>
 
 /**
- * The 31 live boat-data fields. Each belongs to the data kind whose freshness it feeds and
+ * The 32 live boat-data fields. Each belongs to the data kind whose freshness it feeds and
  * has an age past which its value is stale (15, 30 or 180 s). The raw value is the case
  * name as in "headingMagnetic".
  */
 enum class BoatField : quint8 {
-    Position, GPSQuality, Altitude, GPSTime,
+    Position, GPSQuality, FixMode, Altitude, GPSTime,
     SOG, COG, STW,
     HeadingMagnetic, HeadingTrue, Variation,
     AWA, AWS, TWA, TWS, TWD,
@@ -26,11 +26,11 @@ enum class BoatField : quint8 {
 };
 
 namespace BoatFields {
-inline constexpr size_t kCount = 31;
+inline constexpr size_t kCount = 32;
 
 /** Every field, in declaration order. */
 [[nodiscard]] const std::array<BoatField, kCount> &all();
-/** The case name: "position", "gpsQuality", ... "waypoint". */
+/** The case name: "position", "gpsQuality", "fixMode", ... "waypoint". */
 [[nodiscard]] QString rawValue(BoatField field);
 /** The field of an exact raw value (case-sensitive); none for any other text. */
 [[nodiscard]] std::optional<BoatField> fromRaw(QStringView raw);

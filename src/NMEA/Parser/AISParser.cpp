@@ -153,9 +153,15 @@ std::optional<AISParser::Message> AISParser::decode(QStringView sentence, NMEAIn
         + QString::number(*count);
     auto it = m_pending.find(key);
     // A first fragment always starts over: whatever was held under the key is stale.
-    if (it == m_pending.end() || *number == 1) {
-        Pending fresh{QStringList(*count, QString()), 0, now};
-        it = m_pending.insert(key, std::move(fresh));
+    if (it != m_pending.end() && *number == 1) {
+        drop(it);
+        it = m_pending.end();
+    }
+    if (it == m_pending.end()) {
+        if (m_pending.size() >= kMaxPending)
+            drop(m_pending.find(m_arrivals.front()));
+        const auto queued = m_arrivals.insert(m_arrivals.end(), key);
+        it = m_pending.insert(key, Pending{QStringList(*count, QString()), 0, now, queued});
     }
     it->parts[*number - 1] = fields[5].toString();
     if (*number == *count)
@@ -166,7 +172,7 @@ std::optional<AISParser::Message> AISParser::decode(QStringView sentence, NMEAIn
     }
     const QString payload = it->parts.join(QString());
     const int messageFill = it->fill;
-    m_pending.erase(it);
+    drop(it);
     return decodeBits(debitize(payload, messageFill), kind == u"VDO", now);
 }
 
@@ -192,16 +198,22 @@ bool AISParser::apply(const Message &message, BoatDataStore &store, NMEAInstant 
 void AISParser::reset()
 {
     m_pending.clear();
+    m_arrivals.clear();
 }
 
 void AISParser::prune(NMEAInstant now)
 {
-    if (m_pending.isEmpty())
-        return;
-    for (auto it = m_pending.begin(); it != m_pending.end();) {
-        if (now.secondsSince(it->startedAt) < kPendingLifetime)
-            ++it;
-        else
-            it = m_pending.erase(it);
+    // Entries start in arrival order, so the first one young enough ends the search.
+    while (!m_arrivals.empty()) {
+        const auto oldest = m_pending.find(m_arrivals.front());
+        if (now.secondsSince(oldest->startedAt) < kPendingLifetime)
+            return;
+        drop(oldest);
     }
+}
+
+void AISParser::drop(QHash<QString, Pending>::iterator entry)
+{
+    m_arrivals.erase(entry->queued);
+    m_pending.erase(entry);
 }

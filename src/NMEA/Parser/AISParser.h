@@ -8,6 +8,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QStringView>
 
+#include <list>
 #include <optional>
 
 class BoatDataStore;
@@ -15,7 +16,8 @@ class BoatDataStore;
 /**
  * Turns AIS sentences ("!xxVDM" heard from others, "!xxVDO" from the own transponder) into
  * AIS targets of the live boat data. It reassembles messages sent over several sentences
- * (by talker, channel, sequence and count; abandoned ones are dropped after 10 s) and
+ * (by talker, channel, sequence and count; abandoned ones are dropped after 10 s, and
+ * beyond kMaxPending the oldest goes first) and
  * decodes position reports (types 1, 2, 3, 18, 19) and static data (5, 19, 24 A/B). A
  * wrong checksum is refused, a missing one accepted, a tag block ignored; bad input never
  * changes the store. One decoder per feed; main thread.
@@ -25,6 +27,13 @@ class AISParser
 public:
     /** Seconds after which an unfinished multi-sentence message is dropped. */
     static constexpr double kPendingLifetime = 10;
+    /**
+     * Messages kept under assembly at most. Sequence identifiers run 0 to 9 on each of two
+     * channels, so one talker has at most 20 messages of one fragment count in flight; this
+     * leaves room for a dozen talkers, while a flood of first fragments cannot grow the
+     * table or the cost of a sentence.
+     */
+    static constexpr qsizetype kMaxPending = 256;
 
     /** One decoded message. */
     struct Message
@@ -65,9 +74,13 @@ private:
         QStringList parts; // one per fragment; empty until that fragment arrives
         int fill = 0;
         NMEAInstant startedAt;
+        std::list<QString>::iterator queued; // this entry's key in m_arrivals
     };
 
     void prune(NMEAInstant now);
+    void drop(QHash<QString, Pending>::iterator entry);
 
     QHash<QString, Pending> m_pending;
+    /** The keys of m_pending, oldest start first, so pruning stops at the first young one. */
+    std::list<QString> m_arrivals;
 };

@@ -33,12 +33,18 @@ bool parse(QStringView sentence, BoatDataStore &store, NMEAInstant now);
 [[nodiscard]] std::optional<double> number(QStringView text);
 /** A whole decimal number: optional sign then digits only, no trimming; none otherwise. */
 [[nodiscard]] std::optional<int> integer(QStringView text);
+/** Which coordinate a value is, for its range. */
+enum class Axis { Latitude, Longitude };
 /**
- * Degrees from "ddmm.mmmm" (or "dddmm.mmmm") and a hemisphere letter: negative for "S" and
- * "W"; none when the minutes reach 60 or the result lies past 90 ("N", "S") or 180 (others).
+ * Degrees from "ddmm.mmmm" (or "dddmm.mmmm") and a hemisphere letter "N", "S", "E" or "W" in
+ * either case: negative for "S" and "W"; none for any other letter (an empty one included),
+ * when the minutes reach 60, or when the result lies past 90 (a latitude) or 180 (a longitude).
  */
-[[nodiscard]] std::optional<double> coordinate(QStringView value, QStringView hemisphere);
-/** The UTC instant of an "hhmmss.ss" time on a "ddmmyy" date (years 80-99 are 1980-1999, else 20yy). */
+[[nodiscard]] std::optional<double> coordinate(QStringView value, QStringView hemisphere, Axis axis);
+/**
+ * The UTC instant of an "hhmmss.ss" time on a "ddmmyy" date (years 80-99 are 1980-1999, else
+ * 20yy); none when the day or the month is 0, the mark of a date not known yet.
+ */
 [[nodiscard]] std::optional<QDateTime> utcDate(QStringView time, QStringView ddmmyy);
 /** The UTC instant of an "hhmmss.ss" time on a day; out-of-range parts roll over like a calendar. */
 [[nodiscard]] std::optional<QDateTime> utcDate(QStringView time, int day, int month, int year);

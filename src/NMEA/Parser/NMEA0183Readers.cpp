@@ -79,8 +79,11 @@ std::optional<int> NMEA0183Parser::integer(QStringView text)
     return int(value);
 }
 
-std::optional<double> NMEA0183Parser::coordinate(QStringView value, QStringView hemisphere)
+std::optional<double> NMEA0183Parser::coordinate(QStringView value, QStringView hemisphere, Axis axis)
 {
+    const bool negative = hemisphere == u"S" || hemisphere == u"s" || hemisphere == u"W" || hemisphere == u"w";
+    if (!negative && hemisphere != u"N" && hemisphere != u"n" && hemisphere != u"E" && hemisphere != u"e")
+        return std::nullopt;
     const QStringView text = NMEAText::trimmedBlanks(value);
     if (text.isEmpty())
         return std::nullopt;
@@ -93,14 +96,12 @@ std::optional<double> NMEA0183Parser::coordinate(QStringView value, QStringView 
     const std::optional<double> minutes = readWhole(QString(integerPart.last(2) + fraction));
     if (!degrees || !minutes || !(*minutes < 60))
         return std::nullopt;
-    double result = *degrees + *minutes / 60.0;
-    if (hemisphere == u"S" || hemisphere == u"W")
-        result = -result;
-    const double limit = (hemisphere == u"N" || hemisphere == u"S") ? 90.0 : 180.0;
+    const double result = *degrees + *minutes / 60.0;
+    const double limit = axis == Axis::Latitude ? 90.0 : 180.0;
     // A not-a-number degree count passes no range: it is refused like any other bad value.
     if (!std::isfinite(result) || std::abs(result) > limit)
         return std::nullopt;
-    return result;
+    return negative ? -result : result;
 }
 
 std::optional<QDateTime> NMEA0183Parser::utcDate(QStringView time, QStringView ddmmyy)
@@ -110,7 +111,8 @@ std::optional<QDateTime> NMEA0183Parser::utcDate(QStringView time, QStringView d
     const std::optional<int> day = integer(ddmmyy.sliced(0, 2));
     const std::optional<int> month = integer(ddmmyy.sliced(2, 2));
     const std::optional<int> year = integer(ddmmyy.sliced(4, 2));
-    if (!day || !month || !year)
+    // Receivers without a date yet send zeros: that is no date, not the day before the 1st.
+    if (!day || !month || !year || *day == 0 || *month == 0)
         return std::nullopt;
     return utcDate(time, *day, *month, *year > 79 ? 1900 + *year : 2000 + *year);
 }

@@ -11,8 +11,8 @@ namespace {
 /** Latitude and longitude from four fields starting at `at`, written only when both read. */
 void applyPosition(const NMEAFields &f, qsizetype at, int priority, const NMEASentenceContext &c)
 {
-    const std::optional<double> latitude = coordinate(field(f, at), field(f, at + 1));
-    const std::optional<double> longitude = coordinate(field(f, at + 2), field(f, at + 3));
+    const std::optional<double> latitude = coordinate(field(f, at), field(f, at + 1), Axis::Latitude);
+    const std::optional<double> longitude = coordinate(field(f, at + 2), field(f, at + 3), Axis::Longitude);
     if (!latitude || !longitude || !c.accept(BoatField::Position, priority))
         return;
     c.store.setLatitude(latitude);
@@ -118,13 +118,17 @@ bool NMEAPositionSentences::parseGSA(const NMEAFields &f, const NMEASentenceCont
 {
     if (f.size() < 17)
         return false;
+    // Fix mode and PDOP come from GSA alone, so the GGA that holds the other quality fields
+    // must not shut them out.
+    if (c.accept(BoatField::FixMode, 1)) {
+        if (const std::optional<int> mode = integer(f[2]))
+            c.store.setFixMode(mode);
+        const std::optional<double> pdop = number(f[15]);
+        if (pdop && *pdop > 0)
+            c.store.setPdop(pdop);
+    }
     if (!c.accept(BoatField::GPSQuality, 1))
         return true;
-    if (const std::optional<int> mode = integer(f[2]))
-        c.store.setFixMode(mode);
-    const std::optional<double> pdop = number(f[15]);
-    if (pdop && *pdop > 0)
-        c.store.setPdop(pdop);
     if (!c.store.hdop()) {
         const std::optional<double> hdop = number(f[16]);
         if (hdop && *hdop > 0)

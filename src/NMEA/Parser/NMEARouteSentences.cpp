@@ -26,8 +26,8 @@ void applyName(PlotterWaypoint &waypoint, QStringView text)
 
 void applyPosition(PlotterWaypoint &waypoint, const NMEAFields &f, qsizetype at)
 {
-    const std::optional<double> latitude = coordinate(f[at], f[at + 1]);
-    const std::optional<double> longitude = coordinate(f[at + 2], f[at + 3]);
+    const std::optional<double> latitude = coordinate(f[at], f[at + 1], Axis::Latitude);
+    const std::optional<double> longitude = coordinate(f[at + 2], f[at + 3], Axis::Longitude);
     if (latitude && longitude) {
         waypoint.latitude = latitude;
         waypoint.longitude = longitude;

@@ -114,9 +114,11 @@ void BoatDataStore::clear(BoatField field)
     case BoatField::GPSQuality:
         setSatelliteCount({});
         setHdop({});
+        setSatellitesInView({});
+        return;
+    case BoatField::FixMode:
         setPdop({});
         setFixMode({});
-        setSatellitesInView({});
         return;
     case BoatField::Altitude: setAltitude({}); return;
     case BoatField::GPSTime: setGpsTime({}); return;

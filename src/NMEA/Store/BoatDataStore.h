@@ -235,7 +235,10 @@ public:
      * keep the held values, class B sticks. The own vessel is never a target.
      */
     void upsertAIS(const AISTargetInfo &info);
-    /** Drops the target of `mmsi`, if held (the AIS decoder does so for the own vessel). */
+    /**
+     * Drops the target of `mmsi`, if held (the AIS decoder does so for the own vessel), and
+     * notifies the targets' observers in either case.
+     */
     void removeAISTarget(int mmsi);
     /** Clears the fields whose value is older than their staleness limit, and AIS targets silent for 360 s. */
     void pruneStale(NMEAInstant now);

@@ -101,8 +101,10 @@ void BoatDataStore::upsertAIS(const AISTargetInfo &info)
 
 void BoatDataStore::removeAISTarget(int mmsi)
 {
-    if (m_aisTargets.erase(mmsi) > 0)
-        Q_EMIT aisTargetsChanged();
+    m_aisTargets.erase(mmsi);
+    // Also when none was held: the caller has just learned which vessel is its own, and the
+    // targets' observers look again with it.
+    Q_EMIT aisTargetsChanged();
 }
 
 void BoatDataStore::pruneStale(NMEAInstant now)

@@ -48,14 +48,14 @@ protected:
         if (!m_daemon.waitForStarted(10'000))
             GTEST_SKIP() << "dbus-daemon could not start";
         TestAsync::spinUntil([&] { return m_daemon.canReadLine() || m_daemon.state() != QProcess::Running; });
-        const QString address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        if (address.isEmpty())
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        if (m_address.isEmpty())
             GTEST_SKIP() << "dbus-daemon gave no address";
-        m_serviceBus = QDBusConnection::connectToBus(address, u"notifications"_s);
+        m_serviceBus = QDBusConnection::connectToBus(m_address, u"notifications"_s);
         ASSERT_TRUE(m_serviceBus.registerObject(QString::fromLatin1(NMEANotifier::kPath), &m_service,
                                                 QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(m_serviceBus.registerService(QString::fromLatin1(NMEANotifier::kService)));
-        m_client = QDBusConnection::connectToBus(address, u"client"_s);
+        m_client = QDBusConnection::connectToBus(m_address, u"client"_s);
     }
     void TearDown() override
     {
@@ -66,6 +66,7 @@ protected:
     }
 
     QProcess m_daemon;
+    QString m_address;
     QDBusConnection m_serviceBus{QString()};
     QDBusConnection m_client{QString()};
     FakeNotifications m_service;
@@ -91,13 +92,21 @@ TEST_F(NMEANotifierTest, PostsEachNoticeAsANewOne)
         EXPECT_EQ(notice.replacesId, 0u); // never replaces an earlier notice
 }
 
-TEST(NMEANotifierNoBusTest, StaysSilentWithoutABus)
+TEST_F(NMEANotifierTest, StaysSilentWithoutABus)
 {
+    // The private bus becomes this process's session bus, the default of the notifier, so a
+    // notice that strayed there instead of staying unsent would reach the stand-in service.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
     const QDBusConnection none = QDBusConnection::connectToBus(u"unix:path=/nonexistent/bus"_s, u"none"_s);
-    EXPECT_FALSE(none.isConnected());
+    ASSERT_FALSE(none.isConnected());
     NMEANotifier::postFallback(none);
     NMEANotifier::postRestored(none);
     QDBusConnection::disconnectFromBus(u"none"_s);
+    NMEANotifier::postRestored(); // sent after the others: once it is in, they would be too
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !m_service.notices.empty(); }));
+    ASSERT_EQ(m_service.notices.size(), 1u);
+    EXPECT_EQ(m_service.notices[0].title, u"Flux NMEA rétabli"_s);
 }
 
 #include "NMEANotifierTest.moc"

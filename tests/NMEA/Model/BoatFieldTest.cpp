@@ -36,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, BoatFieldTableTest,
     ::testing::Values(FieldCase{"Position", BoatField::Position, u"position"_s, NMEADataKind::GPS, 15},
                       FieldCase{"GPSQuality", BoatField::GPSQuality, u"gpsQuality"_s, NMEADataKind::GPS, 30},
+                      FieldCase{"FixMode", BoatField::FixMode, u"fixMode"_s, NMEADataKind::GPS, 30},
                       FieldCase{"HeadingMagnetic", BoatField::HeadingMagnetic, u"headingMagnetic"_s, NMEADataKind::Heading, 15},
                       FieldCase{"HeadingTrue", BoatField::HeadingTrue, u"headingTrue"_s, NMEADataKind::Heading, 15},
                       FieldCase{"VariationIsSlowThoughAHeading", BoatField::Variation, u"variation"_s, NMEADataKind::Heading, 180},
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BoatFieldTest, ListsAllFieldsOnceInOrderWithThreeStalenessClasses)
 {
     const auto &all = BoatFields::all();
-    EXPECT_EQ(all.size(), 31u);
+    EXPECT_EQ(all.size(), 32u);
     EXPECT_EQ(all.front(), BoatField::Position);
     EXPECT_EQ(all.back(), BoatField::Waypoint);
     std::set<QString> raws;
@@ -61,7 +62,7 @@ TEST(BoatFieldTest, ListsAllFieldsOnceInOrderWithThreeStalenessClasses)
         classes.insert(BoatFields::staleAfter(field));
         EXPECT_NE(BoatFields::kind(field), NMEADataKind::AIS);
     }
-    EXPECT_EQ(raws.size(), 31u);
+    EXPECT_EQ(raws.size(), 32u);
     EXPECT_EQ(classes, (std::set<double>{15, 30, 180}));
     EXPECT_EQ(BoatFields::fromRaw(u"HeadingMagnetic"), std::nullopt);
     EXPECT_EQ(BoatFields::fromRaw(u""), std::nullopt);

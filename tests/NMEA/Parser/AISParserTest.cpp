@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -43,6 +45,44 @@ void near(std::optional<double> actual, double expected, double tolerance = 1e-6
 {
     ASSERT_TRUE(actual.has_value());
     EXPECT_NEAR(*actual, expected, tolerance);
+}
+
+/** `sentence` with field `index` (0 is the address) replaced and its checksum made again. */
+QString withField(const QString &sentence, int index, const QString &value)
+{
+    QStringList fields = sentence.mid(1, sentence.indexOf(u'*') - 1).split(u',');
+    fields[index] = value;
+    return withChecksum(fields.join(u','), u'!');
+}
+
+/** A class A position report (type 1) of `mmsi`, built from its layout, at the given position. */
+QString classAReport(int mmsi, double longitude, double latitude)
+{
+    std::vector<bool> bits;
+    const auto put = [&](qint64 value, int width) {
+        for (int bit = width - 1; bit >= 0; --bit)
+            bits.push_back(((value >> bit) & 1) != 0);
+    };
+    put(1, 6);   // type
+    put(0, 2);   // repeat indicator
+    put(mmsi, 30);
+    put(0, 4);   // navigation status
+    put(0, 8);   // not turning
+    put(65, 10); // 6.5 kn
+    put(0, 1);
+    put(qint64(std::llround(longitude * 600'000)), 28);
+    put(qint64(std::llround(latitude * 600'000)), 27);
+    put(900, 12); // 90.0°
+    put(90, 9);
+    put(0, 168 - qint64(bits.size()));
+    QString payload;
+    for (size_t i = 0; i < bits.size(); i += 6) {
+        int v = 0;
+        for (size_t j = 0; j < 6; ++j)
+            v = v * 2 + (bits[i + j] ? 1 : 0);
+        payload += QChar(v < 40 ? v + 48 : v + 56);
+    }
+    return withChecksum(u"AIVDM,1,1,,A,"_s + payload + u",0"_s, u'!');
 }
 
 struct TypeCase
@@ -236,6 +276,16 @@ TEST(AISParserTest, OwnVesselSentenceTeachesTheOwnMMSIOnly)
     EXPECT_TRUE(store.aisTargets().empty());
 }
 
+TEST(AISParserTest, OwnVesselSentenceNotifiesTheTargetsWithoutATargetToDrop)
+{
+    BoatDataStore store;
+    AISParser parser;
+    QSignalSpy targets(&store, &BoatDataStore::aisTargetsChanged);
+    EXPECT_TRUE(parser.parse(kOwnType1, store, kNow));
+    EXPECT_TRUE(store.ownMMSI());
+    EXPECT_EQ(targets.count(), 1);
+}
+
 TEST(AISParserTest, UnsupportedTypeOnlyRefreshesTheAISTime)
 {
     BoatDataStore store;
@@ -255,6 +305,39 @@ TEST(AISParserTest, UnavailablePositionKeepsThePreviousOne)
     EXPECT_EQ(store.aisTargets().at(227006760).lastPositionAt, later);
     near(store.aisTargets().at(227006760).latitude, 47.25);
 }
+
+struct OutOfRangeCase
+{
+    std::string name;
+    double longitude;
+    double latitude;
+    friend void PrintTo(const OutOfRangeCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class AISOutOfRangePositionTest : public ::testing::TestWithParam<OutOfRangeCase>
+{
+};
+
+TEST_P(AISOutOfRangePositionTest, KeepsNeitherCoordinate)
+{
+    BoatDataStore store;
+    AISParser parser;
+    const int mmsi = 227006770;
+    EXPECT_TRUE(parser.parse(classAReport(mmsi, -4.5, 47.25), store, kNow));
+    const NMEAInstant later{kNow.epochMs + 1000, kNow.monotonicMs + 1000};
+    EXPECT_TRUE(parser.parse(classAReport(mmsi, GetParam().longitude, GetParam().latitude), store, later));
+    const AISTargetInfo &target = store.aisTargets().at(mmsi);
+    near(target.longitude, -4.5);
+    near(target.latitude, 47.25);
+    EXPECT_EQ(target.lastPositionAt, later);
+    near(target.sog, 6.5); // the rest of the report is still used
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, AISOutOfRangePositionTest,
+                         ::testing::Values(OutOfRangeCase{"Longitude181WithAValidLatitude", 181, 48.0},
+                                           OutOfRangeCase{"LongitudeMinus181WithAValidLatitude", -181, 48.0},
+                                           OutOfRangeCase{"Latitude91WithAValidLongitude", -3.5, 91}),
+                         [](const auto &info) { return info.param.name; });
 
 TEST(AISParserTest, ShortStaticReportStillMergesTheBaseRecord)
 {
@@ -293,21 +376,79 @@ TEST(AISParserTest, FragmentsAssembleInOrderAndAbandonedOnesExpire)
     EXPECT_EQ(parser.pendingCount(), 0);
 }
 
-TEST(AISParserTest, InterleavedMessagesAssembleApart)
+struct InterleavedCase
+{
+    std::string name;
+    int field; // the field that tells the two messages apart
+    QString first;
+    QString second;
+    friend void PrintTo(const InterleavedCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class AISInterleavedTest : public ::testing::TestWithParam<InterleavedCase>
+{
+};
+
+TEST_P(AISInterleavedTest, MessagesAssembleApart)
 {
     BoatDataStore store;
     AISParser parser;
-    const auto withSequence = [](const QString &sentence, int sequence) {
-        QString body = sentence.mid(1, sentence.indexOf(u'*') - 1);
-        QStringList fields = body.split(u',');
-        fields[3] = QString::number(sequence);
-        return withChecksum(fields.join(u','), u'!');
-    };
-    EXPECT_FALSE(parser.parse(withSequence(kType5Part1, 3), store, kNow));
-    EXPECT_FALSE(parser.parse(withSequence(kType5Part1, 4), store, kNow));
+    const InterleavedCase &c = GetParam();
+    const auto as = [&](const QString &sentence, const QString &value) { return withField(sentence, c.field, value); };
+    EXPECT_FALSE(parser.parse(as(kType5Part1, c.first), store, kNow));
+    EXPECT_FALSE(parser.parse(as(kType5Part1, c.second), store, kNow));
     EXPECT_EQ(parser.pendingCount(), 2);
-    EXPECT_TRUE(parser.parse(withSequence(kType5Part2, 3), store, kNow));
-    EXPECT_TRUE(parser.parse(withSequence(kType5Part2, 4), store, kNow));
+    EXPECT_TRUE(parser.parse(as(kType5Part2, c.first), store, kNow));
+    EXPECT_EQ(parser.pendingCount(), 1);
+    EXPECT_TRUE(parser.parse(as(kType5Part2, c.second), store, kNow));
+    EXPECT_EQ(parser.pendingCount(), 0);
+    EXPECT_EQ(store.aisTargets().at(351759000).destination, u"NEW YORK"_s);
+}
+
+// Each row keeps the other three parts of the key equal.
+INSTANTIATE_TEST_SUITE_P(Keys, AISInterleavedTest,
+                         ::testing::Values(InterleavedCase{"SequenceIds", 3, u"3"_s, u"4"_s},
+                                           InterleavedCase{"SameSequenceOnTwoChannels", 4, u"A"_s, u"B"_s},
+                                           InterleavedCase{"SameSequenceFromTwoTalkers", 0, u"AIVDM"_s, u"ABVDM"_s}),
+                         [](const auto &info) { return info.param.name; });
+
+TEST(AISParserTest, AFloodOfFirstFragmentsDropsTheOldestFirst)
+{
+    BoatDataStore store;
+    AISParser parser;
+    const auto firstOf = [](int sequence) { return withField(kType5Part1, 3, QString::number(sequence)); };
+    const auto secondOf = [](int sequence) { return withField(kType5Part2, 3, QString::number(sequence)); };
+    for (int sequence = 0; sequence <= AISParser::kMaxPending; ++sequence)
+        EXPECT_FALSE(parser.parse(firstOf(sequence), store, kNow));
+    EXPECT_EQ(parser.pendingCount(), AISParser::kMaxPending);
+    // The next oldest is still held and completes.
+    EXPECT_TRUE(parser.parse(secondOf(1), store, kNow));
+    EXPECT_EQ(store.aisTargets().at(351759000).name, u"EVER DIADEM"_s);
+    EXPECT_EQ(parser.pendingCount(), AISParser::kMaxPending - 1);
+    // Message 0 went to make room: its second fragment finds nothing and waits on its own.
+    EXPECT_FALSE(parser.parse(secondOf(0), store, kNow));
+    EXPECT_EQ(parser.pendingCount(), AISParser::kMaxPending);
+}
+
+TEST(AISParserTest, ARestartedMessageAgesFromItsNewStart)
+{
+    VirtualTime time;
+    BoatDataStore store;
+    AISParser parser;
+    const auto parseNow = [&](const QString &sentence) {
+        return parser.parse(sentence, store, NMEAInstant::now(time.clock()));
+    };
+    const QString otherFirst = withField(kType5Part1, 3, u"2"_s);
+    EXPECT_FALSE(parseNow(kType5Part1));
+    time.advance(5s);
+    EXPECT_FALSE(parseNow(otherFirst));
+    time.advance(1s);
+    EXPECT_FALSE(parseNow(kType5Part1)); // starts message 1 over, now the newest
+    time.advance(4s);                    // message 2 is 5 s old, message 1 4 s
+    EXPECT_FALSE(parseNow(u"!AIVDM,1,1,,A,402:nf0000000000000000000000,0"_s)); // prunes, decodes nothing
+    EXPECT_EQ(parser.pendingCount(), 2);
+    time.advance(5s); // message 2 is 10 s old, message 1 9 s
+    EXPECT_TRUE(parseNow(kType5Part2));
     EXPECT_EQ(parser.pendingCount(), 0);
 }
 

@@ -121,6 +121,7 @@ struct CoordinateCase
     std::string name;
     QString value;
     QString hemisphere;
+    NMEA0183Parser::Axis axis;
     std::optional<double> degrees;
     friend void PrintTo(const CoordinateCase &c, std::ostream *os) { *os << c.name; }
 };
@@ -131,28 +132,42 @@ class NMEA0183CoordinateTest : public ::testing::TestWithParam<CoordinateCase>
 
 TEST_P(NMEA0183CoordinateTest, ReadsDegreesAndMinutes)
 {
-    const std::optional<double> degrees = NMEA0183Parser::coordinate(GetParam().value, GetParam().hemisphere);
-    ASSERT_EQ(degrees.has_value(), GetParam().degrees.has_value());
+    const CoordinateCase &c = GetParam();
+    const std::optional<double> degrees = NMEA0183Parser::coordinate(c.value, c.hemisphere, c.axis);
+    ASSERT_EQ(degrees.has_value(), c.degrees.has_value());
     if (degrees) {
-        EXPECT_NEAR(*degrees, *GetParam().degrees, 1e-9);
+        EXPECT_NEAR(*degrees, *c.degrees, 1e-9);
     }
 }
 
+constexpr NMEA0183Parser::Axis kLatitude = NMEA0183Parser::Axis::Latitude;
+constexpr NMEA0183Parser::Axis kLongitude = NMEA0183Parser::Axis::Longitude;
+
 INSTANTIATE_TEST_SUITE_P(
     Values, NMEA0183CoordinateTest,
-    ::testing::Values(CoordinateCase{"North", u"4916.45"_s, u"N"_s, 49.0 + 16.45 / 60},
-                      CoordinateCase{"West", u"12311.12"_s, u"W"_s, -(123.0 + 11.12 / 60)},
-                      CoordinateCase{"NoFraction", u"4916"_s, u"N"_s, 49.0 + 16.0 / 60},
-                      CoordinateCase{"ShortIntegerPart", u"16.45"_s, u"N"_s, std::nullopt},
-                      CoordinateCase{"SixtyMinutes", u"4960.00"_s, u"N"_s, std::nullopt},
-                      CoordinateCase{"LatitudePast90", u"9100.00"_s, u"N"_s, std::nullopt},
-                      CoordinateCase{"LongitudeAllows91", u"9100.00"_s, u"E"_s, 91.0},
-                      CoordinateCase{"LongitudePast180", u"18100.00"_s, u"E"_s, std::nullopt},
-                      CoordinateCase{"Empty", QString(), u"N"_s, std::nullopt},
-                      CoordinateCase{"NotANumber", u"nan00.0"_s, u"N"_s, std::nullopt},
-                      CoordinateCase{"InfiniteDegrees", u"inf00.0"_s, u"E"_s, std::nullopt},
-                      CoordinateCase{"Letters", u"ab12.5"_s, u"N"_s, std::nullopt},
-                      CoordinateCase{"Huge", QString(300, u'9'), u"N"_s, std::nullopt}),
+    ::testing::Values(CoordinateCase{"North", u"4916.45"_s, u"N"_s, kLatitude, 49.0 + 16.45 / 60},
+                      CoordinateCase{"West", u"12311.12"_s, u"W"_s, kLongitude, -(123.0 + 11.12 / 60)},
+                      CoordinateCase{"LowerCaseSouth", u"4916.45"_s, u"s"_s, kLatitude, -(49.0 + 16.45 / 60)},
+                      CoordinateCase{"LowerCaseWest", u"12311.12"_s, u"w"_s, kLongitude, -(123.0 + 11.12 / 60)},
+                      CoordinateCase{"LowerCaseNorth", u"4916.45"_s, u"n"_s, kLatitude, 49.0 + 16.45 / 60},
+                      CoordinateCase{"LowerCaseEast", u"12311.12"_s, u"e"_s, kLongitude, 123.0 + 11.12 / 60},
+                      CoordinateCase{"NoFraction", u"4916"_s, u"N"_s, kLatitude, 49.0 + 16.0 / 60},
+                      CoordinateCase{"ShortIntegerPart", u"16.45"_s, u"N"_s, kLatitude, std::nullopt},
+                      CoordinateCase{"SixtyMinutes", u"4960.00"_s, u"N"_s, kLatitude, std::nullopt},
+                      CoordinateCase{"LatitudePast90", u"9100.00"_s, u"N"_s, kLatitude, std::nullopt},
+                      CoordinateCase{"LatitudePast90WithAnEastLetter", u"9100.00"_s, u"E"_s, kLatitude, std::nullopt},
+                      CoordinateCase{"LatitudeWithoutHemisphere", u"4916.45"_s, QString(), kLatitude, std::nullopt},
+                      CoordinateCase{"LongitudeAllows91", u"09100.00"_s, u"E"_s, kLongitude, 91.0},
+                      CoordinateCase{"LongitudeAllows180", u"18000.00"_s, u"W"_s, kLongitude, -180.0},
+                      CoordinateCase{"LongitudePast180", u"18100.00"_s, u"E"_s, kLongitude, std::nullopt},
+                      CoordinateCase{"LongitudeWithoutHemisphere", u"17959.00"_s, QString(), kLongitude, std::nullopt},
+                      CoordinateCase{"UnknownLetter", u"4916.45"_s, u"X"_s, kLatitude, std::nullopt},
+                      CoordinateCase{"LetterAndMore", u"4916.45"_s, u"NS"_s, kLatitude, std::nullopt},
+                      CoordinateCase{"Empty", QString(), u"N"_s, kLatitude, std::nullopt},
+                      CoordinateCase{"NotANumber", u"nan00.0"_s, u"N"_s, kLatitude, std::nullopt},
+                      CoordinateCase{"InfiniteDegrees", u"inf00.0"_s, u"E"_s, kLongitude, std::nullopt},
+                      CoordinateCase{"Letters", u"ab12.5"_s, u"N"_s, kLatitude, std::nullopt},
+                      CoordinateCase{"Huge", QString(300, u'9'), u"N"_s, kLatitude, std::nullopt}),
     [](const auto &info) { return info.param.name; });
 
 TEST(NMEA0183ParserTest, UtcDatesFollowTheTwoDigitYearRule)
@@ -168,6 +183,10 @@ TEST(NMEA0183ParserTest, UtcDatesFollowTheTwoDigitYearRule)
     EXPECT_FALSE(utcDate(u"1234inf"_s, u"230394"_s));
     EXPECT_FALSE(utcDate(u"1234nan"_s, u"230394"_s));
     EXPECT_FALSE(utcDate(u"12341e300"_s, u"230394"_s));
+    // Zeros mark a date the receiver does not know yet.
+    EXPECT_FALSE(utcDate(u"123519"_s, u"000000"_s));
+    EXPECT_FALSE(utcDate(u"123519"_s, u"000394"_s));
+    EXPECT_FALSE(utcDate(u"123519"_s, u"230094"_s));
     // Out-of-range parts roll over as on a calendar.
     EXPECT_EQ(utcDate(u"000000"_s, 32, 1, 2024), QDateTime(QDate(2024, 2, 1), QTime(0, 0), Qt::UTC));
     EXPECT_EQ(utcDate(u"000000"_s, 1, 13, 2024), QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC));

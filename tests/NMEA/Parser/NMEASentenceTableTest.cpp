@@ -281,6 +281,38 @@ INSTANTIATE_TEST_SUITE_P(
             [](const BoatDataStore &s) { EXPECT_FALSE(s.latitude()); }),
         row("GLLStatusV", u"$GPGLL,4916.45,N,12311.12,W,225444,V"_s,
             [](const BoatDataStore &s) { EXPECT_FALSE(s.latitude()); }),
+        SentenceCase{"GSAAfterGGAGivesFixModeAndPDOP",
+                     {u"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"_s,
+                      u"$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1"_s},
+                     [](const BoatDataStore &s) {
+                         EXPECT_EQ(s.fixMode(), 3);
+                         near(s.pdop(), 2.5);
+                         EXPECT_EQ(s.meta(BoatField::GPSQuality)->sentence, u"GGA"_s);
+                     }},
+        row("RMCZeroDateIsNoDate", u"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,000000"_s,
+            [](const BoatDataStore &s) {
+                EXPECT_FALSE(s.gpsTime());
+                EXPECT_FALSE(s.meta(BoatField::GPSTime));
+            }),
+        row("RMCZeroMonthIsNoDate", u"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230024"_s,
+            [](const BoatDataStore &s) { EXPECT_FALSE(s.gpsTime()); }),
+        row("GLLLatitudeWithoutHemisphere", u"$GPGLL,9100.00,,12311.12,W,225444,A"_s,
+            [](const BoatDataStore &s) { EXPECT_FALSE(s.latitude()); }),
+        row("GLLLatitudeWithEast", u"$GPGLL,17959.00,E,12311.12,W,225444,A"_s,
+            [](const BoatDataStore &s) { EXPECT_FALSE(s.latitude()); }),
+        row("GLLLongitude181WithAValidLatitude", u"$GPGLL,4916.45,N,18100.00,E,225444,A"_s,
+            [](const BoatDataStore &s) {
+                EXPECT_FALSE(s.latitude());
+                EXPECT_FALSE(s.longitude());
+                EXPECT_FALSE(s.gpsFix());
+            }),
+        row("GGALowerCaseHemispheres", u"$GPGGA,123519,4332.69262,s,00420.000,w,1,08,0.9,545.4,M,46.9,M,,"_s,
+            [](const BoatDataStore &s) {
+                near(s.latitude(), -(43.0 + 32.69262 / 60));
+                near(s.longitude(), -(4.0 + 20.0 / 60));
+            }),
+        row("GGAUnknownHemisphereLetter", u"$GPGGA,123519,4807.038,X,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"_s,
+            [](const BoatDataStore &s) { EXPECT_FALSE(s.latitude()); }),
         SentenceCase{"GSANeverOverwritesAKnownCount",
                      {u"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"_s,
                       u"$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1"_s},

@@ -140,6 +140,10 @@ void fillField(BoatDataStore &store, BoatField field, NMEAInstant when)
         store.setLongitude(-3.1);
         store.setGpsFix(true);
         break;
+    case BoatField::FixMode:
+        store.setFixMode(3);
+        store.setPdop(2.5);
+        break;
     case BoatField::Depth: store.setDepth(12.3); break;
     case BoatField::WaterTemp: store.setWaterTemperature(14.0); break;
     default: break;
@@ -151,6 +155,7 @@ bool holdsValue(const BoatDataStore &store, BoatField field)
 {
     switch (field) {
     case BoatField::Position: return store.latitude() || store.longitude() || store.gpsFix();
+    case BoatField::FixMode: return store.fixMode() || store.pdop();
     case BoatField::Depth: return store.depth().has_value();
     case BoatField::WaterTemp: return store.waterTemperature().has_value();
     default: return false;
@@ -176,6 +181,7 @@ TEST_P(StalenessTest, ValueStaysUpToItsLimitAndIsClearedAfter)
 
 INSTANTIATE_TEST_SUITE_P(Classes, StalenessTest,
                          ::testing::Values(StalenessCase{"FastPosition", BoatField::Position, 15'000},
+                                           StalenessCase{"MediumFixMode", BoatField::FixMode, 30'000},
                                            StalenessCase{"MediumDepth", BoatField::Depth, 30'000},
                                            StalenessCase{"SlowWaterTemp", BoatField::WaterTemp, 180'000}),
                          [](const auto &info) { return info.param.name; });
@@ -185,6 +191,8 @@ TEST(BoatDataUpkeepTest, ClearingFollowsEachFieldsProperties)
     BoatDataStore store;
     store.setGpsFix(true);
     store.setSatelliteCount(9);
+    store.setFixMode(3);
+    store.setPdop(2.5);
     store.setHeadingMagnetic(100);
     store.setHeadingTrue(102);
     store.setMagneticVariation(-2);
@@ -195,6 +203,8 @@ TEST(BoatDataUpkeepTest, ClearingFollowsEachFieldsProperties)
     store.pruneStale(at(31'000));
     EXPECT_TRUE(store.gpsFix()); // quality going stale leaves the fix flag
     EXPECT_FALSE(store.satelliteCount());
+    EXPECT_EQ(store.fixMode(), 3); // fix mode and PDOP have a source of their own
+    EXPECT_EQ(store.pdop(), 2.5);
     EXPECT_EQ(store.magneticVariation(), -2); // 180 s field
     EXPECT_FALSE(store.headingMagnetic());
     EXPECT_EQ(store.heading(), 102); // now follows the true heading
