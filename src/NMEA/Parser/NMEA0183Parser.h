@@ -33,6 +33,8 @@ bool parse(QStringView sentence, BoatDataStore &store, NMEAInstant now);
 [[nodiscard]] std::optional<double> number(QStringView text);
 /** A whole decimal number: optional sign then digits only, no trimming; none otherwise. */
 [[nodiscard]] std::optional<int> integer(QStringView text);
+/** An east/west correction signed by its letter: negative for "W" in either case, as senders use both. */
+[[nodiscard]] double signedEastWest(double value, QStringView letter);
 /** Which coordinate a value is, for its range. */
 enum class Axis { Latitude, Longitude };
 /**

@@ -79,6 +79,11 @@ std::optional<int> NMEA0183Parser::integer(QStringView text)
     return int(value);
 }
 
+double NMEA0183Parser::signedEastWest(double value, QStringView letter)
+{
+    return letter.compare(u"W", Qt::CaseInsensitive) == 0 ? -value : value;
+}
+
 std::optional<double> NMEA0183Parser::coordinate(QStringView value, QStringView hemisphere, Axis axis)
 {
     const bool negative = hemisphere == u"S" || hemisphere == u"s" || hemisphere == u"W" || hemisphere == u"w";

@@ -109,14 +109,14 @@ bool NMEAMotionSentences::parseHDG(const NMEAFields &f, const NMEASentenceContex
     double heading = *sensor;
     if (f.size() >= 4) {
         if (const std::optional<double> deviation = number(f[2]))
-            heading += f[3] == u"W" ? -*deviation : *deviation;
+            heading += NMEA0183Parser::signedEastWest(*deviation, f[3]);
     }
     if (c.accept(BoatField::HeadingMagnetic, 3))
         writeHeadingMagnetic(heading, c);
     if (f.size() >= 6) {
         const std::optional<double> variation = number(f[4]);
         if (variation && c.accept(BoatField::Variation, 3))
-            c.store.setMagneticVariation(f[5] == u"W" ? -*variation : *variation);
+            c.store.setMagneticVariation(NMEA0183Parser::signedEastWest(*variation, f[5]));
     }
     return true;
 }

@@ -57,7 +57,7 @@ bool NMEAPositionSentences::parseRMC(const NMEAFields &f, const NMEASentenceCont
     if (f.size() >= 12) {
         const std::optional<double> variation = number(f[10]);
         if (variation && c.accept(BoatField::Variation, 1))
-            c.store.setMagneticVariation(f[11] == u"W" ? -*variation : *variation);
+            c.store.setMagneticVariation(NMEA0183Parser::signedEastWest(*variation, f[11]));
     }
     return true;
 }

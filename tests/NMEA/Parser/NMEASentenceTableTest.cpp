@@ -133,6 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
                 near(s.headingMagnetic(), 98);
                 near(s.magneticVariation(), 3);
             }),
+        row("HDGLowerCaseWest", u"$HCHDG,100,2,w,3,w"_s,
+            [](const BoatDataStore &s) {
+                near(s.headingMagnetic(), 98);
+                near(s.magneticVariation(), -3);
+            }),
         row("ROT", u"$TIROT,-3.5,A"_s, [](const BoatDataStore &s) { near(s.rateOfTurn(), -3.5); }),
         row("RSA", u"$IIRSA,-5.2,A,,V"_s, [](const BoatDataStore &s) { near(s.rudder(), -5.2); }),
         row("RSAPortSensor", u"$IIRSA,,V,4.0,A"_s, [](const BoatDataStore &s) { near(s.rudder(), 4.0); })),
