@@ -73,8 +73,13 @@ void PreferencesStore::writeCache()
 {
     // The pending mark travels with the document: a change whose upload failed survives a restart.
     const JSONValue cache = JSONValue::object({{"document", JSONValue(m_document)}, {"pending", m_pending}});
-    if (const QByteArray bytes = cache.data(); bytes != "null")
-        CacheFile::write(cachePath(), bytes);
+    const QByteArray bytes = cache.data();
+    if (bytes == "null")
+        return;
+    // The store keeps the change in memory, pending; the next upload or load writes it again.
+    setCacheError(CacheFile::write(cachePath(), bytes)
+                      ? QString()
+                      : QStringLiteral("Les préférences n’ont pas pu être enregistrées sur cet appareil."));
 }
 
 void PreferencesStore::apply(const JSONValue::Object &document)
@@ -92,6 +97,9 @@ QCoro::Task<> PreferencesStore::load()
 {
     const QPointer<PreferencesStore> self(this);
     const quint64 generation = m_generation;
+    const quint64 acknowledged = m_acknowledged;
+    if (!m_cacheError.isEmpty())
+        writeCache();
     std::optional<JSONValue> reply;
     try {
         reply = co_await m_client.get<JSONValue>(kPath, {}, kTimeout);
@@ -105,7 +113,8 @@ QCoro::Task<> PreferencesStore::load()
         co_return;
     }
     const JSONValue *preferences = (*reply)[u"preferences"];
-    if (preferences && preferences->asObject()) {
+    // A save acknowledged while the fetch ran replaced the server's document after it was read.
+    if (preferences && preferences->asObject() && acknowledged == m_acknowledged) {
         JSONValue::Object document = *preferences->asObject();
         if (m_pending) {
             // A change the server never acknowledged: the server's other settings join it,
@@ -159,10 +168,18 @@ QCoro::Task<> PreferencesStore::save(JSONValue document, CancelToken cancel, boo
     try {
         co_await m_client.call("PUT", kPath, JSONValue(std::move(body)), {}, {}, kTimeout);
     } catch (const APIError &) {
-        co_return; // the change stays cached and pending; the next save or load sends it
+        // The change stays pending; the next save or load sends it.
+        if (self && generation == m_generation && !m_cacheError.isEmpty())
+            writeCache();
+        co_return;
     }
-    if (self && generation == m_generation && seq == m_saveSeq) {
+    if (!self || generation != m_generation)
+        co_return;
+    ++m_acknowledged;
+    if (seq == m_saveSeq) {
         m_pending = false;
+        writeCache();
+    } else if (!m_cacheError.isEmpty()) {
         writeCache();
     }
 }
@@ -183,6 +200,14 @@ void PreferencesStore::reset()
     setThemeMode(std::nullopt);
     setIsLoaded(false);
     CacheFile::remove(cachePath());
+}
+
+void PreferencesStore::setCacheError(QString text)
+{
+    if (m_cacheError == text)
+        return;
+    m_cacheError = std::move(text);
+    Q_EMIT cacheErrorChanged();
 }
 
 void PreferencesStore::setSettings(Settings settings)

@@ -21,13 +21,16 @@ class Clock;
  * from the device cache; load() replaces it with the server's at session start; every
  * change is cached at once and sent 0.5 s after the last one. A change the server has not
  * acknowledged is never replaced by the server's copy: load() merges it and sends it again,
- * and reset() sends a save still waiting before it forgets the account. Main thread only.
+ * and reset() sends a save still waiting before it forgets the account. A cache file that
+ * cannot be written shows in `cacheError` and is written again after the next upload or at
+ * the next load. Main thread only.
  */
 class PreferencesStore : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY isLoadedChanged)
     Q_PROPERTY(QString themeMode READ themeModeText NOTIFY themeModeChanged)
+    Q_PROPERTY(QString cacheError READ cacheError NOTIFY cacheErrorChanged)
 
 public:
     using Settings = std::map<QString, JSONValue, std::less<>>;
@@ -44,8 +47,10 @@ public:
 
     /**
      * Fetches the server's document and shows it, merged with a change still waiting to be
-     * sent (the local values win and go out again). On failure keeps what it shows. Marks
-     * the store loaded at the end (after a failure only when settings are shown); never throws.
+     * sent (the local values win and go out again). A document fetched before a save was
+     * acknowledged is older than what the store shows and is dropped. On failure keeps what
+     * it shows. Marks the store loaded at the end (after a failure only when settings are
+     * shown); never throws.
      */
     QCoro::Task<> load();
     /**
@@ -68,6 +73,8 @@ public:
     [[nodiscard]] const JSONValue::Object &document() const { return m_document; }
     /** True while a change is cached but not yet acknowledged by the server. */
     [[nodiscard]] bool hasPendingChanges() const { return m_pending; }
+    /** The French text shown while the last cache write failed; empty once one succeeds. */
+    [[nodiscard]] const QString &cacheError() const { return m_cacheError; }
     /** The cache file. */
     [[nodiscard]] QString cachePath() const;
 
@@ -84,6 +91,7 @@ Q_SIGNALS:
     void isLoadedChanged();
     void settingsChanged();
     void themeModeChanged();
+    void cacheErrorChanged();
 
 private:
     QCoro::Task<> save(JSONValue document, CancelToken cancel, bool wait);
@@ -91,6 +99,7 @@ private:
     void writeCache();
     void restore();
     void setIsLoaded(bool isLoaded);
+    void setCacheError(QString text);
 
     APIClient &m_client;
     Clock &m_clock;
@@ -103,5 +112,7 @@ private:
     std::optional<JSONValue> m_waitingSave; // the document of the save still inside its wait
     CancelToken m_saveTask;
     quint64 m_saveSeq = 0; // raised by each save: only the newest acknowledgement clears m_pending
+    quint64 m_acknowledged = 0; // raised by each acknowledged save: a fetch started before is stale
+    QString m_cacheError;
     quint64 m_generation = 0; // bumped by reset(): a load in flight belongs to the old session
 };

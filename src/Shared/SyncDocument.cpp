@@ -92,8 +92,13 @@ void SyncDocument::restore()
 void SyncDocument::persist()
 {
     const QByteArray bytes = CachedState{m_json, m_revision, m_pendingUpload}.toJSON().data();
-    if (bytes != "null")
-        CacheFile::write(cachePath(), bytes);
+    if (bytes == "null")
+        return;
+    // The document in memory stays as it is: a change not yet on the server is still sent,
+    // and the next pull writes the file again.
+    setCacheError(CacheFile::write(cachePath(), bytes)
+                      ? QString()
+                      : QStringLiteral("Les données synchronisées n’ont pas pu être enregistrées sur cet appareil."));
 }
 
 void SyncDocument::save(JSONValue value)
@@ -108,6 +113,8 @@ void SyncDocument::save(JSONValue value)
 QCoro::Task<> SyncDocument::pull()
 {
     const QPointer<SyncDocument> self(this);
+    if (!m_cacheError.isEmpty())
+        persist();
     if (m_pendingUpload && m_json) {
         co_await push(*m_json, 0);
         if (!self)
@@ -166,7 +173,9 @@ QCoro::Task<> SyncDocument::push(JSONValue value, int attempt)
         const std::optional<Envelope> server = co_await fetch();
         if (self && server) {
             setRevision(server->revision);
-            JSONValue merged = m_merge(value, server->json);
+            // The newest local value, not the one this push carried: a later save may have
+            // replaced it meanwhile, and its own push may have failed.
+            JSONValue merged = m_merge(m_json.value_or(value), server->json);
             setJson(merged);
             persist();
             co_await push(std::move(merged), attempt + 1);
@@ -198,6 +207,14 @@ void SyncDocument::setPendingUpload(bool pending)
         return;
     m_pendingUpload = pending;
     Q_EMIT pendingUploadChanged();
+}
+
+void SyncDocument::setCacheError(QString text)
+{
+    if (m_cacheError == text)
+        return;
+    m_cacheError = std::move(text);
+    Q_EMIT cacheErrorChanged();
 }
 
 void SyncDocument::addPush(int delta)

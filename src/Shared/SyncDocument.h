@@ -16,7 +16,8 @@ class APIClient;
  * and pushed in the background; a push that meets a newer revision merges with the
  * server's copy through `merge` and tries again, at most four writes in all. A pending
  * change is never replaced by the server's copy: a pull merges it instead and it is sent
- * again. No error leaves the document. Main thread only.
+ * again. No server error leaves the document; a cache file that cannot be written shows
+ * in `cacheError` and is written again by the next pull. Main thread only.
  */
 class SyncDocument : public QObject
 {
@@ -24,6 +25,7 @@ class SyncDocument : public QObject
     Q_PROPERTY(qint64 revision READ revision NOTIFY revisionChanged)
     Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY isSyncingChanged)
     Q_PROPERTY(bool pendingUpload READ pendingUpload NOTIFY pendingUploadChanged)
+    Q_PROPERTY(QString cacheError READ cacheError NOTIFY cacheErrorChanged)
 
 public:
     /** Builds the value to send again after a conflict, from the value being sent and the server's. */
@@ -43,6 +45,8 @@ public:
     [[nodiscard]] qint64 revision() const { return m_revision; }
     [[nodiscard]] bool isSyncing() const { return m_pushes > 0; }
     [[nodiscard]] bool pendingUpload() const { return m_pendingUpload; }
+    /** The French text shown while the last cache write failed; empty once one succeeds. */
+    [[nodiscard]] const QString &cacheError() const { return m_cacheError; }
     /** Replaces the conflict rule; the default keeps the value being sent. */
     void setMerge(Merge merge) { m_merge = std::move(merge); }
     /** The cache file of the document. */
@@ -58,6 +62,7 @@ Q_SIGNALS:
     void revisionChanged();
     void isSyncingChanged();
     void pendingUploadChanged();
+    void cacheErrorChanged();
 
 private:
     struct Envelope
@@ -74,6 +79,7 @@ private:
     void setRevision(qint64 revision);
     void setPendingUpload(bool pending);
     void addPush(int delta);
+    void setCacheError(QString text);
 
     QString m_kind;
     APIClient &m_client;
@@ -82,5 +88,6 @@ private:
     qint64 m_revision = 0;
     bool m_pendingUpload = false;
     int m_pushes = 0;
+    QString m_cacheError;
     Merge m_merge;
 };

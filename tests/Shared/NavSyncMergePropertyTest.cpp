@@ -50,13 +50,161 @@ void forEachCase(Check check)
     }
 }
 
+// The reference merge below is written from the merge rules alone, without the production
+// helpers, so that the properties and the full comparison check the merge against something
+// other than itself.
+
+// When an element last changed, as weighed against its tombstone: route plans and zones by
+// their edit time, active routes by their creation; the other kinds carry no such time, so
+// any tombstone deletes them.
+std::optional<qint64> changeTime(const SavedWaypoint &) { return std::nullopt; }
+std::optional<qint64> changeTime(const WaypointList &) { return std::nullopt; }
+std::optional<qint64> changeTime(const ZoneList &) { return std::nullopt; }
+std::optional<qint64> changeTime(const WaypointRoutePlan &plan) { return plan.updatedAt; }
+std::optional<qint64> changeTime(const ExclusionZone &zone) { return zone.updatedAt; }
+std::optional<qint64> changeTime(const ActiveNavigationRoute &route) { return route.createdAt; }
+
+// A deletion at or after the element's last change wins; only a strictly later change survives it.
+template<typename T>
+bool survivesDeletion(const T &element, const TombstoneMap &deleted)
+{
+    if (!deleted.count(element.id))
+        return true;
+    const std::optional<qint64> changed = changeTime(element);
+    return changed.has_value() && *changed > deleted.at(element.id);
+}
+
+template<typename T>
+const T &keepLocal(const T &kept, const T &)
+{
+    return kept;
+}
+
+template<typename T>
+const T &keepNewer(const T &kept, const T &incoming)
+{
+    return incoming.updatedAt > kept.updatedAt ? incoming : kept;
+}
+
+// Local survivors first (the first of a repeated id), then the remote survivors not seen yet;
+// a remote version of a kept id replaces it in place when `pick` chooses it.
+template<typename T, typename Pick>
+std::vector<T> referenceUnion(const std::vector<T> &local, const std::vector<T> &remote, const TombstoneMap &deleted,
+                              Pick pick)
+{
+    std::vector<T> result;
+    const auto findId = [&](const QString &id) {
+        return std::find_if(result.begin(), result.end(), [&](const T &element) { return element.id == id; });
+    };
+    for (const T &element : local) {
+        if (survivesDeletion(element, deleted) && findId(element.id) == result.end())
+            result.push_back(element);
+    }
+    for (const T &element : remote) {
+        if (!survivesDeletion(element, deleted))
+            continue;
+        if (const auto kept = findId(element.id); kept != result.end())
+            *kept = T(pick(*kept, element));
+        else
+            result.push_back(element);
+    }
+    return result;
+}
+
+// The newest deletion time of each id, never below 0. The generated documents stay far
+// below the 500-entry bound, which the tombstone property covers on its own.
+TombstoneMap referenceTombstones(const TombstoneMap &a, const TombstoneMap &b)
+{
+    TombstoneMap result;
+    for (const TombstoneMap *map : {&a, &b}) {
+        for (const auto &[id, time] : *map)
+            result[id] = std::max({result[id], time, qint64(0)});
+    }
+    EXPECT_LT(result.size(), size_t(500));
+    return result;
+}
+
+template<typename T>
+bool holdsId(const std::vector<T> &elements, const QString &id)
+{
+    return std::any_of(elements.begin(), elements.end(), [&](const T &element) { return element.id == id; });
+}
+
+WaypointsSyncDocument referenceWaypoints(const WaypointsSyncDocument &local, const WaypointsSyncDocument &remote)
+{
+    const TombstoneMap deleted = referenceTombstones(local.deleted, remote.deleted);
+    const WaypointLibrary &mine = local.library;
+    const WaypointLibrary &theirs = remote.library;
+    const QString fallback = u"default"_s;
+
+    std::vector<WaypointList> lists = referenceUnion(mine.lists, theirs.lists, deleted, keepLocal<WaypointList>);
+    if (!holdsId(lists, fallback))
+        lists.insert(lists.begin(), WaypointList{fallback, u"Mes waypoints"_s, true});
+
+    std::vector<SavedWaypoint> waypoints =
+        referenceUnion(mine.waypoints, theirs.waypoints, deleted, keepLocal<SavedWaypoint>);
+    std::optional<QString> active;
+    for (const SavedWaypoint &waypoint : mine.waypoints) {
+        if (!active && waypoint.active && holdsId(waypoints, waypoint.id))
+            active = waypoint.id;
+    }
+    for (const SavedWaypoint &waypoint : waypoints) {
+        if (!active && waypoint.active)
+            active = waypoint.id;
+    }
+    for (SavedWaypoint &waypoint : waypoints) {
+        if (!holdsId(lists, waypoint.listId))
+            waypoint.listId = fallback;
+        waypoint.active = waypoint.id == active;
+    }
+
+    std::vector<WaypointRoutePlan> plans = referenceUnion(orEmpty(mine.routes), orEmpty(theirs.routes), deleted,
+                                                          keepNewer<WaypointRoutePlan>);
+    std::vector<ZoneList> zoneLists =
+        referenceUnion(orEmpty(mine.zoneLists), orEmpty(theirs.zoneLists), deleted, keepLocal<ZoneList>);
+    if (!holdsId(zoneLists, fallback))
+        zoneLists.insert(zoneLists.begin(), ZoneList{fallback, u"Mes zones"_s, true});
+    std::vector<ExclusionZone> zones =
+        referenceUnion(orEmpty(mine.zones), orEmpty(theirs.zones), deleted, keepNewer<ExclusionZone>);
+    for (ExclusionZone &zone : zones) {
+        if (!holdsId(zoneLists, zone.listId))
+            zone.listId = fallback;
+    }
+
+    WaypointLibrary library;
+    library.waypoints = std::move(waypoints);
+    library.lists = std::move(lists);
+    library.routes = std::move(plans);
+    library.zones = std::move(zones);
+    library.zoneLists = std::move(zoneLists);
+    return {std::move(library), deleted};
+}
+
+NavigationRoutesSyncDocument referenceRoutes(const NavigationRoutesSyncDocument &local,
+                                             const NavigationRoutesSyncDocument &remote)
+{
+    const TombstoneMap deleted = referenceTombstones(local.deleted, remote.deleted);
+    std::vector<ActiveNavigationRoute> routes =
+        referenceUnion(local.routes, remote.routes, deleted, keepLocal<ActiveNavigationRoute>);
+    std::stable_sort(routes.begin(), routes.end(), [](const auto &a, const auto &b) { return a.createdAt > b.createdAt; });
+    if (routes.size() > 40)
+        routes.resize(40);
+    return {std::move(routes), deleted};
+}
+
+template<typename Document>
+std::string jsonOf(const Document &document)
+{
+    return document.toJSON().data().toStdString();
+}
+
 // The ids of `side` that no tombstone of `deleted` outweighs.
 template<typename T>
 QSet<QString> survivors(const std::vector<T> &side, const TombstoneMap &deleted)
 {
     QSet<QString> ids;
     for (const T &element : side) {
-        if (NavSyncMerge::outlives(element, deleted))
+        if (survivesDeletion(element, deleted))
             ids.insert(element.id);
     }
     return ids;
@@ -70,7 +218,7 @@ void expectTombstonesRespected(const std::vector<T> &merged, const std::vector<T
 {
     for (const T &element : merged) {
         if (element.id != exempt) {
-            EXPECT_TRUE(NavSyncMerge::outlives(element, deleted)) << qPrintable(element.id) << " came back";
+            EXPECT_TRUE(survivesDeletion(element, deleted)) << qPrintable(element.id) << " came back";
         }
     }
     const QSet<QString> expected = survivors(local, deleted) + survivors(remote, deleted);
@@ -164,6 +312,17 @@ TEST(NavSyncMergePropertyTest, WaypointsMergeHonoursTombstonesAndRepairsTheLibra
     });
 }
 
+TEST(NavSyncMergePropertyTest, WaypointsMergeMatchesTheReference)
+{
+    forEachCase([](NavDataGenerator &generate) {
+        const WaypointsSyncDocument local = generate.waypointsDocument();
+        const WaypointsSyncDocument remote = generate.waypointsDocument();
+        const WaypointsSyncDocument merged = NavSyncMerge::waypoints(local, remote);
+        const WaypointsSyncDocument expected = referenceWaypoints(local, remote);
+        EXPECT_TRUE(merged == expected) << "merged   " << jsonOf(merged) << "\nexpected " << jsonOf(expected);
+    });
+}
+
 TEST(NavSyncMergePropertyTest, WaypointsMergeIsIdempotent)
 {
     forEachCase([](NavDataGenerator &generate) {
@@ -217,14 +376,14 @@ TEST(NavSyncMergePropertyTest, RoutesMergeHonoursTombstonesAndBounds)
                                    [](const auto &a, const auto &b) { return a.createdAt > b.createdAt; }));
         EXPECT_EQ(qsizetype(idsOf(routes).size()), qsizetype(routes.size()));
         for (const ActiveNavigationRoute &route : routes)
-            EXPECT_TRUE(NavSyncMerge::outlives(route, merged.deleted)) << qPrintable(route.id) << " came back";
+            EXPECT_TRUE(survivesDeletion(route, merged.deleted)) << qPrintable(route.id) << " came back";
 
         // The version each surviving id keeps is its first local one, else its first remote one;
         // every kept version newer than the oldest route in the result is in it.
         std::map<QString, qint64> chosen;
         for (const auto *side : {&local.routes, &remote.routes}) {
             for (const ActiveNavigationRoute &route : *side) {
-                if (NavSyncMerge::outlives(route, merged.deleted))
+                if (survivesDeletion(route, merged.deleted))
                     chosen.try_emplace(route.id, route.createdAt);
             }
         }
@@ -241,6 +400,17 @@ TEST(NavSyncMergePropertyTest, RoutesMergeHonoursTombstonesAndBounds)
             EXPECT_EQ(route.createdAt, chosen[route.id]) << qPrintable(route.id) << " kept the wrong version";
         }
         EXPECT_EQ(qsizetype(routes.size()), std::min(qsizetype(chosen.size()), NavigationRoutesSyncDocument::kMaxRoutes));
+    });
+}
+
+TEST(NavSyncMergePropertyTest, RoutesMergeMatchesTheReference)
+{
+    forEachCase([](NavDataGenerator &generate) {
+        const NavigationRoutesSyncDocument local = generate.routesDocument();
+        const NavigationRoutesSyncDocument remote = generate.routesDocument();
+        const NavigationRoutesSyncDocument merged = NavSyncMerge::routes(local, remote);
+        const NavigationRoutesSyncDocument expected = referenceRoutes(local, remote);
+        EXPECT_TRUE(merged == expected) << "merged   " << jsonOf(merged) << "\nexpected " << jsonOf(expected);
     });
 }
 

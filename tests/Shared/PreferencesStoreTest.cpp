@@ -1,14 +1,19 @@
 // The account preferences: module switches, and changes that reach the server even across a
-// sign-out or a failed upload, against the devserver in virtual time.
+// sign-out or a failed upload, against the devserver in virtual time; the saving rules and
+// the order of late replies against a scripted server.
 
 #include "SyncAccount.h"
 
+#include "Core/AppConfig.h"
 #include "Shared/CacheFile.h"
 #include "Shared/PreferencesStore.h"
 
 #include "Support/DevServer.h"
+#include "Support/ScriptedHttpServer.h"
 #include "Support/TestAsync.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 #include <gtest/gtest.h>
@@ -137,4 +142,221 @@ TEST_F(PreferencesStoreTest, AccessorsReadOnlyTheirOwnType)
     EXPECT_EQ(store->strings(QStringLiteral("list")), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_TRUE(store->strings(QStringLiteral("text")).isEmpty());
     EXPECT_EQ(store->string(QStringLiteral("number"), QStringLiteral("défaut")), QStringLiteral("défaut"));
+}
+
+namespace {
+
+/** A store against a scripted server in virtual time: what each PUT carried, and when. */
+class ScriptedPreferencesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
+        client = std::make_unique<APIClient>();
+        CacheFile::remove(makeStore()->cachePath());
+        server.setDefaultReply(ScriptedReply::json(200, "{}"));
+    }
+
+    std::unique_ptr<PreferencesStore> makeStore(const QString &folder = CacheFile::dataFolder(u"preferences-scripted"_qs))
+    {
+        return std::make_unique<PreferencesStore>(*client, Clock::shared(), folder);
+    }
+
+    /** The documents the PUTs carried, in order. */
+    std::vector<JSONValue> sentDocuments() const
+    {
+        std::vector<JSONValue> documents;
+        for (const RecordedRequest &request : server.requests()) {
+            const std::optional<JSONValue> body = JSONValue::from(request.body);
+            if (request.method == "PUT" && body && (*body)[u"preferences"])
+                documents.push_back(*(*body)[u"preferences"]);
+        }
+        return documents;
+    }
+
+    bool sent(size_t count) const
+    {
+        return TestAsync::spinUntil([&] { return sentDocuments().size() >= count; });
+    }
+
+    /** The document the cache file holds. */
+    static JSONValue cachedDocument(const PreferencesStore &store)
+    {
+        const std::optional<QByteArray> bytes = CacheFile::read(store.cachePath());
+        const std::optional<JSONValue> cache = bytes ? JSONValue::from(*bytes) : std::nullopt;
+        return cache && (*cache)[u"document"] ? *(*cache)[u"document"] : JSONValue();
+    }
+
+    TestAsync::VirtualTime time;
+    ScriptedHttpServer server;
+    std::unique_ptr<APIClient> client;
+};
+
+struct DarkModeCase
+{
+    std::string name;
+    QString themeMode;
+    bool isDarkMode;
+    friend void PrintTo(const DarkModeCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class DarkModeTest : public ScriptedPreferencesTest, public ::testing::WithParamInterface<DarkModeCase>
+{
+};
+
+} // namespace
+
+TEST_P(DarkModeTest, OnlyLightExactlyIsLight)
+{
+    const DarkModeCase &c = GetParam();
+    auto store = makeStore();
+    store->setThemeMode(c.themeMode);
+    store->scheduleSave();
+    time.advance(500ms);
+    ASSERT_TRUE(sent(1));
+    EXPECT_EQ(sentDocuments().front(), JSONValue::object({{"settings", JSONValue::object({})},
+                                                          {"themeMode", c.themeMode},
+                                                          {"isDarkMode", c.isDarkMode}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DarkModeTest,
+                         ::testing::Values(DarkModeCase{"NightRed", u"night-red"_qs, true},
+                                           DarkModeCase{"Dark", u"dark"_qs, true},
+                                           DarkModeCase{"Light", u"light"_qs, false},
+                                           DarkModeCase{"CapitalisedLight", u"Light"_qs, true}),
+                         [](const auto &info) { return info.param.name; });
+
+TEST_F(ScriptedPreferencesTest, ABurstOfChangesSendsOnePutWithTheLastDocument)
+{
+    auto store = makeStore();
+    for (int i = 1; i <= 5; ++i) {
+        if (i > 1)
+            time.advance(100ms);
+        store->setSettings({{u"step"_qs, JSONValue(i)}});
+        store->scheduleSave();
+    }
+    const JSONValue last = JSONValue::object({{"settings", JSONValue::object({{"step", 5}})}});
+    EXPECT_EQ(cachedDocument(*store), last);
+
+    time.advance(499ms);
+    TestAsync::spin();
+    EXPECT_TRUE(sentDocuments().empty());
+    time.advance(1ms);
+    ASSERT_TRUE(sent(1));
+    time.advance(2s);
+    TestAsync::spin();
+    EXPECT_EQ(sentDocuments(), std::vector<JSONValue>{last});
+}
+
+TEST_F(ScriptedPreferencesTest, ASaveWithoutThemeModeKeepsWhatTheDocumentHeld)
+{
+    auto store = makeStore();
+    server.enqueue(ScriptedReply::json(
+        200, R"({"preferences":{"settings":{},"themeMode":3,"isDarkMode":false,"extra":"x"}})"));
+    TestAsync::await(store->load());
+    ASSERT_FALSE(store->themeMode());
+    store->set(u"boats"_qs, {u"Alizé"_qs});
+    time.advance(500ms);
+    ASSERT_TRUE(sent(1));
+
+    auto fresh = makeStore(CacheFile::dataFolder(u"preferences-fresh"_qs));
+    fresh->set(u"boats"_qs, {u"Alizé"_qs});
+    time.advance(500ms);
+    ASSERT_TRUE(sent(2));
+
+    const JSONValue settings = JSONValue::object({{"boats", JSONValue::array({"Alizé"})}});
+    EXPECT_EQ(sentDocuments().at(0),
+              JSONValue::object({{"settings", settings}, {"themeMode", 3}, {"isDarkMode", false}, {"extra", "x"}}));
+    EXPECT_EQ(sentDocuments().at(1), JSONValue::object({{"settings", settings}}));
+}
+
+struct FailedLoadCase
+{
+    std::string name;
+    std::optional<PreferencesStore::Settings> cachedSettings; // none: no cache at all
+    bool isLoaded;
+    friend void PrintTo(const FailedLoadCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class FailedLoadTest : public ScriptedPreferencesTest, public ::testing::WithParamInterface<FailedLoadCase>
+{
+};
+
+TEST_P(FailedLoadTest, CountsAsLoadedOnlyWithCachedSettings)
+{
+    const FailedLoadCase &c = GetParam();
+    if (c.cachedSettings) {
+        auto earlier = makeStore();
+        earlier->setSettings(*c.cachedSettings);
+        earlier->setThemeMode(u"dark"_qs);
+        earlier->scheduleSave(); // cached at once; the program ends before the upload
+    }
+    auto store = makeStore();
+    server.enqueue(ScriptedReply::json(503, R"({"error":"Indisponible."})"));
+    TestAsync::await(store->load());
+    EXPECT_EQ(store->isLoaded(), c.isLoaded);
+    EXPECT_EQ(store->settings(), c.cachedSettings.value_or(PreferencesStore::Settings{}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailedLoadTest,
+    ::testing::Values(FailedLoadCase{"NoCache", std::nullopt, false},
+                      FailedLoadCase{"CachedWithoutSettings", PreferencesStore::Settings{}, false},
+                      FailedLoadCase{"CachedSettings", PreferencesStore::Settings{{u"units"_qs, JSONValue("metric")}}, true}),
+    [](const auto &info) { return info.param.name; });
+
+TEST_F(ScriptedPreferencesTest, AFetchOlderThanAnAcknowledgedSaveIsDropped)
+{
+    auto store = makeStore();
+    ScriptedReply slowFetch =
+        ScriptedReply::json(200, R"({"preferences":{"settings":{"units":"imperial"},"themeMode":"light"}})");
+    slowFetch.delay = 2s;
+    server.enqueue(slowFetch);
+    QCoro::Task<> loading = store->load();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return server.requests().size() == 1; }));
+
+    store->setThemeMode(u"dark"_qs);
+    store->scheduleSave();
+    time.advance(500ms);
+    ASSERT_TRUE(sent(1));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !store->hasPendingChanges(); }));
+
+    time.advance(2s);
+    TestAsync::await(std::move(loading));
+    EXPECT_TRUE(store->isLoaded());
+    EXPECT_EQ(store->themeMode(), u"dark"_qs);
+    const JSONValue saved = JSONValue::object({{"settings", JSONValue::object({})}, {"themeMode", "dark"}, {"isDarkMode", true}});
+    EXPECT_EQ(cachedDocument(*store), saved);
+
+    store->scheduleSave();
+    time.advance(500ms);
+    ASSERT_TRUE(sent(2));
+    EXPECT_EQ(sentDocuments().back(), saved);
+}
+
+TEST_F(ScriptedPreferencesTest, AChangeThatCouldNotBeCachedStaysPendingAndIsWrittenAgain)
+{
+    // A cache folder whose path is taken by a file: no write can succeed there.
+    const QString folder = CacheFile::dataFolder(u"preferences-blocked"_qs);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).absolutePath()));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    auto store = makeStore(folder);
+    store->set(u"boats"_qs, {u"Alizé"_qs});
+    EXPECT_EQ(store->cacheError(), u"Les préférences n’ont pas pu être enregistrées sur cet appareil."_qs);
+    EXPECT_TRUE(store->hasPendingChanges());
+
+    ASSERT_TRUE(QFile::remove(folder));
+    server.enqueue(ScriptedReply::json(503, R"({"error":"Indisponible."})"));
+    time.advance(500ms);
+    ASSERT_TRUE(sent(1));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return store->cacheError().isEmpty(); }));
+    EXPECT_TRUE(store->hasPendingChanges());
+
+    auto restarted = makeStore(folder);
+    EXPECT_TRUE(restarted->hasPendingChanges());
+    EXPECT_EQ(restarted->strings(u"boats"_qs), QStringList{u"Alizé"_qs});
 }

@@ -1,15 +1,24 @@
-// The generic revisioned document against the devserver: a change that has not reached the
-// server survives pulls, restarts and conflict loops.
+// The generic revisioned document against the devserver, and against a scripted server where
+// the order of replies matters: a change that has not reached the server survives pulls,
+// restarts, conflict loops, concurrent saves and a cache that cannot be written.
 
 #include "SyncAccount.h"
 
+#include "Core/AppConfig.h"
 #include "Shared/CacheFile.h"
 #include "Shared/SyncDocument.h"
 
 #include "Support/DevServer.h"
+#include "Support/ScriptedHttpServer.h"
 #include "Support/TestAsync.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
 #include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -112,4 +121,143 @@ TEST_F(SyncDocumentTest, AChangeMadeOfflineComesBackPendingAfterARestart)
     TestAsync::await(restarted->pull());
     EXPECT_FALSE(restarted->pendingUpload());
     EXPECT_GT(restarted->revision(), 0);
+}
+
+namespace {
+
+QByteArray envelope(const char *json, qint64 revision)
+{
+    return "{\"document\":{\"json\":" + QByteArray(json) + ",\"revision\":" + QByteArray::number(revision) + "}}";
+}
+
+/** A document against a scripted server in virtual time, so replies arrive in a chosen order. */
+class ScriptedSyncDocumentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
+        client = std::make_unique<APIClient>();
+        CacheFile::remove(makeDocument()->cachePath());
+    }
+
+    std::unique_ptr<SyncDocument> makeDocument(const QString &folder = CacheFile::dataFolder(u"sync-scripted"_qs))
+    {
+        auto document = std::make_unique<SyncDocument>(QStringLiteral("ui_state"), *client, folder);
+        document->setMerge(unite);
+        return document;
+    }
+
+    /** The "json" member of the body of request `index`. */
+    JSONValue sentJSON(qsizetype index) const
+    {
+        const std::optional<JSONValue> body = JSONValue::from(server.requests().at(index).body);
+        return body && (*body)[u"json"] ? *(*body)[u"json"] : JSONValue();
+    }
+
+    bool receivedRequests(qsizetype count) const
+    {
+        return TestAsync::spinUntil([&] { return server.requests().size() >= count; });
+    }
+
+    TestAsync::VirtualTime time;
+    ScriptedHttpServer server;
+    std::unique_ptr<APIClient> client;
+};
+
+} // namespace
+
+TEST_F(ScriptedSyncDocumentTest, AConflictRetryMergesTheNewestSaveAndKeepsItPendingUntilSent)
+{
+    auto document = makeDocument();
+    ScriptedReply conflict = ScriptedReply::json(409, R"({"error":"Conflit."})");
+    conflict.delay = 1s;
+    server.enqueue(conflict);
+    document->save(JSONValue::object({{"layout", "compact"}}));
+    ASSERT_TRUE(receivedRequests(1));
+
+    // A newer save whose own push fails while the older one waits for its conflict.
+    server.enqueue(ScriptedReply::json(503, R"({"error":"Indisponible."})"));
+    document->save(JSONValue::object({{"layout", "large"}}));
+    ASSERT_TRUE(receivedRequests(2));
+
+    server.enqueue(ScriptedReply::json(200, envelope(R"({"panel":"vent"})", 7)));
+    ScriptedReply accepted = ScriptedReply::json(200, R"({"revision":8})");
+    accepted.delay = 1s;
+    server.enqueue(accepted);
+    time.advance(1s);
+    ASSERT_TRUE(receivedRequests(4));
+    const JSONValue expected = JSONValue::object({{"layout", "large"}, {"panel", "vent"}});
+    EXPECT_EQ(server.requests().at(3).method, "PUT");
+    EXPECT_EQ(sentJSON(3), expected);
+    EXPECT_EQ(document->json(), expected);
+    EXPECT_TRUE(document->pendingUpload());
+
+    time.advance(1s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !document->isSyncing(); }));
+    EXPECT_EQ(document->json(), expected);
+    EXPECT_FALSE(document->pendingUpload());
+    EXPECT_EQ(document->revision(), 8);
+}
+
+struct PulledRevisionCase
+{
+    std::string name;
+    qint64 serverRevision; // the local copy is at revision 5
+    bool adopted;
+    friend void PrintTo(const PulledRevisionCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class PulledRevisionTest : public ScriptedSyncDocumentTest, public ::testing::WithParamInterface<PulledRevisionCase>
+{
+};
+
+TEST_P(PulledRevisionTest, APullAdoptsTheServerCopyUnlessItIsOlder)
+{
+    const PulledRevisionCase &c = GetParam();
+    auto document = makeDocument();
+    server.enqueue(ScriptedReply::json(200, envelope(R"({"layout":"compact"})", 5)));
+    TestAsync::await(document->pull());
+    ASSERT_EQ(document->revision(), 5);
+
+    server.enqueue(ScriptedReply::json(200, envelope(R"({"layout":"large"})", c.serverRevision)));
+    TestAsync::await(document->pull());
+    const JSONValue expected = JSONValue::object({{"layout", c.adopted ? "large" : "compact"}});
+    EXPECT_EQ(document->json(), expected);
+    EXPECT_EQ(document->revision(), c.adopted ? c.serverRevision : 5);
+    EXPECT_FALSE(document->pendingUpload());
+    EXPECT_EQ(makeDocument()->json(), expected) << "the cache holds another copy";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PulledRevisionTest,
+                         ::testing::Values(PulledRevisionCase{"Older", 4, false}, PulledRevisionCase{"Equal", 5, true},
+                                           PulledRevisionCase{"Newer", 6, true}),
+                         [](const auto &info) { return info.param.name; });
+
+TEST_F(ScriptedSyncDocumentTest, AChangeThatCouldNotBeCachedStaysPendingAndIsWrittenAgain)
+{
+    // A cache folder whose path is taken by a file: no write can succeed there.
+    const QString folder = CacheFile::dataFolder(u"sync-blocked"_qs);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).absolutePath()));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    auto document = makeDocument(folder);
+    server.setDefaultReply(ScriptedReply::json(503, R"({"error":"Indisponible."})"));
+    document->save(JSONValue::object({{"layout", "compact"}}));
+    EXPECT_EQ(document->cacheError(), u"Les données synchronisées n’ont pas pu être enregistrées sur cet appareil."_qs);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !document->isSyncing(); }));
+    EXPECT_TRUE(document->pendingUpload());
+    EXPECT_EQ(document->json(), JSONValue::object({{"layout", "compact"}}));
+
+    ASSERT_TRUE(QFile::remove(folder));
+    TestAsync::await(document->pull());
+    EXPECT_TRUE(document->cacheError().isEmpty());
+    EXPECT_TRUE(document->pendingUpload());
+    EXPECT_EQ(sentJSON(1), JSONValue::object({{"layout", "compact"}})) << "the pull sends the change again";
+
+    auto restarted = makeDocument(folder);
+    EXPECT_TRUE(restarted->pendingUpload());
+    EXPECT_EQ(restarted->json(), JSONValue::object({{"layout", "compact"}}));
 }
