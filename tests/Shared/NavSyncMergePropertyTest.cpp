@@ -198,6 +198,21 @@ std::string jsonOf(const Document &document)
     return document.toJSON().data().toStdString();
 }
 
+// The merge of every generated pair is the reference merge of that pair, whole.
+template<typename Document>
+void expectMergeMatchesReference(Document (NavDataGenerator::*generateDocument)(),
+                                 Document (*merge)(const Document &, const Document &),
+                                 Document (*reference)(const Document &, const Document &))
+{
+    forEachCase([&](NavDataGenerator &generate) {
+        const Document local = (generate.*generateDocument)();
+        const Document remote = (generate.*generateDocument)();
+        const Document merged = merge(local, remote);
+        const Document expected = reference(local, remote);
+        EXPECT_TRUE(merged == expected) << "merged   " << jsonOf(merged) << "\nexpected " << jsonOf(expected);
+    });
+}
+
 // The ids of `side` that no tombstone of `deleted` outweighs.
 template<typename T>
 QSet<QString> survivors(const std::vector<T> &side, const TombstoneMap &deleted)
@@ -314,13 +329,7 @@ TEST(NavSyncMergePropertyTest, WaypointsMergeHonoursTombstonesAndRepairsTheLibra
 
 TEST(NavSyncMergePropertyTest, WaypointsMergeMatchesTheReference)
 {
-    forEachCase([](NavDataGenerator &generate) {
-        const WaypointsSyncDocument local = generate.waypointsDocument();
-        const WaypointsSyncDocument remote = generate.waypointsDocument();
-        const WaypointsSyncDocument merged = NavSyncMerge::waypoints(local, remote);
-        const WaypointsSyncDocument expected = referenceWaypoints(local, remote);
-        EXPECT_TRUE(merged == expected) << "merged   " << jsonOf(merged) << "\nexpected " << jsonOf(expected);
-    });
+    expectMergeMatchesReference(&NavDataGenerator::waypointsDocument, NavSyncMerge::waypoints, referenceWaypoints);
 }
 
 TEST(NavSyncMergePropertyTest, WaypointsMergeIsIdempotent)
@@ -405,13 +414,7 @@ TEST(NavSyncMergePropertyTest, RoutesMergeHonoursTombstonesAndBounds)
 
 TEST(NavSyncMergePropertyTest, RoutesMergeMatchesTheReference)
 {
-    forEachCase([](NavDataGenerator &generate) {
-        const NavigationRoutesSyncDocument local = generate.routesDocument();
-        const NavigationRoutesSyncDocument remote = generate.routesDocument();
-        const NavigationRoutesSyncDocument merged = NavSyncMerge::routes(local, remote);
-        const NavigationRoutesSyncDocument expected = referenceRoutes(local, remote);
-        EXPECT_TRUE(merged == expected) << "merged   " << jsonOf(merged) << "\nexpected " << jsonOf(expected);
-    });
+    expectMergeMatchesReference(&NavDataGenerator::routesDocument, NavSyncMerge::routes, referenceRoutes);
 }
 
 TEST(NavSyncMergePropertyTest, RoutesMergeIsIdempotentAndOrderFree)

@@ -12,7 +12,6 @@
 #include "Support/ScriptedHttpServer.h"
 #include "Support/TestAsync.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
@@ -337,12 +336,7 @@ TEST_F(ScriptedPreferencesTest, AFetchOlderThanAnAcknowledgedSaveIsDropped)
 
 TEST_F(ScriptedPreferencesTest, AChangeThatCouldNotBeCachedStaysPendingAndIsWrittenAgain)
 {
-    // A cache folder whose path is taken by a file: no write can succeed there.
-    const QString folder = CacheFile::dataFolder(u"preferences-blocked"_qs);
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).absolutePath()));
-    QFile blocker(folder);
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    const QString folder = blockedCacheFolder(u"preferences-blocked"_qs);
 
     auto store = makeStore(folder);
     store->set(u"boats"_qs, {u"Alizé"_qs});

@@ -5,6 +5,10 @@
 
 #include "Support/TestAsync.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
 SyncAccount::SyncAccount(DevServer &server)
     : m_client(std::make_unique<APIClient>(Clock::shared()))
 {
@@ -32,4 +36,13 @@ void settle(NavDataStore &store)
 {
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !store.isSyncing(); }));
     TestAsync::spin();
+}
+
+QString blockedCacheFolder(const QString &name)
+{
+    const QString folder = CacheFile::dataFolder(name);
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(folder).absolutePath()));
+    QFile blocker(folder);
+    EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
+    return folder;
 }

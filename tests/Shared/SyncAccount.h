@@ -34,3 +34,10 @@ private:
 
 /** Runs the event loop until `store` has no run under way (real loopback traffic finishing). */
 void settle(NavDataStore &store);
+
+/**
+ * A cache folder under the test's data folder whose path is taken by a file, so no cache
+ * write into it can succeed (tests run as root, which folder permissions do not stop);
+ * removing the file frees it.
+ */
+[[nodiscard]] QString blockedCacheFolder(const QString &name);

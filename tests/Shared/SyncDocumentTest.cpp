@@ -12,9 +12,7 @@
 #include "Support/ScriptedHttpServer.h"
 #include "Support/TestAsync.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -236,12 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PulledRevisionTest,
 
 TEST_F(ScriptedSyncDocumentTest, AChangeThatCouldNotBeCachedStaysPendingAndIsWrittenAgain)
 {
-    // A cache folder whose path is taken by a file: no write can succeed there.
-    const QString folder = CacheFile::dataFolder(u"sync-blocked"_qs);
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).absolutePath()));
-    QFile blocker(folder);
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    const QString folder = blockedCacheFolder(u"sync-blocked"_qs);
 
     auto document = makeDocument(folder);
     server.setDefaultReply(ScriptedReply::json(503, R"({"error":"Indisponible."})"));
