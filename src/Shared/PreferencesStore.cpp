@@ -77,9 +77,7 @@ void PreferencesStore::writeCache()
     if (bytes == "null")
         return;
     // The store keeps the change in memory, pending; the next upload or load writes it again.
-    setCacheError(CacheFile::write(cachePath(), bytes)
-                      ? QString()
-                      : QStringLiteral("Les préférences n’ont pas pu être enregistrées sur cet appareil."));
+    setSaveError(CacheFile::write(cachePath(), bytes) ? std::nullopt : std::optional(kWriteFailedText));
 }
 
 void PreferencesStore::apply(const JSONValue::Object &document)
@@ -98,7 +96,7 @@ QCoro::Task<> PreferencesStore::load()
     const QPointer<PreferencesStore> self(this);
     const quint64 generation = m_generation;
     const quint64 acknowledged = m_acknowledged;
-    if (!m_cacheError.isEmpty())
+    if (m_saveError)
         writeCache();
     std::optional<JSONValue> reply;
     try {
@@ -169,7 +167,7 @@ QCoro::Task<> PreferencesStore::save(JSONValue document, CancelToken cancel, boo
         co_await m_client.call("PUT", kPath, JSONValue(std::move(body)), {}, {}, kTimeout);
     } catch (const APIError &) {
         // The change stays pending; the next save or load sends it.
-        if (self && generation == m_generation && !m_cacheError.isEmpty())
+        if (self && generation == m_generation && m_saveError)
             writeCache();
         co_return;
     }
@@ -179,7 +177,7 @@ QCoro::Task<> PreferencesStore::save(JSONValue document, CancelToken cancel, boo
     if (seq == m_saveSeq) {
         m_pending = false;
         writeCache();
-    } else if (!m_cacheError.isEmpty()) {
+    } else if (m_saveError) {
         writeCache();
     }
 }
@@ -202,12 +200,12 @@ void PreferencesStore::reset()
     CacheFile::remove(cachePath());
 }
 
-void PreferencesStore::setCacheError(QString text)
+void PreferencesStore::setSaveError(std::optional<QString> text)
 {
-    if (m_cacheError == text)
+    if (m_saveError == text)
         return;
-    m_cacheError = std::move(text);
-    Q_EMIT cacheErrorChanged();
+    m_saveError = std::move(text);
+    Q_EMIT saveErrorChanged();
 }
 
 void PreferencesStore::setSettings(Settings settings)

@@ -22,7 +22,7 @@ class Clock;
  * change is cached at once and sent 0.5 s after the last one. A change the server has not
  * acknowledged is never replaced by the server's copy: load() merges it and sends it again,
  * and reset() sends a save still waiting before it forgets the account. A cache file that
- * cannot be written shows in `cacheError` and is written again after the next upload or at
+ * cannot be written shows in `saveError` and is written again after the next upload or at
  * the next load. Main thread only.
  */
 class PreferencesStore : public QObject
@@ -30,13 +30,15 @@ class PreferencesStore : public QObject
     Q_OBJECT
     Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY isLoadedChanged)
     Q_PROPERTY(QString themeMode READ themeModeText NOTIFY themeModeChanged)
-    Q_PROPERTY(QString cacheError READ cacheError NOTIFY cacheErrorChanged)
+    Q_PROPERTY(QString saveError READ saveErrorText NOTIFY saveErrorChanged)
 
 public:
     using Settings = std::map<QString, JSONValue, std::less<>>;
 
     static constexpr std::chrono::milliseconds kSaveDelay{500};
     static constexpr double kTimeout = 20;
+    static inline const QString kWriteFailedText =
+        QStringLiteral("Impossible d'enregistrer les préférences sur cet appareil.");
 
     /** Shows the cached document of `cacheFolder` (default: under the application's data folder). */
     PreferencesStore(APIClient &client, Clock &clock, QObject *parent = nullptr);
@@ -73,8 +75,9 @@ public:
     [[nodiscard]] const JSONValue::Object &document() const { return m_document; }
     /** True while a change is cached but not yet acknowledged by the server. */
     [[nodiscard]] bool hasPendingChanges() const { return m_pending; }
-    /** The French text shown while the last cache write failed; empty once one succeeds. */
-    [[nodiscard]] const QString &cacheError() const { return m_cacheError; }
+    /** The French text shown while the last cache write failed; none once one succeeds. */
+    [[nodiscard]] const std::optional<QString> &saveError() const { return m_saveError; }
+    [[nodiscard]] QString saveErrorText() const { return m_saveError.value_or(QString()); }
     /** The cache file. */
     [[nodiscard]] QString cachePath() const;
 
@@ -91,7 +94,7 @@ Q_SIGNALS:
     void isLoadedChanged();
     void settingsChanged();
     void themeModeChanged();
-    void cacheErrorChanged();
+    void saveErrorChanged();
 
 private:
     QCoro::Task<> save(JSONValue document, CancelToken cancel, bool wait);
@@ -99,7 +102,7 @@ private:
     void writeCache();
     void restore();
     void setIsLoaded(bool isLoaded);
-    void setCacheError(QString text);
+    void setSaveError(std::optional<QString> text);
 
     APIClient &m_client;
     Clock &m_clock;
@@ -113,6 +116,6 @@ private:
     CancelToken m_saveTask;
     quint64 m_saveSeq = 0; // raised by each save: only the newest acknowledgement clears m_pending
     quint64 m_acknowledged = 0; // raised by each acknowledged save: a fetch started before is stale
-    QString m_cacheError;
+    std::optional<QString> m_saveError;
     quint64 m_generation = 0; // bumped by reset(): a load in flight belongs to the old session
 };

@@ -96,9 +96,7 @@ void SyncDocument::persist()
         return;
     // The document in memory stays as it is: a change not yet on the server is still sent,
     // and the next pull writes the file again.
-    setCacheError(CacheFile::write(cachePath(), bytes)
-                      ? QString()
-                      : QStringLiteral("Les données synchronisées n’ont pas pu être enregistrées sur cet appareil."));
+    setSaveError(CacheFile::write(cachePath(), bytes) ? std::nullopt : std::optional(kWriteFailedText));
 }
 
 void SyncDocument::save(JSONValue value)
@@ -113,7 +111,7 @@ void SyncDocument::save(JSONValue value)
 QCoro::Task<> SyncDocument::pull()
 {
     const QPointer<SyncDocument> self(this);
-    if (!m_cacheError.isEmpty())
+    if (m_saveError)
         persist();
     if (m_pendingUpload && m_json) {
         co_await push(*m_json, 0);
@@ -209,12 +207,12 @@ void SyncDocument::setPendingUpload(bool pending)
     Q_EMIT pendingUploadChanged();
 }
 
-void SyncDocument::setCacheError(QString text)
+void SyncDocument::setSaveError(std::optional<QString> text)
 {
-    if (m_cacheError == text)
+    if (m_saveError == text)
         return;
-    m_cacheError = std::move(text);
-    Q_EMIT cacheErrorChanged();
+    m_saveError = std::move(text);
+    Q_EMIT saveErrorChanged();
 }
 
 void SyncDocument::addPush(int delta)

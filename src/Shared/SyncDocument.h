@@ -17,7 +17,7 @@ class APIClient;
  * server's copy through `merge` and tries again, at most four writes in all. A pending
  * change is never replaced by the server's copy: a pull merges it instead and it is sent
  * again. No server error leaves the document; a cache file that cannot be written shows
- * in `cacheError` and is written again by the next pull. Main thread only.
+ * in `saveError` and is written again by the next pull. Main thread only.
  */
 class SyncDocument : public QObject
 {
@@ -25,13 +25,15 @@ class SyncDocument : public QObject
     Q_PROPERTY(qint64 revision READ revision NOTIFY revisionChanged)
     Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY isSyncingChanged)
     Q_PROPERTY(bool pendingUpload READ pendingUpload NOTIFY pendingUploadChanged)
-    Q_PROPERTY(QString cacheError READ cacheError NOTIFY cacheErrorChanged)
+    Q_PROPERTY(QString saveError READ saveErrorText NOTIFY saveErrorChanged)
 
 public:
     /** Builds the value to send again after a conflict, from the value being sent and the server's. */
     using Merge = std::function<JSONValue(const JSONValue &pushing, const JSONValue &server)>;
 
     static constexpr double kTimeout = 20;
+    static inline const QString kWriteFailedText =
+        QStringLiteral("Impossible d'enregistrer les données synchronisées sur cet appareil.");
     /** Conflict retries after the first write. */
     static constexpr int kMaxRetries = 3;
 
@@ -45,8 +47,9 @@ public:
     [[nodiscard]] qint64 revision() const { return m_revision; }
     [[nodiscard]] bool isSyncing() const { return m_pushes > 0; }
     [[nodiscard]] bool pendingUpload() const { return m_pendingUpload; }
-    /** The French text shown while the last cache write failed; empty once one succeeds. */
-    [[nodiscard]] const QString &cacheError() const { return m_cacheError; }
+    /** The French text shown while the last cache write failed; none once one succeeds. */
+    [[nodiscard]] const std::optional<QString> &saveError() const { return m_saveError; }
+    [[nodiscard]] QString saveErrorText() const { return m_saveError.value_or(QString()); }
     /** Replaces the conflict rule; the default keeps the value being sent. */
     void setMerge(Merge merge) { m_merge = std::move(merge); }
     /** The cache file of the document. */
@@ -62,7 +65,7 @@ Q_SIGNALS:
     void revisionChanged();
     void isSyncingChanged();
     void pendingUploadChanged();
-    void cacheErrorChanged();
+    void saveErrorChanged();
 
 private:
     struct Envelope
@@ -79,7 +82,7 @@ private:
     void setRevision(qint64 revision);
     void setPendingUpload(bool pending);
     void addPush(int delta);
-    void setCacheError(QString text);
+    void setSaveError(std::optional<QString> text);
 
     QString m_kind;
     APIClient &m_client;
@@ -88,6 +91,6 @@ private:
     qint64 m_revision = 0;
     bool m_pendingUpload = false;
     int m_pushes = 0;
-    QString m_cacheError;
+    std::optional<QString> m_saveError;
     Merge m_merge;
 };

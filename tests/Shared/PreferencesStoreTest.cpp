@@ -340,14 +340,14 @@ TEST_F(ScriptedPreferencesTest, AChangeThatCouldNotBeCachedStaysPendingAndIsWrit
 
     auto store = makeStore(folder);
     store->set(u"boats"_qs, {u"Alizé"_qs});
-    EXPECT_EQ(store->cacheError(), u"Les préférences n’ont pas pu être enregistrées sur cet appareil."_qs);
+    EXPECT_EQ(store->saveError(), u"Impossible d'enregistrer les préférences sur cet appareil."_qs);
     EXPECT_TRUE(store->hasPendingChanges());
 
     ASSERT_TRUE(QFile::remove(folder));
     server.enqueue(ScriptedReply::json(503, R"({"error":"Indisponible."})"));
     time.advance(500ms);
     ASSERT_TRUE(sent(1));
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return store->cacheError().isEmpty(); }));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !store->saveError(); }));
     EXPECT_TRUE(store->hasPendingChanges());
 
     auto restarted = makeStore(folder);

@@ -239,14 +239,14 @@ TEST_F(ScriptedSyncDocumentTest, AChangeThatCouldNotBeCachedStaysPendingAndIsWri
     auto document = makeDocument(folder);
     server.setDefaultReply(ScriptedReply::json(503, R"({"error":"Indisponible."})"));
     document->save(JSONValue::object({{"layout", "compact"}}));
-    EXPECT_EQ(document->cacheError(), u"Les données synchronisées n’ont pas pu être enregistrées sur cet appareil."_qs);
+    EXPECT_EQ(document->saveError(), u"Impossible d'enregistrer les données synchronisées sur cet appareil."_qs);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !document->isSyncing(); }));
     EXPECT_TRUE(document->pendingUpload());
     EXPECT_EQ(document->json(), JSONValue::object({{"layout", "compact"}}));
 
     ASSERT_TRUE(QFile::remove(folder));
     TestAsync::await(document->pull());
-    EXPECT_TRUE(document->cacheError().isEmpty());
+    EXPECT_FALSE(document->saveError());
     EXPECT_TRUE(document->pendingUpload());
     EXPECT_EQ(sentJSON(1), JSONValue::object({{"layout", "compact"}})) << "the pull sends the change again";
 
