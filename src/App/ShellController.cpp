@@ -3,6 +3,7 @@
 #include "App/AppRouter.h"
 #include "App/AppSession.h"
 #include "App/ShellRules.h"
+#include "Design/PLMnemonic.h"
 #include "Core/Async.h"
 #include "Design/ThemeStore.h"
 #include "Shared/PreferencesStore.h"
@@ -70,10 +71,15 @@ QVariantList ShellController::utilityModules()
 
 QVariantList ShellController::menuModules()
 {
+    QStringList titles;
+    for (const AppModule module : AppModule::allCases())
+        titles.append(module.title());
+    const QStringList mnemonicTitles = PLMnemonic::assign(titles);
     QVariantList list;
     for (const AppModule module : AppModule::allCases()) {
         QVariantMap entry = describe(module);
         entry.insert(QStringLiteral("shortcut"), ShellRules::menuShortcut(module));
+        entry.insert(QStringLiteral("mnemonicTitle"), mnemonicTitles.at(list.size()));
         list.append(entry);
     }
     return list;

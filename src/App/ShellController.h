@@ -61,7 +61,7 @@ public:
     [[nodiscard]] QVariantList mainModules() const;
     /** Instruments, offline and settings, each {id, title, systemImage}. */
     [[nodiscard]] static QVariantList utilityModules();
-    /** Every module in menu order, each {id, title, shortcut}. */
+    /** Every module in menu order, each {id, title, mnemonicTitle, shortcut}; the mnemonics differ. */
     [[nodiscard]] static QVariantList menuModules();
     [[nodiscard]] QString themeIcon() const;
     /** Each {id, label}. */

@@ -151,6 +151,7 @@ constexpr std::array kTable{
     Entry{u"mic.fill", u'\ue029', "mic"},
     Entry{u"minus", u'\ue15b', "remove"},
     Entry{u"minus.circle", u'\ue15d', "remove_circle_outline"},
+    Entry{u"moon", u'\ue3a7', "brightness_2"},
     Entry{u"moon.fill", u'\ue51c', "dark_mode"},
     Entry{u"moon.stars", u'\uea46', "nights_stay"},
     Entry{u"moon.zzz", u'\uef44', "bedtime"},

@@ -1,6 +1,7 @@
 #include "Design/Theme.h"
 
 #include "Design/PLFont.h"
+#include "Design/PLMnemonic.h"
 #include "Design/PLProgress.h"
 #include "Design/PLSymbols.h"
 #include "Design/SystemAppearance.h"
@@ -87,6 +88,11 @@ QString Theme::symbolGlyph(const QString &name) const
 int Theme::symbolPixelSize(qreal size) const
 {
     return PLSymbols::pixelSize(size);
+}
+
+QString Theme::mnemonicLabel(const QString &text) const
+{
+    return PLMnemonic::styledLabel(text);
 }
 
 SpringParameters Theme::spring(double response, double dampingFraction) const

@@ -52,6 +52,9 @@ public:
     [[nodiscard]] Q_INVOKABLE QString symbolGlyph(const QString &name) const;
     [[nodiscard]] Q_INVOKABLE int symbolPixelSize(qreal size) const;
 
+    /** A menu or button text with its "&" mnemonic, as styled text with the letter underlined. */
+    [[nodiscard]] Q_INVOKABLE QString mnemonicLabel(const QString &text) const;
+
     /** SpringAnimation parameters of a spring given by response (s) and damping fraction. */
     [[nodiscard]] Q_INVOKABLE SpringParameters spring(double response, double dampingFraction) const;
 

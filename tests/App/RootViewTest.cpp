@@ -200,6 +200,20 @@ TEST_F(RootViewTest, AnOpenedInvitationLinkLeadsToTheSignUpForm)
     EXPECT_FALSE(item(u"registerButton"_s)->isEnabled());
 }
 
+TEST_F(RootViewTest, TheInvitationDialogOpensWithTheFocusInItsField)
+{
+    restoreSignedOut();
+    click(item(u"invitePasteButton"_s));
+    QQuickItem *field = item(u"invitePasteField"_s);
+    ASSERT_NE(field, nullptr);
+    auto *input = field->property("input").value<QQuickItem *>();
+    ASSERT_NE(input, nullptr);
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return input->hasActiveFocus(); }));
+    QTest::keyClick(m_window.get(), 'x');
+    TestAsync::spin();
+    EXPECT_EQ(field->property("text").toString(), u"x"_s) << "typing goes straight into the field";
+}
+
 namespace {
 
 class ScreenshotTest : public RootViewTest, public ::testing::WithParamInterface<Preference>

@@ -1,7 +1,8 @@
 // The shell's rules: the modules of the bar from the module switches, the theme cycle, the
-// menu shortcuts and the freshness of the boat's position.
+// menu shortcuts, the freshness of the boat's position, and the symbols they name.
 
 #include "App/ShellRules.h"
+#include "Design/PLSymbols.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,22 @@ TEST(ShellRulesTest, ThemeButtonCyclesWithoutEverChoosingSystem)
     }
     EXPECT_EQ(modes, (QStringList{u"dark"_s, u"night-red"_s, u"light"_s, u"dark"_s}));
     EXPECT_EQ(ShellRules::themeIcon(Preference::NightRed), u"moon.stars"_s);
+}
+
+// A name missing from the symbol table draws the placeholder square: every symbol name the
+// shell's rules can return must be in it, not only the names written in QML.
+TEST(ShellRulesTest, EverySymbolNameTheRulesReturnIsInTheSymbolTable)
+{
+    for (const Preference preference : ThemeStore::allPreferences()) {
+        const QString name = ShellRules::themeIcon(preference);
+        EXPECT_TRUE(PLSymbols::codepoint(name)) << "theme icon \"" << qPrintable(name) << "\" for "
+                                                << qPrintable(ThemeStore::rawValue(preference));
+    }
+    for (const AppModule module : AppModule::allCases()) {
+        const QString name = module.systemImage();
+        EXPECT_TRUE(PLSymbols::codepoint(name)) << "module symbol \"" << qPrintable(name) << "\" of "
+                                                << qPrintable(module.title());
+    }
 }
 
 TEST(ShellRulesTest, MenuShortcutsLeaveNoTwoCommandsOnOneKey)

@@ -359,17 +359,21 @@ protected:
             import PelorinLink.Design
             Item {
                 width: 400; height: 400
+                property bool asking: true
                 property int confirmations: 0
+                property int shortcutsFired: 0
                 property bool presentedWhenConfirmed: true
+                Shortcut { sequences: ["Ctrl+S", "Escape"]; onActivated: shortcutsFired++ }
                 PLConfirmDialog {
                     id: dialog
                     objectName: "dialog"
-                    isPresented: true
+                    isPresented: asking
                     title: "Supprimer ?"
                     message: "Cette action est définitive."
                     confirmTitle: "Supprimer"
                     confirmTone: PLTone.Danger
                     cancelTitle: "Annuler"
+                    onDismissed: asking = false
                     onConfirmed: { confirmations++; presentedWhenConfirmed = dialog.isPresented }
                 }
             })",
@@ -395,15 +399,51 @@ TEST_F(ConfirmDialogTest, CancelAndBackdropCloseWithoutTheAction)
     click(child(u"cancelButton"_s));
     EXPECT_FALSE(dialog->property("isPresented").toBool());
     settle();
-    dialog->setProperty("isPresented", true);
+    root->setProperty("asking", true);
     settle();
     click(child(u"confirmBackdrop"_s), {5, 5});
     EXPECT_FALSE(dialog->property("isPresented").toBool());
-    dialog->setProperty("isPresented", true);
+    root->setProperty("asking", true);
     settle();
     click(child(u"confirmCard"_s), {150, 10}); // the card's own surface is not the backdrop
     EXPECT_TRUE(dialog->property("isPresented").toBool());
     EXPECT_EQ(root->property("confirmations").toInt(), 0);
+}
+
+// The caller owns `isPresented`: the dialog only reports its dismissal, so the caller's
+// binding survives and the same dialog can be shown again and again.
+TEST_F(ConfirmDialogTest, LeavesIsPresentedToItsCallerAndShowsAgain)
+{
+    QQuickItem *root = showDialog();
+    QQuickItem *dialog = child(u"dialog"_s);
+    for (int round = 0; round < 2; ++round) {
+        click(child(u"cancelButton"_s));
+        EXPECT_FALSE(root->property("asking").toBool()) << "round " << round;
+        settle();
+        EXPECT_FALSE(dialog->isVisible()) << "round " << round;
+        root->setProperty("asking", true);
+        EXPECT_TRUE(dialog->property("isPresented").toBool()) << "round " << round << ": the binding is broken";
+        settle();
+        EXPECT_TRUE(dialog->isVisible()) << "round " << round;
+    }
+}
+
+TEST_F(ConfirmDialogTest, HoldsTheKeyboardWhileShownAndGivesItBack)
+{
+    QQuickItem *root = showDialog();
+    QQuickItem *dialog = child(u"dialog"_s);
+    settle();
+    EXPECT_TRUE(dialog->hasActiveFocus());
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    TestAsync::spin();
+    EXPECT_EQ(root->property("shortcutsFired").toInt(), 0) << "the window's shortcuts fire under the card";
+    click(child(u"cancelButton"_s));
+    settle();
+    EXPECT_FALSE(dialog->hasActiveFocus());
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    TestAsync::spin();
+    EXPECT_EQ(root->property("shortcutsFired").toInt(), 1) << "once closed, the window has its keys again";
 }
 
 TEST_F(ConfirmDialogTest, KeysNeitherConfirmNorCancel)
@@ -421,7 +461,7 @@ TEST_F(ConfirmDialogTest, UnderReduceMotionTheCardOnlyFades)
     showDialog();
     ThemeStore::shared().setReduceMotion(true);
     QQuickItem *card = child(u"confirmCard"_s);
-    child(u"dialog"_s)->setProperty("isPresented", false);
+    child(u"dialog"_s)->parentItem()->setProperty("asking", false);
     settle(48);
     EXPECT_DOUBLE_EQ(card->scale(), 1.0);
     EXPECT_LT(card->opacity(), 1.0);

@@ -1,5 +1,5 @@
 // The three palettes as given, the tone colours, the glass of each theme, and the contrast of
-// text on the surfaces (printed for review).
+// text on the surfaces it is drawn on.
 
 #include "Design/Color.h"
 #include "Design/PLGlassStyle.h"
@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -161,26 +160,43 @@ TEST(PLPaletteContrastTest, ContrastRatioFormulaMatchesKnownPairs)
     EXPECT_NEAR(contrastRatio(QColor::fromRgb(0x76, 0x76, 0x76), Qt::white), 4.54, 0.01);
 }
 
-// Prints the WCAG contrast of the text colours on the two surfaces of each theme. The colours
-// are kept as designed; this only makes the figures visible for review.
-TEST(PLPaletteContrastTest, PrintsTextContrastOnSurfaces)
+struct ContrastCase
 {
-    const struct
-    {
-        const char *name;
-        PLTheme theme;
-    } themes[] = {{"light", PLTheme::Light}, {"dark", PLTheme::Dark}, {"nightRed", PLTheme::NightRed}};
-    std::printf("%-9s %-9s %8s %8s\n", "theme", "text", "canvas", "panel");
-    for (const auto &entry : themes) {
-        const PLPalette p = PLPalette::resolve(entry.theme);
-        for (const auto &[text, color] : {std::pair{"ink", p.ink}, std::pair{"inkMuted", p.inkMuted}}) {
-            const double onCanvas = contrastRatio(color, p.canvas);
-            const double onPanel = contrastRatio(color, p.panel);
-            std::printf("%-9s %-9s %7.2f:1 %7.2f:1\n", entry.name, text, onCanvas, onPanel);
-            EXPECT_GT(onCanvas, 1.0);
-            EXPECT_GT(onPanel, 1.0);
-        }
+    std::string name;
+    Field text;
+    Field surface;
+    double minimum;
+    friend void PrintTo(const ContrastCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class PLPaletteContrastRowTest : public ::testing::TestWithParam<ContrastCase>
+{
+};
+
+// Each text colour stays readable on the surfaces it is drawn on, in every theme: body text
+// at the enhanced level (7:1), muted captions, headings of menus and brand links at least at
+// the large-text level (3:1), and labels on filled or destructive controls at 4.5:1.
+TEST_P(PLPaletteContrastRowTest, IsReadableInEveryTheme)
+{
+    const ContrastCase &c = GetParam();
+    for (const auto &[name, theme] : {std::pair{"light", PLTheme::Light}, std::pair{"dark", PLTheme::Dark},
+                                      std::pair{"nightRed", PLTheme::NightRed}}) {
+        const PLPalette p = PLPalette::resolve(theme);
+        EXPECT_GE(contrastRatio(p.*c.text, p.*c.surface), c.minimum) << name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, PLPaletteContrastRowTest,
+    ::testing::Values(ContrastCase{"InkOnCanvas", &PLPalette::ink, &PLPalette::canvas, 7.0},
+                      ContrastCase{"InkOnPanel", &PLPalette::ink, &PLPalette::panel, 7.0},
+                      ContrastCase{"InkOnPanelAlt", &PLPalette::ink, &PLPalette::panelAlt, 7.0},
+                      ContrastCase{"InkMutedOnCanvas", &PLPalette::inkMuted, &PLPalette::canvas, 3.0},
+                      ContrastCase{"InkMutedOnPanel", &PLPalette::inkMuted, &PLPalette::panel, 3.0},
+                      ContrastCase{"BrandOnCanvas", &PLPalette::brand, &PLPalette::canvas, 3.0},
+                      ContrastCase{"BrandOnPanel", &PLPalette::brand, &PLPalette::panel, 3.0},
+                      ContrastCase{"OnBrandOnBrand", &PLPalette::onBrand, &PLPalette::brand, 4.5},
+                      ContrastCase{"DangerOnPanel", &PLPalette::danger, &PLPalette::panel, 4.5}),
+    [](const auto &info) { return info.param.name; });
 
 } // namespace

@@ -32,7 +32,7 @@ ToolbarIconButton {
                 required property var modelData
 
                 text: modelData.name
-                checkable: true
+                exclusive: true
                 checked: Account.selectedVesselId === modelData.id
                 onTriggered: Account.selectVessel(modelData.id)
             }
@@ -48,14 +48,15 @@ ToolbarIconButton {
             enabled: false
         }
         MenuItem {
-            text: "Réglages…"
+            text: "&Réglages…"
             onTriggered: Shell.selectModule("settings")
         }
         MenuSeparator {
         }
         MenuItem {
             objectName: "logoutItem"
-            text: "Se déconnecter"
+            text: "Se &déconnecter"
+            destructive: true
             onTriggered: Account.logout()
         }
     }

@@ -3,10 +3,11 @@ import QtQuick.Controls
 import PelorinLink.Design
 import PelorinLink.App
 
-// The main window: the root view, the "Affichage" menu with one command per module and its
-// shortcut, and the settings window on Ctrl+comma.
+// The main window: the root view, the application menu ("Réglages…", "Quitter") and the
+// "Affichage" menu with one command per module and its shortcut, and the settings window.
+// Alt pressed alone, or F10, opens the first menu for the keyboard.
 ApplicationWindow {
-    id: window
+    id: mainWindow
     objectName: "mainWindow"
     title: "PelorinLink"
     width: 1280
@@ -14,9 +15,35 @@ ApplicationWindow {
     minimumWidth: 900
     minimumHeight: 600
     visible: true
-    color: Theme.palette.canvas
+
+    function openMenuBar() {
+        const first = menuBar.itemAt(0)
+        if (first && !first.highlighted)
+            first.triggered()
+    }
 
     menuBar: MenuBar {
+        objectName: "menuBar"
+
+        Menu {
+            objectName: "applicationMenu"
+            title: "&PelorinLink"
+
+            MenuItem {
+                objectName: "settingsItem"
+                text: "&Réglages…"
+                shortcutText: "Ctrl+,"
+                onTriggered: settingsWindow.showSettings()
+            }
+            MenuSeparator {
+            }
+            MenuItem {
+                objectName: "quitItem"
+                text: "&Quitter"
+                shortcutText: "Ctrl+Q"
+                onTriggered: Qt.quit()
+            }
+        }
         ViewMenu {
         }
     }
@@ -25,6 +52,14 @@ ApplicationWindow {
         anchors.fill: parent
     }
 
+    AltTapFilter {
+        window: mainWindow
+        onTapped: mainWindow.openMenuBar()
+    }
+    Shortcut {
+        sequence: "F10"
+        onActivated: mainWindow.openMenuBar()
+    }
     Instantiator {
         model: Shell.menuModules
 
@@ -40,6 +75,10 @@ ApplicationWindow {
         objectName: "settingsShortcut"
         sequence: "Ctrl+,"
         onActivated: settingsWindow.showSettings()
+    }
+    Shortcut {
+        sequence: StandardKey.Quit
+        onActivated: Qt.quit()
     }
     SettingsWindow {
         id: settingsWindow

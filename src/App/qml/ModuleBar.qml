@@ -39,6 +39,10 @@ RowLayout {
                 radius: height / 2
                 color: item.selected ? Qt.rgba(Theme.palette.brand.r, Theme.palette.brand.g, Theme.palette.brand.b, 0.14)
                                      : "transparent"
+
+                PLFocusRing {
+                    target: item
+                }
             }
             contentItem: Item {
                 RowLayout {
@@ -53,12 +57,22 @@ RowLayout {
                     }
                     Text {
                         objectName: "moduleTitle"
+                        // As wide as the semibold title of the selected item, so that selecting
+                        // an item moves none of them.
+                        Layout.preferredWidth: Math.ceil(selectedWidth.advanceWidth)
                         visible: root.wide || item.selected
                         text: item.modelData.title
+                        horizontalAlignment: Text.AlignHCenter
                         textFormat: Text.PlainText
                         font: Theme.ui(13, item.selected ? Font.DemiBold : Font.Medium)
                         color: item.selected ? Theme.palette.brand : Theme.palette.ink
                         maximumLineCount: 1
+
+                        TextMetrics {
+                            id: selectedWidth
+                            text: item.modelData.title
+                            font: Theme.ui(13, Font.DemiBold)
+                        }
                     }
                 }
             }

@@ -22,6 +22,12 @@ T.Button {
     ToolTip.delay: 600
     onClicked: menu.open()
 
+    background: Item {
+        PLFocusRing {
+            target: control
+            cornerRadius: 6
+        }
+    }
     contentItem: Item {
         RowLayout {
             id: row
@@ -52,6 +58,7 @@ T.Button {
 
     Menu {
         id: menu
+        objectName: "positionSourcePopup"
         y: control.height
 
         MenuItem {
@@ -65,7 +72,7 @@ T.Button {
                 required property var modelData
 
                 text: modelData.label
-                checkable: true
+                exclusive: true
                 checked: Shell.positionSource === modelData.id
                 onTriggered: Shell.setPositionSource(modelData.id)
             }

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Window
 import PelorinLink.Design
 
-// The settings window: its own window, at least 640 × 520, holding the settings screen.
+// The settings window: its own window, at least 640 × 520, holding the settings screen;
+// Ctrl+W and Escape close it.
 Window {
     id: root
     objectName: "settingsWindow"
@@ -25,5 +26,9 @@ Window {
         moduleId: "settings"
         title: "Réglages"
         systemImage: "gearshape" // the settings module's symbol
+    }
+    Shortcut {
+        sequences: ["Ctrl+W", "Escape"]
+        onActivated: root.close()
     }
 }

@@ -31,11 +31,13 @@ Rectangle {
         spacing: 8
 
         PLSymbol {
+            id: brandMark
             name: "sailboat.fill"
             size: 15
             color: Theme.palette.brand
         }
         Text {
+            id: brandName
             text: "PelorinLink"
             textFormat: Text.PlainText
             font: Theme.display(15, Font.DemiBold)
@@ -43,12 +45,18 @@ Rectangle {
         }
         Text {
             objectName: "brandVessel"
+            // The vessel's name gives way to the module titles: it takes only what the
+            // bar and the trailing controls leave, cut short with an ellipsis.
+            Layout.maximumWidth: Math.max(0, root.width - brand.anchors.leftMargin - brandMark.implicitWidth
+                                          - brandName.implicitWidth - 2 * brand.spacing - 24
+                                          - moduleBar.implicitWidth - trailing.implicitWidth - trailing.anchors.rightMargin)
             visible: root.wide && Account.selectedVesselId.length > 0
             text: "· " + Account.selectedVesselName
             textFormat: Text.PlainText
             font: Theme.ui(13, Font.Normal)
             color: Theme.palette.inkMuted
             maximumLineCount: 1
+            elide: Text.ElideRight
         }
     }
     Item {
@@ -61,6 +69,7 @@ Rectangle {
         clip: true
 
         ModuleBar {
+            id: moduleBar
             readonly property real centred: (root.width - width) / 2 - parent.x
             x: Math.max(0, Math.min(centred, parent.width - width))
             anchors.verticalCenter: parent.verticalCenter

@@ -24,6 +24,10 @@ T.Button {
         radius: 6
         color: control.selected ? Qt.rgba(Theme.palette.brand.r, Theme.palette.brand.g, Theme.palette.brand.b, 0.14)
                                 : "transparent"
+
+        PLFocusRing {
+            target: control
+        }
     }
     contentItem: PLSymbol {
         name: control.systemImage

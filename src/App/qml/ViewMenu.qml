@@ -1,15 +1,13 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
-import PelorinLink.Design
 import PelorinLink.App
 
-// The "Affichage" menu: every module in menu order, whatever the module switches, each
-// showing its shortcut (the window holds the shortcuts themselves).
+// The "Affichage" menu: every module in menu order, whatever the module switches, each with
+// its mnemonic and showing its shortcut (the window holds the shortcuts themselves).
 Menu {
     id: menu
     objectName: "viewMenu"
-    title: "Affichage"
+    title: "&Affichage"
 
     Instantiator {
         model: Shell.menuModules
@@ -17,30 +15,12 @@ Menu {
         onObjectRemoved: (index, object) => menu.removeItem(object)
 
         delegate: MenuItem {
-            id: item
-
             required property var modelData
 
-            text: modelData.title
+            objectName: "viewItem_" + modelData.id
+            text: modelData.mnemonicTitle
+            shortcutText: modelData.shortcut
             onTriggered: Shell.selectModule(modelData.id)
-
-            contentItem: RowLayout {
-                spacing: 16
-
-                Text {
-                    Layout.fillWidth: true
-                    text: item.text
-                    textFormat: Text.PlainText
-                    font: Theme.ui(13, Font.Normal)
-                    color: Theme.palette.ink
-                }
-                Text {
-                    text: item.modelData.shortcut
-                    textFormat: Text.PlainText
-                    font: Theme.ui(12, Font.Normal)
-                    color: Theme.palette.inkMuted
-                }
-            }
         }
     }
 }

@@ -17,6 +17,8 @@ Popup {
     modal: true
     padding: 20
     closePolicy: Popup.CloseOnEscape
+    focus: true
+    onOpened: field.input.forceActiveFocus()
     onClosed: field.text = ""
 
     background: Rectangle {

@@ -31,6 +31,12 @@ Item {
                 text: modelData.title
                 onClicked: Account.openLegal(modelData.link)
 
+                background: Item {
+                    PLFocusRing {
+                        target: footerLink
+                        cornerRadius: 4
+                    }
+                }
                 contentItem: Text {
                     text: footerLink.text
                     textFormat: Text.PlainText

@@ -13,6 +13,12 @@ T.Button {
     implicitHeight: Math.max(44, contentItem.implicitHeight)
     font: Theme.ui(13, Font.Medium)
 
+    background: Item {
+        PLFocusRing {
+            target: control
+            cornerRadius: 5
+        }
+    }
     contentItem: Text {
         text: control.text
         textFormat: Text.PlainText

@@ -27,7 +27,7 @@ PLPrimaryButtonStyle {
             running: control.busy
             implicitWidth: 16
             implicitHeight: 16
-            palette.dark: Theme.palette.onBrand
+            color: Theme.palette.onBrand
         }
         Text {
             text: control.text

@@ -22,6 +22,10 @@ PLCard {
         border.width: 1
         border.color: root.form.problem.length > 0 ? Qt.rgba(Theme.palette.danger.r, Theme.palette.danger.g, Theme.palette.danger.b, 0.6) : Theme.palette.line
 
+        PLFocusRing {
+            target: address
+        }
+
         TextInput {
             id: address
             objectName: "serverAddressField"

@@ -14,6 +14,12 @@ T.Button {
 
     Accessible.name: "Adresse du serveur"
 
+    background: Item {
+        PLFocusRing {
+            target: control
+            cornerRadius: 5
+        }
+    }
     contentItem: Item {
         implicitHeight: row.implicitHeight
         implicitWidth: row.implicitWidth

@@ -4,9 +4,12 @@ import QtQuick.Templates as T
 import PelorinLink.Design
 
 // The confirmation card drawn over the view it is declared in, shown exactly while
-// `isPresented` is true. Confirming, cancelling or tapping the backdrop sets `isPresented`
-// back to false; confirming then emits `confirmed()`. No key confirms or cancels it.
-Item {
+// `isPresented` is true; the caller owns that value. Confirming, cancelling or tapping the
+// backdrop emits `dismissed()`, upon which the caller sets `isPresented` to false; confirming
+// then emits `confirmed()`. While shown it holds the keyboard: no shortcut of the window under
+// it fires, and no key confirms or cancels it (Tab reaches its buttons). The focus goes back
+// where it was when it closes.
+FocusScope {
     id: root
 
     property bool isPresented: false
@@ -19,11 +22,35 @@ Item {
     readonly property var dismissSpring: Theme.spring(0.30, 0.88)
     readonly property var activeSpring: isPresented ? presentSpring : dismissSpring
 
+    property Item focusBefore: null
+
+    signal dismissed()
     signal confirmed()
 
     function dismiss() {
-        isPresented = false
+        dismissed()
     }
+
+    onIsPresentedChanged: {
+        if (isPresented) {
+            focusBefore = Window.activeFocusItem
+            forceActiveFocus()
+        } else if (activeFocus) {
+            if (focusBefore)
+                focusBefore.forceActiveFocus()
+            else
+                focus = false
+            focusBefore = null
+        }
+    }
+    Component.onCompleted: {
+        if (isPresented)
+            forceActiveFocus()
+    }
+    // Holding the focus alone does not stop the window's shortcuts: claiming every key as a
+    // shortcut override does, and the keys themselves go nowhere.
+    Keys.onShortcutOverride: event => event.accepted = isPresented
+    Keys.onPressed: event => event.accepted = isPresented
 
     anchors.fill: parent
     z: 1000
@@ -135,7 +162,7 @@ Item {
                     objectName: "confirmButton"
                     text: root.confirmTitle
                     tone: root.confirmTone
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     onClicked: {
                         root.dismiss()
                         root.confirmed()
@@ -147,9 +174,15 @@ Item {
                     Layout.fillWidth: true
                     implicitHeight: 44
                     text: root.cancelTitle
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     onClicked: root.dismiss()
 
+                    background: Item {
+                        PLFocusRing {
+                            target: cancelButton
+                            cornerRadius: 5
+                        }
+                    }
                     contentItem: Text {
                         text: cancelButton.text
                         textFormat: Text.PlainText

@@ -47,5 +47,9 @@ T.Button {
         implicitHeight: 46
         radius: 5
         color: Theme.palette.tone(control.tone)
+
+        PLFocusRing {
+            target: control
+        }
     }
 }

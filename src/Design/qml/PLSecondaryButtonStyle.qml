@@ -48,5 +48,9 @@ T.Button {
         color: Theme.palette.panelAlt
         border.width: 1
         border.color: Theme.palette.line
+
+        PLFocusRing {
+            target: control
+        }
     }
 }

@@ -78,6 +78,12 @@ Rectangle {
                     Accessible.checked: selected
                     onClicked: root.activated(modelData.value)
 
+                    background: Item {
+                        PLFocusRing {
+                            target: segment
+                            cornerRadius: 4
+                        }
+                    }
                     contentItem: Text {
                         text: segment.text
                         textFormat: Text.PlainText

@@ -1,0 +1,412 @@
+// The main window in each theme, signed in against the stand-in account server: no control
+// shows Qt's stock look (menus, tooltips, spinner, the server sheet), the texts of every open
+// menu read on its surface, exclusive choices carry one check mark, the module bar fits and
+// keeps still, and the keyboard reaches menus, the focus ring and the settings window. Writes
+// the screenshots of the menus, the tooltip, the splash and the server sheet.
+
+#include "Account/AuthStore.h"
+#include "App/AppRouter.h"
+#include "Core/AppConfig.h"
+#include "Design/PLPalette.h"
+#include "Design/Style/PLStyle.h"
+#include "Design/ThemeStore.h"
+#include "Engine/MapEngine.h"
+
+#include "Support/DevServer.h"
+#include "Support/TestAsync.h"
+
+#include <QtCore/QDir>
+#include <QtQml/QQmlApplicationEngine>
+#include <QtQml/QQmlContext>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtQuickControls2/QQuickStyle>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using Preference = ThemeStore::Preference;
+
+namespace {
+
+void forEachItem(QQuickItem *root, const std::function<void(QQuickItem *)> &visit)
+{
+    visit(root);
+    for (QQuickItem *child : root->childItems())
+        forEachItem(child, visit);
+}
+
+QQuickItem *findVisible(QQuickItem *root, const QString &name)
+{
+    QQuickItem *found = nullptr;
+    forEachItem(root, [&](QQuickItem *item) {
+        if (!found && item->objectName() == name && item->isVisible())
+            found = item;
+    });
+    return found;
+}
+
+double luminance(const QColor &color)
+{
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+/** The file a stock Qt Quick Controls style would have created `item` from; empty for ours. */
+QString stockSource(QQuickItem *item)
+{
+    const QQmlContext *context = qmlContext(item);
+    if (!context)
+        return {};
+    const QString url = context->baseUrl().toString();
+    return url.contains(u"/QtQuick/Controls/"_s) ? url : QString();
+}
+
+class WindowStyleTest : public ::testing::TestWithParam<Preference>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
+        MapEngine::services().setPageCall([](QString, JSONValue) -> QCoro::Task<JSONValue> {
+            co_return JSONValue(JSONValue::Object{});
+        });
+        MapEngine::services().setReady(true);
+        ThemeStore::shared().setReduceMotion(true); // no fade half-way through a picture
+        ThemeStore::shared().setPreference(GetParam());
+        m_engine.addImportPath(u"qrc:/"_s);
+        m_engine.load(QUrl(u"qrc:/PelorinLink/App/qml/MainWindow.qml"_s));
+        ASSERT_FALSE(m_engine.rootObjects().isEmpty());
+        m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
+        ASSERT_NE(m_window, nullptr);
+        m_window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+    }
+    void TearDown() override
+    {
+        if (AuthStore::shared().hasUser())
+            TestAsync::await(AuthStore::shared().logout());
+        ThemeStore::shared().setPreference(Preference::System);
+        ThemeStore::shared().setReduceMotion(false);
+    }
+
+    [[nodiscard]] QString theme() const { return ThemeStore::rawValue(GetParam()); }
+    [[nodiscard]] PLPalette palette() const
+    {
+        return PLPalette::resolve(GetParam() == Preference::Light  ? PLTheme::Light
+                                  : GetParam() == Preference::Dark ? PLTheme::Dark
+                                                                   : PLTheme::NightRed);
+    }
+    QQuickItem *item(const QString &name)
+    {
+        QQuickItem *found = nullptr;
+        TestAsync::spinUntil([&] { return (found = findVisible(m_window->contentItem(), name)) != nullptr; });
+        EXPECT_NE(found, nullptr) << qPrintable(name);
+        return found;
+    }
+    void click(QQuickItem *target)
+    {
+        ASSERT_NE(target, nullptr);
+        TestAsync::spin();
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+        TestAsync::spin();
+    }
+    void signIn()
+    {
+        TestAsync::await(AuthStore::shared().restore());
+        ASSERT_TRUE(TestAsync::await(AuthStore::shared().login(server.demoEmail(), server.demoPassword())));
+        ASSERT_NE(item(u"appShell"_s), nullptr);
+    }
+    void screenshot(const QString &name)
+    {
+        TestAsync::spin();
+        const QImage image = m_window->grabWindow();
+        ASSERT_FALSE(image.isNull());
+        const QString dir = QStringLiteral(PLK_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        const QString file = dir + u'/' + name + u'-' + theme() + u".png"_s;
+        ASSERT_TRUE(image.save(file)) << qPrintable(file);
+        std::printf("screenshot: %s\n", qPrintable(file));
+    }
+    /** Fails on any item of the window that a stock style drew. */
+    void expectOnlyOurControls(const char *where)
+    {
+        forEachItem(m_window->contentItem(), [&](QQuickItem *each) {
+            const QString stock = stockSource(each);
+            EXPECT_TRUE(stock.isEmpty()) << where << ": a " << each->metaObject()->className() << " from "
+                                         << qPrintable(stock);
+        });
+    }
+    /** Every text of the open popup `popupItem` reads on its background. */
+    void expectReadable(QQuickItem *popupItem, const char *where, double minimum = 3.0)
+    {
+        ASSERT_NE(popupItem, nullptr) << where;
+        QColor surface;
+        forEachItem(popupItem, [&](QQuickItem *each) {
+            if (!surface.isValid() && each != popupItem && each->inherits("QQuickRectangle")
+                && each->property("color").value<QColor>().alpha() == 255)
+                surface = each->property("color").value<QColor>();
+        });
+        ASSERT_TRUE(surface.isValid()) << where << ": the popup draws no surface";
+        int texts = 0;
+        forEachItem(popupItem, [&](QQuickItem *each) {
+            if (!each->inherits("QQuickText") || !each->isVisible() || each->property("text").toString().isEmpty())
+                return;
+            ++texts;
+            const QColor ink = each->property("color").value<QColor>();
+            EXPECT_GE(contrast(ink, surface), minimum)
+                << where << ": \"" << qPrintable(each->property("text").toString()) << "\" " << qPrintable(ink.name())
+                << " on " << qPrintable(surface.name());
+        });
+        EXPECT_GT(texts, 0) << where << ": no text drawn by the design system";
+    }
+    /** The popup item of the open menu named `name`. */
+    QQuickItem *openPopup(const QString &name)
+    {
+        auto *popup = m_window->findChild<QObject *>(name);
+        EXPECT_NE(popup, nullptr) << qPrintable(name);
+        if (!popup)
+            return nullptr;
+        TestAsync::spinUntil([&] { return popup->property("opened").toBool(); });
+        EXPECT_TRUE(popup->property("visible").toBool()) << qPrintable(name);
+        return popup->property("contentItem").value<QQuickItem *>()->parentItem();
+    }
+    void closePopups()
+    {
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        TestAsync::spin();
+    }
+
+    DevServer server;
+    QQmlApplicationEngine m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+} // namespace
+
+TEST_P(WindowStyleTest, EveryControlTakesTheThemeAndEveryMenuReads)
+{
+    EXPECT_EQ(QQuickStyle::name(), QString::fromUtf16(PLStyle::kName));
+    EXPECT_EQ(m_window->color(), palette().canvas);
+    ASSERT_NE(item(u"splashView"_s), nullptr);
+    expectOnlyOurControls("splash");
+    screenshot(u"splash"_s);
+
+    TestAsync::await(AuthStore::shared().restore());
+    click(item(u"serverButton"_s));
+    QQuickItem *close = item(u"serverCloseButton"_s);
+    ASSERT_NE(close, nullptr);
+    EXPECT_GE(contrast(close->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>(),
+                       palette().canvas),
+              3.0)
+        << "\"Fermer\" must read on the sheet";
+    expectOnlyOurControls("server sheet");
+    screenshot(u"server-sheet"_s);
+    closePopups();
+
+    signIn();
+    expectOnlyOurControls("shell");
+    struct Menu
+    {
+        const char *opener; // a menu bar index, or the object name of the toolbar control
+        QString popup;
+        QString picture;
+    };
+    for (const Menu &menu : {Menu{"0", u"applicationMenu"_s, u"menu-application"_s},
+                             Menu{"1", u"viewMenu"_s, u"menu-view"_s},
+                             Menu{"accountMenu", u"accountMenuPopup"_s, u"menu-account"_s},
+                             Menu{"positionSourceMenu", u"positionSourcePopup"_s, u"menu-position-source"_s}}) {
+        const QString opener = QString::fromLatin1(menu.opener);
+        if (opener.size() == 1) {
+            auto *bar = m_window->findChild<QQuickItem *>(u"menuBar"_s);
+            ASSERT_NE(bar, nullptr);
+            QQuickItem *barItem = nullptr;
+            QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem *, barItem), Q_ARG(int, opener.toInt()));
+            click(barItem);
+        } else {
+            click(item(opener));
+        }
+        QQuickItem *popup = openPopup(menu.popup);
+        expectReadable(popup, qPrintable(menu.popup));
+        expectOnlyOurControls(qPrintable(menu.popup));
+        screenshot(menu.picture);
+        closePopups();
+    }
+
+    QQuickItem *themeButton = item(u"themeButton"_s);
+    ASSERT_NE(themeButton, nullptr);
+    QObject *attached = nullptr;
+    for (QObject *child : themeButton->children()) {
+        if (child->inherits("QQuickToolTipAttached"))
+            attached = child;
+    }
+    ASSERT_NE(attached, nullptr) << "the theme button has a tooltip";
+    attached->setProperty("delay", 0); // the look is under test here, not the hover delay
+    attached->setProperty("visible", true);
+    auto *tip = attached->property("toolTip").value<QObject *>();
+    ASSERT_NE(tip, nullptr);
+    TestAsync::spinUntil([&] { return tip->property("opened").toBool(); });
+    expectReadable(tip->property("contentItem").value<QQuickItem *>()->parentItem(), "tooltip", 7.0);
+    expectOnlyOurControls("tooltip");
+    screenshot(u"tooltip"_s);
+}
+
+TEST_P(WindowStyleTest, ExclusiveChoicesShowOneCheckMarkAndSignOutIsDestructive)
+{
+    signIn();
+    ASSERT_GE(AuthStore::shared().user()->vessels.size(), 2u) << "the demo account has two vessels";
+    for (const auto &[opener, popupName] : {std::pair{u"positionSourceMenu"_s, u"positionSourcePopup"_s},
+                                            std::pair{u"accountMenu"_s, u"accountMenuPopup"_s}}) {
+        click(item(opener));
+        QQuickItem *popup = openPopup(popupName);
+        ASSERT_NE(popup, nullptr);
+        QStringList marked;
+        forEachItem(popup, [&](QQuickItem *each) {
+            if (each->objectName() == u"menuCheckMark"_s && each->isVisible())
+                marked.append(each->parentItem()->property("text").toString());
+        });
+        EXPECT_EQ(marked.size(), 1) << qPrintable(popupName) << ": " << qPrintable(marked.join(u", "_s));
+        if (popupName == u"accountMenuPopup"_s) {
+            EXPECT_EQ(marked.value(0), AuthStore::shared().selectedVessel()->name);
+            QQuickItem *logout = findVisible(popup, u"logoutItem"_s);
+            ASSERT_NE(logout, nullptr);
+            QQuickItem *text = findVisible(logout, u"menuItemText"_s);
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->property("color").value<QColor>(), palette().danger);
+        }
+        closePopups();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, WindowStyleTest,
+                         ::testing::Values(Preference::Light, Preference::Dark, Preference::NightRed),
+                         [](const auto &info) { return ThemeStore::rawValue(info.param).toStdString(); });
+
+namespace {
+
+class WindowKeysTest : public WindowStyleTest
+{
+protected:
+    [[nodiscard]] bool popupOpen(const QString &name) const
+    {
+        auto *popup = m_window->findChild<QObject *>(name);
+        return popup && popup->property("opened").toBool();
+    }
+};
+
+} // namespace
+
+TEST_P(WindowKeysTest, AltAndF10ReachTheMenusWhoseMnemonicsChooseACommand)
+{
+    signIn();
+    QTest::keyPress(m_window, Qt::Key_Alt);
+    QTest::keyRelease(m_window, Qt::Key_Alt);
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return popupOpen(u"applicationMenu"_s); })) << "Alt alone opens the first menu";
+    closePopups();
+    EXPECT_FALSE(popupOpen(u"applicationMenu"_s));
+
+    QTest::keyClick(m_window, Qt::Key_F10);
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return popupOpen(u"applicationMenu"_s); })) << "F10 opens the first menu";
+    closePopups();
+
+    QTest::keyClick(m_window, Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return popupOpen(u"viewMenu"_s); })) << "Alt+A opens « Affichage »";
+    QTest::keyClick(m_window, Qt::Key_E, Qt::AltModifier);
+    TestAsync::spin();
+    EXPECT_EQ(AppRouter::shared().module(), AppModule::Case::Maintenance) << "Alt+E chooses « Entretien »";
+}
+
+TEST_P(WindowKeysTest, SettingsWindowOpensFromItsMenuEntryAndClosesByKeyboard)
+{
+    auto *settings = m_window->findChild<QQuickWindow *>(u"settingsWindow"_s);
+    ASSERT_NE(settings, nullptr);
+    QQuickItem *entry = nullptr;
+    QTest::keyClick(m_window, Qt::Key_F10);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return (entry = findVisible(m_window->contentItem(), u"settingsItem"_s)); }));
+    EXPECT_EQ(entry->property("text").toString(), u"&Réglages…"_s);
+    click(entry);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return settings->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    QTest::keyClick(settings, Qt::Key_Escape);
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return !settings->isVisible(); })) << "Escape closes it";
+
+    m_window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+    QTest::keyClick(m_window, Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return settings->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return !settings->isVisible(); })) << "Ctrl+W closes it";
+
+    m_window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+    QSignalSpy quit(&m_engine, &QQmlEngine::quit);
+    QTest::keyClick(m_window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quit.count(), 1) << "Ctrl+Q quits";
+}
+
+TEST_P(WindowKeysTest, KeyboardFocusShowsARingOnEveryToolbarControl)
+{
+    signIn();
+    for (const QString &name : {u"module_navigation"_s, u"positionSourceMenu"_s, u"utility_instruments"_s,
+                                u"themeButton"_s, u"accountMenu"_s}) {
+        QQuickItem *control = item(name);
+        ASSERT_NE(control, nullptr);
+        control->forceActiveFocus(Qt::MouseFocusReason);
+        TestAsync::spin();
+        EXPECT_EQ(findVisible(control, u"focusRing"_s), nullptr) << qPrintable(name) << ": no ring after a click";
+        m_window->contentItem()->forceActiveFocus();
+        control->forceActiveFocus(Qt::TabFocusReason);
+        TestAsync::spin();
+        EXPECT_NE(findVisible(control, u"focusRing"_s), nullptr) << qPrintable(name);
+        m_window->contentItem()->forceActiveFocus();
+    }
+}
+
+TEST_P(WindowKeysTest, AboveTheWidthLimitTheModuleBarShowsEveryTitleWholeAndKeepsStill)
+{
+    signIn();
+    m_window->resize(1241, 800);
+    TestAsync::spin();
+    QQuickItem *bar = item(u"moduleBar"_s);
+    ASSERT_NE(bar, nullptr);
+    const QRectF room = bar->parentItem()->mapRectToScene(QRectF(0, 0, bar->parentItem()->width(), bar->parentItem()->height()));
+    QList<QQuickItem *> titles;
+    forEachItem(bar, [&](QQuickItem *each) {
+        if (each->objectName() == u"moduleTitle"_s)
+            titles.append(each);
+    });
+    ASSERT_EQ(titles.size(), 7);
+    QList<qreal> before;
+    for (QQuickItem *title : titles) {
+        const QString text = title->property("text").toString();
+        EXPECT_TRUE(title->isVisible()) << qPrintable(text);
+        EXPECT_FALSE(title->property("truncated").toBool()) << qPrintable(text);
+        EXPECT_GE(title->width(), title->implicitWidth()) << qPrintable(text);
+        const QRectF drawn = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+        EXPECT_GE(drawn.left(), room.left()) << qPrintable(text);
+        EXPECT_LE(drawn.right(), room.right()) << qPrintable(text) << " is clipped";
+        before.append(drawn.left());
+    }
+    click(item(u"module_maintenance"_s));
+    ASSERT_EQ(AppRouter::shared().module(), AppModule::Case::Maintenance);
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        EXPECT_DOUBLE_EQ(titles[i]->mapToScene(QPointF()).x(), before[i])
+            << qPrintable(titles[i]->property("text").toString()) << " moved when the selection changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Light, WindowKeysTest, ::testing::Values(Preference::Light),
+                         [](const auto &info) { return ThemeStore::rawValue(info.param).toStdString(); });
