@@ -35,6 +35,18 @@ QString PLMnemonic::styledLabel(const QString &text)
     return result;
 }
 
+QString PLMnemonic::key(const QString &text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != u'&')
+            continue;
+        if (text.at(i + 1) != u'&')
+            return text.at(i + 1).toLower();
+        ++i; // "&&" is an ampersand
+    }
+    return {};
+}
+
 QStringList PLMnemonic::assign(const QStringList &titles)
 {
     QStringList result;

@@ -15,6 +15,9 @@ namespace PLMnemonic {
  */
 [[nodiscard]] QString styledLabel(const QString &text);
 
+/** The mnemonic letter of `text` in lower case ("&Affichage" → "a"); empty without one. */
+[[nodiscard]] QString key(const QString &text);
+
 /**
  * The titles with a mnemonic each, in order: the first ASCII letter of a title that no
  * earlier title took (compared without case; accented letters are skipped); a title without

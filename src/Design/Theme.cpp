@@ -95,6 +95,11 @@ QString Theme::mnemonicLabel(const QString &text) const
     return PLMnemonic::styledLabel(text);
 }
 
+QString Theme::mnemonicKey(const QString &text) const
+{
+    return PLMnemonic::key(text);
+}
+
 SpringParameters Theme::spring(double response, double dampingFraction) const
 {
     return Motion::spring(response, dampingFraction);

@@ -54,6 +54,8 @@ public:
 
     /** A menu or button text with its "&" mnemonic, as styled text with the letter underlined. */
     [[nodiscard]] Q_INVOKABLE QString mnemonicLabel(const QString &text) const;
+    /** The mnemonic letter of a text in lower case; empty without one. */
+    [[nodiscard]] Q_INVOKABLE QString mnemonicKey(const QString &text) const;
 
     /** SpringAnimation parameters of a spring given by response (s) and damping fraction. */
     [[nodiscard]] Q_INVOKABLE SpringParameters spring(double response, double dampingFraction) const;

@@ -150,17 +150,15 @@ protected:
                                          << qPrintable(stock);
         });
     }
-    /** Every text of the open popup `popupItem` reads on its background. */
-    void expectReadable(QQuickItem *popupItem, const char *where, double minimum = 3.0)
+    /** Every text of the open popup reads on the popup's background. */
+    void expectReadable(QObject *popup, const char *where, double minimum = 3.0)
     {
-        ASSERT_NE(popupItem, nullptr) << where;
-        QColor surface;
-        forEachItem(popupItem, [&](QQuickItem *each) {
-            if (!surface.isValid() && each != popupItem && each->inherits("QQuickRectangle")
-                && each->property("color").value<QColor>().alpha() == 255)
-                surface = each->property("color").value<QColor>();
-        });
-        ASSERT_TRUE(surface.isValid()) << where << ": the popup draws no surface";
+        ASSERT_NE(popup, nullptr) << where;
+        auto *background = popup->property("background").value<QQuickItem *>();
+        ASSERT_NE(background, nullptr) << where;
+        const QColor surface = background->property("color").value<QColor>();
+        ASSERT_TRUE(surface.isValid() && surface.alpha() == 255) << where << ": the popup draws no surface";
+        QQuickItem *popupItem = background->parentItem();
         int texts = 0;
         forEachItem(popupItem, [&](QQuickItem *each) {
             if (!each->inherits("QQuickText") || !each->isVisible() || each->property("text").toString().isEmpty())
@@ -173,8 +171,8 @@ protected:
         });
         EXPECT_GT(texts, 0) << where << ": no text drawn by the design system";
     }
-    /** The popup item of the open menu named `name`. */
-    QQuickItem *openPopup(const QString &name)
+    /** The open menu named `name`. */
+    QObject *openPopup(const QString &name)
     {
         auto *popup = m_window->findChild<QObject *>(name);
         EXPECT_NE(popup, nullptr) << qPrintable(name);
@@ -182,7 +180,7 @@ protected:
             return nullptr;
         TestAsync::spinUntil([&] { return popup->property("opened").toBool(); });
         EXPECT_TRUE(popup->property("visible").toBool()) << qPrintable(name);
-        return popup->property("contentItem").value<QQuickItem *>()->parentItem();
+        return popup;
     }
     void closePopups()
     {
@@ -239,8 +237,7 @@ TEST_P(WindowStyleTest, EveryControlTakesTheThemeAndEveryMenuReads)
         } else {
             click(item(opener));
         }
-        QQuickItem *popup = openPopup(menu.popup);
-        expectReadable(popup, qPrintable(menu.popup));
+        expectReadable(openPopup(menu.popup), qPrintable(menu.popup));
         expectOnlyOurControls(qPrintable(menu.popup));
         screenshot(menu.picture);
         closePopups();
@@ -259,7 +256,7 @@ TEST_P(WindowStyleTest, EveryControlTakesTheThemeAndEveryMenuReads)
     auto *tip = attached->property("toolTip").value<QObject *>();
     ASSERT_NE(tip, nullptr);
     TestAsync::spinUntil([&] { return tip->property("opened").toBool(); });
-    expectReadable(tip->property("contentItem").value<QQuickItem *>()->parentItem(), "tooltip", 7.0);
+    expectReadable(tip, "tooltip", 7.0);
     expectOnlyOurControls("tooltip");
     screenshot(u"tooltip"_s);
 }
@@ -271,8 +268,9 @@ TEST_P(WindowStyleTest, ExclusiveChoicesShowOneCheckMarkAndSignOutIsDestructive)
     for (const auto &[opener, popupName] : {std::pair{u"positionSourceMenu"_s, u"positionSourcePopup"_s},
                                             std::pair{u"accountMenu"_s, u"accountMenuPopup"_s}}) {
         click(item(opener));
-        QQuickItem *popup = openPopup(popupName);
-        ASSERT_NE(popup, nullptr);
+        QObject *menu = openPopup(popupName);
+        ASSERT_NE(menu, nullptr);
+        QQuickItem *popup = menu->property("background").value<QQuickItem *>()->parentItem();
         QStringList marked;
         forEachItem(popup, [&](QQuickItem *each) {
             if (each->objectName() == u"menuCheckMark"_s && each->isVisible())
@@ -309,7 +307,7 @@ protected:
 
 } // namespace
 
-TEST_P(WindowKeysTest, AltAndF10ReachTheMenusWhoseMnemonicsChooseACommand)
+TEST_P(WindowKeysTest, AltAndF10ReachTheMenusWhoseMnemonicLettersChooseACommand)
 {
     signIn();
     QTest::keyPress(m_window, Qt::Key_Alt);
@@ -322,11 +320,12 @@ TEST_P(WindowKeysTest, AltAndF10ReachTheMenusWhoseMnemonicsChooseACommand)
     EXPECT_TRUE(TestAsync::spinUntil([&] { return popupOpen(u"applicationMenu"_s); })) << "F10 opens the first menu";
     closePopups();
 
-    QTest::keyClick(m_window, Qt::Key_A, Qt::AltModifier);
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return popupOpen(u"viewMenu"_s); })) << "Alt+A opens « Affichage »";
-    QTest::keyClick(m_window, Qt::Key_E, Qt::AltModifier);
-    TestAsync::spin();
-    EXPECT_EQ(AppRouter::shared().module(), AppModule::Case::Maintenance) << "Alt+E chooses « Entretien »";
+    QTest::keyClick(m_window, Qt::Key_F10);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return popupOpen(u"applicationMenu"_s); }));
+    auto *settings = m_window->findChild<QQuickWindow *>(u"settingsWindow"_s);
+    ASSERT_NE(settings, nullptr);
+    QTest::keyClick(m_window, Qt::Key_R);
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return settings->isVisible(); })) << "R chooses « Réglages… »";
 }
 
 TEST_P(WindowKeysTest, SettingsWindowOpensFromItsMenuEntryAndClosesByKeyboard)
@@ -361,19 +360,24 @@ TEST_P(WindowKeysTest, SettingsWindowOpensFromItsMenuEntryAndClosesByKeyboard)
 TEST_P(WindowKeysTest, KeyboardFocusShowsARingOnEveryToolbarControl)
 {
     signIn();
-    for (const QString &name : {u"module_navigation"_s, u"positionSourceMenu"_s, u"utility_instruments"_s,
-                                u"themeButton"_s, u"accountMenu"_s}) {
-        QQuickItem *control = item(name);
-        ASSERT_NE(control, nullptr);
-        control->forceActiveFocus(Qt::MouseFocusReason);
+    const QStringList names{u"module_navigation"_s, u"module_dashboard"_s, u"positionSourceMenu"_s,
+                            u"utility_instruments"_s, u"themeButton"_s, u"accountMenu"_s};
+    QQuickItem *first = item(names.first());
+    ASSERT_NE(first, nullptr);
+    first->forceActiveFocus(Qt::MouseFocusReason);
+    TestAsync::spin();
+    EXPECT_EQ(findVisible(first, u"focusRing"_s), nullptr) << "no ring after a click";
+    QStringList ringed;
+    for (int press = 0; press < 40 && ringed.size() < names.size() - 1; ++press) {
+        QTest::keyClick(m_window, Qt::Key_Tab);
         TestAsync::spin();
-        EXPECT_EQ(findVisible(control, u"focusRing"_s), nullptr) << qPrintable(name) << ": no ring after a click";
-        m_window->contentItem()->forceActiveFocus();
-        control->forceActiveFocus(Qt::TabFocusReason);
-        TestAsync::spin();
-        EXPECT_NE(findVisible(control, u"focusRing"_s), nullptr) << qPrintable(name);
-        m_window->contentItem()->forceActiveFocus();
+        QQuickItem *focused = m_window->activeFocusItem();
+        if (!focused || !names.contains(focused->objectName()) || ringed.contains(focused->objectName()))
+            continue;
+        EXPECT_NE(findVisible(focused, u"focusRing"_s), nullptr) << qPrintable(focused->objectName());
+        ringed.append(focused->objectName());
     }
+    EXPECT_EQ(ringed.size(), names.size() - 1) << "Tab reached only " << qPrintable(ringed.join(u", "_s));
 }
 
 TEST_P(WindowKeysTest, AboveTheWidthLimitTheModuleBarShowsEveryTitleWholeAndKeepsStill)

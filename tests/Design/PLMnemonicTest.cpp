@@ -37,6 +37,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"MarkupIsText", u"<b>&x</b>"_s, u"&lt;b&gt;<u>x</u>&lt;/b&gt;"_s}),
     [](const auto &info) { return info.param.name; });
 
+TEST(PLMnemonicTest, ReadsTheMnemonicLetter)
+{
+    EXPECT_EQ(PLMnemonic::key(u"&Affichage"_s), u"a"_s);
+    EXPECT_EQ(PLMnemonic::key(u"Cap && &Vent"_s), u"v"_s);
+    EXPECT_EQ(PLMnemonic::key(u"Cap && vent"_s), QString());
+    EXPECT_EQ(PLMnemonic::key(u"Fin&"_s), QString());
+}
+
 TEST(PLMnemonicTest, GivesEachTitleAFreeLetter)
 {
     const QStringList titles{u"Navigation"_s, u"Analyse"_s, u"Routage"_s, u"Régate"_s, u"Réglages"_s,

@@ -77,7 +77,7 @@ ApplicationWindow {
         onActivated: settingsWindow.showSettings()
     }
     Shortcut {
-        sequence: StandardKey.Quit
+        sequence: "Ctrl+Q"
         onActivated: Qt.quit()
     }
     SettingsWindow {

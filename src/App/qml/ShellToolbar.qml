@@ -26,7 +26,7 @@ Rectangle {
     RowLayout {
         id: brand
         anchors.left: parent.left
-        anchors.leftMargin: 16
+        anchors.leftMargin: 4
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
 
@@ -48,7 +48,7 @@ Rectangle {
             // The vessel's name gives way to the module titles: it takes only what the
             // bar and the trailing controls leave, cut short with an ellipsis.
             Layout.maximumWidth: Math.max(0, root.width - brand.anchors.leftMargin - brandMark.implicitWidth
-                                          - brandName.implicitWidth - 2 * brand.spacing - 24
+                                          - brandName.implicitWidth - 2 * brand.spacing - 8
                                           - moduleBar.implicitWidth - trailing.implicitWidth - trailing.anchors.rightMargin)
             visible: root.wide && Account.selectedVesselId.length > 0
             text: "· " + Account.selectedVesselName
@@ -63,8 +63,8 @@ Rectangle {
         // The bar is centred in the window, moved aside only as far as the two ends need.
         anchors.left: brand.right
         anchors.right: trailing.left
-        anchors.leftMargin: 12
-        anchors.rightMargin: 12
+        anchors.leftMargin: 4
+        anchors.rightMargin: 4
         height: parent.height
         clip: true
 
@@ -81,7 +81,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 4
+        spacing: 2
 
         PositionSourceMenu {
             wide: root.wide

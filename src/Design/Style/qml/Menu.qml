@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Templates as T
 import PelorinLink.Design
 
-// A pop-up menu on the panel surface in a hairline frame; its items are this style's.
+// A pop-up menu on the panel surface in a hairline frame; its items are this style's. While
+// open it takes the keyboard: a mnemonic letter (with or without Alt) chooses its item.
 T.Menu {
     id: control
 
@@ -18,12 +19,28 @@ T.Menu {
     delegate: MenuItem {
     }
 
+    onOpened: contentItem.forceActiveFocus()
+
     contentItem: ListView {
         implicitHeight: contentHeight
         model: control.contentModel
         interactive: Window.window ? contentHeight + control.topPadding + control.bottomPadding > Window.window.height : false
         clip: true
         currentIndex: control.currentIndex
+        Keys.onPressed: event => {
+            const key = event.text.toLowerCase()
+            if (key.length === 0)
+                return
+            for (let i = 0; i < control.count; ++i) {
+                const entry = control.itemAt(i)
+                if (entry && entry.enabled && entry.visible && entry.text !== undefined
+                        && Theme.mnemonicKey(entry.text) === key) {
+                    event.accepted = true
+                    entry.triggered()
+                    return
+                }
+            }
+        }
 
         ScrollIndicator.vertical: ScrollIndicator {
         }

@@ -40,6 +40,7 @@ T.MenuItem {
         Text {
             objectName: "menuItemText"
             Layout.fillWidth: true
+            Layout.minimumWidth: implicitWidth
             text: Theme.mnemonicLabel(control.text)
             textFormat: Text.StyledText
             font: control.font
