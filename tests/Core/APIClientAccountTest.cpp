@@ -9,6 +9,8 @@
 #include "Support/ScriptedHttpServer.h"
 #include "Support/TestAsync.h"
 
+#include <QtNetwork/QTcpServer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -199,4 +201,19 @@ TEST_F(AccountCallsTest, AISShareSendsOnlyTheDeviceKeyAndIgnoresTheSession)
     EXPECT_EQ(error.errorDescription(), QStringLiteral("Partage AIS refusé par le serveur."));
     EXPECT_TRUE(client.isAuthenticated());
     EXPECT_EQ(expired, 0);
+}
+
+TEST_F(AccountCallsTest, AISShareTransportFailureIsFrenchAndNotOffline)
+{
+    quint16 port = 0;
+    {
+        QTcpServer closed; // a port that was free a moment ago and has no listener now
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        port = closed.serverPort();
+    }
+    ASSERT_TRUE(AppConfig::setBaseURL(QStringLiteral("http://127.0.0.1:") + QString::number(port)));
+    APIClient client;
+    const APIError error = TestAsync::awaitFailure<APIError>(client.shareAIS(QStringLiteral("v"), QStringLiteral("key"), {}));
+    EXPECT_EQ(error.kind(), APIError::Kind::Transport);
+    EXPECT_EQ(error.errorDescription(), QStringLiteral("Erreur réseau (1)."));
 }

@@ -80,6 +80,16 @@ ScriptedReply ScriptedReply::close()
     return reply;
 }
 
+ScriptedReply ScriptedReply::cutOff(int status, const QByteArray &body, qsizetype announced)
+{
+    ScriptedReply reply;
+    reply.action = Action::CutOff;
+    reply.status = status;
+    reply.headers = {{"Content-Type", "application/json"}, {"Content-Length", QByteArray::number(announced)}};
+    reply.body = body;
+    return reply;
+}
+
 QByteArray RecordedRequest::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers) {
@@ -189,6 +199,7 @@ void ScriptedHttpServer::answer(QTcpSocket *socket, const ScriptedReply &reply, 
         socket->abort();
         return;
     case ScriptedReply::Action::Reply:
+    case ScriptedReply::Action::CutOff:
         break;
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
@@ -202,7 +213,7 @@ void ScriptedHttpServer::answer(QTcpSocket *socket, const ScriptedReply &reply, 
     if (closeAfter)
         head += "Connection: close\r\n";
     socket->write(head + "\r\n" + reply.body);
-    if (closeAfter) {
+    if (closeAfter || reply.action == ScriptedReply::Action::CutOff) {
         socket->disconnectFromHost();
         return;
     }

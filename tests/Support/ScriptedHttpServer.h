@@ -23,6 +23,8 @@ struct ScriptedReply
         Stall, ///< read the request and never answer
         Close, ///< drop the connection without an answer (QNetworkAccessManager may resend
                ///< the request once on a new connection: script the next reply too)
+        CutOff, ///< answer as Reply does, then close the connection: with a Content-Length
+                ///< header above the body's size, a reply that breaks off after its headers
     };
 
     Action action = Action::Reply;
@@ -35,6 +37,8 @@ struct ScriptedReply
     [[nodiscard]] static ScriptedReply json(int status, const QByteArray &body);
     [[nodiscard]] static ScriptedReply stall();
     [[nodiscard]] static ScriptedReply close();
+    /** A reply that announces `announced` bytes of body, sends only `body`, and closes. */
+    [[nodiscard]] static ScriptedReply cutOff(int status, const QByteArray &body, qsizetype announced);
 };
 
 /** A request as the ScriptedHttpServer read it. */
