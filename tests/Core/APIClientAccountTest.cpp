@@ -9,8 +9,6 @@
 #include "Support/ScriptedHttpServer.h"
 #include "Support/TestAsync.h"
 
-#include <QtNetwork/QTcpServer>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -205,13 +203,7 @@ TEST_F(AccountCallsTest, AISShareSendsOnlyTheDeviceKeyAndIgnoresTheSession)
 
 TEST_F(AccountCallsTest, AISShareTransportFailureIsFrenchAndNotOffline)
 {
-    quint16 port = 0;
-    {
-        QTcpServer closed; // a port that was free a moment ago and has no listener now
-        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-        port = closed.serverPort();
-    }
-    ASSERT_TRUE(AppConfig::setBaseURL(QStringLiteral("http://127.0.0.1:") + QString::number(port)));
+    ASSERT_TRUE(AppConfig::setBaseURL(closedLoopbackUrl().toString()));
     APIClient client;
     const APIError error = TestAsync::awaitFailure<APIError>(client.shareAIS(QStringLiteral("v"), QStringLiteral("key"), {}));
     EXPECT_EQ(error.kind(), APIError::Kind::Transport);

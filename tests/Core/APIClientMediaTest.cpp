@@ -261,24 +261,15 @@ TEST_F(MediaCallsTest, FetchMediaKeepsTheStatusAndGivesUpAfterSixtySecondsOnTheC
 
     TestAsync::VirtualTime time;
     server.enqueue(ScriptedReply::stall());
-    bool done = false;
-    std::optional<APIError> error;
-    Async::spawn([](APIClient &c, bool &d, std::optional<APIError> &e) -> QCoro::Task<> {
-        try {
-            co_await c.fetchMedia(QStringLiteral("/m/1"));
-        } catch (const APIError &apiError) {
-            e = apiError;
-        }
-        d = true;
-    }(client, done, error));
+    const auto outcome = TestAsync::start<APIError>(client.fetchMedia(QStringLiteral("/m/1")));
     ASSERT_TRUE(TestAsync::spinUntil([&] { return server.requests().size() == 2; }));
     time.advance(59'999ms);
     TestAsync::spin();
-    EXPECT_FALSE(done);
+    EXPECT_FALSE(outcome->done);
     time.advance(1ms);
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return done; }));
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->errorDescription(), QStringLiteral("Le serveur ne répond pas."));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->error);
+    EXPECT_EQ(outcome->error->errorDescription(), QStringLiteral("Le serveur ne répond pas."));
 }
 
 namespace {

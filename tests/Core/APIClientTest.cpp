@@ -184,56 +184,32 @@ TEST_F(APIClientTest, TimeOutIsTheWholeCallOnTheClock)
 {
     TestAsync::VirtualTime time;
     server.enqueue(ScriptedReply::stall());
-    bool done = false;
-    std::optional<APIError> error;
-    Async::spawn([](APIClient &c, bool &d, std::optional<APIError> &e) -> QCoro::Task<> {
-        try {
-            co_await c.get<JSONValue>(QStringLiteral("slow"));
-        } catch (const APIError &apiError) {
-            e = apiError;
-        }
-        d = true;
-    }(client, done, error));
+    const auto outcome = TestAsync::start<APIError>(client.get<JSONValue>(QStringLiteral("slow")));
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !server.requests().isEmpty(); }));
     time.advance(19'999ms);
     TestAsync::spin();
-    EXPECT_FALSE(done);
+    EXPECT_FALSE(outcome->done);
     time.advance(1ms);
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return done; }));
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->errorDescription(), QStringLiteral("Le serveur ne répond pas."));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->error);
+    EXPECT_EQ(outcome->error->errorDescription(), QStringLiteral("Le serveur ne répond pas."));
 }
 
 TEST_F(APIClientTest, CancelIsToldApartFromTimeOut)
 {
     server.enqueue(ScriptedReply::stall());
     CancelToken token;
-    std::optional<APIError> error;
-    bool done = false;
-    Async::spawn([](APIClient &c, CancelToken t, bool &d, std::optional<APIError> &e) -> QCoro::Task<> {
-        try {
-            co_await c.data(QStringLiteral("slow"), {}, 20, t);
-        } catch (const APIError &apiError) {
-            e = apiError;
-        }
-        d = true;
-    }(client, token, done, error));
+    const auto outcome = TestAsync::start<APIError>(client.data(QStringLiteral("slow"), {}, 20, token));
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !server.requests().isEmpty(); }));
     token.cancel();
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return done; }));
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind(), APIError::Kind::Cancelled);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->error);
+    EXPECT_EQ(outcome->error->kind(), APIError::Kind::Cancelled);
 }
 
 TEST_F(APIClientTest, RefusedConnectionIsOffline)
 {
-    quint16 port = 0;
-    {
-        QTcpServer closed; // a port that was free a moment ago and has no listener now
-        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-        port = closed.serverPort();
-    }
-    ASSERT_TRUE(AppConfig::setBaseURL(QStringLiteral("http://127.0.0.1:") + QString::number(port)));
+    ASSERT_TRUE(AppConfig::setBaseURL(closedLoopbackUrl().toString()));
     const APIError error = TestAsync::awaitFailure<APIError>(client.get<JSONValue>(QStringLiteral("x")));
     EXPECT_EQ(error.kind(), APIError::Kind::Offline);
     EXPECT_EQ(error.errorDescription(), QStringLiteral("Aucune connexion réseau."));
@@ -446,21 +422,12 @@ TEST_P(ClientGoneTest, CallEndsCancelledWhenTheClientGoesAway)
 {
     server.enqueue(ScriptedReply::stall());
     auto gone = std::make_unique<APIClient>();
-    std::optional<APIError> error;
-    bool done = false;
-    Async::spawn([](QCoro::Task<> call, bool &d, std::optional<APIError> &e) -> QCoro::Task<> {
-        try {
-            co_await std::move(call);
-        } catch (const APIError &apiError) {
-            e = apiError;
-        }
-        d = true;
-    }(GetParam().call(*gone), done, error));
+    const auto outcome = TestAsync::start<APIError>(GetParam().call(*gone));
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !server.requests().isEmpty(); }));
     gone.reset();
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return done; }, 5s));
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind(), APIError::Kind::Cancelled);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return outcome->done; }, 5s));
+    ASSERT_TRUE(outcome->error);
+    EXPECT_EQ(outcome->error->kind(), APIError::Kind::Cancelled);
 }
 
 INSTANTIATE_TEST_SUITE_P(

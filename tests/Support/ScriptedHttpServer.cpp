@@ -57,6 +57,14 @@ std::optional<RecordedRequest> takeRequest(QByteArray &buffer)
 
 } // namespace
 
+QUrl closedLoopbackUrl()
+{
+    QTcpServer closed;
+    if (!closed.listen(QHostAddress::LocalHost))
+        throw std::runtime_error("closedLoopbackUrl: " + closed.errorString().toStdString());
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+}
+
 ScriptedReply ScriptedReply::json(int status, const QByteArray &body)
 {
     ScriptedReply reply;

@@ -14,6 +14,9 @@
 class Clock;
 class QTcpSocket;
 
+/** http://127.0.0.1:<port> of a loopback port that was free a moment ago and has no listener now. */
+[[nodiscard]] QUrl closedLoopbackUrl();
+
 /** One scripted answer of the ScriptedHttpServer. */
 struct ScriptedReply
 {
