@@ -151,6 +151,8 @@ APIClient::Request APIClient::makeRequest(const QByteArray &method, const QStrin
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // A redirect would carry the cookie, or the password of a sign-in, to wherever it points.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setRawHeader("User-Agent", AppConfig::userAgent().toUtf8());
     request.setRawHeader("Accept", "application/json");
     if (authenticated && m_cookie)
@@ -208,9 +210,10 @@ QCoro::Task<> APIClient::call(QByteArray method, QString path, std::optional<JSO
     co_await send(std::move(method), std::move(path), std::move(options));
 }
 
-QCoro::Task<APIClient::Reply> APIClient::perform(Request request, bool authenticated, CancelToken cancel)
+QCoro::Task<APIClient::Transfer> APIClient::transfer(Request request, CancelToken cancel)
 {
-    cancel.throwIfCancelled();
+    if (cancel.isCancelled())
+        throw APIError::cancelled();
     const QPointer<APIClient> self(this);
     const QPointer<QNetworkReply> reply = m_network->sendCustomRequest(request.request, request.method, request.body);
     // The network manager owns the reply; we only schedule its deletion once we are done.
@@ -239,26 +242,52 @@ QCoro::Task<APIClient::Reply> APIClient::perform(Request request, bool authentic
     if (timedOut)
         throw APIError::transport(QStringLiteral("Le serveur ne répond pas."));
 
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttribute.isValid()) {
-        const auto error = reply->error();
-        if (error == QNetworkReply::OperationCanceledError)
-            throw APIError::cancelled();
-        if (error == QNetworkReply::TimeoutError)
-            throw APIError::transport(QStringLiteral("Le serveur ne répond pas."));
-        if (isOfflineError(error))
-            throw APIError::offline();
-        if (error != QNetworkReply::NoError)
-            throw APIError::transport(transportText(error));
-        throw APIError::transport(QStringLiteral("Réponse du serveur illisible."));
-    }
-
-    Reply result;
-    result.status = statusAttribute.toInt();
-    result.body = reply->readAll();
-    result.url = reply->url();
+    Transfer result;
+    result.error = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    result.hasStatus = status.isValid();
+    result.reply.status = status.toInt();
+    result.reply.body = reply->readAll();
+    result.reply.url = reply->url();
     for (const auto &pair : reply->rawHeaderPairs())
-        result.headers.append({pair.first, pair.second});
+        result.reply.headers.append({pair.first, pair.second});
+    co_return result;
+}
+
+bool APIClient::Transfer::failed() const
+{
+    if (error == QNetworkReply::NoError)
+        return false;
+    // From 201 up Qt reads the HTTP status into an error code (401, 404, 500 …); those are the
+    // status table's business. Below that, and a protocol failure, the transfer itself broke,
+    // whatever status arrived before the break.
+    return !hasStatus || int(error) < 200 || error == QNetworkReply::ProtocolFailure;
+}
+
+const APIClient::Reply &APIClient::Transfer::checked() const
+{
+    if (failed())
+        throw transferFailure(error, true);
+    if (!hasStatus)
+        throw APIError::transport(QStringLiteral("Réponse du serveur illisible."));
+    return reply;
+}
+
+APIError APIClient::transferFailure(QNetworkReply::NetworkError error, bool offline)
+{
+    if (error == QNetworkReply::OperationCanceledError)
+        return APIError::cancelled();
+    if (error == QNetworkReply::TimeoutError)
+        return APIError::transport(QStringLiteral("Le serveur ne répond pas."));
+    if (offline && isOfflineError(error))
+        return APIError::offline();
+    return APIError::transport(transportText(error));
+}
+
+QCoro::Task<APIClient::Reply> APIClient::perform(Request request, bool authenticated, CancelToken cancel)
+{
+    const Transfer transferred = co_await transfer(std::move(request), std::move(cancel));
+    const Reply &result = transferred.checked();
     if (result.status >= 200 && result.status <= 299)
         co_return result;
 

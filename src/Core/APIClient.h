@@ -13,13 +13,13 @@
 #include <QCoro/QCoroTask>
 #include <QtCore/QObject>
 #include <QtCore/QUrl>
+#include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
 
 #include <functional>
 #include <optional>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 /**
  * The program's only client of the account server: builds every request under the API
@@ -165,7 +165,11 @@ public:
     QCoro::Task<> logout();
     /** The device key of one vessel, as the server sends it. */
     QCoro::Task<QString> deviceKey(QString vesselId);
-    /** Uploads raw AIS sentences for a vessel, authenticated by its device key alone. */
+    static constexpr double kAISShareTimeout = 10;
+    /**
+     * Uploads raw AIS sentences for a vessel, authenticated by its device key alone. A failed
+     * transfer is a transport error (never offline); a status outside 2xx is a refusal.
+     */
     QCoro::Task<> shareAIS(QString vesselId, QString deviceKey, QStringList lines);
     /** The server's catalogue of weather models for the map. */
     QCoro::Task<WeatherCatalog> weatherModels();
@@ -196,9 +200,15 @@ public:
      * The unsent GET of a stored file or document: `path` is an absolute URL or a reference
      * resolved against the base URL (unreadable, empty or not http(s): the base URL itself).
      * It carries the user agent, and the session cookie only when the URL has the scheme,
-     * host and port of the server. The caller runs it, with the 60 s limit in `timeout`.
+     * host and port of the server, and then never follows a redirect to another origin.
+     * `fetchMedia` runs it; a caller that runs it itself enforces the 60 s in `timeout`.
      */
     [[nodiscard]] Request mediaRequest(const QString &path);
+    /**
+     * Runs the media request of `path` within its 60 s on the clock and returns the reply
+     * whatever its status; a failed transfer, the time limit or a cancel become an APIError.
+     */
+    QCoro::Task<Reply> fetchMedia(QString path, CancelToken cancel = {});
 
     /** The regatta chat's messages the server has after `since` (epoch milliseconds). */
     QCoro::Task<std::vector<ChatMessage>> regattaMessages(QString id, qint64 since);
@@ -225,6 +235,24 @@ Q_SIGNALS:
     void isAuthenticatedChanged();
 
 private:
+    /** A transfer that ran to its end: the reply as far as it came, and how it ended. */
+    struct Transfer
+    {
+        Reply reply;
+        bool hasStatus = false;
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
+        /** The connection failed or broke off, whatever status had arrived before. */
+        [[nodiscard]] bool failed() const;
+        /** The HTTP reply; throws the mapped APIError when the transfer failed or was not HTTP. */
+        [[nodiscard]] const Reply &checked() const;
+    };
+    /**
+     * Sends the request on the client's network within its time limit on the clock; throws
+     * APIError only for a cancel, the client going away or the time limit.
+     */
+    QCoro::Task<Transfer> transfer(Request request, CancelToken cancel);
+    /** The APIError of a failed transfer; `offline` maps a lost or absent connection to offline. */
+    [[nodiscard]] static APIError transferFailure(QNetworkReply::NetworkError error, bool offline);
     QCoro::Task<PLUser> openSession(QString path, JSONValue body, QString missingUserText);
     QCoro::Task<QByteArray> fetch(QString path, Query query, double timeout, CancelToken cancel);
     /** Drops a cookie that belongs to another server than the current one. */

@@ -4,13 +4,9 @@
 #include "Core/APIClient.h"
 
 #include "Core/AppConfig.h"
-#include "Core/Async.h"
 #include "Core/JSONEncode.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QScopeGuard>
-#include <QtNetwork/QNetworkAccessManager>
-#include <QtNetwork/QNetworkReply>
 
 namespace {
 
@@ -111,35 +107,26 @@ QCoro::Task<WeatherCatalog> APIClient::weatherModels()
 QCoro::Task<> APIClient::shareAIS(QString vesselId, QString deviceKey, QStringList lines)
 {
     // The device key alone authenticates this upload: no cookie, no user agent, no origin.
-    QNetworkRequest request(url(QStringLiteral("ais-share"), {{QStringLiteral("vessel"), vesselId}}));
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setRawHeader("Content-Type", "application/json");
-    request.setRawHeader("X-Device-Key", deviceKey.toUtf8());
+    Request request{QNetworkRequest(url(QStringLiteral("ais-share"), {{QStringLiteral("vessel"), vesselId}})), "POST",
+                    {}, kAISShareTimeout};
+    QNetworkRequest &headers = request.request;
+    headers.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    headers.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    // The device key must not follow a redirect to another origin either.
+    headers.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    headers.setRawHeader("Content-Type", "application/json");
+    headers.setRawHeader("X-Device-Key", deviceKey.toUtf8());
     JSONValue::Array array;
     array.reserve(lines.size());
     for (const QString &line : lines)
         array.emplace_back(line);
-    const QByteArray body = encode(JSONEncode::object({{"lines", JSONValue(std::move(array))}}));
+    request.body = encode(JSONEncode::object({{"lines", JSONValue(std::move(array))}}));
 
-    const QPointer<QNetworkReply> reply = m_network->post(request, body);
-    const auto deleteReply = qScopeGuard([reply] {
-        if (reply)
-            reply->deleteLater();
-    });
-    bool timedOut = false;
-    Clock &clock = m_clock;
-    const auto timer = clock.schedule(std::chrono::seconds(10), reply, [&timedOut, reply] {
-        timedOut = true;
-        reply->abort();
-    });
-    co_await Async::finished(reply);
-    clock.cancel(timer);
-    if (timedOut)
-        throw APIError::transport(QStringLiteral("Le serveur ne répond pas."));
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() && reply->error() != QNetworkReply::NoError)
-        throw APIError::transport(QStringLiteral("Partage AIS impossible : ") + reply->errorString());
-    if (!status.isValid() || status.toInt() < 200 || status.toInt() > 299)
+    const Transfer transferred = co_await transfer(std::move(request), {});
+    // A lost connection stays a transport failure here: the relay drops the batch either way.
+    if (transferred.failed())
+        throw transferFailure(transferred.error, false);
+    const int status = transferred.reply.status;
+    if (!transferred.hasStatus || status < 200 || status > 299)
         throw APIError::transport(QStringLiteral("Partage AIS refusé par le serveur."));
 }

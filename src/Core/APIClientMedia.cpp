@@ -1,5 +1,5 @@
 // The media and moment calls of the API client: raw uploads, the moments of a track, and
-// the request that fetches a stored file.
+// the request that fetches a stored file with its runner.
 
 #include "Core/APIClient.h"
 
@@ -137,7 +137,16 @@ APIClient::Request APIClient::mediaRequest(const QString &path)
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setRawHeader("User-Agent", AppConfig::userAgent().toUtf8());
     // The session belongs to the server: a file elsewhere is fetched without it.
-    if (m_cookie && sameOrigin(target, base))
+    if (m_cookie && sameOrigin(target, base)) {
         request.setRawHeader("Cookie", m_cookie->toUtf8());
+        // Qt sends the same headers after a redirect: the cookie must not follow one elsewhere.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    }
     return result;
+}
+
+QCoro::Task<APIClient::Reply> APIClient::fetchMedia(QString path, CancelToken cancel)
+{
+    const Transfer transferred = co_await transfer(mediaRequest(path), std::move(cancel));
+    co_return transferred.checked();
 }

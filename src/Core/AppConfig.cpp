@@ -104,10 +104,9 @@ QString AppConfig::origin()
     const QUrl url = baseURL();
     if (url.scheme().isEmpty() || url.host().isEmpty())
         return defaultBaseURL().toString(QUrl::FullyEncoded);
-    QString text = url.scheme() + QStringLiteral("://") + url.host(QUrl::FullyEncoded);
-    if (url.port() != -1)
-        text += u':' + QString::number(url.port());
-    return text;
+    // The URL's own form of the host keeps an IPv6 address in brackets.
+    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+        .toString(QUrl::FullyEncoded);
 }
 
 QString AppConfig::appVersion()

@@ -1,11 +1,43 @@
 #include "Core/Async.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QPointer>
 #include <QtNetwork/QNetworkReply>
 
-#include <QCoro/QCoroNetworkReply>
+#include <coroutine>
 
 namespace {
+
+/**
+ * Resumes once the reply finished or was destroyed, whichever comes first: a reply deleted
+ * with its network manager never emits finished, and its waiter must not wait for ever.
+ */
+class ReplyEnd
+{
+public:
+    explicit ReplyEnd(QNetworkReply *reply)
+        : m_reply(reply)
+    {
+    }
+
+    [[nodiscard]] bool await_ready() const noexcept { return !m_reply || !m_reply->isRunning(); }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        const auto resume = [this, handle] {
+            QObject::disconnect(m_finished);
+            QObject::disconnect(m_destroyed);
+            handle.resume();
+        };
+        m_finished = QObject::connect(m_reply, &QNetworkReply::finished, resume);
+        m_destroyed = QObject::connect(m_reply, &QObject::destroyed, resume);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    QPointer<QNetworkReply> m_reply;
+    QMetaObject::Connection m_finished;
+    QMetaObject::Connection m_destroyed;
+};
 
 QCoro::Task<> runGuarded(QCoro::Task<> task, Async::ErrorHandler onError)
 {
@@ -39,11 +71,13 @@ void Async::spawn(QCoro::Task<> &&task, ErrorHandler onError)
 QCoro::Task<> Async::finished(QNetworkReply *reply, CancelToken token)
 {
     token.throwIfCancelled();
-    const auto registration = token.onCancel([reply] {
-        if (reply->isRunning())
-            reply->abort();
+    const QPointer<QNetworkReply> guard(reply);
+    const auto registration = token.onCancel([guard] {
+        if (guard && guard->isRunning())
+            guard->abort();
     });
-    if (reply->isRunning())
-        co_await qCoro(reply).waitForFinished();
+    co_await ReplyEnd(reply);
     token.throwIfCancelled();
+    if (!guard)
+        throw CancelledError(); // deleted unfinished, as when its network manager goes away
 }

@@ -23,7 +23,8 @@ void spawn(QCoro::Task<> &&task, ErrorHandler onError = {});
 
 /**
  * Waits until `reply` finishes. Cancelling `token` aborts the reply and makes the wait
- * throw CancelledError. The reply stays owned by the caller.
+ * throw CancelledError, as does the reply being deleted before it finished (its network
+ * manager went away). The reply stays owned by the caller.
  */
 [[nodiscard]] QCoro::Task<> finished(QNetworkReply *reply, CancelToken token = {});
 

@@ -15,7 +15,10 @@ Clock::Clock(QObject *parent)
     connect(m_timer, &QTimer::timeout, this, &Clock::runDue);
 }
 
-Clock::~Clock() = default;
+Clock::~Clock()
+{
+    dropPending();
+}
 
 Clock &Clock::shared()
 {
@@ -40,11 +43,52 @@ QDateTime Clock::now() const
 
 Clock::TimerId Clock::schedule(Duration delay, QObject *context, std::function<void()> action)
 {
+    return enqueue(delay, context, std::move(action), {});
+}
+
+Clock::TimerId Clock::enqueue(Duration delay, QObject *context, std::function<void()> action,
+                              std::function<void()> dropped)
+{
     const TimerId id = m_nextId++;
     const qint64 due = monotonicMs() + std::max<qint64>(0, delay.count());
-    m_queue.emplace(due, Entry{id, context, context != nullptr, std::move(action)});
+    m_queue.emplace(due, Entry{id, context, context != nullptr, std::move(action), std::move(dropped)});
     rearm();
     return id;
+}
+
+Clock::TimerId Clock::resumeLater(std::coroutine_handle<> handle)
+{
+    const TimerId id = m_nextId++;
+    m_resumptions.emplace(id, handle);
+    QMetaObject::invokeMethod(
+        this,
+        [this, id] {
+            if (auto node = m_resumptions.extract(id))
+                node.mapped().resume();
+        },
+        Qt::QueuedConnection);
+    return id;
+}
+
+void Clock::forgetResumption(TimerId id)
+{
+    m_resumptions.erase(id);
+}
+
+void Clock::dropPending()
+{
+    m_timer->stop();
+    // A resumed coroutine may sleep or cancel again: take the work out before resuming any.
+    while (!m_queue.empty() || !m_resumptions.empty()) {
+        Queue queue = std::exchange(m_queue, {});
+        auto resumptions = std::exchange(m_resumptions, {});
+        for (auto &[id, handle] : resumptions)
+            handle.resume();
+        for (auto &[due, entry] : queue) {
+            if (entry.dropped)
+                entry.dropped();
+        }
+    }
 }
 
 void Clock::cancel(TimerId id)
@@ -70,8 +114,7 @@ Clock::SleepAwaiter Clock::sleep(Duration delay, CancelToken token)
 
 void Clock::useVirtualTime(qint64 startEpochMs)
 {
-    m_queue.clear();
-    m_timer->stop();
+    dropPending();
     m_virtual = true;
     m_virtualMonotonicMs = 0;
     m_virtualEpochBaseMs = startEpochMs;
@@ -79,7 +122,7 @@ void Clock::useVirtualTime(qint64 startEpochMs)
 
 void Clock::useRealTime()
 {
-    m_queue.clear();
+    dropPending();
     m_virtual = false;
     rearm();
 }
@@ -160,27 +203,38 @@ Clock::SleepAwaiter::~SleepAwaiter()
 {
     if (m_timer != 0)
         m_clock->cancel(m_timer);
+    if (m_resumption != 0)
+        m_clock->forgetResumption(m_resumption);
 }
 
 void Clock::SleepAwaiter::await_suspend(std::coroutine_handle<> handle)
 {
-    m_timer = m_clock->schedule(m_delay, nullptr, [this, handle] {
-        m_timer = 0;
-        m_registration = {};
-        handle.resume();
-    });
+    m_timer = m_clock->enqueue(
+        m_delay, nullptr,
+        [this, handle] {
+            m_timer = 0;
+            m_registration = {};
+            handle.resume();
+        },
+        [this, handle] {
+            m_timer = 0;
+            m_registration = {};
+            m_cancelled = true;
+            handle.resume();
+        });
     m_registration = m_token.onCancel([this, handle] {
         if (m_timer == 0)
             return;
         m_clock->cancel(std::exchange(m_timer, 0));
         m_cancelled = true;
         // Resume from the event loop, never from inside the caller's cancel().
-        QMetaObject::invokeMethod(m_clock, [handle] { handle.resume(); }, Qt::QueuedConnection);
+        m_resumption = m_clock->resumeLater(handle);
     });
 }
 
 void Clock::SleepAwaiter::await_resume()
 {
+    m_resumption = 0;
     if (m_cancelled || m_token.isCancelled())
         throw CancelledError();
 }

@@ -55,7 +55,9 @@ public:
 
     /**
      * `co_await clock.sleep(d, token)`: resumes after `d`, or throws CancelledError as soon
-     * as `token` is cancelled (the resumption is posted to the event loop).
+     * as `token` is cancelled (the resumption is posted to the event loop). A sleep whose
+     * timer the clock drops (a switch of time base, the clock's destruction) throws
+     * CancelledError at once rather than wait for ever.
      */
     [[nodiscard]] SleepAwaiter sleep(Duration delay, CancelToken token = {});
 
@@ -83,9 +85,16 @@ private:
         QPointer<QObject> context;
         bool hasContext;
         std::function<void()> action;
+        std::function<void()> dropped; ///< a sleep's: ends its wait when the timer is dropped
     };
     using Queue = std::multimap<qint64, Entry>; // due monotonic ms -> entry, FIFO within a key
 
+    TimerId enqueue(Duration delay, QObject *context, std::function<void()> action, std::function<void()> dropped);
+    /** Resumes `handle` from the event loop, or when the clock drops its work, whichever is first. */
+    TimerId resumeLater(std::coroutine_handle<> handle);
+    void forgetResumption(TimerId id);
+    /** Drops every timer and ends the sleeps that wait on one, and the posted resumptions. */
+    void dropPending();
     void runEntry(Entry entry);
     void runDue();
     void rearm();
@@ -97,6 +106,7 @@ private:
     qint64 m_virtualEpochBaseMs = 0;
     TimerId m_nextId = 1;
     Queue m_queue;
+    std::map<TimerId, std::coroutine_handle<>> m_resumptions; // cancelled sleeps, resumed from the event loop
     QTimer *m_timer = nullptr;
 };
 
@@ -120,5 +130,6 @@ private:
     CancelToken m_token;
     CancelToken::Registration m_registration;
     TimerId m_timer = 0;
+    TimerId m_resumption = 0;
     bool m_cancelled = false;
 };

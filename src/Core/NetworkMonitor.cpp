@@ -60,10 +60,10 @@ bool NetworkMonitor::isSatisfied(const NetworkReading &reading)
     switch (reading.reachability) {
     case Reachability::Online:
     case Reachability::Site:
+    case Reachability::Local:
     case Reachability::Unknown:
         return true;
     case Reachability::Disconnected:
-    case Reachability::Local: // no route beyond this machine
         return false;
     }
     return true;

@@ -17,8 +17,9 @@ struct NetworkReading
 /**
  * Whether the machine is online, a French label for the kind of connection, and whether
  * the connection is expensive or constrained, from QNetworkInformation's default backend.
- * Until the first reading is applied (hasResolved false) it claims nothing: offline with an
- * empty kind. Without a backend the network reads as online. Main thread only.
+ * Until the first reading is applied (hasResolved false) it reads as online with an empty
+ * kind, so that nothing is held back before anyone measured; without a backend it stays
+ * online. Main thread only.
  */
 class NetworkMonitor : public QObject
 {
@@ -49,7 +50,11 @@ public:
 
     /** "Hors ligne", "Wi-Fi", "Cellulaire", "Filaire", "Autre" or "Inconnu" for a reading. */
     [[nodiscard]] static QString describe(const NetworkReading &reading);
-    /** Whether a reading counts as online; an unknown reachability does, like no backend. */
+    /**
+     * Whether a reading counts as online: anything but disconnected, since an account server
+     * on the local network is reachable without the internet; an unknown reachability
+     * counts, like no backend.
+     */
     [[nodiscard]] static bool isSatisfied(const NetworkReading &reading);
 
     [[nodiscard]] bool isOnline() const { return m_isOnline; }
@@ -73,7 +78,7 @@ private:
     void setIsConstrained(bool isConstrained);
     void setHasResolved(bool hasResolved);
 
-    bool m_isOnline = false;
+    bool m_isOnline = true;
     QString m_kind;
     bool m_isExpensive = false;
     bool m_isConstrained = false;

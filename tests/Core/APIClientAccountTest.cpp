@@ -200,3 +200,12 @@ TEST_F(AccountCallsTest, AISShareSendsOnlyTheDeviceKeyAndIgnoresTheSession)
     EXPECT_TRUE(client.isAuthenticated());
     EXPECT_EQ(expired, 0);
 }
+
+TEST_F(AccountCallsTest, AISShareTransportFailureIsFrenchAndNotOffline)
+{
+    ASSERT_TRUE(AppConfig::setBaseURL(closedLoopbackUrl().toString()));
+    APIClient client;
+    const APIError error = TestAsync::awaitFailure<APIError>(client.shareAIS(QStringLiteral("v"), QStringLiteral("key"), {}));
+    EXPECT_EQ(error.kind(), APIError::Kind::Transport);
+    EXPECT_EQ(error.errorDescription(), QStringLiteral("Erreur réseau (1)."));
+}

@@ -22,6 +22,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -249,6 +250,26 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MediaCallsTest, MediaRequestWithoutSessionHasNoCookie)
 {
     EXPECT_FALSE(client.mediaRequest(QStringLiteral("/m/1")).request.hasRawHeader("Cookie"));
+}
+
+TEST_F(MediaCallsTest, FetchMediaKeepsTheStatusAndGivesUpAfterSixtySecondsOnTheClock)
+{
+    server.enqueue(ScriptedReply::json(404, R"({"error":"absent"})"));
+    const APIClient::Reply missing = TestAsync::await(client.fetchMedia(QStringLiteral("/m/0")));
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_EQ(missing.body, R"({"error":"absent"})");
+
+    TestAsync::VirtualTime time;
+    server.enqueue(ScriptedReply::stall());
+    const auto outcome = TestAsync::start<APIError>(client.fetchMedia(QStringLiteral("/m/1")));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return server.requests().size() == 2; }));
+    time.advance(59'999ms);
+    TestAsync::spin();
+    EXPECT_FALSE(outcome->done);
+    time.advance(1ms);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->error);
+    EXPECT_EQ(outcome->error->errorDescription(), QStringLiteral("Le serveur ne répond pas."));
 }
 
 namespace {

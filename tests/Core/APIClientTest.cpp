@@ -9,7 +9,12 @@
 #include "Support/ScriptedHttpServer.h"
 #include "Support/TestAsync.h"
 
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -179,56 +184,32 @@ TEST_F(APIClientTest, TimeOutIsTheWholeCallOnTheClock)
 {
     TestAsync::VirtualTime time;
     server.enqueue(ScriptedReply::stall());
-    bool done = false;
-    std::optional<APIError> error;
-    Async::spawn([](APIClient &c, bool &d, std::optional<APIError> &e) -> QCoro::Task<> {
-        try {
-            co_await c.get<JSONValue>(QStringLiteral("slow"));
-        } catch (const APIError &apiError) {
-            e = apiError;
-        }
-        d = true;
-    }(client, done, error));
+    const auto outcome = TestAsync::start<APIError>(client.get<JSONValue>(QStringLiteral("slow")));
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !server.requests().isEmpty(); }));
     time.advance(19'999ms);
     TestAsync::spin();
-    EXPECT_FALSE(done);
+    EXPECT_FALSE(outcome->done);
     time.advance(1ms);
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return done; }));
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->errorDescription(), QStringLiteral("Le serveur ne répond pas."));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->error);
+    EXPECT_EQ(outcome->error->errorDescription(), QStringLiteral("Le serveur ne répond pas."));
 }
 
 TEST_F(APIClientTest, CancelIsToldApartFromTimeOut)
 {
     server.enqueue(ScriptedReply::stall());
     CancelToken token;
-    std::optional<APIError> error;
-    bool done = false;
-    Async::spawn([](APIClient &c, CancelToken t, bool &d, std::optional<APIError> &e) -> QCoro::Task<> {
-        try {
-            co_await c.data(QStringLiteral("slow"), {}, 20, t);
-        } catch (const APIError &apiError) {
-            e = apiError;
-        }
-        d = true;
-    }(client, token, done, error));
+    const auto outcome = TestAsync::start<APIError>(client.data(QStringLiteral("slow"), {}, 20, token));
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !server.requests().isEmpty(); }));
     token.cancel();
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return done; }));
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind(), APIError::Kind::Cancelled);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->error);
+    EXPECT_EQ(outcome->error->kind(), APIError::Kind::Cancelled);
 }
 
 TEST_F(APIClientTest, RefusedConnectionIsOffline)
 {
-    quint16 port = 0;
-    {
-        QTcpServer closed; // a port that was free a moment ago and has no listener now
-        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-        port = closed.serverPort();
-    }
-    ASSERT_TRUE(AppConfig::setBaseURL(QStringLiteral("http://127.0.0.1:") + QString::number(port)));
+    ASSERT_TRUE(AppConfig::setBaseURL(closedLoopbackUrl().toString()));
     const APIError error = TestAsync::awaitFailure<APIError>(client.get<JSONValue>(QStringLiteral("x")));
     EXPECT_EQ(error.kind(), APIError::Kind::Offline);
     EXPECT_EQ(error.errorDescription(), QStringLiteral("Aucune connexion réseau."));
@@ -300,3 +281,160 @@ TEST(APIClientBodyTest, DecodingFailureNamesTheKeyPath)
         EXPECT_TRUE(error.payload().contains(QStringLiteral("vessels[1].name"))) << error.payload().toStdString();
     }
 }
+
+TEST_F(APIClientTest, AlreadyCancelledTokenSendsNothing)
+{
+    CancelToken token;
+    token.cancel();
+    EXPECT_EQ(TestAsync::awaitFailure<APIError>(client.data(QStringLiteral("x"), {}, 20, token)).kind(),
+              APIError::Kind::Cancelled);
+    EXPECT_EQ(TestAsync::awaitFailure<APIError>(client.fetchMedia(QStringLiteral("/m/1"), token)).kind(),
+              APIError::Kind::Cancelled);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+namespace {
+
+enum class Runner
+{
+    APICall, ///< an authenticated call of the pipeline
+    FetchMedia, ///< the client's runner of a media request
+    OwnManager, ///< a media request run by a caller on a network manager of its own
+};
+
+/** Runs one authenticated GET of `path` the way `runner` says and returns its status. */
+QCoro::Task<int> runAuthenticated(APIClient &client, Runner runner, QString path)
+{
+    switch (runner) {
+    case Runner::APICall:
+        co_await client.data(path, {}, 20);
+        co_return 200;
+    case Runner::FetchMedia:
+        co_return (co_await client.fetchMedia(QStringLiteral("/api/v1/") + path)).status;
+    case Runner::OwnManager: {
+        QNetworkAccessManager network;
+        const auto request = client.mediaRequest(QStringLiteral("/api/v1/") + path);
+        const std::unique_ptr<QNetworkReply> reply(network.get(request.request));
+        co_await Async::finished(reply.get());
+        if (reply->error() != QNetworkReply::NoError)
+            throw APIError::transport(reply->errorString());
+        co_return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    }
+    }
+    co_return 0;
+}
+
+struct RedirectCase
+{
+    std::string name;
+    Runner runner;
+    bool toOtherOrigin;
+    friend void PrintTo(const RedirectCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class RedirectTest : public APIClientTest, public ::testing::WithParamInterface<RedirectCase>
+{
+protected:
+    ScriptedHttpServer elsewhere; // 127.0.0.1 on another port: another origin
+};
+
+} // namespace
+
+TEST_P(RedirectTest, CookieNeverFollowsToAnotherOrigin)
+{
+    const auto &c = GetParam();
+    client.storeCookie(QStringLiteral("pelorin_session=abc"));
+    const QUrl target = (c.toOtherOrigin ? elsewhere : server).url(QStringLiteral("/api/v1/moved"));
+    server.enqueue(ScriptedReply{ScriptedReply::Action::Reply, 302, {{"Location", target.toEncoded()}}, {}, {}});
+    server.setDefaultReply(ScriptedReply::json(200, "{}"));
+    elsewhere.setDefaultReply(ScriptedReply::json(200, "{}"));
+
+    if (c.toOtherOrigin) {
+        EXPECT_THROW(TestAsync::await(runAuthenticated(client, c.runner, QStringLiteral("file"))), APIError);
+        for (const RecordedRequest &request : elsewhere.requests())
+            EXPECT_TRUE(request.header("Cookie").isNull()) << request.target.constData();
+        EXPECT_TRUE(client.isAuthenticated());
+    } else {
+        EXPECT_EQ(TestAsync::await(runAuthenticated(client, c.runner, QStringLiteral("file"))), 200);
+        ASSERT_EQ(server.requests().size(), 2);
+        EXPECT_EQ(server.requests()[1].target, "/api/v1/moved");
+        EXPECT_EQ(server.requests()[1].header("Cookie"), "pelorin_session=abc");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runners, RedirectTest,
+    ::testing::Values(RedirectCase{"APICallElsewhere", Runner::APICall, true},
+                      RedirectCase{"FetchMediaElsewhere", Runner::FetchMedia, true},
+                      RedirectCase{"OwnManagerElsewhere", Runner::OwnManager, true},
+                      RedirectCase{"APICallSameOrigin", Runner::APICall, false},
+                      RedirectCase{"FetchMediaSameOrigin", Runner::FetchMedia, false}),
+    [](const auto &info) { return info.param.name; });
+
+TEST_F(APIClientTest, RefusedRedirectIsATransportError)
+{
+    ScriptedHttpServer elsewhere;
+    server.enqueue(ScriptedReply{ScriptedReply::Action::Reply, 307, {{"Location", elsewhere.url(QStringLiteral("/x")).toEncoded()}}, {}, {}});
+    const APIError error = TestAsync::awaitFailure<APIError>(client.call("POST", QStringLiteral("auth/login")));
+    EXPECT_EQ(error.errorDescription(), QStringLiteral("Le serveur a renvoyé vers une adresse refusée."));
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
+struct CutOffCase
+{
+    std::string name;
+    int status;
+    bool media;
+    friend void PrintTo(const CutOffCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class CutOffTest : public APIClientTest, public ::testing::WithParamInterface<CutOffCase>
+{
+};
+
+TEST_P(CutOffTest, ReplyBrokenOffAfterItsHeadersIsOffline)
+{
+    const auto &c = GetParam();
+    server.enqueue(ScriptedReply::cutOff(c.status, R"({"a":"bcdefgh"})", 1000));
+    const APIError error = c.media ? TestAsync::awaitFailure<APIError>(client.fetchMedia(QStringLiteral("/f")))
+                                   : TestAsync::awaitFailure<APIError>(client.data(QStringLiteral("x"), {}, 20));
+    EXPECT_EQ(error.kind(), APIError::Kind::Offline) << error.errorDescription().value_or(QString()).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, CutOffTest,
+    ::testing::Values(CutOffCase{"Success", 200, false}, CutOffCase{"ServerError", 500, false},
+                      CutOffCase{"NotFound", 404, false}, CutOffCase{"MediaSuccess", 200, true}),
+    [](const auto &info) { return info.param.name; });
+
+struct GoneCase
+{
+    std::string name;
+    std::function<QCoro::Task<>(APIClient &)> call;
+    friend void PrintTo(const GoneCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class ClientGoneTest : public APIClientTest, public ::testing::WithParamInterface<GoneCase>
+{
+};
+
+TEST_P(ClientGoneTest, CallEndsCancelledWhenTheClientGoesAway)
+{
+    server.enqueue(ScriptedReply::stall());
+    auto gone = std::make_unique<APIClient>();
+    const auto outcome = TestAsync::start<APIError>(GetParam().call(*gone));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !server.requests().isEmpty(); }));
+    gone.reset();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return outcome->done; }, 5s));
+    ASSERT_TRUE(outcome->error);
+    EXPECT_EQ(outcome->error->kind(), APIError::Kind::Cancelled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ClientGoneTest,
+    ::testing::Values(GoneCase{"Get", [](APIClient &c) -> QCoro::Task<> { co_await c.data(QStringLiteral("x"), {}, 20); }},
+                      GoneCase{"ShareAIS",
+                               [](APIClient &c) -> QCoro::Task<> {
+                                   co_await c.shareAIS(QStringLiteral("v"), QStringLiteral("key"), {});
+                               }}),
+    [](const auto &info) { return info.param.name; });

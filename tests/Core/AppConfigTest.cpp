@@ -96,6 +96,37 @@ TEST_F(AppConfigTest, PathOfTheBaseStaysOutOfTheOrigin)
     EXPECT_EQ(AppConfig::baseURL(), AppConfig::defaultBaseURL());
 }
 
+struct OriginCase
+{
+    std::string name;
+    QString address;
+    QString origin;
+    friend void PrintTo(const OriginCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class OriginTest : public ::testing::TestWithParam<OriginCase>
+{
+protected:
+    void TearDown() override { AppConfig::resetBaseURL(); }
+};
+
+TEST_P(OriginTest, IsSchemeHostAndPortInTheURLsOwnForm)
+{
+    ASSERT_TRUE(AppConfig::setBaseURL(GetParam().address));
+    EXPECT_EQ(AppConfig::origin(), GetParam().origin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, OriginTest,
+    ::testing::Values(
+        OriginCase{"IPv4WithPort", QStringLiteral("http://127.0.0.1:5000/"), QStringLiteral("http://127.0.0.1:5000")},
+        OriginCase{"IPv6WithPort", QStringLiteral("http://[::1]:9000"), QStringLiteral("http://[::1]:9000")},
+        OriginCase{"IPv6WithPath", QStringLiteral("https://[2001:db8::7]/pl"), QStringLiteral("https://[2001:db8::7]")},
+        OriginCase{"NameLowered", QStringLiteral("https://Boat.Example.org:8443/x"), QStringLiteral("https://boat.example.org:8443")},
+        OriginCase{"UserInfoLeftOut", QStringLiteral("https://crew:secret@boat.example.org"),
+                   QStringLiteral("https://boat.example.org")}),
+    [](const auto &info) { return info.param.name; });
+
 TEST_F(AppConfigTest, StoredAddressFailingTheRulesIsIgnoredNotRemoved)
 {
     QSettings().setValue(QString::fromUtf16(AppConfig::kServerURLKey), QStringLiteral("http://203.0.113.7"));

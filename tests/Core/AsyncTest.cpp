@@ -36,6 +36,7 @@ public:
     QString vesselId;
     QString adopted;
     Generation generation;
+    int *adoptions = nullptr; ///< counts adopted results, outside the owner
 
     void setVessel(const QString &id)
     {
@@ -52,6 +53,8 @@ public:
         if (!self || !generation.isCurrent(ticket))
             co_return;
         adopted = QStringLiteral("data of ") + vessel;
+        if (adoptions)
+            ++*adoptions;
     }
 };
 } // namespace
@@ -71,11 +74,19 @@ TEST(AsyncTest, LateResultOfAnOldKeyIsDropped)
 TEST(AsyncTest, TaskOutlivingItsOwnerDoesNotTouchIt)
 {
     TestAsync::VirtualTime time;
+    int adoptions = 0;
+    bool ended = false;
     auto *owner = new Owner;
-    Async::spawn(owner->load(time.clock(), 1s));
+    owner->adoptions = &adoptions;
+    Async::spawn([](QCoro::Task<> load, bool &endedRef) -> QCoro::Task<> {
+        co_await std::move(load);
+        endedRef = true;
+    }(owner->load(time.clock(), 1s), ended));
     delete owner;
-    time.advance(2s); // would crash under a sanitizer if the guard were missing
-    SUCCEED();
+    time.advance(2s);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(adoptions, 0);
+    EXPECT_EQ(time.clock().pendingTimers(), 0);
 }
 
 TEST(AsyncTest, CancellingAbortsARunningReply)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 TEST(CancelTokenTest, CancelRunsCallbacksOnceInOrder)
 {
     CancelToken token;
@@ -45,10 +47,16 @@ TEST(CancelTokenTest, RegisteringOnCancelledTokenRunsAtOnce)
 
 TEST(CancelTokenTest, RegistrationMayOutliveToken)
 {
+    const auto witness = std::make_shared<int>(0);
     CancelToken::Registration registration;
     {
         CancelToken token;
-        registration = token.onCancel([] {});
+        registration = token.onCancel([witness] { ++*witness; });
+        EXPECT_EQ(witness.use_count(), 2);
     }
-    SUCCEED(); // destroying the registration after its token must not touch freed state
+    // The token's state, with the callback it held, went with the last token: the
+    // registration neither keeps it alive nor runs it.
+    EXPECT_EQ(witness.use_count(), 1);
+    registration = {};
+    EXPECT_EQ(*witness, 0);
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 using namespace std::chrono_literals;
 using TestAsync::VirtualTime;
 
@@ -128,4 +131,48 @@ TEST(ClockTest, RealTimeTimerFires)
     bool fired = false;
     clock.schedule(1ms, nullptr, [&] { fired = true; });
     EXPECT_TRUE(TestAsync::spinUntil([&] { return fired; }));
+}
+
+namespace {
+/** Sleeps on `clock` and records how the sleep ended. */
+QCoro::Task<> sleepAndRecord(Clock &clock, CancelToken token, std::shared_ptr<std::string> outcome)
+{
+    try {
+        co_await clock.sleep(1h, token);
+        *outcome = "woke";
+    } catch (const CancelledError &) {
+        *outcome = "cancelled";
+    }
+}
+} // namespace
+
+TEST(ClockTest, SleepsEndCancelledWhenTheClockGoes)
+{
+    auto clock = std::make_unique<Clock>();
+    clock->useVirtualTime();
+    auto waiting = std::make_shared<std::string>();
+    auto cancelled = std::make_shared<std::string>();
+    CancelToken token;
+    Async::spawn(sleepAndRecord(*clock, {}, waiting));
+    Async::spawn(sleepAndRecord(*clock, token, cancelled));
+    token.cancel(); // its resumption is posted and not yet run
+    clock.reset();
+    EXPECT_EQ(*waiting, "cancelled");
+    EXPECT_EQ(*cancelled, "cancelled");
+    TestAsync::spin(); // the posted resumption finds nothing left to resume
+    EXPECT_EQ(waiting.use_count(), 1) << "the coroutine frames are gone";
+    EXPECT_EQ(cancelled.use_count(), 1);
+}
+
+TEST(ClockTest, SleepsEndCancelledWhenTheTimeBaseChanges)
+{
+    auto outcome = std::make_shared<std::string>();
+    {
+        VirtualTime time;
+        Async::spawn(sleepAndRecord(time.clock(), {}, outcome));
+        time.advance(1s);
+        EXPECT_TRUE(outcome->empty());
+    }
+    EXPECT_EQ(*outcome, "cancelled");
+    EXPECT_EQ(outcome.use_count(), 1);
 }

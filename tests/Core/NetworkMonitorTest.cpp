@@ -68,14 +68,14 @@ INSTANTIATE_TEST_SUITE_P(Readings, NetworkReadingTest, ::testing::Values(
     ReadingCase{"UnknownReachabilityCountsAsOnline", {Reachability::Unknown, Medium::Ethernet}, true, "Filaire"},
     ReadingCase{"Disconnected", {Reachability::Disconnected, Medium::Unknown}, false, "Hors ligne"},
     ReadingCase{"DisconnectedWhateverTheMedium", {Reachability::Disconnected, Medium::WiFi}, false, "Hors ligne"},
-    ReadingCase{"ThisMachineOnly", {Reachability::Local, Medium::Ethernet}, false, "Hors ligne"}),
+    ReadingCase{"LocalNetworkOnly", {Reachability::Local, Medium::Ethernet}, true, "Filaire"}),
     [](const auto &row) { return row.param.name; });
 
-TEST(NetworkMonitorTest, ClaimsNothingBeforeTheFirstReading)
+TEST(NetworkMonitorTest, ReadsOnlineBeforeTheFirstReading)
 {
     NetworkMonitor monitor;
     EXPECT_FALSE(monitor.hasResolved());
-    EXPECT_FALSE(monitor.isOnline());
+    EXPECT_TRUE(monitor.isOnline());
     EXPECT_TRUE(monitor.kind().isEmpty());
     EXPECT_FALSE(monitor.isExpensive());
     EXPECT_FALSE(monitor.isConstrained());
@@ -87,29 +87,34 @@ TEST(NetworkMonitorTest, NotifiesOnlyWhatChanged)
     Spies spies(monitor);
     const NetworkReading wifi{Reachability::Online, Medium::WiFi};
     monitor.apply(wifi);
-    EXPECT_EQ(spies.online.count(), 1);
+    EXPECT_EQ(spies.online.count(), 0);
     EXPECT_EQ(spies.kind.count(), 1);
     EXPECT_EQ(spies.expensive.count(), 0);
     EXPECT_EQ(spies.constrained.count(), 0);
     EXPECT_EQ(spies.resolved.count(), 1);
 
+    monitor.apply({Reachability::Disconnected, Medium::Unknown});
+    EXPECT_EQ(spies.online.count(), 1);
     monitor.apply(wifi);
-    EXPECT_EQ(spies.total(), 3);
+    EXPECT_EQ(spies.online.count(), 2);
+    EXPECT_EQ(spies.total(), 6);
+    monitor.apply(wifi);
+    EXPECT_EQ(spies.total(), 6);
 
     monitor.apply({Reachability::Online, Medium::WiFi, true, true});
     EXPECT_TRUE(monitor.isExpensive());
     EXPECT_TRUE(monitor.isConstrained());
     EXPECT_EQ(spies.expensive.count(), 1);
     EXPECT_EQ(spies.constrained.count(), 1);
-    EXPECT_EQ(spies.total(), 5);
+    EXPECT_EQ(spies.total(), 8);
 }
 
 TEST(NetworkMonitorTest, FirstReadingResolvesEvenWhenItMatchesTheStart)
 {
     NetworkMonitor monitor;
     Spies spies(monitor);
-    // Offline, not expensive, not constrained: only the kind and the resolution change.
-    monitor.apply({Reachability::Disconnected, Medium::Unknown});
+    // Online, not expensive, not constrained: only the kind and the resolution change.
+    monitor.apply({Reachability::Online, Medium::Unknown});
     EXPECT_EQ(spies.online.count(), 0);
     EXPECT_EQ(spies.kind.count(), 1);
     EXPECT_EQ(spies.resolved.count(), 1);

@@ -44,7 +44,8 @@ public:
      */
     bool stop();
 
-    static constexpr std::chrono::milliseconds kStartTimeout{10'000};
+    /** Generous: under load or a sanitizer the server takes far longer than its usual instant. */
+    static constexpr std::chrono::milliseconds kStartTimeout{120'000};
 
 private:
     void waitForAnnouncement();

@@ -57,6 +57,14 @@ std::optional<RecordedRequest> takeRequest(QByteArray &buffer)
 
 } // namespace
 
+QUrl closedLoopbackUrl()
+{
+    QTcpServer closed;
+    if (!closed.listen(QHostAddress::LocalHost))
+        throw std::runtime_error("closedLoopbackUrl: " + closed.errorString().toStdString());
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+}
+
 ScriptedReply ScriptedReply::json(int status, const QByteArray &body)
 {
     ScriptedReply reply;
@@ -77,6 +85,16 @@ ScriptedReply ScriptedReply::close()
 {
     ScriptedReply reply;
     reply.action = Action::Close;
+    return reply;
+}
+
+ScriptedReply ScriptedReply::cutOff(int status, const QByteArray &body, qsizetype announced)
+{
+    ScriptedReply reply;
+    reply.action = Action::CutOff;
+    reply.status = status;
+    reply.headers = {{"Content-Type", "application/json"}, {"Content-Length", QByteArray::number(announced)}};
+    reply.body = body;
     return reply;
 }
 
@@ -189,6 +207,7 @@ void ScriptedHttpServer::answer(QTcpSocket *socket, const ScriptedReply &reply, 
         socket->abort();
         return;
     case ScriptedReply::Action::Reply:
+    case ScriptedReply::Action::CutOff:
         break;
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
@@ -202,7 +221,7 @@ void ScriptedHttpServer::answer(QTcpSocket *socket, const ScriptedReply &reply, 
     if (closeAfter)
         head += "Connection: close\r\n";
     socket->write(head + "\r\n" + reply.body);
-    if (closeAfter) {
+    if (closeAfter || reply.action == ScriptedReply::Action::CutOff) {
         socket->disconnectFromHost();
         return;
     }

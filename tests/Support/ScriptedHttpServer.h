@@ -14,6 +14,9 @@
 class Clock;
 class QTcpSocket;
 
+/** http://127.0.0.1:<port> of a loopback port that was free a moment ago and has no listener now. */
+[[nodiscard]] QUrl closedLoopbackUrl();
+
 /** One scripted answer of the ScriptedHttpServer. */
 struct ScriptedReply
 {
@@ -23,6 +26,8 @@ struct ScriptedReply
         Stall, ///< read the request and never answer
         Close, ///< drop the connection without an answer (QNetworkAccessManager may resend
                ///< the request once on a new connection: script the next reply too)
+        CutOff, ///< answer as Reply does, then close the connection: with a Content-Length
+                ///< header above the body's size, a reply that breaks off after its headers
     };
 
     Action action = Action::Reply;
@@ -35,6 +40,8 @@ struct ScriptedReply
     [[nodiscard]] static ScriptedReply json(int status, const QByteArray &body);
     [[nodiscard]] static ScriptedReply stall();
     [[nodiscard]] static ScriptedReply close();
+    /** A reply that announces `announced` bytes of body, sends only `body`, and closes. */
+    [[nodiscard]] static ScriptedReply cutOff(int status, const QByteArray &body, qsizetype announced);
 };
 
 /** A request as the ScriptedHttpServer read it. */

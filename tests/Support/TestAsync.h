@@ -70,6 +70,33 @@ E awaitFailure(QCoro::Task<T> task, std::chrono::milliseconds guard = kGuard)
     throw std::runtime_error("TestAsync::awaitFailure: the task ended without the expected error");
 }
 
+/** What a started task came to: whether it ended, and the error of type E it failed with. */
+template<typename E>
+struct Outcome
+{
+    bool done = false;
+    std::optional<E> error;
+};
+
+/**
+ * Starts `task` without waiting for it; the outcome fills in when it ends. An error of
+ * another type leaves it not done, so a test waiting for it fails.
+ */
+template<typename E, typename T>
+std::shared_ptr<Outcome<E>> start(QCoro::Task<T> task)
+{
+    auto outcome = std::make_shared<Outcome<E>>();
+    [](QCoro::Task<T> inner, std::shared_ptr<Outcome<E>> o) -> QCoro::Task<> {
+        try {
+            co_await std::move(inner);
+        } catch (const E &error) {
+            o->error = error;
+        }
+        o->done = true;
+    }(std::move(task), outcome);
+    return outcome;
+}
+
 /**
  * Switches the shared clock to virtual time for the life of the object, then back to real
  * time; use one per test that touches time.
