@@ -52,8 +52,10 @@ QCoro::Task<> AuthStore::restore()
         setIsRestoring(false); // a cached account without a session stays shown
         co_return;
     }
+    const Generation::Ticket session = m_session.ticket();
     std::optional<PLUser> account;
     bool sessionGone = false;
+    m_isCheckingSession = true;
     try {
         account = co_await m_services.client.me();
         sessionGone = !account;
@@ -62,6 +64,12 @@ QCoro::Task<> AuthStore::restore()
     }
     if (!self)
         co_return;
+    m_isCheckingSession = false;
+    if (!m_session.isCurrent(session)) {
+        // A sign-out or a sign-in came first: the reply speaks of a session that is gone.
+        setIsRestoring(false);
+        co_return;
+    }
     if (account) {
         setUser(account);
         cache(*account);
@@ -81,13 +89,14 @@ QCoro::Task<> AuthStore::revalidate()
     if (!m_user || !m_services.client.isAuthenticated() || !m_services.network.isOnline())
         co_return;
     const QPointer<AuthStore> self(this);
+    const Generation::Ticket session = m_session.ticket();
     std::optional<PLUser> account;
     try {
         account = co_await m_services.client.me();
     } catch (const APIError &) {
         co_return; // a 401 has already reached expireSession() through the client
     }
-    if (self && !account)
+    if (self && !account && m_session.isCurrent(session))
         co_await expireSession();
 }
 
@@ -138,6 +147,7 @@ QCoro::Task<bool> AuthStore::openSession(QCoro::Task<PLUser> call)
 
 void AuthStore::adoptSignedInUser(const PLUser &user)
 {
+    m_session.bump();
     setUser(user);
     cache(user);
     // A fresh sign-in starts on the account's first vessel, whatever an earlier session chose.
@@ -332,4 +342,17 @@ void AuthStore::setDeviceKey(std::optional<QString> key)
         return;
     m_deviceKey = std::move(key);
     Q_EMIT deviceKeyChanged();
+}
+
+void AuthStore::setIsSigningOut(bool value)
+{
+    if (m_isSigningOut == value)
+        return;
+    m_isSigningOut = value;
+    Q_EMIT isSigningOutChanged();
+}
+
+void AuthStore::clearLastError()
+{
+    setLastError(std::nullopt);
 }

@@ -37,6 +37,7 @@ class AuthStore : public QObject
     Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged)
     Q_PROPERTY(QString notice READ noticeText NOTIFY noticeChanged)
     Q_PROPERTY(bool hasDeviceKey READ hasDeviceKey NOTIFY deviceKeyChanged)
+    Q_PROPERTY(bool isSigningOut READ isSigningOut NOTIFY isSigningOutChanged)
 
 public:
     using ResetHandler = std::function<void()>;
@@ -76,6 +77,8 @@ public:
     [[nodiscard]] const std::optional<QString> &lastError() const { return m_lastError; }
     [[nodiscard]] const std::optional<QString> &notice() const { return m_notice; }
     [[nodiscard]] const std::optional<QString> &deviceKey() const { return m_deviceKey; }
+    /** True from the start of a sign-out until its last step. */
+    [[nodiscard]] bool isSigningOut() const { return m_isSigningOut; }
 
     [[nodiscard]] bool hasUser() const { return m_user.has_value(); }
     [[nodiscard]] QString displayName() const { return m_user ? m_user->displayName : QString(); }
@@ -110,11 +113,16 @@ public:
     QCoro::Task<> handleDeviceKeyRejected();
     /** Called with (vessel id, key) after each key is obtained for the selected vessel. */
     void onDeviceKey(DeviceKeyHandler handler);
+    /** The sign-in flow moved to another screen: the error shown on the one left goes. */
+    void clearLastError();
 
     // Sign-out and reset handlers (never throw).
     /** Runs at every sign-out and at every switch of vessel, in registration order. */
     void onReset(ResetHandler handler);
-    /** Signs out: reset handlers, map page, server, then every local secret of the account. */
+    /**
+     * Signs out: reset handlers, map page, server, then every local secret of the account.
+     * Runs once at a time: a call while one runs waits for it to end and does nothing more.
+     */
     QCoro::Task<> logout();
     /** Signs out once and leaves the expiry notice; nothing while signed out or already expiring. */
     QCoro::Task<> expireSession();
@@ -149,6 +157,7 @@ Q_SIGNALS:
     void lastErrorChanged();
     void noticeChanged();
     void deviceKeyChanged();
+    void isSigningOutChanged();
 
 private:
     /** Sends a PATCH whose reply is the updated user, and adopts that user. */
@@ -171,6 +180,7 @@ private:
     void setLastError(std::optional<QString> text);
     void setNotice(std::optional<QString> text);
     void setDeviceKey(std::optional<QString> key);
+    void setIsSigningOut(bool value);
 
     Services m_services;
     std::optional<PLUser> m_user;
@@ -181,8 +191,14 @@ private:
     std::optional<QString> m_notice;
     std::optional<QString> m_deviceKey;
     bool m_isExpiring = false;
+    bool m_isSigningOut = false;
+    /** restore() is waiting for the server's session check. */
+    bool m_isCheckingSession = false;
     std::vector<ResetHandler> m_resetHandlers;
     std::vector<DeviceKeyHandler> m_deviceKeyHandlers;
     /** Bumped at every change of the selected vessel: a key fetched for an earlier one is not adopted. */
     Generation m_selection;
+    /** Bumped when a sign-out begins and when a sign-in opens a session: a late reply about an
+     *  earlier session is dropped. */
+    Generation m_session;
 };

@@ -7,6 +7,7 @@
 #include "Engine/MapEngine.h"
 #include "Engine/OfflineStore.h"
 
+#include <QCoro/QCoroSignal>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QSettings>
@@ -26,6 +27,14 @@ void AuthStore::resetModules()
 QCoro::Task<> AuthStore::logout()
 {
     const QPointer<AuthStore> self(this);
+    if (m_isSigningOut) {
+        // A second sign-out would clear whatever session is opened after the first one ends.
+        while (self && self->m_isSigningOut)
+            co_await qCoro(this, &AuthStore::isSigningOutChanged);
+        co_return;
+    }
+    setIsSigningOut(true);
+    m_session.bump();
     resetModules();
     // The map page forgets its offline data; a page that never gets ready must not keep the
     // account's secrets on this machine, so the wait is bounded.
@@ -49,6 +58,9 @@ QCoro::Task<> AuthStore::logout()
     setSelectedVessel(std::nullopt);
     setDeviceKey(std::nullopt);
     setLastError(std::nullopt);
+    if (m_isCheckingSession)
+        setIsRestoring(false); // the restore's server check no longer matters: the state is known
+    setIsSigningOut(false);
 }
 
 void AuthStore::removeDeviceKeys()

@@ -2,6 +2,7 @@
 
 #include "Account/AuthStore.h"
 #include "App/AppBootstrap.h"
+#include "Auth/AuthLinkInbox.h"
 #include "Core/Async.h"
 #include "Core/BatteryMonitor.h"
 #include "Core/NetworkMonitor.h"
@@ -9,6 +10,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QIcon>
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -134,5 +136,18 @@ bool Application::loadMainWindow(QQmlApplicationEngine &engine)
         if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))
             reportFirstFrame(window);
     }
+    return true;
+}
+
+bool Application::openMainWindow(QQmlApplicationEngine &engine, const QStringList &links)
+{
+    for (const QString &link : links)
+        AuthLinkInbox::shared().deliver(link);
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/PelorinLink/pelorinlink.svg")));
+    if (!loadMainWindow(engine))
+        return false;
+    // From inside the event loop: the restore reads the keychain in a local loop, and a quit
+    // asked before exec() would be lost.
+    QTimer::singleShot(0, QCoreApplication::instance(), &Application::startWindowTasks);
     return true;
 }

@@ -32,6 +32,14 @@ void startWindowTasks();
  */
 [[nodiscard]] bool loadMainWindow(QQmlApplicationEngine &engine);
 
+/**
+ * The window's start: puts `links` in the sign-in flow's inbox (the last one is followed
+ * once the flow shows, however long the splash stays), sets the program's icon, loads
+ * the main window and schedules startWindowTasks() in the event loop. False when the QML
+ * failed to load.
+ */
+[[nodiscard]] bool openMainWindow(QQmlApplicationEngine &engine, const QStringList &links);
+
 /** Brings the main window of `engine` to the front. */
 void raiseMainWindow(QQmlApplicationEngine &engine);
 

@@ -5,10 +5,10 @@
 #include "App/ShellRules.h"
 #include "Design/PLMnemonic.h"
 #include "Core/Async.h"
+#include "Core/Clock.h"
 #include "Design/ThemeStore.h"
 #include "Shared/PreferencesStore.h"
-
-#include <QtCore/QSettings>
+#include "Shared/TelemetryStore.h"
 #include <QtQml/QQmlEngine>
 
 namespace {
@@ -26,9 +26,11 @@ ShellController::ShellController(Services services, QObject *parent)
     : QObject(parent)
     , m_services(services)
     , m_mainModules(ShellRules::mainModules(services.preferences.settings()))
-    , m_positionSource(QSettings().value(QString::fromUtf16(kPositionSourceKey), QStringLiteral("auto")).toString())
 {
     connect(&services.router, &AppRouter::moduleChanged, this, &ShellController::moduleChanged);
+    connect(&services.telemetry, &TelemetryStore::positionSourceChanged, this, &ShellController::positionSourceChanged);
+    connect(&services.telemetry, &TelemetryStore::positionSourceChanged, this, &ShellController::sourceDotToneChanged);
+    connect(&services.telemetry, &TelemetryStore::boatChanged, this, &ShellController::sourceDotToneChanged);
     connect(&services.theme, &ThemeStore::preferenceChanged, this, &ShellController::themeChanged);
     connect(&services.preferences, &PreferencesStore::settingsChanged, this, &ShellController::onSettingsChanged);
 }
@@ -36,7 +38,8 @@ ShellController::ShellController(Services services, QObject *parent)
 ShellController &ShellController::shared()
 {
     static ShellController *instance = new ShellController(
-        {AppRouter::shared(), PreferencesStore::shared(), ThemeStore::shared(), AppSession::shared()});
+        {AppRouter::shared(), PreferencesStore::shared(), ThemeStore::shared(), AppSession::shared(),
+         TelemetryStore::shared(), Clock::shared()});
     return *instance;
 }
 
@@ -98,13 +101,15 @@ QVariantList ShellController::positionSources()
     return list;
 }
 
-QString ShellController::positionSource() const { return m_positionSource; }
-QString ShellController::positionSourceLabel() const { return ShellRules::sourceLabel(m_positionSource); }
+QString ShellController::positionSource() const { return m_services.telemetry.positionSource(); }
+QString ShellController::positionSourceLabel() const { return ShellRules::sourceLabel(positionSource()); }
 
 int ShellController::sourceDotTone() const
 {
-    // The merged boat state arrives with the telemetry subsystem; until then there is no fix.
-    const auto tone = ShellRules::freshnessTone(std::nullopt);
+    std::optional<double> age;
+    if (const auto &date = m_services.telemetry.boat().date)
+        age = double(date->msecsTo(m_services.clock.now())) / 1000.0;
+    const auto tone = ShellRules::freshnessTone(age);
     return tone ? int(*tone) : -1;
 }
 
@@ -123,11 +128,7 @@ void ShellController::cycleTheme()
 
 void ShellController::setPositionSource(const QString &id)
 {
-    if (m_positionSource == id)
-        return;
-    m_positionSource = id;
-    QSettings().setValue(QString::fromUtf16(kPositionSourceKey), id);
-    Q_EMIT positionSourceChanged();
+    m_services.telemetry.setPositionSource(id);
 }
 
 void ShellController::startSession()

@@ -10,13 +10,15 @@
 
 class AppRouter;
 class AppSession;
+class Clock;
 class PreferencesStore;
+class TelemetryStore;
 class ThemeStore;
 
 /**
  * The signed-in shell's state for the views (QML singleton `Shell`): the module on screen,
- * the modules of the bar, the "Affichage" menu and the utility buttons, the theme button and
- * the position source, and the session start. When the bar's modules change and the module
+ * the modules of the bar, the "Affichage" menu and the utility buttons, the theme button,
+ * the position source menu over the telemetry store, and the session start. When the bar's modules change and the module
  * on screen left them, the shell goes back to navigation. Main thread.
  */
 class ShellController : public QObject
@@ -34,17 +36,17 @@ class ShellController : public QObject
     Q_PROPERTY(QVariantList positionSources READ positionSources CONSTANT)
     Q_PROPERTY(QString positionSource READ positionSource NOTIFY positionSourceChanged)
     Q_PROPERTY(QString positionSourceLabel READ positionSourceLabel NOTIFY positionSourceChanged)
-    Q_PROPERTY(int sourceDotTone READ sourceDotTone NOTIFY positionSourceChanged)
+    Q_PROPERTY(int sourceDotTone READ sourceDotTone NOTIFY sourceDotToneChanged)
 
 public:
-    static constexpr char16_t kPositionSourceKey[] = u"pl.positionSource";
-
     struct Services
     {
         AppRouter &router;
         PreferencesStore &preferences;
         ThemeStore &theme;
         AppSession &session;
+        TelemetryStore &telemetry;
+        Clock &clock;
     };
 
     explicit ShellController(Services services, QObject *parent = nullptr);
@@ -68,7 +70,11 @@ public:
     [[nodiscard]] static QVariantList positionSources();
     [[nodiscard]] QString positionSource() const;
     [[nodiscard]] QString positionSourceLabel() const;
-    /** The tone of the freshness dot (PLTone), or -1 for the muted ink without boat data. */
+    /**
+     * The tone of the freshness dot (PLTone) from the age of the telemetry's boat state, or
+     * -1 for the muted ink without boat data. Read anew when the boat state or the source
+     * changes; no timer ages it in between.
+     */
     [[nodiscard]] int sourceDotTone() const;
 
     /** Puts `id` on screen; an unknown id or the module already there changes nothing. */
@@ -84,11 +90,11 @@ Q_SIGNALS:
     void mainModulesChanged();
     void themeChanged();
     void positionSourceChanged();
+    void sourceDotToneChanged();
 
 private:
     void onSettingsChanged();
 
     Services m_services;
     std::vector<AppModule> m_mainModules;
-    QString m_positionSource;
 };

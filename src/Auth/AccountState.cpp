@@ -20,6 +20,7 @@ AccountState::AccountState(AuthStore &store, NetworkMonitor &network, QObject *p
     connect(&store, &AuthStore::isWorkingChanged, this, &AccountState::isWorkingChanged);
     connect(&store, &AuthStore::lastErrorChanged, this, &AccountState::lastErrorChanged);
     connect(&store, &AuthStore::noticeChanged, this, &AccountState::noticeChanged);
+    connect(&store, &AuthStore::isSigningOutChanged, this, &AccountState::isSigningOutChanged);
     connect(&network, &NetworkMonitor::isOnlineChanged, this, &AccountState::isOnlineChanged);
     connect(&network, &NetworkMonitor::hasResolvedChanged, this, &AccountState::isOnlineChanged);
 }
@@ -46,6 +47,7 @@ bool AccountState::isRestoring() const { return m_store.isRestoring(); }
 bool AccountState::isWorking() const { return m_store.isWorking(); }
 QString AccountState::lastError() const { return m_store.lastErrorText(); }
 QString AccountState::notice() const { return m_store.noticeText(); }
+bool AccountState::isSigningOut() const { return m_store.isSigningOut(); }
 bool AccountState::isOnline() const
 {
     // Before the monitor's first reading nothing says the network is missing.
@@ -98,5 +100,7 @@ void AccountState::selectVessel(const QString &vesselId)
 
 void AccountState::logout()
 {
+    if (m_store.isSigningOut())
+        return; // one sign-out at a time
     Async::spawn(m_store.logout());
 }

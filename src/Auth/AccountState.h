@@ -28,6 +28,7 @@ class AccountState : public QObject
     Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
     Q_PROPERTY(bool isOnline READ isOnline NOTIFY isOnlineChanged)
+    Q_PROPERTY(bool isSigningOut READ isSigningOut NOTIFY isSigningOutChanged)
 
 public:
     AccountState(AuthStore &store, NetworkMonitor &network, QObject *parent = nullptr);
@@ -50,6 +51,7 @@ public:
     [[nodiscard]] QString lastError() const;
     [[nodiscard]] QString notice() const;
     [[nodiscard]] bool isOnline() const;
+    [[nodiscard]] bool isSigningOut() const;
 
     /** The current server's host for the server button; read anew at each call. */
     [[nodiscard]] Q_INVOKABLE QString serverLabel() const;
@@ -68,6 +70,7 @@ Q_SIGNALS:
     void lastErrorChanged();
     void noticeChanged();
     void isOnlineChanged();
+    void isSigningOutChanged();
 
 private:
     AuthStore &m_store;

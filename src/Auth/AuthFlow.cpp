@@ -1,12 +1,27 @@
 #include "Auth/AuthFlow.h"
 
+#include "Account/AuthStore.h"
 #include "Auth/AuthLink.h"
 #include "Auth/AuthLinkInbox.h"
 
 AuthFlow::AuthFlow(QObject *parent)
-    : QObject(parent)
+    : AuthFlow(AuthLinkInbox::shared(), AuthStore::shared(), parent)
 {
-    connect(&AuthLinkInbox::shared(), &AuthLinkInbox::linkOpened, this, &AuthFlow::openLink);
+}
+
+AuthFlow::AuthFlow(AuthLinkInbox &inbox, AuthStore &store, QObject *parent)
+    : QObject(parent)
+    , m_inbox(inbox)
+    , m_store(store)
+{
+    connect(&inbox, &AuthLinkInbox::linkArrived, this, &AuthFlow::takeLink);
+    takeLink();
+}
+
+void AuthFlow::takeLink()
+{
+    if (const auto link = m_inbox.take())
+        openLink(*link);
 }
 
 bool AuthFlow::showRegister(const QString &pasted)
@@ -38,5 +53,6 @@ void AuthFlow::setRoute(Route route, const QString &token)
         return;
     m_route = route;
     m_token = token;
+    m_store.clearLastError();
     Q_EMIT routeChanged();
 }

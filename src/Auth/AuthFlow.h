@@ -4,10 +4,14 @@
 #include <QtCore/QString>
 #include <QtQml/qqml.h>
 
+class AuthLinkInbox;
+class AuthStore;
+
 /**
  * The route of the sign-in flow: which of its four screens is on show, with the token the
  * sign-up and new-password screens start from. Starts on sign-in each time a flow is made;
- * links opened with the program move it to sign-up or new password. Main thread.
+ * links opened with the program move it to sign-up or new password. Moving to another
+ * screen clears the account store's last error, which belongs to the screen left. Main thread.
  */
 class AuthFlow : public QObject
 {
@@ -20,8 +24,10 @@ public:
     enum class Route { Login, Register, Forgot, Reset };
     Q_ENUM(Route)
 
-    /** Listens to AuthLinkInbox::shared() for as long as the flow lives. */
+    /** Over AuthLinkInbox::shared() and AuthStore::shared(). */
     explicit AuthFlow(QObject *parent = nullptr);
+    /** Follows the link waiting in `inbox`, then each one that arrives while the flow lives. */
+    AuthFlow(AuthLinkInbox &inbox, AuthStore &store, QObject *parent = nullptr);
 
     [[nodiscard]] Route route() const { return m_route; }
     [[nodiscard]] const QString &token() const { return m_token; }
@@ -40,6 +46,10 @@ Q_SIGNALS:
 
 private:
     void setRoute(Route route, const QString &token);
+    void takeLink();
+
+    AuthLinkInbox &m_inbox;
+    AuthStore &m_store;
 
     Route m_route = Route::Login;
     QString m_token;

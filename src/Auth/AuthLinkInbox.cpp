@@ -1,5 +1,7 @@
 #include "Auth/AuthLinkInbox.h"
 
+#include <utility>
+
 AuthLinkInbox &AuthLinkInbox::shared()
 {
     static AuthLinkInbox *instance = new AuthLinkInbox;
@@ -8,5 +10,11 @@ AuthLinkInbox &AuthLinkInbox::shared()
 
 void AuthLinkInbox::deliver(const QString &link)
 {
-    Q_EMIT linkOpened(link);
+    m_pending = link;
+    Q_EMIT linkArrived();
+}
+
+std::optional<QString> AuthLinkInbox::take()
+{
+    return std::exchange(m_pending, std::nullopt);
 }

@@ -13,8 +13,9 @@ class Clock;
 /**
  * The rules for a server address typed by the user, the French message that says why one
  * is refused, and the connection test of a candidate server. Stricter than the program's
- * base-URL rules: a host without a dot must be local, and plain http goes only to a
- * loopback, link-local or private-network IP literal. Pure, except health().
+ * base-URL rules: a host without a dot must be local. Plain http goes only to a local host:
+ * a loopback, link-local or private-network IP literal, "localhost" or a ".local" name.
+ * Pure, except health().
  */
 namespace ServerAddress {
 
@@ -22,7 +23,7 @@ namespace ServerAddress {
 [[nodiscard]] std::optional<QUrl> normalized(const QString &text);
 /** The message shown under the address field, or none when the address is acceptable. */
 [[nodiscard]] std::optional<QString> problem(const QString &text);
-/** Whether a host counts as local: an IP literal in a loopback, link-local or private range; never a name. */
+/** Whether a host counts as local: AppConfig::isLocalNetworkHost(). */
 [[nodiscard]] bool isLocal(const QString &host);
 
 /**

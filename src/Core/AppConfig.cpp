@@ -54,8 +54,10 @@ std::optional<QUrl> AppConfig::normalized(const QString &input)
 bool AppConfig::isLocalNetworkHost(const QString &host)
 {
     QHostAddress address;
-    if (!address.setAddress(host))
-        return false;
+    if (!address.setAddress(host)) {
+        const QString name = host.toLower();
+        return name == u"localhost" || name.endsWith(u".local");
+    }
     if (address.isLoopback() || address.isLinkLocal() || address.isUniqueLocalUnicast())
         return true;
     if (address.protocol() == QAbstractSocket::IPv4Protocol) {

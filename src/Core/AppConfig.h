@@ -34,13 +34,14 @@ void resetBaseURL();
 /**
  * The address rules: trimmed, "https://" added when no scheme is given, trailing "/"
  * removed, http or https only with a non-empty host, query and fragment dropped. Plain
- * http is accepted only for a loopback, link-local or private-network IP literal.
+ * http is accepted only for a local host (isLocalNetworkHost); https for any host.
  */
 [[nodiscard]] std::optional<QUrl> normalized(const QString &text);
 
 /**
- * True for an IP literal in the loopback, link-local or private ranges (IPv4 and IPv6);
- * a host name, "localhost" included, is never local.
+ * True for an IP literal in the loopback, link-local or private ranges (IPv4 and IPv6),
+ * read as an address and never by its text, for the exact name "localhost" and for names
+ * ending in ".local"; letter case does not count. Any other name is not local.
  */
 [[nodiscard]] bool isLocalNetworkHost(const QString &host);
 

@@ -1,7 +1,10 @@
 #include "Shared/TelemetryStore.h"
 
+#include <QtCore/QSettings>
+
 TelemetryStore::TelemetryStore(QObject *parent)
     : QObject(parent)
+    , m_positionSource(QSettings().value(QString::fromUtf16(kPositionSourceKey), QStringLiteral("auto")).toString())
 {
 }
 
@@ -24,6 +27,30 @@ void TelemetryStore::reset()
 {
     stop();
     setVesselId({});
+    setBoat({});
+}
+
+void TelemetryStore::setPositionSource(const QString &source)
+{
+    QSettings().setValue(QString::fromUtf16(kPositionSourceKey), source);
+    if (m_positionSource != source) {
+        m_positionSource = source;
+        Q_EMIT positionSourceChanged();
+    }
+    if (m_vesselId.isEmpty())
+        return;
+    // The streams ask the server for this source: they start again with the new one.
+    const QString vesselId = m_vesselId;
+    stop();
+    start(vesselId);
+}
+
+void TelemetryStore::setBoat(BoatState boat)
+{
+    if (m_boat.date == boat.date)
+        return;
+    m_boat = std::move(boat);
+    Q_EMIT boatChanged();
 }
 
 void TelemetryStore::stop()

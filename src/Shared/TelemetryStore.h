@@ -1,19 +1,35 @@
 #pragma once
 
+#include <QtCore/QDateTime>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include <optional>
+
+/** The merged state of the boat for the selected vessel. */
+struct BoatState
+{
+    /** When the merged state was taken; none while no data has been received. */
+    std::optional<QDateTime> date;
+};
+
 /**
- * The boat state every screen reads, for the selected vessel. It follows one vessel at a
- * time: start(vesselId) switches to a vessel, reset() forgets it. Main thread only.
+ * The boat state every screen reads, for the selected vessel, and the server-side source of
+ * its position. It follows one vessel at a time: start(vesselId) switches to a vessel,
+ * reset() forgets it. Main thread only.
  */
 class TelemetryStore : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString vesselId READ vesselId NOTIFY vesselIdChanged)
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
+    Q_PROPERTY(QString positionSource READ positionSource WRITE setPositionSource NOTIFY positionSourceChanged)
 
 public:
+    /** The device setting holding the chosen position source. */
+    static constexpr char16_t kPositionSourceKey[] = u"pl.positionSource";
+
+    /** Reads the saved position source ("auto" when never chosen). */
     explicit TelemetryStore(QObject *parent = nullptr);
 
     /** The program's instance, created on first use. */
@@ -28,9 +44,23 @@ public:
     [[nodiscard]] QString vesselId() const { return m_vesselId; }
     [[nodiscard]] bool isRunning() const { return m_isRunning; }
 
+    /** The name of the server-side position source. */
+    [[nodiscard]] QString positionSource() const { return m_positionSource; }
+    /**
+     * Saves `source` on this device, and when a vessel is followed starts its work again
+     * with the new source; every assignment does so, also of the source already chosen.
+     */
+    void setPositionSource(const QString &source);
+
+    [[nodiscard]] const BoatState &boat() const { return m_boat; }
+    /** Where the merge of the received data puts its result. */
+    void setBoat(BoatState boat);
+
 Q_SIGNALS:
     void vesselIdChanged();
     void isRunningChanged();
+    void positionSourceChanged();
+    void boatChanged();
 
 private:
     void stop();
@@ -39,4 +69,6 @@ private:
 
     QString m_vesselId;
     bool m_isRunning = false;
+    QString m_positionSource;
+    BoatState m_boat;
 };

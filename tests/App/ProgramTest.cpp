@@ -1,5 +1,6 @@
-// Starts the real program offscreen and watches its main window appear.
+// Starts the real program offscreen and watches its main window appear; installs its launcher.
 
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 
@@ -31,4 +32,27 @@ TEST(ProgramTest, OpensItsMainWindowAndQuitsCleanly)
     ASSERT_TRUE(program.waitForFinished(10'000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(ProgramTest, DesktopInstallPutsTheLauncherAndTheIconInTheUsersFolders)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    QProcess install;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    env.insert(QStringLiteral("PLK_BUILD_DIR"), QStringLiteral(PLK_BINARY_DIR));
+    env.insert(QStringLiteral("PLK_SKIP_BUILD"), QStringLiteral("1"));
+    install.setProcessEnvironment(env);
+    install.start(QStringLiteral("bash"), {QStringLiteral(PLK_SOURCE_DIR "/scripts/install-desktop")});
+    ASSERT_TRUE(install.waitForFinished(30'000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().constData();
+
+    QFile launcher(data.filePath(QStringLiteral("applications/pelorinlink.desktop")));
+    ASSERT_TRUE(launcher.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(launcher.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"" PLK_BINARY_DIR "/bin/pelorinlink\" %u\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("\nMimeType=x-scheme-handler/pelorinlink;\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nIcon=pelorinlink\n")));
+    EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("icons/hicolor/scalable/apps/pelorinlink.svg"))));
 }

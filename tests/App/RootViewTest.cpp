@@ -1,8 +1,10 @@
 // The real windows offscreen against the stand-in account server: signing in reaches the
-// shell, a refused sign-in shows the server's text, the server sheet applies the address
-// rules, the expiry notice greets the next sign-in, and the screenshots of the main screens.
+// shell, a refused sign-in shows the server's text until the user moves on, the server sheet
+// applies the address rules and closes on Escape, the sign-out shows while it runs, the
+// expiry notice greets the next sign-in, and the screenshots of the main screens.
 
 #include "Account/AuthStore.h"
+#include "Auth/AccountState.h"
 #include "Auth/AuthFlow.h"
 #include "Core/AppConfig.h"
 #include "Design/ThemeStore.h"
@@ -173,6 +175,74 @@ TEST_F(RootViewTest, ServerSheetRefusesPlainHttpToAPublicHostAndAcceptsLoopback)
     QQuickItem *probe = item(u"probeBanner"_s);
     ASSERT_NE(probe, nullptr);
     EXPECT_FALSE(probe->property("message").toString().isEmpty());
+}
+
+TEST_F(RootViewTest, MovingToAnotherScreenOfTheFlowClearsTheSignInError)
+{
+    restoreSignedOut();
+    auto *flow = item(u"authFlowView"_s)->property("flow").value<AuthFlow *>();
+    ASSERT_NE(flow, nullptr);
+    auto refuseSignIn = [&] {
+        type(u"emailField"_s, server.demoEmail());
+        type(u"passwordField"_s, u"pas le bon"_s);
+        click(item(u"signInButton"_s));
+        ASSERT_NE(item(u"errorBanner"_s), nullptr);
+    };
+
+    refuseSignIn();
+    flow->showForgot();
+    flow->showReset(u"code-1"_s);
+    flow->showLogin();
+    ASSERT_NE(item(u"signInButton"_s), nullptr);
+    EXPECT_FALSE(shows(u"errorBanner"_s)) << "back on an empty sign-in form";
+
+    refuseSignIn();
+    ASSERT_TRUE(flow->showRegister(server.invitationToken()));
+    ASSERT_NE(item(u"inviteEmailField"_s), nullptr);
+    EXPECT_FALSE(shows(u"registerErrorBanner"_s)) << "the sign-in error is not the invitation's";
+}
+
+TEST_F(RootViewTest, EscapeClosesTheServerSheetWhereverTheFocusIs)
+{
+    restoreSignedOut();
+    const QStringList focusOn{u"serverAddressField"_s, u"emailField"_s, QString()};
+    for (const QString &name : focusOn) {
+        click(item(u"serverButton"_s));
+        ASSERT_NE(item(u"serverAddressField"_s), nullptr);
+        if (name.isEmpty()) {
+            m_window->contentItem()->forceActiveFocus();
+        } else {
+            QQuickItem *field = item(name);
+            auto *input = field->property("input").value<QQuickItem *>();
+            (input ? input : field)->forceActiveFocus();
+        }
+        TestAsync::spin();
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        EXPECT_TRUE(TestAsync::spinUntil([&] { return !shows(u"serverAddressField"_s); }, std::chrono::seconds(2)))
+            << "focus on " << qPrintable(name.isEmpty() ? u"the window"_s : name);
+    }
+}
+
+TEST_F(RootViewTest, TheShellShowsTheSignOutAndTakesNoSecondOne)
+{
+    restoreSignedOut();
+    ASSERT_TRUE(TestAsync::await(AuthStore::shared().login(server.demoEmail(), server.demoPassword())));
+    ASSERT_NE(item(u"appShell"_s), nullptr);
+    MapEngine::services().setReady(false); // the sign-out waits for the map page
+    TestAsync::VirtualTime time;
+    auto resets = std::make_shared<int>(0); // the handler outlives the test
+    AuthStore::shared().onReset([resets] { ++*resets; });
+
+    AccountState::shared().logout();
+    ASSERT_NE(item(u"signingOutOverlay"_s), nullptr);
+    EXPECT_TRUE(AccountState::shared().isSigningOut());
+    AccountState::shared().logout();
+    TestAsync::spin();
+    time.advance(AuthStore::kEngineWaitLimit);
+    ASSERT_NE(item(u"signInButton"_s), nullptr);
+    EXPECT_FALSE(AccountState::shared().isSigningOut());
+    EXPECT_EQ(*resets, 1);
+    MapEngine::services().setReady(true);
 }
 
 TEST_F(RootViewTest, AnExpiredSessionLeavesItsNoticeAsAWarningOnSignIn)

@@ -1,11 +1,14 @@
-// The shell's state: the module-switch reaction, the theme button and the position source.
+// The shell's state: the module-switch reaction, the theme button, and the position source
+// menu over the telemetry store.
 
 #include "App/AppRouter.h"
 #include "App/AppSession.h"
 #include "App/ShellController.h"
 #include "Core/APIClient.h"
+#include "Design/PLTone.h"
 #include "Design/ThemeStore.h"
 #include "Shared/PreferencesStore.h"
+#include "Shared/TelemetryStore.h"
 
 #include "Support/TestAsync.h"
 
@@ -29,7 +32,8 @@ protected:
     AppRouter router;
     PreferencesStore preferences{APIClient::shared(), time.clock(), dir.filePath(u"prefs"_s)};
     ThemeStore theme{std::make_unique<QSettings>(dir.filePath(u"theme.ini"_s), QSettings::IniFormat)};
-    ShellController shell{{router, preferences, theme, AppSession::shared()}};
+    TelemetryStore telemetry;
+    ShellController shell{{router, preferences, theme, AppSession::shared(), telemetry, time.clock()}};
 
     void setSwitch(const QString &key, JSONValue value)
     {
@@ -81,11 +85,62 @@ TEST_F(ShellControllerTest, ThemeButtonWritesTheDeviceAndTheAccountPreferences)
     EXPECT_EQ(icon.count(), 3);
 }
 
-TEST_F(ShellControllerTest, PositionSourceIsSavedAndLabelled)
+TEST_F(ShellControllerTest, PositionSourceIsTheTelemetrysAndRestartsItsStreams)
 {
+    shell.setPositionSource(u"auto"_s);
     EXPECT_EQ(shell.positionSourceLabel(), u"Auto"_s);
     shell.setPositionSource(u"ais"_s);
+    EXPECT_EQ(telemetry.positionSource(), u"ais"_s);
     EXPECT_EQ(shell.positionSourceLabel(), u"AIS"_s);
     EXPECT_EQ(QSettings().value(u"pl.positionSource"_s).toString(), u"ais"_s);
-    EXPECT_EQ(shell.sourceDotTone(), -1) << "no boat data: the muted dot";
+    EXPECT_EQ(TelemetryStore().positionSource(), u"ais"_s) << "the next start reads the saved source";
+
+    // With a vessel followed, every choice, also of the same source, starts the streams again.
+    telemetry.start(u"v1"_s);
+    QSignalSpy running(&telemetry, &TelemetryStore::isRunningChanged);
+    shell.setPositionSource(u"ais"_s);
+    EXPECT_EQ(running.count(), 2);
+    EXPECT_TRUE(telemetry.isRunning());
+    EXPECT_EQ(telemetry.vesselId(), u"v1"_s);
+
+    shell.setPositionSource(u"ailleurs"_s); // set elsewhere in the program
+    EXPECT_TRUE(shell.positionSourceLabel().isEmpty());
 }
+
+namespace {
+
+struct FreshnessCase
+{
+    std::string name;
+    std::optional<int> ageSeconds; // none: no boat data
+    int tone;
+    friend void PrintTo(const FreshnessCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class FreshnessTest : public ShellControllerTest, public ::testing::WithParamInterface<FreshnessCase>
+{
+};
+
+} // namespace
+
+TEST_P(FreshnessTest, DotFollowsTheAgeOfTheBoatState)
+{
+    const FreshnessCase &c = GetParam();
+    telemetry.start(u"v1"_s);
+    QSignalSpy dot(&shell, &ShellController::sourceDotToneChanged);
+    if (c.ageSeconds)
+        telemetry.setBoat({time.clock().now().addSecs(-*c.ageSeconds)});
+    EXPECT_EQ(shell.sourceDotTone(), c.tone);
+    EXPECT_EQ(dot.count(), c.ageSeconds ? 1 : 0);
+
+    telemetry.reset();
+    EXPECT_EQ(shell.sourceDotTone(), -1) << "a reset forgets the boat state";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ages, FreshnessTest,
+    ::testing::Values(FreshnessCase{"NoData", std::nullopt, -1}, FreshnessCase{"Fresh", 0, int(PLTone::Tone::Ok)},
+                      FreshnessCase{"Age59", 59, int(PLTone::Tone::Ok)}, FreshnessCase{"Age60", 60, int(PLTone::Tone::Warn)},
+                      FreshnessCase{"Age599", 599, int(PLTone::Tone::Warn)},
+                      FreshnessCase{"Age600", 600, int(PLTone::Tone::Danger)}),
+    [](const auto &info) { return info.param.name; });

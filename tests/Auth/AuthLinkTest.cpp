@@ -1,6 +1,7 @@
 // Reading invitation and reset links from opened links and pasted text, and the sign-in
 // flow's route as screens and opened links move it.
 
+#include "Account/AuthStore.h"
 #include "Auth/AuthFlow.h"
 #include "Auth/AuthLink.h"
 #include "Auth/AuthLinkInbox.h"
@@ -89,4 +90,17 @@ TEST(AuthFlowTest, StartsOnSignInAndMovesByScreensAndLinks)
     AuthLinkInbox::shared().deliver(u"https://a.example/?nothing=1"_s);
     EXPECT_EQ(changed.count(), before) << "a link without either item changes nothing";
     EXPECT_EQ(flow.route(), Route::Register);
+}
+
+TEST(AuthFlowTest, LinkArrivingBeforeTheFlowWaitsForIt)
+{
+    AuthLinkInbox inbox;
+    inbox.deliver(u"pelorinlink://open?token=old"_s);
+    inbox.deliver(u"pelorinlink://open/inscription?invite=latest"_s); // the last one counts
+    AuthFlow flow(inbox, AuthStore::shared());
+    EXPECT_EQ(flow.route(), Route::Register);
+    EXPECT_EQ(flow.token(), u"latest"_s);
+
+    AuthFlow next(inbox, AuthStore::shared());
+    EXPECT_EQ(next.route(), Route::Login) << "a link is followed once";
 }

@@ -58,7 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"Http172Public", QStringLiteral("http://172.32.0.1"), std::nullopt},
         AddressCase{"HttpIPv6Loopback", QStringLiteral("http://[::1]:9000"), QStringLiteral("http://[::1]:9000")},
         AddressCase{"HttpHostNameLooksPrivate", QStringLiteral("http://192.168.evil.com"), std::nullopt},
-        AddressCase{"HttpLocalhostName", QStringLiteral("http://localhost:8080"), std::nullopt},
+        AddressCase{"HttpLocalhostName", QStringLiteral("http://LocalHost:8080"), QStringLiteral("http://localhost:8080")},
+        AddressCase{"HttpsLocalhostName", QStringLiteral("https://localhost"), QStringLiteral("https://localhost")},
+        AddressCase{"HttpDotLocalName", QStringLiteral("http://bord.local/pl"), QStringLiteral("http://bord.local/pl")},
+        AddressCase{"HttpNameStartingLocalhost", QStringLiteral("http://localhost.example.org"), std::nullopt},
+        AddressCase{"HttpNameEndingLocalWithoutDot", QStringLiteral("http://boatlocal"), std::nullopt},
+        AddressCase{"HttpDotLocalInsideName", QStringLiteral("http://bord.local.example.org"), std::nullopt},
         AddressCase{"HttpPublic", QStringLiteral("http://boat.example.org"), std::nullopt}),
     [](const auto &info) { return info.param.name; });
 

@@ -2,7 +2,6 @@
 #include "App/SingleInstance.h"
 #include "Auth/AuthLinkInbox.h"
 
-#include <QtCore/QTimer>
 #include <QtQml/QQmlApplicationEngine>
 #include <QtWidgets/QApplication>
 
@@ -24,18 +23,10 @@ int main(int argc, char *argv[])
     Application::startServices();
 
     QQmlApplicationEngine engine;
-    if (!Application::loadMainWindow(engine))
+    if (!Application::openMainWindow(engine, links))
         return 1;
-    // From inside the event loop: the restore reads the keychain in a local loop, and a quit
-    // asked before exec() would be lost.
-    QTimer::singleShot(0, &app, &Application::startWindowTasks);
     QObject::connect(&instance, &SingleInstance::linkReceived, &AuthLinkInbox::shared(), &AuthLinkInbox::deliver);
     QObject::connect(&instance, &SingleInstance::activationRequested, &engine,
                      [&engine] { Application::raiseMainWindow(engine); });
-    // Links of the command line reach the sign-in flow once its first screen exists.
-    QTimer::singleShot(0, &app, [links] {
-        for (const QString &link : links)
-            AuthLinkInbox::shared().deliver(link);
-    });
     return QApplication::exec();
 }

@@ -55,7 +55,8 @@ ToolbarIconButton {
         }
         MenuItem {
             objectName: "logoutItem"
-            text: "Se &déconnecter"
+            text: Account.isSigningOut ? "Déconnexion…" : "Se &déconnecter"
+            enabled: !Account.isSigningOut
             destructive: true
             onTriggered: Account.logout()
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import PelorinLink.Design
 import PelorinLink.Auth
@@ -37,6 +38,37 @@ Rectangle {
         ModuleScreen {
             title: Shell.moduleTitle
             systemImage: Shell.moduleSymbol
+        }
+    }
+
+    // The shell stays until the sign-out ends: meanwhile it says so and takes no click.
+    Rectangle {
+        objectName: "signingOutOverlay"
+        anchors.fill: parent
+        visible: Account.isSigningOut
+        color: Qt.rgba(Theme.palette.canvas.r, Theme.palette.canvas.g, Theme.palette.canvas.b, 0.75)
+
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            hoverEnabled: true
+            onWheel: wheel => wheel.accepted = true
+        }
+        ColumnLayout {
+            anchors.centerIn: parent
+            spacing: 10
+
+            BusyIndicator {
+                Layout.alignment: Qt.AlignHCenter
+                running: parent.visible
+            }
+            Text {
+                Layout.alignment: Qt.AlignHCenter
+                text: "Déconnexion…"
+                textFormat: Text.PlainText
+                font: Theme.ui(15, Font.Medium)
+                color: Theme.palette.ink
+            }
         }
     }
 

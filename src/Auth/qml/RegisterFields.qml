@@ -62,6 +62,7 @@ ColumnLayout {
         color: Theme.palette.warn
     }
     PLBanner {
+        objectName: "registerErrorBanner"
         visible: Account.lastError.length > 0
         tone: PLTone.Danger
         systemImage: "exclamationmark.triangle"

@@ -16,7 +16,8 @@ Popup {
     height: Math.min(640, parent ? parent.height - 40 : 640)
     modal: true
     padding: 0
-    closePolicy: Popup.CloseOnEscape
+    // Escape is the sheet's own shortcut below: it closes the sheet wherever the focus is.
+    closePolicy: Popup.NoAutoClose
 
     background: Rectangle {
         radius: 12
@@ -33,6 +34,11 @@ Popup {
             ServerSettingsForm {
                 id: form
                 onDismissRequested: root.close()
+            }
+            Shortcut {
+                sequences: [StandardKey.Cancel]
+                context: Qt.WindowShortcut
+                onActivated: root.close()
             }
             RowLayout {
                 Layout.fillWidth: true

@@ -1,0 +1,69 @@
+// The window's start as the program runs it: a link given at start-up waits while the
+// splash shows the session check, and the sign-in flow follows it once it appears.
+
+#include "App/Application.h"
+#include "Auth/AuthFlow.h"
+#include "Core/APIClient.h"
+#include "Core/AppConfig.h"
+#include "Engine/MapEngine.h"
+
+#include "Support/ScriptedHttpServer.h"
+#include "Support/TestAsync.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QIcon>
+#include <QtQml/QQmlApplicationEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+QQuickItem *findShown(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findShown(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(AppStartTest, LinkOfTheCommandLineReachesTheFlowAfterTheSplash)
+{
+    TestAsync::VirtualTime time;
+    ScriptedHttpServer server(time.clock());
+    ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
+    APIClient::shared().storeCookie(u"pelorin_session=old"_s);
+    ScriptedReply closed = ScriptedReply::json(401, "{}");
+    closed.delay = 3s; // the splash stays while the session is checked
+    server.enqueue(closed);
+    MapEngine::services().setPageCall([](QString, JSONValue) -> QCoro::Task<JSONValue> {
+        co_return JSONValue(JSONValue::Object{});
+    });
+    MapEngine::services().setReady(true);
+
+    QQmlApplicationEngine engine;
+    ASSERT_TRUE(Application::openMainWindow(engine, {u"pelorinlink://open/inscription?invite=tok-1"_s}));
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->icon().pixmap(64).isNull()) << "the program's icon is the window's";
+
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return server.requests().size() == 1; })) << "the session check is asked";
+    EXPECT_NE(findShown(window->contentItem(), u"splashView"_s), nullptr);
+    time.advance(3s);
+
+    QQuickItem *flowView = nullptr;
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return (flowView = findShown(window->contentItem(), u"authFlowView"_s)); }));
+    auto *flow = flowView->property("flow").value<AuthFlow *>();
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(flow->route(), AuthFlow::Route::Register);
+    EXPECT_EQ(flow->token(), u"tok-1"_s);
+}
