@@ -225,6 +225,10 @@ TEST_F(RequestLimitsTest, RepeatedWrongPasswordsSlowThatAccountOnly)
     EXPECT_EQ(slowed.error(), QStringLiteral("Trop de tentatives de connexion. Réessayez dans quelques instants."));
     EXPECT_EQ(login(email, password).status, 429); // even the right password waits its turn
     EXPECT_EQ(login(server.demoEmail(), server.demoPassword()).status, 200);
+
+    // Once the first guesses are five minutes old, the account may try again.
+    server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("advanceMs"), 5 * 60 * 1000}});
+    EXPECT_EQ(login(email, password).status, 200);
 }
 
 TEST_F(RequestLimitsTest, ASlowedSignInSaysWhenToRetry)
