@@ -4,11 +4,6 @@
 #include "devserver/Database.h"
 #include "devserver/HttpError.h"
 
-
-namespace {
-
-} // namespace
-
 std::string Accounts::createUser(Database &db, const NewUser &user)
 {
     const std::string id = "u-" + Crypto::randomHex(8);
@@ -81,16 +76,30 @@ std::optional<std::string> Accounts::authenticate(Database &db, const std::strin
 std::string Accounts::openSession(Database &db, const std::string &userId)
 {
     const std::string token = Crypto::randomHex(32);
-    db.execute("INSERT INTO sessions (token_hash, user_id, created_ms) VALUES (?, ?, ?)",
-               {Crypto::sha256Hex(token), userId, Database::nowMs()});
+    const std::int64_t now = Database::nowMs();
+    db.transaction([&] {
+        db.execute("DELETE FROM sessions WHERE last_used_ms <= ?", {now - kSessionIdleLimitMs});
+        db.execute("INSERT INTO sessions (token_hash, user_id, created_ms, last_used_ms) VALUES (?, ?, ?, ?)",
+                   {Crypto::sha256Hex(token), userId, now, now});
+    });
     return token;
 }
 
 std::optional<std::string> Accounts::sessionUser(Database &db, const std::string &token)
 {
-    if (const auto row = db.queryOne("SELECT user_id FROM sessions WHERE token_hash = ?", {Crypto::sha256Hex(token)}))
+    const std::string digest = Crypto::sha256Hex(token);
+    const std::int64_t now = Database::nowMs();
+    return db.transaction([&]() -> std::optional<std::string> {
+        const auto row = db.queryOne("SELECT user_id, last_used_ms FROM sessions WHERE token_hash = ?", {digest});
+        if (!row)
+            return std::nullopt;
+        if (row->integer(1) <= now - kSessionIdleLimitMs) {
+            db.execute("DELETE FROM sessions WHERE token_hash = ?", {digest});
+            return std::nullopt;
+        }
+        db.execute("UPDATE sessions SET last_used_ms = ? WHERE token_hash = ?", {now, digest});
         return row->text(0);
-    return std::nullopt;
+    });
 }
 
 void Accounts::closeSession(Database &db, const std::string &token)

@@ -2,6 +2,7 @@
 
 #include "devserver/Json.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,9 +55,12 @@ void setPassword(Database &db, const std::string &userId, const std::string &pas
 [[nodiscard]] std::optional<std::string> authenticate(Database &db, const std::string &email,
                                                       const std::string &password);
 
-/** Opens a session for `userId` and returns its token (64 hex digits), the cookie's value. */
+/** A session unused for this long has ended (30 days). */
+inline constexpr std::int64_t kSessionIdleLimitMs = 30LL * 24 * 60 * 60 * 1000;
+
+/** Opens a session for `userId` and returns its token (64 hex digits), the cookie's value; drops ended sessions. */
 [[nodiscard]] std::string openSession(Database &db, const std::string &userId);
-/** The user a session token belongs to, or nullopt for an unknown or closed session. */
+/** The user a session token belongs to, marking the session used now; nullopt for an unknown, closed or ended one. */
 [[nodiscard]] std::optional<std::string> sessionUser(Database &db, const std::string &token);
 /** Forgets a session; an unknown token is ignored. */
 void closeSession(Database &db, const std::string &token);

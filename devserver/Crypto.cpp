@@ -4,10 +4,14 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <optional>
+#include <semaphore>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -49,10 +53,24 @@ std::optional<std::vector<unsigned char>> fromHex(std::string_view hex)
     return bytes;
 }
 
+/**
+ * Hashing is slow on purpose: only half the processors hash at once, so that a burst of
+ * sign-ins leaves every other call its share of the machine.
+ */
+std::counting_semaphore<> &hashingSlots()
+{
+    static std::counting_semaphore<> slots(std::max<std::ptrdiff_t>(1, std::thread::hardware_concurrency() / 2));
+    return slots;
+}
+
 std::vector<unsigned char> pbkdf2(const std::string &password, const std::vector<unsigned char> &salt,
                                   int iterations, std::size_t length)
 {
     std::vector<unsigned char> out(length);
+    hashingSlots().acquire();
+    const struct Release {
+        ~Release() { hashingSlots().release(); }
+    } release;
     if (PKCS5_PBKDF2_HMAC(password.data(), int(password.size()), salt.data(), int(salt.size()), iterations,
                           EVP_sha256(), int(out.size()), out.data())
         != 1)

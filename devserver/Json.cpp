@@ -2,6 +2,9 @@
 
 #include "devserver/HttpError.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 HttpError invalidField(const std::string &key)
@@ -21,7 +24,14 @@ const Json::Value *member(const Json::Value &object, const std::string &key)
 
 Json::Value Json::parseObject(std::string_view body)
 {
-    Value value = Value::parse(body, nullptr, /*allow_exceptions=*/false);
+    // Writing a document back out recurses once per level: a deeper one is refused on the way in.
+    const Value::parser_callback_t limitDepth = [](int depth, Value::parse_event_t event, Value &) {
+        if ((event == Value::parse_event_t::object_start || event == Value::parse_event_t::array_start)
+            && depth >= kMaxDepth)
+            throw HttpError::badRequest("Le document JSON est trop profondément imbriqué.");
+        return true;
+    };
+    Value value = Value::parse(body, limitDepth, /*allow_exceptions=*/false);
     if (!value.is_object())
         throw HttpError::badRequest("Corps de requête JSON invalide.");
     return value;
@@ -54,7 +64,9 @@ std::optional<std::int64_t> Json::optionalInteger(const Value &object, const std
     const Value *value = member(object, key);
     if (!value)
         return std::nullopt;
-    if (!value->is_number_integer())
+    // A number above the signed range parses as unsigned: refuse it rather than let it wrap.
+    if (!value->is_number_integer()
+        || (value->is_number_unsigned() && value->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max())))
         throw invalidField(key);
     return value->get<std::int64_t>();
 }

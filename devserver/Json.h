@@ -15,7 +15,10 @@ namespace Json {
 
 using Value = nlohmann::json;
 
-/** The request body as one JSON object; anything else (empty, not JSON, an array) is a 400. */
+/** Deepest nesting of objects and arrays a request body may have. */
+inline constexpr int kMaxDepth = 512;
+
+/** The request body as one JSON object; anything else (empty, not JSON, an array, nested deeper than kMaxDepth) is a 400. */
 [[nodiscard]] Value parseObject(std::string_view body);
 
 /** Compact UTF-8 text; a string holding invalid UTF-8 is written with U+FFFD, never throws. */
@@ -25,7 +28,7 @@ using Value = nlohmann::json;
 [[nodiscard]] std::string text(const Value &object, const std::string &key);
 /** The string member `key`, or nullopt when missing or null; another type is a 400. */
 [[nodiscard]] std::optional<std::string> optionalText(const Value &object, const std::string &key);
-/** The integer member `key`, or nullopt when missing or null; another type is a 400. */
+/** The integer member `key`, or nullopt when missing or null; another type or a value outside int64 is a 400. */
 [[nodiscard]] std::optional<std::int64_t> optionalInteger(const Value &object, const std::string &key);
 
 } // namespace Json

@@ -142,6 +142,11 @@ const Migration kMigrations[] = {
             json    TEXT NOT NULL
         );
     )sql"},
+    {7, "session_last_use", R"sql(
+        -- A session ends after a while without use: each use moves this forward.
+        ALTER TABLE sessions ADD COLUMN last_used_ms INTEGER NOT NULL DEFAULT 0;
+        UPDATE sessions SET last_used_ms = created_ms;
+    )sql"},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "devserver/Seed.h"
 
+#include "devserver/AccountChanges.h"
 #include "devserver/Accounts.h"
 #include "devserver/Chat.h"
 #include "devserver/Database.h"
@@ -9,7 +10,11 @@ std::string Seed::demoAccount(Database &db, const std::string &email, const std:
 {
     return db.transaction([&] {
         if (const auto existing = Accounts::findUserByEmail(db, email)) {
-            Accounts::setPassword(db, *existing, password);
+            // A new password ends the sessions opened with the old one.
+            if (!AccountChanges::checkPassword(db, *existing, password)) {
+                Accounts::setPassword(db, *existing, password);
+                AccountChanges::closeSessions(db, *existing, std::nullopt);
+            }
             return *existing;
         }
         const std::string userId = Accounts::createUser(db, {email, password, "Camille", "Marin", "Camille Marin"});

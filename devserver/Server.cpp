@@ -9,11 +9,6 @@
 
 namespace {
 
-constexpr std::size_t kWorkerThreads = 16; // long-lived streams must not starve short calls
-// An idle kept-alive connection holds a worker, and stop() waits for every worker: keep
-// that wait short. Clients simply open a new connection after it.
-constexpr time_t kKeepAliveSeconds = 1;
-
 /** The error reply for a status that no handler explained (unknown path, unreadable request). */
 HttpError defaultError(int status)
 {
@@ -23,7 +18,7 @@ HttpError defaultError(int status)
     case 404:
         return HttpError::notFound();
     case 413:
-        return {413, "payload_too_large", "Requête trop volumineuse."};
+        return {413, "payload_too_large", "La requête est trop volumineuse."};
     default:
         if (status >= 500)
             return {status, "internal", "Erreur interne du serveur."};
@@ -31,7 +26,7 @@ HttpError defaultError(int status)
     }
 }
 
-std::string_view trimmed(std::string_view text)
+std::string_view withoutSpacesAround(std::string_view text)
 {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos)
@@ -42,13 +37,12 @@ std::string_view trimmed(std::string_view text)
 
 } // namespace
 
-Server::Server(Options options)
+Server::Server(Options options, HttpListener::Limits limits)
     : m_options(std::move(options))
     , m_db(m_options.databasePath)
+    , m_http(limits)
 {
     m_db.migrate(Schema::migrations());
-    m_http.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
-    m_http.set_keep_alive_timeout(kKeepAliveSeconds);
     installErrorReplies();
 }
 
@@ -59,8 +53,7 @@ Server::~Server()
 
 int Server::bind()
 {
-    const int port = m_options.port == 0 ? m_http.bind_to_any_port(kHost)
-                                         : (m_http.bind_to_port(kHost, m_options.port) ? m_options.port : -1);
+    const int port = m_http.bindTo(kHost, m_options.port);
     if (port <= 0)
         throw std::runtime_error("cannot listen on " + std::string(kHost) + ':' + std::to_string(m_options.port));
     return port;
@@ -112,9 +105,12 @@ void Server::installErrorReplies()
     // on purpose) is left exactly as its handler made it.
     m_http.set_error_handler(
         httplib::Server::HandlerWithResponse([](const httplib::Request &, httplib::Response &response) {
+            // A body left unread: the connection cannot carry another request.
+            if (HttpListener::closesAfterReply())
+                response.set_header("Connection", "close");
             if (!response.body.empty() || response.has_header("Content-Type"))
                 return httplib::Server::HandlerResponse::Unhandled;
-            sendError(response, defaultError(response.status));
+            sendError(response, defaultError(HttpListener::bodyRefused() ? 413 : response.status));
             return httplib::Server::HandlerResponse::Handled;
         }));
 }
@@ -160,7 +156,7 @@ std::optional<std::string> Server::sessionToken(const httplib::Request &request)
         std::string_view rest = header;
         while (!rest.empty()) {
             const auto end = rest.find(';');
-            const std::string_view pair = trimmed(rest.substr(0, end));
+            const std::string_view pair = withoutSpacesAround(rest.substr(0, end));
             rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
             const auto equals = pair.find('=');
             if (equals != std::string_view::npos && pair.substr(0, equals) == name && equals + 1 < pair.size())

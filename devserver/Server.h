@@ -2,6 +2,7 @@
 
 #include "devserver/Database.h"
 #include "devserver/HttpError.h"
+#include "devserver/HttpListener.h"
 #include "devserver/Json.h"
 #include "devserver/Options.h"
 
@@ -23,15 +24,16 @@
 class Server
 {
 public:
-    explicit Server(Options options);
+    /** `limits` are the connection rules; tests shorten them. */
+    explicit Server(Options options, HttpListener::Limits limits = {});
     ~Server();
     Server(const Server &) = delete;
     Server &operator=(const Server &) = delete;
 
     [[nodiscard]] const Options &options() const { return m_options; }
     [[nodiscard]] Database &db() { return m_db; }
-    /** Where endpoint files add their routes (full paths, such as "/api/v1/health"). */
-    [[nodiscard]] httplib::Server &http() { return m_http; }
+    /** Where endpoint files add their routes (full paths, such as "/api/v1/health") and their body limits. */
+    [[nodiscard]] HttpListener &http() { return m_http; }
 
     /** Binds 127.0.0.1 on the configured port, or on a free one for 0; returns the port or throws. */
     int bind();
@@ -66,7 +68,7 @@ private:
 
     Options m_options;
     Database m_db;
-    httplib::Server m_http;
+    HttpListener m_http;
     std::thread m_listener;
     std::atomic<bool> m_stopping{false};
 };

@@ -1,11 +1,87 @@
 #include "devserver/Text.h"
 
-std::string Text::trimmed(std::string_view text, std::string_view blanks)
+#include "devserver/HttpError.h"
+
+namespace {
+
+struct CodePoint
 {
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
+    char32_t value;
+    std::size_t length; ///< bytes it takes
+};
+
+/** The character starting at `at`; a byte that starts no valid sequence stands for itself. */
+CodePoint decodeAt(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
+    if (length <= 1 || at + length > text.size())
+        return {lead, 1};
+    char32_t value = lead & (0x7f >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xc0) != 0x80)
+            return {lead, 1};
+        value = (value << 6) | (byte(at + i) & 0x3f);
+    }
+    return {value, length};
+}
+
+bool isBlankCharacter(char32_t c)
+{
+    return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 || c == 0x180e
+        || (c >= 0x2000 && c <= 0x200d) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f
+        || c == 0x2060 || c == 0x3000 || c == 0xfeff;
+}
+
+/** The byte offset just past the last non-blank character, 0 when there is none. */
+std::size_t endOfContent(std::string_view text)
+{
+    std::size_t end = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const CodePoint c = decodeAt(text, at);
+        at += c.length;
+        if (!isBlankCharacter(c.value))
+            end = at;
+    }
+    return end;
+}
+
+} // namespace
+
+std::string Text::trimmed(std::string_view text)
+{
+    std::size_t first = 0;
+    while (first < text.size()) {
+        const CodePoint c = decodeAt(text, first);
+        if (!isBlankCharacter(c.value))
+            break;
+        first += c.length;
+    }
+    const std::string_view rest = text.substr(first);
+    return std::string(rest.substr(0, endOfContent(rest)));
+}
+
+bool Text::isBlank(std::string_view text)
+{
+    return endOfContent(text) == 0;
+}
+
+bool Text::hasControlCharacter(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const CodePoint c = decodeAt(text, at);
+        if (c.value < 0x20 || (c.value >= 0x7f && c.value <= 0x9f))
+            return true;
+        at += c.length;
+    }
+    return false;
+}
+
+void Text::requirePrintableName(std::string_view name)
+{
+    if (hasControlCharacter(name))
+        throw HttpError::badRequest("Le nom contient des caractères non autorisés.");
 }
 
 std::size_t Text::characterCount(std::string_view text)

@@ -50,6 +50,7 @@ void shareAIS(Server &server, const httplib::Request &request, httplib::Response
 void registerAISShareEndpoints(Server &server)
 {
     // Authenticated by the vessel's device key alone: the relay on board holds no session.
+    server.http().limitBody("POST", "/api/v1/ais-share", 1024 * 1024); // a batch of sentences
     server.http().Post("/api/v1/ais-share", [&server](const httplib::Request &request, httplib::Response &response) {
         shareAIS(server, request, response);
     });

@@ -45,6 +45,8 @@ void updateProfile(Server &server, const httplib::Request &request, httplib::Res
     const std::string lastName = trimmed(Json::text(body, "lastName"));
     if (firstName.empty())
         throw HttpError::badRequest("Indiquez votre prénom.");
+    Text::requirePrintableName(firstName);
+    Text::requirePrintableName(lastName);
     AccountChanges::setNames(server.db(), userId, firstName, lastName);
     sendUser(server, response, userId);
 }
@@ -70,6 +72,7 @@ void renameVessel(Server &server, const httplib::Request &request, httplib::Resp
     const std::string name = trimmed(Json::text(Json::parseObject(request.body), "name"));
     if (name.empty())
         throw HttpError::badRequest("Indiquez le nom du bateau.");
+    Text::requirePrintableName(name);
     AccountChanges::renameVessel(server.db(), vesselId, name);
     Server::sendJson(response, {{"name", name}});
 }

@@ -2,25 +2,23 @@
 #include "devserver/Endpoints.h"
 #include "devserver/Invitations.h"
 #include "devserver/Server.h"
+#include "devserver/SignInThrottle.h"
 #include "devserver/Text.h"
 
+#include <memory>
 #include <string_view>
 
 namespace {
 
 using Text::characterCount;
+using Text::requirePrintableName;
 using Text::kMinPasswordLength;
 using Text::trimmed;
 
 /** The address as typed, without the spaces and line breaks a paste may bring along. */
 std::string cleanEmail(std::string_view email)
 {
-    return trimmed(email, " \t\r\n\v\f");
-}
-
-std::string cleanName(std::string_view name)
-{
-    return trimmed(name, " \t");
+    return trimmed(email);
 }
 
 bool looksLikeEmail(std::string_view email)
@@ -30,14 +28,18 @@ bool looksLikeEmail(std::string_view email)
         && email.find_first_of(" \t\r\n") == std::string_view::npos;
 }
 
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
 /** ASCII case-insensitive equality, the comparison the users table makes of addresses. */
 bool sameEmail(std::string_view a, std::string_view b)
 {
-    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); };
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
+        if (asciiLower(a[i]) != asciiLower(b[i]))
             return false;
     }
     return true;
@@ -53,14 +55,29 @@ void signIn(Server &server, httplib::Response &response, const std::string &user
     Server::sendJson(response, {{"user", Accounts::toJson(*user)}}, status);
 }
 
-void login(Server &server, const httplib::Request &request, httplib::Response &response)
+/** The account an attempt is counted against: the address as the users table compares it. */
+std::string throttleKey(std::string email)
+{
+    for (char &c : email)
+        c = asciiLower(c);
+    return email;
+}
+
+void login(Server &server, SignInThrottle &throttle, const httplib::Request &request, httplib::Response &response)
 {
     const auto body = Json::parseObject(request.body);
     const std::string email = cleanEmail(Json::text(body, "email"));
     const std::string password = Json::text(body, "password");
+    const std::string account = throttleKey(email);
+    const std::int64_t startedMs = Database::nowMs();
+    if (const std::int64_t waitMs = throttle.begin(account, request.remote_addr, startedMs)) {
+        response.set_header("Retry-After", std::to_string((waitMs + 999) / 1000));
+        throw HttpError(429, "too_many_attempts", "Trop de tentatives de connexion. Réessayez dans quelques instants.");
+    }
     const auto userId = Accounts::authenticate(server.db(), email, password);
     if (!userId)
         throw HttpError(401, "invalid_credentials", "Adresse e-mail ou mot de passe incorrect.");
+    throttle.succeeded(account, request.remote_addr, startedMs);
     signIn(server, response, *userId, 200);
 }
 
@@ -74,11 +91,13 @@ Registration readRegistration(const std::string &text)
 {
     const auto body = Json::parseObject(text);
     Registration registration{{cleanEmail(Json::text(body, "email")), Json::text(body, "password"),
-                               cleanName(Json::text(body, "firstName")), cleanName(Json::text(body, "lastName")), ""},
+                               trimmed(Json::text(body, "firstName")), trimmed(Json::text(body, "lastName")), ""},
                               Json::text(body, "inviteToken")};
     const Accounts::NewUser &user = registration.user;
     if (user.firstName.empty())
         throw HttpError::badRequest("Indiquez votre prénom.");
+    requirePrintableName(user.firstName);
+    requirePrintableName(user.lastName);
     if (!looksLikeEmail(user.email))
         throw HttpError::badRequest("Adresse e-mail invalide.");
     if (characterCount(user.password) < kMinPasswordLength)
@@ -129,8 +148,9 @@ void checkInvitation(Server &server, const httplib::Request &request, httplib::R
 void registerAuthEndpoints(Server &server)
 {
     auto &http = server.http();
-    http.Post("/api/v1/auth/login", [&server](const httplib::Request &request, httplib::Response &response) {
-        login(server, request, response);
+    auto throttle = std::make_shared<SignInThrottle>();
+    http.Post("/api/v1/auth/login", [&server, throttle](const httplib::Request &request, httplib::Response &response) {
+        login(server, *throttle, request, response);
     });
     http.Post("/api/v1/auth/register", [&server](const httplib::Request &request, httplib::Response &response) {
         registerAccount(server, request, response);

@@ -29,6 +29,15 @@ std::string kindOf(const std::string &mime)
     return "file";
 }
 
+/**
+ * The type a stored file is served with: the photos, films and voice notes the program sends
+ * keep theirs; anything else goes out as an opaque download, never as a page a browser would render.
+ */
+bool isServedAsIs(const std::string &mime)
+{
+    return mime == "image/jpeg" || mime == "video/mp4" || mime == "audio/mp4";
+}
+
 std::optional<std::int64_t> parseInteger(std::string_view text)
 {
     std::int64_t value = 0;
@@ -96,10 +105,11 @@ void upload(Server &server, const MediaStore &store, const httplib::Request &req
             file.append(data, length);
         return true;
     });
+    // A body announced or sent past the route's limit stops being read before its end.
+    if (size > limit || HttpListener::bodyRefused())
+        throw HttpError(413, "payload_too_large", "Fichier trop volumineux.");
     if (size == 0)
         throw HttpError::badRequest("Fichier vide.");
-    if (size > limit)
-        throw HttpError(413, "payload_too_large", "Fichier trop volumineux.");
     file.commit();
     server.db().execute("INSERT INTO media (id, vessel_id, kind, mime, bytes, width, height, duration_ms, poster_id,"
                         " created_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -173,13 +183,19 @@ void serve(Server &server, const MediaStore &store, const httplib::Request &requ
     if (range)
         response.set_header("Content-Range", "bytes " + std::to_string(first) + '-' + std::to_string(last) + '/'
                                                  + std::to_string(*size));
-    response.set_content(store.read(mediaId, first, last - first + 1), (*media)["mime"].get<std::string>());
+    const std::string mime = (*media)["mime"].get<std::string>();
+    if (!isServedAsIs(mime))
+        response.set_header("Content-Disposition", "attachment");
+    response.set_content(store.read(mediaId, first, last - first + 1),
+                         isServedAsIs(mime) ? mime : "application/octet-stream");
 }
 
 } // namespace
 
 void registerMediaEndpoints(Server &server)
 {
+    // Uploads stream to disk: only they may be large.
+    server.http().limitBody("POST", "/api/v1/vessels/([^/]+)/media", std::size_t(kVideoLimit));
     // Shared by the handlers, which live as long as the server: a temporary folder goes with them.
     auto store = std::make_shared<MediaStore>(server.options().mediaDir);
     server.http().Post("/api/v1/vessels/([^/]+)/media",

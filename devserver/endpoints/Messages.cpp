@@ -2,6 +2,7 @@
 #include "devserver/Crypto.h"
 #include "devserver/Endpoints.h"
 #include "devserver/Server.h"
+#include "devserver/Text.h"
 
 #include <charconv>
 
@@ -15,7 +16,7 @@ std::string messageText(const Json::Value &body, bool hasMedia)
     std::string text = Json::text(body, "body");
     if (text.size() > kMaxBodyBytes)
         throw HttpError::badRequest("Message trop long.");
-    if (!hasMedia && text.find_first_not_of(" \t\r\n") == std::string::npos)
+    if (!hasMedia && Text::isBlank(text))
         throw HttpError::badRequest("Message vide.");
     return text;
 }

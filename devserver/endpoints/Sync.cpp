@@ -87,7 +87,10 @@ void writePreferences(Server &server, const httplib::Request &request, httplib::
 
 void registerSyncEndpoints(Server &server)
 {
+    // Whole documents travel in one request: a route with many points is larger than most calls.
+    constexpr std::size_t kDocumentLimit = 4 * 1024 * 1024;
     const std::string document = "/api/v1/account/sync/([^/]+)";
+    server.http().limitBody("PUT", document, kDocumentLimit);
     server.http().Get(document, [&server](const httplib::Request &request, httplib::Response &response) {
         readDocument(server, request, response);
     });
@@ -95,6 +98,7 @@ void registerSyncEndpoints(Server &server)
         writeDocument(server, request, response);
     });
     const std::string preferences = "/api/v1/account/preferences";
+    server.http().limitBody("PUT", preferences, kDocumentLimit);
     server.http().Get(preferences, [&server](const httplib::Request &request, httplib::Response &response) {
         readPreferences(server, request, response);
     });

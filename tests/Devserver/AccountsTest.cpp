@@ -1,4 +1,5 @@
 #include "devserver/Accounts.h"
+#include "devserver/Crypto.h"
 #include "devserver/Database.h"
 #include "devserver/HttpError.h"
 #include "devserver/Schema.h"
@@ -67,5 +68,39 @@ TEST_F(AccountsTest, SessionLivesUntilClosedAndIsStoredHashed)
     EXPECT_FALSE(db.queryOne("SELECT 1 FROM sessions WHERE token_hash = ?", {token}));
 
     Accounts::closeSession(db, token);
+    EXPECT_FALSE(Accounts::sessionUser(db, token));
+}
+
+TEST_F(AccountsTest, SessionEndsAfterThirtyDaysWithoutUse)
+{
+    const std::string userId = Accounts::createUser(db, {"marin@example.test", "a", "Yann", "Le Goff", ""});
+    const std::string idle = Accounts::openSession(db, userId);
+    const std::string used = Accounts::openSession(db, userId);
+    constexpr std::int64_t kDay = 24LL * 60 * 60 * 1000;
+    // Sessions last used long ago, as a database kept across restarts holds them.
+    const auto lastUsed = [&](const std::string &token, std::int64_t ms) {
+        db.execute("UPDATE sessions SET last_used_ms = ? WHERE token_hash = ?", {ms, Crypto::sha256Hex(token)});
+    };
+    lastUsed(idle, Database::nowMs() - 30 * kDay - 1000);
+    lastUsed(used, Database::nowMs() - 29 * kDay);
+
+    EXPECT_FALSE(Accounts::sessionUser(db, idle));
+    EXPECT_FALSE(db.queryOne("SELECT 1 FROM sessions WHERE token_hash = ?", {Crypto::sha256Hex(idle)}));
+    // A use moves the end 30 days past it.
+    EXPECT_EQ(Accounts::sessionUser(db, used), userId);
+    const auto row = db.queryOne("SELECT last_used_ms FROM sessions WHERE token_hash = ?", {Crypto::sha256Hex(used)});
+    ASSERT_TRUE(row);
+    EXPECT_GT(row->integer(0), Database::nowMs() - kDay);
+}
+
+TEST_F(AccountsTest, DemoSessionsCloseOnlyWhenARestartChangesThePassword)
+{
+    const std::string userId = Seed::demoAccount(db, "demo@pelorinlink.test", "premier");
+    const std::string token = Accounts::openSession(db, userId);
+
+    (void)Seed::demoAccount(db, "demo@pelorinlink.test", "premier");
+    EXPECT_EQ(Accounts::sessionUser(db, token), userId);
+
+    (void)Seed::demoAccount(db, "demo@pelorinlink.test", "second");
     EXPECT_FALSE(Accounts::sessionUser(db, token));
 }

@@ -185,6 +185,44 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"EmptySuffix", "bytes=-0", 416, {}, "bytes */10"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct ServedTypeCase
+{
+    const char *name;
+    QByteArray uploaded;
+    QByteArray served;
+    QByteArray disposition; ///< empty: shown inline
+    friend void PrintTo(const ServedTypeCase &row, std::ostream *out) { *out << row.name; }
+};
+
+class MediaServedTypeTest : public MediaEndpointTest, public ::testing::WithParamInterface<ServedTypeCase>
+{
+};
+
+TEST_P(MediaServedTypeTest, OnlyTheProgramsOwnTypesAreServedAsThemselves)
+{
+    const ServedTypeCase &row = GetParam();
+    const ApiReply stored = upload(server, network, crew, "<script>alert(1)</script>", row.uploaded);
+    ASSERT_EQ(stored.status, 201) << stored.body.toStdString();
+    QNetworkRequest request(server.url(stored.json()[QStringLiteral("media")].toObject()[QStringLiteral("url")].toString()));
+    request.setRawHeader("Cookie", crew.cookie);
+    const std::unique_ptr<QNetworkReply> reply(network.get(request));
+    TestAsync::await(Async::finished(reply.get()));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    EXPECT_EQ(reply->rawHeader("Content-Type"), row.served);
+    EXPECT_EQ(reply->rawHeader("Content-Disposition"), row.disposition);
+    EXPECT_EQ(reply->rawHeader("X-Content-Type-Options"), "nosniff");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, MediaServedTypeTest,
+    ::testing::Values(ServedTypeCase{"Photo", "image/jpeg", "image/jpeg", {}},
+                      ServedTypeCase{"Film", "video/mp4", "video/mp4", {}},
+                      ServedTypeCase{"VoiceNote", "audio/mp4", "audio/mp4", {}},
+                      ServedTypeCase{"Page", "text/html", "application/octet-stream", "attachment"},
+                      ServedTypeCase{"Drawing", "image/svg+xml", "application/octet-stream", "attachment"},
+                      ServedTypeCase{"PhotoInCapitals", "IMAGE/JPEG", "application/octet-stream", "attachment"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(MediaFolderTest, FilesAreGeneratedNames0600InA0700Folder)
 {
     QTemporaryDir parent;

@@ -1,0 +1,311 @@
+#include "devserver/HttpListener.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+/**
+ * One accepted connection as httplib reads and writes it. While a request's head is read,
+ * every wait is cut at the head's deadline; while its body is read, the bytes handed over are
+ * counted against the route's allowance, and a read past it fails and marks the body refused.
+ */
+class ListenerConnection final : public httplib::Stream
+{
+public:
+    /** `listener` is the listening socket, INVALID_SOCKET once the server stops. */
+    ListenerConnection(int fd, const HttpListener::Limits &limits, const std::atomic<socket_t> &listener)
+        : m_fd(fd)
+        , m_limits(limits)
+        , m_listener(listener)
+    {
+    }
+
+    /** Waits up to `timeout` for the next request's first byte; false when none came, the peer left or the server stops. */
+    bool awaitRequest(milliseconds timeout)
+    {
+        m_inHead = true;
+        m_headDeadline = Clock::now() + timeout;
+        return m_begin < m_end || awaitBytes();
+    }
+
+    void beginHead(Clock::time_point deadline)
+    {
+        m_headDeadline = deadline;
+        m_inHead = true;
+    }
+
+    /** `announced`: the body's length when the request states it, nullopt for a chunked body. */
+    void beginBody(std::size_t allowance, std::optional<std::size_t> announced, bool refused)
+    {
+        m_inHead = false;
+        m_allowance = allowance;
+        m_announced = announced;
+        m_delivered = 0;
+        m_refused = refused;
+    }
+
+    [[nodiscard]] bool refused() const { return m_refused; }
+
+    /**
+     * Whether the connection cannot carry another request: the body was refused, or its handler
+     * answered without reading it all (a chunked body's end is not tracked: it always closes).
+     */
+    [[nodiscard]] bool mustClose() const
+    {
+        return !m_inHead && (m_refused || !m_announced || m_delivered < *m_announced);
+    }
+
+    /** Whether the last request's line and headers were read whole. */
+    [[nodiscard]] bool headRead() const { return !m_inHead; }
+
+    /** Reads and drops what the client still sends, for a bounded time, so that it gets to read the reply. */
+    void drainFor(milliseconds timeout)
+    {
+        shutdown(m_fd, SHUT_WR);
+        const auto end = Clock::now() + timeout;
+        while (Clock::now() < end && waitFor(POLLIN, remaining(end)) > 0) {
+            if (recv(m_fd, m_buffer.data(), m_buffer.size(), 0) <= 0)
+                break;
+        }
+    }
+
+    bool is_readable() const override { return m_begin < m_end || awaitBytes(); }
+    bool is_writable() const override { return waitFor(POLLOUT, m_limits.ioTimeout) > 0; }
+
+    ssize_t read(char *data, size_t size) override
+    {
+        if (m_inHead && Clock::now() >= m_headDeadline)
+            return -1;
+        if (!m_inHead) {
+            if (m_allowance == 0) {
+                m_refused = true;
+                return -1;
+            }
+            size = std::min(size, m_allowance);
+        }
+        if (m_begin == m_end) {
+            if (!awaitBytes())
+                return -1;
+            ssize_t received = 0;
+            do
+                received = recv(m_fd, m_buffer.data(), m_buffer.size(), 0);
+            while (received < 0 && errno == EINTR);
+            if (received <= 0)
+                return received;
+            m_begin = 0;
+            m_end = std::size_t(received);
+        }
+        const std::size_t count = std::min(size, m_end - m_begin);
+        std::memcpy(data, m_buffer.data() + m_begin, count);
+        m_begin += count;
+        if (!m_inHead) {
+            m_allowance -= count;
+            m_delivered += count;
+        }
+        return ssize_t(count);
+    }
+
+    ssize_t write(const char *data, size_t size) override
+    {
+        if (waitFor(POLLOUT, m_limits.ioTimeout) <= 0)
+            return -1;
+        ssize_t sent = 0;
+        do
+            sent = send(m_fd, data, size, MSG_NOSIGNAL);
+        while (sent < 0 && errno == EINTR);
+        return sent;
+    }
+
+    void get_remote_ip_and_port(std::string &ip, int &port) const override { describe(getpeername, ip, port); }
+    void get_local_ip_and_port(std::string &ip, int &port) const override { describe(getsockname, ip, port); }
+    socket_t socket() const override { return m_fd; }
+
+private:
+    static milliseconds remaining(Clock::time_point end)
+    {
+        return std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(end - Clock::now()));
+    }
+
+    milliseconds readTimeout() const
+    {
+        return m_inHead ? std::min(m_limits.ioTimeout, remaining(m_headDeadline)) : m_limits.ioTimeout;
+    }
+
+    /** Waits for bytes to read, in short steps so that a stopping server is not held by a slow client. */
+    bool awaitBytes() const
+    {
+        const auto end = Clock::now() + readTimeout();
+        while (m_listener != INVALID_SOCKET) {
+            const int ready = waitFor(POLLIN, std::min(milliseconds(50), remaining(end)));
+            if (ready != 0)
+                return ready > 0;
+            if (Clock::now() >= end)
+                return false;
+        }
+        return false;
+    }
+
+    /** poll() for one event: above 0 when ready, 0 on time-out, below 0 on failure or hang-up. */
+    int waitFor(short event, milliseconds timeout) const
+    {
+        pollfd entry{m_fd, event, 0};
+        int ready = 0;
+        do
+            ready = poll(&entry, 1, int(timeout.count()));
+        while (ready < 0 && errno == EINTR);
+        if (ready > 0 && (entry.revents & event) == 0)
+            return -1;
+        return ready;
+    }
+
+    using NameFunction = int (*)(int, sockaddr *, socklen_t *);
+    void describe(NameFunction name, std::string &ip, int &port) const
+    {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        ip.clear();
+        port = 0;
+        if (name(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        char text[INET6_ADDRSTRLEN] = {};
+        if (address.ss_family == AF_INET) {
+            const auto *v4 = reinterpret_cast<const sockaddr_in *>(&address);
+            inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+            port = ntohs(v4->sin_port);
+        } else if (address.ss_family == AF_INET6) {
+            const auto *v6 = reinterpret_cast<const sockaddr_in6 *>(&address);
+            inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+            port = ntohs(v6->sin6_port);
+        }
+        ip = text;
+    }
+
+    int m_fd;
+    const HttpListener::Limits &m_limits;
+    const std::atomic<socket_t> &m_listener;
+    std::array<char, 4096> m_buffer{};
+    std::size_t m_begin = 0;
+    std::size_t m_end = 0;
+    bool m_inHead = true;
+    Clock::time_point m_headDeadline;
+    std::size_t m_allowance = 0;
+    std::optional<std::size_t> m_announced;
+    std::size_t m_delivered = 0;
+    bool m_refused = false;
+};
+
+/** The connection this worker thread serves, for bodyRefused(). */
+thread_local const ListenerConnection *tServedConnection = nullptr;
+
+bool isChunked(const httplib::Request &request)
+{
+    return request.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
+}
+
+/** The body length the request states (0 without a body); nullopt for a chunked body or a length that does not read. */
+std::optional<std::size_t> announcedLength(const httplib::Request &request)
+{
+    if (isChunked(request))
+        return std::nullopt;
+    if (!request.has_header("Content-Length"))
+        return 0;
+    const std::string text = request.get_header_value("Content-Length");
+    std::size_t length = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return length;
+}
+
+} // namespace
+
+HttpListener::HttpListener(Limits limits)
+    : m_limits(limits)
+{
+    new_task_queue = [workers = m_limits.workers] { return new httplib::ThreadPool(workers); };
+    // Only for the "Keep-Alive" header of replies: the connection loop below applies the limits.
+    set_keep_alive_timeout(std::max<time_t>(1, time_t(m_limits.keepAlive.count() / 1000)));
+    set_keep_alive_max_count(m_limits.requestsPerConnection);
+}
+
+int HttpListener::bindTo(const std::string &host, int port)
+{
+    const int bound = port == 0 ? bind_to_any_port(host) : (bind_to_port(host, port) ? port : -1);
+    // httplib queues only five connections not yet accepted: a burst of clients beyond that
+    // would wait a second for their connection to be retried.
+    if (bound > 0)
+        ::listen(svr_sock_, SOMAXCONN);
+    return bound;
+}
+
+void HttpListener::limitBody(const std::string &method, const std::string &pattern, std::size_t bytes)
+{
+    m_bodyRules.push_back({method, std::regex(pattern), bytes});
+}
+
+std::size_t HttpListener::bodyLimit(const httplib::Request &request) const
+{
+    for (const BodyRule &rule : m_bodyRules) {
+        if (rule.method == request.method && std::regex_match(request.path, rule.pattern))
+            return rule.bytes;
+    }
+    return kDefaultBodyLimit;
+}
+
+bool HttpListener::bodyRefused()
+{
+    return tServedConnection && tServedConnection->refused();
+}
+
+bool HttpListener::closesAfterReply()
+{
+    return tServedConnection && tServedConnection->mustClose();
+}
+
+bool HttpListener::process_and_close_socket(socket_t sock)
+{
+    ListenerConnection connection(sock, m_limits, svr_sock_);
+    tServedConnection = &connection;
+    bool answered = false;
+    for (std::size_t served = 0; served < m_limits.requestsPerConnection; ++served) {
+        // A fresh connection owes its first request within the head's deadline; a kept one may idle a while.
+        const auto waitStart = Clock::now();
+        if (!connection.awaitRequest(served == 0 ? m_limits.headTimeout : m_limits.keepAlive))
+            break;
+        connection.beginHead((served == 0 ? waitStart : Clock::now()) + m_limits.headTimeout);
+        bool clientClosed = false;
+        answered = process_request(connection, served + 1 == m_limits.requestsPerConnection, clientClosed,
+                                   [&](httplib::Request &request) {
+            const std::size_t limit = bodyLimit(request);
+            const auto announced = announcedLength(request);
+            // Counted on the wire: chunked framing gets some room of its own.
+            const std::size_t allowance = isChunked(request) ? limit + limit / 8 + 4096 : limit;
+            const bool tooLong = announced ? *announced > limit : !isChunked(request);
+            connection.beginBody(tooLong ? 0 : allowance, announced, tooLong);
+        });
+        if (!answered || clientClosed || !connection.headRead() || connection.mustClose()
+            || svr_sock_ == INVALID_SOCKET)
+            break;
+    }
+    if (connection.mustClose())
+        connection.drainFor(std::min(m_limits.ioTimeout, milliseconds(1'000)));
+    tServedConnection = nullptr;
+    shutdown(sock, SHUT_RDWR);
+    close(sock);
+    return answered;
+}
