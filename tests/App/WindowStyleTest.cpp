@@ -168,6 +168,10 @@ protected:
             EXPECT_GE(contrast(ink, surface), minimum)
                 << where << ": \"" << qPrintable(each->property("text").toString()) << "\" " << qPrintable(ink.name())
                 << " on " << qPrintable(surface.name());
+            // A line is whole: neither cut short nor running past the popup's edge.
+            const qreal right = each->mapToItem(popupItem, QPointF(each->width(), 0)).x();
+            EXPECT_TRUE(right <= popupItem->width() + 0.5 && !each->property("truncated").toBool())
+                << where << ": \"" << qPrintable(each->property("text").toString()) << "\" is cut";
         });
         EXPECT_GT(texts, 0) << where << ": no text drawn by the design system";
     }
