@@ -286,6 +286,7 @@ APIError APIClient::transferFailure(QNetworkReply::NetworkError error, bool offl
 
 QCoro::Task<APIClient::Reply> APIClient::perform(Request request, bool authenticated, CancelToken cancel)
 {
+    const QByteArray sentCookie = request.request.rawHeader("Cookie");
     const Transfer transferred = co_await transfer(std::move(request), std::move(cancel));
     const Reply &result = transferred.checked();
     if (result.status >= 200 && result.status <= 299)
@@ -295,9 +296,13 @@ QCoro::Task<APIClient::Reply> APIClient::perform(Request request, bool authentic
     switch (result.status) {
     case 401:
         if (authenticated) {
-            clearSession();
-            if (m_onSessionExpired)
-                m_onSessionExpired();
+            // A late refusal of a session that was since signed out or replaced says nothing
+            // about the session held now: only the one it was sent with has ended.
+            if (sentCookie == (m_cookie ? m_cookie->toUtf8() : QByteArray())) {
+                clearSession();
+                if (m_onSessionExpired)
+                    m_onSessionExpired();
+            }
             throw APIError::unauthorized();
         }
         throw APIError::server(401, text.value_or(QStringLiteral("Adresse e-mail ou mot de passe incorrect.")));

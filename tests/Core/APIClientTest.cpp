@@ -166,6 +166,28 @@ TEST_F(APIClientTest, UnauthorizedOnASignedInCallEndsTheSession)
     EXPECT_EQ(Keychain::get(QString::fromUtf16(APIClient::kSessionKey)), std::nullopt);
 }
 
+TEST_F(APIClientTest, ALateUnauthorizedForAReplacedSessionLeavesTheNewOne)
+{
+    TestAsync::VirtualTime time;
+    client.storeCookie(QStringLiteral("pelorin_session=old"));
+    int expired = 0;
+    client.setOnSessionExpired([&] { ++expired; });
+    ScriptedReply late = ScriptedReply::json(401, R"({"error":"Session inconnue"})");
+    late.delay = 5s;
+    server.enqueue(late);
+    const auto outcome = TestAsync::start<APIError>(client.get<JSONValue>(QStringLiteral("slow")));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !server.requests().isEmpty(); }));
+
+    client.storeCookie(QStringLiteral("pelorin_session=new")); // signed in again meanwhile
+    time.advance(5s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->error);
+    EXPECT_EQ(outcome->error->kind(), APIError::Kind::Unauthorized);
+    EXPECT_EQ(expired, 0);
+    EXPECT_TRUE(client.isAuthenticated());
+    EXPECT_EQ(Keychain::get(QString::fromUtf16(APIClient::kSessionKey)), QStringLiteral("pelorin_session=new"));
+}
+
 TEST_F(APIClientTest, UnauthorizedSignInLeavesTheSession)
 {
     client.storeCookie(QStringLiteral("pelorin_session=old"));
