@@ -1,6 +1,7 @@
 #include "devserver/Options.h"
 
 #include <charconv>
+#include <fstream>
 
 namespace {
 
@@ -11,6 +12,16 @@ int parsePort(const std::string &text)
     if (error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535)
         throw OptionsError("--port takes a number from 0 to 65535, not \"" + text + '"');
     return port;
+}
+
+/** The first line of a file: a secret read this way never shows in the process list. */
+std::string firstLine(const std::string &path)
+{
+    std::ifstream file(path);
+    std::string line;
+    if (!file || !std::getline(file, line) || line.empty())
+        throw OptionsError("--demo-password-file: no password in \"" + path + '"');
+    return line;
 }
 
 } // namespace
@@ -34,13 +45,16 @@ Options Options::parse(const std::vector<std::string> &arguments)
                             : name == "--demo-email"      ? &options.demoEmail
                             : name == "--demo-password"   ? &options.demoPassword
                                                           : nullptr;
-        if (!text && name != "--port")
+        const bool passwordFile = name == "--demo-password-file";
+        if (!text && name != "--port" && !passwordFile)
             throw OptionsError("unknown option " + name);
         if (i + 1 >= arguments.size())
             throw OptionsError(name + " needs a value");
         const std::string &value = arguments[++i];
         if (text)
             *text = value;
+        else if (passwordFile)
+            options.demoPassword = firstLine(value);
         else
             options.port = parsePort(value);
     }
@@ -52,12 +66,13 @@ Options Options::parse(const std::vector<std::string> &arguments)
 std::string Options::usage()
 {
     return "usage: pelorinlink-devserver [--port N] [--db PATH] [--media-dir PATH] [--release TEXT] [--test-hooks]\n"
-           "                             [--demo-email EMAIL] [--demo-password PASSWORD]\n"
+           "                             [--demo-email EMAIL] [--demo-password PASSWORD | --demo-password-file PATH]\n"
            "  --port N           port on 127.0.0.1 (default 8765; 0 picks a free one)\n"
            "  --db PATH          SQLite file (default: in memory, gone at exit)\n"
            "  --media-dir PATH   folder of uploaded media, made 0700 (default: a fresh temporary one, removed at exit)\n"
            "  --release TEXT     release reported by /api/v1/health (default dev)\n"
            "  --test-hooks       enable the /__test/ endpoints used by the tests\n"
            "  --demo-email       e-mail of the demo account (default demo@pelorinlink.test)\n"
-           "  --demo-password    password of the demo account (default: random, printed at start)\n";
+           "  --demo-password    password of the demo account (default: random, printed at start)\n"
+           "  --demo-password-file PATH  the same, read from the file's first line (kept out of the process list)\n";
 }

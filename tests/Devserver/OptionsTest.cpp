@@ -1,0 +1,20 @@
+#include "devserver/Options.h"
+
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+TEST(OptionsTest, DemoPasswordIsReadFromTheFileNotTheCommandLine)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("demo-password")).toStdString();
+    std::ofstream(path) << "Vent arrière 7";
+    EXPECT_EQ(Options::parse({"--demo-password-file", path}).demoPassword, "Vent arrière 7");
+
+    std::ofstream(path, std::ios::trunc).flush();
+    EXPECT_THROW((void)Options::parse({"--demo-password-file", path}), OptionsError);
+    EXPECT_THROW((void)Options::parse({"--demo-password-file", path + ".missing"}), OptionsError);
+}
