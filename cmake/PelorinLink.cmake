@@ -7,12 +7,42 @@
 #       program and the view tests import every such module through plk_qml_imports.
 #   plk_add_test(<Area> SOURCES ... [LINKS ...])
 #       One GoogleTest executable per area, labelled with the area's name.
-
+#   plk_tool_build(<target>)
+#       Cheap build of a helper program or library that is not the product (tests' servers,
+#       command-line tools): tool flags and a unity build.
+#
+# What keeps the build cheap (docs/ARCHITECTURE.md, "The build"):
+#   - every area and test target is a unity build: its .cpp files are compiled in batches of
+#     PLK_UNITY_BATCH_SIZE, so helpers private to a file need names unique within the target;
+#   - the program's libraries share one precompiled header (cmake/pch.h, built by plk_pch),
+#     the tests share another (cmake/pch-test.h, built by plk_testsupport);
+#   - tests and tools compile with PLK_TOOL_FLAGS, the program's libraries and the benchmarks
+#     keep the build type's release flags;
+#   - links use mold or lld when installed.
 set(PLK_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
     -Wunused -Woverloaded-virtual -Wimplicit-fallthrough)
 
+option(PLK_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
+set(PLK_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
+# Tests, their servers and tools: fast to compile, still quick enough to run. Debug builds keep
+# their own flags so a test can be stepped through.
+set(PLK_TOOL_FLAGS -O1 -g0 CACHE STRING "Compile flags of tests and tools (not the program, not the benchmarks)")
+
+# The fastest linker at hand.
+include(CheckLinkerFlag)
+foreach(linker IN ITEMS mold lld)
+    check_linker_flag(CXX "-fuse-ld=${linker}" PLK_HAS_LINKER_${linker})
+    if(PLK_HAS_LINKER_${linker})
+        add_link_options("-fuse-ld=${linker}")
+        break()
+    endif()
+endforeach()
+
 function(plk_target_defaults target)
     target_compile_options(${target} PRIVATE ${PLK_WARNINGS})
+    # Line tables only: backtraces and profiles keep their files and lines, while full debug
+    # information of optimised code cost a third of the program's compile time.
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
     if(PLK_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
@@ -20,6 +50,42 @@ function(plk_target_defaults target)
         QT_NO_KEYWORDS QT_NO_CAST_FROM_ASCII QT_NO_URL_CAST_FROM_STRING
         QT_USE_QSTRINGBUILDER QT_STRICT_ITERATORS)
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+endfunction()
+
+function(plk_unity target)
+    if(PLK_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES
+            UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${PLK_UNITY_BATCH_SIZE})
+        # GCC takes the .cpp files that a unity source includes for headers, and so warns on every
+        # test fixture and coroutine frame that holds a type of the file's anonymous namespace.
+        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    endif()
+endfunction()
+
+# QtTest defines each target's folders for QFINDTESTDATA, which no test uses; as they differ per
+# folder they would make the tests' shared precompiled header unusable.
+set(PLK_TEST_PCH_FLAGS -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+
+function(plk_tool_build target)
+    target_compile_options(${target} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:${PLK_TOOL_FLAGS}>")
+    plk_unity(${target})
+endfunction()
+
+# The precompiled header of the program's libraries, built once by this small library with the
+# areas' flags and definitions. A fuzz build instruments only some libraries, so there each
+# target builds its own.
+add_library(plk_pch OBJECT "${CMAKE_CURRENT_LIST_DIR}/pch.cpp")
+plk_target_defaults(plk_pch)
+target_link_libraries(plk_pch PRIVATE Qt6::Core)
+set_target_properties(plk_pch PROPERTIES AUTOMOC OFF)
+target_precompile_headers(plk_pch PRIVATE "${CMAKE_CURRENT_LIST_DIR}/pch.h")
+
+function(plk_use_pch target)
+    if(PLK_BUILD_FUZZ)
+        target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch.h")
+    else()
+        target_precompile_headers(${target} REUSE_FROM plk_pch)
+    endif()
 endfunction()
 
 function(plk_area_target out area)
@@ -38,7 +104,8 @@ function(plk_add_area area)
         list(APPEND qt_targets Qt6::${component})
     endforeach()
     target_link_libraries(${target} PUBLIC ${qt_targets} ${ARG_LINKS})
-    target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch.h")
+    plk_use_pch(${target})
+    plk_unity(${target})
 endfunction()
 
 function(plk_add_qml_module area)
@@ -52,12 +119,47 @@ function(plk_add_qml_module area)
         SOURCES ${ARG_SOURCES}
         RESOURCES ${ARG_RESOURCES}
         RESOURCE_PREFIX /)
-    # The QML compiler's generated C++ is not ours to keep warning-clean.
+    # The QML compiler's generated C++ is not ours to keep warning-clean, and its debug
+    # information serves no one. Each file repeats the same heavy Qt headers around its own
+    # namespace, so they are compiled in batches too, apart from the area's own sources.
+    set(generated_options -w $<$<NOT:$<CONFIG:Debug>>:-g0>)
     get_target_property(sources ${target} SOURCES)
     list(FILTER sources INCLUDE REGEX "/\\.rcc/qmlcache/")
-    if(sources)
-        set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "-w")
+    if(sources AND PLK_UNITY_BUILD)
+        set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY TRUE)
+        set(batch "")
+        set(index 0)
+        list(LENGTH sources count)
+        set(size ${PLK_UNITY_BATCH_SIZE})
+        if(size EQUAL 0)
+            set(size ${count})
+        endif()
+        foreach(source IN LISTS sources)
+            string(APPEND batch "#include \"${source}\"\n")
+            math(EXPR index "${index} + 1")
+            math(EXPR rest "${index} % ${size}")
+            if(rest EQUAL 0 OR index EQUAL count)
+                math(EXPR number "(${index} - 1) / ${size}")
+                set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_qmlcache_${number}.cpp")
+                file(CONFIGURE OUTPUT "${file}" CONTENT "${batch}")
+                target_sources(${target} PRIVATE "${file}")
+                set_source_files_properties("${file}" PROPERTIES
+                    COMPILE_OPTIONS "${generated_options}" SKIP_UNITY_BUILD_INCLUSION ON)
+                set(batch "")
+            endif()
+        endforeach()
+    elseif(sources)
+        set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "${generated_options}")
     endif()
+    # The targets that Qt adds for the module (plugin, loader, resources) are generated too.
+    get_directory_property(targets BUILDSYSTEM_TARGETS)
+    list(FILTER targets INCLUDE REGEX "^${target}(plugin|_)")
+    foreach(generated IN LISTS targets)
+        get_target_property(type ${generated} TYPE)
+        if(type MATCHES "^(STATIC|OBJECT|SHARED|MODULE)_LIBRARY$")
+            target_compile_options(${generated} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-g0>)
+        endif()
+    endforeach()
     string(REPLACE "." "_" plugin_class "${uri}Plugin")
     set_property(GLOBAL APPEND PROPERTY PLK_QML_PLUGINS "${plugin_class}")
     set_property(GLOBAL APPEND PROPERTY PLK_QML_PLUGIN_TARGETS "${target}plugin")
@@ -80,6 +182,7 @@ function(plk_finish_qml_imports)
     endif()
     file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/generated/QmlImports.cpp" CONTENT "${body}")
     add_library(plk_qml_imports OBJECT "${CMAKE_BINARY_DIR}/generated/QmlImports.cpp")
+    target_compile_options(plk_qml_imports PRIVATE $<$<NOT:$<CONFIG:Debug>>:-g0>)
     target_link_libraries(plk_qml_imports PUBLIC Qt6::Qml ${targets} ${ARG_STYLE_TARGET})
 endfunction()
 
@@ -92,7 +195,10 @@ function(plk_add_test area)
     # GoogleTest's parameter-name lambdas shadow its own `info` parameter.
     target_compile_options(${target} PRIVATE -Wno-shadow)
     target_link_libraries(${target} PRIVATE plk_testsupport ${ARG_LINKS})
-    target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch.h")
+    plk_tool_build(${target})
+    # The tests' header (cmake/pch-test.h) is built once, by the test support library.
+    target_precompile_headers(${target} REUSE_FROM plk_testsupport)
+    target_compile_options(${target} PRIVATE ${PLK_TEST_PCH_FLAGS})
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES LABELS "${area}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -26,7 +26,7 @@ HttpError defaultError(int status)
     }
 }
 
-std::string_view withoutSpacesAround(std::string_view text)
+std::string_view trimmedView(std::string_view text)
 {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos)
@@ -156,7 +156,7 @@ std::optional<std::string> Server::sessionToken(const httplib::Request &request)
         std::string_view rest = header;
         while (!rest.empty()) {
             const auto end = rest.find(';');
-            const std::string_view pair = withoutSpacesAround(rest.substr(0, end));
+            const std::string_view pair = trimmedView(rest.substr(0, end));
             rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
             const auto equals = pair.find('=');
             if (equals != std::string_view::npos && pair.substr(0, equals) == name && equals + 1 < pair.size())

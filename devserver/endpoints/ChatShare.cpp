@@ -11,7 +11,7 @@ std::string sharePath(const std::string &token)
     return "/chat/" + token;
 }
 
-std::string ownedVessel(Server &server, const httplib::Request &request)
+std::string chatOwnedVessel(Server &server, const httplib::Request &request)
 {
     const std::string userId = server.requireSession(request);
     const std::string vesselId = request.matches[1];
@@ -25,7 +25,7 @@ void registerChatShareEndpoints(Server &server)
 {
     const std::string pattern = "/api/v1/vessels/([^/]+)/chat-share";
     server.http().Get(pattern, [&server](const httplib::Request &request, httplib::Response &response) {
-        const std::string vesselId = ownedVessel(server, request);
+        const std::string vesselId = chatOwnedVessel(server, request);
         const auto row = server.db().queryOne(
             "SELECT token, created_ms, last_used_ms FROM chat_shares WHERE vessel_id = ?", {vesselId});
         if (!row) {
@@ -39,7 +39,7 @@ void registerChatShareEndpoints(Server &server)
     });
     // A new link replaces the old one, which stops working at once.
     server.http().Post(pattern, [&server](const httplib::Request &request, httplib::Response &response) {
-        const std::string vesselId = ownedVessel(server, request);
+        const std::string vesselId = chatOwnedVessel(server, request);
         const std::string token = Crypto::randomHex(24);
         const std::int64_t now = Database::nowMs();
         server.db().execute("INSERT INTO chat_shares (vessel_id, token, created_ms) VALUES (?, ?, ?)"
@@ -49,7 +49,7 @@ void registerChatShareEndpoints(Server &server)
         Server::sendJson(response, {{"token", token}, {"path", sharePath(token)}, {"createdAt", now}}, 201);
     });
     server.http().Delete(pattern, [&server](const httplib::Request &request, httplib::Response &response) {
-        const std::string vesselId = ownedVessel(server, request);
+        const std::string vesselId = chatOwnedVessel(server, request);
         server.db().execute("DELETE FROM chat_shares WHERE vessel_id = ?", {vesselId});
         response.status = 204;
     });

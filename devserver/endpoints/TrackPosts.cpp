@@ -6,7 +6,7 @@
 
 namespace {
 
-HttpError invalidField(const std::string &key)
+HttpError invalidPostField(const std::string &key)
 {
     return HttpError::badRequest("Champ « " + key + " » manquant ou invalide.");
 }
@@ -17,7 +17,7 @@ double coordinate(const Json::Value &body, const std::string &key, double limit)
     const auto it = body.find(key);
     if (it == body.end() || !it->is_number() || !std::isfinite(it->get<double>())
         || std::fabs(it->get<double>()) > limit)
-        throw invalidField(key);
+        throw invalidPostField(key);
     return it->get<double>();
 }
 
@@ -33,11 +33,11 @@ Chat::NewTrackPost readTrackPost(Server &server, const std::string &vesselId, co
     post.lng = coordinate(body, "lng", 180);
     const auto capturedAt = Json::optionalInteger(body, "capturedAt");
     if (!capturedAt)
-        throw invalidField("capturedAt");
+        throw invalidPostField("capturedAt");
     post.capturedAt = *capturedAt;
     const auto anchor = body.find("anchorToTrack");
     if (anchor != body.end() && !anchor->is_null() && !anchor->is_boolean())
-        throw invalidField("anchorToTrack");
+        throw invalidPostField("anchorToTrack");
     post.anchorToTrack = anchor == body.end() || anchor->is_null() || anchor->get<bool>();
     if (post.mediaId)
         (void)Chat::requireMedia(server.db(), vesselId, *post.mediaId, "Fichier joint");

@@ -17,7 +17,7 @@ std::optional<qint64> tombstoneTime(const JSONValue &value)
 }
 
 template<typename T>
-bool hasId(const std::vector<T> &elements, const QString &id)
+bool hasElementWithId(const std::vector<T> &elements, const QString &id)
 {
     return std::any_of(elements.begin(), elements.end(), [&](const T &element) { return element.id == id; });
 }
@@ -52,7 +52,7 @@ std::vector<SavedWaypoint> mergedWaypoints(const WaypointLibrary &local, const W
 {
     std::vector<SavedWaypoint> merged = NavSyncMerge::unite(local.waypoints, remote.waypoints, deleted);
     for (SavedWaypoint &waypoint : merged) {
-        if (!hasId(lists, waypoint.listId))
+        if (!hasElementWithId(lists, waypoint.listId))
             waypoint.listId = WaypointLibrary::kDefaultId;
     }
     const std::optional<QString> active = chosenActive(local.waypoints, merged);
@@ -130,19 +130,19 @@ WaypointsSyncDocument NavSyncMerge::waypoints(const WaypointsSyncDocument &local
 
     WaypointLibrary library;
     library.lists = unite(mine.lists, theirs.lists, deleted);
-    if (!hasId(library.lists, WaypointLibrary::kDefaultId))
+    if (!hasElementWithId(library.lists, WaypointLibrary::kDefaultId))
         library.lists.insert(library.lists.begin(), WaypointLibrary::defaultList());
     library.waypoints = mergedWaypoints(mine, theirs, library.lists, deleted);
     library.routes = unite<WaypointRoutePlan>(orEmpty(mine.routes), orEmpty(theirs.routes), deleted,
                                               newer<WaypointRoutePlan>);
 
     std::vector<ZoneList> zoneLists = unite(orEmpty(mine.zoneLists), orEmpty(theirs.zoneLists), deleted);
-    if (!hasId(zoneLists, WaypointLibrary::kDefaultId))
+    if (!hasElementWithId(zoneLists, WaypointLibrary::kDefaultId))
         zoneLists.insert(zoneLists.begin(), WaypointLibrary::defaultZoneList());
     std::vector<ExclusionZone> zones =
         unite<ExclusionZone>(orEmpty(mine.zones), orEmpty(theirs.zones), deleted, newer<ExclusionZone>);
     for (ExclusionZone &zone : zones) {
-        if (!hasId(zoneLists, zone.listId))
+        if (!hasElementWithId(zoneLists, zone.listId))
             zone.listId = WaypointLibrary::kDefaultId;
     }
     library.zones = std::move(zones);

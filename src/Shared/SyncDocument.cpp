@@ -45,11 +45,11 @@ struct DocumentResponse
     static DocumentResponse decode(const JSONDecode::Object &o) { return {o.optional<SyncEnvelope>("document")}; }
 };
 
-struct RevisionResponse
+struct DocumentRevisionResponse
 {
     qint64 revision = 0;
 
-    static RevisionResponse decode(const JSONDecode::Object &o) { return {o.required<qint64>("revision")}; }
+    static DocumentRevisionResponse decode(const JSONDecode::Object &o) { return {o.required<qint64>("revision")}; }
 };
 
 } // namespace
@@ -156,7 +156,7 @@ QCoro::Task<> SyncDocument::push(JSONValue value, int attempt)
         members.emplace(u"json"_qs, value);
         const JSONValue body(std::move(members));
         const QString path = u"account/sync/"_qs + m_kind;
-        const RevisionResponse reply = co_await m_client.post<RevisionResponse>(path, body, "PUT", {}, kTimeout);
+        const DocumentRevisionResponse reply = co_await m_client.post<DocumentRevisionResponse>(path, body, "PUT", {}, kTimeout);
         if (!self)
             co_return;
         setRevision(reply.revision);

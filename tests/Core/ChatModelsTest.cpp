@@ -20,12 +20,12 @@ QByteArray replaced(QByteArray json, const QByteArray &from, const QByteArray &t
     return json.replace(from, to);
 }
 
-struct RejectCase
+struct ChatRejectCase
 {
     std::string name;
     std::function<void(const QByteArray &)> decode;
     QByteArray json;
-    friend void PrintTo(const RejectCase &c, std::ostream *os) { *os << c.name; }
+    friend void PrintTo(const ChatRejectCase &c, std::ostream *os) { *os << c.name; }
 };
 
 template<typename T>
@@ -34,7 +34,7 @@ std::function<void(const QByteArray &)> decoder()
     return [](const QByteArray &json) { (void)APIClient::decode<T>(json); };
 }
 
-class ChatRecordRejectTest : public ::testing::TestWithParam<RejectCase>
+class ChatRecordRejectTest : public ::testing::TestWithParam<ChatRejectCase>
 {
 };
 
@@ -53,24 +53,24 @@ TEST_P(ChatRecordRejectTest, FailsAsDecoding)
 INSTANTIATE_TEST_SUITE_P(
     Records, ChatRecordRejectTest,
     ::testing::Values(
-        RejectCase{"PostWithoutLat", decoder<TrackPost>(), replaced(kPost, R"("lat":47.39,)", "")},
-        RejectCase{"PostCapturedAtAsText", decoder<TrackPost>(),
+        ChatRejectCase{"PostWithoutLat", decoder<TrackPost>(), replaced(kPost, R"("lat":47.39,)", "")},
+        ChatRejectCase{"PostCapturedAtAsText", decoder<TrackPost>(),
                    replaced(kPost, "1700000000000", "\"1700000000000\"")},
-        RejectCase{"PostCapturedAtFractional", decoder<TrackPost>(), replaced(kPost, "1700000000000", "1700000000000.5")},
-        RejectCase{"PostMediaWithoutUrl", decoder<TrackPost>(),
+        ChatRejectCase{"PostCapturedAtFractional", decoder<TrackPost>(), replaced(kPost, "1700000000000", "1700000000000.5")},
+        ChatRejectCase{"PostMediaWithoutUrl", decoder<TrackPost>(),
                    replaced(kPost, R"(,
     "url":"/api/v1/vessels/v1/media/m1")", "")},
-        RejectCase{"PostNotAnObject", decoder<TrackPost>(), "[]"},
-        RejectCase{"MediaWidthAsText", decoder<ChatMedia>(), replaced(kPhoto, "640", "\"640\"")},
-        RejectCase{"MediaBytesNull", decoder<ChatMedia>(), replaced(kPhoto, "1200", "null")},
-        RejectCase{"MessageWithoutBody", decoder<ChatMessage>(),
+        ChatRejectCase{"PostNotAnObject", decoder<TrackPost>(), "[]"},
+        ChatRejectCase{"MediaWidthAsText", decoder<ChatMedia>(), replaced(kPhoto, "640", "\"640\"")},
+        ChatRejectCase{"MediaBytesNull", decoder<ChatMedia>(), replaced(kPhoto, "1200", "null")},
+        ChatRejectCase{"MessageWithoutBody", decoder<ChatMessage>(),
                    R"({"id":"c1","senderName":"Camille","createdAt":1})"},
-        RejectCase{"MessageRoleNotText", decoder<ChatMessage>(),
+        ChatRejectCase{"MessageRoleNotText", decoder<ChatMessage>(),
                    R"({"id":"c1","senderName":"Camille","senderRole":1,"body":"b","createdAt":1})"},
-        RejectCase{"ShareActiveAsText", decoder<ChatShareState>(), R"({"active":"true"})"},
-        RejectCase{"ShareEmpty", decoder<ChatShareState>(), "{}"},
-        RejectCase{"ShareCreatedAtFractional", decoder<ChatShareState>(), R"({"active":true,"createdAt":1.5})"},
-        RejectCase{"TenPostsOneWithoutTitle", decoder<std::vector<TrackPost>>(), []() -> QByteArray {
+        ChatRejectCase{"ShareActiveAsText", decoder<ChatShareState>(), R"({"active":"true"})"},
+        ChatRejectCase{"ShareEmpty", decoder<ChatShareState>(), "{}"},
+        ChatRejectCase{"ShareCreatedAtFractional", decoder<ChatShareState>(), R"({"active":true,"createdAt":1.5})"},
+        ChatRejectCase{"TenPostsOneWithoutTitle", decoder<std::vector<TrackPost>>(), []() -> QByteArray {
                        QByteArray list = "[";
                        for (int i = 0; i < 10; ++i)
                            list += (i ? "," : "") + (i == 7 ? replaced(kPost, R"("title":"Houat",)", "") : kPost);

@@ -109,14 +109,14 @@ TEST_P(JSONValueEqualityTest, ComparesStructurallyAndHashesAlikeWhenEqual)
     }
 }
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kNaNNumber = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, JSONValueEqualityTest,
     ::testing::Values(
         EqualityCase{"NullEqualsNull", nullptr, JSONValue(), true},
         EqualityCase{"ZeroEqualsNegativeZero", 0.0, -0.0, true},
-        EqualityCase{"NaNEqualsNothing", kNaN, kNaN, false},
+        EqualityCase{"NaNEqualsNothing", kNaNNumber, kNaNNumber, false},
         EqualityCase{"OneReadAsIntegerOrFraction", parsed("1"), parsed("1.0"), true},
         EqualityCase{"BoolIsNotNumber", true, 1, false}, EqualityCase{"TextIsNotNumber", "1", 1, false},
         EqualityCase{"NullIsNotFalse", nullptr, false, false},
@@ -210,14 +210,14 @@ TEST_P(JSONValueNonFiniteTest, DataOfNonFiniteNumberIsNull)
     EXPECT_EQ(GetParam().value.data(), QByteArray("null"));
 }
 
-const double kInfinity = std::numeric_limits<double>::infinity();
+const double kInfiniteNumber = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Trees, JSONValueNonFiniteTest,
-    ::testing::Values(NonFiniteCase{"Infinity", kInfinity}, NonFiniteCase{"NegativeInfinity", -kInfinity},
-                      NonFiniteCase{"NaN", kNaN},
-                      NonFiniteCase{"DeepInArray", JSONValue::array({1, JSONValue::array({"a", kInfinity})})},
-                      NonFiniteCase{"InObject", JSONValue::object({{"a", 1}, {"z", kNaN}})}),
+    ::testing::Values(NonFiniteCase{"Infinity", kInfiniteNumber}, NonFiniteCase{"NegativeInfinity", -kInfiniteNumber},
+                      NonFiniteCase{"NaN", kNaNNumber},
+                      NonFiniteCase{"DeepInArray", JSONValue::array({1, JSONValue::array({"a", kInfiniteNumber})})},
+                      NonFiniteCase{"InObject", JSONValue::object({{"a", 1}, {"z", kNaNNumber}})}),
     [](const auto &info) { return info.param.name; });
 
 struct NumberCase

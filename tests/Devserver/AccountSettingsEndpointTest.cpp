@@ -48,7 +48,7 @@ protected:
     QString otherVessel;
 };
 
-struct RefusalCase
+struct SettingsRefusalCase
 {
     std::string name;
     QByteArray method;
@@ -56,10 +56,10 @@ struct RefusalCase
     QJsonObject body;
     int status;
     QString text; // empty: any
-    friend void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
+    friend void PrintTo(const SettingsRefusalCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class RefusalTest : public AccountSettingsEndpointTest, public ::testing::WithParamInterface<RefusalCase>
+class RefusalTest : public AccountSettingsEndpointTest, public ::testing::WithParamInterface<SettingsRefusalCase>
 {
 };
 
@@ -67,7 +67,7 @@ class RefusalTest : public AccountSettingsEndpointTest, public ::testing::WithPa
 
 TEST_P(RefusalTest, AnswersWithItsStatusAndText)
 {
-    const RefusalCase &c = GetParam();
+    const SettingsRefusalCase &c = GetParam();
     QString path = c.path;
     path.replace(u"{v}"_qs, vessel).replace(u"{o}"_qs, otherVessel);
     const ApiReply reply = call(c.method, path, c.body);
@@ -81,34 +81,34 @@ TEST_P(RefusalTest, AnswersWithItsStatusAndText)
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusalTest,
     ::testing::Values(
-        RefusalCase{"BlankFirstName", "PATCH", u"/api/v1/account/profile"_qs,
+        SettingsRefusalCase{"BlankFirstName", "PATCH", u"/api/v1/account/profile"_qs,
                     {{u"firstName"_qs, u" "_qs}, {u"lastName"_qs, u"B"_qs}}, 400, u"Indiquez votre prénom."_qs},
-        RefusalCase{"IdeographicSpaceFirstName", "PATCH", u"/api/v1/account/profile"_qs,
+        SettingsRefusalCase{"IdeographicSpaceFirstName", "PATCH", u"/api/v1/account/profile"_qs,
                     {{u"firstName"_qs, u"\u3000"_qs}, {u"lastName"_qs, u"B"_qs}}, 400, u"Indiquez votre prénom."_qs},
-        RefusalCase{"LastNameWithATab", "PATCH", u"/api/v1/account/profile"_qs,
+        SettingsRefusalCase{"LastNameWithATab", "PATCH", u"/api/v1/account/profile"_qs,
                     {{u"firstName"_qs, u"Anne"_qs}, {u"lastName"_qs, u"Le\tGoff"_qs}}, 400,
                     u"Le nom contient des caractères non autorisés."_qs},
-        RefusalCase{"EmailWithWrongPassword", "PATCH", u"/api/v1/account/email"_qs,
+        SettingsRefusalCase{"EmailWithWrongPassword", "PATCH", u"/api/v1/account/email"_qs,
                     {{u"email"_qs, u"x@y.z"_qs}, {u"currentPassword"_qs, u"faux"_qs}}, 400,
                     u"Mot de passe actuel incorrect."_qs},
-        RefusalCase{"EmailTaken", "PATCH", u"/api/v1/account/email"_qs,
+        SettingsRefusalCase{"EmailTaken", "PATCH", u"/api/v1/account/email"_qs,
                     {{u"email"_qs, u"AUTRE@pelorinlink.test"_qs}, {u"currentPassword"_qs, u""_qs}}, 400, {}},
-        RefusalCase{"RenameOtherOwnersVessel", "PATCH", u"/api/v1/account/vessels/{o}"_qs, {{u"name"_qs, u"X"_qs}}, 403, {}},
-        RefusalCase{"RenameToBlank", "PATCH", u"/api/v1/account/vessels/{v}"_qs, {{u"name"_qs, u"  "_qs}}, 400,
+        SettingsRefusalCase{"RenameOtherOwnersVessel", "PATCH", u"/api/v1/account/vessels/{o}"_qs, {{u"name"_qs, u"X"_qs}}, 403, {}},
+        SettingsRefusalCase{"RenameToBlank", "PATCH", u"/api/v1/account/vessels/{v}"_qs, {{u"name"_qs, u"  "_qs}}, 400,
                     u"Indiquez le nom du bateau."_qs},
-        RefusalCase{"RenameToNoBreakSpaces", "PATCH", u"/api/v1/account/vessels/{v}"_qs, {{u"name"_qs, u"\u00a0\u202f"_qs}},
+        SettingsRefusalCase{"RenameToNoBreakSpaces", "PATCH", u"/api/v1/account/vessels/{v}"_qs, {{u"name"_qs, u"\u00a0\u202f"_qs}},
                     400, u"Indiquez le nom du bateau."_qs},
-        RefusalCase{"RenameWithALineBreak", "PATCH", u"/api/v1/account/vessels/{v}"_qs, {{u"name"_qs, u"Ali\nzé"_qs}},
+        SettingsRefusalCase{"RenameWithALineBreak", "PATCH", u"/api/v1/account/vessels/{v}"_qs, {{u"name"_qs, u"Ali\nzé"_qs}},
                     400, u"Le nom contient des caractères non autorisés."_qs},
-        RefusalCase{"WeakNewPassword", "POST", u"/api/v1/account/password"_qs,
+        SettingsRefusalCase{"WeakNewPassword", "POST", u"/api/v1/account/password"_qs,
                     {{u"currentPassword"_qs, u""_qs}, {u"password"_qs, u"court"_qs}}, 400, {}},
-        RefusalCase{"DeleteWithoutConfirmation", "POST", u"/api/v1/account/delete"_qs,
+        SettingsRefusalCase{"DeleteWithoutConfirmation", "POST", u"/api/v1/account/delete"_qs,
                     {{u"password"_qs, u"x"_qs}, {u"confirm"_qs, u"supprimer"_qs}}, 400,
                     u"Tapez SUPPRIMER pour confirmer la suppression."_qs},
-        RefusalCase{"ExportOtherOwnersVessel", "GET", u"/api/v1/account/export/telemetry.csv?vessel={o}"_qs, {}, 403, {}},
-        RefusalCase{"ExportWithoutVessel", "GET", u"/api/v1/account/export/telemetry.csv"_qs, {}, 400,
+        SettingsRefusalCase{"ExportOtherOwnersVessel", "GET", u"/api/v1/account/export/telemetry.csv?vessel={o}"_qs, {}, 403, {}},
+        SettingsRefusalCase{"ExportWithoutVessel", "GET", u"/api/v1/account/export/telemetry.csv"_qs, {}, 400,
                     u"Indiquez le bateau."_qs},
-        RefusalCase{"ResetWithUnknownToken", "POST", u"/api/v1/auth/password/reset"_qs,
+        SettingsRefusalCase{"ResetWithUnknownToken", "POST", u"/api/v1/auth/password/reset"_qs,
                     {{u"token"_qs, u"0000"_qs}, {u"password"_qs, u"Assez-long-1"_qs}}, 400,
                     u"Ce lien de réinitialisation est invalide ou a expiré."_qs}),
     [](const auto &info) { return info.param.name; });

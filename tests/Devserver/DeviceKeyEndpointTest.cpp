@@ -11,13 +11,13 @@
 
 namespace {
 
-enum class Asker { Owner, OtherUser, NoSession };
+enum class KeyAsker { Owner, OtherUser, NoSession };
 enum class Target { OwnersVessel, UnknownVessel };
 
 struct DeviceKeyCase
 {
     const char *name;
-    Asker asker;
+    KeyAsker asker;
     Target target;
     int status;
     QString error; ///< empty on success
@@ -66,8 +66,8 @@ TEST_P(DeviceKeyEndpointTest, GivesTheKeyToTheOwnerOnly)
     const Account owner = createAccount(QStringLiteral("patron@example.test"), QStringLiteral("Korrigan"));
     (void)createAccount(QStringLiteral("voisin@example.test"), QStringLiteral("Ar Vag"));
     QByteArray cookie;
-    if (row.asker != Asker::NoSession) {
-        const QString email = row.asker == Asker::Owner ? QStringLiteral("patron@example.test")
+    if (row.asker != KeyAsker::NoSession) {
+        const QString email = row.asker == KeyAsker::Owner ? QStringLiteral("patron@example.test")
                                                         : QStringLiteral("voisin@example.test");
         cookie = ApiCall::signIn(server, network, email, kPassword);
     }
@@ -88,11 +88,11 @@ TEST_P(DeviceKeyEndpointTest, GivesTheKeyToTheOwnerOnly)
 
 INSTANTIATE_TEST_SUITE_P(
     Askers, DeviceKeyEndpointTest,
-    ::testing::Values(DeviceKeyCase{"OwnerOfTheVessel", Asker::Owner, Target::OwnersVessel, 200, {}},
-                      DeviceKeyCase{"OwnerOfAnotherVessel", Asker::OtherUser, Target::OwnersVessel, 403,
+    ::testing::Values(DeviceKeyCase{"OwnerOfTheVessel", KeyAsker::Owner, Target::OwnersVessel, 200, {}},
+                      DeviceKeyCase{"OwnerOfAnotherVessel", KeyAsker::OtherUser, Target::OwnersVessel, 403,
                                     QStringLiteral("Accès refusé.")},
-                      DeviceKeyCase{"UnknownVessel", Asker::Owner, Target::UnknownVessel, 404,
+                      DeviceKeyCase{"UnknownVessel", KeyAsker::Owner, Target::UnknownVessel, 404,
                                     QStringLiteral("Bateau introuvable.")},
-                      DeviceKeyCase{"NoSession", Asker::NoSession, Target::OwnersVessel, 401,
+                      DeviceKeyCase{"NoSession", KeyAsker::NoSession, Target::OwnersVessel, 401,
                                     QStringLiteral("Session expirée. Reconnectez-vous.")}),
     [](const auto &info) { return std::string(info.param.name); });

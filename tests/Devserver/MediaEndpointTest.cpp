@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kPassword = QStringLiteral("Marée-haute-42");
+const QString kMediaPassword = QStringLiteral("Marée-haute-42");
 
 /** An account with one vessel on a server, signed in. */
 struct Crew
@@ -34,11 +34,11 @@ Crew signUp(DevServer &server, QNetworkAccessManager &network, const QString &em
 {
     const QJsonObject created = server.callTestHook(QStringLiteral("users"),
                                                     {{QStringLiteral("email"), email},
-                                                     {QStringLiteral("password"), kPassword},
+                                                     {QStringLiteral("password"), kMediaPassword},
                                                      {QStringLiteral("vessels"), QJsonArray{QStringLiteral("Bro")}}});
     const QString vesselId =
         created[QStringLiteral("user")].toObject()[QStringLiteral("vessels")].toArray()[0].toObject()[QStringLiteral("id")].toString();
-    return {vesselId, ApiCall::signIn(server, network, email, kPassword)};
+    return {vesselId, ApiCall::signIn(server, network, email, kMediaPassword)};
 }
 
 ApiReply upload(DevServer &server, QNetworkAccessManager &network, const Crew &crew, const QByteArray &body,
@@ -99,23 +99,23 @@ TEST_F(MediaEndpointTest, UploadDescribesTheFileAndAPosterLinksToIt)
     EXPECT_EQ(media[QStringLiteral("posterUrl")], posterMedia[QStringLiteral("url")]);
 }
 
-struct RefusalCase
+struct MediaRefusalCase
 {
     const char *name;
     qsizetype size;
     QByteArray mime;
     ApiCall::Headers headers;
     int status;
-    friend void PrintTo(const RefusalCase &row, std::ostream *out) { *out << row.name; }
+    friend void PrintTo(const MediaRefusalCase &row, std::ostream *out) { *out << row.name; }
 };
 
-class MediaRefusalTest : public MediaEndpointTest, public ::testing::WithParamInterface<RefusalCase>
+class MediaRefusalTest : public MediaEndpointTest, public ::testing::WithParamInterface<MediaRefusalCase>
 {
 };
 
 TEST_P(MediaRefusalTest, RefusesTheUpload)
 {
-    const RefusalCase &row = GetParam();
+    const MediaRefusalCase &row = GetParam();
     const ApiReply reply = upload(server, network, crew, QByteArray(row.size, 'x'), row.mime, row.headers);
     EXPECT_EQ(reply.status, row.status) << reply.body.toStdString();
     EXPECT_FALSE(reply.error().isEmpty());
@@ -123,12 +123,12 @@ TEST_P(MediaRefusalTest, RefusesTheUpload)
 
 INSTANTIATE_TEST_SUITE_P(
     Uploads, MediaRefusalTest,
-    ::testing::Values(RefusalCase{"Empty", 0, "image/jpeg", {}, 400},
-                      RefusalCase{"PhotoOver8MiB", 8'388'609, "image/jpeg", {}, 413},
-                      RefusalCase{"Multipart", 10, "multipart/form-data; boundary=x", {}, 415},
-                      RefusalCase{"TypeWithParameters", 10, "image/jpeg; name=x", {}, 415},
-                      RefusalCase{"WidthNotANumber", 10, "image/jpeg", {{"X-Media-Width", "12px"}}, 400},
-                      RefusalCase{"UnknownPoster", 10, "video/mp4", {{"X-Media-Poster-Id", "m-0000"}}, 400}),
+    ::testing::Values(MediaRefusalCase{"Empty", 0, "image/jpeg", {}, 400},
+                      MediaRefusalCase{"PhotoOver8MiB", 8'388'609, "image/jpeg", {}, 413},
+                      MediaRefusalCase{"Multipart", 10, "multipart/form-data; boundary=x", {}, 415},
+                      MediaRefusalCase{"TypeWithParameters", 10, "image/jpeg; name=x", {}, 415},
+                      MediaRefusalCase{"WidthNotANumber", 10, "image/jpeg", {{"X-Media-Width", "12px"}}, 400},
+                      MediaRefusalCase{"UnknownPoster", 10, "video/mp4", {{"X-Media-Poster-Id", "m-0000"}}, 400}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MediaEndpointTest, OnlyTheOwnerUploadsAndReads)

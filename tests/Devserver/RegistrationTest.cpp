@@ -108,17 +108,17 @@ TEST_F(RegistrationTest, UnknownTokenIsNotValid)
 
 namespace {
 
-struct RefusalCase
+struct RegistrationRefusalCase
 {
     const char *name;
     Registration registration; ///< inviteToken "*" stands for the row's invitation
     int status;
     QString error;
 
-    friend void PrintTo(const RefusalCase &row, std::ostream *out) { *out << row.name; }
+    friend void PrintTo(const RegistrationRefusalCase &row, std::ostream *out) { *out << row.name; }
 };
 
-class RegistrationRefusalTest : public RegistrationTest, public ::testing::WithParamInterface<RefusalCase>
+class RegistrationRefusalTest : public RegistrationTest, public ::testing::WithParamInterface<RegistrationRefusalCase>
 {
 };
 
@@ -157,30 +157,30 @@ TEST_P(RegistrationRefusalTest, RefusesInFrenchAndLeavesTheInvitationUnused)
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RegistrationRefusalTest,
     ::testing::Values(
-        RefusalCase{"UnknownToken", with(kInvited, QStringLiteral("feedfacefeedface")), 400,
+        RegistrationRefusalCase{"UnknownToken", with(kInvited, QStringLiteral("feedfacefeedface")), 400,
                     QStringLiteral("Ce lien d'invitation est invalide ou a expiré.")},
-        RefusalCase{"MissingToken", with(kInvited, std::nullopt), 400,
+        RegistrationRefusalCase{"MissingToken", with(kInvited, std::nullopt), 400,
                     QStringLiteral("Champ « inviteToken » manquant ou invalide.")},
-        RefusalCase{"AnotherAddress", with(QStringLiteral("intrus@example.test"), kAny), 400,
+        RegistrationRefusalCase{"AnotherAddress", with(QStringLiteral("intrus@example.test"), kAny), 400,
                     QStringLiteral("Cette invitation est réservée à une autre adresse e-mail.")},
-        RefusalCase{"ShortPassword", with(kInvited, kAny, QStringLiteral("123456789")), 422,
+        RegistrationRefusalCase{"ShortPassword", with(kInvited, kAny, QStringLiteral("123456789")), 422,
                     QStringLiteral("Le mot de passe doit contenir au moins 10 caractères.")},
         // Nine characters in twelve bytes: the rule counts characters.
-        RefusalCase{"ShortPasswordOfAccents", with(kInvited, kAny, QStringLiteral("ÉtéHiveré")), 422,
+        RegistrationRefusalCase{"ShortPasswordOfAccents", with(kInvited, kAny, QStringLiteral("ÉtéHiveré")), 422,
                     QStringLiteral("Le mot de passe doit contenir au moins 10 caractères.")},
-        RefusalCase{"BlankFirstName", with(kInvited, kAny, QStringLiteral("Vent-de-noroit"), QStringLiteral(" \t ")), 400,
+        RegistrationRefusalCase{"BlankFirstName", with(kInvited, kAny, QStringLiteral("Vent-de-noroit"), QStringLiteral(" \t ")), 400,
                     QStringLiteral("Indiquez votre prénom.")},
-        RefusalCase{"NoBreakSpaceFirstName", with(kInvited, kAny, QStringLiteral("Vent-de-noroit"), QStringLiteral("\u00a0")),
+        RegistrationRefusalCase{"NoBreakSpaceFirstName", with(kInvited, kAny, QStringLiteral("Vent-de-noroit"), QStringLiteral("\u00a0")),
                     400, QStringLiteral("Indiquez votre prénom.")},
-        RefusalCase{"IdeographicSpaceFirstName",
+        RegistrationRefusalCase{"IdeographicSpaceFirstName",
                     with(kInvited, kAny, QStringLiteral("Vent-de-noroit"), QStringLiteral("\u3000\u200b")), 400,
                     QStringLiteral("Indiquez votre prénom.")},
-        RefusalCase{"FirstNameWithANewline", with(kInvited, kAny, QStringLiteral("Vent-de-noroit"), QStringLiteral("Maë\nlle")),
+        RegistrationRefusalCase{"FirstNameWithANewline", with(kInvited, kAny, QStringLiteral("Vent-de-noroit"), QStringLiteral("Maë\nlle")),
                     400, QStringLiteral("Le nom contient des caractères non autorisés.")},
-        RefusalCase{"FirstNameWithANul",
+        RegistrationRefusalCase{"FirstNameWithANul",
                     with(kInvited, kAny, QStringLiteral("Vent-de-noroit"), QStringLiteral("Maëlle") + QChar(u'\0') + u'x'),
                     400, QStringLiteral("Le nom contient des caractères non autorisés.")},
-        RefusalCase{"MalformedAddress", with(QStringLiteral("sans-arobase"), kAny), 400,
+        RegistrationRefusalCase{"MalformedAddress", with(QStringLiteral("sans-arobase"), kAny), 400,
                     QStringLiteral("Adresse e-mail invalide.")}),
     [](const auto &info) { return std::string(info.param.name); });
 

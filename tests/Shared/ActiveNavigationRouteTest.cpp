@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 template<typename T>
-T read(const QByteArray &json)
+T readRoute(const QByteArray &json)
 {
     return JSONDecode::record<T>(json);
 }
@@ -23,12 +23,12 @@ const QByteArray kSummary = R"({"distanceNm":12.5,"durationH":2,"sailPercent":80
 
 ActiveNavigationRoute decodeRoute(const QByteArray &members)
 {
-    return read<ActiveNavigationRoute>(R"({"id":"r","name":"Route","createdAt":1000)" + members + "}");
+    return readRoute<ActiveNavigationRoute>(R"({"id":"r","name":"Route","createdAt":1000)" + members + "}");
 }
 
 TEST(NavigationRouteWaypointTest, OnlyPositionIsRequiredAndDefaultsAreWrittenBack)
 {
-    const auto point = read<NavigationRouteWaypoint>(R"({"lat":1,"lng":2})");
+    const auto point = readRoute<NavigationRouteWaypoint>(R"({"lat":1,"lng":2})");
     EXPECT_TRUE(point.name.isEmpty());
     EXPECT_TRUE(point.eta.isEmpty());
     EXPECT_EQ(point.headingDeg, 0);
@@ -43,7 +43,7 @@ TEST(NavigationRouteWaypointTest, OnlyPositionIsRequiredAndDefaultsAreWrittenBac
 
 TEST(NavigationRouteWaypointTest, UnreadableDetailsFallBackWithoutFailing)
 {
-    const auto point = read<NavigationRouteWaypoint>(
+    const auto point = readRoute<NavigationRouteWaypoint>(
         R"({"lat":1,"lng":2,"name":5,"capDeg":"12","engine":1,"sogKn":"x","twsKn":14,"manoeuvre":"virement","sail":null})");
     EXPECT_TRUE(point.name.isEmpty());
     EXPECT_FALSE(point.capDeg);
@@ -51,7 +51,7 @@ TEST(NavigationRouteWaypointTest, UnreadableDetailsFallBackWithoutFailing)
     EXPECT_EQ(point.sogKn, 0);
     EXPECT_EQ(point.twsKn, 14);
     EXPECT_EQ(point.manoeuvre, u"virement"_s);
-    EXPECT_THROW(read<NavigationRouteWaypoint>(R"({"lat":1,"lon":2})"), JSONDecodeError);
+    EXPECT_THROW(readRoute<NavigationRouteWaypoint>(R"({"lat":1,"lon":2})"), JSONDecodeError);
 }
 
 struct FailCase
@@ -70,7 +70,7 @@ class RouteFailureTest : public ::testing::TestWithParam<FailCase>
 TEST_P(RouteFailureTest, FailsWithItsPath)
 {
     try {
-        (void)read<ActiveNavigationRoute>(GetParam().json);
+        (void)readRoute<ActiveNavigationRoute>(GetParam().json);
         FAIL() << "decoded";
     } catch (const JSONDecodeError &error) {
         EXPECT_EQ(error.path(), GetParam().path);
@@ -122,7 +122,7 @@ class CreatedAtTest : public ::testing::TestWithParam<CreatedAtCase>
 
 TEST_P(CreatedAtTest, TruncatesTowardZero)
 {
-    const auto route = read<ActiveNavigationRoute>(R"({"id":"r","name":"n","createdAt":)" +
+    const auto route = readRoute<ActiveNavigationRoute>(R"({"id":"r","name":"n","createdAt":)" +
                                                                  GetParam().value + R"(,"waypoints":[)" + kPoint + "]}");
     EXPECT_EQ(route.createdAt, GetParam().expected);
 }
@@ -183,7 +183,7 @@ TEST(ActiveNavigationRouteTest, RoundTripKeepsEveryFieldAndDropsUnknownKeys)
     const QByteArray written = route.toJSON().data();
     EXPECT_FALSE(written.contains("future"));
     EXPECT_FALSE(written.contains("\"x\""));
-    const auto again = read<ActiveNavigationRoute>(written);
+    const auto again = readRoute<ActiveNavigationRoute>(written);
     EXPECT_EQ(again, route);
     EXPECT_EQ(qHash(again), qHash(route));
 }

@@ -21,7 +21,7 @@ SavedWaypoint wp(const QString &id, const QString &listId = u"default"_s, bool v
     return w;
 }
 
-ExclusionZone zone(const QString &id, const QString &listId = u"default"_s, bool visible = true)
+ExclusionZone exclusionZone(const QString &id, const QString &listId = u"default"_s, bool visible = true)
 {
     ExclusionZone z;
     z.id = id;
@@ -32,7 +32,7 @@ ExclusionZone zone(const QString &id, const QString &listId = u"default"_s, bool
     return z;
 }
 
-WaypointRoutePlan plan(const QString &id)
+WaypointRoutePlan routePlan(const QString &id)
 {
     WaypointRoutePlan p;
     p.id = id;
@@ -40,7 +40,7 @@ WaypointRoutePlan plan(const QString &id)
     return p;
 }
 
-std::vector<QString> ids(const auto &elements)
+std::vector<QString> idsOf(const auto &elements)
 {
     std::vector<QString> out;
     for (const auto &element : elements)
@@ -78,7 +78,7 @@ TEST_P(ActivatingTest, LeavesOnlyThatWaypointActive)
     const WaypointLibrary result = library.activating(GetParam().id);
     EXPECT_EQ(activeIds(result), GetParam().active);
     EXPECT_FALSE(result.routes); // an absent collection stays absent
-    EXPECT_EQ(ids(result.waypoints), ids(library.waypoints));
+    EXPECT_EQ(idsOf(result.waypoints), idsOf(library.waypoints));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ActivatingTest,
@@ -105,7 +105,7 @@ TEST(LibraryQueriesTest, RemovingListMovesItsWaypointsToDefault)
     EXPECT_EQ(library.removingList(u"default"_s), library);
 
     const WaypointLibrary removed = library.removingList(u"l"_s);
-    EXPECT_EQ(ids(removed.lists), std::vector<QString>{u"default"_s});
+    EXPECT_EQ(idsOf(removed.lists), std::vector<QString>{u"default"_s});
     EXPECT_EQ(removed.waypoints[0].listId, u"default"_s);
     EXPECT_FALSE(removed.waypoints[0].visible);
     EXPECT_EQ(removed.waypoints[1].listId, u"default"_s);
@@ -120,8 +120,8 @@ TEST(LibraryQueriesTest, AllIdsCountsEachIdOnce)
 {
     WaypointLibrary library;
     library.waypoints = {wp(u"w"_s)};
-    library.routes = std::vector{plan(u"p"_s)};
-    library.zones = std::vector{zone(u"z"_s)};
+    library.routes = std::vector{routePlan(u"p"_s)};
+    library.zones = std::vector{exclusionZone(u"z"_s)};
     EXPECT_EQ(library.allIds(), (QSet<QString>{u"w"_s, u"p"_s, u"z"_s, u"default"_s}));
 }
 
@@ -159,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 true},
                       EmptyCase{"OneWaypoint", [](WaypointLibrary &l) { l.waypoints = {wp(u"a"_s)}; }, false},
-                      EmptyCase{"OnePlan", [](WaypointLibrary &l) { l.routes = std::vector{plan(u"p"_s)}; }, false},
-                      EmptyCase{"OneZone", [](WaypointLibrary &l) { l.zones = std::vector{zone(u"z"_s)}; }, false},
+                      EmptyCase{"OnePlan", [](WaypointLibrary &l) { l.routes = std::vector{routePlan(u"p"_s)}; }, false},
+                      EmptyCase{"OneZone", [](WaypointLibrary &l) { l.zones = std::vector{exclusionZone(u"z"_s)}; }, false},
                       EmptyCase{"ExtraWaypointList",
                                 [](WaypointLibrary &l) { l.lists.push_back({u"l"_s, u"L"_s, true}); }, false}),
     [](const auto &info) { return info.param.name; });
@@ -169,9 +169,9 @@ TEST(LibraryQueriesTest, BindingZonesSkipHiddenZonesAndHiddenLists)
 {
     WaypointLibrary library;
     library.zoneLists = std::vector<ZoneList>{{u"default"_s, u"Mes zones"_s, true}, {u"off"_s, u"Off"_s, false}};
-    library.zones = std::vector{zone(u"inHidden"_s, u"off"_s), zone(u"hidden"_s, u"default"_s, false),
-                                zone(u"orphan"_s, u"nowhere"_s), zone(u"shown"_s)};
-    EXPECT_EQ(ids(library.bindingZones()), (std::vector<QString>{u"orphan"_s, u"shown"_s}));
+    library.zones = std::vector{exclusionZone(u"inHidden"_s, u"off"_s), exclusionZone(u"hidden"_s, u"default"_s, false),
+                                exclusionZone(u"orphan"_s, u"nowhere"_s), exclusionZone(u"shown"_s)};
+    EXPECT_EQ(idsOf(library.bindingZones()), (std::vector<QString>{u"orphan"_s, u"shown"_s}));
     library.zones.reset();
     EXPECT_TRUE(library.bindingZones().empty());
 }
@@ -183,7 +183,7 @@ TEST(LibraryQueriesTest, VisibleWaypointsNeedAVisibleList)
                      {u"twice"_s, u"A"_s, false}, {u"twice"_s, u"B"_s, true}};
     library.waypoints = {wp(u"inHidden"_s, u"off"_s), wp(u"hidden"_s, u"default"_s, false),
                          wp(u"orphan"_s, u"nowhere"_s), wp(u"shown"_s), wp(u"shared"_s, u"twice"_s)};
-    EXPECT_EQ(ids(library.visibleWaypoints()), (std::vector<QString>{u"shown"_s, u"shared"_s}));
+    EXPECT_EQ(idsOf(library.visibleWaypoints()), (std::vector<QString>{u"shown"_s, u"shared"_s}));
 }
 
 struct CenterCase

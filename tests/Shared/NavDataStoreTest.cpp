@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-SavedWaypoint waypoint(const QString &id)
+SavedWaypoint storedWaypoint(const QString &id)
 {
     return {id, u"Glénan"_qs, 47.72, -4.0};
 }
@@ -79,7 +79,7 @@ class NavDataStoreTest : public ::testing::Test
 protected:
     void addWaypoint(const QString &id)
     {
-        store->updateLibrary([&](WaypointLibrary &l) { l.waypoints.push_back(waypoint(id)); });
+        store->updateLibrary([&](WaypointLibrary &l) { l.waypoints.push_back(storedWaypoint(id)); });
     }
 
     void fault(const QString &kind, const QString &method, int status, const QString &body, int count = 1,

@@ -12,14 +12,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 template<typename T>
-T read(const QByteArray &json)
+T readRecord(const QByteArray &json)
 {
     return JSONDecode::record<T>(json);
 }
 
 WaypointLibrary decodeLibrary(const QByteArray &json)
 {
-    return read<WaypointLibrary>(json);
+    return readRecord<WaypointLibrary>(json);
 }
 
 WaypointLibrary withWaypoint(const QByteArray &waypoint)
@@ -27,7 +27,7 @@ WaypointLibrary withWaypoint(const QByteArray &waypoint)
     return decodeLibrary(R"({"lists":[],"waypoints":[)" + waypoint + "]}");
 }
 
-SavedWaypoint waypoint(const QString &id, double lat, double lng)
+SavedWaypoint waypointAt(const QString &id, double lat, double lng)
 {
     SavedWaypoint w;
     w.id = id;
@@ -99,7 +99,7 @@ TEST_P(WaypointDecodeTest, DecodesOrDrops)
 
 SavedWaypoint full()
 {
-    SavedWaypoint w = waypoint(u"a"_s, 47.5, -3.25);
+    SavedWaypoint w = waypointAt(u"a"_s, 47.5, -3.25);
     w.active = true;
     w.symbol = WaypointSymbol::Harbor;
     w.visible = false;
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "listId":"default","visible":false})",
                      full()},
         WaypointCase{"BoundsAreInclusive", R"({"id":"a","name":"Point","lat":90,"lng":-180})",
-                     waypoint(u"a"_s, 90, -180)},
+                     waypointAt(u"a"_s, 90, -180)},
         WaypointCase{"LatitudePastNinetyIsDropped", R"({"id":"a","name":"Point","lat":90.0001,"lng":0})",
                      std::nullopt},
         WaypointCase{"LongitudePastOneEightyIsDropped", R"({"id":"a","name":"Point","lat":0,"lng":180.5})",
@@ -128,16 +128,16 @@ INSTANTIATE_TEST_SUITE_P(
         WaypointCase{"LongitudeAsTextIsDropped", R"({"id":"a","name":"Point","lat":0,"lng":"1"})", std::nullopt},
         WaypointCase{"MissingNameIsDropped", R"({"id":"a","lat":0,"lng":0})", std::nullopt},
         WaypointCase{"NotAnObjectIsDropped", R"(42)", std::nullopt},
-        WaypointCase{"MissingDefaultsApply", R"({"id":"a","name":"Point","lat":1,"lng":2})", waypoint(u"a"_s, 1, 2)},
+        WaypointCase{"MissingDefaultsApply", R"({"id":"a","name":"Point","lat":1,"lng":2})", waypointAt(u"a"_s, 1, 2)},
         WaypointCase{"MistypedDefaultsApply",
                      R"({"id":"a","name":"Point","lat":1,"lng":2,"active":"yes","listId":7,"visible":null})",
-                     waypoint(u"a"_s, 1, 2)},
+                     waypointAt(u"a"_s, 1, 2)},
         WaypointCase{"UnknownSymbolIsPin", R"({"id":"a","name":"Point","lat":1,"lng":2,"symbol":"kraken"})",
-                     waypoint(u"a"_s, 1, 2)},
+                     waypointAt(u"a"_s, 1, 2)},
         WaypointCase{"NumericSymbolIsPin", R"({"id":"a","name":"Point","lat":1,"lng":2,"symbol":3})",
-                     waypoint(u"a"_s, 1, 2)},
+                     waypointAt(u"a"_s, 1, 2)},
         WaypointCase{"KnownSymbol", R"({"id":"a","name":"Point","lat":1,"lng":2,"symbol":"star"})",
-                     withSymbol(waypoint(u"a"_s, 1, 2), WaypointSymbol::Star)}),
+                     withSymbol(waypointAt(u"a"_s, 1, 2), WaypointSymbol::Star)}),
     [](const auto &info) { return info.param.name; });
 
 TEST(WaypointLibraryTest, RepeatedIdsKeepTheFirstAndOneActiveWaypointStays)
@@ -193,7 +193,7 @@ class PlanPointKindTest : public ::testing::TestWithParam<RadiusCase>
 TEST_P(PlanPointKindTest, ReadsKindAndRadius)
 {
     const auto point =
-        read<RoutePlanPoint>(R"({"lat":1,"lon":2,"name":"p")" + GetParam().members + "}");
+        readRecord<RoutePlanPoint>(R"({"lat":1,"lon":2,"name":"p")" + GetParam().members + "}");
     EXPECT_EQ(point.kind.has_value(), GetParam().radiusNm.has_value());
     EXPECT_EQ(point.radiusNm, GetParam().radiusNm);
     if (point.kind) {
@@ -250,9 +250,9 @@ class UpdatedAtTest : public ::testing::TestWithParam<TimeCase>
 TEST_P(UpdatedAtTest, ReadsTruncatedTowardZero)
 {
     const QByteArray points = R"("points":[{"lat":0,"lng":0},{"lat":0,"lng":1},{"lat":1,"lng":1}])";
-    const auto zone = read<ExclusionZone>(R"({"id":"z",)" + points + GetParam().member + "}");
+    const auto zone = readRecord<ExclusionZone>(R"({"id":"z",)" + points + GetParam().member + "}");
     EXPECT_EQ(zone.updatedAt, GetParam().expected);
-    const auto plan = read<WaypointRoutePlan>(
+    const auto plan = readRecord<WaypointRoutePlan>(
         R"({"id":"p","name":"n","waypoints":[],"destination":{"lat":0,"lon":0,"name":"d"})" + GetParam().member + "}");
     EXPECT_EQ(plan.updatedAt, GetParam().expected);
 }
@@ -279,18 +279,18 @@ QByteArray square()
 
 TEST(ExclusionZoneTest, KeepsValidVerticesAndNeedsThree)
 {
-    const auto zone = read<ExclusionZone>(
+    const auto zone = readRecord<ExclusionZone>(
         zoneJSON("z", R"({"lat":84,"lng":0},{"lat":86,"lng":0},{"lat":10,"lng":0},{"lat":20,"lng":181},
                         {"lat":20,"lng":0},{"lat":"x","lng":0})"));
     ASSERT_EQ(zone.points.size(), 3u);
     EXPECT_EQ(zone.points[1], (ZonePoint{10, 0}));
-    EXPECT_THROW(read<ExclusionZone>(zoneJSON("z", R"({"lat":0,"lng":0},{"lat":86,"lng":0},{"lat":1,"lng":0})")),
+    EXPECT_THROW(readRecord<ExclusionZone>(zoneJSON("z", R"({"lat":0,"lng":0},{"lat":86,"lng":0},{"lat":1,"lng":0})")),
                  JSONDecodeError);
 
     QByteArray many;
     for (int i = 0; i < 150; ++i)
         many += QByteArray(i ? "," : "") + QByteArray(R"({"lat":1,"lng":)") + QByteArray::number(i) + "}";
-    const auto big = read<ExclusionZone>(zoneJSON("z", many));
+    const auto big = readRecord<ExclusionZone>(zoneJSON("z", many));
     ASSERT_EQ(big.points.size(), 100u);
     EXPECT_EQ(big.points.back().lng, 99);
 }
@@ -315,7 +315,7 @@ TEST_P(ZoneTextTest, TrimsAndCuts)
                                               {u"name", GetParam().nameIn},
                                               {u"comment", GetParam().commentIn},
                                               {u"points", *JSONValue::from("[" + square() + "]")}});
-    const auto zone = read<ExclusionZone>(json.data());
+    const auto zone = readRecord<ExclusionZone>(json.data());
     EXPECT_EQ(zone.name, GetParam().nameOut);
     EXPECT_EQ(zone.comment, GetParam().commentOut);
 }
@@ -382,8 +382,8 @@ TEST(WaypointLibraryTest, RoundTripKeepsEveryFieldAndDropsUnknownKeys)
 
 TEST(WaypointLibraryTest, EqualityIsNumericAndHashAgrees)
 {
-    SavedWaypoint a = waypoint(u"a"_s, 0.0, 1);
-    SavedWaypoint b = waypoint(u"a"_s, -0.0, 1);
+    SavedWaypoint a = waypointAt(u"a"_s, 0.0, 1);
+    SavedWaypoint b = waypointAt(u"a"_s, -0.0, 1);
     EXPECT_EQ(a, b);
     EXPECT_EQ(qHash(a), qHash(b));
     b.name = u"other"_s;

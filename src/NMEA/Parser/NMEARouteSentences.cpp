@@ -24,7 +24,7 @@ void applyName(PlotterWaypoint &waypoint, QStringView text)
         waypoint.name = text.toString();
 }
 
-void applyPosition(PlotterWaypoint &waypoint, const NMEAFields &f, qsizetype at)
+void applyWaypointPosition(PlotterWaypoint &waypoint, const NMEAFields &f, qsizetype at)
 {
     const std::optional<double> latitude = coordinate(f[at], f[at + 1], Axis::Latitude);
     const std::optional<double> longitude = coordinate(f[at + 2], f[at + 3], Axis::Longitude);
@@ -60,7 +60,7 @@ bool NMEARouteSentences::parseRMB(const NMEAFields &f, const NMEASentenceContext
     if (c.accept(BoatField::Waypoint, 3)) {
         PlotterWaypoint waypoint = currentWaypoint(c);
         applyName(waypoint, f[5]);
-        applyPosition(waypoint, f, 6);
+        applyWaypointPosition(waypoint, f, 6);
         keepIfRead(waypoint.distanceNm, f[10]);
         keepIfRead(waypoint.bearingTrue, f[11]);
         keepIfRead(waypoint.closingSpeed, f[12]);
@@ -105,7 +105,7 @@ bool NMEARouteSentences::parseBWC(const NMEAFields &f, const NMEASentenceContext
     if (c.accept(BoatField::Waypoint, 1)) {
         PlotterWaypoint waypoint = currentWaypoint(c);
         applyName(waypoint, f[12]);
-        applyPosition(waypoint, f, 2);
+        applyWaypointPosition(waypoint, f, 2);
         keepIfRead(waypoint.distanceNm, f[10]);
         keepIfRead(waypoint.bearingTrue, f[6]);
         c.store.setPlotterWaypoint(waypoint);

@@ -41,7 +41,7 @@ const QString kType24A = u"!AIVDM,1,1,,A,H3HVQ0PhT8E9@4hT40000000000,2*74"_s;
 const QString kType24B = u"!AIVDM,1,1,,A,H3HVQ0TT13=00006Aijkl01@2220,0*2D"_s;
 const QString kType4 = u"!AIVDM,1,1,,A,402:nf0000000000000000000000,0*22"_s;
 
-void near(std::optional<double> actual, double expected, double tolerance = 1e-6)
+void expectNear(std::optional<double> actual, double expected, double tolerance = 1e-6)
 {
     ASSERT_TRUE(actual.has_value());
     EXPECT_NEAR(*actual, expected, tolerance);
@@ -122,23 +122,23 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const AISTargetInfo &t) {
                      EXPECT_EQ(t.navStatus, 5);
                      EXPECT_FALSE(t.rateOfTurn); // indicator 0: not turning
-                     near(t.sog, 0);
-                     near(t.longitude, -122.345833, 1e-5);
-                     near(t.latitude, 47.582833, 1e-5);
-                     near(t.cog, 51);
-                     near(t.heading, 181);
+                     expectNear(t.sog, 0);
+                     expectNear(t.longitude, -122.345833, 1e-5);
+                     expectNear(t.latitude, 47.582833, 1e-5);
+                     expectNear(t.cog, 51);
+                     expectNear(t.heading, 181);
                      EXPECT_EQ(t.lastPositionAt, kNow);
                      EXPECT_FALSE(t.isClassB);
                  }},
         TypeCase{"Type2", {kType2}, 227006760,
                  [](const AISTargetInfo &t) {
                      EXPECT_EQ(t.navStatus, 0);
-                     near(t.rateOfTurn, -(4 / 4.733) * (4 / 4.733));
-                     near(t.sog, 12.3);
-                     near(t.longitude, -4.5);
-                     near(t.latitude, 47.25);
-                     near(t.cog, 270.5);
-                     near(t.heading, 270);
+                     expectNear(t.rateOfTurn, -(4 / 4.733) * (4 / 4.733));
+                     expectNear(t.sog, 12.3);
+                     expectNear(t.longitude, -4.5);
+                     expectNear(t.latitude, 47.25);
+                     expectNear(t.cog, 270.5);
+                     expectNear(t.heading, 270);
                  }},
         TypeCase{"Type3NotAvailableValues", {kType3Unavailable}, 227006761,
                  [](const AISTargetInfo &t) {
@@ -153,28 +153,28 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         TypeCase{"Type1LimitValues", {kType1Rot127}, 227006762,
                  [](const AISTargetInfo &t) {
-                     near(t.rateOfTurn, 720.0, 0.1);
-                     near(t.sog, 102.2);
-                     near(t.cog, 359.9);
-                     near(t.heading, 359);
+                     expectNear(t.rateOfTurn, 720.0, 0.1);
+                     expectNear(t.sog, 102.2);
+                     expectNear(t.cog, 359.9);
+                     expectNear(t.heading, 359);
                  }},
         TypeCase{"Type5", {kType5Part1, kType5Part2}, 351759000,
                  [](const AISTargetInfo &t) {
                      EXPECT_EQ(t.callsign, u"3FOF8"_s);
                      EXPECT_EQ(t.name, u"EVER DIADEM"_s);
                      EXPECT_EQ(t.shipType, 70);
-                     near(t.lengthM, 295);
-                     near(t.beamM, 32);
+                     expectNear(t.lengthM, 295);
+                     expectNear(t.beamM, 32);
                      EXPECT_EQ(t.destination, u"NEW YORK"_s);
                      EXPECT_FALSE(t.lastPositionAt);
                  }},
         TypeCase{"Type18", {kType18}, 227123456,
                  [](const AISTargetInfo &t) {
                      EXPECT_TRUE(t.isClassB);
-                     near(t.sog, 6.5);
-                     near(t.longitude, -3.25);
-                     near(t.latitude, 47.5);
-                     near(t.cog, 180.4);
+                     expectNear(t.sog, 6.5);
+                     expectNear(t.longitude, -3.25);
+                     expectNear(t.latitude, 47.5);
+                     expectNear(t.cog, 180.4);
                      EXPECT_FALSE(t.heading);
                      EXPECT_FALSE(t.navStatus);
                      EXPECT_EQ(t.lastPositionAt, kNow);
@@ -182,18 +182,18 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"Type19", {kType19}, 227123457,
                  [](const AISTargetInfo &t) {
                      EXPECT_TRUE(t.isClassB);
-                     near(t.sog, 7.0);
-                     near(t.cog, 90);
-                     near(t.heading, 91);
+                     expectNear(t.sog, 7.0);
+                     expectNear(t.cog, 90);
+                     expectNear(t.heading, 91);
                      EXPECT_EQ(t.name, u"PEN DUICK"_s);
                      EXPECT_EQ(t.shipType, 36);
-                     near(t.lengthM, 12);
-                     near(t.beamM, 4);
+                     expectNear(t.lengthM, 12);
+                     expectNear(t.beamM, 4);
                  }},
         TypeCase{"Type19ShortIsAClassBReport", {kType19Short}, 227123459,
                  [](const AISTargetInfo &t) {
                      EXPECT_TRUE(t.isClassB);
-                     near(t.sog, 7.0);
+                     expectNear(t.sog, 7.0);
                      EXPECT_FALSE(t.name);
                  }},
         TypeCase{"Type24PartsAAndB", {kType24A, kType24B}, 227123458,
@@ -202,8 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(t.name, u"LIBERTALIA"_s);
                      EXPECT_EQ(t.shipType, 36);
                      EXPECT_EQ(t.callsign, u"FQ1234"_s);
-                     near(t.lengthM, 12);
-                     near(t.beamM, 4);
+                     expectNear(t.lengthM, 12);
+                     expectNear(t.beamM, 4);
                  }}),
     [](const auto &info) { return info.param.name; });
 
@@ -303,7 +303,7 @@ TEST(AISParserTest, UnavailablePositionKeepsThePreviousOne)
     const NMEAInstant later{kNow.epochMs + 1000, kNow.monotonicMs + 1000};
     EXPECT_TRUE(parser.parse(u"!AIVDM,1,1,,A,33HOI:?P?w<tSF0l4Q@>4?vt0000,0*66"_s, store, later));
     EXPECT_EQ(store.aisTargets().at(227006760).lastPositionAt, later);
-    near(store.aisTargets().at(227006760).latitude, 47.25);
+    expectNear(store.aisTargets().at(227006760).latitude, 47.25);
 }
 
 struct OutOfRangeCase

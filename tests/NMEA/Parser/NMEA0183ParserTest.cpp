@@ -16,17 +16,17 @@ using NMEATestSentences::withChecksum;
 
 namespace {
 
-const NMEAInstant kNow{1'700'000'000'000, 50'000};
+const NMEAInstant kParserNow{1'700'000'000'000, 50'000};
 
-struct FrameCase
+struct SentenceFrameCase
 {
     std::string name;
     QString sentence;
     bool handled;
-    friend void PrintTo(const FrameCase &c, std::ostream *os) { *os << c.name; }
+    friend void PrintTo(const SentenceFrameCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class NMEA0183FrameTest : public ::testing::TestWithParam<FrameCase>
+class NMEA0183FrameTest : public ::testing::TestWithParam<SentenceFrameCase>
 {
 };
 
@@ -35,7 +35,7 @@ class NMEA0183FrameTest : public ::testing::TestWithParam<FrameCase>
 TEST_P(NMEA0183FrameTest, HandlesOnlyWellFramedSentencesOfKnownTypes)
 {
     BoatDataStore store;
-    const bool handled = NMEA0183Parser::parse(GetParam().sentence, store, kNow);
+    const bool handled = NMEA0183Parser::parse(GetParam().sentence, store, kParserNow);
     EXPECT_EQ(handled, GetParam().handled);
     EXPECT_EQ(store.headingTrue().has_value(), handled);
     EXPECT_EQ(store.sentenceCounts().value(u"HDT"_s), handled ? 1 : 0);
@@ -44,31 +44,31 @@ TEST_P(NMEA0183FrameTest, HandlesOnlyWellFramedSentencesOfKnownTypes)
 
 INSTANTIATE_TEST_SUITE_P(
     Sentences, NMEA0183FrameTest,
-    ::testing::Values(FrameCase{"WithChecksum", withChecksum(u"HEHDT,274.07,T"_s), true},
-                      FrameCase{"WrongChecksum", u"$HEHDT,274.07,T*00"_s, false},
-                      FrameCase{"WithoutChecksum", u"$HEHDT,274.07,T"_s, true},
-                      FrameCase{"SpacesTagBlockAndLineEnd",
+    ::testing::Values(SentenceFrameCase{"WithChecksum", withChecksum(u"HEHDT,274.07,T"_s), true},
+                      SentenceFrameCase{"WrongChecksum", u"$HEHDT,274.07,T*00"_s, false},
+                      SentenceFrameCase{"WithoutChecksum", u"$HEHDT,274.07,T"_s, true},
+                      SentenceFrameCase{"SpacesTagBlockAndLineEnd",
                                 u"  \\s:gps1,c:1700000000*4B\\"_s + withChecksum(u"HEHDT,274.07,T"_s) + u"\r\n"_s, true},
-                      FrameCase{"AISLeader", u"!HEHDT,274.07,T"_s, false},
-                      FrameCase{"Proprietary", u"$PHHDT,274.07,T"_s, false},
-                      FrameCase{"FourCharacterAddress", u"$HHDT,274.07,T"_s, false},
-                      FrameCase{"UnknownType", u"$HEZZZ,274.07,T"_s, false},
-                      FrameCase{"LowerCaseType", u"$HEhdt,274.07,T"_s, false},
-                      FrameCase{"Empty", QString(), false},
-                      FrameCase{"HeadingNotANumber", u"$HEHDT,abc,T"_s, false},
-                      FrameCase{"HeadingInfinite", u"$HEHDT,inf,T"_s, false},
-                      FrameCase{"HeadingNaN", u"$HEHDT,nan,T"_s, false},
-                      FrameCase{"HeadingHex", u"$HEHDT,0x1p4,T"_s, true},
-                      FrameCase{"HeadingHuge", u"$HEHDT,1e308,T"_s, true},
-                      FrameCase{"HeadingOverflows", u"$HEHDT,1e999,T"_s, false}),
+                      SentenceFrameCase{"AISLeader", u"!HEHDT,274.07,T"_s, false},
+                      SentenceFrameCase{"Proprietary", u"$PHHDT,274.07,T"_s, false},
+                      SentenceFrameCase{"FourCharacterAddress", u"$HHDT,274.07,T"_s, false},
+                      SentenceFrameCase{"UnknownType", u"$HEZZZ,274.07,T"_s, false},
+                      SentenceFrameCase{"LowerCaseType", u"$HEhdt,274.07,T"_s, false},
+                      SentenceFrameCase{"Empty", QString(), false},
+                      SentenceFrameCase{"HeadingNotANumber", u"$HEHDT,abc,T"_s, false},
+                      SentenceFrameCase{"HeadingInfinite", u"$HEHDT,inf,T"_s, false},
+                      SentenceFrameCase{"HeadingNaN", u"$HEHDT,nan,T"_s, false},
+                      SentenceFrameCase{"HeadingHex", u"$HEHDT,0x1p4,T"_s, true},
+                      SentenceFrameCase{"HeadingHuge", u"$HEHDT,1e308,T"_s, true},
+                      SentenceFrameCase{"HeadingOverflows", u"$HEHDT,1e999,T"_s, false}),
     [](const auto &info) { return info.param.name; });
 
 TEST(NMEA0183ParserTest, TalkerPlaysNoPartInTheDispatch)
 {
     BoatDataStore store;
-    EXPECT_TRUE(NMEA0183Parser::parse(u"$GNRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,,"_s, store, kNow));
+    EXPECT_TRUE(NMEA0183Parser::parse(u"$GNRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,,"_s, store, kParserNow));
     EXPECT_EQ(store.meta(BoatField::Position)->talker, u"GN"_s);
-    EXPECT_TRUE(NMEA0183Parser::parse(u"$IIRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,,"_s, store, kNow));
+    EXPECT_TRUE(NMEA0183Parser::parse(u"$IIRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,,"_s, store, kParserNow));
     EXPECT_EQ(store.sentenceCounts().value(u"RMC"_s), 2);
     EXPECT_EQ(store.talkers(), (QSet<QString>{u"GN"_s, u"II"_s}));
 }
@@ -225,8 +225,8 @@ TEST(NMEA0183ParserTest, ARejectedSentenceNotifiesNobody)
     BoatDataStore store;
     QSignalSpy counts(&store, &BoatDataStore::sentenceCountsChanged);
     QSignalSpy heading(&store, &BoatDataStore::headingChanged);
-    EXPECT_FALSE(NMEA0183Parser::parse(u"$HEHDT,,T"_s, store, kNow));
-    EXPECT_FALSE(NMEA0183Parser::parse(u"$HEHDT"_s, store, kNow));
+    EXPECT_FALSE(NMEA0183Parser::parse(u"$HEHDT,,T"_s, store, kParserNow));
+    EXPECT_FALSE(NMEA0183Parser::parse(u"$HEHDT"_s, store, kParserNow));
     EXPECT_EQ(counts.count(), 0);
     EXPECT_EQ(heading.count(), 0);
     EXPECT_FALSE(store.meta(BoatField::HeadingTrue));

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const NMEAInstant kNow{1'700'000'000'000, 50'000};
+const NMEAInstant kTableNow{1'700'000'000'000, 50'000};
 using Check = std::function<void(const BoatDataStore &)>;
 
 struct SentenceCase
@@ -47,7 +47,7 @@ TEST_P(NMEASentenceTableTest, DecodesIntoTheStore)
 {
     BoatDataStore store;
     for (const QString &sentence : GetParam().sentences)
-        EXPECT_TRUE(NMEA0183Parser::parse(sentence, store, kNow)) << sentence.toStdString();
+        EXPECT_TRUE(NMEA0183Parser::parse(sentence, store, kTableNow)) << sentence.toStdString();
     GetParam().check(store);
 }
 
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const BoatDataStore &s) {
                 EXPECT_EQ(s.satellitesInView(), 11);
                 EXPECT_FALSE(s.meta(BoatField::GPSQuality)); // no arbitration
-                EXPECT_EQ(s.updatedAt(NMEADataKind::GPS), kNow);
+                EXPECT_EQ(s.updatedAt(NMEADataKind::GPS), kTableNow);
             }),
         row("ZDA", u"$GPZDA,201530.00,04,07,2024,00,00"_s,
             [](const BoatDataStore &s) {
@@ -378,7 +378,7 @@ class NMEARejectedSentenceTest : public ::testing::TestWithParam<RejectedCase>
 TEST_P(NMEARejectedSentenceTest, LeavesTheStoreUntouched)
 {
     BoatDataStore store;
-    EXPECT_FALSE(NMEA0183Parser::parse(GetParam().sentence, store, kNow));
+    EXPECT_FALSE(NMEA0183Parser::parse(GetParam().sentence, store, kTableNow));
     EXPECT_TRUE(store.sentenceCounts().isEmpty());
     EXPECT_TRUE(store.talkers().isEmpty());
     for (const BoatField field : BoatFields::all())

@@ -8,11 +8,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const NMEAInstant kT0{1'700'000'000'000, 0};
+const NMEAInstant kStoreT0{1'700'000'000'000, 0};
 
-NMEAInstant at(qint64 ms)
+NMEAInstant instantAt(qint64 ms)
 {
-    return {kT0.epochMs + ms, kT0.monotonicMs + ms};
+    return {kStoreT0.epochMs + ms, kStoreT0.monotonicMs + ms};
 }
 
 } // namespace
@@ -155,11 +155,11 @@ TEST(BoatDataStoreTest, RecordingRestartsOnStartAndStopsWithItsText)
     EXPECT_EQ(store.stopRecording(), QString());
     QSignalSpy recording(&store, &BoatDataStore::isRecordingChanged);
     store.startRecording();
-    store.appendRaw(u"$A,1*00"_s, true, at(0));
+    store.appendRaw(u"$A,1*00"_s, true, instantAt(0));
     store.startRecording(); // restarts with an empty buffer
     EXPECT_EQ(recording.count(), 1);
-    store.appendRaw(u"$B,2*00"_s, false, at(1));
-    store.appendRaw(u"$C,3*00"_s, true, at(2));
+    store.appendRaw(u"$B,2*00"_s, false, instantAt(1));
+    store.appendRaw(u"$C,3*00"_s, true, instantAt(2));
     EXPECT_TRUE(store.isRecording());
     EXPECT_EQ(store.stopRecording(), u"2023-11-14T22:13:20.001Z;$B,2*00\n2023-11-14T22:13:20.002Z;$C,3*00"_s);
     EXPECT_FALSE(store.isRecording());
@@ -171,9 +171,9 @@ TEST(BoatDataStoreTest, RecordingStopsGrowingAtItsLimit)
     BoatDataStore store;
     store.startRecording();
     for (qsizetype i = 0; i <= BoatDataStore::kRecordingLimit; ++i)
-        store.appendRaw(u"$IIHDT,274.07,T*14"_s, true, at(i));
+        store.appendRaw(u"$IIHDT,274.07,T*14"_s, true, instantAt(i));
     EXPECT_TRUE(store.isRecording());
-    EXPECT_EQ(store.rawLog().back().receivedAt, at(BoatDataStore::kRecordingLimit)); // still logged
+    EXPECT_EQ(store.rawLog().back().receivedAt, instantAt(BoatDataStore::kRecordingLimit)); // still logged
     const QString text = store.stopRecording();
     EXPECT_EQ(text.count(u'\n') + 1, BoatDataStore::kRecordingLimit);
 }
