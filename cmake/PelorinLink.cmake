@@ -16,8 +16,8 @@
 #     PLK_UNITY_BATCH_SIZE, so helpers private to a file need names unique within the target;
 #   - the program's libraries share one precompiled header (cmake/pch.h, built by plk_pch),
 #     the tests share another (cmake/pch-test.h, built by plk_testsupport);
-#   - tests and tools compile with PLK_TOOL_FLAGS, the program's libraries and the benchmarks
-#     keep the build type's release flags;
+#   - tests and tools compile with PLK_TOOL_FLAGS; the program's libraries and the benchmarks
+#     keep release optimisation, with line tables only; QML generated code has no debug info;
 #   - links use mold or lld when installed.
 set(PLK_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
     -Wunused -Woverloaded-virtual -Wimplicit-fallthrough)
