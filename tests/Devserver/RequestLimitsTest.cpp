@@ -30,7 +30,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 /** A bare loopback connection, for requests no HTTP client sends: partial heads, announced giants. */
 class RawConnection
@@ -60,11 +60,11 @@ public:
     std::string receive(std::chrono::milliseconds timeout)
     {
         std::string received;
-        const auto end = Clock::now() + timeout;
+        const auto end = SteadyClock::now() + timeout;
         char buffer[4096];
-        while (Clock::now() < end) {
+        while (SteadyClock::now() < end) {
             pollfd entry{m_fd, POLLIN, 0};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now());
             if (poll(&entry, 1, int(std::max<std::int64_t>(1, left.count()))) <= 0)
                 break;
             const ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);

@@ -52,19 +52,19 @@ ExclusionZone zone(const QString &id, qint64 updatedAt, const QString &listId = 
 }
 
 /** A revisioned document as the server holds it. */
-struct ServerCopy
+struct StoredServerCopy
 {
     JSONValue json;
     qint64 revision = 0;
 
-    static ServerCopy decode(const JSONDecode::Object &o) { return {o.required<JSONValue>("json"), o.required<qint64>("revision")}; }
+    static StoredServerCopy decode(const JSONDecode::Object &o) { return {o.required<JSONValue>("json"), o.required<qint64>("revision")}; }
 };
 
-struct ServerReply
+struct StoredServerReply
 {
-    std::optional<ServerCopy> document;
+    std::optional<StoredServerCopy> document;
 
-    static ServerReply decode(const JSONDecode::Object &o) { return {o.optional<ServerCopy>("document")}; }
+    static StoredServerReply decode(const JSONDecode::Object &o) { return {o.optional<StoredServerCopy>("document")}; }
 };
 
 /** The folder of the running test: tests of one process never share a cache. */
@@ -101,14 +101,14 @@ protected:
     }
 
     /** The server's document of `kind`; none when it holds none. */
-    std::optional<ServerCopy> serverCopy(const QString &kind)
+    std::optional<StoredServerCopy> serverCopy(const QString &kind)
     {
-        return TestAsync::await(account.client().get<ServerReply>(u"account/sync/"_qs + kind, {})).document;
+        return TestAsync::await(account.client().get<StoredServerReply>(u"account/sync/"_qs + kind, {})).document;
     }
     template<typename Document>
     Document serverDocument(const QString &kind)
     {
-        const std::optional<ServerCopy> copy = serverCopy(kind);
+        const std::optional<StoredServerCopy> copy = serverCopy(kind);
         if (!copy)
             throw std::runtime_error("the server holds no document");
         return JSONDecode::decode<Document>(copy->json.data());
@@ -213,7 +213,7 @@ TEST_F(NavDataStoreTest, ALateResultAfterSignOutNeverReachesTheAnonymousData)
 {
     std::unique_ptr<NavDataStore> device = otherDevice();
     TestAsync::await(device->sync());
-    device->updateLibrary([](WaypointLibrary &l) { l.waypoints.push_back(waypoint(QStringLiteral("server"))); });
+    device->updateLibrary([](WaypointLibrary &l) { l.waypoints.push_back(storedWaypoint(QStringLiteral("server"))); });
     TestAsync::await(device->sync());
 
     TestAsync::await(store->sync());
@@ -287,7 +287,7 @@ class RemoteEditTest : public NavDataStoreTest, public ::testing::WithParamInter
 void seedShared(NavDataStore &s)
 {
     s.updateLibrary([](WaypointLibrary &l) {
-        l.waypoints = {waypoint(QStringLiteral("w1")), waypoint(QStringLiteral("w2"))};
+        l.waypoints = {storedWaypoint(QStringLiteral("w1")), storedWaypoint(QStringLiteral("w2"))};
         l.lists.push_back({QStringLiteral("l1"), u"Bretagne"_qs, true});
         l.zoneLists = std::vector<ZoneList>{WaypointLibrary::defaultZoneList(), {QStringLiteral("zl1"), u"Pêche"_qs, true}};
         l.zones = std::vector<ExclusionZone>{zone(QStringLiteral("z1"), 1000, QStringLiteral("zl1"))};
@@ -448,7 +448,7 @@ TEST_P(ClockAheadTest, ADeletionWinsOverAChangeStampedByAClockRunningAhead)
     TestAsync::await(store->sync());
     ASSERT_TRUE(GetParam().present(*store));
 
-    device->updateLibrary([](WaypointLibrary &l) { l.waypoints.push_back(waypoint(QStringLiteral("unsent"))); });
+    device->updateLibrary([](WaypointLibrary &l) { l.waypoints.push_back(storedWaypoint(QStringLiteral("unsent"))); });
     device->sendRoute(navRoute(QStringLiteral("unsent")));
     GetParam().remove(*store); // deleted here, by the right time, while the other device still holds it
     TestAsync::await(store->sync());
@@ -491,7 +491,7 @@ TEST_F(NavDataStoreTest, AnEditWithANumberThatIsNotFiniteIsRefusedAndNothingReac
     store->sendRoute(navRoute(QStringLiteral("r1")));
     TestAsync::await(store->sync());
 
-    SavedWaypoint bad = waypoint(QStringLiteral("nan"));
+    SavedWaypoint bad = storedWaypoint(QStringLiteral("nan"));
     bad.lat = std::nan("");
     EXPECT_FALSE(store->updateLibrary([&](WaypointLibrary &l) { l.waypoints.push_back(bad); }));
     EXPECT_EQ(store->saveError(), NavDataStore::kInvalidNumberText);
@@ -601,7 +601,7 @@ TEST_F(NavDataStoreTest, AnActivationSyncRunsAfterAQuarterSecondForBothKinds)
     TestAsync::await(store->sync());
     std::unique_ptr<NavDataStore> device = otherDevice();
     TestAsync::await(device->sync());
-    device->updateLibrary([](WaypointLibrary &l) { l.waypoints.push_back(waypoint(QStringLiteral("w1"))); });
+    device->updateLibrary([](WaypointLibrary &l) { l.waypoints.push_back(storedWaypoint(QStringLiteral("w1"))); });
     device->sendRoute(navRoute(QStringLiteral("r1")));
     TestAsync::await(device->sync());
 
@@ -627,7 +627,7 @@ TEST_F(NavDataStoreTest, ASyncThatJoinsARunningRunGetsASecondPass)
     time.advance(1500ms);
     awaitHeldRequests(1); // the run has synced the waypoints and waits on the routes
 
-    device->updateLibrary([](WaypointLibrary &l) { l.waypoints.push_back(waypoint(QStringLiteral("later"))); });
+    device->updateLibrary([](WaypointLibrary &l) { l.waypoints.push_back(storedWaypoint(QStringLiteral("later"))); });
     TestAsync::await(device->sync());
     QCoro::Task<> joined = store->sync();
     advanceServer(100);
@@ -679,7 +679,7 @@ TEST_F(NavDataStoreTest, AKillAtAnyMomentLeavesEveryEditOnTheServerOrPendingInTh
         ASSERT_TRUE(driver.waitForFinished(10'000));
 
         // Another device changes the library meanwhile: a clean copy would now take the server's.
-        device->updateLibrary([&](WaypointLibrary &l) { l.waypoints.push_back(waypoint(u"s"_qs + QString::number(kill))); });
+        device->updateLibrary([&](WaypointLibrary &l) { l.waypoints.push_back(storedWaypoint(u"s"_qs + QString::number(kill))); });
         TestAsync::await(device->sync());
     }
     std::unique_ptr<NavDataStore> restarted = account.makeStore(testFolder() + u"-killed"_qs);

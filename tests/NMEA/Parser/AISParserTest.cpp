@@ -327,10 +327,10 @@ TEST_P(AISOutOfRangePositionTest, KeepsNeitherCoordinate)
     const NMEAInstant later{kNow.epochMs + 1000, kNow.monotonicMs + 1000};
     EXPECT_TRUE(parser.parse(classAReport(mmsi, GetParam().longitude, GetParam().latitude), store, later));
     const AISTargetInfo &target = store.aisTargets().at(mmsi);
-    near(target.longitude, -4.5);
-    near(target.latitude, 47.25);
+    expectNear(target.longitude, -4.5);
+    expectNear(target.latitude, 47.25);
     EXPECT_EQ(target.lastPositionAt, later);
-    near(target.sog, 6.5); // the rest of the report is still used
+    expectNear(target.sog, 6.5); // the rest of the report is still used
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, AISOutOfRangePositionTest,
