@@ -11,7 +11,7 @@
 #       Cheap build of a helper program or library that is not the product (tests' servers,
 #       command-line tools): tool flags and a unity build.
 #
-# What keeps the build cheap (docs/ARCHITECTURE.md, "The build"):
+# What keeps the build cheap (docs/ARCHITECTURE.md, "Keeping the build cheap"):
 #   - every area and test target is a unity build: its .cpp files are compiled in batches of
 #     PLK_UNITY_BATCH_SIZE, so helpers private to a file need names unique within the target;
 #   - the program's libraries share one precompiled header (cmake/pch.h, built by plk_pch),

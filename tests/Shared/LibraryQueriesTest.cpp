@@ -40,7 +40,7 @@ WaypointRoutePlan routePlan(const QString &id)
     return p;
 }
 
-std::vector<QString> idsOf(const auto &elements)
+std::vector<QString> elementIds(const auto &elements)
 {
     std::vector<QString> out;
     for (const auto &element : elements)
@@ -78,7 +78,7 @@ TEST_P(ActivatingTest, LeavesOnlyThatWaypointActive)
     const WaypointLibrary result = library.activating(GetParam().id);
     EXPECT_EQ(activeIds(result), GetParam().active);
     EXPECT_FALSE(result.routes); // an absent collection stays absent
-    EXPECT_EQ(idsOf(result.waypoints), idsOf(library.waypoints));
+    EXPECT_EQ(elementIds(result.waypoints), elementIds(library.waypoints));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ActivatingTest,
@@ -105,7 +105,7 @@ TEST(LibraryQueriesTest, RemovingListMovesItsWaypointsToDefault)
     EXPECT_EQ(library.removingList(u"default"_s), library);
 
     const WaypointLibrary removed = library.removingList(u"l"_s);
-    EXPECT_EQ(idsOf(removed.lists), std::vector<QString>{u"default"_s});
+    EXPECT_EQ(elementIds(removed.lists), std::vector<QString>{u"default"_s});
     EXPECT_EQ(removed.waypoints[0].listId, u"default"_s);
     EXPECT_FALSE(removed.waypoints[0].visible);
     EXPECT_EQ(removed.waypoints[1].listId, u"default"_s);
@@ -171,7 +171,7 @@ TEST(LibraryQueriesTest, BindingZonesSkipHiddenZonesAndHiddenLists)
     library.zoneLists = std::vector<ZoneList>{{u"default"_s, u"Mes zones"_s, true}, {u"off"_s, u"Off"_s, false}};
     library.zones = std::vector{exclusionZone(u"inHidden"_s, u"off"_s), exclusionZone(u"hidden"_s, u"default"_s, false),
                                 exclusionZone(u"orphan"_s, u"nowhere"_s), exclusionZone(u"shown"_s)};
-    EXPECT_EQ(idsOf(library.bindingZones()), (std::vector<QString>{u"orphan"_s, u"shown"_s}));
+    EXPECT_EQ(elementIds(library.bindingZones()), (std::vector<QString>{u"orphan"_s, u"shown"_s}));
     library.zones.reset();
     EXPECT_TRUE(library.bindingZones().empty());
 }
@@ -183,7 +183,7 @@ TEST(LibraryQueriesTest, VisibleWaypointsNeedAVisibleList)
                      {u"twice"_s, u"A"_s, false}, {u"twice"_s, u"B"_s, true}};
     library.waypoints = {wp(u"inHidden"_s, u"off"_s), wp(u"hidden"_s, u"default"_s, false),
                          wp(u"orphan"_s, u"nowhere"_s), wp(u"shown"_s), wp(u"shared"_s, u"twice"_s)};
-    EXPECT_EQ(idsOf(library.visibleWaypoints()), (std::vector<QString>{u"shown"_s, u"shared"_s}));
+    EXPECT_EQ(elementIds(library.visibleWaypoints()), (std::vector<QString>{u"shown"_s, u"shared"_s}));
 }
 
 struct CenterCase
