@@ -50,13 +50,15 @@ void quitOutsideNestedLoops()
 
 void reportFirstFrame(QQuickWindow *window)
 {
-    auto *connection = new QMetaObject::Connection;
-    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, connection] {
-        QObject::disconnect(*connection);
-        delete connection;
-        std::printf("window shown: %s\n", qPrintable(window->title()));
-        std::fflush(stdout);
-    });
+    // frameSwapped comes from the render thread, so calls arrive queued: a single-shot
+    // connection is cut when the first frame is emitted, before a second can be queued.
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [window] {
+            std::printf("window shown: %s\n", qPrintable(window->title()));
+            std::fflush(stdout);
+        },
+        Qt::SingleShotConnection);
 }
 
 } // namespace
