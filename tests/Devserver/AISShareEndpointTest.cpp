@@ -104,9 +104,9 @@ TEST_F(AISShareEndpointTest, KeepsOnlyAISSentencesOfTheRightVessel)
     QUrl url = server.url(QStringLiteral("/api/v1/ais-share"));
     url.setQuery(QUrlQuery{{QStringLiteral("vessel"), vesselId}});
     const QString ais = QStringLiteral("!AIVDM,1,1,,A,13u?etPv2;0n:dDPwUM1U1Cb069D,0*24");
-    const QJsonObject body{{QStringLiteral("lines"),
-                            QJsonArray{ais, QStringLiteral("$GPRMC,1,2"), QStringLiteral("!") + QString(120, u'A'),
-                                       QStringLiteral("!AIVDM\x01")}}};
+    const QString tooLong = QString(QStringLiteral("!") + QString(120, u'A'));
+    const QString control = QString(QStringLiteral("!AIVDM") + QChar(1));
+    const QJsonObject body{{QStringLiteral("lines"), QJsonArray{ais, QStringLiteral("$GPRMC,1,2"), tooLong, control}}};
     const ApiReply reply = ApiCall::send(network, "POST", url, QJsonDocument(body).toJson(),
                                          {{"X-Device-Key", deviceKey.toUtf8()}});
     ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
