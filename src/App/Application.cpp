@@ -93,6 +93,7 @@ void Application::startServices()
     NetworkMonitor::shared().start();
     BatteryMonitor::shared().start();
     AppBootstrap::run();
+    AppBootstrap::startInstrumentLink();
 }
 
 void Application::startWindowTasks()
