@@ -8,7 +8,7 @@
 //
 // Without --log it plays the project's demo feed. --tcp-port 0 (the default) picks a free
 // port; --udp-port 0 (the default) sends no UDP. It prints "tcp 127.0.0.1:<port>" and
-// "udp 127.0.0.1:<port>" when ready.
+// "udp 127.0.0.1:<port>" when ready, then "client <address>:<port>" for each TCP client.
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
@@ -112,6 +112,8 @@ int main(int argc, char *argv[])
     QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
         while (QTcpSocket *client = server.nextPendingConnection()) {
             QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+            std::printf("client %s:%u\n", qPrintable(client->peerAddress().toString()), unsigned(client->peerPort()));
+            std::fflush(stdout);
             clients.emplace_back(client);
         }
     });
