@@ -30,7 +30,7 @@ public:
     /** Datagrams read per wake-up at most, so a flood never holds the event loop. */
     static constexpr int kDatagramsPerWake = 256;
     /** The socket's receive buffer asked for (the system may grant less). */
-    static constexpr int kReceiveBufferBytes = 1024 * 1024;
+    static constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 
     explicit NMEAUDPListener(QObject *parent = nullptr);
     ~NMEAUDPListener() override;
