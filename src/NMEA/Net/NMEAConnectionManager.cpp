@@ -9,7 +9,6 @@
 #include "NMEA/Net/NMEAUDPListener.h"
 #include "NMEA/Store/BoatDataStore.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtCore/QSettings>
 
@@ -36,10 +35,10 @@ NMEAConnectionManager::~NMEAConnectionManager()
 
 NMEAConnectionManager &NMEAConnectionManager::shared()
 {
-    static QSettings *settings = new QSettings(QCoreApplication::instance());
+    // Never released, like the clock and the stores it uses: its sockets and loops end with the process.
+    static QSettings *settings = new QSettings();
     static NMEAConnectionManager *instance = new NMEAConnectionManager(
-        {BoatDataStore::shared(), Clock::shared(), NetworkMonitor::shared(), APIClient::shared(), *settings},
-        QCoreApplication::instance());
+        {BoatDataStore::shared(), Clock::shared(), NetworkMonitor::shared(), APIClient::shared(), *settings});
     return *instance;
 }
 
