@@ -7,6 +7,10 @@
 
 #include <QtCore/QRandomGenerator>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace NMEANetTesting;
 using Kind = NMEAConnectionState::Kind;
 
@@ -261,4 +265,37 @@ TEST_F(NMEATCPInputTest, ARefusedConnectionIsReportedOnce)
     EXPECT_EQ(ready, std::vector<bool>{false});
     time.advance(NMEATCPClient::kConnectTimeout);
     EXPECT_EQ(ready, std::vector<bool>{false}); // reported once only
+}
+
+TEST_F(NMEATCPInputTest, AConnectionThatNeverCompletesEndsAfterEightSeconds)
+{
+    // A loopback listener that accepts nobody, its queue filled: the next connection hangs.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+    const quint16 port = ntohs(address.sin_port);
+    std::vector<std::unique_ptr<QTcpSocket>> fillers;
+    for (int i = 0; i < 3; ++i) {
+        fillers.push_back(std::make_unique<QTcpSocket>());
+        fillers.back()->connectToHost(QHostAddress::LocalHost, port);
+    }
+    TestAsync::spinUntil([&] { return fillers.front()->state() == QAbstractSocket::ConnectedState; });
+
+    NMEATCPClient client(time.clock());
+    std::vector<bool> ready;
+    client.onReady = [&](bool ok) { ready.push_back(ok); };
+    client.connectTo(QStringLiteral("127.0.0.1"), port);
+    TestAsync::spin();
+    EXPECT_TRUE(ready.empty()) << "the connection should still be waiting";
+    time.advance(NMEATCPClient::kConnectTimeout - 1ms);
+    EXPECT_TRUE(ready.empty());
+    time.advance(1ms);
+    EXPECT_EQ(ready, std::vector<bool>{false});
+    ::close(listener);
 }
