@@ -147,6 +147,16 @@ const Migration kMigrations[] = {
         ALTER TABLE sessions ADD COLUMN last_used_ms INTEGER NOT NULL DEFAULT 0;
         UPDATE sessions SET last_used_ms = created_ms;
     )sql"},
+    {8, "ais_share_lines", R"sql(
+        -- The AIS sentences a vessel relayed, newest kept (the endpoint trims each vessel's share).
+        CREATE TABLE ais_share_lines (
+            id          INTEGER PRIMARY KEY AUTOINCREMENT,
+            vessel_id   TEXT NOT NULL REFERENCES vessels(id) ON DELETE CASCADE,
+            line        TEXT NOT NULL,
+            received_ms INTEGER NOT NULL
+        );
+        CREATE INDEX ais_share_lines_by_vessel ON ais_share_lines(vessel_id, id);
+    )sql"},
 };
 
 } // namespace

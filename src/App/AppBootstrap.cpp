@@ -2,6 +2,9 @@
 
 #include "Account/AuthStore.h"
 #include "App/AppSession.h"
+#include "NMEA/GPS/GPSSourceStore.h"
+#include "NMEA/GPS/NMEASourcePreferences.h"
+#include "NMEA/Net/NMEAConnectionManager.h"
 #include "Shared/NavDataStore.h"
 
 void AppBootstrap::run()
@@ -13,4 +16,19 @@ void AppBootstrap::run()
                               const auto &user = AuthStore::shared().user();
                               return user ? std::optional(user->id) : std::nullopt;
                           });
+}
+
+void AppBootstrap::startInstrumentLink()
+{
+    NMEAConnectionManager &link = NMEAConnectionManager::shared();
+    link.setRelayKeyProvider([]() -> std::optional<NMEAConnectionManager::RelayKey> {
+        const AuthStore &auth = AuthStore::shared();
+        if (!auth.selectedVessel() || !auth.deviceKey())
+            return std::nullopt;
+        return NMEAConnectionManager::RelayKey{auth.selectedVessel()->id, *auth.deviceKey()};
+    });
+    if (GPSSourceStore::shared().source() != GPSSourceStore::Source::Nmea)
+        return;
+    if (const auto saved = NMEASourcePreferences::saved())
+        link.connectTo(NMEASourceCandidate::fromSaved(*saved));
 }

@@ -6,4 +6,10 @@ namespace AppBootstrap {
 /** Installs the navigation-data hooks with the session and the account store; once per process. */
 void run();
 
+/**
+ * Lets the AIS relay upload as the selected vessel, and connects the instrument link to the
+ * saved source when the boat's feed is the chosen position source.
+ */
+void startInstrumentLink();
+
 } // namespace AppBootstrap

@@ -95,6 +95,7 @@ void Application::startServices()
     NetworkMonitor::shared().start();
     BatteryMonitor::shared().start();
     AppBootstrap::run();
+    AppBootstrap::startInstrumentLink();
 }
 
 void Application::startWindowTasks()

@@ -7,6 +7,7 @@
 #include "Core/Async.h"
 #include "Core/Clock.h"
 #include "Design/ThemeStore.h"
+#include "NMEA/Net/NMEAConnectionManager.h"
 #include "Shared/PreferencesStore.h"
 #include "Shared/TelemetryStore.h"
 #include <QtQml/QQmlEngine>
@@ -33,13 +34,17 @@ ShellController::ShellController(Services services, QObject *parent)
     connect(&services.telemetry, &TelemetryStore::boatChanged, this, &ShellController::sourceDotToneChanged);
     connect(&services.theme, &ThemeStore::preferenceChanged, this, &ShellController::themeChanged);
     connect(&services.preferences, &PreferencesStore::settingsChanged, this, &ShellController::onSettingsChanged);
+    if (services.link) {
+        connect(services.link, &NMEAConnectionManager::stateChanged, this, &ShellController::linkChanged);
+        connect(services.link, &NMEAConnectionManager::currentChanged, this, &ShellController::linkChanged);
+    }
 }
 
 ShellController &ShellController::shared()
 {
     static ShellController *instance = new ShellController(
         {AppRouter::shared(), PreferencesStore::shared(), ThemeStore::shared(), AppSession::shared(),
-         TelemetryStore::shared(), Clock::shared()});
+         TelemetryStore::shared(), Clock::shared(), &NMEAConnectionManager::shared()});
     return *instance;
 }
 
@@ -110,6 +115,23 @@ int ShellController::sourceDotTone() const
     if (const auto &date = m_services.telemetry.boat().date)
         age = double(date->msecsTo(m_services.clock.now())) / 1000.0;
     const auto tone = ShellRules::freshnessTone(age);
+    return tone ? int(*tone) : -1;
+}
+
+QString ShellController::linkStateLabel() const
+{
+    if (!m_services.link)
+        return {};
+    const QString state = m_services.link->stateLabel();
+    const QString source = m_services.link->currentLabel();
+    return source.isEmpty() ? state : state + QStringLiteral(" · ") + source;
+}
+
+int ShellController::linkDotTone() const
+{
+    if (!m_services.link)
+        return -1;
+    const auto tone = ShellRules::linkTone(m_services.link->state().kind());
     return tone ? int(*tone) : -1;
 }
 

@@ -11,6 +11,7 @@
 class AppRouter;
 class AppSession;
 class Clock;
+class NMEAConnectionManager;
 class PreferencesStore;
 class TelemetryStore;
 class ThemeStore;
@@ -18,7 +19,7 @@ class ThemeStore;
 /**
  * The signed-in shell's state for the views (QML singleton `Shell`): the module on screen,
  * the modules of the bar, the "Affichage" menu and the utility buttons, the theme button,
- * the position source menu over the telemetry store, and the session start. When the bar's modules change and the module
+ * the position source menu over the telemetry store, the instrument link's state, and the session start. When the bar's modules change and the module
  * on screen left them, the shell goes back to navigation. Main thread.
  */
 class ShellController : public QObject
@@ -37,6 +38,8 @@ class ShellController : public QObject
     Q_PROPERTY(QString positionSource READ positionSource NOTIFY positionSourceChanged)
     Q_PROPERTY(QString positionSourceLabel READ positionSourceLabel NOTIFY positionSourceChanged)
     Q_PROPERTY(int sourceDotTone READ sourceDotTone NOTIFY sourceDotToneChanged)
+    Q_PROPERTY(QString linkStateLabel READ linkStateLabel NOTIFY linkChanged)
+    Q_PROPERTY(int linkDotTone READ linkDotTone NOTIFY linkChanged)
 
 public:
     struct Services
@@ -47,6 +50,8 @@ public:
         AppSession &session;
         TelemetryStore &telemetry;
         Clock &clock;
+        /** The instrument link shown on the instruments button; none shows no link. */
+        NMEAConnectionManager *link = nullptr;
     };
 
     explicit ShellController(Services services, QObject *parent = nullptr);
@@ -76,6 +81,10 @@ public:
      * changes; no timer ages it in between.
      */
     [[nodiscard]] int sourceDotTone() const;
+    /** "Connecté", "Reconnexion…" …, followed by the source's address when there is one; empty without a link. */
+    [[nodiscard]] QString linkStateLabel() const;
+    /** The tone (PLTone) of the instruments button's dot from the link state, or -1 for no dot. */
+    [[nodiscard]] int linkDotTone() const;
 
     /** Puts `id` on screen; an unknown id or the module already there changes nothing. */
     Q_INVOKABLE void selectModule(const QString &id);
@@ -91,6 +100,7 @@ Q_SIGNALS:
     void themeChanged();
     void positionSourceChanged();
     void sourceDotToneChanged();
+    void linkChanged();
 
 private:
     void onSettingsChanged();

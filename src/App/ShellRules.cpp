@@ -110,3 +110,17 @@ std::optional<PLTone::Tone> ShellRules::freshnessTone(std::optional<double> ageS
         return PLTone::Tone::Warn;
     return PLTone::Tone::Danger;
 }
+
+std::optional<PLTone::Tone> ShellRules::linkTone(NMEAConnectionState::Kind state)
+{
+    using Kind = NMEAConnectionState::Kind;
+    switch (state) {
+    case Kind::Connected: return PLTone::Tone::Ok;
+    case Kind::Connecting:
+    case Kind::Scanning:
+    case Kind::Reconnecting: return PLTone::Tone::Warn;
+    case Kind::Error: return PLTone::Tone::Danger;
+    case Kind::Disconnected: return std::nullopt;
+    }
+    return std::nullopt;
+}

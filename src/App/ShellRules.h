@@ -2,6 +2,7 @@
 
 #include "Design/PLTone.h"
 #include "Design/ThemeStore.h"
+#include "NMEA/Model/NMEAConnectionState.h"
 #include "Shared/AppModule.h"
 #include "Shared/PreferencesStore.h"
 
@@ -45,5 +46,8 @@ struct PositionSource
 [[nodiscard]] QString sourceLabel(const QString &id);
 /** The freshness tone of the boat's position: ok under 60 s, warn under 600 s, else danger; none without data. */
 [[nodiscard]] std::optional<PLTone::Tone> freshnessTone(std::optional<double> ageSeconds);
+
+/** The instrument link's dot: ok when connected, warn while connecting, searching or reconnecting, danger on error, none when disconnected. */
+[[nodiscard]] std::optional<PLTone::Tone> linkTone(NMEAConnectionState::Kind state);
 
 } // namespace ShellRules

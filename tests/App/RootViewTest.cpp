@@ -9,11 +9,15 @@
 #include "Core/AppConfig.h"
 #include "Design/ThemeStore.h"
 #include "Engine/MapEngine.h"
+#include "NMEA/Net/NMEAConnectionManager.h"
+#include "NMEA/Store/BoatDataStore.h"
 
 #include "Support/DevServer.h"
 #include "Support/TestAsync.h"
 
 #include <QtCore/QDir>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
@@ -316,3 +320,35 @@ TEST_P(ScreenshotTest, WritesTheMainScreens)
 
 INSTANTIATE_TEST_SUITE_P(Themes, ScreenshotTest, ::testing::Values(Preference::Light, Preference::NightRed),
                          [](const auto &info) { return ThemeStore::rawValue(info.param).toStdString(); });
+
+TEST_F(RootViewTest, TheInstrumentsButtonShowsTheLinkConnected)
+{
+    restoreSignedOut();
+    type(u"emailField"_s, server.demoEmail());
+    type(u"passwordField"_s, server.demoPassword());
+    click(item(u"signInButton"_s));
+    ASSERT_NE(item(u"appShell"_s), nullptr);
+    QQuickItem *instruments = item(u"utility_instruments"_s);
+    ASSERT_NE(instruments, nullptr);
+    EXPECT_EQ(instruments->property("tooltip").toString(), u"Instruments · Déconnecté"_s);
+
+    TestAsync::VirtualTime time;
+    QTcpServer gateway;
+    ASSERT_TRUE(gateway.listen(QHostAddress::LocalHost, 0));
+    NMEASourceCandidate source;
+    source.host = u"127.0.0.1"_s;
+    source.port = gateway.serverPort();
+    NMEAConnectionManager &link = NMEAConnectionManager::shared();
+    link.connectTo(source);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return gateway.hasPendingConnections(); }));
+    gateway.nextPendingConnection()->write("$GPRMC,090000.00,A,4717.6992,N,00232.4024,W,6.4,245.0,150624,1.2,W,A*3A\r\n");
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return BoatDataStore::shared().totalMessages() >= 1; }));
+    time.advance(std::chrono::seconds(1));
+    TestAsync::spin();
+    EXPECT_EQ(instruments->property("tooltip").toString(), u"Instruments · Connecté · TCP 127.0.0.1:%1"_s.arg(source.port));
+    QQuickItem *dot = item(u"linkDot"_s);
+    ASSERT_NE(dot, nullptr);
+    EXPECT_TRUE(dot->isVisible());
+    saveScreenshot(u"shell-link-connected"_s);
+    link.disconnect();
+}

@@ -7,6 +7,9 @@
 #include "Core/APIClient.h"
 #include "Design/PLTone.h"
 #include "Design/ThemeStore.h"
+#include "Core/NetworkMonitor.h"
+#include "NMEA/Net/NMEAConnectionManager.h"
+#include "NMEA/Store/BoatDataStore.h"
 #include "Shared/PreferencesStore.h"
 #include "Shared/TelemetryStore.h"
 
@@ -14,6 +17,8 @@
 
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
 #include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -144,3 +149,33 @@ INSTANTIATE_TEST_SUITE_P(
                       FreshnessCase{"Age599", 599, int(PLTone::Tone::Warn)},
                       FreshnessCase{"Age600", 600, int(PLTone::Tone::Danger)}),
     [](const auto &info) { return info.param.name; });
+
+TEST_F(ShellControllerTest, InstrumentsButtonFollowsTheLink)
+{
+    BoatDataStore store;
+    NetworkMonitor network;
+    QSettings settings(dir.filePath(u"link.ini"_s), QSettings::IniFormat);
+    NMEAConnectionManager link{{store, time.clock(), network, APIClient::shared(), settings}};
+    ShellController linked{{router, preferences, theme, AppSession::shared(), telemetry, time.clock(), &link}};
+    EXPECT_EQ(linked.linkStateLabel(), u"Déconnecté"_s);
+    EXPECT_EQ(linked.linkDotTone(), -1);
+
+    QTcpServer gateway;
+    ASSERT_TRUE(gateway.listen(QHostAddress::LocalHost, 0));
+    QSignalSpy changed(&linked, &ShellController::linkChanged);
+    NMEASourceCandidate source;
+    source.host = u"127.0.0.1"_s;
+    source.port = gateway.serverPort();
+    link.connectTo(source);
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(linked.linkStateLabel(), u"Connexion… · TCP 127.0.0.1:%1"_s.arg(source.port));
+    EXPECT_EQ(linked.linkDotTone(), int(PLTone::Tone::Warn));
+
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return gateway.hasPendingConnections(); }));
+    gateway.nextPendingConnection()->write("$IIMTW,17.2,C*17\r\n");
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return store.totalMessages() == 1; }));
+    time.advance(std::chrono::seconds(1));
+    EXPECT_EQ(linked.linkStateLabel(), u"Connecté · TCP 127.0.0.1:%1"_s.arg(source.port));
+    EXPECT_EQ(linked.linkDotTone(), int(PLTone::Tone::Ok));
+    EXPECT_EQ(shell.linkStateLabel(), u""_s) << "a shell without a link shows none";
+}

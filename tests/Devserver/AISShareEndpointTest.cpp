@@ -3,6 +3,7 @@
 #include "Support/DevServer.h"
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QNetworkAccessManager>
 
@@ -95,3 +96,24 @@ INSTANTIATE_TEST_SUITE_P(
         AISShareCase{"NoLines", Vessel::Known, Key::Right, R"({"sentences":[]})", 400, {},
                      QStringLiteral("Champ « lines » manquant ou invalide.")}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(AISShareEndpointTest, KeepsOnlyAISSentencesOfTheRightVessel)
+{
+    const auto [vesselId, deviceKey] = createVessel(QStringLiteral("bord@example.test"));
+    const auto [otherId, otherKey] = createVessel(QStringLiteral("voisin@example.test"));
+    QUrl url = server.url(QStringLiteral("/api/v1/ais-share"));
+    url.setQuery(QUrlQuery{{QStringLiteral("vessel"), vesselId}});
+    const QString ais = QStringLiteral("!AIVDM,1,1,,A,13u?etPv2;0n:dDPwUM1U1Cb069D,0*24");
+    const QString tooLong = QString(QStringLiteral("!") + QString(120, u'A'));
+    const QString control = QString(QStringLiteral("!AIVDM") + QChar(1));
+    const QJsonObject body{{QStringLiteral("lines"), QJsonArray{ais, QStringLiteral("$GPRMC,1,2"), tooLong, control}}};
+    const ApiReply reply = ApiCall::send(network, "POST", url, QJsonDocument(body).toJson(),
+                                         {{"X-Device-Key", deviceKey.toUtf8()}});
+    ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
+    EXPECT_EQ(reply.json(), (QJsonObject{{QStringLiteral("accepted"), 1}}));
+
+    const QJsonObject kept = server.callTestHook(QStringLiteral("ais-share"), {{QStringLiteral("vessel"), vesselId}});
+    EXPECT_EQ(kept, (QJsonObject{{QStringLiteral("batches"), 1}, {QStringLiteral("lines"), QJsonArray{ais}}}));
+    const QJsonObject none = server.callTestHook(QStringLiteral("ais-share"), {{QStringLiteral("vessel"), otherId}});
+    EXPECT_EQ(none, (QJsonObject{{QStringLiteral("batches"), 0}, {QStringLiteral("lines"), QJsonArray{}}}));
+}
