@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
+#include <locale>
 #include <numbers>
 #include <random>
 #include <sstream>
@@ -99,6 +101,14 @@ private:
     std::mt19937_64 m_random;
 };
 
+std::string oracleNumber(double value)
+{
+    std::ostringstream os;
+    os.imbue(std::locale::classic());
+    os << std::scientific << std::setprecision(2) << value;
+    return os.str();
+}
+
 std::string oracleDescribe(NavPoint a, NavPoint b)
 {
     std::ostringstream os;
@@ -151,9 +161,9 @@ TEST(NavMathOracleTest, RangeAndBearingAgreeWithGeographicLib)
     }
     RecordProperty("cases", kOracleCases);
     RecordProperty("bearingsCompared", bearingsCompared);
-    RecordProperty("worstDistanceErrorNm", std::to_string(worstDistance));
-    RecordProperty("worstBearingErrorDeg", std::to_string(worstBearing));
-    RecordProperty("worstSidewaysErrorNm", std::to_string(worstSideways));
+    RecordProperty("worstDistanceErrorNm", oracleNumber(worstDistance));
+    RecordProperty("worstBearingErrorDeg", oracleNumber(worstBearing));
+    RecordProperty("worstSidewaysErrorNm", oracleNumber(worstSideways));
 }
 
 TEST(NavMathOracleTest, DestinationAgreesWithGeographicLib)
@@ -191,9 +201,9 @@ TEST(NavMathOracleTest, DestinationAgreesWithGeographicLib)
         ASSERT_LE(std::abs(ours->lon - start.lon), 180 + 1e-9) << where; // not wrapped: within a half turn
     }
     RecordProperty("cases", kOracleCases);
-    RecordProperty("worstLatitudeErrorDeg", std::to_string(worstLat));
-    RecordProperty("worstLongitudeErrorDeg", std::to_string(worstLon));
-    RecordProperty("worstGapNm", std::to_string(worstGap));
+    RecordProperty("worstLatitudeErrorDeg", oracleNumber(worstLat));
+    RecordProperty("worstLongitudeErrorDeg", oracleNumber(worstLon));
+    RecordProperty("worstGapNm", oracleNumber(worstGap));
 }
 
 TEST(NavMathOracleTest, DestinationReturnsAlongTheRange)
