@@ -86,37 +86,54 @@ double NavMath::angleDifference(double from, double to)
     return normalized(to - from + 540) - 180;
 }
 
-std::optional<NavMath::RangeBearing> NavMath::rangeAndBearing(NavPoint from, NavPoint to)
+namespace {
+
+/** The direction to the target (east and north components) and the central angle, in radians. */
+struct NavGreatCircle
 {
-    if (!from.isUsable() || !to.isUsable())
-        return std::nullopt;
+    double east;
+    double north;
+    double central;
+};
+
+NavGreatCircle navGreatCircle(NavPoint from, NavPoint to)
+{
     const double phi1 = from.lat * kNavRadiansPerDegree;
     const double phi2 = to.lat * kNavRadiansPerDegree;
     // Differences are taken in degrees first: exact for nearby values, so short legs keep
-    // their precision.
+    // their precision. Folding each longitude first (exact, and a no-op within ±360) keeps
+    // far-out meridians from overflowing the difference.
     const double dPhi = (to.lat - from.lat) * kNavRadiansPerDegree;
-    // Folding each longitude first (exact, and a no-op within ±360) keeps far-out meridians
-    // from overflowing the difference.
     const double dLambda = (std::fmod(to.lon, 360.0) - std::fmod(from.lon, 360.0)) * kNavRadiansPerDegree;
     const double sinPhi1 = std::sin(phi1), cosPhi1 = std::cos(phi1);
     const double sinPhi2 = std::sin(phi2), cosPhi2 = std::cos(phi2);
     const double sinHalfLambda = std::sin(dLambda / 2);
-    // The north and east components of the direction to the target, and its projection on
-    // the start: cos φ1 sin φ2 − sin φ1 cos φ2 cos Δλ written without the cancellation of
-    // nearby points, and the central angle from atan2 of the two, which stays exact near
-    // the antipode, where the half-angle form loses half its digits.
+    // cos φ1 sin φ2 − sin φ1 cos φ2 cos Δλ written without the cancellation of nearby points,
+    // and the central angle from atan2 of the sine and cosine, which stays exact near the
+    // antipode, where the half-angle (haversine) form loses half its digits.
     const double east = cosPhi2 * std::sin(dLambda);
     const double north = std::sin(dPhi) + 2 * sinPhi1 * cosPhi2 * sinHalfLambda * sinHalfLambda;
     const double along = sinPhi1 * sinPhi2 + cosPhi1 * cosPhi2 * std::cos(dLambda);
-    const double central = std::atan2(std::hypot(east, north), along);
-    return RangeBearing{kHaversineFactorNm * (central / 2), normalized(std::atan2(east, north) * kNavDegreesPerRadian)};
+    // Both components are at most 1 in size: no overflow for hypot to guard against.
+    return {east, north, std::atan2(std::sqrt(east * east + north * north), along)};
+}
+
+} // namespace
+
+std::optional<NavMath::RangeBearing> NavMath::rangeAndBearing(NavPoint from, NavPoint to)
+{
+    if (!from.isUsable() || !to.isUsable())
+        return std::nullopt;
+    const NavGreatCircle arc = navGreatCircle(from, to);
+    return RangeBearing{kHaversineFactorNm * (arc.central / 2),
+                        normalized(std::atan2(arc.east, arc.north) * kNavDegreesPerRadian)};
 }
 
 std::optional<double> NavMath::distanceNm(NavPoint from, NavPoint to)
 {
-    if (const auto range = rangeAndBearing(from, to))
-        return range->distanceNm;
-    return std::nullopt;
+    if (!from.isUsable() || !to.isUsable())
+        return std::nullopt;
+    return kHaversineFactorNm * (navGreatCircle(from, to).central / 2);
 }
 
 std::optional<NavPoint> NavMath::destination(NavPoint start, double bearingDeg, double distanceNm)
