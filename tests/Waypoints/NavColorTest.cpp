@@ -1,5 +1,7 @@
 #include "Waypoints/NavColor.h"
 
+#include <QtCore/QString>
+
 #include <gtest/gtest.h>
 
 #include <string>
