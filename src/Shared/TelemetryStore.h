@@ -6,11 +6,31 @@
 
 #include <optional>
 
-/** The merged state of the boat for the selected vessel. */
+/** Where a position or an instrument value of the boat state came from. */
+enum class TelemetryOrigin { NMEA, Phone, Server };
+
+/**
+ * The merged state of the boat for the selected vessel. Positions in degrees, speeds in knots,
+ * directions in degrees true; every field is absent while unknown (initialised empty, so
+ * that `BoatState{date}` names only the date).
+ */
 struct BoatState
 {
     /** When the merged state was taken; none while no data has been received. */
     std::optional<QDateTime> date;
+    std::optional<double> lat{};
+    std::optional<double> lon{};
+    std::optional<double> sog{};
+    std::optional<double> stw{};
+    std::optional<double> cog{};
+    std::optional<double> heading{};
+    std::optional<double> tws{};
+    std::optional<double> aws{};
+    std::optional<double> twd{};
+    std::optional<double> awa{};
+    std::optional<TelemetryOrigin> positionOrigin{};
+
+    [[nodiscard]] bool hasPosition() const { return lat.has_value() && lon.has_value(); }
 };
 
 /**

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Navigation/NavPoint.h"
+#include "Navigation/NavTracePoint.h"
+#include "Shared/TelemetryStore.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringView>
+
+#include <optional>
+#include <vector>
+
+/**
+ * Great-circle navigation on a sphere of radius 3440.065 NM: ranges in nautical miles, angles
+ * in degrees true, texts for the map tools and cards. Pure: no state, any thread.
+ */
+namespace NavMath {
+
+inline constexpr double kEarthRadiusNm = 3440.065;
+/** Twice the radius: the range is this factor times the central half-angle. */
+inline constexpr double kHaversineFactorNm = 6880.13;
+
+/** Distance and initial bearing from one position to another. */
+struct RangeBearing
+{
+    double distanceNm = 0;
+    /** Degrees in [0, 360); 0 between identical points. */
+    double bearing = 0;
+};
+
+/** The two laylines towards a mark for a true wind direction, degrees in [0, 360). */
+struct Laylines
+{
+    /** The wind direction plus the offset. */
+    double port = 0;
+    /** The wind direction minus the offset. */
+    double starboard = 0;
+    /** 45 when the mark lies upwind (at most 90° off the wind), 135 when it lies downwind. */
+    double offset = 0;
+};
+
+/** One arrow drawn from the boat, identified by its source: a list holds at most one of each. */
+struct Vector
+{
+    enum class Source { Ground, Compass };
+
+    Source source = Source::Ground;
+    /** French caption. */
+    QString label;
+    /** Degrees in [0, 360). */
+    double bearing = 0;
+    /** Knots; absent when no usable speed exists. */
+    std::optional<double> speed;
+    /** "SOG" or "STW": which speed `speed` holds; absent together with it. */
+    std::optional<QString> speedSource;
+    /** "#rrggbb". */
+    QString color;
+
+    /** "ground" or "compass", the identity of the vector. */
+    [[nodiscard]] QString id() const;
+
+    friend bool operator==(const Vector &, const Vector &) = default;
+};
+
+/** The raw text of a vector source ("ground", "compass"). */
+[[nodiscard]] QString sourceText(Vector::Source source);
+
+/** `degrees` folded into [0, 360) (never 360, never -0); a non-finite value stays not a number. */
+[[nodiscard]] double normalized(double degrees);
+/** The shortest signed turn from `from` to `to`, in [-180, 180). */
+[[nodiscard]] double angleDifference(double from, double to);
+
+/**
+ * Distance and initial bearing along the great circle; none when either position is not
+ * usable (NavPoint::isUsable). From a pole the bearing is taken relative to the pole's
+ * meridian; between antipodes every bearing leads there and one of them is given.
+ */
+[[nodiscard]] std::optional<RangeBearing> rangeAndBearing(NavPoint from, NavPoint to);
+/** Great-circle distance in nautical miles; none when either position is not usable. */
+[[nodiscard]] std::optional<double> distanceNm(NavPoint from, NavPoint to);
+
+/**
+ * The point reached from `start` along `bearing` (degrees) after `distanceNm`; the longitude
+ * is not wrapped (it lies within 180° of the start's). None for an unusable start or a
+ * non-finite bearing or distance.
+ */
+[[nodiscard]] std::optional<NavPoint> destination(NavPoint start, double bearing, double distanceNm);
+
+/** "005°", "000°" for 359.6; "—" for a non-finite value. */
+[[nodiscard]] QString bearing(double degrees);
+/** "0.50 NM", "12.3 NM", "151 NM"; "—" for a non-finite value. */
+[[nodiscard]] QString distance(double nauticalMiles);
+/** "12m", "2:05"; "—" when absent, non-finite or negative. */
+[[nodiscard]] QString duration(std::optional<double> minutes);
+/** The French compass point of a bearing on 16 points, or 8 for any other count; "—" when non-finite. */
+[[nodiscard]] QString compassPoint(double bearing, int points);
+
+/** The laylines from the boat towards the mark; none without a finite wind direction or usable positions. */
+[[nodiscard]] std::optional<Laylines> laylines(NavPoint from, NavPoint mark, std::optional<double> windDirection);
+
+/**
+ * The motion arrows of the boat: "ground" gives the course-over-ground arrow only, "compass"
+ * the heading arrow only, any other text both (ground first). An arrow whose direction is
+ * missing, non-finite or outside [0, 360] is left out.
+ */
+[[nodiscard]] std::vector<Vector> vectors(const BoatState &boat, QStringView preference);
+
+/**
+ * The track cut into drawable pieces wherever the time step exceeds the gap (2.5 times the
+ * median step of the first 200 steps, at least 45 s); points with a non-finite position
+ * are left out. Single-point pieces are kept.
+ */
+[[nodiscard]] std::vector<std::vector<NavPoint>> splitTrack(const std::vector<NavTracePoint> &points);
+
+} // namespace NavMath

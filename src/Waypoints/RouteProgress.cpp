@@ -1,0 +1,118 @@
+#include "Waypoints/RouteProgress.h"
+
+#include "Navigation/NavMath.h"
+#include "Waypoints/NavGeo.h"
+#include "Waypoints/RouteEta.h"
+
+#include <QtCore/QCoreApplication>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+struct ProgressFoot
+{
+    size_t leg = 0;
+    double fraction = 0;
+    NavPoint point;
+    double distanceNm = std::numeric_limits<double>::infinity();
+};
+
+/**
+ * The nearest point of the route line to the boat, leg by leg in a plane tangent at the
+ * boat (degrees, longitudes scaled by cos φ); the first of equally near legs wins.
+ * Longitude differences are taken the short way round, so a leg across 180° stays short.
+ */
+ProgressFoot progressNearestFoot(const std::vector<NavigationRouteWaypoint> &waypoints, NavPoint boat)
+{
+    const double scale = std::cos(boat.lat * std::numbers::pi / 180);
+    ProgressFoot best;
+    for (size_t k = 0; k + 1 < waypoints.size(); ++k) {
+        const NavigationRouteWaypoint &a = waypoints[k];
+        const NavigationRouteWaypoint &b = waypoints[k + 1];
+        const double legLng = NavMath::angleDifference(a.lng, b.lng);
+        const double ax = NavMath::angleDifference(boat.lon, a.lng) * scale;
+        const double ay = a.lat - boat.lat;
+        const double dx = legLng * scale;
+        const double dy = b.lat - a.lat;
+        const double length2 = dx * dx + dy * dy;
+        double fraction = 0;
+        if (length2 != 0) {
+            fraction = std::min(-(ax * dx + ay * dy) / length2, 1.0);
+            if (!(fraction >= 0))
+                fraction = 0;
+        }
+        // The end of a leg is taken as it stands, so that a boat on a route point ties
+        // exactly with the next leg's start.
+        const NavPoint foot = fraction >= 1 ? NavGeo::position(b) : NavPoint{a.lat + fraction * dy, a.lng + fraction * legLng};
+        const double nm = NavMath::distanceNm(boat, foot).value_or(best.distanceNm);
+        if (nm < best.distanceNm)
+            best = {k, fraction, foot, nm};
+    }
+    return best;
+}
+
+QString progressDuration(double minutes)
+{
+    if (minutes <= 59)
+        return QString::asprintf("%.0f min", minutes);
+    const double rest = std::fmod(minutes, 60.0);
+    const double hours = (minutes - rest) / 60;
+    return rest == 0 ? QString::asprintf("%.0f h", hours) : QString::asprintf("%.0f h %02d", hours, int(rest));
+}
+
+} // namespace
+
+std::optional<RouteProgress> RouteProgress::compute(const std::vector<NavigationRouteWaypoint> &waypoints,
+                                                    NavPoint boat, std::optional<double> sogKn, const QDateTime &now)
+{
+    const auto nowSeconds = RouteEta::seconds(now);
+    if (waypoints.empty() || !nowSeconds || !boat.isUsable() || !NavGeo::hasUsablePositions(waypoints))
+        return std::nullopt;
+    std::vector<double> etas;
+    etas.reserve(waypoints.size());
+    for (const NavigationRouteWaypoint &waypoint : waypoints) {
+        const auto eta = RouteEta::seconds(waypoint.eta);
+        if (!eta)
+            return std::nullopt;
+        etas.push_back(*eta);
+    }
+    const size_t n = waypoints.size();
+    RouteProgress progress;
+    double plannedAtBoat = etas[0];
+    if (n == 1) {
+        progress.crossTrackNm = NavMath::distanceNm(boat, NavGeo::position(waypoints[0])).value_or(0);
+        progress.remainingNm = progress.crossTrackNm;
+    } else {
+        const ProgressFoot foot = progressNearestFoot(waypoints, boat);
+        progress.crossTrackNm = foot.distanceNm;
+        double remaining = NavMath::distanceNm(foot.point, NavGeo::position(waypoints[foot.leg + 1])).value_or(0);
+        for (size_t k = foot.leg + 1; k + 1 < n; ++k)
+            remaining += NavMath::distanceNm(NavGeo::position(waypoints[k]), NavGeo::position(waypoints[k + 1]))
+                             .value_or(0);
+        progress.remainingNm = remaining;
+        plannedAtBoat = etas[foot.leg] + foot.fraction * (etas[foot.leg + 1] - etas[foot.leg]);
+        const size_t next = std::min(foot.leg + 1, n - 1);
+        progress.nextIndex = int(foot.fraction >= 1 ? std::min(next + 1, n - 1) : next);
+    }
+    progress.plannedAtBoat = RouteEta::date(plannedAtBoat);
+    progress.delayMin = (*nowSeconds - plannedAtBoat) / 60;
+    progress.plannedArrival = RouteEta::date(etas[n - 1]);
+    if (sogKn && std::isfinite(*sogKn) && *sogKn >= kArrivalSogKn)
+        progress.arrivalAtSog = RouteEta::date(*nowSeconds + progress.remainingNm / *sogKn * 3600);
+    return progress;
+}
+
+RouteProgress::Delay RouteProgress::formatDelay(double delayMin)
+{
+    if (!std::isfinite(delayMin))
+        return {QStringLiteral("—"), std::nullopt};
+    const double minutes = std::round(std::abs(delayMin));
+    if (minutes <= kOnTimeMin)
+        return {QCoreApplication::translate("RouteProgress", "dans les temps"), std::nullopt};
+    const QString text = progressDuration(minutes);
+    if (delayMin > 0)
+        return {QCoreApplication::translate("RouteProgress", "%1 de retard").arg(text), true};
+    return {QCoreApplication::translate("RouteProgress", "%1 d’avance").arg(text), false};
+}
