@@ -90,6 +90,7 @@ EngineReply storeOk()
 OfflineStore::OfflineStore(QString root, QObject *parent)
     : QObject(parent)
     , m_root(std::move(root))
+    , m_writeFile(&CacheFile::write)
 {
 }
 
@@ -155,7 +156,7 @@ void OfflineStore::write(const QString &store, const QString &key, const QByteAr
     QByteArray contents = JSONValue::object({{u"key", key}, {u"kind", kind}, {u"encoding", encoding}}).data();
     contents += '\n';
     contents += data;
-    if (!CacheFile::write(path, contents))
+    if (!m_writeFile(path, contents))
         throw APIError::transport(QString::fromUtf16(kStorageFullText));
     std::map<QString, qint64> usage = m_usage;
     usage[store] = std::max<qint64>(usage[store] - oldSize, 0) + data.size();

@@ -7,6 +7,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -37,8 +38,13 @@ public:
 
     static constexpr char16_t kStorageFullText[] = u"Espace de stockage insuffisant sur cet appareil.";
 
+    /** Replaces a file with new bytes at once (write, then rename); false when nothing changed. */
+    using FileWriter = std::function<bool(const QString &path, const QByteArray &bytes)>;
+
     /** `root` is the storage root; the program's is "Offline" under the user's data folder. */
     explicit OfflineStore(QString root, QObject *parent = nullptr);
+    /** Tests make writes fail with their own writer; the store's is CacheFile::write. */
+    void setFileWriter(FileWriter writer) { m_writeFile = std::move(writer); }
 
     /** The program's instance, created on first use. */
     [[nodiscard]] static OfflineStore &shared();
@@ -87,5 +93,6 @@ private:
     void setUsage(std::map<QString, qint64> usage);
 
     QString m_root;
+    FileWriter m_writeFile;
     std::map<QString, qint64> m_usage;
 };
