@@ -5,9 +5,13 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtNetwork/QTcpSocket>
 
+#include <sys/sendfile.h>
 #include <sys/socket.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -119,32 +123,73 @@ void EngineConnection::send(const EngineReply &reply, bool keepAlive, bool headO
     if (!headOnly) {
         if (reply.file && reply.file->length > 0) {
             m_stream = reply.file;
-            if (!m_stream->file->seek(m_stream->offset)) {
-                m_socket->abort(); // the promised bytes cannot come: never send others
-                return;
-            }
         } else {
             m_socket->write(reply.body);
         }
     }
     pump();
+    m_socket->flush(); // hand the reply to the system now rather than at the next loop pass
 }
 
 void EngineConnection::pump()
 {
-    while (m_stream && m_socket->bytesToWrite() < kHighWater) {
-        const QByteArray chunk = m_stream->file->read(std::min(kChunk, m_stream->length));
+    // flush() may report bytesWritten at once, which would come back here mid-loop.
+    if (m_pumping)
+        return;
+    m_pumping = true;
+    const auto done = qScopeGuard([this] { m_pumping = false; });
+    while (m_stream) {
+        // While nothing of ours waits in Qt's buffer the file goes straight from the page
+        // cache to the socket; once the system's buffer is full the rest queues in Qt's,
+        // whose bytesWritten tells when there is room again.
+        m_socket->flush();
+        if (m_socket->bytesToWrite() == 0) {
+            const SendResult result = sendDirect();
+            if (result == SendResult::Sent)
+                continue;
+            if (result == SendResult::Broken) {
+                m_socket->abort(); // the file shrank under us: the announced length cannot be kept
+                return;
+            }
+        }
+        if (m_socket->bytesToWrite() >= kHighWater)
+            break;
+        const QByteArray chunk = m_stream->file->seek(m_stream->offset)
+                                     ? m_stream->file->read(std::min(kChunk, m_stream->length))
+                                     : QByteArray();
         if (chunk.isEmpty()) {
-            m_socket->abort(); // the file shrank under us: the announced length cannot be kept
+            m_socket->abort();
             return;
         }
         m_socket->write(chunk);
-        m_stream->length -= chunk.size();
-        if (m_stream->length == 0)
-            m_stream.reset();
+        advanceStream(chunk.size());
     }
+    m_pumping = false;
     if (!m_stream && m_busy)
         finishReply();
+}
+
+EngineConnection::SendResult EngineConnection::sendDirect()
+{
+    off_t offset = m_stream->offset;
+    const ssize_t sent = ::sendfile(int(m_socket->socketDescriptor()), m_stream->file->handle(), &offset,
+                                    size_t(std::min(m_stream->length, kDirectChunk)));
+    if (sent > 0) {
+        armTimer(); // progress
+        advanceStream(sent);
+        return SendResult::Sent;
+    }
+    if (sent == 0)
+        return SendResult::Broken; // end of file before the announced length
+    return errno == EAGAIN || errno == EINTR ? SendResult::Full : SendResult::Unsupported;
+}
+
+void EngineConnection::advanceStream(qint64 bytes)
+{
+    m_stream->offset += bytes;
+    m_stream->length -= bytes;
+    if (m_stream->length == 0)
+        m_stream.reset();
 }
 
 void EngineConnection::written()
@@ -152,6 +197,7 @@ void EngineConnection::written()
     armTimer(); // progress: the client reads
     if (m_stream) {
         pump();
+        m_socket->flush();
     } else if (m_closing && m_socket->bytesToWrite() == 0) {
         // Our side is done; the client's unread bytes are still drained, so closing never
         // resets the connection before it read the reply.
@@ -167,6 +213,8 @@ void EngineConnection::finishReply()
         return;
     }
     armTimer();
+    if (m_inbox.isEmpty() && m_socket->bytesAvailable() == 0)
+        return; // the next request comes with readyRead
     // Later: a pipelined request must not be answered from inside this one's call chain.
     QMetaObject::invokeMethod(this, &EngineConnection::readRequests, Qt::QueuedConnection);
 }
@@ -190,10 +238,22 @@ void EngineConnection::closeGracefully()
 
 void EngineConnection::armTimer()
 {
-    disarmTimer();
-    m_timer = m_clock.schedule(EngineScheme::kIdleTimeout, this, [this] {
+    // One timer per connection, moved on lazily: progress only notes the time, so a reply
+    // streamed in a thousand chunks does not reschedule a thousand times.
+    m_progressMs = m_clock.monotonicMs();
+    if (m_timer == 0)
+        scheduleTimer(EngineScheme::kIdleTimeout);
+}
+
+void EngineConnection::scheduleTimer(Clock::Duration delay)
+{
+    m_timer = m_clock.schedule(delay, this, [this] {
         m_timer = 0;
-        m_socket->abort();
+        const Clock::Duration quiet(m_clock.monotonicMs() - m_progressMs);
+        if (quiet < EngineScheme::kIdleTimeout)
+            scheduleTimer(EngineScheme::kIdleTimeout - quiet);
+        else
+            m_socket->abort();
     });
 }
 

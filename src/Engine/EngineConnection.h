@@ -25,6 +25,8 @@ public:
     static constexpr qint64 kChunk = 64 * 1024;
     /** The file stream pauses while this much waits in the socket's write buffer. */
     static constexpr qint64 kHighWater = 4 * kChunk;
+    /** The most one direct send hands the system at a time. */
+    static constexpr qint64 kDirectChunk = 1024 * 1024;
 
     EngineConnection(EngineScheme &scheme, QTcpSocket *socket, Clock &clock);
 
@@ -32,13 +34,26 @@ private:
     void readRequests();
     void start(EngineRequest request);
     void send(const EngineReply &reply, bool keepAlive, bool headOnly);
+    enum class SendResult
+    {
+        Sent, ///< some bytes went out
+        Full, ///< the system's buffer is full for now
+        Unsupported, ///< this file cannot be sent directly: go through Qt's buffer
+        Broken, ///< the file ended early
+    };
+
     void pump();
+    /** Sends the next bytes of the stream from the file to the socket without copying them here. */
+    SendResult sendDirect();
+    void advanceStream(qint64 bytes);
     void written();
     void finishReply();
     /** Answers `status` and closes: the rest of the input is read and dropped until the client closes. */
     void refuse(int status);
     void closeGracefully();
+    /** Starts (or restarts) the idle limit from now. */
     void armTimer();
+    void scheduleTimer(Clock::Duration delay);
     void disarmTimer();
 
     EngineScheme &m_scheme;
@@ -50,6 +65,8 @@ private:
     bool m_busy = false;
     bool m_keepAlive = true;
     bool m_closing = false;
+    bool m_pumping = false;
     std::optional<EngineReply::FileSpan> m_stream;
     Clock::TimerId m_timer = 0;
+    qint64 m_progressMs = 0;
 };
