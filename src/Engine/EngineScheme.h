@@ -18,7 +18,6 @@ class Clock;
 class NetworkMonitor;
 class OfflineStore;
 class QTcpServer;
-class QTcpSocket;
 class QWebEngineUrlRequestInterceptor;
 class EngineConnection;
 
@@ -87,14 +86,13 @@ public:
     /** Forwards a request of the page to the account server and returns its answer; throws APIError. */
     QCoro::Task<EngineReply> proxy(EngineRequest request, QString path);
 
-    /** The answer to one request that passed the key and Host checks; throws APIError. */
-    QCoro::Task<EngineReply> respond(EngineRequest request);
-    /** The answer to any request: checks, then routes; every failure becomes a status. */
-    QCoro::Task<EngineReply> answer(EngineRequest request);
-
 private:
     friend class EngineConnection;
 
+    /** The answer to any request: checks, then routes; every failure becomes a status. */
+    QCoro::Task<EngineReply> answer(EngineRequest request);
+    /** The route table, for a request that passed the checks; throws APIError. */
+    QCoro::Task<EngineReply> respond(EngineRequest request);
     void accept();
     [[nodiscard]] bool isAuthorized(const EngineRequest &request) const;
     [[nodiscard]] EngineReply bundleFile(const QString &rest) const;
