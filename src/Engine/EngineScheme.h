@@ -28,7 +28,8 @@ class EngineConnection;
  * Routes, in order: "/engine/" files of the map page's folder, looked up by the last path
  * component alone (the folder is flat); "/__store/" the blob store; "/__native/online";
  * "/charts/" the chart routes (404 until a handler is installed); any other path is
- * forwarded to the account server. Main thread only.
+ * forwarded to the account server. A path with a ".." segment or an encoded "/" ("%2F")
+ * gets 400, so a store key travels with its "/" as it is. Main thread only.
  */
 class EngineScheme : public QObject
 {
