@@ -188,6 +188,48 @@ TEST_F(APIClientTest, ALateUnauthorizedForAReplacedSessionLeavesTheNewOne)
     EXPECT_EQ(Keychain::get(QString::fromUtf16(APIClient::kSessionKey)), QStringLiteral("pelorin_session=new"));
 }
 
+TEST_F(APIClientTest, RelayHandsBackEveryStatusAndEndsOnlyTheSessionItCarried)
+{
+    TestAsync::VirtualTime time;
+    client.storeCookie(QStringLiteral("pelorin_session=old"));
+    int expired = 0;
+    client.setOnSessionExpired([&] { ++expired; });
+    const auto relayed = [this](bool withCookie) {
+        APIClient::Request request;
+        request.method = "GET";
+        request.request.setUrl(server.url(QStringLiteral("/any")));
+        if (const auto cookie = client.cookie(); cookie && withCookie)
+            request.request.setRawHeader("Cookie", cookie->toUtf8());
+        return client.relay(std::move(request));
+    };
+
+    server.enqueue(ScriptedReply::json(404, R"({"error":"x"})"));
+    EXPECT_EQ(TestAsync::await(relayed(true)).status, 404); // a status is an answer, not a failure
+    server.enqueue(ScriptedReply::json(401, "{}"));
+    EXPECT_EQ(TestAsync::await(relayed(false)).status, 401); // no session went along: none ends
+    EXPECT_EQ(expired, 0);
+
+    ScriptedReply late = ScriptedReply::json(401, "{}");
+    late.delay = 5s;
+    server.enqueue(late);
+    auto lateReply = std::make_shared<std::optional<int>>();
+    Async::spawn([](QCoro::Task<APIClient::Reply> task, std::shared_ptr<std::optional<int>> out) -> QCoro::Task<> {
+        *out = (co_await std::move(task)).status;
+    }(relayed(true), lateReply));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return server.requests().size() == 3; }));
+    client.storeCookie(QStringLiteral("pelorin_session=new")); // signed in again meanwhile
+    time.advance(5s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return lateReply->has_value(); }));
+    EXPECT_EQ(**lateReply, 401);
+    EXPECT_EQ(expired, 0);
+    EXPECT_EQ(client.cookie(), QStringLiteral("pelorin_session=new"));
+
+    server.enqueue(ScriptedReply::json(401, "{}"));
+    EXPECT_EQ(TestAsync::await(relayed(true)).status, 401);
+    EXPECT_EQ(expired, 1);
+    EXPECT_FALSE(client.isAuthenticated());
+}
+
 TEST_F(APIClientTest, UnauthorizedSignInLeavesTheSession)
 {
     client.storeCookie(QStringLiteral("pelorin_session=old"));
