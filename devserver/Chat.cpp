@@ -225,7 +225,8 @@ void Chat::requireRegattaMember(Database &db, const std::string &userId, const s
         throw HttpError::forbidden();
 }
 
-void Chat::seedDemo(Database &db, const std::string &vesselId, const std::string &senderName)
+void Chat::seedDemo(Database &db, const std::string &vesselId, const std::string &ownerId,
+                    const std::string &senderName)
 {
     const std::int64_t now = Database::nowMs();
     (void)addTrackPost(db, {vesselId, "Départ de La Trinité", "Grand soleil, 12 nœuds de nordet.", std::nullopt,
@@ -234,6 +235,6 @@ void Chat::seedDemo(Database &db, const std::string &vesselId, const std::string
                             std::nullopt, 47.3928, -2.9583, now - 3 * 3600 * 1000, true});
     (void)addMessage(db, {vesselId, std::nullopt, std::nullopt, "Capitainerie", std::nullopt,
                           "Bon vent ! Pensez à signaler votre arrivée.", std::nullopt});
-    (void)addMessage(db, {vesselId, std::nullopt, std::nullopt, senderName, std::string("onboard"),
+    (void)addMessage(db, {vesselId, std::nullopt, ownerId, senderName, std::string("onboard"),
                           "Bien reçu, arrivée prévue vers 18 h.", std::nullopt});
 }

@@ -87,6 +87,6 @@ void addCrewMember(Database &db, const std::string &vesselId, const std::string 
 void requireRegattaMember(Database &db, const std::string &userId, const std::string &regattaId);
 
 /** A few moments and messages on the demo vessel, so the demo run shows something. */
-void seedDemo(Database &db, const std::string &vesselId, const std::string &senderName);
+void seedDemo(Database &db, const std::string &vesselId, const std::string &ownerId, const std::string &senderName);
 
 } // namespace Chat

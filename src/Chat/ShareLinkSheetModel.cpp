@@ -152,34 +152,47 @@ QString ShareLinkSheetModel::lastUsedText() const
 void ShareLinkSheetModel::load()
 {
     m_started = true;
-    Async::spawn(loadTask());
+    Async::spawn(run(Operation::Load));
 }
 
 void ShareLinkSheetModel::create()
 {
-    Async::spawn(createTask());
+    Async::spawn(run(Operation::Create));
 }
 
 void ShareLinkSheetModel::revoke()
 {
-    Async::spawn(revokeTask());
+    Async::spawn(run(Operation::Revoke));
 }
 
-QCoro::Task<> ShareLinkSheetModel::loadTask()
+QCoro::Task<> ShareLinkSheetModel::run(Operation operation)
 {
+    const bool reading = operation == Operation::Load;
     const auto vesselId = resolvedVesselId();
     if (!vesselId) {
-        setBusy(&m_isLoading, false);
-        setError(QStringLiteral("Aucun bateau sélectionné."));
+        if (reading) {
+            setBusy(&m_isLoading, false);
+            setError(QStringLiteral("Aucun bateau sélectionné."));
+        }
         co_return;
     }
+    if (!reading && m_isWorking)
+        co_return;
+    bool *busy = reading ? &m_isLoading : &m_isWorking;
     const QPointer<ShareLinkSheetModel> self(this);
     const Generation::Ticket ticket = m_vessel.ticket();
-    setBusy(&m_isLoading, true);
+    setBusy(busy, true);
     try {
-        const ChatShareState state = co_await m_client.chatShare(*vesselId);
+        // A revoked link reads as inactive at once, without another read.
+        ChatShareState state{false, std::nullopt, std::nullopt, std::nullopt};
+        if (operation == Operation::Load)
+            state = co_await m_client.chatShare(*vesselId);
+        else if (operation == Operation::Create)
+            state = co_await m_client.createChatShare(*vesselId);
+        else
+            co_await m_client.revokeChatShare(*vesselId);
         if (!self || !m_vessel.isCurrent(ticket))
-            co_return;
+            co_return; // about a vessel no longer worked on
         setState(state);
         setError(std::nullopt);
     } catch (...) {
@@ -187,51 +200,7 @@ QCoro::Task<> ShareLinkSheetModel::loadTask()
             co_return;
         setError(APIError::describe(std::current_exception()));
     }
-    setBusy(&m_isLoading, false);
-}
-
-QCoro::Task<> ShareLinkSheetModel::createTask()
-{
-    const auto vesselId = resolvedVesselId();
-    if (!vesselId || m_isWorking)
-        co_return;
-    const QPointer<ShareLinkSheetModel> self(this);
-    const Generation::Ticket ticket = m_vessel.ticket();
-    setBusy(&m_isWorking, true);
-    try {
-        const ChatShareState state = co_await m_client.createChatShare(*vesselId);
-        if (!self || !m_vessel.isCurrent(ticket))
-            co_return;
-        setState(state);
-        setError(std::nullopt);
-    } catch (...) {
-        if (!self || !m_vessel.isCurrent(ticket))
-            co_return;
-        setError(APIError::describe(std::current_exception()));
-    }
-    setBusy(&m_isWorking, false);
-}
-
-QCoro::Task<> ShareLinkSheetModel::revokeTask()
-{
-    const auto vesselId = resolvedVesselId();
-    if (!vesselId || m_isWorking)
-        co_return;
-    const QPointer<ShareLinkSheetModel> self(this);
-    const Generation::Ticket ticket = m_vessel.ticket();
-    setBusy(&m_isWorking, true);
-    try {
-        co_await m_client.revokeChatShare(*vesselId);
-        if (!self || !m_vessel.isCurrent(ticket))
-            co_return;
-        setState(ChatShareState{false, std::nullopt, std::nullopt, std::nullopt});
-        setError(std::nullopt);
-    } catch (...) {
-        if (!self || !m_vessel.isCurrent(ticket))
-            co_return;
-        setError(APIError::describe(std::current_exception()));
-    }
-    setBusy(&m_isWorking, false);
+    setBusy(busy, false);
 }
 
 void ShareLinkSheetModel::copy()

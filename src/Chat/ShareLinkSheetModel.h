@@ -87,16 +87,15 @@ public:
     /** Opens a new mail holding the invitation text. */
     Q_INVOKABLE void share();
 
-    QCoro::Task<> loadTask();
-    QCoro::Task<> createTask();
-    QCoro::Task<> revokeTask();
-
 Q_SIGNALS:
     void vesselChanged();
     void stateChanged();
     void copiedChanged();
 
 private:
+    enum class Operation { Load, Create, Revoke };
+    /** Reads, creates or revokes the link of the vessel worked on when it starts. */
+    QCoro::Task<> run(Operation operation);
     void followSelection();
     void setState(std::optional<ChatShareState> state);
     void setBusy(bool *flag, bool value);
