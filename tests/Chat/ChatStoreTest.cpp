@@ -231,6 +231,17 @@ TEST_F(ChatMergeTest, AFailedRefreshKeepsTheThreadAndNamesTheFailure)
     EXPECT_EQ(chat->messages(), thread);
     nextPoll(*chat);
     EXPECT_EQ(chat->error(), std::nullopt) << "a good refresh clears the error";
+
+    server->callTestHook(u"faults"_s, {{u"path"_s, u"/api/v1/vessels/%1/messages"_s.arg(vesselId)},
+                                       {u"status"_s, 500},
+                                       {u"body"_s, u"{\"error\":\"Base indisponible.\"}"_s}});
+    nextPoll(*chat);
+    EXPECT_EQ(chat->error(), u"Base indisponible."_s);
+    ASSERT_TRUE(server->stop());
+    nextPoll(*chat);
+    EXPECT_EQ(chat->error(), u"Base indisponible."_s) << "a lost connection leaves the last text as it was";
+    EXPECT_EQ(chat->messages(), thread);
+    EXPECT_TRUE(chat->isPolling()) << "the next poll simply tries again";
 }
 
 } // namespace
