@@ -19,7 +19,8 @@ Json::Value trackPostJson(Database &db, const std::string &vesselId, const SqlRo
     return post;
 }
 
-/** The media of a message live with the vessel the message was sent to. */
+/** The media of a message live with the vessel the message was sent to. Columns: id,
+ *  sender_name, sender_role, body, media_id, created_ms, vessel_id. */
 Json::Value messageJson(Database &db, const SqlRow &row)
 {
     Json::Value message{{"id", row.text(0)}, {"senderName", row.text(1)}, {"body", row.text(3)},
@@ -109,15 +110,105 @@ Json::Value Chat::addMessage(Database &db, const NewMessage &message)
     return messageJson(db, *row);
 }
 
-Json::Value Chat::regattaMessages(Database &db, const std::string &regattaId, std::int64_t since)
+Json::Value Chat::regattaMessages(Database &db, const std::string &regattaId, std::int64_t since,
+                                  const std::string &readerId)
 {
     Json::Value messages = Json::Value::array();
-    for (const SqlRow &row : db.query("SELECT id, sender_name, sender_role, body, media_id, created_ms, vessel_id"
-                                      " FROM messages WHERE regatta_id = ? AND created_ms > ?"
+    for (const SqlRow &row : db.query("SELECT id, sender_name, sender_role, body, media_id, created_ms, vessel_id,"
+                                      " sender_id = ? FROM messages WHERE regatta_id = ? AND created_ms > ?"
                                       " ORDER BY created_ms, rowid",
-                                      {regattaId, since}))
-        messages.push_back(messageJson(db, row));
+                                      {readerId, regattaId, since})) {
+        Json::Value message = messageJson(db, row);
+        message["own"] = !row.isNull(7) && row.integer(7) != 0;
+        messages.push_back(std::move(message));
+    }
     return messages;
+}
+
+namespace {
+
+/** Columns: those of messageJson, then updated_ms, edited_ms, deleted, sender_id = reader. */
+Json::Value vesselMessageJson(Database &db, const SqlRow &row)
+{
+    if (row.integer(9) != 0)
+        return {{"id", row.text(0)},           {"senderName", ""},           {"body", ""},
+                {"createdAt", row.integer(5)}, {"updatedAt", row.integer(7)}, {"deleted", true}};
+    Json::Value message = messageJson(db, row);
+    if (!row.isNull(7))
+        message["updatedAt"] = row.integer(7);
+    if (!row.isNull(8))
+        message["editedAt"] = row.integer(8);
+    message["own"] = !row.isNull(10) && row.integer(10) != 0;
+    return message;
+}
+
+/** The author of a live message of the vessel: a 404 when there is none, a 403 for anyone else. */
+void requireAuthor(Database &db, const std::string &vesselId, const std::string &messageId, const std::string &userId)
+{
+    const auto row = db.queryOne("SELECT sender_id FROM messages WHERE id = ? AND vessel_id = ? AND deleted = 0",
+                                 {messageId, vesselId});
+    if (!row)
+        throw HttpError::notFound("Message introuvable.");
+    if (row->isNull(0) || row->text(0) != userId)
+        throw HttpError::forbidden();
+}
+
+} // namespace
+
+Json::Value Chat::vesselMessages(Database &db, const std::string &vesselId, std::int64_t since,
+                                 const std::string &readerId)
+{
+    Json::Value messages = Json::Value::array();
+    for (const SqlRow &row :
+         db.query("SELECT id, sender_name, sender_role, body, media_id, created_ms, vessel_id, updated_ms, edited_ms,"
+                  " deleted, sender_id = ? FROM messages"
+                  " WHERE vessel_id = ? AND max(created_ms, coalesce(updated_ms, 0)) > ?"
+                  " ORDER BY max(created_ms, coalesce(updated_ms, 0)), rowid",
+                  {readerId, vesselId, since}))
+        messages.push_back(vesselMessageJson(db, row));
+    return messages;
+}
+
+Json::Value Chat::editMessage(Database &db, const std::string &vesselId, const std::string &messageId,
+                              const std::string &userId, const std::string &body)
+{
+    std::optional<SqlRow> row;
+    db.transaction([&] {
+        requireAuthor(db, vesselId, messageId, userId);
+        const std::int64_t now = Database::nowMs();
+        db.execute("UPDATE messages SET body = ?, edited_ms = ?, updated_ms = ? WHERE id = ?",
+                   {body, now, now, messageId});
+        row = db.queryOne("SELECT id, sender_name, sender_role, body, media_id, created_ms, vessel_id, updated_ms,"
+                          " edited_ms, deleted, sender_id = ? FROM messages WHERE id = ?",
+                          {userId, messageId});
+    });
+    return vesselMessageJson(db, *row);
+}
+
+void Chat::deleteMessage(Database &db, const std::string &vesselId, const std::string &messageId,
+                         const std::string &userId)
+{
+    db.transaction([&] {
+        requireAuthor(db, vesselId, messageId, userId);
+        db.execute("UPDATE messages SET deleted = 1, body = '', media_id = NULL, updated_ms = ? WHERE id = ?",
+                   {Database::nowMs(), messageId});
+    });
+}
+
+void Chat::requireVesselCrew(Database &db, const std::string &userId, const std::string &vesselId)
+{
+    const auto row = db.queryOne("SELECT owner_id = ? OR EXISTS (SELECT 1 FROM vessel_crew"
+                                 " WHERE vessel_id = vessels.id AND user_id = ?) FROM vessels WHERE id = ?",
+                                 {userId, userId, vesselId});
+    if (!row)
+        throw HttpError::notFound("Bateau introuvable.");
+    if (row->integer(0) == 0)
+        throw HttpError::forbidden();
+}
+
+void Chat::addCrewMember(Database &db, const std::string &vesselId, const std::string &userId)
+{
+    db.execute("INSERT OR IGNORE INTO vessel_crew (vessel_id, user_id) VALUES (?, ?)", {vesselId, userId});
 }
 
 std::string Chat::senderName(Database &db, const std::string &userId)
@@ -134,7 +225,8 @@ void Chat::requireRegattaMember(Database &db, const std::string &userId, const s
         throw HttpError::forbidden();
 }
 
-void Chat::seedDemo(Database &db, const std::string &vesselId, const std::string &senderName)
+void Chat::seedDemo(Database &db, const std::string &vesselId, const std::string &ownerId,
+                    const std::string &senderName)
 {
     const std::int64_t now = Database::nowMs();
     (void)addTrackPost(db, {vesselId, "Départ de La Trinité", "Grand soleil, 12 nœuds de nordet.", std::nullopt,
@@ -143,6 +235,6 @@ void Chat::seedDemo(Database &db, const std::string &vesselId, const std::string
                             std::nullopt, 47.3928, -2.9583, now - 3 * 3600 * 1000, true});
     (void)addMessage(db, {vesselId, std::nullopt, std::nullopt, "Capitainerie", std::nullopt,
                           "Bon vent ! Pensez à signaler votre arrivée.", std::nullopt});
-    (void)addMessage(db, {vesselId, std::nullopt, std::nullopt, senderName, std::string("onboard"),
+    (void)addMessage(db, {vesselId, std::nullopt, ownerId, senderName, std::string("onboard"),
                           "Bien reçu, arrivée prévue vers 18 h.", std::nullopt});
 }

@@ -53,8 +53,33 @@ struct NewMessage
 };
 /** Stores a message and returns it as {id, senderName, senderRole?, body, createdAt, media?}. */
 Json::Value addMessage(Database &db, const NewMessage &message);
-/** The regatta's messages created after `since`, oldest first. */
-[[nodiscard]] Json::Value regattaMessages(Database &db, const std::string &regattaId, std::int64_t since);
+/**
+ * The regatta's messages created after `since`, oldest first; `own` tells `readerId`
+ * which of them it wrote.
+ */
+[[nodiscard]] Json::Value regattaMessages(Database &db, const std::string &regattaId, std::int64_t since,
+                                          const std::string &readerId);
+
+/**
+ * The vessel's messages changed (created, edited or deleted) after `since`, oldest change
+ * first: {id, senderName, senderRole?, body, createdAt, media?, updatedAt?, editedAt?, own},
+ * and {id, senderName: "", body: "", createdAt, updatedAt, deleted: true} for a deleted one.
+ */
+[[nodiscard]] Json::Value vesselMessages(Database &db, const std::string &vesselId, std::int64_t since,
+                                         const std::string &readerId);
+/**
+ * Replaces the text of a live message of the vessel written by `userId` and returns it as
+ * vesselMessages does; a 404 when the vessel has no such message, a 403 for another author's.
+ */
+Json::Value editMessage(Database &db, const std::string &vesselId, const std::string &messageId,
+                        const std::string &userId, const std::string &body);
+/** Deletes a message of the vessel written by `userId`; refuses like editMessage. */
+void deleteMessage(Database &db, const std::string &vesselId, const std::string &messageId, const std::string &userId);
+
+/** Passes for the vessel's owner and its crew; a 404 for no such vessel, a 403 otherwise. */
+void requireVesselCrew(Database &db, const std::string &userId, const std::string &vesselId);
+/** Adds `userId` to the crew of the vessel (nothing when already there). */
+void addCrewMember(Database &db, const std::string &vesselId, const std::string &userId);
 
 /** The name shown for a user's messages. */
 [[nodiscard]] std::string senderName(Database &db, const std::string &userId);
@@ -62,6 +87,6 @@ Json::Value addMessage(Database &db, const NewMessage &message);
 void requireRegattaMember(Database &db, const std::string &userId, const std::string &regattaId);
 
 /** A few moments and messages on the demo vessel, so the demo run shows something. */
-void seedDemo(Database &db, const std::string &vesselId, const std::string &senderName);
+void seedDemo(Database &db, const std::string &vesselId, const std::string &ownerId, const std::string &senderName);
 
 } // namespace Chat

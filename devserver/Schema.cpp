@@ -157,6 +157,20 @@ const Migration kMigrations[] = {
         );
         CREATE INDEX ais_share_lines_by_vessel ON ais_share_lines(vessel_id, id);
     )sql"},
+    {11, "chat_changes_and_crew", R"sql(
+        -- A vessel chat is read by change time: an edit or a deletion moves updated_ms, and a
+        -- deleted message stays as a tombstone so that every reader learns of it.
+        ALTER TABLE messages ADD COLUMN updated_ms INTEGER;
+        ALTER TABLE messages ADD COLUMN edited_ms INTEGER;
+        ALTER TABLE messages ADD COLUMN deleted INTEGER NOT NULL DEFAULT 0;
+        CREATE INDEX messages_by_vessel_change ON messages(vessel_id, updated_ms);
+        -- Crew members other than the owner may use the vessel's chat.
+        CREATE TABLE vessel_crew (
+            vessel_id TEXT NOT NULL REFERENCES vessels(id) ON DELETE CASCADE,
+            user_id   TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+            PRIMARY KEY (vessel_id, user_id)
+        );
+    )sql"},
 };
 
 } // namespace

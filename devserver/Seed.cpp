@@ -18,7 +18,7 @@ std::string Seed::demoAccount(Database &db, const std::string &email, const std:
             return *existing;
         }
         const std::string userId = Accounts::createUser(db, {email, password, "Camille", "Marin", "Camille Marin"});
-        Chat::seedDemo(db, Accounts::addVessel(db, userId, "Alizé"), "Camille Marin");
+        Chat::seedDemo(db, Accounts::addVessel(db, userId, "Alizé"), userId, "Camille Marin");
         (void)Accounts::addVessel(db, userId, "Belle-Île");
         return userId;
     });

@@ -1,3 +1,4 @@
+#include "devserver/Accounts.h"
 #include "devserver/Chat.h"
 #include "devserver/Crypto.h"
 #include "devserver/Endpoints.h"
@@ -25,7 +26,7 @@ void postVesselMessage(Server &server, const httplib::Request &request, httplib:
 {
     const std::string userId = server.requireSession(request);
     const std::string vesselId = request.matches[1];
-    server.requireVesselOwner(userId, vesselId);
+    Chat::requireVesselCrew(server.db(), userId, vesselId);
     const Json::Value body = Json::parseObject(request.body);
     Chat::NewMessage message;
     message.vesselId = vesselId;
@@ -50,6 +51,33 @@ std::int64_t sinceOf(const httplib::Request &request)
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
         throw HttpError::badRequest("Paramètre « since » invalide.");
     return since;
+}
+
+/** A new text for a message of the vessel, by its author only; it keeps its media. */
+void editVesselMessage(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string userId = server.requireSession(request);
+    const std::string vesselId = request.matches[1];
+    const std::string messageId = request.matches[2];
+    Chat::requireVesselCrew(server.db(), userId, vesselId);
+    const bool hasMedia = server.db()
+                              .queryOne("SELECT 1 FROM messages WHERE id = ? AND vessel_id = ? AND media_id IS NOT NULL",
+                                        {messageId, vesselId})
+                              .has_value();
+    const std::string text = messageText(Json::parseObject(request.body), hasMedia);
+    Server::sendJson(response, {{"message", Chat::editMessage(server.db(), vesselId, messageId, userId, text)}});
+}
+
+/** {email, vesselId} → 201 {}: the account joins the vessel's crew and may use its chat. */
+void addCrew(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const Json::Value body = Json::parseObject(request.body);
+    const auto userId = Accounts::findUserByEmail(server.db(), Json::text(body, "email"));
+    const std::string vesselId = Json::text(body, "vesselId");
+    if (!userId || !Accounts::vesselOwner(server.db(), vesselId))
+        throw HttpError::notFound("Compte ou bateau introuvable.");
+    Chat::addCrewMember(server.db(), vesselId, *userId);
+    Server::sendJson(response, Json::Value::object(), 201);
 }
 
 /** {name?, members: [userId]} → 201 {id, name}: a regatta whose members may use its chat. */
@@ -82,12 +110,33 @@ void registerMessageEndpoints(Server &server)
                        [&server](const httplib::Request &request, httplib::Response &response) {
         postVesselMessage(server, request, response);
     });
+    server.http().Get("/api/v1/vessels/([^/]+)/messages",
+                      [&server](const httplib::Request &request, httplib::Response &response) {
+        const std::string userId = server.requireSession(request);
+        const std::string vesselId = request.matches[1];
+        Chat::requireVesselCrew(server.db(), userId, vesselId);
+        Server::sendJson(response,
+                         {{"messages", Chat::vesselMessages(server.db(), vesselId, sinceOf(request), userId)}});
+    });
+    server.http().Put("/api/v1/vessels/([^/]+)/messages/([^/]+)",
+                      [&server](const httplib::Request &request, httplib::Response &response) {
+        editVesselMessage(server, request, response);
+    });
+    server.http().Delete("/api/v1/vessels/([^/]+)/messages/([^/]+)",
+                         [&server](const httplib::Request &request, httplib::Response &response) {
+        const std::string userId = server.requireSession(request);
+        const std::string vesselId = request.matches[1];
+        Chat::requireVesselCrew(server.db(), userId, vesselId);
+        Chat::deleteMessage(server.db(), vesselId, request.matches[2], userId);
+        response.status = 204;
+    });
     server.http().Get("/api/v1/account/regattas/([^/]+)/messages",
                       [&server](const httplib::Request &request, httplib::Response &response) {
         const std::string userId = server.requireSession(request);
         const std::string regattaId = request.matches[1];
         Chat::requireRegattaMember(server.db(), userId, regattaId);
-        Server::sendJson(response, {{"messages", Chat::regattaMessages(server.db(), regattaId, sinceOf(request))}});
+        Server::sendJson(response,
+                         {{"messages", Chat::regattaMessages(server.db(), regattaId, sinceOf(request), userId)}});
     });
     // A regatta channel carries text only: a media id in the body is ignored.
     server.http().Post("/api/v1/account/regattas/([^/]+)/messages",
@@ -105,6 +154,9 @@ void registerMessageEndpoints(Server &server)
     if (server.options().testHooks) {
         server.http().Post("/__test/regattas", [&server](const httplib::Request &request, httplib::Response &response) {
             createRegatta(server, request, response);
+        });
+        server.http().Post("/__test/crew", [&server](const httplib::Request &request, httplib::Response &response) {
+            addCrew(server, request, response);
         });
     }
 }

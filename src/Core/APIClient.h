@@ -200,7 +200,7 @@ public:
                                        std::optional<qint64> width = std::nullopt,
                                        std::optional<qint64> height = std::nullopt,
                                        std::optional<qint64> durationMs = std::nullopt,
-                                       std::optional<QString> posterId = std::nullopt);
+                                       std::optional<QString> posterId = std::nullopt, CancelToken cancel = {});
     /** Creates a moment on the vessel's track; a non-finite position fails before sending. */
     QCoro::Task<TrackPost> createTrackPost(QString vesselId, QString title, QString body,
                                            std::optional<QString> mediaId, double lat, double lng,
@@ -229,9 +229,10 @@ public:
      * that does not decode fails with APIError.decoding: the server has most likely stored
      * the message already, so a caller must not send it again on that error.
      */
-    QCoro::Task<ChatMessage> sendMessage(QString vesselId, QString body, std::optional<QString> mediaId = std::nullopt);
+    QCoro::Task<ChatMessage> sendMessage(QString vesselId, QString body, std::optional<QString> mediaId = std::nullopt,
+                                         CancelToken cancel = {});
     /** Posts a text message to the regatta's chat; fails like sendMessage. */
-    QCoro::Task<ChatMessage> sendRegattaMessage(QString id, QString body);
+    QCoro::Task<ChatMessage> sendRegattaMessage(QString id, QString body, CancelToken cancel = {});
     /** The vessel's public share link, as the server describes it. */
     QCoro::Task<ChatShareState> chatShare(QString vesselId);
     /** Creates (or replaces) the vessel's public share link; the result is active. */

@@ -53,18 +53,21 @@ QCoro::Task<std::vector<ChatMessage>> APIClient::regattaMessages(QString id, qin
     co_return decode<MessagesEnvelope>(reply).messages;
 }
 
-QCoro::Task<ChatMessage> APIClient::sendMessage(QString vesselId, QString body, std::optional<QString> mediaId)
+QCoro::Task<ChatMessage> APIClient::sendMessage(QString vesselId, QString body, std::optional<QString> mediaId,
+                                                CancelToken cancel)
 {
     SendOptions options;
+    options.cancel = std::move(cancel);
     options.json = JSONEncode::object({{"body", body}, {"senderRole", "onboard"}, {"mediaId", mediaId}});
     const QByteArray reply = co_await send(
         "POST", QStringLiteral("vessels/") + APIClient::segment(vesselId) + QStringLiteral("/messages"), std::move(options));
     co_return decode<MessageEnvelope>(reply).message;
 }
 
-QCoro::Task<ChatMessage> APIClient::sendRegattaMessage(QString id, QString body)
+QCoro::Task<ChatMessage> APIClient::sendRegattaMessage(QString id, QString body, CancelToken cancel)
 {
     SendOptions options;
+    options.cancel = std::move(cancel);
     options.json = JSONEncode::object({{"body", body}});
     const QByteArray reply = co_await send("POST", regattaMessagesPath(id), std::move(options));
     co_return decode<MessageEnvelope>(reply).message;

@@ -64,7 +64,8 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 
 QCoro::Task<ChatMedia> APIClient::uploadMedia(QString vesselId, QByteArray data, QString mime,
                                               std::optional<qint64> width, std::optional<qint64> height,
-                                              std::optional<qint64> durationMs, std::optional<QString> posterId)
+                                              std::optional<qint64> durationMs, std::optional<QString> posterId,
+                                              CancelToken cancel)
 {
     const bool video = mime.startsWith(u"video/");
     if (data.isEmpty())
@@ -84,6 +85,7 @@ QCoro::Task<ChatMedia> APIClient::uploadMedia(QString vesselId, QByteArray data,
     options.raw = std::move(data);
     options.contentType = mime.toUtf8();
     options.timeout = kMediaUploadTimeout;
+    options.cancel = std::move(cancel);
     const QByteArray body = co_await send("POST", vesselPath(vesselId, QStringLiteral("/media")), std::move(options));
     co_return decode<MediaEnvelope>(body).media;
 }

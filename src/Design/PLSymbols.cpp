@@ -186,6 +186,7 @@ constexpr std::array kTable{
     Entry{u"sailboat", u'\ue502', "sailing"},
     Entry{u"sailboat.fill", u'\ue502', "sailing"},
     Entry{u"scope", u'\ue55c', "my_location"},
+    Entry{u"scribble", u'\ue155', "gesture"},
     Entry{u"sensor", u'\ue51e', "sensors"},
     Entry{u"server.rack", u'\ue875', "dns"},
     Entry{u"sidebar.left", u'\uf114', "view_sidebar"},

@@ -114,12 +114,66 @@ INSTANTIATE_TEST_SUITE_P(
                    Asker::Owner, 400},
         AccessCase{"MessageOfWideAndNoBreakSpaces", "POST", "/api/v1/vessels/%1/messages",
                    R"({"body":"\u3000\u00a0\n\u2029"})", Asker::Owner, 400},
+        AccessCase{"ListMessages", "GET", "/api/v1/vessels/%1/messages?since=0", {}, Asker::Owner, 200},
+        AccessCase{"ListMessagesOther", "GET", "/api/v1/vessels/%1/messages", {}, Asker::OtherUser, 403},
+        AccessCase{"ListMessagesNoSession", "GET", "/api/v1/vessels/%1/messages", {}, Asker::NoSession, 401},
+        AccessCase{"ListMessagesUnknownVessel", "GET", "/api/v1/vessels/v-0/messages", {}, Asker::Owner, 404},
+        AccessCase{"ListMessagesBadSince", "GET", "/api/v1/vessels/%1/messages?since=hier", {}, Asker::Owner, 400},
+        AccessCase{"EditUnknownMessage", "PUT", "/api/v1/vessels/%1/messages/c-0", R"({"body":"x"})", Asker::Owner, 404},
+        AccessCase{"EditMessageOther", "PUT", "/api/v1/vessels/%1/messages/c-0", R"({"body":"x"})", Asker::OtherUser,
+                   403},
+        AccessCase{"DeleteUnknownMessage", "DELETE", "/api/v1/vessels/%1/messages/c-0", {}, Asker::Owner, 404},
+        AccessCase{"DeleteMessageNoSession", "DELETE", "/api/v1/vessels/%1/messages/c-0", {}, Asker::NoSession, 401},
         AccessCase{"ShareRead", "GET", "/api/v1/vessels/%1/chat-share", {}, Asker::Owner, 200},
         AccessCase{"ShareCreateOther", "POST", "/api/v1/vessels/%1/chat-share", {}, Asker::OtherUser, 403},
         AccessCase{"ShareRevokeNoSession", "DELETE", "/api/v1/vessels/%1/chat-share", {}, Asker::NoSession, 401},
         AccessCase{"ShareRevokeWithoutLink", "DELETE", "/api/v1/vessels/%1/chat-share", {}, Asker::Owner, 204},
         AccessCase{"UnknownRegatta", "GET", "/api/v1/account/regattas/r-0/messages?since=0", {}, Asker::Owner, 404}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ChatEndpointsTest, CrewReadsEveryChangeAndOnlyTheAuthorEditsOrDeletes)
+{
+    const Crew owner = signUp(QStringLiteral("bord@example.test"));
+    const Crew mate = signUp(QStringLiteral("matelot@example.test"));
+    const QString messages = QStringLiteral("/api/v1/vessels/%1/messages").arg(owner.vesselId);
+    EXPECT_EQ(call("GET", messages, {}, mate.cookie).status, 403) << "not yet in the crew";
+    server.callTestHook(QStringLiteral("crew"), {{QStringLiteral("email"), QStringLiteral("matelot@example.test")},
+                                                 {QStringLiteral("vesselId"), owner.vesselId}});
+    server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), 1000.0}});
+    const ApiReply posted = call("POST", messages, R"({"body":"Bonjour","senderRole":"onboard"})", owner.cookie);
+    ASSERT_EQ(posted.status, 201);
+    const QString id = posted.json()[QStringLiteral("message")].toObject()[QStringLiteral("id")].toString();
+
+    const QJsonObject seen = call("GET", messages + QStringLiteral("?since=0"), {}, mate.cookie).json();
+    const QJsonObject first = seen[QStringLiteral("messages")].toArray()[0].toObject();
+    EXPECT_EQ(first[QStringLiteral("own")], false) << "the crew member did not write it";
+    EXPECT_EQ(first[QStringLiteral("senderRole")], QStringLiteral("onboard"));
+    EXPECT_EQ(call("GET", messages, {}, owner.cookie).json()[QStringLiteral("messages")].toArray()[0].toObject()[QStringLiteral("own")],
+              true);
+
+    EXPECT_EQ(call("PUT", messages + u'/' + id, R"({"body":"Réécrit"})", mate.cookie).status, 403);
+    EXPECT_EQ(call("DELETE", messages + u'/' + id, {}, mate.cookie).status, 403);
+    server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), 2000.0}});
+    const ApiReply edited = call("PUT", messages + u'/' + id, R"({"body":"Bonjour à tous"})", owner.cookie);
+    ASSERT_EQ(edited.status, 200);
+    const QJsonObject message = edited.json()[QStringLiteral("message")].toObject();
+    EXPECT_EQ(message[QStringLiteral("body")], QStringLiteral("Bonjour à tous"));
+    EXPECT_EQ(message[QStringLiteral("editedAt")], 2000);
+    EXPECT_EQ(message[QStringLiteral("updatedAt")], 2000);
+
+    server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), 3000.0}});
+    EXPECT_EQ(call("DELETE", messages + u'/' + id, {}, owner.cookie).status, 204);
+    const QJsonArray changes =
+        call("GET", messages + QStringLiteral("?since=2500"), {}, mate.cookie).json()[QStringLiteral("messages")].toArray();
+    ASSERT_EQ(changes.size(), 1) << "the deletion is listed for readers who knew the message";
+    EXPECT_EQ(changes[0].toObject()[QStringLiteral("deleted")], true);
+    EXPECT_EQ(changes[0].toObject()[QStringLiteral("body")], QString());
+    EXPECT_EQ(call("PUT", messages + u'/' + id, R"({"body":"encore"})", owner.cookie).status, 404);
+    EXPECT_TRUE(call("GET", messages + QStringLiteral("?since=3000"), {}, mate.cookie)
+                    .json()[QStringLiteral("messages")]
+                    .toArray()
+                    .isEmpty());
+}
 
 TEST_F(ChatEndpointsTest, MomentsAreListedByCaptureTimeAndDeleted)
 {

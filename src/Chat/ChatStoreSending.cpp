@@ -1,0 +1,335 @@
+// The sending side of the chat store: local entries, staged media uploads, the post,
+// retries, cancellation, edits and deletions.
+
+#include "Chat/ChatStore.h"
+
+#include "Core/APIClient.h"
+#include "Core/APIError.h"
+#include "Core/Clock.h"
+#include "Core/JSONEncode.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QUuid>
+
+#include <algorithm>
+
+namespace {
+
+bool isChatBlank(QChar c)
+{
+    // QChar::isSpace covers the Unicode White_Space set, line breaks and no-break spaces included.
+    return c.isSpace();
+}
+
+QString messagePath(const QString &vesselId, const QString &messageId)
+{
+    return QStringLiteral("vessels/") + APIClient::segment(vesselId) + QStringLiteral("/messages/")
+        + APIClient::segment(messageId);
+}
+
+const QString kInterruptedText = QStringLiteral("Envoi interrompu.");
+
+} // namespace
+
+namespace {
+
+/** The first `limit` user-perceived characters, never cutting a surrogate pair apart. */
+QString chatCutToLimit(QString text, int limit)
+{
+    qsizetype cut = 0;
+    for (int count = 0; count < limit && cut < text.size(); ++count)
+        cut += (text.at(cut).isHighSurrogate() && cut + 1 < text.size()) ? 2 : 1;
+    text.truncate(cut);
+    return text;
+}
+
+} // namespace
+
+QString ChatStore::clean(const QString &text)
+{
+    QStringList pieces;
+    QString piece;
+    for (const QChar c : text) {
+        if (isChatBlank(c)) {
+            if (!piece.isEmpty())
+                pieces.append(std::exchange(piece, QString()));
+        } else {
+            piece.append(c);
+        }
+    }
+    if (!piece.isEmpty())
+        pieces.append(piece);
+    return chatCutToLimit(pieces.join(u' '), bodyCharacterLimit);
+}
+
+ChatEntry ChatStore::makeLocalEntry(const QString &id, const QString &text,
+                                    const std::optional<ChatOutgoingMedia> &media) const
+{
+    const std::optional<PLUser> user = m_services.user ? m_services.user() : std::nullopt;
+    ChatMessage message{id, user ? user->displayName : QStringLiteral("Bord"), QStringLiteral("onboard"), text,
+                        m_services.clock.epochMs(), std::nullopt};
+    ChatEntry entry{id, std::move(message), ChatDelivery::sending(), true, std::nullopt, ChatDraft{text, media, {}, {}},
+                    false, std::nullopt};
+    if (media)
+        entry.localPreview = media->previewData;
+    return entry;
+}
+
+QCoro::Task<bool> ChatStore::send(QString body, std::optional<ChatOutgoingMedia> media)
+{
+    const QString text = clean(body);
+    if (text.isEmpty() && !media)
+        co_return false;
+    if (media && !m_channel.acceptsMedia()) {
+        setError(ChatChannel::mediaRefusal());
+        co_return false;
+    }
+    const QString id = QStringLiteral("local-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    std::vector<ChatEntry> thread = m_messages;
+    thread.push_back(makeLocalEntry(id, text, media));
+    setMessages(std::move(thread));
+    sortMessages();
+    co_return co_await deliver(id);
+}
+
+QCoro::Task<bool> ChatStore::retry(QString id)
+{
+    const ChatEntry *entry = find(id);
+    if (!entry || !entry->delivery.failure())
+        co_return false;
+    co_return co_await deliver(id);
+}
+
+void ChatStore::discard(const QString &id)
+{
+    std::vector<ChatEntry> thread = m_messages;
+    std::erase_if(thread, [&](const ChatEntry &e) { return e.id == id && e.delivery.failure(); });
+    setMessages(std::move(thread));
+}
+
+void ChatStore::cancelSending()
+{
+    Delivery *newest = nullptr;
+    for (auto &[id, delivery] : m_deliveries) {
+        if (delivery.progress && (!newest || delivery.order > newest->order))
+            newest = &delivery;
+    }
+    if (newest)
+        newest->token.cancel();
+}
+
+void ChatStore::cancelSending(const QString &id)
+{
+    const auto it = m_deliveries.find(id);
+    if (it != m_deliveries.end())
+        it->second.token.cancel();
+}
+
+std::optional<ChatSendProgress> ChatStore::mediaProgress() const
+{
+    const Delivery *newest = nullptr;
+    for (const auto &[id, delivery] : m_deliveries) {
+        if (delivery.progress && (!newest || delivery.order > newest->order))
+            newest = &delivery;
+    }
+    return newest ? newest->progress : std::nullopt;
+}
+
+std::optional<ChatSendProgress> ChatStore::progress(const QString &id) const
+{
+    const auto it = m_deliveries.find(id);
+    return it == m_deliveries.end() ? std::nullopt : it->second.progress;
+}
+
+void ChatStore::setProgress(const QString &localId, std::optional<ChatSendProgress> progress)
+{
+    const auto it = m_deliveries.find(localId);
+    if (it == m_deliveries.end() || it->second.progress == progress)
+        return;
+    const auto before = mediaProgress();
+    it->second.progress = std::move(progress);
+    if (mediaProgress() != before)
+        Q_EMIT mediaProgressChanged();
+}
+
+void ChatStore::endDelivery(const QString &localId, quint64 order)
+{
+    const auto it = m_deliveries.find(localId);
+    if (it == m_deliveries.end() || it->second.order != order)
+        return; // reset() already let it go, or a newer attempt of the entry owns the slot
+    const auto before = mediaProgress();
+    m_deliveries.erase(it);
+    if (mediaProgress() != before)
+        Q_EMIT mediaProgressChanged();
+    if (m_deliveries.empty())
+        Q_EMIT isSendingChanged();
+}
+
+QCoro::Task<bool> ChatStore::deliver(QString id)
+{
+    ChatEntry *entry = find(id);
+    if (!entry || !entry->draft || m_deliveries.contains(id))
+        co_return false;
+    ChatDraft draft = *entry->draft;
+    entry->delivery = ChatDelivery::sending();
+    Q_EMIT messagesChanged();
+    setError(std::nullopt);
+
+    const QPointer<ChatStore> self(this);
+    const Generation::Ticket ticket = m_generation.ticket();
+    const bool wasSending = isSending();
+    const quint64 order = ++m_nextDeliveryOrder;
+    const CancelToken token;
+    m_deliveries[id] = Delivery{token, std::nullopt, order};
+    if (!wasSending)
+        Q_EMIT isSendingChanged();
+
+    std::optional<ChatMessage> stored;
+    std::exception_ptr failure;
+    try {
+        if (draft.media && !draft.uploadedMediaId) {
+            const Uploaded uploaded = co_await upload(id, *draft.media, draft.uploadedPosterId, token);
+            draft.uploadedMediaId = uploaded.media;
+            draft.uploadedPosterId = uploaded.poster;
+            if (self && m_generation.isCurrent(ticket)) {
+                if (ChatEntry *current = find(id)) {
+                    current->draft = draft; // a later attempt does not upload again
+                    Q_EMIT messagesChanged();
+                }
+            }
+        }
+        stored = co_await post(draft.body, draft.uploadedMediaId, token);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    const bool current = m_generation.isCurrent(ticket);
+    bool result = false;
+    if (current && stored) {
+        adopt(*stored, id);
+        result = true;
+    } else if (current) {
+        const QString reason = token.isCancelled() ? kInterruptedText : describe(failure);
+        if (ChatEntry *failed = find(id)) {
+            failed->delivery = ChatDelivery::failed(reason);
+            failed->draft = draft;
+            Q_EMIT messagesChanged();
+        }
+        if (!token.isCancelled())
+            setError(reason);
+    }
+    endDelivery(id, order);
+    co_return result;
+}
+
+QCoro::Task<ChatStore::Uploaded> ChatStore::upload(QString localId, ChatOutgoingMedia media,
+                                                   std::optional<QString> existingPoster, CancelToken token)
+{
+    const std::optional<QString> vesselId = m_channel.vesselId();
+    if (!vesselId)
+        throw APIError::transport(ChatChannel::mediaRefusal());
+    const QPointer<ChatStore> self(this);
+    APIClient &client = m_services.client;
+    const qint64 total = media.totalBytes();
+    std::optional<QString> posterId = existingPoster;
+    qint64 posterBytes = 0;
+    if (media.poster) {
+        posterBytes = media.poster->data.size();
+        if (!existingPoster) {
+            setProgress(localId, ChatSendProgress{QStringLiteral("Envoi de la vignette"), 0, total});
+            token.throwIfCancelled();
+            const ChatMedia poster =
+                co_await client.uploadMedia(*vesselId, media.poster->data, QStringLiteral("image/jpeg"),
+                                            media.poster->width, media.poster->height, std::nullopt, std::nullopt, token);
+            posterId = poster.id;
+        }
+    }
+    if (!self)
+        throw CancelledError();
+    token.throwIfCancelled();
+    setProgress(localId, ChatSendProgress{QStringLiteral("Envoi — ") + PLMediaKinds::label(media.kind).toLower(),
+                                          posterBytes, total});
+    const ChatMedia uploaded = co_await client.uploadMedia(*vesselId, media.data, media.mime, media.width, media.height,
+                                                           media.durationMs, posterId, token);
+    if (!self)
+        throw CancelledError();
+    setProgress(localId, ChatSendProgress{QStringLiteral("Publication du message"), total, total});
+    co_return Uploaded{uploaded.id, posterId};
+}
+
+QCoro::Task<ChatMessage> ChatStore::post(QString body, std::optional<QString> mediaId, CancelToken token)
+{
+    token.throwIfCancelled();
+    APIClient &client = m_services.client;
+    if (const std::optional<QString> vesselId = m_channel.vesselId())
+        co_return co_await client.sendMessage(*vesselId, body, mediaId, token);
+    co_return co_await client.sendRegattaMessage(m_channel.id, body, token);
+}
+
+void ChatStore::adopt(const ChatMessage &message, const QString &localId)
+{
+    std::vector<ChatEntry> thread = m_messages;
+    std::erase_if(thread, [&](const ChatEntry &e) { return e.id == localId; });
+    const bool known = std::any_of(thread.begin(), thread.end(), [&](const ChatEntry &e) { return e.id == message.id; });
+    if (!known)
+        thread.push_back({message.id, message, ChatDelivery::sent(), true, std::nullopt, std::nullopt,
+                          m_channel.vesselId().has_value(), std::nullopt});
+    setMessages(std::move(thread));
+    sortMessages();
+    if (m_isVisible)
+        markRead();
+}
+
+QCoro::Task<bool> ChatStore::edit(QString id, QString body)
+{
+    const std::optional<QString> vesselId = m_channel.vesselId();
+    if (!vesselId)
+        co_return false;
+    const ChatEntry *entry = find(id);
+    if (!entry)
+        co_return false;
+    const QString text = chatCutToLimit(body.trimmed(), bodyCharacterLimit);
+    if (text.isEmpty() && !entry->message.media)
+        co_return false;
+    const QPointer<ChatStore> self(this);
+    const Generation::Ticket ticket = m_generation.ticket();
+    try {
+        const JSONValue json = JSONEncode::object({{"body", text}});
+        const OnboardMessageEnvelope reply = co_await m_services.client.post<OnboardMessageEnvelope>(
+            messagePath(*vesselId, id), json, QByteArray("PUT"), APIClient::Query(), kRequestTimeout);
+        if (!self || !m_generation.isCurrent(ticket))
+            co_return false;
+        mergeOnboard({reply.message});
+        setError(std::nullopt);
+        co_return true;
+    } catch (...) {
+        if (self && m_generation.isCurrent(ticket))
+            setError(describe(std::current_exception()));
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> ChatStore::remove(QString id)
+{
+    const std::optional<QString> vesselId = m_channel.vesselId();
+    if (!vesselId)
+        co_return false;
+    const QPointer<ChatStore> self(this);
+    const Generation::Ticket ticket = m_generation.ticket();
+    try {
+        co_await m_services.client.call(QByteArray("DELETE"), messagePath(*vesselId, id), std::nullopt,
+                                        APIClient::Query(), APIClient::Headers(), kRequestTimeout);
+        if (!self || !m_generation.isCurrent(ticket))
+            co_return false;
+        std::vector<ChatEntry> thread = m_messages;
+        std::erase_if(thread, [&](const ChatEntry &e) { return e.id == id; });
+        setMessages(std::move(thread));
+        setError(std::nullopt);
+        co_return true;
+    } catch (...) {
+        if (self && m_generation.isCurrent(ticket))
+            setError(describe(std::current_exception()));
+    }
+    co_return false;
+}

@@ -1,0 +1,239 @@
+// The sending pipeline against the devserver: staged media progress, failures kept with
+// their draft, retries, cancellation, overlapping sends, edits and deletions by their author.
+
+#include "ChatFixture.h"
+
+#include "Chat/ChatPlatform.h"
+#include "Core/APIClient.h"
+
+#include <QtCore/QJsonObject>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+using Stage = std::optional<ChatSendProgress>;
+
+ChatOutgoingMedia chatPhoto(int side = 64)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const auto jpeg = ChatPlatform::jpeg(image, 1600, 0.72);
+    return {PLMediaKind::Image, jpeg->data, u"image/jpeg"_s, jpeg->width, jpeg->height, {}, {}, jpeg->data};
+}
+
+class ChatSendTest : public ChatFixture
+{
+protected:
+    /** Every value `mediaProgress` takes, in order. */
+    void recordStages(ChatStore &chat)
+    {
+        QObject::connect(&chat, &ChatStore::mediaProgressChanged, &chat,
+                         [this, &chat] { stages.push_back(chat.mediaProgress()); });
+    }
+    /** The id of the local entry whose text is `body`. */
+    static QString localId(const ChatStore &chat, const QString &body)
+    {
+        for (const ChatEntry &entry : chat.messages()) {
+            if (entry.id.startsWith(u"local-") && entry.body() == body)
+                return entry.id;
+        }
+        ADD_FAILURE() << "no local entry " << qPrintable(body);
+        return {};
+    }
+    void holdMedia(int count)
+    {
+        server->callTestHook(u"faults"_s, {{u"path"_s, u"/api/v1/vessels/%1/media"_s.arg(vesselId)},
+                                           {u"delayMs"_s, 10000},
+                                           {u"count"_s, count}});
+    }
+    void releaseHeld()
+    {
+        serverNow += 10000;
+        server->callTestHook(u"clock"_s, {{u"advanceMs"_s, 10000}});
+    }
+    QString mediaPath() const { return u"/api/v1/vessels/%1/media"_s.arg(vesselId); }
+    QString messagesPath() const { return u"/api/v1/vessels/%1/messages"_s.arg(vesselId); }
+
+    std::vector<Stage> stages;
+};
+
+TEST_F(ChatSendTest, APhotoGoesUpInStagesAndTheServersMessageTakesTheLocalEntrysPlace)
+{
+    auto chat = ownerStore(vesselChannel());
+    recordStages(*chat);
+    const ChatOutgoingMedia photo = chatPhoto();
+    const qint64 total = photo.totalBytes();
+    EXPECT_TRUE(TestAsync::await(chat->send(u"  Au   mouillage\n de Houat  "_s, photo)));
+    const std::vector<Stage> expected{ChatSendProgress{u"Envoi — photo"_s, 0, total},
+                                      ChatSendProgress{u"Publication du message"_s, total, total}, std::nullopt};
+    EXPECT_EQ(stages, expected);
+    ASSERT_EQ(chat->messages().size(), 1u);
+    const ChatEntry &sent = chat->messages()[0];
+    EXPECT_FALSE(sent.id.startsWith(u"local-"));
+    EXPECT_EQ(sent.body(), u"Au mouillage de Houat"_s);
+    EXPECT_EQ(sent.delivery, ChatDelivery::sent());
+    EXPECT_TRUE(sent.isMine && sent.own);
+    ASSERT_TRUE(sent.message.media);
+    EXPECT_EQ(sent.message.media->bytes, total);
+    EXPECT_FALSE(sent.draft || sent.localPreview);
+    EXPECT_FALSE(chat->isSending());
+}
+
+TEST_F(ChatSendTest, AVideoSendsItsPosterFirst)
+{
+    auto chat = ownerStore(vesselChannel());
+    recordStages(*chat);
+    const ChatOutgoingMedia poster = chatPhoto(32);
+    ChatOutgoingMedia video{PLMediaKind::Video, QByteArray(5000, 'v'), u"video/mp4"_s, 640, 360, 4200,
+                            ChatOutgoingPoster{poster.data, 32, 32}, {}};
+    const qint64 total = video.totalBytes();
+    const qint64 posterBytes = poster.data.size();
+    EXPECT_TRUE(TestAsync::await(chat->send(QString(), video)));
+    const std::vector<Stage> expected{ChatSendProgress{u"Envoi de la vignette"_s, 0, total},
+                                      ChatSendProgress{u"Envoi — vidéo"_s, posterBytes, total},
+                                      ChatSendProgress{u"Publication du message"_s, total, total}, std::nullopt};
+    EXPECT_EQ(stages, expected);
+    ASSERT_EQ(chat->messages().size(), 1u);
+    const auto &media = chat->messages()[0].message.media;
+    ASSERT_TRUE(media);
+    EXPECT_TRUE(media->isVideo());
+    EXPECT_TRUE(media->posterId.has_value()) << "the video's upload carries the poster's new id";
+    EXPECT_EQ(media->durationMs, 4200);
+}
+
+TEST_F(ChatSendTest, AFailedPostKeepsTheUploadedIdsAndARetryOnlyPostsAgain)
+{
+    auto chat = ownerStore(vesselChannel());
+    server->callTestHook(u"faults"_s, {{u"path"_s, messagesPath()},
+                                       {u"method"_s, u"POST"_s},
+                                       {u"status"_s, 503},
+                                       {u"body"_s, u"{\"error\":\"Serveur en maintenance.\"}"_s}});
+    EXPECT_FALSE(TestAsync::await(chat->send(u"photo du bord"_s, chatPhoto())));
+    ASSERT_EQ(chat->messages().size(), 1u);
+    const ChatEntry failed = chat->messages()[0];
+    EXPECT_EQ(failed.delivery.failure(), u"Serveur en maintenance."_s);
+    EXPECT_EQ(chat->error(), u"Serveur en maintenance."_s);
+    ASSERT_TRUE(failed.draft);
+    EXPECT_TRUE(failed.draft->uploadedMediaId.has_value());
+    EXPECT_FALSE(chat->isSending());
+    EXPECT_EQ(chat->mediaProgress(), std::nullopt);
+
+    // A second upload would fail now: the retry must not make one.
+    server->callTestHook(u"faults"_s, {{u"path"_s, mediaPath()}, {u"status"_s, 500}});
+    EXPECT_TRUE(TestAsync::await(chat->retry(failed.id)));
+    ASSERT_EQ(chat->messages().size(), 1u);
+    EXPECT_EQ(chat->messages()[0].message.media->id, *failed.draft->uploadedMediaId);
+    EXPECT_EQ(chat->error(), std::nullopt);
+    EXPECT_FALSE(TestAsync::await(chat->retry(chat->messages()[0].id))) << "a sent message is not sent again";
+    chat->discard(chat->messages()[0].id);
+    EXPECT_EQ(chat->messages().size(), 1u) << "discard leaves a sent message";
+}
+
+TEST_F(ChatSendTest, WhatCannotBeSentMakesNoEntry)
+{
+    auto chat = ownerStore(vesselChannel());
+    EXPECT_FALSE(TestAsync::await(chat->send(u" \n\u00a0 "_s)));
+    EXPECT_TRUE(chat->messages().empty());
+    EXPECT_EQ(chat->error(), std::nullopt);
+
+    auto race = ownerStore(ChatChannel::regatta(u"r-1"_s));
+    EXPECT_FALSE(TestAsync::await(race->send(u"photo"_s, chatPhoto())));
+    EXPECT_TRUE(race->messages().empty());
+    EXPECT_EQ(race->error(), ChatChannel::mediaRefusal());
+}
+
+TEST_F(ChatSendTest, CancellingAnUploadFailsTheEntryQuietly)
+{
+    auto chat = ownerStore(vesselChannel());
+    holdMedia(1);
+    ChatPending send = startChat(chat->send(u"à annuler"_s, chatPhoto()));
+    ASSERT_TRUE(chat->isSending());
+    ASSERT_TRUE(chat->mediaProgress());
+    chat->cancelSending();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return send.done(); }));
+    EXPECT_FALSE(**send.result);
+    ASSERT_EQ(chat->messages().size(), 1u);
+    EXPECT_EQ(chat->messages()[0].delivery.failure(), u"Envoi interrompu."_s);
+    EXPECT_EQ(chat->error(), std::nullopt);
+    EXPECT_FALSE(chat->isSending());
+    EXPECT_EQ(chat->mediaProgress(), std::nullopt);
+    chat->discard(chat->messages()[0].id);
+    EXPECT_TRUE(chat->messages().empty());
+}
+
+TEST_F(ChatSendTest, OverlappingSendsKeepTheirOwnProgressAndCancellation)
+{
+    auto chat = ownerStore(vesselChannel());
+    holdMedia(2);
+    const ChatOutgoingMedia small = chatPhoto(16);
+    const ChatOutgoingMedia large = chatPhoto(96);
+    ChatPending first = startChat(chat->send(u"première"_s, small));
+    ChatPending second = startChat(chat->send(u"seconde"_s, large));
+    const QString firstId = localId(*chat, u"première"_s);
+    const QString secondId = localId(*chat, u"seconde"_s);
+    EXPECT_EQ(chat->progress(firstId), (ChatSendProgress{u"Envoi — photo"_s, 0, small.totalBytes()}));
+    EXPECT_EQ(chat->progress(secondId), (ChatSendProgress{u"Envoi — photo"_s, 0, large.totalBytes()}));
+    EXPECT_EQ(chat->mediaProgress(), chat->progress(secondId)) << "the newest media send is the one shown";
+
+    // A text sent meanwhile ends first: the media sends still run.
+    EXPECT_TRUE(TestAsync::await(chat->send(u"un texte entre deux"_s)));
+    EXPECT_TRUE(chat->isSending());
+    EXPECT_EQ(chat->progress(firstId), (ChatSendProgress{u"Envoi — photo"_s, 0, small.totalBytes()}));
+
+    chat->cancelSending(secondId);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return second.done(); }));
+    EXPECT_FALSE(**second.result);
+    EXPECT_FALSE(first.done()) << "cancelling one send leaves the other running";
+    EXPECT_TRUE(chat->isSending());
+    EXPECT_EQ(chat->mediaProgress(), chat->progress(firstId));
+
+    releaseHeld();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return first.done(); }));
+    EXPECT_TRUE(**first.result);
+    EXPECT_FALSE(chat->isSending());
+    EXPECT_EQ(chat->mediaProgress(), std::nullopt);
+    std::vector<std::pair<QString, ChatDelivery>> deliveries;
+    for (const ChatEntry &entry : chat->messages())
+        deliveries.emplace_back(entry.body(), entry.delivery);
+    EXPECT_EQ(deliveries.size(), 3u);
+    EXPECT_TRUE(std::count(deliveries.begin(), deliveries.end(),
+                           std::pair(u"seconde"_s, ChatDelivery::failed(u"Envoi interrompu."_s))));
+    EXPECT_TRUE(std::count(deliveries.begin(), deliveries.end(), std::pair(u"première"_s, ChatDelivery::sent())));
+}
+
+TEST_F(ChatSendTest, OnlyTheAuthorEditsOrDeletesAMessage)
+{
+    ChatAccount crew = crewAccount();
+    auto chat = ownerStore(vesselChannel());
+    auto crewChat = storeOf(crew, vesselChannel());
+    ASSERT_TRUE(TestAsync::await(chat->send(u"message du skipper"_s)));
+    const QString id = chat->messages()[0].id;
+    crewChat->watch();
+    settle(*crewChat);
+    ASSERT_EQ(crewChat->messages().size(), 1u);
+
+    EXPECT_FALSE(TestAsync::await(crewChat->edit(id, u"réécrit par un autre"_s)));
+    EXPECT_EQ(crewChat->error(), u"Accès refusé."_s);
+    EXPECT_FALSE(TestAsync::await(crewChat->remove(id)));
+    EXPECT_EQ(crewChat->messages().size(), 1u);
+
+    EXPECT_FALSE(TestAsync::await(chat->edit(id, u"  \n "_s))) << "a text message keeps a text";
+    EXPECT_TRUE(TestAsync::await(chat->edit(id, u"  ligne 1\nligne 2  "_s)));
+    EXPECT_EQ(chat->messages()[0].body(), u"ligne 1\nligne 2"_s);
+    EXPECT_TRUE(chat->messages()[0].editedAt.has_value());
+    EXPECT_TRUE(chat->messages()[0].isMine);
+
+    nextPoll(*crewChat);
+    EXPECT_EQ(crewChat->messages()[0].body(), u"ligne 1\nligne 2"_s);
+    EXPECT_TRUE(TestAsync::await(chat->remove(id)));
+    EXPECT_TRUE(chat->messages().empty());
+    nextPoll(*crewChat);
+    EXPECT_TRUE(crewChat->messages().empty()) << "the deletion reaches the other reader";
+
+    auto race = ownerStore(ChatChannel::regatta(u"r-1"_s));
+    EXPECT_FALSE(TestAsync::await(race->edit(u"x"_s, u"y"_s)));
+    EXPECT_FALSE(TestAsync::await(race->remove(u"x"_s)));
+}
+
+} // namespace
