@@ -296,13 +296,7 @@ QCoro::Task<APIClient::Reply> APIClient::perform(Request request, bool authentic
     switch (result.status) {
     case 401:
         if (authenticated) {
-            // A late refusal of a session that was since signed out or replaced says nothing
-            // about the session held now: only the one it was sent with has ended.
-            if (sentCookie == (m_cookie ? m_cookie->toUtf8() : QByteArray())) {
-                clearSession();
-                if (m_onSessionExpired)
-                    m_onSessionExpired();
-            }
+            sessionRefused(sentCookie);
             throw APIError::unauthorized();
         }
         throw APIError::server(401, text.value_or(QStringLiteral("Adresse e-mail ou mot de passe incorrect.")));
@@ -315,6 +309,22 @@ QCoro::Task<APIClient::Reply> APIClient::perform(Request request, bool authentic
     default:
         throw APIError::server(result.status, text.value_or(serverText(result.status)));
     }
+}
+
+QNetworkReply *APIClient::openStream(const Request &request)
+{
+    return m_network->sendCustomRequest(request.request, request.method, request.body);
+}
+
+void APIClient::sessionRefused(const QByteArray &sentCookie)
+{
+    // A late refusal of a session that was since signed out or replaced says nothing
+    // about the session held now: only the one it was sent with has ended.
+    if (sentCookie != (m_cookie ? m_cookie->toUtf8() : QByteArray()))
+        return;
+    clearSession();
+    if (m_onSessionExpired)
+        m_onSessionExpired();
 }
 
 QByteArray APIClient::encode(const JSONValue &value)
