@@ -22,10 +22,11 @@ std::vector<SSEDecoder::Event> SSEDecoder::feed(QByteArrayView bytes)
             if (!m_skippingLine && m_partial.size() + bytes.size() <= kLineLimit) {
                 m_partial.append(bytes);
             } else {
-                // A line this long is no event of ours: drop it, and what is held of it.
+                // A line this long is no event of ours: drop it, what is held of it, and its event.
                 m_partial.clear();
                 m_partial.squeeze();
                 m_skippingLine = true;
+                m_eventBroken = true;
             }
             break;
         }
@@ -33,6 +34,7 @@ std::vector<SSEDecoder::Event> SSEDecoder::feed(QByteArrayView bytes)
         bytes = bytes.sliced(end + 1);
         if (m_skippingLine || m_partial.size() + piece.size() > kLineLimit) {
             m_skippingLine = false;
+            m_eventBroken = true;
             m_partial.clear();
             continue;
         }
@@ -53,7 +55,7 @@ void SSEDecoder::reset()
     m_skippingLine = false;
     m_name.clear();
     m_data.clear();
-    m_dataTooLarge = false;
+    m_eventBroken = false;
 }
 
 void SSEDecoder::takeLine(QByteArrayView line, std::vector<Event> &events)
@@ -61,19 +63,19 @@ void SSEDecoder::takeLine(QByteArrayView line, std::vector<Event> &events)
     if (line.endsWith('\r'))
         line.chop(1);
     if (line.isEmpty()) {
-        if (!m_dataTooLarge && (!m_name.isEmpty() || !m_data.isEmpty()))
+        if (!m_eventBroken && (!m_name.isEmpty() || !m_data.isEmpty()))
             events.push_back({std::exchange(m_name, {}), std::exchange(m_data, {})});
         m_name.clear();
         m_data.clear();
-        m_dataTooLarge = false;
+        m_eventBroken = false;
         return;
     }
     if (line.startsWith("event:")) {
         m_name = trimmedSpaces(line.sliced(6)).toByteArray();
     } else if (line.startsWith("data:")) {
         const QByteArrayView piece = trimmedSpaces(line.sliced(5));
-        if (m_dataTooLarge || m_data.size() + piece.size() > kLineLimit) {
-            m_dataTooLarge = true;
+        if (m_eventBroken || m_data.size() + piece.size() > kLineLimit) {
+            m_eventBroken = true;
             m_data.clear();
             return;
         }

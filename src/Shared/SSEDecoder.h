@@ -10,8 +10,8 @@
  * pieces. A line ends at a line feed (a carriage return before it is dropped). "event:"
  * names the event and "data:" appends its text, both trimmed of spaces and tabs; a blank
  * line ends the event; any other line (comments, "id:", "retry:") is ignored. Memory stays
- * bounded: a line longer than kLineLimit is dropped whole, and so is an event whose data
- * grows past it. Bytes after the last line feed wait for the next piece.
+ * bounded: a line longer than kLineLimit is dropped whole with its event, and so is an
+ * event whose data grows past that limit. Bytes after the last line feed wait for the next piece.
  */
 class SSEDecoder
 {
@@ -37,5 +37,5 @@ private:
     bool m_skippingLine = false; ///< the current line passed the limit: drop it up to its end
     QByteArray m_name;
     QByteArray m_data;
-    bool m_dataTooLarge = false;
+    bool m_eventBroken = false; ///< part of the event was dropped: drop the rest
 };

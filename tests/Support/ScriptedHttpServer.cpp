@@ -195,7 +195,7 @@ void ScriptedHttpServer::process(QTcpSocket *socket)
         it->busy = true;
         const bool closeAfter = request->header("Connection").compare("close", Qt::CaseInsensitive) == 0;
         m_requests.append(std::move(*request));
-        const ScriptedReply reply = takeReply();
+        const ScriptedReply reply = m_responder ? m_responder(m_requests.last()) : takeReply();
         Q_EMIT requestReceived();
         if (reply.delay.count() > 0) {
             m_clock.schedule(reply.delay, socket, [this, socket, reply, closeAfter] {

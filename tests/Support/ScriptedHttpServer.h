@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 
 class Clock;
 class QTcpSocket;
@@ -86,6 +87,11 @@ public:
     [[nodiscard]] QUrl url(const QString &path) const;
 
     void enqueue(ScriptedReply reply);
+    /**
+     * Answers every request by `responder` (by path, say) instead of the queue; an empty
+     * function goes back to the queue.
+     */
+    void setResponder(std::function<ScriptedReply(const RecordedRequest &)> responder) { m_responder = std::move(responder); }
     /** The answer used when the queue is empty; a 404 with an empty JSON object at first. */
     void setDefaultReply(ScriptedReply reply);
     [[nodiscard]] int queuedReplies() const { return int(m_queue.size()); }
@@ -120,6 +126,7 @@ private:
     QTcpServer m_server;
     std::deque<ScriptedReply> m_queue;
     ScriptedReply m_defaultReply;
+    std::function<ScriptedReply(const RecordedRequest &)> m_responder;
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket *, Connection> m_connections;
     QList<QPointer<QTcpSocket>> m_held;
