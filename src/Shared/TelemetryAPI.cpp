@@ -1,6 +1,7 @@
 #include "Shared/TelemetryAPI.h"
 
 #include "Core/APIClient.h"
+#include "Core/JSONParser.h"
 
 namespace {
 
@@ -32,16 +33,35 @@ QCoro::Task<std::vector<TelemetryPoint>> TelemetryAPI::historyPoints(APIClient &
         if (cursor)
             query.append({QStringLiteral("after"), *cursor});
         const QByteArray body = co_await api.data(path, query, kHistoryTimeout, cancel);
-        HistoryPage page = APIClient::decode<HistoryPage>(body);
-        if (result.empty())
-            result = std::move(page.points);
-        else
-            result.insert(result.end(), std::make_move_iterator(page.points.begin()),
-                          std::make_move_iterator(page.points.end()));
-        if (!page.nextCursor || result.size() >= kRawPointLimit)
+        try {
+            cursor = appendPage(body, result);
+        } catch (const JSONDecodeError &error) {
+            throw APIError::decoding(QString::fromUtf8(error.what()));
+        }
+        if (!cursor || result.size() >= kRawPointLimit)
             co_return result;
-        cursor = std::move(page.nextCursor);
     }
+}
+
+std::optional<QString> TelemetryAPI::appendPage(const QByteArray &body, std::vector<TelemetryPoint> &points)
+{
+    JSONParser parser;
+    const JSONDecode::Object page = JSONDecode::Element(JSONDecode::parse(parser, body), 1, nullptr).toObject();
+    std::optional<QString> next = page.optional<QString>("nextCursor");
+    if (next && points.capacity() < kRawPointLimit + kRawPageSize)
+        points.reserve(kRawPointLimit + kRawPageSize);
+    bool found = false;
+    page.forEach([&](std::string_view key, const JSONDecode::Element &value) {
+        if (key != "points" || found)
+            return;
+        found = true;
+        value.toArray().forEach([&](const JSONDecode::Element &item) {
+            points.push_back(JSONDecode::Reader<TelemetryPoint>::read(item));
+        });
+    });
+    if (!found)
+        (void)page.required<JSONValue>("points"); // names the missing member
+    return next;
 }
 
 QCoro::Task<VesselStatusFull> TelemetryAPI::vesselStatus(APIClient &api, QString vesselId, CancelToken cancel)

@@ -31,6 +31,13 @@ inline constexpr size_t kRawPointLimit = 200'000;
  */
 QCoro::Task<std::vector<TelemetryPoint>> historyPoints(APIClient &api, QString vesselId, qint64 start, qint64 end,
                                                        QString resolution, QString source, CancelToken cancel = {});
+/**
+ * Decodes one raw history page (`HistoryPage` JSON), appends its points to `points` and
+ * returns its cursor. A page with a cursor makes room for a whole history at once, so the
+ * points already decoded never move. Throws JSONDecodeError; `points` is then unspecified.
+ */
+std::optional<QString> appendPage(const QByteArray &body, std::vector<TelemetryPoint> &points);
+
 /** The vessel's tracker status. */
 QCoro::Task<VesselStatusFull> vesselStatus(APIClient &api, QString vesselId, CancelToken cancel = {});
 /** The vessel's newest point from `source`; none when the reply is empty, blanks or null. */

@@ -52,8 +52,16 @@ bool NMEAExtrasCoding::isEmpty(const NMEAExtras &extras)
 NMEAExtras NMEAExtrasCoding::decode(const JSONDecode::Object &o)
 {
     NMEAExtras extras;
-    for (const Key &key : keys())
-        extras.*key.field = o.optional<double>(key.key);
+    o.forEach([&extras](std::string_view name, const JSONDecode::Element &value) {
+        if (value.kind() == JSONValue::Kind::Null)
+            return;
+        for (const Key &key : keys()) {
+            if (key.key == name) {
+                extras.*key.field = JSONDecode::Reader<double>::read(value);
+                return;
+            }
+        }
+    });
     return extras;
 }
 
@@ -88,28 +96,111 @@ bool TelemetryPoint::isFinite() const
     return true;
 }
 
+namespace {
+
+template<typename T>
+void readMember(std::optional<T> &member, const JSONDecode::Element &value)
+{
+    member = JSONDecode::Reader<T>::read(value);
+}
+
+/** One member of a point by its key; false for a key the record does not know. */
+bool readPointMember(TelemetryPoint &p, std::string_view key, const JSONDecode::Element &value, int &required)
+{
+    const auto number = [&value](std::optional<double> &member) { readMember(member, value); };
+    switch (key.size()) {
+    case 2:
+        if (key == "ts") {
+            p.ts = JSONDecode::Reader<qint64>::read(value);
+            required |= 1;
+            return true;
+        }
+        return false;
+    case 3:
+        if (key == "lat") {
+            p.lat = JSONDecode::Reader<double>::read(value);
+            required |= 2;
+        } else if (key == "lng") {
+            p.lng = JSONDecode::Reader<double>::read(value);
+            required |= 4;
+        } else if (key == "sog") {
+            number(p.sog);
+        } else if (key == "stw") {
+            number(p.stw);
+        } else if (key == "cog") {
+            number(p.cog);
+        } else if (key == "alt") {
+            number(p.alt);
+        } else if (key == "tws") {
+            number(p.tws);
+        } else if (key == "twd") {
+            number(p.twd);
+        } else if (key == "awa") {
+            number(p.awa);
+        } else if (key == "aws") {
+            number(p.aws);
+        } else {
+            return false;
+        }
+        return true;
+    case 4:
+        if (key == "sats")
+            number(p.sats);
+        else if (key == "hdop")
+            number(p.hdop);
+        else if (key == "nmea")
+            readMember(p.nmea, value);
+        else
+            return false;
+        return true;
+    case 6:
+        if (key != "source")
+            return false;
+        readMember(p.source, value);
+        return true;
+    case 7:
+        if (key != "heading")
+            return false;
+        number(p.heading);
+        return true;
+    case 8:
+        if (key != "provider")
+            return false;
+        readMember(p.provider, value);
+        return true;
+    case 10:
+        if (key != "windSource")
+            return false;
+        readMember(p.windSource, value);
+        return true;
+    case 13:
+        if (key != "windModelName")
+            return false;
+        readMember(p.windModelName, value);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 TelemetryPoint TelemetryPoint::decode(const JSONDecode::Object &o)
 {
+    // One pass over the members: a history holds hundreds of thousands of points, and looking
+    // each key up would scan the object once per absent member.
     TelemetryPoint p;
-    p.ts = o.required<qint64>("ts");
-    p.lat = o.required<double>("lat");
-    p.lng = o.required<double>("lng");
-    p.sog = o.optional<double>("sog");
-    p.stw = o.optional<double>("stw");
-    p.cog = o.optional<double>("cog");
-    p.alt = o.optional<double>("alt");
-    p.sats = o.optional<double>("sats");
-    p.hdop = o.optional<double>("hdop");
-    p.heading = o.optional<double>("heading");
-    p.tws = o.optional<double>("tws");
-    p.twd = o.optional<double>("twd");
-    p.awa = o.optional<double>("awa");
-    p.aws = o.optional<double>("aws");
-    p.windSource = o.optional<QString>("windSource");
-    p.windModelName = o.optional<QString>("windModelName");
-    p.nmea = o.optional<NMEAExtras>("nmea");
-    p.source = o.optional<QString>("source");
-    p.provider = o.optional<QString>("provider");
+    int required = 0;
+    o.forEach([&](std::string_view key, const JSONDecode::Element &value) {
+        if (value.kind() != JSONValue::Kind::Null)
+            (void)readPointMember(p, key, value, required);
+    });
+    if (required != 7) {
+        // Names the first missing (or null) one, as the reader of a required member does.
+        (void)o.required<qint64>("ts");
+        (void)o.required<double>("lat");
+        (void)o.required<double>("lng");
+    }
     return p;
 }
 
