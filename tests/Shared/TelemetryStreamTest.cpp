@@ -187,9 +187,8 @@ TEST_F(TelemetryStreamTest, AStreamTheServerEndsIsReopenedAfter2s)
     ASSERT_TRUE(TestAsync::spinUntil([&] { return liveAt.size() == 1; }));
     settleFallback(2);
     expectNextAttemptAfter(2000ms);
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return store->serverPoint()->ts == base + 50; }));
-    TestAsync::spin();
-    EXPECT_FALSE(store->isStreaming());
+    // Once the body has ended the stream is closed and the next wait has begun.
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return store->serverPoint()->ts == base + 50 && !store->isStreaming(); }));
     expectNextAttemptAfter(2000ms);
 }
 

@@ -32,7 +32,7 @@ void NMEANotifier::requestAuthorization(const QDBusConnection &)
 void NMEANotifier::postFallback(const QDBusConnection &bus)
 {
     post(bus, u"Flux NMEA perdu"_s,
-         u"Bascule automatique sur le GPS du téléphone. La trace continue ; reconnexion au réseau du bateau en cours."_s);
+         u"Bascule automatique sur la position de cet ordinateur. La trace continue ; reconnexion au réseau du bateau en cours."_s);
 }
 
 void NMEANotifier::postRestored(const QDBusConnection &bus)

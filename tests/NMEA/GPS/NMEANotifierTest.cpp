@@ -85,7 +85,7 @@ TEST_F(NMEANotifierTest, PostsEachNoticeAsANewOne)
     EXPECT_EQ(n[0].app, u"PelorinLink"_s);
     EXPECT_EQ(n[0].title, u"Flux NMEA perdu"_s);
     EXPECT_EQ(n[0].body,
-              u"Bascule automatique sur le GPS du téléphone. La trace continue ; reconnexion au réseau du bateau en cours."_s);
+              u"Bascule automatique sur la position de cet ordinateur. La trace continue ; reconnexion au réseau du bateau en cours."_s);
     EXPECT_EQ(n[2].title, u"Flux NMEA rétabli"_s);
     EXPECT_EQ(n[2].body, u"Retour aux instruments du bateau (position, cap, vent)."_s);
     for (const auto &notice : n)
