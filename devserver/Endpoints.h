@@ -44,3 +44,6 @@ void registerChatShareEndpoints(Server &server);
 
 /** GET and PUT /api/v1/account/sync/{kind} by revision (409 on a stale base), GET and PUT /api/v1/account/preferences. */
 void registerSyncEndpoints(Server &server);
+
+/** GET /api/v1/vessels/{id}/history, /status, /latest and /live (server-sent events): the demo vessel's simulated voyage. */
+void registerTelemetryEndpoints(Server &server);

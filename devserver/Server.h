@@ -44,6 +44,8 @@ public:
     void start(std::function<void()> onEnded = {});
     /** Stops accepting, lets requests in progress finish, and joins the thread; idempotent. */
     void stop();
+    /** True once stop() began: long replies (event streams) end at their next turn. */
+    [[nodiscard]] bool isStopping() const { return m_stopping; }
 
     /** The signed-in user's id from the session cookie; a 401 HttpError when there is none. */
     [[nodiscard]] std::string requireSession(const httplib::Request &request);

@@ -296,13 +296,7 @@ QCoro::Task<APIClient::Reply> APIClient::perform(Request request, bool authentic
     switch (result.status) {
     case 401:
         if (authenticated) {
-            // A late refusal of a session that was since signed out or replaced says nothing
-            // about the session held now: only the one it was sent with has ended.
-            if (sentCookie == (m_cookie ? m_cookie->toUtf8() : QByteArray())) {
-                clearSession();
-                if (m_onSessionExpired)
-                    m_onSessionExpired();
-            }
+            sessionRefused(sentCookie);
             throw APIError::unauthorized();
         }
         throw APIError::server(401, text.value_or(QStringLiteral("Adresse e-mail ou mot de passe incorrect.")));
@@ -331,12 +325,25 @@ QCoro::Task<APIClient::Reply> APIClient::relay(Request request, CancelToken canc
     Reply result = transferred.checked();
     // Only the session the request carried has ended: a late refusal of one since replaced
     // leaves the current session alone.
-    if (self && result.status == 401 && !sentCookie.isEmpty() && m_cookie && sentCookie == m_cookie->toUtf8()) {
-        clearSession();
-        if (m_onSessionExpired)
-            m_onSessionExpired();
-    }
+    if (self && result.status == 401 && !sentCookie.isEmpty())
+        sessionRefused(sentCookie);
     co_return result;
+}
+
+QNetworkReply *APIClient::openStream(const Request &request)
+{
+    return m_network->sendCustomRequest(request.request, request.method, request.body);
+}
+
+void APIClient::sessionRefused(const QByteArray &sentCookie)
+{
+    // A late refusal of a session that was since signed out or replaced says nothing
+    // about the session held now: only the one it was sent with has ended.
+    if (sentCookie != (m_cookie ? m_cookie->toUtf8() : QByteArray()))
+        return;
+    clearSession();
+    if (m_onSessionExpired)
+        m_onSessionExpired();
 }
 
 QByteArray APIClient::encode(const JSONValue &value)

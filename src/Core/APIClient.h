@@ -111,6 +111,16 @@ public:
      * carried the held cookie ends the session as it does for any call.
      */
     QCoro::Task<Reply> relay(Request request, CancelToken cancel = {});
+     * Sends a request whose reply is read as it arrives (an event stream): no whole-call time
+     * limit applies; the caller enforces its own idle limit and deletes the reply.
+     */
+    [[nodiscard]] QNetworkReply *openStream(const Request &request);
+    /**
+     * The server refused the session sent as `sentCookie` (a 401): when it is still the one
+     * held, clears it and calls the session-expired callback; a late refusal of a session
+     * since replaced changes nothing.
+     */
+    void sessionRefused(const QByteArray &sentCookie);
 
     /** Runs a request; a non-2xx status, a transport failure or the time limit become an APIError. */
     QCoro::Task<Reply> perform(Request request, bool authenticated, CancelToken cancel = {});

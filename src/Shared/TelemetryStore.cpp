@@ -1,16 +1,42 @@
 #include "Shared/TelemetryStore.h"
 
+#include "Core/APIClient.h"
+#include "Core/Async.h"
+#include "Core/Clock.h"
+#include "Core/NetworkMonitor.h"
+#include "NMEA/Store/BoatDataStore.h"
+#include "Shared/BoatMerge.h"
+#include "Shared/TelemetryAPI.h"
+
+#include <QtCore/QPointer>
 #include <QtCore/QSettings>
 
-TelemetryStore::TelemetryStore(QObject *parent)
+TelemetryStore::TelemetryStore(Services services, QObject *parent)
     : QObject(parent)
+    , m_api(services.api)
+    , m_local(services.local ? *services.local : BoatDataStore::shared())
+    , m_phone(services.phone)
+    , m_clock(services.clock ? *services.clock : Clock::shared())
+    , m_network(services.network ? *services.network : NetworkMonitor::shared())
     , m_positionSource(QSettings().value(QString::fromUtf16(kPositionSourceKey), QStringLiteral("auto")).toString())
 {
 }
 
+TelemetryStore::TelemetryStore(QObject *parent)
+    : TelemetryStore(Services{}, parent)
+{
+}
+
+TelemetryStore::~TelemetryStore()
+{
+    m_tasks.cancel();
+}
+
 TelemetryStore &TelemetryStore::shared()
 {
-    static TelemetryStore *instance = new TelemetryStore(); // lives as long as the process
+    // Lives as long as the process.
+    static TelemetryStore *instance = new TelemetryStore(
+        {&APIClient::shared(), &BoatDataStore::shared(), &PhoneLocation::shared(), &Clock::shared(), &NetworkMonitor::shared()});
     return *instance;
 }
 
@@ -20,13 +46,38 @@ void TelemetryStore::start(const QString &vesselId)
         return; // already following this vessel: its work goes on undisturbed
     stop();
     setVesselId(vesselId);
+    m_tasks = CancelToken();
+    if (m_api) {
+        Async::spawn(runStream(vesselId, m_positionSource, m_tasks));
+        Async::spawn(runStatus(vesselId, m_tasks));
+    }
+    Async::spawn(runMerge(m_tasks));
     setIsRunning(true);
+}
+
+void TelemetryStore::stop()
+{
+    m_tasks.cancel();
+    setIsRunning(false);
+    setIsStreaming(false);
 }
 
 void TelemetryStore::reset()
 {
     stop();
     setVesselId({});
+    if (m_serverPoint) {
+        m_serverPoint.reset();
+        Q_EMIT serverPointChanged();
+    }
+    if (m_status) {
+        m_status.reset();
+        Q_EMIT statusChanged();
+    }
+    if (!m_recent.empty()) {
+        m_recent.clear();
+        Q_EMIT recentChanged();
+    }
     setBoat({});
 }
 
@@ -45,17 +96,76 @@ void TelemetryStore::setPositionSource(const QString &source)
     start(vesselId);
 }
 
+void TelemetryStore::refresh()
+{
+    const NMEAInstant now = NMEAInstant::now(m_clock);
+    static const std::optional<PhoneLocation::Fix> kNoFix;
+    const BoatState state = BoatMerge::merge({m_local, m_phone ? m_phone->latest() : kNoFix, m_serverPoint, now});
+    setBoat(state);
+    record(m_boat, now.monotonicMs);
+}
+
+void TelemetryStore::takePoint(const TelemetryPoint &point)
+{
+    if (!point.isFinite() || point.ts > m_clock.epochMs() + kFutureToleranceMs)
+        return;
+    if (m_serverPoint && point.ts < m_serverPoint->ts)
+        return;
+    if (m_serverPoint != point) {
+        m_serverPoint = point;
+        Q_EMIT serverPointChanged();
+    }
+    refresh();
+}
+
 void TelemetryStore::setBoat(BoatState boat)
 {
-    if (m_boat.date == boat.date)
+    if (m_boat == boat)
         return;
     m_boat = std::move(boat);
     Q_EMIT boatChanged();
 }
 
-void TelemetryStore::stop()
+void TelemetryStore::record(const BoatState &state, qint64 nowMs)
 {
-    setIsRunning(false);
+    if (!(state.lat && state.lon) && !state.tws)
+        return;
+    if (!m_recent.empty() && double(nowMs - m_lastRecordMs) / 1000.0 < kRecordSpacing)
+        return;
+    m_recent.push_back({m_clock.now(), state});
+    m_lastRecordMs = nowMs;
+    while (m_recent.size() > kRecentLimit)
+        m_recent.pop_front();
+    Q_EMIT recentChanged();
+}
+
+QCoro::Task<> TelemetryStore::runMerge(CancelToken token)
+{
+    const QPointer<TelemetryStore> self(this);
+    Clock &clock = m_clock;
+    while (self && !token.isCancelled()) {
+        self->refresh();
+        co_await clock.sleep(kMergeInterval, token);
+    }
+}
+
+QCoro::Task<> TelemetryStore::runStatus(QString vesselId, CancelToken token)
+{
+    const QPointer<TelemetryStore> self(this);
+    APIClient &api = *m_api;
+    Clock &clock = m_clock;
+    while (self && !token.isCancelled()) {
+        try {
+            VesselStatusFull status = co_await TelemetryAPI::vesselStatus(api, vesselId, token);
+            if (self && !token.isCancelled()) {
+                self->m_status = std::move(status);
+                Q_EMIT self->statusChanged();
+            }
+        } catch (const APIError &) {
+            // the previous status stays; the next turn asks again
+        }
+        co_await clock.sleep(kStatusInterval, token);
+    }
 }
 
 void TelemetryStore::setVesselId(const QString &vesselId)
@@ -72,4 +182,12 @@ void TelemetryStore::setIsRunning(bool isRunning)
         return;
     m_isRunning = isRunning;
     Q_EMIT isRunningChanged();
+}
+
+void TelemetryStore::setIsStreaming(bool isStreaming)
+{
+    if (m_isStreaming == isStreaming)
+        return;
+    m_isStreaming = isStreaming;
+    Q_EMIT isStreamingChanged();
 }

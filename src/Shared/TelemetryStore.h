@@ -1,70 +1,84 @@
 #pragma once
 
-#include <QtCore/QDateTime>
+#include "Core/CancelToken.h"
+#include "Shared/BoatState.h"
+#include "Shared/PhoneLocation.h"
+#include "Shared/TelemetryModels.h"
+
+#include <QCoro/QCoroTask>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include <deque>
 #include <optional>
 
-/** Where a position or an instrument value of the boat state came from. */
-enum class TelemetryOrigin { NMEA, Phone, Server };
+class APIClient;
+class BoatDataStore;
+class Clock;
+class NetworkMonitor;
 
 /**
- * The merged state of the boat for the selected vessel. Positions in degrees, speeds in knots,
- * directions in degrees true; every field is absent while unknown (initialised empty, so
- * that `BoatState{date}` names only the date).
- */
-struct BoatState
-{
-    /** When the merged state was taken; none while no data has been received. */
-    std::optional<QDateTime> date;
-    std::optional<double> lat{};
-    std::optional<double> lon{};
-    std::optional<double> sog{};
-    std::optional<double> stw{};
-    std::optional<double> cog{};
-    std::optional<double> heading{};
-    std::optional<double> tws{};
-    std::optional<double> aws{};
-    std::optional<double> twd{};
-    std::optional<double> awa{};
-    std::optional<TelemetryOrigin> positionOrigin{};
-
-    [[nodiscard]] bool hasPosition() const { return lat.has_value() && lon.has_value(); }
-};
-
-/**
- * The boat state every screen reads, for the selected vessel, and the server-side source of
- * its position. It follows one vessel at a time: start(vesselId) switches to a vessel,
- * reset() forgets it. Main thread only.
+ * The boat state every screen reads, for the selected vessel: merged once a second, and at
+ * once on each newer server point, from the local NMEA feed, this computer's location and
+ * the server's newest point (BoatMerge). While it follows a vessel it also polls the
+ * vessel's status every 15 s and holds the server's live event stream open, and it keeps
+ * the last three hours of merged states in memory. start(vesselId) follows a vessel,
+ * stop() pauses, reset() forgets everything but the position source. Main thread only.
  */
 class TelemetryStore : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString vesselId READ vesselId NOTIFY vesselIdChanged)
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
+    Q_PROPERTY(bool isStreaming READ isStreaming NOTIFY isStreamingChanged)
     Q_PROPERTY(QString positionSource READ positionSource WRITE setPositionSource NOTIFY positionSourceChanged)
 
 public:
     /** The device setting holding the chosen position source. */
     static constexpr char16_t kPositionSourceKey[] = u"pl.positionSource";
+    static constexpr size_t kRecentLimit = 10'800;
+    /** Two recorded samples are at least this far apart, in seconds. */
+    static constexpr double kRecordSpacing = 0.9;
+    static constexpr std::chrono::seconds kMergeInterval{1};
+    static constexpr std::chrono::seconds kStatusInterval{15};
+    /** The live stream's idle limit: no byte for this long ends it. */
+    static constexpr std::chrono::seconds kStreamIdleLimit{90};
+    static constexpr double kFirstReconnectWait = 2;
+    static constexpr double kReconnectGrowth = 1.6;
+    static constexpr double kLongestReconnectWait = 30;
+    /** A server point this far ahead of the clock is dropped: it would hide every later one. */
+    static constexpr qint64 kFutureToleranceMs = 10 * 60 * 1000;
+
+    /** What the store reads. Without an API client it runs the local merge only, with no server work. */
+    struct Services
+    {
+        APIClient *api = nullptr;
+        BoatDataStore *local = nullptr; ///< the program's store when null
+        PhoneLocation *phone = nullptr; ///< no fix of this computer when null
+        Clock *clock = nullptr; ///< the program's clock when null
+        NetworkMonitor *network = nullptr; ///< the program's monitor when null
+    };
 
     /** Reads the saved position source ("auto" when never chosen). */
+    explicit TelemetryStore(Services services, QObject *parent = nullptr);
+    /** The local merge only, over the program's feed and clock. */
     explicit TelemetryStore(QObject *parent = nullptr);
+    ~TelemetryStore() override;
 
-    /** The program's instance, created on first use. */
+    /** The program's instance over the shared client, feed, location and clock. */
     [[nodiscard]] static TelemetryStore &shared();
 
-    /** Follows `vesselId`; does nothing when the store already follows that same vessel. */
+    /** Follows `vesselId`; does nothing when the store already runs for that same vessel. */
     void start(const QString &vesselId);
-    /** Stops following and clears the vessel and everything received for it. */
+    /** Stops the merge, the status poll and the stream; keeps the vessel and the data. */
+    void stop();
+    /** Stops, and forgets the vessel and everything received for it. */
     void reset();
 
-    /** The vessel followed; empty when none. */
     [[nodiscard]] QString vesselId() const { return m_vesselId; }
     [[nodiscard]] bool isRunning() const { return m_isRunning; }
+    [[nodiscard]] bool isStreaming() const { return m_isStreaming; }
 
-    /** The name of the server-side position source. */
     [[nodiscard]] QString positionSource() const { return m_positionSource; }
     /**
      * Saves `source` on this device, and when a vessel is followed starts its work again
@@ -73,22 +87,58 @@ public:
     void setPositionSource(const QString &source);
 
     [[nodiscard]] const BoatState &boat() const { return m_boat; }
-    /** Where the merge of the received data puts its result. */
+    [[nodiscard]] const std::optional<TelemetryPoint> &serverPoint() const { return m_serverPoint; }
+    [[nodiscard]] const std::optional<VesselStatusFull> &status() const { return m_status; }
+    /** The recorded states, oldest first, at most kRecentLimit. */
+    [[nodiscard]] const std::deque<BoatSample> &recent() const { return m_recent; }
+
+    /** Merges the sources into `boat` (published only when it changed) and records it. */
+    void refresh();
+    /**
+     * Takes a server point when it is at least as new as the held one (and neither broken
+     * nor from the far future), then merges at once; an older point changes nothing.
+     */
+    void takePoint(const TelemetryPoint &point);
+    /** Publishes `boat` when it differs from the current state. */
     void setBoat(BoatState boat);
 
 Q_SIGNALS:
     void vesselIdChanged();
     void isRunningChanged();
+    void isStreamingChanged();
     void positionSourceChanged();
     void boatChanged();
+    void serverPointChanged();
+    /** Every status received, also an equal one. */
+    void statusChanged();
+    /** A sample was recorded or the history cleared. */
+    void recentChanged();
 
 private:
-    void stop();
+    QCoro::Task<> runMerge(CancelToken token);
+    QCoro::Task<> runStatus(QString vesselId, CancelToken token);
+    QCoro::Task<> runStream(QString vesselId, QString source, CancelToken token);
+    /** One connection; returns when the server ends the body. `opened` is set once a 200 arrived. */
+    QCoro::Task<> stream(QString vesselId, QString source, CancelToken token, bool &opened);
+    QCoro::Task<> latestFallback(QString vesselId, QString source, CancelToken token);
+    void record(const BoatState &state, qint64 nowMs);
     void setVesselId(const QString &vesselId);
     void setIsRunning(bool isRunning);
+    void setIsStreaming(bool isStreaming);
 
+    APIClient *m_api;
+    BoatDataStore &m_local;
+    PhoneLocation *m_phone;
+    Clock &m_clock;
+    NetworkMonitor &m_network;
+    CancelToken m_tasks;
     QString m_vesselId;
     bool m_isRunning = false;
+    bool m_isStreaming = false;
     QString m_positionSource;
     BoatState m_boat;
+    std::optional<TelemetryPoint> m_serverPoint;
+    std::optional<VesselStatusFull> m_status;
+    std::deque<BoatSample> m_recent;
+    qint64 m_lastRecordMs = 0; ///< monotonic time of the last recorded sample
 };

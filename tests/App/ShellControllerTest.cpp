@@ -133,8 +133,11 @@ TEST_P(FreshnessTest, DotFollowsTheAgeOfTheBoatState)
     const FreshnessCase &c = GetParam();
     telemetry.start(u"v1"_s);
     QSignalSpy dot(&shell, &ShellController::sourceDotToneChanged);
-    if (c.ageSeconds)
-        telemetry.setBoat({time.clock().now().addSecs(-*c.ageSeconds)});
+    if (c.ageSeconds) {
+        BoatState boat;
+        boat.date = time.clock().now().addSecs(-*c.ageSeconds);
+        telemetry.setBoat(boat);
+    }
     EXPECT_EQ(shell.sourceDotTone(), c.tone);
     EXPECT_EQ(dot.count(), c.ageSeconds ? 1 : 0);
 

@@ -74,6 +74,16 @@ ScriptedReply ScriptedReply::json(int status, const QByteArray &body)
     return reply;
 }
 
+ScriptedReply ScriptedReply::hold(int status, const QByteArray &contentType, const QByteArray &body)
+{
+    ScriptedReply reply;
+    reply.action = Action::Hold;
+    reply.status = status;
+    reply.headers = {{"Content-Type", contentType}, {"Content-Length", "1000000000"}};
+    reply.body = body;
+    return reply;
+}
+
 ScriptedReply ScriptedReply::stall()
 {
     ScriptedReply reply;
@@ -185,7 +195,7 @@ void ScriptedHttpServer::process(QTcpSocket *socket)
         it->busy = true;
         const bool closeAfter = request->header("Connection").compare("close", Qt::CaseInsensitive) == 0;
         m_requests.append(std::move(*request));
-        const ScriptedReply reply = takeReply();
+        const ScriptedReply reply = m_responder ? m_responder(m_requests.last()) : takeReply();
         Q_EMIT requestReceived();
         if (reply.delay.count() > 0) {
             m_clock.schedule(reply.delay, socket, [this, socket, reply, closeAfter] {
@@ -208,6 +218,7 @@ void ScriptedHttpServer::answer(QTcpSocket *socket, const ScriptedReply &reply, 
         return;
     case ScriptedReply::Action::Reply:
     case ScriptedReply::Action::CutOff:
+    case ScriptedReply::Action::Hold:
         break;
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
@@ -221,12 +232,32 @@ void ScriptedHttpServer::answer(QTcpSocket *socket, const ScriptedReply &reply, 
     if (closeAfter)
         head += "Connection: close\r\n";
     socket->write(head + "\r\n" + reply.body);
+    if (reply.action == ScriptedReply::Action::Hold) {
+        m_held.append(socket); // stays busy: nothing else is answered on it
+        return;
+    }
     if (closeAfter || reply.action == ScriptedReply::Action::CutOff) {
         socket->disconnectFromHost();
         return;
     }
     if (auto it = m_connections.find(socket); it != m_connections.end())
         it->busy = false;
+}
+
+void ScriptedHttpServer::push(const QByteArray &bytes)
+{
+    for (const QPointer<QTcpSocket> &socket : std::as_const(m_held)) {
+        if (socket && socket->state() == QAbstractSocket::ConnectedState)
+            socket->write(bytes);
+    }
+}
+
+void ScriptedHttpServer::dropHeld()
+{
+    for (const QPointer<QTcpSocket> &socket : std::exchange(m_held, {})) {
+        if (socket)
+            socket->disconnectFromHost();
+    }
 }
 
 ScriptedReply ScriptedHttpServer::takeReply()

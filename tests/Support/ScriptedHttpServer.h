@@ -5,11 +5,13 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPair>
+#include <QtCore/QPointer>
 #include <QtCore/QUrl>
 #include <QtNetwork/QTcpServer>
 
 #include <chrono>
 #include <deque>
+#include <functional>
 
 class Clock;
 class QTcpSocket;
@@ -28,6 +30,8 @@ struct ScriptedReply
                ///< the request once on a new connection: script the next reply too)
         CutOff, ///< answer as Reply does, then close the connection: with a Content-Length
                 ///< header above the body's size, a reply that breaks off after its headers
+        Hold, ///< answer as CutOff does but keep the connection open: a body that stops
+              ///< arriving until the test push()es more or drops it
     };
 
     Action action = Action::Reply;
@@ -40,6 +44,8 @@ struct ScriptedReply
     [[nodiscard]] static ScriptedReply json(int status, const QByteArray &body);
     [[nodiscard]] static ScriptedReply stall();
     [[nodiscard]] static ScriptedReply close();
+    /** A reply that announces far more body than `body`, sends `body` and holds the connection open. */
+    [[nodiscard]] static ScriptedReply hold(int status, const QByteArray &contentType, const QByteArray &body);
     /** A reply that announces `announced` bytes of body, sends only `body`, and closes. */
     [[nodiscard]] static ScriptedReply cutOff(int status, const QByteArray &body, qsizetype announced);
 };
@@ -81,11 +87,20 @@ public:
     [[nodiscard]] QUrl url(const QString &path) const;
 
     void enqueue(ScriptedReply reply);
+    /**
+     * Answers every request by `responder` (by path, say) instead of the queue; an empty
+     * function goes back to the queue.
+     */
+    void setResponder(std::function<ScriptedReply(const RecordedRequest &)> responder) { m_responder = std::move(responder); }
     /** The answer used when the queue is empty; a 404 with an empty JSON object at first. */
     void setDefaultReply(ScriptedReply reply);
     [[nodiscard]] int queuedReplies() const { return int(m_queue.size()); }
 
     [[nodiscard]] const QList<RecordedRequest> &requests() const { return m_requests; }
+    /** Writes `bytes` to every connection held open by a Hold reply. */
+    void push(const QByteArray &bytes);
+    /** Closes every connection held open by a Hold reply: its body breaks off. */
+    void dropHeld();
     /** Connections accepted so far. */
     [[nodiscard]] int connectionCount() const { return m_connectionCount; }
     /** Connections still open now. */
@@ -111,7 +126,9 @@ private:
     QTcpServer m_server;
     std::deque<ScriptedReply> m_queue;
     ScriptedReply m_defaultReply;
+    std::function<ScriptedReply(const RecordedRequest &)> m_responder;
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket *, Connection> m_connections;
+    QList<QPointer<QTcpSocket>> m_held;
     int m_connectionCount = 0;
 };

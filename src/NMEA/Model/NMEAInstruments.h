@@ -6,7 +6,7 @@
 
 /**
  * The instrument values attached to a position fix of the local feed: heading and
- * directions in degrees, speeds in knots, and the further extras. All absent by default;
+ * directions in degrees true, speeds in knots, and the further extras. All absent by default;
  * equal when every member is equal.
  */
 struct NMEAInstruments

@@ -75,7 +75,8 @@ NMEAExtras BoatDataStore::extras() const
 NMEAInstruments BoatDataStore::instruments() const
 {
     NMEAInstruments snapshot;
-    snapshot.heading = m_heading;
+    // Degrees true: the fix's heading travels as true heading; `m_heading` is magnetic when the feed gives both.
+    snapshot.heading = bestTrueHeading();
     snapshot.stw = m_stw;
     snapshot.apparentWindAngle = m_apparentWindAngle;
     snapshot.apparentWindSpeed = m_apparentWindSpeed;

@@ -205,7 +205,7 @@ public:
     [[nodiscard]] std::optional<double> trueWindDirection() const;
     /** The 17 instrument extras of the store with implausible values removed. */
     [[nodiscard]] NMEAExtras extras() const;
-    /** The instruments of a fix: heading, STW, apparent and true wind (computed from apparent when needed), extras. */
+    /** The instruments of a fix: bestTrueHeading, STW, apparent and true wind (computed from apparent when needed), extras. */
     [[nodiscard]] NMEAInstruments instruments() const;
 
     /** `heading` = the magnetic heading when known, else the true heading, else absent. */

@@ -306,6 +306,19 @@ TEST(BoatDataUpkeepTest, InstrumentsKeepAHeldTrueWindAndCarryExtras)
     EXPECT_EQ(snapshot.extras.depth, 8.5);
 }
 
+TEST(BoatDataUpkeepTest, InstrumentsCarryTheTrueHeadingWhenTheFeedGivesBoth)
+{
+    BoatDataStore store;
+    store.setHeadingMagnetic(100);
+    store.setMagneticVariation(-2);
+    store.refreshHeading();
+    EXPECT_EQ(store.instruments().heading, 98) << "magnetic plus variation";
+    store.setHeadingTrue(97);
+    store.refreshHeading();
+    EXPECT_EQ(store.heading(), 100) << "the store's own heading stays magnetic";
+    EXPECT_EQ(store.instruments().heading, 97);
+}
+
 TEST(BoatDataUpkeepTest, ResetEmptiesAllButARunningRecording)
 {
     BoatDataStore store;

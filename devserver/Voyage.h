@@ -1,0 +1,26 @@
+#pragma once
+
+#include "devserver/Json.h"
+
+#include <cstdint>
+#include <optional>
+
+/**
+ * The simulated voyage of the demo vessel: a boat sailing a loop of about 34 nautical miles
+ * off Concarneau and the Glénan islands (South Brittany) at 5 to 7 knots under a westerly
+ * breeze, with wind, speed through water, depth and other instruments. The track is a pure
+ * function of time, so any window of the past can be asked for: one point every kStepMs of
+ * the server's clock (epoch milliseconds).
+ */
+namespace Voyage {
+
+inline constexpr std::int64_t kStepMs = 5'000;
+
+/** The time of the newest point at or before `nowMs`. */
+[[nodiscard]] std::int64_t latestAt(std::int64_t nowMs);
+/** The first point time at or after `ms`. */
+[[nodiscard]] std::int64_t firstFrom(std::int64_t ms);
+/** The telemetry point at `ts` (a multiple of kStepMs), as the wire writes it. */
+[[nodiscard]] Json::Value point(std::int64_t ts);
+
+} // namespace Voyage

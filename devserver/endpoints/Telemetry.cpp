@@ -1,0 +1,216 @@
+#include "devserver/Endpoints.h"
+#include "devserver/Server.h"
+#include "devserver/Voyage.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr std::int64_t kDefaultPageSize = 5'000;
+constexpr std::int64_t kLargestPageSize = 10'000;
+/** An unpaged history holds at most this many points: a longer window gets a coarser step. */
+constexpr std::int64_t kLargestArray = 20'000;
+constexpr auto kLivePoll = std::chrono::milliseconds(200);
+constexpr auto kLivePing = std::chrono::seconds(15);
+/** A live stream ends after this long; the client reconnects. */
+constexpr auto kLiveLifetime = std::chrono::minutes(10);
+
+std::optional<std::int64_t> integerParam(const httplib::Request &request, const char *name)
+{
+    if (!request.has_param(name))
+        return std::nullopt;
+    const std::string text = request.get_param_value(name);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        throw HttpError::badRequest("Paramètre « " + std::string(name) + " » invalide.");
+    return value;
+}
+
+std::int64_t requiredInteger(const httplib::Request &request, const char *name)
+{
+    if (auto value = integerParam(request, name))
+        return *value;
+    throw HttpError::badRequest("Paramètre « " + std::string(name) + " » manquant.");
+}
+
+/** "10s", "1m", "1h": the step of an unpaged resolution in milliseconds; 400 for anything else. */
+std::int64_t resolutionStep(const std::string &resolution)
+{
+    std::int64_t count = 0;
+    const char *begin = resolution.data();
+    const char *last = begin + resolution.size();
+    const auto [unit, error] = std::from_chars(begin, last, count);
+    if (error != std::errc() || count <= 0 || count > 1'000'000 || last - unit != 1)
+        throw HttpError::badRequest("Résolution inconnue.");
+    switch (*unit) {
+    case 's': return std::max<std::int64_t>(count * 1'000, Voyage::kStepMs);
+    case 'm': return count * 60'000;
+    case 'h': return count * 3'600'000;
+    default: throw HttpError::badRequest("Résolution inconnue.");
+    }
+}
+
+/** The first vessel of the demo account sails the simulated voyage; the others stay in port, with no data. */
+bool sails(Server &server, const std::string &vesselId)
+{
+    const auto first = server.db().queryOne("SELECT v.id FROM vessels v JOIN users u ON u.id = v.owner_id "
+                                            "WHERE u.email = ? ORDER BY v.created_ms, v.rowid LIMIT 1",
+                                            {server.options().demoEmail});
+    return first && first->text(0) == vesselId;
+}
+
+std::string checkedVessel(Server &server, const httplib::Request &request)
+{
+    const std::string userId = server.requireSession(request);
+    const std::string vesselId = request.matches[1];
+    server.requireVesselOwner(userId, vesselId);
+    return vesselId;
+}
+
+void history(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string vesselId = checkedVessel(server, request);
+    const std::int64_t start = requiredInteger(request, "start");
+    const std::int64_t end = std::min(requiredInteger(request, "end"), Database::nowMs()); // no point of the future
+    const std::string resolution = request.get_param_value("resolution");
+    const bool hasData = sails(server, vesselId) && start <= end;
+    if (resolution == "raw") {
+        const std::int64_t pageSize = integerParam(request, "pageSize").value_or(kDefaultPageSize);
+        if (pageSize < 1 || pageSize > kLargestPageSize)
+            throw HttpError::badRequest("Paramètre « pageSize » invalide.");
+        std::int64_t from = Voyage::firstFrom(start);
+        if (request.has_param("after")) {
+            // The cursor is the time of the last point sent, behind a prefix that keeps it opaque.
+            const std::string cursor = request.get_param_value("after");
+            std::int64_t after = 0;
+            const auto [end2, error] = std::from_chars(cursor.data() + std::min<size_t>(2, cursor.size()),
+                                                       cursor.data() + cursor.size(), after);
+            if (!cursor.starts_with("c-") || error != std::errc() || end2 != cursor.data() + cursor.size())
+                throw HttpError::badRequest("Curseur invalide.");
+            from = std::max(from, Voyage::firstFrom(after + 1));
+        }
+        Json::Value points = Json::Value::array();
+        std::int64_t ts = from;
+        for (; hasData && ts <= end && std::int64_t(points.size()) < pageSize; ts += Voyage::kStepMs)
+            points.push_back(Voyage::point(ts));
+        Json::Value next = nullptr;
+        if (hasData && ts <= end && !points.empty())
+            next = "c-" + std::to_string(ts - Voyage::kStepMs);
+        Server::sendJson(response, {{"points", std::move(points)}, {"nextCursor", std::move(next)}});
+        return;
+    }
+    std::int64_t step = resolutionStep(resolution);
+    Json::Value points = Json::Value::array();
+    if (hasData) {
+        const std::int64_t span = end - start;
+        step = std::max(step, span / kLargestArray + 1);
+        step = (step + Voyage::kStepMs - 1) / Voyage::kStepMs * Voyage::kStepMs;
+        for (std::int64_t ts = Voyage::firstFrom(start); ts <= end; ts += step)
+            points.push_back(Voyage::point(ts));
+    }
+    Server::sendJson(response, points);
+}
+
+void status(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string vesselId = checkedVessel(server, request);
+    if (!sails(server, vesselId)) {
+        Server::sendJson(response, {{"vesselId", vesselId}, {"online", false}});
+        return;
+    }
+    const std::int64_t latest = Voyage::latestAt(Database::nowMs());
+    Server::sendJson(response, {{"vesselId", vesselId},
+                                {"online", true},
+                                {"lastSeen", latest},
+                                {"lastContact", latest},
+                                {"hasFix", true},
+                                {"fw", "pelorinlink-sim 1.0"},
+                                {"status",
+                                 {{"fix", true},
+                                  {"sats", 11},
+                                  {"hdop", 0.8},
+                                  {"csq", 21},
+                                  {"signalPercent", 68},
+                                  {"networkType", "4G"},
+                                  {"operator", "Orange F"},
+                                  {"gpsEnabled", true},
+                                  {"queue", 0}}}});
+}
+
+void latest(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string vesselId = checkedVessel(server, request);
+    if (!sails(server, vesselId)) {
+        response.set_content("null", "application/json; charset=utf-8");
+        return;
+    }
+    Server::sendJson(response, Voyage::point(Voyage::latestAt(Database::nowMs())));
+}
+
+void live(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string vesselId = checkedVessel(server, request);
+    const bool sailing = sails(server, vesselId);
+    response.set_header("Cache-Control", "no-cache");
+    struct Progress
+    {
+        std::int64_t lastSent = 0;
+        std::chrono::steady_clock::time_point opened = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::time_point lastWrite = opened;
+        bool greeted = false;
+    };
+    auto progress = std::make_shared<Progress>();
+    response.set_chunked_content_provider(
+        "text/event-stream", [&server, sailing, progress](size_t, httplib::DataSink &sink) {
+            const auto now = std::chrono::steady_clock::now();
+            if (server.isStopping() || now - progress->opened > kLiveLifetime) {
+                sink.done();
+                return true;
+            }
+            std::string out;
+            if (!progress->greeted) {
+                out = ": flux ouvert\n\n";
+                progress->greeted = true;
+            }
+            if (sailing) {
+                const std::int64_t ts = Voyage::latestAt(Database::nowMs());
+                if (ts > progress->lastSent) {
+                    progress->lastSent = ts;
+                    out += "event: telemetry\ndata: " + Json::write(Voyage::point(ts)) + "\n\n";
+                }
+            }
+            if (out.empty() && now - progress->lastWrite >= kLivePing)
+                out = ": ping\n\n";
+            if (!out.empty()) {
+                progress->lastWrite = now;
+                return sink.write(out.data(), out.size());
+            }
+            std::this_thread::sleep_for(kLivePoll);
+            return sink.is_writable();
+        });
+}
+
+} // namespace
+
+void registerTelemetryEndpoints(Server &server)
+{
+    server.http().Get("/api/v1/vessels/([^/]+)/history", [&server](const httplib::Request &request, httplib::Response &response) {
+        history(server, request, response);
+    });
+    server.http().Get("/api/v1/vessels/([^/]+)/status", [&server](const httplib::Request &request, httplib::Response &response) {
+        status(server, request, response);
+    });
+    server.http().Get("/api/v1/vessels/([^/]+)/latest", [&server](const httplib::Request &request, httplib::Response &response) {
+        latest(server, request, response);
+    });
+    server.http().Get("/api/v1/vessels/([^/]+)/live", [&server](const httplib::Request &request, httplib::Response &response) {
+        live(server, request, response);
+    });
+}
