@@ -44,3 +44,6 @@ void registerChatShareEndpoints(Server &server);
 
 /** GET and PUT /api/v1/account/sync/{kind} by revision (409 on a stale base), GET and PUT /api/v1/account/preferences. */
 void registerSyncEndpoints(Server &server);
+
+/** The logbook under /api/v1/vessels/{id}/logbook (days, navigations, entries, journal, profile, voyage) and position-config. */
+void registerLogbookEndpoints(Server &server);

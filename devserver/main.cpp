@@ -52,6 +52,7 @@ int serve(Options options)
     registerMessageEndpoints(server);
     registerChatShareEndpoints(server);
     registerSyncEndpoints(server);
+    registerLogbookEndpoints(server);
 
     const int port = server.bind();
     std::cout << "listening on http://" << Server::kHost << ':' << port << std::endl;
