@@ -1,6 +1,7 @@
 // A program killed with SIGKILL at random moments while it writes and sends entries: no entry
 // it wrote is lost, and none is stored twice. CI runs a few trials; PLK_LOGBOOK_KILL_TRIALS
-// asks for more (the reliability run uses 1000).
+// asks for more (the reliability run uses 1000), and PLK_LOGBOOK_KILL_DRIVER names a copy of
+// the driver to run, so a long run is not disturbed by a rebuild.
 
 #include "Logbook/LogbookOutbox.h"
 
@@ -36,7 +37,7 @@ TEST(LogbookKillTest, NoEntryIsLostOrStoredTwice)
     int killedWhileRunning = 0;
     for (int trial = 0; trial < trials; ++trial) {
         QProcess driver;
-        driver.start(QStringLiteral(PLK_LOGBOOK_KILL_DRIVER_PATH),
+        driver.start(qEnvironmentVariable("PLK_LOGBOOK_KILL_DRIVER", QStringLiteral(PLK_LOGBOOK_KILL_DRIVER_PATH)),
                      {s.server.baseUrl().toString(), s.server.demoEmail(), folder, s.vessel(),
                       u"k"_s + QString::number(trial) + u'-', QString::number(seeds()), QStringLiteral("300000")});
         ASSERT_TRUE(driver.waitForStarted());

@@ -35,7 +35,7 @@ void LogbookServer::fault(const QString &path, const QString &method, int status
 
 void LogbookServer::holdRequests()
 {
-    (void)server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), qint64(1'700'000'000'000)}});
+    (void)server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), QDateTime::currentMSecsSinceEpoch()}});
 }
 
 void LogbookServer::release(int ms)
