@@ -344,7 +344,7 @@ TEST_F(LogbookOutboxTest, AVesselIdNeverLeavesTheFolder)
 {
     const QString path = outbox->queuePath(u"../../evil/x"_s);
     EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(outbox->directory() + u"/x"_s).absolutePath());
-    EXPECT_NE(outbox->queuePath(u"a/b"_s), outbox->queuePath(u"a b"_s));
+    EXPECT_NE(outbox->queuePath(u"a/b"_s), outbox->queuePath(u"a_b"_s));
 }
 
 // ---- Deletion.
