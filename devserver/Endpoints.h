@@ -47,3 +47,5 @@ void registerSyncEndpoints(Server &server);
 
 /** GET /api/v1/vessels/{id}/history, /status, /latest and /live (server-sent events): the demo vessel's simulated voyage. */
 void registerTelemetryEndpoints(Server &server);
+/** The logbook under /api/v1/vessels/{id}/logbook (days, navigations, entries, journal, profile, voyage) and position-config. */
+void registerLogbookEndpoints(Server &server);

@@ -157,6 +157,67 @@ const Migration kMigrations[] = {
         );
         CREATE INDEX ais_share_lines_by_vessel ON ais_share_lines(vessel_id, id);
     )sql"},
+    {10, "logbook", R"sql(
+        -- Recorded track points the outings are computed from.
+        CREATE TABLE logbook_points (
+            vessel_id TEXT NOT NULL REFERENCES vessels(id) ON DELETE CASCADE,
+            ts        INTEGER NOT NULL,
+            lat       REAL NOT NULL,
+            lng       REAL NOT NULL,
+            sog       REAL,
+            cog       REAL,
+            tws       REAL,
+            twd       REAL,
+            PRIMARY KEY (vessel_id, ts)
+        );
+        CREATE TABLE logbook_navigations (
+            id         TEXT PRIMARY KEY,
+            vessel_id  TEXT NOT NULL REFERENCES vessels(id) ON DELETE CASCADE,
+            name       TEXT NOT NULL,
+            start_ms   INTEGER NOT NULL,
+            end_ms     INTEGER NOT NULL,
+            created_ms INTEGER NOT NULL,
+            updated_ms INTEGER NOT NULL
+        );
+        CREATE INDEX logbook_navigations_by_vessel ON logbook_navigations(vessel_id, start_ms);
+        -- The id is the client's, so a resent entry is found and never stored twice.
+        CREATE TABLE logbook_entries (
+            id          TEXT PRIMARY KEY,
+            vessel_id   TEXT NOT NULL REFERENCES vessels(id) ON DELETE CASCADE,
+            category    TEXT NOT NULL,
+            action      TEXT NOT NULL,
+            occurred_ms INTEGER NOT NULL,
+            lat         REAL,
+            lng         REAL,
+            note        TEXT NOT NULL,
+            details     TEXT NOT NULL,
+            origin      TEXT NOT NULL,
+            revision    INTEGER NOT NULL,
+            created_ms  INTEGER NOT NULL,
+            updated_ms  INTEGER NOT NULL,
+            deleted_ms  INTEGER
+        );
+        CREATE INDEX logbook_entries_by_vessel ON logbook_entries(vessel_id, occurred_ms);
+        -- Every version a correction or a deletion replaced, as the entry's JSON.
+        CREATE TABLE logbook_revisions (
+            entry_id    TEXT NOT NULL REFERENCES logbook_entries(id) ON DELETE CASCADE,
+            revision    INTEGER NOT NULL,
+            change      TEXT NOT NULL,
+            archived_ms INTEGER NOT NULL,
+            reason      TEXT NOT NULL,
+            entry       TEXT NOT NULL,
+            PRIMARY KEY (entry_id, revision)
+        );
+        CREATE TABLE logbook_profiles (
+            vessel_id TEXT PRIMARY KEY REFERENCES vessels(id) ON DELETE CASCADE,
+            profile   TEXT NOT NULL
+        );
+        CREATE TABLE logbook_voyages (
+            vessel_id TEXT NOT NULL REFERENCES vessels(id) ON DELETE CASCADE,
+            scope     TEXT NOT NULL,
+            sheet     TEXT NOT NULL,
+            saved_ms  INTEGER NOT NULL,
+            PRIMARY KEY (vessel_id, scope)
     {11, "chat_changes_and_crew", R"sql(
         -- A vessel chat is read by change time: an edit or a deletion moves updated_ms, and a
         -- deleted message stays as a tombstone so that every reader learns of it.

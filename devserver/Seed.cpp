@@ -5,6 +5,7 @@
 #include "devserver/Chat.h"
 #include "devserver/Database.h"
 #include "devserver/Invitations.h"
+#include "devserver/Logbook.h"
 
 std::string Seed::demoAccount(Database &db, const std::string &email, const std::string &password)
 {
@@ -18,7 +19,9 @@ std::string Seed::demoAccount(Database &db, const std::string &email, const std:
             return *existing;
         }
         const std::string userId = Accounts::createUser(db, {email, password, "Camille", "Marin", "Camille Marin"});
-        Chat::seedDemo(db, Accounts::addVessel(db, userId, "Alizé"), userId, "Camille Marin");
+        const std::string demoVessel = Accounts::addVessel(db, userId, "Alizé");
+        Chat::seedDemo(db, demoVessel, userId, "Camille Marin");
+        Logbook::seedDemo(db, demoVessel, Database::nowMs());
         (void)Accounts::addVessel(db, userId, "Belle-Île");
         return userId;
     });

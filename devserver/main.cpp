@@ -53,6 +53,7 @@ int serve(Options options)
     registerChatShareEndpoints(server);
     registerSyncEndpoints(server);
     registerTelemetryEndpoints(server);
+    registerLogbookEndpoints(server);
 
     const int port = server.bind();
     std::cout << "listening on http://" << Server::kHost << ':' << port << std::endl;

@@ -5,7 +5,26 @@
 #include "NMEA/GPS/GPSSourceStore.h"
 #include "NMEA/GPS/NMEASourcePreferences.h"
 #include "NMEA/Net/NMEAConnectionManager.h"
+#include "Logbook/LogbookOutbox.h"
+#include "Logbook/LogbookStore.h"
 #include "Shared/NavDataStore.h"
+
+namespace {
+
+/** The logbook's outbox follows the signed-in account; its store empties at every sign-out. */
+void installLogbook()
+{
+    AuthStore &auth = AuthStore::shared();
+    const auto followUser = [&auth] {
+        const auto &user = auth.user();
+        LogbookOutbox::shared().setUser(user ? std::optional(user->id) : std::nullopt);
+    };
+    QObject::connect(&auth, &AuthStore::userChanged, &LogbookOutbox::shared(), followUser);
+    followUser();
+    auth.onReset([] { LogbookStore::shared().reset(); });
+}
+
+} // namespace
 
 void AppBootstrap::run()
 {
@@ -16,6 +35,7 @@ void AppBootstrap::run()
                               const auto &user = AuthStore::shared().user();
                               return user ? std::optional(user->id) : std::nullopt;
                           });
+    installLogbook();
 }
 
 void AppBootstrap::startInstrumentLink()

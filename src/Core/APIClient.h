@@ -111,6 +111,7 @@ public:
      * carried the held cookie ends the session as it does for any call.
      */
     QCoro::Task<Reply> relay(Request request, CancelToken cancel = {});
+    /**
      * Sends a request whose reply is read as it arrives (an event stream): no whole-call time
      * limit applies; the caller enforces its own idle limit and deletes the reply.
      */

@@ -1,0 +1,190 @@
+#include "Logbook/LogbookEntry.h"
+
+#include "Core/JSONEncode.h"
+
+#include <QtCore/QHashFunctions>
+
+#include <cmath>
+
+namespace {
+
+/** Details as a JSON object. */
+JSONValue detailsJSON(const LogbookDetails &details)
+{
+    JSONValue::Object object;
+    for (const auto &[key, value] : details)
+        object.insert_or_assign(key, value);
+    return JSONValue(std::move(object));
+}
+
+JSONValue optionalNumber(const std::optional<double> &value)
+{
+    return value ? JSONValue(*value) : JSONValue();
+}
+
+} // namespace
+
+QString LogbookOrigins::rawValue(LogbookEntryOrigin origin)
+{
+    switch (origin) {
+    case LogbookEntryOrigin::manual: return QStringLiteral("manual");
+    case LogbookEntryOrigin::replay: return QStringLiteral("replay");
+    case LogbookEntryOrigin::mob_button: return QStringLiteral("mob_button");
+    case LogbookEntryOrigin::ais_mob: return QStringLiteral("ais_mob");
+    }
+    return QStringLiteral("manual");
+}
+
+std::optional<LogbookEntryOrigin> LogbookOrigins::origin(const QString &rawValue)
+{
+    for (const auto candidate : {LogbookEntryOrigin::manual, LogbookEntryOrigin::replay, LogbookEntryOrigin::mob_button,
+                                 LogbookEntryOrigin::ais_mob}) {
+        if (LogbookOrigins::rawValue(candidate) == rawValue)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+LogbookLenientInt JSONDecode::Reader<LogbookLenientInt>::read(const Element &element)
+{
+    if (element.kind() != JSONValue::Kind::Number)
+        element.fail(QStringLiteral("expected a number"));
+    const double value = element.toDouble();
+    // 2^63 is exactly representable; every double below it in magnitude truncates into range.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!std::isfinite(value) || std::trunc(value) >= kLimit || std::trunc(value) < -kLimit)
+        element.fail(QStringLiteral("expected a time in the signed 64-bit range"));
+    if (std::trunc(value) == value) {
+        try {
+            // Exact for integers beyond 2^53, which the double has rounded.
+            return {element.toInt64(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max())};
+        } catch (const JSONDecodeError &) {
+            // written with an exponent or a ".0": the double's value is the integer
+        }
+    }
+    return {qint64(std::trunc(value))};
+}
+
+LogbookEntry LogbookEntry::decode(const JSONDecode::Object &o)
+{
+    LogbookEntry entry;
+    entry.id = o.required<QString>("id");
+    entry.category = LogbookCatalog::category(o.lenient<QString>("category", {})).value_or(LogbookCategory::observation);
+    entry.action = o.lenient<QString>("action", {});
+    entry.occurredAt = o.required<LogbookLenientInt>("occurredAt").value;
+    entry.lat = o.lenient<std::optional<double>>("lat", std::nullopt);
+    entry.lng = o.lenient<std::optional<double>>("lng", std::nullopt);
+    entry.note = o.lenient<QString>("note", {});
+    entry.details = o.lenient<LogbookDetails>("details", {});
+    entry.origin = LogbookOrigins::origin(o.lenient<QString>("origin", {})).value_or(LogbookEntryOrigin::manual);
+    entry.revision = o.lenient<int>("revision", 1);
+    entry.createdAt = o.lenient<LogbookLenientInt>("createdAt", {entry.occurredAt}).value;
+    entry.updatedAt = o.lenient<LogbookLenientInt>("updatedAt", {entry.createdAt}).value;
+    if (const auto deleted = o.lenient<std::optional<LogbookLenientInt>>("deletedAt", std::nullopt))
+        entry.deletedAt = deleted->value;
+    entry.pending = o.lenient<bool>("pending", false);
+    return entry;
+}
+
+JSONValue LogbookEntry::toJSON() const
+{
+    return JSONEncode::object({{"id", id},
+                               {"category", LogbookCatalog::rawValue(category)},
+                               {"action", action},
+                               {"occurredAt", occurredAt},
+                               {"lat", lat},
+                               {"lng", lng},
+                               {"note", note},
+                               {"details", detailsJSON(details)},
+                               {"origin", LogbookOrigins::rawValue(origin)},
+                               {"revision", revision},
+                               {"createdAt", createdAt},
+                               {"updatedAt", updatedAt},
+                               {"deletedAt", deletedAt},
+                               {"pending", pending}});
+}
+
+bool LogbookEntry::isMob() const
+{
+    return category == LogbookCategory::safety && action == u"mob" && !deletedAt;
+}
+
+QString LogbookEntry::revisionMention() const
+{
+    if (revision < 2)
+        return {};
+    return QStringLiteral("Modifiée (rév. ") + QString::number(revision) + u')';
+}
+
+LogbookEntryDraft LogbookEntryDraft::decode(const JSONDecode::Object &o)
+{
+    LogbookEntryDraft draft;
+    const QString category = o.required<QString>("category");
+    const auto known = LogbookCatalog::category(category);
+    if (!known)
+        o.fail("category", QStringLiteral("unknown category"));
+    draft.category = *known;
+    draft.action = o.required<QString>("action");
+    draft.occurredAt = o.required<qint64>("occurredAt");
+    draft.lat = o.optional<double>("lat");
+    draft.lng = o.optional<double>("lng");
+    draft.note = o.required<QString>("note");
+    draft.details = o.required<LogbookDetails>("details");
+    if (const auto origin = o.optional<QString>("origin")) {
+        draft.origin = LogbookOrigins::origin(*origin);
+        if (!draft.origin)
+            o.fail("origin", QStringLiteral("unknown origin"));
+    }
+    return draft;
+}
+
+void LogbookEntryDraft::writeInto(JSONValue::Object &object) const
+{
+    object.insert_or_assign(QStringLiteral("category"), JSONValue(LogbookCatalog::rawValue(category)));
+    object.insert_or_assign(QStringLiteral("action"), JSONValue(action));
+    object.insert_or_assign(QStringLiteral("occurredAt"), JSONValue(occurredAt));
+    object.insert_or_assign(QStringLiteral("lat"), optionalNumber(lat));
+    object.insert_or_assign(QStringLiteral("lng"), optionalNumber(lng));
+    object.insert_or_assign(QStringLiteral("note"), JSONValue(note));
+    object.insert_or_assign(QStringLiteral("details"), detailsJSON(details));
+    if (origin)
+        object.insert_or_assign(QStringLiteral("origin"), JSONValue(LogbookOrigins::rawValue(*origin)));
+}
+
+JSONValue LogbookEntryDraft::toJSON() const
+{
+    JSONValue::Object object;
+    writeInto(object);
+    return JSONValue(std::move(object));
+}
+
+LogbookEntryRevision LogbookEntryRevision::decode(const JSONDecode::Object &o)
+{
+    LogbookEntryRevision revision;
+    revision.revision = o.lenient<int>("revision", 0);
+    revision.change = o.lenient<QString>("change", QStringLiteral("update"));
+    revision.archivedAt = o.lenient<LogbookLenientInt>("archivedAt", {0}).value;
+    revision.reason = o.lenient<QString>("reason", {});
+    revision.entry = o.required<LogbookEntry>("entry");
+    return revision;
+}
+
+JSONValue LogbookEntryRevision::toJSON() const
+{
+    return JSONEncode::object({{"revision", revision},
+                               {"change", change},
+                               {"archivedAt", archivedAt},
+                               {"reason", reason},
+                               {"entry", entry}});
+}
+
+size_t qHash(const LogbookEntry &entry, size_t seed)
+{
+    // Equal entries have equal ids, so the id alone is a consistent hash.
+    return qHash(entry.id, seed);
+}
+
+size_t qHash(const LogbookEntryDraft &draft, size_t seed)
+{
+    return qHashMulti(seed, int(draft.category), draft.action, draft.occurredAt, draft.note);
+}

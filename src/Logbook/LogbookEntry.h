@@ -1,0 +1,113 @@
+#pragma once
+
+#include "Core/JSONDecode.h"
+#include "Core/JSONValue.h"
+#include "Logbook/LogbookCatalog.h"
+
+#include <QtCore/QString>
+
+#include <map>
+#include <optional>
+
+/** How an entry came to be written. */
+enum class LogbookEntryOrigin { manual, replay, mob_button, ais_mob };
+
+namespace LogbookOrigins {
+[[nodiscard]] QString rawValue(LogbookEntryOrigin origin);
+/** The origin of an exact raw value; none for any other text. */
+[[nodiscard]] std::optional<LogbookEntryOrigin> origin(const QString &rawValue);
+} // namespace LogbookOrigins
+
+/**
+ * An epoch-millisecond time read from any JSON number: a fraction is truncated toward zero;
+ * a non-number, or a number that is not finite or outside the signed 64-bit range, is refused.
+ */
+struct LogbookLenientInt
+{
+    qint64 value = 0;
+    friend bool operator==(const LogbookLenientInt &, const LogbookLenientInt &) = default;
+};
+
+template<>
+struct JSONDecode::Reader<LogbookLenientInt>
+{
+    static LogbookLenientInt read(const Element &element);
+};
+
+/** The extra values of an entry, by key. */
+using LogbookDetails = std::map<QString, JSONValue>;
+
+/**
+ * One line of a vessel's logbook as the server returns it; times in epoch milliseconds,
+ * positions in degrees. Read leniently: only `id` and `occurredAt` are required, every
+ * other field takes its default when missing, null or ill-typed.
+ */
+struct LogbookEntry
+{
+    QString id;
+    LogbookCategory category = LogbookCategory::observation;
+    QString action;
+    qint64 occurredAt = 0;
+    std::optional<double> lat;
+    std::optional<double> lng;
+    QString note;
+    LogbookDetails details;
+    LogbookEntryOrigin origin = LogbookEntryOrigin::manual;
+    int revision = 1;
+    qint64 createdAt = 0;
+    qint64 updatedAt = 0;
+    std::optional<qint64> deletedAt;
+    /** Waiting in the outbox: the server has not confirmed it. */
+    bool pending = false;
+
+    static LogbookEntry decode(const JSONDecode::Object &o);
+    /** Every key; lat, lng and deletedAt only when present. */
+    [[nodiscard]] JSONValue toJSON() const;
+
+    /** A live man-overboard entry: safety, action "mob", not deleted. */
+    [[nodiscard]] bool isMob() const;
+    /** "Modifiée (rév. N)" from revision 2 on, else empty. */
+    [[nodiscard]] QString revisionMention() const;
+
+    friend bool operator==(const LogbookEntry &, const LogbookEntry &) = default;
+};
+
+/**
+ * The content of an entry being created or corrected: the keys of the create and update
+ * bodies and of the outbox file. Read strictly; lat and lng are written as null when absent.
+ */
+struct LogbookEntryDraft
+{
+    LogbookCategory category = LogbookCategory::observation;
+    QString action;
+    qint64 occurredAt = 0;
+    std::optional<double> lat;
+    std::optional<double> lng;
+    QString note;
+    LogbookDetails details;
+    std::optional<LogbookEntryOrigin> origin;
+
+    static LogbookEntryDraft decode(const JSONDecode::Object &o);
+    [[nodiscard]] JSONValue toJSON() const;
+    /** The draft's keys added to `object` (the flat bodies of the server calls). */
+    void writeInto(JSONValue::Object &object) const;
+
+    friend bool operator==(const LogbookEntryDraft &, const LogbookEntryDraft &) = default;
+};
+
+/** One archived version of an entry: "update" for a correction, "delete" for a deletion. */
+struct LogbookEntryRevision
+{
+    int revision = 0;
+    QString change = QStringLiteral("update");
+    qint64 archivedAt = 0;
+    QString reason;
+    LogbookEntry entry;
+
+    static LogbookEntryRevision decode(const JSONDecode::Object &o);
+    [[nodiscard]] JSONValue toJSON() const;
+    friend bool operator==(const LogbookEntryRevision &, const LogbookEntryRevision &) = default;
+};
+
+[[nodiscard]] size_t qHash(const LogbookEntry &entry, size_t seed = 0);
+[[nodiscard]] size_t qHash(const LogbookEntryDraft &draft, size_t seed = 0);

@@ -1,0 +1,175 @@
+// The logbook on the stand-in server: who may call it, outings computed from recorded points,
+// entries kept once per client id, revisions that archive every replaced version.
+
+#include "ApiCall.h"
+
+#include "Support/DevServer.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtNetwork/QNetworkAccessManager>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kLogbookEntry =
+    R"({"id":"e-1","category":"engine","action":"start","occurredAt":1000,"lat":47.5,"lng":-3.2,"note":"moteur","details":{"hourMeter":12}})";
+
+/** The server's URL of a path that may carry a query. */
+QUrl logbookUrl(DevServer &server, const QString &pathAndQuery)
+{
+    const qsizetype mark = pathAndQuery.indexOf(u'?');
+    QUrl url = server.url(mark < 0 ? pathAndQuery : pathAndQuery.left(mark));
+    if (mark >= 0)
+        url.setQuery(pathAndQuery.mid(mark + 1));
+    return url;
+}
+
+class LogbookEndpointTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QJsonObject other = server.callTestHook(
+            QStringLiteral("users"), {{QStringLiteral("email"), QStringLiteral("voisin@pelorinlink.test")},
+                                      {QStringLiteral("password"), QStringLiteral("Voisin-passe-1")},
+                                      {QStringLiteral("vessels"), QJsonArray{QStringLiteral("Voisine")}}});
+        otherVessel = other[u"user"].toObject()[u"vessels"].toArray()[0].toObject()[u"id"].toString();
+        cookie = ApiCall::signIn(server, network, server.demoEmail(), server.demoPassword());
+        const ApiReply me = call("GET", QStringLiteral("/api/v1/auth/me"));
+        vessel = me.json()[u"user"].toObject()[u"vessels"].toArray()[0].toObject()[u"id"].toString();
+    }
+
+    ApiReply call(const QByteArray &method, const QString &path, const QByteArray &body = {},
+                  const QByteArray &session = {})
+    {
+        return ApiCall::send(network, method, logbookUrl(server, path), body,
+                             {{"Cookie", session.isEmpty() ? cookie : session}, {"Content-Type", "application/json"}});
+    }
+    [[nodiscard]] QString entries(const QString &v) const { return u"/api/v1/vessels/"_qs + v + u"/logbook/entries"_qs; }
+
+    DevServer server;
+    QNetworkAccessManager network;
+    QByteArray cookie;
+    QString vessel;
+    QString otherVessel;
+};
+
+struct LogbookAccessCase
+{
+    std::string name;
+    QByteArray method;
+    QString path;
+    friend void PrintTo(const LogbookAccessCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class LogbookAccessTest : public LogbookEndpointTest, public ::testing::WithParamInterface<LogbookAccessCase>
+{
+};
+
+} // namespace
+
+TEST_P(LogbookAccessTest, NeedsTheOwnersSession)
+{
+    const QString path = u"/api/v1/vessels/{v}"_qs + GetParam().path;
+    QString own = path, others = path, unknown = path;
+    own.replace(u"{v}"_qs, vessel);
+    others.replace(u"{v}"_qs, otherVessel);
+    unknown.replace(u"{v}"_qs, u"v-inconnu"_qs);
+    EXPECT_EQ(ApiCall::send(network, GetParam().method, logbookUrl(server, own), kLogbookEntry).status, 401);
+    EXPECT_EQ(call(GetParam().method, others, kLogbookEntry).status, 403);
+    EXPECT_EQ(call(GetParam().method, unknown, kLogbookEntry).status, 404);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, LogbookAccessTest,
+    ::testing::Values(LogbookAccessCase{"Days", "GET", u"/logbook?days=30"_qs},
+                      LogbookAccessCase{"Navigations", "GET", u"/logbook/navigations"_qs},
+                      LogbookAccessCase{"CreateEntry", "POST", u"/logbook/entries"_qs},
+                      LogbookAccessCase{"Revisions", "GET", u"/logbook/entries/e-1/revisions"_qs},
+                      LogbookAccessCase{"Journal", "GET", u"/logbook/journal?start=0&end=10&cadence=6"_qs},
+                      LogbookAccessCase{"Profile", "PUT", u"/logbook/profile"_qs},
+                      LogbookAccessCase{"Voyage", "PUT", u"/logbook/voyage?scope=day:x"_qs},
+                      LogbookAccessCase{"PositionConfig", "GET", u"/position-config"_qs}),
+    [](const auto &info) { return info.param.name; });
+
+TEST_F(LogbookEndpointTest, AnEntryIsStoredOncePerClientId)
+{
+    const ApiReply first = call("POST", entries(vessel), kLogbookEntry);
+    ASSERT_EQ(first.status, 201) << first.body.constData();
+    QByteArray changed = kLogbookEntry;
+    changed.replace("moteur", "autre texte");
+    const ApiReply again = call("POST", entries(vessel), changed);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(again.json()[u"entry"].toObject()[u"note"].toString(), u"moteur"_qs);
+    // The same id for another vessel is not this entry.
+    server.callTestHook(QStringLiteral("vessels"), {{QStringLiteral("email"), server.demoEmail()},
+                                                    {QStringLiteral("name"), QStringLiteral("Deuxième")}});
+    const ApiReply me = call("GET", QStringLiteral("/api/v1/auth/me"));
+    const QString second = me.json()[u"user"].toObject()[u"vessels"].toArray().last().toObject()[u"id"].toString();
+    EXPECT_EQ(call("POST", entries(second), kLogbookEntry).status, 409);
+}
+
+TEST_F(LogbookEndpointTest, CorrectionsNeedTheCurrentRevisionAndArchiveThePrevious)
+{
+    ASSERT_EQ(call("POST", entries(vessel), kLogbookEntry).status, 201);
+    const QByteArray correction =
+        R"({"category":"engine","action":"stop","occurredAt":2000,"lat":null,"lng":null,"note":"arrêt","details":{},"expectedRevision":)";
+    EXPECT_EQ(call("PUT", entries(vessel) + u"/e-1"_qs, correction + "2}").status, 409);
+    const ApiReply corrected = call("PUT", entries(vessel) + u"/e-1"_qs, correction + "1}");
+    ASSERT_EQ(corrected.status, 200) << corrected.body.constData();
+    EXPECT_EQ(corrected.json()[u"entry"].toObject()[u"revision"].toInt(), 2);
+    const ApiReply deleted = call("DELETE", entries(vessel) + u"/e-1"_qs, R"({"reason":"doublon"})");
+    EXPECT_TRUE(deleted.json()[u"entry"].toObject().contains(u"deletedAt"));
+    EXPECT_EQ(call("DELETE", entries(vessel) + u"/e-1"_qs, R"({"reason":"encore"})").status, 200);
+    EXPECT_EQ(call("PUT", entries(vessel) + u"/e-1"_qs, correction + "3}").status, 409);
+    const QJsonArray revisions = call("GET", entries(vessel) + u"/e-1/revisions"_qs).json()[u"revisions"].toArray();
+    ASSERT_EQ(revisions.size(), 2);
+    EXPECT_EQ(revisions[0].toObject()[u"change"].toString(), u"update"_qs);
+    EXPECT_EQ(revisions[0].toObject()[u"entry"].toObject()[u"note"].toString(), u"moteur"_qs);
+    EXPECT_EQ(revisions[1].toObject()[u"reason"].toString(), u"doublon"_qs);
+    // A deleted entry stays in the journal.
+    const ApiReply journal = call("GET", u"/api/v1/vessels/"_qs + vessel + u"/logbook/journal?start=0&end=5000&cadence=6"_qs);
+    ASSERT_EQ(journal.json()[u"entries"].toArray().size(), 1);
+    EXPECT_EQ(journal.json()[u"revisions"].toObject()[u"e-1"].toArray().size(), 2);
+}
+
+TEST_F(LogbookEndpointTest, RefusesEntriesThatDoNotRead)
+{
+    for (const QByteArray &body : {QByteArray(R"({"id":"x","category":"boat","action":"","occurredAt":1,"note":"","details":{}})"),
+                                   QByteArray(R"({"id":"x","category":"sails","action":"","occurredAt":1,"note":"","details":{},"lat":95,"lng":0})"),
+                                   QByteArray(R"({"id":"x","category":"sails","action":"","occurredAt":1,"note":"","details":{},"lat":45})")})
+        EXPECT_EQ(call("POST", entries(vessel), body).status, 422) << body.constData();
+    EXPECT_EQ(call("POST", entries(vessel), R"({"id":"x","category":"sails"})").status, 400);
+}
+
+TEST_F(LogbookEndpointTest, OutingsComeFromTheRecordedPoints)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QJsonArray points;
+    for (int i = 0; i < 60; ++i)
+        points.append(QJsonObject{{QStringLiteral("ts"), now - 7'200'000 + i * 60'000},
+                                  {QStringLiteral("lat"), 46.0 + i * 0.001},
+                                  {QStringLiteral("lng"), -1.0},
+                                  {QStringLiteral("sog"), 6.0}});
+    server.callTestHook(QStringLiteral("logbook-points"), {{QStringLiteral("vesselId"), otherVessel}, {QStringLiteral("points"), points}});
+    const QByteArray voisin = ApiCall::signIn(server, network, QStringLiteral("voisin@pelorinlink.test"), QStringLiteral("Voisin-passe-1"));
+    const ApiReply days = call("GET", u"/api/v1/vessels/"_qs + otherVessel + u"/logbook?days=7"_qs, {}, voisin);
+    const QJsonArray list = QJsonDocument::fromJson(days.body).array();
+    ASSERT_GE(list.size(), 1);
+    int pointCount = 0;
+    double distance = 0;
+    for (const auto &day : list)
+        pointCount += day.toObject()[u"pointCount"].toInt(), distance += day.toObject()[u"distanceNm"].toDouble();
+    EXPECT_EQ(pointCount, 60);
+    EXPECT_NEAR(distance, 59 * 0.06, 0.05); // 0.001° of latitude is 0.06 NM
+
+    const ApiReply created = call("POST", u"/api/v1/vessels/"_qs + otherVessel + u"/logbook/navigations"_qs,
+                                  QJsonDocument(QJsonObject{{QStringLiteral("name"), QStringLiteral("Traversée")},
+                                                            {QStringLiteral("startTs"), now - 7'200'000},
+                                                            {QStringLiteral("endTs"), now - 3'600'000}}).toJson(), voisin);
+    ASSERT_EQ(created.status, 201) << created.body.constData();
+    EXPECT_EQ(created.json()[u"pointCount"].toInt(), 60);
+    EXPECT_EQ(created.json()[u"name"].toString(), u"Traversée"_qs);
+}
