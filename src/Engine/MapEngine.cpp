@@ -540,15 +540,26 @@ void MapEngine::clearOverlay(const QString &id)
     send(QStringLiteral("clearOverlay"), JSONValue::object({{"id", id}}));
 }
 
+MapEngine::Navigation MapEngine::navigationFor(const Origin &origin, const QUrl &url, bool linkActivated)
+{
+    if (origin.isOwn && origin.isOwn(url))
+        return Navigation::Load;
+    return linkActivated && ExternalLink::isOpenable(url) ? Navigation::OpenOutside : Navigation::Ignore;
+}
+
 bool MapEngine::allowNavigation(const QUrl &url, bool linkActivated)
 {
-    if (m_origin.isOwn && m_origin.isOwn(url))
+    switch (navigationFor(m_origin, url, linkActivated)) {
+    case Navigation::Load:
         return true;
-    if (linkActivated && ExternalLink::isOpenable(url)) {
+    case Navigation::OpenOutside:
         if (gLinkOpener)
             gLinkOpener(url);
         else
             ExternalLink::open(url);
+        return false;
+    case Navigation::Ignore:
+        return false;
     }
     return false;
 }
@@ -558,8 +569,11 @@ bool MapEngine::decideNavigation(const QUrl &url, bool linkActivated, bool /*isM
     return allowNavigation(url, linkActivated);
 }
 
-void MapEngine::pageLoadStarted()
+void MapEngine::pageLoadStarted(const QUrl &url)
 {
+    // a refused navigation starts too, and leaves the page as it was
+    if (!m_origin.isOwn || !m_origin.isOwn(url))
+        return;
     // the page that owed replies is gone; its successor posts "ready" again
     failPendingCalls(kEngineReloaded);
     if (m_isReady || m_loadFailed)

@@ -173,7 +173,13 @@ public:
     void setOverlay(const QString &id, int z, const std::vector<GeoFeature> &features);
     void clearOverlay(const QString &id);
 
-    /** The navigation rule: only the origin loads; a link the user followed elsewhere opens outside. */
+    enum class Navigation { Load, OpenOutside, Ignore };
+    /**
+     * The navigation rule: only the origin loads in the map; a link the user followed elsewhere
+     * opens outside for http, https and mailto; anything else is dropped.
+     */
+    [[nodiscard]] static Navigation navigationFor(const Origin &origin, const QUrl &url, bool linkActivated);
+    /** Applies navigationFor(): true when the page may load `url`. */
     bool allowNavigation(const QUrl &url, bool linkActivated);
 
     // Page-less engines (Surface::None).
@@ -182,7 +188,7 @@ public:
 
     // The web view's reports (the QML view calls them).
     Q_INVOKABLE bool decideNavigation(const QUrl &url, bool linkActivated, bool isMainFrame);
-    Q_INVOKABLE void pageLoadStarted();
+    Q_INVOKABLE void pageLoadStarted(const QUrl &url);
     Q_INVOKABLE void pageProcessEnded();
 
     void classBegin() override {}

@@ -9,6 +9,7 @@
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
 #include <QtWebChannel/QQmlWebChannel>
+#include <QtWebEngineCore/QWebEngineLoadingInfo>
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebEngineQuick/QQuickWebEngineProfile>
@@ -49,7 +50,10 @@ void MapEngine::createSurface(QQmlEngine *qmlEngine)
         page->setUrlRequestInterceptor(m_origin.authorizer);
         page->setWebChannel(m_channel);
         page->setBackgroundColor(Qt::transparent);
-        connect(page, &QWebEnginePage::loadStarted, this, &MapEngine::pageLoadStarted);
+        connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+            if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+                pageLoadStarted(info.url());
+        });
         connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { pageProcessEnded(); });
         m_page = page;
         return;

@@ -129,10 +129,12 @@ TEST_F(MapEngineTest, ReadyAndCallsFailWhenThePageNeverGetsReady)
     // a page of the origin that never posts "ready"
     options.origin = MapEngine::Origin{QUrl(u"data:text/html,<p>vide</p>"_qs), [](const QUrl &url) { return url.scheme() == u"data"_qs; }};
     MapEngine engine(u"silent"_qs, MapEngine::Surface::Page, options);
+    bool loaded = false;
+    QObject::connect(engine.page(), &QWebEnginePage::loadFinished, [&loaded] { loaded = true; });
     auto waiting = TestAsync::start<EngineError>(engine.ready());
     auto calling = TestAsync::start<EngineError>(engine.call(u"pageState"_qs, JSONValue(nullptr)));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return loaded; }));
     auto raw = TestAsync::start<EngineError>(engine.raw(u"pageState"_qs, JSONValue(nullptr)));
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return !engine.page()->isLoading(); }));
     time.advance(MapEngine::kLoadLimit - std::chrono::seconds(1));
     EXPECT_FALSE(waiting->done || calling->done || raw->done);
     time.advance(std::chrono::seconds(1));
@@ -190,28 +192,59 @@ TEST_F(MapEngineTest, AListenerCallingFromReadyWaitsForInit)
     EXPECT_EQ(namesSeen, QStringList{u"init"_qs});
 }
 
-TEST_F(MapEngineTest, LinksOpenOutsideOnlyForWebAndMailAddresses)
+TEST_F(MapEngineTest, AFollowedLinkOpensOutsideAndThePageStays)
 {
     auto engine = makeEngine();
     TestAsync::await(engine->ready());
     runScript(*engine, QStringLiteral(R"(
-        for (const href of ['file:///etc/passwd', 'https://example.invalid/carte', 'javascript:void(0)', 'mailto:bord@example.invalid']) {
-            const a = document.createElement('a');
-            a.href = href;
-            document.body.appendChild(a);
-            a.click();
-        }
+        const link = (href) => { const a = document.createElement('a'); a.href = href; document.body.appendChild(a); a.click(); };
+        link('file:///etc/passwd');
+        setTimeout(() => link('https://example.invalid/carte'), 50);
     )"));
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return opened.size() == 2; }));
-    TestAsync::spin();
-    EXPECT_EQ(opened, (QList<QUrl>{QUrl(u"https://example.invalid/carte"_qs), QUrl(u"mailto:bord@example.invalid"_qs)}));
-    // a scripted change of location opens nothing and leaves the page in place
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened.first(), QUrl(u"https://example.invalid/carte"_qs));
+    // a change of location never leaves the map page
     runScript(*engine, QStringLiteral("location.href = 'https://example.invalid/ailleurs';"));
-    TestAsync::spin();
-    EXPECT_EQ(opened.size(), 2);
     EXPECT_EQ(received(*engine).first(), u"init"_qs);
     EXPECT_TRUE(engine->isReady());
+    EXPECT_FALSE(opened.contains(QUrl(u"file:///etc/passwd"_qs)));
 }
+
+struct NavigationCase
+{
+    const char *name;
+    const char *url;
+    bool linkActivated;
+    MapEngine::Navigation expected;
+};
+
+class MapEngineNavigationTest : public ::testing::TestWithParam<NavigationCase>
+{
+};
+
+TEST_P(MapEngineNavigationTest, LoadsOnlyTheOriginAndOpensOnlyWebAndMailLinks)
+{
+    const MapEngine::Origin origin{QUrl(u"http://127.0.0.1:4000/engine/map.html"_qs),
+                                   [](const QUrl &url) { return url.authority() == u"127.0.0.1:4000"_qs && url.scheme() == u"http"_qs; }};
+    EXPECT_EQ(MapEngine::navigationFor(origin, QUrl(QString::fromUtf8(GetParam().url)), GetParam().linkActivated),
+              GetParam().expected);
+}
+
+using Nav = MapEngine::Navigation;
+INSTANTIATE_TEST_SUITE_P(
+    Urls, MapEngineNavigationTest,
+    ::testing::Values(NavigationCase{"OwnPage", "http://127.0.0.1:4000/engine/map.html", false, Nav::Load},
+                      NavigationCase{"OwnLink", "http://127.0.0.1:4000/engine/aide.html", true, Nav::Load},
+                      NavigationCase{"HttpsLink", "https://example.invalid/", true, Nav::OpenOutside},
+                      NavigationCase{"HttpLink", "http://example.invalid/", true, Nav::OpenOutside},
+                      NavigationCase{"MailLink", "mailto:bord@example.invalid", true, Nav::OpenOutside},
+                      NavigationCase{"ScriptedHttps", "https://example.invalid/", false, Nav::Ignore},
+                      NavigationCase{"FileLink", "file:///etc/passwd", true, Nav::Ignore},
+                      NavigationCase{"ScriptLink", "javascript:alert(1)", true, Nav::Ignore},
+                      NavigationCase{"DataLink", "data:text/html,x", true, Nav::Ignore},
+                      NavigationCase{"OtherAppLink", "smb://serveur/partage", true, Nav::Ignore},
+                      NavigationCase{"OtherPortOfLoopback", "http://127.0.0.1:4001/engine/map.html", false, Nav::Ignore}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MapEngineTest, WatcherTellsReadyPagesWhenTheNetworkGoesOffline)
 {

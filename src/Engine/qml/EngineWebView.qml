@@ -17,7 +17,7 @@ WebEngineView {
     }
     onLoadingChanged: loadingInfo => {
         if (loadingInfo.status === WebEngineView.LoadStartedStatus)
-            view.engine.pageLoadStarted()
+            view.engine.pageLoadStarted(loadingInfo.url)
     }
     onRenderProcessTerminated: view.engine.pageProcessEnded()
 }
