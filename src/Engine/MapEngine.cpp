@@ -199,6 +199,20 @@ void MapEngine::componentComplete()
     m_origin = defaultOrigin();
     createSurface(qmlEngine(this));
     startLoad();
+    if (qEnvironmentVariableIsSet("PLK_DEMO_MAP_OVERLAY"))
+        drawDemoOverlay();
+}
+
+void MapEngine::drawDemoOverlay()
+{
+    // off southern Brittany: a zone, a passage and a boat
+    setOverlay(QStringLiteral("demo-zone"), 1,
+               {GeoFeature::polygon({{47.2, -4.2}, {47.6, -3.4}, {46.9, -3.0}},
+                                    {{QStringLiteral("color"), "#c2255c"}, {QStringLiteral("fillOpacity"), 0.3}})});
+    setOverlay(QStringLiteral("demo-route"), 2,
+               {GeoFeature::line({{47.7, -3.4}, {47.3, -3.6}, {46.7, -2.4}},
+                                 {{QStringLiteral("color"), "#1864ab"}, {QStringLiteral("width"), 3}}),
+                GeoFeature::point(47.7, -3.4, {{QStringLiteral("color"), "#1864ab"}, {QStringLiteral("radius"), 7}})});
 }
 
 MapEngine &MapEngine::services()

@@ -207,6 +207,8 @@ private:
     friend class MapEngineBridge;
 
     void createSurface(QQmlEngine *qmlEngine);
+    /** The demo run's test overlay, on the maps made in QML. */
+    void drawDemoOverlay();
     void startLoad();
     void loadPage();
     void reloadPage();
