@@ -317,6 +317,28 @@ QCoro::Task<APIClient::Reply> APIClient::perform(Request request, bool authentic
     }
 }
 
+std::optional<QString> APIClient::cookie()
+{
+    dropCookieOfOtherServer();
+    return m_cookie;
+}
+
+QCoro::Task<APIClient::Reply> APIClient::relay(Request request, CancelToken cancel)
+{
+    const QByteArray sentCookie = request.request.rawHeader("Cookie");
+    const QPointer<APIClient> self(this);
+    const Transfer transferred = co_await transfer(std::move(request), std::move(cancel));
+    Reply result = transferred.checked();
+    // Only the session the request carried has ended: a late refusal of one since replaced
+    // leaves the current session alone.
+    if (self && result.status == 401 && !sentCookie.isEmpty() && m_cookie && sentCookie == m_cookie->toUtf8()) {
+        clearSession();
+        if (m_onSessionExpired)
+            m_onSessionExpired();
+    }
+    co_return result;
+}
+
 QByteArray APIClient::encode(const JSONValue &value)
 {
     QByteArray bytes = value.data();

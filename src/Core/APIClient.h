@@ -100,6 +100,18 @@ public:
     /** Runs an authenticated request with a JSON or raw body and returns the reply body. */
     QCoro::Task<QByteArray> send(QByteArray method, QString path, SendOptions options);
 
+    /**
+     * The "Cookie" header value of the held session ("name=value"); none when no session is
+     * held, or when it belonged to another server address, which drops it.
+     */
+    [[nodiscard]] std::optional<QString> cookie();
+    /**
+     * Runs a request built by the caller and returns the reply whatever its status; a failed
+     * transfer, the time limit or a cancel become an APIError. A 401 to a request that
+     * carried the held cookie ends the session as it does for any call.
+     */
+    QCoro::Task<Reply> relay(Request request, CancelToken cancel = {});
+
     /** Runs a request; a non-2xx status, a transport failure or the time limit become an APIError. */
     QCoro::Task<Reply> perform(Request request, bool authenticated, CancelToken cancel = {});
 

@@ -1,49 +1,98 @@
 #pragma once
 
+#include "Engine/EngineReply.h"
+
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariantMap>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+class JSONValue;
+struct EngineRequest;
 
 /**
- * The offline storage root: one folder per feature under the user's data folder, among
- * them the map page's blob store (one folder per store of the page). Main thread only.
+ * The offline storage root: one folder per feature under the user's data folder, and the
+ * map page's blob store under "store" with its stores "meta", "blobs" and "grids". A blob
+ * is one file named after the SHA-256 of its key, holding its key, kind and encoding on a
+ * first JSON line and then its bytes, so data and labels change together or not at all.
+ * Files are 0600 in 0700 folders. Main thread only.
  */
 class OfflineStore : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(int weatherRevision READ weatherRevision NOTIFY weatherRevisionChanged)
-    Q_PROPERTY(qint64 bytesUsed READ bytesUsed NOTIFY bytesUsedChanged)
+    Q_PROPERTY(QVariantMap usage READ usageMap NOTIFY usageChanged)
+    Q_PROPERTY(qint64 weatherBytes READ weatherBytes NOTIFY usageChanged)
 
 public:
+    /** A blob read back. */
+    struct Record
+    {
+        QByteArray data;
+        QString kind;
+        QString encoding;
+    };
+
+    static constexpr char16_t kStorageFullText[] = u"Espace de stockage insuffisant sur cet appareil.";
+
+    /** Replaces a file with new bytes at once (write, then rename); false when nothing changed. */
+    using FileWriter = std::function<bool(const QString &path, const QByteArray &bytes)>;
+
     /** `root` is the storage root; the program's is "Offline" under the user's data folder. */
     explicit OfflineStore(QString root, QObject *parent = nullptr);
+    /** Tests make writes fail with their own writer; the store's is CacheFile::write. */
+    void setFileWriter(FileWriter writer) { m_writeFile = std::move(writer); }
 
     /** The program's instance, created on first use. */
     [[nodiscard]] static OfflineStore &shared();
+    /** The store names the page may address: "meta", "blobs", "grids". */
+    [[nodiscard]] static QStringList storeNames();
 
     [[nodiscard]] QString root() const { return m_root; }
-    /** The map page's blob store, "blobs" under the root. */
-    [[nodiscard]] QString blobStoreFolder() const;
+    /** The folder `relative` ("charts", "charts/files") under the root, created 0700 when missing. */
+    [[nodiscard]] QString directory(const QString &relative) const;
+    /** Bytes of every file under `folder`, recursively; 0 when it cannot be read. */
+    [[nodiscard]] static qint64 size(const QString &folder);
+    /** Bytes free on the volume of the blob store; none when unknown. */
+    [[nodiscard]] std::optional<qint64> freeSpace() const;
+    /** The file name of a key: the SHA-256 of its UTF-8 in lower-case hex. */
+    [[nodiscard]] static QString fileName(const QString &key);
 
-    /**
-     * Deletes every store folder of the blob store (errors ignored), moves the weather
-     * revision on and recomputes the space used.
-     */
+    /** Stores a blob; throws APIError.transport (storage full) when nothing was stored. */
+    void write(const QString &store, const QString &key, const QByteArray &data, const QString &kind,
+               const QString &encoding);
+    /** The blob of `key`; none when missing or unreadable. */
+    [[nodiscard]] std::optional<Record> read(const QString &store, const QString &key) const;
+    /** The blob's bytes as JSON; none when missing or not JSON. */
+    [[nodiscard]] std::optional<JSONValue> readJSON(const QString &store, const QString &key) const;
+    /** The keys of a store, in the folder's order. */
+    [[nodiscard]] QStringList keys(const QString &store) const;
+    /** Forgets a blob; never fails. */
+    void remove(const QString &store, const QString &key);
+
+    /** Bytes used per store name; empty until the first refreshUsage(). */
+    [[nodiscard]] const std::map<QString, qint64> &usage() const { return m_usage; }
+    [[nodiscard]] QVariantMap usageMap() const;
+    [[nodiscard]] qint64 weatherBytes() const;
+    /** Recomputes the usage of every store from the disk. */
+    void refreshUsage();
+    /** Deletes the blob store's contents; the three stores are then empty. */
     void wipeWeather();
-    /** Sums the sizes of every file under the root. */
-    void recomputeBytesUsed();
 
-    /** Moves on each time the offline weather changed on disk; views reload then. */
-    [[nodiscard]] int weatherRevision() const { return m_weatherRevision; }
-    [[nodiscard]] qint64 bytesUsed() const { return m_bytesUsed; }
+    /** Answers "/__store/<path>" of the origin server; throws APIError when a write fails. */
+    [[nodiscard]] EngineReply handle(const EngineRequest &request, const QString &path);
 
 Q_SIGNALS:
-    void weatherRevisionChanged();
-    void bytesUsedChanged();
+    void usageChanged();
 
 private:
-    void setBytesUsed(qint64 bytes);
+    [[nodiscard]] QString blobPath(const QString &store, const QString &key) const;
+    void setUsage(std::map<QString, qint64> usage);
 
     QString m_root;
-    int m_weatherRevision = 0;
-    qint64 m_bytesUsed = 0;
+    FileWriter m_writeFile;
+    std::map<QString, qint64> m_usage;
 };

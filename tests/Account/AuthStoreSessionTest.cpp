@@ -142,17 +142,15 @@ TEST_F(AuthStoreSessionTest, ForgetEverythingWipesTheProgramSettingsAndOfflineWe
     DevServer devserver;
     signInOnBothVessels(devserver);
     QSettings().setValue(QStringLiteral("pl.theme"), QStringLiteral("nightRed"));
-    QDir(offline->blobStoreFolder()).mkpath(QStringLiteral("weather"));
-    QFile blob(offline->blobStoreFolder() + QStringLiteral("/weather/grid.bin"));
-    ASSERT_TRUE(blob.open(QIODevice::WriteOnly));
-    blob.write("0123456789");
-    blob.close();
+    offline->write(QStringLiteral("grids"), QStringLiteral("weather/grid"), "0123456789", QStringLiteral("grid"),
+                   QStringLiteral("identity"));
+    ASSERT_EQ(offline->weatherBytes(), 10);
 
     TestAsync::await(store->forgetEverything());
     expectEverySecretGone();
     EXPECT_TRUE(QSettings().allKeys().isEmpty());
     EXPECT_EQ(AppConfig::baseURL(), AppConfig::defaultBaseURL());
-    EXPECT_FALSE(QFile::exists(blob.fileName()));
-    EXPECT_EQ(offline->weatherRevision(), 1);
-    EXPECT_EQ(offline->bytesUsed(), 0);
+    EXPECT_FALSE(offline->read(QStringLiteral("grids"), QStringLiteral("weather/grid")));
+    EXPECT_TRUE(offline->keys(QStringLiteral("grids")).isEmpty());
+    EXPECT_EQ(offline->weatherBytes(), 0);
 }

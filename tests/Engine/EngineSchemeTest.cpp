@@ -1,0 +1,282 @@
+#include "EngineSchemeFixture.h"
+
+#include "Core/JSONValue.h"
+
+#include "Support/TestAsync.h"
+
+#include <QtCore/QFile>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr QByteArrayView kSchemePage = "<!doctype html><title>carte</title>";
+
+struct SchemeRouteCase
+{
+    std::string name;
+    QByteArray target;
+    int status;
+    std::optional<QByteArray> contentType; ///< none: the reply must have no body
+    QByteArray body;
+    friend void PrintTo(const SchemeRouteCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class SchemeRouteTest : public EngineSchemeFixture, public ::testing::WithParamInterface<SchemeRouteCase>
+{
+};
+
+TEST_P(SchemeRouteTest, AnswersEachRouteInItsOrder)
+{
+    writePageFile(QStringLiteral("map.html"), kSchemePage.toByteArray());
+    const SchemeRouteCase &row = GetParam();
+    const auto reply = fetch("GET", row.target);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, row.status);
+    EXPECT_EQ(reply->header("Content-Type"), row.contentType);
+    EXPECT_EQ(reply->body, row.body);
+    EXPECT_EQ(reply->header("Content-Length"), QByteArray::number(row.body.size()));
+    if (row.status == 200 && row.target.startsWith("/engine/")) {
+        EXPECT_EQ(reply->header("Cache-Control"), "no-cache");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, SchemeRouteTest,
+    ::testing::Values(
+        SchemeRouteCase{"PageFile", "/engine/map.html", 200, "text/html; charset=utf-8", kSchemePage.toByteArray()},
+        SchemeRouteCase{"FoldersIgnored", "/engine/any/folder/map.html", 200, "text/html; charset=utf-8",
+                        kSchemePage.toByteArray()},
+        SchemeRouteCase{"EmptyName", "/engine/", 404, std::nullopt, {}},
+        SchemeRouteCase{"MissingFile", "/engine/missing.js", 404, std::nullopt, {}},
+        SchemeRouteCase{"Online", "/__native/online", 200, "application/json", R"({"online":true})"},
+        SchemeRouteCase{"OtherNative", "/__native/other", 404, std::nullopt, {}},
+        SchemeRouteCase{"ChartsWithoutHandler", "/charts/world.pmtiles", 404, std::nullopt, {}},
+        SchemeRouteCase{"UnknownStore", "/__store/other/x", 404, std::nullopt, {}},
+        SchemeRouteCase{"NoStore", "/__store/", 404, std::nullopt, {}},
+        SchemeRouteCase{"DotDot", "/engine/../engine/map.html", 400, std::nullopt, {}},
+        SchemeRouteCase{"EncodedDotDot", "/engine/%2e%2E/map.html", 400, std::nullopt, {}},
+        SchemeRouteCase{"EncodedSlash", "/engine/x%2Fmap.html", 400, std::nullopt, {}},
+        SchemeRouteCase{"EncodedSlashLower", "/__store/meta/a%2fb", 400, std::nullopt, {}}),
+    [](const auto &info) { return info.param.name; });
+
+struct SchemeRefusalCase
+{
+    std::string name;
+    QByteArray bytes; ///< "%PORT%" and "%KEY%" stand for the origin's
+    int status;
+    friend void PrintTo(const SchemeRefusalCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class SchemeRefusalTest : public EngineSchemeFixture, public ::testing::WithParamInterface<SchemeRefusalCase>
+{
+};
+
+TEST_P(SchemeRefusalTest, RefusesAndCloses)
+{
+    writePageFile(QStringLiteral("map.html"), kSchemePage.toByteArray());
+    QByteArray bytes = GetParam().bytes;
+    bytes.replace("%PORT%", QByteArray::number(scheme->port()));
+    bytes.replace("%KEY%", scheme->key());
+    EngineTestClient connection(scheme->port());
+    connection.send(bytes);
+    const auto reply = connection.readReply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, GetParam().status);
+    EXPECT_TRUE(reply->body.isEmpty());
+    EXPECT_EQ(reply->header("Connection"), "close");
+    EXPECT_TRUE(connection.waitClosed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, SchemeRefusalTest,
+    ::testing::Values(
+        SchemeRefusalCase{"NoKey", "GET /engine/map.html HTTP/1.1\r\nHost: 127.0.0.1:%PORT%\r\n\r\n", 403},
+        SchemeRefusalCase{"WrongKey",
+                          "GET /engine/map.html HTTP/1.1\r\nHost: 127.0.0.1:%PORT%\r\nX-PLK-Engine-Key: "
+                          "00000000000000000000000000000000000000000000000000000000000000000\r\n\r\n",
+                          403},
+        SchemeRefusalCase{"KeyPrefix",
+                          "GET /engine/map.html HTTP/1.1\r\nHost: 127.0.0.1:%PORT%\r\nX-PLK-Engine-Key: %KEY%0\r\n\r\n",
+                          403},
+        SchemeRefusalCase{"OtherHost",
+                          "GET /engine/map.html HTTP/1.1\r\nHost: localhost:%PORT%\r\nX-PLK-Engine-Key: %KEY%\r\n\r\n", 403},
+        SchemeRefusalCase{"NoHost", "GET /engine/map.html HTTP/1.1\r\nX-PLK-Engine-Key: %KEY%\r\n\r\n", 403},
+        SchemeRefusalCase{"StrangerBodyNeverRead",
+                          "PUT /__store/meta/k HTTP/1.1\r\nHost: 127.0.0.1:%PORT%\r\nContent-Length: 1000000\r\n\r\nab",
+                          403},
+        SchemeRefusalCase{"BodyOverLimit",
+                          "PUT /__store/meta/k HTTP/1.1\r\nHost: 127.0.0.1:%PORT%\r\nX-PLK-Engine-Key: "
+                          "%KEY%\r\nContent-Length: 67108865\r\n\r\nab",
+                          413},
+        SchemeRefusalCase{"Chunked",
+                          "PUT /__store/meta/k HTTP/1.1\r\nHost: 127.0.0.1:%PORT%\r\nX-PLK-Engine-Key: "
+                          "%KEY%\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n0\r\n\r\n",
+                          501},
+        SchemeRefusalCase{"Garbage", "\x16\x03\x01\x02\x01\xfc\x03\x03\r\n\r\n", 400},
+        SchemeRefusalCase{"AbsoluteForm", "GET http://127.0.0.1:%PORT%/engine/map.html HTTP/1.1\r\n\r\n", 400},
+        SchemeRefusalCase{"OtherVersion", "GET /engine/map.html HTTP/2.0\r\n\r\n", 505}),
+    [](const auto &info) { return info.param.name; });
+
+TEST_F(EngineSchemeFixture, TellsItsOwnUrlsFromOthers)
+{
+    const QUrl page = scheme->url(QStringLiteral("/engine/map.html"));
+    EXPECT_EQ(page.toString(), u"http://127.0.0.1:" + QString::number(scheme->port()) + u"/engine/map.html");
+    EXPECT_TRUE(scheme->isOwnUrl(page));
+    EXPECT_TRUE(scheme->isOwnUrl(scheme->url(QStringLiteral("/api/v1/health"))));
+    QUrl otherPort = page;
+    otherPort.setPort(scheme->port() == 65535 ? 1 : scheme->port() + 1);
+    EXPECT_FALSE(scheme->isOwnUrl(otherPort));
+    QUrl otherHost = page;
+    otherHost.setHost(QStringLiteral("localhost"));
+    EXPECT_FALSE(scheme->isOwnUrl(otherHost));
+    QUrl otherScheme = page;
+    otherScheme.setScheme(QStringLiteral("https"));
+    EXPECT_FALSE(scheme->isOwnUrl(otherScheme));
+    EXPECT_NE(scheme->requestAuthorizer(), nullptr);
+    EXPECT_EQ(scheme->key().size(), 64); // 256 bits in hex
+}
+
+TEST_F(EngineSchemeFixture, KeepsTheConnectionAndAnswersPipelinedRequestsInOrder)
+{
+    writePageFile(QStringLiteral("map.html"), kSchemePage.toByteArray());
+    writePageFile(QStringLiteral("style.css"), "body{}");
+    EngineTestClient connection(scheme->port());
+    connection.send(request("GET", "/engine/map.html") + request("GET", "/engine/style.css")
+                    + request("HEAD", "/engine/map.html") + request("GET", "/__native/online"));
+    const auto first = connection.readReply();
+    const auto second = connection.readReply();
+    const auto third = connection.readReply(true);
+    const auto fourth = connection.readReply();
+    ASSERT_TRUE(first && second && third && fourth);
+    EXPECT_EQ(first->body, kSchemePage.toByteArray());
+    EXPECT_EQ(second->body, "body{}");
+    EXPECT_EQ(second->header("Content-Type"), "text/css; charset=utf-8");
+    EXPECT_EQ(third->header("Content-Length"), QByteArray::number(kSchemePage.size()));
+    EXPECT_EQ(fourth->body, R"({"online":true})");
+    EXPECT_EQ(connection.socket().state(), QAbstractSocket::ConnectedState);
+}
+
+TEST_F(EngineSchemeFixture, ReportsTheNetworkStateAsItIsNow)
+{
+    NetworkReading offlineReading;
+    offlineReading.reachability = QNetworkInformation::Reachability::Disconnected;
+    network.apply(offlineReading);
+    const auto reply = fetch("GET", "/__native/online");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->body, R"({"online":false})");
+}
+
+TEST_F(EngineSchemeFixture, ClosesAConnectionWhoseRequestStallsPastTheIdleLimit)
+{
+    TestAsync::VirtualTime time;
+    EngineTestClient connection(scheme->port());
+    // Half a head, then nothing: whatever trickles in later, the request had its time.
+    connection.send("GET /engine/map.html HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(scheme->port()));
+    TestAsync::spin();
+    time.advance(EngineScheme::kIdleTimeout - 1ms);
+    connection.send("\r\nX-Slow: 1");
+    TestAsync::spin();
+    EXPECT_EQ(connection.socket().state(), QAbstractSocket::ConnectedState);
+    time.advance(1ms);
+    EXPECT_TRUE(connection.waitClosed());
+}
+
+TEST_F(EngineSchemeFixture, ClosesAnIdleKeptConnectionAfterTheLimit)
+{
+    TestAsync::VirtualTime time;
+    EngineTestClient connection(scheme->port());
+    connection.send(request("GET", "/__native/online"));
+    ASSERT_TRUE(connection.readReply());
+    time.advance(EngineScheme::kIdleTimeout - 1ms);
+    TestAsync::spin();
+    EXPECT_EQ(connection.socket().state(), QAbstractSocket::ConnectedState);
+    time.advance(1ms);
+    EXPECT_TRUE(connection.waitClosed());
+}
+
+TEST_F(EngineSchemeFixture, BodyCutShortStoresNothingAndTheServerCarriesOn)
+{
+    {
+        EngineTestClient connection(scheme->port());
+        connection.send(request("PUT", "/__store/meta/k", {{"Content-Length", "100"}}).chopped(0) + "0123456789");
+        TestAsync::spin();
+        connection.socket().abort();
+    }
+    TestAsync::spin();
+    EXPECT_FALSE(offline->read(QStringLiteral("meta"), QStringLiteral("k")));
+    const auto reply = fetch("GET", "/__store/meta");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->body, "[]");
+}
+
+TEST_F(EngineSchemeFixture, DropsTheReplyOfAClientThatLeftAndServesTheNext)
+{
+    TestAsync::VirtualTime time;
+    QTemporaryDir chartDir;
+    QFile archive(chartDir.filePath(QStringLiteral("big.pmtiles")));
+    ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(archive.resize(32 * 1024 * 1024));
+    archive.close();
+    scheme->setChartsHandler([path = archive.fileName()](EngineRequest r, QString) -> QCoro::Task<EngineReply> {
+        co_return EngineReply::fromFile(path, r.header("Range"), "application/octet-stream");
+    });
+    EngineTestClient reader(scheme->port());
+    reader.socket().setReadBufferSize(4096); // reads almost nothing: the server's writes stall
+    reader.send(request("GET", "/charts/big.pmtiles"));
+    TestAsync::spinUntil([&reader] { return reader.socket().bytesAvailable() > 0; });
+    TestAsync::spin();
+    time.advance(EngineScheme::kIdleTimeout);
+    EXPECT_TRUE(reader.waitClosed());
+
+    const auto reply = fetch("GET", "/charts/big.pmtiles", {{"Range", "bytes=0-9"}});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 206);
+    EXPECT_EQ(reply->body, QByteArray(10, '\0'));
+}
+
+TEST_F(EngineSchemeFixture, StoresPutsGetsListsAndDeletesBlobs)
+{
+    const auto put = fetch("PUT", "/__store/grids/x/y", {{"X-Store-Kind", "grid"}, {"X-Store-Encoding", "gzip"}}, "\x01\x02\x03");
+    ASSERT_TRUE(put);
+    EXPECT_EQ(put->status, 200);
+    EXPECT_EQ(put->body, R"({"ok":true})");
+
+    const auto get = fetch("GET", "/__store/grids/x/y");
+    ASSERT_TRUE(get);
+    EXPECT_EQ(get->status, 200);
+    EXPECT_EQ(get->body, "\x01\x02\x03");
+    EXPECT_EQ(get->header("Content-Type"), "application/octet-stream");
+    EXPECT_EQ(get->header("X-Store-Kind"), "grid");
+    EXPECT_EQ(get->header("X-Store-Encoding"), "gzip");
+    EXPECT_EQ(offline->read(QStringLiteral("grids"), QStringLiteral("x/y"))->kind, u"grid");
+
+    ASSERT_TRUE(fetch("PUT", "/__store/meta/settings", {}, R"({"a":1})"));
+    const auto json = fetch("GET", "/__store/meta/settings");
+    EXPECT_EQ(json->header("Content-Type"), "application/json");
+    EXPECT_EQ(json->header("X-Store-Kind"), "json");
+    EXPECT_EQ(json->header("X-Store-Encoding"), "identity");
+
+    EXPECT_EQ(fetch("GET", "/__store/grids")->body, R"(["x/y"])");
+    EXPECT_EQ(fetch("GET", "/__store/grids/")->body, R"(["x/y"])");
+    EXPECT_EQ(fetch("PUT", "/__store/grids")->status, 405);
+    EXPECT_EQ(fetch("POST", "/__store/grids/x/y", {}, "1")->status, 405);
+
+    const auto removed = fetch("DELETE", "/__store/grids/x/y");
+    EXPECT_EQ(removed->body, R"({"ok":true})");
+    EXPECT_EQ(fetch("GET", "/__store/grids/x/y")->status, 404);
+    EXPECT_EQ(fetch("DELETE", "/__store/grids/never")->body, R"({"ok":true})");
+}
+
+TEST_F(EngineSchemeFixture, AFailedStoreWriteAnswers502WithoutHeaders)
+{
+    ASSERT_TRUE(fetch("PUT", "/__store/meta/k", {}, "old"));
+    offline->setFileWriter([](const QString &, const QByteArray &) { return false; }); // the disk is full
+    const auto reply = fetch("PUT", "/__store/meta/k", {}, "new");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 502);
+    EXPECT_EQ(reply->headers.size(), 1); // the framing alone
+    EXPECT_EQ(fetch("GET", "/__store/meta/k")->body, "old");
+}
+
+} // namespace
