@@ -1,5 +1,6 @@
 #include "MapEngineFixture.h"
 
+#include <QtTest/QSignalSpy>
 #include <QtWebEngineCore/QWebEnginePage>
 
 #include <csignal>
@@ -144,6 +145,21 @@ TEST_F(MapEngineTest, ReadyAndCallsFailWhenThePageNeverGetsReady)
     EXPECT_TRUE(raw->done && raw->error);
     // later waits fail at once until a page gets ready
     EXPECT_FALSE(TestAsync::await(engine.readyWithin(std::chrono::seconds(5))));
+}
+
+TEST_F(MapEngineTest, AFailedInitStillMakesThePageReadyAndKeepsTheError)
+{
+    auto engine = makeEngine();
+    TestAsync::await(engine->ready());
+    QSignalSpy errors(engine.get(), &MapEngine::lastErrorChanged);
+    runScript(*engine, QStringLiteral(R"(
+        plk.commands.init = () => { throw new Error('Init refusé'); };
+        plk.post({type: 'ready'});
+    )"));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return errors.count() > 0; }));
+    EXPECT_EQ(engine->lastError(), std::optional(u"Init refusé"_qs));
+    EXPECT_TRUE(engine->isReady());
+    EXPECT_EQ(received(*engine), (QStringList{u"init"_qs, u"init"_qs}));
 }
 
 TEST_F(MapEngineTest, ListenersGetObjectMessagesWithAStringType)
