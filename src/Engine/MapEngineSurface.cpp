@@ -47,7 +47,9 @@ void MapEngine::createSurface(QQmlEngine *qmlEngine)
     m_channel->registerObject(QStringLiteral("bridge"), m_bridge);
     if (m_surface == Surface::Page) {
         auto *page = new MapEnginePage(this);
-        page->setUrlRequestInterceptor(m_origin.authorizer);
+        // on the profile, whose interceptor also sees the page's workers
+        if (m_origin.authorizer)
+            page->profile()->setUrlRequestInterceptor(m_origin.authorizer);
         page->setWebChannel(m_channel);
         page->setBackgroundColor(Qt::transparent);
         connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
