@@ -35,7 +35,7 @@ AuthStore::AuthStore(Services services, QObject *parent)
 
 AuthStore &AuthStore::shared()
 {
-    static AuthStore *instance = new AuthStore({APIClient::shared(), Clock::shared(), MapEngine::services(),
+    static AuthStore *instance = new AuthStore({APIClient::shared(), Clock::shared(), &MapEngine::startedServices,
                                                 NetworkMonitor::shared(), OfflineStore::shared()});
     return *instance;
 }

@@ -58,7 +58,8 @@ public:
     {
         APIClient &client;
         Clock &clock;
-        MapEngine &mapServices;
+        /** The hidden map engine when one was started, else nullptr: sign-out then has no page to wait for. */
+        std::function<MapEngine *()> mapServices;
         NetworkMonitor &network;
         OfflineStore &offline;
     };

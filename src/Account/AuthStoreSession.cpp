@@ -37,13 +37,15 @@ QCoro::Task<> AuthStore::logout()
     m_session.bump();
     resetModules();
     // The map page forgets its offline data; a page that never gets ready must not keep the
-    // account's secrets on this machine, so the wait is bounded.
-    MapEngine &engine = m_services.mapServices;
-    if (co_await engine.ready(m_services.clock, kEngineWaitLimit)) {
-        try {
-            co_await engine.raw(QStringLiteral("offlineForget"), JSONValue(JSONValue::Object{}));
-        } catch (const std::exception &) {
-            // the page's answer changes nothing here
+    // account's secrets on this machine, so the wait is bounded. Without a page there is
+    // nothing to forget.
+    if (const QPointer<MapEngine> engine = m_services.mapServices ? m_services.mapServices() : nullptr) {
+        if (co_await engine->readyWithin(kEngineWaitLimit) && engine) {
+            try {
+                co_await engine->raw(QStringLiteral("offlineForget"), JSONValue(JSONValue::Object{}));
+            } catch (const std::exception &) {
+                // the page's answer changes nothing here
+            }
         }
     }
     if (!self)

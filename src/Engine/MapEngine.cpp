@@ -1,96 +1,260 @@
 #include "Engine/MapEngine.h"
 
+#include "Core/AppLocale.h"
+#include "Core/NetworkMonitor.h"
+#include "Engine/MapEngineBridge.h"
+
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 
 #include <coroutine>
-#include <memory>
 
 namespace {
 
-/** Resumes the waiting coroutine once: at the engine's readiness or at the time limit. */
-class ReadyAwaiter
+const QString kEngineNotLoaded = QStringLiteral("La carte ne s’est pas chargée.");
+const QString kEngineReloaded = QStringLiteral("La carte a été rechargée avant de répondre.");
+const QString kEngineClosed = QStringLiteral("La carte a été fermée.");
+const QString kEngineSilent = QStringLiteral("La carte ne répond pas.");
+const QString kEngineNoBridge = QStringLiteral("La carte n’est pas prête.");
+const QString kServiceFailed = QStringLiteral("Opération impossible.");
+
+MapEngine::Surface gServicesSurface = MapEngine::Surface::Page;
+MapEngine *gServices = nullptr;
+std::function<MapEngine::Catalogue()> gCatalogueSource;
+std::function<void(const QUrl &)> gLinkOpener;
+bool gWatching = false;
+
+/** Engines that finished an "init" exchange, for the watcher; they leave it when destroyed. */
+QSet<MapEngine *> &engineRegistry()
 {
-public:
-    ReadyAwaiter(MapEngine *engine, Clock &clock, Clock::Duration limit)
-        : m_state(std::make_shared<State>(engine, &clock))
-        , m_limit(limit)
-    {
-    }
+    static QSet<MapEngine *> registry;
+    return registry;
+}
 
-    [[nodiscard]] bool await_ready() const { return m_state->engine && m_state->engine->isReady(); }
+MapEngine::Catalogue currentCatalogue()
+{
+    return gCatalogueSource ? gCatalogueSource() : MapEngine::Catalogue{};
+}
 
-    void await_suspend(std::coroutine_handle<> handle)
-    {
-        m_state->handle = handle;
-        const std::weak_ptr<State> weak = m_state;
-        const auto wake = [weak] {
-            if (const auto state = weak.lock())
-                state->resume();
-        };
-        if (m_state->engine) {
-            m_state->connection = QObject::connect(m_state->engine, &MapEngine::isReadyChanged, m_state->engine,
-                                                   [wake, engine = m_state->engine] {
-                                                       if (engine && engine->isReady())
-                                                           wake();
-                                                   });
-            QObject::connect(m_state->engine, &QObject::destroyed, m_state->engine, wake);
-        }
-        m_state->timer = m_state->clock->schedule(m_limit, nullptr, wake);
-    }
-
-    [[nodiscard]] bool await_resume() const { return m_state->engine && m_state->engine->isReady(); }
-
-private:
-    struct State
-    {
-        State(MapEngine *e, Clock *c)
-            : engine(e)
-            , clock(c)
-        {
-        }
-
-        void resume()
-        {
-            if (done)
-                return;
-            done = true;
-            QObject::disconnect(connection);
-            clock->cancel(timer);
-            handle.resume();
-        }
-
-        QPointer<MapEngine> engine;
-        Clock *clock;
-        std::coroutine_handle<> handle;
-        QMetaObject::Connection connection;
-        Clock::TimerId timer = 0;
-        bool done = false;
-    };
-
-    std::shared_ptr<State> m_state;
-    Clock::Duration m_limit;
-};
+JSONValue stringArray(const QStringList &list)
+{
+    JSONValue::Array array;
+    array.reserve(size_t(list.size()));
+    for (const QString &item : list)
+        array.emplace_back(item);
+    return JSONValue(std::move(array));
+}
 
 } // namespace
 
-MapEngineError::MapEngineError(const QString &message)
+EngineError::EngineError(const QString &message, std::optional<QString> code)
     : std::runtime_error(message.toStdString())
+    , m_code(std::move(code))
+{
+}
+
+/** A caller of ready() waiting for the current load; `failure` set when the load failed. */
+struct MapEngine::Waiter
+{
+    std::coroutine_handle<> handle;
+    std::optional<QString> failure;
+    Clock::TimerId timer = 0;
+    bool done = false;
+};
+
+/** A call sent to the page and not answered yet. */
+struct MapEngine::PendingCall
+{
+    std::coroutine_handle<> handle;
+    std::optional<JSONValue> value;
+    std::optional<QString> failure;
+    Clock::TimerId timer = 0;
+};
+
+class MapEngine::ReadyAwaiter
+{
+public:
+    ReadyAwaiter(MapEngine *engine, std::optional<Clock::Duration> limit)
+        : m_engine(engine)
+        , m_limit(limit)
+    {
+    }
+    [[nodiscard]] bool await_ready() const { return m_engine->m_isReady || m_engine->m_loadFailed; }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        m_waiter = std::make_shared<Waiter>();
+        m_waiter->handle = handle;
+        m_engine->m_readyWaiters.push_back(m_waiter);
+        if (!m_limit)
+            return;
+        const std::weak_ptr<Waiter> weak = m_waiter;
+        MapEngine *engine = m_engine;
+        m_waiter->timer = engine->m_clock->schedule(*m_limit, engine, [engine, weak] {
+            const std::shared_ptr<Waiter> waiter = weak.lock();
+            if (!waiter || waiter->done)
+                return;
+            std::erase(engine->m_readyWaiters, waiter);
+            waiter->done = true;
+            waiter->failure = kEngineNotLoaded;
+            waiter->handle.resume();
+        });
+    }
+    void await_resume() const
+    {
+        if (m_waiter && m_waiter->failure)
+            throw EngineError(*m_waiter->failure);
+        if (!m_waiter && !m_engine->m_isReady)
+            throw EngineError(kEngineNotLoaded);
+    }
+
+private:
+    MapEngine *m_engine;
+    std::optional<Clock::Duration> m_limit;
+    std::shared_ptr<Waiter> m_waiter;
+};
+
+class MapEngine::ReplyAwaiter
+{
+public:
+    explicit ReplyAwaiter(std::shared_ptr<PendingCall> call)
+        : m_call(std::move(call))
+    {
+    }
+    [[nodiscard]] bool await_ready() const { return m_call->value || m_call->failure; }
+    void await_suspend(std::coroutine_handle<> handle) { m_call->handle = handle; }
+    JSONValue await_resume()
+    {
+        if (m_call->failure)
+            throw EngineError(*m_call->failure);
+        return std::move(*m_call->value);
+    }
+
+private:
+    std::shared_ptr<PendingCall> m_call;
+};
+
+MapEngineBridge::MapEngineBridge(MapEngine *engine)
+    : QObject(engine)
+    , m_engine(engine)
+{
+}
+
+void MapEngineBridge::post(const QString &message)
+{
+    if (m_engine)
+        m_engine->receive(message);
+}
+
+void MapEngineBridge::reply(const QString &reply)
+{
+    if (m_engine)
+        m_engine->deliverReply(reply);
+}
+
+MapEngine::MapEngine(QObject *parent)
+    : QObject(parent)
+    , m_surface(Surface::View)
+    , m_clock(&Clock::shared())
+    , m_network(&NetworkMonitor::shared())
 {
 }
 
 MapEngine::MapEngine(QString name, QObject *parent)
     : QObject(parent)
     , m_name(std::move(name))
+    , m_clock(&Clock::shared())
+    , m_network(&NetworkMonitor::shared())
 {
+}
+
+MapEngine::MapEngine(QString name, Surface surface, Options options, QObject *parent)
+    : QObject(parent)
+    , m_name(std::move(name))
+    , m_surface(surface)
+    , m_clock(options.clock ? options.clock : &Clock::shared())
+    , m_network(options.network ? options.network : &NetworkMonitor::shared())
+{
+    if (surface == Surface::None)
+        return;
+    m_origin = options.origin ? std::move(*options.origin) : defaultOrigin();
+    createSurface(options.qmlEngine);
+    startLoad();
+}
+
+MapEngine::~MapEngine()
+{
+    engineRegistry().remove(this);
+    if (gServices == this)
+        gServices = nullptr;
+    m_clock->cancel(m_loadTimer);
+    failPendingCalls(kEngineClosed);
+    releaseWaiters(kEngineClosed);
+    delete m_view; // the view belongs to the engine wherever it is shown
+}
+
+void MapEngine::componentComplete()
+{
+    if (m_surface != Surface::View || m_view)
+        return;
+    m_origin = defaultOrigin();
+    createSurface(qmlEngine(this));
+    startLoad();
+    if (qEnvironmentVariableIsSet("PLK_DEMO_MAP_OVERLAY"))
+        drawDemoOverlay();
+}
+
+void MapEngine::drawDemoOverlay()
+{
+    // off southern Brittany: a zone, a passage and a boat
+    setOverlay(QStringLiteral("demo-zone"), 1,
+               {GeoFeature::polygon({{47.2, -4.2}, {47.6, -3.4}, {46.9, -3.0}},
+                                    {{QStringLiteral("color"), "#c2255c"}, {QStringLiteral("fillOpacity"), 0.3}})});
+    setOverlay(QStringLiteral("demo-route"), 2,
+               {GeoFeature::line({{47.7, -3.4}, {47.3, -3.6}, {46.7, -2.4}},
+                                 {{QStringLiteral("color"), "#1864ab"}, {QStringLiteral("width"), 3}}),
+                GeoFeature::point(47.7, -3.4, {{QStringLiteral("color"), "#1864ab"}, {QStringLiteral("radius"), 7}})});
 }
 
 MapEngine &MapEngine::services()
 {
-    static MapEngine *instance = new MapEngine(QStringLiteral("services")); // lives as long as the process
-    return *instance;
+    if (!gServices) {
+        // lives as long as the process
+        gServices = gServicesSurface == Surface::None
+            ? new MapEngine(QStringLiteral("services"))
+            : new MapEngine(QStringLiteral("services"), gServicesSurface, {});
+    }
+    return *gServices;
 }
 
-void MapEngine::setReady(bool isReady)
+MapEngine *MapEngine::startedServices()
+{
+    return gServices;
+}
+
+void MapEngine::setServicesSurface(Surface surface)
+{
+    gServicesSurface = surface;
+}
+
+void MapEngine::setCatalogueSource(std::function<Catalogue()> source)
+{
+    gCatalogueSource = std::move(source);
+}
+
+void MapEngine::setLinkOpener(std::function<void(const QUrl &)> opener)
+{
+    gLinkOpener = std::move(opener);
+}
+
+void MapEngine::setName(const QString &name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    Q_EMIT nameChanged();
+}
+
+void MapEngine::setIsReady(bool isReady)
 {
     if (m_isReady == isReady)
         return;
@@ -98,15 +262,343 @@ void MapEngine::setReady(bool isReady)
     Q_EMIT isReadyChanged();
 }
 
-QCoro::Task<bool> MapEngine::ready(Clock &clock, Clock::Duration limit)
+void MapEngine::setLastError(const std::optional<QString> &error)
 {
-    co_return co_await ReadyAwaiter(this, clock, limit);
+    if (m_lastError == error)
+        return;
+    m_lastError = error;
+    Q_EMIT lastErrorChanged();
 }
 
-QCoro::Task<JSONValue> MapEngine::raw(QString function, JSONValue arguments)
+void MapEngine::setReady(bool isReady)
 {
-    if (!m_isReady || !m_pageCall)
-        throw MapEngineError(QStringLiteral("La carte n’est pas prête."));
-    const PageCall call = m_pageCall; // the bridge may be replaced while the call runs
-    co_return co_await call(std::move(function), std::move(arguments));
+    setIsReady(isReady);
+    if (isReady)
+        releaseWaiters(std::nullopt);
+}
+
+void MapEngine::startLoad()
+{
+    setIsReady(false);
+    armLoadLimit();
+    if (m_page || m_view)
+        loadPage();
+}
+
+void MapEngine::armLoadLimit()
+{
+    m_loadFailed = false;
+    m_clock->cancel(m_loadTimer);
+    m_loadTimer = m_clock->schedule(kLoadLimit, this, [this] {
+        m_loadTimer = 0;
+        if (m_isReady)
+            return;
+        m_loadFailed = true;
+        failPendingCalls(kEngineNotLoaded);
+        releaseWaiters(kEngineNotLoaded);
+    });
+}
+
+void MapEngine::releaseWaiters(const std::optional<QString> &failure)
+{
+    std::deque<std::shared_ptr<Waiter>> waiters;
+    waiters.swap(m_readyWaiters);
+    for (const std::shared_ptr<Waiter> &waiter : waiters) {
+        m_clock->cancel(waiter->timer);
+        waiter->failure = failure;
+        waiter->done = true;
+        waiter->handle.resume();
+    }
+}
+
+void MapEngine::failPendingCalls(const QString &message)
+{
+    std::map<quint64, std::shared_ptr<PendingCall>> pending;
+    pending.swap(m_pending);
+    for (auto &[id, call] : pending) {
+        m_clock->cancel(call->timer);
+        call->failure = message;
+        if (call->handle)
+            call->handle.resume();
+    }
+}
+
+QCoro::Task<> MapEngine::ready()
+{
+    co_await ReadyAwaiter(this, std::nullopt);
+}
+
+QCoro::Task<bool> MapEngine::readyWithin(Clock::Duration limit)
+{
+    try {
+        co_await ReadyAwaiter(this, limit);
+        co_return true;
+    } catch (const EngineError &) {
+        co_return false;
+    }
+}
+
+QCoro::Task<JSONValue> MapEngine::call(QString name, JSONValue arguments)
+{
+    co_await ready();
+    co_return co_await raw(std::move(name), std::move(arguments));
+}
+
+void MapEngine::send(QString name, JSONValue arguments)
+{
+    [](MapEngine *engine, QString command, JSONValue args) -> QCoro::Task<> {
+        try {
+            co_await engine->call(std::move(command), std::move(args));
+        } catch (const std::exception &) {
+            // a command's failure matters to no one
+        }
+    }(this, std::move(name), std::move(arguments));
+}
+
+QCoro::Task<JSONValue> MapEngine::raw(QString name, JSONValue arguments)
+{
+    if (m_surface == Surface::None) {
+        if (!m_pageCall)
+            throw EngineError(kEngineNoBridge);
+        const PageCall pageCall = m_pageCall; // the bridge may be replaced while the call runs
+        co_return co_await pageCall(std::move(name), std::move(arguments));
+    }
+    const quint64 id = m_nextCallId++;
+    auto pending = std::make_shared<PendingCall>();
+    pending->timer = m_clock->schedule(kCallLimit, this, [this, id] {
+        const auto found = m_pending.find(id);
+        if (found == m_pending.end())
+            return;
+        const std::shared_ptr<PendingCall> call = found->second;
+        m_pending.erase(found);
+        call->failure = kEngineSilent;
+        if (call->handle)
+            call->handle.resume();
+    });
+    m_pending.emplace(id, pending);
+    const QByteArray text = arguments.isNull() ? QByteArrayLiteral("{}") : arguments.data();
+    Q_EMIT m_bridge->callRequested(double(id), name, QString::fromUtf8(text));
+    JSONValue value = co_await ReplyAwaiter(pending);
+    // a boolean answer arrives as the number of the script's conversion, as it always has
+    if (value.kind() == JSONValue::Kind::Bool)
+        value = JSONValue(value.asBool() == true ? 1.0 : 0.0);
+    co_return value;
+}
+
+void MapEngine::deliverReply(const QString &text)
+{
+    const std::optional<JSONValue> reply = JSONValue::from(text.toUtf8());
+    if (!reply || !reply->asObject())
+        return;
+    const JSONValue *idValue = (*reply)["id"];
+    const std::optional<double> id = idValue ? idValue->asDouble() : std::nullopt;
+    if (!id || *id < 1)
+        return;
+    const auto found = m_pending.find(quint64(*id));
+    if (found == m_pending.end())
+        return; // late: the call already failed
+    const std::shared_ptr<PendingCall> call = found->second;
+    m_pending.erase(found);
+    m_clock->cancel(call->timer);
+    const JSONValue *ok = (*reply)["ok"];
+    if (ok && ok->asBool() == true) {
+        const JSONValue *value = (*reply)["value"];
+        call->value = value ? *value : JSONValue(nullptr);
+    } else {
+        const JSONValue *error = (*reply)["error"];
+        call->failure = error && error->asString() ? *error->asString() : kServiceFailed;
+    }
+    if (call->handle)
+        call->handle.resume();
+}
+
+void MapEngine::receive(const QString &text)
+{
+    const std::optional<JSONValue> body = JSONValue::from(text.toUtf8());
+    if (!body || !body->asObject())
+        return;
+    const JSONValue *type = (*body)["type"];
+    if (!type || !type->asString())
+        return;
+    const EngineEvent event{*type->asString(), *body};
+    if (event.type == QLatin1String("ready")) {
+        // the page that will answer is a new one: what the old one owed is lost
+        failPendingCalls(kEngineReloaded);
+        QMetaObject::invokeMethod(this, [this] { initialize(); }, Qt::QueuedConnection);
+    }
+    const QHash<QUuid, Listener> listeners = m_listeners; // handlers may change the set
+    for (const Listener &listener : listeners)
+        listener(event);
+}
+
+QCoro::Task<> MapEngine::initialize()
+{
+    JSONValue::Object arguments = m_initArguments;
+    if (!arguments.contains(QStringLiteral("locale")))
+        arguments[QStringLiteral("locale")] = AppLocales::code(AppLocales::current());
+    const Catalogue catalogue = currentCatalogue();
+    arguments[QStringLiteral("online")] = m_network->isOnline();
+    arguments[QStringLiteral("downloaded")] = stringArray(catalogue.downloaded);
+    arguments[QStringLiteral("acceptedTerms")] = stringArray(catalogue.acceptedTerms);
+    QPointer<MapEngine> self(this);
+    try {
+        co_await raw(QStringLiteral("init"), JSONValue(std::move(arguments)));
+    } catch (const EngineError &error) {
+        if (!self)
+            co_return;
+        if (error.message() == kEngineReloaded || error.message() == kEngineClosed)
+            co_return; // a newer page runs its own exchange
+        setLastError(error.message());
+    }
+    if (!self)
+        co_return;
+    m_clock->cancel(m_loadTimer);
+    m_loadTimer = 0;
+    m_loadFailed = false;
+    setIsReady(true);
+    engineRegistry().insert(this);
+    m_lastOnline = m_network->isOnline();
+    m_lastChartRevision = currentCatalogue().revision;
+    startWatching();
+    releaseWaiters(std::nullopt);
+}
+
+void MapEngine::startWatching()
+{
+    if (gWatching)
+        return;
+    gWatching = true;
+    []() -> QCoro::Task<> {
+        Clock &clock = Clock::shared();
+        for (;;) {
+            try {
+                co_await clock.sleep(kWatchInterval);
+            } catch (const std::exception &) {
+                // the clock dropped its timers (a switch of time base): the next page to get
+                // ready starts the loop again on the new base
+                gWatching = false;
+                co_return;
+            }
+            const Catalogue catalogue = currentCatalogue();
+            const QList<MapEngine *> engines = engineRegistry().values();
+            for (MapEngine *engine : engines) {
+                if (engineRegistry().contains(engine))
+                    engine->watch(engine->m_network->isOnline(), catalogue);
+            }
+        }
+    }();
+}
+
+void MapEngine::watch(bool online, const Catalogue &catalogue)
+{
+    if (!m_isReady)
+        return;
+    if (m_lastChartRevision != catalogue.revision) {
+        m_lastChartRevision = catalogue.revision;
+        m_lastOnline = online;
+        send(QStringLiteral("configure"), JSONValue::object({{"online", online},
+                                                             {"downloaded", stringArray(catalogue.downloaded)},
+                                                             {"acceptedTerms", stringArray(catalogue.acceptedTerms)}}));
+        send(QStringLiteral("reloadCharts"), JSONValue(JSONValue::Object{}));
+    } else if (m_lastOnline != online) {
+        m_lastOnline = online;
+        send(QStringLiteral("configure"), JSONValue::object({{"online", online}}));
+    }
+}
+
+QCoro::Task<JSONValue> MapEngine::serviceValue(QString name, JSONValue arguments)
+{
+    const JSONValue reply = co_await call(std::move(name), std::move(arguments));
+    co_return serviceReply(reply);
+}
+
+JSONValue MapEngine::serviceReply(const JSONValue &reply)
+{
+    const JSONValue *ok = reply["ok"];
+    if (ok && ok->kind() == JSONValue::Kind::Bool && ok->asBool() == true) {
+        const JSONValue *value = reply["value"];
+        return value ? *value : JSONValue(nullptr);
+    }
+    const JSONValue *error = reply["error"];
+    const JSONValue *code = reply["code"];
+    throw EngineError(error && error->asString() ? *error->asString() : kServiceFailed,
+                      code ? code->asString() : std::nullopt);
+}
+
+void MapEngine::configureOnLoad(const JSONValue::Object &arguments)
+{
+    for (const auto &[key, value] : arguments)
+        m_initArguments[key] = value;
+}
+
+QUuid MapEngine::listen(Listener listener)
+{
+    const QUuid id = QUuid::createUuid();
+    m_listeners.insert(id, std::move(listener));
+    return id;
+}
+
+void MapEngine::unlisten(const std::optional<QUuid> &id)
+{
+    if (id)
+        m_listeners.remove(*id);
+}
+
+void MapEngine::setOverlay(const QString &id, int z, const std::vector<GeoFeature> &features)
+{
+    send(QStringLiteral("setOverlay"), JSONValue::object({{"id", id}, {"z", z}, {"data", GeoFeature::collection(features)}}));
+}
+
+void MapEngine::clearOverlay(const QString &id)
+{
+    send(QStringLiteral("clearOverlay"), JSONValue::object({{"id", id}}));
+}
+
+MapEngine::Navigation MapEngine::navigationFor(const Origin &origin, const QUrl &url, bool linkActivated)
+{
+    if (origin.isOwn && origin.isOwn(url))
+        return Navigation::Load;
+    return linkActivated && ExternalLink::isOpenable(url) ? Navigation::OpenOutside : Navigation::Ignore;
+}
+
+bool MapEngine::allowNavigation(const QUrl &url, bool linkActivated)
+{
+    switch (navigationFor(m_origin, url, linkActivated)) {
+    case Navigation::Load:
+        return true;
+    case Navigation::OpenOutside:
+        if (gLinkOpener)
+            gLinkOpener(url);
+        else
+            ExternalLink::open(url);
+        return false;
+    case Navigation::Ignore:
+        return false;
+    }
+    return false;
+}
+
+bool MapEngine::decideNavigation(const QUrl &url, bool linkActivated, bool /*isMainFrame*/)
+{
+    return allowNavigation(url, linkActivated);
+}
+
+void MapEngine::pageLoadStarted(const QUrl &url)
+{
+    // a refused navigation starts too, and leaves the page as it was
+    if (!m_origin.isOwn || !m_origin.isOwn(url))
+        return;
+    // the page that owed replies is gone; its successor posts "ready" again
+    failPendingCalls(kEngineReloaded);
+    if (m_isReady || m_loadFailed)
+        setIsReady(false);
+    armLoadLimit();
+}
+
+void MapEngine::pageProcessEnded()
+{
+    failPendingCalls(kEngineReloaded);
+    setIsReady(false);
+    armLoadLimit();
+    reloadPage();
 }

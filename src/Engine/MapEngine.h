@@ -2,64 +2,247 @@
 
 #include "Core/Clock.h"
 #include "Core/JSONValue.h"
+#include "Engine/GeoFeature.h"
 
 #include <QCoro/QCoroTask>
+#include <QtCore/QHash>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QUrl>
+#include <QtCore/QUuid>
+#include <QtQml/QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
 
+#include <chrono>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
-/** A call the map page could not take or answer; the text is French and may be shown. */
-class MapEngineError : public std::runtime_error
+class QQmlEngine;
+class QQmlWebChannel;
+class QQuickItem;
+class QWebEnginePage;
+class QWebEngineUrlRequestInterceptor;
+class MapEngineBridge;
+class NetworkMonitor;
+
+/**
+ * A failed page call or service: the message is French and shown to the user as it stands;
+ * the code is the page's machine-readable reason, when it gave one.
+ */
+class EngineError : public std::runtime_error
 {
 public:
-    explicit MapEngineError(const QString &message);
+    explicit EngineError(const QString &message, std::optional<QString> code = std::nullopt);
     [[nodiscard]] QString message() const { return QString::fromUtf8(what()); }
+    [[nodiscard]] const std::optional<QString> &code() const { return m_code; }
+
+private:
+    std::optional<QString> m_code;
+};
+
+/** One message the page posted: its "type" and the whole object. */
+struct EngineEvent
+{
+    QString type;
+    JSONValue body;
 };
 
 /**
- * One map of the program, created by name: the map page in a web view and the bridge that
- * carries calls to it. It is ready once the page has loaded and answered its start-up call.
- * The hidden shared engine services() answers the calls that need no visible map. Main
- * thread only.
+ * One map of the program: the map page in its own web view and the bridge that carries
+ * calls, replies and events between them. The page posts "ready" once loaded; the engine
+ * answers with "init" and is then ready. Calls made before wait, in order; every call has a
+ * time limit and fails when the page reloads or its process ends, and waiting for a page that
+ * does not get ready within the load limit fails too. Main thread only.
+ *
+ * Visible maps are created in QML (`MapEngine { name: "navigation" }`) and shown by
+ * MapEngineView; the hidden engine services() has a page without a view.
  */
-class MapEngine : public QObject
+class MapEngine : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
-    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(bool isReady READ isReady NOTIFY isReadyChanged)
+    Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged)
+    Q_PROPERTY(QQuickItem *webView READ webView CONSTANT)
 
 public:
-    /** Carries one call to the page: the page function's name and its argument object. */
+    /** Where the engine's web content lives. */
+    enum class Surface {
+        None, ///< no page: the bridge is installed with setPageCall() and setReady()
+        Page, ///< a page without a view (the services engine)
+        View, ///< a QML web view, shown by MapEngineView
+    };
+
+    /** The origin that serves the page: the page's URL, the URLs it may navigate to, and the
+     *  interceptor that authorises its requests. */
+    struct Origin
+    {
+        QUrl page;
+        std::function<bool(const QUrl &)> isOwn;
+        QWebEngineUrlRequestInterceptor *authorizer = nullptr;
+    };
+
+    struct Options
+    {
+        Clock *clock = nullptr;               ///< Clock::shared() when none
+        std::optional<Origin> origin;         ///< the program's origin when none
+        QQmlEngine *qmlEngine = nullptr;      ///< the QML engine of a View surface
+        NetworkMonitor *network = nullptr;    ///< NetworkMonitor::shared() when none
+    };
+
+    /** What the chart store tells pages: a revision that moves with every change of the set. */
+    struct Catalogue
+    {
+        int revision = 0;
+        QStringList downloaded;
+        QStringList acceptedTerms;
+    };
+
+    /** Carries one call to a page-less engine (Surface::None). */
     using PageCall = std::function<QCoro::Task<JSONValue>(QString function, JSONValue arguments)>;
+    using Listener = std::function<void(const EngineEvent &)>;
 
+    static constexpr std::chrono::seconds kLoadLimit{60};
+    static constexpr std::chrono::seconds kCallLimit{120};
+    static constexpr std::chrono::seconds kWatchInterval{2};
+
+    /** For QML: a View engine that starts loading once its properties are set. */
+    explicit MapEngine(QObject *parent = nullptr);
+    /** An engine without a page; tests and the program's start install its bridge. */
     explicit MapEngine(QString name, QObject *parent = nullptr);
+    /** An engine of the given surface, loading its page at once (View needs options.qmlEngine). */
+    MapEngine(QString name, Surface surface, Options options, QObject *parent = nullptr);
+    ~MapEngine() override;
 
-    /** The hidden engine named "services", created on first use and kept for the process. */
+    /** The hidden engine named "services": created on first use, kept for the process. */
     [[nodiscard]] static MapEngine &services();
+    /** The services engine when something has used it, else nullptr. */
+    [[nodiscard]] static MapEngine *startedServices();
+    /** The surface that services() gets; set before its first use (tests without web content: None). */
+    static void setServicesSurface(Surface surface);
+    /** Where the chart state comes from; none gives an empty catalogue at revision 0. */
+    static void setCatalogueSource(std::function<Catalogue()> source);
+    /** Opens the links the page activates; by default the system's handler. */
+    static void setLinkOpener(std::function<void(const QUrl &)> opener);
+    /** The program's origin (the loopback server of the map page). */
+    [[nodiscard]] static Origin defaultOrigin();
 
     [[nodiscard]] QString name() const { return m_name; }
+    void setName(const QString &name);
     [[nodiscard]] bool isReady() const { return m_isReady; }
+    [[nodiscard]] const std::optional<QString> &lastError() const { return m_lastError; }
+    [[nodiscard]] QString lastErrorText() const { return m_lastError.value_or(QString()); }
+    [[nodiscard]] Surface surface() const { return m_surface; }
+    /** The web view of a View engine, else nullptr. */
+    [[nodiscard]] QQuickItem *webView() const;
+    /** The page of a Page engine, else nullptr. */
+    [[nodiscard]] QWebEnginePage *page() const;
 
-    /** Set by the bridge: true once the page answered its start-up call, false while it (re)loads. */
+    /** Returns once ready; throws EngineError when the page did not get ready within the load limit. */
+    QCoro::Task<> ready();
+    /** True once ready within `limit`; false when the limit or the load limit passed first. */
+    QCoro::Task<bool> readyWithin(Clock::Duration limit);
+    /** Waits for readiness, then calls the page; throws EngineError. */
+    QCoro::Task<JSONValue> call(QString name, JSONValue arguments);
+    /** call() without waiting for its result, errors dropped; order of sends is kept. */
+    void send(QString name, JSONValue arguments);
+    /** Calls the page at once, ready or not. */
+    QCoro::Task<JSONValue> raw(QString name, JSONValue arguments);
+
+    /** A page service: the "value" of a successful reply envelope, else EngineError. */
+    QCoro::Task<JSONValue> serviceValue(QString name, JSONValue arguments);
+    /** A page service decoded by `decode` (a JSONValue to the result, throwing on a mismatch). */
+    template <typename Decode>
+    auto service(QString name, JSONValue arguments, Decode decode) -> QCoro::Task<decltype(decode(JSONValue()))>
+    {
+        co_return decode(co_await serviceValue(std::move(name), std::move(arguments)));
+    }
+    /** The envelope's reading, apart from the call: the value on success, else throws EngineError. */
+    [[nodiscard]] static JSONValue serviceReply(const JSONValue &reply);
+
+    /** Merged into the arguments of every later "init"; a key present takes the new value. */
+    void configureOnLoad(const JSONValue::Object &arguments);
+    QUuid listen(Listener listener);
+    void unlisten(const std::optional<QUuid> &id);
+
+    void setOverlay(const QString &id, int z, const std::vector<GeoFeature> &features);
+    void clearOverlay(const QString &id);
+
+    enum class Navigation { Load, OpenOutside, Ignore };
+    /**
+     * The navigation rule: only the origin loads in the map; a link the user followed elsewhere
+     * opens outside for http, https and mailto; anything else is dropped.
+     */
+    [[nodiscard]] static Navigation navigationFor(const Origin &origin, const QUrl &url, bool linkActivated);
+    /** Applies navigationFor(): true when the page may load `url`. */
+    bool allowNavigation(const QUrl &url, bool linkActivated);
+
+    // Page-less engines (Surface::None).
     void setReady(bool isReady);
-    /** Installs the bridge that carries page calls; none leaves raw() failing. */
     void setPageCall(PageCall call) { m_pageCall = std::move(call); }
 
-    /**
-     * Waits until the engine is ready, at most `limit` on `clock`; true when it is ready,
-     * false when the limit passed first (or the engine went away).
-     */
-    QCoro::Task<bool> ready(Clock &clock, Clock::Duration limit);
+    // The web view's reports (the QML view calls them).
+    Q_INVOKABLE bool decideNavigation(const QUrl &url, bool linkActivated, bool isMainFrame);
+    Q_INVOKABLE void pageLoadStarted(const QUrl &url);
+    Q_INVOKABLE void pageProcessEnded();
 
-    /** Calls the page function `function` with `arguments` and returns its reply; throws MapEngineError. */
-    QCoro::Task<JSONValue> raw(QString function, JSONValue arguments);
+    void classBegin() override {}
+    void componentComplete() override;
 
 Q_SIGNALS:
+    void nameChanged();
     void isReadyChanged();
+    void lastErrorChanged();
 
 private:
+    struct Waiter;
+    struct PendingCall;
+    class ReadyAwaiter;
+    class ReplyAwaiter;
+    friend class MapEngineBridge;
+
+    void createSurface(QQmlEngine *qmlEngine);
+    /** The demo run's test overlay, on the maps made in QML. */
+    void drawDemoOverlay();
+    void startLoad();
+    void loadPage();
+    void reloadPage();
+    void armLoadLimit();
+    void receive(const QString &text);
+    void deliverReply(const QString &text);
+    QCoro::Task<> initialize();
+    void releaseWaiters(const std::optional<QString> &failure);
+    void failPendingCalls(const QString &message);
+    void setIsReady(bool isReady);
+    void setLastError(const std::optional<QString> &error);
+    static void startWatching();
+    void watch(bool online, const Catalogue &catalogue);
+
     QString m_name;
+    Surface m_surface = Surface::None;
+    Clock *m_clock;
+    NetworkMonitor *m_network;
+    Origin m_origin;
     bool m_isReady = false;
+    bool m_loadFailed = false;
+    std::optional<QString> m_lastError;
+    std::deque<std::shared_ptr<Waiter>> m_readyWaiters;
+    QHash<QUuid, Listener> m_listeners;
+    JSONValue::Object m_initArguments;
+    std::optional<bool> m_lastOnline;
+    int m_lastChartRevision = 0;
+    bool m_registered = false;
+    Clock::TimerId m_loadTimer = 0;
+    quint64 m_nextCallId = 1;
+    std::map<quint64, std::shared_ptr<PendingCall>> m_pending;
     PageCall m_pageCall;
+    MapEngineBridge *m_bridge = nullptr;
+    QQmlWebChannel *m_channel = nullptr;
+    QWebEnginePage *m_page = nullptr;
+    QPointer<QQuickItem> m_view;
 };

@@ -39,7 +39,7 @@ void AuthStoreFixture::makeStore(const QUrl &base)
     store.reset();
     ASSERT_TRUE(AppConfig::setBaseURL(base.toString()));
     client = std::make_unique<APIClient>();
-    store = std::make_unique<AuthStore>(AuthStore::Services{*client, Clock::shared(), engine, network, *offline});
+    store = std::make_unique<AuthStore>(AuthStore::Services{*client, Clock::shared(), [this] { return servicesEngine; }, network, *offline});
     store->onReset([this] { ++resets; });
 }
 

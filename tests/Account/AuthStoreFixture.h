@@ -40,6 +40,8 @@ protected:
 
     QTemporaryDir offlineDir;
     MapEngine engine{QStringLiteral("services")};
+    /** What the store sees as the started services engine. */
+    MapEngine *servicesEngine = &engine;
     NetworkMonitor network;
     std::unique_ptr<OfflineStore> offline;
     std::unique_ptr<APIClient> client;

@@ -87,6 +87,23 @@ TEST_F(AuthStoreSessionTest, SignOutDoesNotWaitForeverForTheMapPage)
     expectEverySecretGone();
 }
 
+TEST_F(AuthStoreSessionTest, SignOutDoesNotWaitForAMapPageThatWasNeverStarted)
+{
+    DevServer devserver;
+    signInOnBothVessels(devserver);
+    engine.setReady(false);
+    servicesEngine = nullptr; // nothing asked for the hidden map engine in this run
+    TestAsync::VirtualTime time;
+    bool done = false;
+    Async::spawn([](AuthStore *s, bool *flag) -> QCoro::Task<> {
+        co_await s->logout();
+        *flag = true;
+    }(store.get(), &done));
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return done; }, std::chrono::seconds(3))) << "the sign-out waited";
+    EXPECT_TRUE(pageCalls.isEmpty());
+    expectEverySecretGone();
+}
+
 TEST_F(AuthStoreSessionTest, BurstOf401GivesOneExpiryAndOneNotice)
 {
     DevServer devserver;

@@ -36,7 +36,7 @@ protected:
         Keychain::set(QString::fromUtf8(kUser), QString::fromUtf16(AuthStore::kUserKey));
         ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
         client = std::make_unique<APIClient>();
-        auth = std::make_unique<AuthStore>(AuthStore::Services{*client, Clock::shared(), engine, network, offline});
+        auth = std::make_unique<AuthStore>(AuthStore::Services{*client, Clock::shared(), [this] { return &engine; }, network, offline});
         preferences = std::make_unique<PreferencesStore>(*client, Clock::shared());
         session = std::make_unique<AppSession>(*auth, telemetry, *preferences);
         engine.setReady(true);

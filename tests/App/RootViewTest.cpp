@@ -141,7 +141,7 @@ TEST_F(RootViewTest, SigningInWithTheDemoAccountShowsTheShell)
     EXPECT_NE(item(u"module_navigation"_s), nullptr);
     EXPECT_NE(item(u"module_maintenance"_s), nullptr);
     EXPECT_FALSE(shows(u"module_regatta"_s)) << "regatta stays hidden unless switched on";
-    EXPECT_NE(item(u"moduleEmptyState"_s), nullptr);
+    EXPECT_NE(item(u"navigationMap"_s), nullptr) << "the program opens on the navigation map";
 }
 
 TEST_F(RootViewTest, ARefusedSignInShowsTheServersMessageAndKeepsThePassword)

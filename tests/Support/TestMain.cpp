@@ -1,9 +1,11 @@
 // The main of every test executable: a QApplication on the offscreen platform, then GoogleTest.
 
 #include "Core/Keychain.h"
+#include "Engine/MapEngine.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtWebEngineQuick/QtWebEngineQuick>
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,13 @@ int main(int argc, char **argv)
         return 2;
     for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         qputenv(name, home.filePath(QString::fromLatin1(name)).toUtf8());
+
+    // Tests run as root, where Chromium's sandbox cannot start; the program keeps it.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QtWebEngineQuick::initialize();
+    // Tests that use the hidden map engine install its bridge themselves; the map's own tests
+    // create engines with a page.
+    MapEngine::setServicesSurface(MapEngine::Surface::None);
 
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("PelorinLinkTests"));

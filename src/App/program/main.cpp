@@ -3,10 +3,13 @@
 #include "Auth/AuthLinkInbox.h"
 
 #include <QtQml/QQmlApplicationEngine>
+#include <QtWebEngineQuick/QtWebEngineQuick>
 #include <QtWidgets/QApplication>
 
 int main(int argc, char *argv[])
 {
+    // The map's web views share the application's graphics context: set up before the application.
+    QtWebEngineQuick::initialize();
     // QApplication rather than QGuiApplication: the chart views need the widgets module.
     QApplication app(argc, argv);
     Application::setIdentity();

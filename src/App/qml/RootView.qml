@@ -1,6 +1,7 @@
 import QtQuick
 import PelorinLink.Design
 import PelorinLink.Auth
+import PelorinLink.Engine
 
 // The content of the main window, chosen from the account store: the splash while the
 // session is restored and no account is known, the sign-in flow without an account, the
@@ -13,6 +14,10 @@ Rectangle {
                                     : Account.hasUser ? "shell" : "auth"
 
     color: Theme.palette.canvas
+
+    // The hidden map engine that answers the page services lives as long as the window.
+    EngineServiceHost {
+    }
 
     Loader {
         id: loader

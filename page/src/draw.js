@@ -1,0 +1,122 @@
+// Drawing with MapLibre GL: the sea as the background, the land from the coastline data set,
+// and one source per overlay with its fill, line and point layers, stacked by the overlay's z.
+import maplibregl from 'maplibre-gl';
+
+const sea = '#a7c8de';
+const landColor = '#efe9dc';
+const coast = '#8a9aa6';
+const overlayColor = '#d9480f';
+
+function overlayLayers(id, source) {
+  const color = ['coalesce', ['get', 'color'], overlayColor];
+  return [
+    {
+      id: source + ':fill', type: 'fill', source,
+      filter: ['==', ['geometry-type'], 'Polygon'],
+      paint: {
+        'fill-color': ['coalesce', ['get', 'fillColor'], color],
+        'fill-opacity': ['coalesce', ['get', 'fillOpacity'], 0.25],
+      },
+    },
+    {
+      id: source + ':line', type: 'line', source,
+      filter: ['in', ['geometry-type'], ['literal', ['LineString', 'Polygon']]],
+      paint: {
+        'line-color': color,
+        'line-width': ['coalesce', ['get', 'width'], 2],
+        'line-opacity': ['coalesce', ['get', 'opacity'], 1],
+      },
+    },
+    {
+      id: source + ':point', type: 'circle', source,
+      filter: ['==', ['geometry-type'], 'Point'],
+      paint: {
+        'circle-color': color,
+        'circle-radius': ['coalesce', ['get', 'radius'], 5],
+        'circle-stroke-color': '#ffffff',
+        'circle-stroke-width': 1.5,
+        'circle-opacity': ['coalesce', ['get', 'opacity'], 1],
+      },
+    },
+  ];
+}
+
+export function createMap(container, landFeatures, state, post) {
+  const map = new maplibregl.Map({
+    container,
+    center: state.camera.center,
+    zoom: state.camera.zoom,
+    bearing: state.camera.bearing,
+    attributionControl: false,
+    style: {
+      version: 8,
+      sources: { land: { type: 'geojson', data: landFeatures } },
+      layers: [
+        { id: 'sea', type: 'background', paint: { 'background-color': sea } },
+        { id: 'land', type: 'fill', source: 'land', paint: { 'fill-color': landColor } },
+        { id: 'coast', type: 'line', source: 'land', paint: { 'line-color': coast, 'line-width': 0.8 } },
+      ],
+    },
+  });
+  const zOf = {};
+  let loaded = false;
+  const queued = [];
+  map.on('load', () => {
+    loaded = true;
+    for (const step of queued.splice(0)) step();
+  });
+  map.on('moveend', () => {
+    const c = map.getCenter();
+    post({ type: 'camera', lat: c.lat, lon: c.lng, zoom: map.getZoom(), bearing: map.getBearing() });
+  });
+  map.on('click', (e) => post({ type: 'click', lat: e.lngLat.lat, lon: e.lngLat.lng }));
+  const whenLoaded = (step) => (loaded ? step() : queued.push(step));
+
+  function remove(id) {
+    const source = 'overlay:' + id;
+    for (const layer of overlayLayers(id, source)) if (map.getLayer(layer.id)) map.removeLayer(layer.id);
+    if (map.getSource(source)) map.removeSource(source);
+    delete zOf[id];
+  }
+  function firstLayerAbove(z) {
+    const above = Object.keys(zOf).filter((other) => zOf[other] > z).sort((a, b) => zOf[a] - zOf[b]);
+    return above.length ? 'overlay:' + above[0] + ':fill' : undefined;
+  }
+
+  return {
+    setOverlay(id, z, data) {
+      whenLoaded(() => {
+        const source = 'overlay:' + id;
+        if (map.getSource(source) && zOf[id] === z) {
+          map.getSource(source).setData(data);
+          return;
+        }
+        remove(id);
+        const before = firstLayerAbove(z);
+        map.addSource(source, { type: 'geojson', data });
+        for (const layer of overlayLayers(id, source)) map.addLayer(layer, before);
+        zOf[id] = z;
+      });
+    },
+    clearOverlay(id) {
+      whenLoaded(() => remove(id));
+    },
+    camera(camera, animated) {
+      const options = { center: camera.center, zoom: camera.zoom, bearing: camera.bearing };
+      if (animated) map.easeTo(options);
+      else map.jumpTo(options);
+    },
+    readCamera() {
+      const c = map.getCenter();
+      return { center: [c.lng, c.lat], zoom: map.getZoom(), bearing: map.getBearing() };
+    },
+    padding(padding) {
+      map.setPadding(padding);
+    },
+    fitBounds(args) {
+      if (!Array.isArray(args.bounds) || args.bounds.length !== 4) return;
+      const [south, west, north, east] = args.bounds;
+      map.fitBounds([[west, south], [east, north]], { padding: args.padding || 40, animate: !!args.animated });
+    },
+  };
+}

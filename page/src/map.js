@@ -1,0 +1,138 @@
+// The map page: the bridge to the program over the web channel, the land/sea background and the
+// overlays. Without WebGL (offscreen runs) nothing is drawn, yet every command is kept in the
+// page's state, so the program and its tests see the same answers.
+import { QWebChannel } from 'qwebchannel';
+import { feature } from 'topojson-client';
+import land from 'world-atlas/land-50m.json';
+import { createMap } from './draw.js';
+
+const unavailable = { ok: false, error: 'Service indisponible.', code: 'UNAVAILABLE' };
+// Services whose computations the program does not offer yet.
+const pendingServices = [
+  'weatherCatalog', 'weatherGrid', 'weatherPoint', 'route', 'bestStart', 'geocode',
+  'routingOfflineStatus', 'routingBoats', 'weatherModelUpdates',
+  'offlineState', 'offlinePlan', 'offlineDelete', 'offlineDownload', 'offlinePrefer',
+  'offlineCancel', 'offlineForget',
+];
+
+const state = {
+  init: null,
+  config: {},
+  overlays: {},
+  received: [],
+  camera: { center: [-3.5, 47.0], zoom: 5, bearing: 0, padding: null },
+};
+let bridge = null;
+let map = null;
+
+function post(message) {
+  if (bridge) bridge.post(JSON.stringify(message));
+}
+
+function hasWebGL() {
+  const canvas = document.createElement('canvas');
+  try {
+    return !!(canvas.getContext('webgl2') || canvas.getContext('webgl'));
+  } catch (e) {
+    return false;
+  }
+}
+
+const commands = {
+  init(args) {
+    state.init = args;
+    Object.assign(state.config, args);
+    if (!map && hasWebGL()) {
+      map = createMap(document.getElementById('map'), feature(land, land.objects.land), state, post);
+    }
+    return true;
+  },
+  configure(args) {
+    Object.assign(state.config, args);
+    return true;
+  },
+  reloadCharts() {
+    return true;
+  },
+  setOverlay(args) {
+    state.overlays[args.id] = { z: args.z, data: args.data };
+    if (map) map.setOverlay(args.id, args.z, args.data);
+    return true;
+  },
+  clearOverlay(args) {
+    delete state.overlays[args.id];
+    if (map) map.clearOverlay(args.id);
+    return true;
+  },
+  camera(args) {
+    if (args.center) state.camera.center = [args.center.lon, args.center.lat];
+    if (typeof args.zoom === 'number') state.camera.zoom = args.zoom;
+    if (typeof args.bearing === 'number') state.camera.bearing = args.bearing;
+    if (map) map.camera(state.camera, args.animated);
+    return true;
+  },
+  getCamera() {
+    if (map) Object.assign(state.camera, map.readCamera());
+    const [lon, lat] = state.camera.center;
+    return { lat, lon, zoom: state.camera.zoom, bearing: state.camera.bearing };
+  },
+  bearing(args) {
+    state.camera.bearing = args.bearing;
+    if (map) map.camera(state.camera, false);
+    return true;
+  },
+  setPadding(args) {
+    state.camera.padding = args;
+    if (map) map.padding(args);
+    return true;
+  },
+  fitBounds(args) {
+    if (map) map.fitBounds(args);
+    return true;
+  },
+  // What the page holds, for the program's tests: drawing is not always possible.
+  pageState() {
+    return {
+      render: !!map,
+      init: state.init,
+      config: state.config,
+      overlays: state.overlays,
+      received: state.received,
+    };
+  },
+};
+for (const name of pendingServices) commands[name] = () => unavailable;
+
+window.plk = {
+  commands,
+  call(name, args) {
+    if (name !== 'pageState') state.received.push(name);
+    const command = commands[name];
+    if (!command) throw new Error('Commande inconnue : ' + name);
+    return command(args || {});
+  },
+  post,
+};
+
+function replyText(id, ok, payload) {
+  const reply = ok ? { id, ok: true, value: payload === undefined ? null : payload } : { id, ok: false, error: payload };
+  try {
+    return JSON.stringify(reply);
+  } catch (e) {
+    // a value JSON cannot hold (a cycle, a big integer) reaches the program as null
+    return JSON.stringify({ id, ok: true, value: null });
+  }
+}
+
+function answer(id, name, argsText) {
+  new Promise((resolve) => resolve(window.plk.call(name, JSON.parse(argsText))))
+    .then((value) => bridge.reply(replyText(id, true, value)),
+      (error) => bridge.reply(replyText(id, false, String((error && error.message) || error))));
+}
+
+new QWebChannel(qt.webChannelTransport, (channel) => {
+  bridge = channel.objects.bridge;
+  window.plk.bridge = bridge;
+  bridge.callRequested.connect(answer);
+  post({ type: 'ready' });
+});

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Core/JSONValue.h"
+
+#include <variant>
+#include <vector>
+
+/** A position in degrees, latitude first. */
+struct GeoPosition
+{
+    double lat = 0;
+    double lon = 0;
+    friend bool operator==(const GeoPosition &, const GeoPosition &) = default;
+};
+
+/**
+ * A shape drawn on a map: a point, a line or a polygon of one outer ring, with free
+ * properties for the page. Written as a GeoJSON Feature (RFC 7946): positions as [lon, lat],
+ * polygon rings closed, coordinates unchanged.
+ */
+struct GeoFeature
+{
+    struct Point
+    {
+        GeoPosition position;
+    };
+    struct Line
+    {
+        std::vector<GeoPosition> positions;
+    };
+    struct Polygon
+    {
+        std::vector<GeoPosition> ring; ///< closed or not
+    };
+    using Geometry = std::variant<Point, Line, Polygon>;
+
+    Geometry geometry;
+    JSONValue::Object properties;
+
+    [[nodiscard]] static GeoFeature point(double lat, double lon, JSONValue::Object properties = {});
+    [[nodiscard]] static GeoFeature line(std::vector<GeoPosition> positions, JSONValue::Object properties = {});
+    [[nodiscard]] static GeoFeature polygon(std::vector<GeoPosition> ring, JSONValue::Object properties = {});
+
+    /** The GeoJSON Feature object; no "id" at the feature level. */
+    [[nodiscard]] JSONValue json() const;
+    /** The GeoJSON FeatureCollection of `features`, in order. */
+    [[nodiscard]] static JSONValue collection(const std::vector<GeoFeature> &features);
+};

@@ -1,0 +1,9 @@
+#include "Engine/EngineScheme.h"
+#include "Engine/MapEngine.h"
+
+MapEngine::Origin MapEngine::defaultOrigin()
+{
+    EngineScheme &scheme = EngineScheme::shared();
+    return {scheme.url(QStringLiteral("/engine/map.html")), [&scheme](const QUrl &url) { return scheme.isOwnUrl(url); },
+            scheme.requestAuthorizer()};
+}

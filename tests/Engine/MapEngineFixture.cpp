@@ -1,0 +1,41 @@
+#include "MapEngineFixture.h"
+
+#include <QtWebEngineCore/QWebEnginePage>
+
+void MapEngineFixture::SetUp()
+{
+    MapEngine::setLinkOpener([this](const QUrl &url) { opened.append(url); });
+}
+
+void MapEngineFixture::TearDown()
+{
+    MapEngine::setLinkOpener({});
+}
+
+std::unique_ptr<MapEngine> MapEngineFixture::makeEngine(const QString &name)
+{
+    MapEngine::Options options;
+    options.network = &network;
+    return std::make_unique<MapEngine>(name, MapEngine::Surface::Page, options);
+}
+
+void MapEngineFixture::runScript(MapEngine &engine, const QString &script)
+{
+    bool done = false;
+    engine.page()->runJavaScript(script, [&done](const QVariant &) { done = true; });
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return done; }));
+}
+
+JSONValue MapEngineFixture::pageState(MapEngine &engine)
+{
+    return TestAsync::await(engine.call(QStringLiteral("pageState"), JSONValue(JSONValue::Object{})));
+}
+
+QStringList MapEngineFixture::received(MapEngine &engine)
+{
+    QStringList names;
+    const JSONValue state = pageState(engine);
+    for (const JSONValue &name : *state["received"]->asArray())
+        names.append(name.asString().value_or(QString()));
+    return names;
+}

@@ -1,0 +1,280 @@
+#include "MapEngineFixture.h"
+
+#include <QtTest/QSignalSpy>
+#include <QtWebEngineCore/QWebEnginePage>
+
+#include <csignal>
+
+namespace {
+
+using MapEngineTest = MapEngineFixture;
+
+TEST_F(MapEngineTest, AnswersReadyWithInitCarryingTheStartArguments)
+{
+    auto engine = makeEngine();
+    engine->configureOnLoad({{QStringLiteral("zoom"), 3}});
+    engine->configureOnLoad({{QStringLiteral("zoom"), 5}, {QStringLiteral("locale"), "de"}, {QStringLiteral("online"), "oui"}});
+    QStringList events;
+    engine->listen([&events](const EngineEvent &event) { events.append(event.type); });
+    EXPECT_FALSE(engine->isReady());
+    TestAsync::await(engine->ready());
+    EXPECT_TRUE(engine->isReady());
+    EXPECT_EQ(events, QStringList{QStringLiteral("ready")});
+    const JSONValue init = *pageState(*engine)["init"];
+    EXPECT_EQ(init.data(),
+              QByteArray(R"({"acceptedTerms":[],"downloaded":[],"locale":"de","online":true,"zoom":5})"));
+    EXPECT_FALSE(engine->lastError());
+}
+
+TEST_F(MapEngineTest, KeepsTheOrderOfSendsMadeBeforeReadiness)
+{
+    auto engine = makeEngine();
+    engine->send(QStringLiteral("configure"), JSONValue::object({{"a", 1}}));
+    engine->setOverlay(QStringLiteral("zone"), 2, {GeoFeature::polygon({{47, -3}, {48, -3}, {48, -2}})});
+    engine->send(QStringLiteral("bearing"), JSONValue::object({{"bearing", 90}}));
+    engine->clearOverlay(QStringLiteral("zone"));
+    engine->setOverlay(QStringLiteral("boat"), 5, {GeoFeature::point(47.5, -3.2)});
+    EXPECT_FALSE(engine->isReady());
+    EXPECT_EQ(received(*engine), (QStringList{u"init"_qs, u"configure"_qs, u"setOverlay"_qs, u"bearing"_qs,
+                                              u"clearOverlay"_qs, u"setOverlay"_qs}));
+}
+
+TEST_F(MapEngineTest, OverlaysRoundTripThroughThePage)
+{
+    auto engine = makeEngine();
+    const std::vector<GeoFeature> zone{GeoFeature::polygon({{47, -3}, {48, -3}, {48, -2}}, {{u"color"_qs, "#ff0000"}})};
+    const std::vector<GeoFeature> boat{GeoFeature::point(47.5, -3.2), GeoFeature::line({{47, -3}, {47.5, -3.2}})};
+    engine->setOverlay(QStringLiteral("zone"), 2, zone);
+    engine->setOverlay(QStringLiteral("boat"), 5, {});
+    engine->setOverlay(QStringLiteral("boat"), 6, boat); // replaces the whole overlay
+    engine->setOverlay(QStringLiteral("gone"), 1, boat);
+    engine->clearOverlay(QStringLiteral("gone"));
+    const JSONValue overlays = *pageState(*engine)["overlays"];
+    const JSONValue expected = JSONValue::object({
+        {"boat", JSONValue::object({{"z", 6}, {"data", GeoFeature::collection(boat)}})},
+        {"zone", JSONValue::object({{"z", 2}, {"data", GeoFeature::collection(zone)}})},
+    });
+    EXPECT_EQ(overlays.data(), expected.data());
+}
+
+TEST_F(MapEngineTest, TurnsPageResultsIntoJSON)
+{
+    auto engine = makeEngine();
+    TestAsync::await(engine->ready());
+    runScript(*engine, QStringLiteral(R"(
+        plk.commands.t_true = () => true;
+        plk.commands.t_object = () => ({a: true, n: [1, 'x', null]});
+        plk.commands.t_nothing = () => undefined;
+        plk.commands.t_cycle = () => { const o = {}; o.o = o; return o; };
+        plk.commands.t_promise = () => Promise.resolve('plus tard');
+        plk.commands.t_throw = () => { throw new Error('Boum'); };
+        plk.commands.t_reject = () => Promise.reject(new Error('Refusé'));
+    )"));
+    const auto call = [&](const char *name) {
+        return TestAsync::await(engine->call(QString::fromUtf8(name), JSONValue(JSONValue::Object{}))).data();
+    };
+    EXPECT_EQ(call("t_true"), "1");
+    EXPECT_EQ(call("t_object"), R"({"a":true,"n":[1,"x",null]})");
+    EXPECT_EQ(call("t_nothing"), "null");
+    EXPECT_EQ(call("t_cycle"), "null");
+    EXPECT_EQ(call("t_promise"), R"("plus tard")");
+    EXPECT_EQ(TestAsync::awaitFailure<EngineError>(engine->call(u"t_throw"_qs, JSONValue(nullptr))).message(), u"Boum"_qs);
+    EXPECT_EQ(TestAsync::awaitFailure<EngineError>(engine->call(u"t_reject"_qs, JSONValue(nullptr))).message(), u"Refusé"_qs);
+    EXPECT_TRUE(engine->isReady());
+}
+
+TEST_F(MapEngineTest, ServicesOfLaterFeaturesSayTheyAreUnavailable)
+{
+    auto engine = makeEngine();
+    const EngineError error = TestAsync::awaitFailure<EngineError>(engine->serviceValue(u"route"_qs, JSONValue(nullptr)));
+    EXPECT_EQ(error.message(), u"Service indisponible."_qs);
+    EXPECT_EQ(error.code(), std::optional(u"UNAVAILABLE"_qs));
+}
+
+TEST_F(MapEngineTest, PendingCallsFailWhenThePageReloadsAndLaterCallsWaitForTheNewPage)
+{
+    auto engine = makeEngine();
+    TestAsync::await(engine->ready());
+    runScript(*engine, QStringLiteral("plk.commands.t_never = () => new Promise(() => {});"));
+    auto pending = TestAsync::start<EngineError>(engine->call(u"t_never"_qs, JSONValue(nullptr)));
+    TestAsync::spin();
+    engine->page()->triggerAction(QWebEnginePage::Reload);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return pending->done; }));
+    ASSERT_TRUE(pending->error);
+    EXPECT_FALSE(engine->isReady());
+    engine->send(u"configure"_qs, JSONValue::object({{"after", true}}));
+    EXPECT_EQ(received(*engine), (QStringList{u"init"_qs, u"configure"_qs}));
+}
+
+TEST_F(MapEngineTest, PendingCallsFailWhenThePageProcessEndsAndThePageComesBack)
+{
+    auto engine = makeEngine();
+    engine->configureOnLoad({{QStringLiteral("zoom"), 7}});
+    TestAsync::await(engine->ready());
+    runScript(*engine, QStringLiteral("plk.commands.t_never = () => new Promise(() => {});"));
+    auto pending = TestAsync::start<EngineError>(engine->call(u"t_never"_qs, JSONValue(nullptr)));
+    TestAsync::spin();
+    const qint64 pid = engine->page()->renderProcessPid();
+    ASSERT_GT(pid, 0);
+    ::kill(pid_t(pid), SIGKILL);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return pending->done; }));
+    ASSERT_TRUE(pending->error);
+    EXPECT_EQ(pageState(*engine)["init"]->operator[]("zoom")->data(), "7");
+    EXPECT_TRUE(engine->isReady());
+}
+
+TEST_F(MapEngineTest, ReadyAndCallsFailWhenThePageNeverGetsReady)
+{
+    MapEngine::Options options;
+    options.network = &network;
+    // a page of the origin that never posts "ready"
+    options.origin = MapEngine::Origin{QUrl(u"data:text/html,<p>vide</p>"_qs), [](const QUrl &url) { return url.scheme() == u"data"_qs; }};
+    MapEngine engine(u"silent"_qs, MapEngine::Surface::Page, options);
+    bool loaded = false;
+    QObject::connect(engine.page(), &QWebEnginePage::loadFinished, [&loaded] { loaded = true; });
+    auto waiting = TestAsync::start<EngineError>(engine.ready());
+    auto calling = TestAsync::start<EngineError>(engine.call(u"pageState"_qs, JSONValue(nullptr)));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return loaded; }));
+    auto raw = TestAsync::start<EngineError>(engine.raw(u"pageState"_qs, JSONValue(nullptr)));
+    time.advance(MapEngine::kLoadLimit - std::chrono::seconds(1));
+    EXPECT_FALSE(waiting->done || calling->done || raw->done);
+    time.advance(std::chrono::seconds(1));
+    TestAsync::spin();
+    EXPECT_TRUE(waiting->done && waiting->error);
+    EXPECT_TRUE(calling->done && calling->error);
+    EXPECT_TRUE(raw->done && raw->error);
+    // later waits fail at once until a page gets ready
+    EXPECT_FALSE(TestAsync::await(engine.readyWithin(std::chrono::seconds(5))));
+}
+
+TEST_F(MapEngineTest, AFailedInitStillMakesThePageReadyAndKeepsTheError)
+{
+    auto engine = makeEngine();
+    TestAsync::await(engine->ready());
+    QSignalSpy errors(engine.get(), &MapEngine::lastErrorChanged);
+    runScript(*engine, QStringLiteral(R"(
+        plk.commands.init = () => { throw new Error('Init refusé'); };
+        plk.post({type: 'ready'});
+    )"));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return errors.count() > 0; }));
+    EXPECT_EQ(engine->lastError(), std::optional(u"Init refusé"_qs));
+    EXPECT_TRUE(engine->isReady());
+    EXPECT_EQ(received(*engine), (QStringList{u"init"_qs, u"init"_qs}));
+}
+
+TEST_F(MapEngineTest, ListenersGetObjectMessagesWithAStringType)
+{
+    auto engine = makeEngine();
+    TestAsync::await(engine->ready());
+    QList<EngineEvent> events;
+    const QUuid id = engine->listen([&events](const EngineEvent &event) { events.append(event); });
+    engine->unlisten(std::nullopt);
+    engine->unlisten(QUuid::createUuid());
+    runScript(*engine, QStringLiteral(R"(
+        plk.bridge.post('"texte"');
+        plk.bridge.post('[1, 2]');
+        plk.bridge.post('{"kind": "x"}');
+        plk.bridge.post('{"type": 3}');
+        plk.bridge.post('pas du JSON');
+        plk.post({type: 'log', text: 'bonjour'});
+    )"));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !events.isEmpty(); }));
+    TestAsync::spin();
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].type, u"log"_qs);
+    EXPECT_EQ(events[0].body.data(), R"({"text":"bonjour","type":"log"})");
+    engine->unlisten(id);
+    runScript(*engine, QStringLiteral("plk.post({type: 'log'});"));
+    TestAsync::spin();
+    EXPECT_EQ(events.size(), 1);
+}
+
+TEST_F(MapEngineTest, AListenerCallingFromReadyWaitsForInit)
+{
+    auto engine = makeEngine();
+    std::shared_ptr<TestAsync::Outcome<EngineError>> fromListener;
+    QStringList namesSeen;
+    engine->listen([&](const EngineEvent &event) {
+        if (event.type != u"ready"_qs || fromListener)
+            return;
+        fromListener = TestAsync::start<EngineError>([](MapEngine *e, QStringList *names) -> QCoro::Task<> {
+            const JSONValue state = co_await e->call(u"pageState"_qs, JSONValue(nullptr));
+            for (const JSONValue &name : *state["received"]->asArray())
+                names->append(*name.asString());
+        }(engine.get(), &namesSeen));
+    });
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return fromListener && fromListener->done; }));
+    EXPECT_FALSE(fromListener->error);
+    EXPECT_EQ(namesSeen, QStringList{u"init"_qs});
+}
+
+TEST_F(MapEngineTest, AFollowedLinkOpensOutsideAndThePageStays)
+{
+    auto engine = makeEngine();
+    TestAsync::await(engine->ready());
+    runScript(*engine, QStringLiteral(R"(
+        const link = (href) => { const a = document.createElement('a'); a.href = href; document.body.appendChild(a); a.click(); };
+        link('file:///etc/passwd');
+        setTimeout(() => link('https://example.invalid/carte'), 50);
+    )"));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened.first(), QUrl(u"https://example.invalid/carte"_qs));
+    // a change of location never leaves the map page
+    runScript(*engine, QStringLiteral("location.href = 'https://example.invalid/ailleurs';"));
+    EXPECT_EQ(received(*engine).first(), u"init"_qs);
+    EXPECT_TRUE(engine->isReady());
+    EXPECT_FALSE(opened.contains(QUrl(u"file:///etc/passwd"_qs)));
+}
+
+struct NavigationCase
+{
+    const char *name;
+    const char *url;
+    bool linkActivated;
+    MapEngine::Navigation expected;
+};
+
+class MapEngineNavigationTest : public ::testing::TestWithParam<NavigationCase>
+{
+};
+
+TEST_P(MapEngineNavigationTest, LoadsOnlyTheOriginAndOpensOnlyWebAndMailLinks)
+{
+    const MapEngine::Origin origin{QUrl(u"http://127.0.0.1:4000/engine/map.html"_qs),
+                                   [](const QUrl &url) { return url.authority() == u"127.0.0.1:4000"_qs && url.scheme() == u"http"_qs; }};
+    EXPECT_EQ(MapEngine::navigationFor(origin, QUrl(QString::fromUtf8(GetParam().url)), GetParam().linkActivated),
+              GetParam().expected);
+}
+
+using Nav = MapEngine::Navigation;
+INSTANTIATE_TEST_SUITE_P(
+    Urls, MapEngineNavigationTest,
+    ::testing::Values(NavigationCase{"OwnPage", "http://127.0.0.1:4000/engine/map.html", false, Nav::Load},
+                      NavigationCase{"OwnLink", "http://127.0.0.1:4000/engine/aide.html", true, Nav::Load},
+                      NavigationCase{"HttpsLink", "https://example.invalid/", true, Nav::OpenOutside},
+                      NavigationCase{"HttpLink", "http://example.invalid/", true, Nav::OpenOutside},
+                      NavigationCase{"MailLink", "mailto:bord@example.invalid", true, Nav::OpenOutside},
+                      NavigationCase{"ScriptedHttps", "https://example.invalid/", false, Nav::Ignore},
+                      NavigationCase{"FileLink", "file:///etc/passwd", true, Nav::Ignore},
+                      NavigationCase{"ScriptLink", "javascript:alert(1)", true, Nav::Ignore},
+                      NavigationCase{"DataLink", "data:text/html,x", true, Nav::Ignore},
+                      NavigationCase{"OtherAppLink", "smb://serveur/partage", true, Nav::Ignore},
+                      NavigationCase{"OtherPortOfLoopback", "http://127.0.0.1:4001/engine/map.html", false, Nav::Ignore}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MapEngineTest, WatcherTellsReadyPagesWhenTheNetworkGoesOffline)
+{
+    auto engine = makeEngine();
+    TestAsync::await(engine->ready());
+    NetworkReading offline;
+    offline.reachability = QNetworkInformation::Reachability::Disconnected;
+    network.apply(offline);
+    time.advance(MapEngine::kWatchInterval);
+    TestAsync::spin();
+    time.advance(MapEngine::kWatchInterval);
+    const JSONValue state = pageState(*engine);
+    EXPECT_EQ(state["config"]->operator[]("online")->data(), "false");
+    EXPECT_EQ(received(*engine).count(u"configure"_qs), 1);
+}
+
+} // namespace

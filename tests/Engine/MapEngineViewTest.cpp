@@ -1,0 +1,76 @@
+#include "MapEngineFixture.h"
+
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QTest>
+
+namespace {
+
+/** Two map views in an offscreen window, and a visible engine made for them. */
+class MapEngineViewTest : public MapEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        MapEngineFixture::SetUp();
+        m_qml.addImportPath(u"qrc:/"_qs);
+        QQmlComponent component(&m_qml);
+        component.setData("import QtQuick\nimport PelorinLink.Engine\n"
+                          "Item { width: 400; height: 300\n"
+                          "  property alias first: a; property alias second: b\n"
+                          "  MapEngineView { id: a; anchors.fill: parent }\n"
+                          "  MapEngineView { id: b; width: 100; height: 100 } }",
+                          QUrl(u"qrc:/MapEngineViewTest.qml"_qs));
+        m_root.reset(qobject_cast<QQuickItem *>(component.create()));
+        ASSERT_NE(m_root, nullptr) << qPrintable(component.errorString());
+        m_window.resize(400, 300);
+        m_root->setParentItem(m_window.contentItem());
+        m_window.show();
+        MapEngine::Options options;
+        options.network = &network;
+        options.qmlEngine = &m_qml;
+        engine = std::make_unique<MapEngine>(u"navigation"_qs, MapEngine::Surface::View, options);
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        m_root.reset();
+        MapEngineFixture::TearDown();
+    }
+
+    QQuickItem *view(const char *name) { return m_root->property(name).value<QQuickItem *>(); }
+
+    std::unique_ptr<MapEngine> engine;
+
+private:
+    QQmlEngine m_qml;
+    QQuickWindow m_window;
+    std::unique_ptr<QQuickItem> m_root;
+};
+
+TEST_F(MapEngineViewTest, TheEnginesOneWebViewMovesToTheViewThatShowsItLast)
+{
+    QQuickItem *webView = engine->webView();
+    ASSERT_NE(webView, nullptr);
+    view("first")->setProperty("engine", QVariant::fromValue(engine.get()));
+    EXPECT_EQ(webView->parentItem(), view("first"));
+    TestAsync::await(engine->ready());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return webView->width() == 400; }));
+
+    view("second")->setProperty("engine", QVariant::fromValue(engine.get()));
+    EXPECT_EQ(webView->parentItem(), view("second"));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return webView->width() == 100; }));
+
+    // the view that showed it goes; the page stays loaded with its engine
+    delete view("second");
+    EXPECT_EQ(engine->webView(), webView);
+    view("first")->setProperty("engine", QVariant());
+    view("first")->setProperty("engine", QVariant::fromValue(engine.get()));
+    EXPECT_EQ(webView->parentItem(), view("first"));
+    EXPECT_TRUE(engine->isReady());
+    EXPECT_EQ(received(*engine), QStringList{u"init"_qs});
+}
+
+} // namespace
