@@ -218,6 +218,8 @@ const Migration kMigrations[] = {
             sheet     TEXT NOT NULL,
             saved_ms  INTEGER NOT NULL,
             PRIMARY KEY (vessel_id, scope)
+        );
+    )sql"},
     {11, "chat_changes_and_crew", R"sql(
         -- A vessel chat is read by change time: an edit or a deletion moves updated_ms, and a
         -- deleted message stays as a tombstone so that every reader learns of it.
