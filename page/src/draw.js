@@ -2,10 +2,18 @@
 // and one source per overlay with its fill, line and point layers, stacked by the overlay's z.
 import maplibregl from 'maplibre-gl';
 
-const sea = '#a7c8de';
-const landColor = '#efe9dc';
-const coast = '#8a9aa6';
 const overlayColor = '#d9480f';
+// The background in each theme of the program; night red keeps the screen dim and red so that
+// eyes stay used to the dark.
+const themes = {
+  light: { sea: '#a7c8de', land: '#efe9dc', coast: '#8a9aa6' },
+  dark: { sea: '#10222f', land: '#2a3138', coast: '#5b6a75' },
+  nightRed: { sea: '#0d0101', land: '#240604', coast: '#6a1a12' },
+};
+
+export function themeColors(name) {
+  return themes[name] || themes.light;
+}
 
 function overlayLayers(id, source) {
   const color = ['coalesce', ['get', 'color'], overlayColor];
@@ -42,6 +50,7 @@ function overlayLayers(id, source) {
 }
 
 export function createMap(container, landFeatures, state, post) {
+  const { sea, land: landColor, coast } = themeColors(state.config.theme);
   const map = new maplibregl.Map({
     container,
     center: state.camera.center,
@@ -109,6 +118,14 @@ export function createMap(container, landFeatures, state, post) {
     readCamera() {
       const c = map.getCenter();
       return { center: [c.lng, c.lat], zoom: map.getZoom(), bearing: map.getBearing() };
+    },
+    theme(name) {
+      const colors = themeColors(name);
+      whenLoaded(() => {
+        map.setPaintProperty('sea', 'background-color', colors.sea);
+        map.setPaintProperty('land', 'fill-color', colors.land);
+        map.setPaintProperty('coast', 'line-color', colors.coast);
+      });
     },
     padding(padding) {
       map.setPadding(padding);

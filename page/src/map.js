@@ -49,6 +49,7 @@ const commands = {
   },
   configure(args) {
     Object.assign(state.config, args);
+    if (map && typeof args.theme === 'string') map.theme(args.theme);
     return true;
   },
   reloadCharts() {

@@ -114,3 +114,16 @@ QString Theme::progressAccessibleValue(double value) const
 {
     return PLProgress::accessibleValue(value);
 }
+
+QString Theme::name() const
+{
+    switch (m_theme) {
+    case PLTheme::Light:
+        return QStringLiteral("light");
+    case PLTheme::Dark:
+        return QStringLiteral("dark");
+    case PLTheme::NightRed:
+        return QStringLiteral("nightRed");
+    }
+    return QStringLiteral("light");
+}

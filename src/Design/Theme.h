@@ -24,6 +24,7 @@ class Theme : public QObject
     Q_PROPERTY(PLPalette palette READ palette NOTIFY paletteChanged)
     Q_PROPERTY(PLGlassStyle glass READ glass NOTIFY glassChanged)
     Q_PROPERTY(bool dark READ isDark NOTIFY darkChanged)
+    Q_PROPERTY(QString name READ name NOTIFY paletteChanged)
     Q_PROPERTY(PLFontStyles fonts READ fonts CONSTANT)
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
 
@@ -40,6 +41,8 @@ public:
     [[nodiscard]] PLGlassStyle glass() const;
     /** Whether the window is drawn dark: the dark and night-red themes. */
     [[nodiscard]] bool isDark() const { return m_theme != PLTheme::Light; }
+    /** The theme's name as the map page takes it: "light", "dark" or "nightRed". */
+    [[nodiscard]] QString name() const;
     [[nodiscard]] const PLFontStyles &fonts() const { return m_fonts; }
     [[nodiscard]] bool reduceMotion() const;
 

@@ -254,6 +254,16 @@ void MapEngine::setName(const QString &name)
     Q_EMIT nameChanged();
 }
 
+void MapEngine::setTheme(const QString &theme)
+{
+    if (m_theme == theme)
+        return;
+    m_theme = theme;
+    configureOnLoad({{QStringLiteral("theme"), theme}});
+    send(QStringLiteral("configure"), JSONValue::object({{"theme", theme}}));
+    Q_EMIT themeChanged();
+}
+
 void MapEngine::setIsReady(bool isReady)
 {
     if (m_isReady == isReady)

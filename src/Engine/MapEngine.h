@@ -67,6 +67,7 @@ class MapEngine : public QObject, public QQmlParserStatus
     QML_ELEMENT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(bool isReady READ isReady NOTIFY isReadyChanged)
+    Q_PROPERTY(QString theme READ theme WRITE setTheme NOTIFY themeChanged)
     Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged)
     Q_PROPERTY(QQuickItem *webView READ webView CONSTANT)
 
@@ -134,6 +135,10 @@ public:
 
     [[nodiscard]] QString name() const { return m_name; }
     void setName(const QString &name);
+    /** The look the page draws its background in ("light", "dark", "nightRed"); empty leaves the page's own. */
+    [[nodiscard]] QString theme() const { return m_theme; }
+    /** Sent to the page with "configure" and kept for every later "init". */
+    void setTheme(const QString &theme);
     [[nodiscard]] bool isReady() const { return m_isReady; }
     [[nodiscard]] const std::optional<QString> &lastError() const { return m_lastError; }
     [[nodiscard]] QString lastErrorText() const { return m_lastError.value_or(QString()); }
@@ -196,6 +201,7 @@ public:
 
 Q_SIGNALS:
     void nameChanged();
+    void themeChanged();
     void isReadyChanged();
     void lastErrorChanged();
 
@@ -223,6 +229,7 @@ private:
     static void startWatching();
     void watch(bool online, const Catalogue &catalogue);
 
+    QString m_theme;
     QString m_name;
     Surface m_surface = Surface::None;
     Clock *m_clock;

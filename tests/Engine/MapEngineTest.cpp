@@ -39,6 +39,22 @@ TEST_F(MapEngineTest, KeepsTheOrderOfSendsMadeBeforeReadiness)
                                               u"clearOverlay"_qs, u"setOverlay"_qs}));
 }
 
+TEST_F(MapEngineTest, TheThemeReachesThePageAndEveryLaterInit)
+{
+    auto engine = makeEngine();
+    QSignalSpy changed(engine.get(), &MapEngine::themeChanged);
+    engine->setTheme(QStringLiteral("dark"));
+    TestAsync::await(engine->ready());
+    EXPECT_EQ((*pageState(*engine)["init"])["theme"]->asString(), u"dark"_qs);
+
+    engine->setTheme(QStringLiteral("nightRed"));
+    engine->setTheme(QStringLiteral("nightRed")); // an equal theme sends nothing
+    const JSONValue state = pageState(*engine);
+    EXPECT_EQ((*state["config"])["theme"]->asString(), u"nightRed"_qs);
+    EXPECT_EQ(received(*engine).count(u"configure"_qs), 2);
+    EXPECT_EQ(changed.count(), 2);
+}
+
 TEST_F(MapEngineTest, OverlaysRoundTripThroughThePage)
 {
     auto engine = makeEngine();

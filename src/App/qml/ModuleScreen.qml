@@ -22,6 +22,7 @@ Item {
             MapEngine {
                 id: navigationEngine
                 name: "navigation"
+                theme: Theme.name
             }
             MapEngineView {
                 anchors.fill: parent
