@@ -1,0 +1,314 @@
+#include "Kpis/KpiMath.h"
+
+#include "Navigation/NavMath.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QLocale>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kKpiRadiansPerDegree = std::numbers::pi / 180;
+constexpr double kKpiDegreesPerRadian = 180 / std::numbers::pi;
+const QString kKpiPlaceholder = QStringLiteral("—");
+
+bool kpiFinite(std::optional<double> value)
+{
+    return value && std::isfinite(*value);
+}
+
+// Julian days of the Unix epoch and of J2000.0.
+constexpr double kKpiJulianUnixEpoch = 2440588;
+constexpr double kKpiJulianJ2000 = 2451545;
+constexpr double kKpiMsPerDay = 86'400'000;
+// sin of the obliquity 23.4397° and of the sun's altitude at rise and set, −0.833°.
+constexpr double kKpiSinObliquity = 0.39778370349342274;
+constexpr double kKpiSinRiseAltitude = -0.01453808050249695;
+// Perihelion 102.9372° in radians.
+constexpr double kKpiPerihelion = 1.796593062783907;
+
+QDateTime kpiInstantOfJulian(double julian)
+{
+    const double ms = (julian + 0.5 - kKpiJulianUnixEpoch) * kKpiMsPerDay;
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(ms)), Qt::UTC);
+}
+
+/** The channels 0–255 of "#rrggbb" or "rrggbb", in either case. */
+std::optional<std::array<double, 3>> kpiParseColor(const QString &text)
+{
+    const QStringView digits = text.startsWith(u'#') ? QStringView(text).mid(1) : QStringView(text);
+    if (digits.size() != 6)
+        return std::nullopt;
+    bool ok = false;
+    const uint value = digits.toUInt(&ok, 16);
+    if (!ok)
+        return std::nullopt;
+    return std::array<double, 3>{double((value >> 16) & 0xff), double((value >> 8) & 0xff), double(value & 0xff)};
+}
+
+double kpiLuminance(const std::array<double, 3> &rgb)
+{
+    const auto linear = [](double channel) {
+        const double s = channel / 255;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(rgb[0]) + 0.7152 * linear(rgb[1]) + 0.0722 * linear(rgb[2]);
+}
+
+struct KpiHsl
+{
+    double h;
+    double s;
+    double l;
+};
+
+KpiHsl kpiToHsl(const std::array<double, 3> &rgb)
+{
+    const double r = rgb[0] / 255, g = rgb[1] / 255, b = rgb[2] / 255;
+    const double hi = std::max({r, g, b}), lo = std::min({r, g, b});
+    const double l = (hi + lo) / 2;
+    if (hi == lo)
+        return {0, 0, l};
+    const double d = hi - lo;
+    const double s = l > 0.5 ? d / (2 - hi - lo) : d / (hi + lo);
+    double h = 0;
+    if (hi == r)
+        h = (g - b) / d + (g < b ? 6 : 0);
+    else if (hi == g)
+        h = (b - r) / d + 2;
+    else
+        h = (r - g) / d + 4;
+    return {60 * h, s, l};
+}
+
+QString kpiToHex(KpiHsl hsl)
+{
+    const double a = hsl.s * std::min(hsl.l, 1 - hsl.l);
+    QString hex = QStringLiteral("#");
+    for (const double n : {0.0, 8.0, 4.0}) {
+        const double k = std::fmod(n + hsl.h / 30, 12.0);
+        const double channel = hsl.l - a * std::max(-1.0, std::min({k - 3, 9 - k, 1.0}));
+        hex += QString::asprintf("%02x", int(std::round(channel * 255)));
+    }
+    return hex;
+}
+
+} // namespace
+
+double KpiMath::normalize(double degrees)
+{
+    return NavMath::normalized(degrees);
+}
+
+double KpiMath::signedAngle(double degrees)
+{
+    return NavMath::angleDifference(0, degrees);
+}
+
+std::optional<double> KpiMath::distanceNm(double lat1, double lon1, double lat2, double lon2)
+{
+    return NavMath::distanceNm({lat1, lon1}, {lat2, lon2});
+}
+
+std::optional<double> KpiMath::bearing(double lat1, double lon1, double lat2, double lon2)
+{
+    const auto range = NavMath::rangeAndBearing({lat1, lon1}, {lat2, lon2});
+    return range ? std::optional<double>(range->bearing) : std::nullopt;
+}
+
+std::optional<KpiMath::SunTimes> KpiMath::sunTimes(const QDateTime &at, double lat, double lon)
+{
+    if (!at.isValid() || !std::isfinite(lat) || !std::isfinite(lon))
+        return std::nullopt;
+    const double ms = double(at.toMSecsSinceEpoch());
+    const double d = ms / kKpiMsPerDay - 0.5 + kKpiJulianUnixEpoch - kKpiJulianJ2000;
+    const double lw = -lon * kKpiRadiansPerDegree;
+    const double phi = lat * kKpiRadiansPerDegree;
+    const double turn = 2 * std::numbers::pi;
+    const double n = std::round(d - 0.0009 - lw / turn);
+    const double jStar = lw / turn + 0.0009 + n;
+    const double m = (357.5291 + 0.98560028 * jStar) * kKpiRadiansPerDegree;
+    const double c = (1.9148 * std::sin(m) + 0.02 * std::sin(2 * m) + 0.0003 * std::sin(3 * m)) * kKpiRadiansPerDegree;
+    const double lambda = m + c + kKpiPerihelion + std::numbers::pi;
+    const double delta = std::asin(std::sin(lambda) * kKpiSinObliquity);
+    const double cosH = (kKpiSinRiseAltitude - std::sin(phi) * std::sin(delta)) / (std::cos(phi) * std::cos(delta));
+    if (!std::isfinite(cosH) || std::abs(cosH) > 1)
+        return std::nullopt; // polar day or polar night
+    const double equation = 0.0053 * std::sin(m) - 0.0069 * std::sin(2 * lambda);
+    const double jNoon = jStar + kKpiJulianJ2000 + equation;
+    const double jSet = n + 0.0009 + (lw + std::acos(cosH)) / turn + kKpiJulianJ2000 + equation;
+    const double jRise = jNoon - (jSet - jNoon);
+    return SunTimes{kpiInstantOfJulian(jRise), kpiInstantOfJulian(jSet), kpiInstantOfJulian(jNoon)};
+}
+
+namespace {
+
+double kpiPchipSlope(std::span<const double> xs, std::span<const double> ys, size_t i)
+{
+    const size_t n = xs.size();
+    if (i == 0)
+        return (ys[1] - ys[0]) / (xs[1] - xs[0]);
+    if (i == n - 1)
+        return (ys[n - 1] - ys[n - 2]) / (xs[n - 1] - xs[n - 2]);
+    const double h0 = xs[i] - xs[i - 1], h1 = xs[i + 1] - xs[i];
+    const double d0 = (ys[i] - ys[i - 1]) / h0, d1 = (ys[i + 1] - ys[i]) / h1;
+    if (d0 * d1 <= 0)
+        return 0; // a local extremum stays flat, so the curve does not overshoot
+    return 3 * (h0 + h1) / ((2 * h0 + h1) / d1 + (h0 + 2 * h1) / d0);
+}
+
+} // namespace
+
+double KpiMath::pchip(std::span<const double> xs, std::span<const double> ys, double x)
+{
+    const size_t n = xs.size();
+    if (n == 2)
+        return ys[0] + (ys[1] - ys[0]) * (x - xs[0]) / (xs[1] - xs[0]);
+    size_t k = n - 2;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        if (x <= xs[i + 1]) {
+            k = i;
+            break;
+        }
+    }
+    const double h = xs[k + 1] - xs[k];
+    const double t = (x - xs[k]) / h;
+    const double t2 = t * t, t3 = t2 * t;
+    return (2 * t3 - 3 * t2 + 1) * ys[k] + h * (t3 - 2 * t2 + t) * kpiPchipSlope(xs, ys, k)
+        + (3 * t2 - 2 * t3) * ys[k + 1] + h * (t3 - t2) * kpiPchipSlope(xs, ys, k + 1);
+}
+
+std::optional<double> KpiMath::circularAverage(std::span<const double> degrees)
+{
+    if (degrees.empty())
+        return std::nullopt;
+    double sines = 0, cosines = 0;
+    for (const double angle : degrees) {
+        sines += std::sin(angle * kKpiRadiansPerDegree);
+        cosines += std::cos(angle * kKpiRadiansPerDegree);
+    }
+    const auto count = double(degrees.size());
+    // Folded with the rule that never yields 360: a mean just below north is north.
+    return normalize(std::atan2(sines / count, cosines / count) * kKpiDegreesPerRadian);
+}
+
+std::optional<double> KpiMath::projection(std::optional<double> value, std::optional<double> a,
+                                          std::optional<double> b)
+{
+    if (!kpiFinite(value) || !kpiFinite(a) || !kpiFinite(b))
+        return std::nullopt;
+    return *value * std::cos(signedAngle(*a - *b) * kKpiRadiansPerDegree);
+}
+
+int KpiMath::boatZoneHours(double longitude)
+{
+    return std::clamp(int(std::round(longitude / 15)), -12, 12);
+}
+
+QString KpiMath::fmt(std::optional<double> value, int decimals)
+{
+    if (!kpiFinite(value))
+        return kKpiPlaceholder;
+    const int places = std::max(decimals, 0);
+    // printf alone rounds halves to even (2.5 → "2"); figures round half away from zero.
+    const double scale = std::pow(10.0, places);
+    const double scaled = *value * scale;
+    const double rounded = std::isfinite(scaled) ? std::round(scaled) / scale : *value;
+    // asprintf ignores the locale: always a decimal point and no grouping.
+    return QString::asprintf("%.*f", places, rounded);
+}
+
+QString KpiMath::two(int value)
+{
+    return value > 9 ? QString::number(value) : QStringLiteral("0") + QString::number(value);
+}
+
+QString KpiMath::clock(const QDateTime &instant, const QTimeZone &timeZone)
+{
+    const QTime time = instant.toTimeZone(timeZone).time();
+    return two(time.hour()) + u':' + two(time.minute());
+}
+
+QString KpiMath::dateLocal(const QDateTime &instant)
+{
+    // Every text of the application is French, whatever the machine's language.
+    static const QLocale french(QLocale::French, QLocale::France);
+    QString text = french.toString(instant.toLocalTime(), QStringLiteral("d MMM"));
+    return text.remove(u'.');
+}
+
+QString KpiMath::dateTimeLocal(const QDateTime &instant)
+{
+    const QDateTime local = instant.toLocalTime();
+    return two(local.date().day()) + u'/' + two(local.date().month()) + u' ' + two(local.time().hour()) + u':'
+        + two(local.time().minute());
+}
+
+QString KpiMath::duration(double seconds)
+{
+    const auto minutes = std::max<qint64>(std::llround(seconds / 60), 0);
+    return QString::number(minutes / 60) + u'h' + two(int(minutes % 60));
+}
+
+QString KpiMath::waypointDuration(std::optional<double> minutes)
+{
+    return NavMath::duration(minutes);
+}
+
+QString KpiMath::formatCoordinate(double degrees, bool isLatitude)
+{
+    if (!std::isfinite(degrees))
+        return kKpiPlaceholder;
+    const double magnitude = std::abs(degrees);
+    double whole = std::floor(magnitude);
+    double minutes = std::round((magnitude - whole) * 60 * 1000) / 1000;
+    if (minutes >= 60) {
+        whole += 1;
+        minutes = 0;
+    }
+    const QString degreeText = QString::asprintf(isLatitude ? "%02.0f" : "%03.0f", whole);
+    const QString minuteText = QString::asprintf("%.3f", minutes).rightJustified(6, u'0');
+    const char *hemisphere = isLatitude ? (degrees >= 0 ? QT_TRANSLATE_NOOP("KpiMath", "N") : QT_TRANSLATE_NOOP("KpiMath", "S"))
+                                        : (degrees >= 0 ? QT_TRANSLATE_NOOP("KpiMath", "E") : QT_TRANSLATE_NOOP("KpiMath", "W"));
+    return degreeText + u'°' + minuteText + u'′' + QCoreApplication::translate("KpiMath", hemisphere);
+}
+
+std::optional<double> KpiMath::contrastRatio(const QString &first, const QString &second)
+{
+    const auto a = kpiParseColor(first);
+    const auto b = kpiParseColor(second);
+    if (!a || !b)
+        return std::nullopt;
+    const double la = kpiLuminance(*a), lb = kpiLuminance(*b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QString KpiMath::readableColor(const QString &color, bool dark)
+{
+    const auto rgb = kpiParseColor(color);
+    if (!rgb)
+        return color;
+    const QString lower = color.toLower();
+    if (lower == u"#000000" || lower == u"#ffffff")
+        return lower;
+    const QString background = dark ? QStringLiteral("#111a2c") : QStringLiteral("#e8edf1");
+    const auto readable = [&background](const QString &candidate) {
+        const auto ratio = contrastRatio(candidate, background);
+        return ratio && *ratio >= 4.5;
+    };
+    if (readable(lower))
+        return lower;
+    KpiHsl hsl = kpiToHsl(*rgb);
+    hsl.s = std::max(hsl.s, 0.55);
+    for (int i = 1; i <= 50; ++i) {
+        const double l = dark ? std::min(hsl.l + 0.01 * i, 0.95) : std::max(hsl.l - 0.01 * i, 0.12);
+        const QString candidate = kpiToHex({hsl.h, hsl.s, l});
+        if (readable(candidate))
+            return candidate;
+    }
+    return kpiToHex({hsl.h, hsl.s, dark ? 0.85 : 0.25});
+}
