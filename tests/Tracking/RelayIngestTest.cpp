@@ -15,7 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <set>
+
 #include <QtCore/QJsonArray>
+#include <QtCore/QProcess>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 
@@ -138,6 +143,46 @@ TEST_F(RelayIngestTest, ServerFailureKeepsThePointsUntilAnUploadIsAcknowledged)
     EXPECT_FALSE(attempt());
     EXPECT_EQ(queue.count(), 0);
     EXPECT_EQ(storedTimes(), (std::vector<qint64>{1, 2, 3}));
+}
+
+TEST_F(RelayIngestTest, KillAtAnyMomentWhileAppendingAndUploadingLosesNoPoint)
+{
+    // A handful of trials in CI; PLK_POINTQUEUE_KILLS=1000 for a long run by hand.
+    const int kills = qEnvironmentVariableIsSet("PLK_POINTQUEUE_KILLS") ? qEnvironmentVariableIntValue("PLK_POINTQUEUE_KILLS")
+                                                                        : 8;
+    QTemporaryDir dir;
+    std::set<qint64> appended;
+    for (int kill = 0; kill < kills; ++kill) {
+        QProcess driver;
+        driver.start(QStringLiteral(PLK_POINTQUEUE_KILL_DRIVER),
+                     {devserver.baseUrl().toString(), vesselId, deviceKey, dir.path(), QString::number(kill * 1'000'000 + 1)});
+        const auto readPoints = [&] {
+            while (driver.canReadLine()) {
+                const QByteArray line = driver.readLine().trimmed();
+                if (line.startsWith("point "))
+                    appended.insert(line.mid(6).toLongLong());
+            }
+        };
+        const size_t before = appended.size();
+        const size_t wanted = 1 + QRandomGenerator::global()->bounded(30);
+        ASSERT_TRUE(TestAsync::spinUntil([&] {
+            readPoints();
+            return appended.size() - before >= wanted || driver.state() == QProcess::NotRunning;
+        }));
+        ASSERT_EQ(driver.state(), QProcess::Running) << driver.readAllStandardError().constData();
+        ::kill(pid_t(driver.processId()), SIGKILL);
+        ASSERT_TRUE(driver.waitForFinished(10'000));
+        readPoints();
+
+        PointQueue queue(dir.path());
+        EXPECT_TRUE(queue.setAsidePath().isEmpty());
+        const std::vector<qint64> stored = storedTimes();
+        std::set<qint64> held(stored.begin(), stored.end());
+        for (const RelayPoint &point : queue.peek(1'000'000).points)
+            held.insert(point.ts);
+        for (const qint64 ts : appended)
+            ASSERT_TRUE(held.contains(ts)) << "point " << ts << " lost at kill " << kill;
+    }
 }
 
 namespace {

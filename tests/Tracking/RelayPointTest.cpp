@@ -2,8 +2,12 @@
 
 #include "Core/APIError.h"
 #include "NMEA/Model/NMEAInstruments.h"
+#include "NMEA/Parser/NMEA0183Parser.h"
+#include "NMEA/Store/BoatDataStore.h"
 #include "Tracking/RelayIngest.h"
 #include "Tracking/RelayPoint.h"
+
+#include "Support/TestAsync.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +160,19 @@ TEST(RelayPointTest, InstrumentsGiveTrueHeadingWindAndExtras)
     EXPECT_EQ(point.aws, 16);
     ASSERT_TRUE(point.nmea);
     EXPECT_EQ(point.nmea->depth, 4);
+}
+
+TEST(RelayPointTest, HeadingFromTheFeedIsTrueEvenWhenTheFeedGivesAMagneticOne)
+{
+    TestAsync::VirtualTime time;
+    BoatDataStore local;
+    const QString sentence = QStringLiteral("$IIHDG,12.0,,,2.0,W");
+    ASSERT_TRUE(NMEA0183Parser::parse(sentence, local, NMEAInstant::now(time.clock())));
+    ASSERT_EQ(local.heading(), 12); // the store's own heading is magnetic
+    RelayPoint point = relayBase();
+    point.apply(local.instruments());
+    ASSERT_TRUE(point.heading);
+    EXPECT_NEAR(*point.heading, 10, 1e-9);
 }
 
 TEST(RelayIngestBodyTest, WritesPointsLiveStatusAndFirmwareInOrder)
