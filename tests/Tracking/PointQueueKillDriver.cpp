@@ -1,6 +1,6 @@
 // A tracker that a test kills with SIGKILL at any moment: it appends points to the queue in
 // the given folder and uploads them to the server under the device key, removing each batch
-// once the server acknowledged it. It prints "point <ts>" once an append has returned.
+// once the server acknowledged it and keeping it after a failed upload. It prints "point <ts>" once an append has returned.
 //
 // pointqueue-kill-driver <server URL> <vessel id> <device key> <queue folder> <first ts>
 
@@ -29,8 +29,12 @@ QCoro::Task<> trackForever(QStringList arguments)
         if (ts % 3 != 0)
             continue;
         const PointQueue::Batch batch = queue.peek(1000);
-        (void)co_await RelayIngest::ingestRelay(client, arguments[2], arguments[3], batch.points, std::nullopt, {},
-                                                QStringLiteral("kill-driver"));
+        try {
+            (void)co_await RelayIngest::ingestRelay(client, arguments[2], arguments[3], batch.points, std::nullopt, {},
+                                                    QStringLiteral("kill-driver"));
+        } catch (const APIError &) {
+            continue; // a dropped connection, as the upload loop sees them: the batch stays queued
+        }
         queue.removeSent(batch);
     }
 }
