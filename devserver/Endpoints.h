@@ -49,3 +49,5 @@ void registerSyncEndpoints(Server &server);
 void registerTelemetryEndpoints(Server &server);
 /** The logbook under /api/v1/vessels/{id}/logbook (days, navigations, entries, journal, profile, voyage) and position-config. */
 void registerLogbookEndpoints(Server &server);
+/** POST /api/v1/ingest?vessel=… under the vessel's device key: a tracker's points and health. */
+void registerTrackingEndpoints(Server &server);

@@ -234,6 +234,17 @@ const Migration kMigrations[] = {
             PRIMARY KEY (vessel_id, user_id)
         );
     )sql"},
+    {12, "ingest_points", R"sql(
+        -- Points uploaded by a vessel's tracker under its device key, each as its JSON object.
+        CREATE TABLE ingest_points (
+            id          INTEGER PRIMARY KEY AUTOINCREMENT,
+            vessel_id   TEXT NOT NULL REFERENCES vessels(id) ON DELETE CASCADE,
+            ts_ms       INTEGER NOT NULL,
+            point       TEXT NOT NULL,
+            received_ms INTEGER NOT NULL
+        );
+        CREATE INDEX ingest_points_by_vessel ON ingest_points(vessel_id, ts_ms);
+    )sql"},
 };
 
 } // namespace

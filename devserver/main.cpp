@@ -54,6 +54,7 @@ int serve(Options options)
     registerSyncEndpoints(server);
     registerTelemetryEndpoints(server);
     registerLogbookEndpoints(server);
+    registerTrackingEndpoints(server);
 
     const int port = server.bind();
     std::cout << "listening on http://" << Server::kHost << ':' << port << std::endl;

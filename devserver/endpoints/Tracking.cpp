@@ -1,0 +1,87 @@
+#include "devserver/Accounts.h"
+#include "devserver/Crypto.h"
+#include "devserver/Database.h"
+#include "devserver/Endpoints.h"
+#include "devserver/Server.h"
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+/** A tracker's upload of 1,000 points with its live point fits well inside this. */
+constexpr std::size_t kIngestBodyLimit = 4 * 1024 * 1024;
+
+/** The same 401 for an unknown vessel as for a wrong key: the call tells nothing of which ids exist. */
+void requireTrackerKey(Server &server, const httplib::Request &request, const std::string &vesselId)
+{
+    const std::string given = request.get_header_value("X-Device-Key");
+    const auto expected = Accounts::deviceKey(server.db(), vesselId);
+    if (given.empty() || !expected || !Crypto::sameSecret(given, *expected))
+        throw HttpError(401, "device_key_rejected", "Clé du bord refusée par le serveur.");
+}
+
+/** A point the server keeps: an object with an integral "ts" and numeric "lat" and "lng". */
+bool isIngestPoint(const Json::Value &point)
+{
+    if (!point.is_object())
+        return false;
+    const auto ts = point.find("ts");
+    const auto lat = point.find("lat");
+    const auto lng = point.find("lng");
+    return ts != point.end() && ts->is_number_integer() && lat != point.end() && lat->is_number()
+        && lng != point.end() && lng->is_number();
+}
+
+void ingestTrackerPoints(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string vesselId = request.get_param_value("vessel");
+    if (vesselId.empty())
+        throw HttpError::badRequest("Paramètre « vessel » manquant.");
+    requireTrackerKey(server, request, vesselId);
+    const Json::Value body = Json::parseObject(request.body);
+    const auto points = body.find("points");
+    if (points == body.end() || !points->is_array())
+        throw HttpError::badRequest("Champ « points » manquant ou invalide.");
+    const std::int64_t now = Database::nowMs();
+    const std::int64_t accepted = server.db().transaction([&] {
+        std::int64_t kept = 0;
+        for (const Json::Value &point : *points) {
+            if (!isIngestPoint(point))
+                continue;
+            server.db().execute("INSERT INTO ingest_points (vessel_id, ts_ms, point, received_ms) VALUES (?, ?, ?, ?)",
+                                {vesselId, point.at("ts").get<std::int64_t>(), Json::write(point), now});
+            ++kept;
+        }
+        return kept;
+    });
+    Server::sendJson(response, {{"ok", true},
+                                {"accepted", accepted},
+                                {"serverTime", now},
+                                {"config", {{"sampleIntervalSec", 5}, {"sendIntervalSec", 30}, {"recording", true}}}});
+}
+
+/** The test hook: every point a vessel's tracker uploaded, in arrival order. */
+void ingestedPoints(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string vesselId = Json::text(Json::parseObject(request.body), "vessel");
+    Json::Value points = Json::Value::array();
+    for (const SqlRow &row : server.db().query("SELECT point FROM ingest_points WHERE vessel_id = ? ORDER BY id", {vesselId}))
+        points.push_back(Json::parseObject(row.text(0)));
+    Server::sendJson(response, {{"points", std::move(points)}});
+}
+
+} // namespace
+
+void registerTrackingEndpoints(Server &server)
+{
+    // Authenticated by the vessel's device key alone: the tracker on board holds no session.
+    server.http().limitBody("POST", "/api/v1/ingest", kIngestBodyLimit);
+    server.http().Post("/api/v1/ingest", [&server](const httplib::Request &request, httplib::Response &response) {
+        ingestTrackerPoints(server, request, response);
+    });
+    if (server.options().testHooks)
+        server.http().Post("/__test/ingested", [&server](const httplib::Request &request, httplib::Response &response) {
+            ingestedPoints(server, request, response);
+        });
+}

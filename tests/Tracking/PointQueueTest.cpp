@@ -1,0 +1,229 @@
+// The point queue's file: what it makes of the files a crash or another program leaves,
+// its cap, and removal of exactly the lines an upload carried.
+
+#include "Tracking/PointQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+RelayPoint queuePoint(qint64 ts)
+{
+    return RelayPoint::make(ts, 47 + double(ts) / 1000, -3);
+}
+
+QByteArray queueLine(qint64 ts)
+{
+    return *queuePoint(ts).encoded() + '\n';
+}
+
+std::vector<qint64> times(const std::vector<RelayPoint> &points)
+{
+    std::vector<qint64> result;
+    for (const RelayPoint &point : points)
+        result.push_back(point.ts);
+    return result;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+/** The permission bits of a file or folder, as `ls -l` shows them. */
+unsigned queueMode(const QString &path)
+{
+    struct stat info{};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+struct QueueFileCase
+{
+    const char *name;
+    std::optional<QByteArray> before; ///< none: no file at all
+    qint64 countAtOpen;
+    std::vector<qint64> peeked;       ///< peek(10)
+    qint64 countAfterPeek;
+    qint64 dropped;
+    QByteArray fileAfterPeek;
+    bool setAside = false;
+};
+
+/** Rows print as their names, not as bytes. */
+void PrintTo(const QueueFileCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class PointQueueFileTest : public ::testing::TestWithParam<QueueFileCase>
+{
+protected:
+    QTemporaryDir dir;
+    QString folder() const { return dir.path() + QStringLiteral("/account"); }
+};
+
+const QueueFileCase kQueueFileCases[] = {
+    {"Missing", std::nullopt, 0, {}, 0, 0, ""},
+    {"Empty", QByteArray(), 0, {}, 0, 0, ""},
+    {"TornTailCut", queueLine(1) + queueLine(2) + R"({"ts":3,"la)", 2, {1, 2}, 2, 0, queueLine(1) + queueLine(2)},
+    {"NoLineFeedAtAll", QByteArray(R"({"ts":3,"lat":1)"), 0, {}, 0, 0, ""},
+    {"GarbageHeadRemoved", "garbage\n{}\n" + queueLine(1) + queueLine(2) + queueLine(3), 5, {1, 2, 3}, 3, 2,
+     queueLine(1) + queueLine(2) + queueLine(3)},
+    {"GarbageBetweenPointsStays", queueLine(1) + "garbage\n" + queueLine(2), 3, {1, 2}, 3, 0,
+     queueLine(1) + "garbage\n" + queueLine(2)},
+    {"NothingReadableSetAside", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 0, {}, 0, 0, "", true},
+};
+
+} // namespace
+
+TEST_P(PointQueueFileTest, OpensAndPeeksWhatTheFileHolds)
+{
+    const QueueFileCase &row = GetParam();
+    const QString path = folder() + QStringLiteral("/points.jsonl");
+    if (row.before)
+        writeBytes(path, *row.before);
+    PointQueue queue(folder());
+    EXPECT_EQ(queue.count(), row.countAtOpen);
+    const PointQueue::Batch batch = queue.peek(10);
+    EXPECT_EQ(times(batch.points), row.peeked);
+    EXPECT_EQ(queue.count(), row.countAfterPeek);
+    EXPECT_EQ(queue.droppedCount(), row.dropped);
+    EXPECT_EQ(fileBytes(path), row.fileAfterPeek);
+    EXPECT_EQ(queue.totalBytes(), row.fileAfterPeek.size());
+    ASSERT_EQ(!queue.setAsidePath().isEmpty(), row.setAside);
+    if (row.setAside) {
+        EXPECT_EQ(fileBytes(queue.setAsidePath()), *row.before); // kept whole for a person to look at
+    }
+    EXPECT_EQ(queueMode(path), 0600u);
+    EXPECT_EQ(queueMode(folder()),
+              0700u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PointQueueFileTest, ::testing::ValuesIn(kQueueFileCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(PointQueueTest, AppendedPointsSurviveAReopenAndLeaveOnlyWhenRemoved)
+{
+    QTemporaryDir dir;
+    {
+        PointQueue queue(dir.path());
+        for (qint64 ts = 1; ts <= 3; ++ts)
+            EXPECT_TRUE(queue.append(queuePoint(ts)));
+        RelayPoint bad = queuePoint(4);
+        bad.sog = std::numeric_limits<double>::quiet_NaN();
+        EXPECT_FALSE(queue.append(bad));
+        EXPECT_EQ(queue.count(), 3);
+    }
+    PointQueue queue(dir.path());
+    EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{1, 2, 3}));
+    EXPECT_TRUE(queue.peek(0).points.empty());
+    queue.removeFirst(0);
+    queue.removeFirst(1);
+    EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{2, 3}));
+    queue.removeFirst(10);
+    EXPECT_EQ(queue.count(), 0);
+    EXPECT_EQ(fileBytes(queue.filePath()), QByteArray());
+}
+
+TEST(PointQueueTest, LeftoverScratchFileOfAnInterruptedRemovalIsDeleted)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(QStringLiteral("points.jsonl")), queueLine(1));
+    writeBytes(dir.filePath(QStringLiteral("points.jsonl.Ab3dEf")), queueLine(9));
+    PointQueue queue(dir.path());
+    EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{1}));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("points.jsonl.Ab3dEf"))));
+}
+
+TEST(PointQueueTest, PastTheCapTheOldestGoInOneChunk)
+{
+    QTemporaryDir dir;
+    PointQueue queue(dir.path(), {.cap = 10, .capChunk = 4});
+    for (qint64 ts = 1; ts <= 10; ++ts)
+        queue.append(queuePoint(ts));
+    EXPECT_EQ(queue.count(), 10);
+    queue.append(queuePoint(11));
+    // One rewrite makes room for the next three appends.
+    EXPECT_EQ(queue.count(), 7);
+    EXPECT_EQ(queue.droppedCount(), 4);
+    EXPECT_EQ(times(queue.peek(20).points), (std::vector<qint64>{5, 6, 7, 8, 9, 10, 11}));
+    for (qint64 ts = 12; ts <= 14; ++ts)
+        queue.append(queuePoint(ts));
+    EXPECT_EQ(queue.count(), 10);
+    EXPECT_EQ(queue.droppedCount(), 4);
+}
+
+TEST(PointQueueTest, CapOfOneChunkKeepsExactlyTheNewest)
+{
+    QTemporaryDir dir;
+    PointQueue queue(dir.path(), {.cap = 3, .capChunk = 1});
+    for (qint64 ts = 1; ts <= 5; ++ts)
+        queue.append(queuePoint(ts));
+    EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{3, 4, 5}));
+    EXPECT_EQ(queue.droppedCount(), 2);
+}
+
+TEST(PointQueueTest, SentBatchRemovesTheLinesItCoveredNotItsPointCount)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(QStringLiteral("points.jsonl")), queueLine(1) + "garbage\n" + queueLine(2) + queueLine(3));
+    PointQueue queue(dir.path());
+    const PointQueue::Batch batch = queue.peek(2);
+    EXPECT_EQ(times(batch.points), (std::vector<qint64>{1, 2}));
+    queue.removeSent(batch);
+    // Removing two lines would have left point 2 to be sent a second time.
+    EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{3}));
+    EXPECT_EQ(queue.count(), 1);
+}
+
+TEST(PointQueueTest, PointsAppendedDuringAnUploadStay)
+{
+    QTemporaryDir dir;
+    PointQueue queue(dir.path(), {.cap = 6, .capChunk = 2});
+    for (qint64 ts = 1; ts <= 4; ++ts)
+        queue.append(queuePoint(ts));
+    const PointQueue::Batch batch = queue.peek(3); // 1, 2, 3 in flight
+    // Meanwhile the tracker keeps appending, and the cap drops 1 and 2.
+    for (qint64 ts = 5; ts <= 7; ++ts)
+        queue.append(queuePoint(ts));
+    EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{3, 4, 5, 6, 7}));
+    queue.removeSent(batch);
+    EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{4, 5, 6, 7}));
+}
+
+TEST(PointQueueTest, ClearDuringAnUploadKeepsLaterPoints)
+{
+    QTemporaryDir dir;
+    PointQueue queue(dir.path());
+    queue.append(queuePoint(1));
+    queue.append(queuePoint(2));
+    const PointQueue::Batch batch = queue.peek(10);
+    queue.clear();
+    queue.append(queuePoint(3));
+    queue.append(queuePoint(4));
+    queue.removeSent(batch);
+    EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{3, 4}));
+    EXPECT_EQ(queue.droppedCount(), 0);
+}
+
+TEST(PointQueueTest, AccountsHaveTheirOwnFolders)
+{
+    EXPECT_NE(PointQueue::folderFor(QStringLiteral("alice")), PointQueue::folderFor(QStringLiteral("bob")));
+    EXPECT_FALSE(PointQueue::folderFor(QStringLiteral("../x")).contains(QStringLiteral("..")));
+}
