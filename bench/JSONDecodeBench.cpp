@@ -1,5 +1,6 @@
 // Decoding a large telemetry array into records: JSONDecode against QJsonDocument.
 #include "Core/JSONDecode.h"
+#include "RatioReporter.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -96,34 +97,6 @@ void BM_QJsonDocument(benchmark::State &state)
 BENCHMARK(BM_JSONDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_QJsonDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-/** The console report, followed by how many times faster JSONDecode runs. */
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatio() const
-    {
-        const auto ours = m_times.find("BM_JSONDecode");
-        const auto qt = m_times.find("BM_QJsonDocument");
-        if (ours == m_times.end() || qt == m_times.end() || ours->second <= 0)
-            return;
-        std::printf("input %.1f MB: JSONDecode %.1f ms, QJsonDocument %.1f ms\n", telemetry().size() / 1e6,
-                    ours->second, qt->second);
-        std::printf("ratio QJsonDocument/JSONDecode = %.1fx\n", qt->second / ours->second);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -131,9 +104,11 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    RatioReporter reporter("BM_JSONDecode", "BM_QJsonDocument");
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    char input[64];
+    std::snprintf(input, sizeof input, "input %.1f MB", telemetry().size() / 1e6);
+    reporter.printRatio(input);
     benchmark::Shutdown();
     return 0;
 }

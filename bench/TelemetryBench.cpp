@@ -10,6 +10,7 @@
 #include "Shared/TelemetryAPI.h"
 #include "Shared/TelemetryModels.h"
 #include "Shared/TelemetryStore.h"
+#include "RatioReporter.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonArray>
@@ -249,34 +250,6 @@ void BM_RefreshAt10Hz(benchmark::State &state)
 BENCHMARK(BM_MergeUnchanged);
 BENCHMARK(BM_RefreshAt10Hz)->Iterations(36'000); // one hour at 10 Hz
 
-/** The console report, followed by how many times faster the project's decoding runs. */
-class TelemetryRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatio() const
-    {
-        const auto ours = m_times.find("BM_HistoryJSONDecode");
-        const auto qt = m_times.find("BM_HistoryQJsonDocument");
-        if (ours == m_times.end() || qt == m_times.end() || ours->second <= 0)
-            return;
-        std::printf("history of %d points, %.1f MB: JSONDecode %.1f ms, QJsonDocument %.1f ms\n", kPages * kPageSize,
-                    double(totalBytes()) / 1e6, ours->second, qt->second);
-        std::printf("ratio QJsonDocument/JSONDecode = %.1fx\n", qt->second / ours->second);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -289,9 +262,11 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    TelemetryRatioReporter reporter;
+    RatioReporter reporter("BM_HistoryJSONDecode", "BM_HistoryQJsonDocument");
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    char input[96];
+    std::snprintf(input, sizeof input, "history of %d points, %.1f MB", kPages * kPageSize, double(totalBytes()) / 1e6);
+    reporter.printRatio(input);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "devserver/Server.h"
 
 #include "devserver/Accounts.h"
+#include "devserver/Crypto.h"
 #include "devserver/Schema.h"
 
 #include <chrono>
@@ -133,6 +134,14 @@ void Server::requireVesselOwner(const std::string &userId, const std::string &ve
         throw HttpError::notFound("Bateau introuvable.");
     if (*owner != userId)
         throw HttpError::forbidden();
+}
+
+void Server::requireDeviceKey(const httplib::Request &request, const std::string &vesselId)
+{
+    const std::string given = request.get_header_value("X-Device-Key");
+    const auto expected = Accounts::deviceKey(m_db, vesselId);
+    if (given.empty() || !expected || !Crypto::sameSecret(given, *expected))
+        throw HttpError(401, "device_key_rejected", "Clé du bord refusée par le serveur.");
 }
 
 void Server::sendJson(httplib::Response &response, const Json::Value &body, int status)

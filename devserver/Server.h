@@ -51,6 +51,11 @@ public:
     [[nodiscard]] std::string requireSession(const httplib::Request &request);
     /** Passes when `userId` owns the vessel; a 404 HttpError for no such vessel, a 403 for another owner's. */
     void requireVesselOwner(const std::string &userId, const std::string &vesselId);
+    /**
+     * Passes when the request's "X-Device-Key" is the vessel's key. An unknown vessel gets the
+     * same 401 as a wrong key, so a device call cannot be used to find out which vessel ids exist.
+     */
+    void requireDeviceKey(const httplib::Request &request, const std::string &vesselId);
 
     static void sendJson(httplib::Response &response, const Json::Value &body, int status = 200);
     /** The error body: the French text under both "error" and "message", the stable code under "code". */

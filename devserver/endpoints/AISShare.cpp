@@ -1,5 +1,4 @@
 #include "devserver/Accounts.h"
-#include "devserver/Crypto.h"
 #include "devserver/Endpoints.h"
 #include "devserver/Server.h"
 
@@ -9,18 +8,6 @@
 
 
 namespace {
-
-/**
- * Passes when the request's "X-Device-Key" is the vessel's key. An unknown vessel gets the
- * same 401 as a wrong key, so the call cannot be used to find out which vessel ids exist.
- */
-void requireDeviceKey(Server &server, const httplib::Request &request, const std::string &vesselId)
-{
-    const std::string given = request.get_header_value("X-Device-Key");
-    const auto expected = Accounts::deviceKey(server.db(), vesselId);
-    if (given.empty() || !expected || !Crypto::sameSecret(given, *expected))
-        throw HttpError(401, "device_key_rejected", "Clé du bord refusée par le serveur.");
-}
 
 /** Sentences kept per vessel: the newest ones, so a relay that runs for days stays small. */
 constexpr std::int64_t kKeptAISLines = 10'000;
@@ -56,7 +43,7 @@ void shareAIS(Server &server, const httplib::Request &request, httplib::Response
     const std::string vesselId = request.get_param_value("vessel");
     if (vesselId.empty())
         throw HttpError::badRequest("Paramètre « vessel » manquant.");
-    requireDeviceKey(server, request, vesselId);
+    server.requireDeviceKey(request, vesselId);
     const std::vector<std::string> lines = bodyLines(Json::parseObject(request.body));
     const std::int64_t now = Database::nowMs();
     const std::int64_t accepted = server.db().transaction([&] {

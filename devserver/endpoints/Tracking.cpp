@@ -1,5 +1,4 @@
 #include "devserver/Accounts.h"
-#include "devserver/Crypto.h"
 #include "devserver/Database.h"
 #include "devserver/Endpoints.h"
 #include "devserver/Server.h"
@@ -11,15 +10,6 @@ namespace {
 
 /** A tracker's upload of 1,000 points with its live point fits well inside this. */
 constexpr std::size_t kIngestBodyLimit = 4 * 1024 * 1024;
-
-/** The same 401 for an unknown vessel as for a wrong key: the call tells nothing of which ids exist. */
-void requireTrackerKey(Server &server, const httplib::Request &request, const std::string &vesselId)
-{
-    const std::string given = request.get_header_value("X-Device-Key");
-    const auto expected = Accounts::deviceKey(server.db(), vesselId);
-    if (given.empty() || !expected || !Crypto::sameSecret(given, *expected))
-        throw HttpError(401, "device_key_rejected", "Clé du bord refusée par le serveur.");
-}
 
 /** A point the server keeps: an object with an integral "ts" and numeric "lat" and "lng". */
 bool isIngestPoint(const Json::Value &point)
@@ -38,7 +28,7 @@ void ingestTrackerPoints(Server &server, const httplib::Request &request, httpli
     const std::string vesselId = request.get_param_value("vessel");
     if (vesselId.empty())
         throw HttpError::badRequest("Paramètre « vessel » manquant.");
-    requireTrackerKey(server, request, vesselId);
+    server.requireDeviceKey(request, vesselId);
     const Json::Value body = Json::parseObject(request.body);
     const auto points = body.find("points");
     if (points == body.end() || !points->is_array())
