@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Design/PLPalette.h"
+#include "Design/ThemeStore.h"
+#include "Kpis/KpiTrend.h"
+
+#include <QtCore/QString>
+#include <QtGui/QColor>
+
+/**
+ * The colours of a KPI's value and trend arrow on the current theme. The forms without a
+ * theme preference read that of ThemeStore::shared(). Main thread for those; the others are
+ * pure.
+ */
+namespace KpiColors {
+
+/** The colour of "#rrggbb" made readable on a dark or light background; magenta for a text that is no colour. */
+[[nodiscard]] QColor kpi(const QString &hex, bool dark);
+
+/**
+ * The value colour of a KPI colour text: the palette's ink in the night-red theme, else the
+ * colour made readable on the background (dark with a dark scheme or the dark theme).
+ */
+[[nodiscard]] QColor color(const QString &hex, ThemeStore::ColorScheme scheme, const PLPalette &palette,
+                           PLThemePreference preference);
+[[nodiscard]] QColor color(const QString &hex, ThemeStore::ColorScheme scheme, const PLPalette &palette);
+
+/** The arrow colour: green up and red down for a speed, blue otherwise; the palette's ink in night red. */
+[[nodiscard]] QColor trend(KpiTrend trend, bool speed, const PLPalette &palette, PLThemePreference preference);
+[[nodiscard]] QColor trend(KpiTrend trend, bool speed, const PLPalette &palette);
+
+/** What assistive technologies say for the arrow ("Tendance en hausse" …). */
+[[nodiscard]] QString trendLabel(KpiTrend trend);
+
+} // namespace KpiColors
