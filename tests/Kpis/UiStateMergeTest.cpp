@@ -34,7 +34,7 @@ TEST_P(UiStateMergeTest, MergesAsTheRowSays)
 {
     const UiStateMergeCase &c = GetParam();
     const JSONValue merged = UiStateSync::merge(uiStateJSON(c.local), uiStateJSON(c.remote));
-    EXPECT_EQ(merged, uiStateJSON(c.expected)) << merged.data().toStdString();
+    EXPECT_EQ(merged.data().toStdString(), uiStateJSON(c.expected).data().toStdString());
 }
 
 // clang-format off

@@ -35,6 +35,12 @@ JSONValue uiStateDocument(const char *text)
     return JSONValue::from(QByteArray(text)).value_or(JSONValue());
 }
 
+/** The compact text of a document, for comparisons that print what differs. */
+std::string uiStateText(const std::optional<JSONValue> &json)
+{
+    return json ? json->data().toStdString() : std::string("(none)");
+}
+
 class UiStateSyncTest : public ::testing::Test
 {
 protected:
@@ -151,7 +157,7 @@ TEST_F(UiStateSyncTest, ChangesWithinTheDelayMakeOneSaveAfterTheLast)
                                                R"("pelorin-weather-vector-mode":"barbs"},)"
                                                R"("stamps":{"pelorin-boat-wind-v1":1700000000900,)"
                                                R"("pelorin-weather-vector-mode":1700000000400}})");
-    EXPECT_EQ(serverDocument(*device), expected);
+    EXPECT_EQ(uiStateText(serverDocument(*device)), uiStateText(expected));
     EXPECT_EQ(serverRevision(), 1) << "one save for the burst";
     EXPECT_FALSE(store->document()->pendingUpload());
 }
@@ -180,8 +186,8 @@ TEST_F(UiStateSyncTest, AnEqualValueChangesNothingAndAClearingIsStampedAndSynced
     EXPECT_EQ(store->stamps().at(kWindKey), kUiStateStart + 4000);
     time.advance(1500ms);
     settle(*store);
-    EXPECT_EQ(serverDocument(*device),
-              uiStateDocument(R"({"values":{"pelorin-boat-wind-v1":null},"stamps":{"pelorin-boat-wind-v1":1700000004000}})"));
+    EXPECT_EQ(uiStateText(serverDocument(*device)),
+              uiStateText(uiStateDocument(R"({"values":{"pelorin-boat-wind-v1":null},"stamps":{"pelorin-boat-wind-v1":1700000004000}})")));
 }
 
 namespace {
@@ -322,8 +328,8 @@ TEST_F(UiStateSyncTest, AnUploadLeftPendingGoesToItsOwnAccountOnly)
     store->set(QStringLiteral("pelorin-waypoints-on-map"), QStringLiteral("0"));
     time.advance(1500ms);
     settle(*store);
-    EXPECT_EQ(serverDocument(*device),
-              uiStateDocument(R"({"values":{"pelorin-waypoints-on-map":"0"},"stamps":{"pelorin-waypoints-on-map":1700000001500}})"));
+    EXPECT_EQ(uiStateText(serverDocument(*device)),
+              uiStateText(uiStateDocument(R"({"values":{"pelorin-waypoints-on-map":"0"},"stamps":{"pelorin-waypoints-on-map":1700000001500}})")));
 
     // The first account signs in again after a restart: its change, kept in its own cache, is
     // shown before any traffic and reaches its own document.
@@ -335,8 +341,8 @@ TEST_F(UiStateSyncTest, AnUploadLeftPendingGoesToItsOwnAccountOnly)
     EXPECT_EQ(restarted->value(kWindKey), u"bubble"_qs);
     EXPECT_FALSE(restarted->value(QStringLiteral("pelorin-waypoints-on-map")));
     TestAsync::await(restarted->pull());
-    EXPECT_EQ(serverDocument(*device),
-              uiStateDocument(R"({"values":{"pelorin-boat-wind-v1":"bubble"},"stamps":{"pelorin-boat-wind-v1":1700000000000}})"));
+    EXPECT_EQ(uiStateText(serverDocument(*device)),
+              uiStateText(uiStateDocument(R"({"values":{"pelorin-boat-wind-v1":"bubble"},"stamps":{"pelorin-boat-wind-v1":1700000000000}})")));
     EXPECT_FALSE(restarted->document()->pendingUpload());
 }
 
