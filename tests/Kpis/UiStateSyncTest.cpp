@@ -26,9 +26,9 @@ namespace {
 /** Where virtual time starts: every local change of these tests is stamped from it. */
 constexpr double kUiStateStart = double(Clock::kDefaultVirtualEpochMs);
 
-const QString kWindKey = QStringLiteral("pelorin-boat-wind-v1");
-const QString kSecondEmail = QStringLiteral("second@pelorinlink.test");
-const QString kSecondPassword = QStringLiteral("Vent-de-galerne");
+const QString kUiWindKey = QStringLiteral("pelorin-boat-wind-v1");
+const QString kUiSecondEmail = QStringLiteral("second@pelorinlink.test");
+const QString kUiSecondPassword = QStringLiteral("Vent-de-galerne");
 
 JSONValue uiStateDocument(const char *text)
 {
@@ -64,13 +64,13 @@ protected:
     {
         if (second.isEmpty()) {
             const QJsonObject created = server.callTestHook(
-                QStringLiteral("users"), {{QStringLiteral("email"), kSecondEmail},
-                                          {QStringLiteral("password"), kSecondPassword},
+                QStringLiteral("users"), {{QStringLiteral("email"), kUiSecondEmail},
+                                          {QStringLiteral("password"), kUiSecondPassword},
                                           {QStringLiteral("vessels"), QJsonArray{QStringLiteral("Galerne")}}});
             second = created[u"user"].toObject()[u"id"].toString();
         }
         TestAsync::await(device->logout());
-        EXPECT_EQ(TestAsync::await(device->login(kSecondEmail, kSecondPassword)).id, second);
+        EXPECT_EQ(TestAsync::await(device->login(kUiSecondEmail, kUiSecondPassword)).id, second);
         return second;
     }
 
@@ -143,11 +143,11 @@ TEST_F(UiStateSyncTest, ChangesWithinTheDelayMakeOneSaveAfterTheLast)
 {
     auto store = makeStore();
     store->setUser(first);
-    store->set(kWindKey, QStringLiteral("arrow"));
+    store->set(kUiWindKey, QStringLiteral("arrow"));
     time.advance(400ms);
     store->set(QStringLiteral("pelorin-weather-vector-mode"), QStringLiteral("barbs"));
     time.advance(500ms);
-    store->set(kWindKey, QStringLiteral("bubble"));
+    store->set(kUiWindKey, QStringLiteral("bubble"));
     time.advance(1499ms);
     EXPECT_FALSE(store->document()->json()) << "saved before the delay after the last change";
 
@@ -166,13 +166,13 @@ TEST_F(UiStateSyncTest, AnEqualValueChangesNothingAndAClearingIsStampedAndSynced
 {
     auto store = makeStore();
     store->setUser(first);
-    store->set(kWindKey, QStringLiteral("arrow"));
+    store->set(kUiWindKey, QStringLiteral("arrow"));
     time.advance(2s);
     settle(*store);
     ASSERT_EQ(serverRevision(), 1);
 
     QSignalSpy stamps(store.get(), &UiStateSync::stampsChanged);
-    store->set(kWindKey, QStringLiteral("arrow"));
+    store->set(kUiWindKey, QStringLiteral("arrow"));
     store->set(QStringLiteral("pelorin-logbook-on-map"), std::nullopt);
     time.advance(2s);
     settle(*store);
@@ -180,10 +180,10 @@ TEST_F(UiStateSyncTest, AnEqualValueChangesNothingAndAClearingIsStampedAndSynced
     EXPECT_FALSE(store->values().contains(QStringLiteral("pelorin-logbook-on-map")));
     EXPECT_EQ(serverRevision(), 1) << "nothing to save";
 
-    store->set(kWindKey, std::nullopt);
-    ASSERT_TRUE(store->values().contains(kWindKey));
-    EXPECT_EQ(store->values().at(kWindKey), std::nullopt);
-    EXPECT_EQ(store->stamps().at(kWindKey), kUiStateStart + 4000);
+    store->set(kUiWindKey, std::nullopt);
+    ASSERT_TRUE(store->values().contains(kUiWindKey));
+    EXPECT_EQ(store->values().at(kUiWindKey), std::nullopt);
+    EXPECT_EQ(store->stamps().at(kUiWindKey), kUiStateStart + 4000);
     time.advance(1500ms);
     settle(*store);
     EXPECT_EQ(uiStateText(serverDocument(*device)),
@@ -216,16 +216,16 @@ TEST_P(UiStatePullTest, APullAppliesEachEntryNotOlderThanTheLocalOne)
     const UiStatePullCase &c = GetParam();
     auto store = makeStore();
     store->setUser(first);
-    store->set(kWindKey, QStringLiteral("arrow"));
+    store->set(kUiWindKey, QStringLiteral("arrow"));
     time.advance(1500ms);
     settle(*store);
     writeFromOtherDevice(uiStateDocument(c.document));
 
     const int revision = store->appliedRevision();
     TestAsync::await(store->pull());
-    ASSERT_TRUE(store->values().contains(kWindKey));
-    EXPECT_EQ(store->values().at(kWindKey), c.wind);
-    EXPECT_EQ(store->stamps().at(kWindKey), c.windStamp);
+    ASSERT_TRUE(store->values().contains(kUiWindKey));
+    EXPECT_EQ(store->values().at(kUiWindKey), c.wind);
+    EXPECT_EQ(store->stamps().at(kUiWindKey), c.windStamp);
     const QString otherKey = QStringLiteral("pelorin-weather-map-model");
     if (c.other)
         EXPECT_EQ(store->value(otherKey), c.other);
@@ -268,31 +268,31 @@ TEST_F(UiStateSyncTest, ThePollLoopPullsAtOnceThenAMinuteAfterEachPullUntilSignO
     store->setUser(first);
     store->start();
     store->start();
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return store->value(kWindKey) == u"off"_qs; }));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return store->value(kUiWindKey) == u"off"_qs; }));
 
     writeFromOtherDevice(uiStateDocument(R"({"values":{"pelorin-boat-wind-v1":"bubble"},"stamps":{"pelorin-boat-wind-v1":2}})"));
     time.advance(59s);
     TestAsync::spin();
-    EXPECT_EQ(store->value(kWindKey), u"off"_qs);
+    EXPECT_EQ(store->value(kUiWindKey), u"off"_qs);
     time.advance(1s);
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return store->value(kWindKey) == u"bubble"_qs; }));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return store->value(kUiWindKey) == u"bubble"_qs; }));
 
     store->reset();
     store->setUser(first);
-    EXPECT_EQ(store->value(kWindKey), u"bubble"_qs) << "the account's cached state comes back";
+    EXPECT_EQ(store->value(kUiWindKey), u"bubble"_qs) << "the account's cached state comes back";
     writeFromOtherDevice(uiStateDocument(R"({"values":{"pelorin-boat-wind-v1":"arrow"},"stamps":{"pelorin-boat-wind-v1":3}})"));
     time.advance(121s);
     TestAsync::spin();
-    EXPECT_EQ(store->value(kWindKey), u"bubble"_qs) << "the loop went on after sign-out";
+    EXPECT_EQ(store->value(kUiWindKey), u"bubble"_qs) << "the loop went on after sign-out";
     store->start();
-    EXPECT_TRUE(TestAsync::spinUntil([&] { return store->value(kWindKey) == u"arrow"_qs; }));
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return store->value(kUiWindKey) == u"arrow"_qs; }));
 }
 
 TEST_F(UiStateSyncTest, AChangeNotYetSavedAtSignOutNeverReachesTheNextAccount)
 {
     auto store = makeStore();
     store->setUser(first);
-    store->set(kWindKey, QStringLiteral("bubble"));
+    store->set(kUiWindKey, QStringLiteral("bubble"));
     time.advance(1s);
 
     store->reset();
@@ -304,9 +304,9 @@ TEST_F(UiStateSyncTest, AChangeNotYetSavedAtSignOutNeverReachesTheNextAccount)
     settle(*store);
     TestAsync::spin();
 
-    EXPECT_FALSE(store->value(kWindKey));
+    EXPECT_FALSE(store->value(kUiWindKey));
     const std::optional<JSONValue> seen = serverDocument(*device);
-    EXPECT_FALSE(seen && (*seen)[u"values"] && (*(*seen)[u"values"])[kWindKey])
+    EXPECT_FALSE(seen && (*seen)[u"values"] && (*(*seen)[u"values"])[kUiWindKey])
         << "the first account's change reached the second one's document: " << seen->data().toStdString();
 }
 
@@ -315,7 +315,7 @@ TEST_F(UiStateSyncTest, AnUploadLeftPendingGoesToItsOwnAccountOnly)
     auto store = makeStore();
     store->setUser(first);
     failNextUpload();
-    store->set(kWindKey, QStringLiteral("bubble"));
+    store->set(kUiWindKey, QStringLiteral("bubble"));
     time.advance(1500ms);
     settle(*store);
     ASSERT_TRUE(store->document()->pendingUpload());
@@ -323,7 +323,7 @@ TEST_F(UiStateSyncTest, AnUploadLeftPendingGoesToItsOwnAccountOnly)
     store->reset();
     const QString next = signInAsSecond();
     store->setUser(next);
-    EXPECT_FALSE(store->value(kWindKey)) << "the first account's value is shown to the second";
+    EXPECT_FALSE(store->value(kUiWindKey)) << "the first account's value is shown to the second";
     TestAsync::await(store->pull());
     store->set(QStringLiteral("pelorin-waypoints-on-map"), QStringLiteral("0"));
     time.advance(1500ms);
@@ -338,7 +338,7 @@ TEST_F(UiStateSyncTest, AnUploadLeftPendingGoesToItsOwnAccountOnly)
     signInAsFirst();
     auto restarted = makeStore();
     restarted->setUser(first);
-    EXPECT_EQ(restarted->value(kWindKey), u"bubble"_qs);
+    EXPECT_EQ(restarted->value(kUiWindKey), u"bubble"_qs);
     EXPECT_FALSE(restarted->value(QStringLiteral("pelorin-waypoints-on-map")));
     TestAsync::await(restarted->pull());
     EXPECT_EQ(uiStateText(serverDocument(*device)),
