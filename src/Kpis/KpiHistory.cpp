@@ -110,21 +110,36 @@ const std::vector<KpiSample> &KpiHistory::samples()
 
 std::vector<KpiSample> KpiHistory::merge(const std::vector<KpiSample> &server, const std::deque<BoatSample> &local)
 {
-    std::vector<KpiSample> localSamples;
-    localSamples.reserve(local.size());
-    for (const BoatSample &sample : local)
-        localSamples.push_back(KpiSample::fromState(sample.state, sample.date));
-    if (!std::is_sorted(localSamples.begin(), localSamples.end(), kpiEarlier))
-        std::stable_sort(localSamples.begin(), localSamples.end(), kpiEarlier);
+    // The local states in time order; a copy of their addresses only when they are out of it.
+    const auto earlierState = [](const BoatSample *a, const BoatSample *b) {
+        return a->date.toMSecsSinceEpoch() < b->date.toMSecsSinceEpoch();
+    };
+    std::vector<const BoatSample *> reordered;
+    const bool ordered = std::is_sorted(local.begin(), local.end(), [&earlierState](const BoatSample &a, const BoatSample &b) {
+        return earlierState(&a, &b);
+    });
+    if (!ordered) {
+        reordered.reserve(local.size());
+        for (const BoatSample &sample : local)
+            reordered.push_back(&sample);
+        std::stable_sort(reordered.begin(), reordered.end(), earlierState);
+    }
     auto older = server.end();
-    if (!localSamples.empty()) {
-        older = std::lower_bound(server.begin(), server.end(), localSamples.front().t,
-                                 [](const KpiSample &sample, qint64 cutOff) { return sample.t < cutOff; });
+    if (!local.empty()) {
+        const qint64 cutOff = (ordered ? local.front() : *reordered.front()).date.toMSecsSinceEpoch();
+        older = std::lower_bound(server.begin(), server.end(), cutOff,
+                                 [](const KpiSample &sample, qint64 t) { return sample.t < t; });
     }
     std::vector<KpiSample> merged;
-    merged.reserve(size_t(older - server.begin()) + localSamples.size());
+    merged.reserve(size_t(older - server.begin()) + local.size());
     merged.insert(merged.end(), server.begin(), older);
-    merged.insert(merged.end(), std::make_move_iterator(localSamples.begin()), std::make_move_iterator(localSamples.end()));
+    if (ordered) {
+        for (const BoatSample &sample : local)
+            merged.push_back(KpiSample::fromState(sample.state, sample.date));
+    } else {
+        for (const BoatSample *sample : reordered)
+            merged.push_back(KpiSample::fromState(sample->state, sample->date));
+    }
     return merged;
 }
 

@@ -3,25 +3,37 @@
 #include "Kpis/KpiMath.h"
 
 #include <cmath>
-#include <initializer_list>
+#include <array>
 
 namespace {
 
-std::optional<double> kpiSampleValue(std::optional<double> value)
+using KpiSampleField = std::optional<double> KpiSample::*;
+
+constexpr std::array<KpiSampleField, 13> kKpiSampleFields{
+    &KpiSample::lat, &KpiSample::lon,  &KpiSample::sog, &KpiSample::cog,  &KpiSample::heading,
+    &KpiSample::stw, &KpiSample::tws,  &KpiSample::twd, &KpiSample::aws,  &KpiSample::awa,
+    &KpiSample::sats, &KpiSample::hdop, &KpiSample::alt};
+
+constexpr std::array<NMEAExtras::Field, 17> kKpiSampleExtras{
+    &NMEAExtras::depth,        &NMEAExtras::waterTemp, &NMEAExtras::airTemp,    &NMEAExtras::pressure,
+    &NMEAExtras::humidity,     &NMEAExtras::headingTrue, &NMEAExtras::magVariation, &NMEAExtras::rudder,
+    &NMEAExtras::roll,         &NMEAExtras::pitch,     &NMEAExtras::rateOfTurn, &NMEAExtras::rpm,
+    &NMEAExtras::batteryVolts, &NMEAExtras::fuelLevel, &NMEAExtras::logTotal,   &NMEAExtras::logTrip,
+    &NMEAExtras::crossTrack};
+
+void kpiDropNonFinite(std::optional<double> &value)
 {
-    return value && std::isfinite(*value) ? value : std::nullopt;
+    if (value && !std::isfinite(*value))
+        value.reset();
 }
 
-NMEAExtras kpiSampleExtras(NMEAExtras extras)
+/** A value that is not a finite number is no value. */
+void kpiDropNonFinite(KpiSample &s)
 {
-    for (const NMEAExtras::Field field :
-         {&NMEAExtras::depth, &NMEAExtras::waterTemp, &NMEAExtras::airTemp, &NMEAExtras::pressure,
-          &NMEAExtras::humidity, &NMEAExtras::headingTrue, &NMEAExtras::magVariation, &NMEAExtras::rudder,
-          &NMEAExtras::roll, &NMEAExtras::pitch, &NMEAExtras::rateOfTurn, &NMEAExtras::rpm,
-          &NMEAExtras::batteryVolts, &NMEAExtras::fuelLevel, &NMEAExtras::logTotal, &NMEAExtras::logTrip,
-          &NMEAExtras::crossTrack})
-        extras.*field = kpiSampleValue(extras.*field);
-    return extras;
+    for (const KpiSampleField field : kKpiSampleFields)
+        kpiDropNonFinite(s.*field);
+    for (const NMEAExtras::Field field : kKpiSampleExtras)
+        kpiDropNonFinite(s.extras.*field);
 }
 
 } // namespace
@@ -30,20 +42,21 @@ KpiSample KpiSample::fromState(const BoatState &state, const QDateTime &at)
 {
     KpiSample s;
     s.t = at.toMSecsSinceEpoch();
-    s.lat = kpiSampleValue(state.lat);
-    s.lon = kpiSampleValue(state.lon);
-    s.sog = kpiSampleValue(state.sog);
-    s.cog = kpiSampleValue(state.cog);
-    s.heading = kpiSampleValue(state.heading);
-    s.stw = kpiSampleValue(state.stw);
-    s.tws = kpiSampleValue(state.tws);
-    s.twd = kpiSampleValue(state.twd);
-    s.aws = kpiSampleValue(state.aws);
-    s.awa = kpiSampleValue(state.awa);
-    s.sats = kpiSampleValue(state.sats);
-    s.hdop = kpiSampleValue(state.hdop);
-    s.alt = kpiSampleValue(state.alt);
-    s.extras = kpiSampleExtras(state.extras);
+    s.lat = state.lat;
+    s.lon = state.lon;
+    s.sog = state.sog;
+    s.cog = state.cog;
+    s.heading = state.heading;
+    s.stw = state.stw;
+    s.tws = state.tws;
+    s.twd = state.twd;
+    s.aws = state.aws;
+    s.awa = state.awa;
+    s.sats = state.sats;
+    s.hdop = state.hdop;
+    s.alt = state.alt;
+    s.extras = state.extras;
+    kpiDropNonFinite(s);
     return s;
 }
 
@@ -51,23 +64,24 @@ KpiSample KpiSample::fromPoint(const TelemetryPoint &point)
 {
     KpiSample s;
     s.t = point.ts;
-    s.lat = kpiSampleValue(point.lat);
-    s.lon = kpiSampleValue(point.lng);
-    s.sog = kpiSampleValue(point.sog);
-    s.cog = kpiSampleValue(point.cog);
-    s.heading = kpiSampleValue(point.heading);
-    s.stw = kpiSampleValue(point.stw);
-    s.tws = kpiSampleValue(point.tws);
-    s.twd = kpiSampleValue(point.twd);
-    s.aws = kpiSampleValue(point.aws);
-    s.awa = kpiSampleValue(point.awa);
-    s.sats = kpiSampleValue(point.sats);
-    s.hdop = kpiSampleValue(point.hdop);
-    s.alt = kpiSampleValue(point.alt);
+    s.lat = point.lat;
+    s.lon = point.lng;
+    s.sog = point.sog;
+    s.cog = point.cog;
+    s.heading = point.heading;
+    s.stw = point.stw;
+    s.tws = point.tws;
+    s.twd = point.twd;
+    s.aws = point.aws;
+    s.awa = point.awa;
+    s.sats = point.sats;
+    s.hdop = point.hdop;
+    s.alt = point.alt;
     if (point.nmea)
-        s.extras = kpiSampleExtras(*point.nmea);
+        s.extras = *point.nmea;
     s.windSource = point.windSource;
     s.windModelName = point.windModelName;
+    kpiDropNonFinite(s);
     return s;
 }
 
