@@ -51,3 +51,5 @@ void registerTelemetryEndpoints(Server &server);
 void registerLogbookEndpoints(Server &server);
 /** POST /api/v1/ingest?vessel=… under the vessel's device key: a tracker's points and health. */
 void registerTrackingEndpoints(Server &server);
+/** GET /api/v1/vessels/{id}/performance: the vessel's performance workspace (polar and sail chart of the demo vessel). */
+void registerPerformanceEndpoints(Server &server);

@@ -25,11 +25,48 @@ bool kpiFinite(std::optional<double> value)
 constexpr double kKpiJulianUnixEpoch = 2440588;
 constexpr double kKpiJulianJ2000 = 2451545;
 constexpr double kKpiMsPerDay = 86'400'000;
-// sin of the obliquity 23.4397° and of the sun's altitude at rise and set, −0.833°.
-constexpr double kKpiSinObliquity = 0.39778370349342274;
+// sin of the sun's altitude at rise and set, −0.833° (refraction and the sun's half-diameter).
 constexpr double kKpiSinRiseAltitude = -0.01453808050249695;
-// Perihelion 102.9372° in radians.
-constexpr double kKpiPerihelion = 1.796593062783907;
+// Each event is computed again with the sun's position at the time last found; three turns
+// bring it to well under a second.
+constexpr int kKpiSunTurns = 4;
+
+/** The sun's declination (radians) and the equation of time (days) at a Julian day. */
+struct KpiSunPosition
+{
+    double declination;
+    double equationOfTime;
+};
+
+KpiSunPosition kpiSunPosition(double julian)
+{
+    const double t = (julian - kKpiJulianJ2000) / 36525; // Julian centuries since J2000.0
+    const double meanLongitude = std::fmod(280.46646 + t * (36000.76983 + t * 0.0003032), 360.0) * kKpiRadiansPerDegree;
+    const double anomaly = (357.52911 + t * (35999.05029 - 0.0001537 * t)) * kKpiRadiansPerDegree;
+    const double eccentricity = 0.016708634 - t * (0.000042037 + 0.0000001267 * t);
+    const double centre = (std::sin(anomaly) * (1.914602 - t * (0.004817 + 0.000014 * t))
+                           + std::sin(2 * anomaly) * (0.019993 - 0.000101 * t) + std::sin(3 * anomaly) * 0.000289)
+        * kKpiRadiansPerDegree;
+    const double node = (125.04 - 1934.136 * t) * kKpiRadiansPerDegree;
+    // Apparent longitude: aberration and nutation in longitude.
+    const double longitude = meanLongitude + centre - (0.00569 + 0.00478 * std::sin(node)) * kKpiRadiansPerDegree;
+    const double meanObliquity = 23 + (26 + (21.448 - t * (46.815 + t * (0.00059 - t * 0.001813))) / 60) / 60;
+    const double obliquity = (meanObliquity + 0.00256 * std::cos(node)) * kKpiRadiansPerDegree;
+    const double y = std::pow(std::tan(obliquity / 2), 2);
+    const double equation = y * std::sin(2 * meanLongitude) - 2 * eccentricity * std::sin(anomaly)
+        + 4 * eccentricity * y * std::sin(anomaly) * std::cos(2 * meanLongitude)
+        - 0.5 * y * y * std::sin(4 * meanLongitude) - 1.25 * eccentricity * eccentricity * std::sin(2 * anomaly);
+    return {std::asin(std::sin(obliquity) * std::sin(longitude)), equation / (2 * std::numbers::pi)};
+}
+
+/** The hour angle (radians) of the sun at rise or set; none while it stays up or down. */
+std::optional<double> kpiRiseHourAngle(double phi, double declination)
+{
+    const double cosH = (kKpiSinRiseAltitude - std::sin(phi) * std::sin(declination)) / (std::cos(phi) * std::cos(declination));
+    if (!std::isfinite(cosH) || std::abs(cosH) > 1)
+        return std::nullopt;
+    return std::acos(cosH);
+}
 
 QDateTime kpiInstantOfJulian(double julian)
 {
@@ -126,23 +163,32 @@ std::optional<KpiMath::SunTimes> KpiMath::sunTimes(const QDateTime &at, double l
         return std::nullopt;
     const double ms = double(at.toMSecsSinceEpoch());
     const double d = ms / kKpiMsPerDay - 0.5 + kKpiJulianUnixEpoch - kKpiJulianJ2000;
+    const double turn = 2 * std::numbers::pi;
     const double lw = -lon * kKpiRadiansPerDegree;
     const double phi = lat * kKpiRadiansPerDegree;
-    const double turn = 2 * std::numbers::pi;
+    // The solar day whose mean noon at this longitude lies nearest to the instant.
     const double n = std::round(d - 0.0009 - lw / turn);
-    const double jStar = lw / turn + 0.0009 + n;
-    const double m = (357.5291 + 0.98560028 * jStar) * kKpiRadiansPerDegree;
-    const double c = (1.9148 * std::sin(m) + 0.02 * std::sin(2 * m) + 0.0003 * std::sin(3 * m)) * kKpiRadiansPerDegree;
-    const double lambda = m + c + kKpiPerihelion + std::numbers::pi;
-    const double delta = std::asin(std::sin(lambda) * kKpiSinObliquity);
-    const double cosH = (kKpiSinRiseAltitude - std::sin(phi) * std::sin(delta)) / (std::cos(phi) * std::cos(delta));
-    if (!std::isfinite(cosH) || std::abs(cosH) > 1)
-        return std::nullopt; // polar day or polar night
-    const double equation = 0.0053 * std::sin(m) - 0.0069 * std::sin(2 * lambda);
-    const double jNoon = jStar + kKpiJulianJ2000 + equation;
-    const double jSet = n + 0.0009 + (lw + std::acos(cosH)) / turn + kKpiJulianJ2000 + equation;
-    const double jRise = jNoon - (jSet - jNoon);
-    return SunTimes{kpiInstantOfJulian(jRise), kpiInstantOfJulian(jSet), kpiInstantOfJulian(jNoon)};
+    const double meanNoon = kKpiJulianJ2000 + n + lw / turn;
+    // Noon, rise and set each from the sun's position at the time of that event.
+    double noon = meanNoon;
+    for (int i = 0; i < kKpiSunTurns; ++i)
+        noon = meanNoon - kpiSunPosition(noon).equationOfTime;
+    const auto event = [&](double side) -> std::optional<double> {
+        double when = noon;
+        for (int i = 0; i < kKpiSunTurns; ++i) {
+            const KpiSunPosition sun = kpiSunPosition(when);
+            const std::optional<double> hourAngle = kpiRiseHourAngle(phi, sun.declination);
+            if (!hourAngle)
+                return std::nullopt; // polar day or polar night
+            when = meanNoon - sun.equationOfTime + side * *hourAngle / turn;
+        }
+        return when;
+    };
+    const std::optional<double> rise = event(-1);
+    const std::optional<double> set = event(1);
+    if (!rise || !set)
+        return std::nullopt;
+    return SunTimes{kpiInstantOfJulian(*rise), kpiInstantOfJulian(*set), kpiInstantOfJulian(noon)};
 }
 
 namespace {

@@ -35,22 +35,10 @@ QDateTime sunInstant(const char *iso)
     return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
 }
 
-// The sunrise equation used (one declination for the whole day, rise and set symmetric about
-// a noon that carries a fixed 0.0009-day term) runs 75–85 s behind the reference noon and
-// drifts further at rise and set as the latitude grows. Measured against these rows: at most
-// 100 s within 25° of the equator, 140 s up to 50°, 180 s at 55°, 190 s at 64° and 245 s at
-// 70°. The bound below is that measure, so a change of day, sign or zone still fails.
-int sunToleranceSeconds(double lat)
-{
-    const double away = std::abs(lat);
-    if (away < 25)
-        return 100;
-    if (away < 50)
-        return 140;
-    if (away < 65)
-        return 195;
-    return 245;
-}
+// Rise, set and noon are each computed from the sun's position at that moment; measured
+// against these rows they differ from the reference by less than a second. One minute is
+// the agreement an almanac gives.
+constexpr int kSunToleranceSeconds = 60;
 
 class SunTimesAlmanacTest : public ::testing::TestWithParam<SunCase> {};
 TEST_P(SunTimesAlmanacTest, AgreesWithTheReference)
@@ -62,10 +50,9 @@ TEST_P(SunTimesAlmanacTest, AgreesWithTheReference)
         return;
     }
     ASSERT_TRUE(times);
-    const int tolerance = sunToleranceSeconds(c.lat);
-    EXPECT_LE(std::abs(times->sunrise.secsTo(sunInstant(*c.sunrise))), tolerance) << times->sunrise.toString(Qt::ISODate).toStdString();
-    EXPECT_LE(std::abs(times->sunset.secsTo(sunInstant(*c.sunset))), tolerance) << times->sunset.toString(Qt::ISODate).toStdString();
-    EXPECT_LE(std::abs(times->solarNoon.secsTo(sunInstant(c.noon))), 90) << times->solarNoon.toString(Qt::ISODate).toStdString();
+    EXPECT_LE(std::abs(times->sunrise.secsTo(sunInstant(*c.sunrise))), kSunToleranceSeconds) << times->sunrise.toString(Qt::ISODate).toStdString();
+    EXPECT_LE(std::abs(times->sunset.secsTo(sunInstant(*c.sunset))), kSunToleranceSeconds) << times->sunset.toString(Qt::ISODate).toStdString();
+    EXPECT_LE(std::abs(times->solarNoon.secsTo(sunInstant(c.noon))), kSunToleranceSeconds) << times->solarNoon.toString(Qt::ISODate).toStdString();
 }
 INSTANTIATE_TEST_SUITE_P(KpiMath, SunTimesAlmanacTest, ::testing::Values(
     SunCase{"Equator_20240620", 0, 0, "2024-06-20T12:01:42Z", "2024-06-20T05:58:01Z", "2024-06-20T18:05:23Z"},
@@ -134,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(KpiMath, SunTimesAlmanacTest, ::testing::Values(
     SunCase{"Honolulu_20241105", 21.3069, -157.8583, "2024-11-05T22:15:00Z", "2024-11-05T16:36:53Z", "2024-11-06T03:52:53Z"}), [](const auto &row) { return row.param.name; });
 
 // The clock changes of Europe/Paris (31 March and 27 October 2024) move the local sunrise
-// text by an hour while the instant moves by a couple of minutes; the texts may differ from
-// the reference by the drift measured above (at most 140 s at Paris).
+// text by an hour while the instant moves by a couple of minutes; a text may differ from the
+// reference's by the minute the agreement above allows.
 struct SunClockCase
 {
     std::string name;
@@ -157,8 +144,8 @@ TEST_P(SunTimesParisClockTest, ShowsTheLocalTimeOfTheDay)
     const QTimeZone paris("Europe/Paris");
     const auto times = KpiMath::sunTimes(sunInstant(c.noon), 48.8566, 2.3522);
     ASSERT_TRUE(times);
-    EXPECT_LE(std::abs(sunMinutesOfText(KpiMath::clock(times->sunrise, paris)) - sunMinutesOfText(QString::fromLatin1(c.sunriseText))), 3);
-    EXPECT_LE(std::abs(sunMinutesOfText(KpiMath::clock(times->sunset, paris)) - sunMinutesOfText(QString::fromLatin1(c.sunsetText))), 3);
+    EXPECT_LE(std::abs(sunMinutesOfText(KpiMath::clock(times->sunrise, paris)) - sunMinutesOfText(QString::fromLatin1(c.sunriseText))), 1);
+    EXPECT_LE(std::abs(sunMinutesOfText(KpiMath::clock(times->sunset, paris)) - sunMinutesOfText(QString::fromLatin1(c.sunsetText))), 1);
 }
 // The reference instants above, written in Europe/Paris time.
 INSTANTIATE_TEST_SUITE_P(KpiMath, SunTimesParisClockTest, ::testing::Values(

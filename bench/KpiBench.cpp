@@ -1,0 +1,111 @@
+// The KPI history's merge of a whole day and the polar lookup of every polar KPI.
+#include "Kpis/KpiHistory.h"
+#include "Kpis/KpiPolar.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <deque>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kBenchDayStartMs = 1'718'841'600'000; // 2024-06-20T00:00:00Z
+constexpr int kBenchServerSamples = 8'640; // a day at 10 s
+constexpr size_t kBenchLocalSamples = 10'800; // the telemetry store's limit
+
+/** A day of server samples every 10 s, every field filled as the server sends it. */
+std::vector<KpiSample> benchServerDay()
+{
+    std::vector<KpiSample> samples;
+    samples.reserve(kBenchServerSamples);
+    for (int i = 0; i < kBenchServerSamples; ++i) {
+        TelemetryPoint p;
+        p.ts = kBenchDayStartMs + 10'000LL * i;
+        p.lat = 47.7 + 0.05 * std::sin(i * 0.001);
+        p.lng = -4.0 + 0.05 * std::cos(i * 0.001);
+        p.sog = p.stw = 6 + std::sin(i * 0.01);
+        p.cog = p.heading = std::fmod(i * 0.1, 360.0);
+        p.tws = 14;
+        p.twd = 270;
+        p.aws = 18;
+        p.awa = 40;
+        p.sats = 11;
+        p.hdop = 0.8;
+        p.alt = 2;
+        p.windSource = QStringLiteral("nmea");
+        p.nmea = NMEAExtras{};
+        p.nmea->depth = 30;
+        p.nmea->waterTemp = 15;
+        samples.push_back(KpiSample::fromPoint(p));
+    }
+    return samples;
+}
+
+/** The local history at 10 Hz over the day's last 18 minutes, overlapping the server's. */
+std::deque<BoatSample> benchLocal()
+{
+    std::deque<BoatSample> local;
+    const qint64 first = kBenchDayStartMs + 86'400'000 - qint64(kBenchLocalSamples) * 100;
+    for (size_t i = 0; i < kBenchLocalSamples; ++i) {
+        BoatState s;
+        s.lat = 47.7;
+        s.lon = -4.0;
+        s.sog = s.stw = 6.2;
+        s.cog = s.heading = 250;
+        s.tws = 14;
+        s.twd = 270;
+        s.aws = 18;
+        s.awa = 40;
+        s.sats = 11;
+        s.hdop = 0.8;
+        s.extras.depth = 30;
+        local.push_back({QDateTime::fromMSecsSinceEpoch(first + qint64(i) * 100, Qt::UTC), s});
+    }
+    return local;
+}
+
+void BM_KpiHistoryMergeDay(benchmark::State &state)
+{
+    const std::vector<KpiSample> server = benchServerDay();
+    const std::deque<BoatSample> local = benchLocal();
+    for (auto _ : state) {
+        std::vector<KpiSample> merged = KpiHistory::merge(server, local);
+        benchmark::DoNotOptimize(merged.data());
+    }
+    state.counters["samples"] = double(KpiHistory::merge(server, local).size());
+}
+BENCHMARK(BM_KpiHistoryMergeDay)->Unit(benchmark::kMillisecond);
+
+/** A cruising polar of 8 wind speeds by 13 angles. */
+KpdOdaza benchPolar()
+{
+    KpdOdaza polar;
+    polar.tws = {6, 8, 10, 12, 14, 16, 20, 25};
+    polar.twa = {0, 40, 45, 52, 60, 75, 90, 110, 120, 135, 150, 165, 180};
+    for (const double tws : polar.tws) {
+        std::vector<double> row;
+        for (const double twa : polar.twa)
+            row.push_back(twa == 0 ? 0 : std::sqrt(tws) * 2 * std::sin(twa * 3.14159 / 200) + 1);
+        polar.speeds.push_back(row);
+    }
+    return polar;
+}
+
+void BM_KpiPolarSpeedSmooth(benchmark::State &state)
+{
+    const KpdOdaza polar = benchPolar();
+    double wind = 6;
+    double angle = 30;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(KpiMath::polarSpeedSmooth(polar, wind, angle));
+        // A new wind and angle each time, all over the grid.
+        wind = wind >= 24.5 ? 6.3 : wind + 0.7;
+        angle = angle >= 178 ? 31 : angle + 3.1;
+    }
+}
+BENCHMARK(BM_KpiPolarSpeedSmooth)->Unit(benchmark::kNanosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

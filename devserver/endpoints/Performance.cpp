@@ -1,0 +1,85 @@
+#include "devserver/Endpoints.h"
+#include "devserver/Server.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The polar of the demo vessel, a 32-foot cruising sloop: boat speeds in knots for each true
+// wind speed (rows) and true wind angle (columns), with the sails it carries in each cell.
+const std::vector<double> kDemoTws{6, 8, 10, 12, 14, 16, 20, 25};
+const std::vector<double> kDemoTwa{0, 40, 45, 52, 60, 75, 90, 110, 120, 135, 150, 165, 180};
+const std::vector<std::vector<double>> kDemoSpeeds{
+    {0, 3.9, 4.3, 4.7, 5.0, 5.3, 5.4, 5.3, 5.0, 4.5, 3.8, 3.3, 3.0},
+    {0, 4.9, 5.3, 5.7, 5.9, 6.2, 6.3, 6.3, 6.1, 5.6, 4.9, 4.3, 4.0},
+    {0, 5.6, 5.9, 6.2, 6.4, 6.7, 6.8, 6.8, 6.7, 6.4, 5.8, 5.2, 4.9},
+    {0, 5.9, 6.2, 6.5, 6.7, 7.0, 7.1, 7.2, 7.1, 6.9, 6.4, 5.9, 5.6},
+    {0, 6.1, 6.4, 6.7, 6.9, 7.2, 7.3, 7.5, 7.5, 7.3, 6.9, 6.4, 6.1},
+    {0, 6.2, 6.5, 6.8, 7.0, 7.3, 7.5, 7.7, 7.8, 7.7, 7.3, 6.9, 6.5},
+    {0, 6.3, 6.6, 6.9, 7.1, 7.4, 7.7, 8.0, 8.3, 8.4, 8.1, 7.6, 7.2},
+    {0, 6.2, 6.5, 6.9, 7.1, 7.5, 7.8, 8.3, 8.8, 9.2, 8.9, 8.3, 7.8},
+};
+
+/** Full main and genoa upwind and reaching, the spinnaker from 120° on; one reef and the jib from 20 kn. */
+Json::Value demoSailsOf(double tws, double twa)
+{
+    if (twa < 40)
+        return Json::Value::array();
+    const bool reefed = tws >= 20;
+    if (twa >= 120)
+        return reefed ? Json::Value{"GV1", "GN"} : Json::Value{"GV", "SPI"};
+    return reefed ? Json::Value{"GV1", "FOC"} : Json::Value{"GV", "GN"};
+}
+
+Json::Value demoWorkspace()
+{
+    Json::Value cells = Json::Value::array();
+    for (const double tws : kDemoTws) {
+        Json::Value row = Json::Value::array();
+        for (const double twa : kDemoTwa)
+            row.push_back(demoSailsOf(tws, twa));
+        cells.push_back(std::move(row));
+    }
+    return {{"polar",
+             {{"name", "Alizé — polaire constructeur"},
+              {"source", "builder"},
+              {"tws", kDemoTws},
+              {"twa", kDemoTwa},
+              {"speeds", kDemoSpeeds}}},
+            {"sailchart",
+             {{"name", "Jeu de voiles d'origine"},
+              {"sails",
+               {{{"id", "GV"}, {"name", "Grand-voile"}, {"color", "#1d4ed8"}},
+                {{"id", "GV1"}, {"name", "Grand-voile 1 ris"}, {"color", "#975c07"}},
+                {{"id", "GN"}, {"name", "Génois"}, {"color", "#0f766e"}},
+                {{"id", "FOC"}, {"name", "Foc"}, {"color", "#a21caf"}},
+                {{"id", "SPI"}, {"name", "Spinnaker"}, {"color", "#be185d"}}}},
+              {"cells", std::move(cells)},
+              {"source", "builder"}}}};
+}
+
+/** The first vessel of the demo account has a performance workspace; the others have none yet. */
+bool hasDemoWorkspace(Server &server, const std::string &vesselId)
+{
+    const auto first = server.db().queryOne("SELECT v.id FROM vessels v JOIN users u ON u.id = v.owner_id "
+                                            "WHERE u.email = ? ORDER BY v.created_ms, v.rowid LIMIT 1",
+                                            {server.options().demoEmail});
+    return first && first->text(0) == vesselId;
+}
+
+} // namespace
+
+void registerPerformanceEndpoints(Server &server)
+{
+    server.http().Get("/api/v1/vessels/([^/]+)/performance",
+                      [&server](const httplib::Request &request, httplib::Response &response) {
+        const std::string userId = server.requireSession(request);
+        const std::string vesselId = request.matches[1];
+        server.requireVesselOwner(userId, vesselId);
+        if (hasDemoWorkspace(server, vesselId))
+            Server::sendJson(response, {{"workspace", demoWorkspace()}, {"revision", 1}});
+        else
+            Server::sendJson(response, {{"workspace", nullptr}, {"revision", 0}});
+    });
+}
