@@ -51,3 +51,5 @@ void registerTelemetryEndpoints(Server &server);
 void registerLogbookEndpoints(Server &server);
 /** POST /api/v1/ingest?vessel=… under the vessel's device key: a tracker's points and health. */
 void registerTrackingEndpoints(Server &server);
+/** POST and GET /api/v1/account/routes: the account's saved routings. */
+void registerSavedRouteEndpoints(Server &server);
