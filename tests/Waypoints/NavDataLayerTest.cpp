@@ -35,7 +35,8 @@ protected:
     QStringList ids(const QString &overlayId) const
     {
         QStringList list;
-        for (const JSONValue &feature : *overlay(overlayId)["features"]->asArray())
+        const JSONValue collection = overlay(overlayId);
+        for (const JSONValue &feature : *collection["features"]->asArray())
             list.append((*feature["properties"])["id"]->asString().value_or(QString()));
         return list;
     }
@@ -83,12 +84,14 @@ TEST_F(NavDataLayerTest, TheOverlaysOfASceneAreTheFixtures)
 {
     stageScene();
     for (const QString &id : kAllOverlays)
-        EXPECT_EQ(QString::fromUtf8(overlay(id).data()), QString::fromUtf8(fixture(id).data())) << id.toStdString();
+        EXPECT_EQ(overlay(id).data().toStdString(), fixture(id).data().toStdString()) << id.toStdString();
 
     // editing: the zone and the waypoint being edited move to "nav-edit"
     layer->editZone(store->library().zones->at(0));
     layer->addZonePoint(47.1, -3.2);
     EXPECT_EQ(ids(u"nav-zones"_qs), (QStringList{u"zone:z2"_qs, u"zone:z2"_qs}));
+    EXPECT_EQ(overlay(u"nav-edit"_qs).data().toStdString(), fixture(u"nav-edit-zone"_qs).data().toStdString())
+        << "nav-edit-zone";
     layer->edit(store->library().waypoints[0]);
     EXPECT_EQ(ids(u"nav-waypoints"_qs), QStringList{u"wp:w2"_qs});
     layer->setWaypointDraft([&] {
@@ -96,8 +99,8 @@ TEST_F(NavDataLayerTest, TheOverlaysOfASceneAreTheFixtures)
         draft.name.clear();
         return draft;
     }());
-    EXPECT_EQ(QString::fromUtf8(overlay(u"nav-edit"_qs).data()),
-              QString::fromUtf8(fixture(u"nav-edit-drafts"_qs).data()));
+    EXPECT_EQ(overlay(u"nav-edit"_qs).data().toStdString(), fixture(u"nav-edit-waypoint"_qs).data().toStdString())
+        << "nav-edit-waypoint";
 }
 
 TEST_F(NavDataLayerTest, RouteMarkersZoneShapesAndHiddenRoutes)
@@ -117,7 +120,8 @@ TEST_F(NavDataLayerTest, RouteMarkersZoneShapesAndHiddenRoutes)
     EXPECT_EQ(ids(u"nav-edit"_qs), QStringList{u"zh:0"_qs});
     layer->addZonePoint(47.1, -3);
     EXPECT_EQ(ids(u"nav-edit"_qs), (QStringList{u"zd"_qs, u"zh:0"_qs, u"zh:1"_qs}));
-    EXPECT_EQ(*(*(*overlay(u"nav-edit"_qs)["features"]).asArray())[0]["geometry"]["type"], JSONValue("LineString"));
+    const JSONValue side = overlay(u"nav-edit"_qs)["features"]->asArray()->front();
+    EXPECT_EQ(*(*side["geometry"])["type"], JSONValue("LineString"));
 
     layer->newWaypoint(91.0, 0.0); // out of range: not drawn
     EXPECT_EQ(ids(u"nav-edit"_qs), QStringList{});
@@ -182,21 +186,25 @@ TEST_F(NavDataLayerTest, AnEngineEndedMidRenderIsDroppedAndNothingBreaks)
     auto second = std::make_unique<RecordingEngine>(u"second"_qs);
     layer->attach(&first->engine);
     layer->attach(&second->engine);
-    // whichever engine is drawn first ends both itself and the other while it is sent an overlay
-    const auto endBoth = [&](const QString &overlayId) {
-        if (overlayId == u"nav-routes"_qs) {
-            QMetaObject::invokeMethod(layer.get(), [&] { first.reset(); second.reset(); });
-            first->onSend = {};
-            second->onSend = {};
-        }
+    // whichever engine is drawn first ends the other one while it is sent an overlay
+    first->onSend = [&](const QString &overlayId) {
+        if (overlayId == u"nav-routes"_qs)
+            second.reset();
     };
-    first->onSend = endBoth;
-    second->onSend = endBoth;
+    second->onSend = [&](const QString &overlayId) {
+        if (overlayId == u"nav-routes"_qs)
+            first.reset();
+    };
     flush();
-    EXPECT_FALSE(first);
-    EXPECT_FALSE(second);
+    ASSERT_TRUE(first || second);
+    RecordingEngine &survivor = first ? *first : *second;
+    EXPECT_FALSE(first && second);
+    EXPECT_EQ(survivor.sent, kAllOverlays);
+    survivor.onSend = {};
+    survivor.sent.clear();
     addZone(u"z"_qs, u"Z"_qs);
     flush();
+    EXPECT_EQ(survivor.sent, QStringList{u"nav-zones"_qs});
 
     // thousands of features render and are sent once
     RecordingEngine third(u"third"_qs);

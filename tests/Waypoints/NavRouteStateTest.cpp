@@ -133,7 +133,7 @@ TEST_F(NavRouteStateTest, OpenInRoutingHandsOverThePassagePointsAhead)
     NavRouteState state(NavRouteState::Services{*store, Clock::shared(), [this] { return boat; }, {}, {},
                                                 [&shown] { shown = true; }});
     ActiveNavigationRoute a = eastboundRoute(u"a"_qs, 5);
-    a.passagePoints = std::vector<RouteWaypoint>{{47, -3.9, u"Avant"_qs}, {47, -3.61, u"Après"_qs}};
+    a.passagePoints = std::vector<RouteWaypoint>{{47, -3.9, u"Avant"_qs, {}, {}}, {47, -3.61, u"Après"_qs, {}, {}}};
     state.setTarget(2, a);
     state.setDetailRouteId(u"a"_qs);
     state.openInRouting(a);

@@ -102,7 +102,7 @@ TEST(RelaunchGeometryTest, PassagePointsAheadAndTheShiftedStart)
 {
     ActiveNavigationRoute route = eastboundRoute(u"a"_qs, 5);
     EXPECT_TRUE(NavRouteState::remainingPassagePoints(route, 3).empty());
-    route.passagePoints = std::vector<RouteWaypoint>{{47.01, -3.8, u"P2"_qs}, {46.99, -3.7, u"P3"_qs, u"soft"_qs, 0.5}};
+    route.passagePoints = std::vector<RouteWaypoint>{{47.01, -3.8, u"P2"_qs, {}, {}}, {46.99, -3.7, u"P3"_qs, u"soft"_qs, 0.5}};
     EXPECT_EQ(NavRouteState::remainingPassagePoints(route, 3).size(), 1u);
     EXPECT_EQ(NavRouteState::remainingPassagePoints(route, std::nullopt).size(), 2u);
 
@@ -167,7 +167,9 @@ TEST(RelaunchResultTest, TheChosenRouteBecomesAnActiveRoute)
     EXPECT_FALSE(first.engine);
     EXPECT_FALSE(first.sail);
     EXPECT_EQ(first.manoeuvre, QString());
-    EXPECT_EQ(route.waypoints[1], (NavigationRouteWaypoint{u"WP 02"_qs}));
+    NavigationRouteWaypoint odd;
+    odd.name = u"WP 02"_qs;
+    EXPECT_EQ(route.waypoints[1], odd);
     EXPECT_EQ(route.waypoints[2].name, u"Port"_qs);
     EXPECT_EQ(route.waypoints[2].engine, true);
     EXPECT_EQ(route.waypoints[2].sail, u"GV"_qs);
