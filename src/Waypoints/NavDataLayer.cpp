@@ -213,11 +213,11 @@ void NavDataLayer::scheduleRender()
 void NavDataLayer::render()
 {
     m_renderPending = false;
-    const std::vector<OverlayContent> overlays = buildOverlays();
+    std::vector<OverlayContent> overlays = buildOverlays();
     std::vector<std::pair<JSONValue, QByteArray>> collections;
     collections.reserve(overlays.size());
-    for (const OverlayContent &overlay : overlays) {
-        JSONValue collection = GeoFeature::collection(overlay.features);
+    for (OverlayContent &overlay : overlays) {
+        JSONValue collection = GeoFeature::collection(std::move(overlay.features));
         QByteArray bytes = collection.data();
         if (bytes == "null")
             bytes.clear();
