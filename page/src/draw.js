@@ -50,9 +50,10 @@ function overlayLayers(id, source) {
 }
 
 // Long presses (held still for 600 ms, or the context click) and drags of draggable points.
-function watchHand(map, post, hitsAt) {
+function watchHand(map, post) {
   let press = null;
   let drag = null;
+  let longPressed = false;
   const canvas = map.getCanvasContainer();
   const cancelPress = () => {
     if (press) clearTimeout(press.timer);
@@ -60,6 +61,7 @@ function watchHand(map, post, hitsAt) {
   };
   map.on('mousedown', (e) => {
     cancelPress();
+    longPressed = false;
     const draggable = map.queryRenderedFeatures(e.point)
       .find((f) => f.properties && f.properties.draggable === true && typeof f.properties.id === 'string');
     if (draggable) {
@@ -74,6 +76,7 @@ function watchHand(map, post, hitsAt) {
       timer: setTimeout(() => {
         const ll = map.unproject(at);
         press = null;
+        longPressed = true;
         post({ type: 'longPress', lat: ll.lat, lon: ll.lng });
       }, 600),
     };
@@ -92,7 +95,13 @@ function watchHand(map, post, hitsAt) {
   });
   map.on('dragstart', cancelPress);
   map.on('contextmenu', (e) => post({ type: 'longPress', lat: e.lngLat.lat, lon: e.lngLat.lng }));
-  return hitsAt;
+  return {
+    pressed() {
+      const was = longPressed;
+      longPressed = false;
+      return was;
+    },
+  };
 }
 
 export function createMap(container, landFeatures, state, post) {
@@ -124,11 +133,13 @@ export function createMap(container, landFeatures, state, post) {
     const c = map.getCenter();
     post({ type: 'camera', lat: c.lat, lon: c.lng, zoom: map.getZoom(), bearing: map.getBearing() });
   });
+  const hand = watchHand(map, post);
   map.on('click', (e) => {
+    // the release that ends a long press is no tap
+    if (hand.pressed()) return;
     post({ type: 'click', lat: e.lngLat.lat, lon: e.lngLat.lng });
     post({ type: 'tap', lat: e.lngLat.lat, lon: e.lngLat.lng, hits: hitsAt(e.point) });
   });
-  watchHand(map, post, hitsAt);
   // The drawn features under a point, topmost overlay first, as {overlay, id}.
   function hitsAt(point) {
     const layers = Object.keys(zOf).sort((a, b) => zOf[b] - zOf[a])

@@ -29,9 +29,8 @@ TEST_P(GeoFeatureJSONTest, WritesGeoJSONWithLongitudeFirst)
     // the consuming form writes the same
     GeoFeature consumed = row.feature;
     consumed.properties[QStringLiteral("id")] = "f";
-    GeoFeature copied = consumed;
-    EXPECT_EQ(GeoFeature::collection(std::vector{std::move(consumed)}).data(),
-              GeoFeature::collection(std::vector{copied}).data());
+    const std::vector<GeoFeature> kept{consumed};
+    EXPECT_EQ(GeoFeature::collection(std::vector{std::move(consumed)}).data(), GeoFeature::collection(kept).data());
 }
 
 INSTANTIATE_TEST_SUITE_P(
