@@ -53,3 +53,5 @@ void registerLogbookEndpoints(Server &server);
 void registerTrackingEndpoints(Server &server);
 /** GET /api/v1/vessels/{id}/performance: the vessel's performance workspace (polar and sail chart of the demo vessel). */
 void registerPerformanceEndpoints(Server &server);
+/** POST and GET /api/v1/account/routes: the account's saved routings. */
+void registerSavedRouteEndpoints(Server &server);

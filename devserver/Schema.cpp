@@ -245,6 +245,17 @@ const Migration kMigrations[] = {
         );
         CREATE INDEX ingest_points_by_vessel ON ingest_points(vessel_id, ts_ms);
     )sql"},
+    {18, "saved_routes", R"sql(
+        -- The account's saved routings, each as the JSON object {request, result} it was sent as.
+        CREATE TABLE saved_routes (
+            id         TEXT PRIMARY KEY,
+            user_id    TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+            name       TEXT NOT NULL,
+            body       TEXT NOT NULL,
+            created_ms INTEGER NOT NULL
+        );
+        CREATE INDEX saved_routes_by_user ON saved_routes(user_id, created_ms);
+    )sql"},
 };
 
 } // namespace

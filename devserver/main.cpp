@@ -56,6 +56,7 @@ int serve(Options options)
     registerLogbookEndpoints(server);
     registerTrackingEndpoints(server);
     registerPerformanceEndpoints(server);
+    registerSavedRouteEndpoints(server);
 
     const int port = server.bind();
     std::cout << "listening on http://" << Server::kHost << ':' << port << std::endl;

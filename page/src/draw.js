@@ -49,6 +49,61 @@ function overlayLayers(id, source) {
   ];
 }
 
+// Long presses (held still for 600 ms, or the context click) and drags of draggable points.
+function watchHand(map, post) {
+  let press = null;
+  let drag = null;
+  let longPressed = false;
+  const canvas = map.getCanvasContainer();
+  const cancelPress = () => {
+    if (press) clearTimeout(press.timer);
+    press = null;
+  };
+  map.on('mousedown', (e) => {
+    cancelPress();
+    longPressed = false;
+    const draggable = map.queryRenderedFeatures(e.point)
+      .find((f) => f.properties && f.properties.draggable === true && typeof f.properties.id === 'string');
+    if (draggable) {
+      e.preventDefault();
+      drag = { id: draggable.properties.id, moved: false };
+      canvas.style.cursor = 'grabbing';
+      return;
+    }
+    const at = e.point;
+    press = {
+      at,
+      timer: setTimeout(() => {
+        const ll = map.unproject(at);
+        press = null;
+        longPressed = true;
+        post({ type: 'longPress', lat: ll.lat, lon: ll.lng });
+      }, 600),
+    };
+  });
+  map.on('mousemove', (e) => {
+    if (drag) drag.moved = true;
+    if (press && Math.hypot(e.point.x - press.at.x, e.point.y - press.at.y) > 6) cancelPress();
+  });
+  map.on('mouseup', (e) => {
+    cancelPress();
+    if (!drag) return;
+    const done = drag;
+    drag = null;
+    canvas.style.cursor = '';
+    if (done.moved) post({ type: 'dragEnd', id: done.id, lat: e.lngLat.lat, lon: e.lngLat.lng });
+  });
+  map.on('dragstart', cancelPress);
+  map.on('contextmenu', (e) => post({ type: 'longPress', lat: e.lngLat.lat, lon: e.lngLat.lng }));
+  return {
+    pressed() {
+      const was = longPressed;
+      longPressed = false;
+      return was;
+    },
+  };
+}
+
 export function createMap(container, landFeatures, state, post) {
   const { sea, land: landColor, coast } = themeColors(state.config.theme);
   const map = new maplibregl.Map({
@@ -78,7 +133,31 @@ export function createMap(container, landFeatures, state, post) {
     const c = map.getCenter();
     post({ type: 'camera', lat: c.lat, lon: c.lng, zoom: map.getZoom(), bearing: map.getBearing() });
   });
-  map.on('click', (e) => post({ type: 'click', lat: e.lngLat.lat, lon: e.lngLat.lng }));
+  const hand = watchHand(map, post);
+  map.on('click', (e) => {
+    // the release that ends a long press is no tap
+    if (hand.pressed()) return;
+    post({ type: 'click', lat: e.lngLat.lat, lon: e.lngLat.lng });
+    post({ type: 'tap', lat: e.lngLat.lat, lon: e.lngLat.lng, hits: hitsAt(e.point) });
+  });
+  // The drawn features under a point, topmost overlay first, as {overlay, id}.
+  function hitsAt(point) {
+    const layers = Object.keys(zOf).sort((a, b) => zOf[b] - zOf[a])
+      .flatMap((id) => overlayLayers(id, 'overlay:' + id).map((layer) => layer.id))
+      .filter((id) => map.getLayer(id));
+    if (!layers.length) return [];
+    const box = [[point.x - 4, point.y - 4], [point.x + 4, point.y + 4]];
+    const seen = new Set();
+    const hits = [];
+    for (const f of map.queryRenderedFeatures(box, { layers })) {
+      const overlay = f.source.replace(/^overlay:/, '');
+      const id = f.properties && f.properties.id;
+      if (typeof id !== 'string' || seen.has(overlay + '|' + id)) continue;
+      seen.add(overlay + '|' + id);
+      hits.push({ overlay, id });
+    }
+    return hits;
+  }
   const whenLoaded = (step) => (loaded ? step() : queued.push(step));
 
   function remove(id) {

@@ -5,11 +5,12 @@ import { QWebChannel } from 'qwebchannel';
 import { feature } from 'topojson-client';
 import land from 'world-atlas/land-50m.json';
 import { createMap } from './draw.js';
+import { route } from './router.js';
 
 const unavailable = { ok: false, error: 'Service indisponible.', code: 'UNAVAILABLE' };
 // Services whose computations the program does not offer yet.
 const pendingServices = [
-  'weatherCatalog', 'weatherGrid', 'weatherPoint', 'route', 'bestStart', 'geocode',
+  'weatherCatalog', 'weatherGrid', 'weatherPoint', 'bestStart', 'geocode',
   'routingOfflineStatus', 'routingBoats', 'weatherModelUpdates',
   'offlineState', 'offlinePlan', 'offlineDelete', 'offlineDownload', 'offlinePrefer',
   'offlineCancel', 'offlineForget',
@@ -89,6 +90,13 @@ const commands = {
   },
   fitBounds(args) {
     if (map) map.fitBounds(args);
+    return true;
+  },
+  route,
+  // The events a user's hand makes on the map, posted as if made, for the program's tests.
+  emitTestEvent(args) {
+    if (!['tap', 'dragEnd', 'longPress'].includes(args.type)) return false;
+    post(args);
     return true;
   },
   // What the page holds, for the program's tests: drawing is not always possible.

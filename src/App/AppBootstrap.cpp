@@ -7,7 +7,9 @@
 #include "NMEA/Net/NMEAConnectionManager.h"
 #include "Logbook/LogbookOutbox.h"
 #include "Logbook/LogbookStore.h"
+#include "App/AppRouter.h"
 #include "Shared/NavDataStore.h"
+#include "Waypoints/NavRouteState.h"
 
 namespace {
 
@@ -29,12 +31,12 @@ void installLogbook()
 void AppBootstrap::run()
 {
     AppSession &session = AppSession::shared();
-    NavDataStore::install([&session](NavDataStore::StartHook hook) { session.onStart(std::move(hook)); },
-                          [](std::function<void()> handler) { AuthStore::shared().onReset(std::move(handler)); },
-                          []() -> std::optional<QString> {
-                              const auto &user = AuthStore::shared().user();
-                              return user ? std::optional(user->id) : std::nullopt;
-                          });
+    NavDataStore::shared().setCurrentUser([]() -> std::optional<QString> {
+        const auto &user = AuthStore::shared().user();
+        return user ? std::optional(user->id) : std::nullopt;
+    });
+    NavDataStore::install([&session](NavDataStore::StartHook hook) { session.onStart(std::move(hook)); });
+    NavRouteState::setRoutingOpener([] { AppRouter::shared().setModule(AppModule::Case::Routing); });
     installLogbook();
 }
 

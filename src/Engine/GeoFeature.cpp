@@ -39,7 +39,7 @@ GeoFeature GeoFeature::polygon(std::vector<GeoPosition> ring, JSONValue::Object 
     return {Polygon{std::move(ring)}, std::move(properties)};
 }
 
-JSONValue GeoFeature::json() const
+JSONValue GeoFeature::json() const &
 {
     const JSONValue geometryObject = std::visit(
         GeoVisit{
@@ -68,4 +68,46 @@ JSONValue GeoFeature::collection(const std::vector<GeoFeature> &features)
     for (const GeoFeature &feature : features)
         list.push_back(feature.json());
     return JSONValue::object({{"type", "FeatureCollection"}, {"features", JSONValue(std::move(list))}});
+}
+
+JSONValue GeoFeature::json() &&
+{
+    JSONValue::Object geometryObject;
+    std::visit(GeoVisit{
+                   [&](const Point &point) {
+                       geometryObject.emplace(QStringLiteral("type"), QStringLiteral("Point"));
+                       geometryObject.emplace(QStringLiteral("coordinates"), geoPair(point.position));
+                   },
+                   [&](const Line &line) {
+                       geometryObject.emplace(QStringLiteral("type"), QStringLiteral("LineString"));
+                       geometryObject.emplace(QStringLiteral("coordinates"), geoPairs(line.positions));
+                   },
+                   [&](Polygon &polygon) {
+                       std::vector<GeoPosition> &ring = polygon.ring;
+                       if (!ring.empty() && !(ring.back() == ring.front()))
+                           ring.push_back(ring.front());
+                       JSONValue::Array rings;
+                       rings.push_back(geoPairs(ring));
+                       geometryObject.emplace(QStringLiteral("type"), QStringLiteral("Polygon"));
+                       geometryObject.emplace(QStringLiteral("coordinates"), JSONValue(std::move(rings)));
+                   },
+               },
+               geometry);
+    JSONValue::Object feature;
+    feature.emplace(QStringLiteral("type"), QStringLiteral("Feature"));
+    feature.emplace(QStringLiteral("geometry"), JSONValue(std::move(geometryObject)));
+    feature.emplace(QStringLiteral("properties"), JSONValue(std::move(properties)));
+    return JSONValue(std::move(feature));
+}
+
+JSONValue GeoFeature::collection(std::vector<GeoFeature> &&features)
+{
+    JSONValue::Array list;
+    list.reserve(features.size());
+    for (GeoFeature &feature : features)
+        list.push_back(std::move(feature).json());
+    JSONValue::Object object;
+    object.emplace(QStringLiteral("type"), QStringLiteral("FeatureCollection"));
+    object.emplace(QStringLiteral("features"), JSONValue(std::move(list)));
+    return JSONValue(std::move(object));
 }

@@ -42,7 +42,11 @@ struct GeoFeature
     [[nodiscard]] static GeoFeature polygon(std::vector<GeoPosition> ring, JSONValue::Object properties = {});
 
     /** The GeoJSON Feature object; no "id" at the feature level. */
-    [[nodiscard]] JSONValue json() const;
+    [[nodiscard]] JSONValue json() const &;
+    /** The same, taking the properties and positions instead of copying them. */
+    [[nodiscard]] JSONValue json() &&;
     /** The GeoJSON FeatureCollection of `features`, in order. */
     [[nodiscard]] static JSONValue collection(const std::vector<GeoFeature> &features);
+    /** The same, consuming the features: no copy of their properties or positions. */
+    [[nodiscard]] static JSONValue collection(std::vector<GeoFeature> &&features);
 };

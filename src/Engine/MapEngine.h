@@ -190,6 +190,8 @@ public:
     // Page-less engines (Surface::None).
     void setReady(bool isReady);
     void setPageCall(PageCall call) { m_pageCall = std::move(call); }
+    /** Takes `text` as a message the page posted ("ready" included). */
+    void postFromPage(const QString &text) { receive(text); }
 
     // The web view's reports (the QML view calls them).
     Q_INVOKABLE bool decideNavigation(const QUrl &url, bool linkActivated, bool isMainFrame);

@@ -6,7 +6,6 @@
 #include "Shared/NavSyncMerge.h"
 
 #include <QtCore/QFileInfo>
-#include <QtGui/QGuiApplication>
 
 #include <algorithm>
 #include <limits>
@@ -112,24 +111,6 @@ NavDataStore &NavDataStore::shared()
         Services{APIClient::shared(), Clock::shared(),
                  [] { return *source ? (*source)() : std::nullopt; }, CacheFile::dataFolder(QStringLiteral("navdata"))});
     return *instance;
-}
-
-void NavDataStore::install(const StartRegistration &onStart, const ResetRegistration &onReset, UserSource currentUser)
-{
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    NavDataStore &store = shared();
-    store.m_currentUser = std::move(currentUser);
-    onStart([](QString) -> QCoro::Task<> { co_await NavDataStore::shared().sync(); });
-    onReset([] { NavDataStore::shared().reset(); });
-    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        QObject::connect(app, &QGuiApplication::applicationStateChanged, &store, [](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive)
-                NavDataStore::shared().syncSoon(kActivationSyncDelay);
-        });
-    }
 }
 
 NavDataStore::Meta NavDataStore::meta(Kind kind) const

@@ -73,8 +73,6 @@ public:
     using StartHook = std::function<QCoro::Task<>(QString vesselId)>;
     /** Registers a start hook with the session. */
     using StartRegistration = std::function<void(StartHook)>;
-    /** Registers a reset handler with the account store. */
-    using ResetRegistration = std::function<void(std::function<void()>)>;
 
     /** What a store works with; tests pass their own client, clock and cache folder. */
     struct Services
@@ -107,15 +105,20 @@ public:
     /** Loads the "anonymous" scope from the cache; syncing stays stopped until sync(). */
     explicit NavDataStore(Services services, QObject *parent = nullptr);
 
-    /** The program's instance, created on first use; its user comes from install(). */
+    /** The program's instance, created on first use; its user comes from setCurrentUser(). */
     [[nodiscard]] static NavDataStore &shared();
 
+    /** Where the store learns the signed-in user's id; the program sets it once at start-up. */
+    void setCurrentUser(UserSource currentUser) { m_currentUser = std::move(currentUser); }
+
     /**
-     * Once per process: takes the signed-in user from `currentUser`, registers the start
-     * hook that awaits shared().sync(), the reset handler that resets shared(), and a sync
-     * 0.25 s after each activation of the application. Later calls return at once.
+     * Once per process, before any window: hands `onStart` the session start hook that awaits
+     * shared().sync(), registers with the account store the sign-out handler that resets the
+     * store, the route state's open detail and recalculation and the map's editing, and asks
+     * for a sync 0.25 s after each activation of the application. Later calls do nothing.
+     * Defined with the navigation data layer (Waypoints/NavDataInstall.cpp), which it resets.
      */
-    static void install(const StartRegistration &onStart, const ResetRegistration &onReset, UserSource currentUser);
+    static void install(const StartRegistration &onStart);
 
     // State.
     [[nodiscard]] const WaypointLibrary &library() const { return m_library; }

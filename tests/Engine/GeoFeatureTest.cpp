@@ -26,6 +26,11 @@ TEST_P(GeoFeatureJSONTest, WritesGeoJSONWithLongitudeFirst)
     EXPECT_EQ(json["type"]->asString(), QStringLiteral("Feature"));
     EXPECT_EQ(json["geometry"]->data(), QByteArray(row.geometry));
     EXPECT_EQ(json["id"], nullptr);
+    // the consuming form writes the same
+    GeoFeature consumed = row.feature;
+    consumed.properties[QStringLiteral("id")] = "f";
+    const std::vector<GeoFeature> kept{consumed};
+    EXPECT_EQ(GeoFeature::collection(std::vector{std::move(consumed)}).data(), GeoFeature::collection(kept).data());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -102,7 +102,7 @@ TEST_F(MapEngineTest, TurnsPageResultsIntoJSON)
 TEST_F(MapEngineTest, ServicesOfLaterFeaturesSayTheyAreUnavailable)
 {
     auto engine = makeEngine();
-    const EngineError error = TestAsync::awaitFailure<EngineError>(engine->serviceValue(u"route"_qs, JSONValue(nullptr)));
+    const EngineError error = TestAsync::awaitFailure<EngineError>(engine->serviceValue(u"bestStart"_qs, JSONValue(nullptr)));
     EXPECT_EQ(error.message(), u"Service indisponible."_qs);
     EXPECT_EQ(error.code(), std::optional(u"UNAVAILABLE"_qs));
 }

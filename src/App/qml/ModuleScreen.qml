@@ -1,6 +1,7 @@
 import QtQuick
 import PelorinLink.Design
 import PelorinLink.Engine
+import PelorinLink.Waypoints
 
 // The screen of one module. Navigation shows its map; a module whose screen is not part of the
 // program yet shows the design system's empty state with its title.
@@ -27,6 +28,17 @@ Item {
             MapEngineView {
                 anchors.fill: parent
                 engine: navigationEngine
+            }
+            // waypoints, zones and active routes drawn and edited on this map
+            NavigationMapModel {
+                id: navigationMap
+                engine: navigationEngine
+            }
+            NavLongPressCard {
+                anchors.left: parent.left
+                anchors.bottom: parent.bottom
+                anchors.margins: 16
+                model: navigationMap
             }
         }
     }

@@ -1,0 +1,101 @@
+// The relaunch and the map editing against the real map page in an offscreen web engine: its
+// synthetic router answers the "route" service, and its test command posts the taps and drags
+// a hand would make.
+#include "NavLayerFixture.h"
+
+#include "../Engine/MapEngineFixture.h"
+
+#include "Core/AppConfig.h"
+#include "Shared/CacheFile.h"
+#include "Waypoints/RouteRelauncher.h"
+
+#include "Support/DevServer.h"
+
+namespace {
+
+/** A square exclusion zone of ±`half` degrees around (lat, lon), as stored with a routing. */
+JSONValue squareZone(double lat, double lon, double half)
+{
+    JSONValue::Array points;
+    for (const auto &[dLat, dLon] : {std::pair{-half, -half}, {-half, half}, {half, half}, {half, -half}})
+        points.push_back(JSONValue::object({{"lat", lat + dLat}, {"lng", lon + dLon}}));
+    return JSONValue::object({{"id", "z"}, {"points", JSONValue(std::move(points))}});
+}
+
+class NavPageTest : public MapEngineFixture
+{
+};
+
+TEST_F(NavPageTest, TheRealPageRoutesAndReportsTheHand)
+{
+    DevServer server;
+    ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
+    APIClient client(Clock::shared());
+    (void)TestAsync::await(client.login(server.demoEmail(), server.demoPassword()));
+    NavDataStore store({client, Clock::shared(), []() -> std::optional<QString> { return std::nullopt; },
+                        CacheFile::dataFolder(u"nav-page"_qs)});
+    const std::unique_ptr<MapEngine> page = makeEngine(u"services"_qs);
+    TestAsync::await(page->ready());
+
+    // a start inside a small zone is moved 1.5 NM towards the destination, east
+    ActiveNavigationRoute route = eastboundRoute(u"a"_qs, 4);
+    route.settings = JSONValue::object({{"profile", "sailing"},
+                                        {"exclusionZones", JSONValue::array({squareZone(47, -4, 0.02)})}});
+    const QDateTime now = Clock::shared().now();
+    const JSONValue request = RouteRelauncher::buildRequest(route, {47, -4}, 0, u"Bateau"_qs, now, {});
+    const RouteRelauncher::Outcome outcome =
+        TestAsync::await(RouteRelauncher::relaunch(route, request, u"Route a · 14:05"_qs, {*page, client, store}));
+    EXPECT_EQ(outcome.originShiftNm, 1.5);
+    EXPECT_TRUE(outcome.savedInRouting);
+    EXPECT_FALSE(outcome.warnings.empty());
+    EXPECT_GT(outcome.route.origin.lon, -4 + 0.02);
+    ASSERT_GE(outcome.route.waypoints.size(), 2u);
+    EXPECT_EQ(outcome.route.waypoints.back().name, u"Arrivée"_qs);
+    EXPECT_EQ(outcome.route.id, u"a"_qs);
+    EXPECT_EQ(*(*outcome.route.settings)["profile"], JSONValue("sailing"));
+    EXPECT_TRUE((*outcome.route.settings)["exclusionZones"]);
+    EXPECT_EQ(store.activeRoutes().front(), outcome.route);
+    // the relaunched route can be relaunched in turn: its settings read back
+    const JSONValue again = RouteRelauncher::buildRequest(outcome.route, {47, -3.9}, 1, u"Bateau"_qs, now, {});
+    EXPECT_EQ(*again["profiles"], JSONValue::array({"sailing"}));
+
+    // inside a zone wider than 3 NM every start fails, with the page's message and code
+    route.settings = JSONValue::object({{"exclusionZones", JSONValue::array({squareZone(47, -4, 0.2)})}});
+    try {
+        (void)TestAsync::await(RouteRelauncher::relaunch(
+            route, RouteRelauncher::buildRequest(route, {47, -4}, 0, u"Bateau"_qs, now, {}), u"x"_qs,
+            {*page, client, store}));
+        ADD_FAILURE() << "no error";
+    } catch (const EngineError &error) {
+        EXPECT_EQ(error.message(), RouteRelauncher::kNoRouteText);
+        EXPECT_EQ(error.code(), RouteRelauncher::kNoFeasibleCode);
+    }
+    const QStringList routeCalls = received(*page).filter(u"route"_qs);
+    EXPECT_EQ(routeCalls.size(), 2 + 3);
+
+    // the layer draws on the page, and the page's taps and drags edit through it
+    NavRouteState routes(NavRouteState::Services{store, Clock::shared(), {}, {}, {}, {}});
+    NavDataLayer layer(NavDataLayer::Services{store, routes, Clock::shared(), {}});
+    store.updateLibrary([](WaypointLibrary &library) { library.waypoints.push_back({u"w1"_qs, u"Roche"_qs, 47.1, -3.9}); });
+    layer.attach(page.get());
+    TestAsync::spin();
+    const auto emit = [&](JSONValue::Object event) {
+        (void)TestAsync::await(page->call(u"emitTestEvent"_qs, JSONValue(std::move(event))));
+        TestAsync::spin();
+    };
+    emit({{u"type"_qs, u"tap"_qs}, {u"lat"_qs, 47.1}, {u"lon"_qs, -3.9},
+          {u"hits"_qs, JSONValue::array({JSONValue::object({{"overlay", "nav-waypoints"}, {"id", "wp:w1"}})})}});
+    EXPECT_EQ(layer.popup(), NavDataLayerPopup::waypoint(u"w1"_qs));
+    emit({{u"type"_qs, u"dragEnd"_qs}, {u"id"_qs, u"wp:w1"_qs}, {u"lat"_qs, 47.3}, {u"lon"_qs, -3.5}});
+    EXPECT_EQ(store.library().waypoints.front().lat, 47.3);
+    emit({{u"type"_qs, u"dragEnd"_qs}, {u"id"_qs, u"wp:gone"_qs}, {u"lat"_qs, 1}, {u"lon"_qs, 1}});
+    EXPECT_EQ(store.library().waypoints.size(), 1u);
+    TestAsync::spin();
+    const JSONValue state = pageState(*page);
+    for (const char *overlay : {"nav-zones", "nav-routes", "nav-route-shadow", "nav-waypoints", "nav-edit"})
+        EXPECT_TRUE((*state["overlays"])[overlay]) << overlay;
+    const JSONValue waypoints = *(*(*state["overlays"])["nav-waypoints"])["data"];
+    EXPECT_EQ(*(*waypoints["features"]->asArray()->front()["geometry"])["coordinates"], JSONValue::array({-3.5, 47.3}));
+}
+
+} // namespace
