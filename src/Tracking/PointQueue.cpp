@@ -36,9 +36,9 @@ PointQueue::PointQueue(QString folder, Options options)
     open();
 }
 
-QString PointQueue::folderFor(const QString &accountId)
+QString PointQueue::folderFor(const QString &vesselId)
 {
-    return CacheFile::dataFolder(QStringLiteral("tracking/") + CacheFile::safeName(accountId));
+    return CacheFile::dataFolder(QStringLiteral("tracking/") + CacheFile::safeName(vesselId));
 }
 
 void PointQueue::open()
