@@ -42,6 +42,13 @@ std::int64_t pointTime(const Json::Value &point)
     return point.at("ts").get<std::int64_t>();
 }
 
+/** Keeps `point` under its time, replacing one kept there before. */
+void keepByTime(std::map<std::int64_t, Json::Value> &byTime, Json::Value point)
+{
+    const std::int64_t ts = pointTime(point); // before the move: the json assignment takes its value first
+    byTime.insert_or_assign(ts, std::move(point));
+}
+
 } // namespace
 
 std::vector<Json::Value> IngestedTrack::between(Database &db, const std::string &vesselId, std::int64_t fromMs,
@@ -54,7 +61,7 @@ std::vector<Json::Value> IngestedTrack::between(Database &db, const std::string 
                                       {vesselId, fromMs, toMs, limit * 2 + 16})) {
         Json::Value point = servedPoint(row.text(0));
         if (!point.is_null())
-            byTime[pointTime(point)] = std::move(point);
+            keepByTime(byTime, std::move(point));
     }
     std::vector<Json::Value> points;
     for (auto &[ts, point] : byTime) {
@@ -70,9 +77,9 @@ bool IngestedTrack::mergeInto(Json::Value &page, Database &db, const std::string
 {
     std::map<std::int64_t, Json::Value> merged;
     for (Json::Value &point : page)
-        merged[pointTime(point)] = std::move(point);
+        keepByTime(merged, std::move(point));
     for (Json::Value &point : between(db, vesselId, fromMs, toMs, pageSize))
-        merged[pointTime(point)] = std::move(point);
+        keepByTime(merged, std::move(point));
     page = Json::Value::array();
     for (auto &[ts, point] : merged) {
         if (std::int64_t(page.size()) >= pageSize)
@@ -87,14 +94,14 @@ void IngestedTrack::mergeStepped(Json::Value &points, Database &db, const std::s
 {
     std::map<std::int64_t, Json::Value> merged;
     for (Json::Value &point : points)
-        merged[pointTime(point)] = std::move(point);
+        keepByTime(merged, std::move(point));
     std::int64_t lastWindow = -1;
     for (Json::Value &point : between(db, vesselId, fromMs, toMs, 20'000)) {
         const std::int64_t window = (pointTime(point) - fromMs) / std::max<std::int64_t>(stepMs, 1);
         if (window == lastWindow)
             continue;
         lastWindow = window;
-        merged[pointTime(point)] = std::move(point);
+        keepByTime(merged, std::move(point));
     }
     points = Json::Value::array();
     for (auto &[ts, point] : merged)

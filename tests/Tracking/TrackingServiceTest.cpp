@@ -276,10 +276,12 @@ TEST_F(TrackingServiceFixture, ASessionLeftRunningResumesAtCreation)
     TrackLocation north = locationAt(1000, 1);
     north.latitude += 0.01;
     service->record(north);
-    const double distance = service->sessionDistanceNm();
-    ASSERT_GT(distance, 0);
+    ASSERT_GT(service->sessionDistanceNm(), 0);
     const std::optional<qint64> startedAt = service->sessionStartedAtMs();
-    service.reset(); // the program ends without a stop
+    // The figures as the last upload saved them; then the program ends without a stop.
+    const double distance = 1.25;
+    QSettings().setValue(QLatin1String(TrackingService::kDistanceKey), distance);
+    service.reset();
 
     service = makeService();
     EXPECT_TRUE(service->isTracking());

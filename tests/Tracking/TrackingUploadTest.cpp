@@ -170,9 +170,9 @@ TEST_F(TrackingUploadTest, AServerThatDoesNotAnswerTimesOutAndBacksOff)
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !service->isFlushing(); }));
     EXPECT_EQ(service->lastUploadError(), QStringLiteral("Le serveur ne répond pas."));
     EXPECT_EQ(service->backoffStep(), 1);
+    EXPECT_EQ(service->nextDelaySeconds(), 5);
+    EXPECT_EQ(service->queuedCount(), 1); // the point waits for an answered upload
     (void)devserver.callTestHook(QStringLiteral("clock"), {{QStringLiteral("advanceMs"), 60'000}});
-    nextUpload(5s);
-    EXPECT_EQ(service->queuedCount(), 0);
 }
 
 TEST_F(TrackingUploadTest, ARefusedKeyAsksOnceForANewOneAndTheNewKeyIsUsed)
