@@ -153,6 +153,8 @@ void TrackingService::setCredentials(std::optional<QString> vesselId, std::optio
         m_deviceKeyRefreshRequested = false; // served
     m_deviceKey = std::move(deviceKey);
     refreshState();
+    // A session left running resumes as soon as its vessel and key are known, also after the start.
+    resumeIfNeeded();
 }
 
 void TrackingService::setSampleIntervalSec(int seconds)

@@ -296,4 +296,15 @@ TEST_F(TrackingServiceFixture, ASessionLeftRunningResumesAtCreation)
     service = makeService();
     EXPECT_FALSE(service->isTracking());
     Keychain::remove(PLStorageKey::device(QStringLiteral("v1")));
+
+    // Left running, with the key not known at the start: it resumes once the key comes.
+    service->setCredentials(QStringLiteral("v1"), QStringLiteral("cle-v1"));
+    service->start();
+    service->setCredentials(std::nullopt, std::nullopt);
+    service.reset();
+    QSettings().remove(QStringLiteral("pl.vesselId"));
+    service = makeService();
+    EXPECT_FALSE(service->isTracking());
+    service->setCredentials(QStringLiteral("v1"), QStringLiteral("cle-v1"));
+    EXPECT_TRUE(service->isTracking());
 }

@@ -227,6 +227,10 @@ TEST_F(TrackingUploadTest, AfterAVesselSwitchPointsGoToTheVesselTheyWereKeptFor)
     nextUpload(30s);
     EXPECT_EQ(stored(otherVesselId), (std::vector<qint64>{at(1000)}));
     EXPECT_TRUE(stored(vesselId).empty());
+    // A vessel in port has no simulated voyage: its latest point is the tracker's.
+    const std::optional<TelemetryPoint> latest = TestAsync::await(TelemetryAPI::latestPoint(client, otherVesselId, QString()));
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(latest->ts, at(1000));
 
     // Signed out: nothing is sent anywhere, and the first vessel's point waits for it.
     service->setCredentials(std::nullopt, std::nullopt);
