@@ -1,4 +1,5 @@
 #include "devserver/Endpoints.h"
+#include "devserver/IngestedTrack.h"
 #include "devserver/Server.h"
 #include "devserver/Voyage.h"
 
@@ -86,6 +87,7 @@ void history(Server &server, const httplib::Request &request, httplib::Response 
         if (pageSize < 1 || pageSize > kLargestPageSize)
             throw HttpError::badRequest("Paramètre « pageSize » invalide.");
         std::int64_t from = Voyage::firstFrom(start);
+        std::int64_t lower = start;
         if (request.has_param("after")) {
             // The cursor is the time of the last point sent, behind a prefix that keeps it opaque.
             const std::string cursor = request.get_param_value("after");
@@ -95,6 +97,7 @@ void history(Server &server, const httplib::Request &request, httplib::Response 
             if (!cursor.starts_with("c-") || error != std::errc() || end2 != cursor.data() + cursor.size())
                 throw HttpError::badRequest("Curseur invalide.");
             from = std::max(from, Voyage::firstFrom(after + 1));
+            lower = std::max(lower, after + 1);
         }
         Json::Value points = Json::Value::array();
         std::int64_t ts = from;
@@ -103,6 +106,8 @@ void history(Server &server, const httplib::Request &request, httplib::Response 
         Json::Value next = nullptr;
         if (hasData && ts <= end && !points.empty())
             next = "c-" + std::to_string(ts - Voyage::kStepMs);
+        if (start <= end && (IngestedTrack::mergeInto(points, server.db(), vesselId, lower, end, pageSize) || !next.is_null()))
+            next = "c-" + std::to_string(points.back().at("ts").get<std::int64_t>());
         Server::sendJson(response, {{"points", std::move(points)}, {"nextCursor", std::move(next)}});
         return;
     }
@@ -115,6 +120,8 @@ void history(Server &server, const httplib::Request &request, httplib::Response 
         for (std::int64_t ts = Voyage::firstFrom(start); ts <= end; ts += step)
             points.push_back(Voyage::point(ts));
     }
+    if (start <= end)
+        IngestedTrack::mergeStepped(points, server.db(), vesselId, start, end, step);
     Server::sendJson(response, points);
 }
 
@@ -147,11 +154,17 @@ void status(Server &server, const httplib::Request &request, httplib::Response &
 void latest(Server &server, const httplib::Request &request, httplib::Response &response)
 {
     const std::string vesselId = checkedVessel(server, request);
-    if (!sails(server, vesselId)) {
+    Json::Value point = IngestedTrack::newest(server.db(), vesselId);
+    if (sails(server, vesselId)) {
+        const std::int64_t simulated = Voyage::latestAt(Database::nowMs());
+        if (point.is_null() || point.at("ts").get<std::int64_t>() < simulated)
+            point = Voyage::point(simulated);
+    }
+    if (point.is_null()) {
         response.set_content("null", "application/json; charset=utf-8");
         return;
     }
-    Server::sendJson(response, Voyage::point(Voyage::latestAt(Database::nowMs())));
+    Server::sendJson(response, point);
 }
 
 void live(Server &server, const httplib::Request &request, httplib::Response &response)
@@ -165,10 +178,12 @@ void live(Server &server, const httplib::Request &request, httplib::Response &re
         std::chrono::steady_clock::time_point opened = std::chrono::steady_clock::now();
         std::chrono::steady_clock::time_point lastWrite = opened;
         bool greeted = false;
+        std::int64_t ingestedRow = 0;
     };
     auto progress = std::make_shared<Progress>();
+    progress->ingestedRow = IngestedTrack::lastRowId(server.db());
     response.set_chunked_content_provider(
-        "text/event-stream", [&server, sailing, progress](size_t, httplib::DataSink &sink) {
+        "text/event-stream", [&server, sailing, progress, vesselId](size_t, httplib::DataSink &sink) {
             const auto now = std::chrono::steady_clock::now();
             if (server.isStopping() || now - progress->opened > kLiveLifetime) {
                 sink.done();
@@ -186,6 +201,8 @@ void live(Server &server, const httplib::Request &request, httplib::Response &re
                     out += "event: telemetry\ndata: " + Json::write(Voyage::point(ts)) + "\n\n";
                 }
             }
+            for (const Json::Value &point : IngestedTrack::arrivedSince(server.db(), vesselId, progress->ingestedRow))
+                out += "event: telemetry\ndata: " + Json::write(point) + "\n\n";
             if (out.empty() && now - progress->lastWrite >= kLivePing)
                 out = ": ping\n\n";
             if (!out.empty()) {

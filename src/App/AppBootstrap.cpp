@@ -9,6 +9,7 @@
 #include "Logbook/LogbookStore.h"
 #include "App/AppRouter.h"
 #include "Shared/NavDataStore.h"
+#include "Tracking/TrackingService.h"
 #include "Waypoints/NavRouteState.h"
 
 namespace {
@@ -26,6 +27,26 @@ void installLogbook()
     auth.onReset([] { LogbookStore::shared().reset(); });
 }
 
+/**
+ * The tracker follows the selected vessel and its key: a switch or a sign-out takes them
+ * away before anything else of the account changes, a new key brings them, and a sign-out
+ * ends the tracking (the points stay queued for that vessel).
+ */
+void installTracking()
+{
+    AuthStore &auth = AuthStore::shared();
+    TrackingService &tracking = TrackingService::shared();
+    auth.onReset([&tracking] { tracking.setCredentials(std::nullopt, std::nullopt); });
+    auth.onDeviceKey([&tracking](const QString &vesselId, const QString &deviceKey) {
+        tracking.setCredentials(vesselId, deviceKey);
+    });
+    QObject::connect(&auth, &AuthStore::userChanged, &tracking, [&auth, &tracking] {
+        if (!auth.hasUser() && tracking.isTracking())
+            tracking.stop();
+    });
+    tracking.setDeviceKeyRefresher([&auth] { return auth.refreshDeviceKey(); });
+}
+
 } // namespace
 
 void AppBootstrap::run()
@@ -38,6 +59,7 @@ void AppBootstrap::run()
     NavDataStore::install([&session](NavDataStore::StartHook hook) { session.onStart(std::move(hook)); });
     NavRouteState::setRoutingOpener([] { AppRouter::shared().setModule(AppModule::Case::Routing); });
     installLogbook();
+    installTracking();
 }
 
 void AppBootstrap::startInstrumentLink()

@@ -10,6 +10,7 @@
 #include "NMEA/Net/NMEAConnectionManager.h"
 #include "Shared/PreferencesStore.h"
 #include "Shared/TelemetryStore.h"
+#include "Tracking/TrackingService.h"
 #include <QtQml/QQmlEngine>
 
 namespace {
@@ -38,13 +39,31 @@ ShellController::ShellController(Services services, QObject *parent)
         connect(services.link, &NMEAConnectionManager::stateChanged, this, &ShellController::linkChanged);
         connect(services.link, &NMEAConnectionManager::currentChanged, this, &ShellController::linkChanged);
     }
+    if (services.tracking) {
+        connect(services.tracking, &TrackingService::isTrackingChanged, this, &ShellController::recordingTrackChanged);
+        connect(services.tracking, &TrackingService::stateChanged, this, &ShellController::recordingTrackChanged);
+    }
+}
+
+bool ShellController::isRecordingTrack() const
+{
+    return m_services.tracking && m_services.tracking->isTracking();
+}
+
+QString ShellController::recordingTrackTip() const
+{
+    if (!isRecordingTrack())
+        return {};
+    const QString message = m_services.tracking->stateMessage();
+    const QString tip = QStringLiteral("Trace en cours d'enregistrement");
+    return message.isEmpty() ? tip : tip + QStringLiteral(" — ") + message;
 }
 
 ShellController &ShellController::shared()
 {
     static ShellController *instance = new ShellController(
         {AppRouter::shared(), PreferencesStore::shared(), ThemeStore::shared(), AppSession::shared(),
-         TelemetryStore::shared(), Clock::shared(), &NMEAConnectionManager::shared()});
+         TelemetryStore::shared(), Clock::shared(), &NMEAConnectionManager::shared(), &TrackingService::shared()});
     return *instance;
 }
 

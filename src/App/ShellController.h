@@ -15,11 +15,12 @@ class NMEAConnectionManager;
 class PreferencesStore;
 class TelemetryStore;
 class ThemeStore;
+class TrackingService;
 
 /**
  * The signed-in shell's state for the views (QML singleton `Shell`): the module on screen,
  * the modules of the bar, the "Affichage" menu and the utility buttons, the theme button,
- * the position source menu over the telemetry store, the instrument link's state, and the session start. When the bar's modules change and the module
+ * the position source menu over the telemetry store, the instrument link's state, whether this computer is recording the boat's track, and the session start. When the bar's modules change and the module
  * on screen left them, the shell goes back to navigation. Main thread.
  */
 class ShellController : public QObject
@@ -40,6 +41,8 @@ class ShellController : public QObject
     Q_PROPERTY(int sourceDotTone READ sourceDotTone NOTIFY sourceDotToneChanged)
     Q_PROPERTY(QString linkStateLabel READ linkStateLabel NOTIFY linkChanged)
     Q_PROPERTY(int linkDotTone READ linkDotTone NOTIFY linkChanged)
+    Q_PROPERTY(bool isRecordingTrack READ isRecordingTrack NOTIFY recordingTrackChanged)
+    Q_PROPERTY(QString recordingTrackTip READ recordingTrackTip NOTIFY recordingTrackChanged)
 
 public:
     struct Services
@@ -52,6 +55,8 @@ public:
         Clock &clock;
         /** The instrument link shown on the instruments button; none shows no link. */
         NMEAConnectionManager *link = nullptr;
+        /** The tracker whose recording the toolbar shows; none shows nothing. */
+        TrackingService *tracking = nullptr;
     };
 
     explicit ShellController(Services services, QObject *parent = nullptr);
@@ -85,6 +90,10 @@ public:
     [[nodiscard]] QString linkStateLabel() const;
     /** The tone (PLTone) of the instruments button's dot from the link state, or -1 for no dot. */
     [[nodiscard]] int linkDotTone() const;
+    /** This computer records the boat's track (also a session resumed at launch). */
+    [[nodiscard]] bool isRecordingTrack() const;
+    /** "Trace en cours d'enregistrement", followed by the tracker's message when it has one. */
+    [[nodiscard]] QString recordingTrackTip() const;
 
     /** Puts `id` on screen; an unknown id or the module already there changes nothing. */
     Q_INVOKABLE void selectModule(const QString &id);
@@ -101,6 +110,7 @@ Q_SIGNALS:
     void positionSourceChanged();
     void sourceDotToneChanged();
     void linkChanged();
+    void recordingTrackChanged();
 
 private:
     void onSettingsChanged();

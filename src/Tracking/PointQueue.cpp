@@ -15,10 +15,14 @@ constexpr qint64 kQueueCopyChunk = 524'288;
 constexpr auto kQueueFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr auto kQueueFolderPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
-/** Flushes Qt's buffer and the kernel's to stable storage. */
+/**
+ * Flushes Qt's buffer and the kernel's to stable storage. The data and the file's length,
+ * which is all a reader needs, and not the times: that is fdatasync, twice as fast as fsync
+ * on ext4 for an append.
+ */
 bool syncQueueFile(QFile &file)
 {
-    return file.flush() && ::fsync(file.handle()) == 0;
+    return file.flush() && ::fdatasync(file.handle()) == 0;
 }
 
 } // namespace
@@ -36,9 +40,9 @@ PointQueue::PointQueue(QString folder, Options options)
     open();
 }
 
-QString PointQueue::folderFor(const QString &accountId)
+QString PointQueue::folderFor(const QString &vesselId)
 {
-    return CacheFile::dataFolder(QStringLiteral("tracking/") + CacheFile::safeName(accountId));
+    return CacheFile::dataFolder(QStringLiteral("tracking/") + CacheFile::safeName(vesselId));
 }
 
 void PointQueue::open()
@@ -233,6 +237,7 @@ PointQueue::Scan PointQueue::scanHead(qint64 limit)
         reopen();
         return scan;
     }
+    scan.points.reserve(size_t(std::min(limit, m_lineCount)));
     QByteArray buffer;
     qsizetype cursor = 0;
     qint64 line = 0, read = 0;
@@ -250,7 +255,8 @@ PointQueue::Scan PointQueue::scanHead(qint64 limit)
         }
         if (lf < 0)
             break;
-        const QByteArray text = buffer.sliced(cursor, lf - cursor);
+        // A view of the line: the parser copies what it reads into its own padded buffer.
+        const QByteArray text = QByteArray::fromRawData(buffer.constData() + cursor, lf - cursor);
         cursor = lf + 1;
         ++line;
         if (std::optional<RelayPoint> point = RelayPoint::fromLine(text)) {

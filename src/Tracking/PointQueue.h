@@ -9,7 +9,7 @@
 
 /**
  * The tracker's points on disk until the server has them: a first-in first-out file of JSON
- * lines, "points.jsonl", one folder per account (0700, file 0600, under the data folder).
+ * lines, "points.jsonl", one folder per vessel (0700, file 0600, under the data folder).
  * Every append is on stable storage before it returns; a head removal rewrites the rest of
  * the file atomically, so a crash leaves the old file or the new one. A torn last line is
  * cut at open; a file in which no line reads as a point is moved aside and kept, never taken
@@ -43,8 +43,8 @@ public:
     PointQueue(const PointQueue &) = delete;
     PointQueue &operator=(const PointQueue &) = delete;
 
-    /** The queue folder of an account under the application's data folder. */
-    [[nodiscard]] static QString folderFor(const QString &accountId);
+    /** The queue folder of a vessel under the application's data folder. */
+    [[nodiscard]] static QString folderFor(const QString &vesselId);
 
     [[nodiscard]] QString filePath() const { return m_file.fileName(); }
     /** Complete lines in the file, readable or not. */

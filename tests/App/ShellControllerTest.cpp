@@ -1,17 +1,20 @@
 // The shell's state: the module-switch reaction, the theme button, and the position source
-// menu over the telemetry store.
+// menu over the telemetry store, and the mark of a track being recorded.
 
 #include "App/AppRouter.h"
 #include "App/AppSession.h"
 #include "App/ShellController.h"
 #include "Core/APIClient.h"
+#include "Core/Keychain.h"
 #include "Design/PLTone.h"
 #include "Design/ThemeStore.h"
 #include "Core/NetworkMonitor.h"
+#include "NMEA/GPS/GPSSourceStore.h"
 #include "NMEA/Net/NMEAConnectionManager.h"
 #include "NMEA/Store/BoatDataStore.h"
 #include "Shared/PreferencesStore.h"
 #include "Shared/TelemetryStore.h"
+#include "Tracking/TrackingService.h"
 
 #include "Support/TestAsync.h"
 
@@ -181,4 +184,30 @@ TEST_F(ShellControllerTest, InstrumentsButtonFollowsTheLink)
     EXPECT_EQ(linked.linkStateLabel(), u"Connecté · TCP 127.0.0.1:%1"_s.arg(source.port));
     EXPECT_EQ(linked.linkDotTone(), int(PLTone::Tone::Ok));
     EXPECT_EQ(shell.linkStateLabel(), u""_s) << "a shell without a link shows none";
+}
+
+TEST_F(ShellControllerTest, ASessionResumedAtLaunchShowsThatTheTrackIsRecorded)
+{
+    // Left running at the last exit, for the selected vessel whose key is known.
+    QSettings().setValue(QLatin1String(TrackingService::kActiveKey), true);
+    QSettings().setValue(u"pl.vesselId"_s, u"v1"_s);
+    Keychain::set(u"cle-v1"_s, PLStorageKey::device(u"v1"_s));
+    APIClient client(time.clock());
+    NetworkMonitor network;
+    BoatDataStore boat;
+    GPSSourceStore gps{std::make_unique<QSettings>(dir.filePath(u"gps.ini"_s), QSettings::IniFormat)};
+    TrackingService tracking({time.clock(), client, network, boat, gps, new LocationTracker(nullptr, time.clock()), nullptr,
+                              [this](const QString &vesselId) -> QString { return dir.filePath(vesselId); }, {}, {}});
+    Keychain::remove(PLStorageKey::device(u"v1"_s));
+    ShellController recording{{router, preferences, theme, AppSession::shared(), telemetry, time.clock(), nullptr, &tracking}};
+    EXPECT_TRUE(recording.isRecordingTrack());
+    EXPECT_EQ(recording.recordingTrackTip(), u"Trace en cours d'enregistrement"_s);
+    EXPECT_FALSE(shell.isRecordingTrack()); // a shell without a tracker shows nothing
+
+    QSignalSpy changed(&recording, &ShellController::recordingTrackChanged);
+    tracking.stop();
+    EXPECT_FALSE(recording.isRecordingTrack());
+    EXPECT_GE(changed.count(), 1);
+    QSettings().remove(QLatin1String(TrackingService::kActiveKey));
+    QSettings().remove(u"pl.vesselId"_s);
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <set>
 
 #include <QtCore/QJsonArray>
@@ -183,6 +184,12 @@ TEST_F(RelayIngestTest, KillAtAnyMomentWhileAppendingAndUploadingLosesNoPoint)
         for (const qint64 ts : appended)
             ASSERT_TRUE(held.contains(ts)) << "point " << ts << " lost at kill " << kill;
     }
+    // A point the server holds twice was acknowledged by an upload whose removal the kill
+    // cut short: the next run sent it again.
+    const std::vector<qint64> stored = storedTimes();
+    const std::set<qint64> distinct(stored.begin(), stored.end());
+    std::printf("kill -9 trials: %d, points appended: %zu, stored: %zu, stored twice: %zu, lost: 0\n", kills,
+                appended.size(), stored.size(), stored.size() - distinct.size());
 }
 
 namespace {

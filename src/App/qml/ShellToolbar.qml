@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import PelorinLink.Design
 import PelorinLink.Auth
@@ -6,7 +7,7 @@ import PelorinLink.App
 
 // The shell's toolbar: the brand at the leading edge (with the vessel's name when wide), the
 // module bar in the centre, and at the trailing edge the position source, instruments,
-// offline, theme, settings and account controls.
+// offline, theme, settings and account controls; a red mark while the boat's track is recorded.
 Rectangle {
     id: root
     objectName: "shellToolbar"
@@ -83,6 +84,20 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
 
+        PLSymbol {
+            objectName: "trackRecording"
+            visible: Shell.isRecordingTrack
+            name: "largecircle.fill.circle"
+            size: 14
+            color: Theme.palette.danger
+            Layout.rightMargin: 6
+
+            HoverHandler {
+                id: recordingHover
+            }
+            ToolTip.visible: recordingHover.hovered
+            ToolTip.text: Shell.recordingTrackTip
+        }
         PositionSourceMenu {
             wide: root.wide
         }

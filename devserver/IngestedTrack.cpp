@@ -1,0 +1,139 @@
+#include "devserver/IngestedTrack.h"
+
+#include "devserver/Database.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+namespace {
+
+constexpr std::array kTrackNumberKeys = {"lat", "lng", "sog", "cog", "stw", "alt", "sats", "hdop",
+                                         "heading", "tws", "twd", "awa", "aws"};
+
+/** A stored point as a telemetry point: numbers only where numbers go, extras as numbers only. */
+Json::Value servedPoint(const std::string &stored)
+{
+    const Json::Value raw = Json::Value::parse(stored, nullptr, false);
+    if (!raw.is_object() || !raw.contains("ts") || !raw["ts"].is_number_integer())
+        return nullptr;
+    Json::Value point{{"ts", raw["ts"]}};
+    for (const char *key : kTrackNumberKeys) {
+        const auto it = raw.find(key);
+        if (it != raw.end() && it->is_number())
+            point[key] = *it;
+    }
+    if (!point.contains("lat") || !point.contains("lng"))
+        return nullptr;
+    if (const auto extras = raw.find("nmea"); extras != raw.end() && extras->is_object()) {
+        Json::Value kept = Json::Value::object();
+        for (const auto &[key, value] : extras->items())
+            if (value.is_number())
+                kept[key] = value;
+        if (!kept.empty())
+            point["nmea"] = std::move(kept);
+    }
+    point["source"] = "tracker";
+    return point;
+}
+
+std::int64_t pointTime(const Json::Value &point)
+{
+    return point.at("ts").get<std::int64_t>();
+}
+
+/** Keeps `point` under its time, replacing one kept there before. */
+void keepByTime(std::map<std::int64_t, Json::Value> &byTime, Json::Value point)
+{
+    const std::int64_t ts = pointTime(point); // before the move: the json assignment takes its value first
+    byTime.insert_or_assign(ts, std::move(point));
+}
+
+} // namespace
+
+std::vector<Json::Value> IngestedTrack::between(Database &db, const std::string &vesselId, std::int64_t fromMs,
+                                                std::int64_t toMs, std::int64_t limit)
+{
+    // The newest upload of each time wins; the query reads one extra row per duplicate at most.
+    std::map<std::int64_t, Json::Value> byTime;
+    for (const SqlRow &row : db.query("SELECT point FROM ingest_points WHERE vessel_id = ? AND ts_ms >= ? AND ts_ms <= ? "
+                                      "ORDER BY ts_ms, id LIMIT ?",
+                                      {vesselId, fromMs, toMs, limit * 2 + 16})) {
+        Json::Value point = servedPoint(row.text(0));
+        if (!point.is_null())
+            keepByTime(byTime, std::move(point));
+    }
+    std::vector<Json::Value> points;
+    for (auto &[ts, point] : byTime) {
+        if (std::int64_t(points.size()) >= limit)
+            break;
+        points.push_back(std::move(point));
+    }
+    return points;
+}
+
+bool IngestedTrack::mergeInto(Json::Value &page, Database &db, const std::string &vesselId, std::int64_t fromMs,
+                              std::int64_t toMs, std::int64_t pageSize)
+{
+    std::map<std::int64_t, Json::Value> merged;
+    for (Json::Value &point : page)
+        keepByTime(merged, std::move(point));
+    for (Json::Value &point : between(db, vesselId, fromMs, toMs, pageSize))
+        keepByTime(merged, std::move(point));
+    page = Json::Value::array();
+    for (auto &[ts, point] : merged) {
+        if (std::int64_t(page.size()) >= pageSize)
+            return true;
+        page.push_back(std::move(point));
+    }
+    return false;
+}
+
+void IngestedTrack::mergeStepped(Json::Value &points, Database &db, const std::string &vesselId, std::int64_t fromMs,
+                                 std::int64_t toMs, std::int64_t stepMs)
+{
+    std::map<std::int64_t, Json::Value> merged;
+    for (Json::Value &point : points)
+        keepByTime(merged, std::move(point));
+    std::int64_t lastWindow = -1;
+    for (Json::Value &point : between(db, vesselId, fromMs, toMs, 20'000)) {
+        const std::int64_t window = (pointTime(point) - fromMs) / std::max<std::int64_t>(stepMs, 1);
+        if (window == lastWindow)
+            continue;
+        lastWindow = window;
+        keepByTime(merged, std::move(point));
+    }
+    points = Json::Value::array();
+    for (auto &[ts, point] : merged)
+        points.push_back(std::move(point));
+}
+
+Json::Value IngestedTrack::newest(Database &db, const std::string &vesselId)
+{
+    for (const SqlRow &row : db.query("SELECT point FROM ingest_points WHERE vessel_id = ? ORDER BY ts_ms DESC, id DESC LIMIT 8",
+                                      {vesselId})) {
+        Json::Value point = servedPoint(row.text(0));
+        if (!point.is_null())
+            return point;
+    }
+    return nullptr;
+}
+
+std::int64_t IngestedTrack::lastRowId(Database &db)
+{
+    const auto row = db.queryOne("SELECT COALESCE(MAX(id), 0) FROM ingest_points");
+    return row ? row->integer(0) : 0;
+}
+
+std::vector<Json::Value> IngestedTrack::arrivedSince(Database &db, const std::string &vesselId, std::int64_t &afterRowId)
+{
+    std::vector<Json::Value> points;
+    for (const SqlRow &row : db.query("SELECT id, point FROM ingest_points WHERE vessel_id = ? AND id > ? ORDER BY id LIMIT 1000",
+                                      {vesselId, afterRowId})) {
+        afterRowId = std::max(afterRowId, row.integer(0));
+        Json::Value point = servedPoint(row.text(1));
+        if (!point.is_null())
+            points.push_back(std::move(point));
+    }
+    return points;
+}

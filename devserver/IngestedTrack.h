@@ -1,0 +1,39 @@
+#pragma once
+
+#include "devserver/Json.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Database;
+
+/**
+ * The points a vessel's tracker uploaded, as the telemetry endpoints serve them: merged into
+ * its history, its latest point and its live stream. A stored point is served with only the
+ * members a telemetry point has, each of its type, so what a tracker sent can never make a
+ * history unreadable. One point per time: a later upload of the same time wins.
+ */
+namespace IngestedTrack {
+
+/** The vessel's uploaded points with `fromMs` <= ts <= `toMs`, oldest first, at most `limit`. */
+[[nodiscard]] std::vector<Json::Value> between(Database &db, const std::string &vesselId, std::int64_t fromMs,
+                                               std::int64_t toMs, std::int64_t limit);
+/**
+ * Merges the uploaded points of [`fromMs`, `toMs`] into a page of simulated points (sorted by
+ * "ts"), keeping at most `pageSize`; an uploaded point replaces a simulated one of the same
+ * time. Returns whether points were left out, so that the page needs a cursor.
+ */
+bool mergeInto(Json::Value &page, Database &db, const std::string &vesselId, std::int64_t fromMs, std::int64_t toMs,
+               std::int64_t pageSize);
+/** Merges the uploaded points into an unpaged history: at most one per `stepMs` window. */
+void mergeStepped(Json::Value &points, Database &db, const std::string &vesselId, std::int64_t fromMs,
+                  std::int64_t toMs, std::int64_t stepMs);
+/** The newest uploaded point, or null. */
+[[nodiscard]] Json::Value newest(Database &db, const std::string &vesselId);
+/** The id of the newest stored upload row, 0 without any: where a live stream starts. */
+[[nodiscard]] std::int64_t lastRowId(Database &db);
+/** Points stored for the vessel after row `afterRowId`, in arrival order; moves `afterRowId` on. */
+[[nodiscard]] std::vector<Json::Value> arrivedSince(Database &db, const std::string &vesselId, std::int64_t &afterRowId);
+
+} // namespace IngestedTrack
