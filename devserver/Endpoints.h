@@ -51,3 +51,5 @@ void registerTelemetryEndpoints(Server &server);
 void registerLogbookEndpoints(Server &server);
 /** POST /api/v1/ingest?vessel=… under the vessel's device key: a tracker's points and health. */
 void registerTrackingEndpoints(Server &server);
+/** The anchor watch under /api/v1/vessels/{id}/anchor (GET with "since", POST, PATCH, DELETE) and …/anchor/code. */
+void registerAnchorEndpoints(Server &server);
