@@ -116,9 +116,11 @@ std::optional<double> AnchorWatch::positionAgeMs() const
     std::optional<double> newest;
     if (!m_localFixes.empty())
         newest = m_localFixes.back().ts;
-    const double serverEnd = serverTrackEnd();
+    double serverEnd = serverTrackEnd();
+    if (m_view && m_view->latest)
+        serverEnd = std::max(serverEnd, m_view->latest->ts);
     if (serverEnd > 0)
-        newest = std::max(newest.value_or(serverEnd), serverEnd - m_skew);
+        newest = std::max(newest.value_or(serverEnd - m_skew), serverEnd - m_skew); // on the local clock
     if (!newest)
         return std::nullopt;
     return m_now - *newest;

@@ -109,6 +109,8 @@ public:
     [[nodiscard]] const std::deque<AnchorFix> &localFixes() const { return m_localFixes; }
     [[nodiscard]] double skew() const { return m_skew; }
     [[nodiscard]] const std::optional<QString> &vesselId() const { return m_vesselId; }
+    /** True while a poll waits for the server. */
+    [[nodiscard]] bool isPolling() const { return m_polling; }
 
     // Derived.
     /** The view's watch while it has not ended. */
@@ -120,8 +122,8 @@ public:
     [[nodiscard]] bool showsAlarmOverlay() const;
     [[nodiscard]] bool isSilenced() const { return m_now < m_silencedUntil; }
     /**
-     * Milliseconds since the newest fix known, local or server (the server's time brought to
-     * the local clock); none without any fix.
+     * Milliseconds since the newest fix known: the local fixes, the server's track and its
+     * latest point (the server's times brought to the local clock); none without any fix.
      */
     [[nodiscard]] std::optional<double> positionAgeMs() const;
     /** "/mouillage/<code>" on the public web application; empty without a watch. */
