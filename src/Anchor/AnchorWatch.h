@@ -61,6 +61,8 @@ public:
     static constexpr qint64 kArmedPollMs = 10'000;
     static constexpr qint64 kIdlePollMs = 60'000;
     static constexpr qint64 kSilenceMs = 300'000;
+    /** A measured server clock within this many ms of the held one leaves the held one. */
+    static constexpr qint64 kSkewTolerance = 30'000;
     /** The service's public web application, whose "/mouillage/<code>" page follows a watch. */
     static constexpr char16_t kPublicWebApp[] = u"https://app.pelorin.invalid";
 
@@ -257,7 +259,8 @@ private:
     bool m_looping = false;
     std::optional<qint64> m_lastPollAt; ///< monotonic ms of the last poll's end; none forces a poll
     bool m_polling = false;
-    double m_skew = 0;
+    double m_skew = 0; ///< server clock minus local clock, ms
+    bool m_skewMeasured = false;
     std::deque<AnchorFix> m_localFixes;
     std::vector<EngineSlot> m_engines;
     QString m_lastRenderKey;

@@ -7,6 +7,8 @@
 
 #include <QtCore/QDir>
 
+#include <cmath>
+
 QCoro::Task<> AnchorWatch::poll()
 {
     if (!m_vesselId || !m_services.api)
@@ -80,7 +82,13 @@ void AnchorWatch::apply(std::optional<AnchorView> view)
     double lastServer = 0;
     double startedAt = 0;
     if (view) {
-        m_skew = view->serverTime - localNow();
+        // The measure moves with each reply's latency; alarm times derive from it, so a jitter
+        // must not re-date (and re-announce) an alarm: only a real change of clock is taken.
+        const double measured = view->serverTime - localNow();
+        if (!m_skewMeasured || std::abs(measured - m_skew) > double(kSkewTolerance)) {
+            m_skew = measured;
+            m_skewMeasured = true;
+        }
         lastServer = view->track.empty() ? 0 : view->track.back().ts();
         startedAt = view->watch ? view->watch->startedAt : 0;
     }

@@ -110,6 +110,8 @@ void AnchorFixture::step(AnchorWatch &watch, int seconds)
     for (int i = 0; i < seconds; ++i) {
         if (i % 10 == 0)
             syncServerClock();
+        if (boat.date)
+            boat.date = Clock::shared().now(); // the boat reports once a second
         time.advance(std::chrono::seconds(1));
         ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch.isPolling(); }));
     }
