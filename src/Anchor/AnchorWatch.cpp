@@ -139,6 +139,7 @@ void AnchorWatch::start()
         m_vesselId = id;
         if (id) {
             setView(loadCache(m_services.cacheFolder, *id));
+            loadLocalFixes();
             m_now = localNow();
             refreshDerived();
         }
@@ -203,6 +204,8 @@ void AnchorWatch::tick()
     }
     collectLocalFix();
     refreshDerived();
+    if (!m_fixesSavedAt || m_clock.monotonicMs() - *m_fixesSavedAt >= kFixesSaveMs || m_fixesSavedKey != alarmKey())
+        saveLocalFixes();
     const qint64 interval = watch() || m_panelOpen ? kArmedPollMs : kIdlePollMs;
     const bool due = !m_lastPollAt || m_clock.monotonicMs() - *m_lastPollAt >= interval;
     if (!m_polling && due && m_services.api) {

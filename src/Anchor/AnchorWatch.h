@@ -61,6 +61,8 @@ public:
     static constexpr qint64 kArmedPollMs = 10'000;
     static constexpr qint64 kIdlePollMs = 60'000;
     static constexpr qint64 kSilenceMs = 300'000;
+    /** The local fixes are written at least this often, and at once when the alarm changes. */
+    static constexpr qint64 kFixesSaveMs = 10'000;
     /** A measured server clock within this many ms of the held one leaves the held one. */
     static constexpr qint64 kSkewTolerance = 30'000;
     /** The service's public web application, whose "/mouillage/<code>" page follows a watch. */
@@ -150,6 +152,11 @@ public:
     /** "view-<safe id>.json" in `folder`. */
     [[nodiscard]] static QString cachePath(const QString &folder, const QString &vesselId);
     [[nodiscard]] static std::optional<AnchorView> loadCache(const QString &folder, const QString &vesselId);
+    /**
+     * "fixes-<safe id>.json" in `folder`: the local fixes not yet known to the server (as
+     * track rows, local clock), so that a restarted program evaluates what it had seen.
+     */
+    [[nodiscard]] static QString fixesPath(const QString &folder, const QString &vesselId);
     /** The program's cache folder. */
     [[nodiscard]] static QString defaultCacheFolder();
     void pushAccountSettingsIfNeeded();
@@ -205,6 +212,9 @@ private:
 
     void scheduleTick(qint64 delayMs);
     void collectLocalFix();
+    /** Writes the local fixes (or removes their file without a running watch). */
+    void saveLocalFixes();
+    void loadLocalFixes();
     void refreshDerived();
     void setActive(bool on);
     void updateStatus();
@@ -262,6 +272,8 @@ private:
     double m_skew = 0; ///< server clock minus local clock, ms
     bool m_skewMeasured = false;
     std::deque<AnchorFix> m_localFixes;
+    std::optional<qint64> m_fixesSavedAt; ///< monotonic ms of the last write of the local fixes
+    std::optional<QString> m_fixesSavedKey; ///< the alarm key at that write
     std::vector<EngineSlot> m_engines;
     QString m_lastRenderKey;
     QString m_framedId;

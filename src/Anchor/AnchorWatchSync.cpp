@@ -101,6 +101,52 @@ void AnchorWatch::apply(std::optional<AnchorView> view)
     if (m_vesselId)
         saveCache(m_services.cacheFolder, m_view, *m_vesselId);
     refreshDerived();
+    saveLocalFixes();
+}
+
+QString AnchorWatch::fixesPath(const QString &folder, const QString &vesselId)
+{
+    return QDir(folder).filePath(QStringLiteral("fixes-") + CacheFile::safeName(vesselId) + QStringLiteral(".json"));
+}
+
+void AnchorWatch::saveLocalFixes()
+{
+    if (!m_vesselId)
+        return;
+    const QString path = fixesPath(m_services.cacheFolder, *m_vesselId);
+    m_fixesSavedAt = m_clock.monotonicMs();
+    m_fixesSavedKey = alarmKey();
+    if (!watch()) {
+        CacheFile::remove(path);
+        return;
+    }
+    JSONValue::Array rows;
+    rows.reserve(m_localFixes.size());
+    for (const AnchorFix &fix : m_localFixes)
+        rows.push_back(AnchorTrackRow{{fix.ts, fix.lat, fix.lng, fix.sog, fix.tws, fix.twd}}.toJSON());
+    CacheFile::write(path, JSONValue(std::move(rows)).data());
+}
+
+void AnchorWatch::loadLocalFixes()
+{
+    m_localFixes.clear();
+    if (!m_vesselId || !watch())
+        return;
+    const auto bytes = CacheFile::read(fixesPath(m_services.cacheFolder, *m_vesselId));
+    if (!bytes)
+        return;
+    try {
+        const auto rows = JSONDecode::decode<JSONDecode::LossyArray<AnchorTrackRow>>(*bytes).items;
+        for (const AnchorTrackRow &row : rows) {
+            const auto fix = row.fix();
+            if (fix && std::isfinite(fix->ts) && (m_localFixes.empty() || fix->ts > m_localFixes.back().ts))
+                m_localFixes.push_back(*fix);
+        }
+    } catch (const JSONDecodeError &) {
+        m_localFixes.clear();
+    }
+    while (m_localFixes.size() > kLocalFixLimit)
+        m_localFixes.pop_front();
 }
 
 QString AnchorWatch::defaultCacheFolder()

@@ -68,6 +68,9 @@ void AnchorLinkProxy::accept()
         }
         auto *outbound = new QTcpSocket(inbound);
         outbound->connectToHost(QHostAddress::LocalHost, m_upstream);
+        // relayed in small writes: without this, each waits for the peer's delayed acknowledgement
+        inbound->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        outbound->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(inbound, &QTcpSocket::readyRead, outbound, [inbound, outbound] { outbound->write(inbound->readAll()); });
         connect(outbound, &QTcpSocket::readyRead, inbound, [inbound, outbound] { inbound->write(outbound->readAll()); });
         connect(outbound, &QTcpSocket::disconnected, inbound, [inbound] { inbound->disconnectFromHost(); });
@@ -97,7 +100,7 @@ std::unique_ptr<AnchorWatch> AnchorFixture::makeWatch()
     services.api = client.get();
     services.clock = &Clock::shared();
     services.selectedVesselId = [this] { return selected; };
-    services.boat = [this] { return boat; };
+    services.boat = [this] { return boatSource ? boatSource() : boat; };
     services.siren = &siren;
     services.notifications = &notifications;
     services.isApplicationActive = [this] { return appActive; };

@@ -91,6 +91,8 @@ protected:
     PLUser user;
     QTemporaryDir folder;
     BoatState boat;
+    /** When set, the boat state the controller reads at each of its ticks (instead of `boat`). */
+    std::function<BoatState()> boatSource;
     std::optional<QString> selected;
     bool appActive = false;
     AnchorSoundLog sounds;
