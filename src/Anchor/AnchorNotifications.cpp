@@ -24,8 +24,9 @@ AnchorNotifications &AnchorNotifications::shared()
     return *notifications;
 }
 
-AnchorDesktopNotifications::AnchorDesktopNotifications(QObject *parent)
+AnchorDesktopNotifications::AnchorDesktopNotifications(QDBusConnection bus, QObject *parent)
     : QObject(parent)
+    , m_bus(std::move(bus))
 {
 }
 
@@ -39,7 +40,7 @@ void AnchorDesktopNotifications::post(const QString &title, const QString &body,
     message << QStringLiteral("PelorinLink") << m_shownId << QString() << title << body << QStringList() << hints
             << qint32(0);
     const quint64 sequence = ++m_sequence;
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message), this);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, sequence] {
         watcher->deleteLater();
         const QDBusPendingReply<quint32> reply = *watcher;
@@ -50,7 +51,7 @@ void AnchorDesktopNotifications::post(const QString &title, const QString &body,
             if (reply.value() != m_shownId) {
                 QDBusMessage close = notifyCall(QStringLiteral("CloseNotification"));
                 close << reply.value();
-                QDBusConnection::sessionBus().asyncCall(close);
+                m_bus.asyncCall(close);
             }
             return;
         }
@@ -70,6 +71,6 @@ void AnchorDesktopNotifications::closeShown()
         return;
     QDBusMessage message = notifyCall(QStringLiteral("CloseNotification"));
     message << m_shownId;
-    QDBusConnection::sessionBus().asyncCall(message);
+    m_bus.asyncCall(message);
     m_shownId = 0;
 }

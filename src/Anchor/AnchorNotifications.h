@@ -2,6 +2,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtDBus/QDBusConnection>
 
 #include <optional>
 
@@ -35,14 +36,18 @@ class AnchorDesktopNotifications : public QObject, public AnchorNotifications
 {
     Q_OBJECT
 public:
-    explicit AnchorDesktopNotifications(QObject *parent = nullptr);
+    /** Talks to the notification service on `bus` (the session bus by default). */
+    explicit AnchorDesktopNotifications(QDBusConnection bus = QDBusConnection::sessionBus(), QObject *parent = nullptr);
 
     void post(const QString &title, const QString &body, bool critical) override;
     void clear() override;
+    /** The daemon's id of the notification shown, 0 when none (or its reply has not come yet). */
+    [[nodiscard]] quint32 shownId() const { return m_shownId; }
 
 private:
     void closeShown();
 
+    QDBusConnection m_bus;
     quint32 m_shownId = 0; ///< the server's id of the notification shown, 0 when none
     quint64 m_sequence = 0; ///< raised by every post and clear: a late reply to an older one is closed
 };
