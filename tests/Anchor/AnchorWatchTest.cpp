@@ -228,11 +228,14 @@ TEST_F(AnchorWatchTest, HugeServerTrackAndUnknownAlarmKindsKeepTheWatchRunning)
     arm(*armed, kFixtureAnchor, 20);
     const qint64 start = qint64(armed->watch()->startedAt);
     armed.reset(); // the program is closed while the tracker uploads
-    QJsonArray points;
-    for (int i = 0; i < 100'000; ++i)
-        points.append(QJsonObject{{QStringLiteral("ts"), start + 1 + i * 10}, {QStringLiteral("lat"), kFixtureAnchor.lat},
-                                  {QStringLiteral("lng"), kFixtureAnchor.lng}});
-    uploadPoints(points);
+    for (int batch = 0; batch < 10; ++batch) { // in batches, as a tracker sends them
+        QJsonArray points;
+        for (int i = batch * 10'000; i < (batch + 1) * 10'000; ++i)
+            points.append(QJsonObject{{QStringLiteral("ts"), start + 1 + i * 10},
+                                      {QStringLiteral("lat"), kFixtureAnchor.lat},
+                                      {QStringLiteral("lng"), kFixtureAnchor.lng}});
+        uploadPoints(points);
+    }
     time.advance(std::chrono::seconds(1001));
     syncServerClock();
     auto watch = makeWatch();
