@@ -55,3 +55,5 @@ void registerTrackingEndpoints(Server &server);
 void registerPerformanceEndpoints(Server &server);
 /** POST and GET /api/v1/account/routes: the account's saved routings. */
 void registerSavedRouteEndpoints(Server &server);
+/** The anchor watch under /api/v1/vessels/{id}/anchor (GET with "since", POST, PATCH, DELETE) and …/anchor/code. */
+void registerAnchorEndpoints(Server &server);

@@ -245,6 +245,29 @@ const Migration kMigrations[] = {
         );
         CREATE INDEX ingest_points_by_vessel ON ingest_points(vessel_id, ts_ms);
     )sql"},
+    {14, "anchor_watches", R"sql(
+        -- One running watch per vessel (ended_ms null); ended ones are kept with their journal.
+        CREATE TABLE anchor_watches (
+            id         TEXT PRIMARY KEY,
+            vessel_id  TEXT NOT NULL REFERENCES vessels(id) ON DELETE CASCADE,
+            code       TEXT NOT NULL,
+            lat        REAL NOT NULL,
+            lng        REAL NOT NULL,
+            settings   TEXT NOT NULL,
+            evaluation TEXT NOT NULL,
+            started_ms INTEGER NOT NULL,
+            ended_ms   INTEGER
+        );
+        CREATE INDEX anchor_watches_by_vessel ON anchor_watches(vessel_id, started_ms);
+        CREATE TABLE anchor_events (
+            id       INTEGER PRIMARY KEY AUTOINCREMENT,
+            watch_id TEXT NOT NULL REFERENCES anchor_watches(id) ON DELETE CASCADE,
+            ts       INTEGER NOT NULL,
+            kind     TEXT NOT NULL,
+            detail   TEXT NOT NULL
+        );
+        CREATE INDEX anchor_events_by_watch ON anchor_events(watch_id, ts);
+    )sql"},
     {18, "saved_routes", R"sql(
         -- The account's saved routings, each as the JSON object {request, result} it was sent as.
         CREATE TABLE saved_routes (

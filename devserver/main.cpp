@@ -57,6 +57,7 @@ int serve(Options options)
     registerTrackingEndpoints(server);
     registerPerformanceEndpoints(server);
     registerSavedRouteEndpoints(server);
+    registerAnchorEndpoints(server);
 
     const int port = server.bind();
     std::cout << "listening on http://" << Server::kHost << ':' << port << std::endl;

@@ -1,0 +1,282 @@
+#pragma once
+
+#include "Anchor/AnchorRecords.h"
+#include "Core/Async.h"
+#include "Core/Clock.h"
+#include "Core/JSONValue.h"
+#include "Shared/BoatState.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QUrl>
+#include <QtCore/QUuid>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class APIClient;
+class AnchorNotifications;
+class AnchorSiren;
+class MapEngine;
+class PreferencesStore;
+struct EngineEvent;
+struct GeoFeature;
+
+/** The watch being prepared before it is armed. */
+struct AnchorDraft
+{
+    std::optional<AnchorPoint> anchor;
+    AnchorWatchSettings settings = AnchorWatchSettings::draftDefault();
+
+    friend bool operator==(const AnchorDraft &, const AnchorDraft &) = default;
+};
+
+/**
+ * The anchor watch of the selected vessel. It keeps the server's view of the watch (polled,
+ * cached per vessel), adds the boat's own fixes, and once a second re-evaluates the watch,
+ * drives the siren and the notification and redraws the attached maps. The evaluation runs
+ * on local data alone: a lost network, a slow poll or a garbled reply never stops it.
+ * Times are epoch ms; local fixes keep the local clock's times and meet server times
+ * through the measured skew. Main thread only.
+ */
+class AnchorWatch : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isActive READ isActive NOTIFY isActiveChanged)
+    Q_PROPERTY(QString statusText READ statusTextValue NOTIFY statusTextChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString error READ errorText NOTIFY errorChanged)
+    Q_PROPERTY(bool isOffline READ isOffline NOTIFY isOfflineChanged)
+    Q_PROPERTY(bool placing READ placing WRITE setPlacing NOTIFY placingChanged)
+    Q_PROPERTY(bool panelOpen READ panelOpen WRITE setPanelOpen NOTIFY panelOpenChanged)
+    Q_PROPERTY(bool showsAlarmOverlay READ showsAlarmOverlay NOTIFY showsAlarmOverlayChanged)
+
+public:
+    static constexpr char16_t kOverlayId[] = u"anchor-watch";
+    static constexpr int kOverlayZ = 60;
+    static constexpr size_t kLocalFixLimit = 4000;
+    static constexpr qint64 kArmedPollMs = 10'000;
+    static constexpr qint64 kIdlePollMs = 60'000;
+    static constexpr qint64 kSilenceMs = 300'000;
+    /** The local fixes are written at least this often, and at once when the alarm changes. */
+    static constexpr qint64 kFixesSaveMs = 10'000;
+    /** A measured server clock within this many ms of the held one leaves the held one. */
+    static constexpr qint64 kSkewTolerance = 30'000;
+    /** The service's public web application, whose "/mouillage/<code>" page follows a watch. */
+    static constexpr char16_t kPublicWebApp[] = u"https://app.pelorin.invalid";
+
+    /** What the controller reads and drives; tests pass their own. */
+    struct Services
+    {
+        APIClient *api = nullptr;
+        Clock *clock = nullptr;
+        std::function<std::optional<QString>()> selectedVesselId;
+        std::function<BoatState()> boat;
+        PreferencesStore *preferences = nullptr; ///< no account preferences when null
+        AnchorSiren *siren = nullptr;
+        AnchorNotifications *notifications = nullptr;
+        std::function<bool()> isApplicationActive;
+        /** The folder of the cache files (the program's: "anchor" under the data folder). */
+        QString cacheFolder;
+        /** This computer's location: wanted in the background while armed; started when armed. */
+        std::function<void(bool)> setBackgroundUpdates;
+        std::function<void()> startLocation;
+    };
+
+    explicit AnchorWatch(Services services, QObject *parent = nullptr);
+    ~AnchorWatch() override;
+    /** The program's controller; registers its reset with the account store. */
+    [[nodiscard]] static AnchorWatch &shared();
+
+    // State.
+    [[nodiscard]] bool isActive() const { return m_isActive; }
+    [[nodiscard]] const std::optional<QString> &statusText() const { return m_statusText; }
+    [[nodiscard]] QString statusTextValue() const { return m_statusText.value_or(QString()); }
+    [[nodiscard]] const std::optional<AnchorView> &view() const { return m_view; }
+    [[nodiscard]] const std::optional<AnchorEvaluation> &evaluation() const { return m_evaluation; }
+    [[nodiscard]] double now() const { return m_now; }
+    [[nodiscard]] bool busy() const { return m_busy; }
+    [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
+    [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
+    [[nodiscard]] bool isOffline() const { return m_isOffline; }
+    [[nodiscard]] const AnchorDraft &draft() const { return m_draft; }
+    [[nodiscard]] bool placing() const { return m_placing; }
+    void setPlacing(bool placing);
+    [[nodiscard]] bool panelOpen() const { return m_panelOpen; }
+    /** Opening frames the circle once; either way the map is redrawn. */
+    void setPanelOpen(bool open);
+    [[nodiscard]] double silencedUntil() const { return m_silencedUntil; }
+    [[nodiscard]] const std::optional<QString> &minimizedAlarmKey() const { return m_minimizedAlarmKey; }
+    [[nodiscard]] const std::deque<AnchorFix> &localFixes() const { return m_localFixes; }
+    [[nodiscard]] double skew() const { return m_skew; }
+    [[nodiscard]] const std::optional<QString> &vesselId() const { return m_vesselId; }
+    /** True while a poll waits for the server. */
+    [[nodiscard]] bool isPolling() const { return m_polling; }
+
+    // Derived.
+    /** The view's watch while it has not ended. */
+    [[nodiscard]] const AnchorWatchInfo *watch() const;
+    [[nodiscard]] std::optional<AnchorPoint> boat() const;
+    [[nodiscard]] std::optional<double> boatDistance() const;
+    /** "<kind>:<since in whole ms>", none without an alarm. */
+    [[nodiscard]] std::optional<QString> alarmKey() const;
+    [[nodiscard]] bool showsAlarmOverlay() const;
+    [[nodiscard]] bool isSilenced() const { return m_now < m_silencedUntil; }
+    /**
+     * Milliseconds since the newest fix known: the local fixes, the server's track and its
+     * latest point (the server's times brought to the local clock); none without any fix.
+     */
+    [[nodiscard]] std::optional<double> positionAgeMs() const;
+    /** "/mouillage/<code>" on the public web application; empty without a watch. */
+    [[nodiscard]] QUrl shareURL() const;
+    [[nodiscard]] QString shareText() const;
+
+    // Lifecycle.
+    /** Follows the selected vessel (loading its cached view on a change) and runs the loop. */
+    void start();
+    /** Sign-out and vessel change: forgets everything bound to the vessel and stops the loop. */
+    void reset();
+    /** One turn of the loop: follow the vessel, collect, evaluate, publish, and start a poll when due. */
+    void tick();
+
+    // Server sync.
+    /** Fetches the server's view (incrementally when a track is held) and takes it. */
+    QCoro::Task<> poll();
+    /** Takes a server view (or none) as the state and caches it. */
+    void apply(std::optional<AnchorView> view);
+    /** Writes the view of a running watch (or one without a watch) to the vessel's cache file; removes it otherwise. */
+    static void saveCache(const QString &folder, const std::optional<AnchorView> &view, const QString &vesselId);
+    /** "view-<safe id>.json" in `folder`. */
+    [[nodiscard]] static QString cachePath(const QString &folder, const QString &vesselId);
+    [[nodiscard]] static std::optional<AnchorView> loadCache(const QString &folder, const QString &vesselId);
+    /**
+     * "fixes-<safe id>.json" in `folder`: the local fixes not yet known to the server (as
+     * track rows, local clock), so that a restarted program evaluates what it had seen.
+     */
+    [[nodiscard]] static QString fixesPath(const QString &folder, const QString &vesselId);
+    /** The program's cache folder. */
+    [[nodiscard]] static QString defaultCacheFolder();
+    void pushAccountSettingsIfNeeded();
+
+    // Commands.
+    void prepareDraft();
+    void placeAnchor(const AnchorPoint &point);
+    void moveAnchor(const AnchorPoint &point);
+    /** One setting key per call; null clears an optional setting. */
+    void changeSettings(const JSONValue::Object &changes);
+    void update(std::optional<double> lat, std::optional<double> lng, std::optional<JSONValue::Object> settings);
+    void arm();
+    void end();
+    void reanchorHere();
+    void newCode();
+    void silence();
+    void minimizeAlarm();
+
+    // Map layer.
+    /** Draws on `engine` and takes its gestures; attaching it again replaces its handler. */
+    void attach(MapEngine *engine);
+    /** Brings the circle into view on every attached map (once per watch unless forced). */
+    void frame(bool force);
+    /** The layer's colour: "#38bdf8" draft, "#dc2626" alarm, "#d97706" warning, else "#0369a1". */
+    [[nodiscard]] QString tone() const;
+    [[nodiscard]] std::vector<GeoFeature> overlayFeatures() const;
+    /** The 73 points of a circle (closed), as the overlay draws it. */
+    [[nodiscard]] static std::vector<AnchorPoint> circle(const AnchorPoint &center, double radius);
+    [[nodiscard]] size_t attachedEngines() const { return m_engines.size(); }
+
+Q_SIGNALS:
+    void isActiveChanged();
+    void statusTextChanged();
+    void viewChanged();
+    void evaluationChanged();
+    void nowChanged();
+    void busyChanged();
+    void errorChanged();
+    void isOfflineChanged();
+    void draftChanged();
+    void placingChanged();
+    void panelOpenChanged();
+    void silencedUntilChanged();
+    void minimizedAlarmKeyChanged();
+    void showsAlarmOverlayChanged();
+
+private:
+    struct EngineSlot
+    {
+        QPointer<MapEngine> engine;
+        QUuid listener;
+    };
+
+    void scheduleTick(qint64 delayMs);
+    void collectLocalFix();
+    /** Writes the local fixes (or removes their file without a running watch). */
+    void saveLocalFixes();
+    void loadLocalFixes();
+    void refreshDerived();
+    void setActive(bool on);
+    void updateStatus();
+    void driveAlarm();
+    void render(bool force);
+    void handle(const EngineEvent &event);
+    /** Runs one server command at a time; the factory starts it for the vessel and generation given. */
+    void run(std::function<QCoro::Task<>(QString vesselId, Generation::Ticket generation)> factory);
+    QCoro::Task<> runGuarded(QCoro::Task<> command, Generation::Ticket generation, QString vesselId);
+    QCoro::Task<> armTask(QString vesselId, Generation::Ticket generation, AnchorPoint at, AnchorWatchSettings settings);
+    QCoro::Task<> updateTask(QString vesselId, Generation::Ticket generation, AnchorPatch patch);
+    QCoro::Task<> endTask(QString vesselId, Generation::Ticket generation);
+    QCoro::Task<> codeTask(QString vesselId, Generation::Ticket generation);
+    QCoro::Task<> pushTask(QString vesselId, Generation::Ticket generation, AnchorPatch patch);
+    [[nodiscard]] bool isCurrent(quint64 generation, const QString &vesselId) const;
+    [[nodiscard]] double localNow() const;
+    [[nodiscard]] double serverTrackEnd() const;
+    [[nodiscard]] std::optional<double> preferenceNumber(const QString &key) const;
+
+    void setView(std::optional<AnchorView> view);
+    void setEvaluation(std::optional<AnchorEvaluation> evaluation);
+    void setStatusText(std::optional<QString> text);
+    void setBusy(bool busy);
+    void setError(std::optional<QString> error);
+    void setOffline(bool offline);
+    void setDraft(AnchorDraft draft);
+    void setSilencedUntil(double until);
+    void setMinimizedAlarmKey(std::optional<QString> key);
+    /** Runs `change` and signals showsAlarmOverlay when the change moved it. */
+    void withOverlayCheck(const std::function<void()> &change);
+
+    Services m_services;
+    Clock &m_clock;
+    Generation m_generation;
+
+    bool m_isActive = false;
+    std::optional<QString> m_statusText;
+    std::optional<AnchorView> m_view;
+    std::optional<AnchorEvaluation> m_evaluation;
+    double m_now = 0;
+    bool m_busy = false;
+    std::optional<QString> m_error;
+    bool m_isOffline = false;
+    AnchorDraft m_draft;
+    bool m_placing = false;
+    bool m_panelOpen = false;
+    double m_silencedUntil = 0;
+    std::optional<QString> m_minimizedAlarmKey;
+
+    std::optional<QString> m_vesselId;
+    Clock::TimerId m_loopTimer = 0;
+    bool m_looping = false;
+    std::optional<qint64> m_lastPollAt; ///< monotonic ms of the last poll's end; none forces a poll
+    bool m_polling = false;
+    double m_skew = 0; ///< server clock minus local clock, ms
+    bool m_skewMeasured = false;
+    std::deque<AnchorFix> m_localFixes;
+    std::optional<qint64> m_fixesSavedAt; ///< monotonic ms of the last write of the local fixes
+    std::optional<QString> m_fixesSavedKey; ///< the alarm key at that write
+    std::vector<EngineSlot> m_engines;
+    QString m_lastRenderKey;
+    QString m_framedId;
+    std::optional<QString> m_notifiedAlarmKey;
+    QString m_lastSettingsPush;
+};

@@ -1,0 +1,216 @@
+#include "Anchor/AnchorWatch.h"
+
+#include "Anchor/AnchorAPI.h"
+#include "Anchor/AnchorNotifications.h"
+#include "Anchor/AnchorSiren.h"
+#include "Core/APIError.h"
+#include "Shared/PreferencesStore.h"
+
+void AnchorWatch::run(std::function<QCoro::Task<>(QString, Generation::Ticket)> factory)
+{
+    if (!m_vesselId || m_busy || !m_services.api)
+        return;
+    setBusy(true);
+    setError(std::nullopt);
+    const QString id = *m_vesselId;
+    const Generation::Ticket generation = m_generation.ticket();
+    Async::spawn(runGuarded(factory(id, generation), generation, id));
+}
+
+QCoro::Task<> AnchorWatch::runGuarded(QCoro::Task<> command, Generation::Ticket generation, QString vesselId)
+{
+    const QPointer<AnchorWatch> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await std::move(command);
+    } catch (...) {
+        failure = APIError::describe(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (failure && self->isCurrent(generation, vesselId))
+        self->setError(failure);
+    self->setBusy(false);
+}
+
+void AnchorWatch::prepareDraft()
+{
+    start();
+    setError(std::nullopt);
+    if (watch())
+        return;
+    if (!m_draft.anchor) {
+        if (const auto position = boat()) {
+            AnchorDraft draft = m_draft;
+            draft.anchor = position;
+            setDraft(std::move(draft));
+        }
+    }
+}
+
+void AnchorWatch::placeAnchor(const AnchorPoint &point)
+{
+    AnchorDraft draft = m_draft;
+    draft.anchor = point;
+    setDraft(std::move(draft));
+    setPlacing(false);
+    render(true);
+}
+
+void AnchorWatch::moveAnchor(const AnchorPoint &point)
+{
+    if (!watch()) {
+        placeAnchor(point);
+        return;
+    }
+    update(point.lat, point.lng, std::nullopt);
+}
+
+void AnchorWatch::changeSettings(const JSONValue::Object &changes)
+{
+    if (watch()) {
+        update(std::nullopt, std::nullopt, changes);
+        return;
+    }
+    for (const auto &[key, value] : changes) {
+        AnchorDraft draft = m_draft;
+        AnchorWatchSettings &s = draft.settings;
+        const std::optional<double> number = value.asDouble();
+        if (key == QLatin1String("radiusM"))
+            s.radiusM = number.value_or(s.radiusM);
+        else if (key == QLatin1String("confirmFixes"))
+            s.confirmFixes = number.value_or(s.confirmFixes);
+        else if (key == QLatin1String("gpsLostMin"))
+            s.gpsLostMin = number.value_or(s.gpsLostMin);
+        else if (key == QLatin1String("logStepMin"))
+            s.logStepMin = number.value_or(s.logStepMin);
+        else if (key == QLatin1String("windAlarmKn"))
+            s.windAlarmKn = number;
+        else if (key == QLatin1String("chainM"))
+            s.chainM = number;
+        else if (key == QLatin1String("depthM"))
+            s.depthM = number;
+        setDraft(std::move(draft));
+    }
+    render(true);
+}
+
+void AnchorWatch::update(std::optional<double> lat, std::optional<double> lng, std::optional<JSONValue::Object> settings)
+{
+    AnchorPatch patch{lat, lng, std::move(settings)};
+    run([this, patch](QString id, Generation::Ticket generation) { return updateTask(id, generation, patch); });
+}
+
+QCoro::Task<> AnchorWatch::updateTask(QString vesselId, Generation::Ticket generation, AnchorPatch patch)
+{
+    const QPointer<AnchorWatch> self(this);
+    AnchorView view = co_await AnchorAPI::updateAnchorWatch(*m_services.api, vesselId, std::move(patch));
+    if (self && self->isCurrent(generation, vesselId))
+        self->apply(std::move(view));
+}
+
+void AnchorWatch::arm()
+{
+    if (!m_draft.anchor)
+        return;
+    if (m_services.siren)
+        m_services.siren->prepare();
+    if (m_services.notifications)
+        m_services.notifications->requestAuthorization();
+    AnchorWatchSettings settings = m_draft.settings;
+    settings.gpsLostMin = preferenceNumber(QStringLiteral("anchorGpsLostMin")).value_or(settings.gpsLostMin);
+    settings.logStepMin = preferenceNumber(QStringLiteral("anchorLogStepMin")).value_or(settings.logStepMin);
+    settings.alertEmails = m_services.preferences ? m_services.preferences->strings(QStringLiteral("anchorAlertEmails"))
+                                                  : QStringList();
+    settings.fastTracking = false;
+    const AnchorPoint at = *m_draft.anchor;
+    run([this, at, settings](QString id, Generation::Ticket generation) {
+        return armTask(id, generation, at, settings);
+    });
+}
+
+QCoro::Task<> AnchorWatch::armTask(QString vesselId, Generation::Ticket generation, AnchorPoint at,
+                                   AnchorWatchSettings settings)
+{
+    const QPointer<AnchorWatch> self(this);
+    AnchorView view = co_await AnchorAPI::startAnchorWatch(*m_services.api, vesselId, at, std::move(settings));
+    if (!self || !self->isCurrent(generation, vesselId))
+        co_return;
+    self->m_localFixes.clear();
+    self->apply(std::move(view));
+    self->setPlacing(false);
+    self->setSilencedUntil(0);
+    self->setMinimizedAlarmKey(std::nullopt);
+    self->frame(true);
+}
+
+void AnchorWatch::end()
+{
+    run([this](QString id, Generation::Ticket generation) { return endTask(id, generation); });
+}
+
+QCoro::Task<> AnchorWatch::endTask(QString vesselId, Generation::Ticket generation)
+{
+    const QPointer<AnchorWatch> self(this);
+    co_await AnchorAPI::endAnchorWatch(*m_services.api, vesselId);
+    if (!self || !self->isCurrent(generation, vesselId))
+        co_return;
+    self->apply(std::nullopt);
+    self->setDraft(AnchorDraft());
+    self->setSilencedUntil(0);
+    self->setPanelOpen(false);
+    self->m_lastPollAt.reset();
+}
+
+void AnchorWatch::reanchorHere()
+{
+    const auto position = boat();
+    if (!position)
+        return;
+    update(position->lat, position->lng, std::nullopt);
+    setSilencedUntil(0);
+    setMinimizedAlarmKey(std::nullopt);
+}
+
+void AnchorWatch::newCode()
+{
+    run([this](QString id, Generation::Ticket generation) { return codeTask(id, generation); });
+}
+
+QCoro::Task<> AnchorWatch::codeTask(QString vesselId, Generation::Ticket generation)
+{
+    const QPointer<AnchorWatch> self(this);
+    AnchorView view = co_await AnchorAPI::regenerateAnchorCode(*m_services.api, vesselId);
+    if (self && self->isCurrent(generation, vesselId))
+        self->apply(std::move(view));
+}
+
+void AnchorWatch::silence()
+{
+    setSilencedUntil(localNow() + double(kSilenceMs));
+    refreshDerived();
+}
+
+void AnchorWatch::minimizeAlarm()
+{
+    setMinimizedAlarmKey(alarmKey());
+}
+
+QUrl AnchorWatch::shareURL() const
+{
+    const AnchorWatchInfo *w = watch();
+    if (!w)
+        return {};
+    const QUrl url(QString::fromUtf16(kPublicWebApp) + QStringLiteral("/mouillage/")
+                   + QString::fromUtf8(QUrl::toPercentEncoding(w->code)));
+    return url.isValid() ? url : QUrl();
+}
+
+QString AnchorWatch::shareText() const
+{
+    const AnchorWatchInfo *w = watch();
+    if (!w)
+        return {};
+    return QStringLiteral("Suivez le mouillage de ") + m_view->vesselName + QStringLiteral(" en direct · code ")
+           + AnchorWatchRules::formatCode(w->code);
+}

@@ -1,0 +1,239 @@
+#include "Anchor/AnchorWatch.h"
+
+#include "Anchor/AnchorText.h"
+#include "Engine/GeoFeature.h"
+#include "Engine/MapEngine.h"
+
+#include <cmath>
+
+namespace {
+
+std::vector<GeoPosition> anchorPositions(const std::vector<AnchorPoint> &points)
+{
+    std::vector<GeoPosition> positions;
+    positions.reserve(points.size());
+    for (const AnchorPoint &p : points)
+        positions.push_back({p.lat, p.lng});
+    return positions;
+}
+
+QString anchorCoordinate(double value)
+{
+    return QString::number(value, 'f', 8);
+}
+
+const JSONValue *anchorMember(const JSONValue &body, QAnyStringView key)
+{
+    return body.asObject() ? body[key] : nullptr;
+}
+
+std::optional<AnchorPoint> anchorEventPoint(const JSONValue &body)
+{
+    const JSONValue *lat = anchorMember(body, "lat");
+    const JSONValue *lng = anchorMember(body, "lng");
+    if (!lat || !lng || !lat->asDouble() || !lng->asDouble())
+        return std::nullopt;
+    return AnchorPoint{*lat->asDouble(), *lng->asDouble()};
+}
+
+} // namespace
+
+void AnchorWatch::attach(MapEngine *engine)
+{
+    if (!engine)
+        return;
+    start();
+    std::erase_if(m_engines, [engine](const EngineSlot &slot) {
+        if (slot.engine == engine)
+            engine->unlisten(slot.listener); // one handler per engine: a re-attach replaces it
+        return !slot.engine || slot.engine == engine;
+    });
+    const QPointer<AnchorWatch> self(this);
+    const QUuid listener = engine->listen([self](const EngineEvent &event) {
+        if (self)
+            self->handle(event);
+    });
+    m_engines.push_back({engine, listener});
+    render(true);
+}
+
+void AnchorWatch::render(bool force)
+{
+    std::erase_if(m_engines, [](const EngineSlot &slot) { return !slot.engine; });
+    if (m_engines.empty())
+        return;
+    const std::vector<GeoFeature> features = overlayFeatures();
+    const AnchorWatchInfo *w = watch();
+    const auto position = boat();
+    const QStringList parts{
+        QString::number(features.size()),
+        w ? w->id : QString(),
+        m_draft.anchor ? anchorCoordinate(m_draft.anchor->lat) + QLatin1Char(',') + anchorCoordinate(m_draft.anchor->lng)
+                       : QString(),
+        w ? anchorCoordinate(w->anchor.lat) + QLatin1Char(',') + anchorCoordinate(w->anchor.lng) : QStringLiteral("0,0"),
+        QString::number(w ? w->settings.radiusM : m_draft.settings.radiusM, 'g', 17),
+        QString::number(m_view ? m_view->track.size() : 0),
+        QString::number(m_localFixes.size()),
+        tone(),
+        m_panelOpen ? QStringLiteral("true") : QStringLiteral("false"),
+        position ? AnchorText::rounded(position->lat * 100000) + QLatin1Char(',') + AnchorText::rounded(position->lng * 100000)
+                 : QString(),
+    };
+    const QString key = parts.join(QLatin1Char('|'));
+    if (!force && key == m_lastRenderKey)
+        return;
+    m_lastRenderKey = key;
+    const QString id = QString::fromUtf16(kOverlayId);
+    for (const EngineSlot &slot : m_engines) {
+        if (!slot.engine)
+            continue;
+        if (features.empty())
+            slot.engine->clearOverlay(id);
+        else
+            slot.engine->setOverlay(id, kOverlayZ, features);
+    }
+}
+
+QString AnchorWatch::tone() const
+{
+    if (!watch())
+        return QStringLiteral("#38bdf8");
+    if (m_evaluation && m_evaluation->alarm)
+        return QStringLiteral("#dc2626");
+    if (!m_evaluation || !m_evaluation->warning)
+        return QStringLiteral("#0369a1");
+    return QStringLiteral("#d97706");
+}
+
+std::vector<AnchorPoint> AnchorWatch::circle(const AnchorPoint &center, double radius)
+{
+    std::vector<AnchorPoint> points;
+    points.reserve(73);
+    for (int bearing = 0; bearing <= 360; bearing += 5)
+        points.push_back(AnchorWatchRules::destinationPoint(center, bearing, radius));
+    return points;
+}
+
+std::vector<GeoFeature> AnchorWatch::overlayFeatures() const
+{
+    const AnchorWatchInfo *w = watch();
+    std::optional<AnchorPoint> anchor;
+    if (w)
+        anchor = w->anchor;
+    else if (m_panelOpen)
+        anchor = m_draft.anchor;
+    if (!anchor)
+        return {};
+    const double radius = w ? w->settings.radiusM : m_draft.settings.radiusM;
+    const QString color = tone();
+    const bool alarm = m_evaluation && m_evaluation->alarm;
+    std::vector<GeoFeature> features;
+    features.push_back(GeoFeature::polygon(anchorPositions(circle(*anchor, radius)),
+                                           {{QStringLiteral("id"), QStringLiteral("circle")},
+                                            {QStringLiteral("color"), color},
+                                            {QStringLiteral("width"), 2.5},
+                                            {QStringLiteral("fill"), color},
+                                            {QStringLiteral("fillOpacity"), alarm ? 0.16 : 0.08},
+                                            {QStringLiteral("dashed"), w == nullptr}}));
+    features.push_back(GeoFeature::line(anchorPositions(circle(*anchor, 0.8 * radius)),
+                                        {{QStringLiteral("id"), QStringLiteral("warn")},
+                                         {QStringLiteral("color"), color},
+                                         {QStringLiteral("width"), 1},
+                                         {QStringLiteral("opacity"), 0.55},
+                                         {QStringLiteral("dashed"), true}}));
+    if (w && m_view) {
+        std::vector<AnchorFix> fixes;
+        for (const AnchorTrackRow &row : m_view->track) {
+            if (auto fix = row.fix())
+                fixes.push_back(*fix);
+        }
+        for (AnchorFix fix : m_localFixes) {
+            fix.ts += m_skew; // drawn with the server's rows: on the server's clock
+            fixes.push_back(fix);
+        }
+        const auto segments = AnchorWatchRules::trackByHour(std::move(fixes), w->startedAt);
+        for (size_t i = 0; i < segments.size(); ++i) {
+            if (segments[i].points.size() < 2)
+                continue;
+            features.push_back(GeoFeature::line(anchorPositions(segments[i].points),
+                                                {{QStringLiteral("id"), QStringLiteral("track-") + QString::number(i)},
+                                                 {QStringLiteral("color"), segments[i].color},
+                                                 {QStringLiteral("width"), 3},
+                                                 {QStringLiteral("opacity"), 0.95}}));
+        }
+    }
+    if (const auto position = boat()) {
+        const double d = AnchorWatchRules::distanceM(*anchor, *position);
+        features.push_back(GeoFeature::line({{anchor->lat, anchor->lng}, {position->lat, position->lng}},
+                                            {{QStringLiteral("id"), QStringLiteral("link")},
+                                             {QStringLiteral("color"), color},
+                                             {QStringLiteral("width"), 1.5},
+                                             {QStringLiteral("dashed"), true},
+                                             {QStringLiteral("opacity"), 0.9},
+                                             {QStringLiteral("label"), AnchorText::rounded(d) + QStringLiteral(" m de l’ancre")},
+                                             {QStringLiteral("labelColor"), color},
+                                             {QStringLiteral("labelSize"), 11}}));
+    }
+    const QString label = w ? QStringLiteral("Ancre · rayon ") + AnchorText::rounded(radius) + QStringLiteral(" m")
+                            : QStringLiteral("Ancre · glissez pour ajuster");
+    features.push_back(GeoFeature::point(anchor->lat, anchor->lng,
+                                         {{QStringLiteral("id"), QStringLiteral("anchor")},
+                                          {QStringLiteral("icon"), QStringLiteral("anchor")},
+                                          {QStringLiteral("color"), color},
+                                          {QStringLiteral("size"), 30},
+                                          {QStringLiteral("draggable"), m_panelOpen},
+                                          {QStringLiteral("label"), label},
+                                          {QStringLiteral("labelColor"), color},
+                                          {QStringLiteral("labelSize"), 11}}));
+    return features;
+}
+
+void AnchorWatch::frame(bool force)
+{
+    const AnchorWatchInfo *w = watch();
+    const std::optional<AnchorPoint> anchor = w ? std::optional<AnchorPoint>(w->anchor) : m_draft.anchor;
+    if (!anchor)
+        return;
+    const QString identity = w ? w->id : QStringLiteral("draft");
+    if (!force && identity == m_framedId)
+        return;
+    m_framedId = identity;
+    const double radius = w ? w->settings.radiusM : m_draft.settings.radiusM;
+    const double half = std::max(radius, 30.0) * 1.3;
+    const double north = AnchorWatchRules::destinationPoint(*anchor, 0, half).lat;
+    const double east = AnchorWatchRules::destinationPoint(*anchor, 90, half).lng;
+    const JSONValue box = JSONValue::object({{"south", 2 * anchor->lat - north},
+                                             {"north", north},
+                                             {"west", 2 * anchor->lng - east},
+                                             {"east", east},
+                                             {"padding", 40},
+                                             {"maxZoom", 18}});
+    for (const EngineSlot &slot : m_engines) {
+        if (slot.engine)
+            slot.engine->send(QStringLiteral("fitBounds"), box);
+    }
+}
+
+void AnchorWatch::handle(const EngineEvent &event)
+{
+    if (event.type == QLatin1String("dragEnd") || event.type == QLatin1String("dragging")) {
+        const JSONValue *overlay = anchorMember(event.body, "overlay");
+        const JSONValue *id = anchorMember(event.body, "id");
+        if (!overlay || overlay->asString() != QString::fromUtf16(kOverlayId) || !id
+            || id->asString() != QStringLiteral("anchor"))
+            return;
+        const auto point = anchorEventPoint(event.body);
+        if (point && event.type == QLatin1String("dragEnd"))
+            moveAnchor(*point);
+        return;
+    }
+    if (event.type == QLatin1String("tap")) {
+        if (!m_placing)
+            return;
+        if (const auto point = anchorEventPoint(event.body))
+            placeAnchor(*point);
+        return;
+    }
+    if (event.type == QLatin1String("styleLoaded") || event.type == QLatin1String("ready"))
+        render(true);
+}

@@ -1,0 +1,146 @@
+#include "AnchorFixture.h"
+
+#include "Engine/MapEngine.h"
+#include "Engine/MapEngineBridge.h"
+
+namespace {
+
+/** A map engine without a page: it records the page calls and takes events through its bridge. */
+struct AnchorTestMap
+{
+    AnchorTestMap()
+    {
+        engine.setPageCall([this](QString function, JSONValue arguments) -> QCoro::Task<JSONValue> {
+            calls.push_back({function, arguments});
+            co_return JSONValue();
+        });
+        engine.setReady(true);
+    }
+    void post(const QByteArray &event) { bridge.post(QString::fromUtf8(event)); }
+    /** Names of the page functions and commands called, in order. */
+    QStringList names()
+    {
+        TestAsync::spin();
+        QStringList out;
+        for (const auto &[function, arguments] : calls) {
+            const JSONValue *name = arguments["name"];
+            out << (name && name->asString() ? *name->asString() : function);
+        }
+        return out;
+    }
+    /** The features of the last "setOverlay". */
+    JSONValue lastOverlay()
+    {
+        TestAsync::spin();
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
+            const JSONValue *args = it->second["arguments"] ? it->second["arguments"] : &it->second;
+            if (const JSONValue *data = (*args)["data"])
+                return *(*data)["features"];
+        }
+        return {};
+    }
+    MapEngine engine{QStringLiteral("anchor-test")};
+    MapEngineBridge bridge{&engine};
+    std::vector<std::pair<QString, JSONValue>> calls;
+};
+
+using AnchorMapLayerTest = AnchorFixture;
+
+int countOf(const QStringList &names, const char *name)
+{
+    return int(names.count(QString::fromLatin1(name)));
+}
+
+TEST_F(AnchorMapLayerTest, ReattachingReplacesTheEnginesHandler)
+{
+    auto watch = makeWatch();
+    AnchorTestMap map;
+    watch->attach(&map.engine);
+    watch->attach(&map.engine);
+    EXPECT_EQ(watch->attachedEngines(), 1U);
+    map.calls.clear();
+    map.post(R"({"type":"styleLoaded"})");
+    EXPECT_EQ(countOf(map.names(), "clearOverlay"), 1) << "one redraw per event, not one per registration";
+}
+
+TEST_F(AnchorMapLayerTest, DraftWatchAndAlarmAreDrawnInTheirColours)
+{
+    auto watch = makeWatch();
+    AnchorTestMap map;
+    placeBoat(kFixtureAnchor, 0, 5);
+    watch->attach(&map.engine);
+    EXPECT_EQ(countOf(map.names(), "clearOverlay"), 1) << "no watch and the panel closed: nothing drawn";
+
+    watch->setPanelOpen(true);
+    watch->setPlacing(true);
+    map.post(R"({"type":"tap","lat":47.8,"lng":-3.9})");
+    EXPECT_EQ(watch->draft().anchor, kFixtureAnchor);
+    JSONValue features = map.lastOverlay();
+    ASSERT_TRUE(features.asArray());
+    const JSONValue &circle = features.asArray()->front();
+    EXPECT_EQ((*circle["properties"])["color"]->asString(), QStringLiteral("#38bdf8"));
+    EXPECT_EQ((*circle["properties"])["dashed"]->asBool(), true);
+    const JSONValue &marker = features.asArray()->back();
+    EXPECT_EQ((*marker["properties"])["label"]->asString(), QStringLiteral("Ancre · glissez pour ajuster"));
+    EXPECT_EQ((*marker["properties"])["draggable"]->asBool(), true);
+
+    map.post(R"({"type":"tap","lat":10,"lng":10})");
+    EXPECT_EQ(watch->draft().anchor, kFixtureAnchor) << "a tap places the anchor only while placing";
+    map.post(R"({"type":"dragEnd","overlay":"other","id":"anchor","lat":1,"lng":1})");
+    map.post(R"({"type":"dragging","overlay":"anchor-watch","id":"anchor","lat":1,"lng":1})");
+    EXPECT_EQ(watch->draft().anchor, kFixtureAnchor);
+    map.post(R"({"type":"dragEnd","overlay":"anchor-watch","id":"anchor","lat":47.81,"lng":-3.9})");
+    EXPECT_EQ(watch->draft().anchor, (AnchorPoint{47.81, -3.9}));
+    watch->placeAnchor(kFixtureAnchor);
+
+    watch->changeSettings({{QStringLiteral("radiusM"), 40}});
+    watch->arm();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->busy(); }));
+    EXPECT_EQ(countOf(map.names(), "fitBounds"), 1) << "arming frames the new circle";
+    step(*watch, 1);
+    EXPECT_EQ(watch->tone(), QStringLiteral("#0369a1"));
+    features = map.lastOverlay();
+    EXPECT_EQ((*features.asArray()->back()["properties"])["label"]->asString(), QStringLiteral("Ancre · rayon 40 m"));
+
+    placeBoat(kFixtureAnchor, 90, 60);
+    step(*watch, 2);
+    EXPECT_EQ(watch->tone(), QStringLiteral("#dc2626"));
+    features = map.lastOverlay();
+    EXPECT_EQ((*features.asArray()->front()["properties"])["fillOpacity"]->asDouble(), 0.16);
+    bool linked = false;
+    for (const JSONValue &feature : *features.asArray()) {
+        if ((*feature["properties"])["id"]->asString() == QStringLiteral("link")) {
+            linked = true;
+            EXPECT_EQ((*feature["properties"])["label"]->asString(), QStringLiteral("60 m de l’ancre"));
+        }
+    }
+    EXPECT_TRUE(linked);
+
+    const qsizetype sent = map.names().size();
+    step(*watch, 1);
+    boat.lat = *boat.lat + 1e-7;
+    step(*watch, 1);
+    EXPECT_EQ(countOf(map.names().mid(sent), "setOverlay"), 2) << "each new fix redraws, a boat moving less than 1e-5° alone does not";
+}
+
+TEST_F(AnchorMapLayerTest, FramingMovesTheCameraOncePerWatch)
+{
+    auto watch = makeWatch();
+    AnchorTestMap map;
+    watch->attach(&map.engine);
+    watch->placeAnchor(kFixtureAnchor);
+    watch->changeSettings({{QStringLiteral("radiusM"), 10}});
+    watch->frame(false);
+    watch->frame(false);
+    EXPECT_EQ(countOf(map.names(), "fitBounds"), 1);
+    TestAsync::spin();
+    for (const auto &[function, arguments] : map.calls) {
+        const JSONValue *args = arguments["arguments"] ? arguments["arguments"] : &arguments;
+        if (const JSONValue *north = (*args)["north"]) {
+            EXPECT_NEAR(AnchorWatchRules::distanceM(kFixtureAnchor, AnchorPoint{*north->asDouble(), kFixtureAnchor.lng}), 39, 0.01);
+            EXPECT_EQ((*args)["maxZoom"]->asDouble(), 18);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+#include "Anchor/AnchorNotifications.h"
+#include "Anchor/AnchorSiren.h"
+
+#include "Support/TestAsync.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtDBus/QDBusConnection>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/** Sounds that log what they do; `missing` levels do not load. */
+struct AnchorSoundBench
+{
+    struct Sound : AnchorSound
+    {
+        Sound(QStringList &log, QString name)
+            : m_log(log)
+            , m_name(std::move(name))
+        {
+        }
+        void play() override { m_log << QStringLiteral("play ") + m_name; }
+        void stop() override { m_log << QStringLiteral("stop ") + m_name; }
+        QStringList &m_log;
+        QString m_name;
+    };
+    AnchorSiren siren{[this](AnchorSiren::Level level) -> std::unique_ptr<AnchorSound> {
+        ++opens;
+        if (missing.contains(level))
+            return nullptr;
+        return std::make_unique<Sound>(log, level == AnchorSiren::Level::Alarm ? QStringLiteral("alarm")
+                                                                               : QStringLiteral("warning"));
+    }};
+    QStringList log;
+    QList<AnchorSiren::Level> missing;
+    int opens = 0;
+};
+
+TEST(AnchorSirenTest, LoopsOneLevelAndRestartsOnlyOnAChange)
+{
+    AnchorSoundBench bench;
+    bench.siren.update(AnchorSiren::Level::Warning);
+    bench.siren.update(AnchorSiren::Level::Warning);
+    EXPECT_EQ(bench.log, QStringList{QStringLiteral("play warning")});
+    bench.log.clear();
+    bench.siren.update(AnchorSiren::Level::Alarm);
+    EXPECT_EQ(bench.log, (QStringList{QStringLiteral("stop warning"), QStringLiteral("play alarm")}));
+    bench.log.clear();
+    bench.siren.update(std::nullopt);
+    EXPECT_FALSE(bench.siren.playing());
+    EXPECT_TRUE(bench.log.contains(QStringLiteral("stop alarm")));
+}
+
+TEST(AnchorSirenTest, AMissingSoundIsSilentAndLookedForAgain)
+{
+    AnchorSoundBench bench;
+    bench.missing = {AnchorSiren::Level::Alarm};
+    bench.siren.update(AnchorSiren::Level::Alarm);
+    EXPECT_EQ(bench.siren.playing(), AnchorSiren::Level::Alarm);
+    EXPECT_TRUE(bench.log.isEmpty());
+    bench.siren.update(AnchorSiren::Level::Alarm);
+    EXPECT_EQ(bench.opens, 1) << "the same level does nothing";
+    bench.missing.clear();
+    bench.siren.prepare();
+    bench.siren.update(std::nullopt);
+    bench.siren.update(AnchorSiren::Level::Alarm);
+    EXPECT_TRUE(bench.log.contains(QStringLiteral("play alarm")));
+}
+
+TEST(AnchorSirenTest, TheProgramShipsBothSounds)
+{
+    for (const auto level : {AnchorSiren::Level::Alarm, AnchorSiren::Level::Warning}) {
+        QFile file(AnchorSiren::resourcePath(level));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << AnchorSiren::resourcePath(level).toStdString();
+        EXPECT_TRUE(file.read(12).startsWith("RIFF"));
+        EXPECT_TRUE(AnchorSiren::openResource(level));
+    }
+}
+
+/** A stand-in notification daemon on a private bus: it numbers notifications and records calls. */
+class AnchorFakeNotifier : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    QStringList calls;
+    QList<uint> replaced;
+    QList<uchar> urgencies;
+
+public Q_SLOTS:
+    uint Notify(const QString &, uint replacesId, const QString &, const QString &summary, const QString &,
+                const QStringList &, const QVariantMap &hints, int)
+    {
+        calls << QStringLiteral("notify ") + summary;
+        replaced << replacesId;
+        urgencies << hints.value(QStringLiteral("urgency")).value<uchar>();
+        return replacesId ? replacesId : uint(++m_next);
+    }
+    void CloseNotification(uint id) { calls << QStringLiteral("close %1").arg(id); }
+
+private:
+    int m_next = 0;
+};
+
+TEST(AnchorNotificationsTest, PostsCriticalReplacesAndWithdrawsByKey)
+{
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                 QStringLiteral("--print-address=1")});
+    if (!daemon.waitForStarted(10'000))
+        GTEST_SKIP() << "dbus-daemon could not start";
+    TestAsync::spinUntil([&] { return daemon.canReadLine() || daemon.state() != QProcess::Running; });
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    {
+        QDBusConnection service = QDBusConnection::connectToBus(address, QStringLiteral("anchor-notifier"));
+        AnchorFakeNotifier notifier;
+        ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &notifier,
+                                           QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        AnchorDesktopNotifications notifications(QDBusConnection::connectToBus(address, QStringLiteral("anchor-client")));
+
+        notifications.post(QStringLiteral("Alarme A"), QStringLiteral("corps"), true);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return notifications.shownId() == 1; }));
+        notifications.post(QStringLiteral("Alarme B"), QStringLiteral("corps"), true);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return notifier.calls.size() == 2; }));
+        notifications.clear();
+        // a reply to the replaced notification still on its way closes that one too: harmless
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return notifier.calls.size() >= 3; }));
+        EXPECT_EQ(notifier.calls.mid(0, 3), (QStringList{QStringLiteral("notify Alarme A"), QStringLiteral("notify Alarme B"),
+                                                         QStringLiteral("close 1")}));
+        EXPECT_EQ(notifier.replaced, (QList<uint>{0, 1})) << "the second replaces the first";
+        EXPECT_EQ(notifier.urgencies, (QList<uchar>{2, 2}));
+        TestAsync::spin();
+        const qsizetype settled = notifier.calls.size();
+        notifications.clear();
+        TestAsync::spin();
+        EXPECT_EQ(notifier.calls.size(), settled) << "nothing shown, nothing to close";
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("anchor-notifier"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("anchor-client"));
+    daemon.kill();
+    daemon.waitForFinished(10'000);
+}
+
+} // namespace
+
+#include "AnchorOutputsTest.moc"

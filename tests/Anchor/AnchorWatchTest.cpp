@@ -1,0 +1,317 @@
+#include "AnchorFixture.h"
+
+#include "Anchor/AnchorAPI.h"
+#include "Anchor/AnchorText.h"
+#include "Shared/CacheFile.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+
+namespace {
+
+using AnchorWatchTest = AnchorFixture;
+
+QString anchorPath(const QString &vesselId)
+{
+    return QStringLiteral("/api/v1/vessels/") + vesselId + QStringLiteral("/anchor");
+}
+
+TEST_F(AnchorWatchTest, ArmedWatchRaisesTheOutsideAlarmFromLocalFixesAndNotifiesOnce)
+{
+    auto watch = makeWatch();
+    placeBoat(kFixtureAnchor, 0, 5);
+    arm(*watch, kFixtureAnchor, 20);
+    step(*watch, 2);
+    EXPECT_TRUE(watch->isActive());
+    EXPECT_EQ(watch->statusTextValue(), QStringLiteral("Dans le cercle · 5 / 20 m"));
+    EXPECT_FALSE(sounds.sounding);
+
+    placeBoat(kFixtureAnchor, 0, 30);
+    step(*watch, 1);
+    EXPECT_FALSE(watch->evaluation()->alarm) << "one fix outside is not yet confirmed";
+    placeBoat(kFixtureAnchor, 0, 31);
+    step(*watch, 1);
+    ASSERT_TRUE(watch->evaluation()->alarm);
+    EXPECT_EQ(watch->evaluation()->alarm->kind, AnchorAlarmKind::Outside);
+    EXPECT_EQ(watch->statusTextValue(), QStringLiteral("31 / 20 m · Sortie du cercle de mouillage"));
+    EXPECT_EQ(sounds.sounding, AnchorSiren::Level::Alarm);
+    EXPECT_EQ(notifications.posted,
+              QStringList{QStringLiteral("Alarme de mouillage · Sortie du cercle de mouillage | Bateau à 31 m de l’ancre")});
+    EXPECT_EQ(notifications.criticals, QList<bool>{true});
+    EXPECT_TRUE(watch->showsAlarmOverlay());
+
+    step(*watch, 12);
+    EXPECT_EQ(notifications.posted.size(), 1) << "the same alarm is notified once";
+    EXPECT_EQ(sounds.plays, QStringList{QStringLiteral("alarm")}) << "the siren loops, it is not restarted";
+
+    watch->silence();
+    EXPECT_FALSE(sounds.sounding);
+    EXPECT_TRUE(watch->statusTextValue().endsWith(QStringLiteral(" · son coupé")));
+    watch->minimizeAlarm();
+    EXPECT_FALSE(watch->showsAlarmOverlay());
+
+    placeBoat(kFixtureAnchor, 0, 5);
+    step(*watch, 1);
+    EXPECT_FALSE(watch->evaluation()->alarm);
+    EXPECT_FALSE(notifications.shown) << "the end of the alarm withdraws its notification";
+}
+
+TEST_F(AnchorWatchTest, CacheIsPrivateUnderItsFolderWithASafeName)
+{
+    const QString folderPath = folder.filePath(QStringLiteral("anchor"));
+    AnchorView view;
+    view.vesselName = QStringLiteral("Aile");
+    AnchorWatch::saveCache(folderPath, view, QStringLiteral("../../evil"));
+    const QString path = AnchorWatch::cachePath(folderPath, QStringLiteral("../../evil"));
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(folderPath).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral("view-")));
+    ASSERT_TRUE(QFile::exists(path));
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                        | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_FALSE(QFile::permissions(path) & others);
+    EXPECT_TRUE(QFile::permissions(path) & QFileDevice::ReadOwner);
+    EXPECT_EQ(AnchorWatch::loadCache(folderPath, QStringLiteral("../../evil")), view);
+    EXPECT_EQ(AnchorWatch::cachePath(folderPath, QStringLiteral("42")), folderPath + QStringLiteral("/view-42.json"));
+
+    AnchorWatchInfo ended;
+    ended.endedAt = 5;
+    view.watch = ended;
+    AnchorWatch::saveCache(folderPath, view, QStringLiteral("../../evil"));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(AnchorWatchTest, UndecodableViewKeepsTheWatchTheSirenAndTheCache)
+{
+    auto watch = makeWatch();
+    placeBoat(kFixtureAnchor, 0, 40);
+    arm(*watch, kFixtureAnchor, 20);
+    step(*watch, 3);
+    ASSERT_EQ(sounds.sounding, AnchorSiren::Level::Alarm);
+    const QString cache = AnchorWatch::cachePath(folder.filePath(QStringLiteral("anchor")), *selected);
+    ASSERT_TRUE(QFile::exists(cache));
+
+    (void)server.callTestHook(QStringLiteral("faults"),
+                              {{QStringLiteral("path"), anchorPath(*selected)},
+                               {QStringLiteral("method"), QStringLiteral("GET")},
+                               {QStringLiteral("status"), 200},
+                               {QStringLiteral("count"), 5},
+                               {QStringLiteral("body"), QStringLiteral(R"({"serverTime":"soon","watch":{"kind":"x"}})")}});
+    step(*watch, 25);
+    EXPECT_TRUE(watch->isActive());
+    EXPECT_TRUE(watch->watch());
+    EXPECT_EQ(sounds.sounding, AnchorSiren::Level::Alarm);
+    EXPECT_TRUE(QFile::exists(cache));
+    EXPECT_FALSE(watch->errorText().isEmpty()) << "the sync failure is reported";
+}
+
+TEST_F(AnchorWatchTest, AWaitingPollNeverHoldsUpTheTick)
+{
+    auto watch = makeWatch();
+    placeBoat(kFixtureAnchor, 0, 5);
+    arm(*watch, kFixtureAnchor, 20);
+    step(*watch, 10);
+    (void)server.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), anchorPath(*selected)},
+                                                         {QStringLiteral("method"), QStringLiteral("GET")},
+                                                         {QStringLiteral("delayMs"), 60'000},
+                                                         {QStringLiteral("count"), 1}});
+    time.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return watch->isPolling(); }));
+    placeBoat(kFixtureAnchor, 0, 35);
+    for (int i = 0; i < 3; ++i) {
+        time.advance(std::chrono::seconds(1));
+        TestAsync::spin();
+        placeBoat(kFixtureAnchor, 0, 36 + i);
+    }
+    EXPECT_TRUE(watch->isPolling()) << "the poll still waits for the server";
+    ASSERT_TRUE(watch->evaluation() && watch->evaluation()->alarm);
+    EXPECT_EQ(sounds.sounding, AnchorSiren::Level::Alarm);
+    (void)server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("advanceMs"), 70'000}});
+    time.advance(std::chrono::seconds(20));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->isPolling(); }));
+}
+
+// Each row: the server's clock ahead of this computer's (ms, negative when behind).
+struct AnchorSkewCase
+{
+    std::string name;
+    qint64 serverAheadMs;
+    friend void PrintTo(const AnchorSkewCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class AnchorSkewTest : public AnchorFixture, public ::testing::WithParamInterface<AnchorSkewCase>
+{
+};
+
+TEST_P(AnchorSkewTest, LocalFixesCountWhateverTheServerClock)
+{
+    auto watch = makeWatch();
+    const auto serverNow = [&] { return Clock::shared().epochMs() + GetParam().serverAheadMs; };
+    (void)server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), serverNow()}});
+    placeBoat(kFixtureAnchor, 0, 5);
+    watch->start();
+    watch->placeAnchor(kFixtureAnchor);
+    watch->arm();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->busy(); }));
+    ASSERT_TRUE(watch->watch());
+    uploadPoints({QJsonObject{{QStringLiteral("ts"), serverNow()}, {QStringLiteral("lat"), kFixtureAnchor.lat},
+                              {QStringLiteral("lng"), kFixtureAnchor.lng}}});
+    for (int minute = 0; minute < 15; ++minute) {
+        for (int s = 0; s < 60; ++s) {
+            placeBoat(kFixtureAnchor, 0, 5);
+            time.advance(std::chrono::seconds(1));
+            if (s % 10 == 0)
+                (void)server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), serverNow()}});
+            ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->isPolling(); }));
+        }
+    }
+    ASSERT_TRUE(watch->evaluation());
+    EXPECT_FALSE(watch->evaluation()->alarm) << "fresh local fixes: the position is not lost";
+    // the server's clock moves in steps of 10 s here, and the skew is measured against it
+    EXPECT_NEAR(*watch->evaluation()->lastFixTs, double(serverNow()), 15'000);
+    ASSERT_TRUE(watch->positionAgeMs());
+    EXPECT_LT(*watch->positionAgeMs(), 2000);
+    EXPECT_EQ(AnchorText::age(*watch->positionAgeMs()).endsWith(QStringLiteral(" s")), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AnchorSkewTest,
+                         ::testing::Values(AnchorSkewCase{"ServerHourAhead", 3'600'000},
+                                           AnchorSkewCase{"ServerHourBehind", -3'600'000}),
+                         [](const auto &info) { return info.param.name; });
+
+TEST_F(AnchorWatchTest, FarFutureAndBrokenBoatFixesNeverBlockTrueOnes)
+{
+    auto watch = makeWatch();
+    placeBoat(kFixtureAnchor, 0, 5);
+    arm(*watch, kFixtureAnchor, 20);
+    boat.date = Clock::shared().now().addYears(30);
+    step(*watch, 2);
+    boat.lat = std::numeric_limits<double>::quiet_NaN();
+    boat.date = Clock::shared().now();
+    step(*watch, 2);
+    for (int i = 0; i < 3; ++i) {
+        placeBoat(kFixtureAnchor, 0, 30);
+        step(*watch, 1);
+    }
+    ASSERT_TRUE(watch->evaluation()->alarm);
+    EXPECT_EQ(watch->evaluation()->alarm->kind, AnchorAlarmKind::Outside);
+}
+
+TEST_F(AnchorWatchTest, OutOfRangeSettingsAreNormalisedNotFatal)
+{
+    auto watch = makeWatch();
+    placeBoat(kFixtureAnchor, 0, 5);
+    watch->start();
+    watch->placeAnchor(kFixtureAnchor);
+    watch->changeSettings({{QStringLiteral("radiusM"), 1e9}});
+    watch->changeSettings({{QStringLiteral("confirmFixes"), -4}});
+    watch->changeSettings({{QStringLiteral("windAlarmKn"), 0.2}});
+    watch->changeSettings({{QStringLiteral("gpsLostMin"), QStringLiteral("dix")}});
+    watch->arm();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->busy(); }));
+    ASSERT_TRUE(watch->watch());
+    const AnchorRules rules = watch->watch()->settings.rules();
+    EXPECT_EQ(rules.radiusM, 50);
+    EXPECT_EQ(rules.confirmFixes, 1);
+    EXPECT_FALSE(rules.windAlarmKn);
+    EXPECT_EQ(rules.gpsLostMin, 10);
+    placeBoat(kFixtureAnchor, 0, 5, 0);
+    step(*watch, 3);
+    EXPECT_FALSE(watch->evaluation()->alarm) << "calm air under a limit that rounds to 0 raises nothing";
+}
+
+TEST_F(AnchorWatchTest, HugeServerTrackAndUnknownAlarmKindsKeepTheWatchRunning)
+{
+    auto armed = makeWatch();
+    placeBoat(kFixtureAnchor, 0, 5);
+    arm(*armed, kFixtureAnchor, 20);
+    const qint64 start = qint64(armed->watch()->startedAt);
+    armed.reset(); // the program is closed while the tracker uploads
+    for (int batch = 0; batch < 10; ++batch) { // in batches, as a tracker sends them
+        QJsonArray points;
+        for (int i = batch * 10'000; i < (batch + 1) * 10'000; ++i)
+            points.append(QJsonObject{{QStringLiteral("ts"), start + 1 + i * 10},
+                                      {QStringLiteral("lat"), kFixtureAnchor.lat},
+                                      {QStringLiteral("lng"), kFixtureAnchor.lng}});
+        uploadPoints(points);
+    }
+    time.advance(std::chrono::seconds(1001));
+    syncServerClock();
+    auto watch = makeWatch();
+    watch->start();
+    step(*watch, 2);
+    ASSERT_GE(watch->view()->track.size(), 100'000U);
+    EXPECT_TRUE(watch->isActive());
+    EXPECT_FALSE(watch->evaluation()->alarm);
+
+    (void)server.callTestHook(
+        QStringLiteral("faults"),
+        {{QStringLiteral("path"), anchorPath(*selected)},
+         {QStringLiteral("method"), QStringLiteral("GET")},
+         {QStringLiteral("status"), 200},
+         {QStringLiteral("body"),
+          QString::fromUtf8(QByteArray(R"({"serverTime":1,"vesselName":"A","online":true,"track":[],"events":[],)"
+                                       R"("watch":{"id":"w","code":"C","anchor":{"lat":1,"lng":1},"startedAt":1,)"
+                                       R"("settings":{"radiusM":20,"confirmFixes":2,"gpsLostMin":10,"logStepMin":30},)"
+                                       R"("evaluation":{"alarm":{"kind":"meteor","since":1}}}})"))}});
+    placeBoat(kFixtureAnchor, 0, 5);
+    step(*watch, 11);
+    EXPECT_TRUE(watch->isActive());
+    EXPECT_FALSE(watch->errorText().isEmpty());
+}
+
+TEST_F(AnchorWatchTest, LostNetworkShowsOfflineAndTheWatchGoesOn)
+{
+    auto watch = makeWatch();
+    placeBoat(kFixtureAnchor, 0, 5);
+    arm(*watch, kFixtureAnchor, 20);
+    step(*watch, 2);
+    proxy.setUp(false);
+    step(*watch, 12);
+    EXPECT_TRUE(watch->isOffline());
+    EXPECT_TRUE(watch->errorText().isEmpty());
+    placeBoat(kFixtureAnchor, 0, 30);
+    step(*watch, 2);
+    ASSERT_TRUE(watch->evaluation()->alarm);
+    proxy.setUp(true);
+    step(*watch, 12);
+    EXPECT_FALSE(watch->isOffline());
+}
+
+TEST_F(AnchorWatchTest, VesselChangeResetsAndShowsTheCachedViewFirst)
+{
+    auto watch = makeWatch();
+    placeBoat(kFixtureAnchor, 0, 5);
+    arm(*watch, kFixtureAnchor, 20);
+    watch->silence();
+    const QString first = *selected;
+    selected = user.vessels.at(1).id;
+    step(*watch, 1);
+    EXPECT_EQ(watch->vesselId(), selected);
+    EXPECT_EQ(watch->silencedUntil(), 0);
+    EXPECT_FALSE(watch->watch());
+    selected = first;
+    watch->tick();
+    ASSERT_TRUE(watch->watch()) << "the cached view shows before the first poll";
+    EXPECT_TRUE(watch->isActive());
+}
+
+TEST_F(AnchorWatchTest, EndRemovesTheCacheAndClosesThePanel)
+{
+    auto watch = makeWatch();
+    placeBoat(kFixtureAnchor, 0, 5);
+    arm(*watch, kFixtureAnchor, 20);
+    watch->setPanelOpen(true);
+    const QString cache = AnchorWatch::cachePath(folder.filePath(QStringLiteral("anchor")), *selected);
+    ASSERT_TRUE(QFile::exists(cache));
+    watch->end();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->busy(); }));
+    EXPECT_FALSE(watch->watch());
+    EXPECT_FALSE(watch->isActive());
+    EXPECT_FALSE(watch->panelOpen());
+    EXPECT_FALSE(QFile::exists(cache));
+    EXPECT_EQ(watch->draft(), AnchorDraft());
+}
+
+} // namespace
