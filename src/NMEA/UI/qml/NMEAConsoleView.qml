@@ -215,12 +215,13 @@ Rectangle {
         width: Math.min(480, root.width - 40)
         height: Math.min(640, root.height - 40)
         modal: true
-        padding: 0
+        padding: 1 // the card's frame shows around the sheet
         onOpened: root.scannerModel.appear()
         onClosed: root.scannerModel.disappear()
 
         NMEAScannerView {
             anchors.fill: parent
+            radius: 11
             model: root.scannerModel
             onCloseRequested: scannerSheet.close()
         }
@@ -233,11 +234,12 @@ Rectangle {
         width: Math.min(480, root.width - 40)
         height: Math.min(720, root.height - 40)
         modal: true
-        padding: 0
+        padding: 1
         onAboutToShow: root.manualModel.reset()
 
         NMEAManualConfigView {
             anchors.fill: parent
+            radius: 11
             model: root.manualModel
             onCloseRequested: manualSheet.close()
         }
