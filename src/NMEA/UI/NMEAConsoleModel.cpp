@@ -73,10 +73,7 @@ QHash<int, QByteArray> NMEAConsoleLineModel::roleNames() const
 
 NMEAConsoleModel::NMEAConsoleModel(QObject *parent)
     : NMEAConsoleModel({BoatDataStore::shared(), Clock::shared(), defaultRecordingsFolder(),
-                        [](const QString &suggestedName) {
-                            return QFileDialog::getSaveFileName(nullptr, u"Exporter"_s,
-                                                                QDir::home().filePath(suggestedName));
-                        }},
+                        &NMEAConsoleModel::askSavePath},
                        parent)
 {
 }
@@ -104,6 +101,21 @@ NMEAConsoleModel::NMEAConsoleModel(Services services, QObject *parent)
             self->tick();
         }
     }(QPointer(this), m_services.clock, m_clockToken));
+}
+
+QString NMEAConsoleModel::askSavePath(const QString &suggestedName)
+{
+    QFileDialog dialog(nullptr, u"Exporter"_s, QDir::home().filePath(suggestedName));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setLabelText(QFileDialog::LookIn, u"Dossier :"_s);
+    dialog.setLabelText(QFileDialog::FileName, u"Nom du fichier :"_s);
+    dialog.setLabelText(QFileDialog::FileType, u"Type :"_s);
+    dialog.setLabelText(QFileDialog::Accept, u"Enregistrer"_s);
+    dialog.setLabelText(QFileDialog::Reject, u"Annuler"_s);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 QString NMEAConsoleModel::defaultRecordingsFolder()

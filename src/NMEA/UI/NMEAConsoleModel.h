@@ -98,6 +98,8 @@ public:
     /** The file written when the last recording stopped; none before, or when nothing was recorded. */
     [[nodiscard]] const std::optional<QString> &recordingFile() const { return m_recordingFile; }
 
+    /** The program's save dialog: the path the user picked for `suggestedName`, empty when they cancel. */
+    [[nodiscard]] static QString askSavePath(const QString &suggestedName);
     /** The private folder of the program's recordings, under the user's data folder. */
     [[nodiscard]] static QString defaultRecordingsFolder();
     /** Whether a line is shown for a search text: a plain case-insensitive substring, blanks around the text ignored. Pure. */

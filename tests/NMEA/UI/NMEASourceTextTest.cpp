@@ -3,6 +3,7 @@
 #include "NMEA/Net/NMEANetFixture.h"
 #include "NMEA/UI/NMEAConsoleModel.h"
 #include "NMEA/UI/NMEAManualConfigModel.h"
+#include "NMEA/UI/NMEAScannerModel.h"
 #include "NMEA/UI/NMEASourceText.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,12 @@ TEST(NMEASourceTextTest, RatesStampsAndTheRecommendedSource)
                                              source(NMEATransport::TCP, u"192.168.1.30")}),
               u"tcp://192.168.1.20:2000"_s);
     EXPECT_EQ(NMEASourceText::recommendedId({source(NMEATransport::UDP, u"192.168.1.10")}), std::nullopt);
+}
+
+TEST(NMEASourceTextTest, TheScannersTextsNameThisComputer)
+{
+    EXPECT_TRUE(NMEAScannerModel::nothingFoundText().contains(u"cet ordinateur"_s));
+    EXPECT_FALSE(NMEAScannerModel::nothingFoundText().contains(u"iPhone"_s));
 }
 
 struct ConsoleFilterCase
