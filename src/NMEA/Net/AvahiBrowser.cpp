@@ -21,10 +21,9 @@ const QString kAvahiBrowserInterface = u"org.freedesktop.Avahi.ServiceBrowser"_s
 constexpr int kAvahiAnyInterface = -1;
 constexpr int kAvahiIPv4 = 0;
 
-/** The system bus when an Avahi daemon is on it; none otherwise, without starting one. */
-std::optional<QDBusConnection> avahiBus()
+/** The bus when an Avahi daemon is on it; none otherwise, without starting one. */
+std::optional<QDBusConnection> avahiBus(const QDBusConnection &bus)
 {
-    QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected() || !bus.interface())
         return std::nullopt;
     const QDBusReply<bool> registered = bus.interface()->isServiceRegistered(kAvahiService);
@@ -62,9 +61,10 @@ void AvahiItemCollector::itemNew(int interfaceIndex, int protocol, const QString
 namespace AvahiBrowser {
 
 QCoro::Task<std::vector<NMEANetworkScanner::AnnouncedService>> browse(QStringList types, std::chrono::milliseconds window,
-                                                                      Clock &clock, CancelToken token)
+                                                                      Clock &clock, CancelToken token,
+                                                                      QDBusConnection systemBus)
 {
-    const std::optional<QDBusConnection> bus = avahiBus();
+    const std::optional<QDBusConnection> bus = avahiBus(systemBus);
     if (!bus)
         co_return {};
     auto collector = std::make_unique<AvahiItemCollector>(types);
@@ -93,9 +93,10 @@ QCoro::Task<std::vector<NMEANetworkScanner::AnnouncedService>> browse(QStringLis
 }
 
 QCoro::Task<std::optional<NMEANetworkScanner::ResolvedService>> resolve(NMEANetworkScanner::AnnouncedService service,
-                                                                        std::chrono::milliseconds timeout)
+                                                                        std::chrono::milliseconds timeout,
+                                                                        QDBusConnection systemBus)
 {
-    const std::optional<QDBusConnection> bus = avahiBus();
+    const std::optional<QDBusConnection> bus = avahiBus(systemBus);
     if (!bus)
         co_return std::nullopt;
     QDBusMessage call = QDBusMessage::createMethodCall(kAvahiService, u"/"_s, kAvahiServer, u"ResolveService"_s);

@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QObject>
+#include <QtDBus/QDBusConnection>
 #include <QtCore/QStringList>
 
 #include <chrono>
@@ -23,12 +24,17 @@ namespace AvahiBrowser {
 inline const QStringList kServiceTypes{QStringLiteral("_nmea-0183._tcp"), QStringLiteral("_nmea._tcp"),
                                        QStringLiteral("_navdata._tcp"), QStringLiteral("_signalk-tcp._tcp")};
 
-/** The services of `types` seen within `window`, in order of discovery, once each; the wait ends early on `token`. */
+/**
+ * The services of `types` seen within `window`, in order of discovery, once each; the wait
+ * ends early on `token`. `bus` is where the daemon is looked for: the system bus.
+ */
 [[nodiscard]] QCoro::Task<std::vector<NMEANetworkScanner::AnnouncedService>>
-browse(QStringList types, std::chrono::milliseconds window, Clock &clock, CancelToken token);
+browse(QStringList types, std::chrono::milliseconds window, Clock &clock, CancelToken token,
+       QDBusConnection bus = QDBusConnection::systemBus());
 /** The IPv4 address and port of `service`; none when Avahi cannot tell within `timeout`. */
 [[nodiscard]] QCoro::Task<std::optional<NMEANetworkScanner::ResolvedService>>
-resolve(NMEANetworkScanner::AnnouncedService service, std::chrono::milliseconds timeout);
+resolve(NMEANetworkScanner::AnnouncedService service, std::chrono::milliseconds timeout,
+        QDBusConnection bus = QDBusConnection::systemBus());
 
 } // namespace AvahiBrowser
 

@@ -145,15 +145,8 @@ void NMEAConsoleModel::setFilter(const QString &filter)
 
 bool NMEAConsoleModel::matches(const QString &text, const QString &filter)
 {
-    qsizetype first = 0;
-    qsizetype last = filter.size();
-    while (first < last && (filter[first] == u' ' || filter[first] == u'\t'))
-        ++first;
-    while (last > first && (filter[last - 1] == u' ' || filter[last - 1] == u'\t'))
-        --last;
-    if (first == last)
-        return true;
-    return text.toUpper().contains(filter.mid(first, last - first).toUpper());
+    const QStringView needle = NMEASourceText::trimBlanks(filter);
+    return needle.isEmpty() || text.contains(needle, Qt::CaseInsensitive);
 }
 
 void NMEAConsoleModel::refreshLines()

@@ -76,18 +76,12 @@ QVariantList NMEAManualConfigModel::transportOptions()
 std::optional<NMEASourceCandidate> NMEAManualConfigModel::candidate() const
 {
     const std::optional<quint16> port = NMEASourceText::port(m_port);
-    // Blanks only (spaces and tabs): a line break typed into the field is kept.
-    qsizetype first = 0;
-    qsizetype last = m_host.size();
-    while (first < last && (m_host[first] == u' ' || m_host[first] == u'\t'))
-        ++first;
-    while (last > first && (m_host[last - 1] == u' ' || m_host[last - 1] == u'\t'))
-        --last;
-    if (!port || first == last)
+    const QStringView host = NMEASourceText::trimBlanks(m_host);
+    if (!port || host.isEmpty())
         return std::nullopt;
     NMEASourceCandidate candidate;
     candidate.transport = m_transport;
-    candidate.host = m_host.mid(first, last - first);
+    candidate.host = host.toString();
     candidate.port = *port;
     return candidate;
 }

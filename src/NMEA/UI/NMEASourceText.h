@@ -33,6 +33,9 @@ namespace NMEASourceText {
 /** "2024-06-01T142503": the UTC time of a recording's file name, colons removed. */
 [[nodiscard]] QString fileStamp(qint64 epochMs);
 
+/** `text` without the spaces and tabs at both ends; line breaks stay. */
+[[nodiscard]] QStringView trimBlanks(QStringView text);
+
 /**
  * The port of the manual form: an optional sign and decimal digits only, 0 to 65535 ("-0"
  * reads 0); none for anything else, blanks included.

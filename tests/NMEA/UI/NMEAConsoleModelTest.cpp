@@ -109,6 +109,16 @@ TEST_F(NMEAConsoleModelTest, FiltersPausesAndClearsWhileTheHeaderFollowsTheLink)
     EXPECT_EQ(console.totalText(), u"105 trames"_s) << "clearing keeps the counters";
 }
 
+TEST_F(NMEAConsoleModelTest, FollowsTheStoresTrimmedLogRowByRow)
+{
+    for (int i = 0; i < 560; ++i)
+        receive(u"$IIMTW,%1,C"_s.arg(i));
+    // Cut back to the newest 500 at 551 lines, then nine more.
+    ASSERT_EQ(console.lines()->rowCount(), 509);
+    EXPECT_EQ(shownTexts().constFirst(), u"$IIMTW,51,C"_s);
+    EXPECT_EQ(shownTexts().constLast(), u"$IIMTW,559,C"_s);
+}
+
 TEST_F(NMEAConsoleModelTest, IsFreshUpToTenSecondsAfterAValidLineAndAgesByTheSecond)
 {
     receive(kConsoleTestBad, false);

@@ -21,6 +21,8 @@ Rectangle {
         target: root.model
         function onSourceChosen() { root.closeRequested() }
     }
+    // Gone for whatever reason: no scan runs on for a screen nobody sees.
+    Component.onDestruction: if (root.model) root.model.disappear()
 
     ColumnLayout {
         anchors.fill: parent
