@@ -5,6 +5,9 @@
 #include "NMEA/UI/NMEAManualConfigModel.h"
 #include "NMEA/UI/NMEAScannerModel.h"
 #include "NMEA/UI/NMEASourceText.h"
+#include "NMEA/UI/NMEASourceUse.h"
+#include "NMEA/GPS/GPSSourceStore.h"
+#include "NMEA/GPS/NMEASourcePreferences.h"
 
 #include <gtest/gtest.h>
 
@@ -179,5 +182,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ManualFormCase{"EmptyPort", u"10.0.0.7"_s, u""_s, std::nullopt, std::nullopt},
                       ManualFormCase{"BlankHost", u"   "_s, u"2000"_s, std::nullopt, std::nullopt}),
     [](const auto &info) { return info.param.name; });
+
+class NMEASourceUseTest : public NMEANetTesting::NMEANetFixture
+{
+};
+
+TEST_F(NMEASourceUseTest, TakingASourceIntoUseRemembersItMakesTheLinkThePositionSourceAndConnects)
+{
+    GPSSourceStore positionSource(std::make_unique<QSettings>(dir.filePath(u"gps.ini"_s), QSettings::IniFormat));
+    NMEASourceCandidate chosen = NMEANetTesting::source(NMEATransport::TCP, NMEANetTesting::closedPort());
+    chosen.confidence = 120;
+    NMEASourceUse::takeIntoUse(chosen, settings, positionSource, manager);
+    EXPECT_EQ(NMEASourcePreferences::saved(settings), chosen.saved());
+    EXPECT_EQ(positionSource.source(), GPSSourceStore::Source::Nmea);
+    EXPECT_EQ(manager.current(), chosen);
+    EXPECT_EQ(manager.state().kind(), NMEAConnectionState::Kind::Connecting);
+    manager.disconnect();
+}
 
 } // namespace
