@@ -350,5 +350,10 @@ TEST_F(RootViewTest, TheInstrumentsButtonShowsTheLinkConnected)
     ASSERT_NE(dot, nullptr);
     EXPECT_TRUE(dot->isVisible());
     saveScreenshot(u"shell-link-connected"_s);
+
+    click(instruments);
+    QQuickItem *log = item(u"consoleLog"_s);
+    ASSERT_NE(log, nullptr) << "the instruments button opens the NMEA console";
+    EXPECT_GE(log->property("count").toInt(), 1) << "with the live sentences";
     link.disconnect();
 }

@@ -1,10 +1,11 @@
 import QtQuick
 import PelorinLink.Design
 import PelorinLink.Engine
+import PelorinLink.NMEA.UI
 import PelorinLink.Waypoints
 
-// The screen of one module. Navigation shows its map; a module whose screen is not part of the
-// program yet shows the design system's empty state with its title.
+// The screen of one module. Navigation shows its map, instruments the NMEA console; a module
+// whose screen is not part of the program yet shows the design system's empty state with its title.
 Item {
     id: root
 
@@ -13,6 +14,7 @@ Item {
     property string systemImage
 
     readonly property bool showsMap: root.moduleId === "navigation"
+    readonly property bool showsConsole: root.moduleId === "instruments"
 
     Loader {
         anchors.fill: parent
@@ -43,9 +45,20 @@ Item {
         }
     }
 
+    Loader {
+        anchors.fill: parent
+        active: root.showsConsole
+        sourceComponent: NMEAConsoleView {
+            objectName: "instrumentsConsole"
+            model: NMEAConsoleModel {}
+            scannerModel: NMEAScannerModel {}
+            manualModel: NMEAManualConfigModel {}
+        }
+    }
+
     PLEmptyState {
         objectName: "moduleEmptyState"
-        visible: !root.showsMap
+        visible: !root.showsMap && !root.showsConsole
         anchors.centerIn: parent
         width: Math.min(parent.width, 420)
         title: root.title

@@ -118,11 +118,21 @@ void NMEAConnectionManager::bindClients()
 {
     m_tcp->onLines = [this](const QStringList &lines) { lineArrived(lines); };
     m_tcp->onReady = [this](bool ok) { transportReady(ok); };
-    m_udp->onLines = [this](const QStringList &lines, const QString &) { lineArrived(lines); };
+    m_udp->onLines = [this](const QStringList &lines, const QString &sender) {
+        Q_EMIT udpLinesReceived(lines, sender, m_udp->port());
+        lineArrived(lines);
+    };
     m_udp->onReady = [this](bool ok) {
         m_udpBound = ok;
         transportReady(ok);
     };
+}
+
+std::optional<quint16> NMEAConnectionManager::liveUDPPort() const
+{
+    if (!m_intended || m_intended->transport != NMEATransport::UDP || !m_udp->isBound())
+        return std::nullopt;
+    return m_udp->port();
 }
 
 void NMEAConnectionManager::lineArrived(const QStringList &lines)

@@ -132,6 +132,12 @@ public:
     [[nodiscard]] bool isRelaySending() const { return m_aisShareSending; }
     [[nodiscard]] bool isRelayRunning() const { return m_aisShareRunning; }
     [[nodiscard]] bool isWatchdogRunning() const { return m_watchdogRunning; }
+    /**
+     * The port on which the running UDP link listens; none unless a UDP link is bound. Each
+     * unicast datagram reaches one socket only, so whoever else listens there (the network
+     * scanner) takes the link's traffic from udpLinesReceived instead of a socket of its own.
+     */
+    [[nodiscard]] std::optional<quint16> liveUDPPort() const;
     /** Transport starts since this object was made. */
     [[nodiscard]] int transportStarts() const { return m_transportStarts; }
 
@@ -141,6 +147,8 @@ Q_SIGNALS:
     void isReceivingChanged();
     void connectedSinceChanged();
     void reconnectCountChanged();
+    /** Each batch the UDP link received, with its sender's dotted address and the port. */
+    void udpLinesReceived(const QStringList &lines, const QString &sender, quint16 port);
 
 private:
     /** connectTo() without counting as a change of use by someone other than a running test. */

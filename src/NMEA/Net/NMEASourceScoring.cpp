@@ -200,7 +200,7 @@ void sortResults(std::vector<NMEASourceCandidate> &results)
     std::stable_sort(results.begin(), results.end(), comesBefore);
 }
 
-std::vector<Target> udpSenderTargets(const UDPCollected &collected)
+std::vector<Target> udpSenderTargets(const UDPCollected &collected, std::span<const quint16> subnetPorts)
 {
     std::vector<Target> targets;
     QSet<QString> seen;
@@ -209,13 +209,14 @@ std::vector<Target> udpSenderTargets(const UDPCollected &collected)
         if (!port)
             continue;
         addTarget(targets, seen, traffic.sender, *port);
-        for (const quint16 subnetPort : kSubnetPorts)
+        for (const quint16 subnetPort : subnetPorts)
             addTarget(targets, seen, traffic.sender, subnetPort);
     }
     return targets;
 }
 
-std::vector<Target> tcpTargets(const QStringList &neighbours, const std::vector<NMEAGatewayPreset> &presets)
+std::vector<Target> tcpTargets(const QStringList &neighbours, const std::vector<NMEAGatewayPreset> &presets,
+                               std::span<const quint16> subnetPorts)
 {
     std::vector<Target> targets;
     QSet<QString> seen;
@@ -226,7 +227,7 @@ std::vector<Target> tcpTargets(const QStringList &neighbours, const std::vector<
             addTarget(targets, seen, neighbours.first(), port);
     }
     for (const QString &host : neighbours) {
-        for (const quint16 port : kSubnetPorts)
+        for (const quint16 port : subnetPorts)
             addTarget(targets, seen, host, port);
     }
     return targets;

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <vector>
 
 /**
@@ -83,12 +84,14 @@ void merge(std::vector<NMEASourceCandidate> &results, const NMEASourceCandidate 
 void sortResults(std::vector<NMEASourceCandidate> &results);
 
 /** The TCP endpoints worth probing on each UDP sender: its port and the subnet ports, once each. */
-[[nodiscard]] std::vector<Target> udpSenderTargets(const UDPCollected &collected);
+[[nodiscard]] std::vector<Target> udpSenderTargets(const UDPCollected &collected,
+                                                   std::span<const quint16> subnetPorts = kSubnetPorts);
 /**
  * The TCP endpoints of a scan, without repeats: the presets' targets, the first neighbour
  * on every known port, then every neighbour on the subnet ports.
  */
 [[nodiscard]] std::vector<Target> tcpTargets(const QStringList &neighbours,
-                                             const std::vector<NMEAGatewayPreset> &presets = NMEAGatewayPreset::all());
+                                             const std::vector<NMEAGatewayPreset> &presets = NMEAGatewayPreset::all(),
+                                             std::span<const quint16> subnetPorts = kSubnetPorts);
 
 } // namespace NMEASourceScoring

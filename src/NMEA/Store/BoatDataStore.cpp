@@ -173,6 +173,14 @@ QString BoatDataStore::exportRawLog() const
     return lines.join(u'\n');
 }
 
+void BoatDataStore::clearRawLog()
+{
+    if (m_rawLog.empty())
+        return;
+    m_rawLog.clear();
+    Q_EMIT rawLogChanged();
+}
+
 void BoatDataStore::startRecording()
 {
     m_recording.clear();

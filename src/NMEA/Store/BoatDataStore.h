@@ -256,6 +256,10 @@ public:
     void startRecording();
     /** Ends the recording and returns its "time;text" lines; empty when none ran. */
     [[nodiscard]] QString stopRecording();
+    /** Lines recorded so far by the running recording. */
+    [[nodiscard]] qsizetype recordedLineCount() const { return m_recording.size(); }
+    /** Empties the raw log (the console's clear); counters and the recording stay. */
+    void clearRawLog();
 
 Q_SIGNALS:
     void latitudeChanged();

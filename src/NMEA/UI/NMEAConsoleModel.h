@@ -1,0 +1,142 @@
+#pragma once
+
+#include "Core/CancelToken.h"
+#include "NMEA/Model/NMEAInstant.h"
+#include "NMEA/Model/RawSentence.h"
+
+#include <QtCore/QAbstractListModel>
+#include <QtCore/QObject>
+#include <QtQml/qqml.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class BoatDataStore;
+class Clock;
+
+/** The lines the console shows: time, text and validity, oldest first. Main thread. */
+class NMEAConsoleLineModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role { TimeRole = Qt::UserRole + 1, TextRole, ValidRole };
+
+    explicit NMEAConsoleLineModel(QObject *parent = nullptr);
+    /** Shows `lines`; rows that stay are kept, so a new line costs one insertion, not a reset. */
+    void setLines(std::vector<RawSentence> lines);
+    [[nodiscard]] const std::vector<RawSentence> &lines() const { return m_lines; }
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+private:
+    std::vector<RawSentence> m_lines;
+};
+
+/**
+ * The NMEA console over the boat data store: the raw lines received, filtered by a search
+ * text and frozen while paused; the traffic figures and freshness, aged by a 1 s clock; the
+ * store's recording, written when it stops to a private file (0600, in a 0700 folder under
+ * the user's data folder) that can be exported; and the export of the recent lines. Exports
+ * go where the user picks in a save dialog. Main thread.
+ */
+class NMEAConsoleModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(NMEAConsoleLineModel *lines READ lines CONSTANT)
+    Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged)
+    Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
+    Q_PROPERTY(bool isFresh READ isFresh NOTIFY headerChanged)
+    Q_PROPERTY(QString ratesText READ ratesText NOTIFY headerChanged)
+    Q_PROPERTY(QString lastMessageText READ lastMessageText NOTIFY headerChanged)
+    Q_PROPERTY(QString totalText READ totalText NOTIFY headerChanged)
+    /** "3 invalides"; empty without an invalid line. */
+    Q_PROPERTY(QString invalidText READ invalidText NOTIFY headerChanged)
+    /** "● 12 enregistrées"; empty when not recording. */
+    Q_PROPERTY(QString recordingText READ recordingText NOTIFY headerChanged)
+    Q_PROPERTY(bool isRecording READ isRecording NOTIFY headerChanged)
+    Q_PROPERTY(bool canExportLog READ canExportLog NOTIFY headerChanged)
+    Q_PROPERTY(bool hasRecordingFile READ hasRecordingFile NOTIFY recordingFileChanged)
+
+public:
+    /** Asks the user where to save a file offered under `suggestedName`; empty when they decline. */
+    using SavePathChooser = std::function<QString(const QString &suggestedName)>;
+
+    struct Services
+    {
+        BoatDataStore &store;
+        Clock &clock;
+        /** Where recordings are written: a private folder. */
+        QString recordingsFolder;
+        SavePathChooser chooseSavePath;
+    };
+
+    static constexpr double kFreshSeconds = 10;
+
+    /** Over the program's store and clock, recordings under the data folder, a save dialog. */
+    explicit NMEAConsoleModel(QObject *parent = nullptr);
+    NMEAConsoleModel(Services services, QObject *parent = nullptr);
+    ~NMEAConsoleModel() override;
+
+    [[nodiscard]] NMEAConsoleLineModel *lines() { return &m_lines; }
+    [[nodiscard]] QString filter() const { return m_filter; }
+    void setFilter(const QString &filter);
+    [[nodiscard]] bool paused() const { return m_paused; }
+    [[nodiscard]] bool isFresh() const;
+    [[nodiscard]] QString ratesText() const;
+    [[nodiscard]] QString lastMessageText() const;
+    [[nodiscard]] QString totalText() const;
+    [[nodiscard]] QString invalidText() const;
+    [[nodiscard]] QString recordingText() const;
+    [[nodiscard]] bool isRecording() const;
+    [[nodiscard]] bool canExportLog() const;
+    [[nodiscard]] bool hasRecordingFile() const { return m_recordingFile.has_value(); }
+    /** The file written when the last recording stopped; none before, or when nothing was recorded. */
+    [[nodiscard]] const std::optional<QString> &recordingFile() const { return m_recordingFile; }
+
+    /** The program's save dialog: the path the user picked for `suggestedName`, empty when they cancel. */
+    [[nodiscard]] static QString askSavePath(const QString &suggestedName);
+    /** The private folder of the program's recordings, under the user's data folder. */
+    [[nodiscard]] static QString defaultRecordingsFolder();
+    /** Whether a line is shown for a search text: a plain case-insensitive substring, blanks around the text ignored. Pure. */
+    [[nodiscard]] static bool matches(const QString &text, const QString &filter);
+
+    /** Freezes the list on a copy of the whole raw log, or follows it again. */
+    Q_INVOKABLE void togglePause();
+    /** Starts the store's recording, or stops it and writes its file. */
+    Q_INVOKABLE void toggleRecording();
+    /** Empties the raw log and the frozen copy. */
+    Q_INVOKABLE void clear();
+    /** Saves the whole raw log as "nmea-console.txt" where the user picks; false when nothing was written. */
+    Q_INVOKABLE bool exportLog();
+    /** Saves a copy of the last recording's file where the user picks; false when nothing was written. */
+    Q_INVOKABLE bool exportRecording();
+
+Q_SIGNALS:
+    void filterChanged();
+    void pausedChanged();
+    void headerChanged();
+    void recordingFileChanged();
+    /** A new line arrived while the list follows the log and shows lines: the view shows its end. */
+    void followRequested();
+
+private:
+    void refreshLines();
+    void onRawLogChanged();
+    void tick();
+    [[nodiscard]] std::optional<QString> writeRecording(const QString &text) const;
+
+    Services m_services;
+    NMEAConsoleLineModel m_lines;
+    QString m_filter;
+    bool m_paused = false;
+    std::vector<RawSentence> m_frozen;
+    std::optional<QString> m_recordingFile;
+    NMEAInstant m_tick;
+    std::optional<QUuid> m_lastLiveId;
+    CancelToken m_clockToken;
+};

@@ -1,0 +1,263 @@
+// The NMEA screens offscreen in the three themes, in one scene each: the console with live
+// lines, its "Scan NMEA" sheet over a scan of loopback sources, a source row, and its
+// "Configuration manuelle" sheet with a test against a loopback gateway; a chosen or saved
+// source goes to the caller's action. Screenshots go to the build folder for a person to check.
+#include "NMEA/Net/NMEANetFixture.h"
+
+#include "Design/PLPalette.h"
+#include "Design/ThemeStore.h"
+#include "NMEA/Net/NMEANetworkScanner.h"
+#include "NMEA/UI/NMEAConsoleModel.h"
+#include "NMEA/UI/NMEAManualConfigModel.h"
+#include "NMEA/UI/NMEAScannerModel.h"
+
+#include <QtCore/QAbstractAnimation>
+#include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QTest>
+
+using namespace NMEANetTesting;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Preference = ThemeStore::Preference;
+using PLTheme = PLPalette::Theme;
+
+QQuickItem *findViewItem(QObject *root, const QString &name)
+{
+    if (root->objectName() == name) {
+        auto *item = qobject_cast<QQuickItem *>(root);
+        if (item && item->isVisible())
+            return item;
+    }
+    if (auto *item = qobject_cast<QQuickItem *>(root)) {
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = findViewItem(child, name))
+                return found;
+        }
+    }
+    for (QObject *child : root->children()) {
+        if (QQuickItem *found = findViewItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+/** Drives Qt Quick animations by hand, so pictures never catch one half-way and no test waits for it. */
+class NMEAViewsAnimationDriver : public QAnimationDriver
+{
+public:
+    void step(qint64 ms)
+    {
+        m_elapsed += ms;
+        advance();
+    }
+    [[nodiscard]] qint64 elapsed() const override { return m_elapsed; }
+
+private:
+    qint64 m_elapsed = 0;
+};
+
+struct ViewThemeCase
+{
+    std::string name;
+    Preference preference;
+    PLTheme theme;
+    friend void PrintTo(const ViewThemeCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class NMEAViewsTest : public NMEANetFixture, public ::testing::WithParamInterface<ViewThemeCase>
+{
+protected:
+    void SetUp() override
+    {
+        ThemeStore::shared().setReduceMotion(true);
+        ThemeStore::shared().setPreference(GetParam().preference);
+        m_engine.addImportPath(u"qrc:/"_s);
+        m_driver.install();
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        m_driver.uninstall();
+        ThemeStore::shared().setPreference(Preference::Light);
+        ThemeStore::shared().setReduceMotion(false);
+    }
+    QQuickItem *item(const QString &name) const
+    {
+        TestAsync::spin();
+        return findViewItem(m_window->contentItem(), name);
+    }
+    void click(const QString &name)
+    {
+        QQuickItem *target = item(name);
+        ASSERT_TRUE(target && target->isEnabled()) << qPrintable(name);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        TestAsync::spin();
+    }
+    QImage screenshot(const QString &view, QRectF area = {})
+    {
+        TestAsync::spin();
+        for (int elapsed = 0; elapsed < 1500; elapsed += 16)
+            m_driver.step(16);
+        TestAsync::spin();
+        QImage image = m_window->grabWindow();
+        EXPECT_FALSE(image.isNull());
+        if (!area.isNull()) {
+            const qreal ratio = image.devicePixelRatio();
+            image = image.copy(QRectF(area.topLeft() * ratio, area.size() * ratio).toAlignedRect());
+        }
+        const QString dir = QStringLiteral(PLK_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        const QString file = dir + u"/nmea-"_s + view + u'-' + ThemeStore::rawValue(GetParam().preference) + u".png"_s;
+        EXPECT_TRUE(image.save(file)) << qPrintable(file);
+        std::printf("screenshot: %s\n", qPrintable(file));
+        return image;
+    }
+    static QColor colour(QQuickItem *item, const char *property = "color")
+    {
+        return item ? item->property(property).value<QColor>() : QColor();
+    }
+
+    QQmlEngine m_engine;
+    NMEAViewsAnimationDriver m_driver;
+    std::unique_ptr<QQuickWindow> m_window;
+};
+
+TEST_P(NMEAViewsTest, ConsoleWithItsTwoSheetsInTheThemesColours)
+{
+    const PLPalette palette = PLPalette::resolve(GetParam().theme);
+    // The scanner's sources: a TCP gateway that speaks and a UDP sender.
+    QTcpServer speaks;
+    ASSERT_TRUE(speaks.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&speaks, &QTcpServer::newConnection, &speaks, [&speaks] {
+        while (QTcpSocket *client = speaks.nextPendingConnection()) {
+            client->write(wire({rmc(10.0), rmc(11.0), rmc(12.0), sentence(u"IIMWV,045,R,12.0,N,A"_s),
+                                sentence(u"SDDBT,12.1,f,3.7,M,2.0,F"_s)}));
+            client->disconnectFromHost();
+        }
+    });
+    const quint16 udpPort = freeUdpPort();
+    NMEANetworkScanner::Network network;
+    network.interfaces = [] { return std::vector<LocalNetwork::SystemEntry>{}; };
+    network.udpPorts = {udpPort};
+    network.targets = {{u"127.0.0.1"_s, speaks.serverPort()}};
+    NMEANetworkScanner scanner(std::move(network), {time.clock(), &manager});
+    std::vector<NMEASourceCandidate> used;
+    const NMEASourceUse::Action use = [&used](const NMEASourceCandidate &candidate) { used.push_back(candidate); };
+    NMEAScannerModel scannerModel(scanner, use);
+    NMEAManualConfigModel manualModel(manager, use);
+    NMEAConsoleModel consoleModel({store, time.clock(), QDir::temp().filePath(u"unused"_s), {}});
+    // The view goes before the models it shows.
+    const auto closeWindow = qScopeGuard([this] { m_window.reset(); });
+
+    scanner.scan();
+    LoopbackUDPSender udpGateway;
+    udpGateway.send(udpPort, wire({rmc(), rmc(), rmc()}));
+    TestAsync::spinUntil([] { return false; }, 150ms);
+    time.advance(NMEANetworkScanner::kUDPWindow);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !scanner.isScanning(); }));
+    ASSERT_EQ(scanner.results().size(), 2u);
+
+    // The console, live: the feed's lines, one with a wrong checksum.
+    LoopbackTCPGateway feed;
+    manager.connectTo(source(NMEATransport::TCP, feed.port()));
+    ASSERT_TRUE(feed.waitForClients(1));
+    feed.send(wire({rmc(), sentence(u"IIMWV,045,R,12.0,N,A"_s), aisLine(u"13u?etPv2;0n:dDPwUM1U1Cb069D"_s)})
+              + "$GPGLL,4712.000,N,00300.000,W,120000,A*00\r\n");
+    ASSERT_TRUE(waitForMessages(4));
+    tick();
+
+    QQmlComponent component(&m_engine, QUrl(u"qrc:/PelorinLink/NMEA/UI/qml/NMEAConsoleView.qml"_s));
+    auto *view = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+        {{u"model"_s, QVariant::fromValue(&consoleModel)},
+         {u"scannerModel"_s, QVariant::fromValue(&scannerModel)},
+         {u"manualModel"_s, QVariant::fromValue(&manualModel)}}));
+    ASSERT_NE(view, nullptr) << qPrintable(component.errorString());
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(900, 760);
+    view->setParent(m_window->contentItem());
+    view->setParentItem(m_window->contentItem());
+    view->setSize(QSizeF(900, 760));
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+
+    EXPECT_EQ(colour(view), palette.canvas);
+    EXPECT_EQ(item(u"consoleRates"_s)->property("text").toString(), u"4 msg/s · 0.2 KB/s"_s);
+    EXPECT_EQ(colour(item(u"consoleRates"_s)), palette.ok) << "fresh";
+    EXPECT_EQ(item(u"consoleTotal"_s)->property("text").toString(), u"4 trames"_s);
+    EXPECT_EQ(colour(item(u"consoleInvalid"_s)), palette.danger);
+    EXPECT_EQ(item(u"consoleLog"_s)->property("count").toInt(), 4) << "the live sentences";
+    EXPECT_EQ(item(u"consoleExportRecording"_s), nullptr) << "no recording yet";
+    screenshot(u"console"_s);
+
+    click(u"consoleOpenScanner"_s);
+    ASSERT_NE(item(u"scanProgressCard"_s), nullptr);
+    EXPECT_FALSE(scanner.isScanning()) << "sources are listed already: no new scan";
+    EXPECT_EQ(item(u"scanResultsTitle"_s)->property("text").toString(), u"Sources NMEA trouvées"_s);
+    EXPECT_EQ(item(u"scanToggleButton"_s)->property("text").toString(), u"Relancer"_s);
+    ASSERT_NE(item(u"scanTcpNote"_s), nullptr);
+    EXPECT_FALSE(item(u"scanTcpNote"_s)->property("text").toString().contains(u"iPhone"_s));
+    const QString tcpId = u"tcp://127.0.0.1:"_s + QString::number(speaks.serverPort());
+    QQuickItem *tcpRow = item(u"scanRow_"_s + tcpId);
+    ASSERT_NE(tcpRow, nullptr);
+    EXPECT_EQ(colour(tcpRow), palette.panel);
+    EXPECT_NE(findViewItem(tcpRow, u"rowRecommendedBadge"_s), nullptr);
+    EXPECT_EQ(findViewItem(tcpRow, u"rowKinds"_s)->property("text").toString(), u"Profondeur • GPS • Vent"_s);
+    QQuickItem *udpRow = item(u"scanRow_udp://127.0.0.1:"_s + QString::number(udpPort));
+    ASSERT_NE(udpRow, nullptr);
+    EXPECT_EQ(findViewItem(udpRow, u"rowRecommendedBadge"_s), nullptr);
+    screenshot(u"scanner"_s);
+    screenshot(u"source-row"_s, tcpRow->mapRectToScene(QRectF(0, 0, tcpRow->width(), tcpRow->height())));
+    const QPointF useButton = findViewItem(tcpRow, u"rowUseButton"_s)->mapToScene(QPointF(20, 10));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, useButton.toPoint());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !used.empty(); }));
+    EXPECT_EQ(used.back().id(), tcpId);
+    EXPECT_EQ(used.back().confidence, 10 + 10 + 30 + 20 + 30) << "as the scanner found it";
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return item(u"scanProgressCard"_s) == nullptr; })) << "the sheet closes";
+
+    click(u"consoleOpenManual"_s);
+    ASSERT_NE(item(u"manualSourceCard"_s), nullptr);
+    EXPECT_EQ(item(u"manualHost"_s)->property("text").toString(), u"192.168.1.1"_s);
+    EXPECT_EQ(item(u"manualPort"_s)->property("text").toString(), u"2000"_s);
+    LoopbackTCPGateway tested;
+    manualModel.setTransportIndex(int(NMEATransport::TCP));
+    manualModel.setHost(u"127.0.0.1"_s);
+    manualModel.setPort(QString::number(tested.port()));
+    click(u"manualTestButton"_s);
+    EXPECT_EQ(item(u"manualTestButton"_s)->property("text").toString(), u"Test en cours…"_s);
+    ASSERT_TRUE(tested.waitForClients(1));
+    for (int second = 1; second <= 3; ++second) {
+        tested.send(wire({rmc(), sentence(u"IIMWV,045,R,12.0,N,A"_s)}));
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return store.totalMessages() >= 2 * second; }));
+        tick();
+    }
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !manualModel.testing(); }));
+    QQuickItem *result = item(u"manualResultCard"_s);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->property("title").toString(), u"Connexion réussie"_s);
+    EXPECT_EQ(item(u"manualHelp"_s), nullptr);
+    EXPECT_EQ(manualModel.resultRate(), u"2 msg/s"_s);
+    screenshot(u"manual"_s);
+    // Below the fold of the sheet: pressed as the keyboard would.
+    QMetaObject::invokeMethod(item(u"manualSaveButton"_s), "clicked");
+    ASSERT_EQ(used.size(), 2u);
+    EXPECT_EQ(used.back().id(), u"tcp://127.0.0.1:"_s + QString::number(tested.port()));
+    EXPECT_EQ(used.back().confidence, 0);
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return item(u"manualSourceCard"_s) == nullptr; })) << "the sheet closes";
+    manager.disconnect();
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, NMEAViewsTest,
+                         ::testing::Values(ViewThemeCase{"Light", Preference::Light, PLTheme::Light},
+                                           ViewThemeCase{"Dark", Preference::Dark, PLTheme::Dark},
+                                           ViewThemeCase{"NightRed", Preference::NightRed, PLTheme::NightRed}),
+                         [](const auto &info) { return info.param.name; });
+
+} // namespace
