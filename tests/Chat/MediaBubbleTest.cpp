@@ -26,7 +26,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-ChatMedia declared(const char *kind, std::optional<qint64> width, std::optional<qint64> height)
+ChatMedia bubbleDeclared(const char *kind, std::optional<qint64> width, std::optional<qint64> height)
 {
     ChatMedia media;
     media.id = u"m-1"_s;
@@ -53,7 +53,7 @@ class MediaBubbleFrame : public ::testing::TestWithParam<FrameCase>
 TEST_P(MediaBubbleFrame, FollowsTheDeclaredSize)
 {
     const FrameCase &c = GetParam();
-    EXPECT_EQ(MediaBubbleModel::frameHeight(declared("image", c.width, c.height), c.maxWidth), c.expectedHeight);
+    EXPECT_EQ(MediaBubbleModel::frameHeight(bubbleDeclared("image", c.width, c.height), c.maxWidth), c.expectedHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, MediaBubbleFrame,

@@ -13,7 +13,7 @@
 
 namespace {
 
-QByteArray runTool(const QString &program, const QStringList &arguments, bool *ok)
+QByteArray mediaFixtureRun(const QString &program, const QStringList &arguments, bool *ok)
 {
     QProcess process;
     process.start(program, arguments);
@@ -41,7 +41,7 @@ bool MediaFixtures::haveFFmpeg()
 bool MediaFixtures::ffmpeg(const QStringList &arguments)
 {
     bool ok = false;
-    runTool(QStringLiteral("ffmpeg"), fixtureArgs({"-hide_banner", "-loglevel", "error", "-y"}) + arguments, &ok);
+    mediaFixtureRun(QStringLiteral("ffmpeg"), fixtureArgs({"-hide_banner", "-loglevel", "error", "-y"}) + arguments, &ok);
     return ok;
 }
 
@@ -75,7 +75,7 @@ bool MediaFixtures::tone(const QString &path, double seconds)
 QJsonObject MediaFixtures::probe(const QString &path)
 {
     bool ok = false;
-    const QByteArray out = runTool(
+    const QByteArray out = mediaFixtureRun(
         QStringLiteral("ffprobe"),
         fixtureArgs({"-v", "error", "-show_entries",
                      "stream=codec_type,codec_name,profile,width,height,sample_rate,channels,duration:"

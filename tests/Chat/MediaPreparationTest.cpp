@@ -60,7 +60,7 @@ protected:
     QTemporaryDir dir;
 };
 
-QImage decoded(const QByteArray &jpeg)
+QImage preparedImage(const QByteArray &jpeg)
 {
     return QImage::fromData(jpeg, "JPEG");
 }
@@ -110,7 +110,7 @@ TEST_P(PhotoSizes, IsAnUprightJPEGWithinItsLongestSide)
     }
     if (c.orientation == 6) {
         // The red marker of the stored top-left corner is at the top-right once turned upright.
-        const QImage image = decoded(media.data);
+        const QImage image = preparedImage(media.data);
         const QColor topRight = image.pixelColor(image.width() - 3, 2);
         EXPECT_GT(topRight.red(), 200);
         EXPECT_LT(topRight.blue(), 60);
@@ -162,7 +162,7 @@ TEST_F(MediaPreparationTest, HEICPhotoIsDecodedUpright)
     EXPECT_EQ(media.mime, QStringLiteral("image/jpeg"));
     EXPECT_EQ(media.width, 640);
     EXPECT_EQ(media.height, 480);
-    const QColor corner = decoded(media.data).pixelColor(4, 4);
+    const QColor corner = preparedImage(media.data).pixelColor(4, 4);
     EXPECT_GT(corner.red(), 180);
 }
 
@@ -283,7 +283,7 @@ TEST_F(FilmTest, LongFilmIsCutTo30sAndReencodedAsH264AndAACWithItsPoster)
     EXPECT_EQ(media.poster->width, 800);
     EXPECT_EQ(media.poster->height, 450);
     EXPECT_EQ(media.previewData, media.poster->data);
-    EXPECT_EQ(decoded(media.poster->data).size(), QSize(800, 450));
+    EXPECT_EQ(preparedImage(media.poster->data).size(), QSize(800, 450));
 }
 
 TEST_F(FilmTest, ShortFilmKeepsItsLengthAndSizeWithoutSound)
@@ -309,7 +309,7 @@ TEST_F(FilmTest, PortraitFilmKeepsPortraitSizeRotationAndAnUprightPoster)
     EXPECT_EQ(media.height, 640);
     ASSERT_TRUE(media.poster);
     EXPECT_LT(*media.poster->width, *media.poster->height);
-    EXPECT_LT(decoded(media.poster->data).width(), decoded(media.poster->data).height());
+    EXPECT_LT(preparedImage(media.poster->data).width(), preparedImage(media.poster->data).height());
 
     const QJsonObject video = stream(probe(media.data, QStringLiteral("mp4")), QStringLiteral("video"));
     EXPECT_EQ(video.value(u"width").toInt(), 640) << "stored as the source, turned by its metadata";

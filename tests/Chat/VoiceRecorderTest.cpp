@@ -82,7 +82,7 @@ QAudioFormat voiceFormat(int rate = 22050, int channels = 1, QAudioFormat::Sampl
 }
 
 /** `seconds` of a square wave of `amplitude` (0 to 1) in `format`. */
-QByteArray square(const QAudioFormat &format, double seconds, double amplitude)
+QByteArray voiceSquare(const QAudioFormat &format, double seconds, double amplitude)
 {
     const qint64 frames = qint64(std::llround(seconds * format.sampleRate()));
     QByteArray bytes;
@@ -123,7 +123,7 @@ protected:
     {
         // Fed in steps of 0.1 s, as a sound card delivers it between two meter readings.
         for (double fed = 0; fed < seconds - 1e-9; fed += 0.1) {
-            log->device.feed(square(log->format, std::min(0.1, seconds - fed), amplitude));
+            log->device.feed(voiceSquare(log->format, std::min(0.1, seconds - fed), amplitude));
             time.advance(VoiceRecorder::kMeteringPeriod);
         }
     }
@@ -140,7 +140,7 @@ TEST_F(VoiceRecorderTest, TakeIsEncodedAsSmallMonoAACInMPEG4)
 {
     ASSERT_TRUE(recorder->start());
     EXPECT_TRUE(recorder->isRecording());
-    log->device.feed(square(log->format, 3.4567, 0.3));
+    log->device.feed(voiceSquare(log->format, 3.4567, 0.3));
     time.advance(VoiceRecorder::kMeteringPeriod);
     EXPECT_NEAR(recorder->duration(), 3.4567, 1e-3);
 
@@ -204,14 +204,14 @@ TEST_F(VoiceRecorderTest, MeterFollowsTheLevelEveryTenthOfASecond)
     ASSERT_TRUE(recorder->start());
     QList<double> levels;
     QObject::connect(recorder.get(), &VoiceRecorder::levelChanged, [&] { levels.append(recorder->level()); });
-    log->device.feed(square(log->format, 0.1, std::pow(10.0, -25.0 / 20.0)));
+    log->device.feed(voiceSquare(log->format, 0.1, std::pow(10.0, -25.0 / 20.0)));
     EXPECT_EQ(recorder->level(), 0) << "nothing is published before the period ends";
     time.advance(VoiceRecorder::kMeteringPeriod);
     EXPECT_NEAR(recorder->level(), 0.5, 0.01);
-    log->device.feed(square(log->format, 0.1, 1.0));
+    log->device.feed(voiceSquare(log->format, 0.1, 1.0));
     time.advance(VoiceRecorder::kMeteringPeriod);
     EXPECT_NEAR(recorder->level(), 1.0, 0.01);
-    log->device.feed(square(log->format, 0.1, 0.0));
+    log->device.feed(voiceSquare(log->format, 0.1, 0.0));
     time.advance(VoiceRecorder::kMeteringPeriod);
     EXPECT_EQ(recorder->level(), 0);
     EXPECT_EQ(levels.size(), 3);
@@ -231,7 +231,7 @@ TEST_F(VoiceRecorderTest, TakeStopsGrowingAt120sAndWaitsForTheUser)
 {
     ASSERT_TRUE(recorder->start());
     for (int second = 0; second < 125; ++second) {
-        log->device.feed(square(log->format, 1.0, 0.2));
+        log->device.feed(voiceSquare(log->format, 1.0, 0.2));
         time.advance(std::chrono::seconds(1));
     }
     EXPECT_EQ(recorder->duration(), 120);
