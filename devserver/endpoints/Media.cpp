@@ -35,7 +35,9 @@ std::string kindOf(const std::string &mime)
  */
 bool isServedAsIs(const std::string &mime)
 {
-    return mime == "image/jpeg" || mime == "video/mp4" || mime == "audio/mp4";
+    return mime == "image/jpeg" || mime == "video/mp4" || mime == "audio/mp4" || mime == "audio/mpeg"
+        || mime == "audio/wav" || mime == "audio/ogg" || mime == "audio/flac" || mime == "audio/aac"
+        || mime == "audio/aiff" || mime == "audio/webm";
 }
 
 std::optional<std::int64_t> parseInteger(std::string_view text)
@@ -90,7 +92,7 @@ void upload(Server &server, const MediaStore &store, const httplib::Request &req
 {
     const std::string userId = server.requireSession(request);
     const std::string vesselId = request.matches[1];
-    server.requireVesselOwner(userId, vesselId);
+    Chat::requireVesselCrew(server.db(), userId, vesselId);
     const UploadInfo info = readUploadHeaders(server, request, vesselId);
     const std::int64_t limit = info.kind == "video" ? kVideoLimit : kOtherLimit;
 
@@ -99,12 +101,15 @@ void upload(Server &server, const MediaStore &store, const httplib::Request &req
     std::int64_t size = 0;
     // A body over the limit is still read to its end (and dropped), so that the client
     // gets the refusal rather than a connection cut in the middle of its upload.
-    reader([&](const char *data, std::size_t length) {
+    const bool complete = reader([&](const char *data, std::size_t length) {
         size += std::int64_t(length);
         if (size <= limit)
             file.append(data, length);
         return true;
     });
+    // A client gone before the end of its body leaves nothing: the part file is dropped.
+    if (!complete)
+        throw HttpError::badRequest("Envoi interrompu.");
     // A body announced or sent past the route's limit stops being read before its end.
     if (size > limit || HttpListener::bodyRefused())
         throw HttpError(413, "payload_too_large", "Fichier trop volumineux.");
@@ -160,7 +165,7 @@ void serve(Server &server, const MediaStore &store, const httplib::Request &requ
     const std::string userId = server.requireSession(request);
     const std::string vesselId = request.matches[1];
     const std::string mediaId = request.matches[2];
-    server.requireVesselOwner(userId, vesselId);
+    Chat::requireVesselCrew(server.db(), userId, vesselId);
     const auto media = Chat::media(server.db(), vesselId, mediaId);
     const auto size = media ? store.size(mediaId) : std::nullopt;
     if (!size)

@@ -13,6 +13,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,19 @@ INSTANTIATE_TEST_SUITE_P(
                       MediaRefusalCase{"UnknownPoster", 10, "video/mp4", {{"X-Media-Poster-Id", "m-0000"}}, 400}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(MediaEndpointTest, OnlyTheOwnerUploadsAndReads)
+TEST_F(MediaEndpointTest, TheCrewUploadsAndReadsTheVesselsMedia)
+{
+    const Crew mate = signUp(server, network, QStringLiteral("matelot@example.test"));
+    server.callTestHook(QStringLiteral("crew"), {{QStringLiteral("email"), QStringLiteral("matelot@example.test")},
+                                                 {QStringLiteral("vesselId"), crew.vesselId}});
+    const ApiReply stored = upload(server, network, Crew{crew.vesselId, mate.cookie}, kTen, "image/jpeg");
+    ASSERT_EQ(stored.status, 201) << stored.body.toStdString();
+    const QUrl url = server.url(stored.json()[QStringLiteral("media")].toObject()[QStringLiteral("url")].toString());
+    EXPECT_EQ(ApiCall::send(network, "GET", url, {}, {{"Cookie", mate.cookie}}).body, kTen);
+    EXPECT_EQ(ApiCall::send(network, "GET", url, {}, {{"Cookie", crew.cookie}}).body, kTen) << "the owner reads it too";
+}
+
+TEST_F(MediaEndpointTest, OnlyTheCrewUploadsAndReads)
 {
     const ApiReply stored = upload(server, network, crew, kTen, "text/plain");
     ASSERT_EQ(stored.status, 201);
@@ -218,6 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ServedTypeCase{"Photo", "image/jpeg", "image/jpeg", {}},
                       ServedTypeCase{"Film", "video/mp4", "video/mp4", {}},
                       ServedTypeCase{"VoiceNote", "audio/mp4", "audio/mp4", {}},
+                      ServedTypeCase{"Mp3File", "audio/mpeg", "audio/mpeg", {}},
+                      ServedTypeCase{"WavFile", "audio/wav", "audio/wav", {}},
                       ServedTypeCase{"Page", "text/html", "application/octet-stream", "attachment"},
                       ServedTypeCase{"Drawing", "image/svg+xml", "application/octet-stream", "attachment"},
                       ServedTypeCase{"PhotoInCapitals", "IMAGE/JPEG", "application/octet-stream", "attachment"}),
@@ -241,4 +256,31 @@ TEST(MediaFolderTest, FilesAreGeneratedNames0600InA0700Folder)
     const QFileInfo file(QDir(folder).filePath(id));
     EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
     EXPECT_EQ(file.size(), kTen.size());
+}
+
+TEST(MediaFolderTest, UploadCutShortByTheClientStoresNothing)
+{
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(QStringLiteral("media"));
+    DevServer server({QStringLiteral("--media-dir"), folder});
+    QNetworkAccessManager network;
+    const Crew crew = signUp(server, network, QStringLiteral("bord@example.test"));
+
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    const QByteArray head = "POST /api/v1/vessels/" + crew.vesselId.toUtf8() + "/media HTTP/1.1\r\n"
+        "Host: 127.0.0.1\r\nCookie: " + crew.cookie + "\r\nContent-Type: image/jpeg\r\n"
+        "Content-Length: 100000\r\n\r\n";
+    socket.write(head + QByteArray(4000, 'x'));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return socket.bytesToWrite() == 0; }));
+    socket.abort();
+
+    // A whole upload after it: once it is stored, the cut one has long been handled.
+    const ApiReply stored = upload(server, network, crew, kTen, "image/jpeg");
+    ASSERT_EQ(stored.status, 201);
+    const QString id = stored.json()[QStringLiteral("media")].toObject()[QStringLiteral("id")].toString();
+    EXPECT_FALSE(TestAsync::spinUntil([&] { return QDir(folder).entryList(QDir::Files) != QStringList{id}; },
+                                      std::chrono::milliseconds(500)))
+        << QDir(folder).entryList(QDir::Files).join(u' ').toStdString();
 }
