@@ -51,3 +51,5 @@ void registerTelemetryEndpoints(Server &server);
 void registerLogbookEndpoints(Server &server);
 /** POST /api/v1/ingest?vessel=… under the vessel's device key: a tracker's points and health. */
 void registerTrackingEndpoints(Server &server);
+/** GET /charts/index.json, HEAD and GET of the sample PMTiles archive with byte ranges, glyphs and terms. */
+void registerChartEndpoints(Server &server);

@@ -55,6 +55,7 @@ int serve(Options options)
     registerTelemetryEndpoints(server);
     registerLogbookEndpoints(server);
     registerTrackingEndpoints(server);
+    registerChartEndpoints(server);
 
     const int port = server.bind();
     std::cout << "listening on http://" << Server::kHost << ':' << port << std::endl;
