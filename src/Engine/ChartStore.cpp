@@ -63,6 +63,22 @@ bool chartRename(const QString &from, const QString &to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+template<typename T>
+QVariantMap chartVariantMap(const std::map<QString, T> &values)
+{
+    QVariantMap map;
+    for (const auto &[name, value] : values)
+        map.insert(name, value);
+    return map;
+}
+
+QStringList chartSortedNames(const QSet<QString> &names)
+{
+    QStringList sorted(names.begin(), names.end());
+    sorted.sort();
+    return sorted;
+}
+
 QNetworkRequest chartRequest(const QUrl &url)
 {
     QNetworkRequest request(url);
@@ -754,38 +770,25 @@ QCoro::Task<> ChartStore::cacheSupportFiles(ChartArchive archive)
 
 QStringList ChartStore::downloadedList() const
 {
-    QStringList names(m_downloaded.begin(), m_downloaded.end());
-    names.sort();
-    return names;
+    return chartSortedNames(m_downloaded);
 }
 
 QVariantMap ChartStore::progressMap() const
 {
-    QVariantMap map;
-    for (const auto &[name, fraction] : m_progress)
-        map.insert(name, fraction);
-    return map;
+    return chartVariantMap(m_progress);
 }
 
 QVariantMap ChartStore::receivedMap() const
 {
-    QVariantMap map;
-    for (const auto &[name, bytes] : m_received)
-        map.insert(name, bytes);
-    return map;
+    return chartVariantMap(m_received);
 }
 
 QVariantMap ChartStore::remoteSizesMap() const
 {
-    QVariantMap map;
-    for (const auto &[name, bytes] : m_remoteSizes)
-        map.insert(name, bytes);
-    return map;
+    return chartVariantMap(m_remoteSizes);
 }
 
 QStringList ChartStore::pausedList() const
 {
-    QStringList names(m_paused.begin(), m_paused.end());
-    names.sort();
-    return names;
+    return chartSortedNames(m_paused);
 }
