@@ -120,31 +120,45 @@ void BM_ChartRouteStreamsAMalformedRange(benchmark::State &state)
     state.counters["rss_growth_KiB"] = double(chartMaxResidentKiB() - before);
 }
 
-/** Answers one request for the archive with the rest from the asked offset (206), by sendfile. */
+/**
+ * Answers the archive's request with the rest from the asked offset (206), by sendfile; the
+ * support files the store fetches meanwhile get 404.
+ */
 void serveRest(int listener, const QString &path)
 {
-    const int fd = ::accept(listener, nullptr, nullptr);
-    std::string request;
-    char buffer[4096];
-    while (request.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        if (got <= 0)
-            break;
-        request.append(buffer, size_t(got));
+    for (;;) {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        if (fd < 0)
+            return;
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            request.append(buffer, size_t(got));
+        }
+        if (!request.starts_with("GET /charts/big.pmtiles ")) {
+            const std::string refusal = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            ::send(fd, refusal.data(), refusal.size(), 0);
+            ::close(fd);
+            continue;
+        }
+        const size_t at = request.find("Range: bytes=");
+        const qint64 first = at == std::string::npos ? 0 : std::stoll(request.substr(at + 13));
+        const std::string head = "HTTP/1.1 206 Partial Content\r\nETag: \"big\"\r\nContent-Length: "
+                                 + std::to_string(kChartBytes - first) + "\r\nContent-Range: bytes "
+                                 + std::to_string(first) + '-' + std::to_string(kChartBytes - 1) + '/'
+                                 + std::to_string(kChartBytes) + "\r\nConnection: close\r\n\r\n";
+        ::send(fd, head.data(), head.size(), 0);
+        const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        off_t offset = first;
+        while (offset < kChartBytes && ::sendfile(fd, file, &offset, size_t(kChartBytes - offset)) > 0) {
+        }
+        ::close(file);
+        ::close(fd);
+        return;
     }
-    const size_t at = request.find("Range: bytes=");
-    const qint64 first = at == std::string::npos ? 0 : std::stoll(request.substr(at + 13));
-    const std::string head = "HTTP/1.1 206 Partial Content\r\nETag: \"big\"\r\nContent-Length: "
-                             + std::to_string(kChartBytes - first) + "\r\nContent-Range: bytes " + std::to_string(first)
-                             + '-' + std::to_string(kChartBytes - 1) + '/' + std::to_string(kChartBytes)
-                             + "\r\nConnection: close\r\n\r\n";
-    ::send(fd, head.data(), head.size(), 0);
-    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    off_t offset = first;
-    while (offset < kChartBytes && ::sendfile(fd, file, &offset, size_t(kChartBytes - offset)) > 0) {
-    }
-    ::close(file);
-    ::close(fd);
 }
 
 void BM_ChartDownloadResumesToDisk(benchmark::State &state)
@@ -187,7 +201,10 @@ void BM_ChartDownloadResumesToDisk(benchmark::State &state)
         loop.exec();
         server.join();
         if (!store.lastError().isEmpty() || QFile(store.files() + QStringLiteral("/big.pmtiles")).size() != kChartBytes)
-            state.SkipWithError("the download did not complete");
+        {
+            const std::string why = "the download did not complete: " + store.lastError().toStdString();
+            state.SkipWithError(why.c_str());
+        }
     }
     ::close(listener);
     state.SetBytesProcessed(state.iterations() * kChartBytes / 2);

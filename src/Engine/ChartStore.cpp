@@ -94,6 +94,8 @@ const QStringList ChartStore::kGlyphFonts = {QStringLiteral("Noto Sans Regular")
 const QStringList ChartStore::kGlyphRanges = {QStringLiteral("0-255"), QStringLiteral("256-511"),
                                               QStringLiteral("8192-8447")};
 
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
+
 struct ChartStore::Transfer
 {
     ChartArchive archive;
@@ -392,6 +394,8 @@ void ChartStore::download(const ChartArchive &archive)
         failTransfer(name, QString::fromUtf16(kInterruptedText), running.offset > 0);
     } else {
         running.reply = m_services.api.openStream({request, "GET", {}, kRequestTimeout});
+        // The network manager reads no further ahead than this while the body goes to disk.
+        running.reply->setReadBufferSize(kReadBufferBytes);
         connect(running.reply, &QNetworkReply::readyRead, this, [this, name] { onData(name); });
         connect(running.reply, &QNetworkReply::finished, this, [this, name] { onFinished(name); });
     }
