@@ -57,3 +57,5 @@ void registerPerformanceEndpoints(Server &server);
 void registerSavedRouteEndpoints(Server &server);
 /** The anchor watch under /api/v1/vessels/{id}/anchor (GET with "since", POST, PATCH, DELETE) and …/anchor/code. */
 void registerAnchorEndpoints(Server &server);
+/** GET /charts/index.json, HEAD and GET of the sample PMTiles archive with byte ranges, glyphs and terms. */
+void registerChartEndpoints(Server &server);

@@ -58,6 +58,7 @@ int serve(Options options)
     registerPerformanceEndpoints(server);
     registerSavedRouteEndpoints(server);
     registerAnchorEndpoints(server);
+    registerChartEndpoints(server);
 
     const int port = server.bind();
     std::cout << "listening on http://" << Server::kHost << ':' << port << std::endl;

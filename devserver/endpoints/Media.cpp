@@ -1,3 +1,4 @@
+#include "devserver/ByteRange.h"
 #include "devserver/Chat.h"
 #include "devserver/Crypto.h"
 #include "devserver/Endpoints.h"
@@ -126,40 +127,6 @@ void upload(Server &server, const MediaStore &store, const httplib::Request &req
     Server::sendJson(response, {{"media", *Chat::media(server.db(), vesselId, id)}}, 201);
 }
 
-/** A single byte range of a file of `size` bytes: the first and last byte, or nothing to send. */
-struct ByteRange
-{
-    bool satisfiable = true;
-    std::int64_t first = 0;
-    std::int64_t last = 0;
-};
-
-/** The range of a "bytes=a-b", "bytes=a-" or "bytes=-n" header; nullopt (the whole file) for any other form. */
-std::optional<ByteRange> parseRange(const std::string &header, std::int64_t size)
-{
-    const std::string_view prefix = "bytes=";
-    if (!header.starts_with(prefix) || header.find(',') != std::string::npos)
-        return std::nullopt;
-    const std::string_view spec = std::string_view(header).substr(prefix.size());
-    const auto dash = spec.find('-');
-    if (dash == std::string_view::npos)
-        return std::nullopt;
-    const auto from = parseInteger(spec.substr(0, dash));
-    const auto to = parseInteger(spec.substr(dash + 1));
-    if (!from && !to)
-        return std::nullopt;
-    if (!from) { // the last n bytes
-        if (*to <= 0)
-            return ByteRange{false};
-        return ByteRange{true, std::max<std::int64_t>(0, size - *to), size - 1};
-    }
-    if (to && *to < *from)
-        return std::nullopt;
-    if (*from >= size)
-        return ByteRange{false};
-    return ByteRange{true, *from, to ? std::min(*to, size - 1) : size - 1};
-}
-
 void serve(Server &server, const MediaStore &store, const httplib::Request &request, httplib::Response &response)
 {
     const std::string userId = server.requireSession(request);
@@ -174,7 +141,7 @@ void serve(Server &server, const MediaStore &store, const httplib::Request &requ
     // The range is answered here: keep the HTTP library from cutting the body a second time.
     const std::string rangeHeader = request.get_header_value("Range");
     const_cast<httplib::Request &>(request).ranges.clear();
-    const auto range = request.has_header("Range") ? parseRange(rangeHeader, *size) : std::nullopt;
+    const auto range = request.has_header("Range") ? ByteRange::parse(rangeHeader, *size) : std::nullopt;
     response.set_header("Accept-Ranges", "bytes");
     response.set_header("X-Content-Type-Options", "nosniff");
     response.set_header("Cache-Control", "private");

@@ -24,7 +24,11 @@ struct Fault
     std::string body;
     int delayMs = 0;
     int remaining = 1;
+    long long cutAfterBytes = -1; ///< from 0: the endpoint answers, but its body breaks off after that many bytes
 };
+
+/** The cut of the request served on this thread, from the pre-routing to the post-routing handler. */
+thread_local long long tCutAfterBytes = -1;
 
 /** The pending faults, shared by every request thread. */
 class FaultTable
@@ -132,6 +136,7 @@ Fault readFault(const Json::Value &body)
         throw HttpError::badRequest("Champ « delayMs » invalide.");
     if (count < 1)
         throw HttpError::badRequest("Champ « count » invalide.");
+    fault.cutAfterBytes = Json::optionalInteger(body, "cutAfterBytes").value_or(-1);
     fault.status = int(status);
     fault.delayMs = int(delayMs);
     fault.remaining = int(std::min<std::int64_t>(count, 1'000'000));
@@ -141,6 +146,7 @@ Fault readFault(const Json::Value &body)
 void installFaults(Server &server, const std::shared_ptr<FaultTable> &faults, const std::shared_ptr<TestClock> &clock)
 {
     server.http().set_pre_routing_handler([faults, clock](const httplib::Request &request, httplib::Response &response) {
+        tCutAfterBytes = -1;
         if (request.path.starts_with("/__test/"))
             return httplib::Server::HandlerResponse::Unhandled;
         const auto fault = faults->take(request.method, request.path);
@@ -150,11 +156,27 @@ void installFaults(Server &server, const std::shared_ptr<FaultTable> &faults, co
             clock->wait(fault->delayMs);
         else if (fault->delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+        tCutAfterBytes = fault->cutAfterBytes;
         if (fault->status == 0)
             return httplib::Server::HandlerResponse::Unhandled;
         response.status = fault->status;
         response.set_content(fault->body, "application/json");
         return httplib::Server::HandlerResponse::Handled;
+    });
+    // A body cut short: the length announced is the whole body's, the connection closes after the cut.
+    server.http().set_post_routing_handler([](const httplib::Request &, httplib::Response &response) {
+        if (tCutAfterBytes < 0 || std::size_t(tCutAfterBytes) >= response.body.size())
+            return;
+        auto body = std::make_shared<std::string>(std::move(response.body));
+        const std::size_t cut = std::size_t(tCutAfterBytes);
+        response.body.clear();
+        response.set_content_provider(body->size(), response.get_header_value("Content-Type"),
+                                      [body, cut](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+                                          if (offset >= cut)
+                                              return false;
+                                          sink.write(body->data() + offset, std::min(length, cut - offset));
+                                          return true;
+                                      });
     });
     server.http().Post("/__test/faults", [faults](const httplib::Request &request, httplib::Response &response) {
         faults->add(readFault(Json::parseObject(request.body)));

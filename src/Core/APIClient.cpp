@@ -215,7 +215,10 @@ QCoro::Task<APIClient::Transfer> APIClient::transfer(Request request, CancelToke
     if (cancel.isCancelled())
         throw APIError::cancelled();
     const QPointer<APIClient> self(this);
-    const QPointer<QNetworkReply> reply = m_network->sendCustomRequest(request.request, request.method, request.body);
+    // A HEAD sent as a custom verb would wait for the body its Content-Length announces.
+    const QPointer<QNetworkReply> reply = request.method == "HEAD"
+                                              ? m_network->head(request.request)
+                                              : m_network->sendCustomRequest(request.request, request.method, request.body);
     // The network manager owns the reply; we only schedule its deletion once we are done.
     const auto deleteReply = qScopeGuard([reply] {
         if (reply)

@@ -6,6 +6,8 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
 
 #include <coroutine>
 

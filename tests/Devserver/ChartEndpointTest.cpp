@@ -1,0 +1,183 @@
+#include "devserver/ChartArchive.h"
+
+#include "Support/DevServer.h"
+#include "Support/TestAsync.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QtEndian>
+#include <QtGui/QImage>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ChartHttpReply
+{
+    int status = 0;
+    QByteArray body;
+    QByteArray contentRange;
+    QByteArray contentLength;
+    QByteArray etag;
+};
+
+class ChartEndpointTest : public ::testing::Test
+{
+protected:
+    ChartHttpReply send(const QByteArray &method, const QString &path, const QList<QPair<QByteArray, QByteArray>> &headers = {})
+    {
+        QNetworkRequest request(server.url(path));
+        for (const auto &[name, value] : headers)
+            request.setRawHeader(name, value);
+        QNetworkReply *reply = network.sendCustomRequest(request, method);
+        EXPECT_TRUE(TestAsync::spinUntil([reply] { return reply->isFinished(); }));
+        ChartHttpReply result{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
+                              reply->rawHeader("Content-Range"), reply->rawHeader("Content-Length"),
+                              reply->rawHeader("ETag")};
+        delete reply;
+        return result;
+    }
+
+    DevServer server;
+    QNetworkAccessManager network;
+};
+
+quint64 pmtilesField(const QByteArray &archive, int offset)
+{
+    return qFromLittleEndian<quint64>(archive.constData() + offset);
+}
+
+quint64 readVarint(const QByteArray &bytes, qsizetype &at)
+{
+    quint64 value = 0;
+    for (int shift = 0; at < bytes.size(); shift += 7) {
+        const auto byte = quint8(bytes[at++]);
+        value |= quint64(byte & 0x7f) << shift;
+        if (!(byte & 0x80))
+            break;
+    }
+    return value;
+}
+
+TEST(ChartSampleArchive, HilbertTileIdsFollowTheFormat)
+{
+    EXPECT_EQ(ChartArchive::tileId(0, 0, 0), 0u);
+    EXPECT_EQ(ChartArchive::tileId(1, 0, 0), 1u);
+    EXPECT_EQ(ChartArchive::tileId(1, 0, 1), 2u);
+    EXPECT_EQ(ChartArchive::tileId(1, 1, 1), 3u);
+    EXPECT_EQ(ChartArchive::tileId(1, 1, 0), 4u);
+    EXPECT_EQ(ChartArchive::tileId(2, 0, 0), 5u);
+    EXPECT_EQ(ChartArchive::tileId(2, 3, 0), 20u);
+}
+
+TEST_F(ChartEndpointTest, ServesAReadablePmtilesArchive)
+{
+    const ChartHttpReply catalogue = send("GET", QStringLiteral("/charts/index.json"));
+    ASSERT_EQ(catalogue.status, 200);
+    const QJsonArray archives = QJsonDocument::fromJson(catalogue.body).object().value(QStringLiteral("archives")).toArray();
+    ASSERT_EQ(archives.size(), 1);
+    const QString name = archives.first().toObject().value(QStringLiteral("pmtiles")).toString();
+
+    const ChartHttpReply head = send("HEAD", QStringLiteral("/charts/") + name);
+    const ChartHttpReply whole = send("GET", QStringLiteral("/charts/") + name);
+    ASSERT_EQ(whole.status, 200);
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.contentLength, QByteArray::number(whole.body.size()));
+    EXPECT_TRUE(head.body.isEmpty());
+
+    // Header, root directory, then the first tile: a 256×256 PNG.
+    const QByteArray &archive = whole.body;
+    ASSERT_TRUE(archive.startsWith("PMTiles\x03"));
+    const qsizetype rootOffset = qsizetype(pmtilesField(archive, 8));
+    const qsizetype rootLength = qsizetype(pmtilesField(archive, 16));
+    const quint64 dataOffset = pmtilesField(archive, 56);
+    EXPECT_EQ(pmtilesField(archive, 72), 21u);
+    EXPECT_EQ(archive[99], 2) << "PNG tiles";
+    const QByteArray root = archive.mid(rootOffset, rootLength);
+    qsizetype at = 0;
+    const quint64 count = readVarint(root, at);
+    ASSERT_EQ(count, 21u);
+    quint64 id = 0;
+    for (quint64 i = 0; i < count; ++i)
+        id += readVarint(root, at);
+    EXPECT_EQ(id, ChartArchive::tileId(2, 3, 0)) << "the last id of zoom 2";
+    for (quint64 i = 0; i < count; ++i)
+        EXPECT_EQ(readVarint(root, at), 1u);
+    const quint64 firstLength = readVarint(root, at);
+    QImage tile;
+    ASSERT_TRUE(tile.loadFromData(archive.mid(qsizetype(dataOffset), qsizetype(firstLength)), "PNG"));
+    EXPECT_EQ(tile.size(), QSize(256, 256));
+    EXPECT_NE(tile.pixel(128, 10), tile.pixel(128, 250)) << "land in the north, sea in the south";
+}
+
+struct ChartRangeReplyCase
+{
+    std::string name;
+    QByteArray range;
+    bool matchingValidator;
+    int status;
+    qint64 first;
+    qint64 length; ///< -1: to the end
+    friend void PrintTo(const ChartRangeReplyCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class ChartRangeReplyTest : public ChartEndpointTest, public ::testing::WithParamInterface<ChartRangeReplyCase>
+{
+};
+
+TEST_P(ChartRangeReplyTest, AnswersRangesAsHttpSays)
+{
+    const ChartRangeReplyCase &row = GetParam();
+    const ChartHttpReply whole = send("GET", QStringLiteral("/charts/essai-monde.pmtiles"));
+    ASSERT_FALSE(whole.etag.isEmpty());
+    QList<QPair<QByteArray, QByteArray>> headers{{"Range", row.range}};
+    if (!row.matchingValidator)
+        headers.append(qMakePair(QByteArray("If-Range"), QByteArray("\"autre\"")));
+    const ChartHttpReply reply = send("GET", QStringLiteral("/charts/essai-monde.pmtiles"), headers);
+    EXPECT_EQ(reply.status, row.status);
+    const QByteArray size = QByteArray::number(whole.body.size());
+    if (row.status == 416) {
+        if (row.name == "PastEnd") {
+            EXPECT_EQ(reply.contentRange, "bytes */" + size);
+        }
+        return;
+    }
+    EXPECT_EQ(reply.body, whole.body.mid(row.first, row.length));
+    if (row.status == 206) {
+        EXPECT_EQ(reply.contentRange, "bytes " + QByteArray::number(row.first) + '-'
+                                          + QByteArray::number(row.first + reply.body.size() - 1) + '/' + size);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, ChartRangeReplyTest,
+                         ::testing::Values(ChartRangeReplyCase{"Header", "bytes=0-126", true, 206, 0, 127},
+                                           ChartRangeReplyCase{"Resume", "bytes=1000-", true, 206, 1000, -1},
+                                           ChartRangeReplyCase{"Suffix", "bytes=-100", false, 200, 0, -1},
+                                           ChartRangeReplyCase{"PastEnd", "bytes=99999999-", true, 416, 0, 0},
+                                           ChartRangeReplyCase{"Malformed", "bytes=x-1", true, 416, 0, 0},
+                                           ChartRangeReplyCase{"ChangedFile", "bytes=1000-", false, 200, 0, -1}),
+                         [](const auto &info) { return info.param.name; });
+
+TEST_F(ChartEndpointTest, UnknownArchiveIsNotFoundAndGlyphsAndTermsAreServed)
+{
+    EXPECT_EQ(send("GET", QStringLiteral("/charts/autre.pmtiles")).status, 404);
+    EXPECT_EQ(send("GET", QStringLiteral("/charts/glyphs/Noto%20Sans%20Regular/0-255.pbf")).status, 200);
+    EXPECT_TRUE(send("GET", QStringLiteral("/charts/terms/essai.html")).body.contains("navigation"));
+}
+
+TEST_F(ChartEndpointTest, CutFaultClosesMidBody)
+{
+    server.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), QStringLiteral("/charts/essai-monde.pmtiles")},
+                                                  {QStringLiteral("cutAfterBytes"), 1000}});
+    QNetworkReply *reply = network.get(QNetworkRequest(server.url(QStringLiteral("/charts/essai-monde.pmtiles"))));
+    ASSERT_TRUE(TestAsync::spinUntil([reply] { return reply->isFinished(); }));
+    EXPECT_NE(reply->error(), QNetworkReply::NoError);
+    EXPECT_EQ(reply->readAll().size(), 1000);
+    delete reply;
+    EXPECT_EQ(send("GET", QStringLiteral("/charts/essai-monde.pmtiles")).status, 200) << "one use only";
+}
+
+} // namespace

@@ -1,0 +1,302 @@
+#include "ChartStoreFixture.h"
+
+#include "Support/DevServer.h"
+#include "Support/ScriptedHttpServer.h"
+#include "Support/TestAsync.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonObject>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+
+namespace {
+
+constexpr char kSampleChart[] = "essai-monde.pmtiles";
+
+/** The whole body of a plain GET, read with a client of its own. */
+QByteArray plainGet(const QUrl &url)
+{
+    QNetworkAccessManager network;
+    QNetworkReply *reply = network.get(QNetworkRequest(url));
+    EXPECT_TRUE(TestAsync::spinUntil([reply] { return reply->isFinished(); }));
+    const QByteArray body = reply->readAll();
+    delete reply;
+    return body;
+}
+
+/** A reply to every glyph and terms request, so that only the archive's requests are scripted. */
+ScriptedReply chartsNoSupport()
+{
+    return ScriptedReply::json(404, "{}");
+}
+
+class ChartDownloadFixture : public ChartStoreFixture
+{
+protected:
+    /** The scripted server answers archive requests from `replies` in order, support files with 404. */
+    void scriptArchive(ScriptedHttpServer &server, std::deque<ScriptedReply> replies)
+    {
+        auto queue = std::make_shared<std::deque<ScriptedReply>>(std::move(replies));
+        server.setResponder([queue](const RecordedRequest &request) {
+            if (!request.target.endsWith(".pmtiles") || queue->empty())
+                return chartsNoSupport();
+            ScriptedReply next = queue->front();
+            queue->pop_front();
+            return next;
+        });
+    }
+
+    static QList<RecordedRequest> archiveRequests(const ScriptedHttpServer &server)
+    {
+        QList<RecordedRequest> found;
+        for (const RecordedRequest &request : server.requests()) {
+            if (request.target.endsWith(".pmtiles"))
+                found.append(request);
+        }
+        return found;
+    }
+};
+
+TEST_F(ChartDownloadFixture, InterruptedDownloadResumesToTheSameBytes)
+{
+    DevServer devserver;
+    pointAt(devserver.baseUrl());
+    ChartStore::setWifiOnly(false);
+    const QByteArray whole = plainGet(devserver.url(QStringLiteral("/charts/essai-monde.pmtiles")));
+    ASSERT_GT(whole.size(), 20000);
+    devserver.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), QStringLiteral("/charts/essai-monde.pmtiles")},
+                                                      {QStringLiteral("cutAfterBytes"), 12345}});
+    const ChartArchive archive = archiveNamed(QString::fromLatin1(kSampleChart));
+    qint64 lastReceived = 0;
+    double lastFraction = 0;
+    QObject::connect(store.get(), &ChartStore::progressChanged, store.get(), [&] {
+        if (const auto it = store->received().find(archive.pmtiles); it != store->received().end())
+            lastReceived = it->second;
+        if (const auto it = store->progress().find(archive.pmtiles); it != store->progress().end())
+            lastFraction = it->second;
+    });
+
+    store->download(archive);
+    ASSERT_TRUE(waitForEnd(archive.pmtiles));
+    EXPECT_EQ(store->lastError(), QString::fromUtf16(ChartStore::kInterruptedText));
+    EXPECT_EQ(store->paused(), QSet<QString>{archive.pmtiles});
+    EXPECT_EQ(readStoreFile(QStringLiteral("charts/files/essai-monde.pmtiles.part")), whole.first(12345));
+    EXPECT_TRUE(hasStoreFile(QStringLiteral("charts/essai-monde.pmtiles.resume")));
+    EXPECT_FALSE(store->downloaded().contains(archive.pmtiles));
+    EXPECT_EQ(lastReceived, 12345);
+    EXPECT_DOUBLE_EQ(lastFraction, 12345.0 / double(whole.size()));
+    EXPECT_EQ(store->remoteSizes().at(archive.pmtiles), whole.size());
+
+    // A fresh store, as after a restart: the paused state comes from the files.
+    makeStore();
+    EXPECT_EQ(store->paused(), QSet<QString>{archive.pmtiles});
+    store->download(archive);
+    EXPECT_TRUE(store->lastError().isEmpty());
+    EXPECT_FALSE(hasStoreFile(QStringLiteral("charts/essai-monde.pmtiles.resume")));
+    EXPECT_TRUE(store->paused().isEmpty());
+    ASSERT_TRUE(waitForEnd(archive.pmtiles));
+    EXPECT_TRUE(store->lastError().isEmpty()) << store->lastError().toStdString();
+    EXPECT_EQ(readStoreFile(QStringLiteral("charts/files/essai-monde.pmtiles")), whole);
+    EXPECT_FALSE(hasStoreFile(QStringLiteral("charts/files/essai-monde.pmtiles.part")));
+    EXPECT_TRUE(store->downloaded().contains(archive.pmtiles));
+    EXPECT_TRUE(store->progress().empty());
+}
+
+TEST_F(ChartDownloadFixture, ResumeAsksForTheRestAndAppendsIt)
+{
+    ScriptedHttpServer server;
+    const QByteArray body = QByteArray("PMTiles") + QByteArray(5000, 'x') + QByteArray(3000, 'y');
+    ScriptedReply first = ScriptedReply::cutOff(200, body.first(5007), body.size());
+    first.headers.append(qMakePair(QByteArray("ETag"), QByteArray("\"v1\"")));
+    ScriptedReply rest;
+    rest.status = 206;
+    rest.headers = {{"ETag", "\"v1\""}, {"Content-Range", "bytes 5007-8006/8007"}};
+    rest.body = body.sliced(5007);
+    scriptArchive(server, {first, rest});
+    pointAt(server.baseUrl());
+    ChartStore::setWifiOnly(false);
+    const ChartArchive archive = archiveNamed(QStringLiteral("a.pmtiles"));
+
+    store->download(archive);
+    ASSERT_TRUE(waitForEnd(archive.pmtiles));
+    ASSERT_EQ(store->paused(), QSet<QString>{archive.pmtiles});
+    store->download(archive);
+    ASSERT_TRUE(waitForEnd(archive.pmtiles));
+
+    const auto sent = archiveRequests(server);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_TRUE(sent[0].header("Range").isNull());
+    EXPECT_EQ(sent[1].header("Range"), "bytes=5007-");
+    EXPECT_EQ(sent[1].header("If-Range"), "\"v1\"");
+    EXPECT_EQ(sent[1].header("User-Agent"), sent[0].header("User-Agent"));
+    EXPECT_EQ(readStoreFile(QStringLiteral("charts/files/a.pmtiles")), body);
+    EXPECT_TRUE(store->lastError().isEmpty());
+}
+
+TEST_F(ChartDownloadFixture, ChangedFileOnTheServerRestartsTheDownload)
+{
+    ScriptedHttpServer server;
+    const QByteArray old = QByteArray(6000, 'o');
+    const QByteArray changed = QByteArray(4000, 'n');
+    ScriptedReply first = ScriptedReply::cutOff(200, old.first(2500), old.size());
+    first.headers.append(qMakePair(QByteArray("Last-Modified"), QByteArray("Mon, 01 Jun 2026 10:00:00 GMT")));
+    ScriptedReply whole;
+    whole.headers = {{"Last-Modified", "Tue, 02 Jun 2026 10:00:00 GMT"}};
+    whole.body = changed; // If-Range did not match: the whole new file
+    scriptArchive(server, {first, whole});
+    pointAt(server.baseUrl());
+    ChartStore::setWifiOnly(false);
+    const ChartArchive archive = archiveNamed(QStringLiteral("a.pmtiles"));
+
+    store->download(archive);
+    ASSERT_TRUE(waitForEnd(archive.pmtiles));
+    store->download(archive);
+    ASSERT_TRUE(waitForEnd(archive.pmtiles));
+
+    const auto sent = archiveRequests(server);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[1].header("If-Range"), "Mon, 01 Jun 2026 10:00:00 GMT");
+    EXPECT_EQ(readStoreFile(QStringLiteral("charts/files/a.pmtiles")), changed);
+    EXPECT_TRUE(store->lastError().isEmpty());
+}
+
+TEST_F(ChartDownloadFixture, InterruptionWithoutValidatorCannotResume)
+{
+    ScriptedHttpServer server;
+    scriptArchive(server, {ScriptedReply::cutOff(200, QByteArray(100, 'a'), 1000)});
+    pointAt(server.baseUrl());
+    ChartStore::setWifiOnly(false);
+    const ChartArchive archive = archiveNamed(QStringLiteral("a.pmtiles"));
+    store->download(archive);
+    ASSERT_TRUE(waitForEnd(archive.pmtiles));
+    EXPECT_EQ(store->lastError(), QString::fromUtf16(ChartStore::kInterruptedText));
+    EXPECT_TRUE(store->paused().isEmpty());
+    EXPECT_FALSE(hasStoreFile(QStringLiteral("charts/files/a.pmtiles.part")));
+}
+
+struct RefusalCase
+{
+    std::string name;
+    int status;
+    friend void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class ChartRefusalTest : public ChartDownloadFixture, public ::testing::WithParamInterface<RefusalCase>
+{
+};
+
+TEST_P(ChartRefusalTest, KeepsTheEarlierFileAndReportsTheStatus)
+{
+    ScriptedHttpServer server;
+    scriptArchive(server, {ScriptedReply::json(GetParam().status, R"({"error":"non"})")});
+    writeStoreFile(QStringLiteral("charts/files/a.pmtiles"), "earlier");
+    pointAt(server.baseUrl());
+    ChartStore::setWifiOnly(false);
+    const ChartArchive archive = archiveNamed(QStringLiteral("a.pmtiles"));
+    store->download(archive);
+    ASSERT_TRUE(waitForEnd(archive.pmtiles));
+    EXPECT_EQ(store->lastError(), QStringLiteral("Téléchargement refusé par le serveur (%1).").arg(GetParam().status));
+    EXPECT_EQ(readStoreFile(QStringLiteral("charts/files/a.pmtiles")), "earlier");
+    EXPECT_TRUE(store->downloaded().contains(archive.pmtiles));
+    EXPECT_FALSE(hasStoreFile(QStringLiteral("charts/files/a.pmtiles.part")));
+    EXPECT_TRUE(store->progress().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, ChartRefusalTest,
+                         ::testing::Values(RefusalCase{"NotFound", 404}, RefusalCase{"ServerError", 500},
+                                           RefusalCase{"NoContent", 204}, RefusalCase{"Unsatisfiable", 416}),
+                         [](const auto &info) { return info.param.name; });
+
+TEST_F(ChartDownloadFixture, ArrivalThatCannotBeMovedIntoPlaceIsAFailureAndKeepsTheEarlierFile)
+{
+    ScriptedHttpServer server;
+    ScriptedReply reply;
+    reply.body = "new archive";
+    scriptArchive(server, {reply, reply});
+    writeStoreFile(QStringLiteral("charts/files/a.pmtiles"), "earlier");
+    pointAt(server.baseUrl());
+    ChartStore::setWifiOnly(false);
+    store->setFileMover([](const QString &, const QString &) { return false; });
+    const ChartArchive archive = archiveNamed(QStringLiteral("a.pmtiles"));
+
+    store->download(archive);
+    ASSERT_TRUE(waitForEnd(archive.pmtiles));
+    EXPECT_EQ(store->lastError(), QString::fromUtf16(ChartStore::kNotSavedText));
+    EXPECT_EQ(readStoreFile(QStringLiteral("charts/files/a.pmtiles")), "earlier");
+    EXPECT_TRUE(store->downloaded().contains(archive.pmtiles));
+    EXPECT_FALSE(hasStoreFile(QStringLiteral("charts/files/a.pmtiles.part")));
+
+    makeStore(); // the real move replaces the earlier file
+    store->download(archive);
+    ASSERT_TRUE(waitForEnd(archive.pmtiles));
+    EXPECT_TRUE(store->lastError().isEmpty());
+    EXPECT_EQ(readStoreFile(QStringLiteral("charts/files/a.pmtiles")), "new archive");
+}
+
+TEST_F(ChartDownloadFixture, PauseKeepsResumeStateAndRemoveLeavesNone)
+{
+    ScriptedHttpServer server;
+    ScriptedReply held = ScriptedReply::hold(200, "application/octet-stream", QByteArray(300, 'p'));
+    held.headers.append(qMakePair(QByteArray("ETag"), QByteArray("\"e\"")));
+    scriptArchive(server, {held, held});
+    pointAt(server.baseUrl());
+    ChartStore::setWifiOnly(false);
+    const ChartArchive archive = archiveNamed(QStringLiteral("a.pmtiles"));
+
+    store->download(archive);
+    store->download(archive); // one transfer only
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return store->received().contains(archive.pmtiles)
+                                                  && store->received().at(archive.pmtiles) == 300; }));
+    store->cancel(archive);
+    EXPECT_FALSE(store->isRunning(archive.pmtiles));
+    EXPECT_EQ(store->paused(), QSet<QString>{archive.pmtiles});
+    EXPECT_TRUE(store->lastError().isEmpty());
+    EXPECT_TRUE(store->progress().empty());
+    EXPECT_EQ(readStoreFile(QStringLiteral("charts/files/a.pmtiles.part")).size(), 300);
+
+    store->download(archive);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return archiveRequests(server).size() == 2; }));
+    store->remove(archive);
+    TestAsync::spin();
+    EXPECT_TRUE(store->paused().isEmpty());
+    EXPECT_FALSE(hasStoreFile(QStringLiteral("charts/a.pmtiles.resume")));
+    EXPECT_FALSE(hasStoreFile(QStringLiteral("charts/files/a.pmtiles.part")));
+    EXPECT_TRUE(store->lastError().isEmpty());
+    server.dropHeld();
+}
+
+TEST_F(ChartDownloadFixture, RemoveAllKeepsCatalogueSizesAndSupportCache)
+{
+    DevServer devserver;
+    pointAt(devserver.baseUrl());
+    ChartStore::setWifiOnly(false);
+    TestAsync::await(store->refreshIndex());
+    ASSERT_EQ(store->archives().size(), 1u);
+    const ChartArchive archive = store->archives().front();
+    store->download(archive);
+    ASSERT_TRUE(waitForEnd(archive.pmtiles));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return hasStoreFile(QStringLiteral("charts/cache/terms__essai.html")); }));
+    for (const QString &font : ChartStore::kGlyphFonts) {
+        for (const QString &range : ChartStore::kGlyphRanges)
+            EXPECT_TRUE(hasStoreFile(QStringLiteral("charts/cache/glyphs__%1__%2.pbf").arg(font, range)));
+    }
+    writeStoreFile(QStringLiteral("charts/files/essai-monde__zone.pmtiles"), "extract");
+    ChartExtract extract;
+    extract.file = QStringLiteral("essai-monde__zone.pmtiles");
+    extract.archiveId = archive.id;
+    extract.parentFile = archive.pmtiles;
+    extract.zoneName = QStringLiteral("Zone");
+    extract.createdAt = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    store->registerExtract(extract);
+    ASSERT_EQ(store->extracts().size(), 1u);
+
+    store->removeAll();
+    EXPECT_TRUE(store->downloaded().isEmpty());
+    EXPECT_TRUE(store->extracts().empty());
+    EXPECT_EQ(readStoreFile(QStringLiteral("charts/extracts.json")), "[]");
+    EXPECT_TRUE(hasStoreFile(QStringLiteral("charts/index.json")));
+    EXPECT_TRUE(hasStoreFile(QStringLiteral("charts/cache/terms__essai.html")));
+    EXPECT_TRUE(store->remoteSizes().contains(archive.pmtiles));
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "EngineSchemeFixture.h"
+
+#include "Engine/ChartStore.h"
+
+#include <QtCore/QUrl>
+
+/**
+ * An origin server with a chart store serving its "/charts/" routes, its storage in a
+ * private folder, and the server address pointed at a loopback test server.
+ */
+class ChartStoreFixture : public EngineSchemeFixture
+{
+protected:
+    void TearDown() override;
+
+    /** Points the program at `base` and makes a fresh store over the same folders. */
+    void pointAt(const QUrl &base);
+    void makeStore();
+    /** Writes a file under the storage root ("charts/index.json", "charts/files/a.pmtiles"). */
+    void writeStoreFile(const QString &relative, const QByteArray &bytes);
+    [[nodiscard]] QByteArray readStoreFile(const QString &relative) const;
+    [[nodiscard]] bool hasStoreFile(const QString &relative) const;
+    /** Runs the event loop until the transfer of `name` ends (real-time guard). */
+    [[nodiscard]] bool waitForEnd(const QString &name);
+
+    [[nodiscard]] static ChartArchive archiveNamed(const QString &pmtiles);
+    /** A catalogue document of the archives, with one extra top-level key. */
+    [[nodiscard]] static QByteArray catalogue(const std::vector<ChartArchive> &archives);
+
+    std::unique_ptr<ChartStore> store;
+    QStringList ended;
+};
