@@ -61,18 +61,17 @@ double unwrappedEast(const NavWeatherBounds &box)
     return east - box.west > kWholeGlobeDegrees ? box.west + kWholeGlobeDegrees : east;
 }
 
-// The overlap in longitude of two boxes on the circle: the covered interval against every
-// copy of the view one or more turns away, so that unwrapped longitudes (a view from 175°
-// to 185°) meet a box given between -180° and 180°.
+// The overlap in longitude of two boxes on the circle: the covered interval against the
+// copies of the view that lie within one turn of it, so that unwrapped longitudes (a view
+// from 175° to 185°) meet a box given between -180° and 180°. One of the two shifts is zero
+// whenever the boxes already meet as given, so plain boxes overlap exactly as subtracted.
 double longitudeOverlap(const NavWeatherBounds &covered, const NavWeatherBounds &view)
 {
     const double coveredEast = unwrappedEast(covered);
     const double viewEast = unwrappedEast(view);
-    const auto firstTurn = int(std::floor((covered.west - viewEast) / kWholeGlobeDegrees));
-    const auto lastTurn = int(std::ceil((coveredEast - view.west) / kWholeGlobeDegrees));
+    const double turns = std::floor((view.west - covered.west) / kWholeGlobeDegrees);
     double overlap = 0;
-    for (int turn = firstTurn; turn <= lastTurn; ++turn) {
-        const double shift = turn * kWholeGlobeDegrees;
+    for (const double shift : {-turns * kWholeGlobeDegrees, -(turns + 1) * kWholeGlobeDegrees}) {
         const double west = std::max(covered.west, view.west + shift);
         const double east = std::min(coveredEast, viewEast + shift);
         if (west < east)

@@ -313,6 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
         WeatherCoverageCase{"AcrossWestSide", kWeatherPacific, {-5, 172, 5, 178}, 1},
         WeatherCoverageCase{"AcrossViewAcrossToo", kWeatherPacific, {-5, 175, 5, -175}, 1},
         WeatherCoverageCase{"AcrossUnwrappedView", kWeatherPacific, {-5, 175, 5, 185}, 1},
+        WeatherCoverageCase{"AcrossViewTenTurnsAway", kWeatherPacific, {-5, 3775, 5, 3785}, 1},
+        WeatherCoverageCase{"ViewWiderThanTheGlobe", NavWeatherBounds{-90, -180, 90, 180}, {-5, -200, 5, 200}, 1},
         WeatherCoverageCase{"AcrossHalf", kWeatherPacific, {-5, 160, 5, 180}, 0.5},
         WeatherCoverageCase{"AcrossFarAway", kWeatherPacific, {-5, 0, 5, 10}, 0},
         WeatherCoverageCase{"PlainModelUnderViewAcross", NavWeatherBounds{-10, 150, 10, 180}, {-5, 170, 5, -170},
