@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <map>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
-bool usableAndCovering(const NavWeatherModel &model, const std::optional<NavWeatherBounds> &view)
+using namespace Qt::StringLiterals;
+
+bool navUsableAndCovering(const NavWeatherModel &model, const std::optional<NavWeatherBounds> &view)
 {
     return model.isAvailable() && (!view || model.coverageOf(*view) >= NavWeatherSelection::kCoveredShare);
 }
@@ -25,12 +25,12 @@ std::optional<NavWeatherModel> NavWeatherSelection::select(const std::vector<Nav
                                                            const std::optional<NavWeatherModel> &preferred,
                                                            const std::optional<NavWeatherBounds> &view)
 {
-    if (preferred && usableAndCovering(*preferred, view))
+    if (preferred && navUsableAndCovering(*preferred, view))
         return preferred;
     const double preferredArea = preferred ? preferred->area() : -1;
     std::vector<NavWeatherModel> pool;
     for (const NavWeatherModel &model : models) {
-        if ((!preferred || model.id != preferred->id) && usableAndCovering(model, view)
+        if ((!preferred || model.id != preferred->id) && navUsableAndCovering(model, view)
             && model.area() >= preferredArea)
             pool.push_back(model);
     }

@@ -40,12 +40,12 @@ constexpr NavWeatherModeInfo kNavWeatherModes[] = {
     {u"arrows", u"Flèches colorées"},
 };
 
-const NavWeatherFieldInfo &fieldInfo(NavWeatherField field)
+const NavWeatherFieldInfo &navWeatherFieldInfo(NavWeatherField field)
 {
     return kNavWeatherFields[int(field.value())];
 }
 
-const NavWeatherModeInfo &modeInfo(NavWeatherVectorMode mode)
+const NavWeatherModeInfo &navWeatherModeInfo(NavWeatherVectorMode mode)
 {
     return kNavWeatherModes[int(mode.value())];
 }
@@ -55,7 +55,7 @@ constexpr double kWholeGlobeDegrees = 360;
 // The eastern limit of a box as an unwrapped longitude: a box whose west lies east of its
 // east crosses the antimeridian, and its east is read one turn further. A box wider than
 // the globe (a view zoomed out over several copies of the world) is the whole globe.
-double unwrappedEast(const NavWeatherBounds &box)
+double navUnwrappedEast(const NavWeatherBounds &box)
 {
     const double east = box.east >= box.west ? box.east : box.east + kWholeGlobeDegrees;
     return east - box.west > kWholeGlobeDegrees ? box.west + kWholeGlobeDegrees : east;
@@ -65,10 +65,10 @@ double unwrappedEast(const NavWeatherBounds &box)
 // copies of the view that lie within one turn of it, so that unwrapped longitudes (a view
 // from 175° to 185°) meet a box given between -180° and 180°. One of the two shifts is zero
 // whenever the boxes already meet as given, so plain boxes overlap exactly as subtracted.
-double longitudeOverlap(const NavWeatherBounds &covered, const NavWeatherBounds &view)
+double navLongitudeOverlap(const NavWeatherBounds &covered, const NavWeatherBounds &view)
 {
-    const double coveredEast = unwrappedEast(covered);
-    const double viewEast = unwrappedEast(view);
+    const double coveredEast = navUnwrappedEast(covered);
+    const double viewEast = navUnwrappedEast(view);
     const double turns = std::floor((view.west - covered.west) / kWholeGlobeDegrees);
     double overlap = 0;
     for (const double shift : {-turns * kWholeGlobeDegrees, -(turns + 1) * kWholeGlobeDegrees}) {
@@ -95,7 +95,7 @@ JSONValue weatherSeriesJSON(const std::vector<std::optional<double>> &series)
 std::optional<NavWeatherField> NavWeatherField::fromRawValue(QStringView rawValue)
 {
     for (const NavWeatherField field : allCases()) {
-        if (rawValue == QStringView(fieldInfo(field).rawValue))
+        if (rawValue == QStringView(navWeatherFieldInfo(field).rawValue))
             return field;
     }
     return std::nullopt;
@@ -108,12 +108,12 @@ const std::array<NavWeatherField, 5> &NavWeatherField::allCases()
     return cases;
 }
 
-QString NavWeatherField::rawValue() const { return QString::fromUtf16(fieldInfo(*this).rawValue); }
-QString NavWeatherField::label() const { return QString::fromUtf16(fieldInfo(*this).label); }
-QString NavWeatherField::unit() const { return QString::fromUtf16(fieldInfo(*this).unit); }
-bool NavWeatherField::isMarine() const { return fieldInfo(*this).isMarine; }
-QString NavWeatherField::preferenceGroup() const { return QString::fromUtf16(fieldInfo(*this).preferenceGroup); }
-QString NavWeatherField::systemImage() const { return QString::fromUtf16(fieldInfo(*this).systemImage); }
+QString NavWeatherField::rawValue() const { return QString::fromUtf16(navWeatherFieldInfo(*this).rawValue); }
+QString NavWeatherField::label() const { return QString::fromUtf16(navWeatherFieldInfo(*this).label); }
+QString NavWeatherField::unit() const { return QString::fromUtf16(navWeatherFieldInfo(*this).unit); }
+bool NavWeatherField::isMarine() const { return navWeatherFieldInfo(*this).isMarine; }
+QString NavWeatherField::preferenceGroup() const { return QString::fromUtf16(navWeatherFieldInfo(*this).preferenceGroup); }
+QString NavWeatherField::systemImage() const { return QString::fromUtf16(navWeatherFieldInfo(*this).systemImage); }
 
 size_t qHash(NavWeatherField field, size_t seed)
 {
@@ -123,7 +123,7 @@ size_t qHash(NavWeatherField field, size_t seed)
 std::optional<NavWeatherVectorMode> NavWeatherVectorMode::fromRawValue(QStringView rawValue)
 {
     for (const NavWeatherVectorMode mode : allCases()) {
-        if (rawValue == QStringView(modeInfo(mode).rawValue))
+        if (rawValue == QStringView(navWeatherModeInfo(mode).rawValue))
             return mode;
     }
     return std::nullopt;
@@ -135,8 +135,8 @@ const std::array<NavWeatherVectorMode, 3> &NavWeatherVectorMode::allCases()
     return cases;
 }
 
-QString NavWeatherVectorMode::rawValue() const { return QString::fromUtf16(modeInfo(*this).rawValue); }
-QString NavWeatherVectorMode::label() const { return QString::fromUtf16(modeInfo(*this).label); }
+QString NavWeatherVectorMode::rawValue() const { return QString::fromUtf16(navWeatherModeInfo(*this).rawValue); }
+QString NavWeatherVectorMode::label() const { return QString::fromUtf16(navWeatherModeInfo(*this).label); }
 
 size_t qHash(NavWeatherVectorMode mode, size_t seed)
 {
@@ -189,7 +189,7 @@ double NavWeatherModel::area() const
 {
     if (!coverage)
         return 180.0 * kWholeGlobeDegrees;
-    return (coverage->north - coverage->south) * (unwrappedEast(*coverage) - coverage->west);
+    return (coverage->north - coverage->south) * (navUnwrappedEast(*coverage) - coverage->west);
 }
 
 bool NavWeatherModel::supports(NavWeatherField field) const
@@ -203,10 +203,10 @@ double NavWeatherModel::coverageOf(const NavWeatherBounds &view) const
         return 1;
     const double south = std::max(coverage->south, view.south);
     const double north = std::min(coverage->north, view.north);
-    const double width = longitudeOverlap(*coverage, view);
+    const double width = navLongitudeOverlap(*coverage, view);
     if (!(width > 0 && south < north))
         return 0;
-    return width * (north - south) / std::max((unwrappedEast(view) - view.west) * (view.north - view.south), 1e-9);
+    return width * (north - south) / std::max((navUnwrappedEast(view) - view.west) * (view.north - view.south), 1e-9);
 }
 
 std::vector<double> NavWeatherModel::timeline(double backfillHours) const
