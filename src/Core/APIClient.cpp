@@ -335,6 +335,10 @@ QCoro::Task<APIClient::Reply> APIClient::relay(Request request, CancelToken canc
 
 QNetworkReply *APIClient::openStream(const Request &request)
 {
+    // A GET sent as a custom verb ignores the reply's read buffer size and holds the whole
+    // body in memory, however large.
+    if (request.method == "GET")
+        return m_network->get(request.request);
     return m_network->sendCustomRequest(request.request, request.method, request.body);
 }
 
