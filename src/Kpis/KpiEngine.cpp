@@ -1,6 +1,7 @@
 #include "Kpis/KpiEngine.h"
 
 #include "Account/AuthStore.h"
+#include "Core/Clock.h"
 #include "Kpis/KpiHistory.h"
 #include "Kpis/PolarProvider.h"
 #include "Kpis/UiStateSync.h"
@@ -89,7 +90,7 @@ std::optional<KpiSample> KpiEngine::current() const
     const BoatState &boat = m_services.telemetry->boat();
     if (!boat.hasPosition() && !boat.tws && !boat.aws && !boat.heading && boat.extras == NMEAExtras{})
         return std::nullopt;
-    KpiSample sample = KpiSample::fromState(boat, boat.date ? *boat.date : QDateTime::currentDateTimeUtc());
+    KpiSample sample = KpiSample::fromState(boat, boat.date ? *boat.date : Clock::shared().now());
     const auto &point = m_services.telemetry->serverPoint();
     if (boat.instrumentsOrigin == TelemetryOrigin::Server && point) {
         sample.windSource = point->windSource;

@@ -9,6 +9,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -34,6 +35,8 @@ class UiStateSync;
 class KpiEngine : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The KPI engine is made in C++")
 
 public:
     /** What the engine reads; a null pointer is the program's instance. */

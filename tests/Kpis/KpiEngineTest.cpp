@@ -4,6 +4,8 @@
 
 #include "Kpis/KpiEngine.h"
 
+#include "KpiEngineFixture.h"
+
 #include "Core/APIClient.h"
 #include "Kpis/KpiHistory.h"
 #include "Kpis/KpiMath.h"
@@ -166,34 +168,7 @@ TEST(KpiEngineTarget, NoArrivalTimeWithoutSpeedMadeGoodAboveFiveHundredths)
     EXPECT_FALSE(KpiCompose::navigation(north, s));
 }
 
-/** An engine over its own stores, the server on loopback. */
-class KpiEngineStoresTest : public ::testing::Test
-{
-protected:
-    void feed(std::initializer_list<const char *> sentences)
-    {
-        for (const char *sentence : sentences) {
-            local.markMessage(true, NMEAInstant::now(time.clock()));
-            ASSERT_TRUE(NMEA0183Parser::parse(QString::fromLatin1(sentence), local, NMEAInstant::now(time.clock())))
-                << sentence;
-        }
-        telemetry.refresh();
-    }
-
-    DevServer server;
-    QTemporaryDir folder;
-    TestAsync::VirtualTime time{kEngineNow};
-    APIClient client{time.clock()};
-    BoatDataStore local;
-    TelemetryStore telemetry{{nullptr, &local, nullptr, &time.clock(), nullptr}};
-    KpiHistory history{client, telemetry, time.clock()};
-    PolarProvider polar{client, time.clock()};
-    PreferencesStore preferences{client, time.clock(), folder.filePath(QStringLiteral("prefs"))};
-    NavDataStore nav{{client, time.clock(), [] { return std::optional<QString>(); }, folder.filePath(QStringLiteral("nav"))}};
-    UiStateSync uiState{{client, time.clock(), folder.filePath(QStringLiteral("ui"))}};
-    std::optional<QString> selected;
-    KpiEngine engine{{&telemetry, &local, &nav, &preferences, &history, &polar, &uiState, [this] { return selected; }}};
-};
+class KpiEngineStoresTest : public ::testing::Test, protected KpiEngineStores {};
 
 TEST_F(KpiEngineStoresTest, ActivationStartsTheServicesOncePerVessel)
 {
