@@ -56,6 +56,8 @@ KpiEngine::KpiEngine(Services services, QObject *parent)
     connect(m_services.nav, &NavDataStore::activeRoutesChanged, this, stale);
     connect(m_services.preferences, &PreferencesStore::settingsChanged, this, stale);
     connect(m_services.history, &KpiHistory::samplesChanged, this, stale);
+    // The running sums follow a history that grows at its end; a new server day is another history.
+    connect(m_services.history, &KpiHistory::serverSamplesChanged, this, [this] { m_columns = {}; });
     connect(m_services.polar, &PolarProvider::polarChanged, this, stale);
     connect(m_services.polar, &PolarProvider::sailchartChanged, this, stale);
 }
@@ -165,6 +167,8 @@ void KpiEngine::renew()
                        m_services.polar->polar() ? &*m_services.polar->polar() : nullptr,
                        m_services.polar->sailchart() ? &*m_services.polar->sailchart() : nullptr, gpsFix()};
     m_inputs.history = &m_services.history->samples();
+    m_columns.update(*m_inputs.history, m_settings.vmgTargetBearing);
+    m_inputs.values.columns = &m_columns;
     m_inputs.target = waypointTarget();
     m_inputs.navigation = KpiCompose::navigation(m_inputs.target, m_current);
 }

@@ -98,5 +98,6 @@ private:
     KpiSettings m_settings;
     std::optional<KpiSample> m_current;
     KpiDisplayInputs m_inputs;
+    KpiHistoryColumns m_columns;
     QHash<QString, KpiDisplay> m_cache;
 };

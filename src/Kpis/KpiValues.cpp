@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -127,7 +128,161 @@ qint64 kpiStartOfDay(qint64 t)
     return local.date().startOfDay().toMSecsSinceEpoch();
 }
 
+/** Index range [first, last) of the columns' samples with from ≤ t ≤ to. */
+std::pair<size_t, size_t> kpiColumnRange(const KpiHistoryColumns &c, qint64 from, qint64 to)
+{
+    const auto first = std::lower_bound(c.t.begin(), c.t.end(), from);
+    const auto last = std::upper_bound(first, c.t.end(), to);
+    return {size_t(first - c.t.begin()), size_t(last - c.t.begin())};
+}
+
+/** The legs (j − 1, j) with first < j < last, from the prefix sums; none when no leg counts. */
+std::optional<double> kpiColumnLegs(const KpiHistoryColumns &c, std::pair<size_t, size_t> range, bool projected)
+{
+    const auto [first, last] = range;
+    if (last < first + 2)
+        return std::nullopt;
+    if (c.legCount[last - 1] - c.legCount[first] == 0)
+        return std::nullopt;
+    const auto &sums = projected ? c.legProjected : c.legPlain;
+    return sums[last - 1] - sums[first];
+}
+
+/** The windowed KPIs from the running sums; none for the other ids. */
+std::optional<std::optional<double>> kpiColumnValue(KpiValueKind kind, const KpiSample &p,
+                                                    const KpiHistoryColumns &c, std::pair<size_t, size_t> window,
+                                                    qint64 dayStart)
+{
+    const auto [first, last] = window;
+    using K = KpiValueKind;
+    const auto averageSog = [&]() -> std::optional<double> {
+        const int count = c.sogCount[last] - c.sogCount[first];
+        return count ? std::optional((c.sogSum[last] - c.sogSum[first]) / count) : std::nullopt;
+    };
+    switch (kind) {
+    case K::avgSog:
+        return averageSog();
+    case K::maxSog: {
+        std::optional<double> best;
+        for (size_t i = first; i < last; ++i)
+            if (!std::isnan(c.sog[i]) && (!best || c.sog[i] > *best))
+                best = c.sog[i];
+        return best;
+    }
+    case K::best10s: {
+        std::optional<double> best;
+        double sum = 0, total = 0;
+        size_t kept = 0;
+        size_t start = first;
+        for (size_t end = first; end < last; ++end) {
+            if (std::isnan(c.sog[end]))
+                continue;
+            while (std::isnan(c.sog[start]))
+                ++start;
+            sum += c.sog[end];
+            total += c.sog[end];
+            ++kept;
+            while (c.t[end] - c.t[start] > 10'000) {
+                sum -= c.sog[start];
+                do
+                    ++start;
+                while (std::isnan(c.sog[start]));
+            }
+            if (c.t[end] - c.t[start] >= 8'000) {
+                const int count = c.sogCount[end + 1] - c.sogCount[start];
+                const double mean = sum / double(count);
+                if (!best || mean > *best)
+                    best = mean;
+            }
+        }
+        if (!kept)
+            return std::optional<double>();
+        return kpiFinite(best ? best : std::optional(total / double(kept)));
+    }
+    case K::avgVmcTarget: {
+        const int count = c.vmcCount[last] - c.vmcCount[first];
+        return count ? std::optional((c.vmcSum[last] - c.vmcSum[first]) / count) : std::nullopt;
+    }
+    case K::distanceWindow:
+        return kpiColumnLegs(c, kpiColumnRange(c, dayStart, p.t), false);
+    case K::dmgTarget:
+        return kpiColumnLegs(c, window, true);
+    case K::speedDelta: {
+        const auto average = averageSog();
+        return p.sog && average ? std::optional(*p.sog - *average) : std::nullopt;
+    }
+    case K::cogShift: {
+        if (!p.cog || c.cogCount[last] == c.cogCount[first])
+            return std::optional<double>();
+        const double mean = KpiMath::normalize(
+            qRadiansToDegrees(std::atan2(c.cogSin[last] - c.cogSin[first], c.cogCos[last] - c.cogCos[first])));
+        return std::optional(KpiMath::signedAngle(*p.cog - mean));
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
+
+bool KpiHistoryColumns::matches(const std::vector<KpiSample> &history, double bearing) const
+{
+    return bearing == target && t.size() == history.size() && (t.empty() || t.back() == history.back().t)
+           && (t.empty() || t.front() == history.front().t);
+}
+
+void KpiHistoryColumns::update(const std::vector<KpiSample> &history, double bearing)
+{
+    // Keep what still describes the history's beginning (a sample replaced at the end is
+    // taken again); rebuild otherwise.
+    size_t kept = std::min(t.size(), history.size());
+    for (int step = 0; kept > 0 && t[kept - 1] != history[kept - 1].t; ++step)
+        kept = step < 16 ? kept - 1 : 0;
+    if (bearing != target || (kept && t.front() != history.front().t))
+        kept = 0;
+    target = bearing;
+    t.resize(kept);
+    sog.resize(kept);
+    sogSum.resize(kept + 1);
+    sogCount.resize(kept + 1);
+    vmcSum.resize(kept + 1);
+    vmcCount.resize(kept + 1);
+    cogSin.resize(kept + 1);
+    cogCos.resize(kept + 1);
+    cogCount.resize(kept + 1);
+    legPlain.resize(kept);
+    legProjected.resize(kept);
+    legCount.resize(kept);
+    for (size_t i = kept; i < history.size(); ++i) {
+        const KpiSample &s = history[i];
+        t.push_back(s.t);
+        sog.push_back(s.sog ? *s.sog : std::numeric_limits<double>::quiet_NaN());
+        sogSum.push_back(sogSum.back() + s.sog.value_or(0));
+        sogCount.push_back(sogCount.back() + (s.sog ? 1 : 0));
+        const auto vmc = KpiMath::projection(s.sog, s.cog, target);
+        vmcSum.push_back(vmcSum.back() + vmc.value_or(0));
+        vmcCount.push_back(vmcCount.back() + (vmc ? 1 : 0));
+        cogSin.push_back(cogSin.back() + (s.cog ? std::sin(qDegreesToRadians(*s.cog)) : 0));
+        cogCos.push_back(cogCos.back() + (s.cog ? std::cos(qDegreesToRadians(*s.cog)) : 0));
+        cogCount.push_back(cogCount.back() + (s.cog ? 1 : 0));
+        double plain = 0, projected = 0;
+        int used = 0;
+        if (i > 0) {
+            const KpiSample &a = history[i - 1];
+            if (s.t - a.t <= 300'000 && a.lat && a.lon && s.lat && s.lon) {
+                if (const auto d = KpiMath::distanceNm(*a.lat, *a.lon, *s.lat, *s.lon)) {
+                    const auto theta = KpiMath::bearing(*a.lat, *a.lon, *s.lat, *s.lon);
+                    plain = *d;
+                    projected = *d * std::cos(qDegreesToRadians(KpiMath::signedAngle(theta.value_or(0) - target)));
+                    used = 1;
+                }
+            }
+        }
+        legPlain.push_back((i ? legPlain.back() : 0) + plain);
+        legProjected.push_back((i ? legProjected.back() : 0) + projected);
+        legCount.push_back((i ? legCount.back() : 0) + used);
+    }
+}
 
 std::optional<double> KpiValues::value(QStringView id, const KpiSample &p, const std::vector<KpiSample> *history,
                                        const KpiValueInputs &in)
@@ -139,6 +294,12 @@ std::optional<double> KpiValues::value(QStringView id, const KpiSample &p, const
         return kpiBetween(history, p.t - qint64(std::llround(60'000 * in.calculatedWindowMinutes)), p.t);
     };
     using K = KpiValueKind;
+    if (history && in.columns && in.columns->matches(*history, in.vmgTargetBearing)) {
+        const qint64 from = p.t - qint64(std::llround(60'000 * in.calculatedWindowMinutes));
+        if (auto v = kpiColumnValue(route->kind, p, *in.columns, kpiColumnRange(*in.columns, from, p.t),
+                                    route->kind == K::distanceWindow ? kpiStartOfDay(p.t) : 0))
+            return kpiFinite(*v);
+    }
     switch (route->kind) {
     case K::sog:
         return p.sog;

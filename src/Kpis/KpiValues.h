@@ -10,6 +10,37 @@
 #include <span>
 #include <vector>
 
+/**
+ * Running sums over a time-ordered history, so that the windowed KPIs cost a lookup rather
+ * than a walk of the window: SOG, speed made good towards a bearing, COG sines and cosines,
+ * and the legs sailed (plain and towards the bearing). Kept in step with a history that grows
+ * at its end; anything else rebuilds it.
+ */
+struct KpiHistoryColumns
+{
+    /** Extends the columns to `history` for the target bearing `target`. */
+    void update(const std::vector<KpiSample> &history, double target);
+    /** The columns describe exactly these samples. */
+    [[nodiscard]] bool matches(const std::vector<KpiSample> &history, double target) const;
+
+    double target = 0;
+    std::vector<qint64> t;
+    /** NaN where a sample has no SOG. */
+    std::vector<double> sog;
+    // Prefix sums: entry i covers the samples before index i (size t.size() + 1).
+    std::vector<double> sogSum;
+    std::vector<int> sogCount;
+    std::vector<double> vmcSum;
+    std::vector<int> vmcCount;
+    std::vector<double> cogSin;
+    std::vector<double> cogCos;
+    std::vector<int> cogCount;
+    // Prefix sums of legs: entry k covers the legs (j − 1, j) for j ≤ k (size t.size()).
+    std::vector<double> legPlain;
+    std::vector<double> legProjected;
+    std::vector<int> legCount;
+};
+
 /** What the KPI values read besides the sample and its history: settings, polar, sail chart, fix. */
 struct KpiValueInputs
 {
@@ -21,6 +52,8 @@ struct KpiValueInputs
     const KpiSailChart *sailchart = nullptr;
     /** Whether the current position has a valid fix; none when unknown. */
     std::optional<bool> gpsFix;
+    /** Running sums of the history, used when they match it. */
+    const KpiHistoryColumns *columns = nullptr;
 };
 
 /**

@@ -122,6 +122,22 @@ TEST_P(KpiValueTableTest, GivesTheNumberAndTheText)
     if (c.number) {
         EXPECT_NEAR(*d.number, *c.number, 1e-4);
     }
+
+    // The running sums of the history give the same, whether built at once or sample by sample.
+    KpiHistoryColumns whole;
+    whole.update(history, settings.vmgTargetBearing);
+    KpiHistoryColumns grown;
+    for (size_t n = 1; n <= history.size(); ++n)
+        grown.update(std::vector<KpiSample>(history.begin(), history.begin() + qsizetype(n)), settings.vmgTargetBearing);
+    for (const KpiHistoryColumns *columns : {&whole, &grown}) {
+        inputs.values.columns = columns;
+        const KpiDisplay summed = KpiCompose::display(c.id, sample, inputs);
+        EXPECT_EQ(summed.value, d.value);
+        ASSERT_EQ(summed.number.has_value(), d.number.has_value());
+        if (d.number) {
+            EXPECT_NEAR(*summed.number, *d.number, 1e-9);
+        }
+    }
 }
 
 // Worked by hand from valuesSample() and valuesHistory(); the VMC target bearing is 45.
