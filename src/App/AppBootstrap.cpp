@@ -65,7 +65,7 @@ void installKpis()
     followUser();
     auth.onReset([followUser] {
         UiStateSync::shared().reset();
-        KpiEngine::shared().reset();
+        KpiEngine::resetShared();
         followUser();
     });
 }

@@ -64,10 +64,21 @@ KpiEngine::KpiEngine(Services services, QObject *parent)
 
 KpiEngine::~KpiEngine() = default;
 
+namespace {
+KpiEngine *kSharedKpiEngine = nullptr;
+} // namespace
+
 KpiEngine &KpiEngine::shared()
 {
-    static auto *engine = new KpiEngine(Services{});
-    return *engine;
+    if (!kSharedKpiEngine)
+        kSharedKpiEngine = new KpiEngine(Services{});
+    return *kSharedKpiEngine;
+}
+
+void KpiEngine::resetShared()
+{
+    if (kSharedKpiEngine)
+        kSharedKpiEngine->reset();
 }
 
 void KpiEngine::activate()

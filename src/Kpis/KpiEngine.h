@@ -63,6 +63,8 @@ public:
     void activate();
     /** Forgets the vessel served and the displays (sign-out). */
     void reset();
+    /** reset() of the program's engine when it was made; nothing otherwise. */
+    static void resetShared();
     [[nodiscard]] const std::optional<QString> &activeVessel() const { return m_activeVessel; }
 
     /** The sample of the merged boat state now; none while the state holds nothing to show. */
