@@ -1,6 +1,9 @@
-// The KPI history's merge of a whole day and the polar lookup of every polar KPI.
+// The KPI history's merge of a whole day, the polar lookup of every polar KPI, and the
+// displays of all KPIs renewed from one new sample.
+#include "Kpis/KpiCompose.h"
 #include "Kpis/KpiHistory.h"
 #include "Kpis/KpiPolar.h"
+#include "Kpis/KpiSpecs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,6 +108,46 @@ void BM_KpiPolarSpeedSmooth(benchmark::State &state)
     }
 }
 BENCHMARK(BM_KpiPolarSpeedSmooth)->Unit(benchmark::kNanosecond);
+
+/**
+ * What the engine does when a new sample arrives: read the settings, then compose the display
+ * of every KPI of the table (windows, distances of the day, polar, trends) over the day's
+ * merged history with the new sample last.
+ */
+void BM_KpiDisplaysOfOneSample(benchmark::State &state)
+{
+    std::vector<KpiSample> history = KpiHistory::merge(benchServerDay(), benchLocal());
+    const KpdOdaza polar = benchPolar();
+    const QStringList ids = KpiSpecs::allIds();
+    const PreferencesStore::Settings preferences;
+    KpiSample sample = history.back();
+    sample.heading = 240;
+    const KpiWaypointTarget target{QStringLiteral("Bouée"), 47.6, -4.1};
+    KpiHistoryColumns columns;
+    columns.update(history, 0);
+    for (auto _ : state) {
+        sample.t += 100;
+        history.push_back(sample);
+        const KpiSettings settings = KpiSettings::read(preferences);
+        KpiDisplayInputs inputs;
+        inputs.settings = &settings;
+        columns.update(history, settings.vmgTargetBearing);
+        inputs.values = {settings.calculatedWindowMinutes, settings.vmgTargetBearing, &polar, nullptr, true, &columns};
+        inputs.history = &history;
+        inputs.target = target;
+        inputs.navigation = KpiCompose::navigation(target, sample);
+        for (const QString &id : ids) {
+            KpiDisplay d = KpiCompose::display(id, sample, inputs);
+            benchmark::DoNotOptimize(d);
+        }
+        state.PauseTiming();
+        history.pop_back();
+        state.ResumeTiming();
+    }
+    state.counters["history"] = double(history.size());
+    state.counters["kpis"] = double(ids.size());
+}
+BENCHMARK(BM_KpiDisplaysOfOneSample)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include "Account/AuthStore.h"
 #include "App/AppSession.h"
+#include "Kpis/KpiEngine.h"
+#include "Kpis/UiStateSync.h"
 #include "NMEA/GPS/GPSSourceStore.h"
 #include "NMEA/GPS/NMEASourcePreferences.h"
 #include "NMEA/Net/NMEAConnectionManager.h"
@@ -47,6 +49,27 @@ void installTracking()
     tracking.setDeviceKeyRefresher([&auth] { return auth.refreshDeviceKey(); });
 }
 
+/**
+ * The synced UI state belongs to the signed-in account. Reset handlers run at sign-out and at
+ * a change of vessel: both drop what is pending and the KPI engine's vessel (the next screen
+ * starts the services again); an account still signed in is taken up again at once.
+ */
+void installKpis()
+{
+    AuthStore &auth = AuthStore::shared();
+    const auto followUser = [&auth] {
+        const auto &user = auth.user();
+        UiStateSync::shared().setUser(user ? std::optional(user->id) : std::nullopt);
+    };
+    QObject::connect(&auth, &AuthStore::userChanged, &UiStateSync::shared(), followUser);
+    followUser();
+    auth.onReset([followUser] {
+        UiStateSync::shared().reset();
+        KpiEngine::resetShared();
+        followUser();
+    });
+}
+
 } // namespace
 
 void AppBootstrap::run()
@@ -60,6 +83,7 @@ void AppBootstrap::run()
     NavRouteState::setRoutingOpener([] { AppRouter::shared().setModule(AppModule::Case::Routing); });
     installLogbook();
     installTracking();
+    installKpis();
 }
 
 void AppBootstrap::startInstrumentLink()

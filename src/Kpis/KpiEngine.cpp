@@ -1,0 +1,214 @@
+#include "Kpis/KpiEngine.h"
+
+#include "Account/AuthStore.h"
+#include "Core/Clock.h"
+#include "Kpis/KpiHistory.h"
+#include "Kpis/PolarProvider.h"
+#include "Kpis/UiStateSync.h"
+#include "NMEA/Store/BoatDataStore.h"
+#include "Shared/NavDataStore.h"
+#include "Shared/PreferencesStore.h"
+#include "Shared/TelemetryStore.h"
+
+#include <QtCore/QMetaObject>
+
+namespace {
+
+KpiEngine::Services kpiEngineResolved(KpiEngine::Services s)
+{
+    if (!s.telemetry)
+        s.telemetry = &TelemetryStore::shared();
+    if (!s.local)
+        s.local = &BoatDataStore::shared();
+    if (!s.nav)
+        s.nav = &NavDataStore::shared();
+    if (!s.preferences)
+        s.preferences = &PreferencesStore::shared();
+    if (!s.history)
+        s.history = &KpiHistory::shared();
+    if (!s.polar)
+        s.polar = &PolarProvider::shared();
+    if (!s.uiState)
+        s.uiState = &UiStateSync::shared();
+    if (!s.selectedVessel)
+        s.selectedVessel = []() -> std::optional<QString> {
+            const auto &vessel = AuthStore::shared().selectedVessel();
+            return vessel ? std::optional(vessel->id) : std::nullopt;
+        };
+    return s;
+}
+
+} // namespace
+
+KpiEngine::KpiEngine(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(kpiEngineResolved(std::move(services)))
+{
+    const auto stale = [this] { markStale(); };
+    TelemetryStore *telemetry = m_services.telemetry;
+    connect(telemetry, &TelemetryStore::boatChanged, this, stale);
+    connect(telemetry, &TelemetryStore::recentChanged, this, stale);
+    connect(telemetry, &TelemetryStore::serverPointChanged, this, stale);
+    connect(telemetry, &TelemetryStore::statusChanged, this, stale);
+    connect(m_services.local, &BoatDataStore::plotterWaypointChanged, this, stale);
+    connect(m_services.local, &BoatDataStore::gpsFixChanged, this, stale);
+    connect(m_services.nav, &NavDataStore::libraryChanged, this, stale);
+    connect(m_services.nav, &NavDataStore::activeRoutesChanged, this, stale);
+    connect(m_services.preferences, &PreferencesStore::settingsChanged, this, stale);
+    connect(m_services.history, &KpiHistory::samplesChanged, this, stale);
+    // The running sums follow a history that grows at its end; a new server day is another history.
+    connect(m_services.history, &KpiHistory::serverSamplesChanged, this, [this] { m_columns = {}; });
+    connect(m_services.polar, &PolarProvider::polarChanged, this, stale);
+    connect(m_services.polar, &PolarProvider::sailchartChanged, this, stale);
+}
+
+KpiEngine::~KpiEngine() = default;
+
+namespace {
+KpiEngine *kSharedKpiEngine = nullptr;
+} // namespace
+
+KpiEngine &KpiEngine::shared()
+{
+    if (!kSharedKpiEngine)
+        kSharedKpiEngine = new KpiEngine(Services{});
+    return *kSharedKpiEngine;
+}
+
+void KpiEngine::resetShared()
+{
+    if (kSharedKpiEngine)
+        kSharedKpiEngine->reset();
+}
+
+void KpiEngine::activate()
+{
+    const std::optional<QString> vessel = m_services.selectedVessel();
+    if (vessel == m_activeVessel)
+        return;
+    m_activeVessel = vessel;
+    m_services.history->start(vessel);
+    m_services.polar->start(vessel);
+    m_services.uiState->start();
+}
+
+void KpiEngine::reset()
+{
+    m_activeVessel.reset();
+    markStale();
+}
+
+std::optional<KpiSample> KpiEngine::current() const
+{
+    const BoatState &boat = m_services.telemetry->boat();
+    if (!boat.hasPosition() && !boat.tws && !boat.aws && !boat.heading && boat.extras == NMEAExtras{})
+        return std::nullopt;
+    KpiSample sample = KpiSample::fromState(boat, boat.date ? *boat.date : Clock::shared().now());
+    const auto &point = m_services.telemetry->serverPoint();
+    if (boat.instrumentsOrigin == TelemetryOrigin::Server && point) {
+        sample.windSource = point->windSource;
+        sample.windModelName = point->windModelName;
+    }
+    return sample;
+}
+
+std::optional<KpiWaypointTarget> KpiEngine::waypointTarget() const
+{
+    const BoatState &boat = m_services.telemetry->boat();
+    return KpiCompose::waypointTarget(m_services.nav->activeWaypoint(), m_services.nav->activeRoutes(), boat.lat,
+                                      boat.lon, m_services.local->plotterWaypoint());
+}
+
+std::optional<KpiWaypointNavigation> KpiEngine::waypoint() const
+{
+    return KpiCompose::navigation(waypointTarget(), current());
+}
+
+KpiSettings KpiEngine::settings() const
+{
+    return KpiSettings::of(*m_services.preferences);
+}
+
+std::optional<bool> KpiEngine::gpsFix() const
+{
+    const auto origin = m_services.telemetry->boat().positionOrigin;
+    if (!origin)
+        return std::nullopt;
+    switch (*origin) {
+    case TelemetryOrigin::NMEA:
+        return m_services.local->gpsFix();
+    case TelemetryOrigin::Phone:
+        return true;
+    case TelemetryOrigin::Server: {
+        const auto &status = m_services.telemetry->status();
+        if (!status)
+            return std::nullopt;
+        if (status->status && status->status->fix)
+            return status->status->fix;
+        return status->hasFix;
+    }
+    }
+    return std::nullopt;
+}
+
+void KpiEngine::markStale()
+{
+    m_stale = true;
+    if (m_notifyQueued)
+        return;
+    m_notifyQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_notifyQueued = false;
+            Q_EMIT displaysChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+void KpiEngine::renew()
+{
+    m_stale = false;
+    ++m_renewals;
+    m_cache.clear();
+    m_settings = settings();
+    m_current = current();
+    m_inputs.settings = &m_settings;
+    m_inputs.values = {m_settings.calculatedWindowMinutes, m_settings.vmgTargetBearing,
+                       m_services.polar->polar() ? &*m_services.polar->polar() : nullptr,
+                       m_services.polar->sailchart() ? &*m_services.polar->sailchart() : nullptr, gpsFix()};
+    m_inputs.history = &m_services.history->samples();
+    m_columns.update(*m_inputs.history, m_settings.vmgTargetBearing);
+    m_inputs.values.columns = &m_columns;
+    m_inputs.target = waypointTarget();
+    m_inputs.navigation = KpiCompose::navigation(m_inputs.target, m_current);
+}
+
+KpiDisplay KpiEngine::display(const QString &id)
+{
+    if (m_stale)
+        renew();
+    const auto found = m_cache.constFind(id);
+    if (found != m_cache.cend())
+        return *found;
+    return *m_cache.insert(id, KpiCompose::display(id, m_current, m_inputs));
+}
+
+QVariantMap KpiEngine::displayMap(const QString &id)
+{
+    const KpiDisplay d = display(id);
+    return {
+        {QStringLiteral("label"), d.label},
+        {QStringLiteral("value"), d.value},
+        {QStringLiteral("valueWithSuffix"), d.valueWithSuffix()},
+        {QStringLiteral("hasValue"), d.hasValue()},
+        {QStringLiteral("unit"), d.unit},
+        {QStringLiteral("hint"), d.hint.value_or(QString())},
+        {QStringLiteral("trend"), d.trend ? KpiTrends::rawValue(*d.trend) : QString()},
+        {QStringLiteral("side"), !d.side                                  ? QString()
+                                 : *d.side == KpiDisplay::Side::starboard ? QStringLiteral("starboard")
+                                                                          : QStringLiteral("port")},
+        {QStringLiteral("speedTrend"), d.speedTrend},
+        {QStringLiteral("colorHex"), d.colorHex},
+    };
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Kpis/KpiCompose.h"
+#include "Kpis/KpiDisplay.h"
+#include "Kpis/KpiSample.h"
+#include "Kpis/KpiSettings.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class BoatDataStore;
+class KpiHistory;
+class NavDataStore;
+class PolarProvider;
+class PreferencesStore;
+class TelemetryStore;
+class UiStateSync;
+
+/**
+ * The one place screens get the KPIs of the selected vessel from: starts the vessel's KPI
+ * history, polar and synced UI state when the vessel changes, builds the current sample from
+ * the merged boat state, the waypoint target and the navigation towards it, and hands out
+ * each KPI's display. Displays are kept until something they are made of changes (the boat
+ * state, its recent history, the KPI history, the polar, the preferences, the navigation
+ * data, the plotter's waypoint, the fix); changes are gathered into one renewal and one
+ * displaysChanged() per turn of the event loop. Main thread only.
+ */
+class KpiEngine : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The KPI engine is made in C++")
+
+public:
+    /** What the engine reads; a null pointer is the program's instance. */
+    struct Services
+    {
+        TelemetryStore *telemetry = nullptr;
+        BoatDataStore *local = nullptr;
+        NavDataStore *nav = nullptr;
+        PreferencesStore *preferences = nullptr;
+        KpiHistory *history = nullptr;
+        PolarProvider *polar = nullptr;
+        UiStateSync *uiState = nullptr;
+        /** The id of the selected vessel; the signed-in account's selection when empty. */
+        std::function<std::optional<QString>()> selectedVessel;
+    };
+
+    explicit KpiEngine(Services services, QObject *parent = nullptr);
+    ~KpiEngine() override;
+
+    /** The program's engine over the program's stores. */
+    [[nodiscard]] static KpiEngine &shared();
+
+    /** Starts the KPI history, the polar and the synced UI state when the selected vessel changed. */
+    void activate();
+    /** Forgets the vessel served and the displays (sign-out). */
+    void reset();
+    /** reset() of the program's engine when it was made; nothing otherwise. */
+    static void resetShared();
+    [[nodiscard]] const std::optional<QString> &activeVessel() const { return m_activeVessel; }
+
+    /** The sample of the merged boat state now; none while the state holds nothing to show. */
+    [[nodiscard]] std::optional<KpiSample> current() const;
+    [[nodiscard]] std::optional<KpiWaypointTarget> waypointTarget() const;
+    [[nodiscard]] std::optional<KpiWaypointNavigation> waypoint() const;
+    /** The KPI settings of the preferences, read afresh. */
+    [[nodiscard]] KpiSettings settings() const;
+    /** Whether the current position comes with a valid fix, by where the position came from. */
+    [[nodiscard]] std::optional<bool> gpsFix() const;
+
+    /** The display of one KPI for the current sample, kept until its data changes. */
+    [[nodiscard]] KpiDisplay display(const QString &id);
+    /** The display as a map for QML views (texts, "trend" and "side" as raw words, colour). */
+    Q_INVOKABLE QVariantMap displayMap(const QString &id);
+    /** How many times the displays were renewed: for tests and measures. */
+    [[nodiscard]] quint64 renewals() const { return m_renewals; }
+
+Q_SIGNALS:
+    /** The data behind the displays changed; emitted at most once per turn of the event loop. */
+    void displaysChanged();
+
+private:
+    void markStale();
+    void renew();
+
+    Services m_services;
+    std::optional<QString> m_activeVessel;
+    bool m_stale = true;
+    bool m_notifyQueued = false;
+    quint64 m_renewals = 0;
+    // What the displays of one renewal are made of.
+    KpiSettings m_settings;
+    std::optional<KpiSample> m_current;
+    KpiDisplayInputs m_inputs;
+    KpiHistoryColumns m_columns;
+    QHash<QString, KpiDisplay> m_cache;
+};

@@ -1,0 +1,142 @@
+#include "Kpis/KpiTileModel.h"
+
+#include "Design/Color.h"
+#include "Design/PLFont.h"
+#include "Design/Theme.h"
+#include "Design/ThemeStore.h"
+#include "Kpis/KpiColors.h"
+#include "Kpis/KpiEngine.h"
+
+namespace {
+
+bool kpiTileNightRed()
+{
+    return ThemeStore::shared().preference() == ThemeStore::Preference::NightRed;
+}
+
+} // namespace
+
+KpiTileModel::KpiTileModel(QObject *parent)
+    : QObject(parent)
+{
+    connect(&Theme::shared(), &Theme::paletteChanged, this, &KpiTileModel::changed);
+    connect(&ThemeStore::shared(), &ThemeStore::preferenceChanged, this, &KpiTileModel::changed);
+}
+
+void KpiTileModel::setEngine(KpiEngine *engine)
+{
+    if (engine == m_engine)
+        return;
+    disconnect(m_engineConnection);
+    m_engine = engine;
+    Q_EMIT engineChanged();
+    refresh();
+}
+
+KpiEngine &KpiTileModel::engine() const
+{
+    return m_engine ? *m_engine : KpiEngine::shared();
+}
+
+void KpiTileModel::setKpiId(const QString &id)
+{
+    if (id == m_kpiId)
+        return;
+    m_kpiId = id;
+    Q_EMIT kpiIdChanged();
+    refresh();
+}
+
+void KpiTileModel::setColorOverride(const QString &hex)
+{
+    if (hex == m_colorOverride)
+        return;
+    m_colorOverride = hex;
+    Q_EMIT colorOverrideChanged();
+    Q_EMIT changed();
+}
+
+void KpiTileModel::componentComplete()
+{
+    m_complete = true;
+    refresh();
+}
+
+void KpiTileModel::refresh()
+{
+    // Bindings are all set by then: the program's engine is not made for a tile given another.
+    if (!m_complete)
+        return;
+    if (!m_engineConnection)
+        m_engineConnection = connect(&engine(), &KpiEngine::displaysChanged, this, &KpiTileModel::refresh);
+    m_display = engine().display(m_kpiId);
+    Q_EMIT changed();
+}
+
+void KpiTileModel::activate()
+{
+    engine().activate();
+}
+
+QString KpiTileModel::trendGlyph() const
+{
+    if (!m_display.trend)
+        return {};
+    switch (*m_display.trend) {
+    case KpiTrend::up:
+        return QStringLiteral("▲");
+    case KpiTrend::down:
+        return QStringLiteral("▼");
+    case KpiTrend::left:
+        return QStringLiteral("◀");
+    case KpiTrend::right:
+        return QStringLiteral("▶");
+    }
+    return {};
+}
+
+QString KpiTileModel::trendLabel() const
+{
+    return m_display.trend ? KpiColors::trendLabel(*m_display.trend) : QString();
+}
+
+QColor KpiTileModel::trendColor() const
+{
+    return KpiColors::trend(m_display.trend.value_or(KpiTrend::up), m_display.speedTrend, Theme::shared().palette());
+}
+
+QString KpiTileModel::side() const
+{
+    if (!m_display.side)
+        return {};
+    return *m_display.side == KpiDisplay::Side::port ? QStringLiteral("port") : QStringLiteral("starboard");
+}
+
+QColor KpiTileModel::valueColor() const
+{
+    const auto scheme = Theme::shared().isDark() ? ThemeStore::ColorScheme::Dark : ThemeStore::ColorScheme::Light;
+    return KpiColors::color(m_colorOverride.isEmpty() ? m_display.colorHex : m_colorOverride, scheme,
+                            Theme::shared().palette());
+}
+
+QColor KpiTileModel::portColor() const
+{
+    return kpiTileNightRed() ? Theme::shared().palette().ink : Color::fromHex(u"#dc2626");
+}
+
+QColor KpiTileModel::starboardColor() const
+{
+    return kpiTileNightRed() ? Theme::shared().palette().ink : Color::fromHex(u"#16a34a");
+}
+
+QString KpiTileModel::accessibleText() const
+{
+    return m_display.label + u' ' + m_display.valueWithSuffix() + u' ' + m_display.unit;
+}
+
+QFont KpiTileModel::labelFont(bool compact) const
+{
+    QFont font = PLFont::ui(compact ? 9 : 12, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    return font;
+}

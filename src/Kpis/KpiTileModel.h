@@ -1,0 +1,96 @@
+#pragma once
+
+#include "Kpis/KpiDisplay.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtQml/QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+#include "Kpis/KpiEngine.h"
+
+/**
+ * What one KPI tile shows, ready to draw: the engine's display of the KPI with its colours on
+ * the current theme (value, trend arrow, board arrows) and the glyphs. Follows the engine's
+ * displays and the theme. Main thread only.
+ */
+class KpiTileModel : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(KpiEngine *engine READ engineOrNull WRITE setEngine NOTIFY engineChanged)
+    Q_PROPERTY(QString kpiId READ kpiId WRITE setKpiId NOTIFY kpiIdChanged)
+    Q_PROPERTY(QString colorOverride READ colorOverride WRITE setColorOverride NOTIFY colorOverrideChanged)
+    Q_PROPERTY(QString label READ label NOTIFY changed)
+    Q_PROPERTY(QString valueText READ valueText NOTIFY changed)
+    Q_PROPERTY(QString unit READ unit NOTIFY changed)
+    Q_PROPERTY(QString hint READ hint NOTIFY changed)
+    Q_PROPERTY(bool hasValue READ hasValue NOTIFY changed)
+    Q_PROPERTY(QString trendGlyph READ trendGlyph NOTIFY changed)
+    Q_PROPERTY(QString trendLabel READ trendLabel NOTIFY changed)
+    Q_PROPERTY(QColor trendColor READ trendColor NOTIFY changed)
+    Q_PROPERTY(QString side READ side NOTIFY changed)
+    Q_PROPERTY(QColor valueColor READ valueColor NOTIFY changed)
+    Q_PROPERTY(QColor portColor READ portColor NOTIFY changed)
+    Q_PROPERTY(QColor starboardColor READ starboardColor NOTIFY changed)
+    Q_PROPERTY(QString accessibleText READ accessibleText NOTIFY changed)
+
+public:
+    explicit KpiTileModel(QObject *parent = nullptr);
+
+    /** The engine the tile reads; the program's engine until set. */
+    void setEngine(KpiEngine *engine);
+    [[nodiscard]] KpiEngine *engineOrNull() const { return m_engine; }
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    [[nodiscard]] QString kpiId() const { return m_kpiId; }
+    void setKpiId(const QString &id);
+    [[nodiscard]] QString colorOverride() const { return m_colorOverride; }
+    void setColorOverride(const QString &hex);
+
+    [[nodiscard]] QString label() const { return m_display.label; }
+    [[nodiscard]] QString valueText() const { return m_display.valueWithSuffix(); }
+    [[nodiscard]] QString unit() const { return m_display.unit; }
+    [[nodiscard]] QString hint() const { return m_display.hint.value_or(QString()); }
+    [[nodiscard]] bool hasValue() const { return m_display.hasValue(); }
+    /** "▲", "▼", "◀", "▶" or empty. */
+    [[nodiscard]] QString trendGlyph() const;
+    [[nodiscard]] QString trendLabel() const;
+    [[nodiscard]] QColor trendColor() const;
+    /** "port", "starboard" or empty. */
+    [[nodiscard]] QString side() const;
+    [[nodiscard]] QColor valueColor() const;
+    [[nodiscard]] QColor portColor() const;
+    [[nodiscard]] QColor starboardColor() const;
+    /** Label, value with suffix and unit, for assistive technologies. */
+    [[nodiscard]] QString accessibleText() const;
+
+    /** The label's font: semibold, 9 (compact) or 12 points, tracked by 0.6. */
+    [[nodiscard]] Q_INVOKABLE QFont labelFont(bool compact) const;
+
+    /** Starts the engine's services for the selected vessel. */
+    Q_INVOKABLE void activate();
+
+Q_SIGNALS:
+    void engineChanged();
+    void kpiIdChanged();
+    void colorOverrideChanged();
+    void changed();
+
+private:
+    KpiEngine &engine() const;
+    void refresh();
+
+    QPointer<KpiEngine> m_engine;
+    QMetaObject::Connection m_engineConnection;
+    bool m_complete = false;
+    QString m_kpiId;
+    QString m_colorOverride;
+    KpiDisplay m_display;
+};

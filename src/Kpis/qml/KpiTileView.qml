@@ -1,0 +1,136 @@
+import QtQuick
+import QtQuick.Layouts
+import PelorinLink.Design
+import PelorinLink.Kpis
+
+// One KPI of the selected vessel: label, trend arrow and unit, the value between its board
+// arrows, and the hint under it when there is room and a value.
+Item {
+    id: root
+
+    required property string kpiId
+    property bool compact: false
+    property string colorOverride: ""
+    /** The engine read; the program's engine when none is given. */
+    property KpiEngine engine: null
+    readonly property KpiTileModel model: tile
+
+    objectName: "kpiTile"
+    implicitWidth: column.implicitWidth + 2 * column.anchors.margins
+    implicitHeight: column.implicitHeight + 2 * column.anchors.margins
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: tile.accessibleText
+
+    KpiTileModel {
+        id: tile
+        kpiId: root.kpiId
+        engine: root.engine
+        colorOverride: root.colorOverride
+    }
+
+    Component.onCompleted: tile.activate()
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: root.compact ? 6 : 12
+        spacing: root.compact ? 1 : 4
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 4
+
+            Text {
+                objectName: "kpiLabel"
+                text: tile.label
+                font: tile.labelFont(root.compact)
+                color: Theme.palette.inkMuted
+                maximumLineCount: 1
+                elide: Text.ElideRight
+            }
+            Text {
+                objectName: "kpiTrend"
+                visible: tile.trendGlyph !== ""
+                text: tile.trendGlyph
+                font: Theme.ui(root.compact ? 9 : 12, Font.Bold)
+                color: tile.trendColor
+                Accessible.name: tile.trendLabel
+            }
+            Item {
+                Layout.fillWidth: true
+                Layout.minimumWidth: 2
+            }
+            Text {
+                objectName: "kpiUnit"
+                visible: tile.unit !== ""
+                text: tile.unit
+                font: Theme.ui(root.compact ? 9 : 11, Font.DemiBold)
+                color: Theme.palette.inkMuted
+                opacity: 0.85
+                maximumLineCount: 1
+            }
+        }
+
+        // The value between its board arrows: at the leading edge when compact, else centred
+        // in all the free height.
+        Item {
+            id: valueBox
+            Layout.fillWidth: true
+            Layout.fillHeight: !root.compact
+            implicitHeight: valueRow.implicitHeight
+
+            Row {
+                id: valueRow
+                x: root.compact ? 0 : (valueBox.width - width) / 2
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+
+                Text {
+                    id: portArrow
+                    objectName: "kpiPortArrow"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: tile.side === "port"
+                    text: "◀"
+                    font.pixelSize: root.compact ? 12 : 22
+                    color: tile.portColor
+                }
+                Text {
+                    objectName: "kpiValue"
+                    anchors.verticalCenter: parent.verticalCenter
+                    // Its natural width, the text shrinking (down to 0.3) in a narrower tile.
+                    width: Math.min(implicitWidth, valueBox.width
+                                    - (portArrow.visible ? portArrow.width + 4 : 0)
+                                    - (starboardArrow.visible ? starboardArrow.width + 4 : 0))
+                    text: tile.valueText
+                    font: Theme.mono(root.compact ? 22 : 44, Font.DemiBold)
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: Math.max(1, Math.round((root.compact ? 22 : 44) * 0.3))
+                    color: tile.valueColor
+                    maximumLineCount: 1
+                }
+                Text {
+                    id: starboardArrow
+                    objectName: "kpiStarboardArrow"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: tile.side === "starboard"
+                    text: "▶"
+                    font.pixelSize: root.compact ? 12 : 22
+                    color: tile.starboardColor
+                }
+            }
+        }
+
+        Text {
+            objectName: "kpiHint"
+            visible: !root.compact && tile.hint !== "" && tile.hasValue
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignRight
+            text: tile.hint
+            font: Theme.ui(10, Font.DemiBold)
+            color: Theme.palette.inkMuted
+            maximumLineCount: 1
+            elide: Text.ElideLeft
+        }
+    }
+}

@@ -1,0 +1,254 @@
+// The KPI engine: trend arrows, the waypoint target and the navigation towards it, activation
+// per vessel, the current sample against the true heading, and the displays kept until their
+// data changes.
+
+#include "Kpis/KpiEngine.h"
+
+#include "KpiEngineFixture.h"
+
+#include "Core/APIClient.h"
+#include "Kpis/KpiHistory.h"
+#include "Kpis/KpiMath.h"
+#include "Kpis/PolarProvider.h"
+#include "Kpis/UiStateSync.h"
+#include "NMEA/Parser/NMEA0183Parser.h"
+#include "NMEA/Store/BoatDataStore.h"
+#include "Shared/NavDataStore.h"
+#include "Shared/PreferencesStore.h"
+#include "Shared/TelemetryStore.h"
+
+#include "Support/DevServer.h"
+#include "Support/TestAsync.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr qint64 kEngineNow = 1'718'884'800'000; // 2024-06-20T12:00:00Z
+
+struct TrendCase
+{
+    std::string name;
+    const char16_t *id;
+    double minutes;
+    /** Seconds before the point at which the past sample lies. */
+    double pastSeconds;
+    double past;
+    double now;
+    std::optional<KpiTrend> trend;
+    friend void PrintTo(const TrendCase &c, std::ostream *os) { *os << c.name; }
+};
+
+KpiSample engineSampleWith(const char16_t *id, qint64 t, double v)
+{
+    KpiSample s;
+    s.t = t;
+    const QStringView key(id);
+    if (key == u"sog")
+        s.sog = v;
+    else if (key == u"tws")
+        s.tws = v;
+    else if (key == u"cog")
+        s.cog = v;
+    else if (key == u"twa") {
+        s.heading = 0;
+        s.twd = KpiMath::normalize(v);
+    } else if (key == u"vmg_wind")
+        s.sog = v;
+    return s;
+}
+
+class KpiTrendTableTest : public ::testing::TestWithParam<TrendCase> {};
+TEST_P(KpiTrendTableTest, ComparesWithTheSampleOneWindowBack)
+{
+    const TrendCase &c = GetParam();
+    const std::vector<KpiSample> history{
+        engineSampleWith(c.id, kEngineNow - qint64(c.pastSeconds * 1000), c.past)};
+    EXPECT_EQ(KpiCompose::trend(c.id, engineSampleWith(c.id, kEngineNow, c.now), &history, c.minutes), c.trend);
+}
+INSTANTIATE_TEST_SUITE_P(KpiEngine, KpiTrendTableTest, ::testing::Values(
+    TrendCase{"SpeedUp", u"sog", 1, 60, 5, 6, KpiTrend::up},
+    TrendCase{"SpeedDown", u"tws", 1, 60, 12, 11.8, KpiTrend::down},
+    TrendCase{"SpeedBelowATenthIsFlat", u"sog", 1, 60, 5, 5.09, std::nullopt},
+    TrendCase{"SpeedOfATenthCounts", u"sog", 1, 60, 5, 5.125, KpiTrend::up},
+    TrendCase{"AngleRight", u"cog", 1, 60, 10, 15, KpiTrend::right},
+    TrendCase{"AngleLeftAcrossNorth", u"cog", 1, 60, 5, 355, KpiTrend::left},
+    TrendCase{"AngleUnderTwoDegreesIsFlat", u"cog", 1, 60, 10, 11.9, std::nullopt},
+    TrendCase{"TwaAcrossTheStern", u"twa", 1, 60, 179, -179, KpiTrend::right},
+    TrendCase{"ShortWindowIsFifteenSeconds", u"sog", 0.1, 15, 5, 6, KpiTrend::up},
+    TrendCase{"ShortWindowReachesBackQuarterMore", u"sog", 0.1, 18.75, 5, 6, KpiTrend::up},
+    TrendCase{"ShortWindowNotFurther", u"sog", 0.1, 18.8, 5, 6, std::nullopt},
+    TrendCase{"ShortWindowNotNearer", u"sog", 0.1, 11.2, 5, 6, std::nullopt},
+    TrendCase{"ShortWindowQuarterLessCounts", u"sog", 0.1, 11.25, 5, 6, KpiTrend::up},
+    TrendCase{"OtherIdsHaveNone", u"vmg_wind", 1, 60, 5, 6, std::nullopt}),
+    [](const auto &row) { return row.param.name; });
+
+TEST(KpiEngineTrend, ThePastSampleNearestTheTargetWinsAndTheFirstOfEqualOnes)
+{
+    const std::vector<KpiSample> history{engineSampleWith(u"sog", kEngineNow - 65'000, 7),
+                                         engineSampleWith(u"sog", kEngineNow - 55'000, 3),
+                                         engineSampleWith(u"sog", kEngineNow - 61'000, 5.95),
+                                         engineSampleWith(u"sog", kEngineNow, 1)};
+    // 61 s back is nearest to 60 s: 6 − 5.95 is under a tenth.
+    EXPECT_EQ(KpiCompose::trend(u"sog", engineSampleWith(u"sog", kEngineNow, 6), &history, 1), std::nullopt);
+    const std::vector<KpiSample> tie{engineSampleWith(u"sog", kEngineNow - 65'000, 7),
+                                     engineSampleWith(u"sog", kEngineNow - 55'000, 3)};
+    EXPECT_EQ(KpiCompose::trend(u"sog", engineSampleWith(u"sog", kEngineNow, 6), &tie, 1), KpiTrend::down);
+}
+
+SavedWaypoint engineWaypoint(const char *name, double lat, double lng)
+{
+    SavedWaypoint w;
+    w.id = QString::fromLatin1(name);
+    w.name = QString::fromLatin1(name);
+    w.lat = lat;
+    w.lng = lng;
+    w.active = true;
+    return w;
+}
+
+ActiveNavigationRoute engineRoute()
+{
+    ActiveNavigationRoute route;
+    route.id = QStringLiteral("r1");
+    for (const auto &[name, lat] : {std::pair{"A", 47.0}, std::pair{"B", 47.1}, std::pair{"C", 47.2}}) {
+        NavigationRouteWaypoint p;
+        p.name = QString::fromLatin1(name);
+        p.lat = lat;
+        p.lng = -3.0;
+        route.waypoints.push_back(p);
+    }
+    return route;
+}
+
+TEST(KpiEngineTarget, FollowsTheActiveWaypointThenTheRouteThenThePlotter)
+{
+    const std::vector<ActiveNavigationRoute> routes{engineRoute()};
+    PlotterWaypoint plotter;
+    plotter.latitude = 46.0;
+    plotter.longitude = -2.0;
+    const auto name = [](const std::optional<KpiWaypointTarget> &t) { return t ? t->name : QStringLiteral("none"); };
+
+    EXPECT_EQ(name(KpiCompose::waypointTarget(engineWaypoint("W", 46.5, -2.5), routes, 47.0, -3.0, plotter)), u"W");
+    EXPECT_EQ(name(KpiCompose::waypointTarget(std::nullopt, routes, std::nullopt, std::nullopt, plotter)), u"A");
+    // 0.2 NM from B: the next one. 0.2 NM from C, the last: C itself.
+    EXPECT_EQ(name(KpiCompose::waypointTarget(std::nullopt, routes, 47.1 + 0.2 / 60, -3.0, plotter)), u"C");
+    EXPECT_EQ(name(KpiCompose::waypointTarget(std::nullopt, routes, 47.2 - 0.2 / 60, -3.0, plotter)), u"C");
+    EXPECT_EQ(name(KpiCompose::waypointTarget(std::nullopt, routes, 47.1 + 0.3 / 60, -3.0, plotter)), u"B");
+    EXPECT_EQ(name(KpiCompose::waypointTarget(std::nullopt, {}, 47.0, -3.0, plotter)), u"Traceur");
+    plotter.latitude.reset();
+    EXPECT_EQ(name(KpiCompose::waypointTarget(std::nullopt, {}, 47.0, -3.0, plotter)), u"none");
+}
+
+TEST(KpiEngineTarget, NoArrivalTimeWithoutSpeedMadeGoodAboveFiveHundredths)
+{
+    const KpiWaypointTarget north{QStringLiteral("N"), 48.0, -3.0};
+    KpiSample s;
+    s.t = kEngineNow;
+    s.lat = 47.0;
+    s.lon = -3.0;
+    s.cog = 0;
+    s.sog = 0.05;
+    auto n = KpiCompose::navigation(north, s);
+    ASSERT_TRUE(n);
+    EXPECT_NEAR(n->distanceNm, 60, 0.1);
+    EXPECT_NEAR(n->bearing, 0, 1e-9);
+    EXPECT_FALSE(n->durationMinutes);
+    EXPECT_FALSE(n->eta);
+    s.sog = 6;
+    n = KpiCompose::navigation(north, s);
+    ASSERT_TRUE(n && n->durationMinutes && n->eta);
+    EXPECT_NEAR(*n->durationMinutes, n->distanceNm / 6 * 60, 1e-9);
+    s.lat.reset();
+    EXPECT_FALSE(KpiCompose::navigation(north, s));
+}
+
+class KpiEngineStoresTest : public ::testing::Test, protected KpiEngineStores {};
+
+TEST_F(KpiEngineStoresTest, ActivationStartsTheServicesOncePerVessel)
+{
+    selected = QStringLiteral("v1");
+    engine.activate();
+    EXPECT_EQ(history.vesselId(), QStringLiteral("v1"));
+    EXPECT_EQ(polar.vesselId(), QStringLiteral("v1"));
+    history.start(std::nullopt);
+    engine.activate();
+    EXPECT_EQ(history.vesselId(), std::nullopt) << "the same vessel starts nothing again";
+    selected.reset();
+    engine.activate();
+    EXPECT_EQ(engine.activeVessel(), std::nullopt);
+    EXPECT_EQ(polar.vesselId(), std::nullopt);
+    selected = QStringLiteral("v2");
+    engine.activate();
+    EXPECT_EQ(history.vesselId(), QStringLiteral("v2"));
+}
+
+TEST_F(KpiEngineStoresTest, NoSampleWithoutDataThenOneFromTheWindAlone)
+{
+    EXPECT_FALSE(engine.current());
+    EXPECT_EQ(engine.display(QStringLiteral("sog")).value, QStringLiteral("—"));
+    feed({"$IIMWV,045.0,R,12.0,N,A"});
+    const auto sample = engine.current();
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->aws, 12);
+    EXPECT_FALSE(sample->lat);
+}
+
+// With a magnetic compass, the wind angle and every polar figure are taken against the true
+// heading (12° magnetic, 2° west: 10° true), not against the magnetic one.
+TEST_F(KpiEngineStoresTest, WindAngleAndPolarUseTheTrueHeading)
+{
+    feed({"$IIHDG,12.0,,,2.0,W", "$IIMWD,100.0,T,102.0,M,10.0,N,5.1,M", "$IIVHW,,T,,M,5.6,N,10.4,K"});
+    ASSERT_TRUE(engine.current());
+    EXPECT_NEAR(*engine.current()->heading, 10, 1e-9);
+
+    const KpiDisplay twa = engine.display(QStringLiteral("twa"));
+    EXPECT_EQ(twa.value, QStringLiteral("90"));
+    EXPECT_EQ(twa.side, KpiDisplay::Side::starboard);
+    // The polar gives exactly 7 kn at 10 kn and 90°.
+    KpdOdaza grid{QStringLiteral("Essai"), {6, 10, 20}, {40, 90, 150}, {{4, 5, 4}, {5, 7, 6}, {6, 8, 9}}};
+    const KpiValueInputs inputs{10, 0, &grid, nullptr, std::nullopt};
+    const KpiSample sample = *engine.current();
+    EXPECT_EQ(KpiValues::polarTarget(sample, &grid), 7);
+    EXPECT_NEAR(*KpiValues::value(u"polar_pct", sample, nullptr, inputs), 80, 1e-9);
+}
+
+TEST_F(KpiEngineStoresTest, DisplaysAreRenewedOnceAfterChangesAndNotOtherwise)
+{
+    QSignalSpy changed(&engine, &KpiEngine::displaysChanged);
+    feed({"$IIMWV,045.0,R,12.0,N,A"});
+    (void)engine.display(QStringLiteral("aws"));
+    const quint64 first = engine.renewals();
+    for (int i = 0; i < 5; ++i) {
+        (void)engine.display(QStringLiteral("aws"));
+        (void)engine.display(QStringLiteral("awa"));
+    }
+    TestAsync::spin();
+    EXPECT_EQ(engine.renewals(), first) << "no change, no renewal";
+    changed.clear();
+
+    // Three changes in one turn: one renewal, one signal.
+    feed({"$IIMWV,045.0,R,13.0,N,A"});
+    feed({"$IIMWV,045.0,R,14.0,N,A"});
+    feed({"$IIMWV,045.0,R,15.0,N,A"});
+    EXPECT_EQ(engine.display(QStringLiteral("aws")).value, QStringLiteral("15.0"));
+    EXPECT_EQ(engine.display(QStringLiteral("awa")).value, QStringLiteral("45"));
+    EXPECT_EQ(engine.renewals(), first + 1);
+    TestAsync::spin();
+    EXPECT_EQ(changed.count(), 1);
+
+    // A repeated value changes nothing in the boat state.
+    changed.clear();
+    feed({"$IIMWV,045.0,R,15.0,N,A"});
+    TestAsync::spin();
+    (void)engine.display(QStringLiteral("aws"));
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(engine.renewals(), first + 1);
+}
+
+} // namespace

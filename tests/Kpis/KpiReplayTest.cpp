@@ -1,0 +1,96 @@
+// The demonstration log sent by a loopback gateway through the instrument link, its parser
+// and store, the merged boat state and the KPI engine: the last second of the log, worked by
+// hand, in the KPI tiles' texts.
+
+#include "Core/NetworkMonitor.h"
+#include "NMEA/Net/NMEAConnectionManager.h"
+
+#include "KpiEngineFixture.h"
+#include "NMEA/Net/NMEANetFixture.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QSettings>
+
+#include <string>
+
+namespace {
+
+struct ReplayCase
+{
+    std::string name;
+    const char16_t *id;
+    const char16_t *text;
+    std::optional<double> number;
+    friend void PrintTo(const ReplayCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class KpiReplayTest : public ::testing::Test, protected KpiEngineStores
+{
+protected:
+    NetworkMonitor network;
+    QSettings settings{folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+    NMEAConnectionManager link{{local, time.clock(), network, client, settings}};
+};
+
+// The log's last second (09:03:59):
+//   RMC/GGA 47°17.5182′N 002°32.9750′W, SOG 6.1, COG 244.1, 9 satellites, HDOP 0.9, 4.2 m
+//   HDG 241.5 magnetic, variation 1.2 W: 240.3 true
+//   MWV apparent 41.0° 14.9 kn; true 52.0° (relative) 10.8 kn: TWD 240.3 + 52 = 292.3
+//   DPT 15.4 + 0.5 offset = 15.9 m; VHW 5.8 kn; MTW 17.1 °C; XDR 1.0142 bar, air 21.4 °C
+TEST_F(KpiReplayTest, TheLogThroughTheLinkGivesTheHandWorkedKpis)
+{
+    QFile log(QStringLiteral(PLK_SOURCE_DIR "/resources/nmea/demo-feed.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList lines;
+    while (!log.atEnd()) {
+        const QString row = QString::fromLatin1(log.readLine()).trimmed();
+        if (const qsizetype cut = row.indexOf(u';'); cut > 0)
+            lines.append(row.mid(cut + 1));
+    }
+    ASSERT_GT(lines.size(), 3000);
+
+    NMEANetTesting::LoopbackTCPGateway gateway;
+    link.connectTo(NMEANetTesting::source(NMEATransport::TCP, gateway.port()));
+    ASSERT_TRUE(gateway.waitForClients(1));
+    gateway.send(NMEANetTesting::wire(lines));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return local.totalMessages() >= lines.size(); }));
+    telemetry.refresh();
+
+    const std::vector<ReplayCase> cases{
+        {"Sog", u"sog", u"6.1", 6.1},
+        {"Cog", u"cog", u"244", 244.1},
+        {"HeadingTrue", u"heading", u"240", 240.3},
+        {"Stw", u"stw", u"5.8", 5.8},
+        {"Aws", u"aws", u"14.9", 14.9},
+        {"AwaStarboard", u"awa", u"41", 41},
+        {"Tws", u"tws", u"10.8", 10.8},
+        {"TwdFromTheTrueHeading", u"twd", u"292", 292.3},
+        {"TwaAgainstTheTrueHeading", u"twa", u"52", 52},
+        // 6.1 · cos(244.1 − 292.3)
+        {"VmgWind", u"vmg_wind", u"4.1", 4.0658481},
+        // |(6.1 along 244.1) − (5.8 along 240.3)|
+        {"CurrentSpeed", u"current_speed", u"0.5", 0.4955483},
+        {"Depth", u"depth", u"15.9", 15.9},
+        {"WaterTemp", u"water_temp", u"17.1", 17.1},
+        {"AirTemp", u"air_temp", u"21.4", 21.4},
+        {"Pressure", u"pressure", u"1014", 1014.2},
+        {"Sats", u"sats", u"9", 9},
+        {"Hdop", u"hdop", u"0.9", 0.9},
+        // satellites (9 − 3) · 100 / 9 → 67, HDOP 0.9 → 100: 0.55 · 67 + 0.45 · 100
+        {"GpsQuality", u"gps_quality", u"82", 81.85},
+        {"Latitude", u"latitude", u"47°17.518′N", std::nullopt},
+        {"Longitude", u"longitude", u"002°32.975′W", std::nullopt},
+    };
+    for (const ReplayCase &c : cases) {
+        const KpiDisplay d = engine.display(QString::fromUtf16(c.id));
+        EXPECT_EQ(d.value, QString::fromUtf16(c.text)) << c.name;
+        ASSERT_EQ(d.number.has_value(), c.number.has_value()) << c.name;
+        if (c.number) {
+            EXPECT_NEAR(*d.number, *c.number, 1e-6) << c.name;
+        }
+    }
+    EXPECT_EQ(engine.display(QStringLiteral("awa")).side, KpiDisplay::Side::starboard);
+    link.disconnect();
+}
+
+} // namespace
