@@ -6,6 +6,7 @@
 #include "Chat/ShareLinkSheetModel.h"
 #include "Design/PLPalette.h"
 #include "Design/ThemeStore.h"
+#include "Support/QuickItems.h"
 
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
@@ -18,23 +19,6 @@ namespace {
 using namespace Qt::StringLiterals;
 using Preference = ThemeStore::Preference;
 using PLTheme = PLPalette::Theme;
-
-QQuickItem *findSheetItem(QObject *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return qobject_cast<QQuickItem *>(root);
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = findSheetItem(child, name))
-                return found;
-        }
-    }
-    for (QObject *child : root->children()) {
-        if (QQuickItem *found = findSheetItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 struct SheetThemeCase
 {
@@ -83,7 +67,7 @@ protected:
     }
     QQuickItem *child(const QString &name) const
     {
-        QQuickItem *item = findSheetItem(m_window->contentItem(), name);
+        QQuickItem *item = TestQuick::findItem(m_window->contentItem(), name);
         EXPECT_NE(item, nullptr) << qPrintable(name);
         return item;
     }

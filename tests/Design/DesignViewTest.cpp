@@ -5,6 +5,7 @@
 #include "Design/Theme.h"
 #include "Design/ThemeStore.h"
 
+#include "Support/QuickItems.h"
 #include "Support/TestAsync.h"
 
 #include <QtCore/QAbstractAnimation>
@@ -44,38 +45,6 @@ private:
 };
 
 [[maybe_unused]] const auto *const kSettings = ::testing::AddGlobalTestEnvironment(new IsolatedSettings);
-
-/** Drives Qt Quick animations by hand, so no test waits for real time to pass. */
-class SteppedAnimationDriver : public QAnimationDriver
-{
-public:
-    void step(qint64 ms)
-    {
-        m_elapsed += ms;
-        advance();
-    }
-    [[nodiscard]] qint64 elapsed() const override { return m_elapsed; }
-
-private:
-    qint64 m_elapsed = 0;
-};
-
-QQuickItem *findItem(QObject *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return qobject_cast<QQuickItem *>(root);
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = findItem(child, name))
-                return found;
-        }
-    }
-    for (QObject *child : root->children()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 class DesignViewTest : public ::testing::Test
 {
@@ -118,7 +87,7 @@ protected:
     }
     QQuickItem *child(const QString &name) const
     {
-        QQuickItem *item = findItem(m_window->contentItem(), name);
+        QQuickItem *item = TestQuick::findItem(m_window->contentItem(), name);
         EXPECT_NE(item, nullptr) << qPrintable(name);
         return item;
     }
@@ -138,7 +107,7 @@ protected:
     }
 
     QQmlEngine m_engine;
-    SteppedAnimationDriver m_driver;
+    TestQuick::SteppedAnimationDriver m_driver;
     std::unique_ptr<QQuickWindow> m_window;
 };
 
@@ -232,9 +201,9 @@ TEST_F(DesignViewTest, CardShowsItsHeaderOnlyWithATitle)
             PLCard { objectName: "symbolOnly"; systemImage: "map"; Text { text: "contenu" } }
             PLCard { objectName: "titled"; title: "Carte"; systemImage: "map"; Text { text: "contenu" } }
         })");
-    EXPECT_FALSE(findItem(child(u"bare"_s), u"cardHeader"_s)->isVisible());
-    EXPECT_FALSE(findItem(child(u"symbolOnly"_s), u"cardHeader"_s)->isVisible());
-    EXPECT_TRUE(findItem(child(u"titled"_s), u"cardHeader"_s)->isVisible());
+    EXPECT_FALSE(TestQuick::findItem(child(u"bare"_s), u"cardHeader"_s)->isVisible());
+    EXPECT_FALSE(TestQuick::findItem(child(u"symbolOnly"_s), u"cardHeader"_s)->isVisible());
+    EXPECT_TRUE(TestQuick::findItem(child(u"titled"_s), u"cardHeader"_s)->isVisible());
     EXPECT_GT(child(u"titled"_s)->height(), child(u"bare"_s)->height());
 }
 
@@ -515,7 +484,7 @@ TEST_P(GalleryTest, RendersEveryComponent)
     for (const char *name : {"PLEyebrow", "PLCard", "PLRow", "PLStatusDot", "PLStatTile", "PLProgressBar",
                              "PLBanner", "PLEmptyState", "PLSegmented", "PLPrimaryButtonStyle",
                              "PLSecondaryButtonStyle", "PLGlass", "PLGlassPanel", "PLConfirmDialog", "PLSymbol", "PLPlaceholder"}) {
-        QQuickItem *item = findItem(page, u"gallery."_s + QString::fromLatin1(name));
+        QQuickItem *item = TestQuick::findItem(page, u"gallery."_s + QString::fromLatin1(name));
         ASSERT_NE(item, nullptr) << name;
         EXPECT_GT(item->width(), 0) << name;
         EXPECT_GT(item->height(), 0) << name;

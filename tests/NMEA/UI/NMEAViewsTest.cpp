@@ -10,6 +10,7 @@
 #include "NMEA/UI/NMEAConsoleModel.h"
 #include "NMEA/UI/NMEAManualConfigModel.h"
 #include "NMEA/UI/NMEAScannerModel.h"
+#include "Support/QuickItems.h"
 
 #include <QtCore/QAbstractAnimation>
 #include <QtCore/QDir>
@@ -27,41 +28,6 @@ namespace {
 
 using Preference = ThemeStore::Preference;
 using PLTheme = PLPalette::Theme;
-
-QQuickItem *findViewItem(QObject *root, const QString &name)
-{
-    if (root->objectName() == name) {
-        auto *item = qobject_cast<QQuickItem *>(root);
-        if (item && item->isVisible())
-            return item;
-    }
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = findViewItem(child, name))
-                return found;
-        }
-    }
-    for (QObject *child : root->children()) {
-        if (QQuickItem *found = findViewItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-/** Drives Qt Quick animations by hand, so pictures never catch one half-way and no test waits for it. */
-class NMEAViewsAnimationDriver : public QAnimationDriver
-{
-public:
-    void step(qint64 ms)
-    {
-        m_elapsed += ms;
-        advance();
-    }
-    [[nodiscard]] qint64 elapsed() const override { return m_elapsed; }
-
-private:
-    qint64 m_elapsed = 0;
-};
 
 struct ViewThemeCase
 {
@@ -91,7 +57,7 @@ protected:
     QQuickItem *item(const QString &name) const
     {
         TestAsync::spin();
-        return findViewItem(m_window->contentItem(), name);
+        return TestQuick::findItem(m_window->contentItem(), name, true);
     }
     void click(const QString &name)
     {
@@ -126,7 +92,7 @@ protected:
     }
 
     QQmlEngine m_engine;
-    NMEAViewsAnimationDriver m_driver;
+    TestQuick::SteppedAnimationDriver m_driver;
     std::unique_ptr<QQuickWindow> m_window;
 };
 
@@ -208,14 +174,14 @@ TEST_P(NMEAViewsTest, ConsoleWithItsTwoSheetsInTheThemesColours)
     QQuickItem *tcpRow = item(u"scanRow_"_s + tcpId);
     ASSERT_NE(tcpRow, nullptr);
     EXPECT_EQ(colour(tcpRow), palette.panel);
-    EXPECT_NE(findViewItem(tcpRow, u"rowRecommendedBadge"_s), nullptr);
-    EXPECT_EQ(findViewItem(tcpRow, u"rowKinds"_s)->property("text").toString(), u"Profondeur • GPS • Vent"_s);
+    EXPECT_NE(TestQuick::findItem(tcpRow, u"rowRecommendedBadge"_s, true), nullptr);
+    EXPECT_EQ(TestQuick::findItem(tcpRow, u"rowKinds"_s, true)->property("text").toString(), u"Profondeur • GPS • Vent"_s);
     QQuickItem *udpRow = item(u"scanRow_udp://127.0.0.1:"_s + QString::number(udpPort));
     ASSERT_NE(udpRow, nullptr);
-    EXPECT_EQ(findViewItem(udpRow, u"rowRecommendedBadge"_s), nullptr);
+    EXPECT_EQ(TestQuick::findItem(udpRow, u"rowRecommendedBadge"_s, true), nullptr);
     screenshot(u"scanner"_s);
     screenshot(u"source-row"_s, tcpRow->mapRectToScene(QRectF(0, 0, tcpRow->width(), tcpRow->height())));
-    const QPointF useButton = findViewItem(tcpRow, u"rowUseButton"_s)->mapToScene(QPointF(20, 10));
+    const QPointF useButton = TestQuick::findItem(tcpRow, u"rowUseButton"_s, true)->mapToScene(QPointF(20, 10));
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, useButton.toPoint());
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !used.empty(); }));
     EXPECT_EQ(used.back().id(), tcpId);
