@@ -136,6 +136,14 @@ void Server::requireVesselOwner(const std::string &userId, const std::string &ve
         throw HttpError::forbidden();
 }
 
+bool Server::isDemoVessel(const std::string &vesselId)
+{
+    const auto first = m_db.queryOne("SELECT v.id FROM vessels v JOIN users u ON u.id = v.owner_id "
+                                     "WHERE u.email = ? ORDER BY v.created_ms, v.rowid LIMIT 1",
+                                     {m_options.demoEmail});
+    return first && first->text(0) == vesselId;
+}
+
 void Server::requireDeviceKey(const httplib::Request &request, const std::string &vesselId)
 {
     const std::string given = request.get_header_value("X-Device-Key");

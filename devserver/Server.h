@@ -56,6 +56,8 @@ public:
      * same 401 as a wrong key, so a device call cannot be used to find out which vessel ids exist.
      */
     void requireDeviceKey(const httplib::Request &request, const std::string &vesselId);
+    /** The first vessel of the demo account: the one that sails the simulated voyage and has a polar. */
+    [[nodiscard]] bool isDemoVessel(const std::string &vesselId);
 
     static void sendJson(httplib::Response &response, const Json::Value &body, int status = 200);
     /** The error body: the French text under both "error" and "message", the stable code under "code". */

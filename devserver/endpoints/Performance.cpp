@@ -59,15 +59,6 @@ Json::Value demoWorkspace()
               {"source", "builder"}}}};
 }
 
-/** The first vessel of the demo account has a performance workspace; the others have none yet. */
-bool hasDemoWorkspace(Server &server, const std::string &vesselId)
-{
-    const auto first = server.db().queryOne("SELECT v.id FROM vessels v JOIN users u ON u.id = v.owner_id "
-                                            "WHERE u.email = ? ORDER BY v.created_ms, v.rowid LIMIT 1",
-                                            {server.options().demoEmail});
-    return first && first->text(0) == vesselId;
-}
-
 } // namespace
 
 void registerPerformanceEndpoints(Server &server)
@@ -77,7 +68,7 @@ void registerPerformanceEndpoints(Server &server)
         const std::string userId = server.requireSession(request);
         const std::string vesselId = request.matches[1];
         server.requireVesselOwner(userId, vesselId);
-        if (hasDemoWorkspace(server, vesselId))
+        if (server.isDemoVessel(vesselId))
             Server::sendJson(response, {{"workspace", demoWorkspace()}, {"revision", 1}});
         else
             Server::sendJson(response, {{"workspace", nullptr}, {"revision", 0}});

@@ -58,15 +58,6 @@ std::int64_t resolutionStep(const std::string &resolution)
     }
 }
 
-/** The first vessel of the demo account sails the simulated voyage; the others stay in port, with no data. */
-bool sails(Server &server, const std::string &vesselId)
-{
-    const auto first = server.db().queryOne("SELECT v.id FROM vessels v JOIN users u ON u.id = v.owner_id "
-                                            "WHERE u.email = ? ORDER BY v.created_ms, v.rowid LIMIT 1",
-                                            {server.options().demoEmail});
-    return first && first->text(0) == vesselId;
-}
-
 std::string checkedVessel(Server &server, const httplib::Request &request)
 {
     const std::string userId = server.requireSession(request);
@@ -81,7 +72,7 @@ void history(Server &server, const httplib::Request &request, httplib::Response 
     const std::int64_t start = requiredInteger(request, "start");
     const std::int64_t end = std::min(requiredInteger(request, "end"), Database::nowMs()); // no point of the future
     const std::string resolution = request.get_param_value("resolution");
-    const bool hasData = sails(server, vesselId) && start <= end;
+    const bool hasData = server.isDemoVessel(vesselId) && start <= end;
     if (resolution == "raw") {
         const std::int64_t pageSize = integerParam(request, "pageSize").value_or(kDefaultPageSize);
         if (pageSize < 1 || pageSize > kLargestPageSize)
@@ -128,7 +119,7 @@ void history(Server &server, const httplib::Request &request, httplib::Response 
 void status(Server &server, const httplib::Request &request, httplib::Response &response)
 {
     const std::string vesselId = checkedVessel(server, request);
-    if (!sails(server, vesselId)) {
+    if (!server.isDemoVessel(vesselId)) {
         Server::sendJson(response, {{"vesselId", vesselId}, {"online", false}});
         return;
     }
@@ -155,7 +146,7 @@ void latest(Server &server, const httplib::Request &request, httplib::Response &
 {
     const std::string vesselId = checkedVessel(server, request);
     Json::Value point = IngestedTrack::newest(server.db(), vesselId);
-    if (sails(server, vesselId)) {
+    if (server.isDemoVessel(vesselId)) {
         const std::int64_t simulated = Voyage::latestAt(Database::nowMs());
         if (point.is_null() || point.at("ts").get<std::int64_t>() < simulated)
             point = Voyage::point(simulated);
@@ -170,7 +161,7 @@ void latest(Server &server, const httplib::Request &request, httplib::Response &
 void live(Server &server, const httplib::Request &request, httplib::Response &response)
 {
     const std::string vesselId = checkedVessel(server, request);
-    const bool sailing = sails(server, vesselId);
+    const bool sailing = server.isDemoVessel(vesselId);
     response.set_header("Cache-Control", "no-cache");
     struct Progress
     {
