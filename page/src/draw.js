@@ -1,6 +1,7 @@
 // Drawing with MapLibre GL: the sea as the background, the land from the coastline data set,
 // and one source per overlay with its fill, line and point layers, stacked by the overlay's z.
 import maplibregl from 'maplibre-gl';
+import { createWeatherDrawing } from './weather-draw.js';
 
 const overlayColor = '#d9480f';
 // The background in each theme of the program; night red keeps the screen dim and red so that
@@ -159,6 +160,7 @@ export function createMap(container, landFeatures, state, post) {
     return hits;
   }
   const whenLoaded = (step) => (loaded ? step() : queued.push(step));
+  const weather = createWeatherDrawing(map, post);
 
   function remove(id) {
     const source = 'overlay:' + id;
@@ -172,6 +174,7 @@ export function createMap(container, landFeatures, state, post) {
   }
 
   return {
+    weather,
     setOverlay(id, z, data) {
       whenLoaded(() => {
         const source = 'overlay:' + id;

@@ -6,11 +6,13 @@ import { feature } from 'topojson-client';
 import land from 'world-atlas/land-50m.json';
 import { createMap } from './draw.js';
 import { route } from './router.js';
+import { weatherCatalog, weatherGrid, weatherPoint } from './weather.js';
+import { weatherCommands } from './weather-draw.js';
 
 const unavailable = { ok: false, error: 'Service indisponible.', code: 'UNAVAILABLE' };
 // Services whose computations the program does not offer yet.
 const pendingServices = [
-  'weatherCatalog', 'weatherGrid', 'weatherPoint', 'bestStart', 'geocode',
+  'bestStart', 'geocode',
   'routingOfflineStatus', 'routingBoats', 'weatherModelUpdates',
   'offlineState', 'offlinePlan', 'offlineDelete', 'offlineDownload', 'offlinePrefer',
   'offlineCancel', 'offlineForget',
@@ -93,6 +95,9 @@ const commands = {
     return true;
   },
   route,
+  weatherCatalog: (args) => weatherCatalog(args),
+  weatherGrid,
+  weatherPoint: (args) => weatherPoint(args),
   // The events a user's hand makes on the map, posted as if made, for the program's tests.
   emitTestEvent(args) {
     if (!['tap', 'dragEnd', 'longPress'].includes(args.type)) return false;
@@ -107,10 +112,14 @@ const commands = {
       config: state.config,
       overlays: state.overlays,
       received: state.received,
+      weather: state.weather,
+      boatWind: state.boatWind,
+      imageOverlays: state.imageOverlays,
     };
   },
 };
 for (const name of pendingServices) commands[name] = () => unavailable;
+Object.assign(commands, weatherCommands(state, () => map && map.weather, post));
 
 window.plk = {
   commands,

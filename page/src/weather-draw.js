@@ -1,0 +1,408 @@
+// Drawing the weather with MapLibre: the shown field as a coloured raster under the overlays,
+// particles drifting with its vectors, the boat's wind beside the boat, and georeferenced images
+// (the server's AIS picture). Sources and layers live in the map style, so each is added again
+// after a style reload.
+import maplibregl from 'maplibre-gl';
+import { layerValue, variantOf, weatherAt, weatherLayerUnits } from './weather.js';
+
+const FIELD_COLUMNS = 72;
+const FIELD_ROWS = 54;
+const MAX_LAT = 84;
+// colour stops per field, the same steps as the symbols' arrows
+const RAMPS = {
+  wind: [[0, '#60a5fa'], [5, '#22c55e'], [10, '#eab308'], [15, '#f97316'], [20, '#dc2626'], [25, '#a21caf'], [35, '#581c87']],
+  waves: [[0, '#38bdf8'], [0.5, '#22c55e'], [1, '#eab308'], [2, '#f97316'], [3, '#dc2626'], [4.5, '#7e22ce']],
+  current: [[0, '#38bdf8'], [0.5, '#22c55e'], [1, '#eab308'], [2, '#f97316'], [3, '#dc2626']],
+};
+// pixels a particle runs per frame for one unit of the field
+const PARTICLE_PACE = { kn: 0.09, m: 0.5 };
+
+function rampOf(layer) {
+  if (layer === 'waves' || layer === 'swell') return RAMPS.waves;
+  if (layer === 'current') return RAMPS.current;
+  return RAMPS.wind;
+}
+
+function rgb(hex) {
+  return [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
+}
+
+function colorAt(ramp, value) {
+  if (!(value > ramp[0][0])) return rgb(ramp[0][1]);
+  for (let i = 1; i < ramp.length; i += 1) {
+    if (value < ramp[i][0]) {
+      const f = (value - ramp[i - 1][0]) / (ramp[i][0] - ramp[i - 1][0]);
+      const a = rgb(ramp[i - 1][1]);
+      const b = rgb(ramp[i][1]);
+      return a.map((x, k) => Math.round(x + (b[k] - x) * f));
+    }
+  }
+  return rgb(ramp[ramp.length - 1][1]);
+}
+
+// Seeded generator, so two drawings of one state look alike.
+function mulberry32(seed) {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+const mercY = (lat) => Math.log(Math.tan(Math.PI / 4 + (lat * Math.PI) / 360));
+const latOfMercY = (y) => (360 / Math.PI) * Math.atan(Math.exp(y)) - 90;
+
+function firstOverlayLayer(map) {
+  const layer = map.getStyle().layers.find((l) => l.id.startsWith('overlay:'));
+  return layer ? layer.id : undefined;
+}
+
+// The box the weather is drawn over: the view with a margin, rows evenly spaced in Mercator so the
+// images sit exactly on the map.
+function drawBox(map) {
+  const b = map.getBounds();
+  const dLon = Math.min(b.getEast() - b.getWest(), 360);
+  const west = b.getWest() - 0.1 * dLon;
+  const east = b.getWest() + 1.1 * dLon;
+  const yNorth = mercY(Math.min(b.getNorth(), MAX_LAT));
+  const ySouth = mercY(Math.max(b.getSouth(), -MAX_LAT));
+  const margin = 0.1 * (yNorth - ySouth);
+  return {
+    west, east,
+    north: latOfMercY(Math.min(yNorth + margin, mercY(MAX_LAT))),
+    south: latOfMercY(Math.max(ySouth - margin, mercY(-MAX_LAT))),
+  };
+}
+
+function corners(box) {
+  return [[box.west, box.north], [box.east, box.north], [box.east, box.south], [box.west, box.south]];
+}
+
+// The field sampled over the box: values and vectors (toward east and north, in the field's unit).
+function sampleField(box, layer, variant, time, columns, rows) {
+  const yN = mercY(box.north);
+  const yS = mercY(box.south);
+  const values = new Float32Array(columns * rows);
+  const u = new Float32Array(columns * rows);
+  const v = new Float32Array(columns * rows);
+  for (let r = 0; r < rows; r += 1) {
+    const lat = latOfMercY(yN + ((yS - yN) * r) / (rows - 1));
+    for (let c = 0; c < columns; c += 1) {
+      const lon = box.west + ((box.east - box.west) * c) / (columns - 1);
+      const [value, dir] = layerValue(weatherAt(lat, lon, time, variant), layer);
+      const toward = ((layer === 'current' ? dir : dir + 180) * Math.PI) / 180;
+      const i = r * columns + c;
+      values[i] = value;
+      u[i] = value * Math.sin(toward);
+      v[i] = value * Math.cos(toward);
+    }
+  }
+  return { columns, rows, values, u, v };
+}
+
+function fieldImage(field, layer) {
+  const canvas = document.createElement('canvas');
+  canvas.width = field.columns;
+  canvas.height = field.rows;
+  const ctx = canvas.getContext('2d');
+  const image = ctx.createImageData(field.columns, field.rows);
+  const ramp = rampOf(layer);
+  for (let i = 0; i < field.values.length; i += 1) {
+    const [r, g, b] = colorAt(ramp, field.values[i]);
+    image.data.set([r, g, b, 255], i * 4);
+  }
+  ctx.putImageData(image, 0, 0);
+  return canvas.toDataURL();
+}
+
+// Particles on a canvas laid over the drawn box, each aging and starting again somewhere else.
+function createParticles(map) {
+  const canvas = document.createElement('canvas');
+  const ctx = canvas.getContext('2d');
+  let field = null;
+  let pace = 0;
+  let particles = [];
+  let frame = 0;
+  let random = mulberry32(1);
+
+  function vectorAt(x, y) {
+    const fx = (x / canvas.width) * (field.columns - 1);
+    const fy = (y / canvas.height) * (field.rows - 1);
+    const c = Math.min(Math.floor(fx), field.columns - 2);
+    const r = Math.min(Math.floor(fy), field.rows - 2);
+    const dx = fx - c;
+    const dy = fy - r;
+    const at = (a) => {
+      const i = r * field.columns + c;
+      return a[i] * (1 - dx) * (1 - dy) + a[i + 1] * dx * (1 - dy) + a[i + field.columns] * (1 - dx) * dy
+        + a[i + field.columns + 1] * dx * dy;
+    };
+    return [at(field.u), at(field.v)];
+  }
+  function spawn(p) {
+    p.x = random() * canvas.width;
+    p.y = random() * canvas.height;
+    p.age = Math.floor(random() * 80);
+    return p;
+  }
+  function step() {
+    frame = requestAnimationFrame(step);
+    ctx.globalCompositeOperation = 'destination-in';
+    ctx.fillStyle = 'rgba(0, 0, 0, 0.9)';
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    ctx.globalCompositeOperation = 'source-over';
+    ctx.strokeStyle = 'rgba(255, 255, 255, 0.85)';
+    ctx.lineWidth = 1.2;
+    ctx.beginPath();
+    for (const p of particles) {
+      const [u, v] = vectorAt(p.x, p.y);
+      const nx = p.x + u * pace;
+      const ny = p.y - v * pace;
+      p.age += 1;
+      if (p.age > 100 || nx < 0 || ny < 0 || nx >= canvas.width || ny >= canvas.height) {
+        spawn(p);
+        continue;
+      }
+      ctx.moveTo(p.x, p.y);
+      ctx.lineTo(nx, ny);
+      p.x = nx;
+      p.y = ny;
+    }
+    ctx.stroke();
+  }
+  return {
+    canvas,
+    start(newField, unit, seed) {
+      const container = map.getContainer();
+      canvas.width = Math.max(1, Math.round(container.clientWidth * 1.2));
+      canvas.height = Math.max(1, Math.round(container.clientHeight * 1.2));
+      field = newField;
+      pace = PARTICLE_PACE[unit] || PARTICLE_PACE.kn;
+      random = mulberry32(seed);
+      const count = Math.min(4000, Math.round((canvas.width * canvas.height) / 350));
+      particles = Array.from({ length: count }, () => spawn({}));
+      ctx.clearRect(0, 0, canvas.width, canvas.height);
+      if (!frame) frame = requestAnimationFrame(step);
+    },
+    stop() {
+      if (frame) cancelAnimationFrame(frame);
+      frame = 0;
+      ctx.clearRect(0, 0, canvas.width, canvas.height);
+    },
+  };
+}
+
+function boatWindElement() {
+  const element = document.createElement('div');
+  element.style.cssText = 'pointer-events:none;font:600 12px sans-serif;display:flex;align-items:center;gap:4px;'
+    + 'padding:3px 7px;border-radius:12px;white-space:nowrap;transform-origin:center;';
+  const arrow = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
+  arrow.setAttribute('viewBox', '0 0 20 20');
+  arrow.setAttribute('width', '20');
+  arrow.setAttribute('height', '20');
+  arrow.innerHTML = '<path d="M10 1 L16 17 L10 13 L4 17 Z"/>';
+  const label = document.createElement('span');
+  element.append(arrow, label);
+  return { element, arrow, label };
+}
+
+export function createWeatherDrawing(map, post) {
+  let shown = null; // the normalised "weather" command being drawn
+  const images = {}; // image overlays by id
+  let redraw = 0;
+  const particles = createParticles(map);
+  const wind = boatWindElement();
+  const marker = new maplibregl.Marker({ element: wind.element, offset: [46, -30] });
+  let markerShown = false;
+  const credits = document.createElement('div');
+  credits.style.cssText = 'position:absolute;right:4px;bottom:4px;font:11px sans-serif;color:#333;'
+    + 'background:rgba(255,255,255,0.7);padding:1px 5px;border-radius:3px;pointer-events:none;';
+  map.getContainer().appendChild(credits);
+
+  function removeLayer(id) {
+    if (map.getLayer(id)) map.removeLayer(id);
+    if (map.getSource(id)) map.removeSource(id);
+  }
+  function removeWeather() {
+    particles.stop();
+    removeLayer('weather-particles');
+    removeLayer('weather-field');
+  }
+  function drawWeather() {
+    if (!shown || !shown.active) {
+      removeWeather();
+      post({ type: 'weatherStatus', ready: false });
+      return;
+    }
+    const box = drawBox(map);
+    const variant = variantOf(shown.model);
+    const field = sampleField(box, shown.layer, variant, shown.time, FIELD_COLUMNS, FIELD_ROWS);
+    const url = fieldImage(field, shown.layer);
+    const before = firstOverlayLayer(map);
+    const source = map.getSource('weather-field');
+    if (source) {
+      source.updateImage({ url, coordinates: corners(box) });
+    } else {
+      map.addSource('weather-field', { type: 'image', url, coordinates: corners(box) });
+      map.addLayer({
+        id: 'weather-field', type: 'raster', source: 'weather-field',
+        paint: { 'raster-opacity': 0.5, 'raster-resampling': 'linear', 'raster-fade-duration': 0 },
+      }, before);
+    }
+    if (shown.particles) {
+      particles.start(field, weatherLayerUnits[shown.layer], Math.floor(shown.time / 60000) % 2147483647);
+      const canvasSource = map.getSource('weather-particles');
+      if (canvasSource) {
+        canvasSource.setCoordinates(corners(box));
+      } else {
+        map.addSource('weather-particles', { type: 'canvas', canvas: particles.canvas, coordinates: corners(box), animate: true });
+        map.addLayer({ id: 'weather-particles', type: 'raster', source: 'weather-particles', paint: { 'raster-fade-duration': 0 } }, before);
+      }
+    } else {
+      particles.stop();
+      removeLayer('weather-particles');
+    }
+    post({ type: 'weatherStatus', ready: true, time: shown.time });
+  }
+  function drawImage(id) {
+    const image = images[id];
+    const name = 'image:' + id;
+    const coordinates = [[image.west, image.north], [image.east, image.north], [image.east, image.south], [image.west, image.south]];
+    const source = map.getSource(name);
+    if (source) {
+      source.updateImage({ url: image.url, coordinates });
+    } else {
+      map.addSource(name, { type: 'image', url: image.url, coordinates });
+      map.addLayer({ id: name, type: 'raster', source: name, paint: { 'raster-opacity': image.opacity, 'raster-fade-duration': 0 } },
+        firstOverlayLayer(map));
+    }
+    map.setPaintProperty(name, 'raster-opacity', image.opacity);
+  }
+  function showCredits() {
+    const texts = Object.values(images).map((image) => image.attribution).filter((text) => text);
+    credits.textContent = texts.join(' · ');
+    credits.style.display = texts.length ? '' : 'none';
+  }
+  function whenStyled(step) {
+    if (map.isStyleLoaded()) step();
+    else map.once('idle', step);
+  }
+  // a new style has none of the weather's sources: draw everything again
+  map.on('style.load', () => {
+    if (shown && shown.active) drawWeather();
+    for (const id of Object.keys(images)) drawImage(id);
+  });
+  map.on('moveend', () => {
+    if (!shown || !shown.active) return;
+    clearTimeout(redraw);
+    redraw = setTimeout(() => whenStyled(drawWeather), 150);
+  });
+  showCredits();
+
+  return {
+    weather(command) {
+      shown = command;
+      whenStyled(drawWeather);
+    },
+    boatWind(command) {
+      if (command.mode === 'off') {
+        if (markerShown) marker.remove();
+        markerShown = false;
+        return;
+      }
+      const dark = command.dark;
+      wind.element.style.background = dark ? 'rgba(17, 24, 39, 0.85)' : 'rgba(255, 255, 255, 0.9)';
+      wind.element.style.color = dark ? '#f3f4f6' : '#0f172a';
+      wind.element.style.boxShadow = command.mode === 'bubble' ? '0 1px 4px rgba(0,0,0,0.35)' : 'none';
+      wind.element.style.borderRadius = command.mode === 'bubble' ? '12px' : '4px';
+      wind.arrow.setAttribute('fill', dark ? '#93c5fd' : '#1d4ed8');
+      // the arrow points where the wind blows, the text tells where it comes from
+      wind.arrow.style.transform = `rotate(${(command.twd + 180) % 360}deg)`;
+      const speed = Math.round(command.tws) + ' nd';
+      wind.label.textContent = command.mode === 'bubble' ? `${speed} · ${String(Math.round(command.twd) % 360).padStart(3, '0')}°` : speed;
+      marker.setLngLat([command.lon, command.lat]);
+      if (!markerShown) marker.addTo(map);
+      markerShown = true;
+    },
+    imageOverlay(image) {
+      images[image.id] = image;
+      showCredits();
+      whenStyled(() => images[image.id] === image && drawImage(image.id));
+    },
+    clearImageOverlay(id) {
+      delete images[id];
+      showCredits();
+      whenStyled(() => {
+        if (!images[id]) removeLayer('image:' + id);
+      });
+    },
+  };
+}
+
+// The page commands of the weather and their checks; the page keeps what it was last told so
+// the program's tests can read it back, drawn or not.
+export function weatherCommands(state, drawing, post) {
+  const isNumber = (x) => typeof x === 'number' && Number.isFinite(x);
+  state.weather = null;
+  state.boatWind = null;
+  state.imageOverlays = {};
+  return {
+    weather(args) {
+      const layer = Object.prototype.hasOwnProperty.call(weatherLayerUnits, args.layer) ? args.layer : 'wind';
+      const command = {
+        active: args.active === true && isNumber(args.time) && typeof args.model === 'string',
+        layer,
+        particles: args.particles === true,
+        model: typeof args.model === 'string' ? args.model : '',
+        time: isNumber(args.time) ? args.time : null,
+      };
+      state.weather = args;
+      const draw = drawing();
+      if (draw) draw.weather(command);
+      else post({ type: 'weatherStatus', ready: false });
+      return true;
+    },
+    boatWind(args) {
+      const mode = ['arrow', 'bubble'].includes(args.mode) ? args.mode : 'off';
+      const placed = [args.lat, args.lon, args.twd, args.tws].every(isNumber) && Math.abs(args.lat) <= 90;
+      const command = placed ? { mode, dark: args.dark === true, lat: args.lat, lon: args.lon, twd: args.twd, tws: args.tws }
+        : { mode: 'off', dark: args.dark === true };
+      state.boatWind = command;
+      const draw = drawing();
+      if (draw) draw.boatWind(command);
+      return true;
+    },
+    imageOverlay(args) {
+      const bounds = [args.south, args.west, args.north, args.east];
+      if (typeof args.id !== 'string' || typeof args.url !== 'string' || !bounds.every(isNumber)
+        || args.south >= args.north || args.west >= args.east) return false;
+      let url;
+      try {
+        url = new URL(args.url, window.location.href);
+      } catch (e) {
+        return false;
+      }
+      // pictures come from the page's own origin, which forwards them to the account server
+      if (url.origin !== window.location.origin) return false;
+      const image = {
+        id: args.id, url: url.href, south: args.south, west: args.west, north: args.north, east: args.east,
+        opacity: isNumber(args.opacity) ? Math.min(Math.max(args.opacity, 0), 1) : 1,
+        attribution: typeof args.attribution === 'string' ? args.attribution : '',
+      };
+      state.imageOverlays[args.id] = image;
+      const draw = drawing();
+      if (draw) draw.imageOverlay(image);
+      return true;
+    },
+    clearImageOverlay(args) {
+      if (typeof args.id !== 'string') return false;
+      delete state.imageOverlays[args.id];
+      const draw = drawing();
+      if (draw) draw.clearImageOverlay(args.id);
+      return true;
+    },
+  };
+}
