@@ -38,13 +38,25 @@ function overlayLayers(id, source) {
     },
     {
       id: source + ':point', type: 'circle', source,
-      filter: ['==', ['geometry-type'], 'Point'],
+      filter: ['all', ['==', ['geometry-type'], 'Point'], ['!', ['has', 'icon']]],
       paint: {
         'circle-color': color,
         'circle-radius': ['coalesce', ['get', 'radius'], 5],
         'circle-stroke-color': '#ffffff',
         'circle-stroke-width': 1.5,
         'circle-opacity': ['coalesce', ['get', 'opacity'], 1],
+      },
+    },
+    {
+      id: source + ':icon', type: 'symbol', source,
+      filter: ['all', ['==', ['geometry-type'], 'Point'], ['has', 'icon']],
+      layout: {
+        'icon-image': ['get', 'icon'],
+        'icon-size': ['coalesce', ['get', 'size'], 1],
+        'icon-rotate': ['coalesce', ['get', 'rotation'], 0],
+        'icon-rotation-alignment': 'map',
+        'icon-allow-overlap': true,
+        'icon-ignore-placement': true,
       },
     },
   ];

@@ -115,7 +115,7 @@ function fieldImage(field, layer) {
     image.data.set([r, g, b, 255], i * 4);
   }
   ctx.putImageData(image, 0, 0);
-  return canvas.toDataURL();
+  return canvas;
 }
 
 // Particles on a canvas laid over the drawn box, each aging and starting again somewhere else.
@@ -209,7 +209,105 @@ function boatWindElement() {
   return { element, arrow, label };
 }
 
+// The images the overlays name: "plk-arrow-" and a colour, "plk-barb-" and knots, "handle".
+function arrowImage(color) {
+  return (ctx) => {
+    ctx.beginPath();
+    ctx.moveTo(16, 2);
+    ctx.lineTo(25, 20);
+    ctx.lineTo(18.5, 17);
+    ctx.lineTo(18.5, 30);
+    ctx.lineTo(13.5, 30);
+    ctx.lineTo(13.5, 17);
+    ctx.lineTo(7, 20);
+    ctx.closePath();
+    ctx.fillStyle = '#' + color;
+    ctx.strokeStyle = '#ffffff';
+    ctx.lineWidth = 1.5;
+    ctx.fill();
+    ctx.stroke();
+  };
+}
+
+// A barb's staff runs from the centre (the node) toward where the wind comes from; its feathers
+// stand on the right, pennants for 50 knots, full feathers for 10, a half one for 5.
+function barbImage(knots) {
+  return (ctx) => {
+    ctx.strokeStyle = '#1f2937';
+    ctx.fillStyle = '#1f2937';
+    ctx.lineWidth = 2;
+    ctx.lineCap = 'round';
+    if (knots < 5) {
+      ctx.beginPath();
+      ctx.arc(16, 32, 5, 0, 2 * Math.PI);
+      ctx.stroke();
+      return;
+    }
+    ctx.beginPath();
+    ctx.moveTo(16, 32);
+    ctx.lineTo(16, 4);
+    ctx.stroke();
+    let left = knots;
+    let y = 4;
+    while (left >= 50) {
+      ctx.beginPath();
+      ctx.moveTo(16, y);
+      ctx.lineTo(28, y + 3);
+      ctx.lineTo(16, y + 6);
+      ctx.fill();
+      y += 8;
+      left -= 50;
+    }
+    for (; left >= 10; left -= 10, y += 4) {
+      ctx.beginPath();
+      ctx.moveTo(16, y);
+      ctx.lineTo(28, y - 4);
+      ctx.stroke();
+    }
+    if (left >= 5) {
+      ctx.beginPath();
+      ctx.moveTo(16, y + (y === 4 ? 4 : 0));
+      ctx.lineTo(22, y + (y === 4 ? 2 : -2));
+      ctx.stroke();
+    }
+  };
+}
+
+function handleImage(ctx) {
+  ctx.beginPath();
+  ctx.arc(16, 16, 9, 0, 2 * Math.PI);
+  ctx.fillStyle = '#ffffff';
+  ctx.strokeStyle = '#0f172a';
+  ctx.lineWidth = 3;
+  ctx.fill();
+  ctx.stroke();
+}
+
+function iconPainter(name) {
+  let m = /^plk-arrow-([0-9a-f]{6})$/.exec(name);
+  if (m) return { height: 32, paint: arrowImage(m[1]) };
+  m = /^plk-barb-(\d{1,3})$/.exec(name);
+  if (m) return { height: 64, paint: barbImage(Number(m[1])) };
+  return name === 'handle' ? { height: 32, paint: handleImage } : null;
+}
+
+function watchIcons(map) {
+  map.on('styleimagemissing', (e) => {
+    const painter = iconPainter(e.id);
+    if (!painter || map.hasImage(e.id)) return;
+    const ratio = 2;
+    const canvas = document.createElement('canvas');
+    canvas.width = 32 * ratio;
+    canvas.height = painter.height * ratio;
+    const ctx = canvas.getContext('2d');
+    ctx.scale(ratio, ratio);
+    painter.paint(ctx);
+    map.addImage(e.id, ctx.getImageData(0, 0, canvas.width, canvas.height), { pixelRatio: ratio });
+  });
+}
+
 export function createWeatherDrawing(map, post) {
+  watchIcons(map);
   let shown = null; // the normalised "weather" command being drawn
   const images = {}; // image overlays by id
   let redraw = 0;
@@ -240,18 +338,15 @@ export function createWeatherDrawing(map, post) {
     const box = drawBox(map);
     const variant = variantOf(shown.model);
     const field = sampleField(box, shown.layer, variant, shown.time, FIELD_COLUMNS, FIELD_ROWS);
-    const url = fieldImage(field, shown.layer);
+    // a still canvas is read once: a new field takes a new source
     const before = firstOverlayLayer(map);
-    const source = map.getSource('weather-field');
-    if (source) {
-      source.updateImage({ url, coordinates: corners(box) });
-    } else {
-      map.addSource('weather-field', { type: 'image', url, coordinates: corners(box) });
-      map.addLayer({
-        id: 'weather-field', type: 'raster', source: 'weather-field',
-        paint: { 'raster-opacity': 0.5, 'raster-resampling': 'linear', 'raster-fade-duration': 0 },
-      }, before);
-    }
+    const below = map.getLayer('weather-particles') ? 'weather-particles' : before;
+    removeLayer('weather-field');
+    map.addSource('weather-field', { type: 'canvas', canvas: fieldImage(field, shown.layer), coordinates: corners(box), animate: false });
+    map.addLayer({
+      id: 'weather-field', type: 'raster', source: 'weather-field',
+      paint: { 'raster-opacity': 0.45, 'raster-resampling': 'linear', 'raster-fade-duration': 0 },
+    }, below);
     if (shown.particles) {
       particles.start(field, weatherLayerUnits[shown.layer], Math.floor(shown.time / 60000) % 2147483647);
       const canvasSource = map.getSource('weather-particles');
