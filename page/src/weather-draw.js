@@ -14,8 +14,8 @@ const RAMPS = {
   waves: [[0, '#38bdf8'], [0.5, '#22c55e'], [1, '#eab308'], [2, '#f97316'], [3, '#dc2626'], [4.5, '#7e22ce']],
   current: [[0, '#38bdf8'], [0.5, '#22c55e'], [1, '#eab308'], [2, '#f97316'], [3, '#dc2626']],
 };
-// pixels a particle runs per frame for one unit of the field
-const PARTICLE_PACE = { kn: 0.09, m: 0.5 };
+// pixels a particle runs per frame for one unit of the field: currents are slow, so they go faster
+const PARTICLE_PACE = { wind: 0.07, gust: 0.07, waves: 0.5, swell: 0.5, current: 0.9 };
 
 function rampOf(layer) {
   if (layer === 'waves' || layer === 'swell') return RAMPS.waves;
@@ -151,7 +151,7 @@ function createParticles(map) {
   function step() {
     frame = requestAnimationFrame(step);
     ctx.globalCompositeOperation = 'destination-in';
-    ctx.fillStyle = 'rgba(0, 0, 0, 0.9)';
+    ctx.fillStyle = 'rgba(0, 0, 0, 0.88)';
     ctx.fillRect(0, 0, canvas.width, canvas.height);
     ctx.globalCompositeOperation = 'source-over';
     ctx.strokeStyle = 'rgba(255, 255, 255, 0.85)';
@@ -175,14 +175,14 @@ function createParticles(map) {
   }
   return {
     canvas,
-    start(newField, unit, seed) {
+    start(newField, layer, seed) {
       const container = map.getContainer();
       canvas.width = Math.max(1, Math.round(container.clientWidth * 1.2));
       canvas.height = Math.max(1, Math.round(container.clientHeight * 1.2));
       field = newField;
-      pace = PARTICLE_PACE[unit] || PARTICLE_PACE.kn;
+      pace = PARTICLE_PACE[layer] || PARTICLE_PACE.wind;
       random = mulberry32(seed);
-      const count = Math.min(4000, Math.round((canvas.width * canvas.height) / 350));
+      const count = Math.min(4000, Math.round((canvas.width * canvas.height) / 900));
       particles = Array.from({ length: count }, () => spawn({}));
       ctx.clearRect(0, 0, canvas.width, canvas.height);
       if (!frame) frame = requestAnimationFrame(step);
@@ -348,7 +348,7 @@ export function createWeatherDrawing(map, post) {
       paint: { 'raster-opacity': 0.45, 'raster-resampling': 'linear', 'raster-fade-duration': 0 },
     }, below);
     if (shown.particles) {
-      particles.start(field, weatherLayerUnits[shown.layer], Math.floor(shown.time / 60000) % 2147483647);
+      particles.start(field, shown.layer, Math.floor(shown.time / 60000) % 2147483647);
       const canvasSource = map.getSource('weather-particles');
       if (canvasSource) {
         canvasSource.setCoordinates(corners(box));
