@@ -417,7 +417,7 @@ export function createWeatherDrawing(map, post) {
       // the arrow points where the wind blows, the text tells where it comes from
       wind.arrow.style.transform = `rotate(${(command.twd + 180) % 360}deg)`;
       const speed = Math.round(command.tws) + ' nd';
-      wind.label.textContent = command.mode === 'bubble' ? `${speed} · ${String(Math.round(command.twd) % 360).padStart(3, '0')}°` : speed;
+      wind.label.textContent = command.mode === 'bubble' ? `${speed} · ${String(((Math.round(command.twd) % 360) + 360) % 360).padStart(3, '0')}°` : speed;
       marker.setLngLat([command.lon, command.lat]);
       if (!markerShown) marker.addTo(map);
       markerShown = true;

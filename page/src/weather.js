@@ -80,9 +80,11 @@ function toDeg(r) {
   return (r * 180) / Math.PI;
 }
 
+// into [0, 360): a tiny negative remainder would round up to 360
 function fold360(d) {
   const r = d % 360;
-  return r < 0 ? r + 360 : r;
+  const folded = r < 0 ? r + 360 : r;
+  return folded >= 360 ? 0 : folded;
 }
 
 function wrapLon(lon) {
