@@ -300,7 +300,7 @@ TEST_F(WeatherPageTest, BadRequestsAnswerErrorsAndDrawingCommandsKeepTheirState)
     for (const std::optional<double> &speed : acrossTheDateLine.speed)
         EXPECT_TRUE(speed && std::isfinite(*speed));
 
-    // the drawing commands: kept as given, refused when they make no sense, never a failure
+    // the drawing commands: kept as given, refused (false, here 0) when they make no sense, never a failure
     const auto call = [&](const char *name, const char *arguments) {
         return TestAsync::await(engine->call(QString::fromUtf8(name), JSONDecode::decode<JSONValue>(QByteArray(arguments))))
             .data();
@@ -311,19 +311,19 @@ TEST_F(WeatherPageTest, BadRequestsAnswerErrorsAndDrawingCommandsKeepTheirState)
             statuses.append(event.body);
     });
     const char *weather = R"({"active":true,"layer":"wind","particles":true,"visible":true,"snapshot":"s","model":"plk-synth-global","time":1796083200000,"offline":false})";
-    EXPECT_EQ(call("weather", R"({"active":"oui","layer":7,"time":"midi"})"), "true");
-    EXPECT_EQ(call("weather", weather), "true");
-    EXPECT_EQ(call("boatWind", R"({"mode":"bubble","dark":false,"lat":47.7,"lon":-3.9,"twd":240,"tws":14.5})"), "true");
-    EXPECT_EQ(call("boatWind", R"({"mode":"arrow","dark":true,"lat":47.7})"), "true");
+    EXPECT_EQ(call("weather", R"({"active":"oui","layer":7,"time":"midi"})"), "1");
+    EXPECT_EQ(call("weather", weather), "1");
+    EXPECT_EQ(call("boatWind", R"({"mode":"bubble","dark":false,"lat":47.7,"lon":-3.9,"twd":240,"tws":14.5})"), "1");
+    EXPECT_EQ(call("boatWind", R"({"mode":"arrow","dark":true,"lat":47.7})"), "1");
     EXPECT_EQ(call("imageOverlay", R"({"id":"ais","url":"/api/v1/ais/overlay.svg?t=1","south":47,"west":-5,"north":48,"east":-3,"opacity":0.95,"attribution":"AIS"})"),
-              "true");
+              "1");
     EXPECT_EQ(call("imageOverlay", R"({"id":"ailleurs","url":"https://example.invalid/x.svg","south":47,"west":-5,"north":48,"east":-3})"),
-              "false");
-    EXPECT_EQ(call("imageOverlay", R"({"id":"plat","url":"/x.svg","south":47,"west":-5,"north":47,"east":-3})"), "false");
-    EXPECT_EQ(call("imageOverlay", R"({"id":"autre","url":"/y.png","south":46,"west":-6,"north":47,"east":-4})"), "true");
-    EXPECT_EQ(call("clearImageOverlay", R"({"id":"autre"})"), "true");
-    EXPECT_EQ(call("clearImageOverlay", R"({"id":"jamais"})"), "true");
-    EXPECT_EQ(call("clearImageOverlay", R"({"id":3})"), "false");
+              "0");
+    EXPECT_EQ(call("imageOverlay", R"({"id":"plat","url":"/x.svg","south":47,"west":-5,"north":47,"east":-3})"), "0");
+    EXPECT_EQ(call("imageOverlay", R"({"id":"autre","url":"/y.png","south":46,"west":-6,"north":47,"east":-4})"), "1");
+    EXPECT_EQ(call("clearImageOverlay", R"({"id":"autre"})"), "1");
+    EXPECT_EQ(call("clearImageOverlay", R"({"id":"jamais"})"), "1");
+    EXPECT_EQ(call("clearImageOverlay", R"({"id":3})"), "0");
 
     const JSONValue state = pageState(*engine);
     EXPECT_EQ(state["weather"]->data(), JSONDecode::decode<JSONValue>(QByteArray(weather)).data());
