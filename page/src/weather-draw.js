@@ -362,19 +362,26 @@ export function createWeatherDrawing(map, post) {
     }
     post({ type: 'weatherStatus', ready: true, time: shown.time });
   }
+  // The picture is read by the browser itself (MapLibre's image source decodes only bitmaps, the
+  // AIS picture is SVG), painted on a canvas the size of the view, and laid on the map from there.
   function drawImage(id) {
     const image = images[id];
     const name = 'image:' + id;
-    const coordinates = [[image.west, image.north], [image.east, image.north], [image.east, image.south], [image.west, image.south]];
-    const source = map.getSource(name);
-    if (source) {
-      source.updateImage({ url: image.url, coordinates });
-    } else {
-      map.addSource(name, { type: 'image', url: image.url, coordinates });
+    const picture = new Image();
+    picture.onload = () => {
+      if (images[id] !== image) return; // replaced or cleared while loading
+      const container = map.getContainer();
+      const canvas = document.createElement('canvas');
+      canvas.width = Math.max(256, container.clientWidth);
+      canvas.height = Math.max(256, container.clientHeight);
+      canvas.getContext('2d').drawImage(picture, 0, 0, canvas.width, canvas.height);
+      const coordinates = [[image.west, image.north], [image.east, image.north], [image.east, image.south], [image.west, image.south]];
+      removeLayer(name);
+      map.addSource(name, { type: 'canvas', canvas, coordinates, animate: false });
       map.addLayer({ id: name, type: 'raster', source: name, paint: { 'raster-opacity': image.opacity, 'raster-fade-duration': 0 } },
         firstOverlayLayer(map));
-    }
-    map.setPaintProperty(name, 'raster-opacity', image.opacity);
+    };
+    picture.src = image.url;
   }
   function showCredits() {
     const texts = Object.values(images).map((image) => image.attribution).filter((text) => text);
