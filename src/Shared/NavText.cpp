@@ -57,6 +57,18 @@ QString NavText::left(const QString &text, qsizetype count)
     return text;
 }
 
+QString NavText::trimmedSpaces(const QString &text)
+{
+    const auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && blank(text[start]))
+        ++start;
+    while (end > start && blank(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
 QString NavText::trimmedLeft(const QString &text, qsizetype count)
 {
     return left(text.trimmed(), count);

@@ -20,6 +20,8 @@ namespace NavText {
 
 /** The first `count` user-perceived characters (grapheme clusters) of `text`. */
 [[nodiscard]] QString left(const QString &text, qsizetype count);
+/** `text` without leading and trailing spaces (no-break ones included) and tabs; line breaks stay. */
+[[nodiscard]] QString trimmedSpaces(const QString &text);
 /** `text` without leading and trailing white space and line breaks, cut to `count` characters. */
 [[nodiscard]] QString trimmedLeft(const QString &text, qsizetype count);
 

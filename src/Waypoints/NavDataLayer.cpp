@@ -24,19 +24,6 @@ const QString kLayerEdit = QStringLiteral("nav-edit");
 const QString kLayerAccent = QStringLiteral("#0ea5e9");
 const QString kLayerZoneColor = QStringLiteral("#dc2626");
 
-/** Spaces (no-break included) and tabs at both ends removed, as typed coordinates are read. */
-QString layerTrimmed(const QString &text)
-{
-    const auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && blank(text[start]))
-        ++start;
-    while (end > start && blank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
-
 /** An optional sign and decimal digits only, within the signed 64-bit range. */
 std::optional<qint64> layerInteger(const QString &text)
 {
@@ -622,7 +609,7 @@ std::optional<QString> NavDataLayer::saveWaypointDraft(bool goTo)
     }
     SavedWaypoint saved;
     saved.id = existing ? existing->id : QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
-    const QString name = layerTrimmed(draft.name);
+    const QString name = NavText::trimmedSpaces(draft.name);
     saved.name = name.isEmpty() ? QStringLiteral("Waypoint ") + QString::number(library.waypoints.size() + 1) : name;
     saved.lat = position->first;
     saved.lng = position->second;
@@ -691,8 +678,11 @@ void NavDataLayer::saveZoneDraft()
         if (found != zones.end())
             existing = *found;
     }
+    // a zone past the maximum would be dropped when the library is next read
+    if (!existing && qsizetype(zones.size()) >= WaypointLibrary::kMaxZones)
+        return;
     ExclusionZone saved;
-    const QString name = layerTrimmed(draft.name);
+    const QString name = NavText::trimmedSpaces(draft.name);
     saved.name = name.isEmpty()
         ? QStringLiteral("Zone ") + QString::number(zones.size() + (draft.id ? 0 : 1))
         : NavText::left(name, ExclusionZone::kMaxNameLength);

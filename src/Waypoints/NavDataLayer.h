@@ -116,6 +116,10 @@ public:
     void deleteWaypoint(const QString &id);
     void startZone(std::optional<ZonePoint> first);
     void editZone(const ExclusionZone &zone);
+    /**
+     * Files a draft of at least 3 corners into the library and clears it; a new zone is not
+     * filed (the draft stays) while the library holds its maximum of zones.
+     */
     void saveZoneDraft();
     void cancelEditing();
 

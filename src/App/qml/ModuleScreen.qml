@@ -42,6 +42,18 @@ Item {
                 anchors.margins: 16
                 model: navigationMap
             }
+            // a zone started on the map (its long press) is named and saved in the zones
+            // panel, shown beside the map while the zone is drawn
+            ExclusionZonesPanel {
+                id: zonesPanel
+                objectName: "navigationZonesPanel"
+                visible: zonesPanel.model.hasDraft
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                width: Math.min(360, parent.width / 2)
+                engine: navigationEngine
+            }
         }
     }
 

@@ -1,0 +1,98 @@
+import QtQuick
+import PelorinLink.Design
+
+// An entry box with a rounded border and a placeholder. One line, or with `multiline` a box
+// that grows from `minLines` to `maxLines` lines and then scrolls. `edited` reports each
+// change the user makes; Return in a one-line box emits `accepted()`.
+Rectangle {
+    id: root
+
+    property string text
+    property string placeholder
+    property bool multiline: false
+    property int minLines: 2
+    property int maxLines: 4
+    readonly property Item input: root.multiline ? area : line
+    readonly property real lineHeight: fontMetrics.height
+
+    signal edited(string text)
+    signal accepted()
+
+    implicitWidth: 200
+    implicitHeight: root.multiline
+        ? Math.min(Math.max(area.contentHeight, root.minLines * root.lineHeight), root.maxLines * root.lineHeight) + 16
+        : 36
+    radius: 6
+    color: Theme.palette.panelAlt
+    border.width: 1
+    border.color: root.input.activeFocus ? Theme.palette.brand : Theme.palette.line
+
+    FontMetrics {
+        id: fontMetrics
+        font: Theme.ui(13, Font.Normal)
+    }
+
+    TextInput {
+        id: line
+        visible: !root.multiline
+        anchors.fill: parent
+        anchors.leftMargin: 10
+        anchors.rightMargin: 10
+        verticalAlignment: TextInput.AlignVCenter
+        clip: true
+        text: root.text
+        font: fontMetrics.font
+        color: Theme.palette.ink
+        selectionColor: Theme.palette.brand
+        selectedTextColor: Theme.palette.onBrand
+        Accessible.role: Accessible.EditableText
+        Accessible.name: root.Accessible.name
+        onTextEdited: root.edited(text)
+        onAccepted: root.accepted()
+    }
+    Flickable {
+        id: scroller
+        visible: root.multiline
+        anchors.fill: parent
+        anchors.margins: 8
+        anchors.leftMargin: 10
+        anchors.rightMargin: 10
+        clip: true
+        contentWidth: width
+        contentHeight: area.contentHeight
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentHeight > height
+
+        TextEdit {
+            id: area
+            width: scroller.width
+            height: Math.max(implicitHeight, scroller.height)
+            text: root.text
+            textFormat: TextEdit.PlainText
+            wrapMode: TextEdit.Wrap
+            font: fontMetrics.font
+            color: Theme.palette.ink
+            selectionColor: Theme.palette.brand
+            selectedTextColor: Theme.palette.onBrand
+            Accessible.role: Accessible.EditableText
+            Accessible.name: root.Accessible.name
+            onTextChanged: {
+                if (text !== root.text)
+                    root.edited(text)
+            }
+            onCursorRectangleChanged: {
+                if (cursorRectangle.y < scroller.contentY)
+                    scroller.contentY = cursorRectangle.y
+                else if (cursorRectangle.y + cursorRectangle.height > scroller.contentY + scroller.height)
+                    scroller.contentY = cursorRectangle.y + cursorRectangle.height - scroller.height
+            }
+        }
+    }
+    PLPlaceholder {
+        anchors.fill: root.multiline ? scroller : line
+        verticalAlignment: root.multiline ? Text.AlignTop : Text.AlignVCenter
+        when: root.text.length === 0 && root.input.text.length === 0
+        text: root.placeholder
+        font: fontMetrics.font
+    }
+}

@@ -1,0 +1,237 @@
+// The exclusion zones panel offscreen in the three themes, in one scene each: its list with a
+// hidden list and a hidden zone, drawing a new zone in the draft editor and saving it, and the
+// rename alert. Screenshots go to the build folder for a person to check.
+#include "NavLayerFixture.h"
+
+#include "Design/PLPalette.h"
+#include "Design/ThemeStore.h"
+#include "Waypoints/ExclusionZonesModel.h"
+
+#include "Support/QuickItems.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ZonesThemeCase
+{
+    std::string name;
+    ThemeStore::Preference preference;
+    PLPalette::Theme theme;
+    friend void PrintTo(const ZonesThemeCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class ExclusionZonesViewTest : public NavLayerFixture, public ::testing::WithParamInterface<ZonesThemeCase>
+{
+protected:
+    void SetUp() override
+    {
+        ThemeStore::shared().setReduceMotion(true);
+        ThemeStore::shared().setPreference(GetParam().preference);
+        m_engine.addImportPath(u"qrc:/"_s);
+        m_driver.install();
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        m_driver.uninstall();
+        ThemeStore::shared().setPreference(ThemeStore::Preference::Light);
+        ThemeStore::shared().setReduceMotion(false);
+    }
+    QQuickItem *item(const QString &name, QQuickItem *under = nullptr) const
+    {
+        TestAsync::spin();
+        return TestQuick::findItem(under ? under : m_window->contentItem(), name, true);
+    }
+    void click(QQuickItem *target)
+    {
+        ASSERT_TRUE(target && target->isEnabled());
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        TestAsync::spin();
+    }
+    QString text(const QString &name, QQuickItem *under = nullptr) const
+    {
+        QQuickItem *found = item(name, under);
+        return found ? found->property("text").toString() : u"<none>"_s;
+    }
+    /** Types `text` into the focused item, as a keyboard would. */
+    void typeText(const QString &text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QGuiApplication::sendEvent(m_window.get(), &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QGuiApplication::sendEvent(m_window.get(), &release);
+        }
+        TestAsync::spin();
+    }
+    static QColor colour(QQuickItem *target, const char *property = "color")
+    {
+        return target ? target->property(property).value<QColor>() : QColor();
+    }
+    void screenshot(const QString &view)
+    {
+        TestAsync::spin();
+        for (int elapsed = 0; elapsed < 1000; elapsed += 16)
+            m_driver.step(16);
+        TestAsync::spin();
+        const QImage image = m_window->grabWindow();
+        EXPECT_FALSE(image.isNull());
+        const QString dir = QStringLiteral(PLK_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        const QString file = dir + u"/zones-"_s + view + u'-' + ThemeStore::rawValue(GetParam().preference) + u".png"_s;
+        EXPECT_TRUE(image.save(file)) << qPrintable(file);
+        std::printf("screenshot: %s\n", qPrintable(file));
+    }
+
+    QQmlEngine m_engine;
+    TestQuick::SteppedAnimationDriver m_driver;
+    std::unique_ptr<QQuickWindow> m_window;
+};
+
+TEST_P(ExclusionZonesViewTest, ListEditorAndRenameInTheThemesColours)
+{
+    const PLPalette palette = PLPalette::resolve(GetParam().theme);
+    store->updateLibrary([](WaypointLibrary &library) {
+        library.zoneLists->push_back({u"l2"_s, u"Parcs à huîtres de la baie"_s, false});
+    });
+    addZone(u"a"_s, u"Banc des Glénan"_s);
+    addZone(u"b"_s, u"Parc A"_s);
+    addZone(u"c"_s, u"Roches de Penmarc’h, secteur ouest à éviter par grosse houle"_s);
+    store->updateLibrary([](WaypointLibrary &library) {
+        (*library.zones)[1].listId = u"l2"_s;
+        (*library.zones)[2].visible = false;
+        (*library.zones)[0].comment = u"Fonds dangereux, roches affleurantes"_s;
+    });
+
+    ExclusionZonesModel model(*store, *layer);
+    model.setStandalone(true);
+    const auto closeWindow = qScopeGuard([this] { m_window.reset(); });
+    QQmlComponent component(&m_engine, QUrl(u"qrc:/PelorinLink/Waypoints/qml/ExclusionZonesView.qml"_s));
+    auto *view = qobject_cast<QQuickItem *>(
+        component.createWithInitialProperties({{u"model"_s, QVariant::fromValue(&model)}}));
+    ASSERT_NE(view, nullptr) << qPrintable(component.errorString());
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(360, 640);
+    view->setParent(m_window->contentItem());
+    view->setParentItem(m_window->contentItem());
+    view->setSize(QSizeF(360, 640));
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    EXPECT_EQ(layer->panelsOpen(), 1);
+
+    EXPECT_EQ(colour(view), palette.panel);
+    EXPECT_EQ(text(u"zonesTitle"_s), u"Zones d’exclusion"_s);
+    EXPECT_EQ(text(u"zonesSubtitle"_s), u"3 zone(s) · 2 affichée(s)"_s);
+    EXPECT_EQ(text(u"zoneNew"_s), u"Nouvelle zone d’exclusion"_s);
+    QQuickItem *active = item(u"zoneRow_a"_s);
+    QQuickItem *inHiddenList = item(u"zoneRow_b"_s);
+    ASSERT_TRUE(active && inHiddenList);
+    EXPECT_EQ(text(u"zoneDetail"_s, active), u"Fonds dangereux, roches affleurantes"_s);
+    EXPECT_EQ(colour(item(u"zoneName"_s, active)), palette.ink);
+    EXPECT_EQ(colour(item(u"zoneName"_s, inHiddenList)), palette.inkMuted);
+    EXPECT_NEAR(colour(item(u"zoneSwatch"_s, active)).alphaF(), 0.25, 0.01);
+    EXPECT_NEAR(colour(item(u"zoneSwatch"_s, inHiddenList)).alphaF(), 0.08, 0.01);
+    EXPECT_EQ(text(u"zoneDetail"_s, inHiddenList), u"3 points · masquée, ignorée"_s);
+    EXPECT_EQ(colour(item(u"zoneVisibility"_s, inHiddenList), "tint"), palette.danger) << "its own flag is set";
+    EXPECT_EQ(colour(item(u"zoneVisibility"_s, item(u"zoneRow_c"_s)), "tint"), palette.inkMuted);
+    EXPECT_EQ(colour(item(u"zoneListName"_s, item(u"zoneListHeader_l2"_s))), palette.inkMuted);
+    screenshot(u"list"_s);
+
+    click(item(u"zoneVisibility"_s, item(u"zoneRow_c"_s)));
+    EXPECT_TRUE((*store->library().zones)[2].visible);
+    EXPECT_EQ(text(u"zonesSubtitle"_s), u"3 zone(s) · 3 affichée(s)"_s);
+    click(item(u"zoneListFold_default"_s));
+    EXPECT_EQ(item(u"zoneRow_a"_s), nullptr) << "folded";
+    click(item(u"zoneListNew"_s));
+    ASSERT_NE(item(u"zoneListNameField"_s), nullptr);
+    typeText(u"Réserves"_s);
+    TestAsync::spin();
+    EXPECT_EQ(model.listName(), u"Réserves"_s);
+    screenshot(u"list-folded"_s);
+    click(item(u"zoneListCreate"_s));
+    EXPECT_EQ(store->library().zoneLists->back().name, u"Réserves"_s);
+
+    // drawing a new zone: the editor takes the list's place
+    click(item(u"zoneNew"_s));
+    EXPECT_EQ(text(u"zonesTitle"_s), u"Nouvelle zone"_s);
+    EXPECT_EQ(item(u"zoneList"_s), nullptr);
+    EXPECT_EQ(text(u"zoneCornerText"_s), u"Touchez la carte pour poser les coins de la zone"_s);
+    EXPECT_FALSE(item(u"zoneSave"_s)->isEnabled());
+    EXPECT_FALSE(item(u"zoneTakeBack"_s)->isEnabled());
+    EXPECT_EQ(text(u"zoneSave"_s), u"Créer la zone"_s);
+    screenshot(u"editor-empty"_s);
+    for (const ZonePoint &corner : std::vector<ZonePoint>{{47.0, -3.0}, {47.1, -3.0}, {47.1, -3.2}})
+        layer->addZonePoint(corner.lat, corner.lng);
+    EXPECT_EQ(text(u"zoneCornerText"_s), u"3 points · touchez pour en ajouter, glissez un point pour le déplacer"_s);
+    EXPECT_TRUE(item(u"zoneSave"_s)->isEnabled());
+    click(item(u"zoneNameField"_s));
+    typeText(u"Mouillage interdit"_s);
+    TestAsync::spin();
+    EXPECT_EQ(layer->zoneDraft()->name, u"Mouillage interdit"_s);
+    click(item(u"zoneListPicker"_s));
+    QQuickItem *choice = item(u"zoneListChoice_l2"_s);
+    ASSERT_NE(choice, nullptr);
+    EXPECT_TRUE(item(u"zoneListChoice_default"_s)->property("checked").toBool()) << "a draft without a list shows default";
+    QMetaObject::invokeMethod(choice, "triggered");
+    TestAsync::spin();
+    EXPECT_EQ(layer->zoneDraft()->listId, u"l2"_s);
+    EXPECT_EQ(text(u"zoneListPicker"_s), u"Parcs à huîtres de la baie"_s);
+    screenshot(u"editor"_s);
+    item(u"zoneSave"_s)->forceActiveFocus();
+    QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
+    TestAsync::spin();
+    EXPECT_EQ(layer->zoneDraft()->points.size(), 2u);
+    EXPECT_FALSE(item(u"zoneSave"_s)->isEnabled());
+    layer->addZonePoint(47.1, -3.2);
+    TestAsync::spin();
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    TestAsync::spin();
+    EXPECT_FALSE(layer->zoneDraft()) << "Return saves";
+    ASSERT_EQ(store->library().zones->size(), 4u);
+    EXPECT_EQ(store->library().zones->back().name, u"Mouillage interdit"_s);
+    EXPECT_EQ(store->library().zones->back().listId, u"l2"_s);
+    EXPECT_EQ(text(u"zonesTitle"_s), u"Zones d’exclusion"_s);
+    ASSERT_NE(item(u"zoneList"_s), nullptr);
+
+    model.startZone();
+    TestAsync::spin();
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    TestAsync::spin();
+    EXPECT_FALSE(layer->zoneDraft()) << "Escape cancels";
+
+    // the rename alert
+    model.beginRename(u"l2"_s);
+    QQuickItem *field = item(u"zoneRenameField"_s);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->property("text").toString(), u"Parcs à huîtres de la baie"_s);
+    screenshot(u"rename"_s);
+    click(item(u"zoneRenameCancel"_s));
+    EXPECT_FALSE(model.renaming());
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return item(u"zoneRenameField"_s) == nullptr; }));
+
+    m_window.reset();
+    EXPECT_EQ(layer->panelsOpen(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ExclusionZonesViewTest,
+                         ::testing::Values(ZonesThemeCase{"Light", ThemeStore::Preference::Light, PLPalette::Theme::Light},
+                                           ZonesThemeCase{"Dark", ThemeStore::Preference::Dark, PLPalette::Theme::Dark},
+                                           ZonesThemeCase{"NightRed", ThemeStore::Preference::NightRed,
+                                                          PLPalette::Theme::NightRed}),
+                         [](const auto &info) { return info.param.name; });
+
+} // namespace
