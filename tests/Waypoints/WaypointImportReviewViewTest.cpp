@@ -49,8 +49,11 @@ struct ReviewThemeCase
 const char kReviewScene[] = R"(
 import QtQuick
 import PelorinLink.Waypoints
-WaypointImportReviewView {
+Item {
+    id: scene
+    required property WaypointImportSession session
     width: 520; height: 560
+    WaypointImportReviewView { anchors.fill: parent; session: scene.session }
 }
 )";
 
@@ -101,6 +104,7 @@ TEST_P(WaypointImportReviewViewTest, ReviewsAndImportsInTheTheme)
     auto *scene = qobject_cast<QQuickItem *>(
         component.createWithInitialProperties({{u"session"_s, QVariant::fromValue(&session)}}));
     ASSERT_NE(scene, nullptr) << qPrintable(component.errorString());
+    const std::unique_ptr<QQuickItem> sceneOwner(scene); // goes before the session it binds to
     m_window = std::make_unique<QQuickWindow>();
     scene->setParentItem(m_window->contentItem());
     m_window->resize(520, 560);
