@@ -213,6 +213,16 @@ TEST(GPXReader, NotXMLOrEmptyGivesNoRow)
     EXPECT_TRUE(GPXReader::rows({}).empty());
 }
 
+TEST(GPXReader, DeepNestingReadsWithoutRecursion)
+{
+    QByteArray bytes = "<gpx><wpt lat=\"1\" lon=\"2\"><name>A</name></wpt>";
+    for (int i = 0; i < 200000; ++i)
+        bytes += "<e>";
+    const auto rows = GPXReader::rows(bytes);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, u"A");
+}
+
 TEST(GPXReader, KeepsTheFirst500)
 {
     QByteArray bytes = "<gpx>";
