@@ -5,7 +5,6 @@
 
 #include <QtCore/QTextBoundaryFinder>
 
-#include <charconv>
 #include <cmath>
 
 namespace WaypointImportParser {
@@ -80,22 +79,6 @@ qsizetype graphemeCount(const QString &text)
     while (finder.toNextBoundary() > 0)
         ++count;
     return count;
-}
-
-std::optional<double> strictDecimal(const QString &text)
-{
-    QByteArray ascii;
-    for (const QChar c : text) {
-        if (c.unicode() > 0x7f)
-            return std::nullopt; // a digit of another script: not strict decimal syntax
-        ascii += char(c.unicode());
-    }
-    double value = 0;
-    const auto [ptr, ec] = std::from_chars(ascii.constData(), ascii.constData() + ascii.size(), value,
-                                           std::chars_format::fixed);
-    if (ec != std::errc() || ptr != ascii.constData() + ascii.size() || ascii.isEmpty())
-        return std::nullopt;
-    return value;
 }
 
 QString cleanName(const QString &text)
@@ -263,7 +246,8 @@ std::optional<double> parseCoordinate(const QString &text, Axis axis)
         return std::nullopt;
     std::vector<double> numbers;
     for (QString n : p.number.strings(t))
-        if (const auto value = strictDecimal(n.replace(u',', u'.')))
+        // The match is digits with one optional separator: the C reading is strict decimal here.
+        if (const auto value = GPXReader::number(n.replace(u',', u'.')))
             numbers.push_back(*value);
     if (numbers.empty() || numbers.size() > 3)
         return std::nullopt;

@@ -12,6 +12,10 @@
 #include <memory>
 #include <string>
 
+// From libgomp, which the recognition engine brings along; declared here so that this file
+// needs no OpenMP compile flags.
+extern "C" void omp_set_dynamic(int dynamic);
+
 namespace WaypointTextRecognition {
 
 namespace {
@@ -62,6 +66,9 @@ std::vector<Observation> observe(const QImage &image)
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     if (rgb.isNull() || rgb.width() <= 0 || rgb.height() <= 0)
         return {};
+    // The engine asks OpenMP for a fixed team; on a busy machine the spinning team runs several
+    // times slower than one thread. Dynamic teams shrink with the load average.
+    omp_set_dynamic(1);
     tesseract::TessBaseAPI api;
     // No dictionary: the engine must not "correct" coordinates into words.
     std::vector<std::string> names{"load_system_dawg", "load_freq_dawg", "debug_file"};

@@ -125,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Reader, ExtractRulesTest, ::testing::Values(
     RefusalFile{"GPXWithoutUsablePoint", u"hors.gpx"_s, kGPXOutOfRange, u"Aucun waypoint dans ce fichier GPX."_s},
     RefusalFile{"XMLNotGPX", u"notes.xml"_s, "<notes>rien</notes>", u"Aucun waypoint dans ce fichier GPX."_s},
     RefusalFile{"BrokenImage", u"photo.JPG"_s, "not a jpeg", u"Impossible de lire cette image sur cet appareil."_s},
+    RefusalFile{"KnownImageTypeOutsideTheTableIsAnImage", u"icone.ico"_s, "not an icon",
+                u"Impossible de lire cette image sur cet appareil."_s},
     RefusalFile{"BrokenPDF", u"scan.pdf"_s, "%PDF-1.4 broken", 
                 u"Impossible de lire le fichier. Essayez une photo plus nette ou un autre document."_s},
     RefusalFile{"UnknownExtension", u"data.zzq"_s, "x",
