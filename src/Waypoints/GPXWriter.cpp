@@ -1,0 +1,116 @@
+#include "GPXWriter.h"
+
+#include "Waypoints/NavStyle.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
+
+#include <charconv>
+
+namespace GPXWriter {
+
+namespace {
+
+const QString kGPXNamespace = QStringLiteral("http://www.topografix.com/GPX/1/1");
+
+void gpxLine(QString &out, int indent, const QString &text)
+{
+    out += QString(indent, u' ');
+    out += text;
+    out += u'\n';
+}
+
+QString gpxElement(const QString &name, const QString &text)
+{
+    return u'<' + name + u'>' + xml(text) + u"</" + name + u'>';
+}
+
+QString gpxPointTag(const QString &name, double lat, double lon)
+{
+    return u'<' + name + u" lat=\"" + coordinate(lat) + u"\" lon=\"" + coordinate(lon) + u"\">";
+}
+
+void gpxRoutePoint(QString &out, const RoutePlanPoint &point)
+{
+    gpxLine(out, 4, gpxPointTag(QStringLiteral("rtept"), point.lat, point.lon));
+    gpxLine(out, 6, gpxElement(QStringLiteral("name"), point.name));
+    gpxLine(out, 4, QStringLiteral("</rtept>"));
+}
+
+} // namespace
+
+QString document(const QString &name, const std::vector<SavedWaypoint> &waypoints,
+                 const std::vector<WaypointRoutePlan> &plans, const QDateTime &date)
+{
+    QString out;
+    gpxLine(out, 0, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    gpxLine(out, 0, u"<gpx version=\"1.1\" creator=\"Pelorin\" xmlns=\"" + kGPXNamespace + u"\">");
+    gpxLine(out, 2, QStringLiteral("<metadata>"));
+    gpxLine(out, 4, gpxElement(QStringLiteral("name"), name));
+    gpxLine(out, 4, gpxElement(QStringLiteral("time"),
+                               date.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"))));
+    gpxLine(out, 2, QStringLiteral("</metadata>"));
+    for (const SavedWaypoint &waypoint : waypoints) {
+        gpxLine(out, 2, gpxPointTag(QStringLiteral("wpt"), waypoint.lat, waypoint.lng));
+        gpxLine(out, 4, gpxElement(QStringLiteral("name"), waypoint.name));
+        gpxLine(out, 4, gpxElement(QStringLiteral("sym"), NavStyle::symbolLabel(waypoint.symbol)));
+        gpxLine(out, 2, QStringLiteral("</wpt>"));
+    }
+    for (const WaypointRoutePlan &plan : plans) {
+        gpxLine(out, 2, QStringLiteral("<rte>"));
+        gpxLine(out, 4, gpxElement(QStringLiteral("name"), plan.name));
+        if (plan.origin)
+            gpxRoutePoint(out, *plan.origin);
+        for (const RoutePlanPoint &point : plan.waypoints)
+            gpxRoutePoint(out, point);
+        gpxRoutePoint(out, plan.destination);
+        gpxLine(out, 2, QStringLiteral("</rte>"));
+    }
+    gpxLine(out, 0, QStringLiteral("</gpx>"));
+    return out;
+}
+
+QString fileName(const QString &name)
+{
+    QString folded;
+    for (const QChar c : name.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            folded += c;
+    static const QRegularExpression others(QStringLiteral("[^a-z0-9]+"));
+    QString slug = folded.toLower().replace(others, QStringLiteral("-"));
+    while (slug.startsWith(u'-'))
+        slug.remove(0, 1);
+    while (slug.endsWith(u'-'))
+        slug.chop(1);
+    return u"pelorin-" + (slug.isEmpty() ? QStringLiteral("waypoints") : slug) + u".gpx";
+}
+
+QString xml(const QString &text)
+{
+    QString out = text;
+    out.replace(u'&', QStringLiteral("&amp;"));
+    out.replace(u'<', QStringLiteral("&lt;"));
+    out.replace(u'>', QStringLiteral("&gt;"));
+    out.replace(u'"', QStringLiteral("&quot;"));
+    out.replace(u'\'', QStringLiteral("&apos;"));
+    return out;
+}
+
+QString coordinate(double value)
+{
+    // to_chars ignores the C locale, which QCoreApplication sets from the environment.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+bool save(const QString &path, const QString &text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text.toUtf8());
+    return file.commit();
+}
+
+} // namespace GPXWriter

@@ -1,0 +1,200 @@
+// The import review offscreen in the three themes: a text file read off the GUI thread, its rows
+// with warnings and duplicates, a tap that deselects, the import filed into the navigation data,
+// a refusal shown in French, and a screenshot per theme.
+
+#include "Waypoints/WaypointImportSession.h"
+
+#include "Design/Theme.h"
+#include "Design/ThemeStore.h"
+#include "Support/QuickItems.h"
+
+#include "NavLayerFixture.h"
+
+#include <QtTest/QAbstractItemModelTester>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QQuickItem *reviewItemWithText(QQuickItem *root, const QString &name, const QString &text)
+{
+    if (root->objectName() == name && root->property("text").toString() == text)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = reviewItemWithText(child, name, text))
+            return found;
+    return nullptr;
+}
+
+struct ReviewThemeCase
+{
+    std::string name;
+    ThemeStore::Preference preference;
+    friend void PrintTo(const ReviewThemeCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const char kReviewScene[] = R"(
+import QtQuick
+import PelorinLink.Waypoints
+Item {
+    id: scene
+    required property WaypointImportSession session
+    width: 520; height: 560
+    WaypointImportReviewView { anchors.fill: parent; session: scene.session }
+}
+)";
+
+const char kReviewText[] = "Les Glénan\nN 47°43,2'\nW 004°00,5'\n"
+                           "Port-Tudy 47.6445, -3.4462\n"
+                           "Déjà là 47°30'N 3°30'W\n"
+                           "Bouée 47°30″N 3°20'W\n"
+                           "Phare 48°N\n";
+
+class WaypointImportReviewViewTest : public NavLayerFixture, public ::testing::WithParamInterface<ReviewThemeCase>
+{
+protected:
+    void TearDown() override
+    {
+        m_window.reset();
+        ThemeStore::shared().setPreference(ThemeStore::Preference::Light);
+    }
+
+    QQuickItem *part(const QString &name)
+    {
+        QQuickItem *item = TestQuick::findItem(m_window->contentItem(), name);
+        EXPECT_NE(item, nullptr) << qPrintable(name);
+        return item;
+    }
+
+    QQmlEngine m_qml;
+    std::unique_ptr<QQuickWindow> m_window;
+};
+
+TEST_P(WaypointImportReviewViewTest, ReviewsAndImportsInTheTheme)
+{
+    ThemeStore::shared().setPreference(GetParam().preference);
+    addWaypoint(u"w1"_s, 47.5, -3.5);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"liste.txt"_s);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kReviewText);
+    }
+
+    WaypointImportSession session(*store);
+    QAbstractItemModelTester tester(session.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    m_qml.addImportPath(u"qrc:/"_s);
+    QQmlComponent component(&m_qml);
+    component.setData(kReviewScene, QUrl(u"qrc:/import-review-scene.qml"_s));
+    ASSERT_TRUE(component.isReady()) << qPrintable(component.errorString());
+    auto *scene = qobject_cast<QQuickItem *>(
+        component.createWithInitialProperties({{u"session"_s, QVariant::fromValue(&session)}}));
+    ASSERT_NE(scene, nullptr) << qPrintable(component.errorString());
+    const std::unique_ptr<QQuickItem> sceneOwner(scene); // goes before the session it binds to
+    m_window = std::make_unique<QQuickWindow>();
+    scene->setParentItem(m_window->contentItem());
+    m_window->resize(520, 560);
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+
+    QSignalSpy busy(&session, &WaypointImportSession::busyChanged);
+    session.open(QUrl::fromLocalFile(path));
+    EXPECT_TRUE(session.busy());
+    ASSERT_TRUE(busy.wait(30000)); // the worker thread's reading, not a timer
+    ASSERT_FALSE(session.busy());
+    EXPECT_EQ(session.errorText(), u"");
+    TestAsync::spin();
+
+    const auto &rows = session.rows()->rows();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].name, u"Les Glénan");
+    EXPECT_EQ(rows[2].warning, u"Position déjà présente : doublon possible.");
+    EXPECT_FALSE(rows[2].selected);
+    EXPECT_FALSE(rows[4].selected);
+    EXPECT_EQ(session.rows()->selectedCount(), 3);
+    EXPECT_EQ(part(u"importButton"_s)->property("text").toString(), u"Importer 3 waypoints");
+
+    // A tap on the second row deselects it.
+    QQuickItem *names = reviewItemWithText(part(u"importRows"_s), u"importName"_s, u"Port-Tudy"_s);
+    ASSERT_NE(names, nullptr);
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, names->mapToScene({5, 5}).toPoint());
+    TestAsync::spin();
+    EXPECT_FALSE(session.rows()->rows()[1].selected);
+    EXPECT_EQ(part(u"importButton"_s)->property("text").toString(), u"Importer 2 waypoints");
+
+    const QImage image = m_window->grabWindow();
+    ASSERT_FALSE(image.isNull());
+    const QString shots = QStringLiteral(PLK_BINARY_DIR "/screenshots");
+    QDir().mkpath(shots);
+    const QString file = shots + u"/waypoint-import-review-"_s + ThemeStore::rawValue(GetParam().preference) + u".png"_s;
+    ASSERT_TRUE(image.save(file)) << qPrintable(file);
+    std::printf("screenshot: %s\n", qPrintable(file));
+
+    // No destination: refused in French, nothing filed.
+    EXPECT_FALSE(session.importReviewed(u"nope"_s, u""_s, u"buoy"_s));
+    TestAsync::spin();
+    EXPECT_EQ(part(u"importError"_s)->property("message").toString(), u"Choisissez une liste de destination.");
+    EXPECT_TRUE(part(u"importError"_s)->isVisible());
+    EXPECT_EQ(store->library().waypoints.size(), 1u);
+
+    QSignalSpy imported(&session, &WaypointImportSession::imported);
+    ASSERT_TRUE(session.importReviewed(u"default"_s, u""_s, u"buoy"_s));
+    EXPECT_EQ(imported.size(), 1);
+    const auto &waypoints = store->library().waypoints;
+    ASSERT_EQ(waypoints.size(), 3u);
+    EXPECT_EQ(waypoints[1].name, u"Les Glénan");
+    EXPECT_DOUBLE_EQ(waypoints[1].lat, 47.72);
+    EXPECT_EQ(waypoints[2].name, u"Bouée");
+    EXPECT_EQ(waypoints[2].symbol, WaypointSymbol::Buoy);
+    EXPECT_EQ(session.errorText(), u"");
+}
+
+TEST_F(NavLayerFixture, ImportSessionShowsTheReaderErrorAndDropsCancelledReadings)
+{
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(u"vide.pdf"_s);
+    QFile(empty).open(QIODevice::WriteOnly);
+    WaypointImportSession session(*store);
+    QSignalSpy busy(&session, &WaypointImportSession::busyChanged);
+    session.open(QUrl::fromLocalFile(empty));
+    ASSERT_TRUE(busy.wait(30000));
+    EXPECT_EQ(session.errorText(), u"Ce fichier est vide.");
+
+    const QString text = dir.filePath(u"a.txt"_s);
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("A 47°N 3°W\n");
+    }
+    session.open(QUrl::fromLocalFile(text));
+    session.cancel();
+    EXPECT_FALSE(session.busy());
+    session.open(QUrl::fromLocalFile(text));
+    ASSERT_TRUE(busy.wait(30000));
+    while (session.busy())
+        ASSERT_TRUE(busy.wait(30000));
+    EXPECT_EQ(session.rows()->count(), 1);
+    EXPECT_EQ(session.errorText(), u"");
+}
+
+INSTANTIATE_TEST_SUITE_P(ImportReview, WaypointImportReviewViewTest, ::testing::Values(
+    ReviewThemeCase{"Light", ThemeStore::Preference::Light},
+    ReviewThemeCase{"Dark", ThemeStore::Preference::Dark},
+    ReviewThemeCase{"NightRed", ThemeStore::Preference::NightRed}),
+    [](const auto &row) { return row.param.name; });
+
+} // namespace
