@@ -1,6 +1,7 @@
 // A program killed with SIGKILL at random moments while it raises and ends man-overboard
 // alerts: no alert or recovery it wrote is lost, and none is stored twice. CI runs a few
-// trials; PLK_MOB_KILL_TRIALS asks for more (the reliability run uses 1000), and
+// trials; PLK_MOB_KILL_TRIALS asks for more (the reliability run uses 1000), PLK_MOB_KILL_SEED
+// another series of kill moments, and
 // PLK_MOB_KILL_DRIVER names a copy of the driver to run, so a long run is not disturbed by
 // a rebuild.
 
@@ -36,7 +37,9 @@ class MobKillTest : public MobJournalFixture
 TEST_F(MobKillTest, NoAlertIsLostOrStoredTwice)
 {
     const int trials = mobKillTrials();
-    std::mt19937_64 seeds(20261217);
+    bool seeded = false;
+    const qint64 seed = qEnvironmentVariableIntValue("PLK_MOB_KILL_SEED", &seeded);
+    std::mt19937_64 seeds(seeded ? quint64(seed) : 20261217);
     QStringList written;
     for (int trial = 0; trial < trials; ++trial) {
         QProcess driver;
