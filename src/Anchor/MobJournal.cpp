@@ -8,6 +8,7 @@
 #include "Shared/TelemetryStore.h"
 
 #include <QCoro/QCoroSignal>
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QSettings>
 #include <QtCore/QUuid>
@@ -41,6 +42,8 @@ std::vector<T> readMobFile(const QString &path)
     try {
         return JSONDecode::list<T>(*bytes);
     } catch (const JSONDecodeError &) {
+        // Moved aside, never written over: the alerts in it are the crew's.
+        QFile::rename(path, path + u".unreadable-"_s + QString::number(QDateTime::currentMSecsSinceEpoch()));
         return {};
     }
 }

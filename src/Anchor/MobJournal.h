@@ -117,7 +117,7 @@ public:
     /** The vessel's outbox file in the account's folder. */
     [[nodiscard]] QString outboxPath(const QString &vesselId) const;
     [[nodiscard]] QString refusedPath(const QString &vesselId) const;
-    /** The drafts waiting in a file, oldest first; a missing or unreadable file reads as empty. */
+    /** The drafts waiting in a file, oldest first; a missing file reads as empty, an unreadable one is moved aside. */
     [[nodiscard]] static std::vector<MobJournalDraft> readOutbox(const QString &path);
     [[nodiscard]] static std::vector<MobRefusedDraft> readRefused(const QString &path);
     /** Sends the vessel's outbox oldest first; stops at a draft that waits. Returns the number accepted. */

@@ -2,7 +2,9 @@
 
 #include "Shared/CacheFile.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 
 using namespace Qt::StringLiterals;
@@ -301,6 +303,19 @@ TEST_F(MobJournalTest, SamplesAreTakenEvery30sAndKeptAcrossRestarts)
     EXPECT_TRUE(std::equal(samples.begin(), samples.end() - 1, kept.begin()));
     QSettings().setValue(restarted->samplesKey(*restarted->activeMob()), QByteArray("[{\"at\":1}]"));
     EXPECT_EQ(restarted->readSamples(*restarted->activeMob()), std::vector{MobDrift::initial(*restarted->activeMob())});
+}
+
+TEST_F(MobJournalTest, AnUnreadableOutboxIsMovedAsideNeverWrittenOver)
+{
+    auto journal = makeJournal();
+    const QString path = journal->outboxPath(*selected);
+    ASSERT_TRUE(CacheFile::write(path, QByteArray(R"([{"id":"cut-short","category":"safety")")));
+    journal->trigger();
+    settle(*journal);
+    const QStringList aside = QDir(QFileInfo(path).path()).entryList({QFileInfo(path).fileName() + u".unreadable-*"_s});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(CacheFile::read(QFileInfo(path).path() + u'/' + aside.front()), QByteArray(R"([{"id":"cut-short","category":"safety")"));
+    EXPECT_EQ(serverEntries().size(), 1u);
 }
 
 TEST(MobJournalWindowTest, WholeHourSixHoursBackToFiveMinutesAhead)
