@@ -24,6 +24,7 @@ struct MobVelocityCase
     QStringList sources;
     bool partial;
     double uncertainty;
+    friend void PrintTo(const MobVelocityCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class MobVelocityTest : public ::testing::TestWithParam<MobVelocityCase>
@@ -157,6 +158,7 @@ struct MobInstrumentCase
     std::optional<QString> serverWindSource;
     double twd;
     bool found;
+    friend void PrintTo(const MobInstrumentCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class MobInstrumentTest : public ::testing::TestWithParam<MobInstrumentCase>

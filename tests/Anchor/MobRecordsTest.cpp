@@ -29,6 +29,7 @@ struct MobDecodeCase
     const char *name;
     QByteArray json;
     bool decodes;
+    friend void PrintTo(const MobDecodeCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class MobEntryDecodeTest : public ::testing::TestWithParam<MobDecodeCase>
@@ -100,6 +101,7 @@ struct MobActiveCase
     std::vector<MobJournalEntry> entries;
     double now;
     std::optional<QString> active;
+    friend void PrintTo(const MobActiveCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class MobActiveTest : public ::testing::TestWithParam<MobActiveCase>
@@ -156,6 +158,7 @@ struct MobFormatCase
     double angle;
     bool latitude;
     const char *text;
+    friend void PrintTo(const MobFormatCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class MobFormatTest : public ::testing::TestWithParam<MobFormatCase>
@@ -184,6 +187,7 @@ struct MobGeodesyCase
     double lat1, lon1, lat2, lon2;
     double distanceNm;
     double bearing;
+    friend void PrintTo(const MobGeodesyCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class MobGeodesyTest : public ::testing::TestWithParam<MobGeodesyCase>
@@ -213,6 +217,7 @@ struct MobReckonCase
     const char *name;
     AnchorPoint start;
     double bearing, speed, minutes;
+    friend void PrintTo(const MobReckonCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class MobReckonTest : public ::testing::TestWithParam<MobReckonCase>

@@ -107,6 +107,7 @@ struct MobWeatherCase
     QStringList calls;
     std::optional<DriftVector> wind;
     std::optional<DriftVector> current;
+    friend void PrintTo(const MobWeatherCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class MobWeatherFetchTest : public ::testing::TestWithParam<MobWeatherCase>
@@ -259,6 +260,7 @@ struct MobCoverCase
     NavWeatherBounds box;
     AnchorPoint point;
     bool covered;
+    friend void PrintTo(const MobCoverCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class MobCoverTest : public ::testing::TestWithParam<MobCoverCase>
