@@ -514,6 +514,19 @@ Json::Value Logbook::revisions(Database &db, const std::string &vesselId, const 
     return revisionList(db, entryId);
 }
 
+Json::Value Logbook::entries(Database &db, const std::string &vesselId, std::int64_t start, std::int64_t end,
+                             bool withDeleted)
+{
+    Json::Value list = Json::Value::array();
+    for (const SqlRow &row : db.query("SELECT id, category, action, occurred_ms, lat, lng, note, details, origin, "
+                                      "revision, created_ms, updated_ms, deleted_ms FROM logbook_entries "
+                                      "WHERE vessel_id = ? AND occurred_ms >= ? AND occurred_ms <= ? "
+                                      "AND (? OR deleted_ms IS NULL) ORDER BY occurred_ms, created_ms, id",
+                                      {vesselId, start, end, std::int64_t(withDeleted ? 1 : 0)}))
+        list.push_back(entryJson(row));
+    return list;
+}
+
 Json::Value Logbook::journal(Database &db, const std::string &vesselId, std::int64_t start, std::int64_t end,
                              std::int64_t cadence, const std::optional<std::string> &scope)
 {

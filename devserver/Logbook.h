@@ -56,6 +56,9 @@ void deleteNavigation(Database &db, const std::string &vesselId, const std::stri
 [[nodiscard]] Json::Value deleteEntry(Database &db, const std::string &vesselId, const std::string &entryId,
                                       const std::string &reason);
 [[nodiscard]] Json::Value revisions(Database &db, const std::string &vesselId, const std::string &entryId);
+/** The entries that occurred within [start, end], in time order; archived ones only when asked. */
+[[nodiscard]] Json::Value entries(Database &db, const std::string &vesselId, std::int64_t start, std::int64_t end,
+                                  bool withDeleted);
 
 /** The journal of [start, end] with periodic positions every `cadence` hours. */
 [[nodiscard]] Json::Value journal(Database &db, const std::string &vesselId, std::int64_t start, std::int64_t end,

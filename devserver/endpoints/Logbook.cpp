@@ -106,6 +106,16 @@ void registerLogbookEndpoints(Server &server)
         (void)logbookVessel(server, request);
         Server::sendJson(response, {{"positionSource", "auto"}});
     });
+    http.Get("/api/v1/vessels/([^/]+)/logbook/entries",
+             [&server](const httplib::Request &request, httplib::Response &response) {
+        const std::string vesselId = logbookVessel(server, request);
+        const std::int64_t start = integerParam(request, "start", std::nullopt);
+        const std::int64_t end = integerParam(request, "end", std::nullopt);
+        if (end < start)
+            throw HttpError::badRequest("Période invalide.");
+        const bool withDeleted = request.has_param("deleted") && request.get_param_value("deleted") == "1";
+        Server::sendJson(response, {{"entries", Logbook::entries(server.db(), vesselId, start, end, withDeleted)}});
+    });
     http.Post("/api/v1/vessels/([^/]+)/logbook/entries",
               [&server](const httplib::Request &request, httplib::Response &response) {
         const std::string vesselId = logbookVessel(server, request);

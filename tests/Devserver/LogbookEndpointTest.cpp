@@ -87,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LogbookAccessCase{"Days", "GET", u"/logbook?days=30"_qs},
                       LogbookAccessCase{"Navigations", "GET", u"/logbook/navigations"_qs},
                       LogbookAccessCase{"CreateEntry", "POST", u"/logbook/entries"_qs},
+                      LogbookAccessCase{"ListEntries", "GET", u"/logbook/entries?start=0&end=10"_qs},
                       LogbookAccessCase{"Revisions", "GET", u"/logbook/entries/e-1/revisions"_qs},
                       LogbookAccessCase{"Journal", "GET", u"/logbook/journal?start=0&end=10&cadence=6"_qs},
                       LogbookAccessCase{"Profile", "PUT", u"/logbook/profile"_qs},
@@ -109,6 +110,26 @@ TEST_F(LogbookEndpointTest, AnEntryIsStoredOncePerClientId)
     const ApiReply me = call("GET", QStringLiteral("/api/v1/auth/me"));
     const QString second = me.json()[u"user"].toObject()[u"vessels"].toArray().last().toObject()[u"id"].toString();
     EXPECT_EQ(call("POST", entries(second), kLogbookEntry).status, 409);
+}
+
+TEST_F(LogbookEndpointTest, TheListingHoldsTheWindowAndArchivedEntriesOnlyWhenAsked)
+{
+    ASSERT_EQ(call("POST", entries(vessel), kLogbookEntry).status, 201);
+    QByteArray later = kLogbookEntry;
+    later.replace("e-1", "e-2").replace("1000", "5000");
+    ASSERT_EQ(call("POST", entries(vessel), later).status, 201);
+    ASSERT_EQ(call("DELETE", entries(vessel) + u"/e-1"_qs, R"({"reason":"Fausse alerte"})").status, 200);
+    const auto ids = [&](const QString &query) {
+        QStringList found;
+        for (const auto &entry : call("GET", entries(vessel) + query).json()[u"entries"].toArray())
+            found << entry.toObject()[u"id"].toString();
+        return found;
+    };
+    EXPECT_EQ(ids(u"?start=0&end=10000&deleted=1"_qs), (QStringList{u"e-1"_qs, u"e-2"_qs}));
+    EXPECT_EQ(ids(u"?start=0&end=10000"_qs), QStringList{u"e-2"_qs});
+    EXPECT_EQ(ids(u"?start=1001&end=5000&deleted=1"_qs), QStringList{u"e-2"_qs});
+    EXPECT_EQ(call("GET", entries(vessel) + u"?start=10&end=5"_qs).status, 400);
+    EXPECT_EQ(call("GET", entries(vessel) + u"?end=5"_qs).status, 400);
 }
 
 TEST_F(LogbookEndpointTest, CorrectionsNeedTheCurrentRevisionAndArchiveThePrevious)

@@ -1,0 +1,222 @@
+#include "Anchor/MobRecords.h"
+
+#include "Core/JSONEncode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kMobRadiansPerDegree = 0.017453292519943295;
+
+JSONValue mobDetailsJSON(const MobDetails &details)
+{
+    JSONValue::Object object;
+    for (const auto &[key, value] : details)
+        object.insert_or_assign(key, value);
+    return JSONValue(std::move(object));
+}
+
+bool isMobEpisodeMember(const MobJournalEntry &entry)
+{
+    return entry.category == u"safety" && !entry.deletedAt
+        && (entry.action == u"mob" || entry.action == u"mob_recovered");
+}
+
+std::vector<MobJournalEntry> mobEpisodeMembers(const std::vector<MobJournalEntry> &entries)
+{
+    std::vector<MobJournalEntry> kept;
+    std::copy_if(entries.begin(), entries.end(), std::back_inserter(kept), isMobEpisodeMember);
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const MobJournalEntry &a, const MobJournalEntry &b) { return a.occurredAt < b.occurredAt; });
+    return kept;
+}
+
+/** Degrees and minutes to two decimals, the minutes rounded first so that 59.995 carries into the degrees. */
+QString mobAngleText(double angle, const char *format, const char *positive, const char *negative)
+{
+    const qint64 hundredths = std::llround(std::fabs(angle) * 6000.0);
+    const qint64 degrees = hundredths / 6000;
+    const double minutes = double(hundredths % 6000) / 100.0;
+    return QString::asprintf(format, qlonglong(degrees), minutes, angle >= 0 ? positive : negative);
+}
+
+} // namespace
+
+MobJournalEntry MobJournalEntry::decode(const JSONDecode::Object &o)
+{
+    MobJournalEntry entry;
+    entry.id = o.required<QString>("id");
+    entry.category = o.required<QString>("category");
+    entry.action = o.required<QString>("action");
+    entry.occurredAt = o.required<double>("occurredAt");
+    entry.lat = o.optional<double>("lat");
+    entry.lng = o.optional<double>("lng");
+    entry.note = o.required<QString>("note");
+    entry.details = o.required<MobDetails>("details");
+    entry.origin = o.optional<QString>("origin");
+    entry.revision = o.optional<qint64>("revision");
+    entry.createdAt = o.optional<double>("createdAt");
+    entry.updatedAt = o.optional<double>("updatedAt");
+    entry.deletedAt = o.optional<double>("deletedAt");
+    entry.pending = o.optional<bool>("pending");
+    return entry;
+}
+
+bool MobJournalEntry::isMob() const
+{
+    return category == u"safety" && action == u"mob" && !deletedAt;
+}
+
+std::optional<AnchorPoint> MobJournalEntry::position() const
+{
+    if (!lat || !lng)
+        return std::nullopt;
+    return AnchorPoint{*lat, *lng};
+}
+
+MobJournalDraft MobJournalDraft::decode(const JSONDecode::Object &o)
+{
+    return {o.required<QString>("id"),       o.required<QString>("category"),   o.required<QString>("action"),
+            o.required<double>("occurredAt"), o.optional<double>("lat"),         o.optional<double>("lng"),
+            o.required<QString>("note"),      o.required<MobDetails>("details"), o.required<QString>("origin")};
+}
+
+JSONValue MobJournalDraft::toJSON() const
+{
+    return JSONValue::object({{u"id", JSONValue(id)},
+                              {u"category", JSONValue(category)},
+                              {u"action", JSONValue(action)},
+                              {u"occurredAt", JSONValue(occurredAt)},
+                              {u"lat", lat ? JSONValue(*lat) : JSONValue()},
+                              {u"lng", lng ? JSONValue(*lng) : JSONValue()},
+                              {u"note", JSONValue(note)},
+                              {u"details", mobDetailsJSON(details)},
+                              {u"origin", JSONValue(origin)}});
+}
+
+MobJournalEntry MobJournalDraft::localEntry(double nowMs) const
+{
+    MobJournalEntry entry;
+    entry.id = id;
+    entry.category = category;
+    entry.action = action;
+    entry.occurredAt = occurredAt;
+    entry.lat = lat;
+    entry.lng = lng;
+    entry.note = note;
+    entry.details = details;
+    entry.origin = origin;
+    entry.revision = 1;
+    entry.createdAt = nowMs;
+    entry.updatedAt = nowMs;
+    entry.pending = true;
+    return entry;
+}
+
+MobRefusedDraft MobRefusedDraft::decode(const JSONDecode::Object &o)
+{
+    return {o.required<MobJournalDraft>("draft"), o.required<QString>("message")};
+}
+
+JSONValue MobRefusedDraft::toJSON() const
+{
+    return JSONEncode::object({{"draft", draft}, {"message", message}});
+}
+
+MobEntriesEnvelope MobEntriesEnvelope::decode(const JSONDecode::Object &o)
+{
+    return {o.required<std::vector<MobJournalEntry>>("entries")};
+}
+
+MobEntryEnvelope MobEntryEnvelope::decode(const JSONDecode::Object &o)
+{
+    return {o.required<MobJournalEntry>("entry")};
+}
+
+DriftVector DriftVector::decode(const JSONDecode::Object &o)
+{
+    return {o.required<double>("speedKn"), o.required<double>("direction"), o.required<QString>("source"),
+            o.required<double>("validUntil")};
+}
+
+JSONValue DriftVector::toJSON() const
+{
+    return JSONEncode::object({{"speedKn", speedKn}, {"direction", direction}, {"source", source}, {"validUntil", validUntil}});
+}
+
+MobConditions MobConditions::decode(const JSONDecode::Object &o)
+{
+    return {o.required<double>("at"), o.optional<DriftVector>("wind"), o.optional<DriftVector>("current")};
+}
+
+JSONValue MobConditions::toJSON() const
+{
+    return JSONEncode::object({{"at", at}, {"wind", wind}, {"current", current}});
+}
+
+std::optional<MobJournalEntry> MobRules::activeMob(const std::vector<MobJournalEntry> &entries, double nowMs)
+{
+    std::vector<MobJournalEntry> due = mobEpisodeMembers(entries);
+    std::erase_if(due, [nowMs](const MobJournalEntry &entry) { return entry.occurredAt > nowMs; });
+    if (due.empty() || due.back().action != u"mob")
+        return std::nullopt;
+    return due.back();
+}
+
+std::vector<MobJournalEntry> MobRules::episode(const std::vector<MobJournalEntry> &entries, const MobJournalEntry &target)
+{
+    const std::vector<MobJournalEntry> kept = mobEpisodeMembers(entries);
+    const auto found = std::find_if(kept.begin(), kept.end(), [&](const MobJournalEntry &e) { return e.id == target.id; });
+    if (found == kept.end())
+        return {target};
+    auto first = found;
+    if (found->action != u"mob") {
+        if (found == kept.begin() || std::prev(found)->action != u"mob")
+            return {*found};
+        first = std::prev(found);
+    }
+    std::vector<MobJournalEntry> members{*first};
+    if (const auto next = std::next(first); next != kept.end() && next->action == u"mob_recovered")
+        members.push_back(*next);
+    return members;
+}
+
+QString MobRules::formatLatitude(double latitude)
+{
+    return mobAngleText(latitude, "%02lld°%05.2f' %s", "N", "S");
+}
+
+QString MobRules::formatLongitude(double longitude)
+{
+    return mobAngleText(longitude, "%03lld°%05.2f' %s", "E", "W");
+}
+
+double MobRules::distanceNm(double lat1, double lon1, double lat2, double lon2)
+{
+    const double phi1 = lat1 * kMobRadiansPerDegree, phi2 = lat2 * kMobRadiansPerDegree;
+    const double dPhi = phi2 - phi1, dLambda = (lon2 - lon1) * kMobRadiansPerDegree;
+    const double a = std::pow(std::sin(dPhi / 2), 2) + std::cos(phi1) * std::cos(phi2) * std::pow(std::sin(dLambda / 2), 2);
+    return 6880.13 * std::asin(std::min(std::sqrt(a), 1.0));
+}
+
+double MobRules::bearingDeg(double lat1, double lon1, double lat2, double lon2)
+{
+    const double phi1 = lat1 * kMobRadiansPerDegree, phi2 = lat2 * kMobRadiansPerDegree;
+    const double dLambda = (lon2 - lon1) * kMobRadiansPerDegree;
+    const double theta = std::atan2(std::sin(dLambda) * std::cos(phi2),
+                                    std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda));
+    return std::fmod(theta / kMobRadiansPerDegree + 360.0, 360.0);
+}
+
+AnchorPoint MobRules::vectorDestination(const AnchorPoint &start, double bearing, double speed, double minutes)
+{
+    constexpr double toRadians = std::numbers::pi / 180.0;
+    const double delta = speed * minutes / 60.0 / kEarthRadiusNm;
+    const double phi1 = start.lat * toRadians, lambda1 = start.lng * toRadians, theta = bearing * toRadians;
+    const double phi2 = std::asin(std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta));
+    const double lambda2 = lambda1
+        + std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1), std::cos(delta) - std::sin(phi1) * std::sin(phi2));
+    return {phi2 / toRadians, lambda2 / toRadians};
+}

@@ -1,0 +1,329 @@
+#include "MobJournalFixture.h"
+
+#include "Shared/CacheFile.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSettings>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kMobRefusal = u"Entrée refusée : position invalide."_s;
+const QString kMobRefusalBody = uR"({"error":"Entrée refusée : position invalide.","message":"Entrée refusée : position invalide."})"_s;
+
+class MobJournalTest : public MobJournalFixture
+{
+protected:
+    void placeBoat()
+    {
+        boat.lat = 47.5;
+        boat.lon = -3.2;
+        boat.sog = 5.25;
+        boat.cog = 359.5;
+        boat.tws = 12.04;
+        boat.twd = 250.4;
+        boat.date = time.clock().now();
+        boat.instrumentsOrigin = TelemetryOrigin::NMEA;
+    }
+    static std::optional<MobJournalEntry> find(const MobJournal &journal, const QString &id)
+    {
+        for (const auto &entry : journal.entries()) {
+            if (entry.id == id)
+                return entry;
+        }
+        return std::nullopt;
+    }
+    static void settle(MobJournal &journal) { ASSERT_TRUE(TestAsync::spinUntil([&] { return !journal.busy(); })); }
+};
+
+TEST_F(MobJournalTest, AnAlertIsOnDiskBeforeItsRequestThenPosted)
+{
+    placeBoat();
+    auto journal = makeJournal();
+    journal->trigger();
+    // Before the event loop turns, no request has gone out: the outbox already holds the alert.
+    const QString path = journal->outboxPath(*selected);
+    EXPECT_EQ(path, folder.filePath(u"logbook-outbox/"_s) + CacheFile::safeName(*userId) + u"/mob-"_s
+                        + CacheFile::safeName(*selected) + u".json"_s);
+    const auto drafts = MobJournal::readOutbox(path);
+    ASSERT_EQ(drafts.size(), 1u);
+    EXPECT_EQ(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const MobJournalDraft draft = drafts.front();
+    EXPECT_EQ(draft.action, u"mob"_s);
+    EXPECT_EQ(draft.origin, u"mob_button"_s);
+    EXPECT_EQ(draft.details.at(u"sogKn"_s), JSONValue(5.3));
+    EXPECT_EQ(draft.details.at(u"cogDeg"_s), JSONValue(360));
+    EXPECT_EQ(draft.details.at(u"twsKn"_s), JSONValue(12.0));
+    EXPECT_EQ(draft.details.at(u"twdDeg"_s), JSONValue(250));
+    EXPECT_EQ(draft.details.at(u"mobWindInstrument"_s), JSONValue(true));
+    EXPECT_EQ(draft.details.at(u"exercise"_s), JSONValue(false));
+    ASSERT_TRUE(journal->activeMob());
+    EXPECT_EQ(journal->activeMob()->pending, std::optional(true));
+    EXPECT_TRUE(journal->busy());
+
+    journal->trigger(); // one alert at a time, also while the first is being sent
+    settle(*journal);
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_TRUE(find(*journal, draft.id));
+    EXPECT_NE(find(*journal, draft.id)->pending, std::optional(true));
+    ASSERT_EQ(serverEntries().size(), 1u);
+    EXPECT_EQ(serverEntries().front().id, draft.id);
+    EXPECT_EQ(journal->mobPoints().size(), 1u);
+}
+
+TEST_F(MobJournalTest, AnAlertWithoutPositionCarriesOnlyTheFixedDetails)
+{
+    auto journal = makeJournal();
+    journal->trigger();
+    const auto drafts = MobJournal::readOutbox(journal->outboxPath(*selected));
+    ASSERT_EQ(drafts.size(), 1u);
+    EXPECT_FALSE(drafts.front().lat || drafts.front().lng);
+    EXPECT_EQ(drafts.front().details, (MobDetails{{u"mobFixTimestamp"_s, JSONValue()},
+                                                  {u"mobWindInstrument"_s, JSONValue(false)},
+                                                  {u"exercise"_s, JSONValue(false)}}));
+    settle(*journal);
+    EXPECT_TRUE(journal->mobPoints().empty());
+    EXPECT_TRUE(journal->activeMob());
+}
+
+TEST_F(MobJournalTest, AnOfflineAlertSurvivesARestartAndGoesOutWithTheFirstPoll)
+{
+    placeBoat();
+    fault(entriesPath(), u"POST"_s, 503);
+    QString id;
+    {
+        auto journal = makeJournal();
+        journal->trigger();
+        settle(*journal);
+        ASSERT_TRUE(journal->activeMob());
+        id = journal->activeMob()->id;
+        EXPECT_EQ(journal->activeMob()->pending, std::optional(true));
+        EXPECT_FALSE(journal->error());
+    }
+    auto restarted = makeJournal();
+    restarted->start(); // its first tick polls at once, sending the outbox first
+    ASSERT_TRUE(find(*restarted, id));
+    TestAsync::await(restarted->refresh());
+    ASSERT_TRUE(find(*restarted, id));
+    EXPECT_NE(find(*restarted, id)->pending, std::optional(true));
+    EXPECT_TRUE(MobJournal::readOutbox(restarted->outboxPath(*selected)).empty());
+}
+
+TEST_F(MobJournalTest, ADraftRefusedDuringABackgroundFlushStaysShownAsFailed)
+{
+    placeBoat();
+    fault(entriesPath(), u"POST"_s, 503);
+    auto journal = makeJournal();
+    journal->trigger();
+    settle(*journal);
+    const QString id = journal->activeMob()->id;
+    fault(entriesPath(), u"POST"_s, 422, 1, 0, kMobRefusalBody);
+    TestAsync::await(journal->refresh());
+    TestAsync::await(journal->refresh()); // a later successful poll keeps it too
+    const auto shown = find(*journal, id);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->failure, std::optional(kMobRefusal));
+    EXPECT_NE(shown->pending, std::optional(true));
+    EXPECT_EQ(journal->error(), std::optional(kMobRefusal));
+    EXPECT_TRUE(MobJournal::readOutbox(journal->outboxPath(*selected)).empty());
+    EXPECT_EQ(MobJournal::readRefused(journal->refusedPath(*selected)).size(), 1u);
+    EXPECT_TRUE(serverEntries().empty());
+    // The crew still has someone in the water: the alert stays until it is ended.
+    ASSERT_TRUE(journal->activeMob());
+    auto restarted = makeJournal();
+    restarted->start();
+    EXPECT_EQ(find(*restarted, id)->failure, std::optional(kMobRefusal));
+    restarted->close(false);
+    settle(*restarted);
+    EXPECT_FALSE(restarted->activeMob());
+    EXPECT_TRUE(MobJournal::readRefused(restarted->refusedPath(*selected)).empty());
+}
+
+TEST_F(MobJournalTest, ARecoveryWhosePostIsRefusedSaysSo)
+{
+    placeBoat();
+    auto journal = makeJournal();
+    journal->trigger();
+    settle(*journal);
+    fault(entriesPath(), u"POST"_s, 422, 1, 0, kMobRefusalBody);
+    journal->close(false);
+    settle(*journal);
+    EXPECT_EQ(journal->error(), std::optional(kMobRefusal));
+}
+
+TEST_F(MobJournalTest, TheFlushPostsTheAlertBeforeItsRecovery)
+{
+    placeBoat();
+    fault(entriesPath(), u"POST"_s, 503, 2);
+    auto journal = makeJournal();
+    journal->trigger();
+    settle(*journal);
+    time.advance(std::chrono::seconds(5));
+    journal->close(false); // the alert goes first and fails again: the recovery waits behind it
+    settle(*journal);
+    ASSERT_EQ(MobJournal::readOutbox(journal->outboxPath(*selected)).size(), 2u);
+    EXPECT_TRUE(serverEntries().empty());
+    // The first post of the flush is refused: it must be the alert.
+    fault(entriesPath(), u"POST"_s, 422, 1, 0, kMobRefusalBody);
+    EXPECT_EQ(TestAsync::await(journal->flush(*selected)), 1);
+    const auto refused = MobJournal::readRefused(journal->refusedPath(*selected));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused.front().draft.action, u"mob"_s);
+    ASSERT_EQ(serverEntries().size(), 1u);
+    EXPECT_EQ(serverEntries().front().action, u"mob_recovered"_s);
+}
+
+TEST_F(MobJournalTest, AFlushNeverPostsADraftWhoseSendIsUnderWay)
+{
+    placeBoat();
+    holdRequests();
+    // The alert's post is held; a second post of anything would meet the 500.
+    fault(entriesPath(), u"POST"_s, 0, 1, 60'000);
+    fault(entriesPath(), u"POST"_s, 500);
+    auto journal = makeJournal();
+    journal->trigger();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return held() == 1; }));
+    bool polled = false;
+    Async::spawn([](MobJournal &j, bool &done) -> QCoro::Task<> {
+        co_await j.refresh();
+        done = true;
+    }(*journal, polled));
+    TestAsync::spin();
+    release(60'000);
+    settle(*journal);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return polled; }));
+    EXPECT_EQ(serverEntries().size(), 1u);
+    EXPECT_TRUE(MobJournal::readOutbox(journal->outboxPath(*selected)).empty());
+    // The 500 is still waiting: nothing was posted a second time.
+    const MobJournalDraft other{u"other"_s, u"safety"_s, u"mob"_s, 1, {}, {}, QString(), {}, u"manual"_s};
+    const auto error = TestAsync::awaitFailure<APIError>(client->post<MobEntryEnvelope>(
+        u"vessels/"_s + *selected + u"/logbook/entries"_s, other.toJSON()));
+    EXPECT_EQ(error.status(), 500);
+}
+
+TEST_F(MobJournalTest, AnActiveAlertOlderThanThePollWindowStaysUntilClosed)
+{
+    const double now = double(time.clock().epochMs());
+    const MobJournalEntry old = postEntry(u"mob"_s, double(MobJournal::pollWindow(now).first) + 600'000);
+    auto journal = makeJournal();
+    journal->start();
+    step(*journal, 1);
+    ASSERT_TRUE(journal->activeMob());
+    step(*journal, 60); // the window's start moves past the alert: it no longer comes with the polls
+
+    EXPECT_LT(old.occurredAt, double(MobJournal::pollWindow(double(time.clock().epochMs())).first));
+    ASSERT_TRUE(journal->activeMob());
+    EXPECT_EQ(journal->activeMob()->id, old.id);
+    EXPECT_EQ(journal->mobPoints().size(), 1u);
+    journal->close(false);
+    settle(*journal);
+    EXPECT_FALSE(journal->activeMob());
+    TestAsync::await(journal->refresh());
+    EXPECT_FALSE(find(*journal, old.id));
+    EXPECT_FALSE(journal->activeMob());
+}
+
+TEST_F(MobJournalTest, FalseAlarmsArchiveAConfirmedAlertAndRecordAPendingOne)
+{
+    placeBoat();
+    auto journal = makeJournal();
+    journal->trigger();
+    settle(*journal);
+    journal->close(true);
+    settle(*journal);
+    EXPECT_FALSE(journal->activeMob());
+    ASSERT_EQ(serverEntries().size(), 1u);
+    EXPECT_TRUE(serverEntries().front().deletedAt);
+
+    time.advance(std::chrono::seconds(1));
+    fault(entriesPath(), u"POST"_s, 503, 2);
+    journal->trigger();
+    settle(*journal);
+    time.advance(std::chrono::seconds(1));
+    journal->close(true);
+    settle(*journal);
+    EXPECT_FALSE(journal->activeMob());
+    const auto waiting = MobJournal::readOutbox(journal->outboxPath(*selected));
+    ASSERT_EQ(waiting.size(), 2u);
+    EXPECT_EQ(waiting.back().action, u"mob_recovered"_s);
+    EXPECT_EQ(waiting.back().note, u"Fausse alerte"_s);
+}
+
+TEST_F(MobJournalTest, TheOutboxBelongsToTheAccountThatWroteIt)
+{
+    fault(entriesPath(), u"POST"_s, 503);
+    auto journal = makeJournal();
+    journal->trigger();
+    settle(*journal);
+    ASSERT_TRUE(journal->activeMob());
+    const QString ownPath = journal->outboxPath(*selected);
+    journal->reset();
+    EXPECT_TRUE(journal->entries().empty());
+    userId = u"someone-else"_s;
+    journal->start();
+    EXPECT_NE(journal->outboxPath(*selected), ownPath);
+    EXPECT_TRUE(journal->entries().empty());
+    EXPECT_EQ(MobJournal::readOutbox(ownPath).size(), 1u);
+    // A vessel id is a file name only once made safe.
+    EXPECT_FALSE(journal->outboxPath(u"../../x y"_s).contains(u".."_s));
+}
+
+TEST_F(MobJournalTest, SamplesAreTakenEvery30sAndKeptAcrossRestarts)
+{
+    placeBoat();
+    weather.current = DriftVector{1, 90, u"Courant météo · TEST"_s, double(time.clock().epochMs()) + 3'600'000};
+    auto journal = makeJournal();
+    journal->trigger();
+    settle(*journal);
+    step(*journal, 2);
+    ASSERT_TRUE(journal->estimate());
+    EXPECT_EQ(weatherCalls, 1);
+    step(*journal, 31);
+    ASSERT_TRUE(journal->samples());
+    const auto samples = *journal->samples();
+    ASSERT_GE(samples.size(), 2u);
+    ASSERT_TRUE(samples.back().current);
+    EXPECT_EQ(samples.back().current->source, weather.current->source);
+    EXPECT_EQ(samples.back().current->validUntil, weather.current->validUntil);
+    const QByteArray stored = QSettings().value(journal->samplesKey(*journal->activeMob())).toByteArray();
+    EXPECT_EQ(JSONDecode::list<MobConditions>(stored), samples);
+    EXPECT_GT(journal->estimate()->track.size(), 1u);
+
+    auto restarted = makeJournal();
+    restarted->start();
+    TestAsync::await(restarted->refresh());
+    ASSERT_TRUE(restarted->activeMob());
+    // The restarted journal's own first tick may add a sample of its own after those kept.
+    const auto kept = restarted->readSamples(*restarted->activeMob());
+    ASSERT_GE(kept.size(), samples.size());
+    EXPECT_TRUE(std::equal(samples.begin(), samples.end() - 1, kept.begin()));
+    QSettings().setValue(restarted->samplesKey(*restarted->activeMob()), QByteArray("[{\"at\":1}]"));
+    EXPECT_EQ(restarted->readSamples(*restarted->activeMob()), std::vector{MobDrift::initial(*restarted->activeMob())});
+}
+
+TEST_F(MobJournalTest, AnUnreadableOutboxIsMovedAsideNeverWrittenOver)
+{
+    auto journal = makeJournal();
+    const QString path = journal->outboxPath(*selected);
+    ASSERT_TRUE(CacheFile::write(path, QByteArray(R"([{"id":"cut-short","category":"safety")")));
+    journal->trigger();
+    settle(*journal);
+    const QStringList aside = QDir(QFileInfo(path).path()).entryList({QFileInfo(path).fileName() + u".unreadable-*"_s});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(CacheFile::read(QFileInfo(path).path() + u'/' + aside.front()), QByteArray(R"([{"id":"cut-short","category":"safety")"));
+    EXPECT_EQ(serverEntries().size(), 1u);
+}
+
+TEST(MobJournalWindowTest, WholeHourSixHoursBackToFiveMinutesAhead)
+{
+    const double t = double(QDateTime::fromString(u"2026-12-17T10:20:30.500Z"_s, Qt::ISODateWithMs).toMSecsSinceEpoch());
+    const auto [start, end] = MobJournal::pollWindow(t);
+    EXPECT_EQ(start, QDateTime::fromString(u"2026-12-17T04:00:00.000Z"_s, Qt::ISODateWithMs).toMSecsSinceEpoch());
+    EXPECT_EQ(end, QDateTime::fromString(u"2026-12-17T10:25:30.500Z"_s, Qt::ISODateWithMs).toMSecsSinceEpoch());
+}
+
+} // namespace
