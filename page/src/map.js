@@ -4,6 +4,7 @@
 import { QWebChannel } from 'qwebchannel';
 import { feature } from 'topojson-client';
 import land from 'world-atlas/land-50m.json';
+import { createCharts } from './charts.js';
 import { createMap } from './draw.js';
 import { route } from './router.js';
 
@@ -25,6 +26,7 @@ const state = {
 };
 let bridge = null;
 let map = null;
+const charts = createCharts();
 
 function post(message) {
   if (bridge) bridge.post(JSON.stringify(message));
@@ -45,7 +47,9 @@ const commands = {
     Object.assign(state.config, args);
     if (!map && hasWebGL()) {
       map = createMap(document.getElementById('map'), feature(land, land.objects.land), state, post);
+      charts.attach(map);
     }
+    charts.reload(state.config);
     return true;
   },
   configure(args) {
@@ -54,7 +58,12 @@ const commands = {
     return true;
   },
   reloadCharts() {
+    charts.reload(state.config);
     return true;
+  },
+  // A chart tile's colour at a point, read through the page's archive reader, for the program's tests.
+  chartProbe(args) {
+    return charts.probe(args);
   },
   setOverlay(args) {
     state.overlays[args.id] = { z: args.z, data: args.data };
@@ -107,6 +116,7 @@ const commands = {
       config: state.config,
       overlays: state.overlays,
       received: state.received,
+      charts: charts.state(),
     };
   },
 };
