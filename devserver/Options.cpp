@@ -24,6 +24,15 @@ std::string firstLine(const std::string &path)
     return line;
 }
 
+int parseAnchorMinutes(const std::string &text)
+{
+    int minutes = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), minutes);
+    if (error != std::errc() || end != text.data() + text.size() || minutes < 0 || minutes > 1440)
+        throw OptionsError("--anchor-demo takes a number of minutes from 0 to 1440, not \"" + text + '"');
+    return minutes;
+}
+
 } // namespace
 
 Options Options::parse(const std::vector<std::string> &arguments)
@@ -46,7 +55,8 @@ Options Options::parse(const std::vector<std::string> &arguments)
                             : name == "--demo-password"   ? &options.demoPassword
                                                           : nullptr;
         const bool passwordFile = name == "--demo-password-file";
-        if (!text && name != "--port" && !passwordFile)
+        const bool anchorDemo = name == "--anchor-demo";
+        if (!text && name != "--port" && !passwordFile && !anchorDemo)
             throw OptionsError("unknown option " + name);
         if (i + 1 >= arguments.size())
             throw OptionsError(name + " needs a value");
@@ -55,6 +65,8 @@ Options Options::parse(const std::vector<std::string> &arguments)
             *text = value;
         else if (passwordFile)
             options.demoPassword = firstLine(value);
+        else if (anchorDemo)
+            options.anchorDemoMinutes = parseAnchorMinutes(value);
         else
             options.port = parsePort(value);
     }
@@ -67,6 +79,7 @@ std::string Options::usage()
 {
     return "usage: pelorinlink-devserver [--port N] [--db PATH] [--media-dir PATH] [--release TEXT] [--test-hooks]\n"
            "                             [--demo-email EMAIL] [--demo-password PASSWORD | --demo-password-file PATH]\n"
+           "                             [--anchor-demo MINUTES]\n"
            "  --port N           port on 127.0.0.1 (default 8765; 0 picks a free one)\n"
            "  --db PATH          SQLite file (default: in memory, gone at exit)\n"
            "  --media-dir PATH   folder of uploaded media, made 0700 (default: a fresh temporary one, removed at exit)\n"
@@ -74,5 +87,7 @@ std::string Options::usage()
            "  --test-hooks       enable the /__test/ endpoints used by the tests\n"
            "  --demo-email       e-mail of the demo account (default demo@pelorinlink.test)\n"
            "  --demo-password    password of the demo account (default: random, printed at start)\n"
-           "  --demo-password-file PATH  the same, read from the file's first line (kept out of the process list)\n";
+           "  --demo-password-file PATH  the same, read from the file's first line (kept out of the process list)\n"
+           "  --anchor-demo MINUTES  the demo vessel lies at anchor instead of sailing, and its anchor drags\n"
+           "                     downwind once MINUTES have passed since the start\n";
 }

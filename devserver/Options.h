@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ struct Options
     std::string demoEmail = "demo@pelorinlink.test";
     std::string demoPassword; ///< empty: a random one for this run
     bool help = false;
+    /** Minutes the demo vessel lies at anchor before it drags (Voyage's anchoring scenario); none: it sails. */
+    std::optional<int> anchorDemoMinutes;
 
     /** Reads the arguments after the program name; throws OptionsError on an unknown or incomplete one. */
     [[nodiscard]] static Options parse(const std::vector<std::string> &arguments);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 /**
  * The simulated voyage of the demo vessel: a boat sailing a loop of about 34 nautical miles
@@ -22,5 +23,19 @@ inline constexpr std::int64_t kStepMs = 5'000;
 [[nodiscard]] std::int64_t firstFrom(std::int64_t ms);
 /** The telemetry point at `ts` (a multiple of kStepMs), as the wire writes it. */
 [[nodiscard]] Json::Value point(std::int64_t ts);
+
+/**
+ * The demo's anchoring scenario, chosen once at start before any request: instead of sailing,
+ * the vessel lies at anchor in the Chambre of the Glénan under a south-westerly, swinging
+ * slowly about kSwingM from the anchor; `dragAfterMs` after `startMs` the wind freshens and the
+ * anchor drags downwind at kDragMPerMin until kDragMaxM, where it holds again.
+ */
+inline constexpr double kSwingM = 15;
+inline constexpr double kDragMPerMin = 4;
+inline constexpr double kDragMaxM = 250;
+void startAnchoring(std::int64_t startMs, std::int64_t dragAfterMs);
+[[nodiscard]] bool isAnchoring();
+/** The anchor of the scenario: latitude, longitude. */
+[[nodiscard]] std::pair<double, double> anchorPosition();
 
 } // namespace Voyage

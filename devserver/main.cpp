@@ -5,6 +5,7 @@
 #include "devserver/Options.h"
 #include "devserver/Seed.h"
 #include "devserver/Server.h"
+#include "devserver/Voyage.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -37,6 +38,8 @@ int serve(Options options)
         options.demoPassword = Crypto::randomPassword(); // the client holds no built-in credential
 
     Server server(options);
+    if (options.anchorDemoMinutes)
+        Voyage::startAnchoring(Database::nowMs(), std::int64_t(*options.anchorDemoMinutes) * 60'000);
     Seed::demoAccount(server.db(), options.demoEmail, options.demoPassword);
     const Seed::DemoInvitation invitation = Seed::demoInvitation(server.db());
     registerHealthEndpoints(server);
@@ -64,6 +67,11 @@ int serve(Options options)
     std::cout << "listening on http://" << Server::kHost << ':' << port << std::endl;
     std::cout << "demo account: " << options.demoEmail << " / " << options.demoPassword << std::endl;
     std::cout << "invitation: " << invitation.email << " / " << invitation.token << std::endl;
+    if (options.anchorDemoMinutes) {
+        const auto [lat, lng] = Voyage::anchorPosition();
+        std::cout << "anchor demo: the demo vessel lies at anchor at " << lat << ", " << lng << " and drags after "
+                  << *options.anchorDemoMinutes << " min" << std::endl;
+    }
 
     std::atomic<bool> failed = false;
     server.start([&failed] {

@@ -6,7 +6,9 @@
 #include "devserver/Crypto.h"
 #include "devserver/Endpoints.h"
 #include "devserver/Server.h"
+#include "devserver/Voyage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -67,9 +69,24 @@ std::optional<double> pointNumber(const Json::Value &point, const char *key)
     return it != point.end() && it->is_number() ? std::optional<double>(it->get<double>()) : std::nullopt;
 }
 
+/** The demo vessel's simulated points from `fromMs` to now while it lies at anchor, as a tracker would send them. */
+std::vector<Json::Value> anchoringPoints(Server &server, const std::string &vesselId, std::int64_t fromMs)
+{
+    std::vector<Json::Value> points;
+    if (!Voyage::isAnchoring() || !server.isDemoVessel(vesselId))
+        return points;
+    for (std::int64_t ts = Voyage::firstFrom(fromMs); ts <= Database::nowMs(); ts += Voyage::kStepMs)
+        points.push_back(Voyage::point(ts));
+    return points;
+}
+
 std::vector<AnchorRules::Fix> vesselFixes(Server &server, const std::string &vesselId, std::int64_t fromMs)
 {
     std::vector<AnchorRules::Fix> fixes;
+    const auto fixOf = [](const Json::Value &point) {
+        return AnchorRules::Fix{point["ts"].get<std::int64_t>(), *pointNumber(point, "lat"), *pointNumber(point, "lng"),
+                                pointNumber(point, "sog"), pointNumber(point, "tws"), pointNumber(point, "twd")};
+    };
     for (const SqlRow &row : server.db().query(
              "SELECT point FROM ingest_points WHERE vessel_id = ? AND ts_ms >= ? ORDER BY ts_ms, id", {vesselId, fromMs})) {
         const Json::Value point = Json::Value::parse(row.text(0), nullptr, false);
@@ -79,9 +96,16 @@ std::vector<AnchorRules::Fix> vesselFixes(Server &server, const std::string &ves
             continue;
         if (!fixes.empty() && fixes.back().ts == point["ts"].get<std::int64_t>())
             continue; // one row per instant, the first received
-        fixes.push_back({point["ts"].get<std::int64_t>(), *lat, *lng, pointNumber(point, "sog"), pointNumber(point, "tws"),
-                         pointNumber(point, "twd")});
+        fixes.push_back(fixOf(point));
     }
+    const auto simulated = anchoringPoints(server, vesselId, fromMs);
+    if (simulated.empty())
+        return fixes;
+    for (const Json::Value &point : simulated)
+        fixes.push_back(fixOf(point));
+    std::ranges::stable_sort(fixes, {}, &AnchorRules::Fix::ts);
+    const auto repeated = std::ranges::unique(fixes, {}, &AnchorRules::Fix::ts);
+    fixes.erase(repeated.begin(), repeated.end());
     return fixes;
 }
 
@@ -146,6 +170,17 @@ Json::Value view(Server &server, const std::string &vesselId, const std::optiona
             body["latest"] = latest;
         body["lastContact"] = newest->integer(1);
         body["online"] = now - newest->integer(1) < kOnlineMs;
+    }
+    if (const auto simulated = anchoringPoints(server, vesselId, Voyage::latestAt(now)); !simulated.empty()) {
+        const Json::Value &point = simulated.back();
+        if (!body.contains("latest") || body["latest"]["ts"].get<double>() < point["ts"].get<double>()) {
+            Json::Value latest = Json::Value::object();
+            for (const char *key : {"ts", "lat", "lng", "sog", "cog", "heading", "tws", "twd"})
+                latest[key] = point[key];
+            body["latest"] = latest;
+            body["lastContact"] = point["ts"];
+            body["online"] = true;
+        }
     }
     if (!watch)
         return body;

@@ -187,6 +187,10 @@ export function createMap(container, landFeatures, state, post) {
 
   return {
     weather,
+    // Runs a step on the MapLibre map once its style is loaded (layers of other modules).
+    style(step) {
+      whenLoaded(() => step(map));
+    },
     setOverlay(id, z, data) {
       whenLoaded(() => {
         const source = 'overlay:' + id;

@@ -4,6 +4,7 @@
 import { QWebChannel } from 'qwebchannel';
 import { feature } from 'topojson-client';
 import land from 'world-atlas/land-50m.json';
+import { createCharts } from './charts.js';
 import { createMap } from './draw.js';
 import { route } from './router.js';
 import { weatherCatalog, weatherGrid, weatherPoint } from './weather.js';
@@ -27,6 +28,7 @@ const state = {
 };
 let bridge = null;
 let map = null;
+const charts = createCharts();
 
 function post(message) {
   if (bridge) bridge.post(JSON.stringify(message));
@@ -47,7 +49,9 @@ const commands = {
     Object.assign(state.config, args);
     if (!map && hasWebGL()) {
       map = createMap(document.getElementById('map'), feature(land, land.objects.land), state, post);
+      charts.attach(map);
     }
+    charts.reload(state.config);
     return true;
   },
   configure(args) {
@@ -56,7 +60,12 @@ const commands = {
     return true;
   },
   reloadCharts() {
+    charts.reload(state.config);
     return true;
+  },
+  // A chart tile's colour at a point, read through the page's archive reader, for the program's tests.
+  chartProbe(args) {
+    return charts.probe(args);
   },
   setOverlay(args) {
     state.overlays[args.id] = { z: args.z, data: args.data };
@@ -115,6 +124,7 @@ const commands = {
       weather: state.weather,
       boatWind: state.boatWind,
       imageOverlays: state.imageOverlays,
+      charts: charts.state(),
     };
   },
 };

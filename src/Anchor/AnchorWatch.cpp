@@ -256,6 +256,7 @@ void AnchorWatch::refreshDerived()
                 fixes.push_back(fix);
         }
         std::vector<AnchorFix> history;
+        history.reserve(fixes.size());
         for (const AnchorFix &fix : fixes) {
             if (fix.ts >= w->startedAt)
                 history.push_back(fix);

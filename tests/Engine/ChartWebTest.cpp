@@ -1,68 +1,178 @@
-#include "ChartStoreFixture.h"
+#include "MapEngineFixture.h"
+
+#include "Core/AppConfig.h"
+#include "Engine/ChartStore.h"
 
 #include "Support/DevServer.h"
-#include "Support/TestAsync.h"
 
-#include <QtWebEngineCore/QWebEnginePage>
-#include <QtWebEngineCore/QWebEngineProfile>
+#include <QtCore/QDir>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
 
 namespace {
 
+/** The colours of the server's sample chart: sea below its synthetic coastline, land above. */
+constexpr QRgb kChartSea = 0xa8d4f0;
+constexpr QRgb kChartLand = 0xf2e6c8;
+
 /**
- * The page reads the catalogue and a tile of the first archive as a PMTiles reader does:
- * the header by one range, the root directory by another, then the first tile's bytes,
- * decoded as an image. Its title tells what it got.
+ * The program's chart store holds the devserver's sample chart, downloaded and its terms
+ * accepted, and the devserver is stopped: the map page has only this computer's copy,
+ * through the origin's "/charts/" route.
  */
-constexpr QByteArrayView kChartProbePage = R"(<!doctype html><title>start</title><script>
-async function range(name, first, last) {
-  const reply = await fetch('/charts/' + name, {headers: {Range: 'bytes=' + first + '-' + last}});
-  if (reply.status !== 206) throw new Error('status ' + reply.status);
-  return new Uint8Array(await reply.arrayBuffer());
-}
-async function run() {
-  const index = await (await fetch('/charts/index.json')).json();
-  const name = index.archives[0].pmtiles;
-  const header = await range(name, 0, 126);
-  const view = new DataView(header.buffer);
-  const magic = String.fromCharCode(...header.slice(0, 7)) + header[7];
-  const rootOffset = Number(view.getBigUint64(8, true));
-  const rootLength = Number(view.getBigUint64(16, true));
-  const dataOffset = Number(view.getBigUint64(56, true));
-  const root = await range(name, rootOffset, rootOffset + rootLength - 1);
-  let at = 0;
-  const varint = () => { let value = 0, scale = 1, byte; do { byte = root[at++]; value += (byte & 0x7f) * scale; scale *= 128; } while (byte & 0x80); return value; };
-  const count = varint();
-  for (let i = 0; i < 2 * count; ++i) varint();
-  const tileLength = varint();
-  const tile = await range(name, dataOffset, dataOffset + tileLength - 1);
-  const image = await createImageBitmap(new Blob([tile], {type: 'image/png'}));
-  document.title = 'tile:' + magic + ':' + count + ':' + image.width + 'x' + image.height;
-}
-run().catch(e => { document.title = 'failed:' + e; });
-</script>)";
-
-TEST_F(ChartStoreFixture, DownloadedChartIsReadByThePageWithTheServerStopped)
+class ChartMapTest : public MapEngineFixture
 {
-    auto devserver = std::make_unique<DevServer>();
-    pointAt(devserver->baseUrl());
-    ChartStore::setWifiOnly(false);
-    TestAsync::await(store->refreshIndex());
-    ASSERT_EQ(store->archives().size(), 1u);
-    const ChartArchive archive = store->archives().front();
-    store->download(archive);
-    ASSERT_TRUE(waitForEnd(archive.pmtiles));
-    ASSERT_TRUE(store->downloaded().contains(archive.pmtiles)) << store->lastError().toStdString();
-    ASSERT_TRUE(devserver->stop());
-    devserver.reset();
+protected:
+    void SetUp() override
+    {
+        MapEngineFixture::SetUp();
+        auto devserver = std::make_unique<DevServer>();
+        ASSERT_TRUE(AppConfig::setBaseURL(devserver->baseUrl().toString()));
+        ChartStore &charts = ChartStore::shared();
+        ChartStore::setWifiOnly(false);
+        TestAsync::await(charts.refreshIndex());
+        ASSERT_EQ(charts.archives().size(), 1u);
+        archive = charts.archives().front();
+        ASSERT_TRUE(archive.termsURL);
+        charts.setAcceptedTerms({*archive.termsURL});
+        bool ended = false;
+        QObject::connect(&charts, &ChartStore::transferEnded, &charts, [&ended] { ended = true; });
+        charts.download(archive);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return ended; }));
+        ASSERT_TRUE(charts.downloaded().contains(archive.pmtiles)) << charts.lastError().toStdString();
+        ASSERT_TRUE(devserver->stop());
+    }
+    void TearDown() override
+    {
+        AppConfig::resetBaseURL();
+        MapEngineFixture::TearDown();
+    }
 
-    writePageFile(QStringLiteral("charts.html"), kChartProbePage.toByteArray());
-    QWebEngineProfile profile;
-    profile.setUrlRequestInterceptor(scheme->requestAuthorizer());
-    QWebEnginePage page(&profile);
-    page.load(scheme->url(QStringLiteral("/engine/charts.html")));
-    const auto answered = [&page] { return page.title().startsWith(u"tile:") || page.title().startsWith(u"failed:"); };
-    ASSERT_TRUE(TestAsync::spinUntil(answered)) << page.title().toStdString();
-    EXPECT_EQ(page.title(), u"tile:PMTiles3:21:256x256");
+    /** What the page says of its charts once it has read the catalogue `reloads` times. */
+    static JSONValue chartsAfter(MapEngine &engine, double reloads)
+    {
+        JSONValue charts;
+        const bool read = TestAsync::spinUntil([&] {
+            const JSONValue state = pageState(engine);
+            charts = state["charts"] ? *state["charts"] : JSONValue();
+            const JSONValue *count = charts["reloads"];
+            return count && count->asDouble().value_or(0) >= reloads;
+        });
+        EXPECT_TRUE(read) << charts.data().toStdString();
+        return charts;
+    }
+    static JSONValue probe(MapEngine &engine, const QString &name, double lon, double lat)
+    {
+        return TestAsync::await(engine.call(QStringLiteral("chartProbe"),
+                                            JSONValue::object({{"name", name}, {"lon", lon}, {"lat", lat}, {"zoom", 8}})));
+    }
+
+    ChartArchive archive;
+};
+
+TEST_F(ChartMapTest, MapPageShowsTheInstalledChartAndReadsItsTilesThroughTheChartsRoute)
+{
+    auto engine = makeEngine(QStringLiteral("navigation"));
+    TestAsync::await(engine->ready());
+    const JSONValue shown = chartsAfter(*engine, 1);
+    ASSERT_TRUE(shown["shown"] && shown["error"]) << shown.data().toStdString();
+    EXPECT_EQ(shown["shown"]->data(), QByteArray("[\"essai-monde.pmtiles\"]"));
+    EXPECT_TRUE(shown["error"]->isNull()) << shown.data().toStdString();
+
+    // The page's archive reader: header, root directory, the tile at the zoom kept, decoded.
+    const JSONValue land = probe(*engine, archive.pmtiles, -30, 50);
+    ASSERT_TRUE(land["z"] && land["x"] && land["y"] && land["size"] && land["color"]) << land.data().toStdString();
+    EXPECT_EQ(land["z"]->asDouble(), 2) << land.data().toStdString();
+    EXPECT_EQ(land["x"]->asDouble(), 1);
+    EXPECT_EQ(land["y"]->asDouble(), 1);
+    EXPECT_EQ(land["size"]->asDouble(), 256);
+    EXPECT_EQ(land["color"]->asString(), u"#f2e6c8");
+    const JSONValue sea = probe(*engine, archive.pmtiles, -30, 10);
+    ASSERT_TRUE(sea["color"]) << sea.data().toStdString();
+    EXPECT_EQ(sea["color"]->asString(), u"#a8d4f0");
+
+    // Removed from this computer: the next watch pass has the page drop it.
+    ChartStore::shared().remove(archive);
+    time.advance(std::chrono::seconds(2));
+    const JSONValue removed = chartsAfter(*engine, 2);
+    ASSERT_TRUE(removed["shown"]) << removed.data().toStdString();
+    EXPECT_EQ(removed["shown"]->data(), QByteArray("[]"));
+    EXPECT_TRUE(received(*engine).contains(u"reloadCharts"_qs));
+}
+
+/**
+ * The same chart drawn by MapLibre with WebGL in a shown window. Chromium draws only on a
+ * display: ctest runs this test again on X (PLK_TEST_QPA=xcb) under a virtual X server with
+ * PLK_REQUIRE_WEBGL set, so there a page that cannot draw fails the test; offscreen it is skipped.
+ */
+class ChartDrawTest : public ChartMapTest
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() == u"offscreen")
+            GTEST_SKIP() << "offscreen: the page cannot draw";
+        ChartMapTest::SetUp();
+    }
+
+    static bool near(QRgb pixel, QRgb expected)
+    {
+        return std::abs(qRed(pixel) - qRed(expected)) <= 6 && std::abs(qGreen(pixel) - qGreen(expected)) <= 6
+               && std::abs(qBlue(pixel) - qBlue(expected)) <= 6;
+    }
+};
+
+TEST_F(ChartDrawTest, ChartIsDrawnAboveTheBackgroundWhereItsCoastlineLies)
+{
+    QQmlEngine qml;
+    qml.addImportPath(u"qrc:/"_qs);
+    QQmlComponent component(&qml);
+    component.setData("import QtQuick\nimport PelorinLink.Engine\nMapEngineView { width: 480; height: 360 }",
+                      QUrl(u"qrc:/ChartDrawTest.qml"_qs));
+    std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem *>(component.create()));
+    ASSERT_NE(view, nullptr) << qPrintable(component.errorString());
+    QQuickWindow window;
+    window.resize(480, 360);
+    view->setParentItem(window.contentItem());
+    window.show();
+    MapEngine::Options options;
+    options.network = &network;
+    options.qmlEngine = &qml;
+    MapEngine engine(u"navigation"_qs, MapEngine::Surface::View, options);
+    view->setProperty("engine", QVariant::fromValue(&engine));
+    TestAsync::await(engine.ready());
+    const JSONValue state = pageState(engine);
+    if (!state["render"] || !state["render"]->asBool().value_or(false)) {
+        if (qEnvironmentVariableIsSet("PLK_REQUIRE_WEBGL"))
+            FAIL() << "the map page has no WebGL on this display";
+        GTEST_SKIP() << "no WebGL on this display";
+    }
+    (void)chartsAfter(engine, 1);
+    if (HasFailure())
+        return;
+    // The chart's land in the middle, where the coastline data has open sea; its sea at the bottom left.
+    TestAsync::await(engine.call(QStringLiteral("camera"),
+                                 JSONValue::object({{"center", JSONValue::object({{"lat", 50}, {"lon", -30}})}, {"zoom", 2}})));
+    QImage shot;
+    const bool drawn = TestAsync::spinUntil(
+        [&] {
+            shot = window.grabWindow();
+            return !shot.isNull() && near(shot.pixel(shot.width() / 2, shot.height() / 2), kChartLand)
+                   && near(shot.pixel(8, shot.height() - 8), kChartSea);
+        },
+        std::chrono::seconds(60));
+    if (!drawn && !shot.isNull()) {
+        const QString saved = QDir::temp().filePath(QStringLiteral("chart-draw-test.png"));
+        shot.save(saved);
+        ADD_FAILURE() << "centre #" << std::hex << (shot.pixel(shot.width() / 2, shot.height() / 2) & 0xffffff)
+                      << ", bottom left #" << (shot.pixel(8, shot.height() - 8) & 0xffffff) << "; window in "
+                      << saved.toStdString();
+    }
+    EXPECT_TRUE(drawn);
 }
 
 } // namespace

@@ -91,10 +91,12 @@ QUrl DevServer::url(const QString &path) const
 
 QJsonObject DevServer::callTestHook(const QString &hook, const QJsonObject &body)
 {
-    QNetworkAccessManager network;
+    if (!m_hookNetwork)
+        m_hookNetwork = std::make_unique<QNetworkAccessManager>();
     QNetworkRequest request(url(QStringLiteral("/__test/") + hook));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    const std::unique_ptr<QNetworkReply> reply(network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    const std::unique_ptr<QNetworkReply> reply(
+        m_hookNetwork->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
     if (!TestAsync::spinUntil([&] { return reply->isFinished(); }))
         throw std::runtime_error("test hook " + hook.toStdString() + ": no reply");
     const QByteArray answer = reply->readAll();

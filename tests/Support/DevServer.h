@@ -6,6 +6,9 @@
 #include <QtCore/QUrl>
 
 #include <chrono>
+#include <memory>
+
+class QNetworkAccessManager;
 
 /**
  * A running stand-in account server for one test: starts the built devserver on a free
@@ -52,6 +55,8 @@ private:
     [[nodiscard]] QString failureText(const QString &what);
 
     QProcess m_process;
+    /** The test hooks' connections, kept open from one call to the next. */
+    std::unique_ptr<QNetworkAccessManager> m_hookNetwork;
     QUrl m_baseUrl;
     QString m_demoEmail;
     QString m_demoPassword;

@@ -12,7 +12,9 @@
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, unless a test that needs a display (WebGL drawing) is run under a virtual X
+    // server with PLK_TEST_QPA=xcb.
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("PLK_TEST_QPA") ? qgetenv("PLK_TEST_QPA") : QByteArray("offscreen"));
     // French formatting must not depend on the machine running the tests.
     qputenv("LANG", "fr_FR.UTF-8");
     qputenv("TZ", "Europe/Paris");
