@@ -1,6 +1,7 @@
 // Drawing with MapLibre GL: the sea as the background, the land from the coastline data set,
 // and one source per overlay with its fill, line and point layers, stacked by the overlay's z.
 import maplibregl from 'maplibre-gl';
+import { pointEvent, watchMap } from './events.js';
 
 const overlayColor = '#d9480f';
 // The background in each theme of the program; night red keeps the screen dim and red so that
@@ -66,7 +67,7 @@ function watchHand(map, post) {
       .find((f) => f.properties && f.properties.draggable === true && typeof f.properties.id === 'string');
     if (draggable) {
       e.preventDefault();
-      drag = { id: draggable.properties.id, moved: false };
+      drag = { id: draggable.properties.id, overlay: draggable.source.replace(/^overlay:/, ''), moved: false };
       canvas.style.cursor = 'grabbing';
       return;
     }
@@ -77,12 +78,15 @@ function watchHand(map, post) {
         const ll = map.unproject(at);
         press = null;
         longPressed = true;
-        post({ type: 'longPress', lat: ll.lat, lon: ll.lng });
+        post(pointEvent('longPress', ll));
       }, 600),
     };
   });
   map.on('mousemove', (e) => {
-    if (drag) drag.moved = true;
+    if (drag) {
+      drag.moved = true;
+      post(pointEvent('dragging', e.lngLat, { id: drag.id, overlay: drag.overlay }));
+    }
     if (press && Math.hypot(e.point.x - press.at.x, e.point.y - press.at.y) > 6) cancelPress();
   });
   map.on('mouseup', (e) => {
@@ -91,10 +95,10 @@ function watchHand(map, post) {
     const done = drag;
     drag = null;
     canvas.style.cursor = '';
-    if (done.moved) post({ type: 'dragEnd', id: done.id, lat: e.lngLat.lat, lon: e.lngLat.lng });
+    if (done.moved) post(pointEvent('dragEnd', e.lngLat, { id: done.id, overlay: done.overlay }));
   });
   map.on('dragstart', cancelPress);
-  map.on('contextmenu', (e) => post({ type: 'longPress', lat: e.lngLat.lat, lon: e.lngLat.lng }));
+  map.on('contextmenu', (e) => post(pointEvent('longPress', e.lngLat)));
   return {
     pressed() {
       const was = longPressed;
@@ -129,16 +133,13 @@ export function createMap(container, landFeatures, state, post) {
     loaded = true;
     for (const step of queued.splice(0)) step();
   });
-  map.on('moveend', () => {
-    const c = map.getCenter();
-    post({ type: 'camera', lat: c.lat, lon: c.lng, zoom: map.getZoom(), bearing: map.getBearing() });
-  });
+  watchMap(map, post);
   const hand = watchHand(map, post);
   map.on('click', (e) => {
     // the release that ends a long press is no tap
     if (hand.pressed()) return;
     post({ type: 'click', lat: e.lngLat.lat, lon: e.lngLat.lng });
-    post({ type: 'tap', lat: e.lngLat.lat, lon: e.lngLat.lng, hits: hitsAt(e.point) });
+    post(pointEvent('tap', e.lngLat, { hits: hitsAt(e.point) }));
   });
   // The drawn features under a point, topmost overlay first, as {overlay, id}.
   function hitsAt(point) {
@@ -210,9 +211,12 @@ export function createMap(container, landFeatures, state, post) {
       map.setPadding(padding);
     },
     fitBounds(args) {
-      if (!Array.isArray(args.bounds) || args.bounds.length !== 4) return;
-      const [south, west, north, east] = args.bounds;
-      map.fitBounds([[west, south], [east, north]], { padding: args.padding || 40, animate: !!args.animated });
+      const bounds = Array.isArray(args.bounds) ? args.bounds : [args.south, args.west, args.north, args.east];
+      if (bounds.length !== 4 || bounds.some((v) => typeof v !== 'number' || !isFinite(v))) return;
+      const [south, west, north, east] = bounds;
+      const options = { padding: args.padding || 40, animate: !!args.animated };
+      if (typeof args.maxZoom === 'number') options.maxZoom = args.maxZoom;
+      map.fitBounds([[west, south], [east, north]], options);
     },
   };
 }

@@ -6,6 +6,7 @@ import { feature } from 'topojson-client';
 import land from 'world-atlas/land-50m.json';
 import { createMap } from './draw.js';
 import { route } from './router.js';
+import { project, testEventTypes } from './events.js';
 
 const unavailable = { ok: false, error: 'Service indisponible.', code: 'UNAVAILABLE' };
 // Services whose computations the program does not offer yet.
@@ -46,6 +47,8 @@ const commands = {
     if (!map && hasWebGL()) {
       map = createMap(document.getElementById('map'), feature(land, land.objects.land), state, post);
     }
+    // without a drawn map the page's style is there at once: the program sends its overlays anew
+    if (!map) setTimeout(() => post({ type: 'styleLoaded' }), 0);
     return true;
   },
   configure(args) {
@@ -68,9 +71,10 @@ const commands = {
   },
   camera(args) {
     if (args.center) state.camera.center = [args.center.lon, args.center.lat];
+    if (typeof args.lat === 'number' && typeof args.lon === 'number') state.camera.center = [args.lon, args.lat];
     if (typeof args.zoom === 'number') state.camera.zoom = args.zoom;
     if (typeof args.bearing === 'number') state.camera.bearing = args.bearing;
-    if (map) map.camera(state.camera, args.animated);
+    if (map) map.camera(state.camera, args.animated || args.animate);
     return true;
   },
   getCamera() {
@@ -79,8 +83,8 @@ const commands = {
     return { lat, lon, zoom: state.camera.zoom, bearing: state.camera.bearing };
   },
   bearing(args) {
-    state.camera.bearing = args.bearing;
-    if (map) map.camera(state.camera, false);
+    if (typeof args.bearing === 'number') state.camera.bearing = args.bearing;
+    if (map) map.camera(state.camera, !!args.animate);
     return true;
   },
   setPadding(args) {
@@ -92,10 +96,13 @@ const commands = {
     if (map) map.fitBounds(args);
     return true;
   },
+  project(args) {
+    return project(args, map, state.camera, { width: window.innerWidth, height: window.innerHeight });
+  },
   route,
   // The events a user's hand makes on the map, posted as if made, for the program's tests.
   emitTestEvent(args) {
-    if (!['tap', 'dragEnd', 'longPress'].includes(args.type)) return false;
+    if (!testEventTypes.includes(args.type)) return false;
     post(args);
     return true;
   },
@@ -106,6 +113,7 @@ const commands = {
       init: state.init,
       config: state.config,
       overlays: state.overlays,
+      camera: state.camera,
       received: state.received,
     };
   },
