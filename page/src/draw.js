@@ -40,8 +40,10 @@ function overlayLayers(id, source) {
       id: source + ':point', type: 'circle', source,
       filter: ['==', ['geometry-type'], 'Point'],
       paint: {
-        'circle-color': color,
-        'circle-radius': ['coalesce', ['get', 'radius'], 5],
+        'circle-color': ['match', ['get', 'icon'], 'boat', '#1864ab', 'boat-shadow', '#868e96',
+          'ais', '#2b8a3e', 'ais-stale', '#adb5bd', color],
+        'circle-radius': ['match', ['get', 'icon'], 'boat', 8, 'boat-shadow', 8,
+          ['coalesce', ['get', 'radius'], 5]],
         'circle-stroke-color': '#ffffff',
         'circle-stroke-width': 1.5,
         'circle-opacity': ['coalesce', ['get', 'opacity'], 1],

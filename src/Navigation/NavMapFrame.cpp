@@ -83,7 +83,7 @@ std::vector<GeoFeature> aisFeatures(const std::map<int, AISTargetInfo> &targets,
         const QString digits = QString::number(target.mmsi);
         const bool stale = now.secondsSince(target.lastSeen) > kAISStaleAfter;
         features.push_back(GeoFeature::point(at.lat, at.lon,
-                                             {{QStringLiteral("id"), u"mmsi-" + digits},
+                                             {{QStringLiteral("id"), QString(QStringLiteral("mmsi-") + digits)},
                                               {QStringLiteral("icon"), stale ? "ais-stale" : "ais"},
                                               {QStringLiteral("rotation"), aisRotation(target)},
                                               {QStringLiteral("label"), target.name.value_or(digits)},

@@ -6,6 +6,16 @@
 #include "Core/Clock.h"
 #include "Navigation/NavMapFrame.h"
 
+namespace {
+
+/** The "project" call's arguments for one point, latitude first. */
+JSONValue navProjectArguments(double lat, double lon)
+{
+    return JSONValue::object({{"points", JSONValue::array({JSONValue::array({lat, lon})})}});
+}
+
+} // namespace
+
 void NavigationModel::handle(const EngineEvent &event)
 {
     const QString &type = event.type;
@@ -74,8 +84,7 @@ QCoro::Task<> NavigationModel::runLongPress(double lat, double lon)
     std::pair<double, double> at{0, 0};
     if (engine) {
         try {
-            const JSONValue reply = co_await engine->call(
-                QStringLiteral("project"), JSONValue::object({{"points", JSONValue::array({JSONValue::array({lat, lon})})}}));
+            const JSONValue reply = co_await engine->call(QStringLiteral("project"), navProjectArguments(lat, lon));
             at = NavMapFrame::projected(reply);
         } catch (const std::exception &) {
             // the menu opens at the view's corner

@@ -10,10 +10,10 @@ namespace {
 constexpr double kFrameNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kFrameInf = std::numeric_limits<double>::infinity();
 
-// A fix `nm` nautical miles due north of (47, -3): one minute of latitude is a mile on the sphere.
-NavPoint northOfFrameStart(double nm)
+// A fix `minutes` minutes of latitude due north of (47, -3); a minute is 1.00067 NM on the sphere.
+NavPoint northOfFrameStart(double minutes)
 {
-    return {47 + nm / 60.0, -3};
+    return {47 + minutes / 60.0, -3};
 }
 
 struct SmoothingCase
@@ -43,8 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
         SmoothingCase{"NoneYetTakesTheFix", std::nullopt, {47, -3}, true, {47, -3}},
         SmoothingCase{"WithinLimitMoves35Percent", NavPoint{47, -3}, northOfFrameStart(0.4), true,
                       {47 + 0.35 * 0.4 / 60, -3}},
-        SmoothingCase{"AtTheLimitStillMoves35Percent", NavPoint{47, -3}, northOfFrameStart(0.4999), true,
-                      {47 + 0.35 * 0.4999 / 60, -3}},
+        SmoothingCase{"JustWithinTheLimitMoves35Percent", NavPoint{47, -3}, northOfFrameStart(0.4996), true,
+                      {47 + 0.35 * 0.4996 / 60, -3}},
+        SmoothingCase{"JustPastTheLimitJumps", NavPoint{47, -3}, northOfFrameStart(0.4998), true,
+                      northOfFrameStart(0.4998)},
         SmoothingCase{"PastTheLimitJumps", NavPoint{47, -3}, northOfFrameStart(0.6), true, northOfFrameStart(0.6)},
         SmoothingCase{"NotLiveJumps", NavPoint{47, -3}, northOfFrameStart(0.1), false, northOfFrameStart(0.1)},
         // 0.006° of longitude at the equator is 0.36 NM: smoothed the short way, not round the globe

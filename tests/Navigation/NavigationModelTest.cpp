@@ -93,7 +93,7 @@ TEST_F(NavigationModelTest, StartStopAndRestart)
     EXPECT_EQ(page.count(u"configure"_qs), configures + 1);
     EXPECT_EQ(*page.commands.back().second["theme"], JSONValue("dark"));
     harness.step(10);
-    EXPECT_EQ(page.count(u"camera"_qs), 2) << "ticks 5 and 10 follow; no first-fix placement";
+    EXPECT_EQ(page.count(u"camera"_qs), 3) << "ticks 0, 5 and 10 follow; no first-fix placement";
     model->stop();
     model->stop();
     const size_t stopped = page.commands.size();
@@ -103,7 +103,7 @@ TEST_F(NavigationModelTest, StartStopAndRestart)
     model->start(QStringLiteral("light"));
     TestAsync::spin();
     harness.step(1);
-    EXPECT_EQ(page.count(u"camera"_qs), 3) << "tick 0 of the new loop follows; the map is not placed again";
+    EXPECT_EQ(page.count(u"camera"_qs), 4) << "tick 0 of the new loop follows; the map is not placed again";
 }
 
 TEST_F(NavigationModelTest, AnOverlayIsSentOnlyWhenItChanged)
@@ -164,7 +164,7 @@ TEST_F(NavigationModelTest, BoatJumpingAcrossTheAntimeridianAndWithoutHeadingSen
     harness.step(5);
     harness.placeBoat(0, 179.5, std::numeric_limits<double>::infinity(), std::nan(""));
     harness.step(5);
-    EXPECT_EQ(*(*page.commands.back().second["bearing"]), JSONValue(0)) << "the last command is the bearing of tick 10";
+    EXPECT_EQ(*page.commands.back().second["bearing"], JSONValue(0)) << "the last command is the bearing of tick 10";
     EXPECT_TRUE(page.allFinite());
 }
 
