@@ -172,7 +172,8 @@ QCoro::Task<> NavigationModel::runFrames(CancelToken token)
         try {
             co_await clock.sleep(kFrameInterval, token);
         } catch (const CancelledError &) {
-            // the check at the top of the loop ends it
+            // stopped, or the clock dropped its timers: sleeping again would only be dropped again
+            co_return;
         }
     }
 }

@@ -70,7 +70,7 @@ QCoro::Task<> NavigationModel::runCameraSettle(CancelToken token)
     try {
         co_await m_clock.sleep(kCameraSettle, token);
     } catch (const CancelledError &) {
-        // the check below ends a task cut short
+        co_return; // a newer camera event, stop(), or the clock dropped its timers
     }
     if (!self || token.isCancelled())
         co_return;

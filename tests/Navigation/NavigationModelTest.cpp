@@ -351,4 +351,21 @@ TEST_F(NavigationModelTest, InitialViewAndConfiguration)
     EXPECT_EQ(settings.safetyDepth(), 0.5);
 }
 
+TEST(NavigationModelClockTest, AClockThatDropsItsTimersEndsTheLoopsInsteadOfSpinning)
+{
+    NavModelHarness harness(false); // on the real clock
+    NavRecordingEngine page;
+    harness.placeBoat(47, -3, 90, 85);
+    std::unique_ptr<NavigationModel> model = harness.makeModel(page.engine);
+    model->start(QStringLiteral("light"));
+    page.post({{u"type"_qs, "camera"}, {u"zoom"_qs, 12}});
+    TestAsync::spin();
+    TestAsync::VirtualTime time; // the switch drops the frame's and the camera's sleeps
+    const size_t sent = page.commands.size();
+    time.advance(std::chrono::seconds(5));
+    TestAsync::spin();
+    EXPECT_EQ(page.commands.size(), sent);
+    model->stop();
+}
+
 } // namespace
