@@ -2,6 +2,7 @@
 // and one source per overlay with its fill, line and point layers, stacked by the overlay's z.
 import maplibregl from 'maplibre-gl';
 import { createWeatherDrawing } from './weather-draw.js';
+import { pointEvent, watchMap } from './events.js';
 
 const overlayColor = '#d9480f';
 // The background in each theme of the program; night red keeps the screen dim and red so that
@@ -15,6 +16,11 @@ const themes = {
 export function themeColors(name) {
   return themes[name] || themes.light;
 }
+
+// The boat and AIS marks are coloured circles; every other "icon" names one of the page's images.
+const circleIcons = ['boat', 'boat-shadow', 'ais', 'ais-stale'];
+const drawnIcon = ['all', ['has', 'icon'],
+  ['!', ['in', ['to-string', ['get', 'icon']], ['literal', circleIcons]]]];
 
 function overlayLayers(id, source) {
   const color = ['coalesce', ['get', 'color'], overlayColor];
@@ -38,10 +44,12 @@ function overlayLayers(id, source) {
     },
     {
       id: source + ':point', type: 'circle', source,
-      filter: ['all', ['==', ['geometry-type'], 'Point'], ['!', ['has', 'icon']]],
+      filter: ['all', ['==', ['geometry-type'], 'Point'], ['!', drawnIcon]],
       paint: {
-        'circle-color': color,
-        'circle-radius': ['coalesce', ['get', 'radius'], 5],
+        'circle-color': ['match', ['get', 'icon'], 'boat', '#1864ab', 'boat-shadow', '#868e96',
+          'ais', '#2b8a3e', 'ais-stale', '#adb5bd', color],
+        'circle-radius': ['match', ['get', 'icon'], 'boat', 8, 'boat-shadow', 8,
+          ['coalesce', ['get', 'radius'], 5]],
         'circle-stroke-color': '#ffffff',
         'circle-stroke-width': 1.5,
         'circle-opacity': ['coalesce', ['get', 'opacity'], 1],
@@ -49,7 +57,7 @@ function overlayLayers(id, source) {
     },
     {
       id: source + ':icon', type: 'symbol', source,
-      filter: ['all', ['==', ['geometry-type'], 'Point'], ['has', 'icon']],
+      filter: ['all', ['==', ['geometry-type'], 'Point'], drawnIcon],
       layout: {
         'icon-image': ['get', 'icon'],
         'icon-size': ['coalesce', ['get', 'size'], 1],
@@ -79,7 +87,7 @@ function watchHand(map, post) {
       .find((f) => f.properties && f.properties.draggable === true && typeof f.properties.id === 'string');
     if (draggable) {
       e.preventDefault();
-      drag = { id: draggable.properties.id, moved: false };
+      drag = { id: draggable.properties.id, overlay: draggable.source.replace(/^overlay:/, ''), moved: false };
       canvas.style.cursor = 'grabbing';
       return;
     }
@@ -90,12 +98,15 @@ function watchHand(map, post) {
         const ll = map.unproject(at);
         press = null;
         longPressed = true;
-        post({ type: 'longPress', lat: ll.lat, lon: ll.lng });
+        post(pointEvent('longPress', ll));
       }, 600),
     };
   });
   map.on('mousemove', (e) => {
-    if (drag) drag.moved = true;
+    if (drag) {
+      drag.moved = true;
+      post(pointEvent('dragging', e.lngLat, { id: drag.id, overlay: drag.overlay }));
+    }
     if (press && Math.hypot(e.point.x - press.at.x, e.point.y - press.at.y) > 6) cancelPress();
   });
   map.on('mouseup', (e) => {
@@ -104,10 +115,10 @@ function watchHand(map, post) {
     const done = drag;
     drag = null;
     canvas.style.cursor = '';
-    if (done.moved) post({ type: 'dragEnd', id: done.id, lat: e.lngLat.lat, lon: e.lngLat.lng });
+    if (done.moved) post(pointEvent('dragEnd', e.lngLat, { id: done.id, overlay: done.overlay }));
   });
   map.on('dragstart', cancelPress);
-  map.on('contextmenu', (e) => post({ type: 'longPress', lat: e.lngLat.lat, lon: e.lngLat.lng }));
+  map.on('contextmenu', (e) => post(pointEvent('longPress', e.lngLat)));
   return {
     pressed() {
       const was = longPressed;
@@ -142,16 +153,13 @@ export function createMap(container, landFeatures, state, post) {
     loaded = true;
     for (const step of queued.splice(0)) step();
   });
-  map.on('moveend', () => {
-    const c = map.getCenter();
-    post({ type: 'camera', lat: c.lat, lon: c.lng, zoom: map.getZoom(), bearing: map.getBearing() });
-  });
+  watchMap(map, post);
   const hand = watchHand(map, post);
   map.on('click', (e) => {
     // the release that ends a long press is no tap
     if (hand.pressed()) return;
     post({ type: 'click', lat: e.lngLat.lat, lon: e.lngLat.lng });
-    post({ type: 'tap', lat: e.lngLat.lat, lon: e.lngLat.lng, hits: hitsAt(e.point) });
+    post(pointEvent('tap', e.lngLat, { hits: hitsAt(e.point) }));
   });
   // The drawn features under a point, topmost overlay first, as {overlay, id}.
   function hitsAt(point) {
@@ -229,9 +237,12 @@ export function createMap(container, landFeatures, state, post) {
       map.setPadding(padding);
     },
     fitBounds(args) {
-      if (!Array.isArray(args.bounds) || args.bounds.length !== 4) return;
-      const [south, west, north, east] = args.bounds;
-      map.fitBounds([[west, south], [east, north]], { padding: args.padding || 40, animate: !!args.animated });
+      const bounds = Array.isArray(args.bounds) ? args.bounds : [args.south, args.west, args.north, args.east];
+      if (bounds.length !== 4 || bounds.some((v) => typeof v !== 'number' || !isFinite(v))) return;
+      const [south, west, north, east] = bounds;
+      const options = { padding: args.padding || 40, animate: !!args.animated };
+      if (typeof args.maxZoom === 'number') options.maxZoom = args.maxZoom;
+      map.fitBounds([[west, south], [east, north]], options);
     },
   };
 }

@@ -9,6 +9,7 @@ import { createMap } from './draw.js';
 import { route } from './router.js';
 import { weatherCatalog, weatherGrid, weatherPoint } from './weather.js';
 import { weatherCommands } from './weather-draw.js';
+import { project, testEventTypes } from './events.js';
 
 const unavailable = { ok: false, error: 'Service indisponible.', code: 'UNAVAILABLE' };
 // Services whose computations the program does not offer yet.
@@ -52,6 +53,8 @@ const commands = {
       charts.attach(map);
     }
     charts.reload(state.config);
+    // without a drawn map the page's style is there at once: the program sends its overlays anew
+    if (!map) setTimeout(() => post({ type: 'styleLoaded' }), 0);
     return true;
   },
   configure(args) {
@@ -79,9 +82,10 @@ const commands = {
   },
   camera(args) {
     if (args.center) state.camera.center = [args.center.lon, args.center.lat];
+    if (typeof args.lat === 'number' && typeof args.lon === 'number') state.camera.center = [args.lon, args.lat];
     if (typeof args.zoom === 'number') state.camera.zoom = args.zoom;
     if (typeof args.bearing === 'number') state.camera.bearing = args.bearing;
-    if (map) map.camera(state.camera, args.animated);
+    if (map) map.camera(state.camera, args.animated || args.animate);
     return true;
   },
   getCamera() {
@@ -90,8 +94,8 @@ const commands = {
     return { lat, lon, zoom: state.camera.zoom, bearing: state.camera.bearing };
   },
   bearing(args) {
-    state.camera.bearing = args.bearing;
-    if (map) map.camera(state.camera, false);
+    if (typeof args.bearing === 'number') state.camera.bearing = args.bearing;
+    if (map) map.camera(state.camera, !!args.animate);
     return true;
   },
   setPadding(args) {
@@ -103,13 +107,16 @@ const commands = {
     if (map) map.fitBounds(args);
     return true;
   },
+  project(args) {
+    return project(args, map, state.camera, { width: window.innerWidth, height: window.innerHeight });
+  },
   route,
   weatherCatalog: (args) => weatherCatalog(args),
   weatherGrid,
   weatherPoint: (args) => weatherPoint(args),
   // The events a user's hand makes on the map, posted as if made, for the program's tests.
   emitTestEvent(args) {
-    if (!['tap', 'dragEnd', 'longPress'].includes(args.type)) return false;
+    if (!testEventTypes.includes(args.type)) return false;
     post(args);
     return true;
   },
@@ -120,6 +127,7 @@ const commands = {
       init: state.init,
       config: state.config,
       overlays: state.overlays,
+      camera: state.camera,
       received: state.received,
       weather: state.weather,
       boatWind: state.boatWind,

@@ -243,6 +243,11 @@ void MapEngine::setCatalogueSource(std::function<Catalogue()> source)
     gCatalogueSource = std::move(source);
 }
 
+MapEngine::Catalogue MapEngine::catalogue()
+{
+    return currentCatalogue();
+}
+
 void MapEngine::setLinkOpener(std::function<void(const QUrl &)> opener)
 {
     gLinkOpener = std::move(opener);

@@ -128,6 +128,8 @@ public:
     static void setServicesSurface(Surface surface);
     /** Where the chart state comes from; none gives an empty catalogue at revision 0. */
     static void setCatalogueSource(std::function<Catalogue()> source);
+    /** The chart state pages are told now. */
+    [[nodiscard]] static Catalogue catalogue();
     /** Opens the links the page activates; by default the system's handler. */
     static void setLinkOpener(std::function<void(const QUrl &)> opener);
     /** The program's origin (the loopback server of the map page). */

@@ -4,12 +4,12 @@
 #include "Waypoints/NavDataLayer.h"
 
 NavigationMapModel::NavigationMapModel(QObject *parent)
-    : NavigationMapModel(NavDataLayer::shared(), parent)
+    : NavigationMapModel(NavDataLayer::shared(), {}, parent)
 {
 }
 
-NavigationMapModel::NavigationMapModel(NavDataLayer &layer, QObject *parent)
-    : QObject(parent)
+NavigationMapModel::NavigationMapModel(NavDataLayer &layer, Services services, QObject *parent)
+    : NavigationModel(services, parent)
     , m_layer(layer)
 {
     connect(&m_layer, &NavDataLayer::longPressChanged, this, &NavigationMapModel::longPressChanged);
@@ -17,31 +17,27 @@ NavigationMapModel::NavigationMapModel(NavDataLayer &layer, QObject *parent)
 
 NavigationMapModel::~NavigationMapModel()
 {
-    if (m_engine)
-        m_engine->unlisten(m_listener);
+    if (m_pressEngine)
+        m_pressEngine->unlisten(m_pressListener);
 }
 
-void NavigationMapModel::setEngine(MapEngine *engine)
+void NavigationMapModel::attachSharedLayers(MapEngine &engine)
 {
-    if (m_engine == engine)
+    m_layer.attach(&engine);
+    if (m_pressEngine == &engine)
         return;
-    if (m_engine)
-        m_engine->unlisten(m_listener);
-    m_listener.reset();
-    m_engine = engine;
-    if (engine) {
-        m_layer.attach(engine);
-        QPointer<NavigationMapModel> self(this);
-        m_listener = engine->listen([self](const EngineEvent &event) {
-            if (!self || !self->m_engine || event.type != QLatin1String("longPress"))
-                return;
-            const JSONValue *lat = event.body["lat"];
-            const JSONValue *lon = event.body["lon"];
-            if (lat && lon && lat->asDouble() && lon->asDouble())
-                self->m_layer.handleLongPress(*lat->asDouble(), *lon->asDouble(), self->m_engine.data());
-        });
-    }
-    Q_EMIT engineChanged();
+    if (m_pressEngine)
+        m_pressEngine->unlisten(m_pressListener);
+    m_pressEngine = &engine;
+    QPointer<NavigationMapModel> self(this);
+    m_pressListener = engine.listen([self](const EngineEvent &event) {
+        if (!self || !self->m_pressEngine || event.type != QLatin1String("longPress"))
+            return;
+        const JSONValue *lat = event.body["lat"];
+        const JSONValue *lon = event.body["lon"];
+        if (lat && lon && lat->asDouble() && lon->asDouble())
+            self->m_layer.handleLongPress(*lat->asDouble(), *lon->asDouble(), self->m_pressEngine.data());
+    });
 }
 
 bool NavigationMapModel::hasLongPress() const

@@ -8,30 +8,28 @@
 #include <optional>
 
 #include "Engine/MapEngine.h"
+#include "Navigation/NavigationModel.h"
 
 class NavDataLayer;
 
 /**
- * The navigation map's tie to the navigation data layer: attaches its engine, hands the page's
- * long presses to the layer, and offers the actions of the long-pressed position (a waypoint
- * there, going there, a zone from there). Main thread only.
+ * The navigation screen's model with the navigation data layer: it draws the waypoints, zones
+ * and routes on its map, hands the page's long presses to the layer, and offers the actions of
+ * the long-pressed position (a waypoint there, going there, a zone from there). Main thread only.
  */
-class NavigationMapModel : public QObject
+class NavigationMapModel : public NavigationModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(MapEngine *engine READ engine WRITE setEngine NOTIFY engineChanged)
     Q_PROPERTY(bool hasLongPress READ hasLongPress NOTIFY longPressChanged)
     Q_PROPERTY(QString longPressText READ longPressText NOTIFY longPressChanged)
 
 public:
     explicit NavigationMapModel(QObject *parent = nullptr);
     /** A model over `layer` (tests); the QML one uses NavDataLayer::shared(). */
-    explicit NavigationMapModel(NavDataLayer &layer, QObject *parent = nullptr);
+    explicit NavigationMapModel(NavDataLayer &layer, Services services = {}, QObject *parent = nullptr);
     ~NavigationMapModel() override;
 
-    [[nodiscard]] MapEngine *engine() const { return m_engine.data(); }
-    void setEngine(MapEngine *engine);
     [[nodiscard]] bool hasLongPress() const;
     /** The pressed position in degrees, as typed coordinates are written. */
     [[nodiscard]] QString longPressText() const;
@@ -45,13 +43,15 @@ public:
     Q_INVOKABLE void dismissLongPress();
 
 Q_SIGNALS:
-    void engineChanged();
     void longPressChanged();
+
+protected:
+    void attachSharedLayers(MapEngine &engine) override;
 
 private:
     void saveHere(bool goTo);
 
     NavDataLayer &m_layer;
-    QPointer<MapEngine> m_engine;
-    std::optional<QUuid> m_listener;
+    QPointer<MapEngine> m_pressEngine;
+    std::optional<QUuid> m_pressListener;
 };

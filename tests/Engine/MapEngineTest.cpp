@@ -19,7 +19,11 @@ TEST_F(MapEngineTest, AnswersReadyWithInitCarryingTheStartArguments)
     EXPECT_FALSE(engine->isReady());
     TestAsync::await(engine->ready());
     EXPECT_TRUE(engine->isReady());
-    EXPECT_EQ(events, QStringList{QStringLiteral("ready")});
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events.first(), QStringLiteral("ready"));
+    // a page without a drawn map has its style at once, and says so after "init"
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return events.size() == 2; }));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("ready"), QStringLiteral("styleLoaded")}));
     const JSONValue init = *pageState(*engine)["init"];
     EXPECT_EQ(init.data(),
               QByteArray(R"({"acceptedTerms":[],"downloaded":[],"locale":"de","online":true,"zoom":5})"));
@@ -183,7 +187,10 @@ TEST_F(MapEngineTest, ListenersGetObjectMessagesWithAStringType)
     auto engine = makeEngine();
     TestAsync::await(engine->ready());
     QList<EngineEvent> events;
-    const QUuid id = engine->listen([&events](const EngineEvent &event) { events.append(event); });
+    const QUuid id = engine->listen([&events](const EngineEvent &event) {
+        if (event.type != QLatin1String("styleLoaded")) // the page's own report after "init"
+            events.append(event);
+    });
     engine->unlisten(std::nullopt);
     engine->unlisten(QUuid::createUuid());
     runScript(*engine, QStringLiteral(R"(

@@ -31,10 +31,17 @@ Item {
                 anchors.fill: parent
                 engine: navigationEngine
             }
-            // waypoints, zones and active routes drawn and edited on this map
+            // the boat followed on this map, its AIS targets, and the waypoints, zones and
+            // active routes drawn and edited on it
             NavigationMapModel {
                 id: navigationMap
                 engine: navigationEngine
+                Component.onCompleted: start(Theme.name)
+                Component.onDestruction: stop()
+            }
+            Connections {
+                target: Theme
+                function onPaletteChanged() { navigationMap.start(Theme.name) }
             }
             NavLongPressCard {
                 anchors.left: parent.left

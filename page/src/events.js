@@ -1,0 +1,66 @@
+// What the page reports of the map to the program, and the "project" call. The events carry
+// plain numbers only; a point's longitude goes as "lon" and again as "lng".
+
+// Events the program's tests may post as if a hand had made them on the map.
+export const testEventTypes = ['tap', 'dragEnd', 'longPress', 'dragging', 'camera', 'userMove', 'styleLoaded'];
+
+// A point event: its type, "lat", "lon" and "lng", and its other members.
+export function pointEvent(type, lngLat, extra) {
+  return Object.assign({ type, lat: lngLat.lat, lon: lngLat.lng, lng: lngLat.lng }, extra || {});
+}
+
+// The camera as the program reads it: centre, zoom, bearing, the view's size and its bounds.
+export function cameraEvent(map) {
+  const c = map.getCenter();
+  const b = map.getBounds();
+  const canvas = map.getCanvas();
+  return {
+    type: 'camera',
+    lat: c.lat,
+    lon: c.lng,
+    zoom: map.getZoom(),
+    bearing: map.getBearing(),
+    width: canvas.clientWidth,
+    height: canvas.clientHeight,
+    south: b.getSouth(),
+    west: b.getWest(),
+    north: b.getNorth(),
+    east: b.getEast(),
+  };
+}
+
+// Reports the camera after each move, a move made by the user's hand, and each style load.
+export function watchMap(map, post) {
+  map.on('movestart', (e) => {
+    if (e && e.originalEvent) post({ type: 'userMove' });
+  });
+  map.on('moveend', () => post(cameraEvent(map)));
+  map.on('style.load', () => post({ type: 'styleLoaded' }));
+}
+
+const tileSize = 512;
+
+// Web Mercator pixel of (lat, lon) at `zoom`, from the world's top left corner.
+function worldPixel(lat, lon, zoom) {
+  const scale = tileSize * Math.pow(2, zoom);
+  const clamped = Math.max(-85.051129, Math.min(85.051129, lat));
+  const s = Math.sin((clamped * Math.PI) / 180);
+  return [((lon + 180) / 360) * scale, (0.5 - Math.log((1 + s) / (1 - s)) / (4 * Math.PI)) * scale];
+}
+
+// "project": each [lat, lon] of args.points as [x, y] on the map view. Without a drawn map the
+// page computes it from the camera it keeps, north up, on a view of the window's size.
+export function project(args, map, camera, view) {
+  const points = Array.isArray(args.points) ? args.points : [];
+  return points.map((point) => {
+    if (!Array.isArray(point) || typeof point[0] !== 'number' || typeof point[1] !== 'number') return null;
+    const [lat, lon] = point;
+    if (map) {
+      const p = map.project([lon, lat]);
+      return [p.x, p.y];
+    }
+    const [cx, cy] = worldPixel(camera.center[1], camera.center[0], camera.zoom);
+    const [px, py] = worldPixel(lat, lon, camera.zoom);
+    return [px - cx + view.width / 2, py - cy + view.height / 2];
+  });
+}

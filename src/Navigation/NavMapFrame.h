@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Core/JSONValue.h"
+#include "Engine/GeoFeature.h"
+#include "Navigation/NavPoint.h"
+#include "NMEA/Model/AISTargetInfo.h"
+#include "NMEA/Model/NMEAInstant.h"
+#include "Shared/BoatState.h"
+
+#include <map>
+#include <optional>
+#include <vector>
+
+/**
+ * What one frame of the navigation map draws and sends, from values at hand: the displayed
+ * boat's smoothing, the map's orientation and centring, the boat and AIS target features, and
+ * the readings of the page's events. Pure: no state, any thread. Every number it hands to the
+ * page is finite; a value that is not counts as missing.
+ */
+namespace NavMapFrame {
+
+inline constexpr int kBoatZ = 95;
+inline constexpr int kLocalAISZ = 45;
+inline constexpr double kSmoothingLimitNm = 0.5;
+inline constexpr double kSmoothingShare = 0.35;
+/** Older than this, in seconds, a target is drawn as stale. */
+inline constexpr double kAISStaleAfter = 180;
+/** The zoom the map is placed at on the boat, and the least one centring keeps. */
+inline constexpr int kBoatZoom = 13;
+inline constexpr double kLeastFollowZoom = 10;
+
+/** The boat's position when both coordinates are finite and the latitude within ±90. */
+[[nodiscard]] std::optional<NavPoint> fix(const BoatState &boat);
+/**
+ * Where the boat is drawn after `fix`: moved 35 % of the way from `displayed` while live and
+ * within 0.5 NM, else the fix. Across the antimeridian the shorter way is taken and the
+ * longitude is brought back within [-180, 180].
+ */
+[[nodiscard]] NavPoint smoothed(const std::optional<NavPoint> &displayed, NavPoint fix, bool live);
+/** The boat symbol's turn: course over ground, else heading, else 0. */
+[[nodiscard]] double boatRotation(const BoatState &boat);
+/** The map's bearing in heading-up mode: heading, else course over ground, else 0. */
+[[nodiscard]] double headingUpBearing(const BoatState &boat);
+/** An AIS target's turn: its heading below 360 (511 and more mean "not available"), else its course, else 0. */
+[[nodiscard]] double aisRotation(const AISTargetInfo &target);
+
+[[nodiscard]] GeoFeature boatFeature(NavPoint at, const BoatState &boat, bool live);
+/** One feature per target with a usable position, in MMSI order, aged against `now`. */
+[[nodiscard]] std::vector<GeoFeature> aisFeatures(const std::map<int, AISTargetInfo> &targets, const NMEAInstant &now);
+
+/** The "camera" payload that centres on `boat`, or none without a position. */
+[[nodiscard]] std::optional<JSONValue> centerPayload(const BoatState &boat, const std::optional<JSONValue> &lastCamera,
+                                                     bool animated);
+
+/** A finite number under `key` of an object `body`, else none (a number written as text is none). */
+[[nodiscard]] std::optional<double> number(const JSONValue &body, QAnyStringView key);
+/** The point [x, y] of a "project" reply: the first and last members of its first point, 0 where missing. */
+[[nodiscard]] std::pair<double, double> projected(const JSONValue &reply);
+/**
+ * The index of the measuring handle a drag event moves, when the body names "nav-measure",
+ * a handle id "m<index>" within `count`, and a finite "lat" and "lon".
+ */
+[[nodiscard]] std::optional<int> measureHandle(const JSONValue &body, int count);
+
+} // namespace NavMapFrame

@@ -1,0 +1,383 @@
+#include "Navigation/NavigationModel.h"
+
+#include "Core/Async.h"
+#include "Core/Clock.h"
+#include "Core/NetworkMonitor.h"
+#include "Navigation/NavMapFrame.h"
+#include "NMEA/Store/BoatDataStore.h"
+#include "Shared/TelemetryStore.h"
+
+#include <QtCore/QSettings>
+
+#include <cmath>
+
+namespace {
+
+JSONValue navModelStrings(const QStringList &list)
+{
+    JSONValue::Array array;
+    array.reserve(size_t(list.size()));
+    for (const QString &item : list)
+        array.emplace_back(item);
+    return JSONValue(std::move(array));
+}
+
+} // namespace
+
+double NavMarineChartSettings::safetyDepth() const
+{
+    const double depth = std::max(draft, 0.0) + std::max(margin, 0.0);
+    return std::isfinite(depth) ? std::round(depth * 10) / 10 : 0.0;
+}
+
+JSONValue NavMarineChartSettings::visibleJSON() const
+{
+    JSONValue::Object groups;
+    for (const auto &[name, shown] : visible)
+        groups[name] = shown;
+    return JSONValue(std::move(groups));
+}
+
+NavigationModel::NavigationModel(QObject *parent)
+    : NavigationModel(Services{}, parent)
+{
+}
+
+NavigationModel::NavigationModel(Services services, QObject *parent)
+    : QObject(parent)
+    , m_telemetry(services.telemetry ? services.telemetry : &TelemetryStore::shared())
+    , m_boatData(services.boatData ? services.boatData : &BoatDataStore::shared())
+    , m_replayRequests(services.replay ? services.replay : &NavigationReplay::shared())
+    , m_clock(services.clock ? *services.clock : Clock::shared())
+    , m_network(services.network ? *services.network : NetworkMonitor::shared())
+{
+    m_headingUp = QSettings().value(QString::fromUtf16(kHeadingUpKey), false).toBool();
+    if (services.engine)
+        setEngine(services.engine);
+}
+
+NavigationModel::~NavigationModel()
+{
+    m_tasks.cancel();
+    m_cameraTask.cancel();
+    if (m_engine)
+        m_engine->unlisten(m_listener);
+}
+
+void NavigationModel::setEngine(MapEngine *engine)
+{
+    if (m_engine == engine)
+        return;
+    const bool wasAttached = m_attached;
+    if (wasAttached)
+        stop();
+    if (m_engine)
+        disconnect(m_readyConnection);
+    m_engine = engine;
+    m_sent.clear();
+    if (engine) {
+        // a page that went away took its overlays with it: its successor gets everything anew
+        m_readyConnection = connect(engine, &MapEngine::isReadyChanged, this, [this] {
+            if (m_engine && !m_engine->isReady())
+                forgetSent();
+        });
+        readInitialView();
+    }
+    Q_EMIT engineChanged();
+    if (wasAttached)
+        start(m_theme);
+}
+
+void NavigationModel::readInitialView()
+{
+    const std::optional<NavPoint> at = NavMapFrame::fix(m_telemetry->boat());
+    JSONValue::Object arguments{
+        {QStringLiteral("zoom"), at ? NavMapFrame::kBoatZoom : 7},
+        {QStringLiteral("base"), m_marineChart ? "marine" : "standard"},
+        {QStringLiteral("safetyDepth"), m_chartSettings.safetyDepth()},
+        {QStringLiteral("groups"), m_chartSettings.visibleJSON()},
+    };
+    if (at) {
+        arguments[QStringLiteral("lat")] = at->lat;
+        arguments[QStringLiteral("lon")] = at->lon;
+        m_didInitialCenter = true;
+    }
+    m_engine->configureOnLoad(arguments);
+}
+
+void NavigationModel::start(const QString &theme)
+{
+    m_theme = theme;
+    if (m_attached) {
+        configureMap();
+        return;
+    }
+    m_attached = true;
+    Q_EMIT attachedChanged();
+    if (!m_engine)
+        return;
+    QPointer<NavigationModel> self(this);
+    m_listener = m_engine->listen([self](const EngineEvent &event) {
+        if (self)
+            self->handle(event);
+    });
+    attachSharedLayers(*m_engine);
+    m_tasks = CancelToken();
+    Async::spawn(runMapStart(m_tasks));
+    Async::spawn(runFrames(m_tasks));
+}
+
+void NavigationModel::stop()
+{
+    m_tasks.cancel();
+    m_cameraTask.cancel();
+    if (m_engine)
+        m_engine->unlisten(m_listener);
+    m_listener.reset();
+    if (m_attached) {
+        m_attached = false;
+        Q_EMIT attachedChanged();
+    }
+}
+
+void NavigationModel::attachSharedLayers(MapEngine & /*engine*/)
+{
+}
+
+QCoro::Task<> NavigationModel::runMapStart(CancelToken token)
+{
+    const QPointer<NavigationModel> self(this);
+    const QPointer<MapEngine> engine = m_engine;
+    try {
+        co_await engine->ready();
+    } catch (const EngineError &) {
+        co_return; // the page never came; a later style load draws everything
+    }
+    if (!self || !engine || token.isCancelled())
+        co_return;
+    self->configureMap();
+    self->applyBearing();
+    self->renderBoat();
+    self->renderLocalAIS();
+}
+
+QCoro::Task<> NavigationModel::runFrames(CancelToken token)
+{
+    const QPointer<NavigationModel> self(this);
+    Clock &clock = m_clock;
+    int tick = 0;
+    while (self && !token.isCancelled()) {
+        self->frame(tick);
+        ++tick;
+        try {
+            co_await clock.sleep(kFrameInterval, token);
+        } catch (const CancelledError &) {
+            // stopped, or the clock dropped its timers: sleeping again would only be dropped again
+            co_return;
+        }
+    }
+}
+
+void NavigationModel::configureMap()
+{
+    const MapEngine::Catalogue charts = MapEngine::catalogue();
+    send(QStringLiteral("configure"),
+         JSONValue::object({{"base", m_marineChart ? "marine" : "standard"},
+                            {"online", m_network.isOnline()},
+                            {"safetyDepth", m_chartSettings.safetyDepth()},
+                            {"groups", m_chartSettings.visibleJSON()},
+                            {"acceptedTerms", navModelStrings(charts.acceptedTerms)},
+                            {"downloaded", navModelStrings(charts.downloaded)},
+                            {"theme", m_theme}}));
+}
+
+// The frame.
+
+BoatState NavigationModel::displayedBoat() const
+{
+    if (m_replay && m_replayIndex >= 0 && size_t(m_replayIndex) < m_replayPoints.size())
+        return m_replayPoints[size_t(m_replayIndex)].boatState();
+    if (m_scrubIndex && *m_scrubIndex >= 0 && size_t(*m_scrubIndex) < m_trace.size())
+        return m_trace[size_t(*m_scrubIndex)].boatState();
+    return m_telemetry->boat();
+}
+
+void NavigationModel::frame(int tick)
+{
+    if (!m_engine || !m_engine->isReady())
+        return;
+    const BoatState boat = displayedBoat();
+    const bool live = isLive();
+    const bool fifth = tick % kFollowEvery == 0;
+    if (const std::optional<NavPoint> at = NavMapFrame::fix(boat)) {
+        if (!m_didInitialCenter) {
+            m_didInitialCenter = true;
+            send(QStringLiteral("camera"), JSONValue::object({{"lat", at->lat},
+                                                              {"lon", at->lon},
+                                                              {"zoom", NavMapFrame::kBoatZoom},
+                                                              {"animate", false}}));
+        }
+        m_displayed = NavMapFrame::smoothed(m_displayed, *at, live);
+        sendOverlay(QStringLiteral("nav-boat"), NavMapFrame::kBoatZ, {NavMapFrame::boatFeature(*m_displayed, boat, live)});
+        if (m_follow && live && fifth) {
+            if (std::optional<JSONValue> payload = NavMapFrame::centerPayload(boat, m_lastCamera, true))
+                send(QStringLiteral("camera"), std::move(*payload));
+        }
+        if (m_headingUp && fifth)
+            send(QStringLiteral("bearing"),
+                 JSONValue::object({{"bearing", NavMapFrame::headingUpBearing(boat)}, {"animate", true}}));
+    }
+    if (tick % kLocalAISEvery == 0)
+        renderLocalAIS();
+}
+
+void NavigationModel::applyBearing()
+{
+    const double bearing = m_headingUp ? NavMapFrame::headingUpBearing(displayedBoat()) : 0.0;
+    send(QStringLiteral("bearing"), JSONValue::object({{"bearing", bearing}, {"animate", true}}));
+}
+
+void NavigationModel::centerOnDisplayed(bool animated)
+{
+    if (std::optional<JSONValue> payload = NavMapFrame::centerPayload(displayedBoat(), m_lastCamera, animated))
+        send(QStringLiteral("camera"), std::move(*payload));
+}
+
+void NavigationModel::renderBoat()
+{
+    if (!m_displayed) {
+        sendClear(QStringLiteral("nav-boat"));
+        return;
+    }
+    sendOverlay(QStringLiteral("nav-boat"), NavMapFrame::kBoatZ,
+                {NavMapFrame::boatFeature(*m_displayed, displayedBoat(), isLive())});
+}
+
+void NavigationModel::renderLocalAIS()
+{
+    std::vector<GeoFeature> features = NavMapFrame::aisFeatures(m_boatData->aisTargets(), NMEAInstant::now(m_clock));
+    if (features.empty())
+        sendClear(QStringLiteral("nav-ais-local"));
+    else
+        sendOverlay(QStringLiteral("nav-ais-local"), NavMapFrame::kLocalAISZ, std::move(features));
+}
+
+void NavigationModel::renderAll()
+{
+    renderBoat();
+    renderLocalAIS();
+}
+
+// Sending.
+
+void NavigationModel::send(const QString &command, JSONValue arguments)
+{
+    if (m_engine)
+        m_engine->send(command, std::move(arguments));
+}
+
+void NavigationModel::sendOverlay(const QString &id, int z, std::vector<GeoFeature> features)
+{
+    if (!m_engine)
+        return;
+    JSONValue data = GeoFeature::collection(std::move(features));
+    QByteArray bytes = data.data();
+    std::optional<QByteArray> &sent = m_sent[id];
+    if (sent && *sent == bytes)
+        return;
+    sent = std::move(bytes);
+    send(QStringLiteral("setOverlay"), JSONValue::object({{"id", id}, {"z", z}, {"data", std::move(data)}}));
+}
+
+void NavigationModel::sendClear(const QString &id)
+{
+    if (!m_engine)
+        return;
+    const auto found = m_sent.find(id);
+    if (found != m_sent.end() && !found->second)
+        return;
+    m_sent[id] = std::nullopt;
+    send(QStringLiteral("clearOverlay"), JSONValue::object({{"id", id}}));
+}
+
+void NavigationModel::forgetSent()
+{
+    m_sent.clear();
+}
+
+// Plain members.
+
+void NavigationModel::setFollow(bool follow)
+{
+    if (m_follow == follow)
+        return;
+    m_follow = follow;
+    Q_EMIT followChanged();
+}
+
+void NavigationModel::setHeadingUp(bool headingUp)
+{
+    if (m_headingUp != headingUp) {
+        m_headingUp = headingUp;
+        Q_EMIT headingUpChanged();
+    }
+    QSettings().setValue(QString::fromUtf16(kHeadingUpKey), headingUp);
+    applyBearing();
+}
+
+void NavigationModel::setShowBoatCard(bool show)
+{
+    if (m_showBoatCard == show)
+        return;
+    m_showBoatCard = show;
+    Q_EMIT showBoatCardChanged();
+}
+
+void NavigationModel::setTrendKpiText(const QString &key)
+{
+    const std::optional<QString> value = key.isEmpty() ? std::nullopt : std::optional(key);
+    if (m_trendKpi == value)
+        return;
+    m_trendKpi = value;
+    Q_EMIT trendKpiChanged();
+}
+
+void NavigationModel::setBarEditing(bool editing)
+{
+    if (m_barEditing == editing)
+        return;
+    m_barEditing = editing;
+    Q_EMIT barEditingChanged();
+}
+
+void NavigationModel::noteLive(bool wasLive)
+{
+    if (wasLive != isLive())
+        Q_EMIT isLiveChanged();
+}
+
+void NavigationModel::setReplay(const std::optional<NavigationReplay::Request> &request,
+                                std::vector<NavTracePoint> points, int index)
+{
+    const bool wasLive = isLive();
+    m_replay = request;
+    m_replayPoints = std::move(points);
+    m_replayIndex = index;
+    noteLive(wasLive);
+}
+
+void NavigationModel::setScrub(std::vector<NavTracePoint> trace, std::optional<int> index)
+{
+    const bool wasLive = isLive();
+    m_trace = std::move(trace);
+    m_scrubIndex = index;
+    noteLive(wasLive);
+}
+
+void NavigationModel::setMeasurePoints(std::vector<NavPoint> points)
+{
+    if (m_measurePoints == points)
+        return;
+    m_measurePoints = std::move(points);
+    Q_EMIT measurePointsChanged();
+}

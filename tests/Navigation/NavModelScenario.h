@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Core/NetworkMonitor.h"
+#include "Engine/MapEngine.h"
+#include "Navigation/NavigationModel.h"
+#include "NMEA/Store/BoatDataStore.h"
+#include "Shared/TelemetryStore.h"
+
+#include "Support/TestAsync.h"
+
+#include <functional>
+#include <memory>
+
+/** The stores a navigation model reads, in virtual time, and a model over a given engine. */
+struct NavModelHarness
+{
+    /** In virtual time of its own, unless the test already runs in one. */
+    explicit NavModelHarness(bool ownTime = true);
+
+    std::unique_ptr<TestAsync::VirtualTime> time; // first: the stores start on the virtual clock
+    NetworkMonitor network;
+    BoatDataStore boatData;
+    TelemetryStore telemetry{TelemetryStore::Services{nullptr, &boatData, nullptr, &Clock::shared(), &network}};
+    NavigationReplay replay;
+
+    std::unique_ptr<NavigationModel> makeModel(MapEngine &engine);
+    /** A boat at (lat, lon) with course and heading. */
+    void placeBoat(double lat, double lon, std::optional<double> cog, std::optional<double> heading);
+    void addTarget(int mmsi, double lat, double lon, std::optional<double> cog, std::optional<double> heading,
+                   double secondsAgo = 0);
+    /** Advances one frame interval and lets the sends through. */
+    void step(int frames = 1);
+    void advance(Clock::Duration by);
+};
+
+/**
+ * The frame loop's golden run: a model started on `engine` with no fix, then a boat that
+ * appears, moves east, is followed, turns the map heading-up and is left by the user's hand,
+ * with two AIS targets. `post` delivers a page event as the page would.
+ */
+void runNavFrameScenario(NavModelHarness &harness, NavigationModel &model,
+                         const std::function<void(JSONValue::Object)> &post);
+
+/** The golden command log kept with the tests. */
+[[nodiscard]] JSONValue navFrameGolden();
+/** Writes `log` as the golden when PLK_UPDATE_GOLDEN is set; true when it did. */
+bool navFrameWriteGolden(const JSONValue &log);
