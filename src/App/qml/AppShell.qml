@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import PelorinLink.Design
 import PelorinLink.Auth
 import PelorinLink.App
+import PelorinLink.Chat
 
 // The signed-in shell: the toolbar with the brand, the module bar and the trailing controls,
 // and below it the screen of the module on display. Starts the session for the selected
@@ -13,6 +14,7 @@ Rectangle {
     objectName: "appShell"
 
     readonly property bool wide: content.width > 1240
+    property bool chatOpen: false
 
     color: Theme.palette.canvas
 
@@ -21,6 +23,8 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         wide: root.wide
+        chatOpen: root.chatOpen
+        onChatToggled: root.chatOpen = !root.chatOpen
     }
     Loader {
         id: content
@@ -38,6 +42,34 @@ Rectangle {
         ModuleScreen {
             title: Shell.moduleTitle
             systemImage: Shell.moduleSymbol
+        }
+    }
+
+    // The selected vessel's conversation, beside the module's screen.
+    Loader {
+        objectName: "chatPanel"
+        anchors.top: toolbar.bottom
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        width: Math.min(420, parent.width)
+        active: root.chatOpen && Account.selectedVesselId.length > 0
+        sourceComponent: Rectangle {
+            color: Theme.palette.canvas
+
+            Rectangle {
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: 1
+                color: Theme.palette.line
+            }
+            ChatConversation {
+                anchors.fill: parent
+                anchors.leftMargin: 1
+                model: ChatConversationModel {
+                    vesselId: Account.selectedVesselId
+                    subject: Account.selectedVesselName
+                }
+            }
         }
     }
 
