@@ -226,6 +226,7 @@ TEST_F(ChatConversationModelTest, ChoosingAnotherMediumGoesBackToThePicker)
     ASSERT_EQ(sheet->face(), MediaComposerModel::Face::Preview);
     EXPECT_EQ(sheet->title(), u"Envoyer"_s);
     EXPECT_EQ(sheet->kindLabel(), u"Photo"_s);
+    EXPECT_TRUE(sheet->hasPreviewImage());
     sheet->setCaption(u"au mouillage"_s);
 
     pickFile.reset();

@@ -90,8 +90,16 @@ Rectangle {
                 ScrollBar.vertical: ScrollBar {
                     policy: ScrollBar.AsNeeded
                 }
+                // Follows the newest message until the user scrolls away from it.
+                property bool followsEnd: true
                 function scrollToEnd() {
+                    followsEnd = true
                     if (count > 0)
+                        Qt.callLater(() => thread.positionViewAtEnd())
+                }
+                onMovementEnded: followsEnd = atYEnd
+                onContentHeightChanged: {
+                    if (followsEnd && count > 0)
                         Qt.callLater(() => thread.positionViewAtEnd())
                 }
                 Component.onCompleted: scrollToEnd()

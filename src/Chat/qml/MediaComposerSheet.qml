@@ -103,9 +103,10 @@ Item {
                 visible: root.model.hasPreviewImage
                 readonly property real ratio: root.model.hasPreviewImage
                     ? root.model.previewImage.width / root.model.previewImage.height : 1
+                readonly property real shownHeight: visible ? Math.min(320, Math.max(0, root.width - 32) / ratio) : 0
                 Layout.alignment: Qt.AlignHCenter
-                Layout.preferredHeight: visible ? Math.min(320, parent.width / ratio) : 0
-                Layout.preferredWidth: Layout.preferredHeight * ratio
+                Layout.preferredHeight: shownHeight
+                Layout.preferredWidth: shownHeight * ratio
                 radius: 6
                 image: root.model.previewImage
 
