@@ -23,8 +23,6 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         wide: root.wide
-        chatOpen: root.chatOpen
-        onChatToggled: root.chatOpen = !root.chatOpen
     }
     Loader {
         id: content
@@ -45,8 +43,44 @@ Rectangle {
         }
     }
 
+    // The chat entry: a round button over the screen's lower trailing corner, beside the
+    // conversation while it is open.
+    Item {
+        objectName: "chatButton"
+        visible: Account.selectedVesselId.length > 0
+        anchors.right: chatPanel.active ? chatPanel.left : parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        width: 44
+        height: 44
+        Accessible.role: Accessible.Button
+        Accessible.name: "Chat"
+
+        PLGlass {
+            anchors.fill: parent
+            shape: PLGlass.Circle
+            interactive: true
+        }
+        PLSymbol {
+            anchors.centerIn: parent
+            name: root.chatOpen ? "xmark" : "bubble.left.and.bubble.right"
+            size: 15
+            color: Theme.palette.brand
+        }
+        MouseArea {
+            id: chatButtonArea
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: root.chatOpen = !root.chatOpen
+        }
+        ToolTip.visible: chatButtonArea.containsMouse
+        ToolTip.text: "Chat"
+    }
+
     // The selected vessel's conversation, beside the module's screen.
     Loader {
+        id: chatPanel
         objectName: "chatPanel"
         anchors.top: toolbar.bottom
         anchors.right: parent.right

@@ -7,15 +7,12 @@ import PelorinLink.App
 
 // The shell's toolbar: the brand at the leading edge (with the vessel's name when wide), the
 // module bar in the centre, and at the trailing edge the position source, instruments,
-// offline, chat, theme, settings and account controls; a red mark while the boat's track is recorded.
+// offline, theme, settings and account controls; a red mark while the boat's track is recorded.
 Rectangle {
     id: root
     objectName: "shellToolbar"
 
     property bool wide: true
-    property bool chatOpen: false
-
-    signal chatToggled()
 
     implicitHeight: 52
     color: Theme.palette.panel
@@ -109,14 +106,6 @@ Rectangle {
         }
         UtilityButton {
             module: Shell.utilityModules[1]
-        }
-        ToolbarIconButton {
-            objectName: "chatButton"
-            visible: Account.selectedVesselId.length > 0
-            systemImage: "bubble.left.and.bubble.right"
-            tooltip: "Chat"
-            selected: root.chatOpen
-            onClicked: root.chatToggled()
         }
         ToolbarIconButton {
             objectName: "themeButton"
