@@ -168,6 +168,7 @@ QVariant ChatThreadModel::data(const QModelIndex &index, int role) const
     case AudioModelRole: return QVariant::fromValue(audioModel(entry));
     case VideoModelRole: return QVariant::fromValue(videoModel(entry));
     case PreviewImageRole: return entry.message.media ? QImage() : threadPreview(entry.localPreview);
+    case PreviewSizeRole: return entry.message.media ? QSize() : threadPreview(entry.localPreview).size();
     case ActionsLabelRole: return QString(QStringLiteral("Actions du message de ") + entry.message.senderName);
     default: return {};
     }
@@ -192,6 +193,7 @@ QHash<int, QByteArray> ChatThreadModel::roleNames() const
         {AudioModelRole, "audioModel"},
         {VideoModelRole, "videoModel"},
         {PreviewImageRole, "previewImage"},
+        {PreviewSizeRole, "previewSize"},
         {ActionsLabelRole, "actionsLabel"},
     };
 }

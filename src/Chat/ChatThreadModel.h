@@ -50,6 +50,7 @@ public:
         AudioModelRole,
         VideoModelRole,
         PreviewImageRole,
+        PreviewSizeRole,
         ActionsLabelRole,
     };
 

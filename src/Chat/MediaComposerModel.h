@@ -31,6 +31,7 @@ class MediaComposerModel : public QObject
     Q_PROPERTY(QString sizeText READ sizeText NOTIFY changed)
     Q_PROPERTY(QImage previewImage READ previewImage NOTIFY changed)
     Q_PROPERTY(bool hasPreviewImage READ hasPreviewImage NOTIFY changed)
+    Q_PROPERTY(QSize previewSize READ previewSize NOTIFY changed)
     Q_PROPERTY(bool isVideo READ isVideo NOTIFY changed)
     Q_PROPERTY(QString videoDurationText READ videoDurationText NOTIFY changed)
     Q_PROPERTY(QString caption READ caption WRITE setCaption NOTIFY changed)
@@ -55,6 +56,7 @@ public:
     [[nodiscard]] QString sizeText() const;
     [[nodiscard]] const QImage &previewImage() const { return m_previewImage; }
     [[nodiscard]] bool hasPreviewImage() const { return !m_previewImage.isNull(); }
+    [[nodiscard]] QSize previewSize() const { return m_previewImage.size(); }
     [[nodiscard]] bool isVideo() const { return m_prepared && m_prepared->isVideo(); }
     [[nodiscard]] QString videoDurationText() const;
     [[nodiscard]] QString caption() const { return m_caption; }

@@ -425,6 +425,19 @@ TEST_P(ChatConversationViewTest, ShowsEveryBubbleAndTheComposerInTheThemesColour
         EXPECT_NE(conversation->thread()->data(conversation->thread()->index(i), ChatThreadModel::BodyRole),
                   u"Message à supprimer"_s);
 
+    // A click on the photo opens it full screen, fitted to the window.
+    QQuickItem *photo = nullptr;
+    for (QQuickItem *item : all(u"mediaImage"_s))
+        photo = item->isVisible() ? item : photo;
+    ASSERT_NE(photo, nullptr);
+    const QPointF centre = photo->mapToScene(QPointF(photo->width() / 2, photo->height() / 2));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return child(u"viewerImage"_s) && child(u"viewerImage"_s)->isVisible(); }));
+    EXPECT_NEAR(child(u"viewerImage"_s)->width(), 460, 1);
+    screenshot(u"viewer"_s);
+    click(u"viewerClose"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return child(u"viewerImage"_s) == nullptr; }));
+
     // The composer: text gives the send button, and recording shows the voice bar.
     conversation->setDraft(u"Cap au 270"_s);
     TestAsync::spin();

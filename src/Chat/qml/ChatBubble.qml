@@ -26,6 +26,7 @@ Item {
     required property var audioModel
     required property var videoModel
     required property var previewImage
+    required property size previewSize
     required property string actionsLabel
     property ChatConversationModel conversation
 
@@ -109,10 +110,9 @@ Item {
                     }
                     MediaImageItem {
                         objectName: "bubblePreview"
-                        visible: root.mediaModel === null && root.audioModel === null && !!root.previewImage
-                                 && root.previewImage.width > 0
-                        implicitWidth: visible ? Math.min(240, root.previewImage.width) : 0
-                        implicitHeight: visible ? implicitWidth * root.previewImage.height / root.previewImage.width : 0
+                        visible: root.mediaModel === null && root.audioModel === null && root.previewSize.width > 0
+                        implicitWidth: visible ? Math.min(240, root.previewSize.width) : 0
+                        implicitHeight: visible ? implicitWidth * root.previewSize.height / root.previewSize.width : 0
                         radius: 6
                         image: root.previewImage
                     }

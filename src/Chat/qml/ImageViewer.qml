@@ -43,10 +43,11 @@ Popup {
             objectName: "viewerImage"
             visible: root.model.hasImage
             image: root.model.image
+            readonly property size pixels: root.model.imageSize
             readonly property real fitScale: root.model.hasImage
-                ? Math.min(stage.width / root.model.image.width, stage.height / root.model.image.height) : 1
-            width: root.model.hasImage ? root.model.image.width * fitScale : 0
-            height: root.model.hasImage ? root.model.image.height * fitScale : 0
+                ? Math.min(stage.width / pixels.width, stage.height / pixels.height) : 1
+            width: root.model.hasImage ? pixels.width * fitScale : 0
+            height: root.model.hasImage ? pixels.height * fitScale : 0
             x: (stage.width - width) / 2 + drag.offsetX
             y: (stage.height - height) / 2 + drag.offsetY
             scale: root.zoom

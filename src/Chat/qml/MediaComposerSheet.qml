@@ -102,7 +102,7 @@ Item {
                 objectName: "composerPicture"
                 visible: root.model.hasPreviewImage
                 readonly property real ratio: root.model.hasPreviewImage
-                    ? root.model.previewImage.width / root.model.previewImage.height : 1
+                    ? root.model.previewSize.width / root.model.previewSize.height : 1
                 readonly property real shownHeight: visible ? Math.min(320, Math.max(0, root.width - 32) / ratio) : 0
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredHeight: shownHeight
