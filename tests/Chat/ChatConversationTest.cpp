@@ -427,8 +427,11 @@ TEST_P(ChatConversationViewTest, ShowsEveryBubbleAndTheComposerInTheThemesColour
 
     // A click on the photo opens it full screen, fitted to the window.
     QQuickItem *photo = nullptr;
-    for (QQuickItem *item : all(u"mediaImage"_s))
-        photo = item->isVisible() ? item : photo;
+    for (QQuickItem *item : all(u"mediaBubble"_s)) {
+        const auto *model = item->property("model").value<QObject *>();
+        if (item->isVisible() && model && !model->property("isVideo").toBool())
+            photo = item;
+    }
     ASSERT_NE(photo, nullptr);
     const QPointF centre = photo->mapToScene(QPointF(photo->width() / 2, photo->height() / 2));
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
