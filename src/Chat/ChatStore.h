@@ -70,6 +70,8 @@ public:
     [[nodiscard]] std::optional<ChatSendProgress> progress(const QString &id) const;
     [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
     [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
+    /** The user dismissed the error banner. */
+    void clearError() { setError(std::nullopt); }
     [[nodiscard]] qint64 lastReadAt() const { return m_lastReadAt; }
     [[nodiscard]] qint64 changeCursor() const { return m_changeCursor; }
     [[nodiscard]] bool isPolling() const { return m_pollToken.has_value(); }
@@ -100,6 +102,8 @@ public:
     // Sending.
     /** Blanks and line breaks collapsed to single spaces, cut to bodyCharacterLimit characters. */
     [[nodiscard]] static QString clean(const QString &text);
+    /** The first bodyCharacterLimit characters of `text` as typed. */
+    [[nodiscard]] static QString cutToLimit(const QString &text);
     /** Appends a local entry and delivers it; true once the server stored the message. */
     QCoro::Task<bool> send(QString body, std::optional<ChatOutgoingMedia> media = std::nullopt);
     /** Delivers a failed entry again. */

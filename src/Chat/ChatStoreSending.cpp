@@ -45,6 +45,11 @@ QString chatCutToLimit(QString text, int limit)
 
 } // namespace
 
+QString ChatStore::cutToLimit(const QString &text)
+{
+    return chatCutToLimit(text, bodyCharacterLimit);
+}
+
 QString ChatStore::clean(const QString &text)
 {
     QStringList pieces;

@@ -29,6 +29,7 @@ class MediaBubbleModel : public QObject
     Q_PROPERTY(QString durationText READ durationText NOTIFY mediaChanged)
     Q_PROPERTY(QImage image READ image NOTIFY imageChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged)
+    Q_PROPERTY(QSize imageSize READ imageSize NOTIFY imageChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool failed READ failed NOTIFY failedChanged)
     Q_PROPERTY(bool showsFullScreen READ showsFullScreen WRITE setShowsFullScreen NOTIFY showsFullScreenChanged)
@@ -56,6 +57,7 @@ public:
     [[nodiscard]] QString durationText() const;
     [[nodiscard]] const QImage &image() const { return m_image; }
     [[nodiscard]] bool hasImage() const { return !m_image.isNull(); }
+    [[nodiscard]] QSize imageSize() const { return m_image.size(); }
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
     [[nodiscard]] bool failed() const { return m_failed; }
     [[nodiscard]] bool showsFullScreen() const { return m_showsFullScreen; }

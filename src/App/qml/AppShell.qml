@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import PelorinLink.Design
 import PelorinLink.Auth
 import PelorinLink.App
+import PelorinLink.Chat
 
 // The signed-in shell: the toolbar with the brand, the module bar and the trailing controls,
 // and below it the screen of the module on display. Starts the session for the selected
@@ -13,6 +14,7 @@ Rectangle {
     objectName: "appShell"
 
     readonly property bool wide: content.width > 1240
+    property bool chatOpen: false
 
     color: Theme.palette.canvas
 
@@ -38,6 +40,70 @@ Rectangle {
         ModuleScreen {
             title: Shell.moduleTitle
             systemImage: Shell.moduleSymbol
+        }
+    }
+
+    // The chat entry: a round button over the screen's lower trailing corner, beside the
+    // conversation while it is open.
+    Item {
+        objectName: "chatButton"
+        visible: Account.selectedVesselId.length > 0
+        anchors.right: chatPanel.active ? chatPanel.left : parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        width: 44
+        height: 44
+        Accessible.role: Accessible.Button
+        Accessible.name: "Chat"
+
+        PLGlass {
+            anchors.fill: parent
+            shape: PLGlass.Circle
+            interactive: true
+        }
+        PLSymbol {
+            anchors.centerIn: parent
+            name: root.chatOpen ? "xmark" : "bubble.left.and.bubble.right"
+            size: 15
+            color: Theme.palette.brand
+        }
+        MouseArea {
+            id: chatButtonArea
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: root.chatOpen = !root.chatOpen
+        }
+        ToolTip.visible: chatButtonArea.containsMouse
+        ToolTip.text: "Chat"
+    }
+
+    // The selected vessel's conversation, beside the module's screen.
+    Loader {
+        id: chatPanel
+        objectName: "chatPanel"
+        anchors.top: toolbar.bottom
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        width: Math.min(420, parent.width)
+        active: root.chatOpen && Account.selectedVesselId.length > 0
+        sourceComponent: Rectangle {
+            color: Theme.palette.canvas
+
+            Rectangle {
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: 1
+                color: Theme.palette.line
+            }
+            ChatConversation {
+                anchors.fill: parent
+                anchors.leftMargin: 1
+                model: ChatConversationModel {
+                    vesselId: Account.selectedVesselId
+                    subject: Account.selectedVesselName
+                }
+            }
         }
     }
 
