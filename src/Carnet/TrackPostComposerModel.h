@@ -38,6 +38,7 @@ class TrackPostComposerModel : public QObject
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
     Q_PROPERTY(bool hasMedia READ hasMedia NOTIFY mediaChanged)
     Q_PROPERTY(QImage mediaPreview READ mediaPreview NOTIFY mediaChanged)
+    Q_PROPERTY(bool hasMediaPreview READ hasMediaPreview NOTIFY mediaChanged)
     Q_PROPERTY(QString mediaSymbol READ mediaSymbol NOTIFY mediaChanged)
     Q_PROPERTY(QString mediaCaption READ mediaCaption NOTIFY mediaChanged)
     Q_PROPERTY(QString summary READ summary NOTIFY positionChanged)
@@ -83,6 +84,7 @@ public:
     [[nodiscard]] bool hasMedia() const { return m_attached.has_value(); }
     [[nodiscard]] const std::optional<ChatOutgoingMedia> &attached() const { return m_attached; }
     [[nodiscard]] QImage mediaPreview() const;
+    [[nodiscard]] bool hasMediaPreview() const { return !mediaPreview().isNull(); }
     [[nodiscard]] QString mediaSymbol() const;
     [[nodiscard]] QString mediaCaption() const;
     [[nodiscard]] std::optional<MomentPosition::Coordinate> tracePoint() const;

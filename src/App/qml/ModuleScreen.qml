@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import PelorinLink.Design
 import PelorinLink.Auth
 import PelorinLink.Carnet
@@ -132,8 +133,12 @@ Item {
                 padding: 0
                 onClosed: carnetMap.closeDetail()
 
-                contentItem: MomentDetailSheet {
-                    model: carnetMap
+                // made once shown, so the medium is drawn at the sheet's own size
+                contentItem: Loader {
+                    active: momentPopup.opened
+                    sourceComponent: MomentDetailSheet {
+                        model: carnetMap
+                    }
                 }
             }
         }

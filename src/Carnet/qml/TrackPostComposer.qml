@@ -182,7 +182,7 @@ Rectangle {
                         anchors.fill: parent
                         radius: 12
                         image: root.model.mediaPreview
-                        visible: root.model.mediaPreview.width > 0
+                        visible: root.model.hasMediaPreview
                     }
                     Rectangle {
                         anchors.fill: parent
