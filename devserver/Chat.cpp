@@ -76,11 +76,17 @@ Json::Value Chat::requireMedia(Database &db, const std::string &vesselId, const 
 
 Json::Value Chat::addTrackPost(Database &db, const NewTrackPost &post)
 {
+    if (post.clientKey) {
+        if (const auto known = db.queryOne("SELECT id, title, body, media_id, lat, lng, captured_ms, created_ms"
+                                           " FROM track_posts WHERE vessel_id = ? AND client_key = ?",
+                                           {post.vesselId, *post.clientKey}))
+            return trackPostJson(db, post.vesselId, *known);
+    }
     const std::string id = "p-" + Crypto::randomHex(8);
     db.execute("INSERT INTO track_posts (id, vessel_id, title, body, media_id, lat, lng, captured_ms, anchored,"
-               " created_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               " created_ms, client_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                {id, post.vesselId, post.title, post.body, Database::orNull(post.mediaId), post.lat, post.lng, post.capturedAt,
-                std::int64_t(post.anchorToTrack), Database::nowMs()});
+                std::int64_t(post.anchorToTrack), Database::nowMs(), Database::orNull(post.clientKey)});
     const auto row = db.queryOne("SELECT id, title, body, media_id, lat, lng, captured_ms, created_ms"
                                  " FROM track_posts WHERE id = ?",
                                  {id});
@@ -230,9 +236,9 @@ void Chat::seedDemo(Database &db, const std::string &vesselId, const std::string
 {
     const std::int64_t now = Database::nowMs();
     (void)addTrackPost(db, {vesselId, "Départ de La Trinité", "Grand soleil, 12 nœuds de nordet.", std::nullopt,
-                            47.5849, -3.0142, now - 26 * 3600 * 1000, true});
+                            47.5849, -3.0142, now - 26 * 3600 * 1000, true, std::nullopt});
     (void)addTrackPost(db, {vesselId, "Mouillage à Houat", "Eau turquoise, baignade pour tout l’équipage.",
-                            std::nullopt, 47.3928, -2.9583, now - 3 * 3600 * 1000, true});
+                            std::nullopt, 47.3928, -2.9583, now - 3 * 3600 * 1000, true, std::nullopt});
     (void)addMessage(db, {vesselId, std::nullopt, std::nullopt, "Capitainerie", std::nullopt,
                           "Bon vent ! Pensez à signaler votre arrivée.", std::nullopt});
     (void)addMessage(db, {vesselId, std::nullopt, ownerId, senderName, std::string("onboard"),

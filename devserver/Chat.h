@@ -35,8 +35,13 @@ struct NewTrackPost
     double lng = 0;
     std::int64_t capturedAt = 0;
     bool anchorToTrack = true;
+    /** The client's "Idempotency-Key": a moment already stored under it is returned instead. */
+    std::optional<std::string> clientKey;
 };
-/** Stores a moment and returns it as {id, title, body, lat, lng, capturedAt, createdAt, media?}. */
+/**
+ * Stores a moment and returns it as {id, title, body, lat, lng, capturedAt, createdAt, media?};
+ * a moment of the vessel already stored under the same client key is returned as it is.
+ */
 Json::Value addTrackPost(Database &db, const NewTrackPost &post);
 [[nodiscard]] Json::Value trackPosts(Database &db, const std::string &vesselId);
 

@@ -268,6 +268,12 @@ const Migration kMigrations[] = {
         );
         CREATE INDEX anchor_events_by_watch ON anchor_events(watch_id, ts);
     )sql"},
+    {17, "track_post_client_keys", R"sql(
+        -- The key a client sent with a new moment: the same key again gets the moment already stored.
+        ALTER TABLE track_posts ADD COLUMN client_key TEXT;
+        CREATE UNIQUE INDEX track_posts_by_client_key ON track_posts(vessel_id, client_key)
+            WHERE client_key IS NOT NULL;
+    )sql"},
     {18, "saved_routes", R"sql(
         -- The account's saved routings, each as the JSON object {request, result} it was sent as.
         CREATE TABLE saved_routes (

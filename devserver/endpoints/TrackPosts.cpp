@@ -39,6 +39,11 @@ Chat::NewTrackPost readTrackPost(Server &server, const std::string &vesselId, co
     if (anchor != body.end() && !anchor->is_null() && !anchor->is_boolean())
         throw invalidPostField("anchorToTrack");
     post.anchorToTrack = anchor == body.end() || anchor->is_null() || anchor->get<bool>();
+    if (const std::string key = request.get_header_value("Idempotency-Key"); !key.empty()) {
+        if (key.size() > 128)
+            throw HttpError::badRequest("En-tête « Idempotency-Key » trop long.");
+        post.clientKey = key;
+    }
     if (post.mediaId)
         (void)Chat::requireMedia(server.db(), vesselId, *post.mediaId, "Fichier joint");
     return post;

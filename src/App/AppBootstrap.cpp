@@ -1,6 +1,8 @@
 #include "App/AppBootstrap.h"
 
 #include "Account/AuthStore.h"
+#include "Carnet/TrackPostOutbox.h"
+#include "Carnet/TrackPostStore.h"
 #include "App/AppSession.h"
 #include "Kpis/KpiEngine.h"
 #include "Kpis/UiStateSync.h"
@@ -70,6 +72,24 @@ void installKpis()
     });
 }
 
+/**
+ * The moments waiting to be posted belong to the signed-in account; the published ones are
+ * forgotten at sign-out; the tracker's emptied queue lets them go, after the track they sit on.
+ */
+void installCarnet()
+{
+    AuthStore &auth = AuthStore::shared();
+    const auto followUser = [&auth] {
+        const auto &user = auth.user();
+        TrackPostOutbox::shared().setUser(user ? std::optional(user->id) : std::nullopt);
+        TrackPostOutbox::shared().flush();
+    };
+    QObject::connect(&auth, &AuthStore::userChanged, &TrackPostOutbox::shared(), followUser);
+    followUser();
+    auth.onReset([] { TrackPostStore::shared().clear(); });
+    TrackingService::shared().setQueueDrainedHandler([] { TrackPostOutbox::shared().flush(); });
+}
+
 } // namespace
 
 void AppBootstrap::run()
@@ -84,6 +104,7 @@ void AppBootstrap::run()
     installLogbook();
     installTracking();
     installKpis();
+    installCarnet();
 }
 
 void AppBootstrap::startInstrumentLink()

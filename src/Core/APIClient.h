@@ -207,15 +207,22 @@ public:
      * it. Empty data and data over the limit (25 MiB for a "video/" type, 8 MiB otherwise)
      * fail with APIError.transport naming the file's kind, before anything is sent.
      */
+    /** Why uploadMedia() would refuse these bytes before sending (empty, over the limit), as its French text; none when it would send them. */
+    [[nodiscard]] static std::optional<QString> uploadRefusal(const QByteArray &data, const QString &mime);
     QCoro::Task<ChatMedia> uploadMedia(QString vesselId, QByteArray data, QString mime,
                                        std::optional<qint64> width = std::nullopt,
                                        std::optional<qint64> height = std::nullopt,
                                        std::optional<qint64> durationMs = std::nullopt,
                                        std::optional<QString> posterId = std::nullopt, CancelToken cancel = {});
-    /** Creates a moment on the vessel's track; a non-finite position fails before sending. */
+    /**
+     * Creates a moment on the vessel's track; a non-finite position fails before sending. With
+     * an idempotency key (sent as "Idempotency-Key"), the server answers a repeated creation
+     * with the moment it already stored under that key.
+     */
     QCoro::Task<TrackPost> createTrackPost(QString vesselId, QString title, QString body,
                                            std::optional<QString> mediaId, double lat, double lng,
-                                           qint64 capturedAt, bool anchorToTrack);
+                                           qint64 capturedAt, bool anchorToTrack,
+                                           std::optional<QString> idempotencyKey = std::nullopt);
     /** The vessel's moments, in the server's order. */
     QCoro::Task<std::vector<TrackPost>> trackPosts(QString vesselId);
     QCoro::Task<> deleteTrackPost(QString vesselId, QString postId);

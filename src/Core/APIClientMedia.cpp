@@ -62,16 +62,23 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 
 } // namespace
 
+std::optional<QString> APIClient::uploadRefusal(const QByteArray &data, const QString &mime)
+{
+    const bool video = mime.startsWith(u"video/");
+    if (data.isEmpty())
+        return QStringLiteral("Ce fichier est vide.");
+    if (data.size() > (video ? kVideoUploadLimit : kOtherUploadLimit))
+        return tooLargeText(mime, video);
+    return std::nullopt;
+}
+
 QCoro::Task<ChatMedia> APIClient::uploadMedia(QString vesselId, QByteArray data, QString mime,
                                               std::optional<qint64> width, std::optional<qint64> height,
                                               std::optional<qint64> durationMs, std::optional<QString> posterId,
                                               CancelToken cancel)
 {
-    const bool video = mime.startsWith(u"video/");
-    if (data.isEmpty())
-        throw APIError::transport(QStringLiteral("Ce fichier est vide."));
-    if (data.size() > (video ? kVideoUploadLimit : kOtherUploadLimit))
-        throw APIError::transport(tooLargeText(mime, video));
+    if (const auto refusal = uploadRefusal(data, mime))
+        throw APIError::transport(*refusal);
 
     SendOptions options;
     if (width)
@@ -92,9 +99,12 @@ QCoro::Task<ChatMedia> APIClient::uploadMedia(QString vesselId, QByteArray data,
 
 QCoro::Task<TrackPost> APIClient::createTrackPost(QString vesselId, QString title, QString body,
                                                   std::optional<QString> mediaId, double lat, double lng,
-                                                  qint64 capturedAt, bool anchorToTrack)
+                                                  qint64 capturedAt, bool anchorToTrack,
+                                                  std::optional<QString> idempotencyKey)
 {
     SendOptions options;
+    if (idempotencyKey)
+        options.headers.append({"Idempotency-Key", idempotencyKey->toUtf8()});
     options.json = JSONEncode::object({{"title", title},
                                        {"body", body},
                                        {"mediaId", mediaId},

@@ -1,5 +1,8 @@
 import QtQuick
+import QtQuick.Controls
 import PelorinLink.Design
+import PelorinLink.Auth
+import PelorinLink.Carnet
 import PelorinLink.Engine
 import PelorinLink.NMEA.UI
 import PelorinLink.Waypoints
@@ -60,6 +63,102 @@ Item {
                 anchors.bottom: parent.bottom
                 width: Math.min(360, parent.width / 2)
                 engine: navigationEngine
+            }
+            // the selected vessel's moments on the map; a tap on one opens its detail
+            CarnetMapModel {
+                id: carnetMap
+                engine: navigationEngine
+                vesselId: Account.selectedVesselId
+                onHasSelectionChanged: {
+                    if (hasSelection)
+                        momentPopup.open()
+                    else
+                        momentPopup.close()
+                }
+            }
+            // the moments drawer beside the map
+            Rectangle {
+                id: carnetToggle
+                objectName: "carnetToggle"
+                property bool open: false
+                anchors.top: parent.top
+                anchors.right: carnetDrawer.open ? carnetDrawer.left : parent.right
+                anchors.margins: 16
+                visible: Account.selectedVesselId.length > 0
+                width: toggleRow.implicitWidth + 24
+                height: 36
+                radius: 18
+                color: Theme.palette.panel
+                border.color: Theme.palette.line
+                border.width: 1
+                Accessible.role: Accessible.Button
+                Accessible.name: "Carnet"
+
+                Row {
+                    id: toggleRow
+                    anchors.centerIn: parent
+                    spacing: 6
+                    PLSymbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "book.closed"
+                        size: 13
+                        color: Theme.palette.brand
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Carnet"
+                        textFormat: Text.PlainText
+                        font: Theme.ui(13, Font.DemiBold)
+                        color: Theme.palette.ink
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: carnetDrawer.open = !carnetDrawer.open
+                }
+            }
+            Rectangle {
+                id: carnetDrawer
+                objectName: "carnetDrawer"
+                property bool open: false
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.right: parent.right
+                width: Math.min(440, parent.width * 0.5)
+                visible: open && Account.selectedVesselId.length > 0
+                color: Theme.palette.canvas
+                border.color: Theme.palette.line
+
+                Loader {
+                    anchors.fill: parent
+                    active: carnetDrawer.visible
+                    sourceComponent: CarnetView {
+                        model: CarnetListModel {
+                            vesselId: Account.selectedVesselId
+                        }
+                    }
+                }
+            }
+            Popup {
+                id: momentPopup
+                objectName: "momentPopup"
+                modal: true
+                parent: Overlay.overlay
+                x: parent ? (parent.width - width) / 2 : 0
+                y: parent ? Math.max(0, (parent.height - height) / 2) : 0
+                width: 560
+                height: parent ? Math.min(620, parent.height - 40) : 620
+                padding: 0
+                onClosed: carnetMap.closeDetail()
+
+                // made once shown, so the medium is drawn at the sheet's own size
+                contentItem: Loader {
+                    active: momentPopup.opened
+                    sourceComponent: MomentDetailSheet {
+                        model: carnetMap
+                    }
+                }
             }
         }
     }

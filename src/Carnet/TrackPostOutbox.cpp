@@ -1,0 +1,328 @@
+#include "Carnet/TrackPostOutbox.h"
+
+#include "Carnet/TrackPostStore.h"
+#include "Core/APIClient.h"
+#include "Core/APIError.h"
+#include "Core/Clock.h"
+#include "Core/JSONEncode.h"
+#include "Core/NetworkMonitor.h"
+#include "Shared/CacheFile.h"
+#include "Tracking/TrackingService.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QPointer>
+#include <QtCore/QUuid>
+
+#include <algorithm>
+
+namespace {
+
+/** Failures of the way to the server, which say nothing of the moment itself. */
+bool outboxTransient(const APIError &error)
+{
+    return error.kind() == APIError::Kind::Offline || error.kind() == APIError::Kind::Transport
+        || (error.kind() == APIError::Kind::Server && error.status() >= 500);
+}
+
+/** A medium the upload would refuse before sending, with the refusal's French text. */
+struct CarnetUploadRefusal
+{
+    QString text;
+};
+
+} // namespace
+
+TrackPostOutbox::TrackPostOutbox(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{
+    load();
+}
+
+TrackPostOutbox &TrackPostOutbox::shared()
+{
+    static auto *instance = [] {
+        auto *outbox = new TrackPostOutbox(Services{APIClient::shared(), Clock::shared(), NetworkMonitor::shared(),
+                                                    TrackPostStore::shared(), CacheFile::dataFolder(QStringLiteral("carnet")),
+                                                    [] { return TrackingService::shared().queuedCount(); }});
+        QObject::connect(&TrackingService::shared(), &TrackingService::queuedCountChanged, outbox,
+                         &TrackPostOutbox::trackQueueChanged);
+        return outbox;
+    }();
+    return *instance;
+}
+
+void TrackPostOutbox::setUser(const std::optional<QString> &userId)
+{
+    if (userId == m_user)
+        return;
+    m_generation.bump();
+    m_user = userId;
+    m_blocked = false;
+    setLastError(std::nullopt);
+    setNotice(std::nullopt);
+    // A run of the previous account ends at its next step; this account's may start afresh.
+    m_flushing = false;
+    setSending(false);
+    load();
+}
+
+QString TrackPostOutbox::directory() const
+{
+    return m_services.folder + u'/' + CacheFile::safeName(m_user.value_or(kAnonymousScope));
+}
+
+QString TrackPostOutbox::queuePath() const
+{
+    return directory() + u'/' + kQueueFileName;
+}
+
+std::vector<PendingTrackPost> TrackPostOutbox::pendingFor(const QString &vesselId) const
+{
+    std::vector<PendingTrackPost> mine;
+    std::copy_if(m_pending.begin(), m_pending.end(), std::back_inserter(mine),
+                 [&](const PendingTrackPost &post) { return post.vesselId == vesselId; });
+    return mine;
+}
+
+bool TrackPostOutbox::isWaitingForTrack() const
+{
+    return !m_pending.empty() && m_services.queuedPositions && m_services.queuedPositions() > 0;
+}
+
+void TrackPostOutbox::trackQueueChanged()
+{
+    Q_EMIT isWaitingForTrackChanged();
+}
+
+PendingTrackPost TrackPostOutbox::enqueue(const QString &vesselId, const QString &title, const QString &body,
+                                          qint64 capturedAtMs, double lat, double lng,
+                                          const std::optional<ChatOutgoingMedia> &media)
+{
+    PendingTrackPost post;
+    post.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    post.vesselId = vesselId;
+    post.title = title;
+    post.body = body;
+    post.capturedAt = capturedAtMs;
+    post.lat = lat;
+    post.lng = lng;
+    if (media) {
+        const QString fileName = post.id + QStringLiteral(".bin");
+        const QString path = directory() + u'/' + fileName;
+        const bool written =
+            m_services.writeMedia ? m_services.writeMedia(path, media->data) : CacheFile::write(path, media->data);
+        if (written) {
+            post.mediaFile = fileName;
+            post.mediaMime = media->mime;
+            post.mediaWidth = media->width;
+            post.mediaHeight = media->height;
+            post.mediaDurationMs = media->durationMs;
+            post.thumbnail = media->previewData;
+        } else {
+            setNotice(kMediaWriteText);
+        }
+    }
+    std::vector<PendingTrackPost> pending = m_pending;
+    pending.push_back(post);
+    setPending(std::move(pending));
+    save();
+    Q_EMIT isWaitingForTrackChanged();
+    return post;
+}
+
+void TrackPostOutbox::flush()
+{
+    if (m_flushing || m_pending.empty() || !m_user || !m_services.network.isOnline()
+        || (m_services.queuedPositions && m_services.queuedPositions() > 0))
+        return;
+    m_flushing = true;
+    const QPointer<TrackPostOutbox> self(this);
+    const Generation::Ticket ticket = m_generation.ticket();
+    Async::spawn([](QPointer<TrackPostOutbox> outbox, Generation::Ticket run) -> QCoro::Task<> {
+        co_await outbox->send();
+        if (outbox && outbox->m_generation.isCurrent(run))
+            outbox->m_flushing = false;
+    }(self, ticket));
+}
+
+QCoro::Task<> TrackPostOutbox::send()
+{
+    if (m_isSending)
+        co_return;
+    setSending(true);
+    const QPointer<TrackPostOutbox> self(this);
+    const Generation::Ticket ticket = m_generation.ticket();
+    const auto current = [&] { return self && self->m_generation.isCurrent(ticket); };
+    APIClient &client = m_services.client;
+    while (!m_pending.empty() && m_services.network.isOnline()) {
+        const PendingTrackPost post = m_pending.front();
+        std::exception_ptr failure;
+        try {
+            std::optional<QString> mediaId;
+            if (post.mediaFile && post.mediaMime) {
+                const auto data = CacheFile::read(directory() + u'/' + *post.mediaFile);
+                if (!data)
+                    throw std::runtime_error("the media file does not read");
+                if (const auto refusal = APIClient::uploadRefusal(*data, *post.mediaMime))
+                    throw CarnetUploadRefusal{*refusal};
+                const ChatMedia media = co_await client.uploadMedia(post.vesselId, *data, *post.mediaMime, post.mediaWidth,
+                                                                    post.mediaHeight, post.mediaDurationMs);
+                if (!current())
+                    co_return;
+                mediaId = media.id;
+            }
+            const TrackPost created = co_await client.createTrackPost(post.vesselId, post.title, post.body, mediaId,
+                                                                      post.lat, post.lng, post.capturedAt, true, post.id);
+            if (!current())
+                co_return;
+            m_services.store.insert(post.vesselId, created);
+            removeEntry(post.id, post.mediaFile);
+            setLastError(std::nullopt);
+            continue;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!current())
+            co_return;
+        settleFailure(post, failure);
+        break;
+    }
+    setSending(false);
+}
+
+void TrackPostOutbox::settleFailure(const PendingTrackPost &post, std::exception_ptr error)
+{
+    std::optional<QString> text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError &apiError) {
+        if (apiError.kind() == APIError::Kind::Cancelled)
+            return;
+        if (apiError.kind() == APIError::Kind::Unauthorized) {
+            setLastError(kSessionText);
+            return;
+        }
+        text = apiError.errorDescription();
+        if (outboxTransient(apiError)) {
+            setLastError(text.value_or(kFailureText));
+            return;
+        }
+    } catch (const CarnetUploadRefusal &refusal) {
+        text = refusal.text;
+    } catch (...) {
+    }
+    setLastError(text.value_or(kFailureText));
+    const qint64 failures = post.failureCount + 1;
+    if (failures >= kFailureLimit) {
+        removeEntry(post.id, post.mediaFile);
+        return;
+    }
+    const auto found = std::find_if(m_pending.begin(), m_pending.end(),
+                                    [&](const PendingTrackPost &known) { return known.id == post.id; });
+    if (found == m_pending.end())
+        return;
+    std::vector<PendingTrackPost> pending = m_pending;
+    pending[size_t(found - m_pending.begin())].failureCount = failures;
+    setPending(std::move(pending));
+    save();
+}
+
+void TrackPostOutbox::discard(const PendingTrackPost &post)
+{
+    removeEntry(post.id, post.mediaFile);
+}
+
+void TrackPostOutbox::removeEntry(const QString &id, const std::optional<QString> &mediaFile)
+{
+    std::vector<PendingTrackPost> pending = m_pending;
+    std::erase_if(pending, [&](const PendingTrackPost &post) { return post.id == id; });
+    setPending(std::move(pending));
+    save();
+    // The queue no longer names the file before it goes: a crash in between leaves a stray
+    // file, never a moment without its medium.
+    if (mediaFile)
+        CacheFile::remove(directory() + u'/' + *mediaFile);
+    Q_EMIT isWaitingForTrackChanged();
+}
+
+void TrackPostOutbox::load()
+{
+    const QString path = queuePath();
+    if (!QFile::exists(path)) {
+        setPending({});
+        return;
+    }
+    if (const auto bytes = CacheFile::read(path)) {
+        try {
+            setPending(JSONDecode::list<PendingTrackPost>(*bytes));
+            return;
+        } catch (const JSONDecodeError &) {
+            // moved aside below: these moments are the crew's, never ours to drop
+        }
+    }
+    setPending({});
+    moveAside();
+}
+
+void TrackPostOutbox::moveAside()
+{
+    QDir folder(directory());
+    const QString asideName = QStringLiteral("unreadable-") + QString::number(m_services.clock.epochMs());
+    if (!folder.mkpath(asideName) || !QFile::rename(queuePath(), folder.filePath(asideName + u'/' + kQueueFileName))) {
+        m_blocked = true;
+        setNotice(kUnreadableText);
+        return;
+    }
+    // The media files of the unreadable queue go with it, so it can be recovered whole.
+    for (const QString &media : folder.entryList({QStringLiteral("*.bin")}, QDir::Files))
+        (void)QFile::rename(folder.filePath(media), folder.filePath(asideName + u'/' + media));
+    setNotice(kUnreadableText);
+}
+
+void TrackPostOutbox::save()
+{
+    if (m_blocked) {
+        setNotice(kUnreadableText);
+        return;
+    }
+    if (!CacheFile::write(queuePath(), JSONEncode::value(m_pending).data())) {
+        setNotice(kQueueWriteText);
+        return;
+    }
+    if (m_notice == kQueueWriteText)
+        setNotice(std::nullopt);
+}
+
+void TrackPostOutbox::setPending(std::vector<PendingTrackPost> pending)
+{
+    if (pending == m_pending)
+        return;
+    m_pending = std::move(pending);
+    Q_EMIT pendingChanged();
+}
+
+void TrackPostOutbox::setSending(bool value)
+{
+    if (value == m_isSending)
+        return;
+    m_isSending = value;
+    Q_EMIT isSendingChanged();
+}
+
+void TrackPostOutbox::setLastError(std::optional<QString> text)
+{
+    if (text == m_lastError)
+        return;
+    m_lastError = std::move(text);
+    Q_EMIT lastErrorChanged();
+}
+
+void TrackPostOutbox::setNotice(std::optional<QString> text)
+{
+    if (text == m_notice)
+        return;
+    m_notice = std::move(text);
+    Q_EMIT noticeChanged();
+}

@@ -1,0 +1,109 @@
+// A program instance that kills itself with SIGKILL at a random moment once signed in to the
+// account server given on its command line (the password comes on standard input): it resumes
+// the account's moment outbox kept in the given folder, then writes moments one after another
+// (every other one with a photo) and flushes after each. It prints "written <title>" as soon as
+// a moment is on disk, before it is sent, so the test knows which moments the crew saw saved.
+//
+// carnet-kill-driver <server URL> <email> <outbox folder> <vessel id> <title prefix> <seed> <max delay µs>
+
+#include "Carnet/TrackPostOutbox.h"
+#include "Carnet/TrackPostStore.h"
+#include "Core/APIClient.h"
+#include "Core/AppConfig.h"
+#include "Core/Clock.h"
+#include "Core/Keychain.h"
+#include "Core/NetworkMonitor.h"
+
+#include <QtCore/QBuffer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+void armKiller(quint64 seed, qint64 maxDelayMicroseconds)
+{
+    std::mt19937_64 random(seed);
+    const auto delay = std::chrono::microseconds(std::uniform_int_distribution<qint64>(0, maxDelayMicroseconds)(random));
+    std::thread([delay] {
+        std::this_thread::sleep_for(delay);
+        ::kill(::getpid(), SIGKILL);
+    }).detach();
+}
+
+ChatOutgoingMedia driverPhoto()
+{
+    QImage image(48, 32, QImage::Format_RGB32);
+    image.fill(QColor(200, 90, 40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 70);
+    return {PLMediaKind::Image, bytes, QStringLiteral("image/jpeg"), 48, 32, std::nullopt, std::nullopt, bytes};
+}
+
+QCoro::Task<> settle(TrackPostOutbox &outbox)
+{
+    while (outbox.isFlushing())
+        co_await Clock::shared().sleep(std::chrono::milliseconds(1));
+}
+
+QCoro::Task<> writeForever(QStringList arguments, QString password)
+{
+    APIClient client(Clock::shared());
+    const PLUser user = co_await client.login(arguments[2], password);
+    armKiller(arguments[6].toULongLong(), arguments[7].toLongLong());
+    NetworkMonitor network;
+    TrackPostStore store(client);
+    TrackPostOutbox outbox(TrackPostOutbox::Services{client, Clock::shared(), network, store, arguments[3],
+                                                     [] { return qint64(0); }});
+    outbox.setUser(user.id);
+    outbox.flush(); // what an earlier run left queued
+    co_await settle(outbox);
+    const ChatOutgoingMedia photo = driverPhoto();
+    for (int i = 1;; ++i) {
+        const QString title = arguments[5] + QString::number(i);
+        outbox.enqueue(arguments[4], title, QStringLiteral("kill"), 1'700'000'000'000 + i, 47.1, -3.2,
+                       i % 2 ? std::optional(photo) : std::nullopt);
+        std::printf("written %s\n", qPrintable(title));
+        std::fflush(stdout);
+        outbox.flush();
+        co_await settle(outbox);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("PelorinLinkTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("PelorinLinkCarnetKillDriver"));
+    Keychain::useServiceForTests(QStringLiteral("com.pelorinlink.app.test.") + QString::number(QCoreApplication::applicationPid()));
+    const QStringList arguments = QCoreApplication::arguments();
+    std::string password;
+    if (arguments.size() != 8 || !AppConfig::setBaseURL(arguments[1]) || !std::getline(std::cin, password)) {
+        std::fputs("usage: carnet-kill-driver <server URL> <email> <outbox folder> <vessel id> <title prefix> <seed> "
+                   "<max delay µs> (password on standard input)\n",
+                   stderr);
+        return 2;
+    }
+    [](QStringList args, QString secret) -> QCoro::Task<> {
+        try {
+            co_await writeForever(std::move(args), std::move(secret));
+        } catch (...) {
+            std::fputs("the driver failed\n", stderr);
+            QCoreApplication::exit(1);
+        }
+    }(arguments, QString::fromStdString(password));
+    return QCoreApplication::exec();
+}
