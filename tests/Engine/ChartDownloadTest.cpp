@@ -64,7 +64,9 @@ TEST_F(ChartDownloadFixture, InterruptedDownloadResumesToTheSameBytes)
     ChartStore::setWifiOnly(false);
     const QByteArray whole = plainGet(devserver.url(QStringLiteral("/charts/essai-monde.pmtiles")));
     ASSERT_GT(whole.size(), 20000);
+    // only the GET is cut: the store's size request (HEAD) may reach the server first
     devserver.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), QStringLiteral("/charts/essai-monde.pmtiles")},
+                                                      {QStringLiteral("method"), QStringLiteral("GET")},
                                                       {QStringLiteral("cutAfterBytes"), 12345}});
     const ChartArchive archive = archiveNamed(QString::fromLatin1(kSampleChart));
     qint64 lastReceived = 0;
