@@ -29,7 +29,8 @@ Rectangle {
         objectName: "moduleScreen"
         anchors.top: toolbar.bottom
         anchors.left: parent.left
-        anchors.right: parent.right
+        // the open conversation takes the screen's trailing side instead of covering it
+        anchors.right: chatPanel.active ? chatPanel.left : parent.right
         anchors.bottom: parent.bottom
         // A new screen each time the module changes.
         sourceComponent: Shell.moduleId.length > 0 ? screen : null

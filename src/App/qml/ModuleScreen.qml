@@ -124,6 +124,8 @@ Item {
                 property bool open: false
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
+                // the shell's chat button keeps the lower trailing corner
+                anchors.bottomMargin: 76
                 anchors.right: parent.right
                 width: Math.min(440, parent.width * 0.5)
                 visible: open && Account.selectedVesselId.length > 0
