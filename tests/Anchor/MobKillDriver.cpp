@@ -6,6 +6,7 @@
 //
 // mob-kill-driver <server URL> <email> <outbox folder> <vessel id> <seed> <max delay µs>
 
+#include "../Support/KillDriverMain.h"
 #include "Anchor/MobJournal.h"
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
@@ -82,25 +83,9 @@ QCoro::Task<> raiseForever(QStringList arguments, QString password)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("PelorinLinkTests"));
-    QCoreApplication::setApplicationName(QStringLiteral("PelorinLinkMobKillDriver"));
-    Keychain::useServiceForTests(QStringLiteral("com.pelorinlink.app.test.") + QString::number(QCoreApplication::applicationPid()));
-    const QStringList arguments = QCoreApplication::arguments();
-    std::string password;
-    if (arguments.size() != 7 || !AppConfig::setBaseURL(arguments[1]) || !std::getline(std::cin, password)) {
-        std::fputs("usage: mob-kill-driver <server URL> <email> <outbox folder> <vessel id> <seed> <max delay µs> "
-                   "(password on standard input)\n",
-                   stderr);
-        return 2;
-    }
-    [](QStringList args, QString secret) -> QCoro::Task<> {
-        try {
-            co_await raiseForever(std::move(args), std::move(secret));
-        } catch (...) {
-            std::fputs("the driver failed\n", stderr);
-            QCoreApplication::exit(1);
-        }
-    }(arguments, QString::fromStdString(password));
-    return QCoreApplication::exec();
+    return KillDriver::run<QCoreApplication>(
+        argc, argv, "PelorinLinkMobKillDriver", 7,
+        "usage: mob-kill-driver <server URL> <email> <outbox folder> <vessel id> <seed> <max delay µs> "
+        "(password on standard input)\n",
+        [](QStringList args, QString secret) { return raiseForever(std::move(args), std::move(secret)); });
 }

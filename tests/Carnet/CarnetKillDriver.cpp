@@ -6,6 +6,7 @@
 //
 // carnet-kill-driver <server URL> <email> <outbox folder> <vessel id> <title prefix> <seed> <max delay µs>
 
+#include "../Support/KillDriverMain.h"
 #include "Carnet/TrackPostOutbox.h"
 #include "Carnet/TrackPostStore.h"
 #include "Core/APIClient.h"
@@ -85,25 +86,9 @@ QCoro::Task<> writeForever(QStringList arguments, QString password)
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("PelorinLinkTests"));
-    QCoreApplication::setApplicationName(QStringLiteral("PelorinLinkCarnetKillDriver"));
-    Keychain::useServiceForTests(QStringLiteral("com.pelorinlink.app.test.") + QString::number(QCoreApplication::applicationPid()));
-    const QStringList arguments = QCoreApplication::arguments();
-    std::string password;
-    if (arguments.size() != 8 || !AppConfig::setBaseURL(arguments[1]) || !std::getline(std::cin, password)) {
-        std::fputs("usage: carnet-kill-driver <server URL> <email> <outbox folder> <vessel id> <title prefix> <seed> "
-                   "<max delay µs> (password on standard input)\n",
-                   stderr);
-        return 2;
-    }
-    [](QStringList args, QString secret) -> QCoro::Task<> {
-        try {
-            co_await writeForever(std::move(args), std::move(secret));
-        } catch (...) {
-            std::fputs("the driver failed\n", stderr);
-            QCoreApplication::exit(1);
-        }
-    }(arguments, QString::fromStdString(password));
-    return QCoreApplication::exec();
+    return KillDriver::run<QGuiApplication>(
+        argc, argv, "PelorinLinkCarnetKillDriver", 8,
+        "usage: carnet-kill-driver <server URL> <email> <outbox folder> <vessel id> <title prefix> <seed> "
+        "<max delay µs> (password on standard input)\n",
+        [](QStringList args, QString secret) { return writeForever(std::move(args), std::move(secret)); });
 }

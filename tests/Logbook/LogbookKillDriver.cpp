@@ -6,6 +6,7 @@
 //
 // logbook-kill-driver <server URL> <email> <outbox folder> <vessel id> <note prefix> <seed> <max delay µs>
 
+#include "../Support/KillDriverMain.h"
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
 #include "Core/Keychain.h"
@@ -68,25 +69,9 @@ QCoro::Task<> writeForever(QStringList arguments, QString password)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("PelorinLinkTests"));
-    QCoreApplication::setApplicationName(QStringLiteral("PelorinLinkLogbookKillDriver"));
-    Keychain::useServiceForTests(QStringLiteral("com.pelorinlink.app.test.") + QString::number(QCoreApplication::applicationPid()));
-    const QStringList arguments = QCoreApplication::arguments();
-    std::string password;
-    if (arguments.size() != 8 || !AppConfig::setBaseURL(arguments[1]) || !std::getline(std::cin, password)) {
-        std::fputs("usage: logbook-kill-driver <server URL> <email> <outbox folder> <vessel id> <note prefix> <seed> "
-                   "<max delay µs> (password on standard input)\n",
-                   stderr);
-        return 2;
-    }
-    [](QStringList args, QString secret) -> QCoro::Task<> {
-        try {
-            co_await writeForever(std::move(args), std::move(secret));
-        } catch (...) {
-            std::fputs("the driver failed\n", stderr);
-            QCoreApplication::exit(1);
-        }
-    }(arguments, QString::fromStdString(password));
-    return QCoreApplication::exec();
+    return KillDriver::run<QCoreApplication>(
+        argc, argv, "PelorinLinkLogbookKillDriver", 8,
+        "usage: logbook-kill-driver <server URL> <email> <outbox folder> <vessel id> <note prefix> <seed> "
+        "<max delay µs> (password on standard input)\n",
+        [](QStringList args, QString secret) { return writeForever(std::move(args), std::move(secret)); });
 }
