@@ -7,6 +7,7 @@
 #include "Navigation/NavTracePoint.h"
 #include "Navigation/NavigationReplay.h"
 #include "Navigation/NavigationWeatherModels.h"
+#include "Navigation/RailPanel.h"
 #include "Shared/BoatState.h"
 
 #include <QtCore/QObject>
@@ -71,6 +72,8 @@ class NavigationModel : public QObject
     Q_PROPERTY(bool isLive READ isLive NOTIFY isLiveChanged)
     Q_PROPERTY(bool weatherReady READ weatherReady NOTIFY weatherReadyChanged)
     Q_PROPERTY(bool attached READ attached NOTIFY attachedChanged)
+    /** The open side panel's id ("layers", "weather" …), empty when none is open. */
+    Q_PROPERTY(QString panel READ panelId WRITE setPanelId NOTIFY panelChanged)
 
 public:
     /** What the model reads; null members are the program's own. */
@@ -159,6 +162,18 @@ public:
     [[nodiscard]] const std::vector<NavPoint> &measurePoints() const { return m_measurePoints; }
     void setMeasurePoints(std::vector<NavPoint> points);
 
+    // The side panel opened from the rail; not kept: a new screen starts with none open.
+    [[nodiscard]] const std::optional<RailPanel> &panel() const { return m_panel; }
+    void setPanel(const std::optional<RailPanel> &panel);
+    [[nodiscard]] QString panelId() const;
+    /** Any text that names no panel closes the open one. */
+    void setPanelId(const QString &id);
+    /** Opens the panel, or closes it when it is the open one. */
+    void togglePanel(RailPanel panel);
+    Q_INVOKABLE void togglePanel(const QString &id);
+    /** Closes the open panel; closing the measuring panel forgets its points. */
+    Q_INVOKABLE void closePanel();
+
 Q_SIGNALS:
     void engineChanged();
     void followChanged();
@@ -174,6 +189,7 @@ Q_SIGNALS:
     void contextPointChanged();
     void measurePointsChanged();
     void attachedChanged();
+    void panelChanged();
     /** The viewport refresh after the camera settled, for the layers fitted to the view. */
     void viewportSettled();
 
@@ -238,6 +254,7 @@ private:
     std::vector<NavTracePoint> m_trace;
     std::optional<int> m_scrubIndex;
     std::vector<NavPoint> m_measurePoints;
+    std::optional<RailPanel> m_panel;
 
     /** Per overlay id, the bytes the page last received; none for a cleared overlay. */
     std::map<QString, std::optional<QByteArray>> m_sent;
