@@ -1,8 +1,9 @@
 #include "Chat/MediaPickers.h"
 
+#include "Design/FileDialogs.h"
+
 #include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
-#include <QtWidgets/QFileDialog>
 
 std::optional<MediaComposerSource> MediaComposerSources::fromRaw(const QString &raw)
 {
@@ -87,21 +88,9 @@ MediaPickers::Dialog MediaPickers::fileDialogs()
 {
     return [](MediaComposerSource source, std::function<void(std::optional<QString>)> done) {
         const bool library = source == MediaComposerSource::Library;
-        auto *dialog = new QFileDialog(
-            nullptr, library ? QStringLiteral("Choisir une photo ou une vidéo") : QStringLiteral("Choisir un fichier"),
-            library ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) : QString());
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setFileMode(QFileDialog::ExistingFile);
-        dialog->setNameFilters(library ? MediaComposerSources::libraryFilters() : MediaComposerSources::fileFilters());
-        auto answered = std::make_shared<bool>(false);
-        QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [done, answered](const QString &file) {
-            *answered = true;
-            done(file);
-        });
-        QObject::connect(dialog, &QDialog::finished, dialog, [done, answered](int) {
-            if (!std::exchange(*answered, true))
-                done(std::nullopt);
-        });
-        dialog->open();
+        FileDialogs::openOne(
+            library ? QStringLiteral("Choisir une photo ou une vidéo") : QStringLiteral("Choisir un fichier"),
+            library ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) : QString(),
+            library ? MediaComposerSources::libraryFilters() : MediaComposerSources::fileFilters(), std::move(done));
     };
 }

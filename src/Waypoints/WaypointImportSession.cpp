@@ -5,6 +5,8 @@
 #include "Waypoints/WaypointImportParser.h"
 
 #include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 
 WaypointImportSession::WaypointImportSession(QObject *parent) : WaypointImportSession(NavDataStore::shared(), parent) {}
 
@@ -21,6 +23,16 @@ WaypointImportSession::~WaypointImportSession()
     m_watcher.waitForFinished();
 }
 
+void WaypointImportSession::chooseFile()
+{
+    const QPointer<WaypointImportSession> self(this);
+    m_fileDialog(QStringLiteral("Importer des waypoints"), QString(), fileFilters(),
+                 [self](const std::optional<QString> &path) {
+                     if (self && path)
+                         self->open(QUrl::fromLocalFile(*path));
+                 });
+}
+
 void WaypointImportSession::open(const QUrl &url)
 {
     cancel();
@@ -33,6 +45,10 @@ void WaypointImportSession::open(const QUrl &url)
     setProgress({}, 0);
     setBusy(true);
     const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
+    if (const QString name = QFileInfo(path).completeBaseName(); name != m_fileName) {
+        m_fileName = name;
+        Q_EMIT fileNameChanged();
+    }
     const std::vector<SavedWaypoint> existing = m_store.library().waypoints;
     // The worker reports through queued calls to this object; the destructor waits for the
     // worker, so `this` outlives every report it posts.

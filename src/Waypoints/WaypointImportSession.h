@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Design/FileDialogs.h"
 #include "Waypoints/WaypointFileReader.h"
 #include "Waypoints/WaypointImportListModel.h"
 
@@ -29,6 +30,8 @@ class WaypointImportSession : public QObject
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
     Q_PROPERTY(QString extractedText READ extractedText NOTIFY extractedTextChanged)
     Q_PROPERTY(QStringList fileFilters READ fileFilters CONSTANT)
+    /** The chosen file's name without its extension; empty before a file is chosen. */
+    Q_PROPERTY(QString fileName READ fileName NOTIFY fileNameChanged)
 
 public:
     /** Over the program's navigation data. */
@@ -46,6 +49,12 @@ public:
     [[nodiscard]] QString extractedText() const { return m_extractedText; }
     [[nodiscard]] static QStringList fileFilters() { return WaypointFileReader::acceptedTypes(); }
 
+    [[nodiscard]] QString fileName() const { return m_fileName; }
+
+    /** Shows the file-open panel; a chosen file is read as open() does, a closed panel changes nothing. */
+    Q_INVOKABLE void chooseFile();
+    /** The panel chooseFile() shows; tests pass their own. */
+    void setFileDialog(FileDialogs::OpenOne dialog) { m_fileDialog = std::move(dialog); }
     /** Starts reading the file at `url` (a local file), replacing any reading in progress. */
     Q_INVOKABLE void open(const QUrl &url);
     /** Stops the reading in progress; its result, if it still comes, is dropped. */
@@ -63,6 +72,7 @@ Q_SIGNALS:
     void errorTextChanged();
     void noticeChanged();
     void extractedTextChanged();
+    void fileNameChanged();
     /** The reviewed rows were filed into the library. */
     void imported(int count);
 
@@ -94,4 +104,6 @@ private:
     QString m_errorText;
     QString m_notice;
     QString m_extractedText;
+    QString m_fileName;
+    FileDialogs::OpenOne m_fileDialog = FileDialogs::openOne;
 };

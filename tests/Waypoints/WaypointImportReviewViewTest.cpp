@@ -191,6 +191,87 @@ TEST_F(NavLayerFixture, ImportSessionShowsTheReaderErrorAndDropsCancelledReading
     EXPECT_EQ(session.errorText(), u"");
 }
 
+const char kImportSheetScene[] = R"(
+import QtQuick
+import PelorinLink.Waypoints
+WaypointImportSheet { width: 520; height: 620 }
+)";
+
+const char kImportGPX[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1">
+  <wpt lat="47.7200" lon="-4.0083"><name>Les Glénan</name></wpt>
+  <wpt lat="47.6445" lon="-3.4462"><name>Port-Tudy</name></wpt>
+</gpx>
+)";
+
+// The sheet the waypoints panel opens: a file chosen in the file-open panel is read, and the
+// import files its points into a new list named after the file; a panel closed without a
+// choice changes nothing.
+TEST_F(NavLayerFixture, ImportSheetReadsTheChosenFileAndFilesItUnderItsName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"escale-groix.gpx"_s);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kImportGPX);
+    }
+    QQmlEngine qml;
+    qml.addImportPath(u"qrc:/"_s);
+    QQmlComponent component(&qml);
+    component.setData(kImportSheetScene, QUrl(u"qrc:/import-sheet-scene.qml"_s));
+    WaypointImportSession sessionOwner(*store);
+    WaypointImportSession *session = &sessionOwner;
+    auto *sheet = qobject_cast<QQuickItem *>(
+        component.createWithInitialProperties({{u"session"_s, QVariant::fromValue(session)}}));
+    ASSERT_NE(sheet, nullptr) << qPrintable(component.errorString());
+    const std::unique_ptr<QQuickItem> sheetOwner(sheet); // goes before the session it binds to
+    std::optional<QString> answer;
+    QStringList shownFilters;
+    session->setFileDialog([&](const QString &, const QString &, const QStringList &filters, FileDialogs::Done done) {
+        shownFilters = filters;
+        done(answer);
+    });
+    QQuickWindow window;
+    sheet->setParentItem(window.contentItem());
+    window.resize(520, 620);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QQuickItem *choose = TestQuick::findItem(window.contentItem(), u"importChooseFile"_s);
+    ASSERT_NE(choose, nullptr);
+
+    QTest::mouseClick(&window, Qt::LeftButton, {}, choose->mapToScene({20, 20}).toPoint());
+    TestAsync::spin();
+    EXPECT_FALSE(session->busy()) << "closed without a choice";
+    EXPECT_EQ(session->rows()->count(), 0);
+    EXPECT_TRUE(shownFilters.first().contains(u"*.gpx"_s));
+
+    answer = path;
+    QSignalSpy busy(session, &WaypointImportSession::busyChanged);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, choose->mapToScene({20, 20}).toPoint());
+    ASSERT_TRUE(busy.wait(30000)); // the worker thread's reading, not a timer
+    while (session->busy())
+        ASSERT_TRUE(busy.wait(30000));
+    TestAsync::spin();
+    ASSERT_EQ(session->rows()->count(), 2);
+    EXPECT_EQ(session->fileName(), u"escale-groix"_s);
+
+    QSignalSpy imported(sheet, SIGNAL(imported(int)));
+    QQuickItem *importButton = TestQuick::findItem(window.contentItem(), u"importButton"_s);
+    ASSERT_NE(importButton, nullptr);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, importButton->mapToScene({10, 10}).toPoint());
+    TestAsync::spin();
+    ASSERT_EQ(imported.size(), 1);
+    EXPECT_EQ(imported.front().front().toInt(), 2);
+    const WaypointLibrary &library = store->library();
+    ASSERT_EQ(library.waypoints.size(), 2u);
+    const auto list = std::find_if(library.lists.begin(), library.lists.end(),
+                                   [](const WaypointList &l) { return l.name == u"escale-groix"; });
+    ASSERT_NE(list, library.lists.end());
+    EXPECT_EQ(library.waypoints[0].listId, list->id);
+    EXPECT_EQ(library.waypoints[1].name, u"Port-Tudy");
+}
+
 INSTANTIATE_TEST_SUITE_P(ImportReview, WaypointImportReviewViewTest, ::testing::Values(
     ReviewThemeCase{"Light", ThemeStore::Preference::Light},
     ReviewThemeCase{"Dark", ThemeStore::Preference::Dark},

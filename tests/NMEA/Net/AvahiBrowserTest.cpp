@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QProcess>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -106,11 +108,22 @@ TEST_F(AvahiBrowserTest, ListsEachAnnouncedServiceOnceAndResolvesIt)
 
 TEST_F(AvahiBrowserTest, FindsNothingAndSaysNothingWithoutADaemon)
 {
-    const auto found = TestAsync::await(
-        AvahiBrowser::browse(AvahiBrowser::kServiceTypes, 1200ms, Clock::shared(), {}, QDBusConnection::sessionBus()));
+    // A bus of its own: the other tests' fake daemon, running in parallel processes on the
+    // shared session bus, must not be seen here.
+    QProcess busDaemon;
+    busDaemon.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address"_s});
+    ASSERT_TRUE(busDaemon.waitForStarted());
+    ASSERT_TRUE(busDaemon.waitForReadyRead(10000)) << "dbus-daemon prints its address once listening";
+    const QString address = QString::fromUtf8(busDaemon.readLine()).trimmed();
+    QDBusConnection bus = QDBusConnection::connectToBus(address, u"plk-no-avahi"_s);
+    ASSERT_TRUE(bus.isConnected()) << qPrintable(address);
+
+    const auto found = TestAsync::await(AvahiBrowser::browse(AvahiBrowser::kServiceTypes, 1200ms, Clock::shared(), {}, bus));
     EXPECT_TRUE(found.empty()) << "no wait either: nothing would come";
-    EXPECT_FALSE(TestAsync::await(AvahiBrowser::resolve({2, 0, u"x"_s, u"_nmea._tcp"_s, u"local"_s}, 1200ms,
-                                                        QDBusConnection::sessionBus())));
-    EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(u"org.freedesktop.Avahi"_s).value())
+    EXPECT_FALSE(TestAsync::await(AvahiBrowser::resolve({2, 0, u"x"_s, u"_nmea._tcp"_s, u"local"_s}, 1200ms, bus)));
+    EXPECT_FALSE(bus.interface()->isServiceRegistered(u"org.freedesktop.Avahi"_s).value())
         << "the daemon is never started for us";
+    QDBusConnection::disconnectFromBus(u"plk-no-avahi"_s);
+    busDaemon.terminate();
+    busDaemon.waitForFinished();
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <optional>
+
+/** The program's file-open panel. */
+namespace FileDialogs {
+
+/** Called once: the chosen file's path, or none when the panel was closed without a choice. */
+using Done = std::function<void(const std::optional<QString> &)>;
+/** Shows how a caller opens one existing file; tests pass their own. */
+using OpenOne = std::function<void(const QString &title, const QString &folder, const QStringList &filters, Done)>;
+
+/** Opens the panel without blocking; `done` is called when it closes. */
+void openOne(const QString &title, const QString &folder, const QStringList &filters, Done done);
+
+} // namespace FileDialogs
