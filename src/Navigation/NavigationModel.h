@@ -3,6 +3,7 @@
 #include "Core/CancelToken.h"
 #include "Core/JSONValue.h"
 #include "Engine/MapEngine.h"
+#include "Navigation/MapReadingsStore.h"
 #include "Navigation/NavPoint.h"
 #include "Navigation/NavTracePoint.h"
 #include "Navigation/NavigationReplay.h"
@@ -74,6 +75,8 @@ class NavigationModel : public QObject
     Q_PROPERTY(bool attached READ attached NOTIFY attachedChanged)
     /** The open side panel's id ("layers", "weather" …), empty when none is open. */
     Q_PROPERTY(QString panel READ panelId WRITE setPanelId NOTIFY panelChanged)
+    // The readings placed on the map.
+    Q_PROPERTY(MapReadingsStore *readings READ readings CONSTANT)
 
 public:
     /** What the model reads; null members are the program's own. */
@@ -174,6 +177,9 @@ public:
     /** Closes the open panel; closing the measuring panel forgets its points. */
     Q_INVOKABLE void closePanel();
 
+    // The readings placed on the map: one store for the model's life, loaded when created.
+    [[nodiscard]] MapReadingsStore *readings() const { return m_readings; }
+
 Q_SIGNALS:
     void engineChanged();
     void followChanged();
@@ -255,6 +261,9 @@ private:
     std::optional<int> m_scrubIndex;
     std::vector<NavPoint> m_measurePoints;
     std::optional<RailPanel> m_panel;
+
+    // The readings placed on the map.
+    MapReadingsStore *m_readings = new MapReadingsStore(this);
 
     /** Per overlay id, the bytes the page last received; none for a cleared overlay. */
     std::map<QString, std::optional<QByteArray>> m_sent;
