@@ -128,7 +128,7 @@ void NavigationModel::start(const QString &theme)
     Async::spawn(runMapStart(m_tasks));
     Async::spawn(runFrames(m_tasks));
     Async::spawn(loadCatalog());
-    Async::spawn(runWeatherRefresh(m_tasks));
+    Async::spawn(runSlowRefresh(m_tasks));
 }
 
 void NavigationModel::stop()

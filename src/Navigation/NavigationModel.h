@@ -338,7 +338,6 @@ private:
     void setWeatherTime(const std::optional<double> &time);
     void noteLive(bool wasLive);
     // The weather.
-    QCoro::Task<> runWeatherRefresh(CancelToken token);
     QCoro::Task<> runPlayback(CancelToken token);
     QCoro::Task<> runWeatherExtras(QString key, std::vector<std::pair<NavWeatherField, QString>> requests);
     QCoro::Task<> runStations(quint64 generation, NavWeatherBounds view);

@@ -69,7 +69,7 @@ void NavigationModel::forgetWeatherSent()
     m_lastExtraKey.clear();
 }
 
-QCoro::Task<> NavigationModel::runWeatherRefresh(CancelToken token)
+QCoro::Task<> NavigationModel::runSlowRefresh(CancelToken token)
 {
     const QPointer<NavigationModel> self(this);
     Clock &clock = m_clock;
