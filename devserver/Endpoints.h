@@ -59,3 +59,5 @@ void registerSavedRouteEndpoints(Server &server);
 void registerAnchorEndpoints(Server &server);
 /** GET /charts/index.json, HEAD and GET of the sample PMTiles archive with byte ranges, glyphs and terms. */
 void registerChartEndpoints(Server &server);
+/** GET /api/v1/weather/observations/wind?bbox=… and …/wind/history: a synthetic network of stations on the demo coast. */
+void registerWindObservationEndpoints(Server &server);

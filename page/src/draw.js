@@ -66,6 +66,7 @@ function overlayLayers(id, source) {
         'icon-allow-overlap': true,
         'icon-ignore-placement': true,
       },
+      paint: { 'icon-opacity': ['coalesce', ['get', 'opacity'], 1] },
     },
   ];
 }

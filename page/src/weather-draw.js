@@ -209,7 +209,7 @@ function boatWindElement() {
   return { element, arrow, label };
 }
 
-// The images the overlays name: "plk-arrow-" and a colour, "plk-barb-" and knots, "handle".
+// The images the overlays name: "plk-arrow-" and a colour, "plk-barb-" and knots, "arrow", "handle".
 function arrowImage(color) {
   return (ctx) => {
     ctx.beginPath();
@@ -288,6 +288,8 @@ function iconPainter(name) {
   if (m) return { height: 32, paint: arrowImage(m[1]) };
   m = /^plk-barb-(\d{1,3})$/.exec(name);
   if (m) return { height: 64, paint: barbImage(Number(m[1])) };
+  // an observation station's arrow: the way its wind blows
+  if (name === 'arrow') return { height: 32, paint: arrowImage('0b1726') };
   return name === 'handle' ? { height: 32, paint: handleImage } : null;
 }
 

@@ -52,6 +52,7 @@ NavigationModel::NavigationModel(Services services, QObject *parent)
     , m_network(services.network ? *services.network : NetworkMonitor::shared())
 {
     m_headingUp = QSettings().value(QString::fromUtf16(kHeadingUpKey), false).toBool();
+    readWeatherSettings();
     if (services.engine)
         setEngine(services.engine);
 }
@@ -59,6 +60,7 @@ NavigationModel::NavigationModel(Services services, QObject *parent)
 NavigationModel::~NavigationModel()
 {
     m_tasks.cancel();
+    m_playTask.cancel();
     m_cameraTask.cancel();
     if (m_engine)
         m_engine->unlisten(m_listener);
@@ -125,11 +127,14 @@ void NavigationModel::start(const QString &theme)
     m_tasks = CancelToken();
     Async::spawn(runMapStart(m_tasks));
     Async::spawn(runFrames(m_tasks));
+    Async::spawn(loadCatalog());
+    Async::spawn(runSlowRefresh(m_tasks));
 }
 
 void NavigationModel::stop()
 {
     m_tasks.cancel();
+    m_playTask.cancel();
     m_cameraTask.cancel();
     if (m_engine)
         m_engine->unlisten(m_listener);
@@ -159,6 +164,8 @@ QCoro::Task<> NavigationModel::runMapStart(CancelToken token)
     self->applyBearing();
     self->renderBoat();
     self->renderLocalAIS();
+    self->applyWeather(true);
+    self->renderStations();
 }
 
 QCoro::Task<> NavigationModel::runFrames(CancelToken token)
@@ -266,6 +273,8 @@ void NavigationModel::renderAll()
 {
     renderBoat();
     renderLocalAIS();
+    applyWeather(true);
+    renderStations();
 }
 
 // Sending.

@@ -6,6 +6,7 @@
 #include "Navigation/MapReadingsStore.h"
 #include "Navigation/NavPoint.h"
 #include "Navigation/NavTracePoint.h"
+#include "Navigation/NavWindStation.h"
 #include "Navigation/NavigationReplay.h"
 #include "Navigation/NavigationWeatherModels.h"
 #include "Navigation/RailPanel.h"
@@ -14,6 +15,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QSizeF>
+#include <QtCore/QStringList>
 #include <QtCore/QUuid>
 #include <QtQml/qqmlregistration.h>
 
@@ -77,6 +79,19 @@ class NavigationModel : public QObject
     Q_PROPERTY(QString panel READ panelId WRITE setPanelId NOTIFY panelChanged)
     // The readings placed on the map.
     Q_PROPERTY(MapReadingsStore *readings READ readings CONSTANT)
+    // The weather: catalogue and model choice, layer and playback, observations, point forecast.
+    Q_PROPERTY(QString selectedModelId READ selectedModelId WRITE setSelectedModelId NOTIFY selectedModelIdChanged)
+    Q_PROPERTY(QString selectedMarineModelId READ selectedMarineModelId WRITE setSelectedMarineModelId NOTIFY selectedMarineModelIdChanged)
+    Q_PROPERTY(QString catalogError READ catalogErrorText NOTIFY catalogErrorChanged)
+    Q_PROPERTY(bool servingOffline READ servingOffline NOTIFY servingOfflineChanged)
+    Q_PROPERTY(bool showWeather READ showWeather WRITE setShowWeather NOTIFY showWeatherChanged)
+    Q_PROPERTY(QStringList weatherFields READ weatherFieldIds WRITE setWeatherFieldIds NOTIFY weatherFieldsChanged)
+    Q_PROPERTY(QString vectorMode READ vectorModeId WRITE setVectorModeId NOTIFY vectorModeChanged)
+    Q_PROPERTY(int timeIndex READ timeIndex WRITE setTimeIndex NOTIFY timeIndexChanged)
+    Q_PROPERTY(bool playing READ playing WRITE setPlaying NOTIFY playingChanged)
+    Q_PROPERTY(bool showObservations READ showObservations WRITE setShowObservations NOTIFY showObservationsChanged)
+    Q_PROPERTY(QString pointError READ pointErrorText NOTIFY pointErrorChanged)
+    Q_PROPERTY(bool comparisonLoading READ comparisonLoading NOTIFY comparisonLoadingChanged)
 
 public:
     /** What the model reads; null members are the program's own. */
@@ -179,6 +194,89 @@ public:
 
     // The readings placed on the map: one store for the model's life, loaded when created.
     [[nodiscard]] MapReadingsStore *readings() const { return m_readings; }
+    // The weather. The catalogue of the page's models and the model shown for each field.
+    static constexpr std::chrono::milliseconds kPlaybackInterval{900};
+    static constexpr double kStationTimeout = 20;
+    /** A model of the point's comparison with its series there. */
+    struct ComparedSeries
+    {
+        NavWeatherModel model;
+        NavWeatherPointSeries series;
+    };
+    /** Asks the page for its catalogue and keeps a sensible wind model chosen. */
+    QCoro::Task<> loadCatalog();
+    [[nodiscard]] const std::optional<NavWeatherCatalog> &catalog() const { return m_catalog; }
+    [[nodiscard]] const std::optional<QString> &catalogError() const { return m_catalogError; }
+    [[nodiscard]] QString catalogErrorText() const { return m_catalogError.value_or(QString()); }
+    [[nodiscard]] bool servingOffline() const { return m_servingOffline; }
+    [[nodiscard]] QString selectedModelId() const { return m_selectedModelId; }
+    /** Every assignment stores the synced choice and re-fits the time index. */
+    void setSelectedModelId(const QString &id);
+    [[nodiscard]] QString selectedMarineModelId() const { return m_selectedMarineModelId; }
+    void setSelectedMarineModelId(const QString &id);
+    /** The models offering the field, minus those hidden in the settings, in catalogue order. */
+    [[nodiscard]] std::vector<NavWeatherModel> modelChoices(NavWeatherField field) const;
+    /** The model drawn for the field in the current view. */
+    [[nodiscard]] std::optional<NavWeatherModel> modelFor(NavWeatherField field) const;
+    [[nodiscard]] NavWeatherField primaryField() const;
+    /** The forecast times of the primary field's model, epoch ms. */
+    [[nodiscard]] std::vector<double> timeline() const;
+    [[nodiscard]] std::optional<double> selectedTime() const;
+
+    // The weather layer and its playback. Setters with an effect run it on every assignment.
+    [[nodiscard]] bool showWeather() const { return m_showWeather; }
+    void setShowWeather(bool show);
+    [[nodiscard]] const std::vector<NavWeatherField> &weatherFields() const { return m_weatherFields; }
+    void setWeatherFields(std::vector<NavWeatherField> fields);
+    [[nodiscard]] QStringList weatherFieldIds() const;
+    /** Unknown ids are left out. */
+    void setWeatherFieldIds(const QStringList &ids);
+    [[nodiscard]] NavWeatherVectorMode vectorMode() const { return m_vectorMode; }
+    void setVectorMode(NavWeatherVectorMode mode);
+    [[nodiscard]] QString vectorModeId() const { return m_vectorMode.rawValue(); }
+    void setVectorModeId(const QString &id);
+    [[nodiscard]] int timeIndex() const { return m_timeIndex; }
+    void setTimeIndex(int index);
+    [[nodiscard]] bool playing() const { return m_playing; }
+    void setPlaying(bool playing);
+    /** Sends the layer when it changed since the last send (always when forced), then the symbols. */
+    void applyWeather(bool force);
+    Q_INVOKABLE void toggleField(const QString &field);
+    void toggleField(NavWeatherField field);
+    /** Moves the time by `delta` within the timeline, stopping playback. */
+    Q_INVOKABLE void step(int delta);
+    /** The forecast time nearest to now, stopping playback. */
+    Q_INVOKABLE void jumpToNow();
+    /** Requests the symbols' grids when fields, time, models or view changed. */
+    void renderWeatherExtras();
+
+    // The wind observation stations.
+    [[nodiscard]] bool showObservations() const { return m_showObservations; }
+    /** Every assignment stores the synced switch and refreshes the stations. */
+    void setShowObservations(bool show);
+    [[nodiscard]] const std::vector<NavWindStation> &stations() const { return m_stations; }
+    [[nodiscard]] const std::vector<NavWindStationCatalog::Provider> &stationProviders() const { return m_stationProviders; }
+    [[nodiscard]] const std::optional<NavWindStation> &selectedStation() const { return m_selectedStation; }
+    void setSelectedStation(const std::optional<NavWindStation> &station);
+    /** Asks for the stations of the view when the layer and the switch are on, else removes them. */
+    void refreshObservations();
+    void renderStations();
+    /** The station's measurements over the last hours; none on failure or when a later ask superseded it. */
+    QCoro::Task<std::optional<NavWindStationHistory>> stationHistory(NavWindStation station, int hours);
+
+    // The point forecast and the comparison of models.
+    [[nodiscard]] const std::optional<NavPoint> &pointQuery() const { return m_pointQuery; }
+    [[nodiscard]] const std::optional<NavWeatherPointSeries> &pointSeries() const { return m_pointSeries; }
+    [[nodiscard]] const std::optional<QString> &pointError() const { return m_pointError; }
+    [[nodiscard]] QString pointErrorText() const { return m_pointError.value_or(QString()); }
+    [[nodiscard]] const std::vector<ComparedSeries> &comparison() const { return m_comparison; }
+    [[nodiscard]] bool comparisonLoading() const { return m_comparisonLoading; }
+    void queryPoint(const NavPoint &point);
+    Q_INVOKABLE void queryPoint(double lat, double lon) { queryPoint(NavPoint{lat, lon}); }
+    /** Asks the forecast at the point again, for the model now shown. */
+    void reloadPoint();
+    Q_INVOKABLE void clearPoint();
+    Q_INVOKABLE void loadComparison();
 
 Q_SIGNALS:
     void engineChanged();
@@ -198,6 +296,26 @@ Q_SIGNALS:
     void panelChanged();
     /** The viewport refresh after the camera settled, for the layers fitted to the view. */
     void viewportSettled();
+    // The weather.
+    void catalogChanged();
+    void catalogErrorChanged();
+    void servingOfflineChanged();
+    void selectedModelIdChanged();
+    void selectedMarineModelIdChanged();
+    void showWeatherChanged();
+    void weatherFieldsChanged();
+    void vectorModeChanged();
+    void timeIndexChanged();
+    void playingChanged();
+    void showObservationsChanged();
+    void stationsChanged();
+    void stationProvidersChanged();
+    void selectedStationChanged();
+    void pointQueryChanged();
+    void pointSeriesChanged();
+    void pointErrorChanged();
+    void comparisonChanged();
+    void comparisonLoadingChanged();
 
 protected:
     /** Attaches the layers shared by every map (waypoints, routes, zones) to the engine. */
@@ -224,6 +342,21 @@ private:
     void setWeatherReady(bool ready);
     void setWeatherTime(const std::optional<double> &time);
     void noteLive(bool wasLive);
+    // The weather.
+    QCoro::Task<> runPlayback(CancelToken token);
+    QCoro::Task<> runWeatherExtras(QString key, std::vector<std::pair<NavWeatherField, QString>> requests);
+    QCoro::Task<> runStations(quint64 generation, NavWeatherBounds view);
+    QCoro::Task<> runPoint(quint64 generation, JSONValue request);
+    QCoro::Task<> runComparison(quint64 generation, NavPoint point, std::vector<NavWeatherModel> models);
+    void timelineChanged();
+    void readWeatherSettings();
+    /** After a style reload: the layer and the symbols are sent anew. */
+    void forgetWeatherSent();
+    void weatherSettled();
+    void setCatalogError(const std::optional<QString> &error);
+    void setPointError(const std::optional<QString> &error);
+    void setComparisonLoading(bool loading);
+    [[nodiscard]] bool weatherOffline() const;
 
     TelemetryStore *m_telemetry;
     BoatDataStore *m_boatData;
@@ -267,4 +400,33 @@ private:
 
     /** Per overlay id, the bytes the page last received; none for a cleared overlay. */
     std::map<QString, std::optional<QByteArray>> m_sent;
+
+    // The weather.
+    std::optional<NavWeatherCatalog> m_catalog;
+    std::optional<QString> m_catalogError;
+    bool m_servingOffline = false;
+    QString m_selectedModelId;
+    QString m_selectedMarineModelId;
+    bool m_showWeather = true;
+    std::vector<NavWeatherField> m_weatherFields{NavWeatherField::Case::Wind};
+    NavWeatherVectorMode m_vectorMode;
+    int m_timeIndex = 0;
+    bool m_playing = false;
+    CancelToken m_playTask;
+    QString m_lastWeatherKey;
+    QString m_lastExtraKey;
+    bool m_showObservations = false;
+    std::vector<NavWindStation> m_stations;
+    std::vector<NavWindStationCatalog::Provider> m_stationProviders;
+    std::optional<NavWindStation> m_selectedStation;
+    /** Each request takes the next number; a reply is kept only while its number is the latest. */
+    quint64 m_stationRequests = 0;
+    quint64 m_historyRequests = 0;
+    quint64 m_pointRequests = 0;
+    quint64 m_comparisonRequests = 0;
+    std::optional<NavPoint> m_pointQuery;
+    std::optional<NavWeatherPointSeries> m_pointSeries;
+    std::optional<QString> m_pointError;
+    std::vector<ComparedSeries> m_comparison;
+    bool m_comparisonLoading = false;
 };

@@ -22,6 +22,7 @@ void NavigationModel::handle(const EngineEvent &event)
     if (type == QLatin1String("styleLoaded")) {
         // the new style holds none of the overlays: every one is sent again
         forgetSent();
+        forgetWeatherSent();
         renderAll();
     } else if (type == QLatin1String("userMove")) {
         setFollow(false);

@@ -25,6 +25,8 @@ void NavigationModel::togglePanel(RailPanel panel)
     // keeps them drawn until they are emptied
     if (panel == RailPanel::Measure)
         setMeasurePoints({});
+    if (panel == RailPanel::Weather && m_panel == RailPanel::Weather)
+        setShowWeather(true);
 }
 
 void NavigationModel::togglePanel(const QString &id)
