@@ -52,6 +52,7 @@ NavigationModel::NavigationModel(Services services, QObject *parent)
     , m_network(services.network ? *services.network : NetworkMonitor::shared())
 {
     m_headingUp = QSettings().value(QString::fromUtf16(kHeadingUpKey), false).toBool();
+    initTools(services);
     if (services.engine)
         setEngine(services.engine);
 }
@@ -158,6 +159,8 @@ QCoro::Task<> NavigationModel::runMapStart(CancelToken token)
     self->configureMap();
     self->applyBearing();
     self->renderBoat();
+    self->renderDynamic();
+    self->renderMeasure();
     self->renderLocalAIS();
 }
 
@@ -227,6 +230,8 @@ void NavigationModel::frame(int tick)
             send(QStringLiteral("bearing"),
                  JSONValue::object({{"bearing", NavMapFrame::headingUpBearing(boat)}, {"animate", true}}));
     }
+    if (fifth)
+        renderDynamic();
     if (tick % kLocalAISEvery == 0)
         renderLocalAIS();
 }
@@ -265,6 +270,8 @@ void NavigationModel::renderLocalAIS()
 void NavigationModel::renderAll()
 {
     renderBoat();
+    renderDynamic();
+    renderMeasure();
     renderLocalAIS();
 }
 
@@ -376,8 +383,9 @@ void NavigationModel::setScrub(std::vector<NavTracePoint> trace, std::optional<i
 
 void NavigationModel::setMeasurePoints(std::vector<NavPoint> points)
 {
-    if (m_measurePoints == points)
-        return;
-    m_measurePoints = std::move(points);
-    Q_EMIT measurePointsChanged();
+    if (m_measurePoints != points) {
+        m_measurePoints = std::move(points);
+        Q_EMIT measurePointsChanged();
+    }
+    renderMeasure();
 }
