@@ -22,8 +22,9 @@ const circleIcons = ['boat', 'boat-shadow', 'ais', 'ais-stale'];
 const drawnIcon = ['all', ['has', 'icon'],
   ['!', ['in', ['to-string', ['get', 'icon']], ['literal', circleIcons]]]];
 
-// A point with a label but no radius is the label alone; one with a radius is a mark carrying it.
-const labelOnly = ['all', ['has', 'label'], ['!', ['has', 'radius']]];
+// A point with a label but neither icon nor radius is the label alone; a circle of a given radius
+// carries its label on it, an icon above it.
+const labelOnly = ['all', ['has', 'label'], ['!', ['has', 'radius']], ['!', ['has', 'icon']]];
 const isLine = ['==', ['geometry-type'], 'LineString'];
 const isOutline = ['in', ['geometry-type'], ['literal', ['LineString', 'Polygon']]];
 const labelPrefix = 'label|';
@@ -91,6 +92,8 @@ function overlayLayers(id, source) {
       layout: {
         'icon-image': ['concat', labelPrefix, ['coalesce', ['get', 'labelColor'], '#1f2933'], '|',
           ['to-string', ['coalesce', ['get', 'labelSize'], 12]], '|', ['to-string', ['get', 'label']]],
+        'icon-anchor': ['case', ['has', 'icon'], 'top', 'center'],
+        'icon-offset': ['case', ['has', 'icon'], ['literal', [0, 14]], ['literal', [0, 0]]],
         'icon-allow-overlap': true,
         'icon-ignore-placement': true,
       },

@@ -340,8 +340,8 @@ private:
     std::map<QString, std::optional<QByteArray>> m_sent;
 
     // Map taps, the aids around the boat and the measuring tool.
-    PreferencesStore *m_preferences;
-    NavDataStore *m_navData;
+    PreferencesStore *m_preferences = nullptr;
+    NavDataStore *m_navData = nullptr;
     std::vector<NavChartFeature> m_chartFeatures;
     double m_vectorMinutes = 0;
     bool m_showLaylines = false;

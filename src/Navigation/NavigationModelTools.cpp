@@ -45,7 +45,7 @@ void NavigationModel::renderDynamic()
 
 void NavigationModel::setVectorMinutes(double minutes)
 {
-    // NaN never equals itself: compared bitwise so that it notifies once
+    // NaN never equals itself: a NaN replacing a NaN is no change
     if (!(m_vectorMinutes == minutes || (std::isnan(m_vectorMinutes) && std::isnan(minutes)))) {
         m_vectorMinutes = minutes;
         Q_EMIT vectorMinutesChanged();

@@ -2,14 +2,11 @@
 // marks with their letter, and labels without a mark. Skipped offscreen, where Chromium cannot
 // draw; ctest runs it again under a virtual X server where a page that cannot draw fails it.
 #include "MapEngineFixture.h"
+#include "ShownMap.h"
 
 #include <QtCore/QDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
-#include <QtQml/QQmlComponent>
-#include <QtQml/QQmlEngine>
-#include <QtQuick/QQuickItem>
-#include <QtQuick/QQuickWindow>
 
 namespace {
 
@@ -49,29 +46,13 @@ protected:
 
 TEST_F(OverlayDrawTest, DashedCasedLinesLettersAndLabels)
 {
-    QQmlEngine qml;
-    qml.addImportPath(u"qrc:/"_qs);
-    QQmlComponent component(&qml);
-    component.setData("import QtQuick\nimport PelorinLink.Engine\nMapEngineView { width: 480; height: 360 }",
-                      QUrl(u"qrc:/OverlayDrawTest.qml"_qs));
-    std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem *>(component.create()));
-    ASSERT_NE(view, nullptr) << qPrintable(component.errorString());
-    QQuickWindow window;
-    window.resize(480, 360);
-    view->setParentItem(window.contentItem());
-    window.show();
-    MapEngine::Options options;
-    options.network = &network;
-    options.qmlEngine = &qml;
-    MapEngine engine(u"navigation"_qs, MapEngine::Surface::View, options);
-    view->setProperty("engine", QVariant::fromValue(&engine));
-    TestAsync::await(engine.ready());
-    const JSONValue state = pageState(engine);
-    if (!state["render"] || !state["render"]->asBool().value_or(false)) {
-        if (qEnvironmentVariableIsSet("PLK_REQUIRE_WEBGL"))
-            FAIL() << "the map page has no WebGL on this display";
+    ShownMap map(network);
+    ASSERT_TRUE(map.error().isEmpty()) << qPrintable(map.error());
+    if (!map.draws()) {
+        ASSERT_FALSE(qEnvironmentVariableIsSet("PLK_REQUIRE_WEBGL")) << "the map page has no WebGL on this display";
         GTEST_SKIP() << "no WebGL on this display";
     }
+    MapEngine &engine = map.engine();
     TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 12}})));
 
     // a dashed cased line across the view, a lettered mark above it, a lone label below it
@@ -106,7 +87,7 @@ TEST_F(OverlayDrawTest, DashedCasedLinesLettersAndLabels)
     int purple = 0, white = 0;
     const bool drawn = TestAsync::spinUntil(
         [&] {
-            shot = window.grabWindow();
+            shot = map.grab();
             if (shot.isNull())
                 return false;
             // along the line: dashes of its colour with the white casing between them

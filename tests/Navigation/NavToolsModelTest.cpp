@@ -118,8 +118,6 @@ TEST_P(NavTapModelTest, DecidesWhatATapMeans)
     EXPECT_TRUE(model->measurePoints().empty());
 }
 
-constexpr const char *kNavTapChart = R"("chart":[{"description":{"title":"Bouée cardinale nord"}}])";
-
 INSTANTIATE_TEST_SUITE_P(
     Rows, NavTapModelTest,
     ::testing::Values(
