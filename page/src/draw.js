@@ -101,10 +101,9 @@ function overlayLayers(id, source) {
   ];
 }
 
-
 // The image of a label named "label|<colour>|<size>|<text>": the text in its colour, with a white
 // halo unless the text itself is white (a letter drawn on its mark).
-export function labelImage(name, ratio) {
+function labelImage(name, ratio) {
   const [, color, sizeText, ...rest] = name.split('|');
   const text = rest.join('|');
   const size = Math.min(Math.max(Number(sizeText) || 12, 6), 48) * ratio;
@@ -286,6 +285,10 @@ export function createMap(container, landFeatures, state, post) {
       const options = { center: camera.center, zoom: camera.zoom, bearing: camera.bearing };
       if (animated) map.easeTo(options);
       else map.jumpTo(options);
+    },
+    // A [lon, lat] position's point on the view, in CSS pixels.
+    project(lonLat) {
+      return map.project(lonLat);
     },
     readCamera() {
       const c = map.getCenter();
