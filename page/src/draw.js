@@ -22,8 +22,18 @@ const circleIcons = ['boat', 'boat-shadow', 'ais', 'ais-stale'];
 const drawnIcon = ['all', ['has', 'icon'],
   ['!', ['in', ['to-string', ['get', 'icon']], ['literal', circleIcons]]]];
 
+// A point with a label but neither icon nor radius is the label alone; a circle of a given radius
+// carries its label on it, an icon above it.
+const labelOnly = ['all', ['has', 'label'], ['!', ['has', 'radius']], ['!', ['has', 'icon']]];
+const isLine = ['==', ['geometry-type'], 'LineString'];
+const isOutline = ['in', ['geometry-type'], ['literal', ['LineString', 'Polygon']]];
+const labelPrefix = 'label|';
+const dashed = ['==', ['get', 'dashed'], true];
+
 function overlayLayers(id, source) {
   const color = ['coalesce', ['get', 'color'], overlayColor];
+  const width = ['coalesce', ['get', 'width'], 2];
+  const linePaint = { 'line-color': color, 'line-width': width, 'line-opacity': ['coalesce', ['get', 'opacity'], 1] };
   return [
     {
       id: source + ':fill', type: 'fill', source,
@@ -34,24 +44,32 @@ function overlayLayers(id, source) {
       },
     },
     {
+      // a light border under the line, so it reads on any background
+      id: source + ':casing', type: 'line', source,
+      filter: ['all', isLine, ['==', ['get', 'casing'], true]],
+      paint: { 'line-color': '#ffffff', 'line-width': ['+', width, 3], 'line-opacity': 0.9 },
+    },
+    {
       id: source + ':line', type: 'line', source,
-      filter: ['in', ['geometry-type'], ['literal', ['LineString', 'Polygon']]],
-      paint: {
-        'line-color': color,
-        'line-width': ['coalesce', ['get', 'width'], 2],
-        'line-opacity': ['coalesce', ['get', 'opacity'], 1],
-      },
+      filter: ['all', isOutline, ['!', dashed]],
+      paint: linePaint,
+    },
+    {
+      // MapLibre 3 takes no per-feature dash pattern: dashed lines get a layer of their own
+      id: source + ':dashed', type: 'line', source,
+      filter: ['all', isOutline, dashed],
+      paint: { ...linePaint, 'line-dasharray': [3, 2] },
     },
     {
       id: source + ':point', type: 'circle', source,
-      filter: ['all', ['==', ['geometry-type'], 'Point'], ['!', drawnIcon]],
+      filter: ['all', ['==', ['geometry-type'], 'Point'], ['!', drawnIcon], ['!', labelOnly]],
       paint: {
         'circle-color': ['match', ['get', 'icon'], 'boat', '#1864ab', 'boat-shadow', '#868e96',
           'ais', '#2b8a3e', 'ais-stale', '#adb5bd', color],
         'circle-radius': ['match', ['get', 'icon'], 'boat', 8, 'boat-shadow', 8,
           ['coalesce', ['get', 'radius'], 5]],
         'circle-stroke-color': '#ffffff',
-        'circle-stroke-width': 1.5,
+        'circle-stroke-width': ['coalesce', ['get', 'stroke'], 1.5],
         'circle-opacity': ['coalesce', ['get', 'opacity'], 1],
       },
     },
@@ -68,7 +86,49 @@ function overlayLayers(id, source) {
       },
       paint: { 'icon-opacity': ['coalesce', ['get', 'opacity'], 1] },
     },
+    {
+      // the map has no font server: each label is an image drawn on demand (see labelImage)
+      id: source + ':label', type: 'symbol', source,
+      filter: ['all', ['==', ['geometry-type'], 'Point'], ['has', 'label']],
+      layout: {
+        'icon-image': ['concat', labelPrefix, ['coalesce', ['get', 'labelColor'], '#1f2933'], '|',
+          ['to-string', ['coalesce', ['get', 'labelSize'], 12]], '|', ['to-string', ['get', 'label']]],
+        'icon-anchor': ['case', ['has', 'icon'], 'top', 'center'],
+        'icon-offset': ['case', ['has', 'icon'], ['literal', [0, 14]], ['literal', [0, 0]]],
+        'icon-allow-overlap': true,
+        'icon-ignore-placement': true,
+      },
+    },
   ];
+}
+
+// The image of a label named "label|<colour>|<size>|<text>": the text in its colour, with a white
+// halo unless the text itself is white (a letter drawn on its mark).
+function labelImage(name, ratio) {
+  const [, color, sizeText, ...rest] = name.split('|');
+  const text = rest.join('|');
+  const size = Math.min(Math.max(Number(sizeText) || 12, 6), 48) * ratio;
+  const canvas = document.createElement('canvas');
+  const ctx = canvas.getContext('2d');
+  const font = `600 ${size}px system-ui, sans-serif`;
+  ctx.font = font;
+  const halo = /^#fff(fff)?$/i.test(color) ? 0 : Math.ceil(3 * ratio);
+  canvas.width = Math.max(1, Math.ceil(ctx.measureText(text).width) + 2 * halo + 2);
+  canvas.height = Math.ceil(size * 1.3) + 2 * halo;
+  ctx.font = font;
+  ctx.textBaseline = 'middle';
+  ctx.textAlign = 'center';
+  const x = canvas.width / 2;
+  const y = canvas.height / 2;
+  if (halo) {
+    ctx.lineJoin = 'round';
+    ctx.lineWidth = 2 * halo;
+    ctx.strokeStyle = 'rgba(255,255,255,0.92)';
+    ctx.strokeText(text, x, y);
+  }
+  ctx.fillStyle = color;
+  ctx.fillText(text, x, y);
+  return ctx.getImageData(0, 0, canvas.width, canvas.height);
 }
 
 // Long presses (held still for 600 ms, or the context click) and drags of draggable points.
@@ -155,6 +215,11 @@ export function createMap(container, landFeatures, state, post) {
     for (const step of queued.splice(0)) step();
   });
   watchMap(map, post);
+  map.on('styleimagemissing', (e) => {
+    if (!e.id.startsWith(labelPrefix) || map.hasImage(e.id)) return;
+    const ratio = window.devicePixelRatio || 1;
+    map.addImage(e.id, labelImage(e.id, ratio), { pixelRatio: ratio });
+  });
   const hand = watchHand(map, post);
   map.on('click', (e) => {
     // the release that ends a long press is no tap
@@ -221,6 +286,10 @@ export function createMap(container, landFeatures, state, post) {
       const options = { center: camera.center, zoom: camera.zoom, bearing: camera.bearing };
       if (animated) map.easeTo(options);
       else map.jumpTo(options);
+    },
+    // A [lon, lat] position's point on the view, in CSS pixels.
+    project(lonLat) {
+      return map.project(lonLat);
     },
     readCamera() {
       const c = map.getCenter();

@@ -53,6 +53,7 @@ NavigationModel::NavigationModel(Services services, QObject *parent)
 {
     m_headingUp = QSettings().value(QString::fromUtf16(kHeadingUpKey), false).toBool();
     readWeatherSettings();
+    initTools(services);
     if (services.engine)
         setEngine(services.engine);
 }
@@ -163,6 +164,8 @@ QCoro::Task<> NavigationModel::runMapStart(CancelToken token)
     self->configureMap();
     self->applyBearing();
     self->renderBoat();
+    self->renderDynamic();
+    self->renderMeasure();
     self->renderLocalAIS();
     self->applyWeather(true);
     self->renderStations();
@@ -234,6 +237,8 @@ void NavigationModel::frame(int tick)
             send(QStringLiteral("bearing"),
                  JSONValue::object({{"bearing", NavMapFrame::headingUpBearing(boat)}, {"animate", true}}));
     }
+    if (fifth)
+        renderDynamic();
     if (tick % kLocalAISEvery == 0)
         renderLocalAIS();
 }
@@ -272,6 +277,8 @@ void NavigationModel::renderLocalAIS()
 void NavigationModel::renderAll()
 {
     renderBoat();
+    renderDynamic();
+    renderMeasure();
     renderLocalAIS();
     applyWeather(true);
     renderStations();
@@ -385,8 +392,9 @@ void NavigationModel::setScrub(std::vector<NavTracePoint> trace, std::optional<i
 
 void NavigationModel::setMeasurePoints(std::vector<NavPoint> points)
 {
-    if (m_measurePoints == points)
-        return;
-    m_measurePoints = std::move(points);
-    Q_EMIT measurePointsChanged();
+    if (m_measurePoints != points) {
+        m_measurePoints = std::move(points);
+        Q_EMIT measurePointsChanged();
+    }
+    renderMeasure();
 }

@@ -4,6 +4,7 @@
 #include "Core/JSONValue.h"
 #include "Engine/MapEngine.h"
 #include "Navigation/MapReadingsStore.h"
+#include "Navigation/NavMapTap.h"
 #include "Navigation/NavPoint.h"
 #include "Navigation/NavTracePoint.h"
 #include "Navigation/NavWindStation.h"
@@ -11,12 +12,14 @@
 #include "Navigation/NavigationWeatherModels.h"
 #include "Navigation/RailPanel.h"
 #include "Shared/BoatState.h"
+#include "Shared/SavedWaypoint.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QSizeF>
 #include <QtCore/QStringList>
 #include <QtCore/QUuid>
+#include <QtCore/QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <map>
@@ -25,7 +28,9 @@
 
 class BoatDataStore;
 class Clock;
+class NavDataStore;
 class NetworkMonitor;
+class PreferencesStore;
 class TelemetryStore;
 
 /** The marine chart's draft and margin in metres and its layer groups shown or hidden. */
@@ -50,6 +55,8 @@ struct NavContextPoint
     double lon = 0;
     double x = 0;
     double y = 0;
+
+    friend bool operator==(const NavContextPoint &, const NavContextPoint &) = default;
 };
 
 /**
@@ -92,6 +99,19 @@ class NavigationModel : public QObject
     Q_PROPERTY(bool showObservations READ showObservations WRITE setShowObservations NOTIFY showObservationsChanged)
     Q_PROPERTY(QString pointError READ pointErrorText NOTIFY pointErrorChanged)
     Q_PROPERTY(bool comparisonLoading READ comparisonLoading NOTIFY comparisonLoadingChanged)
+    // Map taps, the point menu, the chart inspector, the aids around the boat and the measuring tool.
+    /** The point menu's point as {id, lat, lon, x, y}; null while the menu is closed. */
+    Q_PROPERTY(QVariant contextPoint READ contextPointValue NOTIFY contextPointChanged)
+    /** The chart inspector's entries as {id, title, subtitle (text or null), rows: [{label, value}]}. */
+    Q_PROPERTY(QVariantList chartFeatures READ chartFeaturesList NOTIFY chartFeaturesChanged)
+    Q_PROPERTY(double vectorMinutes READ vectorMinutes WRITE setVectorMinutes NOTIFY vectorMinutesChanged)
+    Q_PROPERTY(bool showLaylines READ showLaylines WRITE setShowLaylines NOTIFY showLaylinesChanged)
+    Q_PROPERTY(QString boatWind READ boatWind WRITE setBoatWind NOTIFY boatWindChanged)
+    /** Empty while the laylines are off or no waypoint is active. */
+    Q_PROPERTY(QString laylinesStatus READ laylinesStatusText NOTIFY laylinesStatusChanged)
+    Q_PROPERTY(QString measureKind READ measureKind WRITE setMeasureKind NOTIFY measureKindChanged)
+    /** The measured points as [{lat, lon}]; a point without finite numbers is dropped. */
+    Q_PROPERTY(QVariantList measurePoints READ measurePointList WRITE setMeasurePointList NOTIFY measurePointsChanged)
 
 public:
     /** What the model reads; null members are the program's own. */
@@ -103,6 +123,9 @@ public:
         NavigationReplay *replay = nullptr;
         Clock *clock = nullptr;
         NetworkMonitor *network = nullptr;
+        // What the vectors and laylines read: the vector source preference and the active waypoint.
+        PreferencesStore *preferences = nullptr;
+        NavDataStore *navData = nullptr;
     };
 
     static constexpr std::chrono::milliseconds kFrameInterval{200};
@@ -277,6 +300,50 @@ public:
     void reloadPoint();
     Q_INVOKABLE void clearPoint();
     Q_INVOKABLE void loadComparison();
+    // Map taps, the point menu and the chart inspector.
+    void setContextPoint(const std::optional<NavContextPoint> &point);
+    [[nodiscard]] QVariant contextPointValue() const;
+    /** The point menu closed. */
+    Q_INVOKABLE void clearContextPoint() { setContextPoint(std::nullopt); }
+    [[nodiscard]] const std::vector<NavChartFeature> &chartFeatures() const { return m_chartFeatures; }
+    [[nodiscard]] QVariantList chartFeaturesList() const;
+    void setChartFeatures(std::vector<NavChartFeature> features);
+    /** The chart inspector closed. */
+    Q_INVOKABLE void clearChartFeatures() { setChartFeatures({}); }
+
+    // Motion vectors, boat wind and laylines, drawn as "nav-tools" and the "boatWind" command.
+    /** The synced setting of the boat-wind display ("arrow", "bubble" or "off"). */
+    static constexpr char16_t kBoatWindKey[] = u"pelorin-boat-wind-v1";
+    /** Rebuilds and sends the vectors, the laylines and the boat wind; nothing before the page is ready. */
+    Q_INVOKABLE void renderDynamic();
+    [[nodiscard]] double vectorMinutes() const { return m_vectorMinutes; }
+    /** Every assignment redraws. */
+    void setVectorMinutes(double minutes);
+    [[nodiscard]] bool showLaylines() const { return m_showLaylines; }
+    /** Every assignment redraws. */
+    void setShowLaylines(bool show);
+    [[nodiscard]] QString boatWind() const { return m_boatWind; }
+    /** Every assignment stores the synced setting and redraws. */
+    void setBoatWind(const QString &mode);
+    [[nodiscard]] std::optional<QString> laylinesStatus() const;
+    [[nodiscard]] QString laylinesStatusText() const { return laylinesStatus().value_or(QString()); }
+    /** Nautical miles from `from` past every corner of the visible map; 50 before the first camera report. */
+    [[nodiscard]] double viewportRayNm(NavPoint from) const;
+    /** A screen length in points in nautical miles at the map's scale; 0.2 before the first camera report. */
+    [[nodiscard]] double pixelsToNm(double px) const;
+
+    // The measuring tool, drawn as "nav-measure".
+    /** The device setting of the measuring mode. */
+    static constexpr char16_t kMeasureKindKey[] = u"pelorin-measurement-kind";
+    [[nodiscard]] QString measureKind() const { return m_measureKind; }
+    /** Every assignment stores the device setting and empties the points. */
+    void setMeasureKind(const QString &kind);
+    [[nodiscard]] QVariantList measurePointList() const;
+    void setMeasurePointList(const QVariantList &points);
+    /** Draws the legs and handles, or clears the overlay when the panel is closed and no point is left. */
+    void renderMeasure();
+    /** A measuring point's label: "A" … "Z", then "27", "28" … */
+    Q_INVOKABLE static QString letter(int index);
 
 Q_SIGNALS:
     void engineChanged();
@@ -316,6 +383,13 @@ Q_SIGNALS:
     void pointErrorChanged();
     void comparisonChanged();
     void comparisonLoadingChanged();
+    // Map taps, the aids around the boat and the measuring tool.
+    void chartFeaturesChanged();
+    void vectorMinutesChanged();
+    void showLaylinesChanged();
+    void boatWindChanged();
+    void laylinesStatusChanged();
+    void measureKindChanged();
 
 protected:
     /** Attaches the layers shared by every map (waypoints, routes, zones) to the engine. */
@@ -357,6 +431,11 @@ private:
     void setPointError(const std::optional<QString> &error);
     void setComparisonLoading(bool loading);
     [[nodiscard]] bool weatherOffline() const;
+    // Map taps, the aids around the boat and the measuring tool.
+    void initTools(const Services &services);
+    void handleTap(const JSONValue &body);
+    [[nodiscard]] std::optional<SavedWaypoint> activeWaypoint() const;
+    void noteLaylinesStatus();
 
     TelemetryStore *m_telemetry;
     BoatDataStore *m_boatData;
@@ -429,4 +508,13 @@ private:
     std::optional<QString> m_pointError;
     std::vector<ComparedSeries> m_comparison;
     bool m_comparisonLoading = false;
+    // Map taps, the aids around the boat and the measuring tool.
+    PreferencesStore *m_preferences = nullptr;
+    NavDataStore *m_navData = nullptr;
+    std::vector<NavChartFeature> m_chartFeatures;
+    double m_vectorMinutes = 0;
+    bool m_showLaylines = false;
+    QString m_boatWind;
+    std::optional<QString> m_laylinesStatus;
+    QString m_measureKind;
 };

@@ -29,7 +29,7 @@ void NavigationModel::handle(const EngineEvent &event)
     } else if (type == QLatin1String("camera")) {
         handleCamera(event.body);
     } else if (type == QLatin1String("tap")) {
-        // taps belong to the layers whose features were hit
+        handleTap(event.body);
     } else if (type == QLatin1String("longPress")) {
         const std::optional<double> lat = NavMapFrame::number(event.body, "lat");
         const std::optional<double> lon = NavMapFrame::number(event.body, "lon");
@@ -75,6 +75,7 @@ QCoro::Task<> NavigationModel::runCameraSettle(CancelToken token)
     }
     if (!self || token.isCancelled())
         co_return;
+    self->renderDynamic();
     Q_EMIT self->viewportSettled();
 }
 
@@ -93,8 +94,7 @@ QCoro::Task<> NavigationModel::runLongPress(double lat, double lon)
     }
     if (!self)
         co_return;
-    self->m_contextPoint = NavContextPoint{QUuid::createUuid(), lat, lon, at.first, at.second};
-    Q_EMIT self->contextPointChanged();
+    self->setContextPoint(NavContextPoint{QUuid::createUuid(), lat, lon, at.first, at.second});
 }
 
 void NavigationModel::handleDrag(const EngineEvent &event)
@@ -105,6 +105,7 @@ void NavigationModel::handleDrag(const EngineEvent &event)
     m_measurePoints[size_t(*index)] = NavPoint{*NavMapFrame::number(event.body, "lat"),
                                                *NavMapFrame::number(event.body, "lon")};
     Q_EMIT measurePointsChanged();
+    renderMeasure();
 }
 
 void NavigationModel::handleWeatherStatus(const JSONValue &body)

@@ -23,8 +23,13 @@ void NavigationModel::togglePanel(RailPanel panel)
     setPanel(m_panel == panel ? std::nullopt : std::optional(panel));
     // opening or closing the measuring panel starts from no points; opening another panel
     // keeps them drawn until they are emptied
-    if (panel == RailPanel::Measure)
+    if (panel == RailPanel::Measure) {
         setMeasurePoints({});
+        renderMeasure();
+    }
+    // leaving the measuring panel without points removes its overlay
+    if (m_panel != RailPanel::Measure)
+        renderMeasure();
     if (panel == RailPanel::Weather && m_panel == RailPanel::Weather)
         setShowWeather(true);
 }
@@ -40,4 +45,5 @@ void NavigationModel::closePanel()
     if (m_panel == RailPanel::Measure)
         setMeasurePoints({});
     setPanel(std::nullopt);
+    renderMeasure();
 }

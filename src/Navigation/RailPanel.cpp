@@ -55,3 +55,8 @@ QString systemImage(RailPanel panel)
 }
 
 } // namespace RailPanels
+
+bool RailPanels::closesOnMapTap(RailPanel panel)
+{
+    return panel == RailPanel::Layers || panel == RailPanel::Routes || panel == RailPanel::Offline;
+}

@@ -22,5 +22,7 @@ inline constexpr std::array<RailPanel, 9> kAll{RailPanel::Layers,  RailPanel::We
 [[nodiscard]] QString title(RailPanel panel);
 /** The name of its symbol in the design system's table. */
 [[nodiscard]] QString systemImage(RailPanel panel);
+/** Whether a tap on an empty spot of the map closes the panel (layers, routes, offline weather). */
+[[nodiscard]] bool closesOnMapTap(RailPanel panel);
 
 } // namespace RailPanels

@@ -1,4 +1,5 @@
 #include "MapEngineFixture.h"
+#include "ShownMap.h"
 
 #include "Core/AppConfig.h"
 #include "Engine/ChartStore.h"
@@ -8,10 +9,6 @@
 #include <QtCore/QDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
-#include <QtQml/QQmlComponent>
-#include <QtQml/QQmlEngine>
-#include <QtQuick/QQuickItem>
-#include <QtQuick/QQuickWindow>
 
 namespace {
 
@@ -128,29 +125,13 @@ protected:
 
 TEST_F(ChartDrawTest, ChartIsDrawnAboveTheBackgroundWhereItsCoastlineLies)
 {
-    QQmlEngine qml;
-    qml.addImportPath(u"qrc:/"_qs);
-    QQmlComponent component(&qml);
-    component.setData("import QtQuick\nimport PelorinLink.Engine\nMapEngineView { width: 480; height: 360 }",
-                      QUrl(u"qrc:/ChartDrawTest.qml"_qs));
-    std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem *>(component.create()));
-    ASSERT_NE(view, nullptr) << qPrintable(component.errorString());
-    QQuickWindow window;
-    window.resize(480, 360);
-    view->setParentItem(window.contentItem());
-    window.show();
-    MapEngine::Options options;
-    options.network = &network;
-    options.qmlEngine = &qml;
-    MapEngine engine(u"navigation"_qs, MapEngine::Surface::View, options);
-    view->setProperty("engine", QVariant::fromValue(&engine));
-    TestAsync::await(engine.ready());
-    const JSONValue state = pageState(engine);
-    if (!state["render"] || !state["render"]->asBool().value_or(false)) {
-        if (qEnvironmentVariableIsSet("PLK_REQUIRE_WEBGL"))
-            FAIL() << "the map page has no WebGL on this display";
+    ShownMap map(network);
+    ASSERT_TRUE(map.error().isEmpty()) << qPrintable(map.error());
+    if (!map.draws()) {
+        ASSERT_FALSE(qEnvironmentVariableIsSet("PLK_REQUIRE_WEBGL")) << "the map page has no WebGL on this display";
         GTEST_SKIP() << "no WebGL on this display";
     }
+    MapEngine &engine = map.engine();
     (void)chartsAfter(engine, 1);
     if (HasFailure())
         return;
@@ -160,7 +141,7 @@ TEST_F(ChartDrawTest, ChartIsDrawnAboveTheBackgroundWhereItsCoastlineLies)
     QImage shot;
     const bool drawn = TestAsync::spinUntil(
         [&] {
-            shot = window.grabWindow();
+            shot = map.grab();
             return !shot.isNull() && near(shot.pixel(shot.width() / 2, shot.height() / 2), kChartLand)
                    && near(shot.pixel(8, shot.height() - 8), kChartSea);
         },

@@ -1,0 +1,73 @@
+// Taps on the navigation map, the point menu's point and the chart inspector.
+#include "Navigation/NavigationModel.h"
+
+void NavigationModel::handleTap(const JSONValue &body)
+{
+    const std::optional<NavMapTap> tap = NavMapTap::read(body);
+    if (!tap)
+        return;
+    // while measuring, every tap places a point, on the boat too
+    if (m_panel == RailPanel::Measure) {
+        std::vector<NavPoint> points = m_measureKind == u"distance" ? m_measurePoints : std::vector<NavPoint>{};
+        points.push_back(tap->at);
+        setMeasurePoints(std::move(points));
+        return;
+    }
+    if (tap->hit(u"nav-boat")) {
+        setShowBoatCard(true);
+        return;
+    }
+    if (m_panel && RailPanels::closesOnMapTap(*m_panel)) {
+        setPanel(std::nullopt);
+        return;
+    }
+    // the weather panel's taps belong to the point forecast
+    if (m_panel == RailPanel::Weather)
+        return;
+    // an overlay feature under the tap is its layer's: the inspector stays as it was
+    if (!tap->chart.empty() && tap->hits.empty())
+        setChartFeatures(tap->chart);
+}
+
+void NavigationModel::setContextPoint(const std::optional<NavContextPoint> &point)
+{
+    if (m_contextPoint == point)
+        return;
+    m_contextPoint = point;
+    Q_EMIT contextPointChanged();
+}
+
+QVariant NavigationModel::contextPointValue() const
+{
+    if (!m_contextPoint)
+        return {};
+    return QVariantMap{{QStringLiteral("id"), m_contextPoint->id.toString(QUuid::WithoutBraces)},
+                       {QStringLiteral("lat"), m_contextPoint->lat},
+                       {QStringLiteral("lon"), m_contextPoint->lon},
+                       {QStringLiteral("x"), m_contextPoint->x},
+                       {QStringLiteral("y"), m_contextPoint->y}};
+}
+
+void NavigationModel::setChartFeatures(std::vector<NavChartFeature> features)
+{
+    if (features.empty() && m_chartFeatures.empty())
+        return;
+    // every entry built carries a fresh id: a new list always differs from the last
+    m_chartFeatures = std::move(features);
+    Q_EMIT chartFeaturesChanged();
+}
+
+QVariantList NavigationModel::chartFeaturesList() const
+{
+    QVariantList list;
+    for (const NavChartFeature &feature : m_chartFeatures) {
+        QVariantList rows;
+        for (const auto &[label, value] : feature.rows)
+            rows.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}});
+        list.append(QVariantMap{{QStringLiteral("id"), feature.id.toString(QUuid::WithoutBraces)},
+                                {QStringLiteral("title"), feature.title},
+                                {QStringLiteral("subtitle"), feature.subtitle ? QVariant(*feature.subtitle) : QVariant()},
+                                {QStringLiteral("rows"), rows}});
+    }
+    return list;
+}

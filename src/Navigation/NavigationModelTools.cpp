@@ -1,0 +1,147 @@
+// The aids drawn around the boat (motion vectors, laylines, boat wind) and the measuring tool.
+#include "Navigation/NavigationModel.h"
+
+#include "Navigation/NavTools.h"
+#include "Navigation/NavUIState.h"
+#include "Shared/NavDataStore.h"
+#include "Shared/PreferencesStore.h"
+
+#include <QtCore/QSettings>
+
+#include <cmath>
+
+void NavigationModel::initTools(const Services &services)
+{
+    // the program's stores are reached only once the vectors or the laylines need them
+    m_preferences = services.preferences;
+    m_navData = services.navData;
+    m_boatWind = NavTools::boatWindMode(NavUIState::string(QString::fromUtf16(kBoatWindKey)));
+    const QVariant kind = QSettings().value(QString::fromUtf16(kMeasureKindKey));
+    m_measureKind = NavTools::measureKind(kind.typeId() == QMetaType::QString ? std::optional(kind.toString())
+                                                                              : std::nullopt);
+}
+
+std::optional<SavedWaypoint> NavigationModel::activeWaypoint() const
+{
+    return (m_navData ? *m_navData : NavDataStore::shared()).activeWaypoint();
+}
+
+void NavigationModel::renderDynamic()
+{
+    noteLaylinesStatus();
+    if (!m_engine || !m_engine->isReady())
+        return;
+    const BoatState boat = displayedBoat();
+    NavTools::Dynamic input{boat, m_displayed, m_vectorMinutes, {}, m_showLaylines, std::nullopt, m_viewport,
+                            m_mapSize.width()};
+    if (m_vectorMinutes > 0)
+        input.vectorPreference = (m_preferences ? *m_preferences : PreferencesStore::shared())
+                                     .string(QStringLiteral("navigationVectorSource"), QStringLiteral("auto"));
+    if (m_showLaylines)
+        input.waypoint = activeWaypoint();
+    sendOverlay(QStringLiteral("nav-tools"), NavTools::kToolsZ, NavTools::dynamicFeatures(input));
+    send(QStringLiteral("boatWind"), NavTools::boatWind(m_boatWind, m_theme, m_displayed, boat));
+}
+
+void NavigationModel::setVectorMinutes(double minutes)
+{
+    // NaN never equals itself: a NaN replacing a NaN is no change
+    if (!(m_vectorMinutes == minutes || (std::isnan(m_vectorMinutes) && std::isnan(minutes)))) {
+        m_vectorMinutes = minutes;
+        Q_EMIT vectorMinutesChanged();
+    }
+    renderDynamic();
+}
+
+void NavigationModel::setShowLaylines(bool show)
+{
+    if (m_showLaylines != show) {
+        m_showLaylines = show;
+        Q_EMIT showLaylinesChanged();
+    }
+    renderDynamic();
+}
+
+void NavigationModel::setBoatWind(const QString &mode)
+{
+    if (m_boatWind != mode) {
+        m_boatWind = mode;
+        Q_EMIT boatWindChanged();
+    }
+    NavUIState::set(QString::fromUtf16(kBoatWindKey), mode);
+    renderDynamic();
+}
+
+std::optional<QString> NavigationModel::laylinesStatus() const
+{
+    if (!m_showLaylines)
+        return std::nullopt;
+    return NavTools::laylinesStatus(true, activeWaypoint(), displayedBoat());
+}
+
+void NavigationModel::noteLaylinesStatus()
+{
+    std::optional<QString> status = laylinesStatus();
+    if (status == m_laylinesStatus)
+        return;
+    m_laylinesStatus = std::move(status);
+    Q_EMIT laylinesStatusChanged();
+}
+
+double NavigationModel::viewportRayNm(NavPoint from) const
+{
+    return NavTools::viewportRayNm(m_viewport, from);
+}
+
+double NavigationModel::pixelsToNm(double px) const
+{
+    return NavTools::pixelsToNm(m_viewport, m_mapSize.width(), px);
+}
+
+// The measuring tool.
+
+void NavigationModel::setMeasureKind(const QString &kind)
+{
+    if (m_measureKind != kind) {
+        m_measureKind = kind;
+        Q_EMIT measureKindChanged();
+    }
+    QSettings().setValue(QString::fromUtf16(kMeasureKindKey), kind);
+    setMeasurePoints({});
+}
+
+QVariantList NavigationModel::measurePointList() const
+{
+    QVariantList list;
+    for (const NavPoint &point : m_measurePoints)
+        list.append(QVariantMap{{QStringLiteral("lat"), point.lat}, {QStringLiteral("lon"), point.lon}});
+    return list;
+}
+
+void NavigationModel::setMeasurePointList(const QVariantList &points)
+{
+    std::vector<NavPoint> read;
+    for (const QVariant &item : points) {
+        const QVariantMap map = item.toMap();
+        bool latOK = false, lonOK = false;
+        const NavPoint point{map.value(QStringLiteral("lat")).toDouble(&latOK), map.value(QStringLiteral("lon")).toDouble(&lonOK)};
+        if (latOK && lonOK && point.isUsable())
+            read.push_back(point);
+    }
+    setMeasurePoints(std::move(read));
+}
+
+void NavigationModel::renderMeasure()
+{
+    if (m_panel != RailPanel::Measure && m_measurePoints.empty()) {
+        sendClear(QStringLiteral("nav-measure"));
+        return;
+    }
+    sendOverlay(QStringLiteral("nav-measure"), NavTools::kMeasureZ,
+                NavTools::measureFeatures(m_measureKind, m_measurePoints, displayedBoat()));
+}
+
+QString NavigationModel::letter(int index)
+{
+    return NavTools::letter(index);
+}

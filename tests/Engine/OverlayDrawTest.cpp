@@ -1,0 +1,116 @@
+// Overlay features drawn by MapLibre with WebGL in a shown window: dashed and cased lines,
+// marks with their letter, and labels without a mark. Skipped offscreen, where Chromium cannot
+// draw; ctest runs it again under a virtual X server where a page that cannot draw fails it.
+#include "MapEngineFixture.h"
+#include "ShownMap.h"
+
+#include <QtCore/QDir>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+
+namespace {
+
+constexpr QRgb kOverlayPurple = 0x7c3aed;
+constexpr QRgb kOverlayWhite = 0xffffff;
+constexpr QRgb kOverlayRed = 0xff0000;
+
+bool overlayNear(QRgb pixel, QRgb expected, int tolerance = 24)
+{
+    return std::abs(qRed(pixel) - qRed(expected)) <= tolerance && std::abs(qGreen(pixel) - qGreen(expected)) <= tolerance
+           && std::abs(qBlue(pixel) - qBlue(expected)) <= tolerance;
+}
+
+/** How many pixels of the square of half-side `half` around (x, y) are near `colour`. */
+int overlayCount(const QImage &shot, QPointF at, int half, QRgb colour)
+{
+    int n = 0;
+    for (int y = int(at.y()) - half; y <= int(at.y()) + half; ++y) {
+        for (int x = int(at.x()) - half; x <= int(at.x()) + half; ++x) {
+            if (shot.rect().contains(x, y) && overlayNear(shot.pixel(x, y), colour))
+                ++n;
+        }
+    }
+    return n;
+}
+
+class OverlayDrawTest : public MapEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() == u"offscreen")
+            GTEST_SKIP() << "offscreen: the page cannot draw";
+        MapEngineFixture::SetUp();
+    }
+};
+
+TEST_F(OverlayDrawTest, DashedCasedLinesLettersAndLabels)
+{
+    ShownMap map(network);
+    ASSERT_TRUE(map.error().isEmpty()) << qPrintable(map.error());
+    if (!map.draws()) {
+        ASSERT_FALSE(qEnvironmentVariableIsSet("PLK_REQUIRE_WEBGL")) << "the map page has no WebGL on this display";
+        GTEST_SKIP() << "no WebGL on this display";
+    }
+    MapEngine &engine = map.engine();
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 12}})));
+
+    // a dashed cased line across the view, a lettered mark above it, a lone label below it
+    const GeoFeature line = GeoFeature::line({{47, -3.3}, {47, -2.7}}, {{u"id"_qs, "leg-1"},
+                                                                        {u"color"_qs, "#7c3aed"},
+                                                                        {u"width"_qs, 6},
+                                                                        {u"dashed"_qs, true},
+                                                                        {u"casing"_qs, true}});
+    const GeoFeature mark = GeoFeature::point(47.02, -3.02, {{u"id"_qs, "m0"},
+                                                             {u"radius"_qs, 14},
+                                                             {u"color"_qs, "#7c3aed"},
+                                                             {u"stroke"_qs, 2},
+                                                             {u"label"_qs, "A"},
+                                                             {u"labelColor"_qs, "#ffffff"},
+                                                             {u"labelSize"_qs, 20}});
+    const GeoFeature label = GeoFeature::point(46.98, -2.98, {{u"id"_qs, "leg-1-label"},
+                                                              {u"label"_qs, "WWWW"},
+                                                              {u"labelColor"_qs, "#ff0000"},
+                                                              {u"labelSize"_qs, 24}});
+    TestAsync::await(engine.call(u"setOverlay"_qs, JSONValue::object({{"id", "nav-measure"},
+                                                                       {"z", 80},
+                                                                       {"data", GeoFeature::collection({line, mark, label})}})));
+    const JSONValue projected = TestAsync::await(engine.call(
+        u"project"_qs, JSONValue::object({{"points", JSONValue::array({JSONValue::array({47, -3}), JSONValue::array({47.02, -3.02}),
+                                                                        JSONValue::array({46.98, -2.98})})}})));
+    const auto at = [&](size_t i) {
+        const JSONValue &point = (*projected.asArray())[i];
+        return QPointF(*(*point.asArray())[0].asDouble(), *(*point.asArray())[1].asDouble());
+    };
+
+    QImage shot;
+    int purple = 0, white = 0;
+    const bool drawn = TestAsync::spinUntil(
+        [&] {
+            shot = map.grab();
+            if (shot.isNull())
+                return false;
+            // along the line: dashes of its colour with the white casing between them
+            purple = white = 0;
+            for (int x = 20; x < shot.width() - 20; ++x) {
+                const QRgb pixel = shot.pixel(x, int(at(0).y()));
+                purple += overlayNear(pixel, kOverlayPurple);
+                white += overlayNear(pixel, kOverlayWhite);
+            }
+            return purple > 40 && white > 40 && overlayCount(shot, at(1), 6, kOverlayWhite) > 4
+                   && overlayCount(shot, at(1), 12, kOverlayPurple) > 40 && overlayCount(shot, at(2), 30, kOverlayRed) > 20;
+        },
+        std::chrono::seconds(60));
+    if (!drawn && !shot.isNull()) {
+        const QString saved = QDir::temp().filePath(QStringLiteral("overlay-draw-test.png"));
+        shot.save(saved);
+        ADD_FAILURE() << "line: " << purple << " purple, " << white << " white; letter " << overlayCount(shot, at(1), 6, kOverlayWhite)
+                      << ", mark " << overlayCount(shot, at(1), 12, kOverlayPurple) << ", label "
+                      << overlayCount(shot, at(2), 30, kOverlayRed) << "; window in " << saved.toStdString();
+    }
+    EXPECT_TRUE(drawn);
+    // the lone label has no mark under it
+    EXPECT_EQ(overlayCount(shot, at(2), 30, 0xd9480f), 0);
+}
+
+} // namespace
