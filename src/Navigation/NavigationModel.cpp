@@ -50,6 +50,9 @@ NavigationModel::NavigationModel(Services services, QObject *parent)
     , m_replayRequests(services.replay ? services.replay : &NavigationReplay::shared())
     , m_clock(services.clock ? *services.clock : Clock::shared())
     , m_network(services.network ? *services.network : NetworkMonitor::shared())
+    , m_api(services.api)
+    , m_preferences(services.preferences)
+    , m_offline(services.offline)
 {
     m_headingUp = QSettings().value(QString::fromUtf16(kHeadingUpKey), false).toBool();
     if (services.engine)
@@ -60,6 +63,7 @@ NavigationModel::~NavigationModel()
 {
     m_tasks.cancel();
     m_cameraTask.cancel();
+    m_replayTask.cancel();
     if (m_engine)
         m_engine->unlisten(m_listener);
 }
@@ -125,12 +129,16 @@ void NavigationModel::start(const QString &theme)
     m_tasks = CancelToken();
     Async::spawn(runMapStart(m_tasks));
     Async::spawn(runFrames(m_tasks));
+    Async::spawn(loadTrace());
+    if (const std::optional<NavigationReplay::Request> &request = m_replayRequests->request())
+        beginReplay(*request);
 }
 
 void NavigationModel::stop()
 {
     m_tasks.cancel();
     m_cameraTask.cancel();
+    m_replayTask.cancel();
     if (m_engine)
         m_engine->unlisten(m_listener);
     m_listener.reset();
@@ -159,6 +167,7 @@ QCoro::Task<> NavigationModel::runMapStart(CancelToken token)
     self->applyBearing();
     self->renderBoat();
     self->renderLocalAIS();
+    self->renderTrace(true);
 }
 
 QCoro::Task<> NavigationModel::runFrames(CancelToken token)
@@ -229,6 +238,8 @@ void NavigationModel::frame(int tick)
     }
     if (tick % kLocalAISEvery == 0)
         renderLocalAIS();
+    if (fifth)
+        appendLiveTrace();
 }
 
 void NavigationModel::applyBearing()
@@ -266,6 +277,7 @@ void NavigationModel::renderAll()
 {
     renderBoat();
     renderLocalAIS();
+    renderTrace(true);
 }
 
 // Sending.

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Core/JSONValue.h"
+#include "Engine/MapEngine.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+/** A page-less "navigation" engine that keeps every command the model sends, in order. */
+struct NavRecordingEngine
+{
+    MapEngine engine{QStringLiteral("navigation")};
+    std::vector<std::pair<QString, JSONValue>> commands;
+    std::function<JSONValue(const QString &, const JSONValue &)> answer;
+
+    NavRecordingEngine()
+    {
+        engine.setPageCall([this](QString function, JSONValue arguments) -> QCoro::Task<JSONValue> {
+            commands.emplace_back(function, arguments);
+            co_return answer ? answer(function, arguments) : JSONValue(true);
+        });
+        engine.setReady(true);
+    }
+    void post(JSONValue::Object body)
+    {
+        engine.postFromPage(QString::fromUtf8(JSONValue(std::move(body)).data()));
+    }
+    [[nodiscard]] int count(const QString &name, const QString &overlay = {}) const
+    {
+        int n = 0;
+        for (const auto &[function, arguments] : commands) {
+            const JSONValue *id = arguments["id"];
+            if (function == name && (overlay.isEmpty() || (id && id->asString() == overlay)))
+                ++n;
+        }
+        return n;
+    }
+    [[nodiscard]] JSONValue log() const
+    {
+        JSONValue::Array items;
+        for (const auto &[function, arguments] : commands)
+            items.push_back(JSONValue::object({{"name", function}, {"args", arguments}}));
+        return JSONValue(std::move(items));
+    }
+    /** True when no number sent anywhere is NaN or infinite: the log writes as JSON. */
+    [[nodiscard]] bool allFinite() const
+    {
+        for (const auto &[function, arguments] : commands) {
+            if (arguments.data() == "null")
+                return false;
+        }
+        return true;
+    }
+};
