@@ -1,7 +1,8 @@
 // Drawing the navigation map's track: 200,000 points ten seconds apart, with a hole of ten
 // minutes every 5,000 points and duplicated times. Each iteration cuts the track at its holes,
 // builds the "nav-trace" features and writes their collection as the bytes the model compares
-// and sends; the goal is under 50 ms.
+// and sends; the goal is under 50 ms. The three steps (features, JSON tree, bytes) are also
+// timed alone, to show where the time goes.
 #include "Navigation/NavTrace.h"
 
 #include <QtCore/QCoreApplication>
@@ -41,6 +42,33 @@ void BM_NavTraceDraw(benchmark::State &state)
     state.counters["bytes"] = benchmark::Counter(double(bytes) / double(state.iterations()));
 }
 BENCHMARK(BM_NavTraceDraw)->Unit(benchmark::kMillisecond);
+
+void BM_NavTraceFeaturesOnly(benchmark::State &state)
+{
+    const std::vector<NavTracePoint> points = benchTrace();
+    const QString color = QString::fromUtf16(NavTrace::kDefaultColor);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NavTrace::features(points, color, true));
+}
+BENCHMARK(BM_NavTraceFeaturesOnly)->Unit(benchmark::kMillisecond);
+
+void BM_NavTraceTreeOnly(benchmark::State &state)
+{
+    const std::vector<NavTracePoint> points = benchTrace();
+    const QString color = QString::fromUtf16(NavTrace::kDefaultColor);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GeoFeature::collection(NavTrace::features(points, color, true)));
+}
+BENCHMARK(BM_NavTraceTreeOnly)->Unit(benchmark::kMillisecond);
+
+void BM_NavTraceDataOnly(benchmark::State &state)
+{
+    const std::vector<NavTracePoint> points = benchTrace();
+    const JSONValue tree = GeoFeature::collection(NavTrace::features(points, QString::fromUtf16(NavTrace::kDefaultColor), true));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tree.data());
+}
+BENCHMARK(BM_NavTraceDataOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
