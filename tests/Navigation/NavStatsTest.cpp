@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <limits>
 #include <vector>
 
@@ -25,6 +26,12 @@ struct DirectionStatsCase
     double mean;
     double max;
 };
+
+void PrintTo(const DirectionStatsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 
 class DirectionStatsTest : public ::testing::TestWithParam<DirectionStatsCase>
 {

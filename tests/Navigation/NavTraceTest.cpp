@@ -7,6 +7,7 @@
 #include <QtCore/QTimeZone>
 
 #include <cmath>
+#include <ostream>
 #include <limits>
 
 namespace {
@@ -48,6 +49,12 @@ struct TraceWindowCase
     const char *resolution;
 };
 
+void PrintTo(const TraceWindowCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+
 class TraceWindowTest : public ::testing::TestWithParam<TraceWindowCase>
 {
 };
@@ -79,6 +86,12 @@ struct TraceDrawingCase
     bool dashed;
     std::vector<const char *> ids;
 };
+
+void PrintTo(const TraceDrawingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 
 class TraceDrawingTest : public ::testing::TestWithParam<TraceDrawingCase>
 {
@@ -139,6 +152,12 @@ struct TraceAppendCase
     std::vector<std::pair<qint64, bool>> samples; ///< time, has a position
     std::vector<qint64> appended;
 };
+
+void PrintTo(const TraceAppendCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 
 class TraceAppendTest : public ::testing::TestWithParam<TraceAppendCase>
 {
