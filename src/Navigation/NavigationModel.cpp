@@ -50,6 +50,9 @@ NavigationModel::NavigationModel(Services services, QObject *parent)
     , m_replayRequests(services.replay ? services.replay : &NavigationReplay::shared())
     , m_clock(services.clock ? *services.clock : Clock::shared())
     , m_network(services.network ? *services.network : NetworkMonitor::shared())
+    , m_api(services.api)
+    , m_preferences(services.preferences)
+    , m_offline(services.offline)
 {
     m_headingUp = QSettings().value(QString::fromUtf16(kHeadingUpKey), false).toBool();
     readWeatherSettings();
@@ -63,6 +66,7 @@ NavigationModel::~NavigationModel()
     m_tasks.cancel();
     m_playTask.cancel();
     m_cameraTask.cancel();
+    m_replayTask.cancel();
     if (m_engine)
         m_engine->unlisten(m_listener);
 }
@@ -130,6 +134,9 @@ void NavigationModel::start(const QString &theme)
     Async::spawn(runFrames(m_tasks));
     Async::spawn(loadCatalog());
     Async::spawn(runSlowRefresh(m_tasks));
+    Async::spawn(loadTrace());
+    if (const std::optional<NavigationReplay::Request> &request = m_replayRequests->request())
+        beginReplay(*request);
 }
 
 void NavigationModel::stop()
@@ -137,6 +144,7 @@ void NavigationModel::stop()
     m_tasks.cancel();
     m_playTask.cancel();
     m_cameraTask.cancel();
+    m_replayTask.cancel();
     if (m_engine)
         m_engine->unlisten(m_listener);
     m_listener.reset();
@@ -163,6 +171,7 @@ QCoro::Task<> NavigationModel::runMapStart(CancelToken token)
         co_return;
     self->configureMap();
     self->applyBearing();
+    self->renderTrace(true);
     self->renderBoat();
     self->renderDynamic();
     self->renderMeasure();
@@ -241,6 +250,8 @@ void NavigationModel::frame(int tick)
         renderDynamic();
     if (tick % kLocalAISEvery == 0)
         renderLocalAIS();
+    if (fifth)
+        appendLiveTrace();
 }
 
 void NavigationModel::applyBearing()
@@ -276,6 +287,7 @@ void NavigationModel::renderLocalAIS()
 
 void NavigationModel::renderAll()
 {
+    renderTrace(true);
     renderBoat();
     renderDynamic();
     renderMeasure();

@@ -26,7 +26,9 @@
 #include <optional>
 #include <vector>
 
+class APIClient;
 class BoatDataStore;
+class OfflineStore;
 class Clock;
 class NavDataStore;
 class NetworkMonitor;
@@ -112,6 +114,18 @@ class NavigationModel : public QObject
     Q_PROPERTY(QString measureKind READ measureKind WRITE setMeasureKind NOTIFY measureKindChanged)
     /** The measured points as [{lat, lon}]; a point without finite numbers is dropped. */
     Q_PROPERTY(QVariantList measurePoints READ measurePointList WRITE setMeasurePointList NOTIFY measurePointsChanged)
+    // The live trace, the replay of a past outing and the history scrub. An index of -1 is none.
+    Q_PROPERTY(bool traceLoading READ traceLoading NOTIFY traceLoadingChanged)
+    Q_PROPERTY(int traceCount READ traceCount NOTIFY traceChanged)
+    Q_PROPERTY(bool historyMode READ historyMode WRITE setHistoryMode NOTIFY historyModeChanged)
+    Q_PROPERTY(int scrubIndex READ scrubIndexValue WRITE setScrubIndexValue NOTIFY scrubIndexChanged)
+    Q_PROPERTY(bool replaying READ replaying NOTIFY replayChanged)
+    Q_PROPERTY(QString replayTitle READ replayTitle NOTIFY replayChanged)
+    Q_PROPERTY(int replayCount READ replayCount NOTIFY replayPointsChanged)
+    Q_PROPERTY(int replayIndex READ replayIndex WRITE setReplayIndex NOTIFY replayIndexChanged)
+    Q_PROPERTY(bool replayPlaying READ replayPlaying WRITE setReplayPlaying NOTIFY replayPlayingChanged)
+    Q_PROPERTY(double replaySpeed READ replaySpeed WRITE setReplaySpeed NOTIFY replaySpeedChanged)
+    Q_PROPERTY(QString replayError READ replayError NOTIFY replayErrorChanged)
 
 public:
     /** What the model reads; null members are the program's own. */
@@ -123,9 +137,12 @@ public:
         NavigationReplay *replay = nullptr;
         Clock *clock = nullptr;
         NetworkMonitor *network = nullptr;
-        // What the vectors and laylines read: the vector source preference and the active waypoint.
+        // The preferences (vector source, trace settings) and the active waypoint of the laylines.
         PreferencesStore *preferences = nullptr;
         NavDataStore *navData = nullptr;
+        // The trace and the replay.
+        APIClient *api = nullptr;
+        OfflineStore *offline = nullptr;
     };
 
     static constexpr std::chrono::milliseconds kFrameInterval{200};
@@ -344,6 +361,57 @@ public:
     void renderMeasure();
     /** A measuring point's label: "A" … "Z", then "27", "28" … */
     Q_INVOKABLE static QString letter(int index);
+    // The live trace: the recent history from the server (or its cached copy), extended
+    // with the boat's own states, drawn as "nav-trace" cut at its holes.
+    static constexpr char16_t kReplayFailedText[] = u"Impossible de charger cette sortie : %1";
+    [[nodiscard]] const std::vector<NavTracePoint> &trace() const { return m_trace; }
+    [[nodiscard]] int traceCount() const { return int(m_trace.size()); }
+    [[nodiscard]] bool traceLoading() const { return m_traceLoading; }
+    [[nodiscard]] const QString &traceSignature() const { return m_traceSignature; }
+    /** Loads the recent track once; started by start(). */
+    QCoro::Task<> loadTrace();
+    /** Extends the track with the boat states recorded since its last point; not during a replay. */
+    void appendLiveTrace();
+    /** Draws the replay's points while a replay is set, else the track; unforced, only what changed. */
+    void renderTrace(bool force);
+
+    // The replay of a past outing and the history scrub.
+    [[nodiscard]] const std::optional<NavigationReplay::Request> &replay() const { return m_replay; }
+    [[nodiscard]] bool replaying() const { return m_replay.has_value(); }
+    [[nodiscard]] QString replayTitle() const { return m_replay ? m_replay->title : QString(); }
+    [[nodiscard]] const std::vector<NavTracePoint> &replayPoints() const { return m_replayPoints; }
+    [[nodiscard]] int replayCount() const { return int(m_replayPoints.size()); }
+    [[nodiscard]] int replayIndex() const { return m_replayIndex; }
+    /** Every assignment redraws around the shown point and, when following, centres on it. */
+    void setReplayIndex(int index);
+    [[nodiscard]] bool replayPlaying() const { return m_replayPlaying; }
+    /** True (re)starts the playback from the shown point, false stops it. */
+    void setReplayPlaying(bool playing);
+    [[nodiscard]] double replaySpeed() const { return m_replaySpeed; }
+    /** A playing replay goes on at the new speed; a speed that is not a positive number is refused. */
+    void setReplaySpeed(double speed);
+    /** The French text of a replay whose points could not be loaded; empty otherwise. */
+    [[nodiscard]] const QString &replayError() const { return m_replayError; }
+    [[nodiscard]] bool historyMode() const { return m_historyMode; }
+    void setHistoryMode(bool historyMode);
+    [[nodiscard]] const std::optional<int> &scrubIndex() const { return m_scrubIndex; }
+    [[nodiscard]] int scrubIndexValue() const { return m_scrubIndex.value_or(-1); }
+    /** Every assignment redraws around the shown point; an index stops following and centres on it. */
+    void setScrubIndex(std::optional<int> index);
+    void setScrubIndexValue(int index) { setScrubIndex(index < 0 ? std::nullopt : std::optional(index)); }
+    /** Shows the outing of `request` (already shown: nothing changes) and loads its points. */
+    void beginReplay(const NavigationReplay::Request &request);
+    /** Leaves the replay, clears the request and returns to the live boat. */
+    Q_INVOKABLE void endReplay();
+    /** Shows the track's point nearest `minutesAgo` minutes back; none returns to live. */
+    void jump(std::optional<int> minutesAgo);
+    /** For QML: a number of minutes, or null or undefined for live. */
+    Q_INVOKABLE void jumpBack(const QVariant &minutesAgo);
+    /** Follows the boat again and centres on it. */
+    Q_INVOKABLE void recenter();
+    /** The time of a track or replay point (epoch milliseconds), 0 outside the points. */
+    Q_INVOKABLE double traceTime(int index) const;
+    Q_INVOKABLE double replayTime(int index) const;
 
 Q_SIGNALS:
     void engineChanged();
@@ -390,6 +458,16 @@ Q_SIGNALS:
     void boatWindChanged();
     void laylinesStatusChanged();
     void measureKindChanged();
+    void traceChanged();
+    void traceLoadingChanged();
+    void historyModeChanged();
+    void scrubIndexChanged();
+    void replayChanged();
+    void replayPointsChanged();
+    void replayIndexChanged();
+    void replayPlayingChanged();
+    void replaySpeedChanged();
+    void replayErrorChanged();
 
 protected:
     /** Attaches the layers shared by every map (waypoints, routes, zones) to the engine. */
@@ -509,7 +587,6 @@ private:
     std::vector<ComparedSeries> m_comparison;
     bool m_comparisonLoading = false;
     // Map taps, the aids around the boat and the measuring tool.
-    PreferencesStore *m_preferences = nullptr;
     NavDataStore *m_navData = nullptr;
     std::vector<NavChartFeature> m_chartFeatures;
     double m_vectorMinutes = 0;
@@ -517,4 +594,24 @@ private:
     QString m_boatWind;
     std::optional<QString> m_laylinesStatus;
     QString m_measureKind;
+    // The live trace and the replay.
+    QCoro::Task<> runReplayLoad(NavigationReplay::Request request);
+    QCoro::Task<> runReplayLoop(CancelToken token);
+    void startReplay();
+    void setTrace(std::vector<NavTracePoint> trace);
+    void setTraceLoading(bool loading);
+    void setReplayError(const QString &text);
+    [[nodiscard]] APIClient &api() const;
+    [[nodiscard]] PreferencesStore &preferences() const;
+    [[nodiscard]] OfflineStore &offline() const;
+    APIClient *m_api = nullptr;
+    PreferencesStore *m_preferences = nullptr;
+    OfflineStore *m_offline = nullptr;
+    bool m_traceLoading = false;
+    QString m_traceSignature;
+    bool m_historyMode = false;
+    bool m_replayPlaying = false;
+    double m_replaySpeed = 1;
+    CancelToken m_replayTask;
+    QString m_replayError;
 };

@@ -13,7 +13,6 @@
 void NavigationModel::initTools(const Services &services)
 {
     // the program's stores are reached only once the vectors or the laylines need them
-    m_preferences = services.preferences;
     m_navData = services.navData;
     m_boatWind = NavTools::boatWindMode(NavUIState::string(QString::fromUtf16(kBoatWindKey)));
     const QVariant kind = QSettings().value(QString::fromUtf16(kMeasureKindKey));
@@ -35,8 +34,7 @@ void NavigationModel::renderDynamic()
     NavTools::Dynamic input{boat, m_displayed, m_vectorMinutes, {}, m_showLaylines, std::nullopt, m_viewport,
                             m_mapSize.width()};
     if (m_vectorMinutes > 0)
-        input.vectorPreference = (m_preferences ? *m_preferences : PreferencesStore::shared())
-                                     .string(QStringLiteral("navigationVectorSource"), QStringLiteral("auto"));
+        input.vectorPreference = preferences().string(QStringLiteral("navigationVectorSource"), QStringLiteral("auto"));
     if (m_showLaylines)
         input.waypoint = activeWaypoint();
     sendOverlay(QStringLiteral("nav-tools"), NavTools::kToolsZ, NavTools::dynamicFeatures(input));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/JSONValue.h"
 #include "Engine/MapEngine.h"
 
 #include <functional>
