@@ -174,6 +174,10 @@ public:
     /** Closes the open panel; closing the measuring panel forgets its points. */
     Q_INVOKABLE void closePanel();
 
+    // The navigation screen's map insets.
+    /** Sends the map the margins the screen's overlays cover, in points ("setPadding"). */
+    Q_INVOKABLE void setPadding(double right, double bottom, double left, double top);
+
 Q_SIGNALS:
     void engineChanged();
     void followChanged();
