@@ -121,7 +121,7 @@ struct NavPaddingPage
         });
         engine.setReady(true);
     }
-    [[nodiscard]] QString last() const { return paddings.empty() ? QString() : QString::fromUtf8(paddings.back().data()); }
+    [[nodiscard]] std::string last() const { return paddings.empty() ? std::string() : paddings.back().data().toStdString(); }
 };
 
 class NavigationScreenStateTest : public ::testing::Test
@@ -133,9 +133,9 @@ protected:
         NavUIState::set(NavKeys::stats(NavUIState::scope()), std::nullopt);
         NavUIState::set(NavKeys::statsWide(NavUIState::scope()), std::nullopt);
     }
-    static QString padding(double top, double bottom, double left, double right)
+    static std::string padding(double top, double bottom, double left, double right)
     {
-        return QString::fromUtf8(NavScreenInsets{top, bottom, left, right}.json().data());
+        return NavScreenInsets{top, bottom, left, right}.json().data().toStdString();
     }
 
     NavModelHarness harness;

@@ -167,6 +167,10 @@ Item {
             width: navState.panelWidth(floating.panel)
             height: floating.implicitHeight
             maximumHeight: 0.78 * root.height
+            // the row places the panel; it enters by sliding from the rail's side over that place
+            transform: Translate {
+                id: slide
+            }
 
             onVisibleChanged: {
                 if (visible && !Theme.reduceMotion)
@@ -175,7 +179,7 @@ Item {
             ParallelAnimation {
                 id: enter
                 NumberAnimation { target: floating; property: "opacity"; from: 0; to: 1; duration: 200; easing.type: Easing.OutCubic }
-                NumberAnimation { target: floating; property: "x"; from: floating.x - 24; to: floating.x; duration: 200; easing.type: Easing.OutCubic }
+                NumberAnimation { target: slide; property: "x"; from: -24; to: 0; duration: 200; easing.type: Easing.OutCubic }
             }
         }
         Column {
