@@ -412,6 +412,9 @@ public:
     /** The time of a track or replay point (epoch milliseconds), 0 outside the points. */
     Q_INVOKABLE double traceTime(int index) const;
     Q_INVOKABLE double replayTime(int index) const;
+    // The navigation screen's map insets.
+    /** Sends the map the margins the screen's overlays cover, in points ("setPadding"). */
+    Q_INVOKABLE void setPadding(double right, double bottom, double left, double top);
 
 Q_SIGNALS:
     void engineChanged();

@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Controls
+import PelorinLink.Design
+
+// A rail panel floating over the map beside the rail (wide layout): a title bar with the
+// panel's symbol and title and a close button, a line, and the scrolling content, over the
+// palette's panelAlt on glass. Escape closes it through the screen's shortcut.
+Item {
+    id: root
+
+    required property var model
+    required property var screenState
+    required property string panel
+    property real maximumHeight: 600
+
+    objectName: "floatingPanel"
+    implicitHeight: Math.min(titleBar.height + 1 + body.contentHeight, root.maximumHeight)
+
+    PLGlass {
+        anchors.fill: parent
+        cornerRadius: 14
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 14
+        color: Theme.palette.panelAlt
+        opacity: 0.94
+    }
+    Item {
+        id: titleBar
+        width: parent.width
+        height: 38
+
+        PLSymbol {
+            id: titleSymbol
+            anchors.left: parent.left
+            anchors.leftMargin: 12
+            anchors.verticalCenter: closeButton.verticalCenter
+            name: root.screenState.panelSymbol(root.panel)
+            size: 13
+            color: Theme.palette.ink
+        }
+        Text {
+            objectName: "floatingPanelTitle"
+            anchors.left: titleSymbol.right
+            anchors.leftMargin: 8
+            anchors.right: closeButton.left
+            anchors.verticalCenter: closeButton.verticalCenter
+            text: root.screenState.panelTitle(root.panel)
+            textFormat: Text.PlainText
+            font: Theme.ui(13, Font.DemiBold)
+            color: Theme.palette.ink
+            elide: Text.ElideRight
+        }
+        NavCloseButton {
+            id: closeButton
+            objectName: "floatingPanelClose"
+            anchors.right: parent.right
+            anchors.rightMargin: 6
+            anchors.top: parent.top
+            anchors.topMargin: 6
+            onClicked: root.model.closePanel()
+        }
+    }
+    Rectangle {
+        id: separator
+        anchors.top: titleBar.bottom
+        width: parent.width
+        height: 1
+        color: Theme.palette.line
+    }
+    Flickable {
+        id: body
+        anchors.top: separator.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+        contentWidth: width
+        contentHeight: content.implicitHeight + 24
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+
+        NavPanelContent {
+            id: content
+            x: 12
+            y: 12
+            width: body.width - 24
+            model: root.model
+            screenState: root.screenState
+            panel: root.panel
+        }
+        ScrollIndicator.vertical: ScrollIndicator {}
+    }
+}

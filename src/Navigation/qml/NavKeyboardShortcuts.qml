@@ -1,0 +1,26 @@
+import QtQuick
+import QtQml.Models
+
+// The navigation screen's keyboard shortcuts, registered on the window so that they work
+// while the map's web view has the keyboard focus; they live as long as the screen does.
+// Which keys do what is the screen state's table; each key runs its `perform`.
+Item {
+    id: root
+
+    required property var screenState
+
+    objectName: "navKeyboardShortcuts"
+    width: 0
+    height: 0
+    visible: false
+
+    Instantiator {
+        model: root.screenState.shortcuts
+        delegate: Shortcut {
+            required property var modelData
+            sequence: modelData.sequence
+            context: Qt.WindowShortcut
+            onActivated: root.screenState.perform(modelData.id)
+        }
+    }
+}

@@ -1,0 +1,47 @@
+import QtQuick
+import PelorinLink.Design
+import PelorinLink.Waypoints
+
+// The one place that turns a rail panel into the view shown inside it, for both frames (the
+// floating panel and the compact sheet). Every view gets the navigation map's own engine.
+// A panel whose view is not part of the program yet shows the empty state with its title.
+Loader {
+    id: root
+
+    required property var model
+    required property var screenState
+    required property string panel
+
+    /** The view's name (NavigationScreenState.contentView): the key of the switch below. */
+    readonly property string view: root.screenState.contentView(root.panel)
+
+    objectName: "panelContent"
+    sourceComponent: {
+        switch (root.view) {
+        case "ExclusionZonesPanel":
+            return zonesView
+        // "LayersPanel", "WeatherPanel", "WaypointsPanel", "RoutesPanel", "OfflineShortcut",
+        // "MeasurementCard", "AnchorPanel" (engine: root.model.engine) and
+        // "CommunicationDrawer" plug in here as their views join the program.
+        default:
+            return emptyView
+        }
+    }
+
+    Component {
+        id: zonesView
+        ExclusionZonesPanel {
+            objectName: "panelView_ExclusionZonesPanel"
+            engine: root.model.engine
+            implicitHeight: 420
+        }
+    }
+    Component {
+        id: emptyView
+        PLEmptyState {
+            objectName: "panelEmptyState"
+            title: root.screenState.panelTitle(root.panel)
+            systemImage: root.screenState.panelSymbol(root.panel)
+        }
+    }
+}

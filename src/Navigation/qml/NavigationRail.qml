@@ -1,0 +1,144 @@
+import QtQuick
+import QtQuick.Controls
+import PelorinLink.Design
+
+// The column of icon buttons at the top left of the navigation map: the tracker's live or
+// sleep switch, the panel buttons in their groups, recentring, the orientation and Windy.
+// Every button shows the model's state and calls one of its operations.
+Item {
+    id: root
+
+    required property var model
+    required property var screenState
+    property bool compact: false
+    property real maximumHeight: 720
+    property bool vesselSelected: false
+    property bool anchorActive: false
+    property int unreadCount: 0
+
+    component Divider: Rectangle {
+        anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+        width: 28
+        height: 7
+        color: "transparent"
+        Rectangle {
+            anchors.centerIn: parent
+            width: 28
+            height: 1
+            color: Theme.palette.line
+        }
+    }
+    component PanelButton: NavRailIcon {
+        required property string panel
+        objectName: "rail_" + panel
+        systemImage: root.screenState.panelSymbol(panel)
+        label: root.screenState.panelTitle(panel)
+        active: root.model.panel === panel
+        onClicked: root.model.togglePanel(panel)
+    }
+
+    objectName: "navigationRail"
+    implicitWidth: column.implicitWidth + 10
+    implicitHeight: Math.min(column.implicitHeight + 10, root.maximumHeight)
+
+    PLGlass {
+        anchors.fill: parent
+        cornerRadius: 14
+    }
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        anchors.margins: 5
+        clip: true
+        contentWidth: column.implicitWidth
+        contentHeight: column.implicitHeight
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.DragAndOvershootBounds
+
+        Column {
+            id: column
+            spacing: 4
+
+            NavRailIcon {
+                objectName: "railSleep"
+                visible: root.vesselSelected
+                readonly property bool sleeping: root.model.sleeping === true
+                systemImage: sleeping ? "moon.fill" : "waveform.path.ecg"
+                tint: sleeping ? Theme.palette.warn : Theme.palette.ok
+                active: true
+                busy: root.model.sleepBusy === true
+                label: root.model.sleepError === true ? qsTr("Mode veille indisponible")
+                        : sleeping ? qsTr("En veille : passer en direct") : qsTr("En direct : passer en veille")
+                onClicked: {
+                    if (typeof root.model.toggleSleep === "function")
+                        root.model.toggleSleep()
+                }
+            }
+            Divider {
+                visible: root.vesselSelected
+            }
+            PanelButton { panel: "layers" }
+            PanelButton { panel: "weather" }
+            PanelButton { panel: "routes" }
+            PanelButton { panel: "offline" }
+            Divider {}
+            PanelButton { panel: "measure"; tint: Theme.palette.violet }
+            PanelButton { panel: "waypoints"; tint: Theme.palette.cyan; badge: root.screenState.waypointActive }
+            PanelButton { panel: "zones"; tint: Theme.palette.danger }
+            PanelButton {
+                panel: "anchor"
+                visible: !root.model.replay
+                tint: Theme.palette.brand
+                badge: root.anchorActive
+            }
+            Divider {}
+            PanelButton {
+                panel: "chat"
+                countText: root.screenState.countText(root.unreadCount)
+            }
+            NavRailIcon {
+                id: recentre
+                objectName: "railRecentre"
+                systemImage: root.model.follow ? "location.fill" : "location"
+                active: root.model.follow
+                label: qsTr("Recentrer la carte")
+                onClicked: root.screenState.perform("recentre")
+
+                TapHandler {
+                    acceptedButtons: Qt.RightButton
+                    onTapped: orientationMenu.popup()
+                }
+                Menu {
+                    id: orientationMenu
+                    objectName: "railOrientationMenu"
+                    MenuItem {
+                        text: root.model.headingUp ? qsTr("Nord en haut") : qsTr("Cap en haut")
+                        onTriggered: root.screenState.perform("orientation")
+                    }
+                }
+            }
+            NavRailIcon {
+                objectName: "railOrientation"
+                systemImage: root.model.headingUp ? "location.north.line.fill" : "location.north.line"
+                active: root.model.headingUp
+                label: root.model.headingUp ? qsTr("Carte nord en haut") : qsTr("Carte cap en haut")
+                onClicked: root.screenState.perform("orientation")
+            }
+            NavRailIcon {
+                objectName: "railWindy"
+                visible: root.model.windyEnabled === true
+                systemImage: "wind.circle"
+                busy: root.model.windyBusy === true
+                label: qsTr("Suivre le bateau dans Windy")
+                onClicked: {
+                    if (root.screenState.windyHintDismissed()) {
+                        if (typeof root.model.openWindy === "function")
+                            root.model.openWindy()
+                    } else if ("showWindyInstall" in root.model) {
+                        root.model.showWindyInstall = true
+                    }
+                }
+            }
+        }
+    }
+}

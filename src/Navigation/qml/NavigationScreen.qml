@@ -1,0 +1,342 @@
+import QtQuick
+import QtQuick.Controls
+import PelorinLink.Design
+import PelorinLink.Auth
+import PelorinLink.Carnet
+import PelorinLink.Engine
+import PelorinLink.Navigation
+import PelorinLink.Waypoints
+
+// The navigation module's screen: the chart over the whole window with every navigation
+// control laid over it — the rail and its panels at the top left, the status banners at the
+// top centre, the statistics column at the top right, the bottom bar — and the keyboard
+// shortcuts. It keeps the model it is given (one it makes itself when given none), starts it
+// while shown and stops it when it goes. Arrangement and insets come from the screen state.
+Item {
+    id: root
+
+    /** The navigation model; the screen makes its own when none is given. */
+    property NavigationMapModel model: ownModel.createObject(root)
+    /** An anchor watch is armed, and its one-line status (the anchor button's dot and banner). */
+    property bool anchorActive: false
+    property string anchorStatus: ""
+    /** Unread messages of the vessel's chat (the chat button's capsule). */
+    property int unreadCount: 0
+
+    readonly property NavigationScreenState screenState: navState
+
+    objectName: "navigationScreen"
+
+    NavigationScreenState {
+        id: navState
+        model: root.model
+        size: Qt.size(root.width, root.height)
+        showWeather: root.model !== null && root.model.showWeather === true
+    }
+    NavStatusBannersModel {
+        id: bannersModel
+        model: root.model
+        showWeather: navState.showWeather
+        servingOffline: root.model !== null && root.model.servingOffline === true
+        replayShown: root.model !== null && !!root.model.replay
+        windyError: root.model !== null && typeof root.model.windyError === "string" ? root.model.windyError : ""
+        anchorActive: root.anchorActive
+        anchorStatus: root.anchorStatus
+    }
+    Component {
+        id: ownModel
+        NavigationMapModel {
+            engine: MapEngine {
+                name: "navigation"
+                theme: Theme.name
+            }
+        }
+    }
+    Component.onCompleted: root.model.start(Theme.name)
+    Component.onDestruction: {
+        if (root.model)
+            root.model.stop()
+    }
+    Connections {
+        target: Theme
+        function onPaletteChanged() {
+            if (root.model)
+                root.model.start(Theme.name)
+        }
+    }
+
+    NavKeyboardShortcuts {
+        screenState: navState
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.palette.canvas
+    }
+    MapEngineView {
+        objectName: "navigationMap"
+        anchors.fill: parent
+        engine: root.model ? root.model.engine : null
+        Accessible.name: qsTr("Carte de navigation")
+    }
+    // the KPI readings placed on the map
+    Item {
+        objectName: "mapReadingsLayer"
+        anchors.fill: parent
+    }
+
+    NavLongPressCard {
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        model: root.model
+    }
+    // a zone started on the map (its long press) is named and saved in the zones panel,
+    // shown beside the map while the zone is drawn
+    ExclusionZonesPanel {
+        id: zonesPanel
+        objectName: "navigationZonesPanel"
+        visible: zonesPanel.model.hasDraft
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        width: Math.min(360, parent.width / 2)
+        engine: root.model ? root.model.engine : null
+    }
+    // the selected vessel's moments on the map; a tap on one opens its detail
+    CarnetMapModel {
+        id: carnetMap
+        engine: root.model ? root.model.engine : null
+        vesselId: Account.selectedVesselId
+        onHasSelectionChanged: {
+            if (hasSelection)
+                momentPopup.open()
+            else
+                momentPopup.close()
+        }
+    }
+
+    // top centre: the target bar, the status banners and the chart terms prompt
+    Column {
+        id: topCenter
+        objectName: "topCenter"
+        anchors.top: parent.top
+        anchors.topMargin: 8
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.max(0, Math.min(520, root.width - 2 * (navState.compact ? 64 : 80)))
+        spacing: 6
+
+        Item {
+            objectName: "targetBarPlace"
+            width: parent.width
+            height: childrenRect.height
+        }
+        NavStatusBanners {
+            width: parent.width
+            banners: bannersModel
+        }
+        Item {
+            objectName: "chartTermsPlace"
+            width: parent.width
+            height: childrenRect.height
+        }
+    }
+
+    // top left: the rail, the floating panel beside it, the measurement card and the laylines pill
+    Row {
+        objectName: "topLeft"
+        x: 10
+        y: 10
+        spacing: 10
+
+        NavigationRail {
+            model: root.model
+            screenState: navState
+            compact: navState.compact
+            maximumHeight: navState.railMaxHeight
+            vesselSelected: Account.selectedVesselId.length > 0
+            anchorActive: root.anchorActive
+            unreadCount: root.unreadCount
+        }
+        NavFloatingPanel {
+            id: floating
+            visible: navState.floatingPanel.length > 0
+            model: root.model
+            screenState: navState
+            panel: navState.floatingPanel
+            width: navState.panelWidth(floating.panel)
+            height: floating.implicitHeight
+            maximumHeight: 0.78 * root.height
+            // the row places the panel; it enters by sliding from the rail's side over that place
+            transform: Translate {
+                id: slide
+            }
+
+            onVisibleChanged: {
+                if (visible && !Theme.reduceMotion)
+                    enter.restart()
+            }
+            ParallelAnimation {
+                id: enter
+                NumberAnimation { target: floating; property: "opacity"; from: 0; to: 1; duration: 200; easing.type: Easing.OutCubic }
+                NumberAnimation { target: slide; property: "x"; from: -24; to: 0; duration: 200; easing.type: Easing.OutCubic }
+            }
+        }
+        Column {
+            objectName: "measureColumn"
+            readonly property string laylinesStatus: root.model !== null && typeof root.model.laylinesStatus === "string"
+                                                     ? root.model.laylinesStatus : ""
+            visible: navState.showsMeasureCard || laylinesStatus.length > 0
+            width: 300
+            spacing: 8
+
+            // the measurement card goes here while the measuring panel is open
+            Item {
+                objectName: "measureCardPlace"
+                visible: navState.showsMeasureCard
+                width: parent.width
+                height: childrenRect.height
+            }
+            NavInfoPill {
+                objectName: "laylinesPill"
+                visible: parent.laylinesStatus.length > 0
+                text: parent.laylinesStatus
+                systemImage: "arrow.triangle.branch"
+                maximumWidth: 300
+            }
+        }
+    }
+
+    // top right: the statistics column (navState.showStats, statsWide and compact)
+    Item {
+        objectName: "instrumentBarColumn"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 10
+        width: childrenRect.width
+    }
+
+    // bottom: the man-overboard button, then the forecast timeline or the replay bar
+    Column {
+        objectName: "bottomArea"
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 8
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 8
+
+        Item {
+            objectName: "mobButtonPlace"
+            x: 12
+            width: childrenRect.width
+            height: childrenRect.height
+        }
+        Item {
+            objectName: "bottomBarPlace"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.max(0, Math.min(980, root.width - 2 * (navState.compact ? 8 : 70)))
+            height: childrenRect.height
+        }
+    }
+
+    // the moments drawer beside the map
+    Rectangle {
+        id: carnetToggle
+        objectName: "carnetToggle"
+        anchors.top: parent.top
+        anchors.right: carnetDrawer.open ? carnetDrawer.left : parent.right
+        anchors.margins: 16
+        visible: Account.selectedVesselId.length > 0
+        width: toggleRow.implicitWidth + 24
+        height: 36
+        radius: 18
+        color: Theme.palette.panel
+        border.color: Theme.palette.line
+        border.width: 1
+        Accessible.role: Accessible.Button
+        Accessible.name: "Carnet"
+
+        Row {
+            id: toggleRow
+            anchors.centerIn: parent
+            spacing: 6
+            PLSymbol {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "book.closed"
+                size: 13
+                color: Theme.palette.brand
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Carnet"
+                textFormat: Text.PlainText
+                font: Theme.ui(13, Font.DemiBold)
+                color: Theme.palette.ink
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: carnetDrawer.open = !carnetDrawer.open
+        }
+    }
+    Rectangle {
+        id: carnetDrawer
+        objectName: "carnetDrawer"
+        property bool open: false
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        // the shell's chat button keeps the lower trailing corner
+        anchors.bottomMargin: 76
+        anchors.right: parent.right
+        width: Math.min(440, parent.width * 0.5)
+        visible: open && Account.selectedVesselId.length > 0
+        color: Theme.palette.canvas
+        border.color: Theme.palette.line
+
+        Loader {
+            anchors.fill: parent
+            active: carnetDrawer.visible
+            sourceComponent: CarnetView {
+                model: CarnetListModel {
+                    vesselId: Account.selectedVesselId
+                }
+            }
+        }
+    }
+
+    // the open panel as a sheet in the compact layout
+    NavPanelSheet {
+        visible: navState.sheetPanel.length > 0
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        model: root.model
+        screenState: navState
+        panel: navState.sheetPanel
+        areaHeight: root.height
+        onDismissed: navState.sheetDismissed()
+    }
+
+    Popup {
+        id: momentPopup
+        objectName: "momentPopup"
+        modal: true
+        parent: Overlay.overlay
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? Math.max(0, (parent.height - height) / 2) : 0
+        width: 560
+        height: parent ? Math.min(620, parent.height - 40) : 620
+        padding: 0
+        onClosed: carnetMap.closeDetail()
+
+        // made once shown, so the medium is drawn at the sheet's own size
+        contentItem: Loader {
+            active: momentPopup.opened
+            sourceComponent: MomentDetailSheet {
+                model: carnetMap
+            }
+        }
+    }
+}

@@ -1,0 +1,297 @@
+// The navigation screen offscreen, over a page-less map: in the three themes with each rail
+// panel open (floating in the wide layout, as a sheet in the compact one) and the status
+// banners, with screenshots in the build folder for a person to check; and the keyboard
+// shortcuts, pressed while another item (as the map's web view would) holds the focus.
+#include "NavModelScenario.h"
+
+#include "Design/PLPalette.h"
+#include "Design/ThemeStore.h"
+#include "Navigation/NavUIState.h"
+#include "Navigation/NavigationScreenState.h"
+#include "Waypoints/NavDataLayer.h"
+#include "Waypoints/NavigationMapModel.h"
+
+#include "Support/QuickItems.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSettings>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct NavScreenThemeCase
+{
+    std::string name;
+    ThemeStore::Preference preference;
+    PLPalette::Theme theme;
+    friend void PrintTo(const NavScreenThemeCase &c, std::ostream *os) { *os << c.name; }
+};
+
+/** A screen over a page-less engine in a window of its own. */
+class NavigationScreenScene : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QSettings().remove(QString::fromUtf16(NavigationModel::kHeadingUpKey));
+        NavUIState::set(NavKeys::stats(NavUIState::scope()), std::nullopt);
+        NavUIState::set(NavKeys::statsWide(NavUIState::scope()), std::nullopt);
+        ThemeStore::shared().setReduceMotion(true);
+        m_engine.setPageCall([](QString, JSONValue) -> QCoro::Task<JSONValue> { co_return JSONValue(true); });
+        m_engine.setReady(true);
+        NavigationModel::Services services;
+        services.engine = &m_engine;
+        services.telemetry = &m_harness.telemetry;
+        services.boatData = &m_harness.boatData;
+        services.replay = &m_harness.replay;
+        services.network = &m_harness.network;
+        m_model = std::make_unique<NavigationMapModel>(NavDataLayer::shared(), services);
+        m_qml.addImportPath(u"qrc:/"_s);
+        m_driver.install();
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        m_driver.uninstall();
+        ThemeStore::shared().setPreference(ThemeStore::Preference::Light);
+        ThemeStore::shared().setReduceMotion(false);
+    }
+    /** Opens the screen in a window of `size`; `extra` is QML added inside the window's content. */
+    void open(QSize size, const QByteArray &extra = {})
+    {
+        QQmlComponent component(&m_qml);
+        component.setData("import QtQuick\nimport PelorinLink.Navigation\nItem {\n"
+                          "  property alias screen: screen\n"
+                          "  property var injectedModel\n"
+                          "  NavigationScreen { id: screen; model: injectedModel; anchors.fill: parent }\n"
+                              + extra + "\n}",
+                          QUrl(u"qrc:/NavigationScreenViewTest.qml"_s));
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(size);
+        auto *root = qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({{u"injectedModel"_s, QVariant::fromValue(m_model.get())}}));
+        ASSERT_NE(root, nullptr) << qPrintable(component.errorString());
+        m_screen = root->property("screen").value<QQuickItem *>();
+        ASSERT_NE(m_screen, nullptr);
+        ASSERT_EQ(m_screen->property("model").value<QObject *>(), m_model.get());
+        EXPECT_TRUE(m_screen->findChildren<NavigationMapModel *>().isEmpty()) << "a screen given a model makes none";
+        root->setParent(m_window->contentItem());
+        root->setParentItem(m_window->contentItem());
+        root->setSize(QSizeF(size));
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        TestAsync::spin();
+    }
+    void resize(QSize size)
+    {
+        m_window->resize(size);
+        m_window->contentItem()->childItems().front()->setSize(QSizeF(size));
+        TestAsync::spin();
+    }
+    [[nodiscard]] NavigationScreenState *state() const
+    {
+        return m_screen->property("screenState").value<NavigationScreenState *>();
+    }
+    QQuickItem *item(const QString &name, QQuickItem *under = nullptr) const
+    {
+        TestAsync::spin();
+        return TestQuick::findItem(under ? under : m_window->contentItem(), name, true);
+    }
+    QString text(const QString &name, QQuickItem *under = nullptr) const
+    {
+        QQuickItem *found = item(name, under);
+        return found ? found->property("text").toString() : u"<none>"_s;
+    }
+    void click(QQuickItem *target)
+    {
+        ASSERT_TRUE(target && target->isEnabled());
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        TestAsync::spin();
+    }
+    void screenshot(const QString &view, const QString &theme)
+    {
+        TestAsync::spin();
+        for (int elapsed = 0; elapsed < 600; elapsed += 16)
+            m_driver.step(16);
+        TestAsync::spin();
+        const QImage image = m_window->grabWindow();
+        EXPECT_FALSE(image.isNull());
+        const QString dir = QStringLiteral(PLK_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        const QString file = dir + u"/navigation-"_s + view + u'-' + theme + u".png"_s;
+        EXPECT_TRUE(image.save(file)) << qPrintable(file);
+        std::printf("screenshot: %s\n", qPrintable(file));
+    }
+
+    NavModelHarness m_harness;
+    MapEngine m_engine{QStringLiteral("navigation")};
+    std::unique_ptr<NavigationMapModel> m_model;
+    QQmlEngine m_qml;
+    TestQuick::SteppedAnimationDriver m_driver;
+    std::unique_ptr<QQuickWindow> m_window;
+    QQuickItem *m_screen = nullptr;
+};
+
+class NavigationScreenThemeTest : public NavigationScreenScene, public ::testing::WithParamInterface<NavScreenThemeCase>
+{
+};
+
+TEST_P(NavigationScreenThemeTest, EachPanelInItsFrameAndTheBanners)
+{
+    ThemeStore::shared().setPreference(GetParam().preference);
+    const PLPalette palette = PLPalette::resolve(GetParam().theme);
+    const QString theme = ThemeStore::rawValue(GetParam().preference);
+    open({1280, 800});
+    EXPECT_EQ(item(u"floatingPanel"_s), nullptr);
+    screenshot(u"closed"_s, theme);
+
+    for (RailPanel panel : RailPanels::kAll) {
+        const QString id = RailPanels::id(panel);
+        SCOPED_TRACE(id.toStdString());
+        click(item(u"rail_"_s + id));
+        ASSERT_EQ(m_model->panel(), panel);
+        QQuickItem *button = item(u"rail_"_s + id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->property("active").toBool());
+        const QColor wash = item(u"railWash"_s, button)->property("color").value<QColor>();
+        const QColor tint = button->property("tint").value<QColor>();
+        EXPECT_EQ(wash.rgb(), tint.rgb());
+        EXPECT_NEAR(wash.alphaF(), 0.14, 0.01);
+        if (panel == RailPanel::Measure) {
+            EXPECT_EQ(item(u"floatingPanel"_s), nullptr) << "the measuring panel has its card only";
+            EXPECT_NE(item(u"measureCardPlace"_s), nullptr);
+        } else {
+            QQuickItem *floating = item(u"floatingPanel"_s);
+            ASSERT_NE(floating, nullptr);
+            EXPECT_EQ(floating->width(), panel == RailPanel::Chat ? 380 : 340);
+            EXPECT_EQ(text(u"floatingPanelTitle"_s, floating), RailPanels::title(panel));
+            if (panel == RailPanel::Zones)
+                EXPECT_NE(item(u"panelView_ExclusionZonesPanel"_s, floating), nullptr);
+            else
+                EXPECT_EQ(item(u"panelEmptyState"_s, floating)->property("title").toString(), RailPanels::title(panel));
+        }
+        screenshot(u"panel-"_s + id, theme);
+    }
+    click(item(u"floatingPanelClose"_s));
+    EXPECT_FALSE(m_model->panel()) << "the close button closes the chat panel";
+
+    // the compact layout: the open panel is a sheet whose close button closes it
+    resize({600, 800});
+    click(item(u"rail_layers"_s));
+    EXPECT_EQ(item(u"floatingPanel"_s), nullptr);
+    QQuickItem *sheet = item(u"panelSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->height(), 320);
+    EXPECT_EQ(text(u"panelSheetTitle"_s, sheet), u"Calques"_s);
+    screenshot(u"compact-sheet"_s, theme);
+    click(item(u"panelSheetClose"_s));
+    EXPECT_FALSE(m_model->panel());
+    EXPECT_EQ(item(u"panelSheet"_s), nullptr);
+
+    // the banners: offline, waiting for a position, the armed anchor watch (a tap opens its panel)
+    resize({1280, 800});
+    NetworkMonitor::shared().apply({QNetworkInformation::Reachability::Disconnected});
+    const auto online = qScopeGuard([] { NetworkMonitor::shared().apply({QNetworkInformation::Reachability::Online}); });
+    m_screen->setProperty("anchorActive", true);
+    m_screen->setProperty("anchorStatus", u"Dans le cercle · 18 m de l’ancre"_s);
+    EXPECT_EQ(text(u"pillText"_s, item(u"banner_offline"_s)), u"Hors ligne : dernières données affichées."_s);
+    EXPECT_EQ(item(u"pillSymbol"_s, item(u"banner_offline"_s))->property("color").value<QColor>(), palette.warn);
+    ASSERT_NE(item(u"banner_position"_s), nullptr);
+    EXPECT_NE(item(u"railBadge"_s, item(u"rail_anchor"_s)), nullptr) << "the armed watch marks the anchor button";
+    screenshot(u"banners"_s, theme);
+    click(item(u"banner_anchor"_s));
+    EXPECT_EQ(m_model->panel(), RailPanel::Anchor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, NavigationScreenThemeTest,
+                         ::testing::Values(NavScreenThemeCase{"light", ThemeStore::Preference::Light, PLPalette::Theme::Light},
+                                           NavScreenThemeCase{"dark", ThemeStore::Preference::Dark, PLPalette::Theme::Dark},
+                                           NavScreenThemeCase{"nightRed", ThemeStore::Preference::NightRed,
+                                                              PLPalette::Theme::NightRed}),
+                         [](const auto &info) { return info.param.name; });
+
+struct NavShortcutCase
+{
+    const char *name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::function<void(NavigationModel &)> before;
+    /** The model's open panel after the key, "" for none. */
+    QString panel;
+    std::function<bool(NavigationModel &, NavigationScreenState &)> check;
+};
+
+using NavigationScreenShortcutTest = NavigationScreenScene;
+
+// One scene for the whole table: each row presses its key while the stand-in web view has the focus.
+TEST_F(NavigationScreenShortcutTest, KeysWorkWhileTheMapHasTheFocus)
+{
+    open({1280, 800}, "Item { objectName: \"webViewStandIn\"; focus: true; anchors.fill: parent; z: -1\n"
+                      "  Keys.onPressed: event => event.accepted = true }");
+    QQuickItem *standIn = item(u"webViewStandIn"_s);
+    ASSERT_NE(standIn, nullptr);
+    const auto nothing = [](NavigationModel &) {};
+    const auto any = [](NavigationModel &, NavigationScreenState &) { return true; };
+    const std::vector<NavShortcutCase> rows{
+        {"recentreFollowsAgain", Qt::Key_F, Qt::ControlModifier, [](NavigationModel &m) { m.setFollow(false); }, u""_s,
+         [](NavigationModel &m, NavigationScreenState &) { return m.follow(); }},
+        {"layersOpens", Qt::Key_L, Qt::ControlModifier, nothing, u"layers"_s, any},
+        {"layersAgainCloses", Qt::Key_L, Qt::ControlModifier, nothing, u""_s, any},
+        {"layersReplacesWeather", Qt::Key_L, Qt::ControlModifier, [](NavigationModel &m) { m.togglePanel(RailPanel::Weather); },
+         u"layers"_s, any},
+        {"weather", Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier, nothing, u"weather"_s, any},
+        {"measureStartsEmpty", Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier,
+         [](NavigationModel &m) { m.setMeasurePoints({NavPoint{47, -3}}); }, u"measure"_s,
+         [](NavigationModel &m, NavigationScreenState &) { return m.measurePoints().empty(); }},
+        {"waypoints", Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier, nothing, u"waypoints"_s, any},
+        {"headingUp", Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier, nothing, u"waypoints"_s,
+         [](NavigationModel &m, NavigationScreenState &) {
+             return m.headingUp() && QSettings().value(QString::fromUtf16(NavigationModel::kHeadingUpKey)).toBool();
+         }},
+        {"northUpAgain", Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier, nothing, u"waypoints"_s,
+         [](NavigationModel &m, NavigationScreenState &) { return !m.headingUp(); }},
+        {"statsHidden", Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier, nothing, u"waypoints"_s,
+         [](NavigationModel &, NavigationScreenState &s) {
+             return !s.showStats() && NavUIState::string(u"pelorin-navigation-stats:anonymous"_s) == u"0"_s;
+         }},
+        {"statsShown", Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier, nothing, u"waypoints"_s,
+         [](NavigationModel &, NavigationScreenState &s) { return s.showStats(); }},
+        {"escapeClosesAndEndsBarEditing", Qt::Key_Escape, Qt::NoModifier,
+         [](NavigationModel &m) { m.setBarEditing(true); }, u""_s,
+         [](NavigationModel &m, NavigationScreenState &) { return !m.barEditing(); }},
+        {"escapeWithNoPanelEndsBarEditing", Qt::Key_Escape, Qt::NoModifier,
+         [](NavigationModel &m) { m.setBarEditing(true); }, u""_s,
+         [](NavigationModel &m, NavigationScreenState &) { return !m.barEditing(); }},
+        {"escapeClosesTheMeasuringCard", Qt::Key_Escape, Qt::NoModifier,
+         [](NavigationModel &m) {
+             m.togglePanel(RailPanel::Measure);
+             m.setMeasurePoints({NavPoint{47, -3}, NavPoint{47.1, -3}});
+         },
+         u""_s, [](NavigationModel &m, NavigationScreenState &) { return m.measurePoints().empty(); }},
+        {"noKeyForTheAnchorPanel", Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, nothing, u""_s, any},
+    };
+    for (const NavShortcutCase &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.before(*m_model);
+        standIn->forceActiveFocus();
+        ASSERT_TRUE(standIn->hasActiveFocus());
+        QTest::keyClick(m_window.get(), row.key, row.modifiers);
+        TestAsync::spin();
+        EXPECT_EQ(m_model->panelId(), row.panel);
+        EXPECT_TRUE(row.check(*m_model, *state()));
+    }
+}
+
+} // namespace
