@@ -59,3 +59,5 @@ void registerSavedRouteEndpoints(Server &server);
 void registerAnchorEndpoints(Server &server);
 /** GET /charts/index.json, HEAD and GET of the sample PMTiles archive with byte ranges, glyphs and terms. */
 void registerChartEndpoints(Server &server);
+/** The navigation map's services: GET ais/status and ais/overlay.svg, GET routing/windy-config, POST routing/windy-shares, GET and PUT vessels/{id}/config. */
+void registerNavServicesEndpoints(Server &server);

@@ -62,6 +62,7 @@ int serve(Options options)
     registerSavedRouteEndpoints(server);
     registerAnchorEndpoints(server);
     registerChartEndpoints(server);
+    registerNavServicesEndpoints(server);
 
     const int port = server.bind();
     std::cout << "listening on http://" << Server::kHost << ':' << port << std::endl;
