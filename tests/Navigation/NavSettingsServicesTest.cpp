@@ -594,13 +594,15 @@ TEST_F(NavServicesModelTest, SleepSwitchFollowsTheServer)
     EXPECT_TRUE(model->sleepError());
 
     // a second switch while one runs is refused
-    QSignalSpy busy(model.get(), &NavigationModel::sleepBusyChanged);
-    model->startToggleSleep();
-    model->startToggleSleep();
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->sleepBusy(); }));
-    EXPECT_EQ(busy.count(), 2);
-    EXPECT_EQ(model->sleeping(), false);
-    EXPECT_EQ(*serverConfig()["sendIntervalSec"], JSONValue(5)) << "one switch, not two";
+    // (the first switch's reply says asleep; a second one would reach the server and say live)
+    fault(configPath(), 200, u"{\"sendIntervalSec\":3600}"_qs, u"PUT"_qs);
+    QCoro::Task<> first = model->toggleSleep();
+    QCoro::Task<> second = model->toggleSleep();
+    TestAsync::await(std::move(first));
+    TestAsync::await(std::move(second));
+    EXPECT_EQ(model->sleeping(), true) << "one switch, not two";
+    EXPECT_FALSE(model->sleepBusy());
+    EXPECT_EQ(*serverConfig()["sendIntervalSec"], JSONValue(5));
 }
 
 TEST_F(NavServicesModelTest, WindyShareOpensOnlyAnHttpsPageAndOnlyOnce)
@@ -612,10 +614,12 @@ TEST_F(NavServicesModelTest, WindyShareOpensOnlyAnHttpsPageAndOnlyOnce)
     EXPECT_EQ(model->windyError(), std::nullopt);
 
     // a share already running refuses the second press: one share, one page
-    model->startOpenWindy();
-    model->startOpenWindy();
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->windyBusy(); }));
+    QCoro::Task<> first = model->openWindy();
+    QCoro::Task<> second = model->openWindy();
+    TestAsync::await(std::move(first));
+    TestAsync::await(std::move(second));
     EXPECT_EQ(opened.size(), 2u);
+    EXPECT_FALSE(model->windyBusy());
 
     for (const QString &url : {u"http://www.windy.com/?share=1"_qs, u"javascript:alert(1)"_qs, u"file:///etc/passwd"_qs}) {
         fault(u"/api/v1/routing/windy-shares"_qs, 201, u"{\"url\":\""_qs + url + u"\"}"_qs);
