@@ -18,6 +18,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>
 #include <QtCore/QTemporaryDir>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlEngine>
 #include <QtTest/QSignalSpy>
 
 #include <cmath>
@@ -678,4 +681,30 @@ TEST_F(NavServicesModelTest, AnotherDevicesChangeReachesTheModelAfterAPull)
     EXPECT_EQ(*sent.back()["safetyDepth"], JSONValue(3.0));
     model->stop();
     store.reset();
+}
+
+TEST(NavSyncedSettingsTest, QmlReadsTheSettingsAndWritesAGroupBack)
+{
+    NavModelHarness harness;
+    NavServicesPage page;
+    clearNavSettings();
+    const std::unique_ptr<NavigationModel> model = harness.makeModel(page.engine);
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(u"nav"_qs, model.get());
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\n"
+                      "QtObject {\n"
+                      "  property real draft: nav.chartSettings.draft\n"
+                      "  property bool quality: nav.chartSettings.visible.quality === true\n"
+                      "  property bool asleepKnown: nav.sleeping !== undefined\n"
+                      "  Component.onCompleted: nav.setChartGroupVisible('quality', true)\n"
+                      "}\n",
+                      QUrl());
+    const std::unique_ptr<QObject> object(component.create());
+    ASSERT_TRUE(object) << component.errorString().toStdString();
+    EXPECT_EQ(object->property("draft").toDouble(), 1.8);
+    EXPECT_TRUE(object->property("quality").toBool()) << "the binding follows the change";
+    EXPECT_FALSE(object->property("asleepKnown").toBool());
+    EXPECT_TRUE(model->chartSettings().visible.at(u"quality"_qs));
+    clearNavSettings();
 }
