@@ -61,3 +61,5 @@ void registerAnchorEndpoints(Server &server);
 void registerChartEndpoints(Server &server);
 /** GET /api/v1/weather/observations/wind?bbox=… and …/wind/history: a synthetic network of stations on the demo coast. */
 void registerWindObservationEndpoints(Server &server);
+/** The navigation map's services: GET ais/status and ais/overlay.svg, GET routing/windy-config, POST routing/windy-shares, GET and PUT vessels/{id}/config. */
+void registerNavServicesEndpoints(Server &server);

@@ -285,6 +285,23 @@ const Migration kMigrations[] = {
         );
         CREATE INDEX saved_routes_by_user ON saved_routes(user_id, created_ms);
     )sql"},
+    {13, "tracker_configs_and_windy_shares", R"sql(
+        -- A vessel's tracker intervals as last set (sleep or live); none until first set.
+        CREATE TABLE tracker_configs (
+            vessel_id           TEXT PRIMARY KEY REFERENCES vessels(id) ON DELETE CASCADE,
+            sample_interval_sec INTEGER NOT NULL,
+            send_interval_sec   INTEGER NOT NULL,
+            updated_ms          INTEGER NOT NULL
+        );
+        -- Live shares of a vessel's position; the token is a bearer secret, kept as its SHA-256.
+        CREATE TABLE windy_shares (
+            token_hash TEXT PRIMARY KEY,
+            user_id    TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+            vessel_id  TEXT NOT NULL REFERENCES vessels(id) ON DELETE CASCADE,
+            live_only  INTEGER NOT NULL,
+            created_ms INTEGER NOT NULL
+        );
+    )sql"},
 };
 
 } // namespace

@@ -63,6 +63,7 @@ int serve(Options options)
     registerAnchorEndpoints(server);
     registerChartEndpoints(server);
     registerWindObservationEndpoints(server);
+    registerNavServicesEndpoints(server);
 
     const int port = server.bind();
     std::cout << "listening on http://" << Server::kHost << ':' << port << std::endl;

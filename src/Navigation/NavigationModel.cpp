@@ -1,13 +1,16 @@
 #include "Navigation/NavigationModel.h"
 
+#include "Account/AuthStore.h"
 #include "Core/Async.h"
 #include "Core/Clock.h"
 #include "Core/NetworkMonitor.h"
 #include "Navigation/NavMapFrame.h"
+#include "Navigation/NavUIState.h"
 #include "NMEA/Store/BoatDataStore.h"
 #include "Shared/TelemetryStore.h"
 
 #include <QtCore/QSettings>
+#include <QtGui/QDesktopServices>
 
 #include <cmath>
 
@@ -22,12 +25,24 @@ JSONValue navModelStrings(const QStringList &list)
     return JSONValue(std::move(array));
 }
 
+std::optional<QString> navModelAccountVessel()
+{
+    const std::optional<PLVessel> &vessel = AuthStore::shared().selectedVessel();
+    return vessel ? std::optional(vessel->id) : std::nullopt;
+}
+
+void navModelOpenOutside(const QUrl &url)
+{
+    QDesktopServices::openUrl(url);
+}
+
 } // namespace
 
 double NavMarineChartSettings::safetyDepth() const
 {
-    const double depth = std::max(draft, 0.0) + std::max(margin, 0.0);
-    return std::isfinite(depth) ? std::round(depth * 10) / 10 : 0.0;
+    // each figure that is negative or no number counts as nothing, not the whole sum
+    const auto metres = [](double value) { return std::isfinite(value) && value > 0 ? value : 0.0; };
+    return std::round((metres(draft) + metres(margin)) * 10) / 10;
 }
 
 JSONValue NavMarineChartSettings::visibleJSON() const
@@ -53,10 +68,16 @@ NavigationModel::NavigationModel(Services services, QObject *parent)
     , m_api(services.api)
     , m_preferences(services.preferences)
     , m_offline(services.offline)
+    , m_charts(services.charts)
+    , m_selectedVesselId(services.selectedVesselId ? std::move(services.selectedVesselId) : navModelAccountVessel)
+    , m_openURL(services.openURL ? std::move(services.openURL) : navModelOpenOutside)
 {
     m_headingUp = QSettings().value(QString::fromUtf16(kHeadingUpKey), false).toBool();
     readWeatherSettings();
     initTools(services);
+    readSyncedSettings();
+    connect(&NavUIState::store(), &UiStateSync::appliedRevisionChanged, this, &NavigationModel::readSynced);
+    connect(this, &NavigationModel::viewportSettled, this, [this] { refreshAIS(false); });
     if (services.engine)
         setEngine(services.engine);
 }
@@ -131,6 +152,8 @@ void NavigationModel::start(const QString &theme)
     attachSharedLayers(*m_engine);
     m_tasks = CancelToken();
     Async::spawn(runMapStart(m_tasks));
+    Async::spawn(loadServices(m_tasks));
+    Async::spawn(runSyncedState(m_tasks));
     Async::spawn(runFrames(m_tasks));
     Async::spawn(loadCatalog());
     Async::spawn(runSlowRefresh(m_tasks));
@@ -178,6 +201,7 @@ QCoro::Task<> NavigationModel::runMapStart(CancelToken token)
     self->renderLocalAIS();
     self->applyWeather(true);
     self->renderStations();
+    self->refreshAIS(true);
 }
 
 QCoro::Task<> NavigationModel::runFrames(CancelToken token)
@@ -294,6 +318,7 @@ void NavigationModel::renderAll()
     renderLocalAIS();
     applyWeather(true);
     renderStations();
+    refreshAIS(true);
 }
 
 // Sending.
@@ -331,6 +356,7 @@ void NavigationModel::sendClear(const QString &id)
 void NavigationModel::forgetSent()
 {
     m_sent.clear();
+    m_lastAISKey.clear();
 }
 
 // Plain members.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/CancelToken.h"
+#include "Core/JSONDecode.h"
 #include "Core/JSONValue.h"
 #include "Engine/MapEngine.h"
 #include "Navigation/MapReadingsStore.h"
@@ -20,8 +21,13 @@
 #include <QtCore/QStringList>
 #include <QtCore/QUuid>
 #include <QtCore/QVariant>
+#include <QtCore/QUrl>
+#include <QtCore/QUuid>
+#include <QtCore/QVariant>
+#include <QtCore/QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -29,15 +35,25 @@
 class APIClient;
 class BoatDataStore;
 class OfflineStore;
+class ChartStore;
 class Clock;
 class NavDataStore;
 class NetworkMonitor;
 class PreferencesStore;
 class TelemetryStore;
 
-/** The marine chart's draft and margin in metres and its layer groups shown or hidden. */
+/**
+ * The marine chart's draft and margin in metres and its layer groups shown or hidden. Read
+ * strictly: the three keys are all needed, each of its own type, or nothing is read.
+ */
 struct NavMarineChartSettings
 {
+    Q_GADGET
+    Q_PROPERTY(double draft MEMBER draft)
+    Q_PROPERTY(double margin MEMBER margin)
+    Q_PROPERTY(QVariantMap visible READ visibleMap WRITE setVisibleMap)
+
+public:
     double draft = 1.8;
     double margin = 0.7;
     std::map<QString, bool> visible{{QStringLiteral("soundings"), true}, {QStringLiteral("seabed"), true},
@@ -47,6 +63,13 @@ struct NavMarineChartSettings
     /** Draft plus margin, each at least 0, rounded to a tenth of a metre (halves away from zero). */
     [[nodiscard]] double safetyDepth() const;
     [[nodiscard]] JSONValue visibleJSON() const;
+    [[nodiscard]] QVariantMap visibleMap() const;
+    /** Keeps the Boolean entries of `groups`, as the whole set of groups. */
+    void setVisibleMap(const QVariantMap &groups);
+
+    static NavMarineChartSettings decode(const JSONDecode::Object &o);
+    [[nodiscard]] JSONValue toJSON() const;
+    friend bool operator==(const NavMarineChartSettings &, const NavMarineChartSettings &) = default;
 };
 
 /** The map point of the open point menu: where it was pressed and where it shows on the map view. */
@@ -126,6 +149,25 @@ class NavigationModel : public QObject
     Q_PROPERTY(bool replayPlaying READ replayPlaying WRITE setReplayPlaying NOTIFY replayPlayingChanged)
     Q_PROPERTY(double replaySpeed READ replaySpeed WRITE setReplaySpeed NOTIFY replaySpeedChanged)
     Q_PROPERTY(QString replayError READ replayError NOTIFY replayErrorChanged)
+    // Synced settings, the marine chart's terms and the server's services.
+    Q_PROPERTY(bool marineChart READ marineChart WRITE setMarineChart NOTIFY marineChartChanged)
+    Q_PROPERTY(NavMarineChartSettings chartSettings READ chartSettings WRITE setChartSettings NOTIFY chartSettingsChanged)
+    Q_PROPERTY(bool waypointsOnMap READ waypointsOnMap WRITE setWaypointsOnMap NOTIFY waypointsOnMapChanged)
+    Q_PROPERTY(bool mediaOnMap READ mediaOnMap WRITE setMediaOnMap NOTIFY mediaOnMapChanged)
+    Q_PROPERTY(bool logbookOnMap READ logbookOnMap WRITE setLogbookOnMap NOTIFY logbookOnMapChanged)
+    /** The terms URL to ask about now; empty when none. */
+    Q_PROPERTY(QString pendingTerms READ pendingTermsText NOTIFY pendingTermsChanged)
+    Q_PROPERTY(bool chartTermsLater READ chartTermsLater NOTIFY chartTermsLaterChanged)
+    Q_PROPERTY(bool showAIS READ showAIS WRITE setShowAIS NOTIFY showAISChanged)
+    Q_PROPERTY(bool aisAvailable READ aisAvailable NOTIFY aisAvailableChanged)
+    Q_PROPERTY(bool windyEnabled READ windyEnabled NOTIFY windyEnabledChanged)
+    Q_PROPERTY(bool windyBusy READ windyBusy NOTIFY windyBusyChanged)
+    Q_PROPERTY(QString windyError READ windyErrorText NOTIFY windyErrorChanged)
+    Q_PROPERTY(bool showWindyInstall READ showWindyInstall WRITE setShowWindyInstall NOTIFY showWindyInstallChanged)
+    /** True asleep, false live, undefined while unknown. */
+    Q_PROPERTY(QVariant sleeping READ sleepingValue NOTIFY sleepingChanged)
+    Q_PROPERTY(bool sleepBusy READ sleepBusy NOTIFY sleepBusyChanged)
+    Q_PROPERTY(bool sleepError READ sleepError NOTIFY sleepErrorChanged)
 
 public:
     /** What the model reads; null members are the program's own. */
@@ -143,6 +185,12 @@ public:
         // The trace and the replay.
         APIClient *api = nullptr;
         OfflineStore *offline = nullptr;
+        // The server's services and the chart terms.
+        ChartStore *charts = nullptr;
+        /** The selected vessel's id; the account store's when none is given. */
+        std::function<std::optional<QString>()> selectedVesselId;
+        /** Opens a page outside the program; the system's handler when none is given. */
+        std::function<void(const QUrl &)> openURL;
     };
 
     static constexpr std::chrono::milliseconds kFrameInterval{200};
@@ -415,6 +463,73 @@ public:
     // The navigation screen's map insets.
     /** Sends the map the margins the screen's overlays cover, in points ("setPadding"). */
     Q_INVOKABLE void setPadding(double right, double bottom, double left, double top);
+    // Synced settings: every assignment writes the setting through (an equal text changes
+    // nothing in the store); the chart's two also configure the map again.
+    static inline const QString kMarineChartKey = QStringLiteral("pelorin-marine-chart-enabled");
+    static inline const QString kChartSettingsKey = QStringLiteral("pelorin-marine-chart-lab-v1");
+    static inline const QString kWaypointsOnMapKey = QStringLiteral("pelorin-waypoints-on-map");
+    static inline const QString kMediaOnMapKey = QStringLiteral("pelorin-track-media-on-map");
+    static inline const QString kLogbookOnMapKey = QStringLiteral("pelorin-logbook-on-map");
+    static inline const QString kChartTermsKey = QStringLiteral("pelorin-chart-terms-v1");
+    /** Read and written by the screen before it opens the Windy share. */
+    static inline const QString kWindyInstallDismissedKey = QStringLiteral("pelorin-windy-install-dismissed-v1");
+    [[nodiscard]] bool marineChart() const { return m_marineChart; }
+    void setMarineChart(bool on);
+    void setChartSettings(const NavMarineChartSettings &settings);
+    /** One layer group of the chart shown or hidden: an assignment of the whole settings. */
+    Q_INVOKABLE void setChartGroupVisible(const QString &group, bool shown);
+    [[nodiscard]] bool waypointsOnMap() const { return m_waypointsOnMap; }
+    void setWaypointsOnMap(bool shown);
+    [[nodiscard]] bool mediaOnMap() const { return m_mediaOnMap; }
+    void setMediaOnMap(bool shown);
+    [[nodiscard]] bool logbookOnMap() const { return m_logbookOnMap; }
+    void setLogbookOnMap(bool shown);
+    /** Re-applies what another device changed: chart, chart settings, chart terms, map readings. */
+    Q_INVOKABLE void readSynced();
+
+    // The marine chart's terms of use.
+    /** The first terms URL of the catalogue not accepted yet, while the marine chart is on and not postponed. */
+    [[nodiscard]] std::optional<QString> pendingTerms();
+    [[nodiscard]] QString pendingTermsText() { return pendingTerms().value_or(QString()); }
+    /** Adds the terms to this computer's list and the account's, then configures the map. */
+    Q_INVOKABLE void acceptTerms(const QString &url);
+    /** Postpones the question until the program quits, for every model. */
+    Q_INVOKABLE void termsLater();
+    [[nodiscard]] bool chartTermsLater() const { return m_chartTermsLater; }
+    /** Set once postponed; lasts until the program quits. */
+    static inline bool termsLaterThisSession = false;
+
+    // The server's services: its AIS picture, the tracker's sleep mode and the Windy share.
+    static constexpr std::chrono::seconds kServicesInterval{70};
+    static constexpr double kServicesTimeout = 20;
+    [[nodiscard]] bool showAIS() const { return m_showAIS; }
+    /** Every assignment refreshes the picture (unforced). */
+    void setShowAIS(bool show);
+    [[nodiscard]] bool aisAvailable() const { return m_aisAvailable; }
+    [[nodiscard]] const QString &lastAISKey() const { return m_lastAISKey; }
+    [[nodiscard]] bool windyEnabled() const { return m_windyEnabled; }
+    [[nodiscard]] bool windyBusy() const { return m_windyBusy; }
+    [[nodiscard]] const std::optional<QString> &windyError() const { return m_windyError; }
+    [[nodiscard]] QString windyErrorText() const { return m_windyError.value_or(QString()); }
+    [[nodiscard]] bool showWindyInstall() const { return m_showWindyInstall; }
+    void setShowWindyInstall(bool show);
+    [[nodiscard]] const std::optional<bool> &sleeping() const { return m_sleeping; }
+    [[nodiscard]] QVariant sleepingValue() const { return m_sleeping ? QVariant(*m_sleeping) : QVariant(); }
+    [[nodiscard]] bool sleepBusy() const { return m_sleepBusy; }
+    [[nodiscard]] bool sleepError() const { return m_sleepError; }
+    /** Shows, moves or removes the server's AIS picture of the view; `force` sends it even when unchanged. */
+    void refreshAIS(bool force);
+    /** The probes of what the server offers, then the picture and the sleep state every 70 s; runs until cancelled. */
+    QCoro::Task<> loadServices(CancelToken token);
+    /** Reads whether the tracker sleeps; a failure raises `sleepError` and keeps the state. */
+    QCoro::Task<> refreshSleep();
+    /** Switches the tracker between sleep and live; refused while a switch runs. */
+    QCoro::Task<> toggleSleep();
+    /** Creates a live share and opens its page when it is https; refused while a share runs. */
+    QCoro::Task<> openWindy();
+    /** For QML: toggleSleep() and openWindy() started and left to run. */
+    Q_INVOKABLE void startToggleSleep();
+    Q_INVOKABLE void startOpenWindy();
 
 Q_SIGNALS:
     void engineChanged();
@@ -471,6 +586,23 @@ Q_SIGNALS:
     void replayPlayingChanged();
     void replaySpeedChanged();
     void replayErrorChanged();
+    // Synced settings, chart terms and server services.
+    void marineChartChanged();
+    void chartSettingsChanged();
+    void waypointsOnMapChanged();
+    void mediaOnMapChanged();
+    void logbookOnMapChanged();
+    void pendingTermsChanged();
+    void chartTermsLaterChanged();
+    void showAISChanged();
+    void aisAvailableChanged();
+    void windyEnabledChanged();
+    void windyBusyChanged();
+    void windyErrorChanged();
+    void showWindyInstallChanged();
+    void sleepingChanged();
+    void sleepBusyChanged();
+    void sleepErrorChanged();
 
 protected:
     /** Attaches the layers shared by every map (waypoints, routes, zones) to the engine. */
@@ -617,4 +749,34 @@ private:
     double m_replaySpeed = 1;
     CancelToken m_replayTask;
     QString m_replayError;
+    // Synced settings, chart terms and server services.
+    void readSyncedSettings();
+    [[nodiscard]] ChartStore &charts();
+    [[nodiscard]] std::optional<QString> selectedVesselId() const;
+    void setAISAvailable(bool available);
+    void setWindyEnabled(bool enabled);
+    void setWindyBusy(bool busy);
+    void setWindyError(const std::optional<QString> &error);
+    void setSleeping(const std::optional<bool> &sleeping);
+    void setSleepBusy(bool busy);
+    void setSleepError(bool error);
+    QCoro::Task<> runSyncedState(CancelToken token);
+    ChartStore *m_charts;
+    bool m_chartsWatched = false;
+    std::function<std::optional<QString>()> m_selectedVesselId;
+    std::function<void(const QUrl &)> m_openURL;
+    bool m_waypointsOnMap = true;
+    bool m_mediaOnMap = true;
+    bool m_logbookOnMap = true;
+    bool m_chartTermsLater = false;
+    bool m_showAIS = false;
+    bool m_aisAvailable = false;
+    QString m_lastAISKey;
+    bool m_windyEnabled = false;
+    bool m_windyBusy = false;
+    std::optional<QString> m_windyError;
+    bool m_showWindyInstall = false;
+    std::optional<bool> m_sleeping;
+    bool m_sleepBusy = false;
+    bool m_sleepError = false;
 };

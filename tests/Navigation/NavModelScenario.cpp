@@ -1,5 +1,7 @@
 #include "NavModelScenario.h"
 
+#include "Core/AppConfig.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 #include <QtCore/QSettings>
@@ -23,8 +25,11 @@ void NavModelHarness::advance(Clock::Duration by)
     Clock::shared().advance(by);
 }
 
-std::unique_ptr<NavigationModel> NavModelHarness::makeModel(MapEngine &engine)
+NavigationModel::Services NavModelHarness::services(MapEngine &engine)
 {
+    // the model asks the server for its services when started: never beyond this computer
+    if (AppConfig::baseURL() == AppConfig::defaultBaseURL())
+        AppConfig::setBaseURL(QStringLiteral("http://127.0.0.1:9"));
     NavigationModel::Services services;
     services.engine = &engine;
     services.telemetry = &telemetry;
@@ -32,7 +37,13 @@ std::unique_ptr<NavigationModel> NavModelHarness::makeModel(MapEngine &engine)
     services.replay = &replay;
     services.clock = &Clock::shared();
     services.network = &network;
-    return std::make_unique<NavigationModel>(services);
+    services.selectedVesselId = [] { return std::optional<QString>(); };
+    return services;
+}
+
+std::unique_ptr<NavigationModel> NavModelHarness::makeModel(MapEngine &engine)
+{
+    return std::make_unique<NavigationModel>(services(engine));
 }
 
 void NavModelHarness::placeBoat(double lat, double lon, std::optional<double> cog, std::optional<double> heading)

@@ -23,6 +23,8 @@ struct NavModelHarness
     TelemetryStore telemetry{TelemetryStore::Services{nullptr, &boatData, nullptr, &Clock::shared(), &network}};
     NavigationReplay replay;
 
+    /** What makeModel() hands a model: these stores, no vessel, the server at a closed loopback port. */
+    NavigationModel::Services services(MapEngine &engine);
     std::unique_ptr<NavigationModel> makeModel(MapEngine &engine);
     /** A boat at (lat, lon) with course and heading. */
     void placeBoat(double lat, double lon, std::optional<double> cog, std::optional<double> heading);

@@ -1,0 +1,147 @@
+// The navigation map's services: the AIS picture of what the account's vessels relayed, the
+// tracker's configuration (sleep or live), and live shares of a vessel's position in Windy.
+#include "devserver/AISPicture.h"
+#include "devserver/Crypto.h"
+#include "devserver/Endpoints.h"
+#include "devserver/Server.h"
+
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <string>
+
+namespace {
+
+/** Sentences older than this tell nothing of the traffic now. */
+constexpr std::int64_t kAISPictureWindowMs = 30 * 60 * 1000;
+/** The longest interval a tracker may be set to: one day. */
+constexpr std::int64_t kMaxTrackerIntervalSec = 86'400;
+/** Where a share opens: the Windy plug-in that follows the share's token. */
+constexpr const char *kWindySharePage = "https://www.windy.com/plugins/pelorinlink?share=";
+
+/** The query number `name`: present, wholly a number, finite; a 400 otherwise. */
+double navBound(const httplib::Request &request, const char *name)
+{
+    const std::string text = request.get_param_value(name);
+    double value = NAN;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        throw HttpError(400, "invalid_bounds", "Zone de carte invalide.");
+    return value;
+}
+
+void aisPicture(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string userId = server.requireSession(request);
+    const AISPicture::Bounds bounds{navBound(request, "south"), navBound(request, "west"), navBound(request, "north"),
+                                    navBound(request, "east")};
+    if (!AISPicture::isValid(bounds))
+        throw HttpError(400, "invalid_bounds", "Zone de carte invalide.");
+    // only what the account's own vessels relayed: another account's lines would tell where its boats sail
+    std::map<std::int64_t, AISPicture::Target> latest;
+    for (const SqlRow &row : server.db().query(
+             "SELECT l.line FROM ais_share_lines l JOIN vessels v ON v.id = l.vessel_id"
+             " WHERE v.owner_id = ? AND l.received_ms >= ? ORDER BY l.id",
+             {userId, Database::nowMs() - kAISPictureWindowMs})) {
+        if (const auto target = AISPicture::position(row.text(0)))
+            latest[target->mmsi] = *target;
+    }
+    std::vector<AISPicture::Target> targets;
+    targets.reserve(latest.size());
+    for (const auto &[mmsi, target] : latest)
+        targets.push_back(target);
+    response.set_header("Cache-Control", "private, max-age=60");
+    response.set_header("X-Content-Type-Options", "nosniff");
+    response.set_content(AISPicture::svg(targets, bounds), "image/svg+xml");
+}
+
+Json::Value trackerConfig(Server &server, const std::string &vesselId)
+{
+    std::int64_t sample = 5;
+    std::int64_t send = 30;
+    if (const auto row = server.db().queryOne(
+            "SELECT sample_interval_sec, send_interval_sec FROM tracker_configs WHERE vessel_id = ?", {vesselId})) {
+        sample = row->integer(0);
+        send = row->integer(1);
+    }
+    return {{"sampleIntervalSec", sample}, {"sendIntervalSec", send}, {"recording", true}};
+}
+
+std::optional<std::int64_t> navInterval(const Json::Value &body, const std::string &key)
+{
+    const std::optional<std::int64_t> seconds = Json::optionalInteger(body, key);
+    if (seconds && (*seconds < 1 || *seconds > kMaxTrackerIntervalSec))
+        throw HttpError::badRequest("Intervalle du traceur invalide.");
+    return seconds;
+}
+
+void setTrackerConfig(Server &server, const std::string &vesselId, const httplib::Request &request)
+{
+    const Json::Value body = Json::parseObject(request.body);
+    const std::optional<std::int64_t> sample = navInterval(body, "sampleIntervalSec");
+    const std::optional<std::int64_t> send = navInterval(body, "sendIntervalSec");
+    const Json::Value current = trackerConfig(server, vesselId);
+    server.db().execute("INSERT INTO tracker_configs (vessel_id, sample_interval_sec, send_interval_sec, updated_ms)"
+                        " VALUES (?, ?, ?, ?) ON CONFLICT (vessel_id) DO UPDATE SET"
+                        " sample_interval_sec = excluded.sample_interval_sec,"
+                        " send_interval_sec = excluded.send_interval_sec, updated_ms = excluded.updated_ms",
+                        {vesselId, sample.value_or(current.at("sampleIntervalSec").get<std::int64_t>()),
+                         send.value_or(current.at("sendIntervalSec").get<std::int64_t>()), Database::nowMs()});
+}
+
+void createWindyShare(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string userId = server.requireSession(request);
+    const Json::Value body = Json::parseObject(request.body);
+    const std::string vesselId = Json::text(body, "liveVesselId");
+    bool liveOnly = true;
+    if (const auto flag = body.find("liveOnly"); flag != body.end() && !flag->is_null()) {
+        if (!flag->is_boolean())
+            throw HttpError::badRequest("Champ « liveOnly » invalide.");
+        liveOnly = flag->get<bool>();
+    }
+    server.requireVesselOwner(userId, vesselId);
+    const std::string token = Crypto::randomHex(16);
+    // the token is the share's bearer secret: only its digest is kept
+    server.db().execute("INSERT INTO windy_shares (token_hash, user_id, vessel_id, live_only, created_ms)"
+                        " VALUES (?, ?, ?, ?, ?)",
+                        {Crypto::sha256Hex(token), userId, vesselId, std::int64_t(liveOnly ? 1 : 0), Database::nowMs()});
+    Server::sendJson(response, {{"url", std::string(kWindySharePage) + token}, {"liveOnly", liveOnly}}, 201);
+}
+
+} // namespace
+
+void registerNavServicesEndpoints(Server &server)
+{
+    server.http().Get("/api/v1/ais/status", [&server](const httplib::Request &request, httplib::Response &response) {
+        (void)server.requireSession(request);
+        Server::sendJson(response, {{"available", true}});
+    });
+    server.http().Get("/api/v1/ais/overlay\\.svg", [&server](const httplib::Request &request, httplib::Response &response) {
+        aisPicture(server, request, response);
+    });
+    server.http().Get("/api/v1/routing/windy-config",
+                      [&server](const httplib::Request &request, httplib::Response &response) {
+        (void)server.requireSession(request);
+        Server::sendJson(response, {{"enabled", true}});
+    });
+    server.http().Post("/api/v1/routing/windy-shares",
+                       [&server](const httplib::Request &request, httplib::Response &response) {
+        createWindyShare(server, request, response);
+    });
+    server.http().Get("/api/v1/vessels/([^/]+)/config",
+                      [&server](const httplib::Request &request, httplib::Response &response) {
+        const std::string userId = server.requireSession(request);
+        const std::string vesselId = request.matches[1];
+        server.requireVesselOwner(userId, vesselId);
+        Server::sendJson(response, trackerConfig(server, vesselId));
+    });
+    server.http().Put("/api/v1/vessels/([^/]+)/config",
+                      [&server](const httplib::Request &request, httplib::Response &response) {
+        const std::string userId = server.requireSession(request);
+        const std::string vesselId = request.matches[1];
+        server.requireVesselOwner(userId, vesselId);
+        setTrackerConfig(server, vesselId, request);
+        Server::sendJson(response, trackerConfig(server, vesselId));
+    });
+}

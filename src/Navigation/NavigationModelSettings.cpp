@@ -1,0 +1,195 @@
+// The navigation settings kept in the account's synced interface state, and the marine
+// chart's terms of use.
+#include "Navigation/NavigationModel.h"
+
+#include "Core/JSONEncode.h"
+#include "Engine/ChartStore.h"
+#include "Navigation/NavUIState.h"
+
+#include <algorithm>
+
+QVariantMap NavMarineChartSettings::visibleMap() const
+{
+    QVariantMap groups;
+    for (const auto &[name, shown] : visible)
+        groups.insert(name, shown);
+    return groups;
+}
+
+void NavMarineChartSettings::setVisibleMap(const QVariantMap &groups)
+{
+    visible.clear();
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        if (it.value().typeId() == QMetaType::Bool)
+            visible[it.key()] = it.value().toBool();
+    }
+}
+
+NavMarineChartSettings NavMarineChartSettings::decode(const JSONDecode::Object &o)
+{
+    NavMarineChartSettings settings;
+    settings.draft = o.required<double>("draft");
+    settings.margin = o.required<double>("margin");
+    settings.visible = o.required<std::map<QString, bool>>("visible");
+    return settings;
+}
+
+JSONValue NavMarineChartSettings::toJSON() const
+{
+    return JSONEncode::object({{"draft", draft}, {"margin", margin}, {"visible", visible}});
+}
+
+void NavigationModel::readSyncedSettings()
+{
+    m_marineChart = NavUIState::flag(kMarineChartKey, false);
+    m_chartSettings = NavUIState::json<NavMarineChartSettings>(kChartSettingsKey).value_or(NavMarineChartSettings{});
+    m_waypointsOnMap = NavUIState::flag(kWaypointsOnMapKey, true);
+    m_mediaOnMap = NavUIState::flag(kMediaOnMapKey, true);
+    m_logbookOnMap = NavUIState::flag(kLogbookOnMapKey, true);
+    m_chartTermsLater = termsLaterThisSession;
+}
+
+void NavigationModel::setMarineChart(bool on)
+{
+    if (m_marineChart != on) {
+        m_marineChart = on;
+        Q_EMIT marineChartChanged();
+        Q_EMIT pendingTermsChanged();
+    }
+    NavUIState::setFlag(kMarineChartKey, on);
+    configureMap();
+}
+
+void NavigationModel::setChartSettings(const NavMarineChartSettings &settings)
+{
+    if (!(m_chartSettings == settings)) {
+        m_chartSettings = settings;
+        Q_EMIT chartSettingsChanged();
+    }
+    NavUIState::setJSON(kChartSettingsKey, settings);
+    configureMap();
+}
+
+void NavigationModel::setChartGroupVisible(const QString &group, bool shown)
+{
+    NavMarineChartSettings settings = m_chartSettings;
+    settings.visible[group] = shown;
+    setChartSettings(settings);
+}
+
+void NavigationModel::setWaypointsOnMap(bool shown)
+{
+    if (m_waypointsOnMap != shown) {
+        m_waypointsOnMap = shown;
+        Q_EMIT waypointsOnMapChanged();
+    }
+    NavUIState::setFlag(kWaypointsOnMapKey, shown);
+}
+
+void NavigationModel::setMediaOnMap(bool shown)
+{
+    if (m_mediaOnMap != shown) {
+        m_mediaOnMap = shown;
+        Q_EMIT mediaOnMapChanged();
+    }
+    NavUIState::setFlag(kMediaOnMapKey, shown);
+}
+
+void NavigationModel::setLogbookOnMap(bool shown)
+{
+    if (m_logbookOnMap != shown) {
+        m_logbookOnMap = shown;
+        Q_EMIT logbookOnMapChanged();
+    }
+    NavUIState::setFlag(kLogbookOnMapKey, shown);
+}
+
+void NavigationModel::readSynced()
+{
+    const bool on = NavUIState::flag(kMarineChartKey, m_marineChart);
+    if (on != m_marineChart)
+        setMarineChart(on);
+    if (const auto settings = NavUIState::json<NavMarineChartSettings>(kChartSettingsKey);
+        settings && !(*settings == m_chartSettings))
+        setChartSettings(*settings);
+    if (const bool shown = NavUIState::flag(QStringLiteral("pelorin-wind-observations-visible"), m_showObservations);
+        shown != m_showObservations)
+        setShowObservations(shown);
+    if (const QString wind = NavUIState::string(QString::fromUtf16(kBoatWindKey)).value_or(m_boatWind);
+        wind != m_boatWind && (wind == u"off" || wind == u"arrow" || wind == u"bubble"))
+        setBoatWind(wind);
+    if (const auto synced = NavUIState::json<std::vector<QString>>(kChartTermsKey)) {
+        ChartStore &store = charts();
+        const QStringList held = store.acceptedTerms();
+        QStringList all = held;
+        for (const QString &url : *synced)
+            all.append(url);
+        all.sort();
+        all.removeDuplicates();
+        // only ever added to: a list that merely reorders the same terms changes nothing
+        if (QSet<QString>(all.cbegin(), all.cend()) != QSet<QString>(held.cbegin(), held.cend())) {
+            store.setAcceptedTerms(all);
+            configureMap();
+        }
+    }
+    m_readings->reload();
+}
+
+ChartStore &NavigationModel::charts()
+{
+    ChartStore &store = m_charts ? *m_charts : ChartStore::shared();
+    if (!m_chartsWatched) {
+        // the store is reached on first need: a model that never asks leaves it uncreated
+        m_chartsWatched = true;
+        connect(&store, &ChartStore::acceptedTermsChanged, this, &NavigationModel::pendingTermsChanged);
+        connect(&store, &ChartStore::archivesChanged, this, &NavigationModel::pendingTermsChanged);
+    }
+    return store;
+}
+
+std::optional<QString> NavigationModel::pendingTerms()
+{
+    if (!m_marineChart || m_chartTermsLater)
+        return std::nullopt;
+    ChartStore &store = charts();
+    const QStringList accepted = store.acceptedTerms();
+    for (const ChartArchive &archive : store.archives()) {
+        if (archive.termsURL && !accepted.contains(*archive.termsURL))
+            return archive.termsURL;
+    }
+    return std::nullopt;
+}
+
+void NavigationModel::acceptTerms(const QString &url)
+{
+    ChartStore &store = charts();
+    QStringList terms = store.acceptedTerms();
+    if (!terms.contains(url))
+        terms.append(url);
+    store.setAcceptedTerms(terms);
+    QStringList synced = terms;
+    for (const QString &held : NavUIState::json<std::vector<QString>>(kChartTermsKey).value_or(std::vector<QString>{}))
+        synced.append(held);
+    synced.sort();
+    synced.removeDuplicates();
+    NavUIState::setJSON(kChartTermsKey, std::vector<QString>(synced.cbegin(), synced.cend()));
+    configureMap();
+}
+
+void NavigationModel::termsLater()
+{
+    termsLaterThisSession = true;
+    if (m_chartTermsLater)
+        return;
+    m_chartTermsLater = true;
+    Q_EMIT chartTermsLaterChanged();
+    Q_EMIT pendingTermsChanged();
+}
+
+QCoro::Task<> NavigationModel::runSyncedState(CancelToken token)
+{
+    const QPointer<NavigationModel> self(this);
+    co_await NavUIState::pull();
+    if (self && !token.isCancelled())
+        self->readSynced();
+}
