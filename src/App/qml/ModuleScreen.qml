@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import PelorinLink.Design
+import PelorinLink.Anchor
 import PelorinLink.Auth
 import PelorinLink.Carnet
 import PelorinLink.Engine
@@ -140,6 +141,64 @@ Item {
                             vesselId: Account.selectedVesselId
                         }
                     }
+                }
+            }
+            // The anchor watch drawn on this map, and its panel beside the map (opened here
+            // until the screen's rail shows it).
+            AnchorMapLayer {
+                engine: navigationEngine
+            }
+            Rectangle {
+                id: anchorPanelToggle
+                objectName: "anchorPanelToggle"
+                property bool open: false
+                anchors.top: parent.top
+                anchors.left: anchorPanelArea.visible ? anchorPanelArea.right : parent.left
+                anchors.margins: 16
+                visible: Account.selectedVesselId.length > 0
+                width: 36
+                height: 36
+                radius: 18
+                color: open ? Theme.palette.brand : Theme.palette.panel
+                border.color: Theme.palette.line
+                border.width: 1
+                Accessible.role: Accessible.Button
+                Accessible.name: "Mouillage"
+
+                PLSymbol {
+                    anchors.centerIn: parent
+                    name: "anchor"
+                    size: 15
+                    color: anchorPanelToggle.open ? Theme.palette.onBrand : Theme.palette.brand
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: anchorPanelToggle.open = !anchorPanelToggle.open
+                }
+            }
+            Item {
+                id: anchorPanelArea
+                objectName: "anchorPanelArea"
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.bottom: parent.bottom
+                width: Math.min(360, parent.width / 2)
+                visible: anchorPanelToggle.open && Account.selectedVesselId.length > 0
+
+                Loader {
+                    anchors.fill: parent
+                    active: anchorPanelArea.visible
+                    sourceComponent: AnchorPanel {
+                        engine: navigationEngine
+                    }
+                }
+                Rectangle {
+                    anchors.top: parent.top
+                    anchors.bottom: parent.bottom
+                    anchors.right: parent.right
+                    width: 1
+                    color: Theme.palette.line
                 }
             }
             Popup {
