@@ -13,6 +13,7 @@
 
 #include <QtGui/QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -60,6 +61,12 @@ AnchorWatch &AnchorWatch::shared()
         AuthStore::shared().onReset([weak] {
             if (weak)
                 weak->reset();
+        });
+        // A map attached before a vessel was chosen (a session being restored) starts the
+        // watch once one is.
+        QObject::connect(&AuthStore::shared(), &AuthStore::selectedVesselChanged, created, [created] {
+            if (created->attachedEngines() > 0)
+                created->start();
         });
         return created;
     }();
@@ -169,6 +176,7 @@ void AnchorWatch::reset()
     m_generation.bump();
 
     m_vesselId.reset();
+    m_cacheWritten.reset();
     setView(std::nullopt);
     setEvaluation(std::nullopt);
     m_localFixes.clear();
@@ -242,12 +250,17 @@ void AnchorWatch::collectLocalFix()
 void AnchorWatch::refreshDerived()
 {
     if (const AnchorWatchInfo *w = watch()) {
-        std::vector<AnchorFix> fixes;
-        fixes.reserve(m_view->track.size() + m_localFixes.size());
-        for (const AnchorTrackRow &row : m_view->track) {
-            if (auto fix = row.fix())
-                fixes.push_back(*fix);
+        if (m_serverFixesStale) {
+            m_serverFixes.clear();
+            m_serverFixes.reserve(m_view->track.size());
+            for (const AnchorTrackRow &row : m_view->track) {
+                if (auto fix = row.fix())
+                    m_serverFixes.push_back(*fix);
+            }
+            m_serverFixesStale = false;
         }
+        std::vector<AnchorFix> &fixes = m_evaluatedFixes;
+        fixes.assign(m_serverFixes.begin(), m_serverFixes.end());
         const double lastServer = fixes.empty() ? 0 : fixes.back().ts;
         // Local fixes carry the local clock's times: on the server's clock they are ts + skew.
         for (AnchorFix fix : m_localFixes) {
@@ -255,14 +268,19 @@ void AnchorWatch::refreshDerived()
             if (fix.ts > lastServer)
                 fixes.push_back(fix);
         }
+        // The history is the fixes since the watch began: mostly all of them, then no copy.
+        const bool allSinceStart =
+            std::all_of(fixes.begin(), fixes.end(), [w](const AnchorFix &fix) { return fix.ts >= w->startedAt; });
         std::vector<AnchorFix> history;
-        history.reserve(fixes.size());
-        for (const AnchorFix &fix : fixes) {
-            if (fix.ts >= w->startedAt)
-                history.push_back(fix);
+        if (!allSinceStart) {
+            history.reserve(fixes.size());
+            for (const AnchorFix &fix : fixes) {
+                if (fix.ts >= w->startedAt)
+                    history.push_back(fix);
+            }
         }
         setEvaluation(AnchorWatchRules::evaluate(w->evaluation, w->anchor, w->settings.rules(), fixes, m_now + m_skew,
-                                                 &history));
+                                                 allSinceStart ? &fixes : &history));
     } else {
         setEvaluation(std::nullopt);
     }
@@ -355,6 +373,7 @@ void AnchorWatch::setView(std::optional<AnchorView> view)
     if (m_view == view)
         return;
     withOverlayCheck([&] { m_view = std::move(view); });
+    m_serverFixesStale = true;
     Q_EMIT viewChanged();
 }
 

@@ -148,7 +148,7 @@ public:
     /** Takes a server view (or none) as the state and caches it. */
     void apply(std::optional<AnchorView> view);
     /** Writes the view of a running watch (or one without a watch) to the vessel's cache file; removes it otherwise. */
-    static void saveCache(const QString &folder, const std::optional<AnchorView> &view, const QString &vesselId);
+    static bool saveCache(const QString &folder, const std::optional<AnchorView> &view, const QString &vesselId);
     /** "view-<safe id>.json" in `folder`. */
     [[nodiscard]] static QString cachePath(const QString &folder, const QString &vesselId);
     [[nodiscard]] static std::optional<AnchorView> loadCache(const QString &folder, const QString &vesselId);
@@ -214,6 +214,8 @@ private:
     void collectLocalFix();
     /** Writes the local fixes (or removes their file without a running watch). */
     void saveLocalFixes();
+    /** The vessel's cache file after a view was applied, unless only the server's clock moved. */
+    void saveViewCache();
     void loadLocalFixes();
     void refreshDerived();
     void setActive(bool on);
@@ -274,6 +276,18 @@ private:
     std::deque<AnchorFix> m_localFixes;
     std::optional<qint64> m_fixesSavedAt; ///< monotonic ms of the last write of the local fixes
     std::optional<QString> m_fixesSavedKey; ///< the alarm key at that write
+    /** What the fixes file holds: the first `rows` of the list as it was written; none when unknown. */
+    struct FixesOnDisk
+    {
+        size_t rows = 0;
+        double firstTs = 0;
+        double lastTs = 0;
+    };
+    std::optional<FixesOnDisk> m_fixesOnDisk;
+    std::optional<std::optional<AnchorView>> m_cacheWritten; ///< the view last written to the cache file
+    std::vector<AnchorFix> m_serverFixes; ///< the view's track as fixes, rebuilt when the view changes
+    bool m_serverFixesStale = true;
+    std::vector<AnchorFix> m_evaluatedFixes; ///< reused by each evaluation
     std::vector<EngineSlot> m_engines;
     QString m_lastRenderKey;
     QString m_framedId;

@@ -6,6 +6,9 @@
 #include "Shared/PreferencesStore.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include <unistd.h>
 
 #include <cmath>
 
@@ -98,8 +101,7 @@ void AnchorWatch::apply(std::optional<AnchorView> view)
         const double serverTs = fix.ts + m_skew;
         return serverTs <= lastServer || serverTs < startedAt;
     });
-    if (m_vesselId)
-        saveCache(m_services.cacheFolder, m_view, *m_vesselId);
+    saveViewCache();
     refreshDerived();
     saveLocalFixes();
 }
@@ -108,6 +110,29 @@ QString AnchorWatch::fixesPath(const QString &folder, const QString &vesselId)
 {
     return QDir(folder).filePath(QStringLiteral("fixes-") + CacheFile::safeName(vesselId) + QStringLiteral(".json"));
 }
+
+namespace {
+
+QByteArray anchorFixLines(std::deque<AnchorFix>::const_iterator from, std::deque<AnchorFix>::const_iterator to)
+{
+    QByteArray lines;
+    for (auto it = from; it != to; ++it) {
+        lines += AnchorTrackRow{{it->ts, it->lat, it->lng, it->sog, it->tws, it->twd}}.toJSON().data();
+        lines += '\n';
+    }
+    return lines;
+}
+
+/** Appends to the end of the fixes file and waits until the bytes are on disk. */
+bool appendAnchorFixes(const QString &path, const QByteArray &lines)
+{
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    return file.write(lines) == lines.size() && file.flush() && ::fdatasync(file.handle()) == 0;
+}
+
+} // namespace
 
 void AnchorWatch::saveLocalFixes()
 {
@@ -118,32 +143,62 @@ void AnchorWatch::saveLocalFixes()
     m_fixesSavedKey = alarmKey();
     if (!watch()) {
         CacheFile::remove(path);
+        m_fixesOnDisk.reset();
         return;
     }
-    JSONValue::Array rows;
-    rows.reserve(m_localFixes.size());
-    for (const AnchorFix &fix : m_localFixes)
-        rows.push_back(AnchorTrackRow{{fix.ts, fix.lat, fix.lng, fix.sog, fix.tws, fix.twd}}.toJSON());
-    CacheFile::write(path, JSONValue(std::move(rows)).data());
+    // The file holds one row per line. While fixes were only added since the last write, the
+    // new ones are appended; once older ones left the list, the file is written anew.
+    const FixesOnDisk &disk = m_fixesOnDisk.value_or(FixesOnDisk{});
+    const bool sameHead = m_fixesOnDisk && disk.rows <= m_localFixes.size()
+                          && (disk.rows == 0 || (m_localFixes.front().ts == disk.firstTs
+                                                 && m_localFixes[disk.rows - 1].ts == disk.lastTs));
+    if (sameHead && disk.rows == m_localFixes.size())
+        return; // nothing new
+    const auto from = m_localFixes.begin() + std::ptrdiff_t(sameHead ? disk.rows : 0);
+    const QByteArray lines = anchorFixLines(from, m_localFixes.end());
+    const bool written = sameHead && disk.rows > 0 ? appendAnchorFixes(path, lines) : CacheFile::write(path, lines);
+    if (!written) {
+        m_fixesOnDisk.reset(); // unknown: the next save writes the whole list
+        return;
+    }
+    if (m_localFixes.empty())
+        m_fixesOnDisk = FixesOnDisk{};
+    else
+        m_fixesOnDisk = FixesOnDisk{m_localFixes.size(), m_localFixes.front().ts, m_localFixes.back().ts};
 }
 
 void AnchorWatch::loadLocalFixes()
 {
     m_localFixes.clear();
+    m_fixesOnDisk.reset(); // whatever was read, the first save writes the list whole
     if (!m_vesselId || !watch())
         return;
     const auto bytes = CacheFile::read(fixesPath(m_services.cacheFolder, *m_vesselId));
     if (!bytes)
         return;
-    try {
-        const auto rows = JSONDecode::decode<JSONDecode::LossyArray<AnchorTrackRow>>(*bytes).items;
-        for (const AnchorTrackRow &row : rows) {
-            const auto fix = row.fix();
-            if (fix && std::isfinite(fix->ts) && (m_localFixes.empty() || fix->ts > m_localFixes.back().ts))
-                m_localFixes.push_back(*fix);
+    const auto take = [this](const AnchorTrackRow &row) {
+        const auto fix = row.fix();
+        if (fix && std::isfinite(fix->ts) && (m_localFixes.empty() || fix->ts > m_localFixes.back().ts))
+            m_localFixes.push_back(*fix);
+    };
+    if (bytes->startsWith("[[") || bytes->startsWith("[]")) {
+        // the whole list as one array, as earlier versions wrote it
+        try {
+            for (const AnchorTrackRow &row : JSONDecode::decode<JSONDecode::LossyArray<AnchorTrackRow>>(*bytes).items)
+                take(row);
+        } catch (const JSONDecodeError &) {
+            m_localFixes.clear();
         }
-    } catch (const JSONDecodeError &) {
-        m_localFixes.clear();
+    } else {
+        // one row per line; bytes after the last line feed are an append cut short
+        qsizetype start = 0;
+        for (qsizetype end = bytes->indexOf('\n'); end >= 0; start = end + 1, end = bytes->indexOf('\n', start)) {
+            try {
+                take(JSONDecode::decode<AnchorTrackRow>(bytes->mid(start, end - start)));
+            } catch (const JSONDecodeError &) {
+                // a damaged line is left out
+            }
+        }
     }
     while (m_localFixes.size() > kLocalFixLimit)
         m_localFixes.pop_front();
@@ -159,13 +214,33 @@ QString AnchorWatch::cachePath(const QString &folder, const QString &vesselId)
     return QDir(folder).filePath(QStringLiteral("view-") + CacheFile::safeName(vesselId) + QStringLiteral(".json"));
 }
 
-void AnchorWatch::saveCache(const QString &folder, const std::optional<AnchorView> &view, const QString &vesselId)
+bool AnchorWatch::saveCache(const QString &folder, const std::optional<AnchorView> &view, const QString &vesselId)
 {
     const QString path = cachePath(folder, vesselId);
     if (view && (!view->watch || !view->watch->endedAt))
-        CacheFile::write(path, view->toJSON().data());
+        return CacheFile::write(path, view->toJSON().data());
+    CacheFile::remove(path);
+    return true;
+}
+
+void AnchorWatch::saveViewCache()
+{
+    if (!m_vesselId)
+        return;
+    // The server's time in the file is never read back (the clock is measured on each reply),
+    // so a reply that only moved it leaves the file as it is.
+    if (m_cacheWritten && m_cacheWritten->has_value() == m_view.has_value()) {
+        if (!m_view)
+            return;
+        AnchorView written = **m_cacheWritten;
+        written.serverTime = m_view->serverTime;
+        if (written == *m_view)
+            return;
+    }
+    if (saveCache(m_services.cacheFolder, m_view, *m_vesselId))
+        m_cacheWritten = m_view;
     else
-        CacheFile::remove(path);
+        m_cacheWritten.reset();
 }
 
 std::optional<AnchorView> AnchorWatch::loadCache(const QString &folder, const QString &vesselId)

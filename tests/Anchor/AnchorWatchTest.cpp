@@ -116,8 +116,12 @@ TEST_F(AnchorWatchTest, AWaitingPollNeverHoldsUpTheTick)
                                                          {QStringLiteral("method"), QStringLiteral("GET")},
                                                          {QStringLiteral("delayMs"), 60'000},
                                                          {QStringLiteral("count"), 1}});
-    time.advance(std::chrono::seconds(1));
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return watch->isPolling(); }));
+    // The next poll comes 10 s after the last one ended, and when that was depends on whether
+    // its reply was read before or after the clock had moved on: wait for it rather than
+    // guess the second.
+    for (int i = 0; i <= 10 && !watch->isPolling(); ++i)
+        time.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(watch->isPolling());
     placeBoat(kFixtureAnchor, 0, 35);
     for (int i = 0; i < 3; ++i) {
         time.advance(std::chrono::seconds(1));
@@ -312,6 +316,71 @@ TEST_F(AnchorWatchTest, EndRemovesTheCacheAndClosesThePanel)
     EXPECT_FALSE(watch->panelOpen());
     EXPECT_FALSE(QFile::exists(cache));
     EXPECT_EQ(watch->draft(), AnchorDraft());
+}
+
+} // namespace
+
+namespace {
+
+std::vector<double> anchorFixTimes(const AnchorWatch &watch)
+{
+    std::vector<double> times;
+    for (const AnchorFix &fix : watch.localFixes())
+        times.push_back(fix.ts);
+    return times;
+}
+
+TEST_F(AnchorWatchTest, FixesFileKeepsEveryUnacknowledgedFixAcrossAppendsPrunesAndATornLine)
+{
+    auto watch = makeWatch();
+    placeBoat(kFixtureAnchor, 0, 5);
+    arm(*watch, kFixtureAnchor, 20);
+    proxy.setUp(false); // nothing is acknowledged: the fixes pile up and are appended
+    step(*watch, 35);
+    ASSERT_GE(watch->localFixes().size(), 30U);
+    const QString path = AnchorWatch::fixesPath(folder.filePath(QStringLiteral("anchor")), *selected);
+    const auto saved = CacheFile::read(path);
+    ASSERT_TRUE(saved);
+    const qsizetype kept = qsizetype(watch->localFixes().size());
+    EXPECT_LE(saved->count('\n'), kept);
+    EXPECT_GT(saved->count('\n'), kept - 10) << "saved every 10 s";
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    {
+        // killed in the middle of an append: the line cut short is left out
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("[1e15,47.8,");
+    }
+    auto restarted = makeWatch();
+    restarted->start();
+    std::vector<double> expected = anchorFixTimes(*watch);
+    expected.resize(saved->count('\n'));
+    EXPECT_EQ(anchorFixTimes(*restarted), expected);
+    watch.reset();
+
+    // the network is back: the server takes the fixes it got from the tracker, and the file
+    // is written anew with what is left
+    proxy.setUp(true);
+    QJsonArray points;
+    const qint64 ackUpTo = Clock::shared().epochMs() - 5'000;
+    points.append(QJsonObject{{QStringLiteral("ts"), ackUpTo},
+                              {QStringLiteral("lat"), kFixtureAnchor.lat},
+                              {QStringLiteral("lng"), kFixtureAnchor.lng}});
+    uploadPoints(points);
+    step(*restarted, 12);
+    ASSERT_FALSE(restarted->isOffline());
+    for (const AnchorFix &fix : restarted->localFixes())
+        EXPECT_GT(fix.ts + restarted->skew(), double(ackUpTo));
+    step(*restarted, 10);
+    const auto rewritten = CacheFile::read(path);
+    ASSERT_TRUE(rewritten);
+    std::vector<double> held = anchorFixTimes(*restarted);
+    ASSERT_LE(rewritten->count('\n'), qsizetype(held.size()));
+    held.resize(rewritten->count('\n'));
+    auto again = makeWatch();
+    again->start();
+    EXPECT_EQ(anchorFixTimes(*again), held) << "the file holds the list as saved, nothing acknowledged";
 }
 
 } // namespace

@@ -5,6 +5,7 @@ import PelorinLink.Design
 import PelorinLink.Auth
 import PelorinLink.App
 import PelorinLink.Chat
+import PelorinLink.Anchor
 
 // The signed-in shell: the toolbar with the brand, the module bar and the trailing controls,
 // and below it the screen of the module on display. Starts the session for the selected
@@ -105,6 +106,19 @@ Rectangle {
                     subject: Account.selectedVesselName
                 }
             }
+        }
+    }
+
+    // The anchor alarm over everything, each alarm until it is minimised ("Voir la carte").
+    AnchorAlarmModel {
+        id: anchorAlarm
+    }
+    Loader {
+        objectName: "anchorAlarm"
+        anchors.fill: parent
+        active: anchorAlarm.shown
+        sourceComponent: AnchorAlarmView {
+            model: anchorAlarm
         }
     }
 

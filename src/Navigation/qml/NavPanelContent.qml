@@ -1,5 +1,6 @@
 import QtQuick
 import PelorinLink.Design
+import PelorinLink.Anchor
 import PelorinLink.Waypoints
 
 // The one place that turns a rail panel into the view shown inside it, for both frames (the
@@ -20,9 +21,12 @@ Loader {
         switch (root.view) {
         case "ExclusionZonesPanel":
             return zonesView
-        // "LayersPanel", "WeatherPanel", "WaypointsPanel", "RoutesPanel", "OfflineShortcut",
-        // "MeasurementCard", "AnchorPanel" (engine: root.model.engine) and
-        // "CommunicationDrawer" plug in here as their views join the program.
+        case "WaypointsPanel":
+            return waypointsView
+        case "AnchorPanel":
+            return anchorView
+        // "LayersPanel", "WeatherPanel", "RoutesPanel", "OfflineShortcut", "MeasurementCard"
+        // and "CommunicationDrawer" plug in here as their views join the program.
         default:
             return emptyView
         }
@@ -34,6 +38,21 @@ Loader {
             objectName: "panelView_ExclusionZonesPanel"
             engine: root.model.engine
             implicitHeight: 420
+        }
+    }
+    Component {
+        id: waypointsView
+        WaypointsPanel {
+            objectName: "panelView_WaypointsPanel"
+            engine: root.model.engine
+            implicitHeight: 520
+        }
+    }
+    Component {
+        id: anchorView
+        AnchorPanel {
+            objectName: "panelView_AnchorPanel"
+            implicitHeight: 620
         }
     }
     Component {

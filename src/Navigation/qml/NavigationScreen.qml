@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import PelorinLink.Design
+import PelorinLink.Anchor
 import PelorinLink.Auth
 import PelorinLink.Carnet
 import PelorinLink.Engine
@@ -80,9 +81,16 @@ Item {
         Accessible.name: qsTr("Carte de navigation")
     }
     // the KPI readings placed on the map
-    Item {
+    MapReadingsLayer {
         objectName: "mapReadingsLayer"
         anchors.fill: parent
+        navigation: root.model
+        mapSize: Qt.size(width, height)
+        orientation: root.width >= root.height ? "landscape" : "portrait"
+    }
+    // the anchor watch's circle, anchor and track on this map
+    AnchorMapLayer {
+        engine: root.model ? root.model.engine : null
     }
 
     NavLongPressCard {
@@ -209,12 +217,36 @@ Item {
 
     // top right: the statistics column (navState.showStats, statsWide and compact)
     Item {
+        id: instrumentBarColumn
         objectName: "instrumentBarColumn"
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 10
         width: childrenRect.width
+
+        KpiColumn {
+            anchors.top: parent.top
+            anchors.right: parent.right
+            navigation: root.model
+            show: navState.showStats
+            wide: navState.statsWide
+            compact: navState.compact
+            mapHeight: root.height
+            weatherShown: navState.showWeather
+            onShowRequested: (show) => navState.showStats = show
+            onWideRequested: (wide) => navState.statsWide = wide
+        }
+    }
+    // the trend of the KPI tapped in the bar, docked at the bottom over the map
+    KpiTrendSheet {
+        objectName: "kpiTrendSheet"
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(640, root.width - 24)
+        kpi: root.model ? root.model.trendKpi : ""
+        visible: kpi !== ""
+        onDismissed: root.model.trendKpi = ""
     }
 
     // bottom: the man-overboard button, then the forecast timeline or the replay bar
@@ -245,7 +277,7 @@ Item {
         id: carnetToggle
         objectName: "carnetToggle"
         anchors.top: parent.top
-        anchors.right: carnetDrawer.open ? carnetDrawer.left : parent.right
+        anchors.right: carnetDrawer.open ? carnetDrawer.left : instrumentBarColumn.left
         anchors.margins: 16
         visible: Account.selectedVesselId.length > 0
         width: toggleRow.implicitWidth + 24

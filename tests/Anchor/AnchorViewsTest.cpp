@@ -1,0 +1,397 @@
+// The anchor panel and the full-screen alarm offscreen in the three themes: the panel before
+// arming and with an armed watch in each alarm kind, the alarm card of each kind, and the
+// buttons acting on the watch. Each scene is written as a screenshot. One scene arms a
+// watch through the panel against the devserver and meets the alarm when the boat drags.
+
+#include "AnchorFixture.h"
+
+#include "Anchor/AnchorAlarmModel.h"
+#include "Anchor/AnchorPanelModel.h"
+#include "Anchor/AnchorText.h"
+#include "Design/PLPalette.h"
+#include "Design/ThemeStore.h"
+#include "Support/QuickItems.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QUrlQuery>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QTest>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+struct AnchorThemeCase
+{
+    std::string name;
+    ThemeStore::Preference preference;
+    PLPalette::Theme theme;
+    friend void PrintTo(const AnchorThemeCase &c, std::ostream *os) { *os << c.name; }
+};
+
+constexpr char kAnchorScene[] = R"(
+import QtQuick
+import PelorinLink.Anchor
+Item {
+    property AnchorPanelModel panelModel
+    property AnchorAlarmModel alarmModel
+    AnchorPanelContent { width: 360; height: 860; model: panelModel }
+    AnchorAlarmView { x: 360; width: 620; height: 860; model: alarmModel; visible: alarmModel.shown }
+}
+)";
+
+const AnchorPoint kViewAnchor{47.71, -3.99};
+const QString kViewVessel = u"vessel-views"_s;
+
+/** Draws the scene's views over one shared QML engine and a window per scene. */
+class AnchorSceneHost
+{
+public:
+    AnchorSceneHost()
+    {
+        m_engine.addImportPath(u"qrc:/"_s);
+        m_driver.install();
+    }
+    ~AnchorSceneHost()
+    {
+        m_window.reset();
+        m_driver.uninstall();
+    }
+    QQuickItem *show(AnchorPanelModel &panel, AnchorAlarmModel &alarm)
+    {
+        QQmlComponent component(&m_engine);
+        component.setData(kAnchorScene, QUrl(u"qrc:/anchor-scene.qml"_s));
+        auto *scene = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            {{u"panelModel"_s, QVariant::fromValue(&panel)}, {u"alarmModel"_s, QVariant::fromValue(&alarm)}}));
+        EXPECT_NE(scene, nullptr) << qPrintable(component.errorString());
+        if (!scene)
+            return nullptr;
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(980, 860);
+        scene->setParent(m_window->contentItem());
+        scene->setParentItem(m_window->contentItem());
+        scene->setSize(QSizeF(980, 860));
+        m_window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        return scene;
+    }
+    QQuickItem *item(const QString &name) const
+    {
+        QQuickItem *found = TestQuick::findItem(m_window->contentItem(), name, true);
+        EXPECT_NE(found, nullptr) << qPrintable(name);
+        return found;
+    }
+    [[nodiscard]] bool shows(const QString &name) const
+    {
+        return TestQuick::findItem(m_window->contentItem(), name, true) != nullptr;
+    }
+    void click(const QString &name)
+    {
+        QQuickItem *target = item(name);
+        ASSERT_TRUE(target && target->isEnabled()) << qPrintable(name);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        TestAsync::spin();
+    }
+    void settle()
+    {
+        TestAsync::spin();
+        for (int elapsed = 0; elapsed < 1200; elapsed += 16)
+            m_driver.step(16);
+        TestAsync::spin();
+    }
+    void screenshot(const QString &name)
+    {
+        settle();
+        const QImage image = m_window->grabWindow();
+        ASSERT_FALSE(image.isNull());
+        const QString dir = QStringLiteral(PLK_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        const QString file = dir + u"/anchor-"_s + name + u".png"_s;
+        EXPECT_TRUE(image.save(file)) << qPrintable(file);
+        std::printf("screenshot: %s\n", qPrintable(file));
+    }
+    [[nodiscard]] QImage grab() const { return m_window->grabWindow(); }
+
+private:
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    TestQuick::SteppedAnimationDriver m_driver;
+};
+
+/** A watch of the selected vessel shown from its cache, without a server: its state is the one written. */
+class AnchorViewsTest : public ::testing::TestWithParam<AnchorThemeCase>
+{
+protected:
+    void SetUp() override
+    {
+        ThemeStore::shared().setPreference(GetParam().preference);
+        boat.lat = AnchorWatchRules::destinationPoint(kViewAnchor, 120, 14).lat;
+        boat.lon = AnchorWatchRules::destinationPoint(kViewAnchor, 120, 14).lng;
+    }
+    void TearDown() override { ThemeStore::shared().setPreference(ThemeStore::Preference::Light); }
+
+    std::unique_ptr<AnchorWatch> makeWatch()
+    {
+        AnchorWatch::Services services;
+        services.clock = &Clock::shared();
+        services.selectedVesselId = [] { return std::optional<QString>(kViewVessel); };
+        services.boat = [this] { return boat; }; // no date: the position is shown, no fix is taken
+        services.cacheFolder = folder.path();
+        return std::make_unique<AnchorWatch>(std::move(services));
+    }
+    /** A watch armed two hours ago, its track and journal, with `alarm` in force. */
+    AnchorView armedView(std::optional<AnchorAlarm> alarm, std::optional<double> lastDistance) const
+    {
+        const double now = double(Clock::shared().epochMs());
+        AnchorView view;
+        view.serverTime = now;
+        view.vesselName = u"Brise de mer"_s;
+        AnchorWatchInfo watch;
+        watch.id = u"w1"_s;
+        watch.code = u"K7P2QX"_s;
+        watch.anchor = kViewAnchor;
+        watch.settings.radiusM = 30;
+        watch.settings.windAlarmKn = 25;
+        watch.settings.chainM = 25;
+        watch.settings.depthM = 4;
+        watch.startedAt = now - 2 * 3'600'000.0 - 600'000;
+        for (int i = 0; i <= 26; ++i) {
+            const double ts = watch.startedAt + i * 300'000.0;
+            const AnchorPoint p = AnchorWatchRules::destinationPoint(kViewAnchor, 100 + i * 3, 10 + i * 0.3);
+            view.track.push_back({{ts, p.lat, p.lng, 0.2, 14, 240}});
+        }
+        watch.evaluation.lastFixTs = view.track.back().ts();
+        watch.evaluation.lastDistanceM = lastDistance;
+        watch.evaluation.maxDistanceM = 31.25;
+        watch.evaluation.alarm = alarm;
+        view.watch = watch;
+        view.latest = AnchorLatest{view.track.back().ts(), boat.lat.value(), boat.lon.value(), 0.2, std::nullopt, std::nullopt, 14.4, 238};
+        view.online = true;
+        view.events = {{watch.startedAt, u"armed"_s, JSONValue::object({{"radiusM", 30.0}})},
+                       {watch.startedAt + 1'800'000, u"log"_s, JSONValue::object({{"distanceM", 12.0}, {"tws", 14.0}})},
+                       {watch.startedAt + 3'600'000, u"warning_dragging"_s, std::nullopt}};
+        if (alarm)
+            view.events.push_back({alarm->since, u"alarm_"_s + AnchorKinds::rawValue(alarm->kind), std::nullopt});
+        return view;
+    }
+
+    TestAsync::VirtualTime time{QDateTime::currentMSecsSinceEpoch()};
+    QTemporaryDir folder;
+    BoatState boat;
+};
+
+TEST_P(AnchorViewsTest, PanelBeforeArmingTakesTheThemeAndSendsEachEdit)
+{
+    const PLPalette palette = PLPalette::resolve(GetParam().theme);
+    auto watch = makeWatch();
+    AnchorPanelModel panel(*watch, nullptr, Clock::shared());
+    AnchorAlarmModel alarm(*watch);
+    AnchorSceneHost host;
+    ASSERT_TRUE(host.show(panel, alarm));
+    panel.appear(nullptr);
+    TestAsync::spin();
+
+    EXPECT_EQ(host.item(u"anchorTitle"_s)->property("text").toString(), u"Armer une veille de mouillage"_s);
+    EXPECT_TRUE(watch->draft().anchor) << "the panel places the draft at the boat";
+    EXPECT_TRUE(host.item(u"anchorArm"_s)->isEnabled());
+    EXPECT_FALSE(host.shows(u"anchorStats"_s));
+    EXPECT_FALSE(host.shows(u"anchorShare"_s));
+    EXPECT_EQ(host.item(u"anchorHeaderIcon"_s)->property("color").value<QColor>(), palette.brand);
+
+    panel.setChainText(u"20"_s);
+    panel.setDepthText(u"3"_s);
+    EXPECT_EQ(watch->draft().settings.chainM, 20.0);
+    EXPECT_EQ(watch->draft().settings.depthM, 3.0);
+    TestAsync::spin();
+    EXPECT_EQ(host.item(u"anchorScope"_s)->property("text").toString(), u"Mouillage conseillé : 12 m (20 m par vent fort)"_s);
+    host.click(u"anchorRecommendedRadius"_s);
+    EXPECT_EQ(watch->draft().settings.radiusM, 40.0);
+    EXPECT_EQ(host.item(u"anchorDiameter"_s)->property("text").toString(), u"Ø 80 m"_s);
+    host.click(u"anchorTapMap"_s);
+    EXPECT_TRUE(watch->placing());
+    EXPECT_EQ(host.item(u"anchorHint"_s)->property("text").toString(), u"Touchez la carte à l’endroit où l’ancre est tombée."_s);
+    host.click(u"disclosureHeader"_s); // the watch settings open
+    host.click(u"chip5"_s);
+    EXPECT_EQ(watch->draft().settings.gpsLostMin, 5.0);
+    host.screenshot(u"panel-draft-"_s + ThemeStore::rawValue(GetParam().preference));
+    panel.disappear();
+    EXPECT_FALSE(watch->placing()) << "leaving the screen ends placing";
+}
+
+// Each alarm kind, the figure and unit of its card.
+struct AnchorAlarmSceneCase
+{
+    AnchorAlarmKind kind;
+    QString figure;
+    QString unit;
+    bool reanchor;
+};
+
+TEST_P(AnchorViewsTest, ArmedPanelAndAlarmScreenInEachKind)
+{
+    const PLPalette palette = PLPalette::resolve(GetParam().theme);
+    const QString theme = ThemeStore::rawValue(GetParam().preference);
+    const double now = double(Clock::shared().epochMs());
+    const std::vector<AnchorAlarmSceneCase> kinds{{AnchorAlarmKind::Outside, u"47"_s, u"m"_s, true},
+                                                  {AnchorAlarmKind::GpsLost, u"47"_s, u"m"_s, false},
+                                                  {AnchorAlarmKind::Wind, u"31"_s, u"nd"_s, true}};
+    for (const AnchorAlarmSceneCase &c : kinds) {
+        SCOPED_TRACE(AnchorKinds::rawValue(c.kind).toStdString());
+        AnchorWatch::saveCache(folder.path(), armedView(AnchorAlarm{c.kind, now - 125'000, 46.6, 31.2}, 46.6), kViewVessel);
+        auto watch = makeWatch();
+        watch->start();
+        ASSERT_TRUE(watch->showsAlarmOverlay());
+        AnchorPanelModel panel(*watch, nullptr, Clock::shared());
+        AnchorAlarmModel alarm(*watch);
+        AnchorSceneHost host;
+        ASSERT_TRUE(host.show(panel, alarm));
+        panel.appear(nullptr);
+        TestAsync::spin();
+
+        EXPECT_EQ(host.item(u"anchorTitle"_s)->property("text").toString(), u"Veille de mouillage"_s);
+        EXPECT_EQ(host.item(u"anchorHeadline"_s)->property("text").toString(), AnchorText::alarm(c.kind));
+        EXPECT_EQ(host.item(u"anchorHeadline"_s)->property("color").value<QColor>(), palette.danger);
+        EXPECT_EQ(host.item(u"anchorHeaderIcon"_s)->property("color").value<QColor>(), palette.danger);
+        EXPECT_TRUE(host.shows(u"anchorJournal"_s));
+        EXPECT_TRUE(host.shows(u"anchorLegend"_s));
+        EXPECT_EQ(panel.diameter(), 60) << "the sliders load from the armed watch";
+        EXPECT_EQ(panel.chainText(), u"25"_s);
+        EXPECT_TRUE(host.shows(u"anchorReanchor"_s));
+
+        EXPECT_EQ(host.item(u"anchorAlarmTitle"_s)->property("text").toString(), AnchorText::alarm(c.kind));
+        EXPECT_EQ(host.item(u"anchorAlarmFigure"_s)->property("text").toString(), c.figure);
+        EXPECT_EQ(host.item(u"anchorAlarmUnit"_s)->property("text").toString(), c.unit);
+        EXPECT_EQ(host.shows(u"anchorAlarmReanchor"_s), c.reanchor);
+        EXPECT_EQ(host.item(u"anchorAlarmCard"_s)->property("color").value<QColor>(), QColor(u"#172554"_s))
+            << "the card keeps its colours in every theme";
+
+        if (c.kind == AnchorAlarmKind::Outside) {
+            host.click(u"anchorAlarmSilence"_s);
+            EXPECT_TRUE(watch->isSilenced());
+            EXPECT_FALSE(host.item(u"anchorAlarmSilence"_s)->isEnabled());
+            EXPECT_EQ(alarm.silenceLabel(), u"Son coupé (5 min)"_s);
+        }
+        host.screenshot(u"alarm-"_s + AnchorKinds::rawValue(c.kind) + u"-"_s + theme);
+
+        host.click(u"anchorAlarmEnd"_s);
+        EXPECT_TRUE(host.item(u"anchorAlarmEndConfirm"_s)->property("isPresented").toBool());
+        QMetaObject::invokeMethod(host.item(u"anchorAlarmEndConfirm"_s), "dismissed");
+        TestAsync::spin();
+        EXPECT_TRUE(watch->watch()) << "cancelling leaves the watch";
+        host.click(u"anchorAlarmMap"_s);
+        EXPECT_FALSE(alarm.shown()) << "minimised until another alarm";
+        EXPECT_FALSE(host.shows(u"anchorAlarmCard"_s));
+    }
+}
+
+TEST_P(AnchorViewsTest, ShareSectionCopiesTheCodeAndTheLinkAndMailsIt)
+{
+    AnchorWatch::saveCache(folder.path(), armedView(std::nullopt, 14), kViewVessel);
+    auto watch = makeWatch();
+    watch->start();
+    AnchorPanelModel panel(*watch, nullptr, Clock::shared());
+    QList<QUrl> mailed;
+    panel.setOpener([&](const QUrl &url) {
+        mailed << url;
+        return true;
+    });
+    AnchorAlarmModel alarm(*watch);
+    AnchorSceneHost host;
+    ASSERT_TRUE(host.show(panel, alarm));
+    panel.appear(nullptr);
+    TestAsync::spin();
+    EXPECT_FALSE(host.shows(u"anchorHeadline"_s));
+
+    QQuickItem *share = host.item(u"anchorShare"_s);
+    ASSERT_TRUE(share);
+    QQuickItem *header = TestQuick::findItem(share, u"disclosureHeader"_s);
+    ASSERT_TRUE(header);
+    const QPointF centre = header->mapToScene(QPointF(header->width() / 2, header->height() / 2));
+    QTest::mouseClick(header->window(), Qt::LeftButton, {}, centre.toPoint());
+    TestAsync::spin();
+    EXPECT_EQ(host.item(u"anchorCode"_s)->property("text").toString(), u"K7P-2QX"_s);
+    EXPECT_EQ(host.item(u"anchorLink"_s)->property("text").toString(), u"app.pelorin.invalid/mouillage/K7P2QX"_s);
+
+    host.click(u"anchorCopyCode"_s);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"K7P-2QX"_s);
+    EXPECT_EQ(host.item(u"anchorCopyCode"_s)->property("label").toString(), u"Code copié"_s);
+    time.advance(std::chrono::milliseconds(1799));
+    EXPECT_TRUE(panel.copiedCode());
+    time.advance(std::chrono::milliseconds(1));
+    EXPECT_FALSE(panel.copiedCode());
+    host.click(u"anchorCopyLink"_s);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"https://app.pelorin.invalid/mouillage/K7P2QX"_s);
+    EXPECT_TRUE(panel.copiedLink());
+    host.click(u"anchorMailLink"_s);
+    ASSERT_EQ(mailed.size(), 1);
+    EXPECT_EQ(mailed[0].scheme(), u"mailto"_s);
+    EXPECT_TRUE(QUrlQuery(mailed[0]).queryItemValue(u"body"_s, QUrl::FullyDecoded)
+                    .endsWith(u"\nhttps://app.pelorin.invalid/mouillage/K7P2QX"_s));
+    host.screenshot(u"panel-armed-"_s + ThemeStore::rawValue(GetParam().preference));
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, AnchorViewsTest,
+                         ::testing::Values(AnchorThemeCase{"Light", ThemeStore::Preference::Light, PLPalette::Theme::Light},
+                                           AnchorThemeCase{"Dark", ThemeStore::Preference::Dark, PLPalette::Theme::Dark},
+                                           AnchorThemeCase{"NightRed", ThemeStore::Preference::NightRed,
+                                                           PLPalette::Theme::NightRed}),
+                         [](const auto &info) { return info.param.name; });
+
+class AnchorPanelDemoTest : public AnchorFixture
+{
+};
+
+TEST_F(AnchorPanelDemoTest, ArmedThroughThePanelTheDragBringsTheAlarmScreen)
+{
+    auto watch = makeWatch();
+    placeBoat(kFixtureAnchor, 0, 3);
+    AnchorPanelModel panel(*watch, nullptr, Clock::shared());
+    AnchorAlarmModel alarm(*watch);
+    AnchorSceneHost host;
+    ASSERT_TRUE(host.show(panel, alarm));
+    panel.appear(nullptr);
+    TestAsync::spin();
+    panel.setDiameter(40);
+    host.click(u"anchorArm"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->busy(); }));
+    ASSERT_TRUE(watch->watch()) << watch->errorText().toStdString();
+    EXPECT_EQ(watch->watch()->settings.radiusM, 20);
+    // armed, a slider sends when let go and a field on Return
+    panel.setDiameter(50);
+    panel.setDepthText(u"6"_s);
+    TestAsync::spin();
+    EXPECT_FALSE(watch->busy()) << "nothing sent while the slider is held";
+    panel.commitDiameter();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->busy(); }));
+    EXPECT_EQ(watch->watch()->settings.radiusM, 25);
+    EXPECT_FALSE(watch->watch()->settings.depthM);
+    panel.commitDepth();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->busy(); }));
+    EXPECT_EQ(watch->watch()->settings.depthM, 6.0);
+    panel.setDiameter(40);
+    panel.commitDiameter();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->busy(); }));
+    ASSERT_EQ(watch->watch()->settings.radiusM, 20);
+    step(*watch, 12);
+    EXPECT_FALSE(alarm.shown());
+    for (int metres = 14; metres <= 40 && !alarm.shown(); metres += 2) {
+        placeBoat(kFixtureAnchor, 90, metres);
+        step(*watch, 20);
+    }
+    ASSERT_TRUE(alarm.shown());
+    EXPECT_EQ(alarm.kind(), u"outside"_s);
+    EXPECT_TRUE(host.shows(u"anchorAlarmCard"_s));
+    host.click(u"anchorAlarmMap"_s);
+    EXPECT_FALSE(alarm.shown());
+    step(*watch, 3);
+    EXPECT_FALSE(alarm.shown()) << "the same alarm stays minimised";
+}
+
+} // namespace
