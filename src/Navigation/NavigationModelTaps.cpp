@@ -1,6 +1,8 @@
 // Taps on the navigation map, the point menu's point and the chart inspector.
 #include "Navigation/NavigationModel.h"
 
+#include <algorithm>
+
 void NavigationModel::handleTap(const JSONValue &body)
 {
     const std::optional<NavMapTap> tap = NavMapTap::read(body);
@@ -17,13 +19,29 @@ void NavigationModel::handleTap(const JSONValue &body)
         setShowBoatCard(true);
         return;
     }
+    // only the first station hit is tried: its sheet opens when it is one of the stations shown
+    if (const NavMapTap::Hit *station = tap->firstHit(u"nav-observations"); station && station->id) {
+        const auto found = std::find_if(m_stations.begin(), m_stations.end(), [&](const NavWindStation &s) {
+            return s.provider + u'/' + s.id == *station->id;
+        });
+        if (found != m_stations.end()) {
+            setSelectedStation(*found);
+            return;
+        }
+    }
     if (m_panel && RailPanels::closesOnMapTap(*m_panel)) {
         setPanel(std::nullopt);
         return;
     }
-    // the weather panel's taps belong to the point forecast
-    if (m_panel == RailPanel::Weather)
+    // the weather panel's taps open or move the point forecast
+    if (m_panel == RailPanel::Weather) {
+        queryPoint(tap->at);
         return;
+    }
+    if (m_showWeather && tap->hits.empty() && tap->chartCount == 0 && !m_panel && m_pointQuery) {
+        queryPoint(tap->at);
+        return;
+    }
     // an overlay feature under the tap is its layer's: the inspector stays as it was
     if (!tap->chart.empty() && tap->hits.empty())
         setChartFeatures(tap->chart);

@@ -200,14 +200,30 @@ protected:
     {
         rig.harness.telemetry.start(QStringLiteral("v1"));
         rig.harness.placeBoat(47, -3, 90, 85);
+        // the queue answers the history only: the model's other calls at start get the default answer
+        server.setResponder([this](const RecordedRequest &request) {
+            return request.target.contains("/history") ? server.takeReply() : ScriptedReply::json(404, "{}");
+        });
         model = rig.makeModel();
         model->start(QStringLiteral("light"));
         // the live track's load meets the default answer (404): the track stays empty
-        ASSERT_TRUE(TestAsync::spinUntil([&] { return server.requests().size() == 1 && !model->traceLoading(); }));
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return historyRequests() == 1 && !model->traceLoading(); }));
         TestAsync::spin();
         rig.page.commands.clear();
     }
     void TearDown() override { model->stop(); }
+    [[nodiscard]] qsizetype historyRequests() const
+    {
+        return std::count_if(server.requests().begin(), server.requests().end(),
+                             [](const RecordedRequest &request) { return request.target.contains("/history"); });
+    }
+    [[nodiscard]] RecordedRequest lastHistoryRequest() const
+    {
+        for (auto it = server.requests().rbegin(); it != server.requests().rend(); ++it)
+            if (it->target.contains("/history"))
+                return *it;
+        return {};
+    }
 
     static QByteArray historyPage(const std::vector<std::pair<qint64, double>> &points)
     {
@@ -247,7 +263,7 @@ TEST_F(NavReplayTest, LoadsInTimeOrderFramesAndPlaysAtTheChosenSpeed)
     for (const NavTracePoint &point : model->replayPoints())
         lats.push_back(point.lat);
     EXPECT_EQ(lats, (std::vector<double>{47.1, 47.2, 47.25, 47.3, 47.4, 47.5})) << "equal times keep their order";
-    EXPECT_TRUE(server.requests().back().target.contains("start=1000&end=5000&resolution=raw"));
+    EXPECT_TRUE(lastHistoryRequest().target.contains("start=1000&end=5000&resolution=raw"));
     EXPECT_EQ(model->displayedBoat().lat, 47.1);
     const std::vector<JSONValue> fits = rig.sent(QStringLiteral("fitBounds"));
     ASSERT_EQ(fits.size(), 1u);
@@ -332,7 +348,7 @@ TEST_F(NavReplayTest, ALoadOvertakenByANewRequestOrTheEndIsDropped)
     ASSERT_TRUE(TestAsync::spinUntil([&] { return model->replayCount() == 2; }));
     EXPECT_EQ(model->replayPoints().front().ts, 7000);
     rig.harness.advance(5s);
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return server.requests().size() == 3 && !model->traceLoading(); }));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return historyRequests() == 3 && !model->traceLoading(); }));
     TestAsync::spin();
     EXPECT_EQ(model->replayPoints().front().ts, 7000) << "the first load's points never show";
     EXPECT_EQ(rig.sent(QStringLiteral("fitBounds")).size(), 1u);

@@ -633,9 +633,18 @@ protected:
             ids.append(station.id);
         return ids.join(u',');
     }
+    /** The requests for stations and their history; the model's other calls at start are not counted. */
+    [[nodiscard]] QList<RecordedRequest> stationRequests() const
+    {
+        QList<RecordedRequest> requests;
+        for (const RecordedRequest &request : server.requests())
+            if (request.target.contains("/weather/observations/"))
+                requests.append(request);
+        return requests;
+    }
     bool requestsReach(qsizetype count)
     {
-        return TestAsync::spinUntil([&] { return server.requests().size() >= count; });
+        return TestAsync::spinUntil([&] { return stationRequests().size() >= count; });
     }
     /** Lets replies arrive: a few turns of real and virtual time. */
     void settle(Clock::Duration by)
@@ -662,13 +671,13 @@ TEST_F(NavWeatherStationTest, StationsFollowTheViewAndTheSwitch)
 {
     startModel();
     camera(47.5, 1, 48, 2);
-    EXPECT_TRUE(server.requests().isEmpty()) << "the switch is off";
+    EXPECT_TRUE(stationRequests().isEmpty()) << "the switch is off";
     EXPECT_EQ(page.sent(u"clearOverlay"_s, u"nav-observations"_s).size(), 1u);
 
     model->setShowObservations(true);
     EXPECT_EQ(NavUIState::string(u"pelorin-wind-observations-visible"_s), u"1"_s);
     ASSERT_TRUE(requestsReach(1));
-    EXPECT_EQ(server.requests()[0].target.toStdString(), "/api/v1/weather/observations/wind?bbox=1.0000%2C47.5000%2C2.0000%2C48.0000");
+    EXPECT_EQ(stationRequests()[0].target.toStdString(), "/api/v1/weather/observations/wind?bbox=1.0000%2C47.5000%2C2.0000%2C48.0000");
     camera(43.1, 5.2, 43.4, 5.9);
     ASSERT_TRUE(requestsReach(2));
     settle(3s);
@@ -682,12 +691,13 @@ TEST_F(NavWeatherStationTest, StationsFollowTheViewAndTheSwitch)
     camera(47.5, 1, 48, 2);
     ASSERT_TRUE(requestsReach(3));
     const size_t overlays = page.sent(u"setOverlay"_s, u"nav-observations"_s).size();
+    const size_t clears = page.sent(u"clearOverlay"_s, u"nav-observations"_s).size();
     model->setShowObservations(false);
     EXPECT_TRUE(model->stations().empty());
     settle(3s);
     EXPECT_TRUE(model->stations().empty());
     EXPECT_EQ(page.sent(u"setOverlay"_s, u"nav-observations"_s).size(), overlays);
-    EXPECT_EQ(page.commands.back().first, u"clearOverlay"_s);
+    EXPECT_EQ(page.sent(u"clearOverlay"_s, u"nav-observations"_s).size(), clears + 1);
 }
 
 struct StationReplyCase
@@ -751,7 +761,7 @@ TEST_F(NavWeatherStationTest, HistoryOfTheLastAskOnly)
         out->emplace(co_await m->stationHistory(s, 24));
     }(model.get(), station, first));
     ASSERT_TRUE(requestsReach(1));
-    EXPECT_EQ(server.requests()[0].target.toStdString(), "/api/v1/weather/observations/wind/history?provider=abc&station=17&hours=24");
+    EXPECT_EQ(stationRequests()[0].target.toStdString(), "/api/v1/weather/observations/wind/history?provider=abc&station=17&hours=24");
     Async::spawn([](NavigationModel *m, NavWindStation s, auto out) -> QCoro::Task<> {
         out->emplace(co_await m->stationHistory(s, 6));
     }(model.get(), station, second));

@@ -177,10 +177,17 @@ TEST_P(NavigationScreenThemeTest, EachPanelInItsFrameAndTheBanners)
             ASSERT_NE(floating, nullptr);
             EXPECT_EQ(floating->width(), panel == RailPanel::Chat ? 380 : 340);
             EXPECT_EQ(text(u"floatingPanelTitle"_s, floating), RailPanels::title(panel));
-            if (panel == RailPanel::Zones)
-                EXPECT_NE(item(u"panelView_ExclusionZonesPanel"_s, floating), nullptr);
-            else
-                EXPECT_EQ(item(u"panelEmptyState"_s, floating)->property("title").toString(), RailPanels::title(panel));
+            const QString built = panel == RailPanel::Zones       ? u"panelView_ExclusionZonesPanel"_s
+                                  : panel == RailPanel::Waypoints ? u"panelView_WaypointsPanel"_s
+                                  : panel == RailPanel::Anchor    ? u"panelView_AnchorPanel"_s
+                                                                  : QString();
+            if (!built.isEmpty()) {
+                EXPECT_NE(item(built, floating), nullptr) << qPrintable(built);
+            } else {
+                QQuickItem *empty = item(u"panelEmptyState"_s, floating);
+                ASSERT_NE(empty, nullptr) << qPrintable(id);
+                EXPECT_EQ(empty->property("title").toString(), RailPanels::title(panel));
+            }
         }
         screenshot(u"panel-"_s + id, theme);
     }

@@ -95,6 +95,8 @@ public:
     /** The answer used when the queue is empty; a 404 with an empty JSON object at first. */
     void setDefaultReply(ScriptedReply reply);
     [[nodiscard]] int queuedReplies() const { return int(m_queue.size()); }
+    /** The next queued answer (the default one when none is queued): for a responder that queues some paths only. */
+    [[nodiscard]] ScriptedReply takeReply();
 
     [[nodiscard]] const QList<RecordedRequest> &requests() const { return m_requests; }
     /** Writes `bytes` to every connection held open by a Hold reply. */
@@ -120,7 +122,6 @@ private:
     void accept();
     void process(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const ScriptedReply &reply, bool closeAfter);
-    [[nodiscard]] ScriptedReply takeReply();
 
     Clock &m_clock;
     QTcpServer m_server;

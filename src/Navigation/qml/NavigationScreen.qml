@@ -223,9 +223,10 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 10
-        width: childrenRect.width
+        width: kpiColumn.width
 
         KpiColumn {
+            id: kpiColumn
             anchors.top: parent.top
             anchors.right: parent.right
             navigation: root.model
