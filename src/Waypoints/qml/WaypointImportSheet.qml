@@ -47,10 +47,12 @@ Rectangle {
                 }
             }
         }
-        // the file stage: the whole card opens the file-open panel
+        // the file stage: the whole card opens the file-open panel; it gives way to the
+        // reading and the review
         Item {
             objectName: "importChooseFile"
             Layout.fillWidth: true
+            visible: !root.session.busy && root.session.rows.count === 0
             implicitHeight: card.implicitHeight
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
@@ -71,6 +73,7 @@ Rectangle {
                 Text {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
                     text: "Choisir une image ou un document"
                     textFormat: Text.PlainText
                     font: Theme.ui(14, Font.DemiBold)
@@ -79,6 +82,7 @@ Rectangle {
                 Text {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
                     text: "Photo, PDF, texte, CSV ou GPX · 20 Mo maximum"
                     textFormat: Text.PlainText
                     font: Theme.ui(11, Font.Normal)
