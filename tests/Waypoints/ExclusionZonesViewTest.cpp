@@ -4,75 +4,36 @@
 #include "NavLayerFixture.h"
 
 #include "Design/PLPalette.h"
-#include "Design/ThemeStore.h"
 #include "Waypoints/ExclusionZonesModel.h"
 
-#include "Support/QuickItems.h"
+#include "Support/ThemedScene.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
-#include <QtQml/QQmlComponent>
-#include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
-#include <QtQuick/QQuickWindow>
 #include <QtTest/QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct ZonesThemeCase
-{
-    std::string name;
-    ThemeStore::Preference preference;
-    PLPalette::Theme theme;
-    friend void PrintTo(const ZonesThemeCase &c, std::ostream *os) { *os << c.name; }
-};
-
-class ExclusionZonesViewTest : public NavLayerFixture, public ::testing::WithParamInterface<ZonesThemeCase>
+class ExclusionZonesViewTest : public NavLayerFixture, public ::testing::WithParamInterface<TestQuick::ThemeCase>
 {
 protected:
-    void SetUp() override
-    {
-        ThemeStore::shared().setReduceMotion(true);
-        ThemeStore::shared().setPreference(GetParam().preference);
-        m_engine.addImportPath(u"qrc:/"_s);
-        m_driver.install();
-    }
-    void TearDown() override
-    {
-        m_window.reset();
-        m_driver.uninstall();
-        ThemeStore::shared().setPreference(ThemeStore::Preference::Light);
-        ThemeStore::shared().setReduceMotion(false);
-    }
-    QQuickItem *item(const QString &name, QQuickItem *under = nullptr) const
-    {
-        TestAsync::spin();
-        return TestQuick::findItem(under ? under : m_window->contentItem(), name, true);
-    }
-    void click(QQuickItem *target)
-    {
-        ASSERT_TRUE(target && target->isEnabled());
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
-        TestAsync::spin();
-    }
-    QString text(const QString &name, QQuickItem *under = nullptr) const
-    {
-        QQuickItem *found = item(name, under);
-        return found ? found->property("text").toString() : u"<none>"_s;
-    }
+    void SetUp() override { m_scene.setUp(GetParam().preference); }
+    void TearDown() override { m_scene.tearDown(); }
+    QQuickItem *item(const QString &name, QQuickItem *under = nullptr) const { return m_scene.item(name, under); }
+    void click(QQuickItem *target) { m_scene.click(target); }
+    QString text(const QString &name, QQuickItem *under = nullptr) const { return m_scene.text(name, under); }
     /** Types `text` into the focused item, as a keyboard would. */
     void typeText(const QString &text)
     {
         for (const QChar c : text) {
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QGuiApplication::sendEvent(m_window.get(), &press);
+            QGuiApplication::sendEvent(m_scene.window(), &press);
             QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-            QGuiApplication::sendEvent(m_window.get(), &release);
+            QGuiApplication::sendEvent(m_scene.window(), &release);
         }
         TestAsync::spin();
     }
@@ -80,24 +41,9 @@ protected:
     {
         return target ? target->property(property).value<QColor>() : QColor();
     }
-    void screenshot(const QString &view)
-    {
-        TestAsync::spin();
-        for (int elapsed = 0; elapsed < 1000; elapsed += 16)
-            m_driver.step(16);
-        TestAsync::spin();
-        const QImage image = m_window->grabWindow();
-        EXPECT_FALSE(image.isNull());
-        const QString dir = QStringLiteral(PLK_BINARY_DIR "/screenshots");
-        QDir().mkpath(dir);
-        const QString file = dir + u"/zones-"_s + view + u'-' + ThemeStore::rawValue(GetParam().preference) + u".png"_s;
-        EXPECT_TRUE(image.save(file)) << qPrintable(file);
-        std::printf("screenshot: %s\n", qPrintable(file));
-    }
+    void screenshot(const QString &view) { m_scene.screenshot(u"zones"_s, view); }
 
-    QQmlEngine m_engine;
-    TestQuick::SteppedAnimationDriver m_driver;
-    std::unique_ptr<QQuickWindow> m_window;
+    TestQuick::ThemedScene m_scene;
 };
 
 TEST_P(ExclusionZonesViewTest, ListEditorAndRenameInTheThemesColours)
@@ -117,20 +63,10 @@ TEST_P(ExclusionZonesViewTest, ListEditorAndRenameInTheThemesColours)
 
     ExclusionZonesModel model(*store, *layer);
     model.setStandalone(true);
-    const auto closeWindow = qScopeGuard([this] { m_window.reset(); });
-    QQmlComponent component(&m_engine, QUrl(u"qrc:/PelorinLink/Waypoints/qml/ExclusionZonesView.qml"_s));
-    auto *view = qobject_cast<QQuickItem *>(
-        component.createWithInitialProperties({{u"model"_s, QVariant::fromValue(&model)}}));
-    ASSERT_NE(view, nullptr) << qPrintable(component.errorString());
-    m_window = std::make_unique<QQuickWindow>();
-    m_window->resize(360, 640);
-    view->setParent(m_window->contentItem());
-    view->setParentItem(m_window->contentItem());
-    view->setSize(QSizeF(360, 640));
-    m_window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    const auto closeWindow = qScopeGuard([this] { m_scene.close(); });
+    QQuickItem *view = m_scene.open(QUrl(u"qrc:/PelorinLink/Waypoints/qml/ExclusionZonesView.qml"_s), QSize(360, 640),
+                                    {{u"model"_s, QVariant::fromValue(&model)}});
+    ASSERT_NE(view, nullptr);
     EXPECT_EQ(layer->panelsOpen(), 1);
 
     EXPECT_EQ(colour(view), palette.panel);
@@ -192,13 +128,13 @@ TEST_P(ExclusionZonesViewTest, ListEditorAndRenameInTheThemesColours)
     EXPECT_EQ(text(u"zoneListPicker"_s), u"Parcs à huîtres de la baie"_s);
     screenshot(u"editor"_s);
     item(u"zoneSave"_s)->forceActiveFocus();
-    QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(m_scene.window(), Qt::Key_Z, Qt::ControlModifier);
     TestAsync::spin();
     EXPECT_EQ(layer->zoneDraft()->points.size(), 2u);
     EXPECT_FALSE(item(u"zoneSave"_s)->isEnabled());
     layer->addZonePoint(47.1, -3.2);
     TestAsync::spin();
-    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QTest::keyClick(m_scene.window(), Qt::Key_Return);
     TestAsync::spin();
     EXPECT_FALSE(layer->zoneDraft()) << "Return saves";
     ASSERT_EQ(store->library().zones->size(), 4u);
@@ -209,7 +145,7 @@ TEST_P(ExclusionZonesViewTest, ListEditorAndRenameInTheThemesColours)
 
     model.startZone();
     TestAsync::spin();
-    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QTest::keyClick(m_scene.window(), Qt::Key_Escape);
     TestAsync::spin();
     EXPECT_FALSE(layer->zoneDraft()) << "Escape cancels";
 
@@ -223,15 +159,10 @@ TEST_P(ExclusionZonesViewTest, ListEditorAndRenameInTheThemesColours)
     EXPECT_FALSE(model.renaming());
     EXPECT_TRUE(TestAsync::spinUntil([&] { return item(u"zoneRenameField"_s) == nullptr; }));
 
-    m_window.reset();
+    m_scene.close();
     EXPECT_EQ(layer->panelsOpen(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, ExclusionZonesViewTest,
-                         ::testing::Values(ZonesThemeCase{"Light", ThemeStore::Preference::Light, PLPalette::Theme::Light},
-                                           ZonesThemeCase{"Dark", ThemeStore::Preference::Dark, PLPalette::Theme::Dark},
-                                           ZonesThemeCase{"NightRed", ThemeStore::Preference::NightRed,
-                                                          PLPalette::Theme::NightRed}),
-                         [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Themes, ExclusionZonesViewTest, TestQuick::kThemes, TestQuick::themeName);
 
 } // namespace

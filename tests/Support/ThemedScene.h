@@ -1,0 +1,172 @@
+#pragma once
+
+// A QML scene in a window of its own, in one of the program's themes, for view tests: finds and
+// clicks items, and writes screenshots into the build folder for a person to look at. Header
+// only, for tests that link the design area.
+#include "Design/PLPalette.h"
+#include "Design/ThemeStore.h"
+
+#include "Support/QuickItems.h"
+#include "Support/TestAsync.h"
+
+#include <QtCore/QDir>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace TestQuick {
+
+/** One of the program's themes, as a row of a parameterised view test. */
+struct ThemeCase
+{
+    std::string name;
+    ThemeStore::Preference preference;
+    PLPalette::Theme theme;
+    friend void PrintTo(const ThemeCase &c, std::ostream *os) { *os << c.name; }
+};
+
+/** Light, dark and night red, for `INSTANTIATE_TEST_SUITE_P(Themes, Suite, kThemes, themeName)`. */
+inline const auto kThemes = ::testing::Values(ThemeCase{"light", ThemeStore::Preference::Light, PLPalette::Theme::Light},
+                                              ThemeCase{"dark", ThemeStore::Preference::Dark, PLPalette::Theme::Dark},
+                                              ThemeCase{"nightRed", ThemeStore::Preference::NightRed,
+                                                        PLPalette::Theme::NightRed});
+
+inline std::string themeName(const ::testing::TestParamInfo<ThemeCase> &info)
+{
+    return info.param.name;
+}
+
+/**
+ * The scene: a fixture owns one and calls `setUp(theme)` and `tearDown()` from its own. Motion
+ * is reduced and animations are stepped by hand, so a picture never catches one half-way.
+ */
+class ThemedScene
+{
+public:
+    void setUp(ThemeStore::Preference preference)
+    {
+        m_preference = preference;
+        ThemeStore::shared().setReduceMotion(true);
+        ThemeStore::shared().setPreference(preference);
+        m_qml.addImportPath(QStringLiteral("qrc:/"));
+        m_driver.install();
+    }
+    void tearDown()
+    {
+        m_window.reset();
+        m_driver.uninstall();
+        ThemeStore::shared().setPreference(ThemeStore::Preference::Light);
+        ThemeStore::shared().setReduceMotion(false);
+    }
+
+    /**
+     * Creates `qml` (a whole document, imports included) with `properties` in a shown, active
+     * window of `size`; the root fills the window. Null, and a failure, when it does not load.
+     */
+    QQuickItem *open(const QByteArray &qml, QSize size, const QVariantMap &properties = {})
+    {
+        QQmlComponent component(&m_qml);
+        component.setData(qml, QUrl(QStringLiteral("qrc:/ThemedScene.qml")));
+        return show(component, size, properties);
+    }
+    /** The same with the view's own file, e.g. "qrc:/PelorinLink/Waypoints/qml/ZonesView.qml". */
+    QQuickItem *open(const QUrl &file, QSize size, const QVariantMap &properties = {})
+    {
+        QQmlComponent component(&m_qml, file);
+        return show(component, size, properties);
+    }
+    /** Closes the window and everything in it, e.g. before the models it shows go. */
+    void close() { m_window.reset(); }
+    void resize(QSize size)
+    {
+        m_window->resize(size);
+        m_window->contentItem()->childItems().front()->setSize(QSizeF(size));
+        TestAsync::spin();
+    }
+
+    /** The first visible item named `name` (under `under`, or anywhere in the window). */
+    QQuickItem *item(const QString &name, QQuickItem *under = nullptr) const
+    {
+        TestAsync::spin();
+        return findItem(under ? under : m_window->contentItem(), name, true);
+    }
+    QString text(const QString &name, QQuickItem *under = nullptr) const
+    {
+        QQuickItem *found = item(name, under);
+        return found ? found->property("text").toString() : QStringLiteral("<none>");
+    }
+    /** Clicks the centre of `target`, which must be there and enabled. */
+    void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton)
+    {
+        ASSERT_TRUE(target && target->isEnabled());
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_window.get(), button, {}, centre.toPoint());
+        TestAsync::spin();
+    }
+    /** Lets animations run for `ms` of their own time. */
+    void settle(int ms = 600)
+    {
+        TestAsync::spin();
+        for (int elapsed = 0; elapsed < ms; elapsed += 16)
+            m_driver.step(16);
+        TestAsync::spin();
+    }
+    /** The window as it shows once animations are over. */
+    QImage grab()
+    {
+        settle();
+        return m_window->grabWindow();
+    }
+    /** Saves the window as "screenshots/<prefix>-<view>-<theme>.png" in the build folder. */
+    void screenshot(const QString &prefix, const QString &view)
+    {
+        const QImage image = grab();
+        ASSERT_FALSE(image.isNull());
+        const QString dir = QStringLiteral(PLK_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        const QString file = dir + u'/' + prefix + u'-' + view + u'-' + ThemeStore::rawValue(m_preference) + u".png";
+        EXPECT_TRUE(image.save(file)) << qPrintable(file);
+        std::printf("screenshot: %s\n", qPrintable(file));
+    }
+
+    [[nodiscard]] QQuickWindow *window() const { return m_window.get(); }
+    [[nodiscard]] QQmlEngine &qml() { return m_qml; }
+    [[nodiscard]] SteppedAnimationDriver &driver() { return m_driver; }
+
+private:
+    QQuickItem *show(QQmlComponent &component, QSize size, const QVariantMap &properties)
+    {
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(size);
+        auto *root = qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties));
+        if (!root) {
+            ADD_FAILURE() << qPrintable(component.errorString());
+            return nullptr;
+        }
+        root->setParent(m_window->contentItem());
+        root->setParentItem(m_window->contentItem());
+        root->setSize(QSizeF(size));
+        m_window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        TestAsync::spin();
+        return root;
+    }
+
+    ThemeStore::Preference m_preference = ThemeStore::Preference::Light;
+    QQmlEngine m_qml;
+    SteppedAnimationDriver m_driver;
+    std::unique_ptr<QQuickWindow> m_window;
+};
+
+} // namespace TestQuick
