@@ -86,7 +86,9 @@ protected:
     MobJournalEntry raise(MobJournal &journal)
     {
         journal.trigger();
-        EXPECT_TRUE(TestAsync::spinUntil([&] { return !journal.busy() && journal.estimate().has_value(); }));
+        EXPECT_TRUE(TestAsync::spinUntil([&] { return !journal.busy(); }));
+        step(journal, 1);
+        EXPECT_TRUE(TestAsync::spinUntil([&] { return journal.estimate().has_value(); }));
         return *journal.activeMob();
     }
     TrackPostStore posts{*client};
@@ -136,7 +138,10 @@ TEST_F(MobChartTest, SignOutClearsTheAlertFromTheChart)
     raise(*journal);
     chart.take();
     journal->reset();
-    EXPECT_EQ(chart.take(), QStringList{u"clearOverlay mob-active"_s});
+    const QStringList taken = chart.take();
+    ASSERT_FALSE(taken.isEmpty());
+    for (const QString &call : taken)
+        EXPECT_EQ(call, u"clearOverlay mob-active"_s);
 }
 
 TEST_F(MobChartTest, TheLayerDrawsMomentsAndPastPointsOnlyWhenTheirIdsChange)

@@ -25,7 +25,7 @@ Rectangle {
     }
     Component.onDestruction: layer.drawerOpen = false
 
-    component TabButton: AbstractButton {
+    component DrawerTab: AbstractButton {
         id: tabButton
         property string tabId
         property string symbol
@@ -114,14 +114,14 @@ Rectangle {
                     anchors.fill: parent
                     anchors.margins: 4
                     spacing: 4
-                    TabButton {
+                    DrawerTab {
                         objectName: "communicationChatTab"
                         tabId: "chat"
                         text: "Chat bord–terre"
                         symbol: "bubble.left.and.bubble.right"
                         badge: root.tab === "carnet" ? root.layer.unreadCount : 0
                     }
-                    TabButton {
+                    DrawerTab {
                         objectName: "communicationCarnetTab"
                         tabId: "carnet"
                         text: "Carnet"

@@ -47,11 +47,11 @@ Rectangle {
         textFormat: Text.PlainText
         font: Theme.mono(22, Font.Black)
         fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: 13
+        minimumPointSize: 13
         elide: Text.ElideRight
         color: "white"
     }
-    component Action: Button {
+    component BannerAction: Button {
         id: action
         property string symbol
         property bool reversed: false
@@ -204,20 +204,20 @@ Rectangle {
                 Layout.leftMargin: 14
                 Layout.rightMargin: 14
                 spacing: 6
-                Action {
+                BannerAction {
                     objectName: "mobSarButton"
                     text: root.model.sarTitle
                     symbol: "magnifyingglass"
                     enabled: root.model.sarEnabled
                     onClicked: root.model.toggleSar()
                 }
-                Action {
+                BannerAction {
                     objectName: "mobFalseAlarmButton"
                     text: "Fausse alerte"
                     enabled: root.model.closeEnabled
                     onClicked: root.model.falseAlarm()
                 }
-                Action {
+                BannerAction {
                     objectName: "mobRecoveredButton"
                     text: "Récupéré"
                     symbol: "checkmark"

@@ -107,9 +107,7 @@ Item {
         height: hintText.implicitHeight + 20
         radius: 8
         color: "#020617"
-        opacity: root.model.hold.hint ? 1 : 0
-        visible: opacity > 0
-        Behavior on opacity { NumberAnimation { duration: 200 } }
+        visible: root.model.hold.hint
         Accessible.role: Accessible.StaticText
         Accessible.name: hintText.text
 
