@@ -41,6 +41,7 @@ class CommunicationLayer : public QObject
     Q_PROPERTY(QString drawerTab READ drawerTab WRITE setDrawerTab NOTIFY drawerTabChanged)
     Q_PROPERTY(bool hasSelectedPost READ hasSelectedPost NOTIFY selectedPostChanged)
     Q_PROPERTY(QString selectedPostTitle READ selectedPostTitle NOTIFY selectedPostChanged)
+    Q_PROPERTY(QString selectedPostId READ selectedPostId NOTIFY selectedPostChanged)
 
 public:
     static inline const QString kPostsOverlay = QStringLiteral("track-posts");
@@ -80,6 +81,7 @@ public:
     void setSelectedPost(std::optional<TrackPost> post);
     [[nodiscard]] bool hasSelectedPost() const { return m_selectedPost.has_value(); }
     [[nodiscard]] QString selectedPostTitle() const { return m_selectedPost ? m_selectedPost->title : QString(); }
+    [[nodiscard]] QString selectedPostId() const { return m_selectedPost ? m_selectedPost->id : QString(); }
     [[nodiscard]] const QString &lastKey() const { return m_lastKey; }
     [[nodiscard]] bool isRunning() const { return m_loop.has_value(); }
 

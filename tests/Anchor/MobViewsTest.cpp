@@ -207,7 +207,7 @@ protected:
     void TearDown() override { ThemeStore::shared().setPreference(ThemeStore::Preference::Light); }
 };
 
-TEST_P(MobViewsThemeTest, DISABLED_ButtonBannerAndDrawerInTheThemesColours)
+TEST_P(MobViewsThemeTest, ButtonBannerAndDrawerInTheThemesColours)
 {
     const PLPalette palette = PLPalette::resolve(GetParam().theme);
     QSettings().remove(CommunicationLayer::kTabKey);
