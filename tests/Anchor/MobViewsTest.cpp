@@ -183,19 +183,19 @@ import PelorinLink.Anchor
 Item {
     width: 1280; height: 820
     property MobButtonModel buttonModel
-    property QtObject layer
+    property QtObject communicationLayer
     property string vesselId
     MOBButton { x: 24; y: 24; model: buttonModel }
     CommunicationDrawer {
         x: 840; width: 440; height: 820
-        layer: parent.layer
+        communication: parent.communicationLayer
         vesselId: parent.vesselId
         vesselName: "Pelorin"
     }
     CommunicationDrawer {
         objectName: "noVesselDrawer"
         x: 400; y: 0; width: 400; height: 300
-        layer: parent.layer
+        communication: parent.communicationLayer
     }
 }
 )";
@@ -220,7 +220,7 @@ TEST_P(MobViewsThemeTest, ButtonBannerAndDrawerInTheThemesColours)
     MobButtonModel model({*journal, time.clock(), [] { return std::optional(AnchorPoint{47.5005, -3.2}); }, {}});
     MobViewScene scene(kMobViewsScene,
                        {{u"buttonModel"_s, QVariant::fromValue(&model)},
-                        {u"layer"_s, QVariant::fromValue(&layer)},
+                        {u"communicationLayer"_s, QVariant::fromValue(&layer)},
                         {u"vesselId"_s, *selected}},
                        {1280, 820});
 

@@ -11,19 +11,19 @@ import PelorinLink.Anchor
 Rectangle {
     id: root
 
-    required property QtObject layer
+    required property QtObject communication
     property string vesselId
     property string vesselName
-    readonly property string tab: layer.drawerTab
+    readonly property string tab: communication.drawerTab
 
     objectName: "communicationDrawer"
     color: Theme.palette.canvas
 
     Component.onCompleted: {
-        layer.drawerOpen = true
-        layer.start()
+        communication.drawerOpen = true
+        communication.start()
     }
-    Component.onDestruction: layer.drawerOpen = false
+    Component.onDestruction: communication.drawerOpen = false
 
     component DrawerTab: AbstractButton {
         id: tabButton
@@ -37,7 +37,7 @@ Rectangle {
         Accessible.role: Accessible.PageTab
         Accessible.name: text
         Accessible.selected: selected
-        onClicked: root.layer.drawerTab = tabId
+        onClicked: root.communication.drawerTab = tabId
         background: Rectangle {
             radius: 9
             color: tabButton.selected ? Theme.palette.brand : "transparent"
@@ -59,7 +59,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 font: Theme.ui(12, Font.DemiBold)
                 fontSizeMode: Text.HorizontalFit
-                minimumPointSize: 9.6
+                minimumPointSize: 10
                 color: tabButton.selected ? Theme.palette.onBrand : Theme.palette.inkMuted
             }
             Rectangle {
@@ -119,7 +119,7 @@ Rectangle {
                         tabId: "chat"
                         text: "Chat bord–terre"
                         symbol: "bubble.left.and.bubble.right"
-                        badge: root.tab === "carnet" ? root.layer.unreadCount : 0
+                        badge: root.tab === "carnet" ? root.communication.unreadCount : 0
                     }
                     DrawerTab {
                         objectName: "communicationCarnetTab"

@@ -62,7 +62,7 @@ Loader {
         id: communicationView
         CommunicationDrawer {
             objectName: "panelView_CommunicationDrawer"
-            layer: CommunicationLayer
+            communication: CommunicationLayer
             vesselId: Account.selectedVesselId
             vesselName: Account.selectedVesselName
             implicitHeight: 560
