@@ -253,7 +253,9 @@ TEST_P(MobViewsThemeTest, ButtonBannerAndDrawerInTheThemesColours)
     TestAsync::spin();
     QQuickItem *banner = TestQuick::findItem(scene.window->contentItem(), u"mobBanner"_s, true);
     ASSERT_NE(banner, nullptr) << "the banner shows while the alert stands";
-    EXPECT_EQ(TestQuick::findItem(banner, u"mobElapsed"_s)->property("text").toString(), u"00:02"_s);
+    // two seconds since the alert; the banner ticks once a second, so it may show a second less
+    const QString elapsed = TestQuick::findItem(banner, u"mobElapsed"_s)->property("text").toString();
+    EXPECT_TRUE(elapsed == u"00:02"_s || elapsed == u"00:01"_s) << qPrintable(elapsed);
     EXPECT_EQ(TestQuick::findItem(banner, u"mobBearing"_s)->property("text").toString(), u"180°"_s);
     EXPECT_EQ(TestQuick::findItem(banner, u"mobDistance"_s)->property("text").toString(), u"56 m"_s);
     EXPECT_FALSE(TestQuick::findItem(banner, u"mobMayday"_s)->isVisible());
