@@ -17,8 +17,9 @@ export function themeColors(name) {
   return themes[name] || themes.light;
 }
 
-// The boat and AIS marks are coloured circles; every other "icon" names one of the page's images.
-const circleIcons = ['boat', 'boat-shadow', 'ais', 'ais-stale'];
+// The boat, AIS, man-overboard and moment marks are coloured circles; every other "icon" names
+// one of the page's images.
+const circleIcons = ['boat', 'boat-shadow', 'ais', 'ais-stale', 'dot', 'mob', 'post'];
 const drawnIcon = ['all', ['has', 'icon'],
   ['!', ['in', ['to-string', ['get', 'icon']], ['literal', circleIcons]]]];
 
@@ -65,8 +66,8 @@ function overlayLayers(id, source) {
       filter: ['all', ['==', ['geometry-type'], 'Point'], ['!', drawnIcon], ['!', labelOnly]],
       paint: {
         'circle-color': ['match', ['get', 'icon'], 'boat', '#1864ab', 'boat-shadow', '#868e96',
-          'ais', '#2b8a3e', 'ais-stale', '#adb5bd', color],
-        'circle-radius': ['match', ['get', 'icon'], 'boat', 8, 'boat-shadow', 8,
+          'ais', '#2b8a3e', 'ais-stale', '#adb5bd', 'post', '#7048e8', color],
+        'circle-radius': ['match', ['get', 'icon'], 'boat', 8, 'boat-shadow', 8, 'mob', 9, 'post', 7, 'dot', 6,
           ['coalesce', ['get', 'radius'], 5]],
         'circle-stroke-color': '#ffffff',
         'circle-stroke-width': ['coalesce', ['get', 'stroke'], 1.5],

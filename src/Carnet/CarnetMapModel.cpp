@@ -108,6 +108,13 @@ QString CarnetMapModel::selectedTitle() const
     return m_selected ? Fmt::dateTime(m_selected->capturedAt) : QString();
 }
 
+void CarnetMapModel::showPost(const QString &postId)
+{
+    const std::vector<TrackPost> posts = m_services.store.postsFor(m_vesselId);
+    const auto post = std::find_if(posts.begin(), posts.end(), [&](const TrackPost &p) { return p.id == postId; });
+    select(post == posts.end() ? std::nullopt : std::optional<TrackPost>(*post));
+}
+
 void CarnetMapModel::closeDetail()
 {
     select(std::nullopt);

@@ -73,6 +73,8 @@ public:
     [[nodiscard]] QString selectedTitle() const;
     [[nodiscard]] bool confirmsDelete() const { return m_confirmsDelete; }
 
+    /** Opens the detail of the vessel's moment `postId` (one selected elsewhere); "" closes it. */
+    Q_INVOKABLE void showPost(const QString &postId);
     /** "Fermer" or the sheet's own dismissal. */
     Q_INVOKABLE void closeDetail();
     /** The detail card's "Supprimer": asks for confirmation. */

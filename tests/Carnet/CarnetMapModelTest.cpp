@@ -65,4 +65,24 @@ TEST(CarnetMapModelTest, ATappedMomentOpensAndItsDetailCanDeleteIt)
     EXPECT_NE(left.front().id, target.id);
 }
 
+TEST(CarnetMapModelTest, AMomentChosenElsewhereOpensWithoutAChart)
+{
+    CarnetServer s;
+    auto outbox = s.makeOutbox();
+    CarnetMapModel map({s.store, *outbox, s.time.clock(), s.client(), MediaImageCache::shared()});
+    map.setVesselId(s.vessel());
+    TestAsync::await(s.store.load(s.vessel(), false));
+    const TrackPost target = s.store.posts().front();
+
+    map.showPost(target.id);
+    ASSERT_TRUE(map.hasSelection());
+    EXPECT_EQ(map.selectedPost(), target);
+    ASSERT_NE(map.selectedCard(), nullptr);
+    map.showPost(u"gone"_s);
+    EXPECT_FALSE(map.hasSelection()) << "a moment no longer in the list closes the detail";
+    map.showPost(target.id);
+    map.showPost(QString());
+    EXPECT_FALSE(map.hasSelection());
+}
+
 } // namespace

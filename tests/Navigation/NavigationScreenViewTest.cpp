@@ -180,6 +180,7 @@ TEST_P(NavigationScreenThemeTest, EachPanelInItsFrameAndTheBanners)
             const QString built = panel == RailPanel::Zones       ? u"panelView_ExclusionZonesPanel"_s
                                   : panel == RailPanel::Waypoints ? u"panelView_WaypointsPanel"_s
                                   : panel == RailPanel::Anchor    ? u"panelView_AnchorPanel"_s
+                                  : panel == RailPanel::Chat      ? u"panelView_CommunicationDrawer"_s
                                                                   : QString();
             if (!built.isEmpty()) {
                 EXPECT_NE(item(built, floating), nullptr) << qPrintable(built);

@@ -1,6 +1,7 @@
 import QtQuick
 import PelorinLink.Design
 import PelorinLink.Anchor
+import PelorinLink.Auth
 import PelorinLink.Waypoints
 
 // The one place that turns a rail panel into the view shown inside it, for both frames (the
@@ -25,8 +26,10 @@ Loader {
             return waypointsView
         case "AnchorPanel":
             return anchorView
-        // "LayersPanel", "WeatherPanel", "RoutesPanel", "OfflineShortcut", "MeasurementCard"
-        // and "CommunicationDrawer" plug in here as their views join the program.
+        case "CommunicationDrawer":
+            return communicationView
+        // "LayersPanel", "WeatherPanel", "RoutesPanel", "OfflineShortcut" and "MeasurementCard"
+        // plug in here as their views join the program.
         default:
             return emptyView
         }
@@ -53,6 +56,16 @@ Loader {
         AnchorPanel {
             objectName: "panelView_AnchorPanel"
             implicitHeight: 620
+        }
+    }
+    Component {
+        id: communicationView
+        CommunicationDrawer {
+            objectName: "panelView_CommunicationDrawer"
+            communication: CommunicationLayer
+            vesselId: Account.selectedVesselId
+            vesselName: Account.selectedVesselName
+            implicitHeight: 560
         }
     }
     Component {

@@ -22,7 +22,7 @@ Item {
     property bool anchorActive: false
     property string anchorStatus: ""
     /** Unread messages of the vessel's chat (the chat button's capsule). */
-    property int unreadCount: 0
+    property int unreadCount: CommunicationLayer.unreadCount
 
     readonly property NavigationScreenState screenState: navState
 
@@ -53,10 +53,16 @@ Item {
             }
         }
     }
-    Component.onCompleted: root.model.start(Theme.name)
+    // the communication layer draws the moments and past MOB points on this chart while it is shown
+    Component.onCompleted: {
+        root.model.start(Theme.name)
+        CommunicationLayer.attach(root.model.engine)
+    }
     Component.onDestruction: {
-        if (root.model)
+        if (root.model) {
+            CommunicationLayer.detach(root.model.engine)
             root.model.stop()
+        }
     }
     Connections {
         target: Theme
@@ -111,10 +117,10 @@ Item {
         width: Math.min(360, parent.width / 2)
         engine: root.model ? root.model.engine : null
     }
-    // the selected vessel's moments on the map; a tap on one opens its detail
+    // the detail of a moment tapped on the map (the communication layer draws the moments and
+    // takes the tap)
     CarnetMapModel {
         id: carnetMap
-        engine: root.model ? root.model.engine : null
         vesselId: Account.selectedVesselId
         onHasSelectionChanged: {
             if (hasSelection)
@@ -122,6 +128,16 @@ Item {
             else
                 momentPopup.close()
         }
+    }
+    Connections {
+        target: CommunicationLayer
+        function onSelectedPostChanged() { carnetMap.showPost(CommunicationLayer.selectedPostId) }
+    }
+    // a vessel chosen after the screen opened (a session restored at launch): the layer and the
+    // MOB journal follow it, so a standing alert shows again without waiting for the drawer
+    Connections {
+        target: Account
+        function onSelectedVesselChanged() { CommunicationLayer.start() }
     }
 
     // top centre: the target bar, the status banners and the chart terms prompt
@@ -264,6 +280,12 @@ Item {
             x: 12
             width: childrenRect.width
             height: childrenRect.height
+
+            MOBButton {
+                model: MobButtonModel {
+                    engine: root.model ? root.model.engine : null
+                }
+            }
         }
         Item {
             objectName: "bottomBarPlace"
@@ -362,7 +384,10 @@ Item {
         width: 560
         height: parent ? Math.min(620, parent.height - 40) : 620
         padding: 0
-        onClosed: carnetMap.closeDetail()
+        onClosed: {
+            carnetMap.closeDetail()
+            CommunicationLayer.closeSelectedPost()
+        }
 
         // made once shown, so the medium is drawn at the sheet's own size
         contentItem: Loader {

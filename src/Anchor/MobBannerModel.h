@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Anchor/MobRecords.h"
+#include "Core/Clock.h"
+
+#include <QtCore/QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+class MobJournal;
+
+/**
+ * The texts of the red man-overboard banner, worked out again every second on the clock and at
+ * every change of the journal or of the boat: the fall position, the bearing and distance back,
+ * the elapsed time, the drift and its sources; and its three actions. Main thread.
+ */
+class MobBannerModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the MOB button's model")
+    Q_PROPERTY(bool hasPosition READ hasPosition NOTIFY changed)
+    Q_PROPERTY(QString latitudeText READ latitudeText NOTIFY changed)
+    Q_PROPERTY(QString longitudeText READ longitudeText NOTIFY changed)
+    Q_PROPERTY(QString bearingText READ bearingText NOTIFY changed)
+    Q_PROPERTY(QString distanceText READ distanceText NOTIFY changed)
+    Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY changed)
+    Q_PROPERTY(bool showsMayday READ showsMayday NOTIFY changed)
+    Q_PROPERTY(QString driftText READ driftText NOTIFY changed)
+    Q_PROPERTY(QString headingText READ headingText NOTIFY changed)
+    Q_PROPERTY(QString sourcesText READ sourcesText NOTIFY changed)
+    Q_PROPERTY(QString sarTitle READ sarTitle NOTIFY changed)
+    Q_PROPERTY(bool sarEnabled READ sarEnabled NOTIFY changed)
+    Q_PROPERTY(bool closeEnabled READ closeEnabled NOTIFY changed)
+    Q_PROPERTY(bool pending READ pending NOTIFY changed)
+    Q_PROPERTY(QString error READ error NOTIFY changed)
+
+public:
+    struct Services
+    {
+        MobJournal &journal;
+        Clock &clock;
+        std::function<std::optional<AnchorPoint>()> boat;
+    };
+
+    explicit MobBannerModel(Services services, QObject *parent = nullptr);
+    ~MobBannerModel() override;
+
+    [[nodiscard]] bool hasPosition() const;
+    [[nodiscard]] QString latitudeText() const;
+    [[nodiscard]] QString longitudeText() const;
+    [[nodiscard]] QString bearingText() const;
+    [[nodiscard]] QString distanceText() const;
+    [[nodiscard]] QString elapsedText() const;
+    [[nodiscard]] bool showsMayday() const;
+    [[nodiscard]] QString driftText() const;
+    [[nodiscard]] QString headingText() const;
+    [[nodiscard]] QString sourcesText() const;
+    [[nodiscard]] QString sarTitle() const;
+    [[nodiscard]] bool sarEnabled() const;
+    [[nodiscard]] bool closeEnabled() const;
+    [[nodiscard]] bool pending() const;
+    [[nodiscard]] QString error() const;
+
+    Q_INVOKABLE void toggleSar();
+    /** "Fausse alerte". */
+    Q_INVOKABLE void falseAlarm();
+    /** "Récupéré". */
+    Q_INVOKABLE void recovered();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void refresh();
+    [[nodiscard]] double elapsedMs() const;
+    [[nodiscard]] std::optional<AnchorPoint> target() const;
+
+    Services m_services;
+    std::optional<MobJournalEntry> m_active;
+    double m_now = 0;
+    Clock::TimerId m_timer = 0;
+};
