@@ -6,6 +6,9 @@
 
 #include "Design/PLPalette.h"
 #include "Design/ThemeStore.h"
+#include "Account/AuthStore.h"
+#include "Anchor/CommunicationLayer.h"
+#include "Core/AppConfig.h"
 #include "Navigation/NavUIState.h"
 #include "Navigation/NavigationScreenState.h"
 #include "Waypoints/NavDataLayer.h"
@@ -242,6 +245,26 @@ struct NavShortcutCase
 };
 
 using NavigationScreenShortcutTest = NavigationScreenScene;
+using NavigationScreenLaunchTest = NavigationScreenScene;
+
+// A session restored at launch selects its vessel after the screen opened: the communication
+// layer (moments, unread count and the MOB journal behind a standing alert) follows it then.
+TEST_F(NavigationScreenLaunchTest, TheCommunicationLayerStartsForAVesselChosenAfterTheScreenOpened)
+{
+    ASSERT_TRUE(AppConfig::setBaseURL(u"http://127.0.0.1:9"_s)); // nothing answers: every call fails offline
+    CommunicationLayer &layer = CommunicationLayer::shared();
+    const auto cleanUp = qScopeGuard([&] {
+        m_window.reset();
+        layer.reset();
+        AppConfig::resetBaseURL();
+    });
+    ASSERT_FALSE(AuthStore::shared().selectedVessel());
+    open({1280, 800});
+    EXPECT_FALSE(layer.isRunning()) << "no vessel, nothing to follow";
+
+    TestAsync::await(AuthStore::shared().selectVessel(PLVessel{u"v-launch"_s, u"Brise"_s}));
+    EXPECT_TRUE(layer.isRunning());
+}
 
 // One scene for the whole table: each row presses its key while the stand-in web view has the focus.
 TEST_F(NavigationScreenShortcutTest, KeysWorkWhileTheMapHasTheFocus)
