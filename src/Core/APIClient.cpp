@@ -254,6 +254,14 @@ QCoro::Task<APIClient::Transfer> APIClient::transfer(Request request, CancelToke
     result.reply.url = reply->url();
     for (const auto &pair : reply->rawHeaderPairs())
         result.reply.headers.append({pair.first, pair.second});
+    // A connection that broke before the announced body arrived: for an error status Qt may
+    // report only that status, read before the break. Whatever the status, the transfer broke.
+    // (A compressed body is counted after decompression, so only a plain one is measured.)
+    bool announced = false;
+    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+    if (announced && result.hasStatus && result.reply.body.size() < length && reply->operation() != QNetworkAccessManager::HeadOperation
+        && !reply->hasRawHeader("Content-Encoding") && !result.failed())
+        result.error = QNetworkReply::RemoteHostClosedError;
     co_return result;
 }
 
