@@ -48,10 +48,10 @@ std::optional<QString> NavigationModel::selectedVesselId() const
 QCoro::Task<> NavigationModel::loadServices(CancelToken token)
 {
     const QPointer<NavigationModel> self(this);
-    APIClient &api = m_api ? *m_api : APIClient::shared();
+    APIClient &client = api();
     Clock &clock = m_clock;
     try {
-        if (const std::optional<NavAISAvailability> status = co_await NavServicesAPI::aisStatus(api); self && status)
+        if (const std::optional<NavAISAvailability> status = co_await NavServicesAPI::aisStatus(client); self && status)
             self->setAISAvailable(status->available.value_or(false));
     } catch (const APIError &) {
         // the picture stays as the server last allowed it
@@ -59,7 +59,7 @@ QCoro::Task<> NavigationModel::loadServices(CancelToken token)
     if (!self || token.isCancelled())
         co_return;
     try {
-        if (const std::optional<NavWindyConfig> config = co_await NavServicesAPI::windyConfig(api); self && config)
+        if (const std::optional<NavWindyConfig> config = co_await NavServicesAPI::windyConfig(client); self && config)
             self->setWindyEnabled(config->enabled.value_or(false));
     } catch (const APIError &) {
     }
@@ -85,10 +85,10 @@ QCoro::Task<> NavigationModel::refreshSleep()
     if (!vessel)
         co_return;
     const QPointer<NavigationModel> self(this);
-    APIClient &api = m_api ? *m_api : APIClient::shared();
+    APIClient &client = api();
     std::optional<JSONValue> config;
     try {
-        config = co_await NavServicesAPI::trackerConfig(api, *vessel);
+        config = co_await NavServicesAPI::trackerConfig(client, *vessel);
     } catch (const APIError &) {
     }
     if (!self)
@@ -104,7 +104,7 @@ QCoro::Task<> NavigationModel::toggleSleep()
     if (!vessel || m_sleepBusy)
         co_return;
     const QPointer<NavigationModel> self(this);
-    APIClient &api = m_api ? *m_api : APIClient::shared();
+    APIClient &client = api();
     setSleepBusy(true);
     if (!m_sleeping)
         co_await refreshSleep();
@@ -113,7 +113,7 @@ QCoro::Task<> NavigationModel::toggleSleep()
     const bool toSleep = self->m_sleeping != true;
     std::optional<JSONValue> reply;
     try {
-        reply = co_await NavServicesAPI::setTrackerConfig(api, *vessel, NavServices::sleepBody(toSleep));
+        reply = co_await NavServicesAPI::setTrackerConfig(client, *vessel, NavServices::sleepBody(toSleep));
     } catch (const APIError &) {
     }
     if (!self)
@@ -135,13 +135,13 @@ QCoro::Task<> NavigationModel::openWindy()
     if (m_windyBusy)
         co_return;
     const QPointer<NavigationModel> self(this);
-    APIClient &api = m_api ? *m_api : APIClient::shared();
+    APIClient &client = api();
     setWindyBusy(true);
     setWindyError(std::nullopt);
     std::optional<NavWindyShare> share;
     std::optional<QString> failure;
     try {
-        share = co_await NavServicesAPI::createWindyShare(api, *vessel);
+        share = co_await NavServicesAPI::createWindyShare(client, *vessel);
     } catch (const APIError &error) {
         failure = error.errorDescription();
     }
