@@ -1,6 +1,6 @@
 #include "Navigation/KpiTrendSeries.h"
 
-#include "Navigation/DirectionStats.h"
+#include "Navigation/NavStats.h"
 
 #include <algorithm>
 #include <numeric>
@@ -59,11 +59,10 @@ Figures figures(const QString &kpi, const std::vector<double> &values)
     if (values.empty())
         return {};
     if (isDirection(kpi)) {
-        const std::optional<DirectionStats::Summary> summary = DirectionStats::summary(values);
+        const std::optional<NavStats::Summary> summary = NavStats::circular(values);
         if (!summary)
             return {};
-        return {directionFigure(summary->min),
-                summary->mean ? directionFigure(*summary->mean) : QStringLiteral("—"),
+        return {directionFigure(summary->min), summary->balanced ? QStringLiteral("—") : directionFigure(summary->mean),
                 directionFigure(summary->max)};
     }
     const auto [low, high] = std::minmax_element(values.begin(), values.end());

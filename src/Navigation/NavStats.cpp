@@ -79,6 +79,7 @@ std::optional<NavStats::Summary> NavStats::circular(std::span<const double> valu
 
     const double length = std::hypot(sines, cosines) / double(angles.size());
     if (length < kNavStatsCancelled) {
+        summary.balanced = true;
         const double span = navStatsNormalized(summary.max - summary.min);
         summary.mean = navStatsNormalized(summary.min + span / 2);
     } else {

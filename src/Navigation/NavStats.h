@@ -20,6 +20,11 @@ struct Summary
     double max = 0;
     /** The finite readings taken. */
     size_t count = 0;
+    /**
+     * Directions whose unit vectors cancel out (90 and 270): `mean` is then the middle of their
+     * arc, a place to put a mark rather than a direction the readings share.
+     */
+    bool balanced = false;
 };
 
 enum class Scale

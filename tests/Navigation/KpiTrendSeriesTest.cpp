@@ -1,6 +1,5 @@
 // The trend sheet's figures and points: plain statistics for speeds, circular ones for
 // directions across the 359°/0° wrap, and the window over the recent history.
-#include "Navigation/DirectionStats.h"
 #include "Navigation/KpiTrendSeries.h"
 
 #include <gtest/gtest.h>
@@ -40,14 +39,11 @@ INSTANTIATE_TEST_SUITE_P(
         FiguresCase{"OppositeDirectionsHaveNoMean", u"twd"_s, {0, 180}, {u"0.0"_s, u"—"_s, u"180.0"_s}},
         FiguresCase{"NoValues", u"twd"_s, {}, {}}));
 
-TEST(DirectionStatsTest, SkipsValuesThatAreNotNumbers)
+TEST(TrendDirectionFiguresTest, SkipValuesThatAreNotNumbers)
 {
-    const auto summary = DirectionStats::summary({350, std::numeric_limits<double>::quiet_NaN(), 10});
-    ASSERT_TRUE(summary && summary->mean);
-    EXPECT_NEAR(*summary->mean, 0, 1e-9);
-    EXPECT_EQ(summary->min, 350);
-    EXPECT_EQ(summary->max, 10);
-    EXPECT_FALSE(DirectionStats::summary({std::numeric_limits<double>::infinity()}));
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(KpiTrendSeries::figures(u"twd"_s, {350, nan, 10}), (KpiTrendSeries::Figures{u"350.0"_s, u"0.0"_s, u"10.0"_s}));
+    EXPECT_EQ(KpiTrendSeries::figures(u"cog"_s, {std::numeric_limits<double>::infinity()}), KpiTrendSeries::Figures{});
 }
 
 TEST(KpiTrendSeriesTest, KeepsTheWindowAndSkipsEntriesWithoutTheReading)
