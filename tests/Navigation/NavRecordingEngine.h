@@ -61,6 +61,26 @@ struct NavRecordingEngine
         const JSONValue *list = data ? (*data)["features"] : nullptr;
         return list && list->asArray() ? *list->asArray() : JSONValue::Array{};
     }
+    /** The arguments of every command `name` (for `overlay` when given), in order. */
+    [[nodiscard]] std::vector<JSONValue> sent(const QString &name, const QString &overlay = {}) const
+    {
+        std::vector<JSONValue> found;
+        for (const auto &[function, arguments] : commands) {
+            const JSONValue *id = arguments["id"];
+            if (function == name && (overlay.isEmpty() || (id && id->asString() == overlay)))
+                found.push_back(arguments);
+        }
+        return found;
+    }
+    /** True when a null (a NaN or infinity on its way) appears in any command but "weather", whose options may be null. */
+    [[nodiscard]] bool anyNull() const
+    {
+        for (const auto &[function, arguments] : commands) {
+            if (function != QStringLiteral("weather") && arguments.data().contains("null"))
+                return true;
+        }
+        return false;
+    }
     /** True when no number sent anywhere is NaN or infinite: the log writes as JSON. */
     [[nodiscard]] bool allFinite() const
     {

@@ -2,6 +2,7 @@
 // stand-in for the hidden services page whose answers take the time a test gives them, and
 // a loopback server for the observation stations.
 #include "NavModelScenario.h"
+#include "NavRecordingEngine.h"
 
 #include "Core/AppConfig.h"
 #include "Core/Async.h"
@@ -42,41 +43,6 @@ NavWeatherCatalog wxCatalog(int hours = 6)
     catalog.marineModels = std::map<QString, std::vector<NavWeatherModel>>{{u"swell"_s, {wxModel(u"s1"_s, hours)}}};
     return catalog;
 }
-
-/** A page-less "navigation" engine that keeps every command the model sends. */
-struct WxRecordingEngine
-{
-    MapEngine engine{u"navigation"_s};
-    std::vector<std::pair<QString, JSONValue>> commands;
-
-    WxRecordingEngine()
-    {
-        engine.setPageCall([this](QString function, JSONValue arguments) -> QCoro::Task<JSONValue> {
-            commands.emplace_back(function, arguments);
-            co_return JSONValue(true);
-        });
-        engine.setReady(true);
-    }
-    void post(JSONValue::Object body) { engine.postFromPage(QString::fromUtf8(JSONValue(std::move(body)).data())); }
-    [[nodiscard]] std::vector<JSONValue> sent(const QString &name, const QString &overlay = {}) const
-    {
-        std::vector<JSONValue> found;
-        for (const auto &[function, arguments] : commands) {
-            const JSONValue *id = arguments["id"];
-            if (function == name && (overlay.isEmpty() || (id && id->asString() == overlay)))
-                found.push_back(arguments);
-        }
-        return found;
-    }
-    [[nodiscard]] bool anyNull() const
-    {
-        for (const auto &[function, arguments] : commands) {
-            if (function != u"weather"_s && arguments.data().contains("null"))
-                return true;
-        }
-        return false;
-    }
-};
 
 /** The hidden services page: answers by `answer` (throwing EngineError fails it) after `delay`. */
 struct WxServices
@@ -196,7 +162,7 @@ public:
     [[nodiscard]] std::vector<JSONValue> symbolSets() const { return page.sent(u"setOverlay"_s, u"nav-weather-symbols"_s); }
 
     NavModelHarness harness;
-    WxRecordingEngine page;
+    NavRecordingEngine page;
     WxServices services;
     NavWeatherCatalog catalog = wxCatalog();
     std::unique_ptr<NavigationModel> model;
