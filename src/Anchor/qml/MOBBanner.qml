@@ -13,7 +13,7 @@ Rectangle {
 
     objectName: "mobBanner"
     implicitWidth: 720
-    implicitHeight: 250
+    implicitHeight: bannerColumn.implicitHeight
     color: "#b91c1c"
     radius: 12
     Accessible.role: Accessible.Grouping
@@ -89,6 +89,7 @@ Rectangle {
         contentWidth: availableWidth
 
         ColumnLayout {
+            id: bannerColumn
             width: parent.width
             spacing: 8
 

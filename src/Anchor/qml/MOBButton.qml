@@ -132,7 +132,8 @@ Item {
         modal: false
         closePolicy: Popup.NoAutoClose
         width: parent ? Math.min(parent.width - 32, 760) : 760
-        height: 250
+        // as tall as its lines (the MAYDAY line comes after a minute); it scrolls in a low window
+        height: Math.min(bannerSheet.implicitContentHeight, parent ? parent.height - 32 : 320)
         x: parent ? (parent.width - width) / 2 : 0
         y: parent ? parent.height - height - 16 : 0
         padding: 0
