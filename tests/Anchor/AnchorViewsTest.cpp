@@ -10,7 +10,7 @@
 #include "Anchor/AnchorText.h"
 #include "Design/PLPalette.h"
 #include "Design/ThemeStore.h"
-#include "Support/QuickItems.h"
+#include "Support/ThemedScene.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
@@ -26,14 +26,6 @@
 namespace {
 
 using namespace Qt::StringLiterals;
-
-struct AnchorThemeCase
-{
-    std::string name;
-    ThemeStore::Preference preference;
-    PLPalette::Theme theme;
-    friend void PrintTo(const AnchorThemeCase &c, std::ostream *os) { *os << c.name; }
-};
 
 constexpr char kAnchorScene[] = R"(
 import QtQuick
@@ -126,7 +118,7 @@ private:
 };
 
 /** A watch of the selected vessel shown from its cache, without a server: its state is the one written. */
-class AnchorViewsTest : public ::testing::TestWithParam<AnchorThemeCase>
+class AnchorViewsTest : public ::testing::TestWithParam<TestQuick::ThemeCase>
 {
 protected:
     void SetUp() override
@@ -337,12 +329,7 @@ TEST_P(AnchorViewsTest, ShareSectionCopiesTheCodeAndTheLinkAndMailsIt)
     host.screenshot(u"panel-armed-"_s + ThemeStore::rawValue(GetParam().preference));
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, AnchorViewsTest,
-                         ::testing::Values(AnchorThemeCase{"Light", ThemeStore::Preference::Light, PLPalette::Theme::Light},
-                                           AnchorThemeCase{"Dark", ThemeStore::Preference::Dark, PLPalette::Theme::Dark},
-                                           AnchorThemeCase{"NightRed", ThemeStore::Preference::NightRed,
-                                                           PLPalette::Theme::NightRed}),
-                         [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Themes, AnchorViewsTest, TestQuick::kThemes, TestQuick::themeName);
 
 class AnchorPanelDemoTest : public AnchorFixture
 {

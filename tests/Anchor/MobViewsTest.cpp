@@ -7,7 +7,7 @@
 #include "Carnet/TrackPostStore.h"
 #include "Design/PLPalette.h"
 #include "Design/ThemeStore.h"
-#include "Support/QuickItems.h"
+#include "Support/ThemedScene.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QSettings>
@@ -169,14 +169,6 @@ INSTANTIATE_TEST_SUITE_P(
                       MobHoldCase{"FingerSlidAway", MobInput::Touch, 1200, 40, false, false}),
     [](const auto &info) { return info.param.name; });
 
-struct MobThemeCase
-{
-    std::string name;
-    ThemeStore::Preference preference;
-    PLPalette::Theme theme;
-    friend void PrintTo(const MobThemeCase &c, std::ostream *os) { *os << c.name; }
-};
-
 constexpr char kMobViewsScene[] = R"(
 import QtQuick
 import PelorinLink.Anchor
@@ -200,7 +192,7 @@ Item {
 }
 )";
 
-class MobViewsThemeTest : public MobJournalFixture, public ::testing::WithParamInterface<MobThemeCase>
+class MobViewsThemeTest : public MobJournalFixture, public ::testing::WithParamInterface<TestQuick::ThemeCase>
 {
 protected:
     void SetUp() override { ThemeStore::shared().setPreference(GetParam().preference); }
@@ -276,11 +268,6 @@ TEST_P(MobViewsThemeTest, ButtonBannerAndDrawerInTheThemesColours)
         << "the banner goes with the alert";
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, MobViewsThemeTest,
-                         ::testing::Values(MobThemeCase{"light", ThemeStore::Preference::Light, PLPalette::Theme::Light},
-                                           MobThemeCase{"dark", ThemeStore::Preference::Dark, PLPalette::Theme::Dark},
-                                           MobThemeCase{"nightRed", ThemeStore::Preference::NightRed,
-                                                        PLPalette::Theme::NightRed}),
-                         [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Themes, MobViewsThemeTest, TestQuick::kThemes, TestQuick::themeName);
 
 } // namespace

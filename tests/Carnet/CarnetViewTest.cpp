@@ -10,7 +10,7 @@
 #include "Chat/MediaImageCache.h"
 #include "Design/PLPalette.h"
 #include "Design/ThemeStore.h"
-#include "Support/QuickItems.h"
+#include "Support/ThemedScene.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -23,14 +23,6 @@
 namespace {
 
 using namespace Qt::StringLiterals;
-
-struct CarnetThemeCase
-{
-    std::string name;
-    ThemeStore::Preference preference;
-    PLPalette::Theme theme;
-    friend void PrintTo(const CarnetThemeCase &c, std::ostream *os) { *os << c.name; }
-};
 
 constexpr char kCarnetScene[] = R"(
 import QtQuick
@@ -45,7 +37,7 @@ Row {
 }
 )";
 
-class CarnetViewTest : public ::testing::TestWithParam<CarnetThemeCase>
+class CarnetViewTest : public ::testing::TestWithParam<TestQuick::ThemeCase>
 {
 protected:
     void SetUp() override
@@ -165,11 +157,6 @@ TEST_P(CarnetViewTest, ListComposerAndDetailInTheThemesColours)
     m_window.reset(); // before the models it shows
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, CarnetViewTest,
-                         ::testing::Values(CarnetThemeCase{"light", ThemeStore::Preference::Light, PLPalette::Theme::Light},
-                                           CarnetThemeCase{"dark", ThemeStore::Preference::Dark, PLPalette::Theme::Dark},
-                                           CarnetThemeCase{"nightRed", ThemeStore::Preference::NightRed,
-                                                           PLPalette::Theme::NightRed}),
-                         [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Themes, CarnetViewTest, TestQuick::kThemes, TestQuick::themeName);
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "Shared/TelemetryModels.h"
 #include "Shared/TelemetryStore.h"
 
-#include "Support/QuickItems.h"
+#include "Support/ThemedScene.h"
 #include "Support/TestAsync.h"
 
 #include <QtCore/QDir>
@@ -28,14 +28,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-struct BarThemeCase
-{
-    std::string name;
-    ThemeStore::Preference preference;
-    PLPalette::Theme theme;
-    friend void PrintTo(const BarThemeCase &c, std::ostream *os) { *os << c.name; }
-};
 
 const char kBarScene[] = R"(
 import QtQuick
@@ -84,7 +76,7 @@ Rectangle {
 }
 )";
 
-class NavigationKpiBarViewTest : public ::testing::TestWithParam<BarThemeCase>
+class NavigationKpiBarViewTest : public ::testing::TestWithParam<TestQuick::ThemeCase>
 {
 protected:
     void SetUp() override
@@ -278,8 +270,4 @@ TEST_P(NavigationKpiBarViewTest, BarReadingsAndTrendSheetInTheThemesColours)
     readings.setHidden(false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, NavigationKpiBarViewTest,
-                         ::testing::Values(BarThemeCase{"Light", ThemeStore::Preference::Light, PLPalette::Theme::Light},
-                                           BarThemeCase{"Dark", ThemeStore::Preference::Dark, PLPalette::Theme::Dark},
-                                           BarThemeCase{"NightRed", ThemeStore::Preference::NightRed,
-                                                        PLPalette::Theme::NightRed}));
+INSTANTIATE_TEST_SUITE_P(Themes, NavigationKpiBarViewTest, TestQuick::kThemes, TestQuick::themeName);

@@ -14,7 +14,7 @@
 #include "Waypoints/NavDataLayer.h"
 #include "Waypoints/NavigationMapModel.h"
 
-#include "Support/QuickItems.h"
+#include "Support/ThemedScene.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
@@ -30,14 +30,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct NavScreenThemeCase
-{
-    std::string name;
-    ThemeStore::Preference preference;
-    PLPalette::Theme theme;
-    friend void PrintTo(const NavScreenThemeCase &c, std::ostream *os) { *os << c.name; }
-};
 
 /** A screen over a page-less engine in a window of its own. */
 class NavigationScreenScene : public ::testing::Test
@@ -147,7 +139,7 @@ protected:
     QQuickItem *m_screen = nullptr;
 };
 
-class NavigationScreenThemeTest : public NavigationScreenScene, public ::testing::WithParamInterface<NavScreenThemeCase>
+class NavigationScreenThemeTest : public NavigationScreenScene, public ::testing::WithParamInterface<TestQuick::ThemeCase>
 {
 };
 
@@ -226,12 +218,7 @@ TEST_P(NavigationScreenThemeTest, EachPanelInItsFrameAndTheBanners)
     EXPECT_EQ(m_model->panel(), RailPanel::Anchor);
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, NavigationScreenThemeTest,
-                         ::testing::Values(NavScreenThemeCase{"light", ThemeStore::Preference::Light, PLPalette::Theme::Light},
-                                           NavScreenThemeCase{"dark", ThemeStore::Preference::Dark, PLPalette::Theme::Dark},
-                                           NavScreenThemeCase{"nightRed", ThemeStore::Preference::NightRed,
-                                                              PLPalette::Theme::NightRed}),
-                         [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Themes, NavigationScreenThemeTest, TestQuick::kThemes, TestQuick::themeName);
 
 struct NavShortcutCase
 {
