@@ -11,6 +11,7 @@
 #include "NMEA/Net/NMEAConnectionManager.h"
 #include "Logbook/LogbookOutbox.h"
 #include "Logbook/LogbookStore.h"
+#include "Navigation/LayersPanelModel.h"
 #include "App/AppRouter.h"
 #include "Shared/NavDataStore.h"
 #include "Tracking/TrackingService.h"
@@ -101,6 +102,7 @@ void AppBootstrap::run()
     });
     NavDataStore::install([&session](NavDataStore::StartHook hook) { session.onStart(std::move(hook)); });
     NavRouteState::setRoutingOpener([] { AppRouter::shared().setModule(AppModule::Case::Routing); });
+    LayersPanelModel::setModuleOpener([](AppModule module) { AppRouter::shared().setModule(module); });
     installLogbook();
     installTracking();
     installKpis();

@@ -530,6 +530,9 @@ public:
     /** For QML: toggleSleep() and openWindy() started and left to run. */
     Q_INVOKABLE void startToggleSleep();
     Q_INVOKABLE void startOpenWindy();
+    // The Windy install sheet.
+    /** Stores "do not ask again" when asked, closes the sheet and starts the Windy share. */
+    Q_INVOKABLE void continueToWindy(bool dontAsk);
 
 Q_SIGNALS:
     void engineChanged();

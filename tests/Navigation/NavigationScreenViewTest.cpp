@@ -176,6 +176,8 @@ TEST_P(NavigationScreenThemeTest, EachPanelInItsFrameAndTheBanners)
                                   : panel == RailPanel::Waypoints ? u"panelView_WaypointsPanel"_s
                                   : panel == RailPanel::Anchor    ? u"panelView_AnchorPanel"_s
                                   : panel == RailPanel::Chat      ? u"panelView_CommunicationDrawer"_s
+                                  : panel == RailPanel::Layers    ? u"panelView_LayersPanel"_s
+                                  : panel == RailPanel::Offline   ? u"panelView_OfflineShortcut"_s
                                                                   : QString();
             if (!built.isEmpty()) {
                 EXPECT_NE(item(built, floating), nullptr) << qPrintable(built);

@@ -3,6 +3,7 @@ import PelorinLink.Design
 import PelorinLink.Anchor
 import PelorinLink.Auth
 import PelorinLink.Waypoints
+import PelorinLink.Navigation
 
 // The one place that turns a rail panel into the view shown inside it, for both frames (the
 // floating panel and the compact sheet). Every view gets the navigation map's own engine.
@@ -28,6 +29,10 @@ Loader {
             return anchorView
         case "CommunicationDrawer":
             return communicationView
+        case "LayersPanel":
+            return layersView
+        case "OfflineShortcut":
+            return offlineView
         // "LayersPanel", "WeatherPanel", "RoutesPanel", "OfflineShortcut" and "MeasurementCard"
         // plug in here as their views join the program.
         default:
@@ -66,6 +71,20 @@ Loader {
             vesselId: Account.selectedVesselId
             vesselName: Account.selectedVesselName
             implicitHeight: 560
+        }
+    }
+    Component {
+        id: layersView
+        LayersPanel {
+            objectName: "panelView_LayersPanel"
+            model: root.model
+        }
+    }
+    Component {
+        id: offlineView
+        OfflineShortcut {
+            objectName: "panelView_OfflineShortcut"
+            model: root.model
         }
     }
     Component {

@@ -163,6 +163,18 @@ Item {
             objectName: "chartTermsPlace"
             width: parent.width
             height: childrenRect.height
+
+            Loader {
+                readonly property string termsURL: root.model !== null && typeof root.model.pendingTerms === "string"
+                                                   ? root.model.pendingTerms : ""
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(parent.width, item ? item.implicitWidth : 0)
+                active: termsURL.length > 0
+                sourceComponent: ChartTermsPrompt {
+                    model: root.model
+                    url: parent ? parent.termsURL : ""
+                }
+            }
         }
     }
 
@@ -395,6 +407,31 @@ Item {
             sourceComponent: MomentDetailSheet {
                 model: carnetMap
             }
+        }
+    }
+
+    // the sheets opened from the map: the Windy hint and the chart inspector
+    WindyInstallSheet {
+        id: windySheet
+        model: root.model
+    }
+    NavChartInspector {
+        id: chartInspector
+        features: root.model ? root.model.chartFeatures : []
+        onClosed: {
+            if (root.model)
+                root.model.clearChartFeatures()
+        }
+    }
+    Connections {
+        target: root.model
+        function onShowWindyInstallChanged() {
+            if (root.model.showWindyInstall)
+                windySheet.open()
+        }
+        function onChartFeaturesChanged() {
+            if (root.model.chartFeatures.length > 0)
+                chartInspector.open()
         }
     }
 }

@@ -1,0 +1,104 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import PelorinLink.Design
+
+// The frame of an informative sheet opened from the map: a modal card in the middle of the
+// window with a title bar and one button that only dismisses — "OK" on the trailing side
+// (`confirm`) or "Annuler" on the leading side. `large` lets the card grow to nearly the
+// window's height; otherwise it keeps to a medium height.
+Popup {
+    id: sheet
+
+    property string title
+    property bool confirm: true
+    property bool large: false
+    default property alias content: body.data
+
+    modal: true
+    parent: Overlay.overlay
+    padding: 0
+    width: parent ? Math.min(520, parent.width - 32) : 520
+    height: parent ? Math.min(parent.height - 32, sheet.large ? parent.height * 0.92 : Math.max(320, parent.height * 0.55)) : 420
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? (parent.height - height) / 2 : 0
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 48
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+
+            T.Button {
+                id: cancelButton
+                objectName: "sheetCancel"
+                visible: !sheet.confirm
+                text: "Annuler"
+                implicitWidth: cancelText.implicitWidth + 8
+                implicitHeight: 32
+                Accessible.name: text
+                onClicked: sheet.close()
+                contentItem: Text {
+                    id: cancelText
+                    text: cancelButton.text
+                    textFormat: Text.PlainText
+                    font: Theme.ui(14, Font.Normal)
+                    color: Theme.palette.brand
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Item {
+                    PLFocusRing {
+                        target: cancelButton
+                    }
+                }
+            }
+            Text {
+                Layout.fillWidth: true
+                text: sheet.title
+                textFormat: Text.PlainText
+                font: Theme.ui(15, Font.DemiBold)
+                color: Theme.palette.ink
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+            }
+            T.Button {
+                id: okButton
+                objectName: "sheetOK"
+                visible: sheet.confirm
+                text: "OK"
+                implicitWidth: okText.implicitWidth + 8
+                implicitHeight: 32
+                Accessible.name: text
+                onClicked: sheet.close()
+                contentItem: Text {
+                    id: okText
+                    text: okButton.text
+                    textFormat: Text.PlainText
+                    font: Theme.ui(14, Font.DemiBold)
+                    color: Theme.palette.brand
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Item {
+                    PLFocusRing {
+                        target: okButton
+                    }
+                }
+            }
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: Theme.palette.line
+        }
+        Item {
+            id: body
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+        }
+    }
+}

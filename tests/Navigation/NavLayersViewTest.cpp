@@ -1,0 +1,216 @@
+// The layers panel, the offline panel, the chart terms prompt, the Windy hint and the chart
+// inspector offscreen in the three themes, one scene per view, over a navigation model on a
+// page-less map. Screenshots go to the build folder for a person to check.
+#include "NavModelScenario.h"
+
+#include "Core/AppConfig.h"
+#include "Navigation/ChartTermsPromptModel.h"
+#include "Navigation/LayersPanelModel.h"
+#include "Navigation/NavUIState.h"
+
+#include "Support/ScriptedHttpServer.h"
+#include "Support/ThemedScene.h"
+
+#include <QtQuick/QQuickItem>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kLayersShot = u"navlayers"_s;
+
+class NavLayersViewTest : public ::testing::TestWithParam<TestQuick::ThemeCase>
+{
+protected:
+    void SetUp() override
+    {
+        clearKeys();
+        NavigationModel::termsLaterThisSession = false;
+        m_scene.setUp(GetParam().preference);
+        m_engine.setPageCall([](QString, JSONValue) -> QCoro::Task<JSONValue> { co_return JSONValue(true); });
+        m_engine.setReady(true);
+        m_model = m_harness.makeModel(m_engine);
+    }
+    void TearDown() override
+    {
+        m_scene.tearDown();
+        m_model.reset();
+        clearKeys();
+        NavigationModel::termsLaterThisSession = false;
+        LayersPanelModel::setModuleOpener({});
+        AppConfig::resetBaseURL();
+        MapEngine::services().setReady(false);
+        MapEngine::services().setPageCall({});
+    }
+    static void clearKeys()
+    {
+        for (const QString &key : {NavigationModel::kMarineChartKey, NavigationModel::kChartSettingsKey,
+                                   NavigationModel::kChartTermsKey, NavigationModel::kWindyInstallDismissedKey})
+            NavUIState::set(key, std::nullopt);
+    }
+    /** `view` with the model, in a panel-coloured column of the rail panel's width. */
+    QQuickItem *openPanel(const QByteArray &view, QSize size = {340, 800}, const QByteArray &extra = {})
+    {
+        return m_scene.open("import QtQuick\nimport PelorinLink.Design\nimport PelorinLink.Navigation\n"
+                            "Rectangle { property var model\n color: Theme.palette.panelAlt\n"
+                            + view + " { objectName: \"view\"; model: parent.model; x: 14; y: 14; width: parent.width - 28\n" + extra + " } }",
+                            size, {{u"model"_s, QVariant::fromValue(static_cast<QObject *>(m_model.get()))}});
+    }
+    /** A sheet of the map over a plain canvas, opened. */
+    QQuickItem *openSheet(const QByteArray &sheet)
+    {
+        QQuickItem *root = m_scene.open("import QtQuick\nimport PelorinLink.Design\nimport PelorinLink.Navigation\n"
+                                        "Rectangle { id: scene\n property var model\n property alias sheet: sheet\n color: Theme.palette.canvas\n"
+                                        + sheet + " }",
+                                        {760, 640}, {{u"model"_s, QVariant::fromValue(static_cast<QObject *>(m_model.get()))}});
+        if (root)
+            QMetaObject::invokeMethod(root->property("sheet").value<QObject *>(), "open");
+        m_scene.settle();
+        return root;
+    }
+    QQuickItem *item(const QString &name) const { return m_scene.item(name); }
+    void click(const QString &name) { m_scene.click(item(name)); }
+    static bool on(QQuickItem *control) { return control && control->property("checked").toBool(); }
+
+    TestQuick::ThemedScene m_scene;
+    NavModelHarness m_harness;
+    MapEngine m_engine{u"navigation"_s};
+    std::unique_ptr<NavigationModel> m_model;
+};
+
+TEST_P(NavLayersViewTest, LayersPanelDrivesTheModel)
+{
+    m_model->setMarineChart(true);
+    m_model->setShowWeather(true);
+    m_model->setWeatherFields({NavWeatherField::Case::Gust, NavWeatherField::Case::Wind});
+    m_model->setVectorMinutes(10);
+    ASSERT_NE(openPanel("LayersPanel"), nullptr);
+    ASSERT_NE(item(u"chartOptions"_s), nullptr);
+    EXPECT_EQ(m_scene.text(u"forecastsToggleDetail"_s), u"Rafales · Vent"_s);
+    EXPECT_EQ(m_scene.text(u"isobathText"_s), u"Isobathe de sécurité : 2.5 m"_s);
+    EXPECT_FALSE(item(u"aisToggle"_s)->isEnabled()) << "no AIS access";
+    EXPECT_EQ(m_scene.text(u"aisToggleDetail"_s), u"En attente d’un accès AISHub"_s);
+    m_scene.screenshot(kLayersShot, u"layers"_s);
+
+    click(u"draftStepperUp"_s);
+    EXPECT_DOUBLE_EQ(m_model->chartSettings().draft, 1.9);
+    EXPECT_EQ(m_scene.text(u"draftStepperValue"_s), u"1.9 m"_s);
+    click(u"chartGroup_quality"_s);
+    EXPECT_TRUE(m_model->chartSettings().visible.at(u"quality"_s));
+
+    click(u"fieldChip_gust"_s);
+    EXPECT_EQ(m_model->weatherFieldIds(), QStringList{u"wind"_s});
+    click(u"fieldChip_wind"_s);
+    EXPECT_FALSE(m_model->showWeather()) << "the last field hides the layer";
+    EXPECT_FALSE(on(item(u"forecastsToggle"_s)));
+    EXPECT_EQ(m_scene.text(u"forecastsToggleDetail"_s), u"Masquées"_s);
+    click(u"observedToggle"_s);
+    EXPECT_TRUE(m_model->showWeather());
+    EXPECT_TRUE(m_model->showObservations());
+
+    click(u"baseStandard"_s);
+    EXPECT_FALSE(m_model->marineChart());
+    EXPECT_EQ(item(u"chartOptions"_s), nullptr) << "hidden with the standard map";
+    click(u"baseMarine"_s);
+    EXPECT_EQ(m_scene.text(u"draftStepperValue"_s), u"1.9 m"_s) << "the settings are kept";
+
+    click(u"weatherModelButton"_s);
+    EXPECT_EQ(m_model->panelId(), u"weather"_s);
+}
+
+TEST_P(NavLayersViewTest, OfflinePanelShowsTheNoticeWhileServingDownloadedWeather)
+{
+    LayersPanelModel::setModuleOpener([](AppModule) {});
+    ASSERT_NE(openPanel("OfflineShortcut", {340, 220}), nullptr);
+    EXPECT_EQ(item(u"offlineNotice"_s), nullptr);
+    ASSERT_NE(item(u"offlineModuleButton"_s), nullptr);
+
+    MapEngine::services().setPageCall([](QString name, JSONValue) -> QCoro::Task<JSONValue> {
+        if (name == u"weatherCatalog"_s)
+            co_return JSONValue::object({{"ok", true}, {"value", NavWeatherCatalogResponse{NavWeatherCatalog{}, true}.toJSON()}});
+        co_return JSONValue::object({{"ok", false}, {"error", "none"}});
+    });
+    MapEngine::services().setReady(true);
+    TestAsync::await(m_model->loadCatalog());
+    ASSERT_TRUE(m_model->servingOffline());
+    EXPECT_NE(item(u"offlineNotice"_s), nullptr);
+    m_scene.screenshot(kLayersShot, u"offline"_s);
+}
+
+TEST_P(NavLayersViewTest, ChartTermsPromptOpensFetchesAndAcceptsOnce)
+{
+    ScriptedHttpServer server;
+    ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
+    ScriptedReply page;
+    page.body = "<html><pre>NOAA ENC\nUSER AGREEMENT\n\n1. The charts are provided &quot;as is&quot;.\n"
+                "2. They do not replace official charts &amp; notices.\n</pre></html>";
+    server.setDefaultReply(page);
+    const QString url = u"charts/noaa-terms.html"_s;
+    QQuickItem *root = openPanel("ChartTermsPrompt", {480, 420}, "url: \"" + url.toUtf8() + "\"");
+    ASSERT_NE(root, nullptr);
+    auto *prompt = item(u"view"_s)->property("prompt").value<ChartTermsPromptModel *>();
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_NE(item(u"chartTermsLine"_s), nullptr);
+    m_scene.screenshot(kLayersShot, u"terms-line"_s);
+
+    click(u"chartTermsShow"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return prompt->text().startsWith(u"USER AGREEMENT"_s); }));
+    EXPECT_EQ(item(u"chartTermsLink"_s), nullptr) << "a plain http page is not handed to the browser";
+    EXPECT_FALSE(item(u"chartTermsAccept"_s)->isEnabled());
+    m_scene.screenshot(kLayersShot, u"terms-card"_s);
+
+    click(u"chartTermsCheck"_s);
+    click(u"chartTermsAccept"_s);
+    EXPECT_EQ(NavUIState::json<std::vector<QString>>(NavigationModel::kChartTermsKey), std::vector<QString>{url});
+    EXPECT_EQ(item(u"chartTermsCard"_s), nullptr) << "closed after accepting";
+    EXPECT_EQ(server.requests().size(), 1);
+
+    click(u"chartTermsLater"_s);
+    EXPECT_TRUE(m_model->chartTermsLater());
+    EXPECT_TRUE(NavigationModel::termsLaterThisSession);
+}
+
+TEST_P(NavLayersViewTest, WindySheetStoresTheChoiceOnlyWhenContinuing)
+{
+    m_model->setShowWindyInstall(true);
+    ASSERT_NE(openSheet("WindyInstallSheet { id: sheet; model: scene.model }"), nullptr);
+    click(u"windyDontAsk"_s);
+    m_scene.screenshot(kLayersShot, u"windy"_s);
+    click(u"sheetCancel"_s);
+    EXPECT_FALSE(m_model->showWindyInstall());
+    EXPECT_FALSE(NavUIState::string(NavigationModel::kWindyInstallDismissedKey).has_value()) << "cancel stores nothing";
+
+    m_model->setShowWindyInstall(true);
+    QMetaObject::invokeMethod(m_scene.window()->contentItem()->childItems().front()->property("sheet").value<QObject *>(), "open");
+    m_scene.settle();
+    EXPECT_FALSE(on(item(u"windyDontAsk"_s))) << "each showing starts unticked";
+    click(u"windyDontAsk"_s);
+    click(u"windyContinue"_s);
+    EXPECT_EQ(NavUIState::string(NavigationModel::kWindyInstallDismissedKey), u"1"_s);
+    EXPECT_FALSE(m_model->showWindyInstall());
+    EXPECT_EQ(m_model->windyErrorText(), u"Connectez votre bateau pour le suivre dans Windy."_s)
+        << "no vessel: the share fails outside the sheet";
+    EXPECT_EQ(item(u"windyInstallSheet"_s), nullptr);
+}
+
+TEST_P(NavLayersViewTest, ChartInspectorListsTheFeaturesAsWrittenAndEmptiesThemOnClose)
+{
+    m_model->setChartFeatures({NavChartFeature{QUuid::createUuid(), u"Bouée cardinale Nord"_s, u"BOYCAR · Balisage"_s,
+                                               {{u"Couleur"_s, u"noir, jaune"_s}, {u"Feu"_s, u"Q(9) 15s"_s}, {u"Feu"_s, u"secours"_s}}},
+                               NavChartFeature{QUuid::createUuid(), u"zone de mouillage"_s, std::nullopt, {}}});
+    QQuickItem *root = openSheet("NavChartInspector { id: sheet; features: scene.model.chartFeatures\n"
+                                 " onClosed: scene.model.clearChartFeatures() }");
+    ASSERT_NE(root, nullptr);
+    // the list lays its delegates out as the window renders
+    m_scene.screenshot(kLayersShot, u"inspector"_s);
+    EXPECT_EQ(m_scene.text(u"chartFeatureTitle_1"_s), u"zone de mouillage"_s) << "not upper-cased";
+    EXPECT_EQ(item(u"chartFeatureSubtitle_1"_s), nullptr);
+    EXPECT_EQ(m_scene.text(u"chartFeatureSubtitle_0"_s), u"BOYCAR · Balisage"_s);
+    EXPECT_EQ(m_scene.text(u"rowValue"_s, item(u"chartFeatureRow_0_2"_s)), u"secours"_s) << "same labels both kept";
+    click(u"sheetOK"_s);
+    EXPECT_TRUE(m_model->chartFeatures().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, NavLayersViewTest, TestQuick::kThemes, TestQuick::themeName);
+
+} // namespace
