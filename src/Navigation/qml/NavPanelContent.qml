@@ -28,6 +28,8 @@ Loader {
             return anchorView
         case "CommunicationDrawer":
             return communicationView
+        case "WeatherPanel":
+            return weatherView
         // "LayersPanel", "WeatherPanel", "RoutesPanel", "OfflineShortcut" and "MeasurementCard"
         // plug in here as their views join the program.
         default:
@@ -66,6 +68,13 @@ Loader {
             vesselId: Account.selectedVesselId
             vesselName: Account.selectedVesselName
             implicitHeight: 560
+        }
+    }
+    Component {
+        id: weatherView
+        WeatherPanel {
+            objectName: "panelView_WeatherPanel"
+            model: root.model
         }
     }
     Component {
