@@ -176,6 +176,7 @@ TEST_P(NavigationScreenThemeTest, EachPanelInItsFrameAndTheBanners)
                                   : panel == RailPanel::Waypoints ? u"panelView_WaypointsPanel"_s
                                   : panel == RailPanel::Anchor    ? u"panelView_AnchorPanel"_s
                                   : panel == RailPanel::Chat      ? u"panelView_CommunicationDrawer"_s
+                                  : panel == RailPanel::Weather   ? u"panelView_WeatherPanel"_s
                                                                   : QString();
             if (!built.isEmpty()) {
                 EXPECT_NE(item(built, floating), nullptr) << qPrintable(built);
