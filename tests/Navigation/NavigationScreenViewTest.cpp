@@ -178,6 +178,7 @@ TEST_P(NavigationScreenThemeTest, EachPanelInItsFrameAndTheBanners)
                                   : panel == RailPanel::Chat      ? u"panelView_CommunicationDrawer"_s
                                   : panel == RailPanel::Layers    ? u"panelView_LayersPanel"_s
                                   : panel == RailPanel::Offline   ? u"panelView_OfflineShortcut"_s
+                                  : panel == RailPanel::Weather   ? u"panelView_WeatherPanel"_s
                                                                   : QString();
             if (!built.isEmpty()) {
                 EXPECT_NE(item(built, floating), nullptr) << qPrintable(built);

@@ -33,7 +33,9 @@ Loader {
             return layersView
         case "OfflineShortcut":
             return offlineView
-        // "LayersPanel", "WeatherPanel", "RoutesPanel", "OfflineShortcut" and "MeasurementCard"
+        case "WeatherPanel":
+            return weatherView
+        // "RoutesPanel" and "MeasurementCard"
         // plug in here as their views join the program.
         default:
             return emptyView
@@ -84,6 +86,13 @@ Loader {
         id: offlineView
         OfflineShortcut {
             objectName: "panelView_OfflineShortcut"
+            model: root.model
+        }
+    }
+    Component {
+        id: weatherView
+        WeatherPanel {
+            objectName: "panelView_WeatherPanel"
             model: root.model
         }
     }

@@ -304,6 +304,15 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.max(0, Math.min(980, root.width - 2 * (navState.compact ? 8 : 70)))
             height: childrenRect.height
+
+            // the forecast timeline, or the history of the track, while no replay runs
+            WeatherTimelineBar {
+                id: timelineBar
+                visible: timelineBar.shown
+                width: parent.width
+                model: root.model
+                compact: navState.compact
+            }
         }
     }
 
