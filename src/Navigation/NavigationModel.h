@@ -530,6 +530,12 @@ public:
     /** For QML: toggleSleep() and openWindy() started and left to run. */
     Q_INVOKABLE void startToggleSleep();
     Q_INVOKABLE void startOpenWindy();
+    // The boat card, the measurement card, the map point menu and the replay bar.
+    /** Calls `slot` (in `context`) whenever the displayed boat may have changed: live state, replay or scrub. */
+    QList<QMetaObject::Connection> watchDisplayedBoat(QObject *context, const std::function<void()> &slot) const;
+    [[nodiscard]] TelemetryStore &telemetryStore() const { return *m_telemetry; }
+    /** The store of the active waypoint. */
+    [[nodiscard]] NavDataStore &navDataStore() const;
 
 Q_SIGNALS:
     void engineChanged();

@@ -28,6 +28,8 @@ Loader {
             return anchorView
         case "CommunicationDrawer":
             return communicationView
+        case "MeasurementCard":
+            return measureView
         // "LayersPanel", "WeatherPanel", "RoutesPanel", "OfflineShortcut" and "MeasurementCard"
         // plug in here as their views join the program.
         default:
@@ -74,6 +76,13 @@ Loader {
             objectName: "panelEmptyState"
             title: root.screenState.panelTitle(root.panel)
             systemImage: root.screenState.panelSymbol(root.panel)
+        }
+    }
+    Component {
+        id: measureView
+        MeasurementCard {
+            objectName: "panelView_MeasurementCard"
+            model: root.model
         }
     }
 }
