@@ -15,29 +15,18 @@ NavigationMapModel::NavigationMapModel(NavDataLayer &layer, Services services, Q
     connect(&m_layer, &NavDataLayer::longPressChanged, this, &NavigationMapModel::longPressChanged);
 }
 
-NavigationMapModel::~NavigationMapModel()
-{
-    if (m_pressEngine)
-        m_pressEngine->unlisten(m_pressListener);
-}
+NavigationMapModel::~NavigationMapModel() = default;
 
+// a long press opens the point menu (the model's context point); the layer gets the position
+// only when the menu hands it over
 void NavigationMapModel::attachSharedLayers(MapEngine &engine)
 {
     m_layer.attach(&engine);
-    if (m_pressEngine == &engine)
-        return;
-    if (m_pressEngine)
-        m_pressEngine->unlisten(m_pressListener);
-    m_pressEngine = &engine;
-    QPointer<NavigationMapModel> self(this);
-    m_pressListener = engine.listen([self](const EngineEvent &event) {
-        if (!self || !self->m_pressEngine || event.type != QLatin1String("longPress"))
-            return;
-        const JSONValue *lat = event.body["lat"];
-        const JSONValue *lon = event.body["lon"];
-        if (lat && lon && lat->asDouble() && lon->asDouble())
-            self->m_layer.handleLongPress(*lat->asDouble(), *lon->asDouble(), self->m_pressEngine.data());
-    });
+}
+
+void NavigationMapModel::addWaypointAt(double lat, double lon)
+{
+    m_layer.handleLongPress(lat, lon, engine());
 }
 
 bool NavigationMapModel::hasLongPress() const

@@ -14,8 +14,8 @@ class NavDataLayer;
 
 /**
  * The navigation screen's model with the navigation data layer: it draws the waypoints, zones
- * and routes on its map, hands the page's long presses to the layer, and offers the actions of
- * the long-pressed position (a waypoint there, going there, a zone from there). Main thread only.
+ * and routes on its map, hands a point chosen in the map point menu to the layer, and offers
+ * the actions of that position (a waypoint there, going there, a zone from there). Main thread only.
  */
 class NavigationMapModel : public NavigationModel
 {
@@ -41,6 +41,11 @@ public:
     /** Starts a zone whose first corner is the pressed position. */
     Q_INVOKABLE void startZoneHere();
     Q_INVOKABLE void dismissLongPress();
+    /**
+     * The point menu's "Ajouter un waypoint ici": the layer takes the position as its state
+     * asks (a zone's next corner, the edited waypoint's place, or the position of its card).
+     */
+    Q_INVOKABLE void addWaypointAt(double lat, double lon);
 
 Q_SIGNALS:
     void longPressChanged();
@@ -52,6 +57,4 @@ private:
     void saveHere(bool goTo);
 
     NavDataLayer &m_layer;
-    QPointer<MapEngine> m_pressEngine;
-    std::optional<QUuid> m_pressListener;
 };

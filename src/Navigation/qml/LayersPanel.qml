@@ -269,11 +269,9 @@ ColumnLayout {
                 font: Theme.ui(13, Font.DemiBold)
                 color: Theme.palette.ink
             }
-            // the vector picker of the boat card's views goes here
-            Item {
-                objectName: "vectorPickerPlace"
+            VectorPicker {
                 Layout.preferredWidth: 170
-                implicitHeight: childrenRect.height
+                model: root.model
             }
         }
         LayersToggle {

@@ -35,8 +35,9 @@ Loader {
             return offlineView
         case "WeatherPanel":
             return weatherView
-        // "RoutesPanel" and "MeasurementCard"
-        // plug in here as their views join the program.
+        case "MeasurementCard":
+            return measureView
+        // "RoutesPanel" plugs in here when the routes panel joins the program.
         default:
             return emptyView
         }
@@ -102,6 +103,13 @@ Loader {
             objectName: "panelEmptyState"
             title: root.screenState.panelTitle(root.panel)
             systemImage: root.screenState.panelSymbol(root.panel)
+        }
+    }
+    Component {
+        id: measureView
+        MeasurementCard {
+            objectName: "panelView_MeasurementCard"
+            model: root.model
         }
     }
 }

@@ -232,6 +232,13 @@ Item {
                 visible: navState.showsMeasureCard
                 width: parent.width
                 height: childrenRect.height
+
+                Loader {
+                    active: navState.showsMeasureCard
+                    sourceComponent: MeasurementCard {
+                        model: root.model
+                    }
+                }
             }
             NavInfoPill {
                 objectName: "laylinesPill"
@@ -312,6 +319,14 @@ Item {
                 width: parent.width
                 model: root.model
                 compact: navState.compact
+            }
+            // the replay of a past outing takes the place of the forecast timeline
+            Loader {
+                width: parent.width
+                active: root.model !== null && root.model.replaying
+                sourceComponent: ReplayBar {
+                    model: root.model
+                }
             }
         }
     }
@@ -442,5 +457,44 @@ Item {
             if (root.model.chartFeatures.length > 0)
                 chartInspector.open()
         }
+    }
+    // the sheets and the menu opened from the map: the boat card and the map point menu
+    Popup {
+        id: boatCardSheet
+        objectName: "boatCardSheet"
+
+        readonly property bool shown: root.model !== null && root.model.showBoatCard
+
+        parent: Overlay.overlay
+        modal: true
+        padding: 0
+        width: Math.min(440, root.width - 24)
+        height: Math.min(boatCard.implicitHeight, root.height - 40)
+        x: parent ? Math.round((parent.width - width) / 2) : 0
+        y: parent ? Math.round(parent.height - height - 20) : 0
+        background: Item {}
+        onShownChanged: shown ? open() : close()
+        onClosed: {
+            if (root.model)
+                root.model.showBoatCard = false
+        }
+
+        contentItem: Flickable {
+            contentHeight: boatCard.implicitHeight
+            clip: true
+            interactive: contentHeight > height
+
+            BoatCard {
+                id: boatCard
+                width: boatCardSheet.availableWidth
+                model: root.model
+                vesselName: Account.selectedVesselName
+                onDismissed: boatCardSheet.close()
+            }
+        }
+    }
+    MapPointMenu {
+        model: root.model
+        orientation: root.width >= root.height ? "landscape" : "portrait"
     }
 }

@@ -1,0 +1,197 @@
+#include "Navigation/BoatCard.h"
+
+#include "Core/Clock.h"
+#include "Core/Fmt.h"
+#include "Navigation/NavMath.h"
+#include "Navigation/NavigationModel.h"
+#include "Shared/NavDataStore.h"
+#include "Shared/TelemetryStore.h"
+
+#include <cmath>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+QString BoatCardRules::statusTone(bool live, const std::optional<QDateTime> &date, const QDateTime &now)
+{
+    if (!live)
+        return u"brand"_s;
+    if (date && date->secsTo(now) < kFreshSeconds)
+        return u"ok"_s;
+    return u"danger"_s;
+}
+
+QString BoatCardRules::title(const QString &vesselName)
+{
+    return vesselName.isEmpty() ? u"Bateau"_s : vesselName;
+}
+
+QString BoatCardRules::timeText(bool live, const std::optional<QDateTime> &date)
+{
+    if (!live)
+        return u"Replay"_s;
+    return date ? Fmt::relative(date->toMSecsSinceEpoch()) : u"—"_s;
+}
+
+QString BoatCardRules::sourceLabel(const BoatState &boat, const std::optional<TelemetryPoint> &serverPoint)
+{
+    QString source = u"—"_s;
+    if (boat.positionOrigin) {
+        switch (*boat.positionOrigin) {
+        case TelemetryOrigin::NMEA:
+            source = u"Instruments du bord (NMEA)"_s;
+            break;
+        case TelemetryOrigin::Phone:
+            source = u"GPS de l’appareil"_s;
+            break;
+        case TelemetryOrigin::Server:
+            source = serverPoint && serverPoint->source == u"ais"_s ? u"AIS"_s : u"Zav Aravori"_s;
+            break;
+        }
+    }
+    return source + u" · "_s + (boat.date ? Fmt::dateTime(boat.date->toMSecsSinceEpoch()) : QString());
+}
+
+std::optional<double> BoatCardRules::average(const std::deque<BoatSample> &samples, int minutes,
+                                             const QDateTime &now, std::optional<double> BoatState::*field)
+{
+    const QDateTime cutoff = now.addSecs(-qint64(minutes) * 60);
+    double sum = 0;
+    int count = 0;
+    for (const BoatSample &sample : samples) {
+        if (sample.date < cutoff)
+            continue;
+        if (const std::optional<double> &value = sample.state.*field) {
+            sum += *value;
+            ++count;
+        }
+    }
+    if (count == 0)
+        return std::nullopt;
+    return sum / count;
+}
+
+QString BoatCardRules::figure(const std::optional<double> &value)
+{
+    return value ? QString::asprintf("%.1f", *value) : u"—"_s;
+}
+
+QString BoatCardRules::course(const std::optional<double> &cog)
+{
+    if (!cog || !std::isfinite(*cog))
+        return u"—"_s;
+    return QString::asprintf("%.0f", std::round(*cog)) + u"° "_s + NavMath::compassPoint(*cog, 8);
+}
+
+bool BoatCardRules::windUnknown(const QString &boatWind, const BoatState &boat)
+{
+    return boatWind != u"off" && (!boat.tws || !boat.twd);
+}
+
+BoatCardModel::BoatCardModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void BoatCardModel::setModel(NavigationModel *model)
+{
+    if (m_model == model)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_model = model;
+    if (model) {
+        const auto emitChanged = [this] { Q_EMIT changed(); };
+        m_connections = model->watchDisplayedBoat(this, emitChanged);
+        TelemetryStore &telemetry = model->telemetryStore();
+        m_connections.append(connect(&telemetry, &TelemetryStore::recentChanged, this, emitChanged));
+        m_connections.append(connect(&telemetry, &TelemetryStore::serverPointChanged, this, emitChanged));
+        m_connections.append(connect(&model->navDataStore(), &NavDataStore::libraryChanged, this, emitChanged));
+        for (auto signal : {&NavigationModel::showLaylinesChanged, &NavigationModel::boatWindChanged})
+            m_connections.append(connect(model, signal, this, emitChanged));
+    }
+    Q_EMIT modelChanged();
+    Q_EMIT changed();
+}
+
+void BoatCardModel::setVesselName(const QString &name)
+{
+    if (m_vesselName == name)
+        return;
+    m_vesselName = name;
+    Q_EMIT modelChanged();
+    Q_EMIT changed();
+}
+
+BoatState BoatCardModel::boat() const
+{
+    return m_model ? m_model->displayedBoat() : BoatState{};
+}
+
+bool BoatCardModel::live() const
+{
+    return !m_model || m_model->isLive();
+}
+
+QString BoatCardModel::tone() const
+{
+    return BoatCardRules::statusTone(live(), boat().date, QDateTime::fromMSecsSinceEpoch(Clock::shared().epochMs()));
+}
+
+QString BoatCardModel::timeText() const
+{
+    return BoatCardRules::timeText(live(), boat().date);
+}
+
+QString BoatCardModel::sourceLabel() const
+{
+    return BoatCardRules::sourceLabel(boat(), m_model ? m_model->telemetryStore().serverPoint() : std::nullopt);
+}
+
+QString BoatCardModel::firstHead() const
+{
+    return live() ? u"Dernier"_s : u"Replay"_s;
+}
+
+QVariantList BoatCardModel::cells() const
+{
+    const BoatState shown = boat();
+    const std::deque<BoatSample> none;
+    const std::deque<BoatSample> &samples = m_model ? m_model->telemetryStore().recent() : none;
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(Clock::shared().epochMs());
+    QVariantList list;
+    int row = 0;
+    for (const auto &[label, field] : {std::pair{u"SOG"_s, &BoatState::sog}, std::pair{u"TWS"_s, &BoatState::tws}}) {
+        const QString texts[] = {QString(label + u" nd"_s), BoatCardRules::figure(shown.*field),
+                                 BoatCardRules::figure(BoatCardRules::average(samples, 30, now, field)),
+                                 BoatCardRules::figure(BoatCardRules::average(samples, 60, now, field))};
+        const QString names[] = {u"label"_s, u"now"_s, u"avg30"_s, u"avg60"_s};
+        for (int column = 0; column < 4; ++column)
+            list.append(QVariantMap{{u"name"_s, QString(QString::number(row) + u'_' + names[column])},
+                                    {u"column"_s, column},
+                                    {u"text"_s, texts[column]}});
+        ++row;
+    }
+    return list;
+}
+
+QString BoatCardModel::course() const
+{
+    return BoatCardRules::course(boat().cog);
+}
+
+bool BoatCardModel::hasActiveWaypoint() const
+{
+    return m_model && m_model->navDataStore().activeWaypoint().has_value();
+}
+
+bool BoatCardModel::laylinesShown() const
+{
+    return m_model && m_model->showLaylines() && hasActiveWaypoint();
+}
+
+bool BoatCardModel::windUnknown() const
+{
+    return m_model && BoatCardRules::windUnknown(m_model->boatWind(), boat());
+}

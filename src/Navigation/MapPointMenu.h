@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Kpis/KpiDefinition.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QSizeF>
+#include <QtCore/QString>
+#include <QtCore/QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "Navigation/NavigationModel.h"
+
+/** The rules of the map point menu. Pure. */
+namespace MapPointMenuRules {
+
+/** The KPIs a reading can show: the catalogue without the bar's graphical widgets, in order. */
+[[nodiscard]] std::vector<KpiDefinition> readingEntries(const std::vector<KpiDefinition> &catalogue);
+/** The view point as fractions of the map (not clamped); none while the map's width is unknown. */
+[[nodiscard]] std::optional<std::pair<double, double>> readingPosition(double x, double y, QSizeF mapSize);
+
+} // namespace MapPointMenuRules
+
+/**
+ * The actions of the long-pressed map point (the model's context point): the weather there, a
+ * bearing to it from the boat, a reading dropped there. Each closes the menu after its work.
+ * Main thread.
+ */
+class MapPointMenuModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(NavigationModel *model READ model WRITE setModel NOTIFY modelChanged)
+    /** [{id, label}] of the KPIs a reading can show. */
+    Q_PROPERTY(QVariantList readingEntries READ readingEntries CONSTANT)
+
+public:
+    explicit MapPointMenuModel(QObject *parent = nullptr);
+
+    [[nodiscard]] NavigationModel *model() const { return m_model.data(); }
+    void setModel(NavigationModel *model);
+    [[nodiscard]] static QVariantList readingEntries();
+
+    /** Shows the weather layer, opens its panel and asks the forecast at the point. */
+    Q_INVOKABLE void weatherHere();
+    /** Opens the measuring tool in the bearing kind with the point as A. */
+    Q_INVOKABLE void bearingFromBoat();
+    /** Places a reading of `kpi` at the point, in the readings of `orientation` ("landscape", "portrait"). */
+    Q_INVOKABLE void addReading(const QString &kpi, const QString &orientation);
+    /** Closes the menu. */
+    Q_INVOKABLE void close();
+
+Q_SIGNALS:
+    void modelChanged();
+
+private:
+    QPointer<NavigationModel> m_model;
+};

@@ -1,0 +1,123 @@
+#include "Navigation/MeasurementCard.h"
+
+#include "Navigation/NavMath.h"
+#include "Navigation/NavigationModel.h"
+
+#include <QtCore/QStringList>
+
+#include <cmath>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+QString MeasurementCardRules::reciprocal(double bearing)
+{
+    return u"Réciproque "_s + NavMath::bearing(std::fmod(bearing + 180, 360));
+}
+
+std::optional<NavPoint> MeasurementCardRules::boatPosition(const BoatState &boat)
+{
+    if (!boat.lat || !boat.lon)
+        return std::nullopt;
+    return NavPoint{*boat.lat, *boat.lon};
+}
+
+MeasurementCardRules::Card MeasurementCardRules::card(const QString &kind, const std::vector<NavPoint> &points,
+                                                      const BoatState &boat)
+{
+    Card card;
+    card.isBearing = kind == u"bearing";
+    card.title = card.isBearing ? u"Relèvement"_s : u"Mesure"_s;
+    const std::optional<NavPoint> from = boatPosition(boat);
+    if (points.empty()) {
+        if (!card.isBearing)
+            card.hint = u"Touchez la carte pour poser A, puis B… Chaque point ajoute une branche."_s;
+        else if (!from)
+            card.hint = u"Touchez la carte. Position du bateau inconnue : relèvement indisponible."_s;
+        else
+            card.hint = u"Touchez la carte : relèvement et distance depuis le bateau."_s;
+        return card;
+    }
+    card.footer = true;
+    if (card.isBearing) {
+        const std::optional<NavMath::RangeBearing> range = from ? NavMath::rangeAndBearing(*from, points.front())
+                                                                : std::nullopt;
+        if (!range) {
+            card.boatUnknown = u"Position du bateau inconnue."_s;
+            return card;
+        }
+        QStringList notes;
+        if (boat.sog && *boat.sog >= 0.5)
+            notes.append(QString(u"≈ "_s + NavMath::duration(range->distanceNm / *boat.sog * 60) + u" à "_s
+                                 + QString::asprintf("%.1f", *boat.sog) + u" nd"_s));
+        notes.append(reciprocal(range->bearing));
+        card.blocks.push_back({u"Bateau → A"_s, NavMath::bearing(range->bearing), NavMath::distance(range->distanceNm),
+                               notes.join(u" · "_s)});
+        return card;
+    }
+    double sum = 0;
+    int legs = 0;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const std::optional<NavMath::RangeBearing> range = NavMath::rangeAndBearing(points[i - 1], points[i]);
+        if (!range)
+            continue;
+        sum += range->distanceNm;
+        ++legs;
+        card.blocks.push_back({NavigationModel::letter(int(i) - 1) + u" → "_s + NavigationModel::letter(int(i)),
+                               NavMath::bearing(range->bearing), NavMath::distance(range->distanceNm),
+                               reciprocal(range->bearing)});
+    }
+    if (legs >= 2)
+        card.total = u"Total "_s + NavMath::distance(sum);
+    return card;
+}
+
+MeasurementCardModel::MeasurementCardModel(QObject *parent)
+    : QObject(parent)
+{
+    update();
+}
+
+void MeasurementCardModel::setModel(NavigationModel *model)
+{
+    if (m_model == model)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_model = model;
+    if (model) {
+        m_connections = model->watchDisplayedBoat(this, [this] { update(); });
+        m_connections.append(connect(model, &NavigationModel::measureKindChanged, this, &MeasurementCardModel::update));
+        m_connections.append(
+            connect(model, &NavigationModel::measurePointsChanged, this, &MeasurementCardModel::update));
+    }
+    Q_EMIT modelChanged();
+    update();
+}
+
+QVariantList MeasurementCardModel::blocks() const
+{
+    QVariantList list;
+    for (const MeasurementCardRules::Block &block : m_card.blocks)
+        list.append(QVariantMap{{u"title"_s, block.title},
+                                {u"bearing"_s, block.bearing},
+                                {u"distance"_s, block.distance},
+                                {u"note"_s, block.note}});
+    return list;
+}
+
+void MeasurementCardModel::reset()
+{
+    if (m_model)
+        m_model->setMeasurePoints({});
+}
+
+void MeasurementCardModel::update()
+{
+    m_card = m_model ? MeasurementCardRules::card(m_model->measureKind(), m_model->measurePoints(),
+                                                  m_model->displayedBoat())
+                     : MeasurementCardRules::card(QString(), {}, BoatState{});
+    m_hasPoints = m_model && !m_model->measurePoints().empty();
+    Q_EMIT changed();
+}
