@@ -81,7 +81,8 @@ void WeatherChartItem::paint(QPainter *painter)
     };
 
     painter->setPen(m_textColor);
-    painter->drawText(QRectF(plot.right(), 0, right, metrics.height()), Qt::AlignRight | Qt::AlignTop, m_yLabel);
+    // the title may be wider than the marks' column: it runs left over the plot's top margin
+    painter->drawText(QRectF(0, 0, width(), metrics.height()), Qt::AlignRight | Qt::AlignTop, m_yLabel);
     for (double v = scale.low; v <= scale.high + scale.step * 1e-6; v += scale.step) {
         const double y = at({t0, v}).y();
         painter->setPen(QPen(m_axisColor, 1, Qt::DotLine));

@@ -43,8 +43,8 @@ NavWeatherPointSeries chartsSeries(const QString &model, double shift)
     series.model = model;
     for (int i = 0; i < 24; ++i) {
         series.time.push_back(kChartsRun + i * kChartsHour);
-        series.windSpeed.push_back(i == 7 ? std::nullopt : std::optional(8 + shift + 10 * std::sin(i / 5.0)));
-        series.windGusts.push_back(12 + shift + 13 * std::sin(i / 5.0));
+        series.windSpeed.push_back(i == 7 ? std::nullopt : std::optional(14 + shift + 8 * std::sin(i / 5.0)));
+        series.windGusts.push_back(19 + shift + 10 * std::sin(i / 5.0));
         series.windDirection.push_back(i == 20 ? std::nullopt : std::optional(200.0 + 5 * i));
         series.waveHeight.push_back(0.8 + 0.06 * i);
     }
