@@ -168,6 +168,8 @@ class NavigationModel : public QObject
     Q_PROPERTY(QVariant sleeping READ sleepingValue NOTIFY sleepingChanged)
     Q_PROPERTY(bool sleepBusy READ sleepBusy NOTIFY sleepBusyChanged)
     Q_PROPERTY(bool sleepError READ sleepError NOTIFY sleepErrorChanged)
+    // The wind station sheet: the station shown (opaque, for StationSheetModel); null clears it.
+    Q_PROPERTY(QVariant selectedStation READ selectedStationValue WRITE setSelectedStationValue NOTIFY selectedStationChanged)
 
 public:
     /** What the model reads; null members are the program's own. */
@@ -539,6 +541,10 @@ public:
     [[nodiscard]] TelemetryStore &telemetryStore() const { return *m_telemetry; }
     /** The store of the active waypoint. */
     [[nodiscard]] NavDataStore &navDataStore() const;
+    // The wind station sheet.
+    [[nodiscard]] QVariant selectedStationValue() const;
+    /** A station value selects it; anything else (null, undefined) clears the selection. */
+    void setSelectedStationValue(const QVariant &station);
 
 Q_SIGNALS:
     void engineChanged();

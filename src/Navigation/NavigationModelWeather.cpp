@@ -453,6 +453,12 @@ void NavigationModel::setSelectedStation(const std::optional<NavWindStation> &st
 {
     if (m_selectedStation == station)
         return;
+    const auto key = [](const std::optional<NavWindStation> &s) {
+        return s ? std::optional(std::pair(s->provider, s->id)) : std::nullopt;
+    };
+    // a history still on its way is for the station no longer shown
+    if (key(m_selectedStation) != key(station))
+        ++m_historyRequests;
     m_selectedStation = station;
     Q_EMIT selectedStationChanged();
 }

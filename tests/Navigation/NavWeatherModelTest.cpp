@@ -739,4 +739,54 @@ TEST_F(NavWeatherStationTest, HistoryOfTheLastAskOnly)
     EXPECT_FALSE(**first) << "the answer to the older ask is not handed to the sheet";
 }
 
+/** A station of provider "abc"; the history server answers station "a" 2 s late, the others at once. */
+NavWindStation wxHistoryStation(const QString &id)
+{
+    NavWindStation station;
+    station.provider = u"abc"_s;
+    station.id = id;
+    station.name = id;
+    return station;
+}
+
+struct LateHistoryCase
+{
+    const char *name;
+    std::optional<QString> selectedMeanwhile; ///< the station selected while station "a"'s answer is on its way
+    bool handedOver;
+};
+
+class NavWeatherLateHistoryTest : public NavWeatherStationTest, public ::testing::WithParamInterface<LateHistoryCase>
+{
+};
+
+TEST_P(NavWeatherLateHistoryTest, OnlyTheSelectedStationsHistoryArrives)
+{
+    startModel();
+    respond = [](const RecordedRequest &request) {
+        const QUrlQuery query(QUrl(QString::fromUtf8(request.target)).query());
+        ScriptedReply reply = ScriptedReply::json(200, R"({"points":[{"at":1,"speedMs":4}]})");
+        if (query.queryItemValue(u"station"_s) == u"a"_s)
+            reply.delay = 2s;
+        return reply;
+    };
+    model->setSelectedStation(wxHistoryStation(u"a"_s));
+    auto answer = std::make_shared<std::optional<std::optional<NavWindStationHistory>>>();
+    Async::spawn([](NavigationModel *m, NavWindStation s, auto out) -> QCoro::Task<> {
+        out->emplace(co_await m->stationHistory(s, 12));
+    }(model.get(), wxHistoryStation(u"a"_s), answer));
+    ASSERT_TRUE(requestsReach(1));
+    const std::optional<QString> next = GetParam().selectedMeanwhile;
+    model->setSelectedStation(next ? std::optional(wxHistoryStation(*next)) : std::nullopt);
+    settle(3s);
+    ASSERT_TRUE(answer->has_value());
+    EXPECT_EQ(answer->value().has_value(), GetParam().handedOver);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mends, NavWeatherLateHistoryTest,
+                         ::testing::Values(LateHistoryCase{"anotherStation", u"b"_s, false},
+                                           LateHistoryCase{"noStation", std::nullopt, false},
+                                           LateHistoryCase{"theSameStationAgain", u"a"_s, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace

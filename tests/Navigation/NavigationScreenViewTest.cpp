@@ -14,6 +14,7 @@
 #include "Waypoints/NavDataLayer.h"
 #include "Waypoints/NavigationMapModel.h"
 
+#include "Support/ScriptedHttpServer.h"
 #include "Support/ThemedScene.h"
 
 #include <QtCore/QDir>
@@ -313,6 +314,30 @@ TEST_F(NavigationScreenShortcutTest, KeysWorkWhileTheMapHasTheFocus)
         EXPECT_EQ(m_model->panelId(), row.panel);
         EXPECT_TRUE(row.check(*m_model, *state()));
     }
+}
+
+using NavigationScreenStationTest = NavigationScreenScene;
+
+TEST_F(NavigationScreenStationTest, AStationSelectedOnTheMapShowsItsSheetUntilOK)
+{
+    ScriptedHttpServer server;
+    server.setDefaultReply(ScriptedReply::json(200, R"({"points":[{"at":1000,"speedMs":4},{"at":2000,"speedMs":5}]})"));
+    ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
+    const auto resetURL = qScopeGuard([] { AppConfig::resetBaseURL(); });
+    open({1280, 800});
+    EXPECT_EQ(item(u"stationSheet"_s), nullptr);
+    NavWindStation station;
+    station.provider = u"meteo"_s;
+    station.id = u"29"_s;
+    station.name = u"Penmarc’h"_s;
+    m_model->setSelectedStation(station);
+    QQuickItem *sheet = item(u"stationSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(text(u"stationTitle"_s, sheet), u"Penmarc’h"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return item(u"stationChart"_s) != nullptr; }));
+    click(item(u"stationDone"_s));
+    EXPECT_FALSE(m_model->selectedStation()) << "OK clears the selection";
+    EXPECT_EQ(item(u"stationSheet"_s), nullptr);
 }
 
 } // namespace

@@ -497,4 +497,22 @@ Item {
         model: root.model
         orientation: root.width >= root.height ? "landscape" : "portrait"
     }
+    // the wind station clicked on the map, as a sheet at the bottom until "OK" clears the selection
+    Loader {
+        id: stationSheetLoader
+        objectName: "stationSheetPlace"
+        readonly property var station: root.model ? root.model.selectedStation : undefined
+        active: station !== undefined && station !== null
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 12
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(560, root.width - 24)
+        height: item ? Math.min(item.implicitHeight, root.height * 0.85) : 0
+
+        sourceComponent: StationSheet {
+            model: root.model
+            station: stationSheetLoader.station
+            onDismissed: root.model.selectedStation = null
+        }
+    }
 }

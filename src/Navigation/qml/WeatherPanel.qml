@@ -251,11 +251,10 @@ Item {
             implicitHeight: 1
             color: Theme.palette.line
         }
-        // the point meteogram of the same model goes here
-        Item {
-            objectName: "meteogramPlace"
+        // the forecast at the point chosen on the map
+        MeteogramSection {
             Layout.fillWidth: true
-            implicitHeight: childrenRect.height
+            model: root.model
         }
     }
 }
