@@ -287,7 +287,7 @@ TEST_P(WeatherPanelViewTest, FullCatalogueChoicesAndRendering)
     EXPECT_EQ(scene.text(u"selectionMark"_s, arome), Theme::shared().symbolGlyph(u"largecircle.fill.circle"_s));
     EXPECT_FALSE(icon->isEnabled()) << "an unavailable model cannot be chosen";
     EXPECT_EQ(scene.item(u"modelDetail"_s, arome)->property("color").value<QColor>(), Theme::shared().palette().warn);
-    EXPECT_NE(scene.item(u"meteogramPlace"_s), nullptr);
+    EXPECT_NE(scene.item(u"meteogramSection"_s), nullptr) << "the point forecast closes the panel";
     scene.screenshot(u"navweather"_s, u"panel-full"_s);
 
     scene.click(scene.item(u"modelRow_gfs"_s));
