@@ -4,6 +4,7 @@
 
 #include <QtCore/QChar>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -14,8 +15,16 @@ JSONWriter::JSONWriter(qsizetype capacity)
         m_out.reserve(capacity);
 }
 
+void JSONWriter::room(qsizetype bytes)
+{
+    // Grown by doubling here: once reserved, a QByteArray grows only by what each append needs.
+    if (m_out.size() + bytes > m_out.capacity())
+        m_out.reserve(std::max(2 * m_out.capacity(), m_out.size() + bytes));
+}
+
 void JSONWriter::separate()
 {
+    room(8); // a comma and the brackets, literals and quotes that follow it
     if (m_needsComma)
         m_out.append(',');
 }
@@ -29,6 +38,7 @@ void JSONWriter::beginArray()
 
 void JSONWriter::endArray()
 {
+    room(1);
     m_out.append(']');
     m_needsComma = true;
 }
@@ -42,6 +52,7 @@ void JSONWriter::beginObject()
 
 void JSONWriter::endObject()
 {
+    room(1);
     m_out.append('}');
     m_needsComma = true;
 }
@@ -91,6 +102,7 @@ void JSONWriter::number(double value)
         return;
     }
     char buffer[32];
+    room(qsizetype(sizeof buffer));
     // Whole numbers that a double holds exactly are written as plain integers: the shortest
     // form would turn 1700000000000 into "1.7e+12", which integer readers refuse.
     constexpr double kExactLimit = 9007199254740992.0; // 2^53
@@ -134,6 +146,7 @@ QByteArray JSONWriter::take()
 
 void JSONWriter::writeString(QStringView text)
 {
+    room(6 * text.size() + 2); // the longest escape of a UTF-16 unit is six bytes
     m_out.append('"');
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {

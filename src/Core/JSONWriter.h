@@ -38,6 +38,7 @@ public:
     [[nodiscard]] QByteArray take();
 
 private:
+    void room(qsizetype bytes);
     void separate();
     void writeString(QStringView text);
     void writeEscaped(char16_t c);
