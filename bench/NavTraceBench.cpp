@@ -1,8 +1,9 @@
 // Drawing the navigation map's track: 200,000 points ten seconds apart, with a hole of ten
 // minutes every 5,000 points and duplicated times. Each iteration cuts the track at its holes,
-// builds the "nav-trace" features and writes their collection as the bytes the model compares
-// and sends; the goal is under 50 ms. The three steps (features, JSON tree, bytes) are also
-// timed alone, to show where the time goes.
+// builds the "nav-trace" features and writes the "setOverlay" arguments as the text the model
+// compares and sends; the goal is under 50 ms. The two steps (features, text) are also timed
+// alone, to show where the time goes.
+#include "Engine/MapEngine.h"
 #include "Navigation/NavTrace.h"
 
 #include <QtCore/QCoreApplication>
@@ -30,15 +31,18 @@ std::vector<NavTracePoint> benchTrace()
     return points;
 }
 
+QByteArray navTraceText(const std::vector<GeoFeature> &features)
+{
+    return MapEngine::overlayArguments(QString::fromUtf16(NavTrace::kOverlay), NavTrace::kZ, features);
+}
+
 void BM_NavTraceDraw(benchmark::State &state)
 {
     const std::vector<NavTracePoint> points = benchTrace();
     const QString color = QString::fromUtf16(NavTrace::kDefaultColor);
     qint64 bytes = 0;
-    for (auto _ : state) {
-        std::vector<GeoFeature> features = NavTrace::features(points, color, true);
-        bytes += GeoFeature::collection(std::move(features)).data().size();
-    }
+    for (auto _ : state)
+        bytes += navTraceText(NavTrace::features(points, color, true)).size();
     state.counters["bytes"] = benchmark::Counter(double(bytes) / double(state.iterations()));
 }
 BENCHMARK(BM_NavTraceDraw)->Unit(benchmark::kMillisecond);
@@ -52,23 +56,14 @@ void BM_NavTraceFeaturesOnly(benchmark::State &state)
 }
 BENCHMARK(BM_NavTraceFeaturesOnly)->Unit(benchmark::kMillisecond);
 
-void BM_NavTraceTreeOnly(benchmark::State &state)
+void BM_NavTraceTextOnly(benchmark::State &state)
 {
-    const std::vector<NavTracePoint> points = benchTrace();
-    const QString color = QString::fromUtf16(NavTrace::kDefaultColor);
+    const std::vector<GeoFeature> features =
+        NavTrace::features(benchTrace(), QString::fromUtf16(NavTrace::kDefaultColor), true);
     for (auto _ : state)
-        benchmark::DoNotOptimize(GeoFeature::collection(NavTrace::features(points, color, true)));
+        benchmark::DoNotOptimize(navTraceText(features));
 }
-BENCHMARK(BM_NavTraceTreeOnly)->Unit(benchmark::kMillisecond);
-
-void BM_NavTraceDataOnly(benchmark::State &state)
-{
-    const std::vector<NavTracePoint> points = benchTrace();
-    const JSONValue tree = GeoFeature::collection(NavTrace::features(points, QString::fromUtf16(NavTrace::kDefaultColor), true));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(tree.data());
-}
-BENCHMARK(BM_NavTraceDataOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavTraceTextOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -80,6 +80,11 @@ std::int64_t Voyage::latestAt(std::int64_t nowMs)
     return steps * kStepMs;
 }
 
+std::int64_t Voyage::oldestAt(std::int64_t nowMs)
+{
+    return firstFrom(nowMs - kHistoryMs);
+}
+
 std::int64_t Voyage::firstFrom(std::int64_t ms)
 {
     const std::int64_t latest = latestAt(ms);

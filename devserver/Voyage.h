@@ -10,12 +10,17 @@
  * The simulated voyage of the demo vessel: a boat sailing a loop of about 34 nautical miles
  * off Concarneau and the Glénan islands (South Brittany) at 5 to 7 knots under a westerly
  * breeze, with wind, speed through water, depth and other instruments. The track is a pure
- * function of time, so any window of the past can be asked for: one point every kStepMs of
- * the server's clock (epoch milliseconds).
+ * function of time, so any window of the last kHistoryMs can be asked for: one point every
+ * kStepMs of the server's clock (epoch milliseconds).
  */
 namespace Voyage {
 
 inline constexpr std::int64_t kStepMs = 5'000;
+/** How far back the track reaches from the server's clock: the tracker has been live for a day. */
+inline constexpr std::int64_t kHistoryMs = 24 * 3'600'000;
+
+/** The time of the oldest point the server holds at `nowMs`: a whole-history request starts there. */
+[[nodiscard]] std::int64_t oldestAt(std::int64_t nowMs);
 
 /** The time of the newest point at or before `nowMs`. */
 [[nodiscard]] std::int64_t latestAt(std::int64_t nowMs);

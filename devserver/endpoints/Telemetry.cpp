@@ -70,14 +70,17 @@ void history(Server &server, const httplib::Request &request, httplib::Response 
 {
     const std::string vesselId = checkedVessel(server, request);
     const std::int64_t start = requiredInteger(request, "start");
-    const std::int64_t end = std::min(requiredInteger(request, "end"), Database::nowMs()); // no point of the future
+    const std::int64_t now = Database::nowMs();
+    const std::int64_t end = std::min(requiredInteger(request, "end"), now); // no point of the future
     const std::string resolution = request.get_param_value("resolution");
-    const bool hasData = server.isDemoVessel(vesselId) && start <= end;
+    // the simulated track begins a day back: a request for the whole history gets that day, not 1970 on
+    const std::int64_t voyageStart = std::max(start, Voyage::oldestAt(now));
+    const bool hasData = server.isDemoVessel(vesselId) && voyageStart <= end;
     if (resolution == "raw") {
         const std::int64_t pageSize = integerParam(request, "pageSize").value_or(kDefaultPageSize);
         if (pageSize < 1 || pageSize > kLargestPageSize)
             throw HttpError::badRequest("Paramètre « pageSize » invalide.");
-        std::int64_t from = Voyage::firstFrom(start);
+        std::int64_t from = Voyage::firstFrom(voyageStart);
         std::int64_t lower = start;
         if (request.has_param("after")) {
             // The cursor is the time of the last point sent, behind a prefix that keeps it opaque.
@@ -105,10 +108,10 @@ void history(Server &server, const httplib::Request &request, httplib::Response 
     std::int64_t step = resolutionStep(resolution);
     Json::Value points = Json::Value::array();
     if (hasData) {
-        const std::int64_t span = end - start;
+        const std::int64_t span = end - voyageStart;
         step = std::max(step, span / kLargestArray + 1);
         step = (step + Voyage::kStepMs - 1) / Voyage::kStepMs * Voyage::kStepMs;
-        for (std::int64_t ts = Voyage::firstFrom(start); ts <= end; ts += step)
+        for (std::int64_t ts = Voyage::firstFrom(voyageStart); ts <= end; ts += step)
             points.push_back(Voyage::point(ts));
     }
     if (start <= end)

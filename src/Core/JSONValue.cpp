@@ -1,11 +1,11 @@
 #include "Core/JSONValue.h"
 
 #include "Core/JSONParser.h"
+#include "Core/JSONWriter.h"
 
 #include <QtCore/QHashFunctions>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace {
@@ -38,138 +38,6 @@ size_t hashText(const QString &text, size_t seed)
 
 // Case numbers fed to the hash before each payload.
 enum class HashCase : int { Null = 0, Bool = 1, Number = 2, String = 3, Array = 4, Object = 5 };
-
-/** Compact JSON writer; stops at the first non-finite number, which JSON cannot hold. */
-class Writer
-{
-public:
-    [[nodiscard]] bool write(const JSONValue &value);
-    [[nodiscard]] QByteArray take() { return std::move(m_out); }
-
-private:
-    bool writeNumber(double number);
-    void writeString(QStringView text);
-    void writeEscaped(char16_t c);
-    void writeCodePoint(char32_t c);
-
-    QByteArray m_out;
-};
-
-bool Writer::write(const JSONValue &value)
-{
-    switch (value.kind()) {
-    case JSONValue::Kind::Null: m_out.append("null"); return true;
-    case JSONValue::Kind::Bool: m_out.append(*value.asBool() ? "true" : "false"); return true;
-    case JSONValue::Kind::Number: return writeNumber(*value.asDouble());
-    case JSONValue::Kind::String: writeString(*value.asString()); return true;
-    case JSONValue::Kind::Array: {
-        m_out.append('[');
-        bool first = true;
-        for (const JSONValue &element : *value.asArray()) {
-            if (!std::exchange(first, false))
-                m_out.append(',');
-            if (!write(element))
-                return false;
-        }
-        m_out.append(']');
-        return true;
-    }
-    case JSONValue::Kind::Object: {
-        m_out.append('{');
-        bool first = true;
-        for (const auto &[key, member] : *value.asObject()) {
-            if (!std::exchange(first, false))
-                m_out.append(',');
-            writeString(key);
-            m_out.append(':');
-            if (!write(member))
-                return false;
-        }
-        m_out.append('}');
-        return true;
-    }
-    }
-    return false;
-}
-
-bool Writer::writeNumber(double number)
-{
-    if (!std::isfinite(number))
-        return false;
-    if (number == 0 && std::signbit(number)) {
-        m_out.append("-0.0"); // "-0" would read back as an integer, which has no sign
-        return true;
-    }
-    char buffer[32];
-    // Whole numbers that a double holds exactly are written as plain integers: the shortest
-    // form would turn 1700000000000 into "1.7e+12", which integer readers refuse.
-    constexpr double kExactLimit = 9007199254740992.0; // 2^53
-    if (std::fabs(number) <= kExactLimit && number == std::trunc(number)) {
-        const auto whole = std::to_chars(buffer, buffer + sizeof buffer, static_cast<qint64>(number));
-        m_out.append(buffer, whole.ptr - buffer);
-        return true;
-    }
-    // Otherwise the shortest text that reads back to the same double.
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    m_out.append(buffer, result.ptr - buffer);
-    return true;
-}
-
-void Writer::writeString(QStringView text)
-{
-    m_out.append('"');
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x80) {
-            writeEscaped(c);
-        } else if (QChar::isHighSurrogate(c) && i + 1 < size && text[i + 1].isLowSurrogate()) {
-            writeCodePoint(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
-            ++i;
-        } else if (QChar::isSurrogate(c)) {
-            writeCodePoint(QChar::ReplacementCharacter); // a lone half has no UTF-8 form
-        } else {
-            writeCodePoint(c);
-        }
-    }
-    m_out.append('"');
-}
-
-void Writer::writeEscaped(char16_t c)
-{
-    switch (c) {
-    case '"': m_out.append("\\\""); return;
-    case '\\': m_out.append("\\\\"); return;
-    case '\b': m_out.append("\\b"); return;
-    case '\f': m_out.append("\\f"); return;
-    case '\n': m_out.append("\\n"); return;
-    case '\r': m_out.append("\\r"); return;
-    case '\t': m_out.append("\\t"); return;
-    default: break;
-    }
-    if (c < 0x20) {
-        static constexpr char kHex[] = "0123456789abcdef";
-        const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xf]};
-        m_out.append(escape, sizeof escape);
-        return;
-    }
-    m_out.append(char(c));
-}
-
-void Writer::writeCodePoint(char32_t c)
-{
-    if (c < 0x800) {
-        m_out.append(char(0xc0 | (c >> 6)));
-    } else if (c < 0x10000) {
-        m_out.append(char(0xe0 | (c >> 12)));
-        m_out.append(char(0x80 | ((c >> 6) & 0x3f)));
-    } else {
-        m_out.append(char(0xf0 | (c >> 18)));
-        m_out.append(char(0x80 | ((c >> 12) & 0x3f)));
-        m_out.append(char(0x80 | ((c >> 6) & 0x3f)));
-    }
-    m_out.append(char(0x80 | (c & 0x3f)));
-}
 
 } // namespace
 
@@ -244,9 +112,8 @@ std::optional<JSONValue> JSONValue::from(const QByteArray &bytes)
 
 QByteArray JSONValue::data() const
 {
-    Writer writer;
-    if (!writer.write(*this))
-        return QByteArrayLiteral("null");
+    JSONWriter writer;
+    writer.value(*this);
     return writer.take();
 }
 

@@ -1,5 +1,9 @@
 #include "Engine/GeoFeature.h"
 
+#include "Core/JSONWriter.h"
+
+#include <algorithm>
+
 namespace {
 
 JSONValue geoPair(const GeoPosition &position)
@@ -14,6 +18,36 @@ JSONValue geoPairs(const std::vector<GeoPosition> &positions)
     for (const GeoPosition &position : positions)
         pairs.push_back(geoPair(position));
     return JSONValue(std::move(pairs));
+}
+
+void geoWritePairs(JSONWriter &writer, const std::vector<GeoPosition> &positions)
+{
+    writer.beginArray();
+    for (const GeoPosition &position : positions) {
+        writer.beginArray();
+        writer.number(position.lon);
+        writer.number(position.lat);
+        writer.endArray();
+    }
+    writer.endArray();
+}
+
+/** As JSONValue(properties) writes them: keys in their canonical form and order. */
+void geoWriteProperties(JSONWriter &writer, const JSONValue::Object &properties)
+{
+    const bool canonical = std::all_of(properties.begin(), properties.end(), [](const auto &member) {
+        return member.first == JSONValue::canonicalKey(member.first);
+    });
+    if (!canonical) {
+        writer.value(JSONValue(properties));
+        return;
+    }
+    writer.beginObject();
+    for (const auto &[name, value] : properties) {
+        writer.key(name);
+        writer.value(value);
+    }
+    writer.endObject();
 }
 
 template <class... Ts>
@@ -110,4 +144,77 @@ JSONValue GeoFeature::collection(std::vector<GeoFeature> &&features)
     object.emplace(QStringLiteral("type"), QStringLiteral("FeatureCollection"));
     object.emplace(QStringLiteral("features"), JSONValue(std::move(list)));
     return JSONValue(std::move(object));
+}
+
+void GeoFeature::write(JSONWriter &writer) const
+{
+    // keys in the order the tree's objects keep them
+    writer.beginObject();
+    writer.key(u"geometry");
+    writer.beginObject();
+    writer.key(u"coordinates");
+    std::visit(GeoVisit{
+                   [&](const Point &point) {
+                       writer.beginArray();
+                       writer.number(point.position.lon);
+                       writer.number(point.position.lat);
+                       writer.endArray();
+                       writer.key(u"type");
+                       writer.string(u"Point");
+                   },
+                   [&](const Line &line) {
+                       geoWritePairs(writer, line.positions);
+                       writer.key(u"type");
+                       writer.string(u"LineString");
+                   },
+                   [&](const Polygon &polygon) {
+                       writer.beginArray();
+                       if (!polygon.ring.empty() && !(polygon.ring.back() == polygon.ring.front())) {
+                           std::vector<GeoPosition> ring = polygon.ring;
+                           ring.push_back(ring.front());
+                           geoWritePairs(writer, ring);
+                       } else {
+                           geoWritePairs(writer, polygon.ring);
+                       }
+                       writer.endArray();
+                       writer.key(u"type");
+                       writer.string(u"Polygon");
+                   },
+               },
+               geometry);
+    writer.endObject();
+    writer.key(u"properties");
+    geoWriteProperties(writer, properties);
+    writer.key(u"type");
+    writer.string(u"Feature");
+    writer.endObject();
+}
+
+void GeoFeature::writeCollection(JSONWriter &writer, const std::vector<GeoFeature> &features)
+{
+    writer.beginObject();
+    writer.key(u"features");
+    writer.beginArray();
+    for (const GeoFeature &feature : features)
+        feature.write(writer);
+    writer.endArray();
+    writer.key(u"type");
+    writer.string(u"FeatureCollection");
+    writer.endObject();
+}
+
+qsizetype GeoFeature::textSizeHint(const std::vector<GeoFeature> &features)
+{
+    // a position is about 40 bytes of text; the rest of a feature, its properties, about 160
+    qsizetype bytes = 64;
+    for (const GeoFeature &feature : features) {
+        const size_t positions = std::visit(GeoVisit{
+                                                [](const Point &) -> size_t { return 1; },
+                                                [](const Line &line) { return line.positions.size(); },
+                                                [](const Polygon &polygon) { return polygon.ring.size() + 1; },
+                                            },
+                                            feature.geometry);
+        bytes += 160 + qsizetype(positions) * 40;
+    }
+    return bytes;
 }

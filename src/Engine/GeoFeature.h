@@ -2,8 +2,12 @@
 
 #include "Core/JSONValue.h"
 
+#include <QtCore/QByteArray>
+
 #include <variant>
 #include <vector>
+
+class JSONWriter;
 
 /** A position in degrees, latitude first. */
 struct GeoPosition
@@ -49,4 +53,11 @@ struct GeoFeature
     [[nodiscard]] static JSONValue collection(const std::vector<GeoFeature> &features);
     /** The same, consuming the features: no copy of their properties or positions. */
     [[nodiscard]] static JSONValue collection(std::vector<GeoFeature> &&features);
+
+    /** Writes the Feature object, byte for byte as json() writes, without building its tree. */
+    void write(JSONWriter &writer) const;
+    /** Writes the FeatureCollection of `features`, byte for byte as collection() writes. */
+    static void writeCollection(JSONWriter &writer, const std::vector<GeoFeature> &features);
+    /** About how many bytes the FeatureCollection's text takes: room to set aside before writing it. */
+    [[nodiscard]] static qsizetype textSizeHint(const std::vector<GeoFeature> &features);
 };

@@ -1,6 +1,7 @@
 #include "Engine/MapEngine.h"
 
 #include "Core/AppLocale.h"
+#include "Core/JSONWriter.h"
 #include "Core/NetworkMonitor.h"
 #include "Engine/MapEngineBridge.h"
 
@@ -372,12 +373,43 @@ void MapEngine::send(QString name, JSONValue arguments)
     }(this, std::move(name), std::move(arguments));
 }
 
+void MapEngine::sendData(QString name, QByteArray arguments)
+{
+    [](MapEngine *engine, QString command, QByteArray args) -> QCoro::Task<> {
+        try {
+            co_await engine->callData(std::move(command), std::move(args));
+        } catch (const std::exception &) {
+            // a command's failure matters to no one
+        }
+    }(this, std::move(name), std::move(arguments));
+}
+
+QCoro::Task<JSONValue> MapEngine::callData(QString name, QByteArray arguments)
+{
+    co_await ready();
+    co_return co_await rawData(std::move(name), std::move(arguments));
+}
+
 QCoro::Task<JSONValue> MapEngine::raw(QString name, JSONValue arguments)
 {
     if (m_surface == Surface::None) {
         if (!m_pageCall)
             throw EngineError(kEngineNoBridge);
         const PageCall pageCall = m_pageCall; // the bridge may be replaced while the call runs
+        co_return co_await pageCall(std::move(name), std::move(arguments));
+    }
+    // a named value, not a temporary inside the co_await: GCC 12 destroys those twice
+    QByteArray text = arguments.isNull() ? QByteArrayLiteral("{}") : arguments.data();
+    co_return co_await rawData(std::move(name), std::move(text));
+}
+
+QCoro::Task<JSONValue> MapEngine::rawData(QString name, QByteArray text)
+{
+    if (m_surface == Surface::None) {
+        if (!m_pageCall)
+            throw EngineError(kEngineNoBridge);
+        const PageCall pageCall = m_pageCall; // the bridge may be replaced while the call runs
+        JSONValue arguments = JSONValue::from(text).value_or(JSONValue());
         co_return co_await pageCall(std::move(name), std::move(arguments));
     }
     const quint64 id = m_nextCallId++;
@@ -393,7 +425,6 @@ QCoro::Task<JSONValue> MapEngine::raw(QString name, JSONValue arguments)
             call->handle.resume();
     });
     m_pending.emplace(id, pending);
-    const QByteArray text = arguments.isNull() ? QByteArrayLiteral("{}") : arguments.data();
     Q_EMIT m_bridge->callRequested(double(id), name, QString::fromUtf8(text));
     JSONValue value = co_await ReplyAwaiter(pending);
     // a boolean answer arrives as the number of the script's conversion, as it always has
@@ -563,7 +594,21 @@ void MapEngine::unlisten(const std::optional<QUuid> &id)
 
 void MapEngine::setOverlay(const QString &id, int z, const std::vector<GeoFeature> &features)
 {
-    send(QStringLiteral("setOverlay"), JSONValue::object({{"id", id}, {"z", z}, {"data", GeoFeature::collection(features)}}));
+    sendData(QStringLiteral("setOverlay"), overlayArguments(id, z, features));
+}
+
+QByteArray MapEngine::overlayArguments(const QString &id, int z, const std::vector<GeoFeature> &features)
+{
+    JSONWriter writer(GeoFeature::textSizeHint(features));
+    writer.beginObject();
+    writer.key(u"data");
+    GeoFeature::writeCollection(writer, features);
+    writer.key(u"id");
+    writer.string(id);
+    writer.key(u"z");
+    writer.number(z);
+    writer.endObject();
+    return writer.take();
 }
 
 void MapEngine::clearOverlay(const QString &id)

@@ -158,6 +158,8 @@ public:
     QCoro::Task<JSONValue> call(QString name, JSONValue arguments);
     /** call() without waiting for its result, errors dropped; order of sends is kept. */
     void send(QString name, JSONValue arguments);
+    /** send() of arguments already written as JSON text (an object, or "null"). */
+    void sendData(QString name, QByteArray arguments);
     /** Calls the page at once, ready or not. */
     QCoro::Task<JSONValue> raw(QString name, JSONValue arguments);
 
@@ -178,6 +180,11 @@ public:
     void unlisten(const std::optional<QUuid> &id);
 
     void setOverlay(const QString &id, int z, const std::vector<GeoFeature> &features);
+    /**
+     * The arguments of "setOverlay" as the page reads them, written straight to text:
+     * {"data": the FeatureCollection, "id", "z"}; "null" when a number is not finite.
+     */
+    [[nodiscard]] static QByteArray overlayArguments(const QString &id, int z, const std::vector<GeoFeature> &features);
     void clearOverlay(const QString &id);
 
     enum class Navigation { Load, OpenOutside, Ignore };
@@ -225,6 +232,9 @@ private:
     void armLoadLimit();
     void receive(const QString &text);
     void deliverReply(const QString &text);
+    /** raw() of arguments written as JSON text; a page-less engine's call gets them read back. */
+    QCoro::Task<JSONValue> rawData(QString name, QByteArray arguments);
+    QCoro::Task<JSONValue> callData(QString name, QByteArray arguments);
     QCoro::Task<> initialize();
     void releaseWaiters(const std::optional<QString> &failure);
     void failPendingCalls(const QString &message);

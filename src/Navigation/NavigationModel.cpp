@@ -333,13 +333,13 @@ void NavigationModel::sendOverlay(const QString &id, int z, std::vector<GeoFeatu
 {
     if (!m_engine)
         return;
-    JSONValue data = GeoFeature::collection(std::move(features));
-    QByteArray bytes = data.data();
+    // written straight to text: a long track's tree would cost more than its drawing
+    QByteArray arguments = MapEngine::overlayArguments(id, z, features);
     std::optional<QByteArray> &sent = m_sent[id];
-    if (sent && *sent == bytes)
+    if (sent && *sent == arguments)
         return;
-    sent = std::move(bytes);
-    send(QStringLiteral("setOverlay"), JSONValue::object({{"id", id}, {"z", z}, {"data", std::move(data)}}));
+    sent = arguments;
+    m_engine->sendData(QStringLiteral("setOverlay"), std::move(arguments));
 }
 
 void NavigationModel::sendClear(const QString &id)

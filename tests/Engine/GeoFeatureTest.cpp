@@ -1,6 +1,11 @@
 #include "Engine/GeoFeature.h"
 
+#include "Core/JSONWriter.h"
+#include "Engine/MapEngine.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -31,6 +36,10 @@ TEST_P(GeoFeatureJSONTest, WritesGeoJSONWithLongitudeFirst)
     consumed.properties[QStringLiteral("id")] = "f";
     const std::vector<GeoFeature> kept{consumed};
     EXPECT_EQ(GeoFeature::collection(std::vector{std::move(consumed)}).data(), GeoFeature::collection(kept).data());
+    // and so does the writer straight to text
+    JSONWriter writer;
+    GeoFeature::writeCollection(writer, kept);
+    EXPECT_EQ(writer.take(), GeoFeature::collection(kept).data());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,5 +67,44 @@ TEST(GeoFeatureTest, PropertiesAndCollectionsKeepEverything)
     ASSERT_EQ(two["features"]->asArray()->size(), 2u);
     EXPECT_EQ(two["features"]->asArray()->at(1)["geometry"]->data(), GeoFeature::line({kGeoA}).json()["geometry"]->data());
 }
+
+} // namespace
+
+namespace {
+
+struct GeoTextCase
+{
+    const char *name;
+    std::vector<GeoFeature> features;
+};
+
+class GeoFeatureTextTest : public ::testing::TestWithParam<GeoTextCase>
+{
+};
+
+// The overlay's text is what the page reads: the same bytes as the tree the overlays were written from.
+TEST_P(GeoFeatureTextTest, OverlayArgumentsAreTheTreesText)
+{
+    const std::vector<GeoFeature> &features = GetParam().features;
+    const QByteArray tree =
+        JSONValue::object({{"id", u"nav-trace"_qs}, {"z", 20}, {"data", GeoFeature::collection(features)}}).data();
+    EXPECT_EQ(MapEngine::overlayArguments(u"nav-trace"_qs, 20, features), tree);
+}
+
+const QString kGeoDecomposedKey = QStringLiteral("cafe\u0301"); // written by a decomposing keyboard
+
+INSTANTIATE_TEST_SUITE_P(
+    Overlays, GeoFeatureTextTest,
+    ::testing::Values(
+        GeoTextCase{"Empty", {}},
+        GeoTextCase{"Mixed",
+                    {GeoFeature::line({kGeoA, kGeoB}, {{u"id"_qs, "trace-0"}, {u"opacity"_qs, 0.8}, {u"width"_qs, 3}}),
+                     GeoFeature::point(-0.0, 1e-7, {{u"label"_qs, "a \"b\"\n"}, {u"dashed"_qs, true}}),
+                     GeoFeature::polygon({kGeoA, kGeoB, kGeoC}, {{u"nested"_qs, JSONValue::array({1, "x", nullptr})}})}},
+        GeoTextCase{"KeysInTheirCanonicalForm",
+                    {GeoFeature::point(1, 2, {{kGeoDecomposedKey, 1}, {u"caf\u00e9"_qs, 2}, {u"d"_qs, 3}})}},
+        GeoTextCase{"ANaNPositionLeavesNoText", {GeoFeature::point(1, 2), GeoFeature::line({kGeoA, {std::nan(""), 2}})}},
+        GeoTextCase{"ANaNPropertyLeavesNoText", {GeoFeature::point(1, 2, {{u"rotation"_qs, std::nan("")}})}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QStringView>
+
+class JSONValue;
+
+/**
+ * Compact JSON text written as it goes, without building a tree: the writer behind
+ * JSONValue::data(), also for large documents written straight from records. Numbers take
+ * their shortest round-trip form (whole numbers up to 2^53 as plain integers, -0 as "-0.0"),
+ * texts are UTF-8 with the usual escapes. The caller nests and orders keys as it likes; commas
+ * and colons are the writer's. A number that is not finite has no JSON form: the whole text
+ * is then "null".
+ */
+class JSONWriter
+{
+public:
+    /** `capacity`: the bytes to set aside for the text, when the caller knows about how long it gets. */
+    explicit JSONWriter(qsizetype capacity = 0);
+
+    void beginArray();
+    void endArray();
+    void beginObject();
+    void endObject();
+    /** The next member's key, inside an object. */
+    void key(QStringView name);
+
+    void value(const JSONValue &value);
+    void number(double value);
+    void string(QStringView text);
+    void boolean(bool value);
+    void null();
+
+    /** True once a number could not be written. */
+    [[nodiscard]] bool failed() const { return m_failed; }
+    /** The text written, or "null" when a number could not be written. */
+    [[nodiscard]] QByteArray take();
+
+private:
+    void room(qsizetype bytes);
+    void separate();
+    void writeString(QStringView text);
+    void writeEscaped(char16_t c);
+    void writeCodePoint(char32_t c);
+
+    QByteArray m_out;
+    bool m_needsComma = false;
+    bool m_failed = false;
+};

@@ -1,0 +1,102 @@
+#include "Core/JSONWriter.h"
+
+#include "Core/JSONValue.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct WriterNumberCase
+{
+    std::string name;
+    double value;
+    const char *text; ///< the whole text of [value]
+    friend void PrintTo(const WriterNumberCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class JSONWriterNumberTest : public ::testing::TestWithParam<WriterNumberCase>
+{
+};
+
+TEST_P(JSONWriterNumberTest, WritesTheShortestTextThatReadsBack)
+{
+    const WriterNumberCase &row = GetParam();
+    JSONWriter writer;
+    writer.beginArray();
+    writer.number(row.value);
+    writer.endArray();
+    const bool failed = writer.failed();
+    const QByteArray text = writer.take();
+    EXPECT_EQ(text, QByteArray(row.text));
+    EXPECT_EQ(failed, text == "null");
+    if (failed)
+        return;
+    const std::optional<JSONValue> back = JSONValue::from(text);
+    ASSERT_TRUE(back && back->asArray() && back->asArray()->size() == 1);
+    const double read = *back->asArray()->front().asDouble();
+    EXPECT_EQ(read, row.value);
+    EXPECT_EQ(std::signbit(read), std::signbit(row.value));
+}
+
+constexpr double kWriterInfinity = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, JSONWriterNumberTest,
+    ::testing::Values(WriterNumberCase{"Zero", 0.0, "[0]"},
+                      WriterNumberCase{"NegativeZeroKeepsItsSign", -0.0, "[-0.0]"},
+                      WriterNumberCase{"Integer", 42, "[42]"},
+                      WriterNumberCase{"NegativeInteger", -7, "[-7]"},
+                      WriterNumberCase{"EpochMillisecondsStayIntegers", 1'700'000'000'000, "[1700000000000]"},
+                      WriterNumberCase{"LargestExactInteger", 9007199254740992.0, "[9007199254740992]"},
+                      WriterNumberCase{"BeyondExactIntegers", 1e21, "[1e+21]"},
+                      WriterNumberCase{"Fraction", 0.8, "[0.8]"},
+                      WriterNumberCase{"NegativeFraction", -3.25, "[-3.25]"},
+                      WriterNumberCase{"FullPrecision", 47.123456789012344, "[47.123456789012344]"},
+                      WriterNumberCase{"NegativeLongitude", -3.8200000000000003, "[-3.8200000000000003]"},
+                      WriterNumberCase{"Tiny", 1e-7, "[1e-07]"},
+                      WriterNumberCase{"SmallestSubnormal", 5e-324, "[5e-324]"},
+                      WriterNumberCase{"NaNLeavesNoText", std::nan(""), "null"},
+                      WriterNumberCase{"InfinityLeavesNoText", kWriterInfinity, "null"},
+                      WriterNumberCase{"NegativeInfinityLeavesNoText", -kWriterInfinity, "null"}),
+    [](const auto &info) { return info.param.name; });
+
+TEST(JSONWriterTest, NestsArraysAndObjectsWithTheirSeparators)
+{
+    JSONWriter writer;
+    writer.beginObject();
+    writer.key(u"a");
+    writer.beginArray();
+    writer.beginArray();
+    writer.endArray();
+    writer.number(1);
+    writer.beginObject();
+    writer.endObject();
+    writer.null();
+    writer.endArray();
+    writer.key(u"b \"\u00e9\"\n");
+    writer.boolean(false);
+    writer.key(u"c");
+    writer.value(JSONValue::object({{"x", JSONValue::array({true, "y"})}}));
+    writer.endObject();
+    EXPECT_EQ(writer.take(), QByteArray(R"({"a":[[],1,{},null],"b \"é\"\n":false,"c":{"x":[true,"y"]}})"));
+}
+
+TEST(JSONWriterTest, ANumberThatCannotBeWrittenSpoilsTheWholeText)
+{
+    // the page must never get half a document: as JSONValue::data() of the same tree
+    const JSONValue tree = JSONValue::object({{"ok", 1}, {"bad", JSONValue::array({2, std::nan("")})}});
+    JSONWriter writer;
+    writer.value(tree);
+    writer.string(u"after");
+    EXPECT_TRUE(writer.failed());
+    EXPECT_EQ(writer.take(), QByteArray("null"));
+    EXPECT_EQ(tree.data(), QByteArray("null"));
+}
+
+} // namespace
