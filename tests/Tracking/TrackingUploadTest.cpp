@@ -126,7 +126,9 @@ TEST_F(TrackingUploadTest, UploadsEverySendIntervalAndThePointsReachTheHistory)
     nextUpload(10s);
     EXPECT_EQ(stored(vesselId), (std::vector<qint64>{at(0), at(1000), at(2000)}));
 
-    // The vessel's history shows them.
+    // The vessel's history shows them. The server's simulated voyage reaches back a day from its
+    // clock, which is brought to the tracker's time.
+    (void)devserver.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), double(at(6000))}});
     std::vector<qint64> history;
     for (const TelemetryPoint &point : TestAsync::await(TelemetryAPI::historyPoints(client, vesselId, at(0), at(6000), QStringLiteral("raw"), QString())))
         history.push_back(point.ts);
