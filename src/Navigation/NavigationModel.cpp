@@ -78,6 +78,7 @@ NavigationModel::NavigationModel(Services services, QObject *parent)
     readSyncedSettings();
     connect(&NavUIState::store(), &UiStateSync::appliedRevisionChanged, this, &NavigationModel::readSynced);
     connect(this, &NavigationModel::viewportSettled, this, [this] { refreshAIS(false); });
+    connect(m_telemetry, &TelemetryStore::vesselIdChanged, this, &NavigationModel::traceVesselChanged);
     if (services.engine)
         setEngine(services.engine);
 }

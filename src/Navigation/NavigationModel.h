@@ -698,6 +698,8 @@ private:
     std::vector<NavTracePoint> m_replayPoints;
     int m_replayIndex = 0;
     std::vector<NavTracePoint> m_trace;
+    /** Counts the track loads, so that one overtaken by another vessel's is dropped. */
+    quint64 m_traceLoads = 0;
     std::optional<int> m_scrubIndex;
     std::vector<NavPoint> m_measurePoints;
     std::optional<RailPanel> m_panel;
@@ -750,6 +752,8 @@ private:
     void startReplay();
     void setTrace(std::vector<NavTracePoint> trace);
     void setTraceLoading(bool loading);
+    /** Another vessel (or the first, once a restored session has one): its track replaces the last. */
+    void traceVesselChanged();
     void setReplayError(const QString &text);
     [[nodiscard]] APIClient &api() const;
     [[nodiscard]] PreferencesStore &preferences() const;

@@ -34,6 +34,7 @@ QCoro::Task<> NavigationModel::loadTrace()
     if (vesselId.isEmpty())
         co_return;
     const QPointer<NavigationModel> self(this);
+    const quint64 load = ++m_traceLoads;
     setTraceLoading(true);
     const qint64 now = m_clock.epochMs();
     const QString source = m_telemetry->positionSource();
@@ -53,8 +54,8 @@ QCoro::Task<> NavigationModel::loadTrace()
             co_return; // stopped: the next start loads again
         }
     }
-    if (!self)
-        co_return;
+    if (!self || self->m_traceLoads != load)
+        co_return; // gone, or the track of a vessel chosen since is loading
     if (samples) {
         std::vector<NavTracePoint> points = NavTrace::points(*samples);
         NavTrace::sortByTime(points);
@@ -73,6 +74,17 @@ QCoro::Task<> NavigationModel::loadTrace()
     }
     self->renderTrace(true);
     self->setTraceLoading(false);
+}
+
+void NavigationModel::traceVesselChanged()
+{
+    if (!m_attached)
+        return; // the next start loads the track
+    ++m_traceLoads;
+    setTraceLoading(false);
+    setTrace({});
+    renderTrace(true);
+    Async::spawn(loadTrace());
 }
 
 void NavigationModel::appendLiveTrace()

@@ -192,6 +192,28 @@ TEST_F(NavTraceDevServerTest, StartLoadsTheTrackAndTheFrameExtendsItFromTheBoat)
     model->stop();
 }
 
+// A session restored at launch: the screen starts before the vessel is known; its track comes
+// once it is, and another vessel's track replaces it.
+TEST_F(NavTraceDevServerTest, AVesselChosenAfterTheStartLoadsItsTrack)
+{
+    setMinutes(10);
+    rig.harness.telemetry.stop();
+    std::unique_ptr<NavigationModel> model = rig.makeModel();
+    model->start(QStringLiteral("light"));
+    TestAsync::spin();
+    EXPECT_EQ(model->traceCount(), 0);
+
+    rig.harness.telemetry.start(vesselId);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return model->traceCount() == 61; }));
+    EXPECT_EQ(rig.lastTraceIds(), QStringList{QStringLiteral("trace-0")});
+
+    rig.harness.telemetry.start(QStringLiteral("v-unknown")); // not the account's: no history
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->traceLoading(); }));
+    EXPECT_EQ(model->traceCount(), 0) << "the other vessel's track is gone";
+    EXPECT_TRUE(rig.lastTraceIds().isEmpty());
+    model->stop();
+}
+
 /** A replay against a scripted server, so that the history may come late, out of order or not at all. */
 class NavReplayTest : public ::testing::Test
 {
