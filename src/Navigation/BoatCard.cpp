@@ -97,19 +97,17 @@ void BoatCardModel::setModel(NavigationModel *model)
 {
     if (m_model == model)
         return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
     m_connections.clear();
     m_model = model;
     if (model) {
         const auto emitChanged = [this] { Q_EMIT changed(); };
-        m_connections = model->watchDisplayedBoat(this, emitChanged);
+        m_connections += model->watchDisplayedBoat(this, emitChanged);
         TelemetryStore &telemetry = model->telemetryStore();
-        m_connections.append(connect(&telemetry, &TelemetryStore::recentChanged, this, emitChanged));
-        m_connections.append(connect(&telemetry, &TelemetryStore::serverPointChanged, this, emitChanged));
-        m_connections.append(connect(&model->navDataStore(), &NavDataStore::libraryChanged, this, emitChanged));
-        for (auto signal : {&NavigationModel::showLaylinesChanged, &NavigationModel::boatWindChanged})
-            m_connections.append(connect(model, signal, this, emitChanged));
+        m_connections += connect(&telemetry, &TelemetryStore::recentChanged, this, emitChanged);
+        m_connections += connect(&telemetry, &TelemetryStore::serverPointChanged, this, emitChanged);
+        m_connections += connect(&model->navDataStore(), &NavDataStore::libraryChanged, this, emitChanged);
+        m_connections += model->watch(this, {&NavigationModel::showLaylinesChanged, &NavigationModel::boatWindChanged},
+                                      emitChanged);
     }
     Q_EMIT modelChanged();
     Q_EMIT changed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Navigation/NavConnections.h"
 #include "Shared/BoatState.h"
 #include "Shared/TelemetryModels.h"
 
@@ -91,5 +92,5 @@ private:
 
     QPointer<NavigationModel> m_model;
     QString m_vesselName;
-    QList<QMetaObject::Connection> m_connections;
+    NavConnections m_connections;
 };

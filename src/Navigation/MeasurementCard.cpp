@@ -82,15 +82,13 @@ void MeasurementCardModel::setModel(NavigationModel *model)
 {
     if (m_model == model)
         return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
     m_connections.clear();
     m_model = model;
     if (model) {
-        m_connections = model->watchDisplayedBoat(this, [this] { update(); });
-        m_connections.append(connect(model, &NavigationModel::measureKindChanged, this, &MeasurementCardModel::update));
-        m_connections.append(
-            connect(model, &NavigationModel::measurePointsChanged, this, &MeasurementCardModel::update));
+        const auto updated = [this] { update(); };
+        m_connections += model->watchDisplayedBoat(this, updated);
+        m_connections += model->watch(this, {&NavigationModel::measureKindChanged, &NavigationModel::measurePointsChanged},
+                                      updated);
     }
     Q_EMIT modelChanged();
     update();

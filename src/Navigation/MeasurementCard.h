@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Navigation/NavConnections.h"
 #include "Navigation/NavPoint.h"
 #include "Shared/BoatState.h"
 
@@ -95,7 +96,7 @@ private:
     void update();
 
     QPointer<NavigationModel> m_model;
-    QList<QMetaObject::Connection> m_connections;
+    NavConnections m_connections;
     MeasurementCardRules::Card m_card;
     bool m_hasPoints = false;
 };

@@ -536,6 +536,9 @@ public:
     /** Stores "do not ask again" when asked, closes the sheet and starts the Windy share. */
     Q_INVOKABLE void continueToWindy(bool dontAsk);
     // The boat card, the measurement card, the map point menu and the replay bar.
+    /** Calls `slot` (in `context`) whenever one of `changes` is emitted. */
+    QList<QMetaObject::Connection> watch(QObject *context, std::initializer_list<void (NavigationModel::*)()> changes,
+                                         const std::function<void()> &slot) const;
     /** Calls `slot` (in `context`) whenever the displayed boat may have changed: live state, replay or scrub. */
     QList<QMetaObject::Connection> watchDisplayedBoat(QObject *context, const std::function<void()> &slot) const;
     [[nodiscard]] TelemetryStore &telemetryStore() const { return *m_telemetry; }

@@ -43,15 +43,14 @@ void ReplayBarModel::setModel(NavigationModel *model)
 {
     if (m_model == model)
         return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
     m_connections.clear();
     m_model = model;
     if (model) {
-        for (auto signal : {&NavigationModel::replayChanged, &NavigationModel::replayPointsChanged,
-                            &NavigationModel::replayIndexChanged, &NavigationModel::replayPlayingChanged,
-                            &NavigationModel::replaySpeedChanged})
-            m_connections.append(connect(model, signal, this, &ReplayBarModel::changed));
+        m_connections += model->watch(this,
+                                      {&NavigationModel::replayChanged, &NavigationModel::replayPointsChanged,
+                                       &NavigationModel::replayIndexChanged, &NavigationModel::replayPlayingChanged,
+                                       &NavigationModel::replaySpeedChanged},
+                                      [this] { Q_EMIT changed(); });
     }
     Q_EMIT modelChanged();
     Q_EMIT changed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Navigation/NavConnections.h"
 #include "Navigation/NavTracePoint.h"
 
 #include <QtCore/QObject>
@@ -60,5 +61,5 @@ Q_SIGNALS:
 
 private:
     QPointer<NavigationModel> m_model;
-    QList<QMetaObject::Connection> m_connections;
+    NavConnections m_connections;
 };

@@ -28,20 +28,21 @@ void MeteogramSectionModel::setModel(NavigationModel *model)
 {
     if (m_model == model)
         return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
     m_connections.clear();
     m_model = model;
     if (model) {
-        for (const auto signal : {&NavigationModel::pointQueryChanged, &NavigationModel::pointSeriesChanged,
-                                  &NavigationModel::pointErrorChanged, &NavigationModel::comparisonChanged,
-                                  &NavigationModel::comparisonLoadingChanged})
-            m_connections.append(connect(model, signal, this, &MeteogramSectionModel::stateChanged));
+        m_connections += model->watch(this,
+                                      {&NavigationModel::pointQueryChanged, &NavigationModel::pointSeriesChanged,
+                                       &NavigationModel::pointErrorChanged, &NavigationModel::comparisonChanged,
+                                       &NavigationModel::comparisonLoadingChanged},
+                                      [this] { Q_EMIT stateChanged(); });
         // the selected time follows the index, and the timeline of the model shown
-        for (const auto signal : {&NavigationModel::timeIndexChanged, &NavigationModel::catalogChanged,
-                                  &NavigationModel::selectedModelIdChanged, &NavigationModel::selectedMarineModelIdChanged,
-                                  &NavigationModel::weatherFieldsChanged, &NavigationModel::viewportChanged})
-            m_connections.append(connect(model, signal, this, &MeteogramSectionModel::cursorChanged));
+        m_connections += model->watch(this,
+                                      {&NavigationModel::timeIndexChanged, &NavigationModel::catalogChanged,
+                                       &NavigationModel::selectedModelIdChanged,
+                                       &NavigationModel::selectedMarineModelIdChanged,
+                                       &NavigationModel::weatherFieldsChanged, &NavigationModel::viewportChanged},
+                                      [this] { Q_EMIT cursorChanged(); });
     }
     Q_EMIT modelChanged();
     Q_EMIT stateChanged();

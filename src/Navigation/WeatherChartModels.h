@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Navigation/NavConnections.h"
 #include "Navigation/NavigationModel.h"
 
 #include <QtCore/QObject>
@@ -55,7 +56,7 @@ Q_SIGNALS:
 
 private:
     QPointer<NavigationModel> m_model;
-    QList<QMetaObject::Connection> m_connections;
+    NavConnections m_connections;
 };
 
 /** The lines, the waves area and the direction arrows of one point forecast (opaque `series`). */

@@ -96,17 +96,18 @@ void WeatherPanelModel::setModel(NavigationModel *model)
 {
     if (m_model == model)
         return;
-    for (const QMetaObject::Connection &connection : m_connections)
-        disconnect(connection);
     m_connections.clear();
     m_model = model;
     if (model) {
-        for (auto signal : {&NavigationModel::catalogChanged, &NavigationModel::catalogErrorChanged,
-                            &NavigationModel::selectedModelIdChanged, &NavigationModel::selectedMarineModelIdChanged,
-                            &NavigationModel::weatherFieldsChanged, &NavigationModel::viewportChanged,
-                            &NavigationModel::vectorModeChanged})
-            m_connections.push_back(connect(model, signal, this, &WeatherPanelModel::changed));
-        m_connections.push_back(connect(model, &QObject::destroyed, this, &WeatherPanelModel::changed));
+        const auto emitChanged = [this] { Q_EMIT changed(); };
+        m_connections += model->watch(this,
+                                      {&NavigationModel::catalogChanged, &NavigationModel::catalogErrorChanged,
+                                       &NavigationModel::selectedModelIdChanged,
+                                       &NavigationModel::selectedMarineModelIdChanged,
+                                       &NavigationModel::weatherFieldsChanged, &NavigationModel::viewportChanged,
+                                       &NavigationModel::vectorModeChanged},
+                                      emitChanged);
+        m_connections += connect(model, &QObject::destroyed, this, emitChanged);
     }
     Q_EMIT modelChanged();
     Q_EMIT changed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Navigation/NavConnections.h"
 #include "Navigation/NavigationModel.h"
 #include "Navigation/NavigationWeatherModels.h"
 
@@ -101,5 +102,5 @@ Q_SIGNALS:
 
 private:
     QPointer<NavigationModel> m_model;
-    std::vector<QMetaObject::Connection> m_connections;
+    NavConnections m_connections;
 };

@@ -76,21 +76,21 @@ void WeatherTimelineBarModel::setModel(NavigationModel *model)
 {
     if (m_model == model)
         return;
-    for (const QMetaObject::Connection &connection : m_connections)
-        disconnect(connection);
     m_connections.clear();
     m_model = model;
     if (model) {
         // everything the bar shows follows from these; one signal tells the view to read again
-        for (auto signal : {&NavigationModel::catalogChanged, &NavigationModel::selectedModelIdChanged,
-                            &NavigationModel::selectedMarineModelIdChanged, &NavigationModel::weatherFieldsChanged,
-                            &NavigationModel::viewportChanged, &NavigationModel::timeIndexChanged,
-                            &NavigationModel::playingChanged, &NavigationModel::weatherReadyChanged,
-                            &NavigationModel::showWeatherChanged, &NavigationModel::traceChanged,
-                            &NavigationModel::scrubIndexChanged, &NavigationModel::historyModeChanged,
-                            &NavigationModel::replayChanged, &NavigationModel::isLiveChanged})
-            m_connections.push_back(connect(model, signal, this, &WeatherTimelineBarModel::changed));
-        m_connections.push_back(connect(model, &QObject::destroyed, this, &WeatherTimelineBarModel::changed));
+        const auto emitChanged = [this] { Q_EMIT changed(); };
+        m_connections += model->watch(
+            this,
+            {&NavigationModel::catalogChanged, &NavigationModel::selectedModelIdChanged,
+             &NavigationModel::selectedMarineModelIdChanged, &NavigationModel::weatherFieldsChanged,
+             &NavigationModel::viewportChanged, &NavigationModel::timeIndexChanged, &NavigationModel::playingChanged,
+             &NavigationModel::weatherReadyChanged, &NavigationModel::showWeatherChanged, &NavigationModel::traceChanged,
+             &NavigationModel::scrubIndexChanged, &NavigationModel::historyModeChanged, &NavigationModel::replayChanged,
+             &NavigationModel::isLiveChanged},
+            emitChanged);
+        m_connections += connect(model, &QObject::destroyed, this, emitChanged);
     }
     Q_EMIT modelChanged();
     Q_EMIT changed();
