@@ -43,6 +43,8 @@ CommunicationLayer &CommunicationLayer::shared()
             if (weak)
                 weak->reset();
         });
+        QObject::connect(&AuthStore::shared(), &AuthStore::selectedVesselChanged, created,
+                         &CommunicationLayer::selectedVesselChanged);
         return created;
     }();
     return *layer;
@@ -223,6 +225,12 @@ void CommunicationLayer::start()
         m_loop = CancelToken();
         Async::spawn(loop(*m_loop));
     }
+}
+
+void CommunicationLayer::selectedVesselChanged()
+{
+    if (!m_engines.empty())
+        start();
 }
 
 void CommunicationLayer::stopLoop()

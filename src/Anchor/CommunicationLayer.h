@@ -100,6 +100,11 @@ public:
     void render();
     /** Sign-out: stops the loop, forgets the vessel and the moments, clears the charts' overlays. */
     void reset();
+    /**
+     * Another vessel was selected (or the first, once a session restored at launch has one): a
+     * layer drawing on a chart follows it, so a standing MOB alert shows without the drawer.
+     */
+    void selectedVesselChanged();
 
 Q_SIGNALS:
     void unreadCountChanged();

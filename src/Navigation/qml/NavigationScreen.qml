@@ -133,13 +133,6 @@ Item {
         target: CommunicationLayer
         function onSelectedPostChanged() { carnetMap.showPost(CommunicationLayer.selectedPostId) }
     }
-    // a vessel chosen after the screen opened (a session restored at launch): the layer and the
-    // MOB journal follow it, so a standing alert shows again without waiting for the drawer
-    Connections {
-        target: Account
-        function onSelectedVesselChanged() { CommunicationLayer.start() }
-    }
-
     // top centre: the target bar, the status banners and the chart terms prompt
     Column {
         id: topCenter
