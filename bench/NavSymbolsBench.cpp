@@ -3,7 +3,6 @@
 // symbols and writes the "setOverlay" arguments the model sends; the goal is under 20 ms per
 // field. Wind arrows carry a label and a colour, wind barbs neither; the steps are also timed
 // alone, to show where the time goes.
-#include "Engine/MapEngine.h"
 #include "Navigation/NavWeatherDraw.h"
 
 #include <QtCore/QCoreApplication>
@@ -30,9 +29,9 @@ JSONValue symbolsReply()
     return grid.toJSON();
 }
 
-QByteArray symbolsText(const std::vector<GeoFeature> &features)
+QByteArray symbolsText(const std::vector<NavWeatherDraw::Symbol> &symbols)
 {
-    return MapEngine::overlayArguments(QStringLiteral("nav-weather-symbols"), NavWeatherDraw::kSymbolsZ, features);
+    return NavWeatherDraw::symbolsOverlay(QStringLiteral("nav-weather-symbols"), symbols);
 }
 
 const QString &symbolsKind(benchmark::State &state)
@@ -64,7 +63,7 @@ void BM_NavSymbolsDecodeOnly(benchmark::State &state)
 }
 BENCHMARK(BM_NavSymbolsDecodeOnly)->Unit(benchmark::kMillisecond);
 
-void BM_NavSymbolsFeaturesOnly(benchmark::State &state)
+void BM_NavSymbolsPlacesOnly(benchmark::State &state)
 {
     const NavWeatherGrid grid = JSONDecode::decode<NavWeatherGrid>(symbolsReply());
     const QString &symbol = symbolsKind(state);
@@ -72,14 +71,14 @@ void BM_NavSymbolsFeaturesOnly(benchmark::State &state)
         benchmark::DoNotOptimize(NavWeatherDraw::symbols(grid, NavWeatherField::Case::Wind, symbol));
     state.SetLabel(symbol.toStdString());
 }
-BENCHMARK(BM_NavSymbolsFeaturesOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavSymbolsPlacesOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_NavSymbolsTextOnly(benchmark::State &state)
 {
     const NavWeatherGrid grid = JSONDecode::decode<NavWeatherGrid>(symbolsReply());
-    const std::vector<GeoFeature> features = NavWeatherDraw::symbols(grid, NavWeatherField::Case::Wind, symbolsKind(state));
+    const std::vector<NavWeatherDraw::Symbol> symbols = NavWeatherDraw::symbols(grid, NavWeatherField::Case::Wind, symbolsKind(state));
     for (auto _ : state)
-        benchmark::DoNotOptimize(symbolsText(features));
+        benchmark::DoNotOptimize(symbolsText(symbols));
     state.SetLabel(symbolsKind(state).toStdString());
 }
 BENCHMARK(BM_NavSymbolsTextOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -599,10 +599,17 @@ void MapEngine::setOverlay(const QString &id, int z, const std::vector<GeoFeatur
 
 QByteArray MapEngine::overlayArguments(const QString &id, int z, const std::vector<GeoFeature> &features)
 {
-    JSONWriter writer(GeoFeature::textSizeHint(features));
+    return overlayArguments(id, z, GeoFeature::textSizeHint(features),
+                            [&features](JSONWriter &writer) { GeoFeature::writeCollection(writer, features); });
+}
+
+QByteArray MapEngine::overlayArguments(const QString &id, int z, qsizetype sizeHint,
+                                       const std::function<void(JSONWriter &)> &writeData)
+{
+    JSONWriter writer(sizeHint);
     writer.beginObject();
     writer.key(u"data");
-    GeoFeature::writeCollection(writer, features);
+    writeData(writer);
     writer.key(u"id");
     writer.string(id);
     writer.key(u"z");

@@ -20,6 +20,8 @@
 #include <optional>
 #include <stdexcept>
 
+class JSONWriter;
+
 class QQmlEngine;
 class QQmlWebChannel;
 class QQuickItem;
@@ -185,6 +187,9 @@ public:
      * {"data": the FeatureCollection, "id", "z"}; "null" when a number is not finite.
      */
     [[nodiscard]] static QByteArray overlayArguments(const QString &id, int z, const std::vector<GeoFeature> &features);
+    /** The same around a FeatureCollection that `writeData` writes, with `sizeHint` bytes set aside. */
+    [[nodiscard]] static QByteArray overlayArguments(const QString &id, int z, qsizetype sizeHint,
+                                                     const std::function<void(JSONWriter &)> &writeData);
     void clearOverlay(const QString &id);
 
     enum class Navigation { Load, OpenOutside, Ignore };

@@ -1,6 +1,12 @@
 #include "Navigation/NavWeatherDraw.h"
 
+#include "Core/JSONWriter.h"
+#include "Engine/MapEngine.h"
+
+#include <QtCore/QVarLengthArray>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -37,6 +43,56 @@ QString drawNumber(double value)
 {
     return QString::number(value, 'g', 17);
 }
+
+/** The arrow colour of a value of the field, six hexadecimal digits. */
+const char *drawColor(NavWeatherField field, double value)
+{
+    const auto pick = [value](const auto &rows) {
+        if (std::isnan(value))
+            return std::begin(rows)->color;
+        for (const DrawColorRow &row : rows) {
+            if (row.below > value)
+                return row.color;
+        }
+        return std::rbegin(rows)->color;
+    };
+    switch (field.value()) {
+    case NavWeatherField::Case::Current:
+        return pick(kDrawCurrentColors);
+    case NavWeatherField::Case::Waves:
+    case NavWeatherField::Case::Swell:
+        return pick(kDrawSeaColors);
+    default:
+        return pick(kDrawWindColors);
+    }
+}
+
+/** A short text put together without touching the heap, for the symbols' ids, icons and labels. */
+class DrawText
+{
+public:
+    DrawText &add(QStringView text)
+    {
+        m_units.append(text.utf16(), text.size());
+        return *this;
+    }
+    DrawText &add(const char *latin1)
+    {
+        for (; *latin1; ++latin1)
+            m_units.append(char16_t(uchar(*latin1)));
+        return *this;
+    }
+    DrawText &add(qint64 value)
+    {
+        char digits[24];
+        *std::to_chars(digits, digits + sizeof digits - 1, value).ptr = 0;
+        return add(digits);
+    }
+    [[nodiscard]] QStringView view() const { return {m_units.data(), m_units.size()}; }
+
+private:
+    QVarLengthArray<char16_t, 48> m_units;
+};
 
 bool drawFinite(const NavWeatherBounds &box)
 {
@@ -85,71 +141,112 @@ Command weatherCommand(const LayerState &state)
 
 QString colorHex(NavWeatherField field, double value)
 {
-    const auto pick = [value](const auto &rows) -> QString {
-        if (std::isnan(value))
-            return QString::fromLatin1(std::begin(rows)->color);
-        for (const DrawColorRow &row : rows) {
-            if (row.below > value)
-                return QString::fromLatin1(row.color);
-        }
-        return QString::fromLatin1(std::rbegin(rows)->color);
-    };
-    switch (field.value()) {
-    case NavWeatherField::Case::Current:
-        return pick(kDrawCurrentColors);
-    case NavWeatherField::Case::Waves:
-    case NavWeatherField::Case::Swell:
-        return pick(kDrawSeaColors);
-    default:
-        return pick(kDrawWindColors);
-    }
+    return QString::fromLatin1(drawColor(field, value));
 }
 
-std::vector<GeoFeature> symbols(const NavWeatherGrid &grid, NavWeatherField field, const QString &symbol)
+std::vector<Symbol> symbols(const NavWeatherGrid &grid, NavWeatherField field, const QString &symbol)
 {
-    std::vector<GeoFeature> features;
+    std::vector<Symbol> drawn;
     if (grid.columns < 1 || grid.rows < 1 || !drawFinite(grid.bounds))
-        return features;
+        return drawn;
     const NavWeatherBounds &box = grid.bounds;
     const size_t available = std::min(grid.speed.size(), grid.direction.size());
-    features.reserve(available);
+    drawn.reserve(available);
     const bool barbs = symbol == u"barbs"_s
                        && (field == NavWeatherField::Case::Wind || field == NavWeatherField::Case::Gust);
     const bool labelled = !(field == NavWeatherField::Case::Wind && symbol != u"arrows"_s);
-    const bool metres = field.unit() == u"m"_s;
-    const QString prefix = field.rawValue() + u'-';
+    const bool current = field == NavWeatherField::Case::Current;
+    const Symbol::Shape shape = barbs ? Symbol::Shape::Barb
+                                      : (labelled ? Symbol::Shape::LabelledArrow : Symbol::Shape::Arrow);
     const double dLat = (box.north - box.south) / double(std::max<qint64>(grid.rows - 1, 1));
     const double dLon = (box.east - box.west) / double(std::max<qint64>(grid.columns - 1, 1));
     for (qint64 r = 0; r < grid.rows; ++r) {
         for (qint64 c = 0; c < grid.columns; ++c) {
             const qint64 i = r * grid.columns + c;
             if (size_t(i) >= available)
-                return features; // nodes run in index order: none further has values
+                return drawn; // nodes run in index order: none further has values
             const std::optional<double> &speed = grid.speed[size_t(i)];
             const std::optional<double> &direction = grid.direction[size_t(i)];
             if (!speed || !direction || !std::isfinite(*speed) || !std::isfinite(*direction))
                 continue;
-            JSONValue::Object properties{{u"id"_s, prefix + QString::number(i)}};
-            if (barbs) {
-                const qint64 value = std::min<qint64>(5 * drawRounded(*speed / 5), 195);
-                properties[u"icon"_s] = u"plk-barb-"_s + QString::number(value);
-                properties[u"rotation"_s] = *direction;
-            } else {
-                properties[u"icon"_s] = u"plk-arrow-"_s + colorHex(field, *speed);
-                const bool current = field == NavWeatherField::Case::Current;
-                properties[u"rotation"_s] = drawWrapped(current ? *direction : *direction + 180);
-                properties[u"size"_s] = 0.85;
-                if (labelled) {
-                    properties[u"label"_s] = metres ? QString::asprintf("%.1f", std::clamp(*speed, -1e15, 1e15))
-                                                    : QString::number(drawRounded(*speed));
-                    properties[u"labelSize"_s] = 10;
-                }
-            }
-            features.push_back(GeoFeature::point(box.north - double(r) * dLat, box.west + double(c) * dLon,
-                                                 std::move(properties)));
+            // a barb points where the wind comes from, an arrow where it goes (a current's way already)
+            const double rotation = barbs ? *direction : drawWrapped(current ? *direction : *direction + 180);
+            drawn.push_back({{box.north - double(r) * dLat, box.west + double(c) * dLon}, field, shape, i, *speed, rotation});
         }
     }
-    return features;
+    return drawn;
+}
+
+QByteArray symbolsOverlay(const QString &id, const std::vector<Symbol> &symbols)
+{
+    // about 230 bytes of text for a labelled arrow, less for the others
+    const qsizetype hint = 64 + qsizetype(symbols.size()) * 240;
+    return MapEngine::overlayArguments(id, kSymbolsZ, hint, [&symbols](JSONWriter &writer) {
+        std::optional<NavWeatherField> prefixField;
+        QString prefix;
+        bool metres = false;
+        writer.beginObject();
+        writer.key(u"features");
+        writer.beginArray();
+        for (const Symbol &symbol : symbols) {
+            if (prefixField != symbol.field) {
+                prefixField = symbol.field;
+                prefix = symbol.field.rawValue() + u'-';
+                metres = symbol.field.unit() == u"m"_s;
+            }
+            const bool arrow = symbol.shape != Symbol::Shape::Barb;
+            // keys in the order a feature's property map keeps them
+            writer.beginObject();
+            writer.key(u"geometry");
+            writer.beginObject();
+            writer.key(u"coordinates");
+            writer.beginArray();
+            writer.number(symbol.position.lon);
+            writer.number(symbol.position.lat);
+            writer.endArray();
+            writer.key(u"type");
+            writer.string(u"Point");
+            writer.endObject();
+            writer.key(u"properties");
+            writer.beginObject();
+            writer.key(u"icon");
+            if (arrow)
+                writer.string(DrawText().add(u"plk-arrow-").add(drawColor(symbol.field, symbol.speed)).view());
+            else
+                writer.string(DrawText().add(u"plk-barb-").add(std::min<qint64>(5 * drawRounded(symbol.speed / 5), 195)).view());
+            writer.key(u"id");
+            writer.string(DrawText().add(prefix).add(symbol.node).view());
+            if (symbol.shape == Symbol::Shape::LabelledArrow) {
+                writer.key(u"label");
+                if (metres) {
+                    // one decimal, with a point whatever the locale
+                    char text[48];
+                    *std::to_chars(text, text + sizeof text - 1, std::clamp(symbol.speed, -1e15, 1e15),
+                                   std::chars_format::fixed, 1)
+                         .ptr = 0;
+                    writer.string(DrawText().add(text).view());
+                } else {
+                    writer.string(DrawText().add(drawRounded(symbol.speed)).view());
+                }
+                writer.key(u"labelSize");
+                writer.number(10);
+            }
+            writer.key(u"rotation");
+            writer.number(symbol.rotation);
+            if (arrow) {
+                writer.key(u"size");
+                writer.number(0.85);
+            }
+            writer.endObject();
+            writer.key(u"type");
+            writer.string(u"Feature");
+            writer.endObject();
+        }
+        writer.endArray();
+        writer.key(u"type");
+        writer.string(u"FeatureCollection");
+        writer.endObject();
+    });
 }
 
 int gridColumns(QSizeF mapSize)

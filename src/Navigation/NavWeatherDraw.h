@@ -5,6 +5,7 @@
 #include "Navigation/NavWindStation.h"
 #include "Navigation/NavigationWeatherModels.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
 
@@ -51,8 +52,30 @@ struct Command
 
 /** The arrow colour of a value of the field, six hexadecimal digits without "#". */
 [[nodiscard]] QString colorHex(NavWeatherField field, double value);
+/**
+ * One node of a forecast grid as the page draws it: a barb, or an arrow coloured by the value
+ * and maybe labelled with it. Kept flat, without a property map: a grid has thousands of them.
+ */
+struct Symbol
+{
+    enum class Shape { Barb, Arrow, LabelledArrow };
+
+    GeoPosition position;
+    NavWeatherField field;
+    Shape shape = Shape::Arrow;
+    qint64 node = 0;     ///< the index in the grid; the page's id is "<field>-<node>"
+    double speed = 0;    ///< the field's value at the node, finite
+    double rotation = 0; ///< degrees as drawn
+};
+
 /** The grid's nodes as barbs or arrows; nodes without a finite speed and direction give none. */
-[[nodiscard]] std::vector<GeoFeature> symbols(const NavWeatherGrid &grid, NavWeatherField field, const QString &symbol);
+[[nodiscard]] std::vector<Symbol> symbols(const NavWeatherGrid &grid, NavWeatherField field, const QString &symbol);
+/**
+ * The "setOverlay" arguments of the symbols, written straight to text: byte for byte what
+ * MapEngine::overlayArguments writes for the same points with their properties ("icon", "id",
+ * "rotation", and for arrows "size", "label" and "labelSize").
+ */
+[[nodiscard]] QByteArray symbolsOverlay(const QString &id, const std::vector<Symbol> &symbols);
 /** Grid nodes across and down for a map of this size (800 × 600 when unknown). */
 [[nodiscard]] int gridColumns(QSizeF mapSize);
 [[nodiscard]] int gridRows(QSizeF mapSize);

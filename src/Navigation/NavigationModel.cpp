@@ -335,7 +335,13 @@ void NavigationModel::sendOverlay(const QString &id, int z, std::vector<GeoFeatu
     if (!m_engine)
         return;
     // written straight to text: a long track's tree would cost more than its drawing
-    QByteArray arguments = MapEngine::overlayArguments(id, z, features);
+    sendOverlayText(id, MapEngine::overlayArguments(id, z, features));
+}
+
+void NavigationModel::sendOverlayText(const QString &id, QByteArray arguments)
+{
+    if (!m_engine)
+        return;
     std::optional<QByteArray> &sent = m_sent[id];
     if (sent && *sent == arguments)
         return;

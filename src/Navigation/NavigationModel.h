@@ -639,6 +639,8 @@ private:
     void handleWeatherStatus(const JSONValue &body);
     /** Sends the overlay unless the page already holds these very bytes. */
     void sendOverlay(const QString &id, int z, std::vector<GeoFeature> features);
+    /** Sends "setOverlay" arguments already written, unless they equal the last ones sent for `id`. */
+    void sendOverlayText(const QString &id, QByteArray arguments);
     void sendClear(const QString &id);
     void send(const QString &command, JSONValue arguments);
     void forgetSent();

@@ -401,7 +401,7 @@ QCoro::Task<> NavigationModel::runWeatherExtras(QString key, std::vector<std::pa
     const NavWeatherBounds view = *m_viewport;
     const int columns = NavWeatherDraw::gridColumns(m_mapSize);
     const int rows = NavWeatherDraw::gridRows(m_mapSize);
-    std::vector<GeoFeature> features;
+    std::vector<NavWeatherDraw::Symbol> drawn;
     for (const auto &[field, symbol] : requests) {
         if (!self)
             co_return;
@@ -422,14 +422,15 @@ QCoro::Task<> NavigationModel::runWeatherExtras(QString key, std::vector<std::pa
             request[u"marineModel"_s] = model->id;
         try {
             const JSONValue value = co_await MapEngine::services().serviceValue(u"weatherGrid"_s, JSONValue(std::move(request)));
-            std::vector<GeoFeature> drawn = NavWeatherDraw::symbols(JSONDecode::decode<NavWeatherGrid>(value), field, symbol);
-            std::move(drawn.begin(), drawn.end(), std::back_inserter(features));
+            const std::vector<NavWeatherDraw::Symbol> grid =
+                NavWeatherDraw::symbols(JSONDecode::decode<NavWeatherGrid>(value), field, symbol);
+            drawn.insert(drawn.end(), grid.begin(), grid.end());
         } catch (...) {
             // that field draws nothing; the others still do
         }
     }
     if (self && self->m_lastExtraKey == key)
-        self->sendOverlay(kWeatherSymbolsOverlay, NavWeatherDraw::kSymbolsZ, std::move(features));
+        self->sendOverlayText(kWeatherSymbolsOverlay, NavWeatherDraw::symbolsOverlay(kWeatherSymbolsOverlay, drawn));
 }
 
 bool NavigationModel::weatherOffline() const

@@ -121,6 +121,22 @@ struct NodeCase
     std::optional<QString> label;
 };
 
+/** The symbols' features as the page receives them. */
+JSONValue::Array drawnFeatures(const NavWeatherGrid &grid, NavWeatherField field, const QString &symbol)
+{
+    const std::optional<JSONValue> arguments =
+        JSONValue::from(NavWeatherDraw::symbolsOverlay(u"nav-weather-symbols"_s, NavWeatherDraw::symbols(grid, field, symbol)));
+    const JSONValue *features = arguments ? (*arguments)[u"data"_s] : nullptr;
+    features = features ? (*features)[u"features"_s] : nullptr;
+    return features && features->asArray() ? *features->asArray() : JSONValue::Array{};
+}
+
+GeoPosition drawnPosition(const JSONValue &feature)
+{
+    const JSONValue::Array &pair = *(*feature[u"geometry"_s])[u"coordinates"_s]->asArray();
+    return {*pair.at(1).asDouble(), *pair.at(0).asDouble()};
+}
+
 class WeatherSymbolNodeTest : public ::testing::TestWithParam<NodeCase>
 {
 };
@@ -134,9 +150,9 @@ TEST_P(WeatherSymbolNodeTest, Draws)
     grid.rows = 1;
     grid.speed = {c.speed};
     grid.direction = {c.direction};
-    const std::vector<GeoFeature> features = NavWeatherDraw::symbols(grid, c.field, QString::fromLatin1(c.symbol));
+    const JSONValue::Array features = drawnFeatures(grid, c.field, QString::fromLatin1(c.symbol));
     ASSERT_EQ(features.size(), 1u);
-    const JSONValue::Object &p = features[0].properties;
+    const JSONValue::Object &p = *features[0][u"properties"_s]->asObject();
     EXPECT_EQ(p.at(u"id"_s), JSONValue(c.field.rawValue() + u"-0"_s));
     EXPECT_EQ(p.at(u"icon"_s), JSONValue(QString::fromLatin1(c.icon)));
     EXPECT_DOUBLE_EQ(*p.at(u"rotation"_s).asDouble(), c.rotation);
@@ -173,26 +189,51 @@ TEST(WeatherSymbols, NodesSitOnTheGridAndSkipMissingValues)
     grid.rows = 2;
     grid.speed = {1, std::nullopt, 3, kDrawNaN, 5};          // one short, one null, one NaN
     grid.direction = {0, 0, std::numeric_limits<double>::infinity(), 0, 0, 0};
-    const std::vector<GeoFeature> features = NavWeatherDraw::symbols(grid, NavWeatherField::Case::Gust, u"arrows"_s);
+    const JSONValue::Array features = drawnFeatures(grid, NavWeatherField::Case::Gust, u"arrows"_s);
     ASSERT_EQ(features.size(), 2u);
-    EXPECT_EQ(features[0].properties.at(u"id"_s), JSONValue(u"gust-0"_s));
-    EXPECT_EQ(std::get<GeoFeature::Point>(features[0].geometry).position, (GeoPosition{42, -6}));
-    EXPECT_EQ(features[1].properties.at(u"id"_s), JSONValue(u"gust-4"_s)) << "ids keep their grid index";
-    EXPECT_EQ(std::get<GeoFeature::Point>(features[1].geometry).position, (GeoPosition{40, -5}));
-    EXPECT_EQ(GeoFeature::collection(features).data().count("null"), 0);
+    EXPECT_EQ(*(*features[0][u"properties"_s])[u"id"_s], JSONValue(u"gust-0"_s));
+    EXPECT_EQ(drawnPosition(features[0]), (GeoPosition{42, -6}));
+    EXPECT_EQ(*(*features[1][u"properties"_s])[u"id"_s], JSONValue(u"gust-4"_s)) << "ids keep their grid index";
+    EXPECT_EQ(drawnPosition(features[1]), (GeoPosition{40, -5}));
 
     grid.rows = 1;
     grid.columns = 1;
     grid.speed = {1};
     grid.direction = {1};
-    EXPECT_EQ(std::get<GeoFeature::Point>(NavWeatherDraw::symbols(grid, NavWeatherField::Case::Wind, u"arrows"_s)[0].geometry).position,
-              (GeoPosition{42, -6}))
+    EXPECT_EQ(drawnPosition(drawnFeatures(grid, NavWeatherField::Case::Wind, u"arrows"_s).at(0)), (GeoPosition{42, -6}))
         << "one row lies on the north bound, one column on the west bound";
     grid.columns = 0;
     EXPECT_TRUE(NavWeatherDraw::symbols(grid, NavWeatherField::Case::Wind, u"arrows"_s).empty());
     grid.columns = 1;
     grid.bounds.north = kDrawNaN;
     EXPECT_TRUE(NavWeatherDraw::symbols(grid, NavWeatherField::Case::Wind, u"arrows"_s).empty());
+}
+
+TEST(WeatherSymbols, FieldsSharingAnOverlayKeepTheirIdsAndUnits)
+{
+    NavWeatherGrid grid;
+    grid.bounds = {40, -6, 42, -4};
+    grid.columns = 1;
+    grid.rows = 1;
+    grid.speed = {1.24};
+    grid.direction = {0};
+    std::vector<NavWeatherDraw::Symbol> symbols = NavWeatherDraw::symbols(grid, NavWeatherField::Case::Gust, u"arrows"_s);
+    for (const NavWeatherField field : {NavWeatherField::Case::Waves, NavWeatherField::Case::Gust}) {
+        const std::vector<NavWeatherDraw::Symbol> more = NavWeatherDraw::symbols(grid, field, u"arrows"_s);
+        symbols.insert(symbols.end(), more.begin(), more.end());
+    }
+    const std::optional<JSONValue> arguments = JSONValue::from(NavWeatherDraw::symbolsOverlay(u"o"_s, symbols));
+    ASSERT_TRUE(arguments);
+    const JSONValue::Array &features = *(*(*arguments)[u"data"_s])[u"features"_s]->asArray();
+    ASSERT_EQ(features.size(), 3u);
+    const auto property = [&](size_t i, const char16_t *name) { return *(*features[i][u"properties"_s])[name]; };
+    EXPECT_EQ(property(0, u"id"), JSONValue(u"gust-0"_s));
+    EXPECT_EQ(property(0, u"label"), JSONValue(u"1"_s));
+    EXPECT_EQ(property(1, u"id"), JSONValue(u"waves-0"_s));
+    EXPECT_EQ(property(1, u"label"), JSONValue(u"1.2"_s)) << "metres with one decimal";
+    EXPECT_EQ(property(2, u"id"), JSONValue(u"gust-0"_s));
+    EXPECT_EQ(*(*arguments)[u"id"_s], JSONValue(u"o"_s));
+    EXPECT_EQ(*(*arguments)[u"z"_s], JSONValue(NavWeatherDraw::kSymbolsZ));
 }
 
 TEST(WeatherSymbols, ColoursAndDensity)
