@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 
 namespace {
@@ -35,6 +36,18 @@ Json::Value servedPoint(const std::string &stored)
     }
     point["source"] = "tracker";
     return point;
+}
+
+/** `ms` moved by `by`, held at the ends of the 64-bit range. */
+std::int64_t shifted(std::int64_t ms, std::int64_t by)
+{
+    constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
+    if (by > 0 && ms > kHighest - by)
+        return kHighest;
+    if (by < 0 && ms < kLowest - by)
+        return kLowest;
+    return ms + by;
 }
 
 std::int64_t pointTime(const Json::Value &point)
@@ -106,6 +119,25 @@ void IngestedTrack::mergeStepped(Json::Value &points, Database &db, const std::s
     points = Json::Value::array();
     for (auto &[ts, point] : merged)
         points.push_back(std::move(point));
+}
+
+std::vector<IngestedTrack::Span> IngestedTrack::trackedSpans(Database &db, const std::string &vesselId,
+                                                             std::int64_t fromMs, std::int64_t toMs)
+{
+    std::vector<Span> spans;
+    if (fromMs > toMs)
+        return spans;
+    for (const SqlRow &row : db.query("SELECT DISTINCT ts_ms FROM ingest_points WHERE vessel_id = ? AND ts_ms >= ? AND ts_ms <= ? "
+                                      "ORDER BY ts_ms",
+                                      {vesselId, shifted(fromMs, -kTrackedMarginMs), shifted(toMs, kTrackedMarginMs)})) {
+        const std::int64_t ts = row.integer(0);
+        const Span around{std::max(fromMs, shifted(ts, -kTrackedMarginMs)), std::min(toMs, shifted(ts, kTrackedMarginMs))};
+        if (!spans.empty() && around.first <= spans.back().second + 1)
+            spans.back().second = std::max(spans.back().second, around.second);
+        else
+            spans.push_back(around);
+    }
+    return spans;
 }
 
 Json::Value IngestedTrack::newest(Database &db, const std::string &vesselId)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Database;
@@ -29,6 +30,16 @@ bool mergeInto(Json::Value &page, Database &db, const std::string &vesselId, std
 /** Merges the uploaded points into an unpaged history: at most one per `stepMs` window. */
 void mergeStepped(Json::Value &points, Database &db, const std::string &vesselId, std::int64_t fromMs,
                   std::int64_t toMs, std::int64_t stepMs);
+/** How long an upload stands for the vessel's position on either side of its time. */
+inline constexpr std::int64_t kTrackedMarginMs = 10 * 60'000;
+/** Times from one to the other, both included. */
+using Span = std::pair<std::int64_t, std::int64_t>;
+/**
+ * The spans of [`fromMs`, `toMs`] within kTrackedMarginMs of one of the vessel's uploads,
+ * oldest first, apart from each other: where its tracker reports and no simulation may.
+ */
+[[nodiscard]] std::vector<Span> trackedSpans(Database &db, const std::string &vesselId, std::int64_t fromMs,
+                                             std::int64_t toMs);
 /** The newest uploaded point, or null. */
 [[nodiscard]] Json::Value newest(Database &db, const std::string &vesselId);
 /** The id of the newest stored upload row, 0 without any: where a live stream starts. */

@@ -58,6 +58,52 @@ std::int64_t resolutionStep(const std::string &resolution)
     }
 }
 
+/**
+ * The simulated voyage's times from `first` by `step`, passing over the spans where the
+ * vessel's own tracker reports: there the uploads are the track, and a simulated point among
+ * them would draw a line to another place and back.
+ */
+class VoyageWalk
+{
+public:
+    VoyageWalk(std::int64_t first, std::int64_t step, std::vector<IngestedTrack::Span> tracked)
+        : m_ts(first), m_step(step), m_tracked(std::move(tracked))
+    {
+        passTracked();
+    }
+    [[nodiscard]] std::int64_t time() const { return m_ts; }
+    void next()
+    {
+        m_ts += m_step;
+        passTracked();
+    }
+
+private:
+    void passTracked()
+    {
+        for (; m_span < m_tracked.size(); ++m_span) {
+            const auto [from, to] = m_tracked[m_span];
+            if (m_ts > to)
+                continue;
+            if (m_ts >= from)
+                m_ts += ((to - m_ts) / m_step + 1) * m_step; // the first step past the span
+            else
+                return;
+        }
+    }
+
+    std::int64_t m_ts;
+    std::int64_t m_step;
+    std::vector<IngestedTrack::Span> m_tracked;
+    size_t m_span = 0;
+};
+
+/** Whether the simulated voyage has the vessel at `ts`: not while its own tracker reports. */
+bool simulatedAt(Server &server, const std::string &vesselId, std::int64_t ts)
+{
+    return server.isDemoVessel(vesselId) && IngestedTrack::trackedSpans(server.db(), vesselId, ts, ts).empty();
+}
+
 std::string checkedVessel(Server &server, const httplib::Request &request)
 {
     const std::string userId = server.requireSession(request);
@@ -82,6 +128,7 @@ void history(Server &server, const httplib::Request &request, httplib::Response 
             throw HttpError::badRequest("Paramètre « pageSize » invalide.");
         std::int64_t from = Voyage::firstFrom(voyageStart);
         std::int64_t lower = start;
+        Json::Value next = nullptr;
         if (request.has_param("after")) {
             // The cursor is the time of the last point sent, behind a prefix that keeps it opaque.
             const std::string cursor = request.get_param_value("after");
@@ -94,12 +141,13 @@ void history(Server &server, const httplib::Request &request, httplib::Response 
             lower = std::max(lower, after + 1);
         }
         Json::Value points = Json::Value::array();
-        std::int64_t ts = from;
-        for (; hasData && ts <= end && std::int64_t(points.size()) < pageSize; ts += Voyage::kStepMs)
-            points.push_back(Voyage::point(ts));
-        Json::Value next = nullptr;
-        if (hasData && ts <= end && !points.empty())
-            next = "c-" + std::to_string(ts - Voyage::kStepMs);
+        if (hasData) {
+            VoyageWalk walk(from, Voyage::kStepMs, IngestedTrack::trackedSpans(server.db(), vesselId, from, end));
+            for (; walk.time() <= end && std::int64_t(points.size()) < pageSize; walk.next())
+                points.push_back(Voyage::point(walk.time()));
+            if (walk.time() <= end && !points.empty())
+                next = "c-" + std::to_string(walk.time() - Voyage::kStepMs);
+        }
         if (start <= end && (IngestedTrack::mergeInto(points, server.db(), vesselId, lower, end, pageSize) || !next.is_null()))
             next = "c-" + std::to_string(points.back().at("ts").get<std::int64_t>());
         Server::sendJson(response, {{"points", std::move(points)}, {"nextCursor", std::move(next)}});
@@ -111,8 +159,10 @@ void history(Server &server, const httplib::Request &request, httplib::Response 
         const std::int64_t span = end - voyageStart;
         step = std::max(step, span / kLargestArray + 1);
         step = (step + Voyage::kStepMs - 1) / Voyage::kStepMs * Voyage::kStepMs;
-        for (std::int64_t ts = Voyage::firstFrom(voyageStart); ts <= end; ts += step)
-            points.push_back(Voyage::point(ts));
+        const std::int64_t first = Voyage::firstFrom(voyageStart);
+        for (VoyageWalk walk(first, step, IngestedTrack::trackedSpans(server.db(), vesselId, first, end)); walk.time() <= end;
+             walk.next())
+            points.push_back(Voyage::point(walk.time()));
     }
     if (start <= end)
         IngestedTrack::mergeStepped(points, server.db(), vesselId, start, end, step);
@@ -149,11 +199,9 @@ void latest(Server &server, const httplib::Request &request, httplib::Response &
 {
     const std::string vesselId = checkedVessel(server, request);
     Json::Value point = IngestedTrack::newest(server.db(), vesselId);
-    if (server.isDemoVessel(vesselId)) {
-        const std::int64_t simulated = Voyage::latestAt(Database::nowMs());
-        if (point.is_null() || point.at("ts").get<std::int64_t>() < simulated)
-            point = Voyage::point(simulated);
-    }
+    const std::int64_t simulated = Voyage::latestAt(Database::nowMs());
+    if (simulatedAt(server, vesselId, simulated) && (point.is_null() || point.at("ts").get<std::int64_t>() < simulated))
+        point = Voyage::point(simulated);
     if (point.is_null()) {
         response.set_content("null", "application/json; charset=utf-8");
         return;
@@ -192,7 +240,8 @@ void live(Server &server, const httplib::Request &request, httplib::Response &re
                 const std::int64_t ts = Voyage::latestAt(Database::nowMs());
                 if (ts > progress->lastSent) {
                     progress->lastSent = ts;
-                    out += "event: telemetry\ndata: " + Json::write(Voyage::point(ts)) + "\n\n";
+                    if (simulatedAt(server, vesselId, ts))
+                        out += "event: telemetry\ndata: " + Json::write(Voyage::point(ts)) + "\n\n";
                 }
             }
             for (const Json::Value &point : IngestedTrack::arrivedSince(server.db(), vesselId, progress->ingestedRow))

@@ -15,6 +15,7 @@
 #include "Support/TestAsync.h"
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 #include <QtCore/QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,47 @@ TEST_F(TelemetryDevServerTest, StatusAndLatestFollowTheServersClock)
     ASSERT_TRUE(first && later);
     EXPECT_EQ(later->ts - first->ts, 60'000);
     EXPECT_NE(later->lat, first->lat) << "the boat sails on";
+}
+
+TEST_F(TelemetryDevServerTest, TheSimulationStepsAsideWhereTheVesselsOwnTrackerReports)
+{
+    // Three uploads off Houat, two hours back, a minute apart: the simulated voyage sails off the
+    // Glénan, and a point of it among them would draw a line across the bay and back.
+    constexpr qint64 kUpload = kVoyageNow - 2 * 3600 * 1000;
+    constexpr qint64 kMargin = 10 * 60 * 1000;
+    QJsonArray uploads;
+    for (qint64 ts : {kUpload, kUpload + 60'000, kUpload + 120'000})
+        uploads.append(QJsonObject{{QStringLiteral("ts"), double(ts)}, {QStringLiteral("lat"), 47.38}, {QStringLiteral("lng"), -2.97}});
+    (void)server.callTestHook(QStringLiteral("anchor-points"), {{QStringLiteral("vesselId"), sailing}, {QStringLiteral("points"), uploads}});
+    const auto offHouat = [](const TelemetryPoint &p) { return p.lat < 47.5; };
+
+    for (const char *resolution : {"raw", "1m"}) {
+        const auto points = TestAsync::await(TelemetryAPI::historyPoints(client, sailing, kUpload - 3600 * 1000,
+                                                                         kUpload + 3600 * 1000, QString::fromLatin1(resolution),
+                                                                         QStringLiteral("auto")));
+        ASSERT_FALSE(points.empty());
+        std::vector<qint64> tracked;
+        for (const TelemetryPoint &p : points) {
+            const bool near = p.ts >= kUpload - kMargin && p.ts <= kUpload + 120'000 + kMargin;
+            EXPECT_EQ(offHouat(p), near) << resolution << " at " << p.ts - kUpload;
+            if (near)
+                tracked.push_back(p.ts);
+        }
+        EXPECT_EQ(tracked, (std::vector<qint64>{kUpload, kUpload + 60'000, kUpload + 120'000})) << resolution;
+        EXPECT_EQ(points.front().ts, kUpload - 3600 * 1000) << resolution;
+        EXPECT_EQ(points.back().ts, kUpload + 3600 * 1000) << resolution << ": the voyage comes back after the margin";
+    }
+
+    // The latest point is the tracker's while it reports, the voyage's again once it has gone quiet.
+    (void)server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), double(kUpload + 180'000)}});
+    auto latest = TestAsync::await(TelemetryAPI::latestPoint(client, sailing, QStringLiteral("auto")));
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(latest->ts, kUpload + 120'000);
+    (void)server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), double(kUpload + 120'000 + kMargin + 5000)}});
+    latest = TestAsync::await(TelemetryAPI::latestPoint(client, sailing, QStringLiteral("auto")));
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(latest->ts, kUpload + 120'000 + kMargin + 5000);
+    EXPECT_FALSE(offHouat(*latest));
 }
 
 TEST_F(TelemetryDevServerTest, AVesselInPortHasNoData)

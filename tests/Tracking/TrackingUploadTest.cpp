@@ -126,14 +126,13 @@ TEST_F(TrackingUploadTest, UploadsEverySendIntervalAndThePointsReachTheHistory)
     nextUpload(10s);
     EXPECT_EQ(stored(vesselId), (std::vector<qint64>{at(0), at(1000), at(2000)}));
 
-    // The vessel's history shows them. The server's simulated voyage reaches back a day from its
-    // clock, which is brought to the tracker's time.
+    // The vessel's history shows them, and only them: the server's simulated voyage steps aside
+    // where the vessel's own tracker reports. Its clock is brought to the tracker's time.
     (void)devserver.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), double(at(6000))}});
     std::vector<qint64> history;
     for (const TelemetryPoint &point : TestAsync::await(TelemetryAPI::historyPoints(client, vesselId, at(0), at(6000), QStringLiteral("raw"), QString())))
         history.push_back(point.ts);
-    // The simulated voyage's points of every 5 s, with the tracker's between them.
-    EXPECT_EQ(history, (std::vector<qint64>{at(0), at(1000), at(2000), at(5000)}));
+    EXPECT_EQ(history, (std::vector<qint64>{at(0), at(1000), at(2000)}));
 }
 
 TEST_F(TrackingUploadTest, ServerFailuresBackOffFrom5To120Seconds)
