@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -306,6 +307,30 @@ TEST_F(DesignViewTest, SegmentedThumbFollowsTheCallersSelection)
 
     control->setProperty("selection", 9);
     EXPECT_FALSE(thumb->isVisible()) << "a selection outside the options shows no thumb";
+}
+
+TEST_F(DesignViewTest, SegmentedLabelsShrinkBeforeTheyAreCut)
+{
+    // the weather panel's rendering picker, at the panel's width
+    QQuickItem *control = show(R"(
+        import QtQuick
+        import PelorinLink.Design
+        PLSegmented {
+            width: 308
+            options: [{ value: 1, label: "Particules" }, { value: 2, label: "Barbules GRIB" }, { value: 3, label: "Flèches colorées" }]
+            selection: 1
+        })");
+    std::vector<QQuickItem *> labels;
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (item->objectName() == u"segmentLabel"_s)
+            labels.push_back(item);
+        for (QQuickItem *childItem : item->childItems())
+            collect(childItem);
+    };
+    collect(control);
+    ASSERT_EQ(labels.size(), 3u);
+    for (QQuickItem *label : labels)
+        EXPECT_FALSE(label->property("truncated").toBool()) << label->property("text").toString().toStdString();
 }
 
 TEST_F(DesignViewTest, SegmentedWithoutOptionsDrawsOnlyItsFrame)

@@ -85,9 +85,13 @@ Rectangle {
                         }
                     }
                     contentItem: Text {
+                        objectName: "segmentLabel"
                         text: segment.text
                         textFormat: Text.PlainText
                         font: Theme.ui(13, Font.Medium)
+                        // a long label gets smaller before it is cut
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 10
                         color: segment.selected ? Theme.palette.onBrand : Theme.palette.inkMuted
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
