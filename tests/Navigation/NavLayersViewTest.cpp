@@ -176,6 +176,13 @@ TEST_P(NavLayersViewTest, WindySheetStoresTheChoiceOnlyWhenContinuing)
     ASSERT_NE(openSheet("WindyInstallSheet { id: sheet; model: scene.model }"), nullptr);
     click(u"windyDontAsk"_s);
     m_scene.screenshot(kLayersShot, u"windy"_s);
+    // the card ends under its button, without an empty band
+    QObject *sheet = m_scene.window()->contentItem()->childItems().front()->property("sheet").value<QObject *>();
+    QQuickItem *card = sheet ? sheet->property("contentItem").value<QQuickItem *>() : nullptr;
+    QQuickItem *button = item(u"windyContinue"_s);
+    ASSERT_TRUE(card && button);
+    const QPointF buttonBottom = button->mapToItem(card, QPointF(0, button->height()));
+    EXPECT_NEAR(card->height() - buttonBottom.y(), 20, 1);
     click(u"sheetCancel"_s);
     EXPECT_FALSE(m_model->showWindyInstall());
     EXPECT_FALSE(NavUIState::string(NavigationModel::kWindyInstallDismissedKey).has_value()) << "cancel stores nothing";

@@ -7,20 +7,27 @@ import PelorinLink.Design
 // The frame of an informative sheet opened from the map: a modal card in the middle of the
 // window with a title bar and one button that only dismisses — "OK" on the trailing side
 // (`confirm`) or "Annuler" on the leading side. `large` lets the card grow to nearly the
-// window's height; otherwise it keeps to a medium height.
+// window's height; `fitHeight`, when set, makes it as tall as its bar and a body of that
+// height; otherwise it keeps to a medium height.
 Popup {
     id: sheet
 
     property string title
     property bool confirm: true
     property bool large: false
+    property real fitHeight: 0
     default property alias content: body.data
 
     modal: true
     parent: Overlay.overlay
     padding: 0
     width: parent ? Math.min(520, parent.width - 32) : 520
-    height: parent ? Math.min(parent.height - 32, sheet.large ? parent.height * 0.92 : Math.max(320, parent.height * 0.55)) : 420
+    height: {
+        const bar = 49 // the title bar and its line
+        const preferred = sheet.fitHeight > 0 ? bar + sheet.fitHeight
+                                              : (sheet.large && parent ? parent.height * 0.92 : Math.max(320, parent ? parent.height * 0.55 : 420))
+        return parent ? Math.min(parent.height - 32, preferred) : preferred
+    }
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? (parent.height - height) / 2 : 0
 

@@ -12,10 +12,13 @@ NavSheetFrame {
 
     objectName: "windyInstallSheet"
     confirm: false
+    fitHeight: column.implicitHeight + 2 * column.anchors.margins
     onAboutToShow: root.dontAsk = false
     onClosed: root.model.showWindyInstall = false
 
     ColumnLayout {
+        id: column
+
         anchors.fill: parent
         anchors.margins: 20
         spacing: 14
@@ -43,9 +46,6 @@ NavSheetFrame {
             font: Theme.ui(13, Font.Normal)
             checked: root.dontAsk
             onToggled: root.dontAsk = checked
-        }
-        Item {
-            Layout.fillHeight: true
         }
         PLPrimaryButtonStyle {
             objectName: "windyContinue"
