@@ -176,13 +176,11 @@ TEST_P(NavLayersViewTest, WindySheetStoresTheChoiceOnlyWhenContinuing)
     ASSERT_NE(openSheet("WindyInstallSheet { id: sheet; model: scene.model }"), nullptr);
     click(u"windyDontAsk"_s);
     m_scene.screenshot(kLayersShot, u"windy"_s);
-    // the card ends under its button, without an empty band
-    QObject *sheet = m_scene.window()->contentItem()->childItems().front()->property("sheet").value<QObject *>();
-    QQuickItem *card = sheet ? sheet->property("contentItem").value<QQuickItem *>() : nullptr;
+    // the button follows the switch, without an empty band between them
+    QQuickItem *toggle = item(u"windyDontAsk"_s);
     QQuickItem *button = item(u"windyContinue"_s);
-    ASSERT_TRUE(card && button);
-    const QPointF buttonBottom = button->mapToItem(card, QPointF(0, button->height()));
-    EXPECT_NEAR(card->height() - buttonBottom.y(), 20, 1);
+    ASSERT_TRUE(toggle && button);
+    EXPECT_NEAR(button->mapToScene({}).y() - toggle->mapToScene({0, toggle->height()}).y(), 14, 1);
     click(u"sheetCancel"_s);
     EXPECT_FALSE(m_model->showWindyInstall());
     EXPECT_FALSE(NavUIState::string(NavigationModel::kWindyInstallDismissedKey).has_value()) << "cancel stores nothing";
