@@ -146,11 +146,9 @@ JSONValue GeoFeature::collection(std::vector<GeoFeature> &&features)
     return JSONValue(std::move(object));
 }
 
-void GeoFeature::write(JSONWriter &writer) const
+void GeoFeature::writeGeometry(JSONWriter &writer, const Geometry &geometry)
 {
     // keys in the order the tree's objects keep them
-    writer.beginObject();
-    writer.key(u"geometry");
     writer.beginObject();
     writer.key(u"coordinates");
     std::visit(GeoVisit{
@@ -183,6 +181,13 @@ void GeoFeature::write(JSONWriter &writer) const
                },
                geometry);
     writer.endObject();
+}
+
+void GeoFeature::write(JSONWriter &writer) const
+{
+    writer.beginObject();
+    writer.key(u"geometry");
+    writeGeometry(writer, geometry);
     writer.key(u"properties");
     geoWriteProperties(writer, properties);
     writer.key(u"type");

@@ -54,6 +54,8 @@ struct GeoFeature
     /** The same, consuming the features: no copy of their properties or positions. */
     [[nodiscard]] static JSONValue collection(std::vector<GeoFeature> &&features);
 
+    /** Writes the GeoJSON geometry object of `geometry`, as write() writes it inside a Feature. */
+    static void writeGeometry(JSONWriter &writer, const Geometry &geometry);
     /** Writes the Feature object, byte for byte as json() writes, without building its tree. */
     void write(JSONWriter &writer) const;
     /** Writes the FeatureCollection of `features`, byte for byte as collection() writes. */

@@ -198,15 +198,7 @@ QByteArray symbolsOverlay(const QString &id, const std::vector<Symbol> &symbols)
             // keys in the order a feature's property map keeps them
             writer.beginObject();
             writer.key(u"geometry");
-            writer.beginObject();
-            writer.key(u"coordinates");
-            writer.beginArray();
-            writer.number(symbol.position.lon);
-            writer.number(symbol.position.lat);
-            writer.endArray();
-            writer.key(u"type");
-            writer.string(u"Point");
-            writer.endObject();
+            GeoFeature::writeGeometry(writer, GeoFeature::Point{symbol.position});
             writer.key(u"properties");
             writer.beginObject();
             writer.key(u"icon");
