@@ -24,8 +24,11 @@ const drawnIcon = ['all', ['has', 'icon'],
   ['!', ['in', ['to-string', ['get', 'icon']], ['literal', circleIcons]]]];
 
 // A point with a label but neither icon nor radius is the label alone; a circle of a given radius
-// carries its label on it, an icon above it.
+// carries its label on it; a mark's label hangs under the mark, but a dot's sits above it, so
+// that a dot on a mark (the estimate of a man overboard on the point of the fall) keeps both
+// labels readable.
 const labelOnly = ['all', ['has', 'label'], ['!', ['has', 'radius']], ['!', ['has', 'icon']]];
+const isDot = ['==', ['get', 'icon'], 'dot'];
 const isLine = ['==', ['geometry-type'], 'LineString'];
 const isOutline = ['in', ['geometry-type'], ['literal', ['LineString', 'Polygon']]];
 const labelPrefix = 'label|';
@@ -94,8 +97,8 @@ function overlayLayers(id, source) {
       layout: {
         'icon-image': ['concat', labelPrefix, ['coalesce', ['get', 'labelColor'], '#1f2933'], '|',
           ['to-string', ['coalesce', ['get', 'labelSize'], 12]], '|', ['to-string', ['get', 'label']]],
-        'icon-anchor': ['case', ['has', 'icon'], 'top', 'center'],
-        'icon-offset': ['case', ['has', 'icon'], ['literal', [0, 14]], ['literal', [0, 0]]],
+        'icon-anchor': ['case', isDot, 'bottom', ['has', 'icon'], 'top', 'center'],
+        'icon-offset': ['case', isDot, ['literal', [0, -10]], ['has', 'icon'], ['literal', [0, 14]], ['literal', [0, 0]]],
         'icon-allow-overlap': true,
         'icon-ignore-placement': true,
       },

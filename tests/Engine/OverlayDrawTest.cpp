@@ -1,5 +1,5 @@
 // Overlay features drawn by MapLibre with WebGL in a shown window: dashed and cased lines,
-// marks with their letter, and labels without a mark. Skipped offscreen, where Chromium cannot
+// marks with their letter, labels without a mark, and the labels of a dot on a mark. Skipped offscreen, where Chromium cannot
 // draw; ctest runs it again under a virtual X server where a page that cannot draw fails it.
 #include "MapEngineFixture.h"
 #include "ShownMap.h"
@@ -13,6 +13,7 @@ namespace {
 constexpr QRgb kOverlayPurple = 0x7c3aed;
 constexpr QRgb kOverlayWhite = 0xffffff;
 constexpr QRgb kOverlayRed = 0xff0000;
+constexpr QRgb kOverlayBlue = 0x0000ff;
 
 bool overlayNear(QRgb pixel, QRgb expected, int tolerance = 24)
 {
@@ -111,6 +112,55 @@ TEST_F(OverlayDrawTest, DashedCasedLinesLettersAndLabels)
     EXPECT_TRUE(drawn);
     // the lone label has no mark under it
     EXPECT_EQ(overlayCount(shot, at(2), 30, 0xd9480f), 0);
+}
+
+TEST_F(OverlayDrawTest, ADotOnAMarkKeepsBothLabelsReadable)
+{
+    ShownMap map(network);
+    ASSERT_TRUE(map.error().isEmpty()) << qPrintable(map.error());
+    if (!map.draws()) {
+        ASSERT_FALSE(qEnvironmentVariableIsSet("PLK_REQUIRE_WEBGL")) << "the map page has no WebGL on this display";
+        GTEST_SKIP() << "no WebGL on this display";
+    }
+    MapEngine &engine = map.engine();
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 12}})));
+
+    // the man overboard's point of the fall and its estimate, at first in one place
+    const GeoFeature fall = GeoFeature::point(47, -3, {{u"id"_qs, "origin"},
+                                                       {u"icon"_qs, "mob"},
+                                                       {u"label"_qs, "MMMM"},
+                                                       {u"labelColor"_qs, "#ff0000"},
+                                                       {u"labelSize"_qs, 24}});
+    const GeoFeature estimate = GeoFeature::point(47, -3, {{u"id"_qs, "estimate"},
+                                                           {u"icon"_qs, "dot"},
+                                                           {u"label"_qs, "WWWW"},
+                                                           {u"labelColor"_qs, "#0000ff"},
+                                                           {u"labelSize"_qs, 24}});
+    TestAsync::await(engine.call(u"setOverlay"_qs, JSONValue::object({{"id", "mob-active"},
+                                                                       {"z", 80},
+                                                                       {"data", GeoFeature::collection({estimate, fall})}})));
+    const JSONValue projected = TestAsync::await(
+        engine.call(u"project"_qs, JSONValue::object({{"points", JSONValue::array({JSONValue::array({47, -3})})}})));
+    const JSONValue &point = (*projected.asArray())[0];
+    const QPointF at(*(*point.asArray())[0].asDouble(), *(*point.asArray())[1].asDouble());
+    const QPointF above = at - QPointF(0, 30);
+    const QPointF below = at + QPointF(0, 30);
+
+    QImage shot;
+    const bool drawn = TestAsync::spinUntil(
+        [&] {
+            shot = map.grab();
+            return !shot.isNull() && overlayCount(shot, above, 18, kOverlayBlue) > 20 && overlayCount(shot, below, 18, kOverlayRed) > 20;
+        },
+        std::chrono::seconds(60));
+    if (!drawn && !shot.isNull()) {
+        const QString saved = QDir::temp().filePath(QStringLiteral("overlay-labels-test.png"));
+        shot.save(saved);
+        ADD_FAILURE() << "above: " << overlayCount(shot, above, 18, kOverlayBlue) << " blue; below: "
+                      << overlayCount(shot, below, 18, kOverlayRed) << " red; window in " << saved.toStdString();
+    }
+    EXPECT_TRUE(drawn) << "the dot's label above the point, the mark's under it";
+    EXPECT_EQ(overlayCount(shot, below, 18, kOverlayBlue), 0) << "no label over the other";
 }
 
 } // namespace
