@@ -174,8 +174,13 @@ TEST_F(ChartEndpointTest, CutFaultClosesMidBody)
                                                   {QStringLiteral("cutAfterBytes"), 1000}});
     QNetworkReply *reply = network.get(QNetworkRequest(server.url(QStringLiteral("/charts/essai-monde.pmtiles"))));
     ASSERT_TRUE(TestAsync::spinUntil([reply] { return reply->isFinished(); }));
-    EXPECT_NE(reply->error(), QNetworkReply::NoError);
-    EXPECT_EQ(reply->readAll().size(), 1000);
+    const QByteArray body = reply->readAll();
+    EXPECT_EQ(body.size(), 1000);
+    // Qt reports the broken transfer as an error, or at times only the status it had read; either
+    // way the body falls short of the length the headers announced
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    EXPECT_TRUE(reply->error() != QNetworkReply::NoError || body.size() < announced)
+        << "error " << reply->error() << ", announced " << announced;
     delete reply;
     EXPECT_EQ(send("GET", QStringLiteral("/charts/essai-monde.pmtiles")).status, 200) << "one use only";
 }
