@@ -86,6 +86,7 @@ NavigationModel::NavigationModel(Services services, QObject *parent)
 NavigationModel::~NavigationModel()
 {
     m_tasks.cancel();
+    m_historyTask.cancel();
     m_playTask.cancel();
     m_cameraTask.cancel();
     m_replayTask.cancel();
@@ -166,6 +167,7 @@ void NavigationModel::start(const QString &theme)
 void NavigationModel::stop()
 {
     m_tasks.cancel();
+    m_historyTask.cancel();
     m_playTask.cancel();
     m_cameraTask.cancel();
     m_replayTask.cancel();

@@ -736,6 +736,8 @@ private:
     /** Each request takes the next number; a reply is kept only while its number is the latest. */
     quint64 m_stationRequests = 0;
     quint64 m_historyRequests = 0;
+    /** The station history on its way; cancelled when another is asked, the station changes or the model stops. */
+    CancelToken m_historyTask;
     quint64 m_pointRequests = 0;
     quint64 m_comparisonRequests = 0;
     std::optional<NavPoint> m_pointQuery;

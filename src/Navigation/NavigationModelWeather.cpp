@@ -458,8 +458,10 @@ void NavigationModel::setSelectedStation(const std::optional<NavWindStation> &st
         return s ? std::optional(std::pair(s->provider, s->id)) : std::nullopt;
     };
     // a history still on its way is for the station no longer shown
-    if (key(m_selectedStation) != key(station))
+    if (key(m_selectedStation) != key(station)) {
         ++m_historyRequests;
+        m_historyTask.cancel();
+    }
     m_selectedStation = station;
     Q_EMIT selectedStationChanged();
 }
@@ -518,6 +520,10 @@ QCoro::Task<std::optional<NavWindStationHistory>> NavigationModel::stationHistor
 {
     const QPointer<NavigationModel> self(this);
     const quint64 generation = ++m_historyRequests;
+    // the answer to an earlier ask is no longer wanted: its request goes at once
+    m_historyTask.cancel();
+    m_historyTask = CancelToken();
+    const CancelToken cancel = m_historyTask;
     std::optional<NavWindStationHistory> history;
     APIClient::Query query;
     query.append({u"provider"_s, station.provider});
@@ -525,7 +531,7 @@ QCoro::Task<std::optional<NavWindStationHistory>> NavigationModel::stationHistor
     query.append({u"hours"_s, QString::number(hours)});
     try {
         history = co_await APIClient::shared().get<std::optional<NavWindStationHistory>>(
-            u"weather/observations/wind/history"_s, std::move(query), kStationTimeout);
+            u"weather/observations/wind/history"_s, std::move(query), kStationTimeout, cancel);
     } catch (...) {
         co_return std::nullopt;
     }
