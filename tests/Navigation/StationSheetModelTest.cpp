@@ -149,6 +149,8 @@ TEST_F(StationSheetModelTest, AnAnswerForAnEarlierSpanNeverReplacesTheLaterOne)
     ASSERT_TRUE(requestsReach(1));
     sheet.setHours(48);
     ASSERT_TRUE(requestsReach(2));
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return server.openConnections() == 1; }))
+        << "the 12-hour request is let go, not left waiting";
     settle();
     EXPECT_EQ(chart().second, 8);
     settle(2s);
