@@ -365,7 +365,8 @@ TEST_F(NavReplayTest, ALoadOvertakenByANewRequestOrTheEndIsDropped)
     server.enqueue(late);
     server.enqueue(ScriptedReply::json(200, historyPage({{7000, 47.7}, {8000, 47.8}})));
     model->beginReplay(request(1000, 2000));
-    TestAsync::spin();
+    // the first load's request takes the late answer: it must reach the server before the second's
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return historyRequests() == 2; }));
     model->beginReplay(request(7000, 8000));
     ASSERT_TRUE(TestAsync::spinUntil([&] { return model->replayCount() == 2; }));
     EXPECT_EQ(model->replayPoints().front().ts, 7000);
@@ -379,7 +380,8 @@ TEST_F(NavReplayTest, ALoadOvertakenByANewRequestOrTheEndIsDropped)
     server.enqueue(late);
     model->endReplay();
     model->beginReplay(request(1000, 2000));
-    TestAsync::spin();
+    // its answer waits 3 s from the request's arrival: the clock moves only once it is there
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return historyRequests() == 4; }));
     model->endReplay();
     rig.harness.advance(3s);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->traceLoading(); }));
