@@ -1,5 +1,6 @@
 // The texts of the measurement card and the replay bar, and what their controls write into the
 // navigation model.
+#include "NavCardPoints.h"
 #include "NavModelScenario.h"
 #include "NavRecordingEngine.h"
 
@@ -22,26 +23,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using MeasureBlock = MeasurementCardRules::Block;
-
-/** A track point at `ts` (epoch ms) and the position, with a speed and a course when given. */
-NavTracePoint cardsTracePoint(qint64 ts, double lat, double lon, std::optional<double> sog = std::nullopt,
-                              std::optional<double> cog = std::nullopt)
-{
-    NavTracePoint point;
-    point.ts = ts;
-    point.lat = lat;
-    point.lon = lon;
-    point.sog = sog;
-    point.cog = cog;
-    return point;
-}
-
-const NavPoint kMeasureBoat{47.5, -3.2};
-
-NavPoint measureAway(double bearing, double nm)
-{
-    return *NavMath::destination(kMeasureBoat, bearing, nm);
-}
 
 struct MeasureCardCase
 {
@@ -78,7 +59,7 @@ TEST_P(MeasureCardRulesTest, ShowsTheRowsOfItsKindPointsAndBoat)
     EXPECT_EQ(card.footer, c.footer);
 }
 
-const std::vector<NavPoint> kMeasureChain{kMeasureBoat, measureAway(90, 2), measureAway(90, 2.5)};
+const std::vector<NavPoint> kMeasureChain{NavCardPoints::kBoat, NavCardPoints::away(90, 2), NavCardPoints::away(90, 2.5)};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MeasureCardRulesTest,
@@ -88,23 +69,23 @@ INSTANTIATE_TEST_SUITE_P(
         MeasureCardCase{"bearingEmptyBoatWithoutLongitude", u"bearing"_s, 47.5, std::nullopt, 6.0, {},
                         u"Touchez la carte. Position du bateau inconnue : relèvement indisponible."_s, {}, {}, {}, false},
         MeasureCardCase{"bearingPointBoatWithoutLongitude", u"bearing"_s, 47.5, std::nullopt, 6.0,
-                        {measureAway(45, 3)}, {}, u"Position du bateau inconnue."_s, {}, {}, true},
-        MeasureCardCase{"bearingWithTimeAtSpeed", u"bearing"_s, 47.5, -3.2, 6.0, {measureAway(45, 3)}, {}, {},
+                        {NavCardPoints::away(45, 3)}, {}, u"Position du bateau inconnue."_s, {}, {}, true},
+        MeasureCardCase{"bearingWithTimeAtSpeed", u"bearing"_s, 47.5, -3.2, 6.0, {NavCardPoints::away(45, 3)}, {}, {},
                         {{u"Bateau → A"_s, u"045°"_s, u"3.0 NM"_s, u"≈ 30m à 6.0 nd · Réciproque 225°"_s}}, {}, true},
-        MeasureCardCase{"bearingHoursAtSpeed", u"bearing"_s, 47.5, -3.2, 6.0, {measureAway(45, 13)}, {}, {},
+        MeasureCardCase{"bearingHoursAtSpeed", u"bearing"_s, 47.5, -3.2, 6.0, {NavCardPoints::away(45, 13)}, {}, {},
                         {{u"Bateau → A"_s, u"045°"_s, u"13.0 NM"_s, u"≈ 2:10 à 6.0 nd · Réciproque 225°"_s}}, {}, true},
-        MeasureCardCase{"bearingTooSlowForATime", u"bearing"_s, 47.5, -3.2, 0.4, {measureAway(45, 3)}, {}, {},
+        MeasureCardCase{"bearingTooSlowForATime", u"bearing"_s, 47.5, -3.2, 0.4, {NavCardPoints::away(45, 3)}, {}, {},
                         {{u"Bateau → A"_s, u"045°"_s, u"3.0 NM"_s, u"Réciproque 225°"_s}}, {}, true},
-        MeasureCardCase{"bearingWithoutSpeed", u"bearing"_s, 47.5, -3.2, std::nullopt, {measureAway(45, 3)}, {}, {},
+        MeasureCardCase{"bearingWithoutSpeed", u"bearing"_s, 47.5, -3.2, std::nullopt, {NavCardPoints::away(45, 3)}, {}, {},
                         {{u"Bateau → A"_s, u"045°"_s, u"3.0 NM"_s, u"Réciproque 225°"_s}}, {}, true},
         MeasureCardCase{"bearingUsesOnlyTheFirstPoint", u"bearing"_s, 47.5, -3.2, std::nullopt,
-                        {measureAway(200, 0.5), measureAway(45, 3), measureAway(90, 8)}, {}, {},
+                        {NavCardPoints::away(200, 0.5), NavCardPoints::away(45, 3), NavCardPoints::away(90, 8)}, {}, {},
                         {{u"Bateau → A"_s, u"200°"_s, u"0.50 NM"_s, u"Réciproque 020°"_s}}, {}, true},
         MeasureCardCase{"distanceEmpty", u"distance"_s, std::nullopt, std::nullopt, std::nullopt, {},
                         u"Touchez la carte pour poser A, puis B… Chaque point ajoute une branche."_s, {}, {}, {}, false},
-        MeasureCardCase{"distanceOnePoint", u"distance"_s, 47.5, -3.2, 6.0, {kMeasureBoat}, {}, {}, {}, {}, true},
+        MeasureCardCase{"distanceOnePoint", u"distance"_s, 47.5, -3.2, 6.0, {NavCardPoints::kBoat}, {}, {}, {}, {}, true},
         MeasureCardCase{"distanceOneLegHasNoTotal", u"distance"_s, std::nullopt, std::nullopt, std::nullopt,
-                        {kMeasureBoat, measureAway(90, 2)}, {}, {},
+                        {NavCardPoints::kBoat, NavCardPoints::away(90, 2)}, {}, {},
                         {{u"A → B"_s, u"090°"_s, u"2.0 NM"_s, u"Réciproque 270°"_s}}, {}, true},
         MeasureCardCase{"distanceTwoLegsAndTotal", u"distance"_s, std::nullopt, std::nullopt, std::nullopt,
                         kMeasureChain, {}, {},
@@ -112,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {u"B → C"_s, u"090°"_s, u"0.50 NM"_s, u"Réciproque 270°"_s}},
                         u"Total 2.5 NM"_s, true},
         MeasureCardCase{"distanceSamePointTwice", u"distance"_s, std::nullopt, std::nullopt, std::nullopt,
-                        {kMeasureBoat, kMeasureBoat}, {}, {},
+                        {NavCardPoints::kBoat, NavCardPoints::kBoat}, {}, {},
                         {{u"A → B"_s, u"000°"_s, u"0.00 NM"_s, u"Réciproque 180°"_s}}, {}, true},
         MeasureCardCase{"anyOtherKindMeasuresDistances", u"route"_s, 47.5, -3.2, 6.0, {},
                         u"Touchez la carte pour poser A, puis B… Chaque point ajoute une branche."_s, {}, {}, {}, false}),
@@ -122,7 +103,7 @@ TEST(MeasureCardRulesLongChain, LabelsPointsByLetterThenByPosition)
 {
     std::vector<NavPoint> points;
     for (int i = 0; i < 28; ++i)
-        points.push_back(measureAway(0, 0.1 * i));
+        points.push_back(NavCardPoints::away(0, 0.1 * i));
     const MeasurementCardRules::Card card = MeasurementCardRules::card(u"distance"_s, points, {});
     ASSERT_EQ(card.blocks.size(), 27u);
     EXPECT_EQ(card.blocks[0].title, u"A → B"_s);
@@ -179,7 +160,7 @@ TEST_P(ReplayClockTest, ShowsTheShownPointsTimeOrADash)
 {
     std::vector<NavTracePoint> points;
     for (qint64 t : GetParam().times)
-        points.push_back(cardsTracePoint(t, 47, -3));
+        points.push_back(NavCardPoints::tracePoint(t, 47, -3));
     EXPECT_EQ(ReplayBarRules::clock(points, GetParam().index), GetParam().clock);
 }
 
@@ -213,7 +194,7 @@ TEST_F(NavCardsModelTest, SeekingPausesFirstThenShowsTheRoundedPoint)
 {
     std::vector<NavTracePoint> points;
     for (int i = 0; i < 10; ++i)
-        points.push_back(cardsTracePoint(replayParisMs(9, 0, i), 47 + 0.01 * i, -3));
+        points.push_back(NavCardPoints::tracePoint(replayParisMs(9, 0, i), 47 + 0.01 * i, -3));
     model->beginReplay(NavigationReplay::Request{QUuid::createUuid(), 1, 2, u"Sortie"_s, std::nullopt});
     model->setReplay(model->replay(), points, 0);
     ReplayBarModel bar;
@@ -243,7 +224,7 @@ TEST_F(NavCardsModelTest, AReplayOfOnePointCannotPlay)
     bar.setModel(model.get());
     EXPECT_FALSE(bar.canPlay());
     EXPECT_EQ(bar.clock(), u"—"_s);
-    model->setReplay(model->replay(), {cardsTracePoint(replayParisMs(10, 0, 0), 47, -3)}, 0);
+    model->setReplay(model->replay(), {NavCardPoints::tracePoint(replayParisMs(10, 0, 0), 47, -3)}, 0);
     EXPECT_FALSE(bar.canPlay());
     EXPECT_EQ(bar.clock(), u"10:00:00"_s);
 }
@@ -254,9 +235,9 @@ TEST_F(NavCardsModelTest, MeasureCardFollowsTheBoatAndResetKeepsTheKind)
     model->setMeasureKind(u"bearing"_s);
     MeasurementCardModel card;
     card.setModel(model.get());
-    model->setMeasurePoints({measureAway(45, 3)});
+    model->setMeasurePoints({NavCardPoints::away(45, 3)});
     EXPECT_EQ(card.boatUnknown(), u"Position du bateau inconnue."_s);
-    harness.placeBoat(kMeasureBoat.lat, kMeasureBoat.lon, std::nullopt, std::nullopt);
+    harness.placeBoat(NavCardPoints::kBoat.lat, NavCardPoints::kBoat.lon, std::nullopt, std::nullopt);
     ASSERT_EQ(card.blocks().size(), 1);
     EXPECT_EQ(card.blocks().front().toMap().value(u"bearing"_s).toString(), u"045°"_s)
         << "a moving boat changes the result without a new point";

@@ -1,6 +1,7 @@
 // The measurement card, the boat card, the replay bar and the map point menu offscreen in the
 // three themes, over a navigation model whose replay loads from a loopback server; each view in
 // the states that matter, with screenshots in the build folder for a person to check.
+#include "NavCardPoints.h"
 #include "NavModelScenario.h"
 #include "NavRecordingEngine.h"
 
@@ -21,26 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/** A track point at `ts` (epoch ms) and the position, with a speed and a course when given. */
-NavTracePoint cardsViewTracePoint(qint64 ts, double lat, double lon, std::optional<double> sog = std::nullopt,
-                              std::optional<double> cog = std::nullopt)
-{
-    NavTracePoint point;
-    point.ts = ts;
-    point.lat = lat;
-    point.lon = lon;
-    point.sog = sog;
-    point.cog = cog;
-    return point;
-}
-
-const NavPoint kCardsBoat{47.5, -3.2};
-
-NavPoint cardsAway(double bearing, double nm)
-{
-    return *NavMath::destination(kCardsBoat, bearing, nm);
-}
 
 /** The segment labelled `label` of a segmented control. */
 QQuickItem *cardsSegment(QQuickItem *control, const QString &label)
@@ -105,7 +86,7 @@ TEST_P(NavCardsViewTest, MeasurementCardEmptyPartialAndComplete)
 {
     model->setPanelId(u"measure"_s);
     model->setMeasureKind(u"bearing"_s);
-    harness.placeBoat(kCardsBoat.lat, kCardsBoat.lon, 45, 45);
+    harness.placeBoat(NavCardPoints::kBoat.lat, NavCardPoints::kBoat.lon, 45, 45);
     ASSERT_TRUE(open("MeasurementCard { x: 16; y: 16; model: scene.model }", QSize(312, 560)));
 
     EXPECT_EQ(text(u"measureTitle"_s), u"Relèvement"_s);
@@ -118,20 +99,20 @@ TEST_P(NavCardsViewTest, MeasurementCardEmptyPartialAndComplete)
     // the kind chosen on the card is the model's; a second tap on it still empties the points
     m_scene.click(cardsSegment(item(u"measureKind"_s), u"Mesure"_s));
     EXPECT_EQ(model->measureKind(), u"distance"_s);
-    model->setMeasurePoints({cardsAway(30, 1)});
+    model->setMeasurePoints({NavCardPoints::away(30, 1)});
     m_scene.click(cardsSegment(item(u"measureKind"_s), u"Mesure"_s));
     EXPECT_TRUE(model->measurePoints().empty());
 
-    model->setMeasurePoints({cardsAway(30, 1)});
+    model->setMeasurePoints({NavCardPoints::away(30, 1)});
     EXPECT_FALSE(item(u"measureHint"_s));
     EXPECT_FALSE(item(u"measureBlocks"_s)) << "one point makes no leg";
     EXPECT_TRUE(item(u"measureFooter"_s));
     EXPECT_TRUE(item(u"measureReset"_s)->isEnabled());
     screenshot(u"measure-partial"_s);
 
-    std::vector<NavPoint> chain{cardsAway(30, 1)};
+    std::vector<NavPoint> chain{NavCardPoints::away(30, 1)};
     for (int i = 1; i < 12; ++i)
-        chain.push_back(cardsAway(30 + 25 * i, 1 + 1.5 * i));
+        chain.push_back(NavCardPoints::away(30 + 25 * i, 1 + 1.5 * i));
     model->setMeasurePoints(chain);
     EXPECT_EQ(text(u"blockTitle"_s), u"A → B"_s);
     EXPECT_TRUE(text(u"measureTotal"_s).startsWith(u"Total "_s));
@@ -163,8 +144,8 @@ TEST_P(NavCardsViewTest, BoatCardLiveReplayAndWithoutData)
     // live: a fresh fix from the boat's instruments with its wind
     BoatState boat;
     boat.date = QDateTime::fromMSecsSinceEpoch(Clock::shared().epochMs() - 90'000);
-    boat.lat = kCardsBoat.lat;
-    boat.lon = kCardsBoat.lon;
+    boat.lat = NavCardPoints::kBoat.lat;
+    boat.lon = NavCardPoints::kBoat.lon;
     boat.sog = 6.42;
     boat.cog = 247;
     boat.tws = 14.3;
@@ -188,7 +169,7 @@ TEST_P(NavCardsViewTest, BoatCardLiveReplayAndWithoutData)
 
     // a replayed point: no pulse, "Replay" at the right and over the first column
     model->beginReplay(outing());
-    model->setReplay(model->replay(), {cardsViewTracePoint(5000, 47.4, -3.3, 5.5, 120.0)}, 0);
+    model->setReplay(model->replay(), {NavCardPoints::tracePoint(5000, 47.4, -3.3, 5.5, 120.0)}, 0);
     Q_EMIT model->replayPointsChanged();
     EXPECT_EQ(text(u"boatTime"_s), u"Replay"_s);
     EXPECT_EQ(text(u"boatFirstHead"_s), u"Replay"_s);
