@@ -6,9 +6,10 @@
 #include <optional>
 
 /**
- * The stores' cache files: each written whole through QSaveFile (the old file or the new
- * one survives a crash, never half of one), readable by the user alone (0600) in folders
- * only the user may enter (0700), under the application's data folder. Main thread only.
+ * The stores' cache files under the application's data folder, written through AtomicFile:
+ * whole, synced with their folder (the old file or the new one survives a crash or a power
+ * loss, never half of one), readable by the user alone (0600) in folders only the user may
+ * enter (0700). Main thread only.
  */
 namespace CacheFile {
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <optional>
+
+/**
+ * The one way the program replaces its own files: each written whole through QSaveFile
+ * (data synced, then renamed over the old file) and the folder synced after the rename, so
+ * that a crash or a power loss leaves the old file or the new one, never half of one and
+ * never an older save. Files are 0600, folders the writer makes are 0700. Any thread.
+ */
+namespace AtomicFile {
+
+/**
+ * A file or folder name for an id: kept when it holds only ASCII letters, digits, "-" and
+ * "_" (at most 64 of them), else the SHA-256 of its UTF-8 in hex; never "." or "..".
+ */
+[[nodiscard]] QString safeName(const QString &id);
+
+/** Creates every missing folder of `path`, narrowing each one it made to 0700; false when it cannot. */
+bool makeFolder(const QString &path);
+
+/** The bytes of the file; none when it is missing or unreadable. */
+[[nodiscard]] std::optional<QByteArray> read(const QString &path);
+
+/** Replaces the file with `bytes`, creating its folders 0700 and the file 0600; false on failure. */
+bool write(const QString &path, const QByteArray &bytes);
+
+/** Removes the file and syncs its folder; true when no file is left at `path`. */
+bool remove(const QString &path);
+
+/** Renames a file (or folder) within one file system and syncs both folders; false on failure. */
+bool rename(const QString &from, const QString &to);
+
+/** Makes the entries of a folder (names made, renamed or removed) durable; false on failure. */
+bool syncFolder(const QString &folder);
+
+} // namespace AtomicFile
