@@ -72,7 +72,8 @@ void MobButtonModel::detach()
 
 bool MobButtonModel::disabled() const
 {
-    return m_services.journal.busy() || alertActive();
+    // A request under way (a removal, a closing) never holds an alert back: it queues behind.
+    return alertActive();
 }
 
 bool MobButtonModel::alertActive() const

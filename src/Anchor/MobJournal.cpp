@@ -2,13 +2,13 @@
 
 #include "Account/AuthStore.h"
 #include "Core/APIClient.h"
+#include "Core/AtomicFile.h"
 #include "Core/Clock.h"
 #include "Core/JSONEncode.h"
 #include "Shared/CacheFile.h"
 #include "Shared/TelemetryStore.h"
 
 #include <QCoro/QCoroSignal>
-#include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QSettings>
 #include <QtCore/QUuid>
@@ -42,26 +42,8 @@ std::vector<T> readMobFile(const QString &path)
     try {
         return JSONDecode::list<T>(*bytes);
     } catch (const JSONDecodeError &) {
-        // Moved aside, never written over: the alerts in it are the crew's.
-        QFile::rename(path, path + u".unreadable-"_s + QString::number(QDateTime::currentMSecsSinceEpoch()));
         return {};
     }
-}
-
-template<typename T>
-void writeMobFile(const QString &path, const std::vector<T> &items)
-{
-    if (items.empty())
-        CacheFile::remove(path);
-    else
-        (void)CacheFile::write(path, JSONEncode::value(items).data());
-}
-
-void removeMobDraft(const QString &path, const QString &id)
-{
-    std::vector<MobJournalDraft> drafts = MobJournal::readOutbox(path);
-    if (std::erase_if(drafts, [&](const MobJournalDraft &d) { return d.id == id; }) > 0)
-        writeMobFile(path, drafts);
 }
 
 /** Half away from zero, to `decimals` places. */
@@ -149,14 +131,17 @@ void MobJournal::setEntries(std::vector<MobJournalEntry> entries)
     if (m_entries == entries)
         return;
     m_entries = std::move(entries);
+    keepOpenAlert();
     Q_EMIT entriesChanged();
 }
 
 void MobJournal::setBusy(bool busy)
 {
-    if (m_busy == busy)
+    // Alerts, closings and removals may overlap: busy until the last of them ends.
+    m_busyCount = std::max(0, m_busyCount + (busy ? 1 : -1));
+    if (m_busy == (m_busyCount > 0))
         return;
-    m_busy = busy;
+    m_busy = m_busyCount > 0;
     Q_EMIT busyChanged();
 }
 
@@ -213,6 +198,12 @@ QString MobJournal::refusedPath(const QString &vesselId) const
     return path.insert(path.lastIndexOf(u"/mob-"_s) + 5, u"refused-"_s);
 }
 
+QString MobJournal::openPath(const QString &vesselId) const
+{
+    QString path = outboxPath(vesselId);
+    return path.insert(path.lastIndexOf(u"/mob-"_s) + 5, u"open-"_s);
+}
+
 std::vector<MobJournalDraft> MobJournal::readOutbox(const QString &path)
 {
     return readMobFile<MobJournalDraft>(path);
@@ -223,37 +214,89 @@ std::vector<MobRefusedDraft> MobJournal::readRefused(const QString &path)
     return readMobFile<MobRefusedDraft>(path);
 }
 
-void MobJournal::appendDraft(const QString &vesselId, const MobJournalDraft &draft)
+std::vector<MobJournalEntry> MobJournal::readOpen(const QString &path)
+{
+    return readMobFile<MobJournalEntry>(path);
+}
+
+MobJournal::Queue &MobJournal::queue(const QString &vesselId)
 {
     const QString path = outboxPath(vesselId);
-    std::vector<MobJournalDraft> drafts = readOutbox(path);
-    drafts.push_back(draft);
-    writeMobFile(path, drafts);
+    auto it = m_queues.find(path);
+    if (it == m_queues.end()) {
+        DurableQueueOptions options;
+        options.path = path;
+        options.refusedPath = refusedPath(vesselId);
+        options.refusedItemKey = "draft";
+        options.now = [&clock = m_clock] { return clock.epochMs(); };
+        it = m_queues.emplace(path, std::make_unique<Queue>(std::move(options))).first;
+        (void)it->second->items(); // read at once: a file that does not read says so before any alert
+        showFileState(*it->second);
+    }
+    return *it->second;
 }
 
-void MobJournal::refuseDraft(const QString &path, const QString &aside, const MobJournalDraft &draft, const QString &message)
+void MobJournal::showFileState(Queue &held)
 {
-    // Kept aside before it leaves the outbox: a crash between the two keeps it twice, never nowhere.
-    std::vector<MobRefusedDraft> refused = readRefused(aside);
-    std::erase_if(refused, [&](const MobRefusedDraft &r) { return r.draft.id == draft.id; });
-    refused.push_back({draft, message});
-    writeMobFile(aside, refused);
-    removeMobDraft(path, draft.id);
+    if (held.problem() != DurableQueueFile::Problem::None || m_openUnsaved)
+        setError(kSaveFailedText);
+    else if (m_error == kSaveFailedText)
+        setError(std::nullopt);
 }
 
-std::vector<MobJournalEntry> MobJournal::localEntries(const QString &vesselId) const
+void MobJournal::saveAgain()
+{
+    if (m_openUnsaved)
+        keepOpenAlert();
+    for (const auto &[path, held] : m_queues) {
+        if (held->hasUnsavedChanges()) {
+            held->save();
+            showFileState(*held);
+        }
+    }
+}
+
+void MobJournal::keepOpenAlert()
+{
+    if (!m_vesselId)
+        return;
+    // Only what the server holds: pending and refused drafts are the outbox's.
+    std::vector<MobJournalEntry> confirmed = m_entries;
+    std::erase_if(confirmed, [](const MobJournalEntry &e) { return e.pending == true || e.failure; });
+    const std::optional<MobJournalEntry> open = MobRules::activeMob(confirmed, nowMs());
+    if (open == m_openKept && !m_openUnsaved)
+        return;
+    const QString path = openPath(*m_vesselId);
+    const bool saved = open ? CacheFile::write(path, JSONEncode::value(std::vector{*open}).data()) : AtomicFile::remove(path);
+    m_openKept = open;
+    m_openUnsaved = !saved;
+    showFileState(queue(*m_vesselId));
+}
+
+std::vector<MobJournalDraft> MobJournal::waitingDrafts(const QString &vesselId)
+{
+    return queue(vesselId).items();
+}
+
+std::vector<MobJournalEntry> MobJournal::localEntries(const QString &vesselId)
 {
     const double now = nowMs();
+    Queue &held = queue(vesselId);
     std::vector<MobJournalEntry> entries;
-    for (const MobJournalDraft &draft : readOutbox(outboxPath(vesselId)))
+    for (const MobJournalDraft &draft : held.items())
         entries.push_back(draft.localEntry(now));
-    for (const MobRefusedDraft &refused : readRefused(refusedPath(vesselId))) {
-        if (holdsMobId(entries, refused.draft.id))
+    for (const auto &refused : held.refused()) {
+        if (holdsMobId(entries, refused.item.id))
             continue;
-        MobJournalEntry entry = refused.draft.localEntry(now);
+        MobJournalEntry entry = refused.item.localEntry(now);
         entry.pending = false;
         entry.failure = refused.message;
         entries.push_back(std::move(entry));
+    }
+    // The alert the server held open when last seen, until a reply says otherwise.
+    for (MobJournalEntry &open : readOpen(openPath(vesselId))) {
+        if (!holdsMobId(entries, open.id))
+            entries.push_back(std::move(open));
     }
     return entries;
 }
@@ -262,10 +305,9 @@ void MobJournal::dismissRefused(const QString &id)
 {
     if (!m_vesselId)
         return;
-    const QString path = refusedPath(*m_vesselId);
-    std::vector<MobRefusedDraft> refused = readRefused(path);
-    std::erase_if(refused, [&](const MobRefusedDraft &r) { return r.draft.id == id; });
-    writeMobFile(path, refused);
+    Queue &held = queue(*m_vesselId);
+    held.dismissRefused(id);
+    showFileState(held);
     std::vector<MobJournalEntry> entries = m_entries;
     std::erase_if(entries, [&](const MobJournalEntry &e) { return e.id == id && e.failure; });
     setEntries(std::move(entries));
@@ -301,6 +343,10 @@ void MobJournal::start()
         m_generation.bump();
         m_vesselId = vessel;
         m_boundUser = user;
+        m_openKept.reset();
+        m_openUnsaved = false;
+        if (const auto kept = vessel ? readOpen(openPath(*vessel)) : std::vector<MobJournalEntry>{}; !kept.empty())
+            m_openKept = kept.front();
         setEntries(vessel ? localEntries(*vessel) : std::vector<MobJournalEntry>{});
         m_lastPollAt.reset();
     }
@@ -318,6 +364,8 @@ void MobJournal::reset()
     m_generation.bump();
     m_vesselId.reset();
     m_boundUser.reset();
+    m_openKept.reset();
+    m_openUnsaved = false;
     setEntries({});
     setEstimate(std::nullopt);
 }
@@ -345,6 +393,7 @@ QCoro::Task<> MobJournal::tick()
         co_return;
     }
     const QPointer<MobJournal> self(this);
+    saveAgain();
     if (!m_lastPollAt || m_clock.epochMs() - *m_lastPollAt >= kPollIntervalMs)
         co_await refresh();
     if (self)
@@ -382,7 +431,11 @@ QCoro::Task<> MobJournal::refresh()
     if (!self)
         co_return;
     const double t = nowMs();
-    const auto [start, end] = pollWindow(t);
+    auto [start, end] = pollWindow(t);
+    if (m_openKept && m_openKept->occurredAt < double(start)) {
+        // An alert still open from before the window: ask from its hour, so its end shows.
+        start = pollWindow(m_openKept->occurredAt + double(kWindowBackMs)).first;
+    }
     const QString path = u"vessels/"_s + APIClient::segment(vessel) + u"/logbook/entries"_s;
     std::optional<MobEntriesEnvelope> reply;
     APIClient::Query query;
@@ -425,15 +478,14 @@ QCoro::Task<> MobJournal::refresh()
 QCoro::Task<int> MobJournal::flush(QString vesselId)
 {
     int accepted = 0;
-    const QString path = outboxPath(vesselId), aside = refusedPath(vesselId);
     const QPointer<MobJournal> self(this);
     std::set<QString> handled;
     while (self) {
-        const std::vector<MobJournalDraft> waiting = readOutbox(path);
-        if (waiting.empty() || handled.contains(waiting.front().id))
-            break; // empty, or a draft that could not leave the file: the next poll tries again
-        handled.insert(waiting.front().id);
-        const Delivery outcome = co_await deliver(vesselId, path, aside, waiting.front().id);
+        const std::optional<MobJournalDraft> next = queue(vesselId).peek();
+        if (!next || handled.contains(next->id))
+            break; // empty, or a draft that could not leave the outbox: the next poll tries again
+        handled.insert(next->id);
+        const Delivery outcome = co_await deliver(vesselId, next->id);
         if (outcome == Delivery::Waiting)
             break;
         if (outcome == Delivery::Accepted)
@@ -442,19 +494,16 @@ QCoro::Task<int> MobJournal::flush(QString vesselId)
     co_return accepted;
 }
 
-QCoro::Task<MobJournal::Delivery> MobJournal::deliver(QString vesselId, QString path, QString aside, QString target)
+QCoro::Task<MobJournal::Delivery> MobJournal::deliver(QString vesselId, QString target)
 {
     const QPointer<MobJournal> self(this);
     const auto ticket = m_generation.ticket();
+    // The outbox of the account that raised the alert, whatever happens to the binding meanwhile.
+    Queue *held = &queue(vesselId);
     for (;;) {
-        std::vector<MobJournalDraft> drafts = readOutbox(path);
-        if (!std::any_of(drafts.begin(), drafts.end(), [&](const MobJournalDraft &d) { return d.id == target; })) {
-            // Settled meanwhile by another delivery.
-            const auto refused = readRefused(aside);
-            const bool wasRefused = std::any_of(refused.begin(), refused.end(),
-                                                [&](const MobRefusedDraft &r) { return r.draft.id == target; });
-            co_return wasRefused ? Delivery::Refused : Delivery::Accepted;
-        }
+        std::vector<MobJournalDraft> drafts = held->items();
+        if (!held->contains(target))
+            co_return held->isRefused(target) ? Delivery::Refused : Delivery::Accepted; // settled by another delivery
         std::stable_sort(drafts.begin(), drafts.end(),
                          [](const MobJournalDraft &a, const MobJournalDraft &b) { return a.occurredAt < b.occurredAt; });
         const MobJournalDraft draft = drafts.front(); // the oldest: nothing goes out before it
@@ -479,13 +528,14 @@ QCoro::Task<MobJournal::Delivery> MobJournal::deliver(QString vesselId, QString 
         m_inFlight.erase(draft.id);
         Delivery outcome = Delivery::Accepted;
         if (stored) {
-            removeMobDraft(path, draft.id);
+            held->remove(draft.id);
+            showFileState(*held);
             if (m_generation.isCurrent(ticket))
                 upsert(*stored);
         } else if (isDefinitive(failure)) {
             outcome = Delivery::Refused;
             const QString message = APIClient::mapped(failure).errorDescription().value_or(kSaveFailedText);
-            refuseDraft(path, aside, draft, message);
+            held->markRefused(draft.id, message);
             if (m_generation.isCurrent(ticket)) {
                 MobJournalEntry shown = draft.localEntry(nowMs());
                 shown.pending = false;
@@ -531,11 +581,10 @@ MobDetails MobJournal::snapshot(const BoatState &boat) const
 void MobJournal::trigger()
 {
     start();
-    if (!m_vesselId || m_triggering || activeMob())
+    // Nothing else the journal does holds an alert back: it only waits behind older drafts.
+    if (!m_vesselId || activeMob())
         return;
     const QString vessel = *m_vesselId;
-    m_triggering = true;
-    setBusy(true);
     const double t = nowMs();
     const BoatState boat = m_services.boat ? m_services.boat() : BoatState{};
     MobDetails details = snapshot(boat);
@@ -555,17 +604,19 @@ void MobJournal::trigger()
                           QString(),
                           std::move(details),
                           u"mob_button"_s};
-    // On disk before any request: the alert survives a lost network and an ended process.
-    appendDraft(vessel, draft);
+    // On disk before any request: the alert survives a lost network and an ended process. When
+    // the disk refuses it, it stays in memory, is sent all the same and the save error shows.
+    Queue &held = queue(vessel);
+    held.append(draft);
+    showFileState(held);
     upsert(draft.localEntry(t));
-    Async::spawn([](QPointer<MobJournal> self, QString v, QString path, QString aside, QString id) -> QCoro::Task<> {
-        const Delivery outcome = co_await self->deliver(v, path, aside, id);
+    setBusy(true);
+    Async::spawn([](QPointer<MobJournal> self, QString v, QString id) -> QCoro::Task<> {
+        const Delivery outcome = co_await self->deliver(v, id);
         Q_UNUSED(outcome)
-        if (!self)
-            co_return;
-        self->m_triggering = false;
-        self->setBusy(false);
-    }(this, vessel, outboxPath(vessel), refusedPath(vessel), draft.id));
+        if (self)
+            self->setBusy(false);
+    }(this, vessel, draft.id));
 }
 
 void MobJournal::close(bool falseAlarm)
@@ -615,9 +666,11 @@ QCoro::Task<> MobJournal::closeTask(QString vesselId, MobJournalEntry alert, boo
                                 falseAlarm ? kFalseAlarmNote : QString(),
                                 snapshot(boat),
                                 u"manual"_s};
-    appendDraft(vesselId, draft);
+    Queue &held = queue(vesselId);
+    held.append(draft);
+    showFileState(held);
     upsert(draft.localEntry(t));
-    const Delivery outcome = co_await deliver(vesselId, outboxPath(vesselId), refusedPath(vesselId), draft.id);
+    const Delivery outcome = co_await deliver(vesselId, draft.id);
     if (!self)
         co_return;
     // A refused recovery says so (deliver set the server's message); otherwise it is sent or on its way.
@@ -637,13 +690,12 @@ QCoro::Task<> MobJournal::deletePointTask(QString vesselId, MobJournalEntry targ
 {
     const QPointer<MobJournal> self(this);
     const auto ticket = m_generation.ticket();
-    const QString path = outboxPath(vesselId), aside = refusedPath(vesselId);
+    Queue *held = &queue(vesselId);
     for (const MobJournalEntry &member : MobRules::episode(m_entries, target)) {
         if (member.pending == true || member.failure) {
-            removeMobDraft(path, member.id);
-            std::vector<MobRefusedDraft> refused = readRefused(aside);
-            if (std::erase_if(refused, [&](const MobRefusedDraft &r) { return r.draft.id == member.id; }) > 0)
-                writeMobFile(aside, refused);
+            held->remove(member.id);
+            held->dismissRefused(member.id);
+            showFileState(*held);
             std::optional<MobJournalEntry> archived;
             try {
                 archived = co_await deleteEntry(vesselId, member.id, kPointRemovedReason);

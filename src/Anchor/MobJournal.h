@@ -5,6 +5,7 @@
 #include "Anchor/MobWeather.h"
 #include "Core/Async.h"
 #include "Core/CancelToken.h"
+#include "Core/DurableQueue.h"
 #include "Shared/BoatState.h"
 
 #include <QCoro/QCoroTask>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -24,11 +26,14 @@ class Clock;
  * The man-overboard episodes of the selected vessel and the drift of the one in progress.
  * An alert is a "safety"/"mob" entry of the vessel's logbook; it ends with its archiving
  * ("Fausse alerte") or a "mob_recovered" entry. Every entry made here goes first to the
- * vessel's outbox file (0600, in a folder of the signed-in account) and shows at once as
- * pending; deliveries post the drafts oldest first, one request per draft at a time, and a
- * draft leaves the file only when the server accepted it or refused it for good. A refused
- * draft stays shown, marked failed with the server's message, until the crew dismisses it.
- * An active alert stays in the journal until it is closed, however old. Polls every 15 s
+ * vessel's outbox (a DurableQueue, 0600, in a folder of the signed-in account) and shows at
+ * once as pending; deliveries post the drafts oldest first from memory, one request per draft
+ * at a time, and a draft leaves the outbox only when the server accepted it or refused it for
+ * good. A write that fails keeps the draft in memory (sent all the same), shows the save
+ * error and is tried again each second; a file that does not read is never written over. A
+ * refused draft stays shown, marked failed with the server's message, until the crew dismisses
+ * it. The alert the server holds open is also kept on disk ("mob-open-"), shown at binding
+ * before any request, until the server reports it closed, however old. Polls every 15 s
  * (the last six hours and five minutes ahead, archived entries included); samples the
  * drift conditions every 30 s and asks the weather models every 120 s while an alert is
  * active. Times are epoch ms. Main thread only.
@@ -99,7 +104,7 @@ public:
 
     /** Binds the selected vessel of the signed-in account and starts the loop. */
     void start();
-    /** Raises an alert at the boat's position (one at a time). */
+    /** Raises an alert at the boat's position (one at a time); never waits for another request. */
     void trigger();
     /** Ends the active alert: archives a confirmed one as a false alarm, else records a "mob_recovered". */
     void close(bool falseAlarm);
@@ -117,9 +122,14 @@ public:
     /** The vessel's outbox file in the account's folder. */
     [[nodiscard]] QString outboxPath(const QString &vesselId) const;
     [[nodiscard]] QString refusedPath(const QString &vesselId) const;
-    /** The drafts waiting in a file, oldest first; a missing file reads as empty, an unreadable one is moved aside. */
+    /** The confirmed open alert kept for the next launch. */
+    [[nodiscard]] QString openPath(const QString &vesselId) const;
+    /** The drafts in a file as it stands, oldest first; a missing or unreadable file reads as empty. */
     [[nodiscard]] static std::vector<MobJournalDraft> readOutbox(const QString &path);
     [[nodiscard]] static std::vector<MobRefusedDraft> readRefused(const QString &path);
+    [[nodiscard]] static std::vector<MobJournalEntry> readOpen(const QString &path);
+    /** The vessel's drafts as the journal holds them (the file's, and those it could not write). */
+    [[nodiscard]] std::vector<MobJournalDraft> waitingDrafts(const QString &vesselId);
     /** Sends the vessel's outbox oldest first; stops at a draft that waits. Returns the number accepted. */
     QCoro::Task<int> flush(QString vesselId);
     /** Refused for good: 400, 404, 409, 422 or not found. */
@@ -159,13 +169,20 @@ private:
      * Posts the drafts of the outbox file oldest first until `target` is handled, stopping at
      * a passing failure or at a draft already being posted; a refused draft goes to `aside`.
      */
-    QCoro::Task<Delivery> deliver(QString vesselId, QString path, QString aside, QString target);
+    QCoro::Task<Delivery> deliver(QString vesselId, QString target);
     QCoro::Task<> closeTask(QString vesselId, MobJournalEntry alert, bool falseAlarm);
     QCoro::Task<> deletePointTask(QString vesselId, MobJournalEntry target);
     QCoro::Task<> weatherTask(AnchorPoint point, double t, QString id);
-    void appendDraft(const QString &vesselId, const MobJournalDraft &draft);
-    static void refuseDraft(const QString &path, const QString &aside, const MobJournalDraft &draft, const QString &message);
-    [[nodiscard]] std::vector<MobJournalEntry> localEntries(const QString &vesselId) const;
+    using Queue = DurableQueue<MobJournalDraft>;
+    /** The vessel's outbox of the signed-in account, kept for the life of the journal. */
+    Queue &queue(const QString &vesselId);
+    /** Shows the save error while a file of the outbox is not as memory holds it; clears it once it is. */
+    void showFileState(Queue &held);
+    /** Writes again what did not reach the disk. */
+    void saveAgain();
+    /** Keeps the alert the server holds open on disk, or removes the copy once it closed. */
+    void keepOpenAlert();
+    [[nodiscard]] std::vector<MobJournalEntry> localEntries(const QString &vesselId);
     [[nodiscard]] MobDetails snapshot(const BoatState &boat) const;
     QCoro::Task<MobJournalEntry> deleteEntry(QString vesselId, QString id, QString reason);
     void upsert(const MobJournalEntry &entry);
@@ -179,6 +196,7 @@ private:
     Generation m_generation;
     std::vector<MobJournalEntry> m_entries;
     bool m_busy = false;
+    int m_busyCount = 0;
     std::optional<QString> m_error;
     std::optional<MobEstimate> m_estimate;
     bool m_showSar = false;
@@ -191,11 +209,15 @@ private:
     std::optional<qint64> m_lastSampleAt;
     std::optional<qint64> m_lastWeatherAt;
     std::optional<qint64> m_lastPollAt;
-    bool m_triggering = false;
     bool m_polling = false;
     /** Polls started so far, and the last poll each entry changed during: a reply older than a change keeps it. */
     quint64 m_pollSerial = 0;
     std::map<QString, quint64> m_changedDuringPoll;
     /** Drafts whose post is under way: never posted a second time meanwhile. */
     std::set<QString> m_inFlight;
+    /** The outboxes by file: alerts that could not be written live here until they are. */
+    std::map<QString, std::unique_ptr<Queue>> m_queues;
+    /** The open alert as last written to the vessel's copy, and whether that write failed. */
+    std::optional<MobJournalEntry> m_openKept;
+    bool m_openUnsaved = false;
 };

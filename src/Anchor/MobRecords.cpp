@@ -83,6 +83,24 @@ MobJournalDraft MobJournalDraft::decode(const JSONDecode::Object &o)
             o.required<QString>("note"),      o.required<MobDetails>("details"), o.required<QString>("origin")};
 }
 
+JSONValue MobJournalEntry::toJSON() const
+{
+    return JSONEncode::object({{"id", id},
+                               {"category", category},
+                               {"action", action},
+                               {"occurredAt", occurredAt},
+                               {"lat", lat},
+                               {"lng", lng},
+                               {"note", note},
+                               {"details", mobDetailsJSON(details)},
+                               {"origin", origin},
+                               {"revision", revision},
+                               {"createdAt", createdAt},
+                               {"updatedAt", updatedAt},
+                               {"deletedAt", deletedAt},
+                               {"pending", pending}});
+}
+
 JSONValue MobJournalDraft::toJSON() const
 {
     return JSONValue::object({{u"id", JSONValue(id)},

@@ -17,7 +17,7 @@ using MobDetails = std::map<QString, JSONValue>;
 /**
  * A logbook entry as the man-overboard journal reads it; times are epoch ms. Read strictly:
  * "id", "category", "action", "occurredAt", "note" and "details" are required, the others
- * absent when missing or null. Only ever read: the program never writes it back.
+ * absent when missing or null. Written only to keep the open alert for the next launch.
  */
 struct MobJournalEntry
 {
@@ -39,6 +39,8 @@ struct MobJournalEntry
     std::optional<QString> failure;
 
     static MobJournalEntry decode(const JSONDecode::Object &o);
+    /** The server's keys; `failure` is never written. */
+    [[nodiscard]] JSONValue toJSON() const;
     /** Safety, action "mob", not archived. */
     [[nodiscard]] bool isMob() const;
     [[nodiscard]] std::optional<AnchorPoint> position() const;

@@ -158,8 +158,11 @@ void CarnetListModel::dismissConfirmation()
 
 void CarnetListModel::rebuild()
 {
-    std::vector<MomentEntry> entries =
-        CarnetList::entries(m_services.store.postsFor(m_vesselId), m_services.outbox.pendingFor(m_vesselId));
+    // Moments the server refused stay in the list beside those waiting, until abandoned.
+    std::vector<PendingTrackPost> waiting = m_services.outbox.pendingFor(m_vesselId);
+    for (const auto &refused : m_services.outbox.refusedFor(m_vesselId))
+        waiting.push_back(refused.item);
+    std::vector<MomentEntry> entries = CarnetList::entries(m_services.store.postsFor(m_vesselId), waiting);
     if (entries == m_entries) {
         Q_EMIT bannerChanged();
         return;

@@ -3,6 +3,7 @@
 #include "Carnet/TrackPostStore.h"
 #include "Core/APIClient.h"
 #include "Core/APIError.h"
+#include "Core/AtomicFile.h"
 #include "Core/Clock.h"
 #include "Core/JSONEncode.h"
 #include "Core/NetworkMonitor.h"
@@ -10,7 +11,7 @@
 #include "Tracking/TrackingService.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QUuid>
 
@@ -59,7 +60,6 @@ void TrackPostOutbox::setUser(const std::optional<QString> &userId)
         return;
     m_generation.bump();
     m_user = userId;
-    m_blocked = false;
     setLastError(std::nullopt);
     setNotice(std::nullopt);
     // A run of the previous account ends at its next step; this account's may start afresh.
@@ -76,6 +76,14 @@ QString TrackPostOutbox::directory() const
 QString TrackPostOutbox::queuePath() const
 {
     return directory() + u'/' + kQueueFileName;
+}
+
+std::vector<DurableQueue<PendingTrackPost>::Refused> TrackPostOutbox::refusedFor(const QString &vesselId) const
+{
+    std::vector<DurableQueue<PendingTrackPost>::Refused> mine;
+    std::copy_if(m_refused.begin(), m_refused.end(), std::back_inserter(mine),
+                 [&](const auto &refused) { return refused.item.vesselId == vesselId; });
+    return mine;
 }
 
 std::vector<PendingTrackPost> TrackPostOutbox::pendingFor(const QString &vesselId) const
@@ -124,16 +132,18 @@ PendingTrackPost TrackPostOutbox::enqueue(const QString &vesselId, const QString
             setNotice(kMediaWriteText);
         }
     }
-    std::vector<PendingTrackPost> pending = m_pending;
-    pending.push_back(post);
-    setPending(std::move(pending));
-    save();
+    m_queue->append(post);
+    changed();
     Q_EMIT isWaitingForTrackChanged();
     return post;
 }
 
 void TrackPostOutbox::flush()
 {
+    if (m_queue->hasUnsavedChanges()) {
+        m_queue->save(); // what the disk refused before goes again first
+        changed();
+    }
     if (m_flushing || m_pending.empty() || !m_user || !m_services.network.isOnline()
         || (m_services.queuedPositions && m_services.queuedPositions() > 0))
         return;
@@ -214,19 +224,18 @@ void TrackPostOutbox::settleFailure(const PendingTrackPost &post, std::exception
     } catch (...) {
     }
     setLastError(text.value_or(kFailureText));
-    const qint64 failures = post.failureCount + 1;
-    if (failures >= kFailureLimit) {
-        removeEntry(post.id, post.mediaFile);
+    if (!m_queue->contains(post.id))
         return;
+    PendingTrackPost counted = post;
+    counted.failureCount = post.failureCount + 1;
+    if (counted.failureCount >= kFailureLimit) {
+        // Kept aside with its medium and shown: only the user abandons a moment.
+        m_queue->update(counted);
+        m_queue->markRefused(post.id, text.value_or(kFailureText));
+    } else {
+        m_queue->update(counted);
     }
-    const auto found = std::find_if(m_pending.begin(), m_pending.end(),
-                                    [&](const PendingTrackPost &known) { return known.id == post.id; });
-    if (found == m_pending.end())
-        return;
-    std::vector<PendingTrackPost> pending = m_pending;
-    pending[size_t(found - m_pending.begin())].failureCount = failures;
-    setPending(std::move(pending));
-    save();
+    changed();
 }
 
 void TrackPostOutbox::discard(const PendingTrackPost &post)
@@ -236,63 +245,60 @@ void TrackPostOutbox::discard(const PendingTrackPost &post)
 
 void TrackPostOutbox::removeEntry(const QString &id, const std::optional<QString> &mediaFile)
 {
-    std::vector<PendingTrackPost> pending = m_pending;
-    std::erase_if(pending, [&](const PendingTrackPost &post) { return post.id == id; });
-    setPending(std::move(pending));
-    save();
-    // The queue no longer names the file before it goes: a crash in between leaves a stray
+    m_queue->remove(id);
+    m_queue->dismissRefused(id);
+    changed();
+    // The files no longer name the medium before it goes: a crash in between leaves a stray
     // file, never a moment without its medium.
-    if (mediaFile)
+    if (mediaFile && !m_queue->hasUnsavedChanges())
         CacheFile::remove(directory() + u'/' + *mediaFile);
     Q_EMIT isWaitingForTrackChanged();
 }
 
 void TrackPostOutbox::load()
 {
-    const QString path = queuePath();
-    if (!QFile::exists(path)) {
-        setPending({});
-        return;
-    }
-    if (const auto bytes = CacheFile::read(path)) {
-        try {
-            setPending(JSONDecode::list<PendingTrackPost>(*bytes));
-            return;
-        } catch (const JSONDecodeError &) {
-            // moved aside below: these moments are the crew's, never ours to drop
-        }
-    }
-    setPending({});
-    moveAside();
+    DurableQueueOptions options = DurableQueueOptions::inAccountFolder(m_services.folder, m_user, QStringLiteral("outbox"),
+                                                                       QStringLiteral("refused"));
+    options.now = [&clock = m_services.clock] { return clock.epochMs(); };
+    options.moveAside = [this](const QString &path, qint64 ms) { return moveAside(path, ms); };
+    m_queue = std::make_unique<DurableQueue<PendingTrackPost>>(std::move(options));
+    changed();
 }
 
-void TrackPostOutbox::moveAside()
+bool TrackPostOutbox::moveAside(const QString &path, qint64 ms) const
 {
     QDir folder(directory());
-    const QString asideName = QStringLiteral("unreadable-") + QString::number(m_services.clock.epochMs());
-    if (!folder.mkpath(asideName) || !QFile::rename(queuePath(), folder.filePath(asideName + u'/' + kQueueFileName))) {
-        m_blocked = true;
-        setNotice(kUnreadableText);
-        return;
-    }
+    const QString asideName = QStringLiteral("unreadable-") + QString::number(ms);
+    if (!AtomicFile::makeFolder(folder.filePath(asideName))
+        || !AtomicFile::rename(path, folder.filePath(asideName + u'/' + QFileInfo(path).fileName())))
+        return false;
     // The media files of the unreadable queue go with it, so it can be recovered whole.
     for (const QString &media : folder.entryList({QStringLiteral("*.bin")}, QDir::Files))
-        (void)QFile::rename(folder.filePath(media), folder.filePath(asideName + u'/' + media));
-    setNotice(kUnreadableText);
+        (void)AtomicFile::rename(folder.filePath(media), folder.filePath(asideName + u'/' + media));
+    return true;
 }
 
-void TrackPostOutbox::save()
+void TrackPostOutbox::changed()
 {
-    if (m_blocked) {
+    (void)m_queue->items(); // the files are read on first use: before their state is asked
+    switch (m_queue->problem()) {
+    case DurableQueueFile::Problem::Blocked:
+    case DurableQueueFile::Problem::MovedAside:
         setNotice(kUnreadableText);
-        return;
-    }
-    if (!CacheFile::write(queuePath(), JSONEncode::value(m_pending).data())) {
+        break;
+    case DurableQueueFile::Problem::WriteFailed:
         setNotice(kQueueWriteText);
-        return;
+        break;
+    case DurableQueueFile::Problem::None:
+        if (m_notice == kQueueWriteText)
+            setNotice(std::nullopt);
+        break;
     }
-    if (m_notice == kQueueWriteText)
-        setNotice(std::nullopt);
+    const bool refusedChanged = m_queue->refused() != m_refused;
+    m_refused = m_queue->refused();
+    if (m_queue->items() == m_pending && refusedChanged)
+        Q_EMIT pendingChanged();
+    setPending(m_queue->items());
 }
 
 void TrackPostOutbox::setPending(std::vector<PendingTrackPost> pending)

@@ -3,6 +3,7 @@
 #include "Carnet/PendingTrackPost.h"
 #include "Chat/ChatRecords.h"
 #include "Core/Async.h"
+#include "Core/DurableQueue.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -11,6 +12,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,16 +22,17 @@ class NetworkMonitor;
 class TrackPostStore;
 
 /**
- * The durable queue of moments waiting to be posted, per account: "outbox.json" and one
- * "<id>.bin" media file per moment in the account's folder. A moment is on disk before
- * enqueue() returns and leaves only once the server holds it (sent with its id as idempotency
- * key, so a repeat after a crash returns the stored moment), when the user abandons it, or
- * at its fifth failure that was not the network's or the server's (offline, transport, 5xx
- * and a refused session never count). Sends run one moment at a time, oldest first, only
- * while the network is up, an account is signed in and the tracker has no positions waiting;
- * only the signed-in account's moments are ever sent, and a change of account stops a run.
- * A queue file that does not decode is moved aside with its media files, never overwritten.
- * Main thread only.
+ * The durable queue of moments waiting to be posted, per account (a DurableQueue):
+ * "outbox.json", "refused.json" and one "<id>.bin" media file per moment in the account's
+ * folder. A moment is on disk before enqueue() returns and leaves the queue only once the
+ * server holds it (sent with its id as idempotency key, so a repeat after a crash returns the
+ * stored moment) or when the user abandons it. At its fifth failure that was not the network's
+ * or the server's (offline, transport, 5xx and a refused session never count) it is kept aside
+ * with its medium and the French reason, shown in the list until the user abandons it. Sends
+ * run one moment at a time, oldest first, only while the network is up, an account is signed
+ * in and the tracker has no positions waiting; only the signed-in account's moments are ever
+ * sent, and a change of account stops a run. A queue file that does not decode is moved aside
+ * with its media files, never overwritten. Main thread only.
  */
 class TrackPostOutbox : public QObject
 {
@@ -82,7 +85,7 @@ public:
                              double lat, double lng, const std::optional<ChatOutgoingMedia> &media);
     /** Starts a send when nothing runs, moments wait, an account is signed in, the network is up and the track is sent. */
     Q_INVOKABLE void flush();
-    /** Abandons a waiting moment and its media file. */
+    /** Abandons a waiting or refused moment and its media file. */
     void discard(const PendingTrackPost &post);
     /** The tracker's queue count changed. */
     void trackQueueChanged();
@@ -91,6 +94,8 @@ public:
     [[nodiscard]] int count() const { return int(m_pending.size()); }
     /** The moments of one vessel, in queue order. */
     [[nodiscard]] std::vector<PendingTrackPost> pendingFor(const QString &vesselId) const;
+    /** The moments of one vessel the server refused, with the French reason. */
+    [[nodiscard]] std::vector<DurableQueue<PendingTrackPost>::Refused> refusedFor(const QString &vesselId) const;
     [[nodiscard]] bool isSending() const { return m_isSending; }
     [[nodiscard]] bool isWaitingForTrack() const;
     [[nodiscard]] const std::optional<QString> &lastError() const { return m_lastError; }
@@ -112,8 +117,10 @@ private:
     void settleFailure(const PendingTrackPost &post, std::exception_ptr error);
     void removeEntry(const QString &id, const std::optional<QString> &mediaFile);
     void load();
-    void save();
-    void moveAside();
+    /** Mirrors the queue in `pending` and says what went wrong with its files. */
+    void changed();
+    /** Moves an unreadable file and the folder's media into "unreadable-<ms>/". */
+    bool moveAside(const QString &path, qint64 ms) const;
     void setPending(std::vector<PendingTrackPost> pending);
     void setSending(bool value);
     void setLastError(std::optional<QString> text);
@@ -122,11 +129,11 @@ private:
     Services m_services;
     std::optional<QString> m_user;
     Generation m_generation;
+    std::unique_ptr<DurableQueue<PendingTrackPost>> m_queue;
     std::vector<PendingTrackPost> m_pending;
+    std::vector<DurableQueue<PendingTrackPost>::Refused> m_refused;
     bool m_isSending = false;
     bool m_flushing = false;
-    /** The queue file could not be moved aside: it is never written over. */
-    bool m_blocked = false;
     std::optional<QString> m_lastError;
     std::optional<QString> m_notice;
 };

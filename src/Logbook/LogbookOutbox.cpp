@@ -14,17 +14,6 @@
 
 namespace {
 
-template<typename T>
-QByteArray outboxBytes(const std::vector<T> &items)
-{
-    return JSONEncode::value(items).data();
-}
-
-void removeId(std::vector<LogbookOutboxItem> &items, const QString &id)
-{
-    std::erase_if(items, [&](const LogbookOutboxItem &item) { return item.id == id; });
-}
-
 bool holdsId(const std::vector<LogbookOutboxItem> &items, const QString &id)
 {
     return std::any_of(items.begin(), items.end(), [&](const LogbookOutboxItem &item) { return item.id == id; });
@@ -71,7 +60,7 @@ void LogbookOutbox::setUser(const std::optional<QString> &userId)
         // The same account again is a new session: queues held back by a refusal go out now.
         if (m_user && m_waitingForSession) {
             setWaitingForSession(false);
-            for (const auto &[vesselId, items] : m_items)
+            for (const auto &[vesselId, held] : m_queues)
                 resume(vesselId);
         }
         return;
@@ -79,9 +68,7 @@ void LogbookOutbox::setUser(const std::optional<QString> &userId)
     m_generation.bump();
     stopRetry();
     m_user = userId;
-    m_items.clear();
-    m_rejected.clear();
-    m_blockedFiles.clear();
+    m_queues.clear();
     if (!m_flushing.empty()) {
         m_flushing.clear();
         Q_EMIT isFlushingChanged();
@@ -105,97 +92,67 @@ QString LogbookOutbox::rejectedPath(const QString &vesselId) const
     return directory() + QStringLiteral("/rejected-") + CacheFile::safeName(vesselId) + QStringLiteral(".json");
 }
 
-template<typename T>
-std::vector<T> LogbookOutbox::readFile(const QString &path)
+LogbookOutbox::Queue &LogbookOutbox::queue(const QString &vesselId)
 {
-    if (m_blockedFiles.contains(path) || !QFile::exists(path))
-        return {};
-    if (const auto bytes = CacheFile::read(path)) {
-        try {
-            return JSONDecode::list<T>(*bytes);
-        } catch (const JSONDecodeError &) {
-            // moved aside below: the entries in it are the crew's, never ours to drop
-        }
+    auto it = m_queues.find(vesselId);
+    if (it == m_queues.end()) {
+        DurableQueueOptions options;
+        options.path = queuePath(vesselId);
+        options.refusedPath = rejectedPath(vesselId);
+        options.now = [&clock = m_services.clock] { return clock.epochMs(); };
+        it = m_queues.emplace(vesselId, std::make_unique<Queue>(std::move(options))).first;
+        (void)it->second->items(); // read now, so that an unreadable file says so at once
+        showProblem(*it->second);
     }
-    const QString aside = path + QStringLiteral(".unreadable-") + QString::number(m_services.clock.epochMs());
-    if (!QFile::rename(path, aside))
-        m_blockedFiles.insert(path);
-    setLastError(kUnreadableText);
-    return {};
+    return *it->second;
 }
 
-bool LogbookOutbox::writeFile(const QString &path, const QByteArray &bytes)
+void LogbookOutbox::changed(const QString &vesselId)
 {
-    if (m_blockedFiles.contains(path))
-        return false;
-    if (!CacheFile::write(path, bytes)) {
+    showProblem(queue(vesselId));
+    Q_EMIT queueChanged(vesselId);
+}
+
+void LogbookOutbox::showProblem(Queue &held)
+{
+    switch (held.problem()) {
+    case DurableQueueFile::Problem::Blocked:
+    case DurableQueueFile::Problem::MovedAside:
+        setLastError(kUnreadableText);
+        break;
+    case DurableQueueFile::Problem::WriteFailed:
         setLastError(kWriteFailedText);
-        return false;
+        break;
+    case DurableQueueFile::Problem::None:
+        if (m_lastError == kWriteFailedText)
+            setLastError(std::nullopt);
+        break;
     }
-    if (m_lastError == kWriteFailedText)
-        setLastError(std::nullopt);
-    return true;
 }
 
 std::vector<LogbookOutboxItem> LogbookOutbox::read(const QString &vesselId)
 {
-    auto it = m_items.find(vesselId);
-    if (it == m_items.end())
-        it = m_items.emplace(vesselId, readFile<LogbookOutboxItem>(queuePath(vesselId))).first;
-    return it->second;
+    return queue(vesselId).items();
 }
 
 std::vector<LogbookRejectedItem> LogbookOutbox::rejected(const QString &vesselId)
 {
-    auto it = m_rejected.find(vesselId);
-    if (it == m_rejected.end())
-        it = m_rejected.emplace(vesselId, readFile<LogbookRejectedItem>(rejectedPath(vesselId))).first;
-    return it->second;
+    std::vector<LogbookRejectedItem> list;
+    for (const auto &refused : queue(vesselId).refused())
+        list.push_back({refused.item, refused.message});
+    return list;
 }
 
 void LogbookOutbox::dismissRejected(const QString &vesselId, const QString &id)
 {
-    std::vector<LogbookRejectedItem> items = rejected(vesselId);
-    std::erase_if(items, [&](const LogbookRejectedItem &r) { return r.item.id == id; });
-    writeRejected(vesselId, std::move(items));
-}
-
-void LogbookOutbox::write(const QString &vesselId, std::vector<LogbookOutboxItem> items)
-{
-    const QString path = queuePath(vesselId);
-    if (items.empty()) {
-        if (!m_blockedFiles.contains(path))
-            CacheFile::remove(path);
-    } else {
-        writeFile(path, outboxBytes(items));
-    }
-    m_items.insert_or_assign(vesselId, std::move(items));
-    Q_EMIT queueChanged(vesselId);
-}
-
-void LogbookOutbox::writeRejected(const QString &vesselId, std::vector<LogbookRejectedItem> items)
-{
-    const QString path = rejectedPath(vesselId);
-    if (items.empty()) {
-        if (!m_blockedFiles.contains(path))
-            CacheFile::remove(path);
-    } else {
-        writeFile(path, outboxBytes(items));
-    }
-    m_rejected.insert_or_assign(vesselId, std::move(items));
-    Q_EMIT queueChanged(vesselId);
+    queue(vesselId).dismissRefused(id);
+    changed(vesselId);
 }
 
 void LogbookOutbox::reject(const QString &vesselId, const LogbookOutboxItem &item, const APIError &error)
 {
-    // Aside first, then out of the queue: a crash between the two keeps it twice, never nowhere.
-    std::vector<LogbookRejectedItem> aside = rejected(vesselId);
-    std::erase_if(aside, [&](const LogbookRejectedItem &r) { return r.item.id == item.id; });
-    aside.push_back({item, error.localizedDescription()});
-    writeRejected(vesselId, std::move(aside));
-    std::vector<LogbookOutboxItem> queue = read(vesselId);
-    removeId(queue, item.id);
-    write(vesselId, std::move(queue));
+    queue(vesselId).markRefused(item.id, error.localizedDescription());
+    changed(vesselId);
 }
 
 LogbookEntry LogbookOutbox::localEntry(const LogbookCreateBody &body, qint64 now)
@@ -245,15 +202,13 @@ QCoro::Task<LogbookCreateResult> LogbookOutbox::create(QString vesselId, Logbook
     const auto ticket = m_generation.ticket();
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
     const LogbookOutboxItem item{id, LogbookCreateBody{id, std::move(draft)}};
-    std::vector<LogbookOutboxItem> queue = read(vesselId);
-    queue.push_back(item);
-    write(vesselId, std::move(queue));
+    queue(vesselId).append(item);
+    changed(vesselId);
     try {
         LogbookEntry stored = co_await LogbookAPI::postEntry(m_services.client, vesselId, item.body);
         if (self && m_generation.isCurrent(ticket)) {
-            std::vector<LogbookOutboxItem> rest = read(vesselId);
-            removeId(rest, id);
-            write(vesselId, std::move(rest));
+            queue(vesselId).remove(id);
+            changed(vesselId);
             if (m_waitingForSession)
                 setWaitingForSession(false);
         }
@@ -292,9 +247,8 @@ QCoro::Task<std::vector<LogbookEntry>> LogbookOutbox::flush(QString vesselId)
             co_return delivered; // signed out: that account's file keeps its items for its next session
         if (ok) {
             // Each delivery leaves the file at once, so a crash resends as little as possible.
-            std::vector<LogbookOutboxItem> rest = read(vesselId);
-            removeId(rest, item.id);
-            write(vesselId, std::move(rest));
+            queue(vesselId).remove(item.id);
+            changed(vesselId);
         } else if (settleFailure(vesselId, item, failure) == Outcome::Kept && m_waitingForSession) {
             break; // the session is refused: the next items would be too
         }
@@ -325,14 +279,15 @@ QCoro::Task<LogbookDiscardResult> LogbookOutbox::discard(QString vesselId, Logbo
 {
     const QPointer<LogbookOutbox> self(this);
     const auto ticket = m_generation.ticket();
-    std::vector<LogbookOutboxItem> queue = read(vesselId);
-    const auto queued = std::find_if(queue.begin(), queue.end(),
-                                     [&](const LogbookOutboxItem &item) { return item.id == entry.id; });
+    const std::vector<LogbookOutboxItem> queued = read(vesselId);
+    const auto found = std::find_if(queued.begin(), queued.end(),
+                                    [&](const LogbookOutboxItem &item) { return item.id == entry.id; });
     std::optional<std::pair<qsizetype, LogbookOutboxItem>> taken;
-    if (queued != queue.end())
-        taken.emplace(queued - queue.begin(), *queued);
-    removeId(queue, entry.id);
-    write(vesselId, std::move(queue));
+    if (found != queued.end()) {
+        taken.emplace(found - queued.begin(), *found);
+        queue(vesselId).remove(entry.id);
+        changed(vesselId);
+    }
     try {
         LogbookEntry archived = co_await LogbookAPI::deleteEntry(m_services.client, vesselId, entry, reason);
         co_return LogbookDiscardResult{std::move(archived), true, std::nullopt};
@@ -348,10 +303,9 @@ QCoro::Task<LogbookDiscardResult> LogbookOutbox::discard(QString vesselId, Logbo
         }
         if (taken && self && m_generation.isCurrent(ticket)) {
             // The deletion did not happen: the entry goes back to where it was in the queue.
-            std::vector<LogbookOutboxItem> back = read(vesselId);
-            if (!holdsId(back, entry.id)) {
-                back.insert(back.begin() + std::min<qsizetype>(taken->first, qsizetype(back.size())), taken->second);
-                write(vesselId, std::move(back));
+            if (!queue(vesselId).contains(entry.id)) {
+                queue(vesselId).insert(taken->first, taken->second);
+                changed(vesselId);
                 scheduleRetry();
             }
         }
@@ -361,7 +315,9 @@ QCoro::Task<LogbookDiscardResult> LogbookOutbox::discard(QString vesselId, Logbo
 
 bool LogbookOutbox::hasQueuedEntries()
 {
-    return std::any_of(m_items.begin(), m_items.end(), [](const auto &pair) { return !pair.second.empty(); });
+    return std::any_of(m_queues.begin(), m_queues.end(), [](const auto &pair) {
+        return !pair.second->isEmpty() || pair.second->hasUnsavedChanges();
+    });
 }
 
 void LogbookOutbox::scheduleRetry()
@@ -387,12 +343,15 @@ QCoro::Task<> LogbookOutbox::retryLoop(CancelToken cancel, quint64 ticket)
         co_await clock.sleep(kRetryInterval, cancel);
         if (!self || cancel.isCancelled() || !m_generation.isCurrent(ticket))
             co_return;
+        QStringList vessels;
+        for (const auto &[vesselId, held] : m_queues) {
+            // A file that could not be written is written again before anything else.
+            if (held->hasUnsavedChanges() && held->save())
+                changed(vesselId);
+            if (!held->isEmpty())
+                vessels << vesselId;
+        }
         if (m_services.network.isOnline() && !m_waitingForSession) {
-            QStringList vessels;
-            for (const auto &[vesselId, items] : m_items) {
-                if (!items.empty())
-                    vessels << vesselId;
-            }
             for (const QString &vesselId : vessels) {
                 co_await flush(vesselId);
                 if (!self || cancel.isCancelled() || !m_generation.isCurrent(ticket))

@@ -3,6 +3,7 @@
 #include "Core/APIError.h"
 #include "Core/Async.h"
 #include "Core/CancelToken.h"
+#include "Core/DurableQueue.h"
 #include "Core/JSONDecode.h"
 #include "Logbook/LogbookAPI.h"
 
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -59,9 +61,10 @@ struct LogbookDiscardResult
 
 /**
  * The offline outbox of new logbook entries, one queue per vessel in one file per vessel,
- * under a folder of the signed-in account. A new entry is written to its queue file
- * (atomically, 0600) before it is first sent and leaves it only when the server accepted it
- * or refused it for good; a refused entry is kept aside with the server's message. While any
+ * under a folder of the signed-in account (a DurableQueue each). A new entry is written to its
+ * queue file before it is first sent and leaves it only when the server accepted it or refused
+ * it for good; a refused entry is kept aside with the server's message. A write that fails
+ * keeps the entry in memory, says so and is tried again by the retry loop. While any
  * queue holds entries, one loop flushes every vessel's queue every 30 s when the network is
  * up; a 401 or 403 stops it until the next session. A queue file that does not read is moved
  * aside, never overwritten. Signing out stops the loop and drops the queues from memory;
@@ -151,15 +154,15 @@ Q_SIGNALS:
 
 private:
     enum class Outcome { Delivered, Kept, Rejected };
+    using Queue = DurableQueue<LogbookOutboxItem>;
 
-    void write(const QString &vesselId, std::vector<LogbookOutboxItem> items);
-    void writeRejected(const QString &vesselId, std::vector<LogbookRejectedItem> items);
+    /** The vessel's queue of the current account, its files read on first use. */
+    Queue &queue(const QString &vesselId);
+    /** Shows what the last change did to the files, and tells the views. */
+    void changed(const QString &vesselId);
+    void showProblem(Queue &held);
     /** Moves a queued item aside with the server's message. */
     void reject(const QString &vesselId, const LogbookOutboxItem &item, const APIError &error);
-    /** Reads a file of the current account; an unreadable one is moved aside and reads as empty. */
-    template<typename T>
-    std::vector<T> readFile(const QString &path);
-    bool writeFile(const QString &path, const QByteArray &bytes);
     /** Sorts out a failed send: kept (retry later), waiting for a session, or aside. */
     Outcome settleFailure(const QString &vesselId, const LogbookOutboxItem &item, std::exception_ptr error);
     void scheduleRetry();
@@ -173,10 +176,7 @@ private:
     Services m_services;
     std::optional<QString> m_user;
     Generation m_generation;
-    std::map<QString, std::vector<LogbookOutboxItem>> m_items;
-    std::map<QString, std::vector<LogbookRejectedItem>> m_rejected;
-    /** Files that did not read and could not be moved aside: never written over. */
-    std::set<QString> m_blockedFiles;
+    std::map<QString, std::unique_ptr<Queue>> m_queues;
     std::set<QString> m_flushing;
     int m_deliveredRevision = 0;
     bool m_retrying = false;

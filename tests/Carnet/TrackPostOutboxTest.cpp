@@ -110,15 +110,19 @@ TEST_P(OutboxFailureTest, CountsOnlyFailuresOfTheMomentItself)
 
     EXPECT_EQ(outbox->lastErrorText(), c.lastError);
     const QString mediaPath = outbox->directory() + u'/' + *post.mediaFile;
+    EXPECT_TRUE(QFile::exists(mediaPath)) << "only the user abandons a moment";
     if (c.kept) {
         ASSERT_EQ(outbox->count(), 1);
         EXPECT_EQ(outbox->pending().front().failureCount, c.failureCount);
         EXPECT_EQ(queueFile(*outbox), outbox->pending()) << "the count is saved";
-        EXPECT_TRUE(QFile::exists(mediaPath));
     } else {
         EXPECT_EQ(outbox->count(), 0);
         EXPECT_TRUE(queueFile(*outbox).empty());
-        EXPECT_FALSE(QFile::exists(mediaPath)) << "the medium goes with the moment";
+        // Kept aside with the reason, across a restart.
+        const auto refused = s.makeOutbox()->refusedFor(s.vessel());
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_EQ(refused.front().item.id, post.id);
+        EXPECT_EQ(refused.front().message, c.lastError);
     }
     if (c.status == 401) // the refusal ended the client's session
         (void)TestAsync::await(s.client().login(s.server.demoEmail(), s.server.demoPassword()));
@@ -130,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"refusedOnce", 400, 1, 1, true, u"Refusé par le serveur."_s},
         FailureCase{"refusedFourTimes", 400, 4, 4, true, u"Refusé par le serveur."_s},
-        FailureCase{"refusedFiveTimesIsDropped", 400, 5, 0, false, u"Refusé par le serveur."_s},
+        FailureCase{"refusedFiveTimesIsKeptAside", 400, 5, 0, false, u"Refusé par le serveur."_s},
         FailureCase{"sessionRefusedNeverCounts", 401, 5, 0, true,
                     u"Reconnectez-vous pour envoyer les moments en attente."_s},
         FailureCase{"serverDownNeverCounts", 503, 6, 0, true, u"Refusé par le serveur."_s},
@@ -156,7 +160,7 @@ TEST(OutboxTransportTest, AnUnreachableServerNeverCountsTowardTheCap)
     EXPECT_EQ(s.serverPosts(s.vessel()).size(), 3u);
 }
 
-TEST(OutboxMediaTest, AMissingMediaFileFailsEachAttemptAndIsDroppedAtTheFifth)
+TEST(OutboxMediaTest, AMissingMediaFileFailsEachAttemptAndIsKeptAsideAtTheFifth)
 {
     CarnetServer s;
     auto outbox = s.makeOutbox();
@@ -170,6 +174,10 @@ TEST(OutboxMediaTest, AMissingMediaFileFailsEachAttemptAndIsDroppedAtTheFifth)
     }
     s.flushed(*outbox);
     EXPECT_EQ(outbox->count(), 0);
+    ASSERT_EQ(outbox->refusedFor(s.vessel()).size(), 1u);
+    EXPECT_EQ(outbox->refusedFor(s.vessel()).front().message, TrackPostOutbox::kFailureText);
+    outbox->discard(outbox->refusedFor(s.vessel()).front().item);
+    EXPECT_TRUE(outbox->refusedFor(s.vessel()).empty());
 }
 
 TEST(OutboxMediaTest, AMediaFileThatCannotBeWrittenKeepsTheMomentAndSaysSo)
@@ -212,7 +220,7 @@ TEST(OutboxPostTest, PostsInOrderUploadingMediaFirstAndEmptiesTheQueue)
 
     EXPECT_EQ(outbox->count(), 0);
     EXPECT_TRUE(outbox->lastErrorText().isEmpty());
-    EXPECT_EQ(CacheFile::read(outbox->queuePath()).value_or(QByteArray()), "[]");
+    EXPECT_TRUE(queueFile(*outbox).empty());
     EXPECT_FALSE(QFile::exists(outbox->directory() + u'/' + *first.mediaFile));
     const auto posts = s.serverPosts(s.vessel());
     ASSERT_EQ(posts.size(), 5u);
