@@ -1,5 +1,7 @@
 #include "MobJournalFixture.h"
 
+#include "Anchor/MobButtonModel.h"
+
 #include "Shared/CacheFile.h"
 
 #include <QtCore/QDir>
@@ -314,8 +316,135 @@ TEST_F(MobJournalTest, AnUnreadableOutboxIsMovedAsideNeverWrittenOver)
     settle(*journal);
     const QStringList aside = QDir(QFileInfo(path).path()).entryList({QFileInfo(path).fileName() + u".unreadable-*"_s});
     ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(journal->errorText(), MobJournal::kSaveFailedText) << "the crew is told";
     EXPECT_EQ(CacheFile::read(QFileInfo(path).path() + u'/' + aside.front()), QByteArray(R"([{"id":"cut-short","category":"safety")"));
     EXPECT_EQ(serverEntries().size(), 1u);
+}
+
+TEST_F(MobJournalTest, AnOutboxThatCannotBeSetAsideIsNeverWrittenOverAndTheAlertStillGoesOut)
+{
+    placeBoat();
+    auto probe = makeJournal();
+    const QString path = probe->outboxPath(*selected);
+    const QByteArray unreadable(R"([{"id":"cut-short")");
+    ASSERT_TRUE(CacheFile::write(path, unreadable));
+    // The name it would be set aside under is taken by a folder: the rename fails, even for root.
+    ASSERT_TRUE(QDir().mkpath(path + u".unreadable-"_s + QString::number(time.clock().epochMs()) + u"/taken"_s));
+    probe.reset();
+
+    auto journal = makeJournal();
+    journal->trigger();
+    EXPECT_EQ(journal->errorText(), MobJournal::kSaveFailedText);
+    ASSERT_TRUE(journal->activeMob());
+    settle(*journal);
+    EXPECT_EQ(CacheFile::read(path), unreadable) << "never written over";
+    ASSERT_EQ(serverEntries().size(), 1u) << "sent from memory";
+    EXPECT_EQ(serverEntries().front().id, journal->activeMob()->id);
+}
+
+TEST_F(MobJournalTest, AnAlertTheDiskRefusesIsShownSentFromMemoryAndWrittenOnceItCan)
+{
+    placeBoat();
+    fault(entriesPath(), u"POST"_s, 503);
+    auto journal = makeJournal();
+    journal->start();
+    // The account's outbox folder is a file: no alert can be written under it.
+    const QString accountFolder = QFileInfo(journal->outboxPath(*selected)).path();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(accountFolder).path()));
+    ASSERT_TRUE(CacheFile::write(accountFolder + u".tmp"_s, "x") && QFile::rename(accountFolder + u".tmp"_s, accountFolder));
+    journal->trigger();
+    settle(*journal);
+    EXPECT_EQ(journal->errorText(), MobJournal::kSaveFailedText);
+    ASSERT_TRUE(journal->activeMob());
+    EXPECT_EQ(journal->activeMob()->pending, std::optional(true)) << "kept in memory after the 503";
+    const QString id = journal->activeMob()->id;
+
+    QFile::remove(accountFolder);
+    step(*journal, 1); // written again, then sent with the next poll
+    EXPECT_FALSE(journal->error());
+    step(*journal, 15);
+    ASSERT_EQ(serverEntries().size(), 1u);
+    EXPECT_EQ(serverEntries().front().id, id);
+}
+
+TEST_F(MobJournalTest, AnAcceptedAlertShowsAtLaunchWhileTheServerAnswers503)
+{
+    placeBoat();
+    QString id;
+    {
+        auto journal = makeJournal();
+        journal->trigger();
+        settle(*journal);
+        ASSERT_TRUE(journal->activeMob());
+        id = journal->activeMob()->id;
+        EXPECT_NE(journal->activeMob()->pending, std::optional(true));
+    }
+    fault(entriesPath(), u"GET"_s, 503, 10);
+    auto restarted = makeJournal();
+    restarted->start();
+    ASSERT_TRUE(restarted->activeMob()) << "shown before any request";
+    EXPECT_EQ(restarted->activeMob()->id, id);
+    step(*restarted, 20);
+    ASSERT_TRUE(restarted->activeMob());
+    EXPECT_EQ(restarted->mobPoints().size(), 1u);
+}
+
+TEST_F(MobJournalTest, AnOpenAlertOlderThanTheWindowShowsAtLaunchUntilTheServerClosesIt)
+{
+    const double now = double(time.clock().epochMs());
+    const MobJournalEntry old = postEntry(u"mob"_s, double(MobJournal::pollWindow(now).first) + 600'000);
+    {
+        auto journal = makeJournal();
+        journal->start();
+        step(*journal, 1);
+        ASSERT_TRUE(journal->activeMob());
+    }
+    time.advance(std::chrono::hours(2)); // the alert is now before the poll window
+    ASSERT_LT(old.occurredAt, double(MobJournal::pollWindow(double(time.clock().epochMs())).first));
+    auto restarted = makeJournal();
+    restarted->start();
+    ASSERT_TRUE(restarted->activeMob()) << "shown before any request";
+    step(*restarted, 1);
+    ASSERT_TRUE(restarted->activeMob()) << "the poll reaches back to it";
+    EXPECT_EQ(restarted->activeMob()->id, old.id);
+
+    // Archived from another computer: the next poll shows it closed, and the copy goes.
+    (void)TestAsync::await(client->post<MobEntryEnvelope>(entriesPath().mid(8) + u'/' + old.id,
+                                                          JSONValue::object({{u"reason", JSONValue(u"Fausse alerte"_s)}}),
+                                                          "DELETE"));
+    step(*restarted, 15);
+    EXPECT_FALSE(restarted->activeMob());
+    EXPECT_FALSE(QFile::exists(restarted->openPath(*selected)));
+    auto again = makeJournal();
+    again->start();
+    EXPECT_FALSE(again->activeMob());
+}
+
+TEST_F(MobJournalTest, ARaiseDuringAnotherRequestQueuesBehindIt)
+{
+    placeBoat();
+    auto journal = makeJournal();
+    journal->trigger();
+    settle(*journal);
+    time.advance(std::chrono::seconds(5));
+    holdRequests();
+    fault(entriesPath(), u"POST"_s, 0, 1, 5'000);
+    journal->close(false); // the recovery's post is held by the server
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return held() == 1; }));
+    ASSERT_TRUE(journal->busy());
+
+    MobButtonModel button(MobButtonModel::Services{*journal, Clock::shared(), {}, {}});
+    EXPECT_FALSE(button.disabled());
+    time.advance(std::chrono::seconds(1));
+    button.activate();
+    ASSERT_TRUE(journal->activeMob()) << "raised at once";
+    const QString raised = journal->activeMob()->id;
+    release(5'000);
+    settle(*journal);
+    const auto stored = serverEntries();
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[1].action, u"mob_recovered"_s);
+    EXPECT_EQ(stored[2].id, raised) << "after the request it waited behind";
 }
 
 TEST(MobJournalWindowTest, WholeHourSixHoursBackToFiveMinutesAhead)
