@@ -2,7 +2,10 @@
 // account server given on its command line (the password comes on standard input): it
 // resumes the vessel's outbox kept in the given folder and writes logbook entries one after
 // another. It prints "written <note>" as soon as an entry is on disk, before it is sent,
-// so the test knows which entries the crew saw saved.
+// so the test knows which entries the crew saw saved. Of every four entries, the second is one
+// the server refuses ("refusing <note>") and the third is deleted once made ("discarding
+// <note>", then "discarded <note>" once the deletion is done); one in three is made across a
+// sign-out and a new session of the same account while its request is under way.
 //
 // logbook-kill-driver <server URL> <email> <outbox folder> <vessel id> <note prefix> <seed> <max delay µs>
 
@@ -55,13 +58,36 @@ QCoro::Task<> writeForever(QStringList arguments, QString password)
         draft.action = QStringLiteral("note");
         draft.occurredAt = 1'700'000'000'000 + i;
         draft.note = arguments[5] + QString::number(i);
+        if (i % 4 == 2) {
+            draft.lat = 95; // out of range: refused for good
+            draft.lng = 0;
+            std::printf("refusing %s\n", qPrintable(draft.note));
+        }
         QCoro::Task<LogbookCreateResult> created = outbox.create(vesselId, draft, false);
         // create() has written the queue file before its first suspension.
         std::printf("written %s\n", qPrintable(draft.note));
         std::fflush(stdout);
-        const LogbookCreateResult result = co_await std::move(created);
+        if (i % 3 == 1) {
+            outbox.setUser(std::nullopt);
+            outbox.setUser(user.id);
+        }
+        LogbookCreateResult result;
+        try {
+            result = co_await std::move(created);
+        } catch (const APIError &) {
+            continue; // refused: kept aside by the outbox
+        }
         if (result.queued)
             (void)co_await outbox.flush(vesselId);
+        if (i % 4 == 3) {
+            std::printf("discarding %s\n", qPrintable(draft.note));
+            std::fflush(stdout);
+            const LogbookDiscardResult discarded = co_await outbox.discard(vesselId, result.entry, QStringLiteral("Essai"));
+            if (discarded.deleted) {
+                std::printf("discarded %s\n", qPrintable(draft.note));
+                std::fflush(stdout);
+            }
+        }
     }
 }
 
