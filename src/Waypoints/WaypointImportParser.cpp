@@ -14,17 +14,33 @@ namespace {
 const QString kMarked = QStringLiteral(R"([+-]?\d{1,3}(?:[.,]\d+)?\s*[°:]\s*\d{1,2}(?:[.,]\d+)?(?:\s*['":]\s*\d{1,2}(?:[.,]\d+)?\s*"?)?\s*['"]?)");
 const QString kSpaced = QStringLiteral(R"([+-]?\d{1,3}(?:[.,]\d+)?\s+\d{1,2}(?:[.,]\d+)?\s*['"]?)");
 const QString kDecimal = QStringLiteral(R"([+-]?\d{1,3}(?:[.,]\d+)?\s*°?)");
+const QString kDegrees = QStringLiteral(R"([+-]?\d{1,3}(?:[.,]\d+)?\s*°)");
+const QString kBare = QStringLiteral(R"([+-]?\d{1,3}(?:[.,]\d+)?)");
+/** Not glued to a word or a number before it: "WP3" names a point, its 3 is no coordinate. */
+const QString kFreeStart = QStringLiteral(R"((?<![\p{L}\d]))");
 
 QString parserBody()
 {
     return u"(?:" + kMarked + u'|' + kSpaced + u'|' + kDecimal + u')';
 }
 
+/**
+ * A coordinate with its hemisphere letter after it or before it. A bare number before a letter
+ * that a marked coordinate follows ("Bouée 3 N 47°12'") is part of the name: the letter
+ * belongs to the coordinate after it.
+ */
+QString directedPattern()
+{
+    const QString letterAfter = QStringLiteral(R"(\s*[NSEWO](?![a-z]))");
+    return u"(?:" + kFreeStart + u"(?:" + kMarked + u'|' + kSpaced + u'|' + kDegrees + u')' + letterAfter + u'|'
+           + kFreeStart + kBare + letterAfter + QStringLiteral(R"((?!\s*[+-]?\d{1,3}(?:[.,]\d+)?\s*[°:]))") + u'|' + kFreeStart
+           + QStringLiteral(R"([NSEWO]\s*)") + parserBody() + u')';
+}
+
 /** Every pattern of the reader, compiled once for the process. */
 struct ParserPatterns
 {
-    IcuRegex directed{u"(?:" + parserBody() + uR"(\s*[NSEWO](?![a-z])|(?<![\p{L}\d])[NSEWO]\s*)" + parserBody() + u')',
-                      true};
+    IcuRegex directed{directedPattern(), true};
     IcuRegex labelWords{QStringLiteral(R"(\b(lat(?:itude)?|lon(?:gitude)?|lng)\b)"), true};
     IcuRegex longitudeFirst{QStringLiteral(R"(\b(lon(?:gitude)?|lng)\b.*\blat(?:itude)?\b)"), true};
     IcuRegex digit{QStringLiteral(R"(\d)")};
@@ -222,6 +238,8 @@ QString normalizeText(const QString &text)
         default: break;
         }
     }
+    // Two apostrophes are the seconds sign typed without its key.
+    out.replace(QStringLiteral("''"), QStringLiteral("\""));
     return out.normalized(QString::NormalizationForm_KC);
 }
 

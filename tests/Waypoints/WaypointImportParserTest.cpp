@@ -74,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Parser, ParseCoordinateTest, ::testing::Values(
     CoordinateCase{"FullWidthDigits", u"４７°３０'N"_s, Axis::Latitude, 47.5},
     CoordinateCase{"TypographicMinus", u"−3.25"_s, Axis::Longitude, -3.25},
     CoordinateCase{"NoBreakSpace", u"47\u00a030.5 N"_s, Axis::Latitude, kDM},
+    CoordinateCase{"TwoApostrophesForSeconds", u"47°12'20.7''N"_s, Axis::Latitude, 47 + 12.0 / 60 + 20.7 / 3600},
     CoordinateCase{"HugeDigitsRun", u"1234567890123456789012345"_s, Axis::Longitude, std::nullopt}),
     [](const auto &row) { return row.param.name; });
 
@@ -175,6 +176,14 @@ INSTANTIATE_TEST_SUITE_P(Parser, ParseTextTest, ::testing::Values(
     ParseCase{"LongLineIsNoName", QString(101, u'x') + u"\n47.1, -3.2"_s, {}},
     ParseCase{"WordsAfterLetters", u"Phare 47°30'Nord 3°20'Ouest"_s, {}},
     ParseCase{"Empty", u""_s, {}},
+    ParseCase{"NameEndingInADigitThenLetterFirst", u"WP3 N47°12.345' W002°31.200'"_s, {{"WP3", "47.20575", "-2.52"}}},
+    ParseCase{"NameEndingInADigitThenSpacedLetters", u"WP3 N 47°12.345' W 002°31.200'"_s, {{"WP3", "47.20575", "-2.52"}}},
+    ParseCase{"NumberInTheNameThenLetterFirst", u"Bouée 3 N 47°12.345' W 002°31.200'"_s, {{"Bouée 3", "47.20575", "-2.52"}}},
+    ParseCase{"SecondsWithTwoApostrophes", u"Tourelle 47°12'20.7''N 2°31'12''W"_s,
+              {{"Tourelle", "47.20575", "-2.52"}}},
+    ParseCase{"LowerCaseLettersFirst", u"wp1 n47°12.345' w002°31.200'"_s, {{"wp1", "47.20575", "-2.52"}}},
+    ParseCase{"LowerCaseLettersAfter", u"Phare 47°43'n 4°00'w"_s, {{"Phare", "47.71666667", "-4"}}},
+    ParseCase{"LowerCaseOuest", u"Phare 47°43'n 4°00'o"_s, {{"Phare", "47.71666667", "-4"}}},
     ParseCase{"WindowsLineEndsAndTabs", u"Hoëdic\r\n\t47°20,5'N\t002°52,3'W\r\n"_s,
               {{"Hoëdic", "47.34166667", "-2.87166667"}}}),
     [](const auto &row) { return row.param.name; });
