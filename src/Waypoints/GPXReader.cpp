@@ -10,6 +10,17 @@ namespace GPXReader {
 
 namespace {
 
+/** An attribute value without the XML white space around it, as the schema reads a decimal. */
+QStringView gpxCollapsed(QStringView text)
+{
+    const auto space = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    while (!text.isEmpty() && space(text.front()))
+        text = text.mid(1);
+    while (!text.isEmpty() && space(text.back()))
+        text.chop(1);
+    return text;
+}
+
 struct GPXPoint
 {
     QString name;
@@ -24,8 +35,8 @@ public:
     void startElement(QStringView local, const QXmlStreamAttributes &attributes)
     {
         if ((local == u"wpt" || local == u"rtept" || local == u"trkpt") && !attributes.isEmpty()) {
-            const auto lat = number(attributes.value(QLatin1StringView("lat")));
-            const auto lon = lat ? number(attributes.value(QLatin1StringView("lon"))) : std::nullopt;
+            const auto lat = number(gpxCollapsed(attributes.value(QLatin1StringView("lat"))));
+            const auto lon = lat ? number(gpxCollapsed(attributes.value(QLatin1StringView("lon")))) : std::nullopt;
             if (lat && lon && std::abs(*lat) <= 90 && std::abs(*lon) <= 180) {
                 m_current = Current{local.toString(), *lat, *lon};
                 m_name.clear();
@@ -111,6 +122,11 @@ QString shortestText(double value)
 
 std::vector<WaypointImportRow> rows(const QByteArray &bytes)
 {
+    return read(bytes).rows;
+}
+
+Reading read(const QByteArray &bytes)
+{
     Delegate delegate;
     QXmlStreamReader reader(bytes);
     reader.setNamespaceProcessing(false);
@@ -125,8 +141,7 @@ std::vector<WaypointImportRow> rows(const QByteArray &bytes)
             delegate.startElement(gpxLocalName(reader.qualifiedName()), reader.attributes());
             break;
         case QXmlStreamReader::Characters:
-            if (!reader.isCDATA())
-                delegate.characters(reader.text());
+            delegate.characters(reader.text()); // CDATA is text too
             break;
         case QXmlStreamReader::EndElement:
             delegate.endElement(gpxLocalName(reader.qualifiedName()));
@@ -136,7 +151,9 @@ std::vector<WaypointImportRow> rows(const QByteArray &bytes)
         }
     }
     const std::vector<GPXPoint> &points = delegate.result();
-    std::vector<WaypointImportRow> out;
+    Reading reading;
+    reading.leftOut = std::max<qsizetype>(0, qsizetype(points.size()) - kMaxRows);
+    std::vector<WaypointImportRow> &out = reading.rows;
     const qsizetype count = std::min<qsizetype>(qsizetype(points.size()), kMaxRows);
     out.reserve(count);
     for (qsizetype i = 0; i < count; ++i) {
@@ -150,7 +167,7 @@ std::vector<WaypointImportRow> rows(const QByteArray &bytes)
         row.selected = true;
         out.push_back(std::move(row));
     }
-    return out;
+    return reading;
 }
 
 } // namespace GPXReader

@@ -27,7 +27,15 @@ QString gpxElement(const QString &name, const QString &text)
 
 QString gpxPointTag(const QString &name, double lat, double lon)
 {
-    return u'<' + name + u" lat=\"" + coordinate(lat) + u"\" lon=\"" + coordinate(lon) + u"\">";
+    // The schema's longitude runs from -180 included to 180 excluded: the same meridian.
+    const double written = lon == 180 ? -180 : lon;
+    return u'<' + name + u" lat=\"" + coordinate(lat) + u"\" lon=\"" + coordinate(written) + u"\">";
+}
+
+/** True for a UTF-16 unit XML 1.0 accepts on its own: not a control but tab and line ends, not U+FFFE or U+FFFF. */
+bool gpxAllowedUnit(char16_t u)
+{
+    return u == 0x09 || u == 0x0a || u == 0x0d || (u >= 0x20 && u != 0xfffe && u != 0xffff);
 }
 
 void gpxRoutePoint(QString &out, const RoutePlanPoint &point)
@@ -87,7 +95,19 @@ QString fileName(const QString &name)
 
 QString xml(const QString &text)
 {
-    QString out = text;
+    // Characters XML 1.0 forbids (most controls, lone surrogates, U+FFFE, U+FFFF) are dropped:
+    // a reader stops at the first one, and no escape can carry them.
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            out += text[i];
+            out += text[++i];
+        } else if (!QChar::isSurrogate(u) && gpxAllowedUnit(u)) {
+            out += text[i];
+        }
+    }
     out.replace(u'&', QStringLiteral("&amp;"));
     out.replace(u'<', QStringLiteral("&lt;"));
     out.replace(u'>', QStringLiteral("&gt;"));

@@ -44,6 +44,16 @@ const QString kUnsupported =
 const QString kUnreadableFile = QStringLiteral("Impossible de lire le fichier.");
 const QString kLimitNotice = QStringLiteral("Limite de 500 points atteinte. Importez le reste dans un second fichier.");
 
+/** What the 500-point limit left out of a GPX file, said with its count; none when nothing was. */
+std::optional<QString> gpxLimitNotice(qsizetype leftOut)
+{
+    if (leftOut <= 0)
+        return std::nullopt;
+    return u"Limite de 500 points atteinte : " + QString::number(leftOut)
+           + (leftOut == 1 ? QStringLiteral(" point n’a pas été importé.") : QStringLiteral(" points n’ont pas été importés."))
+           + QStringLiteral(" Importez le reste dans un second fichier.");
+}
+
 void report(const Progress &progress, const QString &text, double fraction)
 {
     if (progress)
@@ -158,11 +168,11 @@ Extracted extract(const QString &path, const Progress &progress, std::stop_token
     if (kTextExtensions.contains(extension))
         return {QString::fromUtf8(bytes), std::nullopt, std::nullopt};
     if (kGPXExtensions.contains(extension)) {
-        std::vector<WaypointImportRow> rows = GPXReader::rows(bytes);
-        if (rows.empty())
+        GPXReader::Reading reading = GPXReader::read(bytes);
+        if (reading.rows.empty())
             throw ImportError(kNoGPXPoint);
-        QString text = gpxText(rows);
-        return {std::move(text), std::move(rows), std::nullopt};
+        QString text = gpxText(reading.rows);
+        return {std::move(text), std::move(reading.rows), gpxLimitNotice(reading.leftOut)};
     }
     if (extension == u"pdf")
         return readPDF(bytes, progress, std::move(stop));

@@ -115,6 +115,39 @@ TEST(GPXWriter, EscapesMarkupOnceAndKeepsOtherCharacters)
               "A&amp;B &lt;C&gt; &quot;D&quot; &apos;E&apos; é &amp;amp;");
 }
 
+TEST(GPXWriter, DropsEveryCharacterXMLForbidsAndReadsBackWhatIsLeft)
+{
+    QString forbidden;
+    for (char16_t u = 0; u < 0x20; ++u) {
+        if (u != 0x09 && u != 0x0a && u != 0x0d)
+            forbidden += QChar(u);
+    }
+    forbidden += QChar(0xdc00); // a lone low surrogate
+    forbidden += QChar(0xd800); // a lone high surrogate
+    forbidden += QChar(0xfffe);
+    forbidden += QChar(0xffff);
+    const QString name = u"Bou"_s + forbidden + u"ée 🐟"_s;
+    EXPECT_EQ(GPXWriter::xml(name), u"Bouée 🐟"_s);
+    const QString text = GPXWriter::document(u"Doc"_s + forbidden, {gpxWaypoint(name, 47.5, -3, WaypointSymbol::Fish)}, {},
+                                             kGPXDate);
+    EXPECT_EQ(schemaErrors(text).toStdString(), "");
+    const auto rows = GPXReader::rows(text.toUtf8());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().name, u"Bouée 🐟"_s);
+}
+
+TEST(GPXWriter, WritesLongitude180AsMinus180)
+{
+    WaypointRoutePlan plan;
+    plan.name = u"Antiméridien"_s;
+    plan.destination = gpxPlanPoint(u"Est"_s, -16.5, 180);
+    const QString text = GPXWriter::document(u"Doc"_s, {gpxWaypoint(u"Fidji"_s, -17, 180, WaypointSymbol::Star)}, {plan},
+                                             kGPXDate);
+    EXPECT_EQ(schemaErrors(text).toStdString(), "");
+    EXPECT_TRUE(text.contains(u"<wpt lat=\"-17.000000\" lon=\"-180.000000\">"_s));
+    EXPECT_TRUE(text.contains(u"<rtept lat=\"-16.500000\" lon=\"-180.000000\">"_s));
+}
+
 struct CoordinateTextCase
 {
     std::string name;
@@ -180,7 +213,8 @@ TEST_P(GPXReaderTest, ReadsPoints)
 INSTANTIATE_TEST_SUITE_P(GPX, GPXReaderTest, ::testing::Values(
     GPXReadCase{"LatitudeAbove90Ignored", R"(<wpt lat="91" lon="0"><name>A</name></wpt>)", {}},
     GPXReadCase{"BoundsAccepted", R"(<wpt lat="90" lon="-180"><name>Pole</name></wpt>)", {{"Pole", "90.0", "-180.0"}}},
-    GPXReadCase{"LeadingSpaceIgnored", R"(<wpt lat=" 47" lon="-3"><name>A</name></wpt>)", {}},
+    GPXReadCase{"SpacesAroundNumbersRead", "<wpt lat=\" 47 \" lon=\"\t-3\n\"><name>A</name></wpt>", {{"A", "47.0", "-3.0"}}},
+    GPXReadCase{"SpaceInsideANumberIgnored", R"(<wpt lat="4 7" lon="-3"><name>A</name></wpt>)", {}},
     GPXReadCase{"DecimalCommaIgnored", R"(<wpt lat="47,5" lon="-3"><name>A</name></wpt>)", {}},
     GPXReadCase{"SignAndExponentRead", R"(<wpt lat="+4.75e1" lon="-1e-05"><name>A</name></wpt>)",
                 {{"A", "47.5", "-1e-05"}}},
@@ -198,8 +232,10 @@ INSTANTIATE_TEST_SUITE_P(GPX, GPXReaderTest, ::testing::Values(
                 {{"A", "1.0", "1.0"}, {"Waypoint 2", "2.0", "2.0"}}},
     GPXReadCase{"EntityReadWhole", R"(<wpt lat="1" lon="1"><name>Houat &amp; Hoëdic</name></wpt>)",
                 {{"Houat & Hoëdic", "1.0", "1.0"}}},
-    GPXReadCase{"CDATANotCollected", R"(<wpt lat="1" lon="1"><name><![CDATA[Hidden]]></name></wpt>)",
-                {{"Waypoint 1", "1.0", "1.0"}}},
+    GPXReadCase{"CDATAIsText", R"(<wpt lat="1" lon="1"><name><![CDATA[Houat & <Hoëdic>]]></name></wpt>)",
+                {{"Houat & <Hoëdic>", "1.0", "1.0"}}},
+    GPXReadCase{"CDATABesideText", R"(<wpt lat="1" lon="1"><name>Ile <![CDATA[d'Yeu]]></name></wpt>)",
+                {{"Ile d'Yeu", "1.0", "1.0"}}},
     GPXReadCase{"OtherNamesIgnored",
                 R"(<metadata><name>Doc</name></metadata><rte><name>Route</name><rtept lat="1" lon="1"><desc>d</desc></rtept></rte>)",
                 {{"Waypoint 1", "1.0", "1.0"}}},
@@ -223,13 +259,15 @@ TEST(GPXReader, DeepNestingReadsWithoutRecursion)
     EXPECT_EQ(rows[0].name, u"A");
 }
 
-TEST(GPXReader, KeepsTheFirst500)
+TEST(GPXReader, KeepsTheFirst500AndCountsTheRest)
 {
     QByteArray bytes = "<gpx>";
-    for (int i = 0; i < 600; ++i)
+    for (int i = 0; i < 10'000; ++i)
         bytes += "<wpt lat=\"" + QByteArray::number(i % 90) + "\" lon=\"1\"/>";
     bytes += "</gpx>";
-    const auto rows = GPXReader::rows(bytes);
+    const GPXReader::Reading reading = GPXReader::read(bytes);
+    EXPECT_EQ(reading.leftOut, 9'500);
+    const auto &rows = reading.rows;
     ASSERT_EQ(rows.size(), 500u);
     EXPECT_EQ(rows.front().id, u"row-0");
     EXPECT_EQ(rows.back().id, u"row-499");

@@ -160,6 +160,22 @@ TEST(WaypointFileReader, GPXGivesRowsAndTheirLines)
     EXPECT_EQ(extracted.text, u"Port | 47.5 | -3.25\nWaypoint 2 | 48.0 | -4.0");
 }
 
+TEST(WaypointFileReader, AGPXPastTheLimitSaysHowManyPointsWereLeftOut)
+{
+    ReaderFiles files;
+    QByteArray bytes = "<gpx>";
+    for (int i = 0; i < 503; ++i)
+        bytes += "<wpt lat=\"47\" lon=\"-3\"/>";
+    bytes += "</gpx>";
+    const auto extracted = WaypointFileReader::extract(files.write(u"beaucoup.gpx"_s, bytes), {});
+    ASSERT_TRUE(extracted.rows);
+    EXPECT_EQ(extracted.rows->size(), 500u);
+    EXPECT_EQ(extracted.notice,
+              u"Limite de 500 points atteinte : 3 points n’ont pas été importés. Importez le reste dans un second fichier."_s);
+    const auto few = WaypointFileReader::extract(files.write(u"peu.gpx"_s, "<gpx><wpt lat=\"47\" lon=\"-3\"/></gpx>"), {});
+    EXPECT_FALSE(few.notice);
+}
+
 struct ScaleCase
 {
     std::string name;
