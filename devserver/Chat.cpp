@@ -105,11 +105,18 @@ Json::Value Chat::trackPosts(Database &db, const std::string &vesselId)
 
 Json::Value Chat::addMessage(Database &db, const NewMessage &message)
 {
+    if (message.clientKey && message.vesselId) {
+        if (const auto known = db.queryOne("SELECT id, sender_name, sender_role, body, media_id, created_ms, vessel_id"
+                                           " FROM messages WHERE vessel_id = ? AND client_key = ?",
+                                           {*message.vesselId, *message.clientKey}))
+            return messageJson(db, *known);
+    }
     const std::string id = "c-" + Crypto::randomHex(8);
     db.execute("INSERT INTO messages (id, vessel_id, regatta_id, sender_id, sender_name, sender_role, body,"
-               " media_id, created_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               " media_id, created_ms, client_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                {id, Database::orNull(message.vesselId), Database::orNull(message.regattaId), Database::orNull(message.senderId),
-                message.senderName, Database::orNull(message.senderRole), message.body, Database::orNull(message.mediaId), Database::nowMs()});
+                message.senderName, Database::orNull(message.senderRole), message.body, Database::orNull(message.mediaId), Database::nowMs(),
+                Database::orNull(message.clientKey)});
     const auto row = db.queryOne("SELECT id, sender_name, sender_role, body, media_id, created_ms, vessel_id"
                                  " FROM messages WHERE id = ?",
                                  {id});
@@ -240,7 +247,7 @@ void Chat::seedDemo(Database &db, const std::string &vesselId, const std::string
     (void)addTrackPost(db, {vesselId, "Mouillage à Houat", "Eau turquoise, baignade pour tout l’équipage.",
                             std::nullopt, 47.3928, -2.9583, now - 3 * 3600 * 1000, true, std::nullopt});
     (void)addMessage(db, {vesselId, std::nullopt, std::nullopt, "Capitainerie", std::nullopt,
-                          "Bon vent ! Pensez à signaler votre arrivée.", std::nullopt});
+                          "Bon vent ! Pensez à signaler votre arrivée.", std::nullopt, std::nullopt});
     (void)addMessage(db, {vesselId, std::nullopt, ownerId, senderName, std::string("onboard"),
-                          "Bien reçu, arrivée prévue vers 18 h.", std::nullopt});
+                          "Bien reçu, arrivée prévue vers 18 h.", std::nullopt, std::nullopt});
 }

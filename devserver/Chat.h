@@ -55,6 +55,8 @@ struct NewMessage
     std::optional<std::string> senderRole;
     std::string body;
     std::optional<std::string> mediaId;
+    /** The client's "Idempotency-Key" (vessel messages): a message already stored under it is returned instead. */
+    std::optional<std::string> clientKey;
 };
 /** Stores a message and returns it as {id, senderName, senderRole?, body, createdAt, media?}. */
 Json::Value addMessage(Database &db, const NewMessage &message);

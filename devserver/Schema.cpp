@@ -302,6 +302,12 @@ const Migration kMigrations[] = {
             created_ms INTEGER NOT NULL
         );
     )sql"},
+    {19, "message_client_keys", R"sql(
+        -- The key a client sent with a new message: the same key again gets the message already stored.
+        ALTER TABLE messages ADD COLUMN client_key TEXT;
+        CREATE UNIQUE INDEX messages_by_client_key ON messages(vessel_id, client_key)
+            WHERE client_key IS NOT NULL;
+    )sql"},
 };
 
 } // namespace

@@ -35,6 +35,11 @@ void postVesselMessage(Server &server, const httplib::Request &request, httplib:
     message.senderRole = Json::optionalText(body, "senderRole");
     message.mediaId = Json::optionalText(body, "mediaId");
     message.body = messageText(body, message.mediaId.has_value());
+    if (const std::string key = request.get_header_value("Idempotency-Key"); !key.empty()) {
+        if (key.size() > 128)
+            throw HttpError::badRequest("En-tête « Idempotency-Key » trop long.");
+        message.clientKey = key;
+    }
     if (message.mediaId)
         (void)Chat::requireMedia(server.db(), vesselId, *message.mediaId, "Fichier joint");
     Server::sendJson(response, {{"message", Chat::addMessage(server.db(), message)}}, 201);

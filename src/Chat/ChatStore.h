@@ -161,7 +161,8 @@ private:
     QCoro::Task<bool> deliver(QString id);
     QCoro::Task<Uploaded> upload(QString localId, ChatOutgoingMedia media, std::optional<QString> existingPoster,
                                  CancelToken token);
-    QCoro::Task<ChatMessage> post(QString body, std::optional<QString> mediaId, CancelToken token);
+    /** Posts a message; `clientId` makes a repeat of the same entry return the message already stored. */
+    QCoro::Task<ChatMessage> post(QString body, std::optional<QString> mediaId, CancelToken token, QString clientId);
     void adopt(const ChatMessage &message, const QString &localId);
     void setProgress(const QString &localId, std::optional<ChatSendProgress> progress);
     void endDelivery(const QString &localId, quint64 order);

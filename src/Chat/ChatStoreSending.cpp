@@ -203,7 +203,8 @@ QCoro::Task<bool> ChatStore::deliver(QString id)
                 }
             }
         }
-        stored = co_await post(draft.body, draft.uploadedMediaId, token);
+        // The entry's own id names every attempt: a retry after a lost reply is not stored twice.
+        stored = co_await post(draft.body, draft.uploadedMediaId, token, id.mid(id.indexOf(u'-') + 1));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -263,12 +264,13 @@ QCoro::Task<ChatStore::Uploaded> ChatStore::upload(QString localId, ChatOutgoing
     co_return Uploaded{uploaded.id, posterId};
 }
 
-QCoro::Task<ChatMessage> ChatStore::post(QString body, std::optional<QString> mediaId, CancelToken token)
+QCoro::Task<ChatMessage> ChatStore::post(QString body, std::optional<QString> mediaId, CancelToken token,
+                                         QString clientId)
 {
     token.throwIfCancelled();
     APIClient &client = m_services.client;
     if (const std::optional<QString> vesselId = m_channel.vesselId())
-        co_return co_await client.sendMessage(*vesselId, body, mediaId, token);
+        co_return co_await client.sendMessage(*vesselId, body, mediaId, token, clientId);
     co_return co_await client.sendRegattaMessage(m_channel.id, body, token);
 }
 

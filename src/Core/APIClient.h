@@ -243,12 +243,13 @@ public:
     /** The regatta chat's messages the server has after `since` (epoch milliseconds). */
     QCoro::Task<std::vector<ChatMessage>> regattaMessages(QString id, qint64 since);
     /**
-     * Posts a message from aboard to the vessel's chat and returns it as stored. A reply
-     * that does not decode fails with APIError.decoding: the server has most likely stored
-     * the message already, so a caller must not send it again on that error.
+     * Posts a message from aboard to the vessel's chat and returns it as stored. With a
+     * `clientId` (sent as "Idempotency-Key") a repeat gets the message the server already
+     * stored under it. Without one, a reply that does not decode (APIError.decoding) most
+     * likely follows a stored message, so a caller must not send it again on that error.
      */
     QCoro::Task<ChatMessage> sendMessage(QString vesselId, QString body, std::optional<QString> mediaId = std::nullopt,
-                                         CancelToken cancel = {});
+                                         CancelToken cancel = {}, std::optional<QString> clientId = std::nullopt);
     /** Posts a text message to the regatta's chat; fails like sendMessage. */
     QCoro::Task<ChatMessage> sendRegattaMessage(QString id, QString body, CancelToken cancel = {});
     /** The vessel's public share link, as the server describes it. */

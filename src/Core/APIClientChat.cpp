@@ -54,10 +54,12 @@ QCoro::Task<std::vector<ChatMessage>> APIClient::regattaMessages(QString id, qin
 }
 
 QCoro::Task<ChatMessage> APIClient::sendMessage(QString vesselId, QString body, std::optional<QString> mediaId,
-                                                CancelToken cancel)
+                                                CancelToken cancel, std::optional<QString> clientId)
 {
     SendOptions options;
     options.cancel = std::move(cancel);
+    if (clientId)
+        options.headers.append({"Idempotency-Key", clientId->toUtf8()});
     options.json = JSONEncode::object({{"body", body}, {"senderRole", "onboard"}, {"mediaId", mediaId}});
     const QByteArray reply = co_await send(
         "POST", QStringLiteral("vessels/") + APIClient::segment(vesselId) + QStringLiteral("/messages"), std::move(options));

@@ -130,6 +130,27 @@ TEST_F(ChatSendTest, AFailedPostKeepsTheUploadedIdsAndARetryOnlyPostsAgain)
     EXPECT_EQ(chat->messages().size(), 1u) << "discard leaves a sent message";
 }
 
+TEST_F(ChatSendTest, ARetryAfterALostReplyGetsTheMessageAlreadyStored)
+{
+    auto chat = ownerStore(vesselChannel());
+    server->callTestHook(u"faults"_s, {{u"path"_s, messagesPath()}, {u"method"_s, u"POST"_s}, {u"status"_s, 503}});
+    EXPECT_FALSE(TestAsync::await(chat->send(u"Mouillage pris"_s)));
+    ASSERT_EQ(chat->messages().size(), 1u);
+    const QString local = chat->messages()[0].id;
+    // The first attempt had reached the server after all: only its reply was lost.
+    const ChatMessage stored = TestAsync::await(
+        client->sendMessage(vesselId, u"Mouillage pris"_s, std::nullopt, {}, local.mid(local.indexOf(u'-') + 1)));
+    EXPECT_TRUE(TestAsync::await(chat->retry(local)));
+    ASSERT_EQ(chat->messages().size(), 1u);
+    EXPECT_EQ(chat->messages()[0].id, stored.id);
+    auto reader = ownerStore(vesselChannel());
+    TestAsync::await(reader->refresh());
+    EXPECT_EQ(std::count_if(reader->messages().begin(), reader->messages().end(),
+                            [](const ChatEntry &e) { return e.body() == u"Mouillage pris"; }),
+              1)
+        << "stored once";
+}
+
 TEST_F(ChatSendTest, WhatCannotBeSentMakesNoEntry)
 {
     auto chat = ownerStore(vesselChannel());
