@@ -1,5 +1,7 @@
 #include "Chat/ChatRecords.h"
 
+#include "Core/JSONEncode.h"
+
 #include <QtCore/QHashFunctions>
 
 #include <algorithm>
@@ -106,4 +108,14 @@ OnboardMessagesEnvelope OnboardMessagesEnvelope::decode(const JSONDecode::Object
 OnboardMessageEnvelope OnboardMessageEnvelope::decode(const JSONDecode::Object &o)
 {
     return {o.required<OnboardMessage>("message")};
+}
+
+ChatQueuedMessage ChatQueuedMessage::decode(const JSONDecode::Object &o)
+{
+    return {o.required<QString>("id"), o.required<QString>("body"), o.required<qint64>("createdAt")};
+}
+
+JSONValue ChatQueuedMessage::toJSON() const
+{
+    return JSONEncode::object({{"id", id}, {"body", body}, {"createdAt", createdAt}});
 }

@@ -32,6 +32,20 @@ struct ChatChannel
 
 [[nodiscard]] size_t qHash(const ChatChannel &channel, size_t seed = 0);
 
+/** A text message typed here and not yet stored by the server: one item of the chat's durable queue. */
+struct ChatQueuedMessage
+{
+    /** The local entry's id ("local-" and a UUID); the UUID is the message's client key. */
+    QString id;
+    QString body;
+    /** Epoch ms. */
+    qint64 createdAt = 0;
+
+    static ChatQueuedMessage decode(const JSONDecode::Object &o);
+    [[nodiscard]] JSONValue toJSON() const;
+    friend bool operator==(const ChatQueuedMessage &, const ChatQueuedMessage &) = default;
+};
+
 /** The kind of a media file prepared for sending. */
 enum class PLMediaKind { Image, Video, Audio };
 

@@ -120,6 +120,7 @@ QCoro::Task<> ChatStore::refresh()
 {
     if (m_isLoading)
         co_return;
+    resumeQueued(); // what a previous run could not send goes out now
     const QPointer<ChatStore> self(this);
     const Generation::Ticket ticket = m_generation.ticket();
     setIsLoading(true);

@@ -3,6 +3,7 @@
 #include "Chat/ChatRecords.h"
 #include "Core/Async.h"
 #include "Core/CancelToken.h"
+#include "Core/DurableQueue.h"
 #include "Core/PLUser.h"
 
 #include <QCoro/QCoroTask>
@@ -11,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,7 +23,9 @@ class Clock;
  * The store of one chat channel: the thread in time order, polled every 5 s on the clock
  * while the channel is watched or shown, merged by message id; the read marker and unread
  * count kept per channel in the settings; and the sending side (send, retry, discard,
- * cancel, edit, delete) with one progress and one cancel token per running delivery.
+ * cancel, edit, delete) with one progress and one cancel token per running delivery. Text
+ * messages wait in a durable queue of the signed-in account (when the services name a folder)
+ * until the server stored them or the user discards them, and are sent again after a restart.
  * Which messages are this account's is decided only by the server's `own` flag. Main thread.
  */
 class ChatStore : public QObject
@@ -42,6 +46,8 @@ public:
         Clock &clock;
         /** The signed-in account, none when nobody is signed in. */
         std::function<std::optional<PLUser>()> user;
+        /** Holds one folder per account for the messages not yet sent; none keeps them in memory only. */
+        QString outboxFolder = {};
     };
 
     static constexpr int bodyCharacterLimit = 2000;
@@ -164,6 +170,10 @@ private:
     /** Posts a message; `clientId` makes a repeat of the same entry return the message already stored. */
     QCoro::Task<ChatMessage> post(QString body, std::optional<QString> mediaId, CancelToken token, QString clientId);
     void adopt(const ChatMessage &message, const QString &localId);
+    /** The signed-in account's queue of this channel; none without a folder or an account. */
+    DurableQueue<ChatQueuedMessage> *outbox();
+    /** Shows the messages a previous run left queued and sends them. */
+    void resumeQueued();
     void setProgress(const QString &localId, std::optional<ChatSendProgress> progress);
     void endDelivery(const QString &localId, quint64 order);
     ChatEntry makeLocalEntry(const QString &id, const QString &text, const std::optional<ChatOutgoingMedia> &media) const;
@@ -194,4 +204,6 @@ private:
     qint64 m_lastReadAt = 0;
     /** Bumped by reset(): a reply or a delivery of the thread before it is not adopted. */
     Generation m_generation;
+    std::unique_ptr<DurableQueue<ChatQueuedMessage>> m_outbox;
+    std::optional<QString> m_outboxUser;
 };

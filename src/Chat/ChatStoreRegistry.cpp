@@ -4,6 +4,8 @@
 #include "Core/APIClient.h"
 #include "Core/Clock.h"
 
+#include <QtCore/QStandardPaths>
+
 ChatStoreRegistry::ChatStoreRegistry(ChatStore::Services services)
     : m_services(std::move(services))
 {
@@ -14,8 +16,9 @@ ChatStoreRegistry::~ChatStoreRegistry() = default;
 ChatStoreRegistry &ChatStoreRegistry::shared()
 {
     static ChatStoreRegistry *registry = [] {
-        auto *made = new ChatStoreRegistry(ChatStore::Services{APIClient::shared(), Clock::shared(),
-                                                               [] { return AuthStore::shared().user(); }});
+        auto *made = new ChatStoreRegistry(ChatStore::Services{
+            APIClient::shared(), Clock::shared(), [] { return AuthStore::shared().user(); },
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/chat-outbox")});
         made->attach(AuthStore::shared());
         return made;
     }();

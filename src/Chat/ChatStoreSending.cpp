@@ -5,6 +5,7 @@
 
 #include "Core/APIClient.h"
 #include "Core/APIError.h"
+#include "Core/AtomicFile.h"
 #include "Core/Clock.h"
 #include "Core/JSONEncode.h"
 
@@ -92,6 +93,10 @@ QCoro::Task<bool> ChatStore::send(QString body, std::optional<ChatOutgoingMedia>
     const QString id = QStringLiteral("local-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     std::vector<ChatEntry> thread = m_messages;
     thread.push_back(makeLocalEntry(id, text, media));
+    if (!media) {
+        if (DurableQueue<ChatQueuedMessage> *queue = outbox())
+            queue->append({id, text, thread.back().message.createdAt}); // on disk before it is sent
+    }
     setMessages(std::move(thread));
     sortMessages();
     co_return co_await deliver(id);
@@ -105,8 +110,51 @@ QCoro::Task<bool> ChatStore::retry(QString id)
     co_return co_await deliver(id);
 }
 
+DurableQueue<ChatQueuedMessage> *ChatStore::outbox()
+{
+    const std::optional<PLUser> user = m_services.user ? m_services.user() : std::nullopt;
+    if (m_services.outboxFolder.isEmpty() || !user)
+        return nullptr;
+    if (!m_outbox || m_outboxUser != user->id) {
+        const QString stem = QStringLiteral("chat-") + AtomicFile::safeName(m_channel.storageKey());
+        m_outbox = std::make_unique<DurableQueue<ChatQueuedMessage>>(DurableQueueOptions::inAccountFolder(
+            m_services.outboxFolder, user->id, stem, stem + QStringLiteral("-refused")));
+        m_outboxUser = user->id;
+    }
+    return m_outbox.get();
+}
+
+void ChatStore::resumeQueued()
+{
+    DurableQueue<ChatQueuedMessage> *queue = outbox();
+    if (!queue)
+        return;
+    std::vector<QString> resumed;
+    std::vector<ChatEntry> thread = m_messages;
+    for (const ChatQueuedMessage &queued : queue->items()) {
+        if (find(queued.id))
+            continue;
+        ChatEntry entry = makeLocalEntry(queued.id, queued.body, std::nullopt);
+        entry.message.createdAt = queued.createdAt;
+        thread.push_back(std::move(entry));
+        resumed.push_back(queued.id);
+    }
+    if (resumed.empty())
+        return;
+    setMessages(std::move(thread));
+    sortMessages();
+    for (const QString &id : resumed) {
+        Async::spawn([](QPointer<ChatStore> self, QString entry) -> QCoro::Task<> {
+            if (self)
+                (void)co_await self->deliver(entry);
+        }(this, id));
+    }
+}
+
 void ChatStore::discard(const QString &id)
 {
+    if (DurableQueue<ChatQueuedMessage> *queue = outbox(); queue && find(id) && find(id)->delivery.failure())
+        queue->remove(id);
     std::vector<ChatEntry> thread = m_messages;
     std::erase_if(thread, [&](const ChatEntry &e) { return e.id == id && e.delivery.failure(); });
     setMessages(std::move(thread));
@@ -213,6 +261,8 @@ QCoro::Task<bool> ChatStore::deliver(QString id)
     const bool current = m_generation.isCurrent(ticket);
     bool result = false;
     if (current && stored) {
+        if (DurableQueue<ChatQueuedMessage> *queue = outbox())
+            queue->remove(id);
         adopt(*stored, id);
         result = true;
     } else if (current) {

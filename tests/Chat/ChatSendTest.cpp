@@ -7,6 +7,7 @@
 #include "Core/APIClient.h"
 
 #include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
 
 namespace {
 
@@ -149,6 +150,37 @@ TEST_F(ChatSendTest, ARetryAfterALostReplyGetsTheMessageAlreadyStored)
                             [](const ChatEntry &e) { return e.body() == u"Mouillage pris"; }),
               1)
         << "stored once";
+}
+
+TEST_F(ChatSendTest, AMessageTypedOfflineSurvivesAQuitAndGoesOutOnce)
+{
+    QTemporaryDir folder;
+    AuthStore *auth = store.get();
+    const auto queuedStore = [&] {
+        ChatStore::Services services{*client, Clock::shared(), [auth] { return auth->user(); }};
+        services.outboxFolder = folder.path();
+        return std::make_unique<ChatStore>(vesselChannel(), services);
+    };
+    server->callTestHook(u"faults"_s, {{u"path"_s, messagesPath()}, {u"method"_s, u"POST"_s}, {u"status"_s, 503}});
+    {
+        auto chat = queuedStore();
+        EXPECT_FALSE(TestAsync::await(chat->send(u"Au mouillage, tout va bien"_s)));
+    } // the program quits with the message unsent
+
+    auto restarted = queuedStore();
+    TestAsync::await(restarted->refresh());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !restarted->isSending(); }));
+    const auto mine = [](const ChatStore &chat) {
+        return std::count_if(chat.messages().begin(), chat.messages().end(),
+                             [](const ChatEntry &e) { return e.body() == u"Au mouillage, tout va bien"; });
+    };
+    EXPECT_EQ(mine(*restarted), 1);
+    EXPECT_FALSE(restarted->messages().back().id.startsWith(u"local-")) << "the server's message took its place";
+
+    auto third = queuedStore();
+    TestAsync::await(third->refresh());
+    EXPECT_FALSE(third->isSending()) << "nothing left to send";
+    EXPECT_EQ(mine(*third), 1) << "stored once";
 }
 
 TEST_F(ChatSendTest, WhatCannotBeSentMakesNoEntry)
