@@ -73,9 +73,29 @@ AnchorWatch &AnchorWatch::shared()
     return *watch;
 }
 
-double AnchorWatch::localNow() const
+double AnchorWatch::localNow()
 {
-    return double(m_clock.epochMs());
+    const qint64 epoch = m_clock.epochMs();
+    const qint64 offset = epoch - m_clock.monotonicMs();
+    if (m_wallOffset && std::abs(offset - *m_wallOffset) > kClockStepMs)
+        rebaseOnClockStep(double(offset - *m_wallOffset));
+    m_wallOffset = offset;
+    return double(epoch);
+}
+
+void AnchorWatch::rebaseOnClockStep(double stepMs)
+{
+    // The fixes are ordered and aged by when they were seen: shifted with the clock, a fix
+    // after the step is still newer than every fix before it, and the age of the last one
+    // stays true. The server's times do not move, so the skew takes the step back out.
+    for (AnchorFix &fix : m_localFixes)
+        fix.ts += stepMs;
+    m_skew -= stepMs;
+    m_now += stepMs;
+    if (m_silencedUntil > 0)
+        setSilencedUntil(m_silencedUntil + stepMs); // five minutes of silence stay five minutes
+    m_fixesOnDisk.reset();                          // the file is written anew with the new times
+    m_fixesSavedAt.reset();
 }
 
 const AnchorWatchInfo *AnchorWatch::watch() const
@@ -180,6 +200,7 @@ void AnchorWatch::reset()
     setView(std::nullopt);
     setEvaluation(std::nullopt);
     m_localFixes.clear();
+    m_lastBoatDate = 0;
 
     setDraft(AnchorDraft());
     setPlacing(false);
@@ -229,12 +250,19 @@ void AnchorWatch::collectLocalFix()
     const BoatState state = m_services.boat();
     if (!state.lat || !state.lon || !state.date || !state.date->isValid())
         return;
-    const double ts = double(state.date->toMSecsSinceEpoch());
+    const double dated = double(state.date->toMSecsSinceEpoch());
     if (!std::isfinite(*state.lat) || !std::isfinite(*state.lon))
         return;
     // A fix dated far ahead would stand as the newest for ever and shut out every true one.
-    if (!(ts <= m_now + AnchorWatchRules::kFutureToleranceMs))
+    if (!(dated <= m_now + AnchorWatchRules::kFutureToleranceMs))
         return;
+    // The same reading seen again is no new fix, whatever the clock did meanwhile.
+    if (dated == m_lastBoatDate)
+        return;
+    m_lastBoatDate = dated;
+    // A reading taken just before the wall clock stepped back is dated ahead of it: it is
+    // held as seen now, so that the readings after it still come later.
+    const double ts = std::min(dated, m_now);
     double newest = m_localFixes.empty() ? 0 : m_localFixes.back().ts;
     const double serverEnd = serverTrackEnd();
     if (serverEnd > 0)

@@ -63,6 +63,11 @@ public:
     static constexpr qint64 kSilenceMs = 300'000;
     /** The local fixes are written at least this often, and at once when the alarm changes. */
     static constexpr qint64 kFixesSaveMs = 10'000;
+    /**
+     * The wall clock moving against the monotonic one by more than this many ms between two
+     * readings has been stepped (NTP, a GPS time source), not slewed.
+     */
+    static constexpr qint64 kClockStepMs = 2'000;
     /** A measured server clock within this many ms of the held one leaves the held one. */
     static constexpr qint64 kSkewTolerance = 30'000;
     /** The service's public web application, whose "/mouillage/<code>" page follows a watch. */
@@ -232,7 +237,10 @@ private:
     QCoro::Task<> codeTask(QString vesselId, Generation::Ticket generation);
     QCoro::Task<> pushTask(QString vesselId, Generation::Ticket generation, AnchorPatch patch);
     [[nodiscard]] bool isCurrent(quint64 generation, const QString &vesselId) const;
-    [[nodiscard]] double localNow() const;
+    /** The wall time in epoch ms; a step of the wall clock since the last reading re-bases first. */
+    double localNow();
+    /** Moves every local wall time held by `stepMs`, so that the watch runs on as if the clock had not stepped. */
+    void rebaseOnClockStep(double stepMs);
     [[nodiscard]] double serverTrackEnd() const;
     [[nodiscard]] std::optional<double> preferenceNumber(const QString &key) const;
 
@@ -272,8 +280,10 @@ private:
     std::optional<qint64> m_lastPollAt; ///< monotonic ms of the last poll's end; none forces a poll
     bool m_polling = false;
     double m_skew = 0; ///< server clock minus local clock, ms
+    std::optional<qint64> m_wallOffset; ///< epoch minus monotonic ms at the last reading of the wall clock
     bool m_skewMeasured = false;
     std::deque<AnchorFix> m_localFixes;
+    double m_lastBoatDate = 0; ///< the date of the last boat reading taken as a fix
     std::optional<qint64> m_fixesSavedAt; ///< monotonic ms of the last write of the local fixes
     std::optional<QString> m_fixesSavedKey; ///< the alarm key at that write
     /** What the fixes file holds: the first `rows` of the list as it was written; none when unknown. */

@@ -184,6 +184,62 @@ INSTANTIATE_TEST_SUITE_P(Rows, AnchorSkewTest,
                                            AnchorSkewCase{"ServerHourBehind", -3'600'000}),
                          [](const auto &info) { return info.param.name; });
 
+// Each row: how far this computer's wall clock jumps, and whether the server answers meanwhile.
+struct AnchorClockStepCase
+{
+    std::string name;
+    qint64 stepMs;
+    bool online;
+    friend void PrintTo(const AnchorClockStepCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class AnchorClockStepTest : public AnchorFixture, public ::testing::WithParamInterface<AnchorClockStepCase>
+{
+};
+
+TEST_P(AnchorClockStepTest, AStepOfTheWallClockNeitherDelaysNorSilencesTheWatch)
+{
+    auto watch = makeWatch();
+    placeBoat(kFixtureAnchor, 0, 5);
+    arm(*watch, kFixtureAnchor, 20);
+    proxy.setUp(GetParam().online);
+    step(*watch, 45);
+    stepWallClock(GetParam().stepMs);
+
+    placeBoat(kFixtureAnchor, 0, 40);
+    step(*watch, 2);
+    ASSERT_TRUE(watch->evaluation() && watch->evaluation()->alarm) << "the second fix outside raises the alarm";
+    EXPECT_EQ(watch->evaluation()->alarm->kind, AnchorAlarmKind::Outside);
+    EXPECT_EQ(sounds.sounding, AnchorSiren::Level::Alarm);
+    watch->silence();
+    step(*watch, 299);
+    EXPECT_FALSE(sounds.sounding) << "five minutes of silence";
+    step(*watch, 2);
+    EXPECT_EQ(sounds.sounding, AnchorSiren::Level::Alarm) << "and not a minute more";
+
+    placeBoat(kFixtureAnchor, 0, 5);
+    step(*watch, 2);
+    ASSERT_FALSE(watch->evaluation()->alarm);
+    const BoatState frozen = boat;
+    boatSource = [frozen] { return frozen; };
+    step(*watch, 595);
+    EXPECT_FALSE(watch->evaluation()->alarm);
+    ASSERT_TRUE(watch->positionAgeMs());
+    EXPECT_NEAR(*watch->positionAgeMs(), 595'000, 2'000) << "the fix's age is its true age";
+    step(*watch, 10);
+    ASSERT_TRUE(watch->evaluation()->alarm) << "a frozen fix loses the position after ten minutes";
+    EXPECT_EQ(watch->evaluation()->alarm->kind, AnchorAlarmKind::GpsLost);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AnchorClockStepTest,
+                         ::testing::Values(AnchorClockStepCase{"BackTenMinutesOnline", -600'000, true},
+                                           AnchorClockStepCase{"BackTenMinutesOffline", -600'000, false},
+                                           AnchorClockStepCase{"BackOneHourOnline", -3'600'000, true},
+                                           AnchorClockStepCase{"BackOneHourOffline", -3'600'000, false},
+                                           AnchorClockStepCase{"AheadTenMinutesOnline", 600'000, true},
+                                           AnchorClockStepCase{"AheadOneHourOffline", 3'600'000, false}),
+                         [](const auto &info) { return info.param.name; });
+
 TEST_F(AnchorWatchTest, FarFutureAndBrokenBoatFixesNeverBlockTrueOnes)
 {
     auto watch = makeWatch();
