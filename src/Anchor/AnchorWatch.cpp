@@ -91,6 +91,8 @@ void AnchorWatch::rebaseOnClockStep(double stepMs)
     for (AnchorFix &fix : m_localFixes)
         fix.ts += stepMs;
     m_skew -= stepMs;
+    if (m_evaluatedFor)
+        m_evaluatedFor->skew = m_skew; // the same evaluation runs on
     m_now += stepMs;
     if (m_silencedUntil > 0)
         setSilencedUntil(m_silencedUntil + stepMs); // five minutes of silence stay five minutes
@@ -307,9 +309,22 @@ void AnchorWatch::refreshDerived()
                     history.push_back(fix);
             }
         }
-        setEvaluation(AnchorWatchRules::evaluate(w->evaluation, w->anchor, w->settings.rules(), fixes, m_now + m_skew,
-                                                 allSinceStart ? &fixes : &history));
+        // The evaluation runs on from its own last state, so that fixes leaving the bounded
+        // list or a late server view never re-date an alarm. It starts again from the
+        // server's stored state only for another watch, anchor or rules, or another skew.
+        const EvaluatedWatch evaluated{w->id, w->anchor, w->settings.rules(), w->startedAt, m_skew};
+        const bool restart = !m_evaluation || m_evaluatedFor != evaluated;
+        AnchorEvaluation next =
+            AnchorWatchRules::evaluate(restart ? w->evaluation : *m_evaluation, w->anchor, evaluated.rules, fixes,
+                                       m_now + m_skew, allSinceStart ? &fixes : &history);
+        // An alarm that is still in force when the evaluation starts again is the same alarm.
+        if (restart && m_evaluation && m_evaluation->alarm && next.alarm && next.alarm->kind == m_evaluation->alarm->kind)
+            next.alarm->since = m_evaluation->alarm->since;
+        next.lastLogTs = w->evaluation.lastLogTs;
+        m_evaluatedFor = evaluated;
+        setEvaluation(std::move(next));
     } else {
+        m_evaluatedFor.reset();
         setEvaluation(std::nullopt);
     }
     setActive(watch() != nullptr);

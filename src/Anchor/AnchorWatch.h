@@ -298,6 +298,17 @@ private:
     std::vector<AnchorFix> m_serverFixes; ///< the view's track as fixes, rebuilt when the view changes
     bool m_serverFixesStale = true;
     std::vector<AnchorFix> m_evaluatedFixes; ///< reused by each evaluation
+    /** What the running evaluation was made for; another one starts it again from the server's state. */
+    struct EvaluatedWatch
+    {
+        QString id;
+        AnchorPoint anchor;
+        AnchorRules rules;
+        double startedAt = 0;
+        double skew = 0;
+        friend bool operator==(const EvaluatedWatch &, const EvaluatedWatch &) = default;
+    };
+    std::optional<EvaluatedWatch> m_evaluatedFor;
     std::vector<EngineSlot> m_engines;
     QString m_lastRenderKey;
     QString m_framedId;

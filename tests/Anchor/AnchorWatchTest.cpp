@@ -240,6 +240,65 @@ INSTANTIATE_TEST_SUITE_P(Rows, AnchorClockStepTest,
                                            AnchorClockStepCase{"AheadOneHourOffline", 3'600'000, false}),
                          [](const auto &info) { return info.param.name; });
 
+/** The boat `metres` from the anchor, dated whenever the watch reads it. */
+std::function<BoatState()> anchorBoatAt(double metres)
+{
+    return [metres] {
+        const AnchorPoint p = AnchorWatchRules::destinationPoint(kFixtureAnchor, 0, metres);
+        BoatState state;
+        state.lat = p.lat;
+        state.lon = p.lng;
+        state.date = Clock::shared().now();
+        return state;
+    };
+}
+
+TEST_F(AnchorWatchTest, AnAlarmKeepsOneIdentityThroughHoursOfflineUntilTheBoatIsBackInside)
+{
+    auto watch = makeWatch();
+    placeBoat(kFixtureAnchor, 0, 5);
+    arm(*watch, kFixtureAnchor, 20);
+    step(*watch, 12);
+    proxy.setUp(false);
+    QStringList keys;
+    int overlayShown = 0;
+    QObject context;
+    QObject::connect(watch.get(), &AnchorWatch::evaluationChanged, &context, [&] {
+        if (const auto key = watch->alarmKey(); key && !keys.contains(*key))
+            keys << *key;
+    });
+    boatSource = anchorBoatAt(40);
+    step(*watch, 3);
+    ASSERT_EQ(keys.size(), 1);
+    watch->minimizeAlarm();
+    QObject::connect(watch.get(), &AnchorWatch::showsAlarmOverlayChanged, &context, [&] {
+        if (watch->showsAlarmOverlay())
+            ++overlayShown;
+    });
+    for (int t = 0; t < 6 * 3600; t += 10) {
+        time.advance(std::chrono::seconds(10));
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->isPolling(); }));
+        ASSERT_TRUE(watch->evaluation() && watch->evaluation()->alarm) << "t=" << t;
+    }
+    EXPECT_EQ(keys.size(), 1) << keys.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(notifications.posted.size(), 1);
+    EXPECT_EQ(sounds.plays, QStringList{QStringLiteral("alarm")});
+    EXPECT_EQ(overlayShown, 0) << "the minimised alarm stays minimised";
+    EXPECT_EQ(watch->localFixes().size(), AnchorWatch::kLocalFixLimit);
+
+    boatSource = anchorBoatAt(19);
+    step(*watch, 5);
+    EXPECT_TRUE(watch->evaluation()->alarm) << "at 95 % of the radius the alarm holds";
+    boatSource = anchorBoatAt(17);
+    step(*watch, 1);
+    EXPECT_FALSE(watch->evaluation()->alarm) << "at 85 % it ends";
+    proxy.setUp(true);
+    step(*watch, 12);
+    EXPECT_FALSE(watch->isOffline());
+    EXPECT_FALSE(watch->evaluation()->alarm);
+    EXPECT_EQ(keys.size(), 1);
+}
+
 TEST_F(AnchorWatchTest, FarFutureAndBrokenBoatFixesNeverBlockTrueOnes)
 {
     auto watch = makeWatch();
