@@ -265,16 +265,45 @@ void AnchorWatch::collectLocalFix()
     // A reading taken just before the wall clock stepped back is dated ahead of it: it is
     // held as seen now, so that the readings after it still come later.
     const double ts = std::min(dated, m_now);
-    double newest = m_localFixes.empty() ? 0 : m_localFixes.back().ts;
-    const double serverEnd = serverTrackEnd();
-    if (serverEnd > 0)
-        newest = std::max(newest, serverEnd - m_skew); // the server's time on the local clock
+    // Ordered among the boat's own fixes only: a server track running ahead never holds them back.
+    const double newest = m_localFixes.empty() ? 0 : m_localFixes.back().ts;
     if (ts <= newest || ts <= 0)
         return;
     if (m_localFixes.size() >= kLocalFixLimit)
         m_localFixes.erase(m_localFixes.begin(),
                            m_localFixes.begin() + std::ptrdiff_t(m_localFixes.size() - kLocalFixLimit + 1));
     m_localFixes.push_back({ts, *state.lat, *state.lon, state.sog, state.tws, state.twd});
+}
+
+void AnchorWatch::mergeFixes(std::vector<AnchorFix> &fixes) const
+{
+    // Local fixes carry the local clock's times: on the server's clock they are ts + skew.
+    std::vector<double> localTimes;
+    localTimes.reserve(m_localFixes.size());
+    for (const AnchorFix &fix : m_localFixes)
+        localTimes.push_back(fix.ts + m_skew);
+    const auto coveredByLocal = [&](double ts) {
+        const auto after = std::lower_bound(localTimes.begin(), localTimes.end(), ts - double(kLocalCoverMs));
+        return after != localTimes.end() && *after <= ts + double(kLocalCoverMs);
+    };
+    fixes.clear();
+    fixes.reserve(m_serverFixes.size() + m_localFixes.size());
+    auto local = m_localFixes.begin();
+    for (const AnchorFix &server : m_serverFixes) {
+        for (; local != m_localFixes.end() && local->ts + m_skew <= server.ts; ++local) {
+            fixes.push_back(*local);
+            fixes.back().ts += m_skew;
+        }
+        if (!coveredByLocal(server.ts))
+            fixes.push_back(server);
+    }
+    for (; local != m_localFixes.end(); ++local) {
+        fixes.push_back(*local);
+        fixes.back().ts += m_skew;
+    }
+    // a server track out of order still gives a history oldest first
+    if (!std::is_sorted(fixes.begin(), fixes.end(), [](const AnchorFix &a, const AnchorFix &b) { return a.ts < b.ts; }))
+        std::stable_sort(fixes.begin(), fixes.end(), [](const AnchorFix &a, const AnchorFix &b) { return a.ts < b.ts; });
 }
 
 void AnchorWatch::refreshDerived()
@@ -290,14 +319,7 @@ void AnchorWatch::refreshDerived()
             m_serverFixesStale = false;
         }
         std::vector<AnchorFix> &fixes = m_evaluatedFixes;
-        fixes.assign(m_serverFixes.begin(), m_serverFixes.end());
-        const double lastServer = fixes.empty() ? 0 : fixes.back().ts;
-        // Local fixes carry the local clock's times: on the server's clock they are ts + skew.
-        for (AnchorFix fix : m_localFixes) {
-            fix.ts += m_skew;
-            if (fix.ts > lastServer)
-                fixes.push_back(fix);
-        }
+        mergeFixes(fixes);
         // The history is the fixes since the watch began: mostly all of them, then no copy.
         const bool allSinceStart =
             std::all_of(fixes.begin(), fixes.end(), [w](const AnchorFix &fix) { return fix.ts >= w->startedAt; });

@@ -68,6 +68,11 @@ public:
      * readings has been stepped (NTP, a GPS time source), not slewed.
      */
     static constexpr qint64 kClockStepMs = 2'000;
+    /**
+     * A server fix within this many ms of one of the boat's own fixes is left out of the
+     * evaluation: where the boat's own receiver reports, its fixes decide.
+     */
+    static constexpr qint64 kLocalCoverMs = 30'000;
     /** A measured server clock within this many ms of the held one leaves the held one. */
     static constexpr qint64 kSkewTolerance = 30'000;
     /** The service's public web application, whose "/mouillage/<code>" page follows a watch. */
@@ -223,6 +228,11 @@ private:
     void saveViewCache();
     void loadLocalFixes();
     void refreshDerived();
+    /**
+     * The fixes to evaluate on the server's clock, oldest first: the boat's own and the
+     * server's track where the boat's own do not cover it.
+     */
+    void mergeFixes(std::vector<AnchorFix> &fixes) const;
     void setActive(bool on);
     void updateStatus();
     void driveAlarm();

@@ -299,6 +299,50 @@ TEST_F(AnchorWatchTest, AnAlarmKeepsOneIdentityThroughHoursOfflineUntilTheBoatIs
     EXPECT_EQ(keys.size(), 1);
 }
 
+TEST_F(AnchorWatchTest, AServerThatDisagreesNeverMakesTheAlarmFlicker)
+{
+    auto watch = makeWatch();
+    placeBoat(kFixtureAnchor, 0, 5);
+    arm(*watch, kFixtureAnchor, 20);
+    step(*watch, 12);
+    QStringList keys;
+    QObject context;
+    QObject::connect(watch.get(), &AnchorWatch::evaluationChanged, &context, [&] {
+        if (const auto key = watch->alarmKey(); key && !keys.contains(*key))
+            keys << *key;
+    });
+    const AnchorPoint inside = AnchorWatchRules::destinationPoint(kFixtureAnchor, 180, 5);
+    // the tracker's clock runs 20 s ahead: its fixes come dated after the boat's own
+    const auto trackerReports = [&] {
+        uploadPoints({QJsonObject{{QStringLiteral("ts"), Clock::shared().epochMs() + 20'000},
+                                  {QStringLiteral("lat"), inside.lat},
+                                  {QStringLiteral("lng"), inside.lng}}});
+    };
+    boatSource = anchorBoatAt(40); // this computer's receiver: out of the circle
+    int withAlarm = 0;
+    for (int t = 0; t < 180; ++t) {
+        if (t % 3 == 0)
+            trackerReports(); // the server's tracker: 5 m from the anchor
+        step(*watch, 1);
+        withAlarm += watch->evaluation()->alarm ? 1 : 0;
+    }
+    EXPECT_EQ(withAlarm, 179) << "raised at the second fix outside and held";
+    EXPECT_EQ(keys.size(), 1) << keys.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(notifications.posted.size(), 1);
+    EXPECT_EQ(sounds.plays, QStringList{QStringLiteral("alarm")});
+
+    // This computer's receiver falls silent: the tracker's fixes carry the watch on.
+    const BoatState frozen = boatSource();
+    boatSource = [frozen] { return frozen; };
+    for (int t = 0; t < 120; ++t) {
+        if (t % 3 == 0)
+            trackerReports();
+        step(*watch, 1);
+    }
+    ASSERT_TRUE(watch->evaluation());
+    EXPECT_FALSE(watch->evaluation()->alarm) << "no position lost, and the boat is inside by the fixes there are";
+}
+
 TEST_F(AnchorWatchTest, FarFutureAndBrokenBoatFixesNeverBlockTrueOnes)
 {
     auto watch = makeWatch();
@@ -451,7 +495,7 @@ TEST_F(AnchorWatchTest, FixesFileKeepsEveryUnacknowledgedFixAcrossAppendsPrunesA
     placeBoat(kFixtureAnchor, 0, 5);
     arm(*watch, kFixtureAnchor, 20);
     proxy.setUp(false); // nothing is acknowledged: the fixes pile up and are appended
-    step(*watch, 35);
+    step(*watch, 65);
     ASSERT_GE(watch->localFixes().size(), 30U);
     const QString path = AnchorWatch::fixesPath(folder.filePath(QStringLiteral("anchor")), *selected);
     const auto saved = CacheFile::read(path);
@@ -485,8 +529,11 @@ TEST_F(AnchorWatchTest, FixesFileKeepsEveryUnacknowledgedFixAcrossAppendsPrunesA
     uploadPoints(points);
     step(*restarted, 12);
     ASSERT_FALSE(restarted->isOffline());
+    // the boat's own fixes of the last 30 s the server has are kept: they decide over its last rows
+    ASSERT_FALSE(restarted->localFixes().empty());
+    EXPECT_LT(restarted->localFixes().front().ts + restarted->skew(), double(ackUpTo));
     for (const AnchorFix &fix : restarted->localFixes())
-        EXPECT_GT(fix.ts + restarted->skew(), double(ackUpTo));
+        EXPECT_GT(fix.ts + restarted->skew(), double(ackUpTo - AnchorWatch::kLocalCoverMs));
     step(*restarted, 10);
     const auto rewritten = CacheFile::read(path);
     ASSERT_TRUE(rewritten);
