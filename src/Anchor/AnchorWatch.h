@@ -193,8 +193,13 @@ public:
     /** The layer's colour: "#38bdf8" draft, "#dc2626" alarm, "#d97706" warning, else "#0369a1". */
     [[nodiscard]] QString tone() const;
     [[nodiscard]] std::vector<GeoFeature> overlayFeatures() const;
-    /** The 73 points of a circle (closed), as the overlay draws it. */
+    /**
+     * The 73 points of a circle (closed), as the overlay draws it. Their longitudes stay
+     * within 180° of the centre's, so a circle across the 180th meridian runs past ±180.
+     */
     [[nodiscard]] static std::vector<AnchorPoint> circle(const AnchorPoint &center, double radius);
+    /** `lng` written within 180° of `reference` (181 for −179 beside 179). */
+    [[nodiscard]] static double eastOf(double lng, double reference);
     [[nodiscard]] size_t attachedEngines() const { return m_engines.size(); }
 
 Q_SIGNALS:
