@@ -47,8 +47,9 @@ void AnchorDesktopNotifications::post(const QString &title, const QString &body,
         if (reply.isError())
             return;
         if (sequence != m_sequence) {
-            // cleared (or replaced) while this one was on its way: it must not stay on screen
-            if (reply.value() != m_shownId) {
+            // cleared (or replaced) while this one was on its way: it must not stay on screen,
+            // unless it replaced the one shown or the one already closed, whose id it took
+            if (reply.value() != m_shownId && reply.value() != m_closedId) {
                 QDBusMessage close = notifyCall(QStringLiteral("CloseNotification"));
                 close << reply.value();
                 m_bus.asyncCall(close);
@@ -72,5 +73,6 @@ void AnchorDesktopNotifications::closeShown()
     QDBusMessage message = notifyCall(QStringLiteral("CloseNotification"));
     message << m_shownId;
     m_bus.asyncCall(message);
+    m_closedId = m_shownId;
     m_shownId = 0;
 }

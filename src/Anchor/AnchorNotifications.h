@@ -49,5 +49,6 @@ private:
 
     QDBusConnection m_bus;
     quint32 m_shownId = 0; ///< the server's id of the notification shown, 0 when none
+    quint32 m_closedId = 0; ///< the id last closed: a late reply that replaced it needs no second close
     quint64 m_sequence = 0; ///< raised by every post and clear: a late reply to an older one is closed
 };

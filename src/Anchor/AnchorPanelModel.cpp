@@ -64,9 +64,12 @@ void AnchorPanelModel::watchChanged()
 {
     const AnchorWatchSettings &s = settings();
     const bool moved = s.radiusM != m_seenRadius || s.windAlarmKn != m_seenWind;
+    // A command that ended, taken or refused, leaves the controls on the watch's values.
+    const bool commandEnded = m_seenBusy && !m_watch->busy();
     m_seenRadius = s.radiusM;
     m_seenWind = s.windAlarmKn;
-    if (moved && m_onScreen)
+    m_seenBusy = m_watch->busy();
+    if ((moved || commandEnded) && m_onScreen)
         syncSliders();
     Q_EMIT changed();
 }
@@ -390,7 +393,12 @@ void AnchorPanelModel::togglePlacing()
 
 void AnchorPanelModel::send(const QString &key, JSONValue value)
 {
+    const bool wasBusy = m_watch->busy();
     m_watch->changeSettings(JSONValue::Object{{key, std::move(value)}});
+    // An armed watch takes a change only through a command: none started (another one under
+    // way, no vessel), the control goes back to what the watch uses.
+    if (m_watch->watch() && (wasBusy || !m_watch->busy()))
+        syncSliders();
 }
 
 void AnchorPanelModel::commitDiameter()

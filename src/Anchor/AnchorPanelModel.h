@@ -174,6 +174,7 @@ private:
     void watchChanged();
     void choose(const QString &preferenceKey, const QString &settingKey, double minutes);
     void flash(bool &flag);
+    /** Sends one setting; when the watch does not take it, the controls show the watch's values again. */
     void send(const QString &key, JSONValue value);
 
     QPointer<AnchorWatch> m_watch;
@@ -186,6 +187,7 @@ private:
     bool m_onScreen = false;
     double m_seenRadius = 0;
     std::optional<double> m_seenWind;
+    bool m_seenBusy = false; ///< a command was under way at the last change of the watch
     bool m_copiedCode = false;
     bool m_copiedLink = false;
     std::function<bool(const QUrl &)> m_opener;

@@ -73,9 +73,31 @@ AnchorWatch &AnchorWatch::shared()
     return *watch;
 }
 
-double AnchorWatch::localNow() const
+double AnchorWatch::localNow()
 {
-    return double(m_clock.epochMs());
+    const qint64 epoch = m_clock.epochMs();
+    const qint64 offset = epoch - m_clock.monotonicMs();
+    if (m_wallOffset && std::abs(offset - *m_wallOffset) > kClockStepMs)
+        rebaseOnClockStep(double(offset - *m_wallOffset));
+    m_wallOffset = offset;
+    return double(epoch);
+}
+
+void AnchorWatch::rebaseOnClockStep(double stepMs)
+{
+    // The fixes are ordered and aged by when they were seen: shifted with the clock, a fix
+    // after the step is still newer than every fix before it, and the age of the last one
+    // stays true. The server's times do not move, so the skew takes the step back out.
+    for (AnchorFix &fix : m_localFixes)
+        fix.ts += stepMs;
+    m_skew -= stepMs;
+    if (m_evaluatedFor)
+        m_evaluatedFor->skew = m_skew; // the same evaluation runs on
+    m_now += stepMs;
+    if (m_silencedUntil > 0)
+        setSilencedUntil(m_silencedUntil + stepMs); // five minutes of silence stay five minutes
+    m_fixesOnDisk.reset();                          // the file is written anew with the new times
+    m_fixesSavedAt.reset();
 }
 
 const AnchorWatchInfo *AnchorWatch::watch() const
@@ -180,6 +202,7 @@ void AnchorWatch::reset()
     setView(std::nullopt);
     setEvaluation(std::nullopt);
     m_localFixes.clear();
+    m_lastBoatDate = 0;
 
     setDraft(AnchorDraft());
     setPlacing(false);
@@ -229,22 +252,58 @@ void AnchorWatch::collectLocalFix()
     const BoatState state = m_services.boat();
     if (!state.lat || !state.lon || !state.date || !state.date->isValid())
         return;
-    const double ts = double(state.date->toMSecsSinceEpoch());
+    const double dated = double(state.date->toMSecsSinceEpoch());
     if (!std::isfinite(*state.lat) || !std::isfinite(*state.lon))
         return;
     // A fix dated far ahead would stand as the newest for ever and shut out every true one.
-    if (!(ts <= m_now + AnchorWatchRules::kFutureToleranceMs))
+    if (!(dated <= m_now + AnchorWatchRules::kFutureToleranceMs))
         return;
-    double newest = m_localFixes.empty() ? 0 : m_localFixes.back().ts;
-    const double serverEnd = serverTrackEnd();
-    if (serverEnd > 0)
-        newest = std::max(newest, serverEnd - m_skew); // the server's time on the local clock
+    // The same reading seen again is no new fix, whatever the clock did meanwhile.
+    if (dated == m_lastBoatDate)
+        return;
+    m_lastBoatDate = dated;
+    // A reading taken just before the wall clock stepped back is dated ahead of it: it is
+    // held as seen now, so that the readings after it still come later.
+    const double ts = std::min(dated, m_now);
+    // Ordered among the boat's own fixes only: a server track running ahead never holds them back.
+    const double newest = m_localFixes.empty() ? 0 : m_localFixes.back().ts;
     if (ts <= newest || ts <= 0)
         return;
     if (m_localFixes.size() >= kLocalFixLimit)
         m_localFixes.erase(m_localFixes.begin(),
                            m_localFixes.begin() + std::ptrdiff_t(m_localFixes.size() - kLocalFixLimit + 1));
     m_localFixes.push_back({ts, *state.lat, *state.lon, state.sog, state.tws, state.twd});
+}
+
+void AnchorWatch::mergeFixes(std::vector<AnchorFix> &fixes) const
+{
+    // Local fixes carry the local clock's times: on the server's clock they are ts + skew.
+    std::vector<double> localTimes;
+    localTimes.reserve(m_localFixes.size());
+    for (const AnchorFix &fix : m_localFixes)
+        localTimes.push_back(fix.ts + m_skew);
+    const auto coveredByLocal = [&](double ts) {
+        const auto after = std::lower_bound(localTimes.begin(), localTimes.end(), ts - double(kLocalCoverMs));
+        return after != localTimes.end() && *after <= ts + double(kLocalCoverMs);
+    };
+    fixes.clear();
+    fixes.reserve(m_serverFixes.size() + m_localFixes.size());
+    auto local = m_localFixes.begin();
+    for (const AnchorFix &server : m_serverFixes) {
+        for (; local != m_localFixes.end() && local->ts + m_skew <= server.ts; ++local) {
+            fixes.push_back(*local);
+            fixes.back().ts += m_skew;
+        }
+        if (!coveredByLocal(server.ts))
+            fixes.push_back(server);
+    }
+    for (; local != m_localFixes.end(); ++local) {
+        fixes.push_back(*local);
+        fixes.back().ts += m_skew;
+    }
+    // a server track out of order still gives a history oldest first
+    if (!std::is_sorted(fixes.begin(), fixes.end(), [](const AnchorFix &a, const AnchorFix &b) { return a.ts < b.ts; }))
+        std::stable_sort(fixes.begin(), fixes.end(), [](const AnchorFix &a, const AnchorFix &b) { return a.ts < b.ts; });
 }
 
 void AnchorWatch::refreshDerived()
@@ -260,14 +319,7 @@ void AnchorWatch::refreshDerived()
             m_serverFixesStale = false;
         }
         std::vector<AnchorFix> &fixes = m_evaluatedFixes;
-        fixes.assign(m_serverFixes.begin(), m_serverFixes.end());
-        const double lastServer = fixes.empty() ? 0 : fixes.back().ts;
-        // Local fixes carry the local clock's times: on the server's clock they are ts + skew.
-        for (AnchorFix fix : m_localFixes) {
-            fix.ts += m_skew;
-            if (fix.ts > lastServer)
-                fixes.push_back(fix);
-        }
+        mergeFixes(fixes);
         // The history is the fixes since the watch began: mostly all of them, then no copy.
         const bool allSinceStart =
             std::all_of(fixes.begin(), fixes.end(), [w](const AnchorFix &fix) { return fix.ts >= w->startedAt; });
@@ -279,9 +331,22 @@ void AnchorWatch::refreshDerived()
                     history.push_back(fix);
             }
         }
-        setEvaluation(AnchorWatchRules::evaluate(w->evaluation, w->anchor, w->settings.rules(), fixes, m_now + m_skew,
-                                                 allSinceStart ? &fixes : &history));
+        // The evaluation runs on from its own last state, so that fixes leaving the bounded
+        // list or a late server view never re-date an alarm. It starts again from the
+        // server's stored state only for another watch, anchor or rules, or another skew.
+        const EvaluatedWatch evaluated{w->id, w->anchor, w->settings.rules(), w->startedAt, m_skew};
+        const bool restart = !m_evaluation || m_evaluatedFor != evaluated;
+        AnchorEvaluation next =
+            AnchorWatchRules::evaluate(restart ? w->evaluation : *m_evaluation, w->anchor, evaluated.rules, fixes,
+                                       m_now + m_skew, allSinceStart ? &fixes : &history);
+        // An alarm that is still in force when the evaluation starts again is the same alarm.
+        if (restart && m_evaluation && m_evaluation->alarm && next.alarm && next.alarm->kind == m_evaluation->alarm->kind)
+            next.alarm->since = m_evaluation->alarm->since;
+        next.lastLogTs = w->evaluation.lastLogTs;
+        m_evaluatedFor = evaluated;
+        setEvaluation(std::move(next));
     } else {
+        m_evaluatedFor.reset();
         setEvaluation(std::nullopt);
     }
     setActive(watch() != nullptr);

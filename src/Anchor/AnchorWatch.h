@@ -63,6 +63,16 @@ public:
     static constexpr qint64 kSilenceMs = 300'000;
     /** The local fixes are written at least this often, and at once when the alarm changes. */
     static constexpr qint64 kFixesSaveMs = 10'000;
+    /**
+     * The wall clock moving against the monotonic one by more than this many ms between two
+     * readings has been stepped (NTP, a GPS time source), not slewed.
+     */
+    static constexpr qint64 kClockStepMs = 2'000;
+    /**
+     * A server fix within this many ms of one of the boat's own fixes is left out of the
+     * evaluation: where the boat's own receiver reports, its fixes decide.
+     */
+    static constexpr qint64 kLocalCoverMs = 30'000;
     /** A measured server clock within this many ms of the held one leaves the held one. */
     static constexpr qint64 kSkewTolerance = 30'000;
     /** The service's public web application, whose "/mouillage/<code>" page follows a watch. */
@@ -183,8 +193,13 @@ public:
     /** The layer's colour: "#38bdf8" draft, "#dc2626" alarm, "#d97706" warning, else "#0369a1". */
     [[nodiscard]] QString tone() const;
     [[nodiscard]] std::vector<GeoFeature> overlayFeatures() const;
-    /** The 73 points of a circle (closed), as the overlay draws it. */
+    /**
+     * The 73 points of a circle (closed), as the overlay draws it. Their longitudes stay
+     * within 180° of the centre's, so a circle across the 180th meridian runs past ±180.
+     */
     [[nodiscard]] static std::vector<AnchorPoint> circle(const AnchorPoint &center, double radius);
+    /** `lng` written within 180° of `reference` (181 for −179 beside 179). */
+    [[nodiscard]] static double eastOf(double lng, double reference);
     [[nodiscard]] size_t attachedEngines() const { return m_engines.size(); }
 
 Q_SIGNALS:
@@ -218,6 +233,11 @@ private:
     void saveViewCache();
     void loadLocalFixes();
     void refreshDerived();
+    /**
+     * The fixes to evaluate on the server's clock, oldest first: the boat's own and the
+     * server's track where the boat's own do not cover it.
+     */
+    void mergeFixes(std::vector<AnchorFix> &fixes) const;
     void setActive(bool on);
     void updateStatus();
     void driveAlarm();
@@ -232,7 +252,10 @@ private:
     QCoro::Task<> codeTask(QString vesselId, Generation::Ticket generation);
     QCoro::Task<> pushTask(QString vesselId, Generation::Ticket generation, AnchorPatch patch);
     [[nodiscard]] bool isCurrent(quint64 generation, const QString &vesselId) const;
-    [[nodiscard]] double localNow() const;
+    /** The wall time in epoch ms; a step of the wall clock since the last reading re-bases first. */
+    double localNow();
+    /** Moves every local wall time held by `stepMs`, so that the watch runs on as if the clock had not stepped. */
+    void rebaseOnClockStep(double stepMs);
     [[nodiscard]] double serverTrackEnd() const;
     [[nodiscard]] std::optional<double> preferenceNumber(const QString &key) const;
 
@@ -272,8 +295,10 @@ private:
     std::optional<qint64> m_lastPollAt; ///< monotonic ms of the last poll's end; none forces a poll
     bool m_polling = false;
     double m_skew = 0; ///< server clock minus local clock, ms
+    std::optional<qint64> m_wallOffset; ///< epoch minus monotonic ms at the last reading of the wall clock
     bool m_skewMeasured = false;
     std::deque<AnchorFix> m_localFixes;
+    double m_lastBoatDate = 0; ///< the date of the last boat reading taken as a fix
     std::optional<qint64> m_fixesSavedAt; ///< monotonic ms of the last write of the local fixes
     std::optional<QString> m_fixesSavedKey; ///< the alarm key at that write
     /** What the fixes file holds: the first `rows` of the list as it was written; none when unknown. */
@@ -288,6 +313,17 @@ private:
     std::vector<AnchorFix> m_serverFixes; ///< the view's track as fixes, rebuilt when the view changes
     bool m_serverFixesStale = true;
     std::vector<AnchorFix> m_evaluatedFixes; ///< reused by each evaluation
+    /** What the running evaluation was made for; another one starts it again from the server's state. */
+    struct EvaluatedWatch
+    {
+        QString id;
+        AnchorPoint anchor;
+        AnchorRules rules;
+        double startedAt = 0;
+        double skew = 0;
+        friend bool operator==(const EvaluatedWatch &, const EvaluatedWatch &) = default;
+    };
+    std::optional<EvaluatedWatch> m_evaluatedFor;
     std::vector<EngineSlot> m_engines;
     QString m_lastRenderKey;
     QString m_framedId;

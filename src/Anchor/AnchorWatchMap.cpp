@@ -105,12 +105,21 @@ QString AnchorWatch::tone() const
     return QStringLiteral("#d97706");
 }
 
+double AnchorWatch::eastOf(double lng, double reference)
+{
+    return reference + std::remainder(lng - reference, 360.0);
+}
+
 std::vector<AnchorPoint> AnchorWatch::circle(const AnchorPoint &center, double radius)
 {
     std::vector<AnchorPoint> points;
     points.reserve(73);
-    for (int bearing = 0; bearing <= 360; bearing += 5)
-        points.push_back(AnchorWatchRules::destinationPoint(center, bearing, radius));
+    for (int bearing = 0; bearing <= 360; bearing += 5) {
+        AnchorPoint p = AnchorWatchRules::destinationPoint(center, bearing, radius);
+        // one unbroken ring: beside the 180th meridian it runs on past ±180 rather than round the world
+        p.lng = eastOf(p.lng, center.lng);
+        points.push_back(p);
+    }
     return points;
 }
 
@@ -155,7 +164,10 @@ std::vector<GeoFeature> AnchorWatch::overlayFeatures() const
         for (size_t i = 0; i < segments.size(); ++i) {
             if (segments[i].points.size() < 2)
                 continue;
-            features.push_back(GeoFeature::line(anchorPositions(segments[i].points),
+            std::vector<AnchorPoint> points = segments[i].points;
+            for (AnchorPoint &p : points)
+                p.lng = eastOf(p.lng, anchor->lng);
+            features.push_back(GeoFeature::line(anchorPositions(points),
                                                 {{QStringLiteral("id"), QStringLiteral("track-") + QString::number(i)},
                                                  {QStringLiteral("color"), segments[i].color},
                                                  {QStringLiteral("width"), 3},
@@ -164,7 +176,7 @@ std::vector<GeoFeature> AnchorWatch::overlayFeatures() const
     }
     if (const auto position = boat()) {
         const double d = AnchorWatchRules::distanceM(*anchor, *position);
-        features.push_back(GeoFeature::line({{anchor->lat, anchor->lng}, {position->lat, position->lng}},
+        features.push_back(GeoFeature::line({{anchor->lat, anchor->lng}, {position->lat, eastOf(position->lng, anchor->lng)}},
                                             {{QStringLiteral("id"), QStringLiteral("link")},
                                              {QStringLiteral("color"), color},
                                              {QStringLiteral("width"), 1.5},
@@ -201,11 +213,12 @@ void AnchorWatch::frame(bool force)
     const double radius = w ? w->settings.radiusM : m_draft.settings.radiusM;
     const double half = std::max(radius, 30.0) * 1.3;
     const double north = AnchorWatchRules::destinationPoint(*anchor, 0, half).lat;
-    const double east = AnchorWatchRules::destinationPoint(*anchor, 90, half).lng;
+    // the short way round: beside the 180th meridian the box runs past ±180, west below east
+    const double halfWidth = std::abs(eastOf(AnchorWatchRules::destinationPoint(*anchor, 90, half).lng, anchor->lng) - anchor->lng);
     const JSONValue box = JSONValue::object({{"south", 2 * anchor->lat - north},
                                              {"north", north},
-                                             {"west", 2 * anchor->lng - east},
-                                             {"east", east},
+                                             {"west", anchor->lng - halfWidth},
+                                             {"east", anchor->lng + halfWidth},
                                              {"padding", 40},
                                              {"maxZoom", 18}});
     for (const EngineSlot &slot : m_engines) {

@@ -96,10 +96,11 @@ void AnchorWatch::apply(std::optional<AnchorView> view)
         startedAt = view->watch ? view->watch->startedAt : 0;
     }
     setView(std::move(view));
-    // compared on the server's clock: a local time plus the skew
+    // Compared on the server's clock (a local time plus the skew). The boat's own fixes near
+    // the end of the server's track stay: they are the ones that decide over its last rows.
     std::erase_if(m_localFixes, [&](const AnchorFix &fix) {
         const double serverTs = fix.ts + m_skew;
-        return serverTs <= lastServer || serverTs < startedAt;
+        return serverTs <= lastServer - double(kLocalCoverMs) || serverTs < startedAt;
     });
     saveViewCache();
     refreshDerived();

@@ -33,7 +33,15 @@ qint64 Clock::monotonicMs() const
 
 qint64 Clock::epochMs() const
 {
-    return m_virtual ? m_virtualEpochBaseMs + m_virtualMonotonicMs : QDateTime::currentMSecsSinceEpoch();
+    return m_virtual ? m_virtualEpochBaseMs + m_virtualMonotonicMs : QDateTime::currentMSecsSinceEpoch() + m_wallStepMs;
+}
+
+void Clock::stepWallClock(Duration by)
+{
+    if (m_virtual)
+        m_virtualEpochBaseMs += by.count();
+    else
+        m_wallStepMs += by.count();
 }
 
 QDateTime Clock::now() const
@@ -124,6 +132,7 @@ void Clock::useRealTime()
 {
     dropPending();
     m_virtual = false;
+    m_wallStepMs = 0;
     rearm();
 }
 

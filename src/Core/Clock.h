@@ -74,6 +74,12 @@ public:
     void advance(Duration by);
     /** Virtual time only: jumps to the next timer and runs it; false when none is pending. */
     bool advanceToNextTimer();
+    /**
+     * Test hook, virtual or real time: the wall time jumps by `by` (back when negative) as a
+     * system clock corrected by NTP or a GPS time source does; monotonic time and the timers
+     * are untouched.
+     */
+    void stepWallClock(Duration by);
 
     /** 2023-11-14T22:13:20Z: a fixed, recognisable start for virtual time. */
     static constexpr qint64 kDefaultVirtualEpochMs = 1'700'000'000'000;
@@ -104,6 +110,7 @@ private:
     QElapsedTimer m_elapsed;
     qint64 m_virtualMonotonicMs = 0;
     qint64 m_virtualEpochBaseMs = 0;
+    qint64 m_wallStepMs = 0; ///< real time: the sum of the steps of stepWallClock()
     TimerId m_nextId = 1;
     Queue m_queue;
     std::map<TimerId, std::coroutine_handle<>> m_resumptions; // cancelled sleeps, resumed from the event loop

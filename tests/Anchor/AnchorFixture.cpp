@@ -137,7 +137,13 @@ void AnchorFixture::uploadPoints(const QJsonArray &points)
 
 void AnchorFixture::syncServerClock()
 {
-    (void)server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), Clock::shared().epochMs()}});
+    (void)server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), Clock::shared().epochMs() - wallStepMs}});
+}
+
+void AnchorFixture::stepWallClock(qint64 ms)
+{
+    Clock::shared().stepWallClock(std::chrono::milliseconds(ms));
+    wallStepMs += ms;
 }
 
 void AnchorFixture::arm(AnchorWatch &watch, const AnchorPoint &anchor, double radius)

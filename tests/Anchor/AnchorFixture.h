@@ -78,8 +78,10 @@ protected:
     void placeBoat(const AnchorPoint &anchor, double bearing, double metres, std::optional<double> tws = std::nullopt);
     /** Uploads points to the server as the tracker does. */
     void uploadPoints(const QJsonArray &points);
-    /** The server's clock set to the program's. */
+    /** The server's clock set to the true time: the program's, less the steps of its wall clock. */
     void syncServerClock();
+    /** This computer's wall clock jumps by `ms` (NTP, a GPS time source); the server's does not. */
+    void stepWallClock(qint64 ms);
     /** Arms a watch through the controller at `anchor` and waits for the reply. */
     void arm(AnchorWatch &watch, const AnchorPoint &anchor, double radius = 20);
 
@@ -95,6 +97,7 @@ protected:
     std::function<BoatState()> boatSource;
     std::optional<QString> selected;
     bool appActive = false;
+    qint64 wallStepMs = 0; ///< how far the program's wall clock was stepped from the true time
     AnchorSoundLog sounds;
     AnchorSiren siren;
     AnchorNotificationLog notifications;

@@ -1,6 +1,7 @@
 #include "AnchorFixture.h"
 
 #include "Engine/MapEngine.h"
+#include "Anchor/MobOverlay.h"
 #include "Engine/MapEngineBridge.h"
 
 namespace {
@@ -141,6 +142,81 @@ TEST_F(AnchorMapLayerTest, FramingMovesTheCameraOncePerWatch)
             EXPECT_EQ((*args)["maxZoom"]->asDouble(), 18);
         }
     }
+}
+
+// Each row: a circle's centre and radius, beside the 180th meridian or not.
+struct AnchorRingCase
+{
+    std::string name;
+    AnchorPoint center;
+    double radius;
+    friend void PrintTo(const AnchorRingCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class AnchorRingTest : public ::testing::TestWithParam<AnchorRingCase>
+{
+};
+
+TEST_P(AnchorRingTest, RingsStayWholeAndFramingGoesTheShortWay)
+{
+    const AnchorRingCase &c = GetParam();
+    const auto ringSpan = [&](const std::vector<GeoPosition> &ring) {
+        double west = ring.front().lon, east = ring.front().lon;
+        for (const GeoPosition &p : ring) {
+            west = std::min(west, p.lon);
+            east = std::max(east, p.lon);
+        }
+        return std::pair{west, east};
+    };
+    std::vector<GeoPosition> ring;
+    for (const AnchorPoint &p : AnchorWatch::circle(c.center, c.radius))
+        ring.push_back({p.lat, p.lng});
+    const auto [west, east] = ringSpan(ring);
+    EXPECT_LT(east - west, 0.01) << "a 20 m ring spans metres, not the world";
+    EXPECT_LT(west, c.center.lng);
+    EXPECT_GT(east, c.center.lng);
+
+    // the man-overboard search circle is the same ring
+    MobJournalEntry active;
+    MobEstimate estimate;
+    estimate.origin = estimate.position = c.center;
+    estimate.radiusM = c.radius;
+    for (const GeoFeature &feature : MobOverlay::activeFeatures(active, estimate, std::nullopt, false)) {
+        if (const auto *polygon = std::get_if<GeoFeature::Polygon>(&feature.geometry)) {
+            const auto [areaWest, areaEast] = ringSpan(polygon->ring);
+            EXPECT_LT(areaEast - areaWest, 0.01);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AnchorRingTest,
+                         ::testing::Values(AnchorRingCase{"EastOfTheAntimeridian", {-17.5, 179.99995}, 20},
+                                           AnchorRingCase{"WestOfTheAntimeridian", {65.7, -179.99999}, 20},
+                                           AnchorRingCase{"OnIt", {0, 180}, 50},
+                                           AnchorRingCase{"Brittany", {47.8, -3.9}, 20}),
+                         [](const auto &info) { return info.param.name; });
+
+TEST_F(AnchorMapLayerTest, FramingBesideTheAntimeridianGoesTheShortWay)
+{
+    auto watch = makeWatch();
+    AnchorTestMap map;
+    watch->attach(&map.engine);
+    const AnchorPoint anchor{-17.5, 179.99995};
+    watch->placeAnchor(anchor);
+    watch->frame(true);
+    TestAsync::spin();
+    bool framed = false;
+    for (const auto &[function, arguments] : map.calls) {
+        const JSONValue *args = arguments["arguments"] ? arguments["arguments"] : &arguments;
+        if (const JSONValue *west = (*args)["west"]) {
+            framed = true;
+            const double w = *west->asDouble(), e = *(*args)["east"]->asDouble();
+            EXPECT_LT(w, anchor.lng);
+            EXPECT_GT(e, anchor.lng);
+            EXPECT_LT(e - w, 0.01) << "west " << w << ", east " << e;
+        }
+    }
+    EXPECT_TRUE(framed);
 }
 
 } // namespace

@@ -125,19 +125,29 @@ TEST(AnchorNotificationsTest, PostsCriticalReplacesAndWithdrawsByKey)
         notifications.post(QStringLiteral("Alarme A"), QStringLiteral("corps"), true);
         ASSERT_TRUE(TestAsync::spinUntil([&] { return notifications.shownId() == 1; }));
         notifications.post(QStringLiteral("Alarme B"), QStringLiteral("corps"), true);
-        ASSERT_TRUE(TestAsync::spinUntil([&] { return notifier.calls.size() == 2; }));
+        // cleared while the reply to the second is still on its way: that reply names the
+        // notification just closed, which is not closed twice
         notifications.clear();
-        // a reply to the replaced notification still on its way closes that one too: harmless
         ASSERT_TRUE(TestAsync::spinUntil([&] { return notifier.calls.size() >= 3; }));
-        EXPECT_EQ(notifier.calls.mid(0, 3), (QStringList{QStringLiteral("notify Alarme A"), QStringLiteral("notify Alarme B"),
-                                                         QStringLiteral("close 1")}));
-        EXPECT_EQ(notifier.replaced, (QList<uint>{0, 1})) << "the second replaces the first";
-        EXPECT_EQ(notifier.urgencies, (QList<uchar>{2, 2}));
-        TestAsync::spin();
-        const qsizetype settled = notifier.calls.size();
+        // Two more round trips on the same connection: when the server has the fourth, every
+        // call the late reply could have caused has reached it.
+        notifications.post(QStringLiteral("Alarme C"), QStringLiteral("corps"), true);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return notifications.shownId() != 0; }));
+        notifications.post(QStringLiteral("Alarme D"), QStringLiteral("corps"), true);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return notifier.calls.contains(QStringLiteral("notify Alarme D")); }));
+        EXPECT_EQ(notifier.calls, (QStringList{QStringLiteral("notify Alarme A"), QStringLiteral("notify Alarme B"),
+                                               QStringLiteral("close 1"), QStringLiteral("notify Alarme C"),
+                                               QStringLiteral("notify Alarme D")}));
+        EXPECT_EQ(notifier.replaced, (QList<uint>{0, 1, 0, 2})) << "each replaces the one shown before it";
+        EXPECT_EQ(notifier.urgencies, (QList<uchar>{2, 2, 2, 2}));
+
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return notifications.shownId() == 2; }));
         notifications.clear();
-        TestAsync::spin();
-        EXPECT_EQ(notifier.calls.size(), settled) << "nothing shown, nothing to close";
+        notifications.clear();
+        notifications.post(QStringLiteral("Alarme E"), QStringLiteral("corps"), true);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return notifications.shownId() != 0; }));
+        EXPECT_EQ(notifier.calls.mid(5), (QStringList{QStringLiteral("close 2"), QStringLiteral("notify Alarme E")}))
+            << "nothing shown, nothing more to close";
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("anchor-notifier"));
     QDBusConnection::disconnectFromBus(QStringLiteral("anchor-client"));

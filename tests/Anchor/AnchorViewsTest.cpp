@@ -381,4 +381,38 @@ TEST_F(AnchorPanelDemoTest, ArmedThroughThePanelTheDragBringsTheAlarmScreen)
     EXPECT_FALSE(alarm.shown()) << "the same alarm stays minimised";
 }
 
+TEST_F(AnchorPanelDemoTest, ThePanelShowsTheRadiusTheWatchUsesWhenAChangeIsRefusedOrDropped)
+{
+    auto watch = makeWatch();
+    placeBoat(kFixtureAnchor, 0, 3);
+    arm(*watch, kFixtureAnchor, 20);
+    AnchorPanelModel panel(*watch, nullptr, Clock::shared());
+    panel.appear(nullptr);
+    ASSERT_EQ(panel.diameter(), 40);
+
+    // refused by the server
+    (void)server.callTestHook(u"faults"_s, {{u"path"_s, QString(u"/api/v1/vessels/"_s + *selected + u"/anchor"_s)},
+                                            {u"method"_s, u"PATCH"_s},
+                                            {u"status"_s, 500},
+                                            {u"count"_s, 1}});
+    panel.setDiameter(60);
+    panel.commitDiameter();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->busy(); }));
+    EXPECT_EQ(watch->watch()->settings.radiusM, 20);
+    EXPECT_EQ(panel.diameter(), 40) << "the slider shows the watch's radius again";
+    EXPECT_EQ(panel.diameterText(), u"Ø 40 m"_s);
+    EXPECT_FALSE(panel.error().isEmpty());
+
+    // dropped: another command is under way
+    watch->newCode();
+    ASSERT_TRUE(watch->busy());
+    panel.setDiameter(80);
+    panel.commitDiameter();
+    EXPECT_EQ(panel.diameter(), 40) << "a change the watch did not take is not shown";
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->busy(); }));
+    EXPECT_EQ(watch->watch()->settings.radiusM, 20);
+    EXPECT_EQ(panel.diameter(), 40);
+    panel.disappear();
+}
+
 } // namespace

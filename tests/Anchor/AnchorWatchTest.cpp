@@ -184,6 +184,165 @@ INSTANTIATE_TEST_SUITE_P(Rows, AnchorSkewTest,
                                            AnchorSkewCase{"ServerHourBehind", -3'600'000}),
                          [](const auto &info) { return info.param.name; });
 
+// Each row: how far this computer's wall clock jumps, and whether the server answers meanwhile.
+struct AnchorClockStepCase
+{
+    std::string name;
+    qint64 stepMs;
+    bool online;
+    friend void PrintTo(const AnchorClockStepCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class AnchorClockStepTest : public AnchorFixture, public ::testing::WithParamInterface<AnchorClockStepCase>
+{
+};
+
+TEST_P(AnchorClockStepTest, AStepOfTheWallClockNeitherDelaysNorSilencesTheWatch)
+{
+    auto watch = makeWatch();
+    placeBoat(kFixtureAnchor, 0, 5);
+    arm(*watch, kFixtureAnchor, 20);
+    proxy.setUp(GetParam().online);
+    step(*watch, 45);
+    stepWallClock(GetParam().stepMs);
+
+    placeBoat(kFixtureAnchor, 0, 40);
+    step(*watch, 2);
+    ASSERT_TRUE(watch->evaluation() && watch->evaluation()->alarm) << "the second fix outside raises the alarm";
+    EXPECT_EQ(watch->evaluation()->alarm->kind, AnchorAlarmKind::Outside);
+    EXPECT_EQ(sounds.sounding, AnchorSiren::Level::Alarm);
+    watch->silence();
+    step(*watch, 299);
+    EXPECT_FALSE(sounds.sounding) << "five minutes of silence";
+    step(*watch, 2);
+    EXPECT_EQ(sounds.sounding, AnchorSiren::Level::Alarm) << "and not a minute more";
+
+    placeBoat(kFixtureAnchor, 0, 5);
+    step(*watch, 2);
+    ASSERT_FALSE(watch->evaluation()->alarm);
+    const BoatState frozen = boat;
+    boatSource = [frozen] { return frozen; };
+    step(*watch, 595);
+    EXPECT_FALSE(watch->evaluation()->alarm);
+    ASSERT_TRUE(watch->positionAgeMs());
+    EXPECT_NEAR(*watch->positionAgeMs(), 595'000, 2'000) << "the fix's age is its true age";
+    step(*watch, 10);
+    ASSERT_TRUE(watch->evaluation()->alarm) << "a frozen fix loses the position after ten minutes";
+    EXPECT_EQ(watch->evaluation()->alarm->kind, AnchorAlarmKind::GpsLost);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AnchorClockStepTest,
+                         ::testing::Values(AnchorClockStepCase{"BackTenMinutesOnline", -600'000, true},
+                                           AnchorClockStepCase{"BackTenMinutesOffline", -600'000, false},
+                                           AnchorClockStepCase{"BackOneHourOnline", -3'600'000, true},
+                                           AnchorClockStepCase{"BackOneHourOffline", -3'600'000, false},
+                                           AnchorClockStepCase{"AheadTenMinutesOnline", 600'000, true},
+                                           AnchorClockStepCase{"AheadOneHourOffline", 3'600'000, false}),
+                         [](const auto &info) { return info.param.name; });
+
+/** The boat `metres` from the anchor, dated whenever the watch reads it. */
+std::function<BoatState()> anchorBoatAt(double metres)
+{
+    return [metres] {
+        const AnchorPoint p = AnchorWatchRules::destinationPoint(kFixtureAnchor, 0, metres);
+        BoatState state;
+        state.lat = p.lat;
+        state.lon = p.lng;
+        state.date = Clock::shared().now();
+        return state;
+    };
+}
+
+TEST_F(AnchorWatchTest, AnAlarmKeepsOneIdentityThroughHoursOfflineUntilTheBoatIsBackInside)
+{
+    auto watch = makeWatch();
+    placeBoat(kFixtureAnchor, 0, 5);
+    arm(*watch, kFixtureAnchor, 20);
+    step(*watch, 12);
+    proxy.setUp(false);
+    QStringList keys;
+    int overlayShown = 0;
+    QObject context;
+    QObject::connect(watch.get(), &AnchorWatch::evaluationChanged, &context, [&] {
+        if (const auto key = watch->alarmKey(); key && !keys.contains(*key))
+            keys << *key;
+    });
+    boatSource = anchorBoatAt(40);
+    step(*watch, 3);
+    ASSERT_EQ(keys.size(), 1);
+    watch->minimizeAlarm();
+    QObject::connect(watch.get(), &AnchorWatch::showsAlarmOverlayChanged, &context, [&] {
+        if (watch->showsAlarmOverlay())
+            ++overlayShown;
+    });
+    for (int t = 0; t < 6 * 3600; t += 10) {
+        time.advance(std::chrono::seconds(10));
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->isPolling(); }));
+        ASSERT_TRUE(watch->evaluation() && watch->evaluation()->alarm) << "t=" << t;
+    }
+    EXPECT_EQ(keys.size(), 1) << keys.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(notifications.posted.size(), 1);
+    EXPECT_EQ(sounds.plays, QStringList{QStringLiteral("alarm")});
+    EXPECT_EQ(overlayShown, 0) << "the minimised alarm stays minimised";
+    EXPECT_EQ(watch->localFixes().size(), AnchorWatch::kLocalFixLimit);
+
+    boatSource = anchorBoatAt(19);
+    step(*watch, 5);
+    EXPECT_TRUE(watch->evaluation()->alarm) << "at 95 % of the radius the alarm holds";
+    boatSource = anchorBoatAt(17);
+    step(*watch, 1);
+    EXPECT_FALSE(watch->evaluation()->alarm) << "at 85 % it ends";
+    proxy.setUp(true);
+    step(*watch, 12);
+    EXPECT_FALSE(watch->isOffline());
+    EXPECT_FALSE(watch->evaluation()->alarm);
+    EXPECT_EQ(keys.size(), 1);
+}
+
+TEST_F(AnchorWatchTest, AServerThatDisagreesNeverMakesTheAlarmFlicker)
+{
+    auto watch = makeWatch();
+    placeBoat(kFixtureAnchor, 0, 5);
+    arm(*watch, kFixtureAnchor, 20);
+    step(*watch, 12);
+    QStringList keys;
+    QObject context;
+    QObject::connect(watch.get(), &AnchorWatch::evaluationChanged, &context, [&] {
+        if (const auto key = watch->alarmKey(); key && !keys.contains(*key))
+            keys << *key;
+    });
+    const AnchorPoint inside = AnchorWatchRules::destinationPoint(kFixtureAnchor, 180, 5);
+    // the tracker's clock runs 20 s ahead: its fixes come dated after the boat's own
+    const auto trackerReports = [&] {
+        uploadPoints({QJsonObject{{QStringLiteral("ts"), Clock::shared().epochMs() + 20'000},
+                                  {QStringLiteral("lat"), inside.lat},
+                                  {QStringLiteral("lng"), inside.lng}}});
+    };
+    boatSource = anchorBoatAt(40); // this computer's receiver: out of the circle
+    int withAlarm = 0;
+    for (int t = 0; t < 180; ++t) {
+        if (t % 3 == 0)
+            trackerReports(); // the server's tracker: 5 m from the anchor
+        step(*watch, 1);
+        withAlarm += watch->evaluation()->alarm ? 1 : 0;
+    }
+    EXPECT_EQ(withAlarm, 179) << "raised at the second fix outside and held";
+    EXPECT_EQ(keys.size(), 1) << keys.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(notifications.posted.size(), 1);
+    EXPECT_EQ(sounds.plays, QStringList{QStringLiteral("alarm")});
+
+    // This computer's receiver falls silent: the tracker's fixes carry the watch on.
+    const BoatState frozen = boatSource();
+    boatSource = [frozen] { return frozen; };
+    for (int t = 0; t < 120; ++t) {
+        if (t % 3 == 0)
+            trackerReports();
+        step(*watch, 1);
+    }
+    ASSERT_TRUE(watch->evaluation());
+    EXPECT_FALSE(watch->evaluation()->alarm) << "no position lost, and the boat is inside by the fixes there are";
+}
+
 TEST_F(AnchorWatchTest, FarFutureAndBrokenBoatFixesNeverBlockTrueOnes)
 {
     auto watch = makeWatch();
@@ -336,7 +495,7 @@ TEST_F(AnchorWatchTest, FixesFileKeepsEveryUnacknowledgedFixAcrossAppendsPrunesA
     placeBoat(kFixtureAnchor, 0, 5);
     arm(*watch, kFixtureAnchor, 20);
     proxy.setUp(false); // nothing is acknowledged: the fixes pile up and are appended
-    step(*watch, 35);
+    step(*watch, 65);
     ASSERT_GE(watch->localFixes().size(), 30U);
     const QString path = AnchorWatch::fixesPath(folder.filePath(QStringLiteral("anchor")), *selected);
     const auto saved = CacheFile::read(path);
@@ -370,8 +529,11 @@ TEST_F(AnchorWatchTest, FixesFileKeepsEveryUnacknowledgedFixAcrossAppendsPrunesA
     uploadPoints(points);
     step(*restarted, 12);
     ASSERT_FALSE(restarted->isOffline());
+    // the boat's own fixes of the last 30 s the server has are kept: they decide over its last rows
+    ASSERT_FALSE(restarted->localFixes().empty());
+    EXPECT_LT(restarted->localFixes().front().ts + restarted->skew(), double(ackUpTo));
     for (const AnchorFix &fix : restarted->localFixes())
-        EXPECT_GT(fix.ts + restarted->skew(), double(ackUpTo));
+        EXPECT_GT(fix.ts + restarted->skew(), double(ackUpTo - AnchorWatch::kLocalCoverMs));
     step(*restarted, 10);
     const auto rewritten = CacheFile::read(path);
     ASSERT_TRUE(rewritten);

@@ -105,8 +105,7 @@ TEST(MobOverlayTest, SearchSpacingAndTheCircleNearTheAntimeridian)
     ASSERT_EQ(ring.size(), 73u);
     EXPECT_EQ(ring.front(), ring.back());
     for (const GeoPosition &p : ring) {
-        EXPECT_GE(p.lon, -180);
-        EXPECT_LT(p.lon, 180);
+        EXPECT_NEAR(p.lon, 179.999, 0.05) << "one ring, running on past 180 rather than round the world";
         EXPECT_NEAR(MobBannerText::rangeBearing({10, 179.999}, {p.lat, p.lon}).rangeNm, 1852 / 1852.0, 0.005);
     }
     EXPECT_EQ(features[1].properties.at(u"label"_s), JSONValue(u"Zone de recherche · 1852 m"_s));
