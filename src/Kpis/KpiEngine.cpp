@@ -30,6 +30,8 @@ KpiEngine::Services kpiEngineResolved(KpiEngine::Services s)
         s.polar = &PolarProvider::shared();
     if (!s.uiState)
         s.uiState = &UiStateSync::shared();
+    if (!s.clock)
+        s.clock = &Clock::shared();
     if (!s.selectedVessel)
         s.selectedVessel = []() -> std::optional<QString> {
             const auto &vessel = AuthStore::shared().selectedVessel();
@@ -103,7 +105,7 @@ std::optional<KpiSample> KpiEngine::current() const
     const BoatState &boat = m_services.telemetry->boat();
     if (!boat.hasPosition() && !boat.tws && !boat.aws && !boat.heading && boat.extras == NMEAExtras{})
         return std::nullopt;
-    KpiSample sample = KpiSample::fromState(boat, boat.date ? *boat.date : Clock::shared().now());
+    KpiSample sample = KpiSample::fromState(boat, boat.date ? *boat.date : m_services.clock->now());
     const auto &point = m_services.telemetry->serverPoint();
     if (boat.instrumentsOrigin == TelemetryOrigin::Server && point) {
         sample.windSource = point->windSource;

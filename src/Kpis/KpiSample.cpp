@@ -1,6 +1,6 @@
 #include "Kpis/KpiSample.h"
 
-#include "Kpis/KpiMath.h"
+#include "Core/Angle.h"
 
 #include <cmath>
 #include <array>
@@ -90,5 +90,5 @@ std::optional<double> KpiSample::trueWindAngle() const
     const std::optional<double> reference = heading ? heading : cog;
     if (!twd || !reference)
         return std::nullopt;
-    return KpiMath::signedAngle(*twd - *reference);
+    return Angle::difference(*reference, *twd);
 }

@@ -65,11 +65,6 @@ struct Vector
 /** The raw text of a vector source ("ground", "compass"). */
 [[nodiscard]] QString sourceText(Vector::Source source);
 
-/** `degrees` folded into [0, 360) (never 360, never -0); a non-finite value stays not a number. */
-[[nodiscard]] double normalized(double degrees);
-/** The shortest signed turn from `from` to `to`, in [-180, 180). */
-[[nodiscard]] double angleDifference(double from, double to);
-
 /**
  * Distance and initial bearing along the great circle; none when either position is not
  * usable (NavPoint::isUsable). From a pole the bearing is taken relative to the pole's

@@ -1,5 +1,6 @@
 #include "Shared/BoatMerge.h"
 
+#include "Core/WindTriangle.h"
 #include "NMEA/Store/BoatDataStore.h"
 
 #include <cmath>
@@ -97,11 +98,9 @@ void mergeLocalInstruments(const BoatMerge::Inputs &in, BoatState &s)
         s.twa = Angle::signedDegrees(*s.twd - *reference);
     const std::optional<double> boatSpeed = s.stw ? s.stw : s.sog;
     if (!s.tws && s.aws && s.awa && boatSpeed) {
-        const double a = *s.awa * M_PI / 180.0;
-        const double x = *s.aws * std::cos(a) - *boatSpeed;
-        const double y = *s.aws * std::sin(a);
-        s.tws = std::hypot(x, y);
-        s.twa = std::atan2(y, x) * 180.0 / M_PI;
+        const WindTriangle::Wind wind = WindTriangle::trueFromApparent({*s.aws, *s.awa}, *boatSpeed);
+        s.tws = wind.speed;
+        s.twa = wind.angle;
         if (reference)
             s.twd = Angle::normalized(*s.twa + *reference);
     }

@@ -1,5 +1,6 @@
 #include "Waypoints/RouteProgress.h"
 
+#include "Core/Angle.h"
 #include "Navigation/NavMath.h"
 #include "Waypoints/NavGeo.h"
 #include "Waypoints/RouteEta.h"
@@ -31,8 +32,8 @@ ProgressFoot progressNearestFoot(const std::vector<NavigationRouteWaypoint> &way
     for (size_t k = 0; k + 1 < waypoints.size(); ++k) {
         const NavigationRouteWaypoint &a = waypoints[k];
         const NavigationRouteWaypoint &b = waypoints[k + 1];
-        const double legLng = NavMath::angleDifference(a.lng, b.lng);
-        const double ax = NavMath::angleDifference(boat.lon, a.lng) * scale;
+        const double legLng = Angle::difference(a.lng, b.lng);
+        const double ax = Angle::difference(boat.lon, a.lng) * scale;
         const double ay = a.lat - boat.lat;
         const double dx = legLng * scale;
         const double dy = b.lat - a.lat;

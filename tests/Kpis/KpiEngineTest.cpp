@@ -7,6 +7,7 @@
 #include "KpiEngineFixture.h"
 
 #include "Core/APIClient.h"
+#include "Core/Angle.h"
 #include "Kpis/KpiHistory.h"
 #include "Kpis/KpiMath.h"
 #include "Kpis/PolarProvider.h"
@@ -57,7 +58,7 @@ KpiSample engineSampleWith(const char16_t *id, qint64 t, double v)
         s.cog = v;
     else if (key == u"twa") {
         s.heading = 0;
-        s.twd = KpiMath::normalize(v);
+        s.twd = Angle::normalized(v);
     } else if (key == u"vmg_wind")
         s.sog = v;
     return s;
@@ -186,6 +187,17 @@ TEST_F(KpiEngineStoresTest, ActivationStartsTheServicesOncePerVessel)
     selected = QStringLiteral("v2");
     engine.activate();
     EXPECT_EQ(history.vesselId(), QStringLiteral("v2"));
+}
+
+// A boat state without a date (wind alone) is dated by the engine's own clock, not the program's.
+TEST_F(KpiEngineStoresTest, AStateWithoutDateIsDatedByTheEnginesClock)
+{
+    Clock own;
+    own.useVirtualTime(kStart + 3'600'000);
+    KpiEngine dated{{&telemetry, &local, &nav, &preferences, &history, &polar, &uiState, &own, [this] { return selected; }}};
+    feed({"$IIMWV,045.0,R,12.0,N,A"});
+    ASSERT_TRUE(dated.current());
+    EXPECT_EQ(dated.current()->t, kStart + 3'600'000);
 }
 
 TEST_F(KpiEngineStoresTest, NoSampleWithoutDataThenOneFromTheWindAlone)
