@@ -122,6 +122,21 @@ std::optional<double> NavMath::distanceNm(NavPoint from, NavPoint to)
     return kHaversineFactorNm * (navGreatCircle(from, to).central / 2);
 }
 
+std::optional<NavMath::TrackOffsets> NavMath::trackOffsets(NavPoint from, NavPoint to, NavPoint point)
+{
+    const auto leg = rangeAndBearing(from, to);
+    const auto off = rangeAndBearing(from, point);
+    if (!leg || !off)
+        return std::nullopt;
+    // The right spherical triangle from, point, foot: sin xt = sin d · sin θ and
+    // tan at = tan d · cos θ, with d the arc to the point and θ its angle off the leg.
+    const double d = off->distanceNm / kEarthRadiusNm;
+    const double theta = (off->bearing - leg->bearing) * kNavRadiansPerDegree;
+    const double cross = std::asin(std::clamp(std::sin(d) * std::sin(theta), -1.0, 1.0));
+    const double along = std::atan2(std::sin(d) * std::cos(theta), std::cos(d));
+    return TrackOffsets{cross * kEarthRadiusNm, along * kEarthRadiusNm};
+}
+
 std::optional<NavPoint> NavMath::destination(NavPoint start, double bearingDeg, double distanceNm)
 {
     if (!start.isUsable() || !std::isfinite(bearingDeg) || !std::isfinite(distanceNm))
