@@ -107,5 +107,6 @@ private:
     std::optional<KpiSample> m_current;
     KpiDisplayInputs m_inputs;
     KpiHistoryColumns m_columns;
+    quint64 m_columnsRebuild = 0;
     QHash<QString, KpiDisplay> m_cache;
 };
