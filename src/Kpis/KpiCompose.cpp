@@ -31,7 +31,7 @@ std::optional<double> kpiTrendRead(QStringView id, const KpiSample &s)
     if (id == u"cog")
         return s.cog;
     if (id == u"heading")
-        return s.heading;
+        return s.headingMagnetic; // the number the row shows
     if (id == u"twd")
         return s.twd;
     if (id == u"awa")

@@ -315,7 +315,7 @@ std::optional<double> KpiValues::value(QStringView id, const KpiSample &p, const
     case K::alt:
         return p.alt;
     case K::heading:
-        return p.heading;
+        return p.headingMagnetic;
     case K::tws:
         return p.tws;
     case K::twd:

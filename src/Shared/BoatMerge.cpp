@@ -71,6 +71,14 @@ void mergePosition(const BoatMerge::Inputs &in, bool localFresh, BoatState &s)
     }
 }
 
+/** The true heading less the variation (east positive); none unless both are known. */
+std::optional<double> magneticOf(std::optional<double> trueHeading, std::optional<double> variation)
+{
+    if (!trueHeading || !variation)
+        return std::nullopt;
+    return Angle::normalized(*trueHeading - *variation);
+}
+
 bool hasLocalInstruments(const BoatDataStore &local)
 {
     return local.heading() || local.apparentWindSpeed() || local.trueWindSpeed() || local.depth() || local.stw()
@@ -84,6 +92,8 @@ void mergeLocalInstruments(const BoatMerge::Inputs &in, BoatState &s)
     // feed gives both.
     const std::optional<double> trueHeading = local.bestTrueHeading();
     s.heading = trueHeading;
+    s.headingMagnetic = local.headingMagnetic() ? local.headingMagnetic()
+                                                : magneticOf(trueHeading, local.magneticVariation());
     s.stw = local.stw();
     s.awa = local.apparentWindAngle();
     s.aws = local.apparentWindSpeed();
@@ -126,6 +136,7 @@ BoatState BoatMerge::merge(const Inputs &in)
         mergeLocalInstruments(in, s);
     } else if (const auto &point = in.server) {
         s.heading = point->heading;
+        s.headingMagnetic = magneticOf(point->heading, point->nmea ? point->nmea->magVariation : std::nullopt);
         s.stw = point->stw;
         s.tws = point->tws;
         s.twd = point->twd;

@@ -33,7 +33,10 @@ KpiSailChart valuesSails()
     return chart;
 }
 
-/** At noon off southern Brittany: every field filled, heading (true) 80, true wind from 170. */
+/**
+ * At noon off southern Brittany: every field filled, heading 80 true (81.5 magnetic with the
+ * variation of 1.5° W), true wind from 170.
+ */
 KpiSample valuesSample()
 {
     KpiSample s;
@@ -43,6 +46,7 @@ KpiSample valuesSample()
     s.sog = 6;
     s.cog = 90;
     s.heading = 80;
+    s.headingMagnetic = 81.5;
     s.stw = 5.5;
     s.tws = 10;
     s.twd = 170;
@@ -149,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(KpiValues, KpiValueTableTest, ::testing::Values(
     ValueCase{"Sats", u"sats", 12, u"12"},
     ValueCase{"Hdop", u"hdop", 0.8, u"0.8"},
     ValueCase{"Alt", u"alt", 3, u"3"},
-    ValueCase{"Heading", u"heading", 80, u"80"},
+    ValueCase{"HeadingIsMagnetic", u"heading", 81.5, u"82"},
     ValueCase{"Tws", u"tws", 10, u"10.0"},
     ValueCase{"Twd", u"twd", 170, u"170"},
     ValueCase{"TwaAgainstTheTrueHeading", u"twa", 90, u"90"},
