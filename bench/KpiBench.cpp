@@ -1,9 +1,23 @@
-// The KPI history's merge of a whole day, the polar lookup of every polar KPI, and the
-// displays of all KPIs renewed from one new sample.
+// The KPI history's merge of a whole day, the polar lookup of every polar KPI, the displays
+// of all KPIs renewed from one new sample, and the engine's renewal once the telemetry
+// store's history is full (every new state then lets the oldest one go).
+#include "Core/APIClient.h"
+#include "Core/Clock.h"
+#include "Core/NetworkMonitor.h"
 #include "Kpis/KpiCompose.h"
+#include "Kpis/KpiEngine.h"
 #include "Kpis/KpiHistory.h"
 #include "Kpis/KpiPolar.h"
 #include "Kpis/KpiSpecs.h"
+#include "Kpis/PolarProvider.h"
+#include "Kpis/UiStateSync.h"
+#include "NMEA/Store/BoatDataStore.h"
+#include "Shared/NavDataStore.h"
+#include "Shared/PreferencesStore.h"
+#include "Shared/TelemetryStore.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -149,6 +163,81 @@ void BM_KpiDisplaysOfOneSample(benchmark::State &state)
 }
 BENCHMARK(BM_KpiDisplaysOfOneSample)->Unit(benchmark::kMicrosecond);
 
+/** A local feed sailing north-east at 6 kn, its position moved on by one second's run. */
+void benchSail(BoatDataStore &local, Clock &clock, int second)
+{
+    const NMEAInstant now = NMEAInstant::now(clock);
+    local.markMessage(true, now);
+    local.setLatitude(47.75 + second * 1.2e-5);
+    local.setLongitude(-3.9 + second * 1.8e-5);
+    local.adoptSource(BoatField::Position, {now, 3, QStringLiteral("GP"), QStringLiteral("RMC")});
+    local.setSog(6 + 0.3 * std::sin(second * 0.01));
+    local.setCog(40 + 5 * std::sin(second * 0.003));
+    local.setSatelliteCount(11);
+    local.setHdop(0.8);
+    local.setHeadingMagnetic(41);
+    local.setMagneticVariation(-0.8);
+    local.refreshHeading();
+    local.setStw(5.9);
+    local.setApparentWindAngle(-45);
+    local.setApparentWindSpeed(17);
+    local.setDepth(22);
+}
+
+/**
+ * The steady state after 3 h at sea: the telemetry store holds its 10,800 states, and each
+ * second a new one comes and the oldest goes; the engine then renews and composes the
+ * display of every KPI of the table. The new state is recorded outside the timing.
+ */
+void BM_KpiRenewalWithFullHistory(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    Clock clock;
+    clock.useVirtualTime();
+    APIClient client(clock);
+    BoatDataStore local;
+    NetworkMonitor network;
+    TelemetryStore telemetry({nullptr, &local, nullptr, &clock, &network});
+    KpiHistory history(client, telemetry, clock);
+    PolarProvider polar(client, clock);
+    PreferencesStore preferences(client, clock, folder.filePath(QStringLiteral("prefs")));
+    NavDataStore nav({client, clock, [] { return std::optional<QString>(); }, folder.filePath(QStringLiteral("nav"))});
+    UiStateSync uiState({client, clock, folder.filePath(QStringLiteral("ui"))});
+    KpiEngine engine({&telemetry, &local, &nav, &preferences, &history, &polar, &uiState, &clock,
+                      [] { return std::optional<QString>(); }});
+    const QStringList ids = KpiSpecs::allIds();
+    int second = 0;
+    const auto nextState = [&] {
+        clock.advance(std::chrono::seconds(1));
+        benchSail(local, clock, ++second);
+        telemetry.refresh();
+    };
+    while (telemetry.recent().size() < TelemetryStore::kRecentLimit)
+        nextState();
+    for (const QString &id : ids)
+        benchmark::DoNotOptimize(engine.display(id));
+    const quint64 renewals = engine.renewals();
+    for (auto _ : state) {
+        state.PauseTiming();
+        nextState();
+        state.ResumeTiming();
+        for (const QString &id : ids)
+            benchmark::DoNotOptimize(engine.display(id));
+    }
+    state.counters["history"] = double(history.samples().size());
+    state.counters["renewals"] = double(engine.renewals() - renewals);
+}
+BENCHMARK(BM_KpiRenewalWithFullHistory)->Unit(benchmark::kMicrosecond)->Iterations(1'200);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

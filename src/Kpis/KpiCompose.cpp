@@ -1,5 +1,6 @@
 #include "Kpis/KpiCompose.h"
 
+#include "Core/Angle.h"
 #include "Kpis/KpiMath.h"
 #include "Kpis/KpiSpecs.h"
 
@@ -30,7 +31,7 @@ std::optional<double> kpiTrendRead(QStringView id, const KpiSample &s)
     if (id == u"cog")
         return s.cog;
     if (id == u"heading")
-        return s.heading;
+        return s.headingMagnetic; // the number the row shows
     if (id == u"twd")
         return s.twd;
     if (id == u"awa")
@@ -143,7 +144,7 @@ std::optional<KpiTrend> KpiCompose::trend(QStringView id, const KpiSample &point
             return std::nullopt;
         return delta > 0 ? KpiTrend::up : KpiTrend::down;
     }
-    const double delta = KpiMath::signedAngle(*now - *past);
+    const double delta = Angle::difference(*past, *now);
     if (!(std::fabs(delta) >= 2))
         return std::nullopt;
     return delta > 0 ? KpiTrend::right : KpiTrend::left;
@@ -199,7 +200,7 @@ KpiDisplay KpiCompose::display(QStringView id, const std::optional<KpiSample> &p
         d.value = KpiValues::text(id, p, in.values).value_or(kComposeDash);
     } else if (id == u"twa" || id == u"awa") {
         const std::optional<double> a = id == u"twa" ? p.trueWindAngle()
-                                        : p.awa      ? std::optional(KpiMath::signedAngle(*p.awa))
+                                        : p.awa      ? std::optional(Angle::difference(0, *p.awa))
                                                      : std::nullopt;
         if (a) {
             d.value = KpiMath::fmt(std::fabs(*a), 0);

@@ -30,6 +30,8 @@ KpiEngine::Services kpiEngineResolved(KpiEngine::Services s)
         s.polar = &PolarProvider::shared();
     if (!s.uiState)
         s.uiState = &UiStateSync::shared();
+    if (!s.clock)
+        s.clock = &Clock::shared();
     if (!s.selectedVessel)
         s.selectedVessel = []() -> std::optional<QString> {
             const auto &vessel = AuthStore::shared().selectedVessel();
@@ -56,8 +58,6 @@ KpiEngine::KpiEngine(Services services, QObject *parent)
     connect(m_services.nav, &NavDataStore::activeRoutesChanged, this, stale);
     connect(m_services.preferences, &PreferencesStore::settingsChanged, this, stale);
     connect(m_services.history, &KpiHistory::samplesChanged, this, stale);
-    // The running sums follow a history that grows at its end; a new server day is another history.
-    connect(m_services.history, &KpiHistory::serverSamplesChanged, this, [this] { m_columns = {}; });
     connect(m_services.polar, &PolarProvider::polarChanged, this, stale);
     connect(m_services.polar, &PolarProvider::sailchartChanged, this, stale);
 }
@@ -103,7 +103,7 @@ std::optional<KpiSample> KpiEngine::current() const
     const BoatState &boat = m_services.telemetry->boat();
     if (!boat.hasPosition() && !boat.tws && !boat.aws && !boat.heading && boat.extras == NMEAExtras{})
         return std::nullopt;
-    KpiSample sample = KpiSample::fromState(boat, boat.date ? *boat.date : Clock::shared().now());
+    KpiSample sample = KpiSample::fromState(boat, boat.date ? *boat.date : m_services.clock->now());
     const auto &point = m_services.telemetry->serverPoint();
     if (boat.instrumentsOrigin == TelemetryOrigin::Server && point) {
         sample.windSource = point->windSource;
@@ -178,6 +178,11 @@ void KpiEngine::renew()
                        m_services.polar->polar() ? &*m_services.polar->polar() : nullptr,
                        m_services.polar->sailchart() ? &*m_services.polar->sailchart() : nullptr, gpsFix()};
     m_inputs.history = &m_services.history->samples();
+    // The running sums follow a history that grows at its end; one made again is another history.
+    if (m_columnsRebuild != m_services.history->rebuilds()) {
+        m_columns = {};
+        m_columnsRebuild = m_services.history->rebuilds();
+    }
     m_columns.update(*m_inputs.history, m_settings.vmgTargetBearing);
     m_inputs.values.columns = &m_columns;
     m_inputs.target = waypointTarget();

@@ -16,6 +16,7 @@
 #include <vector>
 
 class BoatDataStore;
+class Clock;
 class KpiHistory;
 class NavDataStore;
 class PolarProvider;
@@ -49,6 +50,8 @@ public:
         KpiHistory *history = nullptr;
         PolarProvider *polar = nullptr;
         UiStateSync *uiState = nullptr;
+        /** Dates the sample of a boat state that has no date of its own. */
+        Clock *clock = nullptr;
         /** The id of the selected vessel; the signed-in account's selection when empty. */
         std::function<std::optional<QString>()> selectedVessel;
     };
@@ -67,7 +70,10 @@ public:
     static void resetShared();
     [[nodiscard]] const std::optional<QString> &activeVessel() const { return m_activeVessel; }
 
-    /** The sample of the merged boat state now; none while the state holds nothing to show. */
+    /**
+     * The sample of the merged boat state, at the state's date (the clock's now when it has
+     * none); none while the state holds nothing to show.
+     */
     [[nodiscard]] std::optional<KpiSample> current() const;
     [[nodiscard]] std::optional<KpiWaypointTarget> waypointTarget() const;
     [[nodiscard]] std::optional<KpiWaypointNavigation> waypoint() const;
@@ -101,5 +107,6 @@ private:
     std::optional<KpiSample> m_current;
     KpiDisplayInputs m_inputs;
     KpiHistoryColumns m_columns;
+    quint64 m_columnsRebuild = 0;
     QHash<QString, KpiDisplay> m_cache;
 };

@@ -47,7 +47,7 @@ void KpiHistory::start(const std::optional<QString> &vesselId)
     m_task.cancel();
     m_vesselId = vesselId;
     setServerSamples({});
-    m_mergedCache.reset();
+    forgetMerged();
     if (!vesselId)
         return;
     m_task = CancelToken();
@@ -96,16 +96,71 @@ QCoro::Task<> KpiHistory::load(QString vesselId, CancelToken token)
     std::stable_sort(samples.begin(), samples.end(), kpiEarlier);
     self->setServerSamples(std::move(samples));
     self->setLoadedAt(now);
-    self->m_mergedCache.reset();
 }
 
 const std::vector<KpiSample> &KpiHistory::samples()
 {
     const std::deque<BoatSample> &local = m_telemetry.recent();
-    const MergeKey key{m_serverSamples.size(), local.size(), local.empty() ? 0 : local.back().date.toMSecsSinceEpoch()};
-    if (!m_mergedCache || !(m_mergedCache->key == key))
-        m_mergedCache = MergedCache{key, merge(m_serverSamples, local)};
-    return m_mergedCache->samples;
+    const MergedSync now{m_serverVersion, m_telemetry.recentResets(), m_telemetry.recordedCount()};
+    // States out of time order (a wall clock set back) are merged in full until they are gone.
+    const bool sameLocal = m_mergedSync && m_mergedInOrder && m_mergedSync->recentResets == now.recentResets
+                           && now.recordedCount - m_mergedSync->recordedCount <= local.size();
+    if (sameLocal && appendLocal(local, size_t(now.recordedCount - m_mergedSync->recordedCount))) {
+        if (m_mergedSync->serverVersion != now.serverVersion || m_mergedLocal > local.size() + kKeptLocalLimit)
+            rebase(local);
+    } else {
+        m_merged = merge(m_serverSamples, local);
+        m_mergedLocal = local.size();
+        m_mergedInOrder = std::is_sorted(local.begin(), local.end(), [](const BoatSample &a, const BoatSample &b) {
+            return a.date.toMSecsSinceEpoch() < b.date.toMSecsSinceEpoch();
+        });
+        ++m_rebuilds;
+    }
+    m_mergedSync = now;
+    return m_merged;
+}
+
+bool KpiHistory::appendLocal(const std::deque<BoatSample> &local, size_t added)
+{
+    if (added == 0)
+        return true;
+    // Without a local sample yet, the first one also cuts the server's samples off.
+    if (m_mergedLocal == 0)
+        return false;
+    const qint64 last = m_merged.back().t;
+    for (size_t i = local.size() - added; i < local.size(); ++i) {
+        if (local[i].date.toMSecsSinceEpoch() < (i == local.size() - added ? last : local[i - 1].date.toMSecsSinceEpoch()))
+            return false; // a wall clock set back: merge() puts them in order
+    }
+    for (size_t i = local.size() - added; i < local.size(); ++i)
+        m_merged.push_back(KpiSample::fromState(local[i].state, local[i].date));
+    m_mergedLocal += added;
+    return true;
+}
+
+void KpiHistory::rebase(const std::deque<BoatSample> &local)
+{
+    // The last local.size() samples are the telemetry store's states, in time order.
+    const auto kept = m_merged.end() - qsizetype(local.size());
+    auto older = m_serverSamples.end();
+    if (!local.empty())
+        older = std::lower_bound(m_serverSamples.begin(), m_serverSamples.end(), kept->t,
+                                 [](const KpiSample &sample, qint64 t) { return sample.t < t; });
+    std::vector<KpiSample> merged;
+    merged.reserve(size_t(older - m_serverSamples.begin()) + local.size());
+    merged.insert(merged.end(), m_serverSamples.begin(), older);
+    merged.insert(merged.end(), std::make_move_iterator(kept), std::make_move_iterator(m_merged.end()));
+    m_merged = std::move(merged);
+    m_mergedLocal = local.size();
+    ++m_rebuilds;
+}
+
+void KpiHistory::forgetMerged()
+{
+    m_merged.clear();
+    m_mergedLocal = 0;
+    m_mergedSync.reset();
+    ++m_rebuilds;
 }
 
 std::vector<KpiSample> KpiHistory::merge(const std::vector<KpiSample> &server, const std::deque<BoatSample> &local)
@@ -148,7 +203,7 @@ void KpiHistory::setServerSamples(std::vector<KpiSample> samples)
     if (samples == m_serverSamples)
         return;
     m_serverSamples = std::move(samples);
-    m_mergedCache.reset();
+    ++m_serverVersion;
     Q_EMIT serverSamplesChanged();
     Q_EMIT samplesChanged();
 }

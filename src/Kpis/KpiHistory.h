@@ -33,6 +33,8 @@ public:
     static constexpr std::chrono::seconds kReloadInterval{300};
     static constexpr qint64 kLongestWindowMs = 86'400'000;
     static inline const QString kResolution = QStringLiteral("10s");
+    /** Local states let go by the telemetry store that the merged history keeps at most. */
+    static constexpr size_t kKeptLocalLimit = 600;
 
     /** The time window of one load, Unix epoch milliseconds. */
     struct Window
@@ -60,10 +62,19 @@ public:
     /** The end of the window of the last successful load: the moment its request was made. */
     [[nodiscard]] const std::optional<QDateTime> &loadedAt() const { return m_loadedAt; }
     /**
-     * The merged history, oldest first. Rebuilt only after a load or when the local history
-     * changed; the reference stays valid until then.
+     * The merged history, oldest first. A new local state is added at its end; the states the
+     * telemetry store lets go stay in it (they cover that time better than the server's
+     * 10-s samples) until the next load, or until kKeptLocalLimit of them wait, when the
+     * server's samples take that time back. A full history therefore costs one conversion
+     * per new state, not a merge. The reference stays valid until the next call.
      */
     [[nodiscard]] const std::vector<KpiSample> &samples();
+    /**
+     * Bumped each time samples() made the merged history again rather than extending it at
+     * its end (a load, the server's samples taking time back, a reset of the local states,
+     * states out of time order): sums kept over the history start again then.
+     */
+    [[nodiscard]] quint64 rebuilds() const { return m_rebuilds; }
 
     /** From local midnight of `now` (the process's time zone), or 24 hours back when that is later, to `now`. */
     [[nodiscard]] static Window window(const QDateTime &now);
@@ -82,22 +93,22 @@ Q_SIGNALS:
     void samplesChanged();
 
 private:
-    struct MergeKey
+    /** What the merged history was last brought up to. */
+    struct MergedSync
     {
-        size_t serverCount = 0;
-        size_t localCount = 0;
-        qint64 lastLocalMs = 0;
-        friend bool operator==(const MergeKey &, const MergeKey &) = default;
-    };
-    struct MergedCache
-    {
-        MergeKey key;
-        std::vector<KpiSample> samples;
+        quint64 serverVersion = 0;
+        quint64 recentResets = 0;
+        quint64 recordedCount = 0;
     };
 
     QCoro::Task<> run(QString vesselId, CancelToken token);
     QCoro::Task<> load(QString vesselId, CancelToken token);
     void setServerSamples(std::vector<KpiSample> samples);
+    /** Adds the newest local states at the end; false when they cannot simply follow. */
+    bool appendLocal(const std::deque<BoatSample> &local, size_t added);
+    /** The server samples before the telemetry store's oldest state, then the local ones merged already. */
+    void rebase(const std::deque<BoatSample> &local);
+    void forgetMerged();
     void setLoadedAt(std::optional<QDateTime> loadedAt);
 
     APIClient &m_api;
@@ -107,5 +118,12 @@ private:
     std::optional<QString> m_vesselId;
     std::vector<KpiSample> m_serverSamples;
     std::optional<QDateTime> m_loadedAt;
-    std::optional<MergedCache> m_mergedCache;
+    quint64 m_serverVersion = 0;
+    std::vector<KpiSample> m_merged;
+    /** The local samples at the end of m_merged, those let go by the telemetry store included. */
+    size_t m_mergedLocal = 0;
+    /** The telemetry store's states were in time order when last merged in full. */
+    bool m_mergedInOrder = false;
+    quint64 m_rebuilds = 0;
+    std::optional<MergedSync> m_mergedSync;
 };

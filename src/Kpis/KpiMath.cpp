@@ -1,5 +1,6 @@
 #include "Kpis/KpiMath.h"
 
+#include "Core/Angle.h"
 #include "Navigation/NavMath.h"
 
 #include <QtCore/QCoreApplication>
@@ -136,16 +137,6 @@ QString kpiToHex(KpiHsl hsl)
 
 } // namespace
 
-double KpiMath::normalize(double degrees)
-{
-    return NavMath::normalized(degrees);
-}
-
-double KpiMath::signedAngle(double degrees)
-{
-    return NavMath::angleDifference(0, degrees);
-}
-
 std::optional<double> KpiMath::distanceNm(double lat1, double lon1, double lat2, double lon2)
 {
     return NavMath::distanceNm({lat1, lon1}, {lat2, lon2});
@@ -239,7 +230,7 @@ std::optional<double> KpiMath::circularAverage(std::span<const double> degrees)
     }
     const auto count = double(degrees.size());
     // Folded with the rule that never yields 360: a mean just below north is north.
-    return normalize(std::atan2(sines / count, cosines / count) * kKpiDegreesPerRadian);
+    return Angle::normalized(std::atan2(sines / count, cosines / count) * kKpiDegreesPerRadian);
 }
 
 std::optional<double> KpiMath::projection(std::optional<double> value, std::optional<double> a,
@@ -247,7 +238,7 @@ std::optional<double> KpiMath::projection(std::optional<double> value, std::opti
 {
     if (!kpiFinite(value) || !kpiFinite(a) || !kpiFinite(b))
         return std::nullopt;
-    return *value * std::cos(signedAngle(*a - *b) * kKpiRadiansPerDegree);
+    return *value * std::cos(Angle::difference(*b, *a) * kKpiRadiansPerDegree);
 }
 
 int KpiMath::boatZoneHours(double longitude)

@@ -8,7 +8,7 @@
 #include <span>
 
 /**
- * Pure functions behind the KPIs: angles, great circles, sun times, monotone interpolation,
+ * Pure functions behind the KPIs (angles wrap through Core/Angle): great circles, sun times, monotone interpolation,
  * circular mean, projection, nautical time zone, the fixed texts of KPI values and readable
  * colours. Numbers in texts use a decimal point and no grouping. No state, any thread.
  */
@@ -24,10 +24,6 @@ struct SunTimes
     friend bool operator==(const SunTimes &, const SunTimes &) = default;
 };
 
-/** Degrees folded into [0, 360) (never 360). */
-[[nodiscard]] double normalize(double degrees);
-/** Degrees folded into [-180, 180); positive is starboard for a wind angle. */
-[[nodiscard]] double signedAngle(double degrees);
 /** Great-circle distance in nautical miles; none when a position is not finite or off the globe. */
 [[nodiscard]] std::optional<double> distanceNm(double lat1, double lon1, double lat2, double lon2);
 /** Initial great-circle bearing from the first point to the second, degrees in [0, 360); none as for distanceNm. */

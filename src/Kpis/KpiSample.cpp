@@ -1,6 +1,6 @@
 #include "Kpis/KpiSample.h"
 
-#include "Kpis/KpiMath.h"
+#include "Core/Angle.h"
 
 #include <cmath>
 #include <array>
@@ -9,8 +9,8 @@ namespace {
 
 using KpiSampleField = std::optional<double> KpiSample::*;
 
-constexpr std::array<KpiSampleField, 13> kKpiSampleFields{
-    &KpiSample::lat, &KpiSample::lon,  &KpiSample::sog, &KpiSample::cog,  &KpiSample::heading,
+constexpr std::array<KpiSampleField, 14> kKpiSampleFields{
+    &KpiSample::lat, &KpiSample::lon,  &KpiSample::sog, &KpiSample::cog,  &KpiSample::heading, &KpiSample::headingMagnetic,
     &KpiSample::stw, &KpiSample::tws,  &KpiSample::twd, &KpiSample::aws,  &KpiSample::awa,
     &KpiSample::sats, &KpiSample::hdop, &KpiSample::alt};
 
@@ -47,6 +47,7 @@ KpiSample KpiSample::fromState(const BoatState &state, const QDateTime &at)
     s.sog = state.sog;
     s.cog = state.cog;
     s.heading = state.heading;
+    s.headingMagnetic = state.headingMagnetic;
     s.stw = state.stw;
     s.tws = state.tws;
     s.twd = state.twd;
@@ -79,6 +80,8 @@ KpiSample KpiSample::fromPoint(const TelemetryPoint &point)
     s.alt = point.alt;
     if (point.nmea)
         s.extras = *point.nmea;
+    if (s.heading && s.extras.magVariation)
+        s.headingMagnetic = Angle::normalized(*s.heading - *s.extras.magVariation);
     s.windSource = point.windSource;
     s.windModelName = point.windModelName;
     kpiDropNonFinite(s);
@@ -90,5 +93,5 @@ std::optional<double> KpiSample::trueWindAngle() const
     const std::optional<double> reference = heading ? heading : cog;
     if (!twd || !reference)
         return std::nullopt;
-    return KpiMath::signedAngle(*twd - *reference);
+    return Angle::difference(*reference, *twd);
 }

@@ -13,7 +13,8 @@
  * One sample of the boat on which the KPIs are computed, from the local boat state or from a
  * point of the server's history. `t` is the sample's time in Unix epoch milliseconds; angles
  * are degrees true (`heading` included), speeds knots, `alt` metres. A value that is unknown
- * or not a finite number is absent. `windSource` and `windModelName` say where the server's
+ * or not a finite number is absent; `headingMagnetic` is the compass's heading (the true
+ * heading less the variation when only that is known), shown by the "heading" KPI. `windSource` and `windModelName` say where the server's
  * wind came from and are absent on local samples. Equal when every member is.
  */
 struct KpiSample
@@ -24,6 +25,7 @@ struct KpiSample
     std::optional<double> sog;
     std::optional<double> cog;
     std::optional<double> heading;
+    std::optional<double> headingMagnetic;
     std::optional<double> stw;
     std::optional<double> tws;
     std::optional<double> twd;

@@ -1,5 +1,6 @@
 #include "Kpis/KpiValues.h"
 
+#include "Core/Angle.h"
 #include "Kpis/KpiMath.h"
 #include "Kpis/KpiSpecs.h"
 
@@ -118,7 +119,7 @@ std::optional<double> kpiPolarAngle(const KpiSample &p)
     const std::optional<double> reference = p.heading ? p.heading : p.cog;
     if (!p.twd || !reference)
         return std::nullopt;
-    return std::fabs(KpiMath::signedAngle(*p.twd - *reference));
+    return std::fabs(Angle::difference(*reference, *p.twd));
 }
 
 /** The start of the local day of an instant, epoch milliseconds. */
@@ -214,9 +215,9 @@ std::optional<std::optional<double>> kpiColumnValue(KpiValueKind kind, const Kpi
     case K::cogShift: {
         if (!p.cog || c.cogCount[last] == c.cogCount[first])
             return std::optional<double>();
-        const double mean = KpiMath::normalize(
+        const double mean = Angle::normalized(
             qRadiansToDegrees(std::atan2(c.cogSin[last] - c.cogSin[first], c.cogCos[last] - c.cogCos[first])));
-        return std::optional(KpiMath::signedAngle(*p.cog - mean));
+        return std::optional(Angle::difference(mean, *p.cog));
     }
     default:
         return std::nullopt;
@@ -273,7 +274,7 @@ void KpiHistoryColumns::update(const std::vector<KpiSample> &history, double bea
                 if (const auto d = KpiMath::distanceNm(*a.lat, *a.lon, *s.lat, *s.lon)) {
                     const auto theta = KpiMath::bearing(*a.lat, *a.lon, *s.lat, *s.lon);
                     plain = *d;
-                    projected = *d * std::cos(qDegreesToRadians(KpiMath::signedAngle(theta.value_or(0) - target)));
+                    projected = *d * std::cos(qDegreesToRadians(Angle::difference(target, theta.value_or(0))));
                     used = 1;
                 }
             }
@@ -314,7 +315,7 @@ std::optional<double> KpiValues::value(QStringView id, const KpiSample &p, const
     case K::alt:
         return p.alt;
     case K::heading:
-        return p.heading;
+        return p.headingMagnetic;
     case K::tws:
         return p.tws;
     case K::twd:
@@ -370,7 +371,7 @@ std::optional<double> KpiValues::value(QStringView id, const KpiSample &p, const
             if (s.cog)
                 cogs.push_back(*s.cog);
         const auto mean = KpiMath::circularAverage(cogs);
-        return mean ? std::optional(KpiMath::signedAngle(*p.cog - *mean)) : std::nullopt;
+        return mean ? std::optional(Angle::difference(*mean, *p.cog)) : std::nullopt;
     }
     case K::gpsQuality:
         return gpsQuality(p, history ? in.gpsFix : std::nullopt);
@@ -402,7 +403,7 @@ std::optional<double> KpiValues::sampleValue(QStringView id, const KpiSample &p,
     if (id == u"twa")
         return p.trueWindAngle();
     if (id == u"awa")
-        return p.awa ? std::optional(KpiMath::signedAngle(*p.awa)) : std::nullopt;
+        return p.awa ? std::optional(Angle::difference(0, *p.awa)) : std::nullopt;
     const auto row = KpiSpecs::byId().constFind(id.toString());
     if (row == KpiSpecs::byId().cend() || row->textual)
         return std::nullopt;
@@ -453,7 +454,7 @@ std::optional<double> KpiValues::routeDistance(std::span<const KpiSample> sample
             continue;
         if (target) {
             const auto theta = KpiMath::bearing(*a.lat, *a.lon, *b.lat, *b.lon);
-            *d *= std::cos(qDegreesToRadians(KpiMath::signedAngle(theta.value_or(0) - *target)));
+            *d *= std::cos(qDegreesToRadians(Angle::difference(*target, theta.value_or(0))));
         }
         total = total.value_or(0) + *d;
     }

@@ -81,6 +81,8 @@ void UiStateSync::setUser(const std::optional<QString> &userId)
 {
     if (m_userId == userId)
         return;
+    if (m_saveWaiting && m_document)
+        m_document->keep(json()); // the account let go keeps its last change, sent by its next pull
     cancelSave();
     m_generation.bump();
     m_document.reset();
@@ -114,6 +116,7 @@ void UiStateSync::reset()
 
 void UiStateSync::cancelSave()
 {
+    m_saveWaiting = false;
     m_save.cancel();
     m_save = CancelToken();
 }
@@ -123,6 +126,7 @@ void UiStateSync::scheduleSave()
     cancelSave();
     if (!m_document)
         return; // nobody signed in: the change has no account to go to
+    m_saveWaiting = true;
     Async::spawn(saveLater(m_save, m_generation.ticket()));
 }
 
@@ -132,6 +136,7 @@ QCoro::Task<> UiStateSync::saveLater(CancelToken cancel, Generation::Ticket tick
     co_await m_clock.sleep(kSaveDelay, cancel);
     if (!self || cancel.isCancelled() || !m_generation.isCurrent(ticket) || !m_document)
         co_return;
+    m_saveWaiting = false;
     m_document->save(json());
 }
 

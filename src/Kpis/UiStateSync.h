@@ -29,9 +29,10 @@ class SyncDocument;
  *
  * The state belongs to one account: each account's document is cached in its own folder,
  * and while nobody is signed in changes stay in memory and go nowhere. The program hands it
- * the signed-in user (`setUser`) and calls `reset()` at sign-out, which stops the poll loop
- * and drops the change still waiting to be saved, so that nothing of one account ever
- * reaches the next one's server document. Main thread only.
+ * the signed-in user (`setUser`) and calls `reset()` at sign-out and at a change of vessel,
+ * which stops the poll loop; a change still waiting to be saved is first kept in the
+ * account's own cached document, pending (its next pull sends it), so that it is neither
+ * lost nor ever reaches the next account's server document. Main thread only.
  */
 class UiStateSync : public QObject
 {
@@ -114,7 +115,7 @@ public:
 
     /**
      * Makes the state that of `userId`'s account (none: nobody signed in): the change waiting
-     * to be saved is dropped, the previous account's document is let go (its answers still on
+     * to be saved is kept, pending, in the previous account's cached document, the previous account's document is let go (its answers still on
      * the way are ignored) and the new account's cached document is read. An equal user
      * changes nothing.
      */
@@ -157,6 +158,8 @@ private:
     std::optional<QString> m_userId;
     std::unique_ptr<SyncDocument> m_document;
     CancelToken m_save;
+    /** A change waits for its save (scheduled, not yet handed to the document). */
+    bool m_saveWaiting = false;
     std::optional<CancelToken> m_poll;
     /** Bumped at each change of account: a pull's result adopts only while its ticket is current. */
     Generation m_generation;

@@ -1,5 +1,6 @@
 #include "Navigation/MeasurementCard.h"
 
+#include "Core/Angle.h"
 #include "Navigation/NavMath.h"
 #include "Navigation/NavigationModel.h"
 
@@ -12,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 QString MeasurementCardRules::reciprocal(double bearing)
 {
-    return u"Réciproque "_s + NavMath::bearing(std::fmod(bearing + 180, 360));
+    return u"Réciproque "_s + NavMath::bearing(Angle::normalized(bearing + 180));
 }
 
 std::optional<NavPoint> MeasurementCardRules::boatPosition(const BoatState &boat)

@@ -1,5 +1,7 @@
 #include "Navigation/NavMath.h"
 
+#include "Core/Angle.h"
+
 #include <QtCore/QCoreApplication>
 
 #include <algorithm>
@@ -70,22 +72,6 @@ QString NavMath::sourceText(Vector::Source source)
     return source == Vector::Source::Ground ? QStringLiteral("ground") : QStringLiteral("compass");
 }
 
-double NavMath::normalized(double degrees)
-{
-    double folded = std::fmod(degrees, 360.0);
-    if (folded < 0)
-        folded += 360;
-    // A tiny negative remainder plus 360 rounds to 360 itself, which is north again.
-    if (folded >= 360)
-        folded = 0;
-    return folded + 0.0; // -0 becomes +0
-}
-
-double NavMath::angleDifference(double from, double to)
-{
-    return normalized(to - from + 540) - 180;
-}
-
 namespace {
 
 /** The direction to the target (east and north components) and the central angle, in radians. */
@@ -126,7 +112,7 @@ std::optional<NavMath::RangeBearing> NavMath::rangeAndBearing(NavPoint from, Nav
         return std::nullopt;
     const NavGreatCircle arc = navGreatCircle(from, to);
     return RangeBearing{kHaversineFactorNm * (arc.central / 2),
-                        normalized(std::atan2(arc.east, arc.north) * kNavDegreesPerRadian)};
+                        Angle::normalized(std::atan2(arc.east, arc.north) * kNavDegreesPerRadian)};
 }
 
 std::optional<double> NavMath::distanceNm(NavPoint from, NavPoint to)
@@ -134,6 +120,21 @@ std::optional<double> NavMath::distanceNm(NavPoint from, NavPoint to)
     if (!from.isUsable() || !to.isUsable())
         return std::nullopt;
     return kHaversineFactorNm * (navGreatCircle(from, to).central / 2);
+}
+
+std::optional<NavMath::TrackOffsets> NavMath::trackOffsets(NavPoint from, NavPoint to, NavPoint point)
+{
+    const auto leg = rangeAndBearing(from, to);
+    const auto off = rangeAndBearing(from, point);
+    if (!leg || !off)
+        return std::nullopt;
+    // The right spherical triangle from, point, foot: sin xt = sin d · sin θ and
+    // tan at = tan d · cos θ, with d the arc to the point and θ its angle off the leg.
+    const double d = off->distanceNm / kEarthRadiusNm;
+    const double theta = (off->bearing - leg->bearing) * kNavRadiansPerDegree;
+    const double cross = std::asin(std::clamp(std::sin(d) * std::sin(theta), -1.0, 1.0));
+    const double along = std::atan2(std::sin(d) * std::cos(theta), std::cos(d));
+    return TrackOffsets{cross * kEarthRadiusNm, along * kEarthRadiusNm};
 }
 
 std::optional<NavPoint> NavMath::destination(NavPoint start, double bearingDeg, double distanceNm)
@@ -197,7 +198,7 @@ QString NavMath::compassPoint(double bearingDeg, int points)
         return kNavPlaceholder;
     const bool sixteen = points == 16;
     const int size = sixteen ? 16 : 8;
-    const int index = int(std::round(normalized(bearingDeg) / (360.0 / size))) % size;
+    const int index = int(std::round(Angle::normalized(bearingDeg) / (360.0 / size))) % size;
     return QString::fromLatin1(sixteen ? kSixteen[size_t(index)] : kEight[size_t(index)]);
 }
 
@@ -209,9 +210,9 @@ std::optional<NavMath::Laylines> NavMath::laylines(NavPoint from, NavPoint mark,
     if (!range)
         return std::nullopt;
     const double wind = *windDirection;
-    const double offAngle = std::abs(angleDifference(wind, range->bearing));
+    const double offAngle = std::abs(Angle::difference(wind, range->bearing));
     const double offset = offAngle > 90 ? 135 : 45;
-    return Laylines{normalized(wind + offset), normalized(wind - offset), offset};
+    return Laylines{Angle::normalized(wind + offset), Angle::normalized(wind - offset), offset};
 }
 
 std::vector<NavMath::Vector> NavMath::vectors(const BoatState &boat, QStringView preference)
@@ -220,7 +221,7 @@ std::vector<NavMath::Vector> NavMath::vectors(const BoatState &boat, QStringView
     const bool ground = preference != u"compass";
     const bool compass = preference != u"ground";
     if (ground && navIsDirection(boat.cog)) {
-        Vector v{Vector::Source::Ground, QCoreApplication::translate("NavMath", "Route fond"), normalized(*boat.cog),
+        Vector v{Vector::Source::Ground, QCoreApplication::translate("NavMath", "Route fond"), Angle::normalized(*boat.cog),
                  std::nullopt, std::nullopt, QStringLiteral("#d39541")};
         if (navIsSpeed(boat.sog)) {
             v.speed = boat.sog;
@@ -230,7 +231,7 @@ std::vector<NavMath::Vector> NavMath::vectors(const BoatState &boat, QStringView
     }
     if (compass && navIsDirection(boat.heading)) {
         Vector v{Vector::Source::Compass, QCoreApplication::translate("NavMath", "Cap compas"),
-                 normalized(*boat.heading), std::nullopt, std::nullopt, QStringLiteral("#06b6d4")};
+                 Angle::normalized(*boat.heading), std::nullopt, std::nullopt, QStringLiteral("#06b6d4")};
         if (navIsSpeed(boat.stw)) {
             v.speed = boat.stw;
             v.speedSource = QStringLiteral("STW");

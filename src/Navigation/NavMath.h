@@ -39,6 +39,15 @@ struct Laylines
     double offset = 0;
 };
 
+/** Where a point stands against the great circle through a leg, nautical miles. */
+struct TrackOffsets
+{
+    /** Distance off the great circle, positive to the right of the leg (from → to), left negative. */
+    double crossTrackNm = 0;
+    /** Distance from the leg's start to the foot of the perpendicular, negative behind the start. */
+    double alongTrackNm = 0;
+};
+
 /** One arrow drawn from the boat, identified by its source: a list holds at most one of each. */
 struct Vector
 {
@@ -65,11 +74,6 @@ struct Vector
 /** The raw text of a vector source ("ground", "compass"). */
 [[nodiscard]] QString sourceText(Vector::Source source);
 
-/** `degrees` folded into [0, 360) (never 360, never -0); a non-finite value stays not a number. */
-[[nodiscard]] double normalized(double degrees);
-/** The shortest signed turn from `from` to `to`, in [-180, 180). */
-[[nodiscard]] double angleDifference(double from, double to);
-
 /**
  * Distance and initial bearing along the great circle; none when either position is not
  * usable (NavPoint::isUsable). From a pole the bearing is taken relative to the pole's
@@ -78,6 +82,13 @@ struct Vector
 [[nodiscard]] std::optional<RangeBearing> rangeAndBearing(NavPoint from, NavPoint to);
 /** Great-circle distance in nautical miles; none when either position is not usable. */
 [[nodiscard]] std::optional<double> distanceNm(NavPoint from, NavPoint to);
+
+/**
+ * The cross-track and along-track distances of `point` against the great circle from `from`
+ * towards `to` (the whole circle, not only the leg between them); none when a position is not
+ * usable. Between identical `from` and `to` the circle runs north.
+ */
+[[nodiscard]] std::optional<TrackOffsets> trackOffsets(NavPoint from, NavPoint to, NavPoint point);
 
 /**
  * The point reached from `start` along `bearing` (degrees) after `distanceNm`; the longitude

@@ -1,18 +1,13 @@
 #include "Navigation/NavStats.h"
 
+#include "Core/Angle.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
 namespace {
-
-double navStatsNormalized(double degrees)
-{
-    const double value = std::fmod(degrees, 360.0);
-    const double wrapped = value < 0 ? value + 360.0 : value;
-    return wrapped >= 360.0 ? 0.0 : wrapped;
-}
 
 /** Below this length of the mean vector the directions cancel out and have no mean of their own. */
 constexpr double kNavStatsCancelled = 1e-9;
@@ -51,7 +46,7 @@ std::optional<NavStats::Summary> NavStats::circular(std::span<const double> valu
     for (const double value : values) {
         if (!std::isfinite(value))
             continue;
-        const double angle = navStatsNormalized(value);
+        const double angle = Angle::normalized(value);
         angles.push_back(angle);
         const double radians = angle * std::numbers::pi / 180.0;
         sines += std::sin(radians);
@@ -80,10 +75,10 @@ std::optional<NavStats::Summary> NavStats::circular(std::span<const double> valu
     const double length = std::hypot(sines, cosines) / double(angles.size());
     if (length < kNavStatsCancelled) {
         summary.balanced = true;
-        const double span = navStatsNormalized(summary.max - summary.min);
-        summary.mean = navStatsNormalized(summary.min + span / 2);
+        const double span = Angle::normalized(summary.max - summary.min);
+        summary.mean = Angle::normalized(summary.min + span / 2);
     } else {
-        summary.mean = navStatsNormalized(std::atan2(sines, cosines) * 180.0 / std::numbers::pi);
+        summary.mean = Angle::normalized(std::atan2(sines, cosines) * 180.0 / std::numbers::pi);
         // the sum of 350 and 10 leaves a rounding crumb on either side of north: it reads 0
         if (std::abs(summary.mean - 360.0) < 1e-9 || std::abs(summary.mean) < 1e-9)
             summary.mean = 0;

@@ -1,5 +1,6 @@
 #include "Navigation/NavWeatherDraw.h"
 
+#include "Core/Angle.h"
 #include "Core/JSONWriter.h"
 #include "Engine/MapEngine.h"
 
@@ -30,13 +31,6 @@ constexpr DrawColorRow kDrawCurrentColors[] = {{0.5, "38bdf8"}, {1, "22c55e"}, {
 qint64 drawRounded(double value)
 {
     return std::llround(std::clamp(value, -1e15, 1e15));
-}
-
-/** Degrees brought into [0, 360). */
-double drawWrapped(double degrees)
-{
-    const double r = std::fmod(degrees, 360.0);
-    return r < 0 ? r + 360.0 : r;
 }
 
 QString drawNumber(double value)
@@ -170,7 +164,7 @@ std::vector<Symbol> symbols(const NavWeatherGrid &grid, NavWeatherField field, c
             if (!speed || !direction || !std::isfinite(*speed) || !std::isfinite(*direction))
                 continue;
             // a barb points where the wind comes from, an arrow where it goes (a current's way already)
-            const double rotation = barbs ? *direction : drawWrapped(current ? *direction : *direction + 180);
+            const double rotation = barbs ? *direction : Angle::normalized(current ? *direction : *direction + 180);
             drawn.push_back({{box.north - double(r) * dLat, box.west + double(c) * dLon}, field, shape, i, *speed, rotation});
         }
     }
@@ -267,7 +261,7 @@ GeoFeature stationFeature(const NavWindStation &station)
                                  {u"labelColor"_s, stale ? u"#64748b"_s : u"#0b1726"_s}};
     if (station.direction && std::isfinite(*station.direction)) {
         properties[u"icon"_s] = u"arrow"_s;
-        properties[u"rotation"_s] = drawWrapped(*station.direction + 180);
+        properties[u"rotation"_s] = Angle::normalized(*station.direction + 180);
         properties[u"opacity"_s] = station.freshness == u"recent"_s ? JSONValue(1) : JSONValue(0.6);
     } else {
         properties[u"radius"_s] = 5;

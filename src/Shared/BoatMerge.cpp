@@ -1,5 +1,6 @@
 #include "Shared/BoatMerge.h"
 
+#include "Core/WindTriangle.h"
 #include "NMEA/Store/BoatDataStore.h"
 
 #include <cmath>
@@ -70,6 +71,14 @@ void mergePosition(const BoatMerge::Inputs &in, bool localFresh, BoatState &s)
     }
 }
 
+/** The true heading less the variation (east positive); none unless both are known. */
+std::optional<double> magneticOf(std::optional<double> trueHeading, std::optional<double> variation)
+{
+    if (!trueHeading || !variation)
+        return std::nullopt;
+    return Angle::normalized(*trueHeading - *variation);
+}
+
 bool hasLocalInstruments(const BoatDataStore &local)
 {
     return local.heading() || local.apparentWindSpeed() || local.trueWindSpeed() || local.depth() || local.stw()
@@ -83,6 +92,8 @@ void mergeLocalInstruments(const BoatMerge::Inputs &in, BoatState &s)
     // feed gives both.
     const std::optional<double> trueHeading = local.bestTrueHeading();
     s.heading = trueHeading;
+    s.headingMagnetic = local.headingMagnetic() ? local.headingMagnetic()
+                                                : magneticOf(trueHeading, local.magneticVariation());
     s.stw = local.stw();
     s.awa = local.apparentWindAngle();
     s.aws = local.apparentWindSpeed();
@@ -97,11 +108,9 @@ void mergeLocalInstruments(const BoatMerge::Inputs &in, BoatState &s)
         s.twa = Angle::signedDegrees(*s.twd - *reference);
     const std::optional<double> boatSpeed = s.stw ? s.stw : s.sog;
     if (!s.tws && s.aws && s.awa && boatSpeed) {
-        const double a = *s.awa * M_PI / 180.0;
-        const double x = *s.aws * std::cos(a) - *boatSpeed;
-        const double y = *s.aws * std::sin(a);
-        s.tws = std::hypot(x, y);
-        s.twa = std::atan2(y, x) * 180.0 / M_PI;
+        const WindTriangle::Wind wind = WindTriangle::trueFromApparent({*s.aws, *s.awa}, *boatSpeed);
+        s.tws = wind.speed;
+        s.twa = wind.angle;
         if (reference)
             s.twd = Angle::normalized(*s.twa + *reference);
     }
@@ -127,6 +136,7 @@ BoatState BoatMerge::merge(const Inputs &in)
         mergeLocalInstruments(in, s);
     } else if (const auto &point = in.server) {
         s.heading = point->heading;
+        s.headingMagnetic = magneticOf(point->heading, point->nmea ? point->nmea->magVariation : std::nullopt);
         s.stw = point->stw;
         s.tws = point->tws;
         s.twd = point->twd;

@@ -21,9 +21,10 @@ namespace TelemetryOrigins {
 /**
  * The merged boat state every screen reads. Every value may be unknown. Units: degrees
  * (latitude, longitude), knots, degrees true for `cog`, `heading` and `twd`, `twa` signed in
- * (−180, 180], metres for `alt`. `date` is the time of the position. `positionOrigin` says
+ * (−180, 180], metres for `alt`; `headingMagnetic` is the one magnetic value (the compass's
+ * own heading, else the true heading less the variation; unknown when neither is known). `date` is the time of the position. `positionOrigin` says
  * where `date`, the position, `sog`, `cog`, `sats`, `hdop` and `alt` came from;
- * `instrumentsOrigin` where `heading`, `stw`, the wind and the extras came from. Equal when
+ * `instrumentsOrigin` where both headings, `stw`, the wind and the extras came from. Equal when
  * every member is.
  */
 struct BoatState
@@ -34,6 +35,7 @@ struct BoatState
     std::optional<double> sog;
     std::optional<double> cog;
     std::optional<double> heading;
+    std::optional<double> headingMagnetic;
     std::optional<double> stw;
     std::optional<double> tws;
     std::optional<double> twd;

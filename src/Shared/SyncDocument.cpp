@@ -101,11 +101,16 @@ void SyncDocument::persist()
 
 void SyncDocument::save(JSONValue value)
 {
-    setJson(value);
-    setPendingUpload(true);
-    persist();
+    keep(value);
     // Not kept: a push runs to its end; a failure leaves the change pending for the next pull.
     Async::spawn(push(std::move(value), 0));
+}
+
+void SyncDocument::keep(JSONValue value)
+{
+    setJson(std::move(value));
+    setPendingUpload(true);
+    persist();
 }
 
 QCoro::Task<> SyncDocument::pull()

@@ -59,6 +59,8 @@ public:
     QCoro::Task<> pull();
     /** Replaces the local copy, marks it pending, caches it and pushes it in the background. */
     void save(JSONValue value);
+    /** Replaces the local copy, marks it pending and caches it, sending nothing: the next pull sends it. */
+    void keep(JSONValue value);
 
 Q_SIGNALS:
     void jsonChanged();

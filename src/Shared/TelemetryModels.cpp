@@ -4,18 +4,6 @@
 
 #include <cmath>
 
-double Angle::normalized(double degrees)
-{
-    const double r = std::fmod(degrees, 360.0);
-    return r < 0 ? r + 360.0 : r;
-}
-
-double Angle::signedDegrees(double degrees)
-{
-    const double n = normalized(degrees);
-    return n > 180.0 ? n - 360.0 : n;
-}
-
 const std::array<NMEAExtrasCoding::Key, NMEAExtrasCoding::kCount> &NMEAExtrasCoding::keys()
 {
     static constexpr std::array<Key, kCount> kKeys{{

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Angle.h"
 #include "Core/JSONDecode.h"
 #include "Core/JSONValue.h"
 #include "NMEA/Model/NMEAExtras.h"
@@ -11,14 +12,6 @@
 #include <optional>
 #include <string_view>
 #include <vector>
-
-/** Wrapping of angles in degrees. Pure: no state, any thread. */
-namespace Angle {
-/** `degrees` brought into [0, 360). */
-[[nodiscard]] double normalized(double degrees);
-/** `degrees` brought into (−180, 180]; exactly 180 stays 180. */
-[[nodiscard]] double signedDegrees(double degrees);
-} // namespace Angle
 
 /** The wire keys of NMEAExtras (each key is the member's name) and their coding. Pure. */
 namespace NMEAExtrasCoding {

@@ -76,6 +76,7 @@ void TelemetryStore::reset()
     }
     if (!m_recent.empty()) {
         m_recent.clear();
+        ++m_recentResets;
         Q_EMIT recentChanged();
     }
     setBoat({});
@@ -133,6 +134,7 @@ void TelemetryStore::record(const BoatState &state, qint64 nowMs)
     if (!m_recent.empty() && double(nowMs - m_lastRecordMs) / 1000.0 < kRecordSpacing)
         return;
     m_recent.push_back({m_clock.now(), state});
+    ++m_recordedCount;
     m_lastRecordMs = nowMs;
     while (m_recent.size() > kRecentLimit)
         m_recent.pop_front();

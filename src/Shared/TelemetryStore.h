@@ -91,6 +91,13 @@ public:
     [[nodiscard]] const std::optional<VesselStatusFull> &status() const { return m_status; }
     /** The recorded states, oldest first, at most kRecentLimit. */
     [[nodiscard]] const std::deque<BoatSample> &recent() const { return m_recent; }
+    /**
+     * How many states `recent()` has taken in all: those added since a count read before are
+     * its last (new count − old count) states, unless it was emptied meanwhile (`recentResets`).
+     */
+    [[nodiscard]] quint64 recordedCount() const { return m_recordedCount; }
+    /** How many times `recent()` was emptied. */
+    [[nodiscard]] quint64 recentResets() const { return m_recentResets; }
 
     /** Merges the sources into `boat` (published only when it changed) and records it. */
     void refresh();
@@ -140,5 +147,7 @@ private:
     std::optional<TelemetryPoint> m_serverPoint;
     std::optional<VesselStatusFull> m_status;
     std::deque<BoatSample> m_recent;
+    quint64 m_recordedCount = 0;
+    quint64 m_recentResets = 0;
     qint64 m_lastRecordMs = 0; ///< monotonic time of the last recorded sample
 };

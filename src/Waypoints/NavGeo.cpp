@@ -1,5 +1,6 @@
 #include "Waypoints/NavGeo.h"
 
+#include "Core/Angle.h"
 #include "Navigation/NavMath.h"
 #include "Waypoints/RouteEta.h"
 
@@ -18,7 +19,7 @@ std::optional<NavGeo::WaypointNavigation> NavGeo::navigation(const BoatState &bo
     WaypointNavigation result{range->distanceNm, range->bearing, std::nullopt, std::nullopt, std::nullopt};
     if (!boat.sog || !boat.cog || !std::isfinite(*boat.sog) || !std::isfinite(*boat.cog))
         return result;
-    const double offCourse = NavMath::angleDifference(range->bearing, *boat.cog);
+    const double offCourse = Angle::difference(range->bearing, *boat.cog);
     result.vmg = *boat.sog * std::cos(offCourse * std::numbers::pi / 180);
     if (*result.vmg > kVmgThresholdKn) {
         const double hours = range->distanceNm / *result.vmg;

@@ -1,5 +1,7 @@
 #include "Waypoints/RouteInstant.h"
 
+#include "Core/Angle.h"
+#include "Core/WindTriangle.h"
 #include "Navigation/NavMath.h"
 #include "Waypoints/NavGeo.h"
 #include "Waypoints/RouteEta.h"
@@ -17,7 +19,7 @@ double instantEta(const NavigationRouteWaypoint &waypoint)
 
 double instantAngle(double from, double to, double f)
 {
-    return NavMath::normalized(from + f * NavMath::angleDifference(from, to));
+    return Angle::normalized(from + f * Angle::difference(from, to));
 }
 
 std::optional<double> instantLinear(std::optional<double> a, std::optional<double> b, double f)
@@ -32,7 +34,7 @@ std::optional<double> instantAngular(std::optional<double> a, std::optional<doub
     if (a && b)
         return instantAngle(*a, *b, f);
     if (const auto one = a ? a : b)
-        return NavMath::normalized(*one);
+        return Angle::normalized(*one);
     return std::nullopt;
 }
 
@@ -73,7 +75,7 @@ std::optional<RouteInstant> RouteInstant::at(const std::vector<NavigationRouteWa
     RouteInstant r;
     r.date = date;
     r.lat = a.lat + f * (b.lat - a.lat);
-    r.lng = a.lng + f * NavMath::angleDifference(a.lng, b.lng);
+    r.lng = a.lng + f * Angle::difference(a.lng, b.lng);
     r.cogDeg = instantAngle(a.headingDeg, b.headingDeg, f);
     r.capDeg = instantAngular(a.capDeg, b.capDeg, f);
     r.sogKn = a.sogKn + f * (b.sogKn - a.sogKn);
@@ -85,11 +87,9 @@ std::optional<RouteInstant> RouteInstant::at(const std::vector<NavigationRouteWa
     r.waveM = instantLinear(a.waveM, b.waveM, f);
     r.currentKn = instantLinear(a.currentKn, b.currentKn, f);
     if (r.twsKn && r.twaDeg && r.stwKn) {
-        const double twa = *r.twaDeg * std::numbers::pi / 180;
-        const double x = *r.twsKn * std::cos(twa) + *r.stwKn;
-        const double y = *r.twsKn * std::sin(twa);
-        r.awaDeg = std::atan2(y, x) * 180 / std::numbers::pi;
-        r.awsKn = std::hypot(x, y);
+        const WindTriangle::Wind apparent = WindTriangle::apparentFromTrue({*r.twsKn, *r.twaDeg}, *r.stwKn);
+        r.awaDeg = apparent.angle;
+        r.awsKn = apparent.speed;
     }
     r.engine = leg.engine.value_or(false);
     r.sail = leg.sail;

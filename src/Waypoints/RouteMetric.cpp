@@ -1,5 +1,6 @@
 #include "Waypoints/RouteMetric.h"
 
+#include "Core/Angle.h"
 #include "Navigation/NavMath.h"
 #include "Waypoints/NavStyle.h"
 
@@ -26,7 +27,7 @@ std::optional<QString> metricDirection(std::optional<double> value)
 {
     if (!metricFinite(value))
         return std::nullopt;
-    const double rounded = std::fmod(std::round(NavMath::normalized(*value)), 360.0);
+    const double rounded = std::fmod(std::round(Angle::normalized(*value)), 360.0);
     return QString::asprintf("%03d", int(rounded));
 }
 

@@ -1,5 +1,6 @@
 #include "Waypoints/RouteProgress.h"
 
+#include "Core/Angle.h"
 #include "Navigation/NavMath.h"
 #include "Waypoints/NavGeo.h"
 #include "Waypoints/RouteEta.h"
@@ -20,35 +21,37 @@ struct ProgressFoot
 };
 
 /**
- * The nearest point of the route line to the boat, leg by leg in a plane tangent at the
- * boat (degrees, longitudes scaled by cos φ); the first of equally near legs wins.
- * Longitude differences are taken the short way round, so a leg across 180° stays short.
+ * The point of one leg nearest to the boat along great circles: the foot of the perpendicular
+ * when it falls inside the leg, else the nearer end. An end at least as near as the foot (a
+ * boat on a route point, give or take rounding) is taken as it stands, so that a boat on a
+ * route point ties exactly with the next leg's start.
  */
+ProgressFoot progressLegFoot(size_t k, NavPoint a, NavPoint b, NavPoint boat)
+{
+    const double fromStart = NavMath::distanceNm(boat, a).value_or(std::numeric_limits<double>::infinity());
+    const auto leg = NavMath::rangeAndBearing(a, b);
+    const auto offsets = NavMath::trackOffsets(a, b, boat);
+    if (!leg || !offsets || !(leg->distanceNm > 0) || !(offsets->alongTrackNm > 0))
+        return {k, 0, a, fromStart};
+    const double fromEnd = NavMath::distanceNm(boat, b).value_or(std::numeric_limits<double>::infinity());
+    const double off = std::abs(offsets->crossTrackNm);
+    if (offsets->alongTrackNm >= leg->distanceNm || fromEnd <= off)
+        return {k, 1, b, fromEnd};
+    if (fromStart <= off)
+        return {k, 0, a, fromStart};
+    const NavPoint foot = NavMath::destination(a, leg->bearing, offsets->alongTrackNm).value_or(a);
+    return {k, offsets->alongTrackNm / leg->distanceNm, foot, off};
+}
+
+/** The nearest point of the route line to the boat; the first of equally near legs wins. */
 ProgressFoot progressNearestFoot(const std::vector<NavigationRouteWaypoint> &waypoints, NavPoint boat)
 {
-    const double scale = std::cos(boat.lat * std::numbers::pi / 180);
     ProgressFoot best;
     for (size_t k = 0; k + 1 < waypoints.size(); ++k) {
-        const NavigationRouteWaypoint &a = waypoints[k];
-        const NavigationRouteWaypoint &b = waypoints[k + 1];
-        const double legLng = NavMath::angleDifference(a.lng, b.lng);
-        const double ax = NavMath::angleDifference(boat.lon, a.lng) * scale;
-        const double ay = a.lat - boat.lat;
-        const double dx = legLng * scale;
-        const double dy = b.lat - a.lat;
-        const double length2 = dx * dx + dy * dy;
-        double fraction = 0;
-        if (length2 != 0) {
-            fraction = std::min(-(ax * dx + ay * dy) / length2, 1.0);
-            if (!(fraction >= 0))
-                fraction = 0;
-        }
-        // The end of a leg is taken as it stands, so that a boat on a route point ties
-        // exactly with the next leg's start.
-        const NavPoint foot = fraction >= 1 ? NavGeo::position(b) : NavPoint{a.lat + fraction * dy, a.lng + fraction * legLng};
-        const double nm = NavMath::distanceNm(boat, foot).value_or(best.distanceNm);
-        if (nm < best.distanceNm)
-            best = {k, fraction, foot, nm};
+        const ProgressFoot here =
+            progressLegFoot(k, NavGeo::position(waypoints[k]), NavGeo::position(waypoints[k + 1]), boat);
+        if (here.distanceNm < best.distanceNm)
+            best = here;
     }
     return best;
 }

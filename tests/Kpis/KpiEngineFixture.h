@@ -49,5 +49,6 @@ struct KpiEngineStores
     NavDataStore nav{{client, time.clock(), [] { return std::optional<QString>(); }, folder.filePath(QStringLiteral("nav"))}};
     UiStateSync uiState{{client, time.clock(), folder.filePath(QStringLiteral("ui"))}};
     std::optional<QString> selected;
-    KpiEngine engine{{&telemetry, &local, &nav, &preferences, &history, &polar, &uiState, [this] { return selected; }}};
+    KpiEngine engine{{&telemetry, &local, &nav, &preferences, &history, &polar, &uiState, &time.clock(),
+                      [this] { return selected; }}};
 };

@@ -7,6 +7,7 @@
 #include "KpiEngineFixture.h"
 
 #include "Core/APIClient.h"
+#include "Core/Angle.h"
 #include "Kpis/KpiHistory.h"
 #include "Kpis/KpiMath.h"
 #include "Kpis/PolarProvider.h"
@@ -57,7 +58,7 @@ KpiSample engineSampleWith(const char16_t *id, qint64 t, double v)
         s.cog = v;
     else if (key == u"twa") {
         s.heading = 0;
-        s.twd = KpiMath::normalize(v);
+        s.twd = Angle::normalized(v);
     } else if (key == u"vmg_wind")
         s.sog = v;
     return s;
@@ -188,6 +189,17 @@ TEST_F(KpiEngineStoresTest, ActivationStartsTheServicesOncePerVessel)
     EXPECT_EQ(history.vesselId(), QStringLiteral("v2"));
 }
 
+// A boat state without a date (wind alone) is dated by the engine's own clock, not the program's.
+TEST_F(KpiEngineStoresTest, AStateWithoutDateIsDatedByTheEnginesClock)
+{
+    Clock own;
+    own.useVirtualTime(kStart + 3'600'000);
+    KpiEngine dated{{&telemetry, &local, &nav, &preferences, &history, &polar, &uiState, &own, [this] { return selected; }}};
+    feed({"$IIMWV,045.0,R,12.0,N,A"});
+    ASSERT_TRUE(dated.current());
+    EXPECT_EQ(dated.current()->t, kStart + 3'600'000);
+}
+
 TEST_F(KpiEngineStoresTest, NoSampleWithoutDataThenOneFromTheWindAlone)
 {
     EXPECT_FALSE(engine.current());
@@ -217,6 +229,34 @@ TEST_F(KpiEngineStoresTest, WindAngleAndPolarUseTheTrueHeading)
     EXPECT_EQ(KpiValues::polarTarget(sample, &grid), 7);
     EXPECT_NEAR(*KpiValues::value(u"polar_pct", sample, nullptr, inputs), 80, 1e-9);
 }
+
+struct KpiHeadingCase
+{
+    std::string name;
+    std::vector<const char *> sentences;
+    const char *magnetic;
+    const char *trueHeading;
+    friend void PrintTo(const KpiHeadingCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class KpiEngineHeadingTest : public ::testing::TestWithParam<KpiHeadingCase>, protected KpiEngineStores {};
+
+// The "heading" row ("HDG", "Cap magnétique") shows the compass's heading, "heading_true" the true one.
+TEST_P(KpiEngineHeadingTest, TheHeadingRowIsMagnetic)
+{
+    for (const char *sentence : GetParam().sentences)
+        feed({sentence});
+    EXPECT_EQ(engine.display(QStringLiteral("heading")).value, QString::fromUtf8(GetParam().magnetic));
+    EXPECT_EQ(engine.display(QStringLiteral("heading_true")).value, QString::fromUtf8(GetParam().trueHeading));
+}
+INSTANTIATE_TEST_SUITE_P(KpiEngine, KpiEngineHeadingTest, ::testing::Values(
+    KpiHeadingCase{"TrueAndMagneticHeadings", {"$IIHDT,240.3,T", "$IIHDG,241.5,,,1.2,W"}, "242", "240"},
+    KpiHeadingCase{"CompassWithVariation", {"$IIHDG,12.0,,,2.0,W"}, "12", "—"},
+    KpiHeadingCase{"CompassWithoutVariation", {"$IIHDG,12.0,,,,"}, "12", "—"},
+    KpiHeadingCase{"TrueHeadingAndVariation", {"$IIHDT,240.3,T", "$IIRMC,120000,A,4745.000,N,00357.000,W,6.0,240.0,200624,1.2,W,A"},
+                   "242", "240"},
+    KpiHeadingCase{"TrueHeadingAloneHasNoMagnetic", {"$IIHDT,240.3,T"}, "—", "240"}),
+    [](const auto &row) { return row.param.name; });
 
 TEST_F(KpiEngineStoresTest, DisplaysAreRenewedOnceAfterChangesAndNotOtherwise)
 {

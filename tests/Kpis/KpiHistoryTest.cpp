@@ -245,6 +245,40 @@ TEST_F(KpiHistoryServerTest, LocalStatesTakeOverFromTheFirstOne)
     EXPECT_EQ(&history.samples(), &merged) << "unchanged sources: the cached merge";
 }
 
+// Once the telemetry store is full, each new state lets the oldest go: the merged history is
+// extended at its end, keeping the states let go, until kKeptLocalLimit of them wait; then
+// it is made again from the store's states alone.
+TEST_F(KpiHistoryServerTest, AFullLocalHistoryIsExtendedAtItsEnd)
+{
+    TelemetryPoint point = {};
+    point.lat = 47.75;
+    point.lng = -3.95;
+    const auto record = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            point.ts = time.clock().epochMs();
+            telemetry.takePoint(point);
+            time.advance(1s);
+        }
+    };
+    record(int(TelemetryStore::kRecentLimit));
+    const qint64 first = history.samples().front().t;
+    const quint64 rebuilds = history.rebuilds();
+    ASSERT_EQ(history.samples().size(), TelemetryStore::kRecentLimit);
+
+    record(5);
+    ASSERT_EQ(telemetry.recent().size(), TelemetryStore::kRecentLimit);
+    const std::vector<KpiSample> &extended = history.samples();
+    EXPECT_EQ(history.rebuilds(), rebuilds) << "made again rather than extended";
+    EXPECT_EQ(extended.size(), TelemetryStore::kRecentLimit + 5);
+    EXPECT_EQ(extended.front().t, first) << "the states let go stay";
+    EXPECT_EQ(extended.back().t, telemetry.recent().back().date.toMSecsSinceEpoch());
+
+    record(int(KpiHistory::kKeptLocalLimit));
+    const std::vector<KpiSample> &rebased = history.samples();
+    EXPECT_EQ(history.rebuilds(), rebuilds + 1);
+    EXPECT_EQ(rebased, KpiHistory::merge(history.serverSamples(), telemetry.recent()));
+}
+
 TEST_F(KpiHistoryServerTest, AFailedLoadKeepsTheLastSamples)
 {
     history.start(sailing);

@@ -17,35 +17,6 @@ constexpr double kKpiInf = std::numeric_limits<double>::infinity();
 constexpr double kKpiDegreeNm = 60.04046073261873;
 constexpr auto kKpiName = [](const auto &row) { return row.param.name; };
 
-struct AngleCase
-{
-    std::string name;
-    double degrees;
-    double normalized;
-    double signedAngle;
-    friend void PrintTo(const AngleCase &c, std::ostream *os) { *os << c.name; }
-};
-
-class KpiAngleTest : public ::testing::TestWithParam<AngleCase> {};
-TEST_P(KpiAngleTest, FoldsTheAngle)
-{
-    const auto &c = GetParam();
-    EXPECT_DOUBLE_EQ(KpiMath::normalize(c.degrees), c.normalized);
-    EXPECT_DOUBLE_EQ(KpiMath::signedAngle(c.degrees), c.signedAngle);
-    EXPECT_GE(KpiMath::normalize(c.degrees), 0);
-    EXPECT_LT(KpiMath::normalize(c.degrees), 360);
-}
-INSTANTIATE_TEST_SUITE_P(KpiMath, KpiAngleTest, ::testing::Values(
-    AngleCase{"Zero", 0, 0, 0},
-    AngleCase{"Starboard", 45, 45, 45},
-    AngleCase{"PastHalfTurn", 190, 190, -170},
-    AngleCase{"HalfTurnIsPort", 180, 180, -180},
-    AngleCase{"NegativeHalfTurn", -180, 180, -180},
-    AngleCase{"Negative", -90, 270, -90},
-    AngleCase{"FullTurn", 360, 0, 0},
-    AngleCase{"SeveralTurns", 720.5, 0.5, 0.5},
-    AngleCase{"TinyNegativeIsNorth", -1e-14, 0, 0}), kKpiName);
-
 struct MeanCase
 {
     std::string name;

@@ -59,7 +59,8 @@ TEST_F(KpiReplayTest, TheLogThroughTheLinkGivesTheHandWorkedKpis)
     const std::vector<ReplayCase> cases{
         {"Sog", u"sog", u"6.1", 6.1},
         {"Cog", u"cog", u"244", 244.1},
-        {"HeadingTrue", u"heading", u"240", 240.3},
+        // the "heading" row ("Cap magnétique") shows the compass, not the true heading
+        {"HeadingIsMagnetic", u"heading", u"242", 241.5},
         {"Stw", u"stw", u"5.8", 5.8},
         {"Aws", u"aws", u"14.9", 14.9},
         {"AwaStarboard", u"awa", u"41", 41},

@@ -68,6 +68,7 @@ TEST(KpiSample, TheWindAngleOfAMagneticFeedIsTakenAgainstTheTrueHeading)
     const KpiSample sample = KpiSample::fromState(store.boat(), time.clock().now());
     ASSERT_TRUE(sample.heading);
     EXPECT_NEAR(*sample.heading, 10, 1e-9);
+    EXPECT_EQ(sample.headingMagnetic, 12) << "the compass's own heading, for the \"heading\" row";
     ASSERT_TRUE(sample.trueWindAngle());
     EXPECT_NEAR(*sample.trueWindAngle(), -20, 1e-9) << "350° true against 10° true, not against 12° magnetic";
 }
@@ -80,6 +81,7 @@ TEST(KpiSample, FromAStateCopiesTheValuesButNotTheWindAngleNorAServerWindSource)
     state.sog = 6;
     state.cog = 200;
     state.heading = 210;
+    state.headingMagnetic = 211;
     state.stw = 5.5;
     state.tws = 14;
     state.twd = 260;
@@ -100,6 +102,7 @@ TEST(KpiSample, FromAStateCopiesTheValuesButNotTheWindAngleNorAServerWindSource)
     expected.sog = 6;
     expected.cog = 200;
     expected.heading = 210;
+    expected.headingMagnetic = 211;
     expected.stw = 5.5;
     expected.tws = 14;
     expected.twd = 260;
@@ -137,9 +140,12 @@ TEST(KpiSample, FromAPointKeepsTheWindSourceAndDropsSourceAndProvider)
     EXPECT_EQ(sample.windModelName, QStringLiteral("AROME"));
     EXPECT_EQ(sample.extras, NMEAExtras{}) << "no nmea member: every extra absent";
     EXPECT_NEAR(*sample.trueWindAngle(), -90, 1e-9);
+    EXPECT_FALSE(sample.headingMagnetic) << "a true heading without variation";
     point.nmea = NMEAExtras{};
     point.nmea->waterTemp = 14;
+    point.nmea->magVariation = -1.5;
     EXPECT_EQ(KpiSample::fromPoint(point).extras.waterTemp, 14);
+    EXPECT_EQ(KpiSample::fromPoint(point).headingMagnetic, 31.5) << "30° true less 1.5° W";
 }
 
 TEST(KpiSample, ValuesThatAreNotFiniteAreAbsent)

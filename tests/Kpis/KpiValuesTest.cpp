@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -32,7 +33,10 @@ KpiSailChart valuesSails()
     return chart;
 }
 
-/** At noon off southern Brittany: every field filled, heading (true) 80, true wind from 170. */
+/**
+ * At noon off southern Brittany: every field filled, heading 80 true (81.5 magnetic with the
+ * variation of 1.5° W), true wind from 170.
+ */
 KpiSample valuesSample()
 {
     KpiSample s;
@@ -42,6 +46,7 @@ KpiSample valuesSample()
     s.sog = 6;
     s.cog = 90;
     s.heading = 80;
+    s.headingMagnetic = 81.5;
     s.stw = 5.5;
     s.tws = 10;
     s.twd = 170;
@@ -148,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(KpiValues, KpiValueTableTest, ::testing::Values(
     ValueCase{"Sats", u"sats", 12, u"12"},
     ValueCase{"Hdop", u"hdop", 0.8, u"0.8"},
     ValueCase{"Alt", u"alt", 3, u"3"},
-    ValueCase{"Heading", u"heading", 80, u"80"},
+    ValueCase{"HeadingIsMagnetic", u"heading", 81.5, u"82"},
     ValueCase{"Tws", u"tws", 10, u"10.0"},
     ValueCase{"Twd", u"twd", 170, u"170"},
     ValueCase{"TwaAgainstTheTrueHeading", u"twa", 90, u"90"},
@@ -177,6 +182,10 @@ INSTANTIATE_TEST_SUITE_P(KpiValues, KpiValueTableTest, ::testing::Values(
     ValueCase{"PolarSpeedAtTrueWindAngle", u"polar_speed", 7, u"7.0"},
     ValueCase{"PolarPctOnStw", u"polar_pct", 5.5 / 7 * 100, u"79"},
     ValueCase{"PolarPctOnSogWithoutStw", u"polar_pct", 6.0 / 7 * 100, u"86", false, [](KpiSample &s) { s.stw.reset(); }},
+    // Wind from 350 on a heading of 80: TWA −90, port tack, the same polar figures as starboard.
+    ValueCase{"PolarSpeedOnPortTack", u"polar_speed", 7, u"7.0", false, [](KpiSample &s) { s.twd = 350; }},
+    ValueCase{"PolarPctOnPortTack", u"polar_pct", 5.5 / 7 * 100, u"79", false, [](KpiSample &s) { s.twd = 350; }},
+    ValueCase{"TargetSailOnPortTack", u"target_sail", std::nullopt, u"Génois", false, [](KpiSample &s) { s.twd = 350; }},
     ValueCase{"PolarPctOutsideThePolar", u"polar_pct", std::nullopt, u"—", false, [](KpiSample &s) { s.tws = 30; }},
     ValueCase{"CurrentSpeed", u"current_speed", 1.1192355879, u"1.1"},
     ValueCase{"NoCurrentWhenMatching", u"current_speed", 0, u"0.0", false,
@@ -273,6 +282,33 @@ TEST(KpiValues, LegsOverFiveMinutesAreDropped)
     auto west = leg(1000);
     west[1].lon = -3.5;
     EXPECT_LT(*KpiValues::routeDistance(west, 90), 0);
+}
+
+// 23:50 to 00:10 in Paris (21:50 to 22:10 UTC, summer time), one sample a minute 0.001° east
+// along 47.5°N: the distance of the day at 00:10 counts the ten legs sailed since local
+// midnight, not the twenty since midnight UTC.
+TEST(KpiValues, DistanceOfTheDayStartsAtLocalMidnight)
+{
+    constexpr qint64 midnightParis = 1'718'920'800'000; // 2024-06-20T22:00:00Z
+    std::vector<KpiSample> history;
+    for (int i = -10; i <= 10; ++i) {
+        KpiSample s;
+        s.t = midnightParis + 60'000LL * i;
+        s.lat = 47.5;
+        s.lon = -3.25 + 0.001 * (i + 10);
+        s.sog = 2.4;
+        history.push_back(s);
+    }
+    const double leg = 3440.065 * 0.001 * M_PI / 180 * std::cos(47.5 * M_PI / 180);
+    KpiHistoryColumns columns;
+    columns.update(history, 0);
+    KpiValueInputs inputs;
+    for (const KpiHistoryColumns *summed : std::array<const KpiHistoryColumns *, 2>{nullptr, &columns}) {
+        inputs.columns = summed;
+        const auto distance = KpiValues::value(u"distance_window", history.back(), &history, inputs);
+        ASSERT_TRUE(distance);
+        EXPECT_NEAR(*distance, 10 * leg, 1e-7) << (summed ? "running sums" : "walk");
+    }
 }
 
 TEST(KpiValues, GpsQualityWithAFixReportedFalseHasNoValue)

@@ -310,6 +310,25 @@ TEST_F(UiStateSyncTest, AChangeNotYetSavedAtSignOutNeverReachesTheNextAccount)
         << "the first account's change reached the second one's document: " << seen->data().toStdString();
 }
 
+// A change of vessel resets the store and takes the same account up again at once: a change
+// made just before it is kept and sent, not dropped with its waiting save.
+TEST_F(UiStateSyncTest, AChangeJustBeforeAVesselChangeIsKeptAndSent)
+{
+    auto store = makeStore();
+    store->setUser(first);
+    store->set(kUiWindKey, QStringLiteral("bubble"));
+    time.advance(1s);
+
+    store->reset();
+    store->setUser(first);
+    EXPECT_EQ(store->value(kUiWindKey), u"bubble"_qs);
+    ASSERT_TRUE(store->document()->pendingUpload());
+    TestAsync::await(store->pull());
+    EXPECT_EQ(uiStateText(serverDocument(*device)),
+              uiStateText(uiStateDocument(R"({"values":{"pelorin-boat-wind-v1":"bubble"},"stamps":{"pelorin-boat-wind-v1":1700000000000}})")));
+    EXPECT_FALSE(store->document()->pendingUpload());
+}
+
 TEST_F(UiStateSyncTest, AnUploadLeftPendingGoesToItsOwnAccountOnly)
 {
     auto store = makeStore();

@@ -1,5 +1,7 @@
 #include "Navigation/NavMath.h"
 
+#include "Core/Angle.h"
+
 #include <GeographicLib/Geodesic.hpp>
 
 #include <gtest/gtest.h>
@@ -144,7 +146,7 @@ TEST(NavMathOracleTest, RangeAndBearingAgreeWithGeographicLib)
             ASSERT_LE(oracleGapNm(*arrival, to), 1e-6) << oracleDescribe(from, to);
             continue;
         }
-        const double bearingError = std::abs(NavMath::angleDifference(oracle.bearing, ours->bearing));
+        const double bearingError = std::abs(Angle::difference(oracle.bearing, ours->bearing));
         if (oracle.distanceNm < kOracleShortNm) {
             // The oracle's azimuth is exact only to its round-off in position over the
             // distance: between points centimetres apart that is 1e-7° and more. There the
@@ -189,7 +191,7 @@ TEST(NavMathOracleTest, DestinationAgreesWithGeographicLib)
         oracleSphere().Direct(start.lat, start.lon, bearing, distance, lat, lon);
         const double latError = std::abs(ours->lat - lat);
         // A longitude error counts for its length on the parallel: none at a pole.
-        const double lonError = std::abs(NavMath::angleDifference(lon, ours->lon)) * std::cos(lat * std::numbers::pi / 180);
+        const double lonError = std::abs(Angle::difference(lon, ours->lon)) * std::cos(lat * std::numbers::pi / 180);
         const double gap = oracleGapNm(*ours, {lat, lon});
         worstLat = std::max(worstLat, latError);
         worstLon = std::max(worstLon, lonError);

@@ -80,6 +80,21 @@ INSTANTIATE_TEST_SUITE_P(NavMath, UnusablePositionTest, ::testing::Values(
     UnusableCase{"LatitudePastNorthPole", {90.0001, 0}, {1, 1}},
     UnusableCase{"LatitudePastSouthPole", {0, 0}, {-91, 1}}), kMathName);
 
+// On the equator, eastbound: the foot of a point is its own meridian, so a point 1° north at
+// 5° east is one degree (60.0405 NM) to the left, 5° (300.2023 NM) along.
+TEST(NavMathTrackTest, CrossAndAlongTheGreatCircle)
+{
+    const auto left = NavMath::trackOffsets({0, 0}, {0, 10}, {1, 5});
+    ASSERT_TRUE(left);
+    EXPECT_NEAR(left->crossTrackNm, -kMathDegreeNm, 1e-9);
+    EXPECT_NEAR(left->alongTrackNm, 5 * kMathDegreeNm, 1e-9);
+    const auto behind = NavMath::trackOffsets({0, 0}, {0, 10}, {-1, -2});
+    ASSERT_TRUE(behind);
+    EXPECT_NEAR(behind->crossTrackNm, kMathDegreeNm, 1e-9);
+    EXPECT_NEAR(behind->alongTrackNm, -2 * kMathDegreeNm, 1e-9);
+    EXPECT_FALSE(NavMath::trackOffsets({0, 0}, {0, 10}, {91, 0}));
+}
+
 TEST(NavMathRangeTest, FarOutLongitudesStayFinite)
 {
     const auto range = NavMath::rangeAndBearing({0, 1e308}, {0, -1e308});

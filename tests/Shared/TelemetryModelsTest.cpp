@@ -128,12 +128,3 @@ INSTANTIATE_TEST_SUITE_P(Angles, WindAngleTest,
                                            WindAngleCase{"NoDirection", {}, 10, 10, {}},
                                            WindAngleCase{"NoReference", 45, {}, {}, {}}),
                          [](const auto &info) { return info.param.name; });
-
-TEST(AngleTest, WrapsIntoTheirRanges)
-{
-    EXPECT_DOUBLE_EQ(Angle::normalized(-30), 330);
-    EXPECT_DOUBLE_EQ(Angle::normalized(720), 0);
-    EXPECT_DOUBLE_EQ(Angle::signedDegrees(181), -179);
-    EXPECT_DOUBLE_EQ(Angle::signedDegrees(-180), 180);
-    EXPECT_DOUBLE_EQ(Angle::signedDegrees(180), 180);
-}

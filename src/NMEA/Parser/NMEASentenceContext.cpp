@@ -1,5 +1,6 @@
 #include "NMEA/Parser/NMEASentenceContext.h"
 
+#include "Core/Angle.h"
 #include "NMEA/Parser/NMEAArbitration.h"
 
 #include <cmath>
@@ -11,14 +12,12 @@ bool NMEASentenceContext::accept(BoatField field, int priority) const
 
 double NMEASentence::normalized(double degrees)
 {
-    const double r = std::fmod(degrees, 360.0);
-    return r < 0 ? r + 360.0 : r;
+    return Angle::normalized(degrees);
 }
 
 double NMEASentence::signedAngle(double degrees)
 {
-    const double r = normalized(degrees);
-    return r > 180.0 ? r - 360.0 : r;
+    return Angle::signedDegrees(degrees);
 }
 
 NMEAFields NMEASentence::splitBody(QStringView sentence)

@@ -1,19 +1,8 @@
 #include "NMEA/Store/BoatDataStore.h"
 
+#include "Core/Angle.h"
+#include "Core/WindTriangle.h"
 #include "NMEA/Store/NMEARanges.h"
-
-#include <cmath>
-
-namespace {
-
-/** `degrees` in [0, 360). */
-double normalized(double degrees)
-{
-    const double r = std::fmod(degrees, 360.0);
-    return r < 0 ? r + 360.0 : r;
-}
-
-} // namespace
 
 BoatDataStore::BoatDataStore(QObject *parent)
     : QObject(parent)
@@ -33,7 +22,7 @@ std::optional<double> BoatDataStore::bestTrueHeading() const
     if (m_headingTrue)
         return m_headingTrue;
     if (m_headingMagnetic && m_magneticVariation)
-        return normalized(*m_headingMagnetic + *m_magneticVariation);
+        return Angle::normalized(*m_headingMagnetic + *m_magneticVariation);
     return m_headingMagnetic; // a magnetic heading without variation is the best there is
 }
 
@@ -46,7 +35,7 @@ std::optional<double> BoatDataStore::trueWindDirection() const
     const std::optional<double> reference = bestTrueHeading() ? bestTrueHeading() : m_cog;
     if (!reference)
         return std::nullopt;
-    return normalized(*m_trueWindAngle + *reference);
+    return Angle::normalized(*m_trueWindAngle + *reference);
 }
 
 NMEAExtras BoatDataStore::extras() const
@@ -85,15 +74,12 @@ NMEAInstruments BoatDataStore::instruments() const
     if (m_trueWindSpeed) {
         snapshot.trueWindSpeed = m_trueWindSpeed;
     } else if (m_apparentWindSpeed && m_apparentWindAngle && boatSpeed) {
-        // True wind from apparent wind minus the boat's own motion through the air.
-        const double a = *m_apparentWindAngle * M_PI / 180.0;
-        const double x = *m_apparentWindSpeed * std::cos(a) - *boatSpeed;
-        const double y = *m_apparentWindSpeed * std::sin(a);
-        snapshot.trueWindSpeed = std::hypot(x, y);
-        const double angle = std::atan2(y, x) * 180.0 / M_PI;
+        const WindTriangle::Wind wind =
+            WindTriangle::trueFromApparent({*m_apparentWindSpeed, *m_apparentWindAngle}, *boatSpeed);
+        snapshot.trueWindSpeed = wind.speed;
         const std::optional<double> reference = bestTrueHeading() ? bestTrueHeading() : m_cog;
         if (reference)
-            snapshot.trueWindDirection = normalized(*reference + angle);
+            snapshot.trueWindDirection = Angle::normalized(*reference + wind.angle);
     }
     snapshot.extras = extras();
     return snapshot;

@@ -1,0 +1,25 @@
+#include "Core/Angle.h"
+
+#include <cmath>
+
+double Angle::normalized(double degrees)
+{
+    double folded = std::fmod(degrees, 360.0);
+    if (folded < 0)
+        folded += 360;
+    // A tiny negative remainder plus 360 rounds to 360 itself, which is north again.
+    if (folded >= 360)
+        folded = 0;
+    return folded + 0.0; // -0 becomes +0
+}
+
+double Angle::signedDegrees(double degrees)
+{
+    const double n = normalized(degrees);
+    return n > 180.0 ? n - 360.0 : n;
+}
+
+double Angle::difference(double from, double to)
+{
+    return normalized(to - from + 540) - 180;
+}
