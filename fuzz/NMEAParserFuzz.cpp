@@ -1,7 +1,8 @@
 // The whole receive path on arbitrary bytes: line assembly, the NMEA 0183 parser and the
 // AIS decoder into one store, in virtual time driven by the input. Nothing may crash, a
 // refused sentence may not count as handled, pending AIS assemblies stay within their
-// bound, and the store's derived readers keep to their ranges whatever was stored.
+// bound, speeds, depths and distances are never negative nor infinite, and the store's
+// derived readers keep to their ranges whatever was stored.
 #include "Core/Clock.h"
 #include "NMEA/Model/NMEALineAssembler.h"
 #include "NMEA/Parser/AISParser.h"
@@ -21,8 +22,26 @@ void checkDirection(std::optional<double> degrees)
         std::abort();
 }
 
+void checkMagnitude(std::optional<double> value)
+{
+    if (value && !(std::isfinite(*value) && *value >= 0))
+        std::abort();
+}
+
+void checkMagnitudes(const BoatDataStore &store)
+{
+    for (const std::optional<double> value : {store.sog(), store.stw(), store.apparentWindSpeed(), store.trueWindSpeed(),
+                                              store.depth(), store.logTotal(), store.logTrip()})
+        checkMagnitude(value);
+    if (const std::optional<double> crossTrack = store.crossTrack(); crossTrack && !std::isfinite(*crossTrack))
+        std::abort();
+    if (store.plotterWaypoint())
+        checkMagnitude(store.plotterWaypoint()->distanceNm);
+}
+
 void checkDerived(const BoatDataStore &store)
 {
+    checkMagnitudes(store);
     checkDirection(store.bestTrueHeading());
     checkDirection(store.trueWindDirection());
     const NMEAExtras extras = store.extras();

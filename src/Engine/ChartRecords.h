@@ -3,6 +3,7 @@
 #include "Core/JSONDecode.h"
 #include "Core/JSONValue.h"
 
+#include <QtCore/QByteArrayView>
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 
@@ -18,6 +19,16 @@
 namespace ChartFiles {
 
 [[nodiscard]] bool isSafeName(const QString &name);
+
+/** Bytes of a PMTiles archive's fixed header, the part `wholeArchiveEnd` reads. */
+inline constexpr qsizetype kArchiveHeaderBytes = 127;
+
+/**
+ * Where the last section a PMTiles (version 3) header places ends: a whole archive holds at
+ * least that many bytes. None when the bytes do not start with such a header or its
+ * sections do not add up.
+ */
+[[nodiscard]] std::optional<quint64> wholeArchiveEnd(QByteArrayView header);
 
 } // namespace ChartFiles
 

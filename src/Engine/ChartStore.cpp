@@ -417,6 +417,13 @@ void ChartStore::onData(const QString &name)
         const QByteArray contentRange = reply->rawHeader("Content-Range");
         if (transfer.status == 206 && transfer.offset > 0 && chartRangeStart(contentRange) == transfer.offset) {
             transfer.expected = chartRangeTotal(contentRange).value_or(-1);
+        } else if (transfer.status == 206 && transfer.offset > 0) {
+            // These bytes do not continue the part file: appending them would install a scrambled
+            // archive, so the part is dropped and the whole file asked for again.
+            const ChartArchive archive = transfer.archive;
+            endTransfer(name, false);
+            download(archive);
+            return;
         } else if (transfer.status == 200) {
             // A fresh transfer, or the server's file changed since the part was written (If-Range
             // did not match): the part starts over.
@@ -496,6 +503,10 @@ void ChartStore::onFinished(const QString &name)
         return;
     }
     transfer.part.close();
+    if (const auto broken = brokenArrival(transfer)) {
+        failTransfer(name, broken->text, broken->resumable);
+        return;
+    }
     const QString target = files() + u'/' + name;
     const bool moved = m_moveFile(partPath(name), target);
     endTransfer(name, false);
@@ -505,6 +516,28 @@ void ChartStore::onFinished(const QString &name)
     }
     scanFiles();
     Q_EMIT transferEnded(name);
+}
+
+std::optional<ChartStore::BrokenArrival> ChartStore::brokenArrival(const Transfer &transfer) const
+{
+    // Qt can end a reply cut after its headers without an error: only the count of bytes and
+    // the archive's own header tell a whole file from a part of one.
+    const qint64 received = transfer.offset + transfer.written;
+    const bool resumable = !transfer.validator.isEmpty() && received > 0;
+    if (transfer.expected >= 0 && received < transfer.expected)
+        return BrokenArrival{QString::fromUtf16(kInterruptedText), resumable};
+    if (transfer.expected >= 0 && received > transfer.expected)
+        return BrokenArrival{QString::fromUtf16(kDamagedText), false};
+    QFile part(partPath(transfer.archive.pmtiles));
+    QByteArray header;
+    if (part.open(QIODevice::ReadOnly))
+        header = part.read(ChartFiles::kArchiveHeaderBytes);
+    const auto end = ChartFiles::wholeArchiveEnd(header);
+    if (!end)
+        return BrokenArrival{QString::fromUtf16(kDamagedText), false};
+    if (quint64(part.size()) < *end)
+        return BrokenArrival{QString::fromUtf16(kInterruptedText), resumable};
+    return std::nullopt;
 }
 
 void ChartStore::endTransfer(const QString &name, bool keepResume)

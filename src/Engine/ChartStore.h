@@ -34,10 +34,12 @@ class QNetworkReply;
  * file passes ChartFiles::isSafeName first. Main thread only.
  *
  * A download streams into "<name>.part" in the chart files folder and is moved over the
- * archive only once whole, so an earlier file stays until the new one is in place. When a
+ * archive only once whole (as many bytes as announced, and as its PMTiles header places), so
+ * an earlier file stays until the new one is in place. When a
  * transfer stops early and the server gave a validator (ETag or Last-Modified), the resume
  * file "<name>.resume" in the charts folder keeps it; the next download asks for the rest
- * with Range and If-Range, and starts over when the server answers with the whole file.
+ * with Range and If-Range, and starts over when the server answers with the whole file or
+ * with a range that does not begin where the part file ends.
  */
 class ChartStore : public QObject
 {
@@ -57,6 +59,7 @@ public:
     static constexpr double kRequestTimeout = 60;
     static constexpr char16_t kInterruptedText[] = u"Téléchargement interrompu : il reprendra où il s’est arrêté.";
     static constexpr char16_t kNotSavedText[] = u"La carte téléchargée n’a pas pu être enregistrée.";
+    static constexpr char16_t kDamagedText[] = u"La carte reçue est illisible : elle n’a pas été installée.";
     /** The glyph files the map style needs, fetched in advance with every download. */
     static const QStringList kGlyphFonts;
     static const QStringList kGlyphRanges;
@@ -159,6 +162,13 @@ private:
 
     void onData(const QString &name);
     void onFinished(const QString &name);
+    struct BrokenArrival
+    {
+        QString text;
+        bool resumable = false;
+    };
+    /** Why a transfer that ended without an error is not a whole archive, or none when it is. */
+    [[nodiscard]] std::optional<BrokenArrival> brokenArrival(const Transfer &transfer) const;
     /** Ends a transfer: drops its task and progress; keeps resume state when `keepResume`. */
     void endTransfer(const QString &name, bool keepResume);
     void failTransfer(const QString &name, const QString &text, bool keepResume);

@@ -190,6 +190,7 @@ MapEngine::~MapEngine()
     if (gServices == this)
         gServices = nullptr;
     m_clock->cancel(m_loadTimer);
+    m_clock->cancel(m_reloadTimer);
     failPendingCalls(kEngineClosed);
     releaseWaiters(kEngineClosed);
     delete m_view; // the view belongs to the engine wherever it is shown
@@ -297,6 +298,9 @@ void MapEngine::setReady(bool isReady)
 
 void MapEngine::startLoad()
 {
+    m_crashStreak = 0;
+    m_clock->cancel(m_reloadTimer);
+    m_reloadTimer = 0;
     setIsReady(false);
     armLoadLimit();
     if (m_page || m_view)
@@ -503,6 +507,7 @@ QCoro::Task<> MapEngine::initialize()
     m_clock->cancel(m_loadTimer);
     m_loadTimer = 0;
     m_loadFailed = false;
+    m_crashStreak = 0;
     setIsReady(true);
     engineRegistry().insert(this);
     m_lastOnline = m_network->isOnline();
@@ -668,6 +673,25 @@ void MapEngine::pageProcessEnded()
 {
     failPendingCalls(kEngineReloaded);
     setIsReady(false);
+    m_clock->cancel(m_reloadTimer);
+    m_reloadTimer = 0;
+    if (++m_crashStreak > kCrashReloads) {
+        // A page whose process dies at every load would be reloaded for ever: give up and say so.
+        const QString text = QString::fromUtf16(kCrashingText);
+        m_clock->cancel(m_loadTimer);
+        m_loadTimer = 0;
+        m_loadFailed = true;
+        setLastError(text);
+        releaseWaiters(text);
+        return;
+    }
     armLoadLimit();
-    reloadPage();
+    if (m_crashStreak == 1) {
+        reloadPage(); // a single crash comes back at once
+        return;
+    }
+    m_reloadTimer = m_clock->schedule(kCrashBackoff * (1 << (m_crashStreak - 2)), this, [this] {
+        m_reloadTimer = 0;
+        reloadPage();
+    });
 }

@@ -113,6 +113,14 @@ public:
     static constexpr std::chrono::seconds kLoadLimit{60};
     static constexpr std::chrono::seconds kCallLimit{120};
     static constexpr std::chrono::seconds kWatchInterval{2};
+    /**
+     * Reloads after the page's process ended, before the page gets ready again: the first at
+     * once, the next ones after 2 s, then 4 s; a process that ends once more gives up with
+     * kCrashingText as the engine's error.
+     */
+    static constexpr int kCrashReloads = 3;
+    static constexpr std::chrono::seconds kCrashBackoff{2};
+    static constexpr char16_t kCrashingText[] = u"La carte s’arrête à chaque chargement : elle n’est plus rechargée.";
 
     /** For QML: a View engine that starts loading once its properties are set. */
     explicit MapEngine(QObject *parent = nullptr);
@@ -264,6 +272,8 @@ private:
     int m_lastChartRevision = 0;
     bool m_registered = false;
     Clock::TimerId m_loadTimer = 0;
+    Clock::TimerId m_reloadTimer = 0;
+    int m_crashStreak = 0; ///< page processes ended since the page was last ready
     quint64 m_nextCallId = 1;
     std::map<quint64, std::shared_ptr<PendingCall>> m_pending;
     PageCall m_pageCall;

@@ -55,6 +55,7 @@ void SSEDecoder::reset()
     m_skippingLine = false;
     m_name.clear();
     m_data.clear();
+    m_hasData = false;
     m_eventBroken = false;
 }
 
@@ -67,6 +68,7 @@ void SSEDecoder::takeLine(QByteArrayView line, std::vector<Event> &events)
             events.push_back({std::exchange(m_name, {}), std::exchange(m_data, {})});
         m_name.clear();
         m_data.clear();
+        m_hasData = false;
         m_eventBroken = false;
         return;
     }
@@ -74,11 +76,15 @@ void SSEDecoder::takeLine(QByteArrayView line, std::vector<Event> &events)
         m_name = trimmedSpaces(line.sliced(6)).toByteArray();
     } else if (line.startsWith("data:")) {
         const QByteArrayView piece = trimmedSpaces(line.sliced(5));
-        if (m_eventBroken || m_data.size() + piece.size() > kLineLimit) {
+        const qsizetype joint = m_hasData ? 1 : 0;
+        if (m_eventBroken || m_data.size() + joint + piece.size() > kLineLimit) {
             m_eventBroken = true;
             m_data.clear();
             return;
         }
+        if (m_hasData)
+            m_data.append('\n');
         m_data.append(piece);
+        m_hasData = true;
     }
 }

@@ -46,6 +46,21 @@ protected:
         });
     }
 
+    /** The part file and resume state a transfer of "a.pmtiles" paused with validator "v1" leaves. */
+    void leavePaused(const QByteArray &part)
+    {
+        writeStoreFile(QStringLiteral("charts/files/a.pmtiles.part"), part);
+        writeStoreFile(QStringLiteral("charts/a.pmtiles.resume"), R"({"validator":"\"v1\"","wifiOnly":false})");
+    }
+
+    /** Points the store at `server`, allows any network, and names the archive "a.pmtiles". */
+    ChartArchive startOn(const ScriptedHttpServer &server)
+    {
+        pointAt(server.baseUrl());
+        ChartStore::setWifiOnly(false);
+        return archiveNamed(QStringLiteral("a.pmtiles"));
+    }
+
     static QList<RecordedRequest> archiveRequests(const ScriptedHttpServer &server)
     {
         QList<RecordedRequest> found;
@@ -107,7 +122,7 @@ TEST_F(ChartDownloadFixture, InterruptedDownloadResumesToTheSameBytes)
 TEST_F(ChartDownloadFixture, ResumeAsksForTheRestAndAppendsIt)
 {
     ScriptedHttpServer server;
-    const QByteArray body = QByteArray("PMTiles") + QByteArray(5000, 'x') + QByteArray(3000, 'y');
+    const QByteArray body = archiveBytes(8007);
     ScriptedReply first = ScriptedReply::cutOff(200, body.first(5007), body.size());
     first.headers.append(qMakePair(QByteArray("ETag"), QByteArray("\"v1\"")));
     ScriptedReply rest;
@@ -138,8 +153,8 @@ TEST_F(ChartDownloadFixture, ResumeAsksForTheRestAndAppendsIt)
 TEST_F(ChartDownloadFixture, ChangedFileOnTheServerRestartsTheDownload)
 {
     ScriptedHttpServer server;
-    const QByteArray old = QByteArray(6000, 'o');
-    const QByteArray changed = QByteArray(4000, 'n');
+    const QByteArray old = archiveBytes(6000, 'o');
+    const QByteArray changed = archiveBytes(4000, 'n');
     ScriptedReply first = ScriptedReply::cutOff(200, old.first(2500), old.size());
     first.headers.append(qMakePair(QByteArray("Last-Modified"), QByteArray("Mon, 01 Jun 2026 10:00:00 GMT")));
     ScriptedReply whole;
@@ -174,6 +189,89 @@ TEST_F(ChartDownloadFixture, InterruptionWithoutValidatorCannotResume)
     EXPECT_EQ(store->lastError(), QString::fromUtf16(ChartStore::kInterruptedText));
     EXPECT_TRUE(store->paused().isEmpty());
     EXPECT_FALSE(hasStoreFile(QStringLiteral("charts/files/a.pmtiles.part")));
+}
+
+struct BrokenArrivalCase
+{
+    std::string name;
+    QByteArray partBefore; ///< the part file a paused transfer left, or empty
+    ScriptedReply reply;
+    QString error;
+    QByteArray partAfter; ///< kept for a resume, or empty when none may stay
+    friend void PrintTo(const BrokenArrivalCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class ChartBrokenArrivalTest : public ChartDownloadFixture, public ::testing::WithParamInterface<BrokenArrivalCase>
+{
+};
+
+TEST_P(ChartBrokenArrivalTest, EndedWithoutErrorButNotWholeIsNeverInstalled)
+{
+    const BrokenArrivalCase &row = GetParam();
+    ScriptedHttpServer server;
+    ScriptedReply reply = row.reply;
+    reply.headers.append(qMakePair(QByteArray("ETag"), QByteArray("\"v1\"")));
+    scriptArchive(server, {reply});
+    writeStoreFile(QStringLiteral("charts/files/a.pmtiles"), "earlier");
+    if (!row.partBefore.isEmpty())
+        leavePaused(row.partBefore);
+    const ChartArchive archive = startOn(server);
+
+    store->download(archive);
+    ASSERT_TRUE(waitForEnd(archive.pmtiles));
+    EXPECT_EQ(store->lastError(), row.error);
+    EXPECT_EQ(readStoreFile(QStringLiteral("charts/files/a.pmtiles")), "earlier");
+    EXPECT_EQ(readStoreFile(QStringLiteral("charts/files/a.pmtiles.part")), row.partAfter);
+    EXPECT_EQ(store->paused().contains(archive.pmtiles), !row.partAfter.isEmpty());
+    EXPECT_EQ(hasStoreFile(QStringLiteral("charts/a.pmtiles.resume")), !row.partAfter.isEmpty());
+}
+
+const QByteArray kBrokenWhole = ChartStoreFixture::archiveBytes(4000);
+
+ScriptedReply brokenRangeReply()
+{
+    ScriptedReply reply = ScriptedReply::untilClose(206, kBrokenWhole.sliced(1000, 1000));
+    reply.headers.append(qMakePair(QByteArray("Content-Range"), QByteArray("bytes 1000-3999/4000")));
+    return reply;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arrivals, ChartBrokenArrivalTest,
+    ::testing::Values(
+        BrokenArrivalCase{"BodyWithoutLengthShortOfItsArchive", {}, ScriptedReply::untilClose(200, kBrokenWhole.first(1500)),
+                          QString::fromUtf16(ChartStore::kInterruptedText), kBrokenWhole.first(1500)},
+        BrokenArrivalCase{"RangeShortOfItsTotal", kBrokenWhole.first(1000), brokenRangeReply(),
+                          QString::fromUtf16(ChartStore::kInterruptedText), kBrokenWhole.first(2000)},
+        BrokenArrivalCase{"PageThatIsNoArchive", {}, ScriptedReply::untilClose(200, "<html>Maintenance</html>"),
+                          QString::fromUtf16(ChartStore::kDamagedText), {}}),
+    [](const auto &info) { return info.param.name; });
+
+TEST_F(ChartDownloadFixture, RangeThatDoesNotContinueThePartStartsTheWholeFileAgain)
+{
+    ScriptedHttpServer server;
+    const QByteArray whole = archiveBytes(3000);
+    ScriptedReply fromStart;
+    fromStart.status = 206;
+    fromStart.headers = {{"ETag", "\"v1\""}, {"Content-Range", "bytes 0-2999/3000"}};
+    fromStart.body = whole;
+    ScriptedReply fresh;
+    fresh.headers = {{"ETag", "\"v1\""}};
+    fresh.body = whole;
+    scriptArchive(server, {fromStart, fresh});
+    leavePaused(whole.first(700));
+    const ChartArchive archive = startOn(server);
+
+    store->download(archive);
+    ASSERT_TRUE(waitForEnd(archive.pmtiles));
+    const auto sent = archiveRequests(server);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].header("Range"), "bytes=700-");
+    EXPECT_TRUE(sent[1].header("Range").isNull());
+    EXPECT_EQ(ended, QStringList{archive.pmtiles}) << "one transfer as far as the views can tell";
+    EXPECT_TRUE(store->lastError().isEmpty()) << store->lastError().toStdString();
+    EXPECT_EQ(readStoreFile(QStringLiteral("charts/files/a.pmtiles")), whole);
+    EXPECT_FALSE(hasStoreFile(QStringLiteral("charts/files/a.pmtiles.part")));
+    EXPECT_TRUE(store->paused().isEmpty());
 }
 
 struct RefusalCase
@@ -213,7 +311,7 @@ TEST_F(ChartDownloadFixture, ArrivalThatCannotBeMovedIntoPlaceIsAFailureAndKeeps
 {
     ScriptedHttpServer server;
     ScriptedReply reply;
-    reply.body = "new archive";
+    reply.body = archiveBytes(500, 'n');
     scriptArchive(server, {reply, reply});
     writeStoreFile(QStringLiteral("charts/files/a.pmtiles"), "earlier");
     pointAt(server.baseUrl());
@@ -232,7 +330,7 @@ TEST_F(ChartDownloadFixture, ArrivalThatCannotBeMovedIntoPlaceIsAFailureAndKeeps
     store->download(archive);
     ASSERT_TRUE(waitForEnd(archive.pmtiles));
     EXPECT_TRUE(store->lastError().isEmpty());
-    EXPECT_EQ(readStoreFile(QStringLiteral("charts/files/a.pmtiles")), "new archive");
+    EXPECT_EQ(readStoreFile(QStringLiteral("charts/files/a.pmtiles")), reply.body);
 }
 
 TEST_F(ChartDownloadFixture, PauseKeepsResumeStateAndRemoveLeavesNone)

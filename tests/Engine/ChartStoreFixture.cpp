@@ -80,3 +80,24 @@ QByteArray ChartStoreFixture::catalogue(const std::vector<ChartArchive> &archive
 {
     return JSONEncode::object({{"archives", JSONEncode::value(archives)}, {"note", "gardée"}}).data();
 }
+
+QByteArray ChartStoreFixture::archiveBytes(qsizetype size, char fill)
+{
+    constexpr qsizetype kHeader = 127;
+    QByteArray bytes = QByteArrayLiteral("PMTiles\x03");
+    const auto put = [&bytes](quint64 value) {
+        for (int i = 0; i < 8; ++i)
+            bytes.append(char((value >> (8 * i)) & 0xff));
+    };
+    put(kHeader); // root directory, metadata and leaf directories: empty
+    put(0);
+    put(kHeader);
+    put(0);
+    put(kHeader);
+    put(0);
+    put(kHeader); // tile data: the rest of the file
+    put(quint64(size - kHeader));
+    bytes.append(kHeader - bytes.size(), '\0');
+    bytes.append(size - kHeader, fill);
+    return bytes;
+}

@@ -12,6 +12,10 @@
  */
 class ChartStoreFixture : public EngineSchemeFixture
 {
+public:
+    /** `size` bytes of a PMTiles archive whose header places its tile data up to the last byte. */
+    [[nodiscard]] static QByteArray archiveBytes(qsizetype size, char fill = 't');
+
 protected:
     void TearDown() override;
 

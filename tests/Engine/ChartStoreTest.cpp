@@ -252,7 +252,7 @@ TEST_P(WifiPolicyTest, RefusesExpensiveAndConstrainedNetworksWhenWifiOnly)
         if (request.target.startsWith("/charts/glyphs/"))
             return ScriptedReply::json(404, "{}");
         ScriptedReply reply;
-        reply.body = "PMTiles-body";
+        reply.body = archiveBytes(300);
         return reply;
     });
     pointAt(server.baseUrl());

@@ -143,6 +143,52 @@ TEST_F(MapEngineTest, PendingCallsFailWhenThePageProcessEndsAndThePageComesBack)
     EXPECT_TRUE(engine->isReady());
 }
 
+TEST_F(MapEngineTest, APageWhoseProcessDiesAtEveryLoadIsReloadedLessOftenThenGivenUp)
+{
+    auto engine = makeEngine();
+    TestAsync::await(engine->ready());
+    int loads = 0;
+    int ended = 0;
+    QObject::connect(engine->page(), &QWebEnginePage::loadStarted, engine.get(), [&loads] { ++loads; });
+    QObject::connect(engine->page(), &QWebEnginePage::renderProcessTerminated, engine.get(), [&ended] { ++ended; });
+    qint64 killed = 0;
+    int loadsAtKill = 0;
+    // Ends the page's current process, once it is another than the one ended before.
+    const auto killProcess = [&] {
+        ASSERT_TRUE(TestAsync::spinUntil([&] {
+            const qint64 pid = engine->page()->renderProcessPid();
+            return pid > 0 && pid != killed;
+        }));
+        killed = engine->page()->renderProcessPid();
+        loadsAtKill = loads;
+        const int endedBefore = ended;
+        ::kill(pid_t(killed), SIGKILL);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return ended > endedBefore; }));
+    };
+    // The seconds of virtual time after which the page was loaded again, or -1 within `limit`.
+    const auto reloadAfter = [&](int limit) {
+        const int before = loadsAtKill;
+        for (int second = 0; second <= limit; ++second) {
+            TestAsync::spin();
+            if (loads != before)
+                return second;
+            time.advance(std::chrono::seconds(1));
+        }
+        return -1;
+    };
+
+    killProcess();
+    EXPECT_EQ(reloadAfter(10), 0);
+    killProcess();
+    EXPECT_EQ(reloadAfter(10), 2);
+    killProcess();
+    EXPECT_EQ(reloadAfter(10), 4);
+    killProcess();
+    EXPECT_EQ(reloadAfter(70), -1);
+    EXPECT_EQ(engine->lastErrorText(), QString::fromUtf16(MapEngine::kCrashingText));
+    EXPECT_FALSE(TestAsync::await(engine->readyWithin(std::chrono::seconds(5))));
+}
+
 TEST_F(MapEngineTest, ReadyAndCallsFailWhenThePageNeverGetsReady)
 {
     MapEngine::Options options;

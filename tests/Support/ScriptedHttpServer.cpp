@@ -108,6 +108,17 @@ ScriptedReply ScriptedReply::cutOff(int status, const QByteArray &body, qsizetyp
     return reply;
 }
 
+ScriptedReply ScriptedReply::untilClose(int status, const QByteArray &body)
+{
+    ScriptedReply reply;
+    reply.action = Action::CutOff;
+    reply.status = status;
+    reply.headers = {{"Content-Type", "application/octet-stream"}};
+    reply.body = body;
+    reply.announceLength = false;
+    return reply;
+}
+
 QByteArray RecordedRequest::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers) {
@@ -227,9 +238,9 @@ void ScriptedHttpServer::answer(QTcpSocket *socket, const ScriptedReply &reply, 
         hasLength = hasLength || name.compare("Content-Length", Qt::CaseInsensitive) == 0;
         head += name + ": " + value + "\r\n";
     }
-    if (!hasLength)
+    if (!hasLength && reply.announceLength)
         head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-    if (closeAfter)
+    if (closeAfter || !reply.announceLength)
         head += "Connection: close\r\n";
     socket->write(head + "\r\n" + reply.body);
     if (reply.action == ScriptedReply::Action::Hold) {

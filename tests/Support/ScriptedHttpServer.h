@@ -39,6 +39,7 @@ struct ScriptedReply
     QList<QPair<QByteArray, QByteArray>> headers; ///< Content-Length is added unless given
     QByteArray body;
     std::chrono::milliseconds delay{0}; ///< waited on the server's clock before acting
+    bool announceLength = true; ///< false: no Content-Length, the body ends where the server closes
 
     /** A reply with the body as "application/json". */
     [[nodiscard]] static ScriptedReply json(int status, const QByteArray &body);
@@ -48,6 +49,8 @@ struct ScriptedReply
     [[nodiscard]] static ScriptedReply hold(int status, const QByteArray &contentType, const QByteArray &body);
     /** A reply that announces `announced` bytes of body, sends only `body`, and closes. */
     [[nodiscard]] static ScriptedReply cutOff(int status, const QByteArray &body, qsizetype announced);
+    /** A reply without Content-Length that sends `body` and closes: Qt takes whatever came as whole. */
+    [[nodiscard]] static ScriptedReply untilClose(int status, const QByteArray &body);
 };
 
 /** A request as the ScriptedHttpServer read it. */

@@ -44,6 +44,8 @@ void NMEAConnectionManager::ingest(const QStringList &lines)
         return;
     BoatDataStore &store = m_services.store;
     bool carriedPosition = false;
+    // Whatever talkers the gateway mixes, the lines of this connection are one source.
+    const QString source = m_current ? m_current->id() : QString();
     for (const QString &line : lines) {
         const bool valid = NMEAChecksum::isValid(line).value_or(true);
         const NMEAInstant now = NMEAInstant::now(m_services.clock);
@@ -58,8 +60,12 @@ void NMEAConnectionManager::ingest(const QStringList &lines)
                 ensureAISShareTimer();
             }
             m_aisParser.parse(line, store, now);
-        } else if (NMEA0183Parser::parse(line, store, now) && isPositionSentence(line)) {
-            carriedPosition = true;
+        } else {
+            // Only a position the store accepted makes a fix: a void or simulated one does not.
+            const quint64 positions = store.acceptances(BoatField::Position);
+            const bool handled = NMEA0183Parser::parse(line, store, now, source);
+            carriedPosition = carriedPosition
+                              || (handled && isPositionSentence(line) && store.acceptances(BoatField::Position) != positions);
         }
         store.markMessage(valid, now);
     }

@@ -57,7 +57,7 @@ Handler handlerFor(QStringView type)
 
 } // namespace
 
-bool NMEA0183Parser::parse(QStringView sentence, BoatDataStore &store, NMEAInstant now)
+bool NMEA0183Parser::parse(QStringView sentence, BoatDataStore &store, NMEAInstant now, const QString &source)
 {
     const QStringView text = NMEALineAssembler::stripTagBlock(sentence.trimmed());
     if (text.isEmpty() || text[0] != u'$' || !NMEAText::standsAlone(text, 0))
@@ -71,8 +71,11 @@ bool NMEA0183Parser::parse(QStringView sentence, BoatDataStore &store, NMEAInsta
     const Handler handler = handlerFor(address.last(3));
     if (!handler)
         return false;
-    const NMEASentenceContext context{store, NMEAText::firstCharacters(address, 2).toString(),
-                                      address.last(3).toString(), now};
+    const QString talker = NMEAText::firstCharacters(address, 2).toString();
+    // A receiver may change its talker from one sentence to the next (GN, GP): its connection
+    // still names one source.
+    const NMEASentenceContext context{store, talker, address.last(3).toString(),
+                                      source.isEmpty() ? talker : source, now};
     if (!handler(fields, context))
         return false;
     store.noteSentence(context.type, context.talker);

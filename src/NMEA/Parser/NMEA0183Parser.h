@@ -3,6 +3,7 @@
 #include "NMEA/Model/NMEAInstant.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QString>
 #include <QtCore/QStringView>
 
 #include <optional>
@@ -21,9 +22,10 @@ namespace NMEA0183Parser {
 /**
  * Handles one sentence received at `now`: true when it is of a handled type and its
  * handler took it (the sentence is then counted with its talker); false leaves the store
- * as it was.
+ * as it was. `source` names the connection it came by: every sentence of one connection is
+ * one source for the arbitration, whatever its talker. Empty: the talker is the source.
  */
-bool parse(QStringView sentence, BoatDataStore &store, NMEAInstant now);
+bool parse(QStringView sentence, BoatDataStore &store, NMEAInstant now, const QString &source = {});
 
 /**
  * A decimal number as the C library reads it in the C locale (sign, exponent, hexadecimal
@@ -31,6 +33,10 @@ bool parse(QStringView sentence, BoatDataStore &store, NMEAInstant now);
  * none when empty, when anything is left unread, or when the value is not finite.
  */
 [[nodiscard]] std::optional<double> number(QStringView text);
+/** A speed, depth or distance as `number` reads it: none as well when it is negative. */
+[[nodiscard]] std::optional<double> magnitude(QStringView text);
+/** A converted speed, depth or distance: none unless finite and not negative. */
+[[nodiscard]] std::optional<double> magnitude(std::optional<double> value);
 /** A whole decimal number: optional sign then digits only, no trimming; none otherwise. */
 [[nodiscard]] std::optional<int> integer(QStringView text);
 /** An east/west correction signed by its letter: negative for "W" in either case, as senders use both. */
@@ -48,7 +54,10 @@ enum class Axis { Latitude, Longitude };
  * 20yy); none when the day or the month is 0, the mark of a date not known yet.
  */
 [[nodiscard]] std::optional<QDateTime> utcDate(QStringView time, QStringView ddmmyy);
-/** The UTC instant of an "hhmmss.ss" time on a day; out-of-range parts roll over like a calendar. */
+/**
+ * The UTC instant of an "hhmmss.ss" time on a day, to the nearest millisecond; out-of-range
+ * parts roll over like a calendar.
+ */
 [[nodiscard]] std::optional<QDateTime> utcDate(QStringView time, int day, int month, int year);
 /** A wind speed in knots from the unit letter: "K" km/h, "M" m/s, "S" mph, anything else knots. */
 [[nodiscard]] double windSpeedToKnots(double value, QStringView unit);

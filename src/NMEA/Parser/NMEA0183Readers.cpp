@@ -54,6 +54,18 @@ std::optional<double> NMEA0183Parser::number(QStringView text)
     return value;
 }
 
+std::optional<double> NMEA0183Parser::magnitude(QStringView text)
+{
+    return magnitude(number(text));
+}
+
+std::optional<double> NMEA0183Parser::magnitude(std::optional<double> value)
+{
+    if (!value || !std::isfinite(*value) || *value < 0)
+        return std::nullopt;
+    return value;
+}
+
 std::optional<int> NMEA0183Parser::integer(QStringView text)
 {
     qsizetype i = 0;
@@ -144,9 +156,10 @@ std::optional<QDateTime> NMEA0183Parser::utcDate(QStringView time, int day, int 
     if (!date.isValid())
         return std::nullopt;
     const double whole = std::trunc(*seconds);
-    const qint64 nanos = qint64((*seconds - whole) * 1'000'000'000.0);
+    // Rounded, not cut: "56.799" is 56.79899999… as a double and must stay .799.
+    const qint64 fraction = std::llround((*seconds - whole) * 1000.0);
     const qint64 ms = date.startOfDay(Qt::UTC).toMSecsSinceEpoch() + qint64(*hour) * 3'600'000
-        + qint64(*minute) * 60'000 + qint64(whole) * 1000 + nanos / 1'000'000;
+        + qint64(*minute) * 60'000 + qint64(whole) * 1000 + fraction;
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-bool NMEAArbitration::accept(BoatDataStore &store, BoatField field, int priority, const QString &talker,
+bool NMEAArbitration::accept(BoatDataStore &store, BoatField field, int priority, const QString &source,
                              const QString &sentence, NMEAInstant at)
 {
     const std::optional<BoatFieldMeta> &held = store.meta(field);
@@ -14,10 +14,10 @@ bool NMEAArbitration::accept(BoatDataStore &store, BoatField field, int priority
         if (age < hold) { // the holder is fresh
             if (priority < held->priority)
                 return false;
-            if (priority == held->priority && talker != held->talker && age < kEqualPriorityTakeoverSeconds)
+            if (priority == held->priority && source != held->source && age < kEqualPriorityTakeoverSeconds)
                 return false;
         }
     }
-    store.adoptSource(field, BoatFieldMeta{at, priority, talker, sentence});
+    store.adoptSource(field, BoatFieldMeta{at, priority, source, sentence});
     return true;
 }

@@ -35,8 +35,8 @@ bool NMEAEnvironmentSentences::parseMWV(const NMEAFields &f, const NMEASentenceC
         return false;
     std::optional<double> speed = number(f[3]);
     if (speed)
-        speed = windSpeedToKnots(*speed, f[4]);
-    const bool speedCounts = speed && *speed >= 0;
+        speed = magnitude(windSpeedToKnots(*speed, f[4]));
+    const bool speedCounts = speed.has_value();
     if (apparent) {
         if (c.accept(BoatField::AWA, 3)) {
             c.store.setApparentWindAngle(signedAngle(*angle));
@@ -69,7 +69,8 @@ bool NMEAEnvironmentSentences::parseMWD(const NMEAFields &f, const NMEASentenceC
         if (const std::optional<double> ms = number(f[7]))
             speed = *ms * kMetresPerSecondToKnots;
     }
-    if (speed && *speed >= 0 && c.accept(BoatField::TWS, 2))
+    speed = magnitude(speed);
+    if (speed && c.accept(BoatField::TWS, 2))
         c.store.setTrueWindSpeed(speed);
     return true;
 }
@@ -94,7 +95,8 @@ bool NMEAEnvironmentSentences::parseVWRT(const NMEAFields &f, const NMEASentence
                 speed = *kmh / kKilometresPerKnot;
         }
     }
-    const bool speedCounts = speed && *speed >= 0;
+    speed = magnitude(speed);
+    const bool speedCounts = speed.has_value();
     if (!isTrue) {
         if (c.accept(BoatField::AWA, 2)) {
             c.store.setApparentWindAngle(signedAngle(angle));
@@ -113,8 +115,8 @@ bool NMEAEnvironmentSentences::parseDPT(const NMEAFields &f, const NMEASentenceC
 {
     if (f.size() < 2)
         return false;
-    const std::optional<double> depth = number(f[1]);
-    if (!depth || *depth < 0)
+    const std::optional<double> depth = magnitude(f[1]);
+    if (!depth)
         return true;
     const double offset = f.size() >= 3 ? number(f[2]).value_or(0.0) : 0.0;
     if (c.accept(BoatField::Depth, 3))
@@ -135,7 +137,8 @@ bool NMEAEnvironmentSentences::parseDepthTriplet(const NMEAFields &f, const NMEA
                 metres = *fathoms * 1.8288;
         }
     }
-    if (!metres || *metres < 0)
+    metres = magnitude(metres);
+    if (!metres)
         return true; // a negative reading in metres is not retried in feet or fathoms
     if (c.accept(BoatField::Depth, priority))
         c.store.setDepth(metres);
@@ -179,7 +182,7 @@ bool NMEAEnvironmentSentences::parseMDA(const NMEAFields &f, const NMEASentenceC
     const std::optional<double> direction = f.size() >= 15 ? number(f[13]) : std::nullopt;
     if (direction && c.accept(BoatField::TWD, 1))
         c.store.setTrueWindDirectionReported(normalized(*direction));
-    const std::optional<double> speed = f.size() >= 19 ? number(f[17]) : std::nullopt;
+    const std::optional<double> speed = f.size() >= 19 ? magnitude(f[17]) : std::nullopt;
     if (speed && c.accept(BoatField::TWS, 1))
         c.store.setTrueWindSpeed(speed);
     return true;
@@ -189,11 +192,11 @@ bool NMEAEnvironmentSentences::parseVLW(const NMEAFields &f, const NMEASentenceC
 {
     if (f.size() < 4)
         return false;
-    const std::optional<double> total = number(f[1]);
-    if (total && *total >= 0 && c.accept(BoatField::LogTotal, 3))
+    const std::optional<double> total = magnitude(f[1]);
+    if (total && c.accept(BoatField::LogTotal, 3))
         c.store.setLogTotal(total);
-    const std::optional<double> trip = number(f[3]);
-    if (trip && *trip >= 0 && c.accept(BoatField::LogTrip, 3))
+    const std::optional<double> trip = magnitude(f[3]);
+    if (trip && c.accept(BoatField::LogTrip, 3))
         c.store.setLogTrip(trip);
     return true;
 }

@@ -28,12 +28,12 @@ bool NMEAMotionSentences::parseVTG(const NMEAFields &f, const NMEASentenceContex
 {
     if (f.size() < 6)
         return false;
-    if (f.size() >= 10 && f[9] == u"N")
-        return true;
+    if (f.size() >= 10 && (f[9] == u"N" || f[9] == u"S"))
+        return true; // no fix, or a simulated one
     // The current layout carries unit letters ("054.7,T,034.4,M,005.5,N,..."); the older one does not.
     const bool current = f.size() >= 9 && (f[2] == u"T" || f[2].isEmpty());
-    const std::optional<double> sog = number(f[current ? 5 : 3]);
-    if (sog && *sog >= 0 && c.accept(BoatField::SOG, 2))
+    const std::optional<double> sog = magnitude(f[current ? 5 : 3]);
+    if (sog && c.accept(BoatField::SOG, 2))
         c.store.setSog(sog);
     const std::optional<double> cog = number(f[1]);
     if (cog && c.accept(BoatField::COG, 2))
@@ -45,13 +45,13 @@ bool NMEAMotionSentences::parseVHW(const NMEAFields &f, const NMEASentenceContex
 {
     if (f.size() < 6)
         return false;
-    const std::optional<double> knots = number(f[5]);
-    if (knots && *knots >= 0) {
+    const std::optional<double> knots = magnitude(f[5]);
+    if (knots) {
         if (c.accept(BoatField::STW, 3))
             c.store.setStw(knots);
     } else if (f.size() >= 8) {
-        const std::optional<double> kmh = number(f[7]);
-        if (kmh && *kmh >= 0 && c.accept(BoatField::STW, 3))
+        const std::optional<double> kmh = magnitude(f[7]);
+        if (kmh && c.accept(BoatField::STW, 3))
             c.store.setStw(*kmh / 1.852);
     }
     const std::optional<double> headingTrue = number(f[1]);

@@ -18,6 +18,13 @@ void keepIfRead(std::optional<double> &member, QStringView text)
         member = value;
 }
 
+/** Keeps a distance that reads and is not negative. */
+void keepDistance(std::optional<double> &member, QStringView text)
+{
+    if (const std::optional<double> value = magnitude(text))
+        member = value;
+}
+
 void applyName(PlotterWaypoint &waypoint, QStringView text)
 {
     if (!text.isEmpty())
@@ -42,9 +49,10 @@ bool NMEARouteSentences::parseXTE(const NMEAFields &f, const NMEASentenceContext
         return false;
     if (f[1] != u"A" || f[2] != u"A")
         return true;
-    const std::optional<double> magnitude = number(f[3]);
-    if (magnitude && c.accept(BoatField::CrossTrack, 3))
-        c.store.setCrossTrack(signedXTE(*magnitude, f[4], f[5]));
+    // The error's side is in the letters: a negative distance is no distance.
+    const std::optional<double> distance = magnitude(f[3]);
+    if (distance && c.accept(BoatField::CrossTrack, 3))
+        c.store.setCrossTrack(signedXTE(*distance, f[4], f[5]));
     return true;
 }
 
@@ -54,14 +62,14 @@ bool NMEARouteSentences::parseRMB(const NMEAFields &f, const NMEASentenceContext
         return false;
     if (f[1] != u"A")
         return true;
-    const std::optional<double> xte = number(f[2]);
+    const std::optional<double> xte = magnitude(f[2]);
     if (xte && c.accept(BoatField::CrossTrack, 2))
         c.store.setCrossTrack(signedXTE(*xte, f[3], u"N"));
     if (c.accept(BoatField::Waypoint, 3)) {
         PlotterWaypoint waypoint = currentWaypoint(c);
         applyName(waypoint, f[5]);
         applyWaypointPosition(waypoint, f, 6);
-        keepIfRead(waypoint.distanceNm, f[10]);
+        keepDistance(waypoint.distanceNm, f[10]);
         keepIfRead(waypoint.bearingTrue, f[11]);
         keepIfRead(waypoint.closingSpeed, f[12]);
         waypoint.arrived = f[13] == u"A";
@@ -76,7 +84,7 @@ bool NMEARouteSentences::parseAPB(const NMEAFields &f, const NMEASentenceContext
         return false;
     if (f[1] != u"A" || f[2] != u"A")
         return true;
-    const std::optional<double> xte = number(f[3]);
+    const std::optional<double> xte = magnitude(f[3]);
     if (xte && c.accept(BoatField::CrossTrack, 2))
         c.store.setCrossTrack(signedXTE(*xte, f[4], f[5]));
     if (!c.accept(BoatField::Waypoint, 2))
@@ -106,7 +114,7 @@ bool NMEARouteSentences::parseBWC(const NMEAFields &f, const NMEASentenceContext
         PlotterWaypoint waypoint = currentWaypoint(c);
         applyName(waypoint, f[12]);
         applyWaypointPosition(waypoint, f, 2);
-        keepIfRead(waypoint.distanceNm, f[10]);
+        keepDistance(waypoint.distanceNm, f[10]);
         keepIfRead(waypoint.bearingTrue, f[6]);
         c.store.setPlotterWaypoint(waypoint);
     }

@@ -7,7 +7,7 @@
 
 bool NMEASentenceContext::accept(BoatField field, int priority) const
 {
-    return NMEAArbitration::accept(store, field, priority, talker, type, now);
+    return NMEAArbitration::accept(store, field, priority, source, type, now);
 }
 
 double NMEASentence::normalized(double degrees)

@@ -14,13 +14,15 @@ using NMEAFields = QVarLengthArray<QStringView, 24>;
 
 /**
  * One sentence being handled: the store, the talker ("GP") and type ("RMC") of the
- * sentence, and the time every acceptance made for it is stamped with.
+ * sentence, the source it counts for in the arbitration (its connection, else its talker),
+ * and the time every acceptance made for it is stamped with.
  */
 struct NMEASentenceContext
 {
     BoatDataStore &store;
     QString talker;
     QString type;
+    QString source;
     NMEAInstant now;
 
     /** Whether this sentence may write `field` with `priority` now (the source arbitration). */

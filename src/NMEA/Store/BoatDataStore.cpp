@@ -102,6 +102,9 @@ void BoatDataStore::clear(BoatField field)
         setSatelliteCount({});
         setHdop({});
         setSatellitesInView({});
+        m_inViewTally.clear();
+        m_usedTally.clear();
+        m_usedListedAt.reset();
         return;
     case BoatField::FixMode:
         setPdop({});

@@ -9,6 +9,7 @@
 #include "NMEA/Model/NMEAInstruments.h"
 #include "NMEA/Model/PlotterWaypoint.h"
 #include "NMEA/Model/RawSentence.h"
+#include "NMEA/Store/NMEASatelliteTally.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
@@ -219,6 +220,20 @@ public:
      * Notifies nobody.
      */
     void adoptSource(BoatField field, const BoatFieldMeta &source);
+    /** How many values of `field` were accepted since the store was made (not reset by `reset`). */
+    [[nodiscard]] quint64 acceptances(BoatField field) const { return m_acceptances[BoatFields::index(field)]; }
+    /**
+     * Takes one constellation's count of satellites in view (a GSV sentence) and sets
+     * `satellitesInView` to the sum over the constellations of the epoch (NMEASatelliteTally).
+     */
+    void tallySatellitesInView(const QString &constellation, const QString &signal, int count, bool opensReport);
+    /**
+     * Takes one constellation's list of satellites used (a GSA sentence) received at `at` and
+     * sets `satelliteCount` to the sum over the constellations of the epoch.
+     */
+    void tallySatellitesUsed(const QString &constellation, int count, NMEAInstant at);
+    /** Whether a list of satellites used arrived within the last 5 s: it then outranks GGA's count. */
+    [[nodiscard]] bool listsSatellitesUsed(NMEAInstant now) const;
     /** The time of the latest news of `kind`, none before any. */
     [[nodiscard]] std::optional<NMEAInstant> updatedAt(NMEADataKind kind) const;
     /** Records that data of `kind` arrived at `at`. Notifies nobody. */
@@ -383,4 +398,8 @@ private:
     QStringList m_recording;
     std::array<std::optional<BoatFieldMeta>, BoatFields::kCount> m_meta;
     std::array<std::optional<NMEAInstant>, NMEADataKinds::kCount> m_updatedAt;
+    std::array<quint64, BoatFields::kCount> m_acceptances{};
+    NMEASatelliteTally m_inViewTally;
+    NMEASatelliteTally m_usedTally;
+    std::optional<NMEAInstant> m_usedListedAt;
 };

@@ -22,7 +22,26 @@ const std::optional<BoatFieldMeta> &BoatDataStore::meta(BoatField field) const
 void BoatDataStore::adoptSource(BoatField field, const BoatFieldMeta &source)
 {
     m_meta[BoatFields::index(field)] = source;
+    ++m_acceptances[BoatFields::index(field)];
     note(BoatFields::kind(field), source.at);
+}
+
+void BoatDataStore::tallySatellitesInView(const QString &constellation, const QString &signal, int count,
+                                          bool opensReport)
+{
+    setSatellitesInView(m_inViewTally.add(constellation, signal, count, opensReport));
+}
+
+void BoatDataStore::tallySatellitesUsed(const QString &constellation, int count, NMEAInstant at)
+{
+    // Each GSA is the whole list of one constellation: it always opens its report.
+    setSatelliteCount(m_usedTally.add(constellation, QString(), count, true));
+    m_usedListedAt = at;
+}
+
+bool BoatDataStore::listsSatellitesUsed(NMEAInstant now) const
+{
+    return m_usedListedAt && now.secondsSince(*m_usedListedAt) <= 5;
 }
 
 std::optional<NMEAInstant> BoatDataStore::updatedAt(NMEADataKind kind) const
@@ -195,6 +214,9 @@ void BoatDataStore::reset()
     assign(m_talkers, QSet<QString>(), &BoatDataStore::talkersChanged);
     m_updatedAt.fill(std::nullopt);
     m_meta.fill(std::nullopt);
+    m_inViewTally.clear();
+    m_usedTally.clear();
+    m_usedListedAt.reset();
     m_rawLog = RawLog(); // records have no equality: emptying always notifies
     Q_EMIT rawLogChanged();
 }

@@ -96,6 +96,42 @@ TEST_F(NMEAConnectionManagerTest, RefusedHostIsRetriedWithACappedBackoffNeverInA
     EXPECT_FALSE(manager.isReceiving());
 }
 
+TEST_F(NMEAConnectionManagerTest, HealthyReturnStartsTheNextOutageBackOffAfresh)
+{
+    LoopbackTCPGateway gateway;
+    connectWithData(gateway);
+    const quint16 port = gateway.port();
+    // The seconds of the restarts while the gateway is away, counted from its going.
+    const auto outage = [&] {
+        gateway.close();
+        std::vector<int> restarts;
+        int starts = manager.transportStarts();
+        for (int second = 1; second <= 30; ++second) {
+            TestAsync::spin(); // lets the refusal come in
+            tick();
+            if (manager.transportStarts() != starts)
+                restarts.push_back(second);
+            starts = manager.transportStarts();
+        }
+        return restarts;
+    };
+    EXPECT_EQ(outage(), (std::vector<int>{1, 5, 13, 23}));
+
+    ASSERT_TRUE(gateway.listen(port));
+    const int accepted = gateway.accepted();
+    for (int second = 0; second < 12 && gateway.accepted() == accepted; ++second) {
+        tick();
+        TestAsync::spin();
+    }
+    ASSERT_TRUE(gateway.waitForClients(accepted + 1));
+    gateway.send(wire({rmc()}));
+    ASSERT_TRUE(waitForMessages(store.totalMessages() + 1));
+    tick();
+    ASSERT_EQ(manager.state().kind(), Kind::Connected);
+
+    EXPECT_EQ(outage(), (std::vector<int>{1, 5, 13, 23})) << "2, 4, 8 s again, not the 10 s of the last outage";
+}
+
 TEST_F(NMEAConnectionManagerTest, GatewayRestartGoesReconnectingThenCountsTheReturn)
 {
     LoopbackTCPGateway gateway;

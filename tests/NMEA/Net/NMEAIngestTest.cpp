@@ -76,6 +76,33 @@ TEST_F(NMEAIngestTest, RefusedPositionSentencesGiveNoFix)
     EXPECT_EQ(store.rawLog().size(), 2u); // refused lines are still logged
 }
 
+TEST_F(NMEAIngestTest, VoidOrSimulatedPositionAfterAFixGivesNoFix)
+{
+    manager.ingest({rmc()});
+    ASSERT_EQ(fixes.size(), 1u);
+    time.advance(1s);
+    manager.ingest({sentence(QStringLiteral("GPRMC,120001.00,A,4713.000,N,00300.000,W,5.5,180.0,010324,,,S"))});
+    time.advance(1s);
+    manager.ingest({sentence(QStringLiteral("GPGGA,120002.00,4713.000,N,00300.000,W,8,09,0.9,12.0,M,,,,"))});
+    time.advance(1s);
+    manager.ingest({sentence(QStringLiteral("GPGLL,4713.000,N,00300.000,W,120003.00,V,N"))});
+    EXPECT_EQ(fixes.size(), 1u);
+    EXPECT_FALSE(store.gpsFix());
+}
+
+TEST_F(NMEAIngestTest, TalkersOfOneConnectionAreOneSource)
+{
+    manager.connectTo(source(NMEATransport::TCP, closedPort()));
+    manager.ingest({sentence(QStringLiteral("GNRMC,120000.00,A,4712.000,N,00300.000,W,5.5,180.0,010324,,,A"))});
+    time.advance(1s);
+    manager.ingest({sentence(QStringLiteral("GPRMC,120001.00,A,4712.100,N,00300.000,W,6.0,181.0,010324,,,A"))});
+    EXPECT_DOUBLE_EQ(*store.latitude(), 47.0 + 12.1 / 60);
+    EXPECT_DOUBLE_EQ(*store.sog(), 6.0);
+    EXPECT_DOUBLE_EQ(*store.cog(), 181.0);
+    ASSERT_EQ(fixes.size(), 2u);
+    EXPECT_DOUBLE_EQ(fixes.back().latitude, 47.0 + 12.1 / 60);
+}
+
 TEST_F(NMEAIngestTest, ASentenceWithoutChecksumCountsAsValidAndBytesAddTwoPerLine)
 {
     manager.connectTo(source(NMEATransport::UDP, freeUdpPort()));

@@ -67,7 +67,7 @@ TEST(NMEA0183ParserTest, TalkerPlaysNoPartInTheDispatch)
 {
     BoatDataStore store;
     EXPECT_TRUE(NMEA0183Parser::parse(u"$GNRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,,"_s, store, kParserNow));
-    EXPECT_EQ(store.meta(BoatField::Position)->talker, u"GN"_s);
+    EXPECT_EQ(store.meta(BoatField::Position)->source, u"GN"_s);
     EXPECT_TRUE(NMEA0183Parser::parse(u"$IIRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,,"_s, store, kParserNow));
     EXPECT_EQ(store.sentenceCounts().value(u"RMC"_s), 2);
     EXPECT_EQ(store.talkers(), (QSet<QString>{u"GN"_s, u"II"_s}));

@@ -318,11 +318,12 @@ INSTANTIATE_TEST_SUITE_P(
             }),
         row("GGAUnknownHemisphereLetter", u"$GPGGA,123519,4807.038,X,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"_s,
             [](const BoatDataStore &s) { EXPECT_FALSE(s.latitude()); }),
-        SentenceCase{"GSANeverOverwritesAKnownCount",
+        SentenceCase{"GSAListOutranksGGACountButNotItsHDOP",
                      {u"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"_s,
-                      u"$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1"_s},
+                      u"$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1"_s,
+                      u"$GPGGA,123520,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"_s},
                      [](const BoatDataStore &s) {
-                         EXPECT_EQ(s.satelliteCount(), 8);
+                         EXPECT_EQ(s.satelliteCount(), 5);
                          near(s.hdop(), 0.9);
                      }},
         row("VTGModeN", u"$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,N"_s, [](const BoatDataStore &s) { EXPECT_FALSE(s.sog()); }),
