@@ -3,6 +3,7 @@
 #include "devserver/Crypto.h"
 #include "devserver/Database.h"
 #include "devserver/HttpError.h"
+#include "devserver/Text.h"
 
 
 namespace {
@@ -105,6 +106,9 @@ Json::Value Chat::trackPosts(Database &db, const std::string &vesselId)
 
 Json::Value Chat::addMessage(Database &db, const NewMessage &message)
 {
+    if (message.senderRole)
+        Text::requireShowableText(*message.senderRole, "Le rôle contient des caractères non autorisés.");
+
     const std::string id = "c-" + Crypto::randomHex(8);
     db.execute("INSERT INTO messages (id, vessel_id, regatta_id, sender_id, sender_name, sender_role, body,"
                " media_id, created_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",

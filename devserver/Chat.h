@@ -56,7 +56,7 @@ struct NewMessage
     std::string body;
     std::optional<std::string> mediaId;
 };
-/** Stores a message and returns it as {id, senderName, senderRole?, body, createdAt, media?}. */
+/** Stores a message and returns it as {id, senderName, senderRole?, body, createdAt, media?}; a role that breaks the text rule of names is a 400. */
 Json::Value addMessage(Database &db, const NewMessage &message);
 /**
  * The regatta's messages created after `since`, oldest first; `own` tells `readerId`
