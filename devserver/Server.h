@@ -5,6 +5,7 @@
 #include "devserver/HttpListener.h"
 #include "devserver/Json.h"
 #include "devserver/Options.h"
+#include "devserver/PasswordThrottle.h"
 
 #include <httplib.h>
 
@@ -34,6 +35,8 @@ public:
     [[nodiscard]] Database &db() { return m_db; }
     /** Where endpoint files add their routes (full paths, such as "/api/v1/health") and their body limits. */
     [[nodiscard]] HttpListener &http() { return m_http; }
+    /** The one count of password attempts, for every route that checks a password. */
+    [[nodiscard]] PasswordThrottle &passwordThrottle() { return m_passwordThrottle; }
 
     /** Binds 127.0.0.1 on the configured port, or on a free one for 0; returns the port or throws. */
     int bind();
@@ -78,6 +81,7 @@ private:
     Options m_options;
     Database m_db;
     HttpListener m_http;
+    PasswordThrottle m_passwordThrottle;
     std::thread m_listener;
     std::atomic<bool> m_stopping{false};
 };

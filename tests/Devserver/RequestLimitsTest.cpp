@@ -36,9 +36,17 @@ using SteadyClock = std::chrono::steady_clock;
 class RawConnection
 {
 public:
-    explicit RawConnection(quint16 port)
+    /** `from`: the loopback address the connection comes from (another client on another address). */
+    explicit RawConnection(quint16 port, const char *from = nullptr)
         : m_fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
     {
+        if (from) {
+            sockaddr_in source{};
+            source.sin_family = AF_INET;
+            inet_pton(AF_INET, from, &source.sin_addr);
+            if (::bind(m_fd, reinterpret_cast<const sockaddr *>(&source), sizeof source) != 0)
+                return;
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
@@ -248,6 +256,69 @@ TEST_F(RequestLimitsTest, ASlowedSignInSaysWhenToRetry)
     EXPECT_GT(seconds, 0);
     EXPECT_LE(seconds, 300);
 }
+
+TEST_F(RequestLimitsTest, TheOwnerSigningInFromAnotherAddressIsNotHeldUpByAGuesser)
+{
+    for (int i = 0; i < 5; ++i)
+        (void)login(server.demoEmail(), QStringLiteral("mauvais"));
+    ASSERT_EQ(login(server.demoEmail(), server.demoPassword()).status, 429);
+
+    RawConnection owner(server.port(), "127.0.0.2");
+    ASSERT_TRUE(owner.connected());
+    const std::string body = QJsonDocument(QJsonObject{{QStringLiteral("email"), server.demoEmail()},
+                                                       {QStringLiteral("password"), server.demoPassword()}})
+                                 .toJson(QJsonDocument::Compact)
+                                 .toStdString();
+    owner.send("POST /api/v1/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+               "Content-Type: application/json\r\nContent-Length: "
+               + std::to_string(body.size()) + "\r\n\r\n" + body);
+    EXPECT_EQ(statusLine(owner.receive(5s)), "HTTP/1.1 200 OK");
+}
+
+struct PasswordCheckCase
+{
+    const char *name;
+    QByteArray method;
+    const char *path;
+    const char *passwordKey;
+    QJsonObject rest; ///< the body's other keys
+    friend void PrintTo(const PasswordCheckCase &row, std::ostream *out) { *out << row.name; }
+};
+
+class PasswordCheckLimitTest : public RequestLimitsTest, public ::testing::WithParamInterface<PasswordCheckCase>
+{
+};
+
+TEST_P(PasswordCheckLimitTest, WrongPasswordsAreLimitedAsAtSignIn)
+{
+    const PasswordCheckCase &row = GetParam();
+    QJsonObject body = row.rest;
+    body.insert(QString::fromUtf8(row.passwordKey), QStringLiteral("mauvais"));
+    const auto attempt = [&] {
+        return ApiCall::send(network, row.method, server.url(QString::fromUtf8(row.path)),
+                             QJsonDocument(body).toJson(QJsonDocument::Compact), {{"Cookie", cookie}});
+    };
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(attempt().status, 400) << i;
+    const ApiReply slowed = attempt();
+    EXPECT_EQ(slowed.status, 429);
+    EXPECT_EQ(slowed.error(), QStringLiteral("Trop de tentatives de mot de passe. Réessayez dans quelques instants."));
+    // One count for every password check: sign-in from the same address waits as well.
+    EXPECT_EQ(login(server.demoEmail(), server.demoPassword()).status, 429);
+
+    server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("advanceMs"), 5 * 60 * 1000}});
+    EXPECT_EQ(attempt().status, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, PasswordCheckLimitTest,
+    ::testing::Values(PasswordCheckCase{"PasswordChange", "POST", "/api/v1/account/password", "currentPassword",
+                                        {{QStringLiteral("password"), QStringLiteral("Nouveau-cap-12")}}},
+                      PasswordCheckCase{"EmailChange", "PATCH", "/api/v1/account/email", "currentPassword",
+                                        {{QStringLiteral("email"), QStringLiteral("neuf@example.test")}}},
+                      PasswordCheckCase{"Deletion", "POST", "/api/v1/account/delete", "password",
+                                        {{QStringLiteral("confirm"), QStringLiteral("SUPPRIMER")}}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RequestHeadTest, AHeadTricklingInPastItsDeadlineIsCutOff)
 {
