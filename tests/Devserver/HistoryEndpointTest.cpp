@@ -2,6 +2,7 @@
 // the same points as one piece would have been, uploads merged in at their place.
 
 #include "ApiCall.h"
+#include "LoopbackSocket.h"
 
 #include "Support/DevServer.h"
 
@@ -10,11 +11,6 @@
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QNetworkAccessManager>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -28,25 +24,9 @@ constexpr qint64 kNowMs = 1'700'000'000'000;
 /** The whole reply to `request` on a connection of its own, read until the server closes it. */
 std::string exchangeWhole(quint16 port, const std::string &request)
 {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string reply;
-    if (connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
-        && send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
-        char buffer[65536];
-        pollfd entry{fd, POLLIN, 0};
-        while (poll(&entry, 1, 30'000) > 0) {
-            const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
-            reply.append(buffer, std::size_t(n));
-        }
-    }
-    close(fd);
-    return reply;
+    LoopbackSocket connection(port);
+    connection.send(request);
+    return connection.receive(std::chrono::seconds(60));
 }
 
 /** The body of a chunked reply, its framing removed; empty when the framing does not read. */

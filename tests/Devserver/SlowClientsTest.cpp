@@ -4,6 +4,7 @@
 // wait is for a condition, with a generous guard.
 
 #include "ApiCall.h"
+#include "LoopbackSocket.h"
 
 #include "devserver/Accounts.h"
 #include "devserver/Endpoints.h"
@@ -15,11 +16,6 @@
 #include <QtCore/QJsonDocument>
 #include <QtNetwork/QNetworkAccessManager>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -35,51 +31,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using SlowClock = std::chrono::steady_clock;
-
-/** A loopback connection the test drives byte by byte. */
-class SlowClient
-{
-public:
-    explicit SlowClient(quint16 port)
-        : m_fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_connected = connect(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    }
-    ~SlowClient() { close(m_fd); }
-    SlowClient(const SlowClient &) = delete;
-    SlowClient &operator=(const SlowClient &) = delete;
-
-    [[nodiscard]] bool connected() const { return m_connected; }
-    bool send(const std::string &data) { return ::send(m_fd, data.data(), data.size(), MSG_NOSIGNAL) == ssize_t(data.size()); }
-
-    /** Reads what is there without waiting, `most` bytes at most; false once the server closed. */
-    bool readSome(std::size_t most = 1 << 20)
-    {
-        std::string buffer(std::min<std::size_t>(most, 65536), '\0');
-        for (std::size_t total = 0; total < most;) {
-            const ssize_t n = recv(m_fd, buffer.data(), std::min(buffer.size(), most - total), MSG_DONTWAIT);
-            if (n == 0)
-                return false;
-            if (n < 0)
-                return errno == EAGAIN || errno == EWOULDBLOCK;
-            m_received.append(buffer.data(), std::size_t(n));
-            total += std::size_t(n);
-        }
-        return true;
-    }
-
-    [[nodiscard]] const std::string &received() const { return m_received; }
-    [[nodiscard]] std::string statusLine() const { return m_received.substr(0, m_received.find("\r\n")); }
-
-private:
-    int m_fd;
-    bool m_connected = false;
-    std::string m_received;
-};
 
 /** Runs `step` every `every` until `done` holds or `guard` has passed; whether `done` held. */
 bool keepGoingUntil(const std::function<bool()> &done, const std::function<void()> &step, std::chrono::milliseconds every,
@@ -151,7 +102,7 @@ TEST(SlowClientsTest, LiveStreamsLeaveTheRequestThreadsFree)
 {
     DevServer server;
     QNetworkAccessManager network;
-    std::vector<std::unique_ptr<SlowClient>> streams;
+    std::vector<std::unique_ptr<LoopbackSocket>> streams;
     for (int account = 0; account < 9; ++account) { // 72 streams: more than the threads kept ready
         const QString email = QStringLiteral("flux-%1@example.test").arg(account);
         const QJsonObject user = server.callTestHook(QStringLiteral("users"),
@@ -165,7 +116,7 @@ TEST(SlowClientsTest, LiveStreamsLeaveTheRequestThreadsFree)
         const std::string cookie =
             ApiCall::signIn(server, network, email, QStringLiteral("Vent-de-suroit-9")).toStdString();
         for (int i = 0; i < 8; ++i) {
-            streams.push_back(std::make_unique<SlowClient>(server.port()));
+            streams.push_back(std::make_unique<LoopbackSocket>(server.port()));
             ASSERT_TRUE(streams.back()->connected());
             streams.back()->send(liveRequest(vesselId, cookie));
         }
@@ -182,7 +133,7 @@ TEST(SlowClientsTest, LiveStreamsLeaveTheRequestThreadsFree)
         return true;
     }, readStreams, 50ms));
 
-    SlowClient health(server.port());
+    LoopbackSocket health(server.port());
     health.send(kHealth);
     EXPECT_TRUE(keepGoingUntil([&] { return !health.readSome() || !health.received().empty(); }, readStreams, 20ms, 20s));
     health.readSome();
@@ -198,7 +149,7 @@ TEST(SlowClientsTest, LiveStreamsAreCappedPerAccountAndInAll)
     const Sailor anne = addSailor(local.server, "anne@example.test");
     const Sailor yann = addSailor(local.server, "yann@example.test");
     const auto open = [&](const Sailor &sailor) {
-        auto client = std::make_unique<SlowClient>(local.port);
+        auto client = std::make_unique<LoopbackSocket>(local.port);
         client->send(liveRequest(sailor.vesselId, sailor.cookie));
         const bool answered = keepGoingUntil([&] { return client->received().find("\r\n\r\n") != std::string::npos; },
                                              [&] { client->readSome(); }, 10ms);
@@ -230,9 +181,9 @@ TEST(SlowClientsTest, LiveStreamsAreCappedPerAccountAndInAll)
 TEST(SlowClientsTest, SlowUploadsDoNotKeepOthersWaiting)
 {
     DevServer server;
-    std::vector<std::unique_ptr<SlowClient>> uploads;
+    std::vector<std::unique_ptr<LoopbackSocket>> uploads;
     for (int i = 0; i < 80; ++i) { // more than the threads kept ready
-        uploads.push_back(std::make_unique<SlowClient>(server.port()));
+        uploads.push_back(std::make_unique<LoopbackSocket>(server.port()));
         ASSERT_TRUE(uploads.back()->connected());
         uploads.back()->send("POST /api/v1/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
                              "Content-Length: 60000\r\n\r\n{");
@@ -241,7 +192,7 @@ TEST(SlowClientsTest, SlowUploadsDoNotKeepOthersWaiting)
         for (auto &upload : uploads)
             upload->send(" ");
     };
-    SlowClient health(server.port());
+    LoopbackSocket health(server.port());
     health.send(kHealth);
     EXPECT_TRUE(keepGoingUntil([&] { return !health.readSome() || !health.received().empty(); }, trickle, 200ms, 20s));
     health.readSome();
@@ -255,7 +206,7 @@ TEST(SlowClientsTest, ABodyBelowTheMinimumRateIsCutOff)
     limits.transferGrace = 300ms;
     limits.minimumBytesPerSecond = 1000;
     LocalServer local(limits);
-    SlowClient upload(local.port);
+    LoopbackSocket upload(local.port);
     upload.send("POST /api/v1/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
                 "Content-Length: 10000\r\n\r\n{");
     // A byte every 50 ms: each read is answered well within its time-out, the body would take 8 minutes.
@@ -292,7 +243,7 @@ TEST(SlowClientsTest, AReaderBelowTheMinimumRateIsCutOff)
             });
         });
     });
-    SlowClient reader(local.port);
+    LoopbackSocket reader(local.port);
     reader.send("GET /grand HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     // 16 bytes every 50 ms: always something read, far below the rate.
     EXPECT_TRUE(keepGoingUntil([&] { return stopped->load(); }, [&] { reader.readSome(16); }, 50ms));
