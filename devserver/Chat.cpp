@@ -3,6 +3,7 @@
 #include "devserver/Crypto.h"
 #include "devserver/Database.h"
 #include "devserver/HttpError.h"
+#include "devserver/Text.h"
 
 
 namespace {
@@ -105,6 +106,9 @@ Json::Value Chat::trackPosts(Database &db, const std::string &vesselId)
 
 Json::Value Chat::addMessage(Database &db, const NewMessage &message)
 {
+    if (message.senderRole)
+        Text::requireShowableText(*message.senderRole, "Le rôle contient des caractères non autorisés.");
+
     if (message.clientKey && message.vesselId) {
         if (const auto known = db.queryOne("SELECT id, sender_name, sender_role, body, media_id, created_ms, vessel_id"
                                            " FROM messages WHERE vessel_id = ? AND client_key = ?",

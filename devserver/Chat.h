@@ -58,7 +58,7 @@ struct NewMessage
     /** The client's "Idempotency-Key" (vessel messages): a message already stored under it is returned instead. */
     std::optional<std::string> clientKey;
 };
-/** Stores a message and returns it as {id, senderName, senderRole?, body, createdAt, media?}. */
+/** Stores a message and returns it as {id, senderName, senderRole?, body, createdAt, media?}; a role that breaks the text rule of names is a 400. */
 Json::Value addMessage(Database &db, const NewMessage &message);
 /**
  * The regatta's messages created after `since`, oldest first; `own` tells `readerId`

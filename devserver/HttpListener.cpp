@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,8 +13,13 @@
 #include <atomic>
 #include <charconv>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -23,6 +30,8 @@ using std::chrono::milliseconds;
  * One accepted connection as httplib reads and writes it. While a request's head is read,
  * every wait is cut at the head's deadline; while its body is read, the bytes handed over are
  * counted against the route's allowance, and a read past it fails and marks the body refused.
+ * A body and a reply each have a deadline that moves on with the bytes that went through
+ * (the minimum rate): a read or write past it fails, however recently the last byte passed.
  */
 class ListenerConnection final : public httplib::Stream
 {
@@ -39,6 +48,7 @@ public:
     bool awaitRequest(milliseconds timeout)
     {
         m_inHead = true;
+        m_replying = false;
         m_headDeadline = Clock::now() + timeout;
         return m_begin < m_end || awaitBytes();
     }
@@ -47,6 +57,7 @@ public:
     {
         m_headDeadline = deadline;
         m_inHead = true;
+        m_replying = false;
     }
 
     /** `announced`: the body's length when the request states it, nullopt for a chunked body. */
@@ -57,9 +68,12 @@ public:
         m_announced = announced;
         m_delivered = 0;
         m_refused = refused;
+        m_bodyStart = Clock::now();
+        m_tooSlow = false;
     }
 
     [[nodiscard]] bool refused() const { return m_refused; }
+    [[nodiscard]] bool tooSlow() const { return m_tooSlow; }
 
     /**
      * Whether the connection cannot carry another request: the body was refused, or its handler
@@ -67,7 +81,7 @@ public:
      */
     [[nodiscard]] bool mustClose() const
     {
-        return !m_inHead && (m_refused || !m_announced || m_delivered < *m_announced);
+        return !m_inHead && (m_refused || m_tooSlow || !m_announced || m_delivered < *m_announced);
     }
 
     /** Whether the last request's line and headers were read whole. */
@@ -85,12 +99,20 @@ public:
     }
 
     bool is_readable() const override { return m_begin < m_end || awaitBytes(); }
-    bool is_writable() const override { return waitFor(POLLOUT, m_limits.ioTimeout) > 0; }
+    bool is_writable() const override
+    {
+        startReply();
+        return waitFor(POLLOUT, std::min(m_limits.ioTimeout, remaining(replyDeadline()))) > 0;
+    }
 
     ssize_t read(char *data, size_t size) override
     {
         if (m_inHead && Clock::now() >= m_headDeadline)
             return -1;
+        if (!m_inHead && m_begin == m_end && Clock::now() >= bodyDeadline()) {
+            m_tooSlow = true;
+            return -1;
+        }
         if (!m_inHead) {
             if (m_allowance == 0) {
                 m_refused = true;
@@ -120,15 +142,20 @@ public:
         return ssize_t(count);
     }
 
+    /** Writes what the socket takes now, after waiting for room within the reply's deadline; never blocks past it. */
     ssize_t write(const char *data, size_t size) override
     {
-        if (waitFor(POLLOUT, m_limits.ioTimeout) <= 0)
-            return -1;
-        ssize_t sent = 0;
-        do
-            sent = send(m_fd, data, size, MSG_NOSIGNAL);
-        while (sent < 0 && errno == EINTR);
-        return sent;
+        startReply();
+        for (;;) {
+            if (waitFor(POLLOUT, std::min(m_limits.ioTimeout, remaining(replyDeadline()))) <= 0)
+                return -1;
+            const ssize_t sent = send(m_fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+                continue;
+            if (sent > 0)
+                m_written += std::size_t(sent);
+            return sent;
+        }
     }
 
     void get_remote_ip_and_port(std::string &ip, int &port) const override { describe(getpeername, ip, port); }
@@ -138,24 +165,54 @@ public:
 private:
     static milliseconds remaining(Clock::time_point end)
     {
+        if (end == Clock::time_point::max())
+            return milliseconds::max();
         return std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(end - Clock::now()));
     }
 
-    milliseconds readTimeout() const
+    /** When a transfer begun at `start` that has moved `bytes` so far is too slow to go on. */
+    Clock::time_point transferDeadline(Clock::time_point start, std::size_t bytes) const
     {
-        return m_inHead ? std::min(m_limits.ioTimeout, remaining(m_headDeadline)) : m_limits.ioTimeout;
+        if (m_limits.minimumBytesPerSecond == 0)
+            return Clock::time_point::max();
+        return start + m_limits.transferGrace + milliseconds(bytes * 1000 / m_limits.minimumBytesPerSecond);
+    }
+    Clock::time_point bodyDeadline() const { return transferDeadline(m_bodyStart, m_delivered); }
+    /**
+     * The reply's deadline counts the bytes the reader took, not those the kernel holds for it:
+     * a large send buffer must not lend a slow reader minutes of credit.
+     */
+    Clock::time_point replyDeadline() const
+    {
+        int queued = 0;
+        if (ioctl(m_fd, SIOCOUTQ, &queued) != 0 || queued < 0)
+            queued = 0;
+        return transferDeadline(m_replyStart, m_written - std::min(m_written, std::size_t(queued)));
+    }
+
+    /** The reply's clock starts with its first write (or the first wait for room). */
+    void startReply() const
+    {
+        if (m_replying)
+            return;
+        m_replying = true;
+        m_replyStart = Clock::now();
+        m_written = 0;
     }
 
     /** Waits for bytes to read, in short steps so that a stopping server is not held by a slow client. */
     bool awaitBytes() const
     {
-        const auto end = Clock::now() + readTimeout();
+        const auto deadline = m_inHead ? m_headDeadline : bodyDeadline();
+        const auto end = std::min(Clock::now() + m_limits.ioTimeout, deadline);
         while (m_listener != INVALID_SOCKET) {
             const int ready = waitFor(POLLIN, std::min(milliseconds(50), remaining(end)));
             if (ready != 0)
                 return ready > 0;
-            if (Clock::now() >= end)
+            if (Clock::now() >= end) {
+                m_tooSlow = !m_inHead && end == deadline;
                 return false;
+            }
         }
         return false;
     }
@@ -207,10 +264,95 @@ private:
     std::optional<std::size_t> m_announced;
     std::size_t m_delivered = 0;
     bool m_refused = false;
+    Clock::time_point m_bodyStart;
+    mutable bool m_tooSlow = false; ///< set by a wait for body bytes that reached the body's deadline
+    // The reply's progress: is_writable() may start it, and httplib holds it const.
+    mutable bool m_replying = false;
+    mutable Clock::time_point m_replyStart;
+    mutable std::size_t m_written = 0;
 };
 
 /** The connection this worker thread serves, for bodyRefused(). */
 thread_local const ListenerConnection *tServedConnection = nullptr;
+/** Set by a handed-over reply once its head is out: who takes the connection. */
+thread_local HttpListener::Adopter tAdopter;
+
+/**
+ * The threads that serve connections: `kept` wait for work at all times, more start when every
+ * one is busy, up to `most`, and those leave again after a while without work. A connection
+ * beyond `most` waits for one to end.
+ */
+class ConnectionThreads final : public httplib::TaskQueue
+{
+public:
+    ConnectionThreads(std::size_t kept, std::size_t most)
+        : m_kept(std::max<std::size_t>(1, kept))
+        , m_most(std::max(m_kept, most))
+    {
+        std::lock_guard lock(m_mutex);
+        while (m_threads < m_kept)
+            startThread();
+    }
+
+    void enqueue(std::function<void()> job) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+        if (m_idle < m_jobs.size() && m_threads < m_most)
+            startThread();
+        else
+            m_changed.notify_one();
+    }
+
+    void shutdown() override
+    {
+        std::unique_lock lock(m_mutex);
+        m_shutdown = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_threads == 0; });
+    }
+
+private:
+    static constexpr auto kIdleLife = std::chrono::seconds(10);
+
+    /** With the mutex held. Threads are detached: shutdown() waits for their count to reach 0. */
+    void startThread()
+    {
+        ++m_threads;
+        std::thread([this] { run(); }).detach();
+    }
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            ++m_idle;
+            const bool woken = m_changed.wait_for(lock, kIdleLife, [this] { return !m_jobs.empty() || m_shutdown; });
+            --m_idle;
+            if (m_jobs.empty() && (m_shutdown || (!woken && m_threads > m_kept)))
+                break;
+            if (m_jobs.empty())
+                continue;
+            auto job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            job();
+            job = nullptr;
+            lock.lock();
+        }
+        --m_threads;
+        m_changed.notify_all();
+    }
+
+    const std::size_t m_kept;
+    const std::size_t m_most;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::function<void()>> m_jobs;
+    std::size_t m_threads = 0;
+    std::size_t m_idle = 0;
+    bool m_shutdown = false;
+};
 
 bool isChunked(const httplib::Request &request)
 {
@@ -237,7 +379,7 @@ std::optional<std::size_t> announcedLength(const httplib::Request &request)
 HttpListener::HttpListener(Limits limits)
     : m_limits(limits)
 {
-    new_task_queue = [workers = m_limits.workers] { return new httplib::ThreadPool(workers); };
+    new_task_queue = [limits = m_limits] { return new ConnectionThreads(limits.workers, limits.connections); };
     // Only for the "Keep-Alive" header of replies: the connection loop below applies the limits.
     set_keep_alive_timeout(std::max<time_t>(1, time_t(m_limits.keepAlive.count() / 1000)));
     set_keep_alive_max_count(m_limits.requestsPerConnection);
@@ -277,6 +419,21 @@ bool HttpListener::closesAfterReply()
     return tServedConnection && tServedConnection->mustClose();
 }
 
+bool HttpListener::bodyTooSlow()
+{
+    return tServedConnection && tServedConnection->tooSlow();
+}
+
+void HttpListener::handOver(httplib::Response &response, const std::string &contentType, Adopter adopt)
+{
+    // The provider runs once the head is written; failing it ends httplib's part of the reply,
+    // and process_and_close_socket() then gives the connection away instead of closing it.
+    response.set_chunked_content_provider(contentType, [adopt = std::move(adopt)](std::size_t, httplib::DataSink &) {
+        tAdopter = adopt;
+        return false;
+    });
+}
+
 bool HttpListener::process_and_close_socket(socket_t sock)
 {
     ListenerConnection connection(sock, m_limits, svr_sock_);
@@ -289,6 +446,7 @@ bool HttpListener::process_and_close_socket(socket_t sock)
             break;
         connection.beginHead((served == 0 ? waitStart : Clock::now()) + m_limits.headTimeout);
         bool clientClosed = false;
+        tAdopter = nullptr;
         answered = process_request(connection, served + 1 == m_limits.requestsPerConnection, clientClosed,
                                    [&](httplib::Request &request) {
             const std::size_t limit = bodyLimit(request);
@@ -298,6 +456,12 @@ bool HttpListener::process_and_close_socket(socket_t sock)
             const bool tooLong = announced ? *announced > limit : !isChunked(request);
             connection.beginBody(tooLong ? 0 : allowance, announced, tooLong);
         });
+        if (tAdopter) {
+            const Adopter adopt = std::exchange(tAdopter, nullptr);
+            tServedConnection = nullptr;
+            adopt(sock);
+            return true;
+        }
         if (!answered || clientClosed || !connection.headRead() || connection.mustClose()
             || svr_sock_ == INVALID_SOCKET)
             break;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -14,16 +15,27 @@ struct HttpLimits
     std::chrono::milliseconds headTimeout{5'000}; ///< request line and headers, from the wait for their first byte
     std::chrono::milliseconds ioTimeout{5'000}; ///< each wait for a body's bytes or for room to write a reply
     std::chrono::milliseconds keepAlive{1'000}; ///< how long an idle connection waits for its next request
+    /**
+     * A whole request body, and a whole reply, must move at least this fast on average once
+     * `transferGrace` has passed: a client that trickles its upload or reads a reply a few bytes
+     * at a time is cut off, however often it sends or reads something.
+     */
+    std::size_t minimumBytesPerSecond = 8 * 1024;
+    std::chrono::milliseconds transferGrace{10'000};
     std::size_t requestsPerConnection = 100;
-    std::size_t workers = 64; ///< connections served at once; more wait for a free worker
+    std::size_t workers = 64; ///< threads kept ready to serve connections
+    /** Connections served at once, each on a thread of its own while it is served; more wait for one to end. */
+    std::size_t connections = 1024;
 };
-
 /**
- * cpp-httplib's server with the connection rules of this one, so that a few slow or greedy
- * clients cannot take it down: the request line and headers must arrive within a deadline
- * however slowly they trickle in, every read and write of a body or reply has a time-out, and
- * every route has a body limit. A body over its limit is never held in memory: the request is
- * answered 413 and its connection closed after the reply.
+ * cpp-httplib's server with the connection rules of this one, so that slow or greedy clients
+ * cannot take it down: the request line and headers must arrive within a deadline however
+ * slowly they trickle in, a whole body and a whole reply must keep a minimum average rate,
+ * every read and write has a time-out, and every route has a body limit. A body over its limit
+ * is never held in memory: the request is answered 413 and its connection closed after the
+ * reply. Connections are served on threads that grow with them up to a ceiling, so that slow
+ * clients never keep a quick request waiting for a free worker; replies that last (event
+ * streams) leave their thread altogether (handOver()).
  */
 class HttpListener : public httplib::Server
 {
@@ -48,6 +60,17 @@ public:
     [[nodiscard]] static bool bodyRefused();
     /** Whether the connection of the request served on this thread closes after the reply (its body was left unread). */
     [[nodiscard]] static bool closesAfterReply();
+    /** Whether the body of the request served on this thread was cut off for arriving slower than the minimum rate. */
+    [[nodiscard]] static bool bodyTooSlow();
+
+    /** Where a handed-over connection goes: it owns the socket from then on, and writes the chunked body itself. */
+    using Adopter = std::function<void(int socket)>;
+    /**
+     * Makes `response` a chunked reply of `contentType` whose body is written elsewhere: once
+     * its head is sent, the thread that served the request lets go of the connection and gives
+     * the socket to `adopt`. A reply that fails before (the client left) drops `adopt` unused.
+     */
+    static void handOver(httplib::Response &response, const std::string &contentType, Adopter adopt);
 
 private:
     bool process_and_close_socket(socket_t sock) override;

@@ -121,6 +121,16 @@ void IngestedTrack::mergeStepped(Json::Value &points, Database &db, const std::s
         points.push_back(std::move(point));
 }
 
+std::optional<std::int64_t> IngestedTrack::firstTimeWithin(Database &db, const std::string &vesselId, std::int64_t fromMs,
+                                                           std::int64_t toMs)
+{
+    const auto row = db.queryOne("SELECT MIN(ts_ms) FROM ingest_points WHERE vessel_id = ? AND ts_ms >= ? AND ts_ms <= ?",
+                                 {vesselId, fromMs, toMs});
+    if (!row || row->isNull(0))
+        return std::nullopt;
+    return row->integer(0);
+}
+
 std::vector<IngestedTrack::Span> IngestedTrack::trackedSpans(Database &db, const std::string &vesselId,
                                                              std::int64_t fromMs, std::int64_t toMs)
 {

@@ -3,6 +3,7 @@
 #include "devserver/Json.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,9 @@ using Span = std::pair<std::int64_t, std::int64_t>;
  */
 [[nodiscard]] std::vector<Span> trackedSpans(Database &db, const std::string &vesselId, std::int64_t fromMs,
                                              std::int64_t toMs);
+/** The time of the vessel's oldest upload within [`fromMs`, `toMs`], nullopt without one. */
+[[nodiscard]] std::optional<std::int64_t> firstTimeWithin(Database &db, const std::string &vesselId, std::int64_t fromMs,
+                                                          std::int64_t toMs);
 /** The newest uploaded point, or null. */
 [[nodiscard]] Json::Value newest(Database &db, const std::string &vesselId);
 /** The id of the newest stored upload row, 0 without any: where a live stream starts. */

@@ -18,6 +18,8 @@ HttpError defaultError(int status)
         return HttpError::badRequest();
     case 404:
         return HttpError::notFound();
+    case 408:
+        return {408, "request_timeout", "La requête arrive trop lentement."};
     case 413:
         return {413, "payload_too_large", "La requête est trop volumineuse."};
     default:
@@ -38,10 +40,11 @@ std::string_view trimmedView(std::string_view text)
 
 } // namespace
 
-Server::Server(Options options, HttpListener::Limits limits)
+Server::Server(Options options, HttpListener::Limits limits, EventStreams::Limits streamLimits)
     : m_options(std::move(options))
     , m_db(m_options.databasePath)
     , m_http(limits)
+    , m_streams(streamLimits)
 {
     m_db.migrate(Schema::migrations());
     installErrorReplies();
@@ -82,6 +85,7 @@ void Server::start(std::function<void()> onEnded)
 void Server::stop()
 {
     m_stopping = true;
+    m_streams.stop();
     m_http.stop();
     if (m_listener.joinable())
         m_listener.join();
@@ -111,7 +115,9 @@ void Server::installErrorReplies()
                 response.set_header("Connection", "close");
             if (!response.body.empty() || response.has_header("Content-Type"))
                 return httplib::Server::HandlerResponse::Unhandled;
-            sendError(response, defaultError(HttpListener::bodyRefused() ? 413 : response.status));
+            sendError(response, defaultError(HttpListener::bodyRefused() ? 413
+                                             : HttpListener::bodyTooSlow() ? 408
+                                                                           : response.status));
             return httplib::Server::HandlerResponse::Handled;
         }));
 }

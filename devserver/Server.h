@@ -1,10 +1,12 @@
 #pragma once
 
 #include "devserver/Database.h"
+#include "devserver/EventStreams.h"
 #include "devserver/HttpError.h"
 #include "devserver/HttpListener.h"
 #include "devserver/Json.h"
 #include "devserver/Options.h"
+#include "devserver/PasswordThrottle.h"
 
 #include <httplib.h>
 
@@ -24,8 +26,8 @@
 class Server
 {
 public:
-    /** `limits` are the connection rules; tests shorten them. */
-    explicit Server(Options options, HttpListener::Limits limits = {});
+    /** `limits` are the connection rules and `streamLimits` the caps of event streams; tests shorten them. */
+    explicit Server(Options options, HttpListener::Limits limits = {}, EventStreams::Limits streamLimits = {});
     ~Server();
     Server(const Server &) = delete;
     Server &operator=(const Server &) = delete;
@@ -34,6 +36,10 @@ public:
     [[nodiscard]] Database &db() { return m_db; }
     /** Where endpoint files add their routes (full paths, such as "/api/v1/health") and their body limits. */
     [[nodiscard]] HttpListener &http() { return m_http; }
+    /** The one count of password attempts, for every route that checks a password. */
+    [[nodiscard]] PasswordThrottle &passwordThrottle() { return m_passwordThrottle; }
+    /** Where replies that last (event streams) are served, away from the request threads. */
+    [[nodiscard]] EventStreams &streams() { return m_streams; }
 
     /** Binds 127.0.0.1 on the configured port, or on a free one for 0; returns the port or throws. */
     int bind();
@@ -42,7 +48,7 @@ public:
      * listening fails. `onEnded` runs on that thread if listening ever stops without stop().
      */
     void start(std::function<void()> onEnded = {});
-    /** Stops accepting, lets requests in progress finish, and joins the thread; idempotent. */
+    /** Ends the event streams, stops accepting, lets requests in progress finish, and joins the thread; idempotent. */
     void stop();
     /** True once stop() began: long replies (event streams) end at their next turn. */
     [[nodiscard]] bool isStopping() const { return m_stopping; }
@@ -78,6 +84,8 @@ private:
     Options m_options;
     Database m_db;
     HttpListener m_http;
+    EventStreams m_streams;
+    PasswordThrottle m_passwordThrottle;
     std::thread m_listener;
     std::atomic<bool> m_stopping{false};
 };

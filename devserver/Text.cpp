@@ -34,6 +34,22 @@ bool isBlankCharacter(char32_t c)
         || c == 0x2060 || c == 0x3000 || c == 0xfeff;
 }
 
+/** Characters drawn as nothing that white space does not cover: soft hyphen, joiners, fillers, selectors. */
+bool isInvisibleCharacter(char32_t c)
+{
+    return isBlankCharacter(c) || c == 0xad || c == 0x34f || c == 0x61c || c == 0x115f || c == 0x1160
+        || c == 0x17b4 || c == 0x17b5 || (c >= 0x2061 && c <= 0x2064) || c == 0x3164 || (c >= 0xfe00 && c <= 0xfe0f)
+        || c == 0xffa0 || (c >= 0xe0100 && c <= 0xe01ef);
+}
+
+bool isForbiddenCharacter(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) // controls
+        || c == 0x2028 || c == 0x2029 // line and paragraph separators
+        || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) // bidirectional embeddings, overrides, isolates
+        || c == 0xfeff; // byte-order mark
+}
+
 /** The byte offset just past the last non-blank character, 0 when there is none. */
 std::size_t endOfContent(std::string_view text)
 {
@@ -67,21 +83,37 @@ bool Text::isBlank(std::string_view text)
     return endOfContent(text) == 0;
 }
 
-bool Text::hasControlCharacter(std::string_view text)
+bool Text::hasForbiddenCharacter(std::string_view text)
 {
     for (std::size_t at = 0; at < text.size();) {
         const CodePoint c = decodeAt(text, at);
-        if (c.value < 0x20 || (c.value >= 0x7f && c.value <= 0x9f))
+        if (isForbiddenCharacter(c.value))
             return true;
         at += c.length;
     }
     return false;
 }
 
+bool Text::isOnlyInvisible(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const CodePoint c = decodeAt(text, at);
+        if (!isInvisibleCharacter(c.value))
+            return false;
+        at += c.length;
+    }
+    return !text.empty();
+}
+
+void Text::requireShowableText(std::string_view text, const std::string &refusal)
+{
+    if (hasForbiddenCharacter(text) || isOnlyInvisible(text))
+        throw HttpError::badRequest(refusal);
+}
+
 void Text::requirePrintableName(std::string_view name)
 {
-    if (hasControlCharacter(name))
-        throw HttpError::badRequest("Le nom contient des caractères non autorisés.");
+    requireShowableText(name, "Le nom contient des caractères non autorisés.");
 }
 
 std::size_t Text::characterCount(std::string_view text)

@@ -19,10 +19,24 @@ inline constexpr std::size_t kMinPasswordLength = 10;
 /** Whether `text` is empty or holds blanks only (as trimmed() counts them). */
 [[nodiscard]] bool isBlank(std::string_view text);
 
-/** Whether `text` holds a control character (U+0000–U+001F, U+007F–U+009F), line breaks and tabs included. */
-[[nodiscard]] bool hasControlCharacter(std::string_view text);
+/**
+ * Whether `text` holds a character that no stored name or title may hold: a control character,
+ * the line or paragraph separator, a bidirectional embedding, override or isolate (which would
+ * turn the text of its neighbours around), or the byte-order mark.
+ */
+[[nodiscard]] bool hasForbiddenCharacter(std::string_view text);
 
-/** Passes a person's or a vessel's name without control characters; a 400 HttpError otherwise. */
+/** Whether `text` is not empty yet shows nothing: blanks, zero-width and other invisible characters only. */
+[[nodiscard]] bool isOnlyInvisible(std::string_view text);
+
+/**
+ * The one rule of every stored name and title (people, vessels, navigations, moments, roles,
+ * saved routes): no forbidden character, and not made of invisible characters alone. Whether
+ * an empty text is allowed is the caller's. A 400 HttpError with `refusal` otherwise.
+ */
+void requireShowableText(std::string_view text, const std::string &refusal);
+
+/** requireShowableText() for a person's or a vessel's name: "Le nom contient des caractères non autorisés.". */
 void requirePrintableName(std::string_view name);
 
 /** Characters of UTF-8 text: every byte except continuation bytes starts one. */

@@ -17,10 +17,23 @@ using Text::kMinPasswordLength;
 using Text::characterCount;
 using Text::trimmed;
 
-void requirePassword(Server &server, const std::string &userId, const std::string &password)
+/** Checks the account's password under the same attempt limit as sign-in (a 429 past it, the password unchecked). */
+void requirePassword(Server &server, const httplib::Request &request, httplib::Response &response,
+                     const std::string &userId, const std::string &password)
 {
+    const auto user = Accounts::findUser(server.db(), userId);
+    if (!user)
+        throw HttpError::unauthorized();
+    PasswordThrottle &throttle = server.passwordThrottle();
+    const std::string account = PasswordThrottle::accountKey(user->email);
+    const std::int64_t startedMs = Database::nowMs();
+    if (const std::int64_t waitMs = throttle.begin(account, request.remote_addr, startedMs)) {
+        response.set_header("Retry-After", std::to_string((waitMs + 999) / 1000));
+        throw HttpError(429, "too_many_attempts", "Trop de tentatives de mot de passe. Réessayez dans quelques instants.");
+    }
     if (!AccountChanges::checkPassword(server.db(), userId, password))
         throw HttpError(400, "wrong_password", "Mot de passe actuel incorrect.");
+    throttle.succeeded(account, request.remote_addr, startedMs);
 }
 
 void requireStrong(const std::string &password)
@@ -59,7 +72,7 @@ void updateEmail(Server &server, const httplib::Request &request, httplib::Respo
     const auto at = email.find('@');
     if (at == std::string::npos || at == 0 || at + 1 == email.size() || email.find_first_of(" \t") != std::string::npos)
         throw HttpError::badRequest("Adresse e-mail invalide.");
-    requirePassword(server, userId, Json::text(body, "currentPassword"));
+    requirePassword(server, request, response, userId, Json::text(body, "currentPassword"));
     AccountChanges::setEmail(server.db(), userId, email);
     sendUser(server, response, userId);
 }
@@ -81,7 +94,7 @@ void changePassword(Server &server, const httplib::Request &request, httplib::Re
 {
     const std::string userId = server.requireSession(request);
     const auto body = Json::parseObject(request.body);
-    requirePassword(server, userId, Json::text(body, "currentPassword"));
+    requirePassword(server, request, response, userId, Json::text(body, "currentPassword"));
     const std::string password = Json::text(body, "password");
     requireStrong(password);
     Database &db = server.db();
@@ -99,7 +112,7 @@ void deleteAccount(Server &server, const httplib::Request &request, httplib::Res
     const auto body = Json::parseObject(request.body);
     if (Json::text(body, "confirm") != "SUPPRIMER")
         throw HttpError(400, "confirmation_missing", "Tapez SUPPRIMER pour confirmer la suppression.");
-    requirePassword(server, userId, Json::text(body, "password"));
+    requirePassword(server, request, response, userId, Json::text(body, "password"));
     AccountChanges::deleteUser(server.db(), userId);
     Server::clearSessionCookie(response);
     Server::sendJson(response, Json::Value::object());

@@ -1,8 +1,8 @@
 #include "devserver/Accounts.h"
 #include "devserver/Endpoints.h"
 #include "devserver/Invitations.h"
+#include "devserver/PasswordThrottle.h"
 #include "devserver/Server.h"
-#include "devserver/SignInThrottle.h"
 #include "devserver/Text.h"
 
 #include <memory>
@@ -55,20 +55,13 @@ void signIn(Server &server, httplib::Response &response, const std::string &user
     Server::sendJson(response, {{"user", Accounts::toJson(*user)}}, status);
 }
 
-/** The account an attempt is counted against: the address as the users table compares it. */
-std::string throttleKey(std::string email)
+void login(Server &server, const httplib::Request &request, httplib::Response &response)
 {
-    for (char &c : email)
-        c = asciiLower(c);
-    return email;
-}
-
-void login(Server &server, SignInThrottle &throttle, const httplib::Request &request, httplib::Response &response)
-{
+    PasswordThrottle &throttle = server.passwordThrottle();
     const auto body = Json::parseObject(request.body);
     const std::string email = cleanEmail(Json::text(body, "email"));
     const std::string password = Json::text(body, "password");
-    const std::string account = throttleKey(email);
+    const std::string account = PasswordThrottle::accountKey(email);
     const std::int64_t startedMs = Database::nowMs();
     if (const std::int64_t waitMs = throttle.begin(account, request.remote_addr, startedMs)) {
         response.set_header("Retry-After", std::to_string((waitMs + 999) / 1000));
@@ -148,9 +141,8 @@ void checkInvitation(Server &server, const httplib::Request &request, httplib::R
 void registerAuthEndpoints(Server &server)
 {
     auto &http = server.http();
-    auto throttle = std::make_shared<SignInThrottle>();
-    http.Post("/api/v1/auth/login", [&server, throttle](const httplib::Request &request, httplib::Response &response) {
-        login(server, *throttle, request, response);
+    http.Post("/api/v1/auth/login", [&server](const httplib::Request &request, httplib::Response &response) {
+        login(server, request, response);
     });
     http.Post("/api/v1/auth/register", [&server](const httplib::Request &request, httplib::Response &response) {
         registerAccount(server, request, response);

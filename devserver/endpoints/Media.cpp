@@ -108,12 +108,13 @@ void upload(Server &server, const MediaStore &store, const httplib::Request &req
             file.append(data, length);
         return true;
     });
+    // A body announced or sent past the route's limit stops being read before its end: that
+    // is a refusal of its size, not an interrupted upload.
+    if (size > limit || HttpListener::bodyRefused())
+        throw HttpError(413, "payload_too_large", "Fichier trop volumineux.");
     // A client gone before the end of its body leaves nothing: the part file is dropped.
     if (!complete)
         throw HttpError::badRequest("Envoi interrompu.");
-    // A body announced or sent past the route's limit stops being read before its end.
-    if (size > limit || HttpListener::bodyRefused())
-        throw HttpError(413, "payload_too_large", "Fichier trop volumineux.");
     if (size == 0)
         throw HttpError::badRequest("Fichier vide.");
     file.commit();

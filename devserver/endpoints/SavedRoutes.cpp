@@ -4,6 +4,7 @@
 #include "devserver/Crypto.h"
 #include "devserver/Endpoints.h"
 #include "devserver/Server.h"
+#include "devserver/Text.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ void registerSavedRouteEndpoints(Server &server)
         const std::string userId = server.requireSession(request);
         const Json::Value body = Json::parseObject(request.body);
         const std::string name = Json::text(body, "name");
+        Text::requirePrintableName(name);
         if (!body.contains("result") || !body["result"].is_object())
             throw HttpError::badRequest("Champ « result » invalide.");
         const std::string id = "sr-" + Crypto::randomHex(8);

@@ -7,9 +7,10 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -17,7 +18,8 @@ constexpr std::int64_t kDefaultPageSize = 5'000;
 constexpr std::int64_t kLargestPageSize = 10'000;
 /** An unpaged history holds at most this many points: a longer window gets a coarser step. */
 constexpr std::int64_t kLargestArray = 20'000;
-constexpr auto kLivePoll = std::chrono::milliseconds(200);
+/** Windows of an unpaged history computed and written at a time: what one request holds. */
+constexpr std::int64_t kStepsPerSlice = 500;
 constexpr auto kLivePing = std::chrono::seconds(15);
 /** A live stream ends after this long; the client reconnects. */
 constexpr auto kLiveLifetime = std::chrono::minutes(10);
@@ -112,6 +114,67 @@ std::string checkedVessel(Server &server, const httplib::Request &request)
     return vesselId;
 }
 
+/**
+ * An unpaged history as it is written out: the simulated voyage's points on its grid of `step`
+ * from `first`, merged with the vessel's uploads (one per window of `step` from `start`), a
+ * slice of kStepsPerSlice windows at a time.
+ */
+struct SteppedHistory
+{
+    std::string vesselId;
+    bool hasData = false; ///< the simulated voyage has points in the range
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    std::int64_t first = 0;
+    std::int64_t step = Voyage::kStepMs;
+    std::int64_t next = 0; ///< where the next slice starts: on a window's start
+    bool opened = false;
+    bool wrotePoint = false;
+    bool finished = false;
+
+    /** The first simulated time at or after `ms`. */
+    [[nodiscard]] std::int64_t simulatedFrom(std::int64_t ms) const
+    {
+        return ms <= first ? first : first + (ms - first + step - 1) / step * step;
+    }
+
+    /** The text of the next slice holding points, with the array's brackets; the last one sets `finished`. */
+    std::string nextText(Server &server)
+    {
+        std::string out = opened ? "" : "[";
+        opened = true;
+        std::optional<std::int64_t> from;
+        if (start <= end && next <= end) {
+            if (hasData && simulatedFrom(next) <= end)
+                from = simulatedFrom(next);
+            if (const auto uploaded = IngestedTrack::firstTimeWithin(server.db(), vesselId, next, end))
+                from = std::min(from.value_or(*uploaded), *uploaded);
+        }
+        if (!from) {
+            finished = true;
+            return out + "]";
+        }
+        const std::int64_t sliceFrom = start + (*from - start) / step * step;
+        const std::int64_t sliceTo = std::min(end, sliceFrom + kStepsPerSlice * step - 1);
+        Json::Value points = Json::Value::array();
+        if (hasData) {
+            const std::int64_t simulated = simulatedFrom(sliceFrom);
+            for (VoyageWalk walk(simulated, step, IngestedTrack::trackedSpans(server.db(), vesselId, simulated, sliceTo));
+                 walk.time() <= sliceTo; walk.next())
+                points.push_back(Voyage::point(walk.time()));
+        }
+        IngestedTrack::mergeStepped(points, server.db(), vesselId, sliceFrom, sliceTo, step);
+        for (const Json::Value &point : points) {
+            if (wrotePoint)
+                out += ',';
+            out += Json::write(point);
+            wrotePoint = true;
+        }
+        next = sliceTo + 1;
+        return out;
+    }
+};
+
 void history(Server &server, const httplib::Request &request, httplib::Response &response)
 {
     const std::string vesselId = checkedVessel(server, request);
@@ -153,20 +216,35 @@ void history(Server &server, const httplib::Request &request, httplib::Response 
         Server::sendJson(response, {{"points", std::move(points)}, {"nextCursor", std::move(next)}});
         return;
     }
-    std::int64_t step = resolutionStep(resolution);
-    Json::Value points = Json::Value::array();
+    SteppedHistory stepped;
+    stepped.vesselId = vesselId;
+    stepped.hasData = hasData;
+    stepped.start = start;
+    stepped.end = end;
+    stepped.step = resolutionStep(resolution);
     if (hasData) {
         const std::int64_t span = end - voyageStart;
-        step = std::max(step, span / kLargestArray + 1);
-        step = (step + Voyage::kStepMs - 1) / Voyage::kStepMs * Voyage::kStepMs;
-        const std::int64_t first = Voyage::firstFrom(voyageStart);
-        for (VoyageWalk walk(first, step, IngestedTrack::trackedSpans(server.db(), vesselId, first, end)); walk.time() <= end;
-             walk.next())
-            points.push_back(Voyage::point(walk.time()));
+        stepped.step = std::max(stepped.step, span / kLargestArray + 1);
+        stepped.step = (stepped.step + Voyage::kStepMs - 1) / Voyage::kStepMs * Voyage::kStepMs;
+        stepped.first = Voyage::firstFrom(voyageStart);
     }
-    if (start <= end)
-        IngestedTrack::mergeStepped(points, server.db(), vesselId, start, end, step);
-    Server::sendJson(response, points);
+    stepped.next = start;
+    // Written a slice at a time as the client reads: the whole array is never held at once.
+    auto state = std::make_shared<SteppedHistory>(std::move(stepped));
+    response.set_chunked_content_provider("application/json; charset=utf-8",
+                                          [&server, state](std::size_t, httplib::DataSink &sink) {
+        try {
+            std::string text = state->nextText(server);
+            if (!text.empty() && !sink.write(text.data(), text.size()))
+                return false;
+            if (state->finished)
+                sink.done();
+            return true;
+        } catch (const std::exception &failure) {
+            std::cerr << "pelorinlink-devserver: history: " << failure.what() << std::endl;
+            return false; // the reply breaks off: the client sees a cut body, never a wrong one
+        }
+    });
 }
 
 void status(Server &server, const httplib::Request &request, httplib::Response &response)
@@ -211,9 +289,11 @@ void latest(Server &server, const httplib::Request &request, httplib::Response &
 
 void live(Server &server, const httplib::Request &request, httplib::Response &response)
 {
-    const std::string vesselId = checkedVessel(server, request);
+    const std::string userId = server.requireSession(request);
+    const std::string vesselId = request.matches[1];
+    server.requireVesselOwner(userId, vesselId);
+    auto place = server.streams().reserve(userId, response);
     const bool sailing = server.isDemoVessel(vesselId);
-    response.set_header("Cache-Control", "no-cache");
     struct Progress
     {
         std::int64_t lastSent = 0;
@@ -222,39 +302,34 @@ void live(Server &server, const httplib::Request &request, httplib::Response &re
         bool greeted = false;
         std::int64_t ingestedRow = 0;
     };
-    auto progress = std::make_shared<Progress>();
-    progress->ingestedRow = IngestedTrack::lastRowId(server.db());
-    response.set_chunked_content_provider(
-        "text/event-stream", [&server, sailing, progress, vesselId](size_t, httplib::DataSink &sink) {
-            const auto now = std::chrono::steady_clock::now();
-            if (server.isStopping() || now - progress->opened > kLiveLifetime) {
-                sink.done();
-                return true;
+    Progress progress;
+    progress.ingestedRow = IngestedTrack::lastRowId(server.db());
+    server.streams().serve(response, std::move(place), "text/event-stream",
+                           [&server, sailing, progress, vesselId]() mutable -> std::optional<std::string> {
+        const auto now = std::chrono::steady_clock::now();
+        if (server.isStopping() || now - progress.opened > kLiveLifetime)
+            return std::nullopt;
+        std::string out;
+        if (!progress.greeted) {
+            out = ": flux ouvert\n\n";
+            progress.greeted = true;
+        }
+        if (sailing) {
+            const std::int64_t ts = Voyage::latestAt(Database::nowMs());
+            if (ts > progress.lastSent) {
+                progress.lastSent = ts;
+                if (simulatedAt(server, vesselId, ts))
+                    out += "event: telemetry\ndata: " + Json::write(Voyage::point(ts)) + "\n\n";
             }
-            std::string out;
-            if (!progress->greeted) {
-                out = ": flux ouvert\n\n";
-                progress->greeted = true;
-            }
-            if (sailing) {
-                const std::int64_t ts = Voyage::latestAt(Database::nowMs());
-                if (ts > progress->lastSent) {
-                    progress->lastSent = ts;
-                    if (simulatedAt(server, vesselId, ts))
-                        out += "event: telemetry\ndata: " + Json::write(Voyage::point(ts)) + "\n\n";
-                }
-            }
-            for (const Json::Value &point : IngestedTrack::arrivedSince(server.db(), vesselId, progress->ingestedRow))
-                out += "event: telemetry\ndata: " + Json::write(point) + "\n\n";
-            if (out.empty() && now - progress->lastWrite >= kLivePing)
-                out = ": ping\n\n";
-            if (!out.empty()) {
-                progress->lastWrite = now;
-                return sink.write(out.data(), out.size());
-            }
-            std::this_thread::sleep_for(kLivePoll);
-            return sink.is_writable();
-        });
+        }
+        for (const Json::Value &point : IngestedTrack::arrivedSince(server.db(), vesselId, progress.ingestedRow))
+            out += "event: telemetry\ndata: " + Json::write(point) + "\n\n";
+        if (out.empty() && now - progress.lastWrite >= kLivePing)
+            out = ": ping\n\n";
+        if (!out.empty())
+            progress.lastWrite = now;
+        return out;
+    });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "devserver/Chat.h"
 #include "devserver/Endpoints.h"
 #include "devserver/Server.h"
+#include "devserver/Text.h"
 
 #include <cmath>
 
@@ -27,6 +28,7 @@ Chat::NewTrackPost readTrackPost(Server &server, const std::string &vesselId, co
     Chat::NewTrackPost post;
     post.vesselId = vesselId;
     post.title = Json::text(body, "title");
+    Text::requireShowableText(post.title, "Le titre contient des caractères non autorisés.");
     post.body = Json::text(body, "body");
     post.mediaId = Json::optionalText(body, "mediaId");
     post.lat = coordinate(body, "lat", 90);

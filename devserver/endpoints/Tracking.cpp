@@ -3,6 +3,7 @@
 #include "devserver/Endpoints.h"
 #include "devserver/Server.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -11,7 +12,10 @@ namespace {
 /** A tracker's upload of 1,000 points with its live point fits well inside this. */
 constexpr std::size_t kIngestBodyLimit = 4 * 1024 * 1024;
 
-/** A point the server keeps: an object with an integral "ts" and numeric "lat" and "lng". */
+/** How far ahead of the server's clock a tracker's clock may run. */
+constexpr std::int64_t kFutureSlackMs = 24 * 3'600'000;
+
+/** A point of the right shape: an object with an integral "ts" and numeric "lat" and "lng". Others are passed over. */
 bool isIngestPoint(const Json::Value &point)
 {
     if (!point.is_object())
@@ -21,6 +25,22 @@ bool isIngestPoint(const Json::Value &point)
     const auto lng = point.find("lng");
     return ts != point.end() && ts->is_number_integer() && lat != point.end() && lat->is_number()
         && lng != point.end() && lng->is_number();
+}
+
+/**
+ * Refuses a point of the right shape whose values cannot be: a time before 1970, past the signed
+ * 64-bit range or more than a day ahead of the server, a position off the globe.
+ */
+void requirePlausiblePoint(const Json::Value &point, std::int64_t nowMs)
+{
+    const Json::Value &ts = point.at("ts");
+    if (ts.is_number_unsigned() ? ts.get<std::uint64_t>() > std::uint64_t(nowMs + kFutureSlackMs)
+                                : ts.get<std::int64_t>() < 0 || ts.get<std::int64_t>() > nowMs + kFutureSlackMs)
+        throw HttpError::badRequest("Heure de point invalide.");
+    const double lat = point.at("lat").get<double>();
+    const double lng = point.at("lng").get<double>();
+    if (!std::isfinite(lat) || !std::isfinite(lng) || std::fabs(lat) > 90 || std::fabs(lng) > 180)
+        throw HttpError::badRequest("Position de point invalide.");
 }
 
 void ingestTrackerPoints(Server &server, const httplib::Request &request, httplib::Response &response)
@@ -34,6 +54,10 @@ void ingestTrackerPoints(Server &server, const httplib::Request &request, httpli
     if (points == body.end() || !points->is_array())
         throw HttpError::badRequest("Champ « points » manquant ou invalide.");
     const std::int64_t now = Database::nowMs();
+    for (const Json::Value &point : *points) {
+        if (isIngestPoint(point))
+            requirePlausiblePoint(point, now);
+    }
     const std::int64_t accepted = server.db().transaction([&] {
         std::int64_t kept = 0;
         for (const Json::Value &point : *points) {

@@ -55,6 +55,9 @@ struct GeoVisit : Ts...
 {
     using Ts::operator()...;
 };
+// Clang 14 (the fuzz build) deduces an aggregate's arguments only with a guide.
+template <class... Ts>
+GeoVisit(Ts...) -> GeoVisit<Ts...>;
 
 } // namespace
 

@@ -122,7 +122,7 @@ std::vector<LogbookDetailLine> LogbookRules::describeDetails(const LogbookEntry 
     std::vector<std::pair<QString, const JSONValue *>> rest;
     for (const auto &[key, value] : entry.details) {
         const bool isField = std::any_of(meta.fields.begin(), meta.fields.end(),
-                                         [&](const LogbookField &f) { return f.key == key; });
+                                         [&key = key](const LogbookField &f) { return f.key == key; });
         if (isField || isSnapshotKey(key) || key == u"trackPostId")
             continue;
         rest.emplace_back(key, &value);

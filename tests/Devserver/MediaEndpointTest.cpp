@@ -126,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
     Uploads, MediaRefusalTest,
     ::testing::Values(MediaRefusalCase{"Empty", 0, "image/jpeg", {}, 400},
                       MediaRefusalCase{"PhotoOver8MiB", 8'388'609, "image/jpeg", {}, 413},
+                      MediaRefusalCase{"FilmOver25MiB", 26'214'401, "video/mp4", {}, 413},
                       MediaRefusalCase{"Multipart", 10, "multipart/form-data; boundary=x", {}, 415},
                       MediaRefusalCase{"TypeWithParameters", 10, "image/jpeg; name=x", {}, 415},
                       MediaRefusalCase{"WidthNotANumber", 10, "image/jpeg", {{"X-Media-Width", "12px"}}, 400},

@@ -3,6 +3,7 @@
 // slowing of password guesses at sign-in.
 
 #include "ApiCall.h"
+#include "LoopbackSocket.h"
 
 #include "devserver/Endpoints.h"
 #include "devserver/Server.h"
@@ -13,11 +14,6 @@
 #include <QtCore/QJsonDocument>
 #include <QtNetwork/QNetworkAccessManager>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -30,62 +26,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using SteadyClock = std::chrono::steady_clock;
-
-/** A bare loopback connection, for requests no HTTP client sends: partial heads, announced giants. */
-class RawConnection
-{
-public:
-    explicit RawConnection(quint16 port)
-        : m_fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_connected = connect(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    }
-    ~RawConnection() { close(m_fd); }
-    RawConnection(const RawConnection &) = delete;
-    RawConnection &operator=(const RawConnection &) = delete;
-
-    [[nodiscard]] bool connected() const { return m_connected; }
-
-    bool send(const std::string &data)
-    {
-        return ::send(m_fd, data.data(), data.size(), MSG_NOSIGNAL) == ssize_t(data.size());
-    }
-
-    /** What the server sends until it closes the connection, `timeout` at most. */
-    std::string receive(std::chrono::milliseconds timeout)
-    {
-        std::string received;
-        const auto end = SteadyClock::now() + timeout;
-        char buffer[4096];
-        while (SteadyClock::now() < end) {
-            pollfd entry{m_fd, POLLIN, 0};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now());
-            if (poll(&entry, 1, int(std::max<std::int64_t>(1, left.count()))) <= 0)
-                break;
-            const ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
-            received.append(buffer, std::size_t(n));
-        }
-        return received;
-    }
-
-    /** Whether the server answers or hangs up within `timeout`. */
-    bool hearsBackWithin(std::chrono::milliseconds timeout)
-    {
-        pollfd entry{m_fd, POLLIN, 0};
-        return poll(&entry, 1, int(timeout.count())) > 0;
-    }
-
-private:
-    int m_fd;
-    bool m_connected = false;
-};
 
 std::string statusLine(const std::string &reply)
 {
@@ -118,7 +58,7 @@ protected:
     /** The health call on a connection of its own, answered within `timeout` or not at all. */
     std::string health(std::chrono::milliseconds timeout = 2s)
     {
-        RawConnection connection(server.port());
+        LoopbackSocket connection(server.port());
         connection.send(kHealthRequest);
         return statusLine(connection.receive(timeout));
     }
@@ -180,7 +120,7 @@ TEST_F(RequestLimitsTest, EachRouteHasItsOwnBodyLimit)
 
 TEST_F(RequestLimitsTest, AnAnnouncedGiantBodyIsRefusedBeforeItIsSent)
 {
-    RawConnection connection(server.port());
+    LoopbackSocket connection(server.port());
     ASSERT_TRUE(connection.send("POST /api/v1/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                                 "Content-Type: application/json\r\nContent-Length: 314572800\r\n\r\n{\"email\":"));
     const std::string reply = connection.receive(3s);
@@ -191,7 +131,7 @@ TEST_F(RequestLimitsTest, AnAnnouncedGiantBodyIsRefusedBeforeItIsSent)
 
 TEST_F(RequestLimitsTest, AChunkedBodyIsCutAtTheLimit)
 {
-    RawConnection connection(server.port());
+    LoopbackSocket connection(server.port());
     ASSERT_TRUE(connection.send("POST /api/v1/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                                 "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"));
     const std::string chunk = "\"" + std::string(9'998, 'x') + "\"";
@@ -203,9 +143,9 @@ TEST_F(RequestLimitsTest, AChunkedBodyIsCutAtTheLimit)
 
 TEST_F(RequestLimitsTest, SlowHeadsDoNotTakeEveryWorker)
 {
-    std::vector<std::unique_ptr<RawConnection>> slow;
+    std::vector<std::unique_ptr<LoopbackSocket>> slow;
     for (int i = 0; i < 40; ++i) {
-        slow.push_back(std::make_unique<RawConnection>(server.port()));
+        slow.push_back(std::make_unique<LoopbackSocket>(server.port()));
         ASSERT_TRUE(slow.back()->connected());
         slow.back()->send("GET /api/v1/health HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pending: ");
     }
@@ -235,7 +175,7 @@ TEST_F(RequestLimitsTest, ASlowedSignInSaysWhenToRetry)
 {
     for (int i = 0; i < 5; ++i)
         (void)login(server.demoEmail(), QStringLiteral("mauvais"));
-    RawConnection connection(server.port());
+    LoopbackSocket connection(server.port());
     const std::string body = R"({"email":"demo@pelorinlink.test","password":"mauvais"})";
     connection.send("POST /api/v1/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
                     "Content-Type: application/json\r\nContent-Length: "
@@ -249,6 +189,69 @@ TEST_F(RequestLimitsTest, ASlowedSignInSaysWhenToRetry)
     EXPECT_LE(seconds, 300);
 }
 
+TEST_F(RequestLimitsTest, TheOwnerSigningInFromAnotherAddressIsNotHeldUpByAGuesser)
+{
+    for (int i = 0; i < 5; ++i)
+        (void)login(server.demoEmail(), QStringLiteral("mauvais"));
+    ASSERT_EQ(login(server.demoEmail(), server.demoPassword()).status, 429);
+
+    LoopbackSocket owner(server.port(), "127.0.0.2");
+    ASSERT_TRUE(owner.connected());
+    const std::string body = QJsonDocument(QJsonObject{{QStringLiteral("email"), server.demoEmail()},
+                                                       {QStringLiteral("password"), server.demoPassword()}})
+                                 .toJson(QJsonDocument::Compact)
+                                 .toStdString();
+    owner.send("POST /api/v1/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+               "Content-Type: application/json\r\nContent-Length: "
+               + std::to_string(body.size()) + "\r\n\r\n" + body);
+    EXPECT_EQ(statusLine(owner.receive(5s)), "HTTP/1.1 200 OK");
+}
+
+struct PasswordCheckCase
+{
+    const char *name;
+    QByteArray method;
+    const char *path;
+    const char *passwordKey;
+    QJsonObject rest; ///< the body's other keys
+    friend void PrintTo(const PasswordCheckCase &row, std::ostream *out) { *out << row.name; }
+};
+
+class PasswordCheckLimitTest : public RequestLimitsTest, public ::testing::WithParamInterface<PasswordCheckCase>
+{
+};
+
+TEST_P(PasswordCheckLimitTest, WrongPasswordsAreLimitedAsAtSignIn)
+{
+    const PasswordCheckCase &row = GetParam();
+    QJsonObject body = row.rest;
+    body.insert(QString::fromUtf8(row.passwordKey), QStringLiteral("mauvais"));
+    const auto attempt = [&] {
+        return ApiCall::send(network, row.method, server.url(QString::fromUtf8(row.path)),
+                             QJsonDocument(body).toJson(QJsonDocument::Compact), {{"Cookie", cookie}});
+    };
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(attempt().status, 400) << i;
+    const ApiReply slowed = attempt();
+    EXPECT_EQ(slowed.status, 429);
+    EXPECT_EQ(slowed.error(), QStringLiteral("Trop de tentatives de mot de passe. Réessayez dans quelques instants."));
+    // One count for every password check: sign-in from the same address waits as well.
+    EXPECT_EQ(login(server.demoEmail(), server.demoPassword()).status, 429);
+
+    server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("advanceMs"), 5 * 60 * 1000}});
+    EXPECT_EQ(attempt().status, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, PasswordCheckLimitTest,
+    ::testing::Values(PasswordCheckCase{"PasswordChange", "POST", "/api/v1/account/password", "currentPassword",
+                                        {{QStringLiteral("password"), QStringLiteral("Nouveau-cap-12")}}},
+                      PasswordCheckCase{"EmailChange", "PATCH", "/api/v1/account/email", "currentPassword",
+                                        {{QStringLiteral("email"), QStringLiteral("neuf@example.test")}}},
+                      PasswordCheckCase{"Deletion", "POST", "/api/v1/account/delete", "password",
+                                        {{QStringLiteral("confirm"), QStringLiteral("SUPPRIMER")}}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(RequestHeadTest, AHeadTricklingInPastItsDeadlineIsCutOff)
 {
     HttpLimits limits;
@@ -261,7 +264,7 @@ TEST(RequestHeadTest, AHeadTricklingInPastItsDeadlineIsCutOff)
     const auto port = quint16(server.bind());
     server.start();
 
-    RawConnection connection(port);
+    LoopbackSocket connection(port);
     ASSERT_TRUE(connection.send("GET /api/v1/health HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: "));
     bool cutOff = false;
     for (int i = 0; i < 60 && !cutOff; ++i) { // 3 s of one byte every 50 ms
@@ -271,7 +274,7 @@ TEST(RequestHeadTest, AHeadTricklingInPastItsDeadlineIsCutOff)
     ASSERT_TRUE(cutOff);
     EXPECT_EQ(statusLine(connection.receive(1s)), "HTTP/1.1 400 Bad Request");
 
-    RawConnection prompt(port);
+    LoopbackSocket prompt(port);
     prompt.send(kHealthRequest);
     EXPECT_EQ(statusLine(prompt.receive(2s)), "HTTP/1.1 200 OK");
     server.stop();
