@@ -35,6 +35,24 @@ std::vector<NavTracePoint> traceEvery(qint64 stepMs, int count, std::vector<int>
     return points;
 }
 
+/** Ten points 10 s apart, a hole of `holeMs`, then ten more moved `degreesNorth` north. */
+std::vector<NavTracePoint> farHole(qint64 holeMs, double degreesNorth)
+{
+    std::vector<NavTracePoint> points = traceEvery(10'000, 20, {10}, holeMs);
+    for (size_t i = 10; i < points.size(); ++i)
+        points[i].lat += degreesNorth;
+    return points;
+}
+
+/** Ten points 10 s apart whose positions from index `at` on are moved `degreesNorth` north. */
+std::vector<NavTracePoint> jumpAfter(size_t at, double degreesNorth)
+{
+    std::vector<NavTracePoint> points = traceEvery(10'000, 10);
+    for (size_t i = at; i < points.size(); ++i)
+        points[i].lat += degreesNorth;
+    return points;
+}
+
 QString traceFeatureId(const GeoFeature &feature)
 {
     return feature.properties.at(QStringLiteral("id")).asString().value_or(QString());
@@ -130,6 +148,11 @@ INSTANTIATE_TEST_SUITE_P(NavTrace, TraceDrawingTest, ::testing::Values(
                      {"trace-0", "trace-1", "gap-1"}},
     TraceDrawingCase{"AnIsolatedPositionHasGapsButNoLine", traceEvery(10'000, 11, {5, 6}, 600'000), true,
                      {"trace-0", "trace-2", "gap-1", "gap-2"}},
+    TraceDrawingCase{"AHoleEndingFarAwayBreaksTheLine", farHole(600'000, 0.5), true, {"trace-0", "trace-1"}},
+    TraceDrawingCase{"AHoleOfADayBreaksTheLine", farHole(86'400'000, 0.0), true, {"trace-0", "trace-1"}},
+    TraceDrawingCase{"AnHourLongHoleNearbyIsBridged", farHole(3'590'000, 0.001), true, {"trace-0", "trace-1", "gap-1"}},
+    TraceDrawingCase{"AJumpInPositionBreaksTheLine", jumpAfter(5, 0.2), true, {"trace-0", "trace-1"}},
+    TraceDrawingCase{"AFastButPossibleStepIsNoJump", jumpAfter(5, 0.0006), true, {"trace-0"}},
     TraceDrawingCase{"OnePointDrawsNothing", {tracePointAt(0)}, true, {}},
     TraceDrawingCase{"NoPoints", {}, true, {}}),
     [](const auto &info) { return std::string(info.param.name); });
