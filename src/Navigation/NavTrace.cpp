@@ -48,6 +48,10 @@ struct NavTraceRun
 /** A step no boat sails: farther than kJumpNm at more than kJumpKnots (or with no time between). */
 bool navTraceIsJump(const NavPoint &from, qint64 fromTs, const NavPoint &to, qint64 toTs)
 {
+    // a step shorter than kJumpNm in both degrees together needs no great circle (a minute of
+    // latitude is a mile; one of longitude never more)
+    if ((std::abs(to.lat - from.lat) + std::abs(to.lon - from.lon)) * 60 <= NavTrace::kJumpNm)
+        return false;
     const std::optional<double> nm = NavMath::distanceNm(from, to);
     if (!nm || *nm <= NavTrace::kJumpNm)
         return false;
@@ -180,6 +184,27 @@ QString NavTrace::signature(const std::vector<NavTracePoint> &points, const std:
         + (replayId ? replayId->toString(QUuid::WithoutBraces).toUpper() : QString());
 }
 
+namespace {
+
+GeoFeature navTraceLine(const NavTraceRun &run, size_t index, size_t from, const QString &color)
+{
+    std::vector<NavPoint> positions(run.positions.begin() + std::ptrdiff_t(from), run.positions.end());
+    return GeoFeature::line(navTracePositions(positions),
+                            navTraceStyle(QStringLiteral("trace-") + QString::number(index), color));
+}
+
+GeoFeature navTraceBridge(const NavTraceRun &before, const NavTraceRun &after, size_t afterIndex, const QString &color,
+                          bool dashed)
+{
+    const NavPoint from = before.positions.back();
+    const NavPoint to = after.positions.front();
+    JSONValue::Object properties = navTraceStyle(QStringLiteral("gap-") + QString::number(afterIndex), color);
+    properties[QStringLiteral("dashed")] = dashed;
+    return GeoFeature::line({{from.lat, from.lon}, {to.lat, to.lon}}, std::move(properties));
+}
+
+} // namespace
+
 std::vector<GeoFeature> NavTrace::features(const std::vector<NavTracePoint> &points, const QString &color, bool dashed)
 {
     const std::vector<NavTraceRun> runs = navTraceRuns(points);
@@ -187,19 +212,45 @@ std::vector<GeoFeature> NavTrace::features(const std::vector<NavTracePoint> &poi
     features.reserve(runs.size() * 2);
     for (size_t i = 0; i < runs.size(); ++i) {
         if (runs[i].positions.size() >= 2)
-            features.push_back(GeoFeature::line(navTracePositions(runs[i].positions),
-                                                navTraceStyle(QStringLiteral("trace-") + QString::number(i), color)));
+            features.push_back(navTraceLine(runs[i], i, 0, color));
     }
     for (size_t i = 0; i + 1 < runs.size(); ++i) {
-        if (!navTraceBridges(runs[i], runs[i + 1]))
-            continue;
-        const NavPoint from = runs[i].positions.back();
-        const NavPoint to = runs[i + 1].positions.front();
-        JSONValue::Object properties = navTraceStyle(QStringLiteral("gap-") + QString::number(i + 1), color);
-        properties[QStringLiteral("dashed")] = dashed;
-        features.push_back(GeoFeature::line({{from.lat, from.lon}, {to.lat, to.lon}}, std::move(properties)));
+        if (navTraceBridges(runs[i], runs[i + 1]))
+            features.push_back(navTraceBridge(runs[i], runs[i + 1], i + 1, color, dashed));
     }
     return features;
+}
+
+NavTrace::Drawn NavTrace::drawn(const std::vector<NavTracePoint> &points)
+{
+    const std::vector<NavTraceRun> runs = navTraceRuns(points);
+    return {runs.size(), runs.empty() ? 0 : runs.back().positions.size()};
+}
+
+std::optional<std::vector<GeoFeature>> NavTrace::extension(const std::vector<NavTracePoint> &points, Drawn before,
+                                                           const QString &color, bool dashed, Drawn &after)
+{
+    const std::vector<NavTraceRun> runs = navTraceRuns(points);
+    if (runs.size() < before.segments
+        || (before.segments > 0 && runs[before.segments - 1].positions.size() < before.lastPositions))
+        return std::nullopt;
+    after = {runs.size(), runs.empty() ? 0 : runs.back().positions.size()};
+    std::vector<GeoFeature> added;
+    if (before.segments > 0) {
+        const size_t last = before.segments - 1;
+        const NavTraceRun &run = runs[last];
+        if (run.positions.size() > before.lastPositions && run.positions.size() >= 2)
+            added.push_back(navTraceLine(run, last, before.lastPositions < 2 ? 0 : before.lastPositions - 1, color));
+    }
+    for (size_t i = before.segments; i < runs.size(); ++i) {
+        if (runs[i].positions.size() >= 2)
+            added.push_back(navTraceLine(runs[i], i, 0, color));
+    }
+    for (size_t i = before.segments; i < runs.size(); ++i) {
+        if (i > 0 && navTraceBridges(runs[i - 1], runs[i]))
+            added.push_back(navTraceBridge(runs[i - 1], runs[i], i, color, dashed));
+    }
+    return added;
 }
 
 std::optional<int> NavTrace::nearestIndex(const std::vector<NavTracePoint> &points, qint64 target)

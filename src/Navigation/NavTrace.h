@@ -82,6 +82,28 @@ int appendLive(std::vector<NavTracePoint> &trace, const std::deque<BoatSample> &
 [[nodiscard]] std::vector<GeoFeature> features(const std::vector<NavTracePoint> &points, const QString &color,
                                                bool dashed);
 
+/** How much of a track a drawing of features() holds: its segments, and the positions of the last one. */
+struct Drawn
+{
+    size_t segments = 0;
+    size_t lastPositions = 0;
+
+    friend bool operator==(const Drawn &, const Drawn &) = default;
+};
+
+/** What features(`points`) draws, counted as Drawn. */
+[[nodiscard]] Drawn drawn(const std::vector<NavTracePoint> &points);
+
+/**
+ * What the page adds to a drawing `before` of this track's first points so that it draws
+ * features(`points`): under the last drawn segment's id its new positions, the first of them
+ * its last drawn one; the segments begun since, with their bridges. `after` receives the new
+ * Drawn. None when the track did not only grow at its end (fewer segments or positions) and
+ * must be drawn whole.
+ */
+[[nodiscard]] std::optional<std::vector<GeoFeature>> extension(const std::vector<NavTracePoint> &points, Drawn before,
+                                                               const QString &color, bool dashed, Drawn &after);
+
 /** The index of the point nearest `target` in time, the lowest on a tie; none for no points. */
 [[nodiscard]] std::optional<int> nearestIndex(const std::vector<NavTracePoint> &points, qint64 target);
 
