@@ -164,3 +164,82 @@ TEST_F(OverlayDrawTest, ADotOnAMarkKeepsBothLabelsReadable)
 }
 
 } // namespace
+
+namespace {
+
+/** How far a pixel lies from the plain sea of the light theme, summed over its channels. */
+int overlaySeaDistance(QRgb pixel)
+{
+    constexpr QRgb kSea = 0xa7c8de;
+    return std::abs(qRed(pixel) - qRed(kSea)) + std::abs(qGreen(pixel) - qGreen(kSea)) + std::abs(qBlue(pixel) - qBlue(kSea));
+}
+
+/** How many of a grid of points over the whole view are not plain sea. */
+int overlayWashed(const QImage &shot)
+{
+    int washed = 0;
+    for (int y = 10; y < shot.height() - 10; y += 20) {
+        for (int x = 10; x < shot.width() - 10; x += 20)
+            washed += overlaySeaDistance(shot.pixel(x, y)) > 30 ? 1 : 0;
+    }
+    return washed;
+}
+
+} // namespace
+
+// The wind layer with its particles, while the overlays keep changing as they do under a moving
+// boat: after a zoom out the wash covers the whole new view, and turned off it leaves the plain sea.
+TEST_F(OverlayDrawTest, TheWindLayerFollowsTheViewAndGoesWhenTurnedOff)
+{
+    ShownMap map(network);
+    ASSERT_TRUE(map.error().isEmpty()) << qPrintable(map.error());
+    if (!map.draws()) {
+        ASSERT_FALSE(qEnvironmentVariableIsSet("PLK_REQUIRE_WEBGL")) << "the map page has no WebGL on this display";
+        GTEST_SKIP() << "no WebGL on this display";
+    }
+    MapEngine &engine = map.engine();
+    // open sea west of the land, so that the plain view is sea only
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -25}, {"zoom", 7}})));
+    int boat = 0;
+    const auto moveBoat = [&] {
+        ++boat;
+        engine.setOverlay(QStringLiteral("nav-boat"), 60, {GeoFeature::point(47, -25 + boat * 0.001, {{u"icon"_qs, "boat"}})});
+    };
+    const auto weather = [&](bool active) {
+        return JSONValue::object({{"active", active}, {"layer", "wind"}, {"particles", true}, {"visible", true},
+                                  {"snapshot", "s"}, {"model", "plk-synth-global"}, {"time", 1796083200000.0},
+                                  {"offline", false}});
+    };
+    QImage shot;
+    const auto waitFor = [&](const std::function<bool(int)> &enough) {
+        return TestAsync::spinUntil(
+            [&] {
+                moveBoat();
+                shot = map.grab();
+                return !shot.isNull() && enough(overlayWashed(shot));
+            },
+            std::chrono::seconds(60));
+    };
+    const int points = (480 / 20) * (360 / 20);
+    ASSERT_TRUE(waitFor([](int washed) { return washed == 0; })) << "plain sea first: " << overlayWashed(shot);
+
+    TestAsync::await(engine.call(u"weather"_qs, weather(true)));
+    EXPECT_TRUE(waitFor([&](int washed) { return washed > points * 9 / 10; })) << "washed " << overlayWashed(shot);
+
+    bool zoomedOut = false;
+    engine.listen([&zoomedOut](const EngineEvent &event) {
+        const JSONValue *zoom = event.body["zoom"];
+        if (event.type == u"camera"_qs && zoom && zoom->asDouble().value_or(0) < 5.5)
+            zoomedOut = true;
+    });
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -25}, {"zoom", 5}})));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return zoomedOut; }, std::chrono::seconds(30))) << "the page says its new view";
+    EXPECT_TRUE(waitFor([&](int washed) { return washed > points * 9 / 10; }))
+        << "after zooming out, washed " << overlayWashed(shot) << " of " << points;
+
+    TestAsync::await(engine.call(u"weather"_qs, weather(false)));
+    const bool plain = waitFor([](int washed) { return washed < 3; });
+    if (!plain)
+        shot.save(QDir::temp().filePath(QStringLiteral("weather-off-draw-test.png")));
+    EXPECT_TRUE(plain) << "still washed after turning off: " << overlayWashed(shot);
+}
