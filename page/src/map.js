@@ -8,7 +8,7 @@ import { createCharts } from './charts.js';
 import { createMap } from './draw.js';
 import { route } from './router.js';
 import { weatherCatalog, weatherGrid, weatherPoint } from './weather.js';
-import { weatherCommands } from './weather-draw.js';
+import { missingImages, weatherCommands } from './weather-draw.js';
 import { project, testEventTypes } from './events.js';
 
 const unavailable = { ok: false, error: 'Service indisponible.', code: 'UNAVAILABLE' };
@@ -157,6 +157,7 @@ const commands = {
       weather: state.weather,
       boatWind: state.boatWind,
       imageOverlays: state.imageOverlays,
+      missingImages,
       charts: charts.state(),
     };
   },

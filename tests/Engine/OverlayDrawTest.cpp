@@ -4,6 +4,8 @@
 #include "MapEngineFixture.h"
 #include "ShownMap.h"
 
+#include "Shared/WaypointSymbol.h"
+
 #include <QtCore/QDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -242,4 +244,55 @@ TEST_F(OverlayDrawTest, TheWindLayerFollowsTheViewAndGoesWhenTurnedOff)
     if (!plain)
         shot.save(QDir::temp().filePath(QStringLiteral("weather-off-draw-test.png")));
     EXPECT_TRUE(plain) << "still washed after turning off: " << overlayWashed(shot);
+}
+
+// Every symbol the overlays name has its image on the page, and labels of one place give way
+// to one another instead of printing over each other.
+TEST_F(OverlayDrawTest, EverySymbolTheOverlaysNameExistsAndLabelsDoNotCollide)
+{
+    ShownMap map(network);
+    ASSERT_TRUE(map.error().isEmpty()) << qPrintable(map.error());
+    if (!map.draws()) {
+        ASSERT_FALSE(qEnvironmentVariableIsSet("PLK_REQUIRE_WEBGL")) << "the map page has no WebGL on this display";
+        GTEST_SKIP() << "no WebGL on this display";
+    }
+    MapEngine &engine = map.engine();
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -25}, {"zoom", 9}})));
+    // the marks of waypoints (each symbol, the active one), the anchor watch, the drag handle and
+    // the weather stations, as their overlays name them
+    QStringList names{u"wp-active"_qs, u"anchor"_qs, u"handle"_qs, u"arrow"_qs, u"plk-arrow-ff0000"_qs, u"plk-barb-25"_qs};
+    for (const WaypointSymbol symbol : WaypointSymbols::kAll)
+        names << u"wp-"_qs + WaypointSymbols::text(symbol);
+    std::vector<GeoFeature> marks;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        marks.push_back(GeoFeature::point(47 + 0.03 * double(i % 4), -25.2 + 0.08 * double(i / 4), {{u"icon"_qs, names[i]}}));
+    engine.setOverlay(QStringLiteral("marks"), 30, marks);
+    // two labels on one place
+    const JSONValue::Object red{{u"label"_qs, "WWWW"}, {u"labelColor"_qs, "#ff0000"}, {u"labelSize"_qs, 24}};
+    const JSONValue::Object blue{{u"label"_qs, "MMMM"}, {u"labelColor"_qs, "#0000ff"}, {u"labelSize"_qs, 24}};
+    engine.setOverlay(QStringLiteral("labels"), 31, {GeoFeature::point(46.9, -25, red), GeoFeature::point(46.9, -25, blue)});
+    const JSONValue projected = TestAsync::await(
+        engine.call(u"project"_qs, JSONValue::object({{"points", JSONValue::array({JSONValue::array({46.9, -25})})}})));
+    const JSONValue &point = (*projected.asArray())[0];
+    const QPointF at(*(*point.asArray())[0].asDouble(), *(*point.asArray())[1].asDouble());
+
+    QImage shot;
+    const bool drawn = TestAsync::spinUntil(
+        [&] {
+            shot = map.grab();
+            return !shot.isNull()
+                   && (overlayCount(shot, at, 30, kOverlayRed) > 20 || overlayCount(shot, at, 30, kOverlayBlue) > 20);
+        },
+        std::chrono::seconds(60));
+    ASSERT_TRUE(drawn);
+    TestAsync::spinUntil([] { return false; }, std::chrono::milliseconds(500)); // the marks' images come on demand
+    const JSONValue state = TestAsync::await(engine.call(u"pageState"_qs, JSONValue(nullptr)));
+    const JSONValue *missing = state["missingImages"];
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->data(), QByteArray("[]"));
+    shot = map.grab();
+    const int reds = overlayCount(shot, at, 30, kOverlayRed);
+    const int blues = overlayCount(shot, at, 30, kOverlayBlue);
+    EXPECT_TRUE(reds == 0 || blues == 0) << "both labels printed on one place: " << reds << " red, " << blues << " blue";
+    shot.save(QDir::temp().filePath(QStringLiteral("overlay-symbols.png")));
 }
