@@ -34,6 +34,11 @@ const isOutline = ['in', ['geometry-type'], ['literal', ['LineString', 'Polygon'
 const labelPrefix = 'label|';
 const dashed = ['==', ['get', 'dashed'], true];
 
+// Overlays whose labels show whatever they cover: the man overboard's.
+function alwaysLabelled(id) {
+  return id.startsWith('mob');
+}
+
 function overlayLayers(id, source) {
   const color = ['coalesce', ['get', 'color'], overlayColor];
   const width = ['coalesce', ['get', 'width'], 2];
@@ -99,8 +104,11 @@ function overlayLayers(id, source) {
           ['to-string', ['coalesce', ['get', 'labelSize'], 12]], '|', ['to-string', ['get', 'label']]],
         'icon-anchor': ['case', isDot, 'bottom', ['has', 'icon'], 'top', 'center'],
         'icon-offset': ['case', isDot, ['literal', [0, -10]], ['has', 'icon'], ['literal', [0, 14]], ['literal', [0, 0]]],
-        'icon-allow-overlap': true,
-        'icon-ignore-placement': true,
+        // labels give way to one another, so that close waypoints and AIS targets stay readable;
+        // a man overboard's labels always show
+        'icon-allow-overlap': alwaysLabelled(id),
+        'icon-ignore-placement': alwaysLabelled(id),
+        'icon-padding': 2,
       },
     },
   ];

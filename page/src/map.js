@@ -8,7 +8,7 @@ import { createCharts } from './charts.js';
 import { createMap } from './draw.js';
 import { route } from './router.js';
 import { weatherCatalog, weatherGrid, weatherPoint } from './weather.js';
-import { weatherCommands } from './weather-draw.js';
+import { missingImages, weatherCommands } from './weather-draw.js';
 import { project, testEventTypes } from './events.js';
 
 const unavailable = { ok: false, error: 'Service indisponible.', code: 'UNAVAILABLE' };
@@ -75,6 +75,31 @@ const commands = {
     if (map) map.setOverlay(args.id, args.z, args.data);
     return true;
   },
+  // Adds to an overlay drawn before: a line whose id the overlay holds goes on from its last
+  // position (the first one sent is that position again), any other feature joins the overlay.
+  // False when the page holds no such overlay: the program then draws it whole.
+  extendOverlay(args) {
+    const held = state.overlays[args.id];
+    if (!held || !held.data || !Array.isArray(held.data.features)) return false;
+    const features = held.data.features;
+    const lines = new Map();
+    for (const f of features) {
+      if (f.geometry && f.geometry.type === 'LineString' && f.properties && typeof f.properties.id === 'string') {
+        lines.set(f.properties.id, f);
+      }
+    }
+    for (const f of (args.data && args.data.features) || []) {
+      const id = f.properties && f.properties.id;
+      const line = f.geometry && f.geometry.type === 'LineString' ? lines.get(id) : undefined;
+      if (line) {
+        for (const position of f.geometry.coordinates.slice(1)) line.geometry.coordinates.push(position);
+      } else {
+        features.push(f);
+      }
+    }
+    if (map) map.setOverlay(args.id, held.z, held.data);
+    return true;
+  },
   clearOverlay(args) {
     delete state.overlays[args.id];
     if (map) map.clearOverlay(args.id);
@@ -132,6 +157,7 @@ const commands = {
       weather: state.weather,
       boatWind: state.boatWind,
       imageOverlays: state.imageOverlays,
+      missingImages,
       charts: charts.state(),
     };
   },

@@ -4,6 +4,7 @@
 // after a style reload.
 import maplibregl from 'maplibre-gl';
 import { layerValue, variantOf, weatherAt, weatherLayerUnits } from './weather.js';
+import { symbolPainter } from './symbols.js';
 
 const FIELD_COLUMNS = 72;
 const FIELD_ROWS = 54;
@@ -290,12 +291,16 @@ function iconPainter(name) {
   if (m) return { height: 64, paint: barbImage(Number(m[1])) };
   // an observation station's arrow: the way its wind blows
   if (name === 'arrow') return { height: 32, paint: arrowImage('0b1726') };
-  return name === 'handle' ? { height: 32, paint: handleImage } : null;
+  return name === 'handle' ? { height: 32, paint: handleImage } : symbolPainter(name);
 }
+
+// Names the page has no image for (labels are drawn elsewhere): kept for the program's tests.
+export const missingImages = [];
 
 function watchIcons(map) {
   map.on('styleimagemissing', (e) => {
     const painter = iconPainter(e.id);
+    if (!painter && !e.id.startsWith('label|') && !missingImages.includes(e.id)) missingImages.push(e.id);
     if (!painter || map.hasImage(e.id)) return;
     const ratio = 2;
     const canvas = document.createElement('canvas');
@@ -390,9 +395,17 @@ export function createWeatherDrawing(map, post) {
     credits.textContent = texts.join(' · ');
     credits.style.display = texts.length ? '' : 'none';
   }
+  // Once the style is there, a step runs at once: waiting for the map to be idle would wait for
+  // ever while the particles move or an overlay changes each second, and leave the layer as it was.
+  let styled = false;
+  const waiting = [];
+  map.once('load', () => {
+    styled = true;
+    for (const step of waiting.splice(0)) step();
+  });
   function whenStyled(step) {
-    if (map.isStyleLoaded()) step();
-    else map.once('idle', step);
+    if (styled) step();
+    else waiting.push(step);
   }
   // a new style has none of the weather's sources: draw everything again
   map.on('style.load', () => {

@@ -417,7 +417,7 @@ void AnchorWatch::driveAlarm()
         const AnchorAlarm &alarm = *m_evaluation->alarm;
         QString body;
         if (alarm.kind == AnchorAlarmKind::Wind) {
-            body = QStringLiteral("Vent réel ") + AnchorText::rounded(alarm.tws.value_or(0)) + QStringLiteral(" kn");
+            body = QStringLiteral("Vent réel ") + AnchorText::rounded(alarm.tws.value_or(0)) + QStringLiteral(" nd");
         } else {
             const auto d = m_evaluation->lastDistanceM;
             body = QStringLiteral("Bateau à ") + (d ? AnchorText::rounded(*d) : QStringLiteral("—"))

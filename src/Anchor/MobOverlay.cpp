@@ -139,7 +139,8 @@ QString MobBannerText::drift(const std::optional<MobEstimate> &estimate)
 {
     if (!estimate || !estimate->speedKn || !estimate->direction)
         return u"—"_s;
-    return QString::asprintf("%.1f kn · %d°", *estimate->speedKn, int(mobRounded(*estimate->direction)));
+    return QLocale(QLocale::French).toString(*estimate->speedKn, 'f', 1) + u" nd · "_s
+           + QString::number(int(mobRounded(*estimate->direction))) + u"°"_s;
 }
 
 QString MobBannerText::heading(const std::optional<MobEstimate> &estimate)

@@ -45,7 +45,7 @@ struct RangeBearing
 [[nodiscard]] QString bearing(const std::optional<RangeBearing> &value);
 /** «184 m» below 0.1 NM, else «0.10 NM»; "—" without a range. */
 [[nodiscard]] QString distance(const std::optional<RangeBearing> &value);
-/** «1.2 kn · 45°»; "—" unless both the speed and the direction are known. */
+/** «1,2 nd · 45°»; "—" unless both the speed and the direction are known. */
 [[nodiscard]] QString drift(const std::optional<MobEstimate> &estimate);
 /** «45°» or "—". */
 [[nodiscard]] QString heading(const std::optional<MobEstimate> &estimate);

@@ -9,6 +9,9 @@
 #include "Design/ThemeStore.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QLibraryInfo>
+#include <QtCore/QLocale>
+#include <QtCore/QTranslator>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
 #include <QtCore/QSocketNotifier>
@@ -69,6 +72,19 @@ void Application::setIdentity()
     QCoreApplication::setOrganizationDomain(QStringLiteral("pelorinlink.com"));
     QCoreApplication::setApplicationName(QStringLiteral("PelorinLink"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PLK_VERSION));
+}
+
+QTranslator *Application::installQtTranslations()
+{
+    // the program speaks French whatever the system's language: Qt's texts follow it
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
 }
 
 void Application::quitOnTerminationSignals()

@@ -3,12 +3,20 @@
 #include <QtCore/QStringList>
 
 class QQmlApplicationEngine;
+class QTranslator;
 
 /** Start-up of the program: application identity, services, QML engine and the main window. */
 namespace Application {
 
 /** Sets the names that QSettings and QStandardPaths derive the user's folders from. */
 void setIdentity();
+
+/**
+ * Installs Qt's own French texts (file dialogs, standard buttons, context menus) from Qt's
+ * translations folder; the translator installed (owned by the application), or null when they
+ * are not installed and Qt's texts stay English.
+ */
+QTranslator *installQtTranslations();
 
 /** Makes SIGTERM and SIGINT end the event loop, so the program quits through its normal path. */
 void quitOnTerminationSignals();

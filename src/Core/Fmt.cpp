@@ -338,3 +338,8 @@ QString Fmt::coordinate(double lat, double lon)
         return kDash;
     return degreesMinutes(lat, 2, u'N', u'S') + u"  "_s + degreesMinutes(lon, 3, u'E', u'W');
 }
+
+QString Fmt::unit(const QString &code)
+{
+    return code == u"kn" ? QStringLiteral("nd") : code;
+}

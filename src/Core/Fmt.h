@@ -37,6 +37,8 @@ namespace Fmt {
 [[nodiscard]] QString percentScaled(std::optional<double> percentage);
 /** The number with two decimals and no unit: "12,35". */
 [[nodiscard]] QString distanceNm(std::optional<double> value);
+/** A unit as the program writes it in French: knots "kn" as "nd", any other unchanged. */
+[[nodiscard]] QString unit(const QString &code);
 /** Degrees and decimal minutes with hemisphere letters: "46°09,600 N  001°09,000 W". */
 [[nodiscard]] QString coordinate(double lat, double lon);
 

@@ -1,5 +1,6 @@
 #include "Kpis/KpiCatalog.h"
 
+#include "Core/Fmt.h"
 #include "Kpis/KpiSpecs.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@ std::vector<KpiDefinition> KpiCatalog::all()
     std::vector<KpiDefinition> definitions;
     definitions.reserve(KpiSpecs::all().size());
     for (const KpiSpec &spec : KpiSpecs::all()) {
-        const QString unit = spec.unit == u"deg" ? QStringLiteral("°") : spec.unit;
+        const QString unit = spec.unit == u"deg" ? QStringLiteral("°") : Fmt::unit(spec.unit);
         definitions.push_back({spec.id, spec.label, unit, spec.group});
     }
     return definitions;

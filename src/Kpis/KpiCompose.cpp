@@ -1,6 +1,8 @@
 #include "Kpis/KpiCompose.h"
 
 #include "Core/Angle.h"
+#include "Core/Fmt.h"
+
 #include "Kpis/KpiMath.h"
 #include "Kpis/KpiSpecs.h"
 
@@ -43,7 +45,7 @@ std::optional<double> kpiTrendRead(QStringView id, const KpiSample &s)
 
 QString kpiDisplayUnit(const KpiSpec &row)
 {
-    return row.unit == u"deg" ? QString() : row.unit;
+    return row.unit == u"deg" ? QString() : Fmt::unit(row.unit);
 }
 
 QString kpiComposeTr(const char *text)
@@ -186,7 +188,7 @@ KpiDisplay KpiCompose::display(QStringView id, const std::optional<KpiSample> &p
             d.number = n ? n->durationMinutes : std::nullopt;
         } else {
             d.value = KpiMath::fmt(n ? n->vmg : std::nullopt, 1);
-            d.unit = QStringLiteral("kn");
+            d.unit = Fmt::unit(QStringLiteral("kn"));
             d.number = n ? n->vmg : std::nullopt;
         }
         return d;

@@ -35,6 +35,64 @@ JSONValue::Object navTraceStyle(const QString &id, const QString &color)
             {QStringLiteral("opacity"), 0.8}};
 }
 
+/** One stretch of the drawn track: its positions, the times of its ends, and how it began. */
+struct NavTraceRun
+{
+    std::vector<NavPoint> positions;
+    qint64 firstTs = 0;
+    qint64 lastTs = 0;
+    /** Begun after a hole in time (a bridge may join it to the run before), not after a jump. */
+    bool afterHole = false;
+};
+
+/** A step no boat sails: farther than kJumpNm at more than kJumpKnots (or with no time between). */
+bool navTraceIsJump(const NavPoint &from, qint64 fromTs, const NavPoint &to, qint64 toTs)
+{
+    // a step shorter than kJumpNm in both degrees together needs no great circle (a minute of
+    // latitude is a mile; one of longitude never more)
+    if ((std::abs(to.lat - from.lat) + std::abs(to.lon - from.lon)) * 60 <= NavTrace::kJumpNm)
+        return false;
+    const std::optional<double> nm = NavMath::distanceNm(from, to);
+    if (!nm || *nm <= NavTrace::kJumpNm)
+        return false;
+    const double hours = (double(toTs) - double(fromTs)) / 3'600'000.0; // in doubles: far-apart times cannot overflow
+    return hours <= 0 || *nm / hours > NavTrace::kJumpKnots;
+}
+
+/** The track's time segments (NavMath::splitTrack), cut again wherever the position jumps. */
+std::vector<NavTraceRun> navTraceRuns(const std::vector<NavTracePoint> &points)
+{
+    std::vector<qint64> times; // of the positions splitTrack keeps, in their order
+    times.reserve(points.size());
+    for (const NavTracePoint &point : points) {
+        if (NavPoint{point.lat, point.lon}.isUsable())
+            times.push_back(point.ts);
+    }
+    std::vector<NavTraceRun> runs;
+    size_t kept = 0;
+    for (const std::vector<NavPoint> &segment : NavMath::splitTrack(points)) {
+        for (size_t i = 0; i < segment.size() && kept < times.size(); ++i, ++kept) {
+            const qint64 ts = times[kept];
+            const bool startsSegment = i == 0;
+            if (startsSegment || navTraceIsJump(runs.back().positions.back(), runs.back().lastTs, segment[i], ts)) {
+                runs.push_back({{}, ts, ts, startsSegment && !runs.empty()});
+            }
+            runs.back().positions.push_back(segment[i]);
+            runs.back().lastTs = ts;
+        }
+    }
+    return runs;
+}
+
+/** A hole short in time whose ends lie close together is bridged; any other leaves the line broken. */
+bool navTraceBridges(const NavTraceRun &before, const NavTraceRun &after)
+{
+    if (!after.afterHole || double(after.firstTs) - double(before.lastTs) > double(NavTrace::kBridgedHoleMs))
+        return false;
+    const std::optional<double> nm = NavMath::distanceNm(before.positions.back(), after.positions.front());
+    return nm && *nm <= NavTrace::kBridgedHoleNm;
+}
+
 } // namespace
 
 NavTrace::Window NavTrace::window(const JSONValue *minutes, qint64 nowMs, const QString &positionSource)
@@ -126,26 +184,73 @@ QString NavTrace::signature(const std::vector<NavTracePoint> &points, const std:
         + (replayId ? replayId->toString(QUuid::WithoutBraces).toUpper() : QString());
 }
 
+namespace {
+
+GeoFeature navTraceLine(const NavTraceRun &run, size_t index, size_t from, const QString &color)
+{
+    std::vector<NavPoint> positions(run.positions.begin() + std::ptrdiff_t(from), run.positions.end());
+    return GeoFeature::line(navTracePositions(positions),
+                            navTraceStyle(QStringLiteral("trace-") + QString::number(index), color));
+}
+
+GeoFeature navTraceBridge(const NavTraceRun &before, const NavTraceRun &after, size_t afterIndex, const QString &color,
+                          bool dashed)
+{
+    const NavPoint from = before.positions.back();
+    const NavPoint to = after.positions.front();
+    JSONValue::Object properties = navTraceStyle(QStringLiteral("gap-") + QString::number(afterIndex), color);
+    properties[QStringLiteral("dashed")] = dashed;
+    return GeoFeature::line({{from.lat, from.lon}, {to.lat, to.lon}}, std::move(properties));
+}
+
+} // namespace
+
 std::vector<GeoFeature> NavTrace::features(const std::vector<NavTracePoint> &points, const QString &color, bool dashed)
 {
-    const std::vector<std::vector<NavPoint>> segments = NavMath::splitTrack(points);
+    const std::vector<NavTraceRun> runs = navTraceRuns(points);
     std::vector<GeoFeature> features;
-    features.reserve(segments.size() * 2);
-    for (size_t i = 0; i < segments.size(); ++i) {
-        if (segments[i].size() >= 2)
-            features.push_back(GeoFeature::line(navTracePositions(segments[i]),
-                                                navTraceStyle(QStringLiteral("trace-") + QString::number(i), color)));
+    features.reserve(runs.size() * 2);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].positions.size() >= 2)
+            features.push_back(navTraceLine(runs[i], i, 0, color));
     }
-    for (size_t i = 0; i + 1 < segments.size(); ++i) {
-        if (segments[i].empty() || segments[i + 1].empty())
-            continue;
-        const NavPoint from = segments[i].back();
-        const NavPoint to = segments[i + 1].front();
-        JSONValue::Object properties = navTraceStyle(QStringLiteral("gap-") + QString::number(i + 1), color);
-        properties[QStringLiteral("dashed")] = dashed;
-        features.push_back(GeoFeature::line({{from.lat, from.lon}, {to.lat, to.lon}}, std::move(properties)));
+    for (size_t i = 0; i + 1 < runs.size(); ++i) {
+        if (navTraceBridges(runs[i], runs[i + 1]))
+            features.push_back(navTraceBridge(runs[i], runs[i + 1], i + 1, color, dashed));
     }
     return features;
+}
+
+NavTrace::Drawn NavTrace::drawn(const std::vector<NavTracePoint> &points)
+{
+    const std::vector<NavTraceRun> runs = navTraceRuns(points);
+    return {runs.size(), runs.empty() ? 0 : runs.back().positions.size()};
+}
+
+std::optional<std::vector<GeoFeature>> NavTrace::extension(const std::vector<NavTracePoint> &points, Drawn before,
+                                                           const QString &color, bool dashed, Drawn &after)
+{
+    const std::vector<NavTraceRun> runs = navTraceRuns(points);
+    if (runs.size() < before.segments
+        || (before.segments > 0 && runs[before.segments - 1].positions.size() < before.lastPositions))
+        return std::nullopt;
+    after = {runs.size(), runs.empty() ? 0 : runs.back().positions.size()};
+    std::vector<GeoFeature> added;
+    if (before.segments > 0) {
+        const size_t last = before.segments - 1;
+        const NavTraceRun &run = runs[last];
+        if (run.positions.size() > before.lastPositions && run.positions.size() >= 2)
+            added.push_back(navTraceLine(run, last, before.lastPositions < 2 ? 0 : before.lastPositions - 1, color));
+    }
+    for (size_t i = before.segments; i < runs.size(); ++i) {
+        if (runs[i].positions.size() >= 2)
+            added.push_back(navTraceLine(runs[i], i, 0, color));
+    }
+    for (size_t i = before.segments; i < runs.size(); ++i) {
+        if (i > 0 && navTraceBridges(runs[i - 1], runs[i]))
+            added.push_back(navTraceBridge(runs[i - 1], runs[i], i, color, dashed));
+    }
+    return added;
 }
 
 std::optional<int> NavTrace::nearestIndex(const std::vector<NavTracePoint> &points, qint64 target)

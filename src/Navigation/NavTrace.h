@@ -28,6 +28,12 @@ inline constexpr char16_t kOverlay[] = u"nav-trace";
 inline constexpr char16_t kDefaultColor[] = u"#011632";
 /** Two live points are more than this far apart. */
 inline constexpr qint64 kLiveSpacingMs = 4000;
+/** A step farther than this (nautical miles) at more than kJumpKnots is a jump: the line breaks there. */
+inline constexpr double kJumpNm = 0.5;
+inline constexpr double kJumpKnots = 40;
+/** A hole in time is bridged only when it lasts at most this long and its ends lie at most kBridgedHoleNm apart. */
+inline constexpr qint64 kBridgedHoleMs = 3'600'000;
+inline constexpr double kBridgedHoleNm = 1.0;
 /** The most points a track keeps (the history client's own limit): the oldest go first. */
 inline constexpr size_t kLimit = 200'000;
 
@@ -67,12 +73,36 @@ int appendLive(std::vector<NavTracePoint> &trace, const std::deque<BoatSample> &
 [[nodiscard]] QString signature(const std::vector<NavTracePoint> &points, const std::optional<QUuid> &replayId);
 
 /**
- * The track cut at its holes (NavMath::splitTrack): one line per segment of two positions or
- * more, "trace-<segment>", then one line per hole from a segment's last position to the next
- * one's first, "gap-<later segment>", dashed unless `dashed` is false.
+ * The track cut at its holes in time (NavMath::splitTrack) and at its jumps in position: one
+ * line per segment of two positions or more, "trace-<segment>", then, for each hole short in
+ * time and in distance (kBridgedHoleMs, kBridgedHoleNm), one line from a segment's last
+ * position to the next one's first, "gap-<later segment>", dashed unless `dashed` is false.
+ * A longer or wider hole, and a jump, leave the line broken.
  */
 [[nodiscard]] std::vector<GeoFeature> features(const std::vector<NavTracePoint> &points, const QString &color,
                                                bool dashed);
+
+/** How much of a track a drawing of features() holds: its segments, and the positions of the last one. */
+struct Drawn
+{
+    size_t segments = 0;
+    size_t lastPositions = 0;
+
+    friend bool operator==(const Drawn &, const Drawn &) = default;
+};
+
+/** What features(`points`) draws, counted as Drawn. */
+[[nodiscard]] Drawn drawn(const std::vector<NavTracePoint> &points);
+
+/**
+ * What the page adds to a drawing `before` of this track's first points so that it draws
+ * features(`points`): under the last drawn segment's id its new positions, the first of them
+ * its last drawn one; the segments begun since, with their bridges. `after` receives the new
+ * Drawn. None when the track did not only grow at its end (fewer segments or positions) and
+ * must be drawn whole.
+ */
+[[nodiscard]] std::optional<std::vector<GeoFeature>> extension(const std::vector<NavTracePoint> &points, Drawn before,
+                                                               const QString &color, bool dashed, Drawn &after);
 
 /** The index of the point nearest `target` in time, the lowest on a tie; none for no points. */
 [[nodiscard]] std::optional<int> nearestIndex(const std::vector<NavTracePoint> &points, qint64 target);

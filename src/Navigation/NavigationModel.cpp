@@ -365,6 +365,7 @@ void NavigationModel::sendClear(const QString &id)
 void NavigationModel::forgetSent()
 {
     m_sent.clear();
+    m_traceDrawn.reset();
     m_lastAISKey.clear();
 }
 

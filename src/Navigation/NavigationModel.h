@@ -7,6 +7,7 @@
 #include "Navigation/MapReadingsStore.h"
 #include "Navigation/NavMapTap.h"
 #include "Navigation/NavPoint.h"
+#include "Navigation/NavTrace.h"
 #include "Navigation/NavTracePoint.h"
 #include "Navigation/NavWindStation.h"
 #include "Navigation/NavigationReplay.h"
@@ -424,6 +425,8 @@ public:
     void appendLiveTrace();
     /** Draws the replay's points while a replay is set, else the track; unforced, only what changed. */
     void renderTrace(bool force);
+    /** Sends the page only what the live points just added change of the drawn track; else draws it whole. */
+    void renderTraceAddition();
 
     // The replay of a past outing and the history scrub.
     [[nodiscard]] const std::optional<NavigationReplay::Request> &replay() const { return m_replay; }
@@ -770,6 +773,8 @@ private:
     OfflineStore *m_offline = nullptr;
     bool m_traceLoading = false;
     QString m_traceSignature;
+    /** What the page's "nav-trace" holds of the live track; none when unknown or another drawing. */
+    std::optional<NavTrace::Drawn> m_traceDrawn;
     bool m_historyMode = false;
     bool m_replayPlaying = false;
     double m_replaySpeed = 1;

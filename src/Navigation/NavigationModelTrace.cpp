@@ -101,9 +101,39 @@ void NavigationModel::appendLiveTrace()
             m_scrubIndex = std::max(0, *m_scrubIndex - int(dropped));
             Q_EMIT scrubIndexChanged();
         }
+        m_traceDrawn.reset(); // its start moved: drawn whole again
     }
     Q_EMIT traceChanged();
-    renderTrace(false);
+    renderTraceAddition();
+}
+
+void NavigationModel::renderTraceAddition()
+{
+    if (!m_engine || !m_engine->isReady())
+        return;
+    if (m_replay || !m_traceDrawn) {
+        renderTrace(false);
+        return;
+    }
+    QString signature = NavTrace::signature(m_trace, std::nullopt);
+    if (signature == m_traceSignature)
+        return;
+    const PreferencesStore &settings = preferences();
+    const QString color = settings.string(QStringLiteral("traceColor"), QString::fromUtf16(NavTrace::kDefaultColor));
+    const bool dashed = settings.string(QStringLiteral("traceGapStyle"), QStringLiteral("dashed")) != u"solid";
+    NavTrace::Drawn after;
+    const std::optional<std::vector<GeoFeature>> added = NavTrace::extension(m_trace, *m_traceDrawn, color, dashed, after);
+    if (!added) {
+        renderTrace(true);
+        return;
+    }
+    m_traceSignature = std::move(signature);
+    m_traceDrawn = after;
+    if (added->empty())
+        return;
+    const QString overlay = QString::fromUtf16(NavTrace::kOverlay);
+    m_sent.erase(overlay); // the page's drawing is no longer the text last sent whole
+    m_engine->sendData(QStringLiteral("extendOverlay"), MapEngine::overlayArguments(overlay, NavTrace::kZ, *added));
 }
 
 void NavigationModel::renderTrace(bool force)
@@ -119,6 +149,7 @@ void NavigationModel::renderTrace(bool force)
     const QString color = settings.string(QStringLiteral("traceColor"), QString::fromUtf16(NavTrace::kDefaultColor));
     const bool dashed = settings.string(QStringLiteral("traceGapStyle"), QStringLiteral("dashed")) != u"solid";
     sendOverlay(QString::fromUtf16(NavTrace::kOverlay), NavTrace::kZ, NavTrace::features(points, color, dashed));
+    m_traceDrawn = m_replay ? std::nullopt : std::optional(NavTrace::drawn(points));
 }
 
 void NavigationModel::setTrace(std::vector<NavTracePoint> trace)

@@ -69,7 +69,7 @@ TEST(MobBannerTextTest, DriftNeedsSpeedAndDirectionAndSourcesAreRenamed)
     EXPECT_EQ(MobBannerText::drift(estimate), u"—"_s) << "a speed without a direction";
     EXPECT_EQ(MobBannerText::heading(estimate), u"—"_s);
     estimate.direction = 44.5;
-    EXPECT_EQ(MobBannerText::drift(estimate), u"1.3 kn · 45°"_s);
+    EXPECT_EQ(MobBannerText::drift(estimate), u"1,3 nd · 45°"_s);
     EXPECT_EQ(MobBannerText::heading(estimate), u"45°"_s);
     EXPECT_EQ(MobBannerText::sources(estimate), u"Aucune source de dérive"_s);
     estimate.sources = {u"Vent instruments"_s, u"Courant ECMWF"_s};

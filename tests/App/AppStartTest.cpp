@@ -10,6 +10,7 @@
 #include "Support/ScriptedHttpServer.h"
 #include "Support/TestAsync.h"
 
+#include <QtCore/QTranslator>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
 #include <QtQml/QQmlApplicationEngine>
@@ -35,6 +36,16 @@ QQuickItem *findShown(QQuickItem *root, const QString &name)
 }
 
 } // namespace
+
+TEST(AppStartTest, QtOwnTextsAreFrench)
+{
+    QTranslator *translator = Application::installQtTranslations();
+    ASSERT_NE(translator, nullptr) << "Qt's French translations are installed";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Annuler"_s);
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), u"Voir dans :"_s);
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+}
 
 TEST(AppStartTest, LinkOfTheCommandLineReachesTheFlowAfterTheSplash)
 {

@@ -416,5 +416,31 @@ TEST_P(WindowKeysTest, AboveTheWidthLimitTheModuleBarShowsEveryTitleWholeAndKeep
             << qPrintable(titles[i]->property("text").toString()) << " moved when the selection changed";
 }
 
+// The vessel's name beside the brand: whole when there is room, cut only after a readable
+// start, and gone rather than a lone ellipsis when the module bar leaves too little.
+TEST_P(WindowKeysTest, TheVesselNameShowsReadablyOrNotAtAll)
+{
+    signIn();
+    for (const int width : {1241, 1280, 1440, 1920}) {
+        SCOPED_TRACE(width);
+        m_window->resize(width, 800);
+        TestAsync::spin();
+        QQuickItem *name = nullptr;
+        forEachItem(m_window->contentItem(), [&](QQuickItem *each) {
+            if (each->objectName() == u"brandVessel"_s)
+                name = each;
+        });
+        ASSERT_NE(name, nullptr);
+        ASSERT_FALSE(name->property("text").toString().isEmpty());
+        if (name->isVisible()) {
+            EXPECT_GE(name->width(), std::min(name->implicitWidth(), 80.0)) << qPrintable(name->property("text").toString());
+        }
+        if (width == 1920) {
+            EXPECT_TRUE(name->isVisible());
+            EXPECT_FALSE(name->property("truncated").toBool());
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Light, WindowKeysTest, ::testing::Values(Preference::Light),
                          [](const auto &info) { return ThemeStore::rawValue(info.param).toStdString(); });

@@ -230,3 +230,11 @@ INSTANTIATE_TEST_SUITE_P(Fmt, CoordinateTest, ::testing::Values(
     CoordinateCase{"InfiniteLongitude", 1, kInfinity, "—"}), kName);
 
 } // namespace
+
+TEST(FmtUnitTest, KnotsAreWrittenNdAndOtherUnitsStay)
+{
+    EXPECT_EQ(Fmt::unit(QStringLiteral("kn")), QStringLiteral("nd"));
+    EXPECT_EQ(Fmt::unit(QStringLiteral("NM")), QStringLiteral("NM"));
+    EXPECT_EQ(Fmt::unit(QStringLiteral("°C")), QStringLiteral("°C"));
+    EXPECT_EQ(Fmt::unit(QString()), QString());
+}

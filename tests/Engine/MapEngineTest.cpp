@@ -77,6 +77,25 @@ TEST_F(MapEngineTest, OverlaysRoundTripThroughThePage)
     EXPECT_EQ(overlays.data(), expected.data());
 }
 
+TEST_F(MapEngineTest, AnExtendedLineGoesOnFromItsLastPositionAndNewFeaturesJoin)
+{
+    auto engine = makeEngine();
+    const auto line = [](const char *id, std::vector<GeoPosition> positions) {
+        return GeoFeature::line(std::move(positions), {{u"id"_qs, QString::fromUtf8(id)}});
+    };
+    engine->setOverlay(QStringLiteral("trace"), 20, {line("trace-0", {{47, -3}, {47.1, -3}})});
+    engine->sendData(QStringLiteral("extendOverlay"),
+                     MapEngine::overlayArguments(QStringLiteral("trace"), 20,
+                                                 {line("trace-0", {{47.1, -3}, {47.2, -3}, {47.3, -3}}),
+                                                  line("trace-1", {{48, -3}, {48.1, -3}})}));
+    const JSONValue overlays = *pageState(*engine)["overlays"];
+    const std::vector<GeoFeature> whole{line("trace-0", {{47, -3}, {47.1, -3}, {47.2, -3}, {47.3, -3}}),
+                                        line("trace-1", {{48, -3}, {48.1, -3}})};
+    const JSONValue expected =
+        JSONValue::object({{"trace", JSONValue::object({{"z", 20}, {"data", GeoFeature::collection(whole)}})}});
+    EXPECT_EQ(overlays.data(), expected.data());
+}
+
 TEST_F(MapEngineTest, TurnsPageResultsIntoJSON)
 {
     auto engine = makeEngine();

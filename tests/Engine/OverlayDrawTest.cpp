@@ -4,6 +4,8 @@
 #include "MapEngineFixture.h"
 #include "ShownMap.h"
 
+#include "Shared/WaypointSymbol.h"
+
 #include <QtCore/QDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -164,3 +166,133 @@ TEST_F(OverlayDrawTest, ADotOnAMarkKeepsBothLabelsReadable)
 }
 
 } // namespace
+
+namespace {
+
+/** How far a pixel lies from the plain sea of the light theme, summed over its channels. */
+int overlaySeaDistance(QRgb pixel)
+{
+    constexpr QRgb kSea = 0xa7c8de;
+    return std::abs(qRed(pixel) - qRed(kSea)) + std::abs(qGreen(pixel) - qGreen(kSea)) + std::abs(qBlue(pixel) - qBlue(kSea));
+}
+
+/** How many of a grid of points over the whole view are not plain sea. */
+int overlayWashed(const QImage &shot)
+{
+    int washed = 0;
+    for (int y = 10; y < shot.height() - 10; y += 20) {
+        for (int x = 10; x < shot.width() - 10; x += 20)
+            washed += overlaySeaDistance(shot.pixel(x, y)) > 30 ? 1 : 0;
+    }
+    return washed;
+}
+
+} // namespace
+
+// The wind layer with its particles, while the overlays keep changing as they do under a moving
+// boat: after a zoom out the wash covers the whole new view, and turned off it leaves the plain sea.
+TEST_F(OverlayDrawTest, TheWindLayerFollowsTheViewAndGoesWhenTurnedOff)
+{
+    ShownMap map(network);
+    ASSERT_TRUE(map.error().isEmpty()) << qPrintable(map.error());
+    if (!map.draws()) {
+        ASSERT_FALSE(qEnvironmentVariableIsSet("PLK_REQUIRE_WEBGL")) << "the map page has no WebGL on this display";
+        GTEST_SKIP() << "no WebGL on this display";
+    }
+    MapEngine &engine = map.engine();
+    // open sea west of the land, so that the plain view is sea only
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -25}, {"zoom", 7}})));
+    int boat = 0;
+    const auto moveBoat = [&] {
+        ++boat;
+        engine.setOverlay(QStringLiteral("nav-boat"), 60, {GeoFeature::point(47, -25 + boat * 0.001, {{u"icon"_qs, "boat"}})});
+    };
+    const auto weather = [&](bool active) {
+        return JSONValue::object({{"active", active}, {"layer", "wind"}, {"particles", true}, {"visible", true},
+                                  {"snapshot", "s"}, {"model", "plk-synth-global"}, {"time", 1796083200000.0},
+                                  {"offline", false}});
+    };
+    QImage shot;
+    const auto waitFor = [&](const std::function<bool(int)> &enough) {
+        return TestAsync::spinUntil(
+            [&] {
+                moveBoat();
+                shot = map.grab();
+                return !shot.isNull() && enough(overlayWashed(shot));
+            },
+            std::chrono::seconds(60));
+    };
+    const int points = (480 / 20) * (360 / 20);
+    ASSERT_TRUE(waitFor([](int washed) { return washed == 0; })) << "plain sea first: " << overlayWashed(shot);
+
+    TestAsync::await(engine.call(u"weather"_qs, weather(true)));
+    EXPECT_TRUE(waitFor([&](int washed) { return washed > points * 9 / 10; })) << "washed " << overlayWashed(shot);
+
+    bool zoomedOut = false;
+    engine.listen([&zoomedOut](const EngineEvent &event) {
+        const JSONValue *zoom = event.body["zoom"];
+        if (event.type == u"camera"_qs && zoom && zoom->asDouble().value_or(0) < 5.5)
+            zoomedOut = true;
+    });
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -25}, {"zoom", 5}})));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return zoomedOut; }, std::chrono::seconds(30))) << "the page says its new view";
+    EXPECT_TRUE(waitFor([&](int washed) { return washed > points * 9 / 10; }))
+        << "after zooming out, washed " << overlayWashed(shot) << " of " << points;
+
+    TestAsync::await(engine.call(u"weather"_qs, weather(false)));
+    const bool plain = waitFor([](int washed) { return washed < 3; });
+    if (!plain)
+        shot.save(QDir::temp().filePath(QStringLiteral("weather-off-draw-test.png")));
+    EXPECT_TRUE(plain) << "still washed after turning off: " << overlayWashed(shot);
+}
+
+// Every symbol the overlays name has its image on the page, and labels of one place give way
+// to one another instead of printing over each other.
+TEST_F(OverlayDrawTest, EverySymbolTheOverlaysNameExistsAndLabelsDoNotCollide)
+{
+    ShownMap map(network);
+    ASSERT_TRUE(map.error().isEmpty()) << qPrintable(map.error());
+    if (!map.draws()) {
+        ASSERT_FALSE(qEnvironmentVariableIsSet("PLK_REQUIRE_WEBGL")) << "the map page has no WebGL on this display";
+        GTEST_SKIP() << "no WebGL on this display";
+    }
+    MapEngine &engine = map.engine();
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -25}, {"zoom", 9}})));
+    // the marks of waypoints (each symbol, the active one), the anchor watch, the drag handle and
+    // the weather stations, as their overlays name them
+    QStringList names{u"wp-active"_qs, u"anchor"_qs, u"handle"_qs, u"arrow"_qs, u"plk-arrow-ff0000"_qs, u"plk-barb-25"_qs};
+    for (const WaypointSymbol symbol : WaypointSymbols::kAll)
+        names << u"wp-"_qs + WaypointSymbols::text(symbol);
+    std::vector<GeoFeature> marks;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        marks.push_back(GeoFeature::point(47 + 0.03 * double(i % 4), -25.2 + 0.08 * double(i / 4), {{u"icon"_qs, names[i]}}));
+    engine.setOverlay(QStringLiteral("marks"), 30, marks);
+    // two labels on one place
+    const JSONValue::Object red{{u"label"_qs, "WWWW"}, {u"labelColor"_qs, "#ff0000"}, {u"labelSize"_qs, 24}};
+    const JSONValue::Object blue{{u"label"_qs, "MMMM"}, {u"labelColor"_qs, "#0000ff"}, {u"labelSize"_qs, 24}};
+    engine.setOverlay(QStringLiteral("labels"), 31, {GeoFeature::point(46.9, -25, red), GeoFeature::point(46.9, -25, blue)});
+    const JSONValue projected = TestAsync::await(
+        engine.call(u"project"_qs, JSONValue::object({{"points", JSONValue::array({JSONValue::array({46.9, -25})})}})));
+    const JSONValue &point = (*projected.asArray())[0];
+    const QPointF at(*(*point.asArray())[0].asDouble(), *(*point.asArray())[1].asDouble());
+
+    QImage shot;
+    const bool drawn = TestAsync::spinUntil(
+        [&] {
+            shot = map.grab();
+            return !shot.isNull()
+                   && (overlayCount(shot, at, 30, kOverlayRed) > 20 || overlayCount(shot, at, 30, kOverlayBlue) > 20);
+        },
+        std::chrono::seconds(60));
+    ASSERT_TRUE(drawn);
+    TestAsync::spinUntil([] { return false; }, std::chrono::milliseconds(500)); // the marks' images come on demand
+    const JSONValue state = TestAsync::await(engine.call(u"pageState"_qs, JSONValue(nullptr)));
+    const JSONValue *missing = state["missingImages"];
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->data(), QByteArray("[]"));
+    shot = map.grab();
+    const int reds = overlayCount(shot, at, 30, kOverlayRed);
+    const int blues = overlayCount(shot, at, 30, kOverlayBlue);
+    EXPECT_TRUE(reds == 0 || blues == 0) << "both labels printed on one place: " << reds << " red, " << blues << " blue";
+    shot.save(QDir::temp().filePath(QStringLiteral("overlay-symbols.png")));
+}

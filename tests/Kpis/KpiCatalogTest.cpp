@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(KpiCatalog, HasOneDefinitionPerKpiInTableOrderWithDegreesAsTheSign)
+TEST(KpiCatalog, HasOneDefinitionPerKpiInTableOrderWithDegreesAsTheSignAndKnotsInFrench)
 {
     const std::vector<KpiDefinition> all = KpiCatalog::all();
     ASSERT_EQ(all.size(), KpiSpecs::all().size());
@@ -17,7 +17,8 @@ TEST(KpiCatalog, HasOneDefinitionPerKpiInTableOrderWithDegreesAsTheSign)
         EXPECT_EQ(all[i].id, spec.id);
         EXPECT_EQ(all[i].label, spec.label);
         EXPECT_EQ(all[i].group, spec.group);
-        EXPECT_EQ(all[i].unit, spec.unit == u"deg" ? u"°"_qs : spec.unit) << spec.id.toStdString();
+        EXPECT_EQ(all[i].unit, spec.unit == u"deg" ? u"°"_qs : spec.unit == u"kn" ? u"nd"_qs : spec.unit)
+            << spec.id.toStdString();
     }
     EXPECT_EQ(QSet<KpiDefinition>(all.begin(), all.end()).size(), qsizetype(all.size()));
 }
@@ -26,7 +27,7 @@ TEST(KpiCatalog, DefinitionFindsAnIdOrNone)
 {
     EXPECT_EQ(KpiCatalog::definition(u"cog"), (KpiDefinition{u"cog"_qs, u"COG"_qs, u"°"_qs, u"GPS"_qs}));
     EXPECT_EQ(KpiCatalog::definition(u"heading"), (KpiDefinition{u"heading"_qs, u"HDG"_qs, u"°"_qs, u"Cap et vent"_qs}));
-    EXPECT_EQ(KpiCatalog::definition(u"sog")->unit, u"kn"_qs);
+    EXPECT_EQ(KpiCatalog::definition(u"sog")->unit, u"nd"_qs);
     EXPECT_EQ(KpiCatalog::definition(u"sats")->unit, QString());
     EXPECT_FALSE(KpiCatalog::definition(u"vitesse"));
     EXPECT_FALSE(KpiCatalog::definition(u"COG")) << "ids are matched exactly";

@@ -116,7 +116,7 @@ TEST_P(KpiTileViewTest, ShowsValuesArrowsAndColoursOfTheTheme)
     const bool night = GetParam().preference == ThemeStore::Preference::NightRed;
 
     EXPECT_EQ(part(u"stw"_s, u"kpiValue"_s)->property("text").toString(), u"6.2");
-    EXPECT_EQ(part(u"stw"_s, u"kpiUnit"_s)->property("text").toString(), u"kn");
+    EXPECT_EQ(part(u"stw"_s, u"kpiUnit"_s)->property("text").toString(), u"nd");
     EXPECT_EQ(part(u"stw"_s, u"kpiTrend"_s)->property("text").toString(), u"▲");
     EXPECT_EQ(part(u"stw"_s, u"kpiTrend"_s)->property("color").value<QColor>(),
               night ? palette.ink : QColor(u"#10b981"_s));

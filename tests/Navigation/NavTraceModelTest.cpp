@@ -175,6 +175,7 @@ TEST_F(NavTraceDevServerTest, StartLoadsTheTrackAndTheFrameExtendsItFromTheBoat)
     model->start(QStringLiteral("light"));
     ASSERT_TRUE(TestAsync::spinUntil([&] { return model->traceCount() == 61; }));
     const qint64 last = model->trace().back().ts;
+    const size_t drawings = rig.sent(QStringLiteral("setOverlay"), QStringLiteral("nav-trace")).size();
     for (int i = 0; i < 60; ++i) { // twelve seconds of a boat moving north, a point every 0.2 s
         TelemetryPoint point;
         point.ts = Clock::shared().epochMs();
@@ -189,6 +190,16 @@ TEST_F(NavTraceDevServerTest, StartLoadsTheTrackAndTheFrameExtendsItFromTheBoat)
     EXPECT_GT(model->trace()[61].ts, last + NavTrace::kLiveSpacingMs);
     EXPECT_EQ(model->traceSignature(),
               QStringLiteral("%1-%2-").arg(model->trace().size()).arg(model->trace().back().ts));
+    // the page gets only what each live point adds, never the whole track again
+    EXPECT_EQ(rig.sent(QStringLiteral("setOverlay"), QStringLiteral("nav-trace")).size(), drawings);
+    const std::vector<JSONValue> extensions = rig.sent(QStringLiteral("extendOverlay"), QStringLiteral("nav-trace"));
+    // the first live point after the history's end begins a line of one position: nothing to draw yet
+    EXPECT_EQ(extensions.size(), model->trace().size() - 62);
+    for (const JSONValue &extension : extensions) {
+        const JSONValue::Array &features = *(*extension["data"])["features"]->asArray();
+        ASSERT_EQ(features.size(), 1u);
+        EXPECT_EQ((*features[0]["geometry"])["coordinates"]->asArray()->size(), 2u) << "the last drawn position and the new one";
+    }
     model->stop();
 }
 

@@ -7,6 +7,7 @@
 #include <QtCore/QTimeZone>
 
 #include <cmath>
+#include <map>
 #include <ostream>
 #include <limits>
 
@@ -32,6 +33,24 @@ std::vector<NavTracePoint> traceEvery(qint64 stepMs, int count, std::vector<int>
         points.push_back(tracePointAt(ts, 47 + i * 0.0001, -3));
         ts += stepMs;
     }
+    return points;
+}
+
+/** Ten points 10 s apart, a hole of `holeMs`, then ten more moved `degreesNorth` north. */
+std::vector<NavTracePoint> farHole(qint64 holeMs, double degreesNorth)
+{
+    std::vector<NavTracePoint> points = traceEvery(10'000, 20, {10}, holeMs);
+    for (size_t i = 10; i < points.size(); ++i)
+        points[i].lat += degreesNorth;
+    return points;
+}
+
+/** Ten points 10 s apart whose positions from index `at` on are moved `degreesNorth` north. */
+std::vector<NavTracePoint> jumpAfter(size_t at, double degreesNorth)
+{
+    std::vector<NavTracePoint> points = traceEvery(10'000, 10);
+    for (size_t i = at; i < points.size(); ++i)
+        points[i].lat += degreesNorth;
     return points;
 }
 
@@ -130,9 +149,88 @@ INSTANTIATE_TEST_SUITE_P(NavTrace, TraceDrawingTest, ::testing::Values(
                      {"trace-0", "trace-1", "gap-1"}},
     TraceDrawingCase{"AnIsolatedPositionHasGapsButNoLine", traceEvery(10'000, 11, {5, 6}, 600'000), true,
                      {"trace-0", "trace-2", "gap-1", "gap-2"}},
+    TraceDrawingCase{"AHoleEndingFarAwayBreaksTheLine", farHole(600'000, 0.5), true, {"trace-0", "trace-1"}},
+    TraceDrawingCase{"AHoleOfADayBreaksTheLine", farHole(86'400'000, 0.0), true, {"trace-0", "trace-1"}},
+    TraceDrawingCase{"AnHourLongHoleNearbyIsBridged", farHole(3'590'000, 0.001), true, {"trace-0", "trace-1", "gap-1"}},
+    TraceDrawingCase{"AJumpInPositionBreaksTheLine", jumpAfter(5, 0.2), true, {"trace-0", "trace-1"}},
+    TraceDrawingCase{"AFastButPossibleStepIsNoJump", jumpAfter(5, 0.0006), true, {"trace-0"}},
     TraceDrawingCase{"OnePointDrawsNothing", {tracePointAt(0)}, true, {}},
     TraceDrawingCase{"NoPoints", {}, true, {}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+/** A drawing as the page holds it: each feature's id with its positions, lines extended as the page extends them. */
+using TraceDrawing = std::map<QString, std::vector<std::pair<double, double>>>;
+
+void applyToDrawing(TraceDrawing &drawing, const std::vector<GeoFeature> &features, bool extending)
+{
+    for (const GeoFeature &feature : features) {
+        const QString id = traceFeatureId(feature);
+        std::vector<std::pair<double, double>> positions;
+        for (const GeoPosition &position : std::get<GeoFeature::Line>(feature.geometry).positions)
+            positions.emplace_back(position.lat, position.lon);
+        auto held = drawing.find(id);
+        if (extending && held != drawing.end())
+            held->second.insert(held->second.end(), positions.begin() + 1, positions.end());
+        else
+            drawing[id] = std::move(positions);
+    }
+}
+
+struct TraceExtensionCase
+{
+    const char *name;
+    std::vector<NavTracePoint> points;
+    size_t drawnBefore; ///< how many of the points were drawn
+    size_t maxSent;     ///< the most positions the extension may carry
+};
+
+void PrintTo(const TraceExtensionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TraceExtensionTest : public ::testing::TestWithParam<TraceExtensionCase>
+{
+};
+
+TEST_P(TraceExtensionTest, TheDrawingPlusItsExtensionIsTheWholeDrawing)
+{
+    const TraceExtensionCase &c = GetParam();
+    const std::vector<NavTracePoint> before(c.points.begin(), c.points.begin() + std::ptrdiff_t(c.drawnBefore));
+    TraceDrawing drawing;
+    applyToDrawing(drawing, NavTrace::features(before, QStringLiteral("#011632"), true), false);
+    NavTrace::Drawn after;
+    const std::optional<std::vector<GeoFeature>> added =
+        NavTrace::extension(c.points, NavTrace::drawn(before), QStringLiteral("#011632"), true, after);
+    ASSERT_TRUE(added.has_value());
+    size_t sent = 0;
+    for (const GeoFeature &feature : *added)
+        sent += std::get<GeoFeature::Line>(feature.geometry).positions.size();
+    EXPECT_LE(sent, c.maxSent) << "only what was added";
+    applyToDrawing(drawing, *added, true);
+    TraceDrawing whole;
+    applyToDrawing(whole, NavTrace::features(c.points, QStringLiteral("#011632"), true), false);
+    EXPECT_EQ(drawing, whole);
+    EXPECT_EQ(after, NavTrace::drawn(c.points));
+}
+
+INSTANTIATE_TEST_SUITE_P(NavTrace, TraceExtensionTest, ::testing::Values(
+    TraceExtensionCase{"OnePointMore", traceEvery(10'000, 300), 299, 2},
+    TraceExtensionCase{"APointAfterAShortHoleAddsNoLineButItsBridge", traceEvery(10'000, 300, {299}, 600'000), 299, 2},
+    TraceExtensionCase{"ThePointAfterThatStartsTheNewLine", traceEvery(10'000, 301, {299}, 600'000), 300, 4},
+    TraceExtensionCase{"AJumpStartsANewSegmentUnbridged", jumpAfter(5, 0.2), 5, 5},
+    TraceExtensionCase{"TheFirstPointsOfATrack", traceEvery(10'000, 3), 1, 3},
+    TraceExtensionCase{"NothingAdded", traceEvery(10'000, 30), 30, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(NavTraceTest, ATrackThatLostPointsIsDrawnWhole)
+{
+    const std::vector<NavTracePoint> points = traceEvery(10'000, 30);
+    const std::vector<NavTracePoint> fewer(points.begin() + 5, points.end() - 5);
+    NavTrace::Drawn after;
+    EXPECT_FALSE(NavTrace::extension(fewer, NavTrace::drawn(points), QStringLiteral("#011632"), true, after));
+    EXPECT_FALSE(NavTrace::extension(points, {3, 1}, QStringLiteral("#011632"), true, after)) << "more segments drawn";
+}
 
 TEST(NavTraceTest, PositionsThatAreNotNumbersAreLeftOutOfTheDrawing)
 {

@@ -257,6 +257,40 @@ TEST_F(NavigationScreenLaunchTest, TheCommunicationLayerStartsForAVesselChosenAf
     EXPECT_TRUE(layer.isRunning());
 }
 
+// The chat panel in a window shorter than the drawer: its message box shows whole inside the
+// panel, a click gives it the keys, and the space typed there is text, not the weather's playback.
+TEST_F(NavigationScreenLaunchTest, TheChatPanelShowsItsMessageBoxWhichKeepsItsKeys)
+{
+    ASSERT_TRUE(AppConfig::setBaseURL(u"http://127.0.0.1:9"_s)); // nothing answers: every call fails offline
+    CommunicationLayer &layer = CommunicationLayer::shared();
+    const auto cleanUp = qScopeGuard([&] {
+        m_window.reset();
+        layer.reset();
+        AppConfig::resetBaseURL();
+    });
+    TestAsync::await(AuthStore::shared().selectVessel(PLVessel{u"v-chat"_s, u"Brise"_s}));
+    open({1280, 640}, "Item { objectName: \"webViewStandIn\"; focus: true; anchors.fill: parent; z: -1\n"
+                      "  Keys.onPressed: event => event.accepted = true }");
+    m_model->togglePanel(RailPanel::Chat);
+    QQuickItem *floating = item(u"floatingPanel"_s);
+    ASSERT_NE(floating, nullptr);
+    QQuickItem *field = item(u"composerField"_s, floating);
+    ASSERT_NE(field, nullptr);
+    const QRectF panel = floating->mapRectToScene(QRectF(0, 0, floating->width(), floating->height()));
+    const QRectF box = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+    EXPECT_LE(panel.bottom(), m_screen->height());
+    EXPECT_TRUE(panel.contains(box)) << "box " << box.y() << "+" << box.height() << " panel " << panel.y() << "+"
+                                     << panel.height();
+
+    click(field);
+    EXPECT_TRUE(field->hasActiveFocus());
+    QTest::keyClick(m_window.get(), Qt::Key_Space);
+    QTest::keyClick(m_window.get(), Qt::Key_A);
+    TestAsync::spin();
+    EXPECT_FALSE(m_model->playing()) << "the space is the message's";
+    EXPECT_EQ(field->property("text").toString(), u" a"_s);
+}
+
 // One scene for the whole table: each row presses its key while the stand-in web view has the focus.
 TEST_F(NavigationScreenShortcutTest, KeysWorkWhileTheMapHasTheFocus)
 {

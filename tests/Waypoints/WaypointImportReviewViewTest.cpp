@@ -208,6 +208,31 @@ const char kImportGPX[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 // The sheet the waypoints panel opens: a file chosen in the file-open panel is read, and the
 // import files its points into a new list named after the file; a panel closed without a
 // choice changes nothing.
+// The sheet in the waypoints panel's width: its title shows whole.
+TEST_F(NavLayerFixture, ImportSheetTitleShowsWholeInThePanelsWidth)
+{
+    QQmlEngine qml;
+    qml.addImportPath(u"qrc:/"_s);
+    QQmlComponent component(&qml);
+    component.setData("import QtQuick\nimport PelorinLink.Waypoints\nWaypointImportSheet { width: 316; height: 520 }",
+                      QUrl(u"qrc:/import-sheet-narrow.qml"_s));
+    WaypointImportSession session(*store);
+    auto *sheet = qobject_cast<QQuickItem *>(
+        component.createWithInitialProperties({{u"session"_s, QVariant::fromValue(&session)}}));
+    ASSERT_NE(sheet, nullptr) << qPrintable(component.errorString());
+    const std::unique_ptr<QQuickItem> sheetOwner(sheet);
+    QQuickWindow window;
+    sheet->setParentItem(window.contentItem());
+    window.resize(316, 520);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TestAsync::spin();
+    QQuickItem *title = TestQuick::findItem(window.contentItem(), u"importTitle"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->property("truncated").toBool());
+    EXPECT_LE(title->property("contentWidth").toReal(), title->width());
+}
+
 TEST_F(NavLayerFixture, ImportSheetReadsTheChosenFileAndFilesItUnderItsName)
 {
     QTemporaryDir dir;

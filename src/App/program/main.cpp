@@ -13,6 +13,7 @@ int main(int argc, char *argv[])
     // QApplication rather than QGuiApplication: the chart views need the widgets module.
     QApplication app(argc, argv);
     Application::setIdentity();
+    Application::installQtTranslations();
 
     // A program already running takes the links (invitation, password reset) and comes forward.
     const QStringList links = Application::linksFromArguments(QApplication::arguments());

@@ -45,13 +45,17 @@ Rectangle {
             color: Theme.palette.ink
         }
         Text {
+            id: brandVessel
             objectName: "brandVessel"
             // The vessel's name gives way to the module titles: it takes only what the
-            // bar and the trailing controls leave, cut short with an ellipsis.
-            Layout.maximumWidth: Math.max(0, root.width - brand.anchors.leftMargin - brandMark.implicitWidth
-                                          - brandName.implicitWidth - 2 * brand.spacing - 8
-                                          - moduleBar.implicitWidth - trailing.implicitWidth - trailing.anchors.rightMargin)
-            visible: root.wide && Account.selectedVesselId.length > 0
+            // bar and the trailing controls leave, cut short with an ellipsis, and steps aside
+            // when that would leave less than a readable start.
+            readonly property real room: Math.max(0, root.width - brand.anchors.leftMargin - brandMark.implicitWidth
+                                                  - brandName.implicitWidth - 2 * brand.spacing - 8
+                                                  - moduleBar.implicitWidth - trailing.implicitWidth
+                                                  - trailing.anchors.rightMargin)
+            Layout.maximumWidth: room
+            visible: root.wide && Account.selectedVesselId.length > 0 && room >= Math.min(implicitWidth, 80)
             text: "· " + Account.selectedVesselName
             textFormat: Text.PlainText
             font: Theme.ui(13, Font.Normal)

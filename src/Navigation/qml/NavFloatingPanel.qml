@@ -14,7 +14,7 @@ Item {
     property real maximumHeight: 600
 
     objectName: "floatingPanel"
-    implicitHeight: Math.min(titleBar.height + 1 + body.contentHeight, root.maximumHeight)
+    implicitHeight: Math.min(titleBar.height + 1 + content.implicitHeight + 24, root.maximumHeight)
 
     PLGlass {
         anchors.fill: parent
@@ -77,7 +77,7 @@ Item {
         anchors.bottom: parent.bottom
         clip: true
         contentWidth: width
-        contentHeight: content.implicitHeight + 24
+        contentHeight: content.fillsHeight ? height : content.implicitHeight + 24
         interactive: contentHeight > height
         boundsBehavior: Flickable.StopAtBounds
 
@@ -86,6 +86,7 @@ Item {
             x: 12
             y: 12
             width: body.width - 24
+            height: fillsHeight ? body.height - 24 : implicitHeight
             model: root.model
             screenState: root.screenState
             panel: root.panel

@@ -17,6 +17,11 @@ Loader {
 
     /** The view's name (NavigationScreenState.contentView): the key of the switch below. */
     readonly property string view: root.screenState.contentView(root.panel)
+    /**
+     * The view scrolls on its own and keeps its controls at its foot (the chat's message box):
+     * the frame gives it its whole height instead of scrolling it.
+     */
+    readonly property bool fillsHeight: root.view === "CommunicationDrawer"
 
     objectName: "panelContent"
     sourceComponent: {

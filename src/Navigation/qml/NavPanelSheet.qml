@@ -97,7 +97,7 @@ Item {
         anchors.bottom: parent.bottom
         clip: true
         contentWidth: width
-        contentHeight: content.implicitHeight + 32
+        contentHeight: content.fillsHeight ? height : content.implicitHeight + 32
         interactive: contentHeight > height
         boundsBehavior: Flickable.StopAtBounds
 
@@ -106,6 +106,7 @@ Item {
             x: 16
             y: 16
             width: body.width - 32
+            height: fillsHeight ? body.height - 32 : implicitHeight
             model: root.model
             screenState: root.screenState
             panel: root.panel

@@ -30,10 +30,12 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             Text {
+                objectName: "importTitle"
                 Layout.fillWidth: true
                 text: "Importer des waypoints"
                 textFormat: Text.PlainText
-                elide: Text.ElideRight
+                // the sheet has the panel's width: the title goes on a second line rather than being cut
+                wrapMode: Text.WordWrap
                 font: Theme.ui(17, Font.DemiBold)
                 color: Theme.palette.ink
             }

@@ -21,6 +21,8 @@
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QTest>
 
+#include <malloc.h>
+
 using namespace NMEANetTesting;
 using namespace Qt::StringLiterals;
 
@@ -217,6 +219,87 @@ TEST_P(NMEAViewsTest, ConsoleWithItsTwoSheetsInTheThemesColours)
     EXPECT_EQ(used.back().id(), u"tcp://127.0.0.1:"_s + QString::number(tested.port()));
     EXPECT_EQ(used.back().confidence, 0);
     EXPECT_TRUE(TestAsync::spinUntil([&] { return item(u"manualSourceCard"_s) == nullptr; })) << "the sheet closes";
+    manager.disconnect();
+}
+
+// As a sailor meets the sheets: a scan watched to its end and closed with "Fermer", then a source
+// typed by hand and tested. Freed memory is filled with garbage meanwhile, so that a layout still
+// holding one of the sheets' destroyed rows crashes here rather than by chance.
+TEST_P(NMEAViewsTest, ScanClosedThenManualTestKeepsTheSheetsWhole)
+{
+    LoopbackTCPGateway found;
+    NMEANetworkScanner::Network network;
+    network.interfaces = [] { return std::vector<LocalNetwork::SystemEntry>{}; };
+    network.udpPorts = {freeUdpPort()};
+    network.targets = {{u"127.0.0.1"_s, found.port()}, {u"127.0.0.1"_s, closedPort()}};
+    NMEANetworkScanner scanner(std::move(network), {time.clock(), &manager});
+    const NMEASourceUse::Action use = [](const NMEASourceCandidate &) {};
+    NMEAScannerModel scannerModel(scanner, use);
+    NMEAManualConfigModel manualModel(manager, use);
+    NMEAConsoleModel consoleModel({store, time.clock(), QDir::temp().filePath(u"unused"_s), {}});
+    const auto closeWindow = qScopeGuard([this] { m_window.reset(); });
+    mallopt(M_PERTURB, 0xa5);
+    const auto stopPerturbing = qScopeGuard([] { mallopt(M_PERTURB, 0); });
+
+    QQmlComponent component(&m_engine, QUrl(u"qrc:/PelorinLink/NMEA/UI/qml/NMEAConsoleView.qml"_s));
+    auto *view = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+        {{u"model"_s, QVariant::fromValue(&consoleModel)},
+         {u"scannerModel"_s, QVariant::fromValue(&scannerModel)},
+         {u"manualModel"_s, QVariant::fromValue(&manualModel)}}));
+    ASSERT_NE(view, nullptr) << qPrintable(component.errorString());
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(900, 760);
+    view->setParent(m_window->contentItem());
+    view->setParentItem(m_window->contentItem());
+    view->setSize(QSizeF(900, 760));
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    const auto frames = [this] {
+        for (int frame = 0; frame < 6; ++frame) {
+            m_driver.step(16);
+            TestAsync::spin();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            (void)m_window->grabWindow();
+        }
+    };
+
+    click(u"consoleOpenScanner"_s);
+    ASSERT_TRUE(scanner.isScanning()) << "nothing listed yet: the sheet scans";
+    for (int step = 0; step < 40 && scanner.isScanning(); ++step) {
+        time.advance(100ms);
+        frames();
+    }
+    ASSERT_FALSE(scanner.isScanning());
+    EXPECT_EQ(item(u"scanProgressCard"_s)->property("title").toString(), u"Scan terminé"_s);
+    click(u"scanCloseButton"_s);
+    frames();
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return item(u"scanProgressCard"_s) == nullptr; })) << "the sheet closes";
+
+    click(u"consoleOpenManual"_s);
+    frames();
+    manualModel.setTransportIndex(int(NMEATransport::TCP));
+    frames();
+    QQuickItem *host = item(u"manualHost"_s);
+    QQuickItem *port = item(u"manualPort"_s);
+    ASSERT_TRUE(host && port);
+    host->setProperty("text", u"127.0.0.1"_s);
+    frames();
+    port->setProperty("text", QString::number(found.port()));
+    frames();
+    click(u"manualTestButton"_s);
+    frames();
+    ASSERT_TRUE(found.waitForClients(2)) << "the scan's probe, then the test";
+    for (int second = 1; second <= 3; ++second) {
+        found.send(wire({rmc(), sentence(u"IIMWV,045,R,12.0,N,A"_s)}));
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return store.totalMessages() >= 2 * second; }));
+        tick();
+        frames();
+    }
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !manualModel.testing(); }));
+    frames();
+    QQuickItem *result = item(u"manualResultCard"_s);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->property("title").toString(), u"Connexion réussie"_s);
     manager.disconnect();
 }
 

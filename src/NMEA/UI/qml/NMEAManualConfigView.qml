@@ -117,26 +117,31 @@ Rectangle {
                         label: "Débit"
                         value: root.model.resultRate
                     }
-                    Repeater {
-                        model: root.model.resultKinds
+                    Column {
+                        Layout.fillWidth: true
+                        spacing: 10
 
-                        RowLayout {
-                            required property var modelData
-                            Layout.fillWidth: true
-                            Layout.minimumHeight: 24
-                            spacing: 8
+                        Repeater {
+                            model: root.model.resultKinds
 
-                            PLSymbol {
-                                name: modelData.received ? "checkmark.circle.fill" : "circle"
-                                size: 13
-                                color: modelData.received ? Theme.palette.ok : Theme.palette.inkMuted
-                            }
-                            Text {
-                                Layout.fillWidth: true
-                                text: modelData.label
-                                textFormat: Text.PlainText
-                                font: Theme.ui(14, Font.Normal)
-                                color: modelData.received ? Theme.palette.ink : Theme.palette.inkMuted
+                            RowLayout {
+                                required property var modelData
+                                width: parent.width
+                                height: Math.max(24, implicitHeight)
+                                spacing: 8
+
+                                PLSymbol {
+                                    name: modelData.received ? "checkmark.circle.fill" : "circle"
+                                    size: 13
+                                    color: modelData.received ? Theme.palette.ok : Theme.palette.inkMuted
+                                }
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: modelData.label
+                                    textFormat: Text.PlainText
+                                    font: Theme.ui(14, Font.Normal)
+                                    color: modelData.received ? Theme.palette.ink : Theme.palette.inkMuted
+                                }
                             }
                         }
                     }

@@ -60,38 +60,45 @@ Rectangle {
                     title: root.model.progressTitle
                     systemImage: "dot.radiowaves.left.and.right"
 
-                    Repeater {
-                        model: root.model.steps
+                    // Rows the model rebuilds go in a positioner: a layout cell would keep a
+                    // destroyed row in its engine until its next polish.
+                    Column {
+                        Layout.fillWidth: true
+                        spacing: 10
 
-                        RowLayout {
-                            required property var modelData
-                            Layout.fillWidth: true
-                            Layout.minimumHeight: 26
-                            spacing: 8
+                        Repeater {
+                            model: root.model.steps
 
-                            Item {
-                                implicitWidth: 15
-                                implicitHeight: 15
+                            RowLayout {
+                                required property var modelData
+                                width: parent.width
+                                height: Math.max(26, implicitHeight)
+                                spacing: 8
 
-                                PLSymbol {
-                                    anchors.centerIn: parent
-                                    visible: modelData.done || !root.model.isScanning
-                                    name: modelData.done ? "checkmark.circle.fill" : "circle"
-                                    size: 13
-                                    color: modelData.done ? Theme.palette.ok : Theme.palette.inkMuted
+                                Item {
+                                    implicitWidth: 15
+                                    implicitHeight: 15
+
+                                    PLSymbol {
+                                        anchors.centerIn: parent
+                                        visible: modelData.done || !root.model.isScanning
+                                        name: modelData.done ? "checkmark.circle.fill" : "circle"
+                                        size: 13
+                                        color: modelData.done ? Theme.palette.ok : Theme.palette.inkMuted
+                                    }
+                                    BusyIndicator {
+                                        anchors.fill: parent
+                                        visible: !modelData.done && root.model.isScanning
+                                        running: visible
+                                    }
                                 }
-                                BusyIndicator {
-                                    anchors.fill: parent
-                                    visible: !modelData.done && root.model.isScanning
-                                    running: visible
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: modelData.text
+                                    textFormat: Text.PlainText
+                                    font: Theme.ui(14, Font.Normal)
+                                    color: modelData.done ? Theme.palette.ink : Theme.palette.inkMuted
                                 }
-                            }
-                            Text {
-                                Layout.fillWidth: true
-                                text: modelData.text
-                                textFormat: Text.PlainText
-                                font: Theme.ui(14, Font.Normal)
-                                color: modelData.done ? Theme.palette.ink : Theme.palette.inkMuted
                             }
                         }
                     }
@@ -131,20 +138,26 @@ Rectangle {
                         font: Theme.ui(12, Font.Normal)
                         color: Theme.palette.inkMuted
                     }
-                    Repeater {
-                        model: root.model.results
+                    Column {
+                        Layout.fillWidth: true
+                        spacing: 10
 
-                        NMEASourceRow {
-                            required property int index
-                            required property string sourceId
-                            required transport
-                            required address
-                            required rate
-                            required kinds
-                            required maker
-                            required recommended
-                            objectName: "scanRow_" + sourceId
-                            onUseRequested: root.model.use(index)
+                        Repeater {
+                            model: root.model.results
+
+                            NMEASourceRow {
+                                required property int index
+                                required property string sourceId
+                                required transport
+                                required address
+                                required rate
+                                required kinds
+                                required maker
+                                required recommended
+                                objectName: "scanRow_" + sourceId
+                                width: parent.width
+                                onUseRequested: root.model.use(index)
+                            }
                         }
                     }
                 }
