@@ -120,6 +120,12 @@ function(plk_register_shards)
         if(shards GREATER cores)
             set(shards ${cores})
         endif()
+        # The run's time limit (run-ctest's --timeout) is per process; a shard gets ten seconds
+        # a case beyond it, as its cases run one after the other.
+        math(EXPR timeout "10 * ((${shared_count} + ${shards} - 1) / ${shards})")
+        if(timeout LESS 300)
+            set(timeout 300)
+        endif()
         math(EXPR last "${shards} - 1")
         foreach(index RANGE ${last})
             math(EXPR number "${index} + 1")
@@ -127,7 +133,8 @@ function(plk_register_shards)
             add_test("${test}" "${ARG_EXE}" ${shared_filter}
                 "--gtest_output=xml:${ARG_RESULTS}/${name}-${number}.xml")
             set_tests_properties("${test}" PROPERTIES LABELS "${ARG_LABELS}"
-                ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+                ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+                TIMEOUT ${timeout})
         endforeach()
     endif()
 

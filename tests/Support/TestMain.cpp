@@ -5,6 +5,8 @@
 #include "Engine/MapEngine.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtWebEngineQuick/QtWebEngineQuick>
@@ -20,7 +22,8 @@ namespace {
  * ctest runs a program's cases as a few shards, many cases in one process and in any order
  * (shuffled): each case starts as a case of its own process would. Its keychain items live
  * under a service of its own, and when it ends the objects it left for deletion go, the clock
- * is back on real time, and its settings and its files in the process's folders are gone.
+ * is back on real time, and its settings and its files in the process's folders are gone (the
+ * web engine's profile stays, as in the program).
  */
 class CaseIsolation : public ::testing::EmptyTestEventListener
 {
@@ -41,14 +44,27 @@ public:
         if (Clock::shared().isVirtual())
             Clock::shared().useRealTime();
         QSettings().clear();
-        for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-            QDir folder(m_home + u'/' + QString::fromLatin1(name));
-            folder.removeRecursively();
-            folder.mkpath(QStringLiteral("."));
-        }
+        for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            empty(m_home + u'/' + QString::fromLatin1(name));
     }
 
 private:
+    /** Deletes what `path` holds, but the web engine's profile folders, which its processes keep using. */
+    static void empty(const QString &path)
+    {
+        const QDir folder(path);
+        for (const QFileInfo &entry : folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            if (entry.isDir() && !entry.isSymLink()) {
+                if (entry.fileName() == u"QtWebEngine")
+                    continue;
+                empty(entry.filePath());
+                QDir().rmdir(entry.filePath()); // left when it holds the web engine's folder
+            } else {
+                QFile::remove(entry.filePath());
+            }
+        }
+    }
+
     QString m_home;
     int m_case = 0;
 };
