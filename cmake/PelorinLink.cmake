@@ -5,8 +5,11 @@
 #   plk_add_qml_module(<Area> QML_FILES ... [SOURCES ...])
 #       Turns the area's library into the QML module PelorinLink.<Area>; the
 #       program and the view tests import every such module through plk_qml_imports.
-#   plk_add_test(<Area> SOURCES ... [LINKS ...])
-#       One GoogleTest executable per area, labelled with the area's name.
+#   plk_add_test(<Area> SOURCES ... [LINKS ...] [OWN_PROCESS <patterns>] [ON_DISPLAY <patterns>])
+#       One GoogleTest executable per area, run by ctest as a few shards labelled with the
+#       area's name (cmake/PlkTestShards.cmake). Cases matching OWN_PROCESS (GoogleTest filter
+#       patterns, "Suite.*") run in a process each; cases matching ON_DISPLAY run together on a
+#       display (a virtual X server when there is none), where the map page draws with WebGL.
 #   plk_tool_build(<target>)
 #       Cheap build of a helper program or library that is not the product (tests' servers,
 #       command-line tools): tool flags and a unity build.
@@ -187,7 +190,7 @@ function(plk_finish_qml_imports)
 endfunction()
 
 function(plk_add_test area)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;OWN_PROCESS;ON_DISPLAY" ${ARGN})
     string(REPLACE "/" "_" name "${area}")
     set(target "test_${name}")
     add_executable(${target} ${ARG_SOURCES})
@@ -199,8 +202,15 @@ function(plk_add_test area)
     # The tests' header (cmake/pch-test.h) is built once, by the test support library.
     target_precompile_headers(${target} REUSE_FROM plk_testsupport)
     target_compile_options(${target} PRIVATE ${PLK_TEST_PCH_FLAGS})
-    gtest_discover_tests(${target}
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS "${area}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-        DISCOVERY_TIMEOUT 60)
+    # ctest registers the program as a few shards when it starts (cmake/PlkTestShards.cmake).
+    list(JOIN ARG_OWN_PROCESS ":" own)
+    list(JOIN ARG_ON_DISPLAY ":" display)
+    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_shards.cmake")
+    file(GENERATE OUTPUT "${include_file}" CONTENT
+"include(\"${PROJECT_SOURCE_DIR}/cmake/PlkTestShards.cmake\")
+plk_register_shards(TARGET ${target} EXE \"$<TARGET_FILE:${target}>\" LABELS \"${area}\"
+    OWN \"${own}\" DISPLAY \"${display}\"
+    RESULTS \"${CMAKE_BINARY_DIR}/test-results\" LIST_FILE \"${CMAKE_CURRENT_BINARY_DIR}/${target}_cases.txt\")
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

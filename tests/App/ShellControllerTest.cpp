@@ -40,7 +40,8 @@ protected:
     AppRouter router;
     PreferencesStore preferences{APIClient::shared(), time.clock(), dir.filePath(u"prefs"_s)};
     ThemeStore theme{std::make_unique<QSettings>(dir.filePath(u"theme.ini"_s), QSettings::IniFormat)};
-    TelemetryStore telemetry;
+    BoatDataStore boatData; // not the program's, which other tests of the process feed
+    TelemetryStore telemetry{{.local = &boatData}};
     ShellController shell{{router, preferences, theme, AppSession::shared(), telemetry, time.clock()}};
 
     void setSwitch(const QString &key, JSONValue value)

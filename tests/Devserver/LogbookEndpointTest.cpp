@@ -167,10 +167,13 @@ TEST_F(LogbookEndpointTest, RefusesEntriesThatDoNotRead)
 
 TEST_F(LogbookEndpointTest, OutingsComeFromTheRecordedPoints)
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    // An hour from yesterday's noon (UTC): the server groups outings by UTC day, and an hour
+    // just before the run would cross midnight when the run starts past it.
+    const qint64 start = QDateTime(QDateTime::currentDateTimeUtc().date().addDays(-1), QTime(12, 0), Qt::UTC)
+                             .toMSecsSinceEpoch();
     QJsonArray points;
     for (int i = 0; i < 60; ++i)
-        points.append(QJsonObject{{QStringLiteral("ts"), now - 7'200'000 + i * 60'000},
+        points.append(QJsonObject{{QStringLiteral("ts"), start + i * 60'000},
                                   {QStringLiteral("lat"), 46.0 + i * 0.001},
                                   {QStringLiteral("lng"), -1.0},
                                   {QStringLiteral("sog"), 6.0}});
@@ -188,8 +191,8 @@ TEST_F(LogbookEndpointTest, OutingsComeFromTheRecordedPoints)
 
     const ApiReply created = call("POST", u"/api/v1/vessels/"_qs + otherVessel + u"/logbook/navigations"_qs,
                                   QJsonDocument(QJsonObject{{QStringLiteral("name"), QStringLiteral("Traversée")},
-                                                            {QStringLiteral("startTs"), now - 7'200'000},
-                                                            {QStringLiteral("endTs"), now - 3'600'000}}).toJson(), voisin);
+                                                            {QStringLiteral("startTs"), start},
+                                                            {QStringLiteral("endTs"), start + 3'600'000}}).toJson(), voisin);
     ASSERT_EQ(created.status, 201) << created.body.constData();
     EXPECT_EQ(created.json()[u"pointCount"].toInt(), 60);
     EXPECT_EQ(created.json()[u"name"].toString(), u"Traversée"_qs);

@@ -16,6 +16,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
+/**
+ * The UTC days of the devserver's demo track, which runs from four hours to one hour before its
+ * start: one, or two when it crosses midnight.
+ */
+std::size_t demoTrackDays()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return now.addSecs(-4 * 3600).date() == now.addSecs(-3600).date() ? 1U : 2U;
+}
+
 class LogbookStoreTest : public ::testing::Test
 {
 protected:
@@ -42,8 +52,11 @@ protected:
 TEST_F(LogbookStoreTest, AttachShowsTheCacheThenTheServersLists)
 {
     TestAsync::await(store.attach(s.vessel()));
-    ASSERT_EQ(store.days().size(), 1U); // the demo track of today
-    EXPECT_GT(store.days()[0].distanceNm.value_or(0), 10);
+    ASSERT_EQ(store.days().size(), demoTrackDays()); // the demo track
+    double distanceNm = 0;
+    for (const auto &day : store.days())
+        distanceNm += day.distanceNm.value_or(0);
+    EXPECT_GT(distanceNm, 10);
     EXPECT_FALSE(store.isStale());
     EXPECT_FALSE(store.isLoading());
     EXPECT_EQ(store.positionSource(), u"auto"_s);
@@ -138,7 +151,7 @@ TEST_F(LogbookStoreTest, OnlyTheLatestOfTwoLoadsApplies)
     EXPECT_FALSE(store.isLoading());
     s.release(1000);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return first->done; }));
-    EXPECT_EQ(store.days().size(), 1U); // the earlier, empty answer came last and was dropped
+    EXPECT_EQ(store.days().size(), demoTrackDays()); // the earlier, empty answer came last and was dropped
 }
 
 TEST_F(LogbookStoreTest, ALoadInFlightAtSignOutLeavesTheListsEmpty)
@@ -206,7 +219,7 @@ TEST_F(LogbookStoreTest, ChangingTheRangeLoadsItsOwnFile)
     TestAsync::await(store.attach(s.vessel()));
     store.setRangeDays(365);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return QFileInfo::exists(store.listFile(s.vessel(), 365)) && !store.isLoading(); }));
-    EXPECT_EQ(store.days().size(), 1U);
+    EXPECT_EQ(store.days().size(), demoTrackDays());
 }
 
 struct CadenceCase

@@ -92,6 +92,7 @@ protected:
         m_driver.uninstall();
         ThemeStore::shared().setPreference(ThemeStore::Preference::Light);
         ThemeStore::shared().setReduceMotion(false);
+        TelemetryStore::shared().reset(); // sail() fed the program's store
     }
     QQuickItem *item(const QString &name) const
     {
