@@ -3,6 +3,9 @@
 // the account's moment outbox kept in the given folder, then writes moments one after another
 // (every other one with a photo) and flushes after each. It prints "written <title>" as soon as
 // a moment is on disk, before it is sent, so the test knows which moments the crew saw saved.
+// One moment in three is abandoned as soon as it is written ("discarding <title>", then
+// "discarded <title>" once it is done), and one send
+// in four runs across a sign-out and a new session of the same account.
 //
 // carnet-kill-driver <server URL> <email> <outbox folder> <vessel id> <title prefix> <seed> <max delay µs>
 
@@ -77,7 +80,22 @@ QCoro::Task<> writeForever(QStringList arguments, QString password)
                        i % 2 ? std::optional(photo) : std::nullopt);
         std::printf("written %s\n", qPrintable(title));
         std::fflush(stdout);
+        if (i % 3 == 2) {
+            std::printf("discarding %s\n", qPrintable(title));
+            std::fflush(stdout);
+            for (const PendingTrackPost &post : outbox.pending()) {
+                if (post.title == title)
+                    outbox.discard(post);
+            }
+            std::printf("discarded %s\n", qPrintable(title));
+            std::fflush(stdout);
+        }
         outbox.flush();
+        if (i % 4 == 1) {
+            outbox.setUser(std::nullopt);
+            outbox.setUser(user.id);
+            outbox.flush();
+        }
         co_await settle(outbox);
     }
 }

@@ -1,5 +1,5 @@
-// A program killed with SIGKILL at random moments while it writes moments and flushes them:
-// no moment it wrote is lost, and none is posted twice. CI runs a few trials;
+// A program killed with SIGKILL at random moments while it writes, abandons and flushes moments
+// and signs out and in: no moment it wrote is lost, none is posted twice, none abandoned goes out. CI runs a few trials;
 // PLK_CARNET_KILL_TRIALS asks for more (the reliability run uses 1000), and
 // PLK_CARNET_KILL_DRIVER names a copy of the driver to run, so a long run is not disturbed by
 // a rebuild.
@@ -31,11 +31,16 @@ TEST(CarnetKillTest, NoMomentIsLostOrPostedTwice)
     const int trials = carnetKillTrials();
     std::mt19937_64 seeds(20261217);
     QStringList written;
-    const auto readLines = [&written](QProcess &driver) {
+    QStringList discarding, discarded;
+    const auto readLines = [&written, &discarding, &discarded](QProcess &driver) {
         while (driver.canReadLine()) {
             const QByteArray line = driver.readLine().trimmed();
             if (line.startsWith("written "))
                 written << QString::fromUtf8(line.mid(8));
+            if (line.startsWith("discarding "))
+                discarding << QString::fromUtf8(line.mid(11));
+            if (line.startsWith("discarded "))
+                discarded << QString::fromUtf8(line.mid(10));
         }
     };
     for (int trial = 0; trial < trials; ++trial) {
@@ -70,8 +75,14 @@ TEST(CarnetKillTest, NoMomentIsLostOrPostedTwice)
         withMedia += post.media ? 1 : 0;
     }
     int lost = 0, duplicated = 0;
-    for (const QString &title : written)
-        lost += posted.contains(title) ? 0 : 1;
+    for (const QString &title : written) {
+        // One killed while it was being abandoned may go out or not: only an abandon said done counts.
+        if (!discarding.contains(title))
+            lost += posted.contains(title) ? 0 : 1;
+    }
+    int abandonedButPosted = 0;
+    for (const QString &title : discarded)
+        abandonedButPosted += posted.contains(title) ? 1 : 0;
     for (const auto &[title, count] : posted)
         duplicated += count > 1 ? 1 : 0;
     std::printf("kill trials: %d, moments written: %lld, confirmed on the server: %zu (with photo: %d), left queued "
@@ -79,6 +90,7 @@ TEST(CarnetKillTest, NoMomentIsLostOrPostedTwice)
                 trials, qlonglong(written.size()), posted.size(), withMedia, leftQueued, lost, duplicated);
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(duplicated, 0);
+    EXPECT_EQ(abandonedButPosted, 0);
 }
 
 } // namespace
