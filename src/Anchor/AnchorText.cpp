@@ -1,7 +1,7 @@
 #include "Anchor/AnchorText.h"
 
-#include <QtCore/QDateTime>
-#include <QtCore/QLocale>
+#include "Core/Fmt.h"
+
 
 #include <cmath>
 
@@ -130,8 +130,8 @@ QString AnchorText::hour(double epochMs)
 {
     if (!std::isfinite(epochMs))
         return kAnchorDash;
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(epochMs)).toLocalTime();
-    return QLocale().toString(at.time(), QLocale::ShortFormat);
+    // the program's French time of day, whatever the system's language
+    return Fmt::hourMinute(qint64(epochMs));
 }
 
 QString AnchorText::rounded(double value)

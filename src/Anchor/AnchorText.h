@@ -18,7 +18,7 @@ namespace AnchorText {
 [[nodiscard]] QString duration(double ms);
 /** "42 s" up to 59 s (rounded), else the duration of the rounded seconds. */
 [[nodiscard]] QString age(double ms);
-/** The local time of day in the current locale's short form ("14:05"). */
+/** The local time of day through the program's French formatter, whatever the system's language ("14:05"). */
 [[nodiscard]] QString hour(double epochMs);
 /** A whole number of the rounded value (halves away from zero), "—" when not finite. */
 [[nodiscard]] QString rounded(double value);

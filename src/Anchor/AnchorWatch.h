@@ -73,6 +73,8 @@ public:
      * evaluation: where the boat's own receiver reports, its fixes decide.
      */
     static constexpr qint64 kLocalCoverMs = 30'000;
+    /** A watch is armed only on a boat reading at most this many ms old. */
+    static constexpr qint64 kFreshFixMs = 30'000;
     /** A measured server clock within this many ms of the held one leaves the held one. */
     static constexpr qint64 kSkewTolerance = 30'000;
     /** The service's public web application, whose "/mouillage/<code>" page follows a watch. */

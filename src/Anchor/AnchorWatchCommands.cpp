@@ -6,6 +6,8 @@
 #include "Core/APIError.h"
 #include "Shared/PreferencesStore.h"
 
+#include <limits>
+
 void AnchorWatch::run(std::function<QCoro::Task<>(QString, Generation::Ticket)> factory)
 {
     if (!m_vesselId || m_busy || !m_services.api)
@@ -113,6 +115,14 @@ void AnchorWatch::arm()
 {
     if (!m_draft.anchor)
         return;
+    // A watch armed on an old reading would guard a circle around where the boat was.
+    const BoatState state = m_services.boat ? m_services.boat() : BoatState();
+    const double age = state.date && state.date->isValid() ? localNow() - double(state.date->toMSecsSinceEpoch())
+                                                           : std::numeric_limits<double>::infinity();
+    if (!state.hasPosition() || !(age <= double(kFreshFixMs) && age >= -AnchorWatchRules::kFutureToleranceMs)) {
+        setError(QStringLiteral("Pas de position récente du bateau : la veille ne peut pas être armée."));
+        return;
+    }
     if (m_services.siren)
         m_services.siren->prepare();
     if (m_services.notifications)

@@ -343,6 +343,30 @@ TEST_F(AnchorWatchTest, AServerThatDisagreesNeverMakesTheAlarmFlicker)
     EXPECT_FALSE(watch->evaluation()->alarm) << "no position lost, and the boat is inside by the fixes there are";
 }
 
+TEST_F(AnchorWatchTest, AWatchIsArmedOnlyOnAFreshBoatReading)
+{
+    auto watch = makeWatch();
+    placeBoat(kFixtureAnchor, 0, 5);
+    boat.date = Clock::shared().now().addSecs(-600); // a saved source left frozen ten minutes ago
+    watch->start();
+    watch->placeAnchor(kFixtureAnchor);
+    watch->arm();
+    EXPECT_FALSE(watch->busy()) << "nothing is sent";
+    EXPECT_EQ(watch->errorText(), QStringLiteral("Pas de position récente du bateau : la veille ne peut pas être armée."));
+    step(*watch, 12);
+    EXPECT_FALSE(watch->watch());
+
+    boat = BoatState();
+    watch->arm();
+    EXPECT_FALSE(watch->busy()) << "no position at all: refused too";
+
+    placeBoat(kFixtureAnchor, 0, 5);
+    watch->arm();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->busy(); }));
+    EXPECT_TRUE(watch->watch()) << watch->errorText().toStdString();
+    EXPECT_TRUE(watch->errorText().isEmpty());
+}
+
 TEST_F(AnchorWatchTest, FarFutureAndBrokenBoatFixesNeverBlockTrueOnes)
 {
     auto watch = makeWatch();
