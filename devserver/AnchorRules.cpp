@@ -153,6 +153,13 @@ Json::Value AnchorRules::evaluate(const Json::Value &previous, double anchorLat,
     if (last) {
         e["lastFixTs"] = last->ts;
         e["lastDistanceM"] = lastDistance;
+        // the wind of the newest fix stays the watch's wind until a newer fix says otherwise
+        for (const auto &[key, value] : {std::pair{"lastTws", last->tws}, std::pair{"lastTwd", last->twd}}) {
+            if (value)
+                e[key] = *value;
+            else
+                e.erase(key);
+        }
     }
     const auto lastFix = member(e, "lastFixTs");
     if (rules.gpsLostMin > 0 && !e.contains("alarm") && lastFix && double(now) - *lastFix > rules.gpsLostMin * 60'000) {
@@ -186,10 +193,10 @@ Json::Value AnchorRules::evaluate(const Json::Value &previous, double anchorLat,
     const auto lastLog = member(e, "lastLogTs");
     if (rules.logStepMin > 0 && (!lastLog || double(now) - *lastLog >= rules.logStepMin * 60'000)) {
         Json::Value detail = distanceDetail;
-        if (last && last->tws)
-            detail["tws"] = *last->tws;
-        if (last && last->twd)
-            detail["twd"] = *last->twd;
+        if (const auto tws = member(e, "lastTws"))
+            detail["tws"] = *tws;
+        if (const auto twd = member(e, "lastTwd"))
+            detail["twd"] = *twd;
         events.push_back({now, "log", detail});
         e["lastLogTs"] = now;
     }
