@@ -154,7 +154,9 @@ std::optional<std::optional<double>> kpiColumnValue(KpiValueKind kind, const Kpi
                                                     const KpiHistoryColumns &c, std::pair<size_t, size_t> window,
                                                     qint64 dayStart)
 {
-    const auto [first, last] = window;
+    // Named copies rather than a structured binding: clang 14 (the fuzz build) cannot capture one.
+    const size_t first = window.first;
+    const size_t last = window.second;
     using K = KpiValueKind;
     const auto averageSog = [&]() -> std::optional<double> {
         const int count = c.sogCount[last] - c.sogCount[first];
