@@ -110,7 +110,8 @@ std::optional<double> number(QStringView text)
 
 QString shortestText(double value)
 {
-    char buffer[64];
+    // Room for any finite double written in full: DBL_MAX has 309 digits before the point.
+    char buffer[400];
     const bool exponent = value != 0 && std::abs(value) < 1e-4;
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
                                       exponent ? std::chars_format::scientific : std::chars_format::fixed);

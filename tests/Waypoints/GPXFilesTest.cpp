@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,13 @@ INSTANTIATE_TEST_SUITE_P(GPX, GPXReaderTest, ::testing::Values(
     GPXReadCase{"CutOffKeepsCompletedPoints", R"(<wpt lat="1" lon="1"><name>A</name></wpt><wpt lat="2" lon="2"><na)",
                 {{"A", "1.0", "1.0"}}}),
     [](const auto &row) { return row.param.name; });
+
+TEST(GPXReader, ShortestTextOfAnyFiniteNumberReadsBackTheSame)
+{
+    for (const double value : {1.0, -180.0, 47.123456789, 1e-05, 1.2222222222222222e119, -1e300,
+                               std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()})
+        EXPECT_EQ(GPXReader::number(GPXReader::shortestText(value)), value) << value;
+}
 
 TEST(GPXReader, NotXMLOrEmptyGivesNoRow)
 {
