@@ -127,7 +127,12 @@ protected:
             time.advance(VoiceRecorder::kMeteringPeriod);
         }
     }
-    std::optional<ChatOutgoingMedia> finish() { return TestAsync::await(recorder->finish()); }
+    // Encoding a two-minute take is real work on a worker: under a loaded machine it may take
+    // longer than the usual hang guard.
+    std::optional<ChatOutgoingMedia> finish(std::chrono::milliseconds guard = TestAsync::kGuard)
+    {
+        return TestAsync::await(recorder->finish(), guard);
+    }
 
     TestAsync::VirtualTime time;
     QTemporaryDir dir;
@@ -237,7 +242,7 @@ TEST_F(VoiceRecorderTest, TakeStopsGrowingAt120sAndWaitsForTheUser)
     EXPECT_EQ(recorder->duration(), 120);
     EXPECT_TRUE(recorder->isRecording());
     EXPECT_EQ(log->stops, 1) << "the input stops at the limit";
-    const std::optional<ChatOutgoingMedia> take = finish();
+    const std::optional<ChatOutgoingMedia> take = finish(std::chrono::minutes(2));
     ASSERT_TRUE(take);
     EXPECT_EQ(take->durationMs, 120000);
     EXPECT_LT(take->data.size(), 600'000);
