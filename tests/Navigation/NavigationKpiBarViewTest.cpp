@@ -93,6 +93,11 @@ protected:
         ThemeStore::shared().setPreference(ThemeStore::Preference::Light);
         ThemeStore::shared().setReduceMotion(false);
         TelemetryStore::shared().reset(); // sail() fed the program's store
+        // The readings placed on the map live in the program's synced interface state, which
+        // the next case of this process reads: take them all off.
+        MapReadingsStore readings;
+        for (const MapReading &reading : readings.readings(MapOrientation::landscape))
+            readings.remove(reading.id, MapOrientation::landscape);
     }
     QQuickItem *item(const QString &name) const
     {
