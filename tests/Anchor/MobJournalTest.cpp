@@ -360,7 +360,9 @@ TEST_F(MobJournalTest, AnAlertTheDiskRefusesIsShownSentFromMemoryAndWrittenOnceI
     const QString id = journal->activeMob()->id;
 
     QFile::remove(accountFolder);
-    step(*journal, 1); // written again, then sent with the next poll
+    // The journal's loop retries the write each second, counted from the end of its poll: the
+    // poll started with the journal may still be on its way when the clock moves.
+    step(*journal, 2); // written again, then sent with the next poll
     EXPECT_FALSE(journal->error());
     step(*journal, 15);
     ASSERT_EQ(serverEntries().size(), 1u);
