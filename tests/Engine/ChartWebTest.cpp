@@ -126,11 +126,8 @@ protected:
 TEST_F(ChartDrawTest, ChartIsDrawnAboveTheBackgroundWhereItsCoastlineLies)
 {
     ShownMap map(network);
-    ASSERT_TRUE(map.error().isEmpty()) << qPrintable(map.error());
-    if (!map.draws()) {
-        ASSERT_FALSE(qEnvironmentVariableIsSet("PLK_REQUIRE_WEBGL")) << "the map page has no WebGL on this display";
-        GTEST_SKIP() << "no WebGL on this display";
-    }
+    if (!map.drawsOrSkips())
+        return;
     MapEngine &engine = map.engine();
     (void)chartsAfter(engine, 1);
     if (HasFailure())

@@ -50,11 +50,8 @@ protected:
 TEST_F(OverlayDrawTest, DashedCasedLinesLettersAndLabels)
 {
     ShownMap map(network);
-    ASSERT_TRUE(map.error().isEmpty()) << qPrintable(map.error());
-    if (!map.draws()) {
-        ASSERT_FALSE(qEnvironmentVariableIsSet("PLK_REQUIRE_WEBGL")) << "the map page has no WebGL on this display";
-        GTEST_SKIP() << "no WebGL on this display";
-    }
+    if (!map.drawsOrSkips())
+        return;
     MapEngine &engine = map.engine();
     TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 12}})));
 
@@ -119,11 +116,8 @@ TEST_F(OverlayDrawTest, DashedCasedLinesLettersAndLabels)
 TEST_F(OverlayDrawTest, ADotOnAMarkKeepsBothLabelsReadable)
 {
     ShownMap map(network);
-    ASSERT_TRUE(map.error().isEmpty()) << qPrintable(map.error());
-    if (!map.draws()) {
-        ASSERT_FALSE(qEnvironmentVariableIsSet("PLK_REQUIRE_WEBGL")) << "the map page has no WebGL on this display";
-        GTEST_SKIP() << "no WebGL on this display";
-    }
+    if (!map.drawsOrSkips())
+        return;
     MapEngine &engine = map.engine();
     TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 12}})));
 
@@ -194,11 +188,8 @@ int overlayWashed(const QImage &shot)
 TEST_F(OverlayDrawTest, TheWindLayerFollowsTheViewAndGoesWhenTurnedOff)
 {
     ShownMap map(network);
-    ASSERT_TRUE(map.error().isEmpty()) << qPrintable(map.error());
-    if (!map.draws()) {
-        ASSERT_FALSE(qEnvironmentVariableIsSet("PLK_REQUIRE_WEBGL")) << "the map page has no WebGL on this display";
-        GTEST_SKIP() << "no WebGL on this display";
-    }
+    if (!map.drawsOrSkips())
+        return;
     MapEngine &engine = map.engine();
     // open sea west of the land, so that the plain view is sea only
     TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -25}, {"zoom", 7}})));
@@ -251,11 +242,8 @@ TEST_F(OverlayDrawTest, TheWindLayerFollowsTheViewAndGoesWhenTurnedOff)
 TEST_F(OverlayDrawTest, EverySymbolTheOverlaysNameExistsAndLabelsDoNotCollide)
 {
     ShownMap map(network);
-    ASSERT_TRUE(map.error().isEmpty()) << qPrintable(map.error());
-    if (!map.draws()) {
-        ASSERT_FALSE(qEnvironmentVariableIsSet("PLK_REQUIRE_WEBGL")) << "the map page has no WebGL on this display";
-        GTEST_SKIP() << "no WebGL on this display";
-    }
+    if (!map.drawsOrSkips())
+        return;
     MapEngine &engine = map.engine();
     TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -25}, {"zoom", 9}})));
     // the marks of waypoints (each symbol, the active one), the anchor watch, the drag handle and

@@ -1,5 +1,7 @@
 #include "ShownMap.h"
 
+#include <gtest/gtest.h>
+
 #include "Support/TestAsync.h"
 
 ShownMap::ShownMap(NetworkMonitor &network)
@@ -20,6 +22,19 @@ ShownMap::ShownMap(NetworkMonitor &network)
     options.qmlEngine = &m_qml;
     m_engine = std::make_unique<MapEngine>(QStringLiteral("navigation"), MapEngine::Surface::View, options);
     m_view->setProperty("engine", QVariant::fromValue(m_engine.get()));
+}
+
+bool ShownMap::drawsOrSkips()
+{
+    [this] {
+        ASSERT_TRUE(m_error.isEmpty()) << qPrintable(m_error);
+        if (!draws()) {
+            ASSERT_FALSE(qEnvironmentVariableIsSet("PLK_REQUIRE_WEBGL")) << "the map page has no WebGL on this display";
+            GTEST_SKIP() << "no WebGL on this display";
+        }
+    }();
+    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return !::testing::Test::HasFatalFailure() && !(info && info->result()->Skipped());
 }
 
 bool ShownMap::draws()

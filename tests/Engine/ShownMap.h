@@ -25,6 +25,11 @@ public:
     [[nodiscard]] QString error() const { return m_error; }
     /** Waits for the page; true when it draws its map. */
     [[nodiscard]] bool draws();
+    /**
+     * For a test that needs the drawn map: fails on an error, or where the page cannot draw under
+     * PLK_REQUIRE_WEBGL, and skips otherwise. The test goes on only while this returns true.
+     */
+    [[nodiscard]] bool drawsOrSkips();
     [[nodiscard]] MapEngine &engine() { return *m_engine; }
     [[nodiscard]] QImage grab() { return m_window.grabWindow(); }
 
