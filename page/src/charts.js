@@ -2,12 +2,43 @@
 // and below every overlay. Each archive is a PMTiles file read by byte ranges through the engine
 // origin's "/charts/" route, which answers from the chart files folder. The charts shown are the
 // catalogue's entries (extracts included) whose file the program says is present and whose terms,
-// when they have some, the user accepted.
+// when they have some, the user accepted. In night red the tiles are recoloured on their way to
+// the map, through a protocol of their own, so that a theme change draws them again.
 import maplibregl from 'maplibre-gl';
 import { PMTiles, Protocol } from 'pmtiles';
+import { nightPixels } from './style.js';
 
 const protocol = new Protocol();
 maplibregl.addProtocol('pmtiles', protocol.tile);
+
+let nightStyle = null;
+
+async function nightTile(bytes) {
+  const image = await createImageBitmap(new Blob([bytes]));
+  const canvas = new OffscreenCanvas(image.width, image.height);
+  const context = canvas.getContext('2d');
+  context.drawImage(image, 0, 0);
+  const pixels = context.getImageData(0, 0, image.width, image.height);
+  nightPixels(pixels.data, nightStyle);
+  context.putImageData(pixels, 0, 0);
+  return new Uint8Array(await (await canvas.convertToBlob()).arrayBuffer());
+}
+
+maplibregl.addProtocol('pmtiles-night', (params, callback) => {
+  const controller = new AbortController();
+  const url = params.url.replace(/^pmtiles-night:/, 'pmtiles:');
+  protocol.tilev4({ ...params, url }, controller).then(async (result) => {
+    if (params.type === 'json') {
+      const tiles = result.data.tiles.map((tile) => tile.replace(/^pmtiles:/, 'pmtiles-night:'));
+      callback(null, { ...result.data, tiles });
+    } else if (result.data && result.data.length && nightStyle) {
+      callback(null, await nightTile(result.data), result.cacheControl, result.expires);
+    } else {
+      callback(null, result.data, result.cacheControl, result.expires);
+    }
+  }).catch((error) => callback(error));
+  return { cancel: () => controller.abort() };
+});
 
 const layerPrefix = 'chart:';
 
@@ -61,6 +92,7 @@ function hex(value) {
 export function createCharts() {
   let map = null;
   let generation = 0;
+  let drawn = [];
   const state = { shown: [], error: null, reloads: 0 };
 
   function removeAll(m) {
@@ -81,12 +113,14 @@ export function createCharts() {
   }
 
   function draw(entries) {
+    drawn = entries;
     if (!map) return;
+    const scheme = nightStyle ? 'pmtiles-night://' : 'pmtiles://';
     map.style((m) => {
       removeAll(m);
       for (const entry of entries) {
         const id = layerPrefix + entry.pmtiles;
-        m.addSource(id, { type: 'raster', url: 'pmtiles://' + chartURL(entry.pmtiles), tileSize: 256 });
+        m.addSource(id, { type: 'raster', url: scheme + chartURL(entry.pmtiles), tileSize: 256 });
         m.addLayer({ id, type: 'raster', source: id, paint: { 'raster-fade-duration': 0 } }, layerAbove(m));
       }
     });
@@ -96,6 +130,13 @@ export function createCharts() {
     // The map to draw on (pages without WebGL have none and only keep the list).
     attach(drawing) {
       map = drawing;
+    },
+    // The page's style (style.js): a change between night red and the day draws the charts again.
+    restyle(style) {
+      const night = style.night ? style : null;
+      const again = !!night !== !!nightStyle || (night && JSON.stringify(night.ramps) !== JSON.stringify(nightStyle.ramps));
+      nightStyle = night;
+      if (again && drawn.length) draw(drawn);
     },
     // Reads the catalogue again and draws what it and the program's lists say. The catalogue
     // route waits for the server's copy, so callers do not wait for this; with no chart file on

@@ -3,19 +3,7 @@
 import maplibregl from 'maplibre-gl';
 import { createWeatherDrawing } from './weather-draw.js';
 import { pointEvent, watchMap } from './events.js';
-
-const overlayColor = '#d9480f';
-// The background in each theme of the program; night red keeps the screen dim and red so that
-// eyes stay used to the dark.
-const themes = {
-  light: { sea: '#a7c8de', land: '#efe9dc', coast: '#8a9aa6' },
-  dark: { sea: '#10222f', land: '#2a3138', coast: '#5b6a75' },
-  nightRed: { sea: '#0d0101', land: '#240604', coast: '#6a1a12' },
-};
-
-export function themeColors(name) {
-  return themes[name] || themes.light;
-}
+import { styledData } from './style.js';
 
 // The boat, AIS, man-overboard and moment marks are coloured circles; every other "icon" names
 // one of the page's images.
@@ -39,8 +27,8 @@ function alwaysLabelled(id) {
   return id.startsWith('mob');
 }
 
-function overlayLayers(id, source) {
-  const color = ['coalesce', ['get', 'color'], overlayColor];
+function overlayLayers(id, source, style) {
+  const color = ['coalesce', ['get', 'color'], style.overlay];
   const width = ['coalesce', ['get', 'width'], 2];
   const linePaint = { 'line-color': color, 'line-width': width, 'line-opacity': ['coalesce', ['get', 'opacity'], 1] };
   return [
@@ -53,10 +41,10 @@ function overlayLayers(id, source) {
       },
     },
     {
-      // a light border under the line, so it reads on any background
+      // a border under the line in the background's opposite, so it reads on any background
       id: source + ':casing', type: 'line', source,
       filter: ['all', isLine, ['==', ['get', 'casing'], true]],
-      paint: { 'line-color': '#ffffff', 'line-width': ['+', width, 3], 'line-opacity': 0.9 },
+      paint: { 'line-color': style.casing, 'line-width': ['+', width, 3], 'line-opacity': 0.9 },
     },
     {
       id: source + ':line', type: 'line', source,
@@ -73,11 +61,11 @@ function overlayLayers(id, source) {
       id: source + ':point', type: 'circle', source,
       filter: ['all', ['==', ['geometry-type'], 'Point'], ['!', drawnIcon], ['!', labelOnly]],
       paint: {
-        'circle-color': ['match', ['get', 'icon'], 'boat', '#1864ab', 'boat-shadow', '#868e96',
-          'ais', '#2b8a3e', 'ais-stale', '#adb5bd', 'post', '#7048e8', color],
+        'circle-color': ['match', ['get', 'icon'], 'boat', style.boat, 'boat-shadow', style.boatShadow,
+          'ais', style.ais, 'ais-stale', style.aisStale, 'post', style.post, color],
         'circle-radius': ['match', ['get', 'icon'], 'boat', 8, 'boat-shadow', 8, 'mob', 9, 'post', 7, 'dot', 6,
           ['coalesce', ['get', 'radius'], 5]],
-        'circle-stroke-color': '#ffffff',
+        'circle-stroke-color': style.stroke,
         'circle-stroke-width': ['coalesce', ['get', 'stroke'], 1.5],
         'circle-opacity': ['coalesce', ['get', 'opacity'], 1],
       },
@@ -100,7 +88,7 @@ function overlayLayers(id, source) {
       id: source + ':label', type: 'symbol', source,
       filter: ['all', ['==', ['geometry-type'], 'Point'], ['has', 'label']],
       layout: {
-        'icon-image': ['concat', labelPrefix, ['coalesce', ['get', 'labelColor'], '#1f2933'], '|',
+        'icon-image': ['concat', labelPrefix, ['coalesce', ['get', 'labelColor'], style.label], '|',
           ['to-string', ['coalesce', ['get', 'labelSize'], 12]], '|', ['to-string', ['get', 'label']]],
         'icon-anchor': ['case', isDot, 'bottom', ['has', 'icon'], 'top', 'center'],
         'icon-offset': ['case', isDot, ['literal', [0, -10]], ['has', 'icon'], ['literal', [0, 14]], ['literal', [0, 0]]],
@@ -114,9 +102,9 @@ function overlayLayers(id, source) {
   ];
 }
 
-// The image of a label named "label|<colour>|<size>|<text>": the text in its colour, with a white
-// halo unless the text itself is white (a letter drawn on its mark).
-function labelImage(name, ratio) {
+// The image of a label named "label|<colour>|<size>|<text>": the text in its colour, with a halo
+// of the background unless the text is a letter drawn on its mark.
+function labelImage(name, ratio, style) {
   const [, color, sizeText, ...rest] = name.split('|');
   const text = rest.join('|');
   const size = Math.min(Math.max(Number(sizeText) || 12, 6), 48) * ratio;
@@ -124,7 +112,8 @@ function labelImage(name, ratio) {
   const ctx = canvas.getContext('2d');
   const font = `600 ${size}px system-ui, sans-serif`;
   ctx.font = font;
-  const halo = /^#fff(fff)?$/i.test(color) ? 0 : Math.ceil(3 * ratio);
+  const onMark = /^#fff(fff)?$/i.test(color) || color.toLowerCase() === style.onMark.toLowerCase();
+  const halo = onMark ? 0 : Math.ceil(3 * ratio);
   canvas.width = Math.max(1, Math.ceil(ctx.measureText(text).width) + 2 * halo + 2);
   canvas.height = Math.ceil(size * 1.3) + 2 * halo;
   ctx.font = font;
@@ -135,7 +124,7 @@ function labelImage(name, ratio) {
   if (halo) {
     ctx.lineJoin = 'round';
     ctx.lineWidth = 2 * halo;
-    ctx.strokeStyle = 'rgba(255,255,255,0.92)';
+    ctx.strokeStyle = style.halo;
     ctx.strokeText(text, x, y);
   }
   ctx.fillStyle = color;
@@ -201,8 +190,28 @@ function watchHand(map, post) {
   };
 }
 
-export function createMap(container, landFeatures, state, post) {
-  const { sea, land: landColor, coast } = themeColors(state.config.theme);
+// The images the page paints itself (labels, symbols, arrows), kept with their painters so that
+// a new style repaints them in place.
+function createPaintedImages(map) {
+  const painters = new Map();
+  return {
+    add(id, paint, pixelRatio) {
+      if (map.hasImage(id)) return;
+      painters.set(id, paint);
+      map.addImage(id, paint(), { pixelRatio });
+    },
+    repaint() {
+      for (const [id, paint] of painters) {
+        if (map.hasImage(id)) map.updateImage(id, paint());
+        else painters.delete(id);
+      }
+    },
+  };
+}
+
+// `styleOf()` gives the page's current style (style.js); restyle() draws everything in it again.
+export function createMap(container, landFeatures, state, post, styleOf) {
+  const { sea, land: landColor, coast } = styleOf();
   const map = new maplibregl.Map({
     container,
     center: state.camera.center,
@@ -220,6 +229,7 @@ export function createMap(container, landFeatures, state, post) {
     },
   });
   const zOf = {};
+  const drawn = {}; // each overlay's data as the program sent it
   let loaded = false;
   const queued = [];
   map.on('load', () => {
@@ -227,10 +237,11 @@ export function createMap(container, landFeatures, state, post) {
     for (const step of queued.splice(0)) step();
   });
   watchMap(map, post);
+  const images = createPaintedImages(map);
   map.on('styleimagemissing', (e) => {
-    if (!e.id.startsWith(labelPrefix) || map.hasImage(e.id)) return;
+    if (!e.id.startsWith(labelPrefix)) return;
     const ratio = window.devicePixelRatio || 1;
-    map.addImage(e.id, labelImage(e.id, ratio), { pixelRatio: ratio });
+    images.add(e.id, () => labelImage(e.id, ratio, styleOf()), ratio);
   });
   const hand = watchHand(map, post);
   map.on('click', (e) => {
@@ -242,7 +253,7 @@ export function createMap(container, landFeatures, state, post) {
   // The drawn features under a point, topmost overlay first, as {overlay, id}.
   function hitsAt(point) {
     const layers = Object.keys(zOf).sort((a, b) => zOf[b] - zOf[a])
-      .flatMap((id) => overlayLayers(id, 'overlay:' + id).map((layer) => layer.id))
+      .flatMap((id) => overlayLayers(id, 'overlay:' + id, styleOf()).map((layer) => layer.id))
       .filter((id) => map.getLayer(id));
     if (!layers.length) return [];
     const box = [[point.x - 4, point.y - 4], [point.x + 4, point.y + 4]];
@@ -258,13 +269,28 @@ export function createMap(container, landFeatures, state, post) {
     return hits;
   }
   const whenLoaded = (step) => (loaded ? step() : queued.push(step));
-  const weather = createWeatherDrawing(map, post);
+  const weather = createWeatherDrawing(map, post, styleOf, images);
 
   function remove(id) {
     const source = 'overlay:' + id;
-    for (const layer of overlayLayers(id, source)) if (map.getLayer(layer.id)) map.removeLayer(layer.id);
+    for (const layer of overlayLayers(id, source, styleOf())) if (map.getLayer(layer.id)) map.removeLayer(layer.id);
     if (map.getSource(source)) map.removeSource(source);
     delete zOf[id];
+    delete drawn[id];
+  }
+  function add(id, z, data) {
+    const source = 'overlay:' + id;
+    if (map.getSource(source) && zOf[id] === z) {
+      map.getSource(source).setData(styledData(data, styleOf()));
+      drawn[id] = data;
+      return;
+    }
+    remove(id);
+    const before = firstLayerAbove(z);
+    map.addSource(source, { type: 'geojson', data: styledData(data, styleOf()) });
+    for (const layer of overlayLayers(id, source, styleOf())) map.addLayer(layer, before);
+    zOf[id] = z;
+    drawn[id] = data;
   }
   function firstLayerAbove(z) {
     const above = Object.keys(zOf).filter((other) => zOf[other] > z).sort((a, b) => zOf[a] - zOf[b]);
@@ -278,18 +304,7 @@ export function createMap(container, landFeatures, state, post) {
       whenLoaded(() => step(map));
     },
     setOverlay(id, z, data) {
-      whenLoaded(() => {
-        const source = 'overlay:' + id;
-        if (map.getSource(source) && zOf[id] === z) {
-          map.getSource(source).setData(data);
-          return;
-        }
-        remove(id);
-        const before = firstLayerAbove(z);
-        map.addSource(source, { type: 'geojson', data });
-        for (const layer of overlayLayers(id, source)) map.addLayer(layer, before);
-        zOf[id] = z;
-      });
+      whenLoaded(() => add(id, z, data));
     },
     clearOverlay(id) {
       whenLoaded(() => remove(id));
@@ -307,13 +322,25 @@ export function createMap(container, landFeatures, state, post) {
       const c = map.getCenter();
       return { center: [c.lng, c.lat], zoom: map.getZoom(), bearing: map.getBearing() };
     },
-    theme(name) {
-      const colors = themeColors(name);
+    // The page's style changed: the map is drawn again in it where it stands, without a reload.
+    restyle() {
       whenLoaded(() => {
-        map.setPaintProperty('sea', 'background-color', colors.sea);
-        map.setPaintProperty('land', 'fill-color', colors.land);
-        map.setPaintProperty('coast', 'line-color', colors.coast);
+        const style = styleOf();
+        map.setPaintProperty('sea', 'background-color', style.sea);
+        map.setPaintProperty('land', 'fill-color', style.land);
+        map.setPaintProperty('coast', 'line-color', style.coast);
+        const ids = Object.keys(zOf).sort((a, b) => zOf[a] - zOf[b]);
+        const held = ids.map((id) => [id, zOf[id], drawn[id]]);
+        for (const id of ids) remove(id);
+        for (const [id, z, data] of held) add(id, z, data);
+        images.repaint();
+        weather.restyle();
       });
+    },
+    // The colours the drawn map paints with, layer by layer, for the program's tests.
+    paints() {
+      if (!loaded) return null;
+      return map.getStyle().layers.map((layer) => ({ id: layer.id, type: layer.type, paint: layer.paint || {} }));
     },
     padding(padding) {
       map.setPadding(padding);

@@ -10,6 +10,7 @@ import { route } from './router.js';
 import { weatherCatalog, weatherGrid, weatherPoint } from './weather.js';
 import { missingImages, weatherCommands } from './weather-draw.js';
 import { project, testEventTypes } from './events.js';
+import { pageStyle, styleState } from './style.js';
 
 const unavailable = { ok: false, error: 'Service indisponible.', code: 'UNAVAILABLE' };
 // Services whose computations the program does not offer yet.
@@ -29,7 +30,26 @@ const state = {
 };
 let bridge = null;
 let map = null;
+let style = pageStyle(undefined, undefined);
 const charts = createCharts();
+// A new page gets a new id: the program's tests tell a page kept alive from a reloaded one.
+const pageId = Math.random().toString(36).slice(2);
+
+// The palette that came with each theme's name: a "configure" may name the theme alone.
+const palettes = {};
+
+// Takes the theme and palette of "init" or "configure"; true when the look changed. Night red
+// waits for its palette.
+function takeStyle(args) {
+  if (typeof args.theme !== 'string' && !args.palette) return false;
+  if (args.palette && typeof state.config.theme === 'string') palettes[state.config.theme] = args.palette;
+  if (state.config.theme === 'nightRed' && !palettes.nightRed) return false;
+  const next = pageStyle(state.config.theme, palettes[state.config.theme]);
+  const changed = JSON.stringify(styleState(next)) !== JSON.stringify(styleState(style));
+  style = next;
+  charts.restyle(style);
+  return changed;
+}
 
 function post(message) {
   if (bridge) bridge.post(JSON.stringify(message));
@@ -48,9 +68,12 @@ const commands = {
   init(args) {
     state.init = args;
     Object.assign(state.config, args);
+    const restyled = takeStyle(args);
     if (!map && hasWebGL()) {
-      map = createMap(document.getElementById('map'), feature(land, land.objects.land), state, post);
+      map = createMap(document.getElementById('map'), feature(land, land.objects.land), state, post, () => style);
       charts.attach(map);
+    } else if (map && restyled) {
+      map.restyle();
     }
     charts.reload(state.config);
     // without a drawn map the page's style is there at once: the program sends its overlays anew
@@ -59,7 +82,7 @@ const commands = {
   },
   configure(args) {
     Object.assign(state.config, args);
-    if (map && typeof args.theme === 'string') map.theme(args.theme);
+    if (takeStyle(args) && map) map.restyle();
     return true;
   },
   reloadCharts() {
@@ -149,6 +172,9 @@ const commands = {
   pageState() {
     return {
       render: !!map,
+      pageId,
+      style: styleState(style),
+      paints: map ? map.paints() : null,
       init: state.init,
       config: state.config,
       overlays: state.overlays,

@@ -1,6 +1,7 @@
 // The symbols the overlays name for their marks: a waypoint's pin by its symbol ("wp-pin",
 // "wp-anchor" …), the active waypoint ("wp-active") and the anchor of the anchor watch
-// ("anchor"). Each is painted once on a canvas 32 wide, on demand, like the weather's icons.
+// ("anchor"). Each is painted on a canvas 32 wide, on demand, like the weather's icons, in the
+// page's style (style.js): again when the style changes.
 
 const waypointColors = {
   pin: '#1d4ed8', anchor: '#0f766e', harbor: '#0369a1', flag: '#7c3aed',
@@ -28,16 +29,16 @@ function anchorPath(ctx, color, scale = 1) {
   ctx.restore();
 }
 
-function glyph(ctx, symbol) {
+function glyph(ctx, symbol, color) {
   ctx.save();
-  ctx.fillStyle = '#ffffff';
-  ctx.strokeStyle = '#ffffff';
+  ctx.fillStyle = color;
+  ctx.strokeStyle = color;
   ctx.lineWidth = 2;
   ctx.beginPath();
   switch (symbol) {
   case 'anchor':
     ctx.restore();
-    anchorPath(ctx, '#ffffff', 0.6);
+    anchorPath(ctx, color, 0.6);
     return;
   case 'harbor':
     ctx.rect(11, 9, 2.5, 12);
@@ -86,13 +87,13 @@ function glyph(ctx, symbol) {
   ctx.restore();
 }
 
-// A pin: a disc over a point below it, in the symbol's colour with a white rim.
-function waypointImage(symbol, color, ring) {
+// A pin: a disc over a point below it, in the symbol's colour with a rim.
+function waypointImage(symbol, color, ring, style) {
   return (ctx) => {
     if (ring) {
       ctx.beginPath();
       ctx.arc(16, 15, 14, 0, 2 * Math.PI);
-      ctx.fillStyle = 'rgba(255, 255, 255, 0.6)';
+      ctx.fillStyle = style.activeRing;
       ctx.fill();
     }
     ctx.beginPath();
@@ -100,31 +101,31 @@ function waypointImage(symbol, color, ring) {
     ctx.lineTo(9.5, 21);
     ctx.arc(16, 15, 10, (5 * Math.PI) / 6 - 0.1, Math.PI / 6 + 0.1);
     ctx.closePath();
-    ctx.fillStyle = color;
-    ctx.strokeStyle = '#ffffff';
+    ctx.fillStyle = style.color(color);
+    ctx.strokeStyle = style.pinRim;
     ctx.lineWidth = 2;
     ctx.fill();
     ctx.stroke();
-    glyph(ctx, symbol);
+    glyph(ctx, symbol, style.pinGlyph);
   };
 }
 
-function anchorWatchImage(ctx) {
+const anchorWatchImage = (style) => (ctx) => {
   ctx.beginPath();
   ctx.arc(16, 16, 14, 0, 2 * Math.PI);
-  ctx.fillStyle = '#ffffff';
-  ctx.strokeStyle = '#0f172a';
+  ctx.fillStyle = style.markFill;
+  ctx.strokeStyle = style.markInk;
   ctx.lineWidth = 2;
   ctx.fill();
   ctx.stroke();
-  anchorPath(ctx, '#0f172a');
-}
+  anchorPath(ctx, style.markInk);
+};
 
-/** The painter of one of these symbols, or null for a name they do not cover. */
-export function symbolPainter(name) {
-  if (name === 'anchor') return { height: 32, paint: anchorWatchImage };
-  if (name === 'wp-active') return { height: 32, paint: waypointImage('pin', '#e11d48', true) };
+/** The painter of one of these symbols in `style`, or null for a name they do not cover. */
+export function symbolPainter(name, style) {
+  if (name === 'anchor') return { height: 32, paint: anchorWatchImage(style) };
+  if (name === 'wp-active') return { height: 32, paint: waypointImage('pin', '#e11d48', true, style) };
   const m = /^wp-([a-z]+)$/.exec(name);
-  if (m && waypointColors[m[1]]) return { height: 32, paint: waypointImage(m[1], waypointColors[m[1]], false) };
+  if (m && waypointColors[m[1]]) return { height: 32, paint: waypointImage(m[1], waypointColors[m[1]], false, style) };
   return null;
 }

@@ -5,23 +5,19 @@
 import maplibregl from 'maplibre-gl';
 import { layerValue, variantOf, weatherAt, weatherLayerUnits } from './weather.js';
 import { symbolPainter } from './symbols.js';
+import { nightPixels } from './style.js';
 
 const FIELD_COLUMNS = 72;
 const FIELD_ROWS = 54;
 const MAX_LAT = 84;
-// colour stops per field, the same steps as the symbols' arrows
-const RAMPS = {
-  wind: [[0, '#60a5fa'], [5, '#22c55e'], [10, '#eab308'], [15, '#f97316'], [20, '#dc2626'], [25, '#a21caf'], [35, '#581c87']],
-  waves: [[0, '#38bdf8'], [0.5, '#22c55e'], [1, '#eab308'], [2, '#f97316'], [3, '#dc2626'], [4.5, '#7e22ce']],
-  current: [[0, '#38bdf8'], [0.5, '#22c55e'], [1, '#eab308'], [2, '#f97316'], [3, '#dc2626']],
-};
 // pixels a particle runs per frame for one unit of the field: currents are slow, so they go faster
 const PARTICLE_PACE = { wind: 0.07, gust: 0.07, waves: 0.5, swell: 0.5, current: 0.9 };
 
-function rampOf(layer) {
-  if (layer === 'waves' || layer === 'swell') return RAMPS.waves;
-  if (layer === 'current') return RAMPS.current;
-  return RAMPS.wind;
+// colour stops per field (the style's: the same steps as the symbols' arrows by day)
+function rampOf(layer, ramps) {
+  if (layer === 'waves' || layer === 'swell') return ramps.waves;
+  if (layer === 'current') return ramps.current;
+  return ramps.wind;
 }
 
 function rgb(hex) {
@@ -104,13 +100,13 @@ function sampleField(box, layer, variant, time, columns, rows) {
   return { columns, rows, values, u, v };
 }
 
-function fieldImage(field, layer) {
+function fieldImage(field, layer, ramps) {
   const canvas = document.createElement('canvas');
   canvas.width = field.columns;
   canvas.height = field.rows;
   const ctx = canvas.getContext('2d');
   const image = ctx.createImageData(field.columns, field.rows);
-  const ramp = rampOf(layer);
+  const ramp = rampOf(layer, ramps);
   for (let i = 0; i < field.values.length; i += 1) {
     const [r, g, b] = colorAt(ramp, field.values[i]);
     image.data.set([r, g, b, 255], i * 4);
@@ -120,7 +116,7 @@ function fieldImage(field, layer) {
 }
 
 // Particles on a canvas laid over the drawn box, each aging and starting again somewhere else.
-function createParticles(map) {
+function createParticles(map, styleOf) {
   const canvas = document.createElement('canvas');
   const ctx = canvas.getContext('2d');
   let field = null;
@@ -155,7 +151,7 @@ function createParticles(map) {
     ctx.fillStyle = 'rgba(0, 0, 0, 0.88)';
     ctx.fillRect(0, 0, canvas.width, canvas.height);
     ctx.globalCompositeOperation = 'source-over';
-    ctx.strokeStyle = 'rgba(255, 255, 255, 0.85)';
+    ctx.strokeStyle = styleOf().particles;
     ctx.lineWidth = 1.2;
     ctx.beginPath();
     for (const p of particles) {
@@ -211,7 +207,7 @@ function boatWindElement() {
 }
 
 // The images the overlays name: "plk-arrow-" and a colour, "plk-barb-" and knots, "arrow", "handle".
-function arrowImage(color) {
+function arrowImage(color, style) {
   return (ctx) => {
     ctx.beginPath();
     ctx.moveTo(16, 2);
@@ -223,7 +219,7 @@ function arrowImage(color) {
     ctx.lineTo(7, 20);
     ctx.closePath();
     ctx.fillStyle = '#' + color;
-    ctx.strokeStyle = '#ffffff';
+    ctx.strokeStyle = style.stroke;
     ctx.lineWidth = 1.5;
     ctx.fill();
     ctx.stroke();
@@ -232,10 +228,10 @@ function arrowImage(color) {
 
 // A barb's staff runs from the centre (the node) toward where the wind comes from; its feathers
 // stand on the right, pennants for 50 knots, full feathers for 10, a half one for 5.
-function barbImage(knots) {
+function barbImage(knots, style) {
   return (ctx) => {
-    ctx.strokeStyle = '#1f2937';
-    ctx.fillStyle = '#1f2937';
+    ctx.strokeStyle = style.barb;
+    ctx.fillStyle = style.barb;
     ctx.lineWidth = 2;
     ctx.lineCap = 'round';
     if (knots < 5) {
@@ -274,57 +270,62 @@ function barbImage(knots) {
   };
 }
 
-function handleImage(ctx) {
+const handleImage = (style) => (ctx) => {
   ctx.beginPath();
   ctx.arc(16, 16, 9, 0, 2 * Math.PI);
-  ctx.fillStyle = '#ffffff';
-  ctx.strokeStyle = '#0f172a';
+  ctx.fillStyle = style.markFill;
+  ctx.strokeStyle = style.markInk;
   ctx.lineWidth = 3;
   ctx.fill();
   ctx.stroke();
-}
+};
 
-function iconPainter(name) {
+function iconPainter(name, style) {
   let m = /^plk-arrow-([0-9a-f]{6})$/.exec(name);
-  if (m) return { height: 32, paint: arrowImage(m[1]) };
+  if (m) return { height: 32, paint: arrowImage(m[1], style) };
   m = /^plk-barb-(\d{1,3})$/.exec(name);
-  if (m) return { height: 64, paint: barbImage(Number(m[1])) };
+  if (m) return { height: 64, paint: barbImage(Number(m[1]), style) };
   // an observation station's arrow: the way its wind blows
-  if (name === 'arrow') return { height: 32, paint: arrowImage('0b1726') };
-  return name === 'handle' ? { height: 32, paint: handleImage } : symbolPainter(name);
+  if (name === 'arrow') return { height: 32, paint: arrowImage(style.station.slice(1), style) };
+  return name === 'handle' ? { height: 32, paint: handleImage(style) } : symbolPainter(name, style);
 }
 
 // Names the page has no image for (labels are drawn elsewhere): kept for the program's tests.
 export const missingImages = [];
 
-function watchIcons(map) {
+function watchIcons(map, styleOf, images) {
   map.on('styleimagemissing', (e) => {
-    const painter = iconPainter(e.id);
-    if (!painter && !e.id.startsWith('label|') && !missingImages.includes(e.id)) missingImages.push(e.id);
-    if (!painter || map.hasImage(e.id)) return;
+    if (!iconPainter(e.id, styleOf())) {
+      if (!e.id.startsWith('label|') && !missingImages.includes(e.id)) missingImages.push(e.id);
+      return;
+    }
     const ratio = 2;
-    const canvas = document.createElement('canvas');
-    canvas.width = 32 * ratio;
-    canvas.height = painter.height * ratio;
-    const ctx = canvas.getContext('2d');
-    ctx.scale(ratio, ratio);
-    painter.paint(ctx);
-    map.addImage(e.id, ctx.getImageData(0, 0, canvas.width, canvas.height), { pixelRatio: ratio });
+    images.add(e.id, () => {
+      const painter = iconPainter(e.id, styleOf());
+      const canvas = document.createElement('canvas');
+      canvas.width = 32 * ratio;
+      canvas.height = painter.height * ratio;
+      const ctx = canvas.getContext('2d');
+      ctx.scale(ratio, ratio);
+      painter.paint(ctx);
+      return ctx.getImageData(0, 0, canvas.width, canvas.height);
+    }, ratio);
   });
 }
 
-export function createWeatherDrawing(map, post) {
-  watchIcons(map);
+export function createWeatherDrawing(map, post, styleOf, images) {
+  watchIcons(map, styleOf, images);
   let shown = null; // the normalised "weather" command being drawn
-  const images = {}; // image overlays by id
+  const pictures = {}; // image overlays by id
   let redraw = 0;
-  const particles = createParticles(map);
+  const particles = createParticles(map, styleOf);
+  let windShown = null; // the last "boatWind" command
   const wind = boatWindElement();
   const marker = new maplibregl.Marker({ element: wind.element, offset: [46, -30] });
   let markerShown = false;
   const credits = document.createElement('div');
-  credits.style.cssText = 'position:absolute;right:4px;bottom:4px;font:11px sans-serif;color:#333;'
-    + 'background:rgba(255,255,255,0.7);padding:1px 5px;border-radius:3px;pointer-events:none;';
+  credits.style.cssText = 'position:absolute;right:4px;bottom:4px;font:11px sans-serif;'
+    + 'padding:1px 5px;border-radius:3px;pointer-events:none;';
   map.getContainer().appendChild(credits);
 
   function removeLayer(id) {
@@ -349,7 +350,9 @@ export function createWeatherDrawing(map, post) {
     const before = firstOverlayLayer(map);
     const below = map.getLayer('weather-particles') ? 'weather-particles' : before;
     removeLayer('weather-field');
-    map.addSource('weather-field', { type: 'canvas', canvas: fieldImage(field, shown.layer), coordinates: corners(box), animate: false });
+    map.addSource('weather-field', {
+      type: 'canvas', canvas: fieldImage(field, shown.layer, styleOf().ramps), coordinates: corners(box), animate: false,
+    });
     map.addLayer({
       id: 'weather-field', type: 'raster', source: 'weather-field',
       paint: { 'raster-opacity': 0.45, 'raster-resampling': 'linear', 'raster-fade-duration': 0 },
@@ -372,16 +375,22 @@ export function createWeatherDrawing(map, post) {
   // The picture is read by the browser itself (MapLibre's image source decodes only bitmaps, the
   // AIS picture is SVG), painted on a canvas the size of the view, and laid on the map from there.
   function drawImage(id) {
-    const image = images[id];
+    const image = pictures[id];
     const name = 'image:' + id;
     const picture = new Image();
     picture.onload = () => {
-      if (images[id] !== image) return; // replaced or cleared while loading
+      if (pictures[id] !== image) return; // replaced or cleared while loading
       const container = map.getContainer();
       const canvas = document.createElement('canvas');
       canvas.width = Math.max(256, container.clientWidth);
       canvas.height = Math.max(256, container.clientHeight);
-      canvas.getContext('2d').drawImage(picture, 0, 0, canvas.width, canvas.height);
+      const ctx = canvas.getContext('2d');
+      ctx.drawImage(picture, 0, 0, canvas.width, canvas.height);
+      if (styleOf().night) {
+        const pixels = ctx.getImageData(0, 0, canvas.width, canvas.height);
+        nightPixels(pixels.data, styleOf());
+        ctx.putImageData(pixels, 0, 0);
+      }
       const coordinates = [[image.west, image.north], [image.east, image.north], [image.east, image.south], [image.west, image.south]];
       removeLayer(name);
       map.addSource(name, { type: 'canvas', canvas, coordinates, animate: false });
@@ -391,7 +400,9 @@ export function createWeatherDrawing(map, post) {
     picture.src = image.url;
   }
   function showCredits() {
-    const texts = Object.values(images).map((image) => image.attribution).filter((text) => text);
+    credits.style.color = styleOf().credits.text;
+    credits.style.background = styleOf().credits.background;
+    const texts = Object.values(pictures).map((image) => image.attribution).filter((text) => text);
     credits.textContent = texts.join(' · ');
     credits.style.display = texts.length ? '' : 'none';
   }
@@ -410,7 +421,7 @@ export function createWeatherDrawing(map, post) {
   // a new style has none of the weather's sources: draw everything again
   map.on('style.load', () => {
     if (shown && shown.active) drawWeather();
-    for (const id of Object.keys(images)) drawImage(id);
+    for (const id of Object.keys(pictures)) drawImage(id);
   });
   map.on('moveend', () => {
     if (!shown || !shown.active) return;
@@ -425,17 +436,20 @@ export function createWeatherDrawing(map, post) {
       whenStyled(drawWeather);
     },
     boatWind(command) {
+      windShown = command;
       if (command.mode === 'off') {
         if (markerShown) marker.remove();
         markerShown = false;
         return;
       }
       const dark = command.dark;
-      wind.element.style.background = dark ? 'rgba(17, 24, 39, 0.85)' : 'rgba(255, 255, 255, 0.9)';
-      wind.element.style.color = dark ? '#f3f4f6' : '#0f172a';
-      wind.element.style.boxShadow = command.mode === 'bubble' ? '0 1px 4px rgba(0,0,0,0.35)' : 'none';
+      const night = styleOf().bubble;
+      wind.element.style.background = night ? night.background : dark ? 'rgba(17, 24, 39, 0.85)' : 'rgba(255, 255, 255, 0.9)';
+      wind.element.style.color = night ? night.text : dark ? '#f3f4f6' : '#0f172a';
+      wind.element.style.boxShadow = command.mode !== 'bubble' ? 'none'
+        : `0 1px 4px ${night ? night.shadow : 'rgba(0,0,0,0.35)'}`;
       wind.element.style.borderRadius = command.mode === 'bubble' ? '12px' : '4px';
-      wind.arrow.setAttribute('fill', dark ? '#93c5fd' : '#1d4ed8');
+      wind.arrow.setAttribute('fill', night ? night.arrow : dark ? '#93c5fd' : '#1d4ed8');
       // the arrow points where the wind blows, the text tells where it comes from
       wind.arrow.style.transform = `rotate(${(command.twd + 180) % 360}deg)`;
       const speed = Math.round(command.tws) + ' nd';
@@ -444,16 +458,25 @@ export function createWeatherDrawing(map, post) {
       if (!markerShown) marker.addTo(map);
       markerShown = true;
     },
-    imageOverlay(image) {
-      images[image.id] = image;
+    // Draws the weather, the boat's wind, the credits and the pictures again in the page's style.
+    restyle() {
       showCredits();
-      whenStyled(() => images[image.id] === image && drawImage(image.id));
+      if (windShown) this.boatWind(windShown);
+      whenStyled(() => {
+        if (shown && shown.active) drawWeather();
+        for (const id of Object.keys(pictures)) drawImage(id);
+      });
+    },
+    imageOverlay(image) {
+      pictures[image.id] = image;
+      showCredits();
+      whenStyled(() => pictures[image.id] === image && drawImage(image.id));
     },
     clearImageOverlay(id) {
-      delete images[id];
+      delete pictures[id];
       showCredits();
       whenStyled(() => {
-        if (!images[id]) removeLayer('image:' + id);
+        if (!pictures[id]) removeLayer('image:' + id);
       });
     },
   };

@@ -3,6 +3,7 @@
 #include "Core/AppLocale.h"
 #include "Core/JSONWriter.h"
 #include "Core/NetworkMonitor.h"
+#include "Design/PLPalette.h"
 #include "Engine/MapEngineBridge.h"
 
 #include <QtCore/QPointer>
@@ -268,9 +269,33 @@ void MapEngine::setTheme(const QString &theme)
     if (m_theme == theme)
         return;
     m_theme = theme;
-    configureOnLoad({{QStringLiteral("theme"), theme}});
-    send(QStringLiteral("configure"), JSONValue::object({{"theme", theme}}));
+    JSONValue::Object look{{QStringLiteral("theme"), theme}};
+    if (!theme.isEmpty())
+        look[QStringLiteral("palette")] = pagePalette(theme);
+    configureOnLoad(look);
+    send(QStringLiteral("configure"), JSONValue(std::move(look)));
     Q_EMIT themeChanged();
+}
+
+JSONValue MapEngine::pagePalette(const QString &theme)
+{
+    const PLTheme resolved = theme == u"nightRed" ? PLTheme::NightRed : theme == u"dark" ? PLTheme::Dark : PLTheme::Light;
+    const PLPalette p = PLPalette::resolve(resolved);
+    const auto hex = [](const QColor &color) { return JSONValue(color.name(QColor::HexRgb)); };
+    return JSONValue::object({{"canvas", hex(p.canvas)},
+                              {"panel", hex(p.panel)},
+                              {"panelAlt", hex(p.panelAlt)},
+                              {"line", hex(p.line)},
+                              {"lineStrong", hex(p.lineStrong)},
+                              {"ink", hex(p.ink)},
+                              {"inkMuted", hex(p.inkMuted)},
+                              {"brand", hex(p.brand)},
+                              {"onBrand", hex(p.onBrand)},
+                              {"ok", hex(p.ok)},
+                              {"warn", hex(p.warn)},
+                              {"danger", hex(p.danger)},
+                              {"cyan", hex(p.cyan)},
+                              {"violet", hex(p.violet)}});
 }
 
 void MapEngine::setIsReady(bool isReady)

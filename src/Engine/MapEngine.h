@@ -149,8 +149,10 @@ public:
     void setName(const QString &name);
     /** The look the page draws its background in ("light", "dark", "nightRed"); empty leaves the page's own. */
     [[nodiscard]] QString theme() const { return m_theme; }
-    /** Sent to the page with "configure" and kept for every later "init". */
+    /** Sent to the page with "configure", with the theme's palette, and kept for every later "init". */
     void setTheme(const QString &theme);
+    /** The design system's palette of a theme named as the page takes it, as {"canvas": "#rrggbb", …}. */
+    [[nodiscard]] static JSONValue pagePalette(const QString &theme);
     [[nodiscard]] bool isReady() const { return m_isReady; }
     [[nodiscard]] const std::optional<QString> &lastError() const { return m_lastError; }
     [[nodiscard]] QString lastErrorText() const { return m_lastError.value_or(QString()); }

@@ -4,9 +4,13 @@
 #include "MapEngineFixture.h"
 #include "ShownMap.h"
 
+#include "Design/PLPalette.h"
 #include "Shared/WaypointSymbol.h"
 
+#include "Support/ThemedScene.h"
+
 #include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 
@@ -284,3 +288,143 @@ TEST_F(OverlayDrawTest, EverySymbolTheOverlaysNameExistsAndLabelsDoNotCollide)
     EXPECT_TRUE(reds == 0 || blues == 0) << "both labels printed on one place: " << reds << " red, " << blues << " blue";
     shot.save(QDir::temp().filePath(QStringLiteral("overlay-symbols.png")));
 }
+
+namespace {
+
+/** Every colour text ("#rrggbb", "rgba(r, g, b, a)") anywhere in `value`, as RGB. */
+void themedColours(const JSONValue &value, QList<QRgb> &out)
+{
+    if (const auto text = value.asString()) {
+        static const QRegularExpression rgba(QStringLiteral(R"(^rgba?\((\d+),\s*(\d+),\s*(\d+))"));
+        if (text->startsWith(u'#') && text->size() == 7) {
+            out.append(QColor::fromString(*text).rgb() & 0xffffff);
+        } else if (const QRegularExpressionMatch m = rgba.match(*text); m.hasMatch()) {
+            out.append(qRgb(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) & 0xffffff);
+        }
+    } else if (const auto *array = value.asArray()) {
+        for (const JSONValue &item : *array)
+            themedColours(item, out);
+    } else if (const auto *object = value.asObject()) {
+        for (const auto &[key, member] : *object)
+            themedColours(member, out);
+    }
+}
+
+/** A pixel of the night: dark, or red with green and blue well below it (no blue, green or white). */
+bool themedNightPixel(QRgb pixel)
+{
+    const int r = qRed(pixel);
+    return std::max(qGreen(pixel), qBlue(pixel)) <= 0.7 * r + 8;
+}
+
+class OverlayThemeDrawTest : public OverlayDrawTest, public ::testing::WithParamInterface<TestQuick::ThemeCase>
+{
+};
+
+} // namespace
+
+// A navigation scene drawn in light, then restyled in place in each theme: the boat, AIS
+// targets, cased and plain lines, marks with their letter, labels with their halo, waypoint
+// pins, the anchor, arrows, the wind wash with its particles and the boat's wind. In night red
+// every colour the page paints with is one of the palette's, and no pixel of the map is blue,
+// green or white; by day the boat keeps its blue.
+TEST_P(OverlayThemeDrawTest, EveryColourTheMapDrawsComesFromTheTheme)
+{
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    MapEngine &engine = map.engine();
+    engine.setTheme(u"light"_qs);
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -25}, {"zoom", 10}})));
+    const auto pageText = [](const JSONValue &state, const QString &group, const QString &key) {
+        const JSONValue *member = group.isEmpty() ? &state : state[group];
+        const JSONValue *value = member ? (*member)[key] : nullptr;
+        return value ? value->asString().value_or(QString()) : QString();
+    };
+    const QString pageId = pageText(TestAsync::await(engine.call(u"pageState"_qs, JSONValue(nullptr))), {}, u"pageId"_qs);
+
+    engine.setOverlay(QStringLiteral("nav-boat"), 60,
+                      {GeoFeature::point(47, -25, {{u"icon"_qs, "boat"}}),
+                       GeoFeature::line({{47, -25}, {47.05, -24.95}}, {{u"color"_qs, "#1864ab"}, {u"width"_qs, 3}})});
+    engine.setOverlay(QStringLiteral("ais"), 50,
+                      {GeoFeature::point(46.97, -25.08, {{u"icon"_qs, "ais"}, {u"label"_qs, "ALBATROS"}}),
+                       GeoFeature::point(46.95, -25.02, {{u"icon"_qs, "ais-stale"}})});
+    engine.setOverlay(QStringLiteral("route"), 40,
+                      {GeoFeature::line({{46.93, -25.15}, {47.06, -24.85}},
+                                        {{u"color"_qs, "#0369a1"}, {u"width"_qs, 4}, {u"casing"_qs, true}}),
+                       GeoFeature::point(47.03, -25.1, {{u"radius"_qs, 12}, {u"color"_qs, "#7c3aed"}, {u"label"_qs, "A"},
+                                                        {u"labelColor"_qs, "#ffffff"}, {u"labelSize"_qs, 16}}),
+                       GeoFeature::point(46.96, -24.9, {{u"icon"_qs, "wp-pin"}, {u"label"_qs, "Mouillage à Houat"}}),
+                       GeoFeature::point(47.02, -24.9, {{u"icon"_qs, "wp-active"}}),
+                       GeoFeature::point(46.99, -25.12, {{u"icon"_qs, "anchor"}}),
+                       GeoFeature::point(47.04, -24.98, {{u"icon"_qs, "plk-arrow-16a34a"}}),
+                       GeoFeature::point(46.94, -24.97, {{u"icon"_qs, "post"}, {u"label"_qs, "Moment"},
+                                                         {u"labelColor"_qs, "#1f2933"}})});
+    TestAsync::await(engine.call(u"weather"_qs, JSONValue::object({{"active", true}, {"layer", "wind"}, {"particles", true},
+                                                                    {"visible", true}, {"model", "plk-synth-global"},
+                                                                    {"time", 1796083200000.0}})));
+    TestAsync::await(engine.call(u"boatWind"_qs, JSONValue::object({{"mode", "bubble"}, {"dark", false}, {"lat", 47},
+                                                                     {"lon", -25}, {"twd", 240}, {"tws", 14}})));
+    const JSONValue projected = TestAsync::await(
+        engine.call(u"project"_qs, JSONValue::object({{"points", JSONValue::array({JSONValue::array({47, -25})})}})));
+    const JSONValue &point = (*projected.asArray())[0];
+    const QPointF boat(*(*point.asArray())[0].asDouble(), *(*point.asArray())[1].asDouble());
+    constexpr QRgb kDayBoat = 0x1864ab;
+    QImage shot;
+    ASSERT_TRUE(TestAsync::spinUntil(
+        [&] {
+            shot = map.grab();
+            return !shot.isNull() && overlayCount(shot, boat, 6, kDayBoat) > 10;
+        },
+        std::chrono::seconds(60)))
+        << "the boat drawn in light first";
+
+    const QString theme = QString::fromStdString(GetParam().name);
+    engine.setTheme(theme);
+    const PLPalette palette = PLPalette::resolve(GetParam().theme);
+    JSONValue state;
+    EXPECT_TRUE(TestAsync::spinUntil(
+        [&] {
+            state = TestAsync::await(engine.call(u"pageState"_qs, JSONValue(nullptr)));
+            return pageText(state, u"style"_qs, u"theme"_qs) == theme;
+        },
+        std::chrono::seconds(30)))
+        << "the page says the style it draws in";
+    EXPECT_EQ(pageText(state, {}, u"pageId"_qs), pageId) << "restyled in place, not loaded again";
+    TestAsync::spinUntil([] { return false; }, std::chrono::milliseconds(800)); // images repainted, particles moving
+    shot = map.grab();
+    state = TestAsync::await(engine.call(u"pageState"_qs, JSONValue(nullptr)));
+    QList<QRgb> painted;
+    for (const QString &key : {u"paints"_qs, u"style"_qs}) {
+        if (const JSONValue *colours = state[key])
+            themedColours(*colours, painted);
+    }
+    EXPECT_FALSE(painted.isEmpty()) << "the page says the colours it paints with";
+    const QString saved = QDir::temp().filePath(u"overlay-theme-"_qs + theme + u".png"_qs);
+    shot.save(saved);
+
+    if (GetParam().theme == PLPalette::Theme::NightRed) {
+        const QList<QColor> reds{palette.canvas, palette.panel,    palette.panelAlt, palette.line,   palette.lineStrong,
+                                 palette.ink,    palette.inkMuted, palette.brand,    palette.onBrand, palette.ok,
+                                 palette.warn,   palette.danger,   palette.cyan,     palette.violet};
+        for (const QRgb colour : painted) {
+            EXPECT_TRUE(std::any_of(reds.begin(), reds.end(), [&](const QColor &c) { return (c.rgb() & 0xffffff) == colour; }))
+                << "not a colour of the night-red palette: " << QColor(colour).name().toStdString();
+        }
+        int outside = 0;
+        QPoint first;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                if (!themedNightPixel(shot.pixel(x, y)) && outside++ == 0)
+                    first = {x, y};
+            }
+        }
+        EXPECT_EQ(outside, 0) << "pixels not of the night, the first at " << first.x() << "," << first.y() << " "
+                              << QColor(shot.pixel(first)).name().toStdString() << "; window in " << saved.toStdString();
+    } else {
+        EXPECT_TRUE(painted.contains(kDayBoat));
+        EXPECT_GT(overlayCount(shot, boat, 6, kDayBoat), 10) << "window in " << saved.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, OverlayThemeDrawTest, TestQuick::kThemes, TestQuick::themeName);

@@ -669,7 +669,7 @@ Rectangle {
     Shortcut {
         sequences: ["Return", "Enter"]
         // Return in a number field confirms the field, not the arming
-        enabled: !root.model.armed && root.model.canArm && !root.confirmEnd
+        enabled: root.visible && !root.model.armed && root.model.canArm && !root.confirmEnd
                  && !(root.Window.activeFocusItem && root.Window.activeFocusItem.cursorPosition !== undefined)
         onActivated: root.model.arm()
     }

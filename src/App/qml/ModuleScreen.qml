@@ -5,6 +5,8 @@ import PelorinLink.NMEA.UI
 
 // The screen of one module. Navigation shows its map, instruments the NMEA console; a module
 // whose screen is not part of the program yet shows the design system's empty state with its title.
+// The navigation screen, once made, stays while other modules show, hidden: its map page stays
+// loaded and drawn, so coming back shows the boat at once.
 Item {
     id: root
 
@@ -15,9 +17,17 @@ Item {
     readonly property bool showsMap: root.moduleId === "navigation"
     readonly property bool showsConsole: root.moduleId === "instruments"
 
+    property bool mapMade: root.showsMap
+    onShowsMapChanged: {
+        if (root.showsMap)
+            root.mapMade = true
+    }
+
     Loader {
+        objectName: "navigationPlace"
         anchors.fill: parent
-        active: root.showsMap
+        active: root.mapMade
+        visible: root.showsMap
         sourceComponent: NavigationScreen {}
     }
 

@@ -3,11 +3,13 @@ import QtQml.Models
 
 // The navigation screen's keyboard shortcuts, registered on the window so that they work
 // while the map's web view has the keyboard focus; they live as long as the screen does.
-// Which keys do what is the screen state's table; each key runs its `perform`.
+// Which keys do what is the screen state's table; each key runs its `perform`. They are off
+// while the screen is hidden behind another module.
 Item {
     id: root
 
     required property var screenState
+    property bool active: true
 
     objectName: "navKeyboardShortcuts"
     width: 0
@@ -20,6 +22,7 @@ Item {
             required property var modelData
             sequence: modelData.sequence
             context: Qt.WindowShortcut
+            enabled: root.active
             onActivated: root.screenState.perform(modelData.id)
         }
     }

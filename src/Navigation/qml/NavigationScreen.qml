@@ -12,7 +12,9 @@ import PelorinLink.Waypoints
 // control laid over it — the rail and its panels at the top left, the status banners at the
 // top centre, the statistics column at the top right, the bottom bar — and the keyboard
 // shortcuts. It keeps the model it is given (one it makes itself when given none), starts it
-// while shown and stops it when it goes. Arrangement and insets come from the screen state.
+// while shown and stops it while hidden or when it goes; a hidden screen keeps its map page
+// loaded, and a theme change restyles that page in place. Arrangement and insets come from the
+// screen state.
 Item {
     id: root
 
@@ -53,11 +55,21 @@ Item {
             }
         }
     }
-    // the communication layer draws the moments and past MOB points on this chart while it is shown
-    Component.onCompleted: {
-        root.model.start(Theme.name)
-        CommunicationLayer.attach(root.model.engine)
+    function followVisibility() {
+        if (!root.model)
+            return
+        if (root.visible)
+            root.model.start(Theme.name)
+        else
+            root.model.stop()
     }
+    // the communication layer draws the moments and past MOB points on this chart while the
+    // screen exists, so that they are there when a hidden screen shows again
+    Component.onCompleted: {
+        CommunicationLayer.attach(root.model.engine)
+        root.followVisibility()
+    }
+    onVisibleChanged: root.followVisibility()
     Component.onDestruction: {
         if (root.model) {
             CommunicationLayer.detach(root.model.engine)
@@ -67,13 +79,14 @@ Item {
     Connections {
         target: Theme
         function onPaletteChanged() {
-            if (root.model)
+            if (root.model && root.visible)
                 root.model.start(Theme.name)
         }
     }
 
     NavKeyboardShortcuts {
         screenState: navState
+        active: root.visible
     }
 
     Rectangle {

@@ -1,0 +1,141 @@
+// The module screen over the real map page, offscreen (where the page runs without drawing):
+// the navigation screen's page lives on while another module shows, and a theme change, shown
+// or hidden, restyles that page where it stands. The page's id tells a page kept alive from a
+// page loaded again; its style tells which colours it draws in.
+
+#include "Core/AppConfig.h"
+#include "Design/PLPalette.h"
+#include "Design/ThemeStore.h"
+#include "Engine/MapEngine.h"
+
+#include "Support/QuickItems.h"
+#include "Support/TestAsync.h"
+
+#include <QtCore/QPointer>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ModuleScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // the navigation model's server calls go nowhere but a closed loopback port
+        ASSERT_TRUE(AppConfig::setBaseURL(u"http://127.0.0.1:9"_s));
+        MapEngine::services().setPageCall([](QString, JSONValue) -> QCoro::Task<JSONValue> {
+            co_return JSONValue(JSONValue::Object{});
+        });
+        MapEngine::services().setReady(true);
+        ThemeStore::shared().setPreference(ThemeStore::Preference::Light);
+        m_qml.addImportPath(u"qrc:/"_s);
+        QQmlComponent component(&m_qml);
+        component.setData("import PelorinLink.App\nModuleScreen { moduleId: \"navigation\"; title: \"Navigation\" }",
+                          QUrl(u"qrc:/ModuleScreenTest.qml"_s));
+        m_screen.reset(qobject_cast<QQuickItem *>(component.create()));
+        ASSERT_NE(m_screen, nullptr) << qPrintable(component.errorString());
+        m_window.resize(1280, 800);
+        m_screen->setParentItem(m_window.contentItem());
+        m_screen->setSize(QSizeF(1280, 800));
+        m_window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+    }
+    void TearDown() override
+    {
+        m_screen.reset();
+        TestAsync::spin();
+        ThemeStore::shared().setPreference(ThemeStore::Preference::Light);
+        AppConfig::resetBaseURL();
+    }
+
+    [[nodiscard]] MapEngine *mapEngine() const
+    {
+        QQuickItem *view = TestQuick::findItem(m_screen.get(), u"navigationMap"_s);
+        return view ? view->property("engine").value<MapEngine *>() : nullptr;
+    }
+    static JSONValue pageState(MapEngine &engine)
+    {
+        return TestAsync::await(engine.call(u"pageState"_s, JSONValue(JSONValue::Object{})));
+    }
+    static QString pageText(const JSONValue &state, const char *group, const char *key)
+    {
+        const JSONValue *member = state[QString::fromLatin1(group)];
+        const JSONValue *value = member ? (*member)[QString::fromLatin1(key)] : nullptr;
+        return value ? value->asString().value_or(QString()) : QString();
+    }
+    /** How many times the page was given "init": once per load. */
+    static int inits(const JSONValue &state)
+    {
+        int n = 0;
+        for (const JSONValue &name : *state["received"]->asArray())
+            n += name.asString() == u"init"_s ? 1 : 0;
+        return n;
+    }
+    /** Waits until the page draws the sea in `sea`; the page's last state. */
+    static JSONValue waitForSea(MapEngine &engine, const QColor &sea)
+    {
+        JSONValue state;
+        TestAsync::spinUntil(
+            [&] {
+                state = pageState(engine);
+                return pageText(state, "style", "sea") == sea.name();
+            },
+            std::chrono::seconds(30));
+        return state;
+    }
+
+    QQmlEngine m_qml;
+    QQuickWindow m_window;
+    std::unique_ptr<QQuickItem> m_screen;
+};
+
+} // namespace
+
+TEST_F(ModuleScreenTest, TheMapPageLivesOnThroughThemeChangesAndOtherModules)
+{
+    const QPointer<MapEngine> engine = mapEngine();
+    ASSERT_NE(engine, nullptr);
+    TestAsync::await(engine->ready());
+    const JSONValue first = pageState(*engine);
+    const QString pageId = first["pageId"] ? first["pageId"]->asString().value_or(QString()) : QString();
+    ASSERT_FALSE(pageId.isEmpty()) << "the page says its id and style";
+    EXPECT_EQ(pageText(first, "style", "theme"), u"light"_s);
+    const PLPalette night = PLPalette::resolve(PLPalette::Theme::NightRed);
+
+    // a theme change while the map shows restyles the page in the palette of night red
+    ThemeStore::shared().setPreference(ThemeStore::Preference::NightRed);
+    JSONValue state = waitForSea(*engine, night.canvas);
+    EXPECT_EQ(pageText(state, "style", "sea"), night.canvas.name());
+    EXPECT_EQ(pageText(state, "style", "boat"), night.brand.name());
+    EXPECT_EQ(pageText(state, "style", "label"), night.ink.name());
+    EXPECT_EQ(pageText(state, "config", "theme"), u"nightRed"_s);
+    EXPECT_EQ(state["pageId"]->asString(), pageId);
+    EXPECT_EQ(inits(state), 1);
+
+    // another module hides the navigation screen and keeps its page; a theme change meanwhile
+    // reaches it, and coming back finds the same page, ready
+    m_screen->setProperty("moduleId", u"logbook"_s);
+    TestAsync::spin();
+    const QQuickItem *place = TestQuick::findItem(m_screen.get(), u"navigationPlace"_s);
+    EXPECT_TRUE(place && !place->isVisible()) << "the navigation screen hidden, not gone";
+    ThemeStore::shared().setPreference(ThemeStore::Preference::Dark);
+    m_screen->setProperty("moduleId", u"navigation"_s);
+    TestAsync::spin();
+    ASSERT_EQ(mapEngine(), engine.data()) << "the map's engine went with the screen";
+    ASSERT_FALSE(engine.isNull());
+    EXPECT_TRUE(engine->isReady());
+    state = waitForSea(*engine, QColor(u"#10222f"_s));
+    EXPECT_EQ(pageText(state, "style", "theme"), u"dark"_s);
+    EXPECT_EQ(state["pageId"]->asString(), pageId);
+    EXPECT_EQ(inits(state), 1) << "the page was loaded again";
+}
