@@ -202,8 +202,20 @@ function createPaintedImages(map) {
     },
     repaint() {
       for (const [id, paint] of painters) {
-        if (map.hasImage(id)) map.updateImage(id, paint());
-        else painters.delete(id);
+        if (!map.hasImage(id)) {
+          painters.delete(id);
+          continue;
+        }
+        const image = paint();
+        const held = map.getImage(id);
+        // an image of another size (a label drawn before its font arrived) cannot be updated
+        if (held && held.data && held.data.width === image.width && held.data.height === image.height) {
+          map.updateImage(id, image);
+        } else {
+          const pixelRatio = held ? held.pixelRatio : 1;
+          map.removeImage(id);
+          map.addImage(id, image, { pixelRatio });
+        }
       }
     },
   };

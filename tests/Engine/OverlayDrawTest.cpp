@@ -365,11 +365,16 @@ TEST_P(OverlayThemeDrawTest, EveryColourTheMapDrawsComesFromTheTheme)
                                                                     {"time", 1796083200000.0}})));
     TestAsync::await(engine.call(u"boatWind"_qs, JSONValue::object({{"mode", "bubble"}, {"dark", false}, {"lat", 47},
                                                                      {"lon", -25}, {"twd", 240}, {"tws", 14}})));
-    const JSONValue projected = TestAsync::await(
-        engine.call(u"project"_qs, JSONValue::object({{"points", JSONValue::array({JSONValue::array({47, -25})})}})));
-    const JSONValue &point = (*projected.asArray())[0];
-    const QPointF boat(*(*point.asArray())[0].asDouble(), *(*point.asArray())[1].asDouble());
+    const JSONValue projected = TestAsync::await(engine.call(
+        u"project"_qs, JSONValue::object({{"points", JSONValue::array({JSONValue::array({47, -25}), JSONValue::array({46.9625, -25.075})})}})));
+    const auto at = [&](size_t i) {
+        const JSONValue &point = (*projected.asArray())[i];
+        return QPointF(*(*point.asArray())[0].asDouble(), *(*point.asArray())[1].asDouble());
+    };
+    const QPointF boat = at(0);
+    const QPointF onRoute = at(1);
     constexpr QRgb kDayBoat = 0x1864ab;
+    constexpr QRgb kDayRoute = 0x0369a1;
     QImage shot;
     ASSERT_TRUE(TestAsync::spinUntil(
         [&] {
@@ -391,8 +396,19 @@ TEST_P(OverlayThemeDrawTest, EveryColourTheMapDrawsComesFromTheTheme)
         std::chrono::seconds(30)))
         << "the page says the style it draws in";
     EXPECT_EQ(pageText(state, {}, u"pageId"_qs), pageId) << "restyled in place, not loaded again";
-    TestAsync::spinUntil([] { return false; }, std::chrono::milliseconds(800)); // images repainted, particles moving
-    shot = map.grab();
+    // every overlay drawn again in its new look: the boat and the route in their colours of the
+    // theme (in night red the brand's, a blue's role)
+    const bool night = GetParam().theme == PLPalette::Theme::NightRed;
+    const QRgb boatColour = night ? palette.brand.rgb() : kDayBoat;
+    const QRgb route = night ? palette.brand.rgb() : kDayRoute;
+    EXPECT_TRUE(TestAsync::spinUntil(
+        [&] {
+            shot = map.grab();
+            return !shot.isNull() && overlayCount(shot, boat, 6, boatColour) > 10 && overlayCount(shot, onRoute, 4, route) > 3;
+        },
+        std::chrono::seconds(30)))
+        << "the boat and the route, in " << QColor(boatColour).name().toStdString() << " and "
+        << QColor(route).name().toStdString();
     state = TestAsync::await(engine.call(u"pageState"_qs, JSONValue(nullptr)));
     QList<QRgb> painted;
     for (const QString &key : {u"paints"_qs, u"style"_qs}) {
@@ -403,7 +419,7 @@ TEST_P(OverlayThemeDrawTest, EveryColourTheMapDrawsComesFromTheTheme)
     const QString saved = QDir::temp().filePath(u"overlay-theme-"_qs + theme + u".png"_qs);
     shot.save(saved);
 
-    if (GetParam().theme == PLPalette::Theme::NightRed) {
+    if (night) {
         const QList<QColor> reds{palette.canvas, palette.panel,    palette.panelAlt, palette.line,   palette.lineStrong,
                                  palette.ink,    palette.inkMuted, palette.brand,    palette.onBrand, palette.ok,
                                  palette.warn,   palette.danger,   palette.cyan,     palette.violet};
@@ -423,7 +439,6 @@ TEST_P(OverlayThemeDrawTest, EveryColourTheMapDrawsComesFromTheTheme)
                               << QColor(shot.pixel(first)).name().toStdString() << "; window in " << saved.toStdString();
     } else {
         EXPECT_TRUE(painted.contains(kDayBoat));
-        EXPECT_GT(overlayCount(shot, boat, 6, kDayBoat), 10) << "window in " << saved.toStdString();
     }
 }
 
