@@ -195,7 +195,8 @@ Extracted extract(const QString &path, const Progress &progress, std::stop_token
         if (image.isNull())
             throw ImportError(kUnreadableImage);
         report(progress, QStringLiteral("Lecture du texte…"), 0.3);
-        return {WaypointTextRecognition::recognize(image), std::nullopt, std::nullopt};
+        return {WaypointTextRecognition::recognize(image, [&stop] { return stop.stop_requested(); }), std::nullopt,
+                std::nullopt};
     }
     throw ImportError(kUnsupported);
 }
@@ -222,7 +223,7 @@ Extracted readPDF(const QByteArray &bytes, const Progress &progress, std::stop_t
             const QImage image = renderPage(document, i, renderScale(document.pagePointSize(i)));
             if (!image.isNull()) {
                 try {
-                    text = WaypointTextRecognition::recognize(image);
+                    text = WaypointTextRecognition::recognize(image, [&stop] { return stop.stop_requested(); });
                 } catch (const ImportError &) {
                     // the page keeps its text layer
                 }
