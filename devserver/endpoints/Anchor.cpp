@@ -104,8 +104,10 @@ std::vector<AnchorRules::Fix> vesselFixes(Server &server, const std::string &ves
     for (const Json::Value &point : simulated)
         fixes.push_back(fixOf(point));
     std::ranges::stable_sort(fixes, {}, &AnchorRules::Fix::ts);
-    const auto repeated = std::ranges::unique(fixes, {}, &AnchorRules::Fix::ts);
-    fixes.erase(repeated.begin(), repeated.end());
+    // std::unique rather than its ranges form, which libstdc++ 12 does not give clang 14.
+    fixes.erase(std::unique(fixes.begin(), fixes.end(),
+                            [](const AnchorRules::Fix &a, const AnchorRules::Fix &b) { return a.ts == b.ts; }),
+                fixes.end());
     return fixes;
 }
 

@@ -16,6 +16,7 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -65,8 +66,20 @@ QByteArray readLimited(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ImportError(kUnreadableFile);
-    // One byte past the limit tells a file too large without ever holding more of it.
-    QByteArray bytes = file.read(kMaxBytes + 1);
+    // Asking for the whole limit at once would take 20 MiB for any file: ask for the size the file
+    // gives plus one byte, and go on by blocks only while reads come back full (a file that grew,
+    // or one whose size says nothing). One byte past the limit tells a file too large without
+    // ever holding more of it.
+    constexpr qint64 kBlock = 65536;
+    QByteArray bytes;
+    qint64 wanted = std::min(file.size(), kMaxBytes) + 1;
+    for (;;) {
+        const QByteArray block = file.read(wanted);
+        bytes += block;
+        if (block.size() < wanted || bytes.size() > kMaxBytes)
+            break;
+        wanted = std::min(kBlock, kMaxBytes + 1 - bytes.size());
+    }
     if (file.error() != QFileDevice::NoError)
         throw ImportError(kUnreadableFile);
     return bytes;
@@ -182,7 +195,8 @@ Extracted extract(const QString &path, const Progress &progress, std::stop_token
         if (image.isNull())
             throw ImportError(kUnreadableImage);
         report(progress, QStringLiteral("Lecture du texte…"), 0.3);
-        return {WaypointTextRecognition::recognize(image), std::nullopt, std::nullopt};
+        return {WaypointTextRecognition::recognize(image, [&stop] { return stop.stop_requested(); }), std::nullopt,
+                std::nullopt};
     }
     throw ImportError(kUnsupported);
 }
@@ -209,7 +223,7 @@ Extracted readPDF(const QByteArray &bytes, const Progress &progress, std::stop_t
             const QImage image = renderPage(document, i, renderScale(document.pagePointSize(i)));
             if (!image.isNull()) {
                 try {
-                    text = WaypointTextRecognition::recognize(image);
+                    text = WaypointTextRecognition::recognize(image, [&stop] { return stop.stop_requested(); });
                 } catch (const ImportError &) {
                     // the page keeps its text layer
                 }

@@ -45,7 +45,8 @@ inline constexpr int kImageAllocationLimitMiB = 256;
 
 /**
  * The text (or GPX rows) of the file at `path`, chosen by its extension alone. Throws
- * ImportError, or ImportCancelled when `stop` was requested during a PDF reading.
+ * ImportError, or ImportCancelled when `stop` was requested during a PDF reading or a text
+ * recognition (the engine stops between two words).
  */
 [[nodiscard]] Extracted extract(const QString &path, const Progress &progress, std::stop_token stop = {});
 

@@ -5,8 +5,11 @@
 #include "Waypoints/WaypointImportParser.h"
 
 #include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+
+#include <memory>
 
 WaypointImportSession::WaypointImportSession(QObject *parent) : WaypointImportSession(NavDataStore::shared(), parent) {}
 
@@ -20,7 +23,6 @@ WaypointImportSession::~WaypointImportSession()
 {
     m_stop.request_stop();
     m_watcher.disconnect(this);
-    m_watcher.waitForFinished();
 }
 
 void WaypointImportSession::chooseFile()
@@ -50,17 +52,22 @@ void WaypointImportSession::open(const QUrl &url)
         Q_EMIT fileNameChanged();
     }
     const std::vector<SavedWaypoint> existing = m_store.library().waypoints;
-    // The worker reports through queued calls to this object; the destructor waits for the
-    // worker, so `this` outlives every report it posts.
-    const auto progress = [this, generation](const QString &text, double fraction) {
+    // The worker may outlive the session: it posts its reports to the application, and only the
+    // GUI thread looks through the guard at whether the session is still there.
+    const auto guard = std::make_shared<const QPointer<WaypointImportSession>>(this);
+    const auto progress = [guard, generation](const QString &text, double fraction) {
         QMetaObject::invokeMethod(
-            this, [this, generation, text, fraction] { reportProgress(generation, text, fraction); },
+            QCoreApplication::instance(),
+            [guard, generation, text, fraction] {
+                if (WaypointImportSession *session = guard->data())
+                    session->reportProgress(generation, text, fraction);
+            },
             Qt::QueuedConnection);
     };
-    m_watcher.setFuture(QtConcurrent::run([path, existing, progress, stop = m_stop.get_token()]() {
+    m_watcher.setFuture(QtConcurrent::run([path, existing, progress, reader = m_reader, stop = m_stop.get_token()]() {
         Outcome outcome;
         try {
-            outcome.extracted = WaypointFileReader::extract(path, progress, stop);
+            outcome.extracted = reader(path, progress, stop);
             std::vector<WaypointImportRow> rows = outcome.extracted.rows
                                                       ? *outcome.extracted.rows
                                                       : WaypointImportParser::parse(outcome.extracted.text);

@@ -9,6 +9,7 @@
 #include <QtCore/QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <stop_token>
 
 class NavDataStore;
@@ -37,7 +38,10 @@ public:
     /** Over the program's navigation data. */
     explicit WaypointImportSession(QObject *parent = nullptr);
     WaypointImportSession(NavDataStore &store, QObject *parent = nullptr);
-    /** Cancels a reading in progress and waits for it: the worker never outlives the session. */
+    /**
+     * Cancels a reading in progress without waiting for it: the worker holds only copies, stops at
+     * its next check (between two words of a page being recognised) and its result goes nowhere.
+     */
     ~WaypointImportSession() override;
 
     [[nodiscard]] WaypointImportListModel *rows() { return &m_rows; }
@@ -55,6 +59,11 @@ public:
     Q_INVOKABLE void chooseFile();
     /** The panel chooseFile() shows; tests pass their own. */
     void setFileDialog(FileDialogs::OpenOne dialog) { m_fileDialog = std::move(dialog); }
+    /** Reads a chosen file on the worker thread, as WaypointFileReader::extract() does. */
+    using Reader = std::function<WaypointFileReader::Extracted(
+        const QString &path, const WaypointFileReader::Progress &progress, std::stop_token stop)>;
+    /** The reader open() runs; tests pass their own. */
+    void setReader(Reader reader) { m_reader = std::move(reader); }
     /** Starts reading the file at `url` (a local file), replacing any reading in progress. */
     Q_INVOKABLE void open(const QUrl &url);
     /** Stops the reading in progress; its result, if it still comes, is dropped. */
@@ -106,4 +115,7 @@ private:
     QString m_extractedText;
     QString m_fileName;
     FileDialogs::OpenOne m_fileDialog = FileDialogs::openOne;
+    Reader m_reader = [](const QString &path, const WaypointFileReader::Progress &progress, std::stop_token stop) {
+        return WaypointFileReader::extract(path, progress, std::move(stop));
+    };
 };

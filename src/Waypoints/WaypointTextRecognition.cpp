@@ -5,6 +5,7 @@
 #include <QtGui/QImage>
 
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
@@ -22,6 +23,22 @@ namespace {
 
 const QString kRecognitionUnavailable =
     QStringLiteral("La reconnaissance de texte n’est pas disponible sur cet ordinateur.");
+
+/** The engine's view of a stop request: asked between words, never again once it said yes. */
+struct RecognitionStop
+{
+    const StopAsked &asked;
+    bool stopped = false;
+
+    bool operator()()
+    {
+        if (!stopped && asked)
+            stopped = asked();
+        return stopped;
+    }
+
+    static bool engineAsks(void *self, int /*words*/) { return (*static_cast<RecognitionStop *>(self))(); }
+};
 
 struct RecognisedLine
 {
@@ -61,8 +78,11 @@ QString assembleLines(std::vector<Observation> observations)
     return out.join(u'\n');
 }
 
-std::vector<Observation> observe(const QImage &image)
+std::vector<Observation> observe(const QImage &image, const StopAsked &stopAsked)
 {
+    RecognitionStop stop{stopAsked};
+    if (stop())
+        throw ImportCancelled();
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     if (rgb.isNull() || rgb.width() <= 0 || rgb.height() <= 0)
         return {};
@@ -75,9 +95,17 @@ std::vector<Observation> observe(const QImage &image)
     std::vector<std::string> values{"0", "0", "/dev/null"};
     if (api.Init(nullptr, "fra+eng", tesseract::OEM_DEFAULT, nullptr, 0, &names, &values, false) != 0)
         throw ImportError(kRecognitionUnavailable);
+    if (stop()) // the page's layout, read first, is not stopped by the engine
+        throw ImportCancelled();
     api.SetImage(rgb.constBits(), rgb.width(), rgb.height(), 3, int(rgb.bytesPerLine()));
     api.SetSourceResolution(300);
-    if (api.Recognize(nullptr) != 0)
+    tesseract::ETEXT_DESC monitor;
+    monitor.cancel = &RecognitionStop::engineAsks;
+    monitor.cancel_this = &stop;
+    const int failed = api.Recognize(&monitor);
+    if (stop.stopped)
+        throw ImportCancelled();
+    if (failed != 0)
         throw ImportError(kRecognitionUnavailable);
     std::vector<Observation> out;
     const std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
@@ -99,9 +127,9 @@ std::vector<Observation> observe(const QImage &image)
     return out;
 }
 
-QString recognize(const QImage &image)
+QString recognize(const QImage &image, const StopAsked &stopAsked)
 {
-    return assembleLines(observe(image));
+    return assembleLines(observe(image, stopAsked));
 }
 
 } // namespace WaypointTextRecognition

@@ -3,6 +3,7 @@
 #include <QtCore/QRectF>
 #include <QtCore/QString>
 
+#include <functional>
 #include <vector>
 
 class QImage;
@@ -24,10 +25,19 @@ struct Observation
  */
 [[nodiscard]] QString assembleLines(std::vector<Observation> observations);
 
-/** The text lines of `image` as pieces, in the engine's order; throws ImportError when the engine cannot run. */
-[[nodiscard]] std::vector<Observation> observe(const QImage &image);
+/**
+ * Asked on the recognising thread before the engine starts and then between the words it reads;
+ * true stops the recognition.
+ */
+using StopAsked = std::function<bool()>;
+
+/**
+ * The text lines of `image` as pieces, in the engine's order; throws ImportError when the engine
+ * cannot run, ImportCancelled once `stopAsked` answered true (it is not asked again).
+ */
+[[nodiscard]] std::vector<Observation> observe(const QImage &image, const StopAsked &stopAsked = {});
 
 /** assembleLines() of observe(): the text of the image, empty when it holds none. */
-[[nodiscard]] QString recognize(const QImage &image);
+[[nodiscard]] QString recognize(const QImage &image, const StopAsked &stopAsked = {});
 
 } // namespace WaypointTextRecognition

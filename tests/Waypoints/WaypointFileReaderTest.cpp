@@ -221,6 +221,50 @@ INSTANTIATE_TEST_SUITE_P(Reader, AssembleLinesTest, ::testing::Values(
               u"haut\nbas"_s}),
     [](const auto &row) { return row.param.name; });
 
+/** A page of many coordinate lines, large enough that reading it all takes the engine a while. */
+QImage longPageImage()
+{
+    QStringList lines;
+    for (int i = 0; i < 34; ++i)
+        lines.append(u"Bouée "_s + QString::number(i + 1) + u" 47°12.345' N 002°31.200' W"_s);
+    return textImage(lines, {2400, 3200});
+}
+
+struct RecognitionStopCase
+{
+    std::string name;
+    int yesAtAsk;
+    friend void PrintTo(const RecognitionStopCase &c, std::ostream *os) { *os << c.name; }
+};
+class RecognitionStopTest : public ::testing::TestWithParam<RecognitionStopCase> {};
+// Asked before the engine loads, before the page's layout, then between words: the first yes ends
+// the reading as cancelled.
+TEST_P(RecognitionStopTest, EndsAtTheFirstYes)
+{
+    int asks = 0;
+    const int yesAt = GetParam().yesAtAsk;
+    EXPECT_THROW((void)WaypointTextRecognition::recognize(longPageImage(), [&] { return ++asks >= yesAt; }),
+                 ImportCancelled);
+    EXPECT_EQ(asks, yesAt);
+}
+INSTANTIATE_TEST_SUITE_P(Reader, RecognitionStopTest, ::testing::Values(
+    RecognitionStopCase{"BeforeTheEngineLoads", 1},
+    RecognitionStopCase{"BeforeThePageLayout", 2},
+    RecognitionStopCase{"AtTheFirstWord", 3},
+    RecognitionStopCase{"MidPage", 12}),
+    [](const auto &row) { return row.param.name; });
+
+TEST(WaypointFileReader, APhotoStopsWhenCancelledAsItsRecognitionStarts)
+{
+    ReaderFiles files;
+    const QString photo = files.write(u"page.png"_s, pngBytes(longPageImage()));
+    std::stop_source stop;
+    EXPECT_THROW((void)WaypointFileReader::extract(photo, [&](const QString &text, double) {
+        if (text == u"Lecture du texte…")
+            stop.request_stop();
+    }, stop.get_token()), ImportCancelled);
+}
+
 TEST(WaypointFileReader, PDFTextLayerReadWithoutRecognitionAndReportsPages)
 {
     ReaderFiles files;

@@ -14,8 +14,11 @@
 #include <QtTest/QAbstractItemModelTester>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QSemaphore>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QFont>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
@@ -23,7 +26,10 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -190,6 +196,104 @@ TEST_F(NavLayerFixture, ImportSessionShowsTheReaderErrorAndDropsCancelledReading
         ASSERT_TRUE(busy.wait(30000));
     EXPECT_EQ(session.rows()->count(), 1);
     EXPECT_EQ(session.errorText(), u"");
+}
+
+/** Hand-offs between a test and the reader the session runs on its worker thread. */
+struct ImportReaderGate
+{
+    QSemaphore reached;
+    QSemaphore go;
+    QSemaphore ended;
+    std::atomic<bool> cancelled = false;
+    std::atomic<bool> stopSeen = false;
+    std::atomic<bool> letGo = false;
+};
+
+// Only breaks a deadlock: a reader that waits for the test while the test waits for it.
+constexpr int kImportGateGuardMs = 20000;
+
+TEST_F(NavLayerFixture, ImportSessionCancelledAsAPageIsRecognisedEndsThatRecognition)
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath(u"page.png"_s);
+    {
+        QStringList lines;
+        for (int i = 0; i < 34; ++i)
+            lines.append(u"Bouée "_s + QString::number(i + 1) + u" 47°12.345' N 002°31.200' W"_s);
+        QImage image(2400, 3200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QFont font(u"DejaVu Sans"_s);
+        font.setPixelSize(44);
+        painter.setFont(font);
+        for (int i = 0; i < lines.size(); ++i)
+            painter.drawText(40, 90 + i * 90, lines[i]);
+        painter.end();
+        ASSERT_TRUE(image.save(page, "PNG"));
+    }
+    const auto gate = std::make_shared<ImportReaderGate>();
+    WaypointImportSession session(*store);
+    session.setReader([gate](const QString &path, const WaypointFileReader::Progress &progress, std::stop_token stop) {
+        try {
+            auto extracted = WaypointFileReader::extract(path, [&](const QString &text, double fraction) {
+                progress(text, fraction);
+                if (text == u"Lecture du texte…") {
+                    gate->reached.release();
+                    gate->letGo = gate->go.tryAcquire(1, kImportGateGuardMs);
+                }
+            }, std::move(stop));
+            gate->ended.release();
+            return extracted;
+        } catch (const ImportCancelled &) {
+            gate->cancelled = true;
+            gate->ended.release();
+            throw;
+        } catch (...) {
+            gate->ended.release();
+            throw;
+        }
+    });
+    session.open(QUrl::fromLocalFile(page));
+    ASSERT_TRUE(gate->reached.tryAcquire(1, 60000));
+    session.cancel();
+    EXPECT_FALSE(session.busy());
+    gate->go.release();
+    ASSERT_TRUE(gate->ended.tryAcquire(1, 120000));
+    EXPECT_TRUE(gate->letGo);
+    EXPECT_TRUE(gate->cancelled) << "the page was read to its end";
+}
+
+TEST_F(NavLayerFixture, ImportSessionDestroyedMidReadingDoesNotWaitForTheReader)
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath(u"a.txt"_s);
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("A 47°N 3°W\n");
+    }
+    const auto gate = std::make_shared<ImportReaderGate>();
+    auto session = std::make_unique<WaypointImportSession>(*store);
+    session->setReader([gate](const QString &, const WaypointFileReader::Progress &,
+                              std::stop_token stop) -> WaypointFileReader::Extracted {
+        gate->reached.release();
+        // A page being read: it ends only once asked to stop, and then once the test lets it go.
+        std::mutex mutex;
+        std::condition_variable_any stopped;
+        std::unique_lock lock(mutex);
+        stopped.wait(lock, stop, [] { return false; });
+        gate->stopSeen = stop.stop_requested();
+        gate->letGo = gate->go.tryAcquire(1, kImportGateGuardMs);
+        gate->ended.release();
+        throw ImportCancelled();
+    });
+    session->open(QUrl::fromLocalFile(text));
+    ASSERT_TRUE(gate->reached.tryAcquire(1, 60000));
+    session.reset();
+    gate->go.release();
+    ASSERT_TRUE(gate->ended.tryAcquire(1, 60000));
+    EXPECT_TRUE(gate->stopSeen);
+    EXPECT_TRUE(gate->letGo) << "the session's end waited for its reader";
 }
 
 const char kImportSheetScene[] = R"(
