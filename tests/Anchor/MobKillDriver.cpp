@@ -2,7 +2,11 @@
 // account server given on its command line (the password comes on standard input): it
 // resumes the vessel's man-overboard outbox kept in the given folder, then raises and ends
 // alerts one after another. It prints "written <id>" as soon as a draft is on disk, before
-// it is sent, so the test knows which alerts the crew saw raised.
+// it is sent, so the test knows which alerts the crew saw raised. Of every four alerts, the
+// second is raised at a latitude the server refuses ("refusing <id>"), and the crew then
+// dismisses it ("discarding <id>", then "discarded <id>" once the outbox no longer holds it);
+// the third ends with a recovery the server refuses, which stays aside. One step in three
+// signs out and in again while its request is under way.
 //
 // mob-kill-driver <server URL> <email> <outbox folder> <vessel id> <seed> <max delay µs>
 
@@ -16,6 +20,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSet>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -39,15 +44,27 @@ void armMobKiller(quint64 seed, qint64 maxDelayMicroseconds)
     }).detach();
 }
 
+constexpr double kRefusedLatitude = 95;
+
+/** Prints the drafts on disk not printed yet, marking those made at the latitude the server refuses. */
 void printWritten(const MobJournal &journal, const QString &vesselId, QSet<QString> &seen)
 {
     for (const MobJournalDraft &draft : MobJournal::readOutbox(journal.outboxPath(vesselId))) {
         if (!seen.contains(draft.id)) {
             seen.insert(draft.id);
+            if (draft.lat == kRefusedLatitude)
+                std::printf("refusing %s\n", qPrintable(draft.id));
             std::printf("written %s\n", qPrintable(draft.id));
         }
     }
     std::fflush(stdout);
+}
+
+/** Waits until the journal has no request of its own under way. */
+QCoro::Task<> settled(MobJournal &journal)
+{
+    while (journal.busy())
+        co_await Clock::shared().sleep(std::chrono::milliseconds(1));
 }
 
 QCoro::Task<> raiseForever(QStringList arguments, QString password)
@@ -55,11 +72,16 @@ QCoro::Task<> raiseForever(QStringList arguments, QString password)
     APIClient client(Clock::shared());
     const PLUser user = co_await client.login(arguments[2], password);
     const QString vesselId = arguments[4];
+    bool signedIn = true;
+    BoatState boat;
+    boat.lat = 47.2;
+    boat.lon = -2.5;
     MobJournal::Services services;
     services.api = &client;
     services.clock = &Clock::shared();
-    services.userId = [id = user.id] { return std::optional(id); };
+    services.userId = [id = user.id, &signedIn] { return signedIn ? std::optional(id) : std::nullopt; };
     services.selectedVesselId = [vesselId] { return std::optional(vesselId); };
+    services.boat = [&boat] { return boat; };
     services.outboxFolder = arguments[3];
     MobJournal journal(std::move(services));
     // The moments that matter are those of writing and sending, not of signing in.
@@ -67,15 +89,36 @@ QCoro::Task<> raiseForever(QStringList arguments, QString password)
     journal.start();
     QSet<QString> seen;
     co_await journal.refresh(); // what an earlier run left queued
-    for (;;) {
-        if (journal.activeMob())
+    int raised = 0;
+    for (int step = 1;; ++step) {
+        const std::optional<MobJournalEntry> active = journal.activeMob();
+        // The second alert of every four is refused; the third one's recovery is.
+        const bool refused = active ? raised % 4 == 3 : (raised + 1) % 4 == 2;
+        boat.lat = refused ? kRefusedLatitude : 47.2;
+        if (active && active->failure) {
+            std::printf("discarding %s\n", qPrintable(active->id));
+            std::fflush(stdout);
+            journal.close(false); // forgets the refused alert at once
+            const std::vector<MobRefusedDraft> aside = MobJournal::readRefused(journal.refusedPath(vesselId));
+            if (std::none_of(aside.begin(), aside.end(), [&](const MobRefusedDraft &r) { return r.draft.id == active->id; })) {
+                std::printf("discarded %s\n", qPrintable(active->id));
+                std::fflush(stdout);
+            }
+        } else if (active) {
             journal.close(false);
-        else
+        } else {
             journal.trigger();
+            ++raised;
+        }
         // The draft is on disk when trigger() or close() returns.
         printWritten(journal, vesselId, seen);
-        while (journal.busy())
-            co_await Clock::shared().sleep(std::chrono::milliseconds(1));
+        if (step % 3 == 0) {
+            signedIn = false;
+            journal.reset();
+            signedIn = true;
+            journal.start();
+        }
+        co_await settled(journal);
     }
 }
 

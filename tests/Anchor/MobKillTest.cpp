@@ -1,5 +1,7 @@
 // A program killed with SIGKILL at random moments while it raises and ends man-overboard
-// alerts: no alert or recovery it wrote is lost, and none is stored twice. CI runs a few
+// alerts, has some refused, dismisses refused alerts and signs out and in: no alert or
+// recovery it wrote is lost, none is stored twice, every refused one it did not dismiss is
+// kept aside and none it dismissed comes back. CI runs a few
 // trials; PLK_MOB_KILL_TRIALS asks for more (the reliability run uses 1000), PLK_MOB_KILL_SEED
 // another series of kill moments, and
 // PLK_MOB_KILL_DRIVER names a copy of the driver to run, so a long run is not disturbed by
@@ -8,6 +10,7 @@
 #include "MobJournalFixture.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QSet>
 
 #include <map>
 #include <random>
@@ -21,12 +24,16 @@ int mobKillTrials()
     return ok && asked > 0 ? asked : 4;
 }
 
-void readMobWritten(QProcess &driver, QStringList &written)
+/** The drafts a driver printed, by mark: "written", "refusing", "discarding", "discarded". */
+using MobMarks = std::map<QByteArray, QStringList>;
+
+void readMobMarks(QProcess &driver, MobMarks &marks)
 {
     while (driver.canReadLine()) {
         const QByteArray line = driver.readLine().trimmed();
-        if (line.startsWith("written "))
-            written << QString::fromUtf8(line.mid(8));
+        const qsizetype space = line.indexOf(' ');
+        if (space > 0)
+            marks[line.left(space)] << QString::fromUtf8(line.mid(space + 1));
     }
 }
 
@@ -34,13 +41,13 @@ class MobKillTest : public MobJournalFixture
 {
 };
 
-TEST_F(MobKillTest, NoAlertIsLostOrStoredTwice)
+TEST_F(MobKillTest, NoAlertIsLostOrStoredTwiceAndEveryRefusedOneIsKeptAside)
 {
     const int trials = mobKillTrials();
     bool seeded = false;
     const qint64 seed = qEnvironmentVariableIntValue("PLK_MOB_KILL_SEED", &seeded);
     std::mt19937_64 seeds(seeded ? quint64(seed) : 20261217);
-    QStringList written;
+    MobMarks marks;
     for (int trial = 0; trial < trials; ++trial) {
         QProcess driver;
         driver.start(qEnvironmentVariable("PLK_MOB_KILL_DRIVER", QStringLiteral(PLK_MOB_KILL_DRIVER_PATH)),
@@ -50,10 +57,10 @@ TEST_F(MobKillTest, NoAlertIsLostOrStoredTwice)
         driver.write(server.demoPassword().toUtf8() + '\n');
         driver.closeWriteChannel();
         ASSERT_TRUE(TestAsync::spinUntil([&] {
-            readMobWritten(driver, written);
+            readMobMarks(driver, marks);
             return driver.state() == QProcess::NotRunning;
         })) << driver.readAllStandardError().constData();
-        readMobWritten(driver, written);
+        readMobMarks(driver, marks);
         ASSERT_EQ(driver.exitStatus(), QProcess::CrashExit) << driver.readAllStandardError().constData();
     }
 
@@ -63,21 +70,41 @@ TEST_F(MobKillTest, NoAlertIsLostOrStoredTwice)
     const size_t leftWaiting = MobJournal::readOutbox(journal->outboxPath(*selected)).size();
     for (int attempt = 0; attempt < 3 && !MobJournal::readOutbox(journal->outboxPath(*selected)).empty(); ++attempt)
         (void)TestAsync::await(journal->flush(*selected));
-    written.removeDuplicates(); // each run lists again what it found waiting
+    for (auto &[mark, ids] : marks)
+        ids.removeDuplicates(); // each run lists again what it found waiting
+    const QStringList &written = marks["written"];
+    const QSet<QString> refusing(marks["refusing"].begin(), marks["refusing"].end());
+    const QSet<QString> discarding(marks["discarding"].begin(), marks["discarding"].end());
     EXPECT_TRUE(MobJournal::readOutbox(journal->outboxPath(*selected)).empty());
-    EXPECT_TRUE(MobJournal::readRefused(journal->refusedPath(*selected)).empty());
+
+    QSet<QString> keptAside;
+    for (const MobRefusedDraft &refused : MobJournal::readRefused(journal->refusedPath(*selected))) {
+        keptAside.insert(refused.draft.id);
+        // A draft killed between its write and its line may be kept aside unprinted: it was made to be refused.
+        EXPECT_EQ(refused.draft.lat, 95.0) << "only drafts the server refuses are kept aside";
+    }
+    for (const QString &id : refusing) {
+        if (!discarding.contains(id)) {
+            EXPECT_TRUE(keptAside.contains(id)) << "a refused draft nobody dismissed is kept aside: " << qPrintable(id);
+        }
+    }
+    for (const QString &id : marks["discarded"])
+        EXPECT_FALSE(keptAside.contains(id)) << "a dismissed draft does not come back: " << qPrintable(id);
 
     std::map<QString, int> stored;
     for (const MobJournalEntry &entry : serverEntries())
         ++stored[entry.id];
     int lost = 0, duplicated = 0;
     for (const QString &id : written)
-        lost += stored.contains(id) ? 0 : 1;
+        lost += stored.contains(id) || refusing.contains(id) ? 0 : 1;
     for (const auto &[id, count] : stored)
         duplicated += count > 1 ? 1 : 0;
-    std::printf("mob kill trials: %d, drafts written: %lld, stored: %zu, left waiting at restart: %zu, lost: %d, "
-                "duplicated: %d\n",
-                trials, qlonglong(written.size()), stored.size(), leftWaiting, lost, duplicated);
+    for (const QString &id : refusing)
+        EXPECT_FALSE(stored.contains(id)) << qPrintable(id);
+    std::printf("mob kill trials: %d, drafts written: %lld, refused: %lld, dismissed: %lld, stored: %zu, "
+                "left waiting at restart: %zu, kept aside: %lld, lost: %d, duplicated: %d\n",
+                trials, qlonglong(written.size()), qlonglong(refusing.size()), qlonglong(marks["discarded"].size()),
+                stored.size(), leftWaiting, qlonglong(keptAside.size()), lost, duplicated);
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(duplicated, 0);
     EXPECT_GT(written.size(), 0);
