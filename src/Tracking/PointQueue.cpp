@@ -4,6 +4,7 @@
 #include "Core/JSONValue.h"
 #include "Shared/CacheFile.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -106,6 +107,10 @@ PointQueue::PointQueue(QString folder, Options options, QObject *parent)
 {
     openFile(); // the writer does not run yet
     m_writer = std::thread([this] { runWriter(); });
+    // A program that ends normally stores what it took; a queue owned for the program's
+    // whole life is never destroyed.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { (void)waitForDisk(); });
 }
 
 PointQueue::~PointQueue()

@@ -32,8 +32,8 @@
  *
  * A torn last line is cut at open; a file in which no line reads as a point is moved aside
  * and kept, never taken for an empty queue. Past the cap the oldest stored lines go, a chunk
- * at a time. Created, used and destroyed on one thread; the destructor waits for the points
- * still waiting to be written.
+ * at a time. Created, used and destroyed on one thread; the destructor, and the application's
+ * end, wait for the points still waiting to be written.
  */
 class PointQueue : public QObject
 {
