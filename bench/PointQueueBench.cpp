@@ -1,7 +1,9 @@
-// The tracker's point queue on this machine's disk: appends, each on stable storage before
-// it returns (goal: 2,000 points per second or more), and a peek of 1,000 points from the
-// head of a full queue of 200,000 (goal: under 5 ms). The queue lives in a temporary folder
-// under the working directory, so that it is on the disk and not on a memory file system.
+// The tracker's point queue on this machine's disk: appends counted once stored, that is once
+// their group's sync returned (goal: 2,000 points per second or more); a peek of 1,000 points
+// from the head of a full queue of 200,000 (goal: under 5 ms); and the removal of an uploaded
+// batch of 1,000 from a full queue, the head's record on disk included. The queue lives in a
+// temporary folder under the working directory, so that it is on the disk and not on a memory
+// file system.
 
 #include "Tracking/PointQueue.h"
 
@@ -30,29 +32,41 @@ QTemporaryDir benchFolder()
     return QTemporaryDir(QDir::currentPath() + QStringLiteral("/pointqueue-bench-XXXXXX"));
 }
 
-void BM_AppendWithFsync(benchmark::State &state)
+/** A queue file at the cap, written in one go rather than by 200,000 appends. */
+bool writeFullQueue(const QTemporaryDir &dir)
+{
+    QFile file(dir.filePath(QStringLiteral("points.jsonl")));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (qint64 i = 0; i < 200'000; ++i)
+        file.write(*benchPoint(1'700'000'000'000 + i).encoded() + '\n');
+    return file.flush();
+}
+
+void BM_AppendUntilStored(benchmark::State &state)
 {
     const QTemporaryDir dir = benchFolder();
     PointQueue queue(dir.path());
     qint64 ts = 1'700'000'000'000;
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(queue.append(benchPoint(ts++)));
+        // The producer never runs ahead of the disk by more than a group of 64.
+        if (queue.waitingCount() > 64)
+            queue.waitForDisk();
+    }
+    if (!queue.waitForDisk())
+        state.SkipWithError("the disk refused a write");
+    state.counters["stored"] = double(queue.storedSinceOpen());
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_AppendWithFsync)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_AppendUntilStored)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 void BM_PeekFromFullQueue(benchmark::State &state)
 {
     const QTemporaryDir dir = benchFolder();
-    {
-        // Written in one go: 200,000 appends with fsync would take the bench's whole run.
-        QFile file(dir.filePath(QStringLiteral("points.jsonl")));
-        if (!file.open(QIODevice::WriteOnly)) {
-            state.SkipWithError("cannot write the queue file");
-            return;
-        }
-        for (qint64 i = 0; i < 200'000; ++i)
-            file.write(*benchPoint(1'700'000'000'000 + i).encoded() + '\n');
+    if (!writeFullQueue(dir)) {
+        state.SkipWithError("cannot write the queue file");
+        return;
     }
     PointQueue queue(dir.path());
     for (auto _ : state)
@@ -61,6 +75,24 @@ void BM_PeekFromFullQueue(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_PeekFromFullQueue)->Unit(benchmark::kMillisecond);
+
+void BM_TrimAtTheCap(benchmark::State &state)
+{
+    const QTemporaryDir dir = benchFolder();
+    if (!writeFullQueue(dir)) {
+        state.SkipWithError("cannot write the queue file");
+        return;
+    }
+    PointQueue queue(dir.path());
+    for (auto _ : state) {
+        queue.removeFirst(1000);
+        queue.waitForDisk();
+    }
+    state.counters["queued"] = double(queue.count());
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+// Twenty uploads of 1,000 points acknowledged from a full queue: the queue stays near its cap.
+BENCHMARK(BM_TrimAtTheCap)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 } // namespace
 

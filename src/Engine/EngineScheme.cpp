@@ -186,7 +186,7 @@ QCoro::Task<EngineReply> EngineScheme::respond(EngineRequest request)
     if (path.startsWith(u"/engine/"))
         co_return bundleFile(path.sliced(8));
     if (path.startsWith(u"/__store/"))
-        co_return m_services.store.handle(request, path.sliced(9));
+        co_return co_await m_services.store.handle(std::move(request), path.sliced(9));
     if (path.startsWith(u"/__native/"))
         co_return nativeEndpoint(path.sliced(10));
     if (path.startsWith(u"/charts/")) {

@@ -5,11 +5,14 @@
 #include "Engine/EngineRequest.h"
 #include "Shared/CacheFile.h"
 
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QStorageInfo>
 #include <QtCore/QUrl>
@@ -60,6 +63,60 @@ qint64 storedDataSize(const QString &path)
     return labels ? std::max<qint64>(file.size() - labels->dataOffset, 0) : 0;
 }
 
+/** A blob file: labels and bytes in one file written whole. */
+QByteArray blobFileContents(const QString &key, const QByteArray &data, const QString &kind, const QString &encoding)
+{
+    QByteArray contents = JSONValue::object({{u"key", key}, {u"kind", kind}, {u"encoding", encoding}}).data();
+    contents += '\n';
+    contents += data;
+    return contents;
+}
+
+/** The blob of `key` in the file at `path`; none when missing, unreadable or another key's. */
+std::optional<OfflineStore::Record> readBlobFile(const QString &path, const QString &key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const auto labels = readLabels(file);
+    if (!labels || labels->key != key)
+        return std::nullopt;
+    return OfflineStore::Record{file.readAll(), labels->kind, labels->encoding};
+}
+
+/** Replaces the blob file at `path`; the data size it had, or none when the write failed. */
+std::optional<qint64> writeBlobFile(const OfflineStore::FileWriter &writer, const QString &path, const QByteArray &contents)
+{
+    const qint64 oldSize = storedDataSize(path);
+    // A failed write leaves the old blob as it was, never new bytes under old labels.
+    if (!writer(path, contents))
+        return std::nullopt;
+    return oldSize;
+}
+
+/** Removes the blob file at `path`; the data size it had. */
+qint64 removeBlobFile(const QString &path)
+{
+    const qint64 oldSize = storedDataSize(path);
+    QFile::remove(path);
+    return oldSize;
+}
+
+/** The keys of the blob files in `folder`, in the folder's order. */
+QStringList blobKeysIn(const QString &folderPath)
+{
+    QStringList keys;
+    const QDir folder(folderPath);
+    for (const QString &name : folder.entryList({u'*' + QString::fromUtf16(kBlobSuffix)}, QDir::Files, QDir::Unsorted)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        if (const auto labels = readLabels(file))
+            keys.append(labels->key);
+    }
+    return keys;
+}
+
 /** Creates every missing folder of `path` 0700. */
 void makePrivateFolder(const QString &path)
 {
@@ -92,6 +149,7 @@ OfflineStore::OfflineStore(QString root, QObject *parent)
     , m_root(std::move(root))
     , m_writeFile(&CacheFile::write)
 {
+    m_fileWork.setMaxThreadCount(1);
 }
 
 OfflineStore &OfflineStore::shared()
@@ -149,29 +207,16 @@ QString OfflineStore::blobPath(const QString &store, const QString &key) const
 void OfflineStore::write(const QString &store, const QString &key, const QByteArray &data, const QString &kind,
                          const QString &encoding)
 {
-    const QString path = blobPath(store, key);
-    const qint64 oldSize = storedDataSize(path);
-    // Labels and bytes in one file written whole: a failed write leaves the old blob as it
-    // was, never new bytes under old labels.
-    QByteArray contents = JSONValue::object({{u"key", key}, {u"kind", kind}, {u"encoding", encoding}}).data();
-    contents += '\n';
-    contents += data;
-    if (!m_writeFile(path, contents))
+    const std::optional<qint64> oldSize =
+        writeBlobFile(m_writeFile, blobPath(store, key), blobFileContents(key, data, kind, encoding));
+    if (!oldSize)
         throw APIError::transport(QString::fromUtf16(kStorageFullText));
-    std::map<QString, qint64> usage = m_usage;
-    usage[store] = std::max<qint64>(usage[store] - oldSize, 0) + data.size();
-    setUsage(std::move(usage));
+    accountFor(store, *oldSize, data.size());
 }
 
 std::optional<OfflineStore::Record> OfflineStore::read(const QString &store, const QString &key) const
 {
-    QFile file(blobPath(store, key));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const auto labels = readLabels(file);
-    if (!labels || labels->key != key)
-        return std::nullopt;
-    return Record{file.readAll(), labels->kind, labels->encoding};
+    return readBlobFile(blobPath(store, key), key);
 }
 
 std::optional<JSONValue> OfflineStore::readJSON(const QString &store, const QString &key) const
@@ -182,25 +227,18 @@ std::optional<JSONValue> OfflineStore::readJSON(const QString &store, const QStr
 
 QStringList OfflineStore::keys(const QString &store) const
 {
-    QStringList keys;
-    const QDir folder(m_root + QStringLiteral("/store/") + store);
-    for (const QString &name : folder.entryList({u'*' + QString::fromUtf16(kBlobSuffix)}, QDir::Files, QDir::Unsorted)) {
-        QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        if (const auto labels = readLabels(file))
-            keys.append(labels->key);
-    }
-    return keys;
+    return blobKeysIn(m_root + QStringLiteral("/store/") + store);
 }
 
 void OfflineStore::remove(const QString &store, const QString &key)
 {
-    const QString path = blobPath(store, key);
-    const qint64 oldSize = storedDataSize(path);
-    QFile::remove(path);
+    accountFor(store, removeBlobFile(blobPath(store, key)), 0);
+}
+
+void OfflineStore::accountFor(const QString &store, qint64 oldSize, qint64 newSize)
+{
     std::map<QString, qint64> usage = m_usage;
-    usage[store] = std::max<qint64>(usage[store] - oldSize, 0);
+    usage[store] = std::max<qint64>(usage[store] - oldSize, 0) + newSize;
     setUsage(std::move(usage));
 }
 
@@ -243,36 +281,59 @@ void OfflineStore::setUsage(std::map<QString, qint64> usage)
     Q_EMIT usageChanged();
 }
 
-EngineReply OfflineStore::handle(const EngineRequest &request, const QString &path)
+QCoro::Task<EngineReply> OfflineStore::handle(EngineRequest request, QString path)
 {
     const qsizetype slash = path.indexOf(u'/');
     const QString store = slash < 0 ? path : path.first(slash);
     if (!storeNames().contains(store))
-        return EngineReply::statusOnly(404);
+        co_return EngineReply::statusOnly(404);
     const QString rest = slash < 0 ? QString() : path.sliced(slash + 1);
     // Keys are labels of the page's own and may hold anything, "/" included: they are
     // decoded once more and only ever hashed.
     const QString key = QUrl::fromPercentEncoding(rest.toUtf8());
     const QByteArray method = request.method.isEmpty() ? QByteArray("GET") : request.method;
 
-    if (key.isEmpty())
-        return method == "GET" ? storeKeys(keys(store)) : EngineReply::statusOnly(405);
+    if (key.isEmpty()) {
+        if (method != "GET")
+            co_return EngineReply::statusOnly(405);
+        const QString folder = m_root + QStringLiteral("/store/") + store;
+        QFuture<QStringList> listing = QtConcurrent::run(&m_fileWork, [folder] { return blobKeysIn(folder); });
+        const QStringList found = co_await listing;
+        co_return storeKeys(found);
+    }
+    // Only copies reach the file thread, and the store may be gone when the work comes back.
+    const QPointer<OfflineStore> self(this);
+    const QString file = blobPath(store, key);
     if (method == "GET") {
-        const auto record = read(store, key);
+        QFuture<std::optional<Record>> reading =
+            QtConcurrent::run(&m_fileWork, [file, key] { return readBlobFile(file, key); });
+        const std::optional<Record> record = co_await reading;
         if (!record)
-            return EngineReply::statusOnly(404);
-        return EngineReply::bytes(record->data, record->kind == u"json" ? "application/json" : "application/octet-stream",
-                                  {{"X-Store-Kind", record->kind.toUtf8()}, {"X-Store-Encoding", record->encoding.toUtf8()}});
+            co_return EngineReply::statusOnly(404);
+        co_return EngineReply::bytes(record->data, record->kind == u"json" ? "application/json" : "application/octet-stream",
+                                     {{"X-Store-Kind", record->kind.toUtf8()}, {"X-Store-Encoding", record->encoding.toUtf8()}});
     }
     if (method == "PUT") {
         const QString kind = QString::fromUtf8(request.header("X-Store-Kind").value_or("json"));
         const QString encoding = QString::fromUtf8(request.header("X-Store-Encoding").value_or("identity"));
-        write(store, key, request.body, kind, encoding);
-        return storeOk();
+        const qint64 size = request.body.size();
+        QFuture<std::optional<qint64>> writing = QtConcurrent::run(
+            &m_fileWork, [writer = m_writeFile, file, key, body = std::move(request.body), kind, encoding] {
+                return writeBlobFile(writer, file, blobFileContents(key, body, kind, encoding));
+            });
+        const std::optional<qint64> oldSize = co_await writing;
+        if (!oldSize)
+            throw APIError::transport(QString::fromUtf16(kStorageFullText));
+        if (self)
+            self->accountFor(store, *oldSize, size);
+        co_return storeOk();
     }
     if (method == "DELETE") {
-        remove(store, key);
-        return storeOk();
+        QFuture<qint64> removing = QtConcurrent::run(&m_fileWork, [file] { return removeBlobFile(file); });
+        const qint64 oldSize = co_await removing;
+        if (self)
+            self->accountFor(store, oldSize, 0);
+        co_return storeOk();
     }
-    return EngineReply::statusOnly(405);
+    co_return EngineReply::statusOnly(405);
 }

@@ -2,9 +2,11 @@
 
 #include "Engine/EngineReply.h"
 
+#include <QCoro/QCoroTask>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QThreadPool>
 #include <QtCore/QVariantMap>
 
 #include <functional>
@@ -19,7 +21,9 @@ struct EngineRequest;
  * map page's blob store under "store" with its stores "meta", "blobs" and "grids". A blob
  * is one file named after the SHA-256 of its key, holding its key, kind and encoding on a
  * first JSON line and then its bytes, so data and labels change together or not at all.
- * Files are 0600 in 0700 folders. Main thread only.
+ * Files are 0600 in 0700 folders. Main thread only; the page's requests do their file work
+ * on a thread of the store's own, one at a time in the order they came, and come back to the
+ * main thread with the result.
  */
 class OfflineStore : public QObject
 {
@@ -43,7 +47,7 @@ public:
 
     /** `root` is the storage root; the program's is "Offline" under the user's data folder. */
     explicit OfflineStore(QString root, QObject *parent = nullptr);
-    /** Tests make writes fail with their own writer; the store's is CacheFile::write. */
+    /** Tests make writes fail with their own writer; the store's is CacheFile::write. Called on the file thread for the page's requests. */
     void setFileWriter(FileWriter writer) { m_writeFile = std::move(writer); }
 
     /** The program's instance, created on first use. */
@@ -61,7 +65,7 @@ public:
     /** The file name of a key: the SHA-256 of its UTF-8 in lower-case hex. */
     [[nodiscard]] static QString fileName(const QString &key);
 
-    /** Stores a blob; throws APIError.transport (storage full) when nothing was stored. */
+    /** Stores a blob, waiting for the disk; throws APIError.transport (storage full) when nothing was stored. */
     void write(const QString &store, const QString &key, const QByteArray &data, const QString &kind,
                const QString &encoding);
     /** The blob of `key`; none when missing or unreadable. */
@@ -82,8 +86,11 @@ public:
     /** Deletes the blob store's contents; the three stores are then empty. */
     void wipeWeather();
 
-    /** Answers "/__store/<path>" of the origin server; throws APIError when a write fails. */
-    [[nodiscard]] EngineReply handle(const EngineRequest &request, const QString &path);
+    /**
+     * Answers "/__store/<path>" of the origin server, its file work off the main thread;
+     * throws APIError when a write fails.
+     */
+    [[nodiscard]] QCoro::Task<EngineReply> handle(EngineRequest request, QString path);
 
 Q_SIGNALS:
     void usageChanged();
@@ -91,8 +98,12 @@ Q_SIGNALS:
 private:
     [[nodiscard]] QString blobPath(const QString &store, const QString &key) const;
     void setUsage(std::map<QString, qint64> usage);
+    /** Takes a blob's old data size off the usage of `store` and adds `newSize`. */
+    void accountFor(const QString &store, qint64 oldSize, qint64 newSize);
 
     QString m_root;
     FileWriter m_writeFile;
     std::map<QString, qint64> m_usage;
+    /** One thread: the page's file work runs in the order the requests came. */
+    QThreadPool m_fileWork;
 };

@@ -1,43 +1,128 @@
 #include "Tracking/PointQueue.h"
 
+#include "Core/AtomicFile.h"
+#include "Core/JSONValue.h"
 #include "Shared/CacheFile.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
-#include <QtCore/QSaveFile>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
+#include <cerrno>
+#include <chrono>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr qint64 kQueueReadChunk = 262'144;
 constexpr qint64 kQueueCopyChunk = 524'288;
-constexpr auto kQueueFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr auto kQueueFolderPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+/** A writer whose last try failed tries again after this, or at the next append. */
+constexpr auto kQueueRetryDelay = std::chrono::seconds(1);
 
-/**
- * Flushes Qt's buffer and the kernel's to stable storage. The data and the file's length,
- * which is all a reader needs, and not the times: that is fdatasync, twice as fast as fsync
- * on ext4 for an append.
- */
-bool syncQueueFile(QFile &file)
+struct QueueHead
 {
-    return file.flush() && ::fdatasync(file.handle()) == 0;
+    qint64 offset = 0;
+    quint64 inode = 0;
+};
+
+QString queueHeadPath(const QString &folder)
+{
+    return folder + QStringLiteral("/points.head");
+}
+
+bool writeQueueBytes(int fd, const char *data, qint64 size, qint64 offset)
+{
+    while (size > 0) {
+        const ssize_t written = ::pwrite(fd, data, size_t(size), off_t(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+        offset += written;
+    }
+    return true;
+}
+
+/** Up to `size` bytes from `offset`; fewer at the end of the file or after an error. */
+QByteArray readQueueBytes(int fd, qint64 offset, qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < size) {
+        const ssize_t read = ::pread(fd, bytes.data() + got, size_t(size - got), off_t(offset + got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            break;
+        got += read;
+    }
+    bytes.truncate(got);
+    return bytes;
+}
+
+std::optional<QueueHead> readQueueHead(const QString &folder)
+{
+    const std::optional<QByteArray> bytes = AtomicFile::read(queueHeadPath(folder));
+    const std::optional<JSONValue> value = bytes ? JSONValue::from(*bytes) : std::nullopt;
+    if (!value || !value->asObject())
+        return std::nullopt;
+    const JSONValue *offset = (*value)[u"offset"];
+    const JSONValue *inode = (*value)[u"inode"];
+    const double offsetValue = offset ? offset->asDouble().value_or(-1) : -1;
+    const std::optional<QString> inodeText = inode ? inode->asString() : std::nullopt;
+    bool inodeRead = false;
+    const quint64 inodeValue = inodeText ? inodeText->toULongLong(&inodeRead) : 0;
+    if (offsetValue < 0 || !inodeRead)
+        return std::nullopt;
+    return QueueHead{qint64(offsetValue), inodeValue};
+}
+
+bool writeQueueHead(const QString &folder, QueueHead head)
+{
+    // The inode is text: a JSON number would round it past 2^53.
+    return AtomicFile::write(queueHeadPath(folder),
+                             JSONValue::object({{u"offset", head.offset}, {u"inode", QString::number(head.inode)}}).data());
 }
 
 } // namespace
 
-PointQueue::PointQueue(QString folder)
-    : PointQueue(std::move(folder), Options{})
+PointQueue::PointQueue(QString folder, QObject *parent)
+    : PointQueue(std::move(folder), Options{}, parent)
 {
 }
 
-PointQueue::PointQueue(QString folder, Options options)
-    : m_folder(std::move(folder))
-    , m_options(options)
+PointQueue::PointQueue(QString folder, Options options, QObject *parent)
+    : QObject(parent)
+    , m_folder(std::move(folder))
+    , m_path(m_folder + QStringLiteral("/points.jsonl"))
+    , m_options(std::move(options))
 {
-    m_file.setFileName(m_folder + QStringLiteral("/points.jsonl"));
-    open();
+    openFile(); // the writer does not run yet
+    m_writer = std::thread([this] { runWriter(); });
+    // A program that ends normally stores what it took; a queue owned for the program's
+    // whole life is never destroyed.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { (void)waitForDisk(); });
+}
+
+PointQueue::~PointQueue()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_writer.join();
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 QString PointQueue::folderFor(const QString &vesselId)
@@ -45,7 +130,60 @@ QString PointQueue::folderFor(const QString &vesselId)
     return CacheFile::dataFolder(QStringLiteral("tracking/") + CacheFile::safeName(vesselId));
 }
 
-void PointQueue::open()
+qint64 PointQueue::count() const
+{
+    const std::lock_guard lock(m_mutex);
+    return qint64(m_lineEnds.size() + m_waiting.size()) - m_clearedInFlight;
+}
+
+qint64 PointQueue::waitingCount() const
+{
+    const std::lock_guard lock(m_mutex);
+    return qint64(m_waiting.size()) - m_clearedInFlight;
+}
+
+qint64 PointQueue::storedSinceOpen() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_storedSinceOpen;
+}
+
+bool PointQueue::lastWriteFailed() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_lastFailed;
+}
+
+qint64 PointQueue::totalBytes() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_fileEnd - m_headOffset;
+}
+
+qint64 PointQueue::headOffset() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_headOffset;
+}
+
+qint64 PointQueue::droppedCount() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_dropped;
+}
+
+bool PointQueue::isSettled() const
+{
+    const std::lock_guard lock(m_mutex);
+    return writerIdle();
+}
+
+bool PointQueue::syncFile(int fd) const
+{
+    return m_options.sync ? m_options.sync(fd) : ::fdatasync(fd) == 0;
+}
+
+void PointQueue::openFile()
 {
     // Every folder created here is the user's alone; folders that were already there are not ours to change.
     QStringList created;
@@ -56,64 +194,76 @@ void PointQueue::open()
     for (const QString &path : created)
         QFile::setPermissions(path, kQueueFolderPermissions);
     QFile::setPermissions(m_folder, kQueueFolderPermissions);
-    // Scratch files of a head removal that a crash interrupted.
+    // Scratch files of a copy or a head record that a crash interrupted.
     const QDir folder(m_folder);
-    for (const QString &leftover : folder.entryList({QStringLiteral("points.jsonl.*")}, QDir::Files | QDir::Hidden))
+    for (const QString &leftover :
+         folder.entryList({QStringLiteral("points.jsonl.*"), QStringLiteral("points.head.*")}, QDir::Files | QDir::Hidden))
         QFile::remove(folder.filePath(leftover));
-    if (m_file.open(QIODevice::ReadWrite))
-        m_file.setPermissions(kQueueFilePermissions);
-    recount(false);
-    setAsideIfUnreadable();
-    recount(true);
-}
 
-void PointQueue::reopen()
-{
-    m_file.close();
-    open();
-}
-
-void PointQueue::recount(bool cutTornTail)
-{
-    m_lineCount = 0;
-    m_byteCount = 0;
-    if (!m_file.isOpen() || !m_file.seek(0))
+    m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd < 0)
         return;
-    qint64 lines = 0, afterLastLF = 0, offset = 0;
-    for (;;) {
-        const QByteArray chunk = m_file.read(kQueueReadChunk);
+    ::fchmod(m_fd, 0600);
+    struct stat info{};
+    if (::fstat(m_fd, &info) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+        return;
+    }
+    m_inode = quint64(info.st_ino);
+    const qint64 size = qint64(info.st_size);
+    m_headOffset = 0;
+    const std::optional<QueueHead> head = readQueueHead(m_folder);
+    // An offset counts only in the file it was taken in, and only at a line's start: any
+    // other is from a copy a crash cut short or an emptied file, and the whole file is read.
+    if (head && head->inode == m_inode && head->offset > 0 && head->offset <= size
+        && readQueueBytes(m_fd, head->offset - 1, 1) == "\n")
+        m_headOffset = head->offset;
+    const bool headFileAgrees = !head || (head->inode == m_inode && head->offset == m_headOffset);
+    m_recordedHead = headFileAgrees ? m_headOffset : -1;
+    m_recordedInode = m_inode;
+    scanFromHead(size);
+    setAsideIfUnreadable();
+    // Bytes after the last line feed are a group whose sync never returned.
+    const qint64 end = m_lineEnds.empty() ? m_headOffset : m_lineEnds.back();
+    if (::fstat(m_fd, &info) == 0 && qint64(info.st_size) > end && ::ftruncate(m_fd, end) == 0)
+        (void)syncFile(m_fd);
+    m_fileEnd = end;
+}
+
+void PointQueue::scanFromHead(qint64 size)
+{
+    m_lineEnds.clear();
+    for (qint64 offset = m_headOffset; offset < size;) {
+        const QByteArray chunk = readQueueBytes(m_fd, offset, std::min(kQueueReadChunk, size - offset));
         if (chunk.isEmpty())
             break;
-        for (qsizetype i = chunk.indexOf('\n'); i >= 0; i = chunk.indexOf('\n', i + 1)) {
-            ++lines;
-            afterLastLF = offset + i + 1;
-        }
+        for (qsizetype i = chunk.indexOf('\n'); i >= 0; i = chunk.indexOf('\n', i + 1))
+            m_lineEnds.push_back(offset + i + 1);
         offset += chunk.size();
     }
-    // Bytes after the last line feed are a line whose append never returned.
-    if (cutTornTail && offset > afterLastLF && (!m_file.resize(afterLastLF) || !syncQueueFile(m_file)))
-        return;
-    if (!m_file.seek(afterLastLF))
-        return;
-    m_lineCount = lines;
-    m_byteCount = afterLastLF;
 }
 
 void PointQueue::setAsideIfUnreadable()
 {
-    if (m_lineCount < 1)
-        return;
-    const Scan scan = scanHead(1);
-    if (!scan.points.empty())
+    if (m_lineEnds.empty() || !scanStored(1).points.empty())
         return;
     // Not one line reads as a point: whatever this file is, it is kept for a person to look
     // at rather than emptied by the head cleaning.
-    m_file.close();
+    ::close(m_fd);
+    m_fd = -1;
     const QString aside = m_folder + QStringLiteral("/points-unreadable-%1.jsonl").arg(QDateTime::currentMSecsSinceEpoch());
-    if (QFile::rename(m_file.fileName(), aside))
+    if (QFile::rename(m_path, aside))
         m_setAside = aside;
-    if (m_file.open(QIODevice::ReadWrite))
-        m_file.setPermissions(kQueueFilePermissions);
+    QFile::remove(queueHeadPath(m_folder));
+    m_lineEnds.clear();
+    m_headOffset = 0;
+    m_recordedHead = 0;
+    m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    struct stat info{};
+    if (m_fd >= 0 && ::fstat(m_fd, &info) == 0)
+        m_inode = quint64(info.st_ino);
+    m_recordedInode = m_inode;
 }
 
 bool PointQueue::append(const RelayPoint &point)
@@ -122,178 +272,299 @@ bool PointQueue::append(const RelayPoint &point)
     if (!line)
         return false;
     line->append('\n');
-    if (!write(*line))
-        return false;
-    if (m_lineCount > m_options.cap) {
-        const qint64 drop = std::min(m_lineCount - m_options.cap + std::max<qint64>(m_options.capChunk, 1) - 1,
-                                     m_lineCount - 1);
-        m_dropped += drop;
-        removeHead(drop);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_waiting.push_back(*std::move(line));
+        m_retryNow = m_retryNow || m_lastFailed;
     }
+    m_wake.notify_one();
     return true;
 }
 
-bool PointQueue::write(const QByteArray &line)
+bool PointQueue::headWorkDue() const
 {
-    if (!m_file.isOpen()) {
-        reopen();
+    if (m_fd < 0)
         return false;
-    }
-    if (!m_file.seek(m_byteCount) || m_file.write(line) != line.size() || !syncQueueFile(m_file)) {
-        reopen(); // cuts off a partly written line
-        return false;
-    }
-    ++m_lineCount;
-    m_byteCount += line.size();
-    return true;
+    const bool emptyable = m_lineEnds.empty() && m_waiting.empty() && m_fileEnd > 0;
+    const bool compactable = !m_lineEnds.empty() && m_headOffset >= m_options.compactFrom
+                             && m_headOffset >= m_fileEnd - m_headOffset;
+    return emptyable || compactable || m_recordedHead != m_headOffset || m_recordedInode != m_inode;
 }
 
-void PointQueue::removeHead(qint64 n)
+bool PointQueue::writerIdle() const
 {
-    if (n < 1 || m_lineCount < 1)
-        return;
-    if (n >= m_lineCount) {
-        truncateAll();
-        return;
-    }
-    if (!m_file.isOpen()) {
-        reopen();
-        return;
-    }
-    const std::optional<qint64> offset = offsetAfterLines(n);
-    if (!offset || !m_file.seek(*offset)) {
-        reopen();
-        return;
-    }
-    QSaveFile rest(m_file.fileName());
-    if (!rest.open(QIODevice::WriteOnly)) {
-        m_file.seek(m_byteCount);
-        return;
-    }
-    rest.setPermissions(kQueueFilePermissions);
-    qint64 copied = 0;
+    return !m_busy && m_waiting.empty() && (!headWorkDue() || m_headFailed);
+}
+
+void PointQueue::runWriter()
+{
+    std::unique_lock lock(m_mutex);
     for (;;) {
-        const QByteArray chunk = m_file.read(std::min(kQueueCopyChunk, m_byteCount - *offset - copied));
-        if (chunk.isEmpty() || rest.write(chunk) != chunk.size())
-            break;
-        copied += chunk.size();
+        if (!m_waiting.empty() && (!m_lastFailed || m_retryNow || m_stopping)) {
+            m_retryNow = false;
+            m_busy = true;
+            const bool written = writeWaiting(lock);
+            m_busy = false;
+            if (!written)
+                ++m_failures;
+            m_settled.notify_all();
+            QMetaObject::invokeMethod(this, [this] { Q_EMIT diskUpdated(); }, Qt::QueuedConnection);
+            if (!written && m_stopping)
+                return;
+            continue;
+        }
+        if (headWorkDue() && (!m_headFailed || m_retryNow || m_stopping)) {
+            m_retryNow = false;
+            m_busy = true;
+            m_headFailed = !tidyHead(lock);
+            m_busy = false;
+            if (m_headFailed)
+                ++m_failures;
+            m_settled.notify_all();
+            if (m_headFailed && m_stopping)
+                return;
+            continue;
+        }
+        if (m_stopping)
+            return;
+        m_retryNow = false;
+        m_settled.notify_all();
+        const auto ready = [this] {
+            return m_stopping || m_retryNow || (!m_waiting.empty() && !m_lastFailed) || (headWorkDue() && !m_headFailed);
+        };
+        if (m_lastFailed || m_headFailed) {
+            if (!m_wake.wait_for(lock, kQueueRetryDelay, ready))
+                m_retryNow = true;
+        } else {
+            m_wake.wait(lock, ready);
+        }
     }
-    if (copied != m_byteCount - *offset || !rest.commit()) {
-        rest.cancelWriting();
-        m_file.seek(m_byteCount);
+}
+
+bool PointQueue::writeWaiting(std::unique_lock<std::mutex> &lock)
+{
+    if (m_fd < 0)
+        openFile();
+    if (m_fd < 0) {
+        m_lastFailed = true;
+        return false;
+    }
+    const qint64 count = qint64(m_waiting.size());
+    QByteArray group;
+    for (const QByteArray &line : m_waiting)
+        group += line;
+    const qint64 offset = m_fileEnd;
+    const int fd = m_fd;
+    m_inFlight = count;
+    lock.unlock();
+    const bool written = writeQueueBytes(fd, group.constData(), group.size(), offset) && syncFile(fd);
+    if (!written)
+        (void)::ftruncate(fd, offset); // what got through is written again whole
+    lock.lock();
+    m_inFlight = 0;
+    if (!written) {
+        // The points stay in memory for the next try; those cleared meanwhile go now.
+        m_waiting.erase(m_waiting.begin(), m_waiting.begin() + m_clearedInFlight);
+        m_clearedInFlight = 0;
+        m_lastFailed = true;
+        return false;
+    }
+    m_lastFailed = false;
+    qint64 end = offset;
+    for (qint64 i = 0; i < count; ++i) {
+        end += m_waiting.front().size();
+        m_waiting.pop_front();
+        if (m_clearedInFlight > 0) {
+            --m_clearedInFlight;
+            m_headOffset = end; // cleared while it was written: stored, and already gone
+        } else {
+            m_lineEnds.push_back(end);
+        }
+    }
+    m_fileEnd = end;
+    m_storedSinceOpen += count;
+    applyCap();
+    return true;
+}
+
+void PointQueue::applyCap()
+{
+    const auto stored = qint64(m_lineEnds.size());
+    if (stored <= m_options.cap)
         return;
-    }
-    // The handle still reads the replaced file: open the new one.
-    m_file.close();
+    const qint64 drop = std::min(stored - m_options.cap + std::max<qint64>(m_options.capChunk, 1) - 1, stored - 1);
+    m_dropped += drop;
+    dropStoredHead(drop);
+}
+
+void PointQueue::dropStoredHead(qint64 n)
+{
+    n = std::min(n, qint64(m_lineEnds.size()));
+    if (n < 1)
+        return;
+    m_headOffset = m_lineEnds[size_t(n - 1)];
+    m_lineEnds.erase(m_lineEnds.begin(), m_lineEnds.begin() + n);
     m_headLine += n;
-    const qint64 lines = m_lineCount - n;
-    if (!m_file.open(QIODevice::ReadWrite) || !m_file.seek(copied)) {
-        reopen();
-        return;
-    }
-    m_lineCount = lines;
-    m_byteCount = copied;
 }
 
-void PointQueue::truncateAll()
+bool PointQueue::tidyHead(std::unique_lock<std::mutex> &lock)
 {
-    if (!m_file.isOpen())
-        return;
-    if (!m_file.resize(0) || !syncQueueFile(m_file) || !m_file.seek(0)) {
-        reopen();
-        return;
+    if (m_lineEnds.empty() && m_waiting.empty() && m_fileEnd > 0) {
+        // The head goes back to 0 before the file is cut: a crash between the two sends the
+        // old lines again, where the other order could skip lines stored after the cut.
+        const quint64 inode = m_inode;
+        const int fd = m_fd;
+        lock.unlock();
+        const bool emptied = writeQueueHead(m_folder, {0, inode}) && ::ftruncate(fd, 0) == 0 && syncFile(fd);
+        lock.lock();
+        if (!emptied)
+            return false;
+        m_recordedHead = 0;
+        m_recordedInode = inode;
+        // Nothing was stored meanwhile: only this thread stores.
+        m_fileEnd = 0;
+        m_headOffset = 0;
     }
-    m_headLine += m_lineCount;
-    m_lineCount = 0;
-    m_byteCount = 0;
+    if (!m_lineEnds.empty() && m_headOffset >= m_options.compactFrom && m_headOffset >= m_fileEnd - m_headOffset
+        && !compact(lock))
+        return false;
+    if (m_recordedHead != m_headOffset || m_recordedInode != m_inode) {
+        const QueueHead head{m_headOffset, m_inode};
+        lock.unlock();
+        const bool recorded = writeQueueHead(m_folder, head);
+        lock.lock();
+        if (!recorded)
+            return false;
+        m_recordedHead = head.offset;
+        m_recordedInode = head.inode;
+    }
+    return true;
 }
 
-std::optional<qint64> PointQueue::offsetAfterLines(qint64 n)
+bool PointQueue::compact(std::unique_lock<std::mutex> &lock)
 {
-    if (!m_file.isOpen())
-        return std::nullopt;
-    if (n <= 0)
-        return 0;
-    if (!m_file.seek(0))
-        return std::nullopt;
-    qint64 found = 0, offset = 0;
-    for (;;) {
-        const QByteArray chunk = m_file.read(kQueueReadChunk);
-        if (chunk.isEmpty())
-            return std::nullopt;
-        for (qsizetype i = chunk.indexOf('\n'); i >= 0; i = chunk.indexOf('\n', i + 1))
-            if (++found == n)
-                return offset + i + 1;
-        offset += chunk.size();
+    // The stored lines do not change and only this thread writes: they are copied unlocked.
+    const qint64 from = m_headOffset;
+    const qint64 to = m_fileEnd;
+    const int fd = m_fd;
+    const QString scratch = m_path + QStringLiteral(".compact");
+    const QByteArray scratchName = QFile::encodeName(scratch);
+    lock.unlock();
+    const int copy = ::open(scratchName.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool copied = copy >= 0;
+    for (qint64 at = from; copied && at < to;) {
+        const QByteArray chunk = readQueueBytes(fd, at, std::min(kQueueCopyChunk, to - at));
+        copied = !chunk.isEmpty() && writeQueueBytes(copy, chunk.constData(), chunk.size(), at - from);
+        at += chunk.size();
     }
+    struct stat info{};
+    copied = copied && syncFile(copy) && ::fstat(copy, &info) == 0;
+    lock.lock();
+    // Swapped under the lock, so that a peek never reads one file with the other's offsets.
+    if (!copied || ::rename(scratchName.constData(), QFile::encodeName(m_path).constData()) != 0) {
+        if (copy >= 0)
+            ::close(copy);
+        ::unlink(scratchName.constData());
+        return false;
+    }
+    ::close(m_fd);
+    m_fd = copy;
+    m_inode = quint64(info.st_ino);
+    for (qint64 &end : m_lineEnds)
+        end -= from;
+    m_headOffset -= from;
+    m_fileEnd -= from;
+    lock.unlock();
+    // Until the folder is synced a crash may bring the old file back with its own head.
+    const bool synced = AtomicFile::syncFolder(m_folder);
+    lock.lock();
+    return synced;
 }
 
-PointQueue::Scan PointQueue::scanHead(qint64 limit)
+PointQueue::Scan PointQueue::scanStored(qint64 limit) const
 {
     Scan scan;
-    if (limit < 1 || m_lineCount < 1 || !m_file.isOpen())
+    if (limit < 1 || m_lineEnds.empty() || m_fd < 0)
         return scan;
-    if (!m_file.seek(0)) {
-        reopen();
-        return scan;
-    }
-    scan.points.reserve(size_t(std::min(limit, m_lineCount)));
+    scan.points.reserve(size_t(std::min(limit, qint64(m_lineEnds.size()))));
+    const qint64 storedEnd = m_lineEnds.back();
     QByteArray buffer;
-    qsizetype cursor = 0;
-    qint64 line = 0, read = 0;
-    while (qint64(scan.points.size()) < limit && line < m_lineCount) {
-        qsizetype lf = buffer.indexOf('\n', cursor);
-        while (lf < 0 && read < m_byteCount) {
-            buffer.remove(0, cursor);
-            cursor = 0;
-            const QByteArray chunk = m_file.read(std::min(kQueueReadChunk, m_byteCount - read));
-            if (chunk.isEmpty())
+    qint64 bufferStart = m_headOffset, readTo = m_headOffset, lineStart = m_headOffset;
+    for (size_t i = 0; i < m_lineEnds.size() && qint64(scan.points.size()) < limit; ++i) {
+        const qint64 end = m_lineEnds[i];
+        if (end > readTo) {
+            buffer.remove(0, lineStart - bufferStart);
+            bufferStart = lineStart;
+            const qint64 want = std::min(std::max(kQueueReadChunk, end - readTo), storedEnd - readTo);
+            const QByteArray chunk = readQueueBytes(m_fd, readTo, want);
+            if (chunk.size() < end - readTo)
                 break;
-            read += chunk.size();
             buffer.append(chunk);
-            lf = buffer.indexOf('\n', cursor);
+            readTo += chunk.size();
         }
-        if (lf < 0)
-            break;
         // A view of the line: the parser copies what it reads into its own padded buffer.
-        const QByteArray text = QByteArray::fromRawData(buffer.constData() + cursor, lf - cursor);
-        cursor = lf + 1;
-        ++line;
+        const QByteArray text = QByteArray::fromRawData(buffer.constData() + (lineStart - bufferStart), end - 1 - lineStart);
+        lineStart = end;
         if (std::optional<RelayPoint> point = RelayPoint::fromLine(text)) {
             scan.points.push_back(*std::move(point));
-            scan.linesCovered = line;
+            scan.linesCovered = qint64(i) + 1;
         } else if (scan.points.empty()) {
             ++scan.leadingInvalid;
         }
     }
-    if (!m_file.seek(m_byteCount))
-        reopen();
     return scan;
 }
 
 PointQueue::Batch PointQueue::peek(qint64 limit)
 {
-    Scan scan = scanHead(limit);
+    std::unique_lock lock(m_mutex);
+    Scan scan = scanStored(limit);
     if (scan.leadingInvalid > 0) {
         m_dropped += scan.leadingInvalid;
-        removeHead(scan.leadingInvalid);
-        scan = scanHead(limit);
+        dropStoredHead(scan.leadingInvalid);
+        scan.linesCovered = scan.points.empty() ? 0 : scan.linesCovered - scan.leadingInvalid;
+        lock.unlock();
+        m_wake.notify_one();
+        lock.lock();
     }
     return {std::move(scan.points), m_headLine, scan.linesCovered};
 }
 
 void PointQueue::removeSent(const Batch &batch)
 {
-    const qint64 stillHere = batch.firstLine + batch.lineCount - m_headLine;
-    removeHead(std::min(stillHere, m_lineCount));
+    {
+        const std::lock_guard lock(m_mutex);
+        dropStoredHead(batch.firstLine + batch.lineCount - m_headLine);
+    }
+    m_wake.notify_one();
 }
 
 void PointQueue::removeFirst(qint64 n)
 {
-    removeHead(n);
+    {
+        const std::lock_guard lock(m_mutex);
+        dropStoredHead(n);
+    }
+    m_wake.notify_one();
 }
 
 void PointQueue::clear()
 {
-    truncateAll();
+    {
+        const std::lock_guard lock(m_mutex);
+        dropStoredHead(qint64(m_lineEnds.size()));
+        m_waiting.erase(m_waiting.begin() + m_inFlight, m_waiting.end());
+        m_clearedInFlight = m_inFlight;
+    }
+    m_wake.notify_one();
+}
+
+bool PointQueue::waitForDisk()
+{
+    std::unique_lock lock(m_mutex);
+    const qint64 failures = m_failures;
+    m_retryNow = true;
+    m_wake.notify_one();
+    m_settled.wait(lock, [&] { return m_failures != failures || writerIdle(); });
+    return m_failures == failures;
 }

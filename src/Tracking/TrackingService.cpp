@@ -14,6 +14,7 @@
 #include "NMEA/Store/BoatDataStore.h"
 #include "Tracking/RelayIngest.h"
 
+#include <QCoro/QCoroSignal>
 #include <QtCore/QPointer>
 #include <QtCore/QSettings>
 
@@ -131,6 +132,11 @@ void TrackingService::resumeIfNeeded()
 void TrackingService::openQueue()
 {
     m_queue = m_vesselId ? std::make_shared<PointQueue>(m_services.queueFolder(*m_vesselId)) : nullptr;
+    if (m_queue) {
+        // The cap may drop the oldest points once the newest are stored.
+        connect(m_queue.get(), &PointQueue::diskUpdated, this,
+                [this] { setQueuedCount(m_queue ? m_queue->count() : 0); });
+    }
     setQueuedCount(m_queue ? m_queue->count() : 0);
 }
 
@@ -499,6 +505,14 @@ QCoro::Task<> TrackingService::flush(bool force, UploadTarget target)
         co_return;
     }
     const std::shared_ptr<PointQueue> queue = target.queue;
+    if (queue->waitingCount() > 0) {
+        // The points being written go with this upload once they are stored.
+        const QPointer<TrackingService> guard(this);
+        while (queue->waitingCount() > 0 && !queue->lastWriteFailed())
+            co_await qCoro(queue.get(), &PointQueue::diskUpdated);
+        if (!guard || m_isFlushing)
+            co_return;
+    }
     PointQueue::Batch batch = queue->peek(kBatchLimit);
     if (batch.points.empty() && !target.live)
         co_return;

@@ -124,6 +124,8 @@ public:
     [[nodiscard]] QString stateMessage() const { return m_state.message; }
     [[nodiscard]] qint64 queuedCount() const { return m_queuedCount; }
     [[nodiscard]] int queuedCountInt() const { return int(m_queuedCount); }
+    /** True when every kept point is on stable storage and the queue's file work is done. */
+    [[nodiscard]] bool isQueueSettled() const { return !m_queue || m_queue->isSettled(); }
     [[nodiscard]] qint64 sentPoints() const { return m_sentPoints; }
     [[nodiscard]] int uplinkAttempts() const { return m_uplinkAttempts; }
     [[nodiscard]] int uplinkSuccesses() const { return m_uplinkSuccesses; }

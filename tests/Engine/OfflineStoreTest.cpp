@@ -2,7 +2,10 @@
 
 #include "Core/APIError.h"
 #include "Core/JSONValue.h"
+#include "Engine/EngineRequest.h"
 #include "Shared/CacheFile.h"
+
+#include "Support/TestAsync.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -10,8 +13,11 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -180,3 +186,39 @@ TEST_F(OfflineStoreTest, WipeEmptiesTheThreeStoresAndNothingElse)
 }
 
 } // namespace
+
+TEST_F(OfflineStoreTest, ThePagesRequestsDoTheirFileWorkOffTheMainThreadAndAnswerOnIt)
+{
+    store.refreshUsage();
+    std::atomic<QThread *> writerThread = nullptr;
+    bool refuse = false;
+    store.setFileWriter([&writerThread, &refuse](const QString &path, const QByteArray &bytes) {
+        writerThread = QThread::currentThread();
+        return !refuse && CacheFile::write(path, bytes);
+    });
+    const auto request = [](QByteArray method, QByteArray body = {}) {
+        EngineRequest made;
+        made.method = std::move(method);
+        made.headers = {{"X-Store-Kind", "grid"}};
+        made.body = std::move(body);
+        return made;
+    };
+
+    EXPECT_EQ(TestAsync::await(store.handle(request("PUT", "abc"), QStringLiteral("meta/k"))).status, 200);
+    ASSERT_NE(writerThread.load(), nullptr);
+    EXPECT_NE(writerThread.load(), QThread::currentThread());
+    EXPECT_EQ(store.usage().at(QStringLiteral("meta")), 3); // counted back on the main thread
+    const EngineReply read = TestAsync::await(store.handle(request("GET"), QStringLiteral("meta/k")));
+    EXPECT_EQ(read.body, "abc");
+    EXPECT_EQ(read.header("X-Store-Kind"), std::optional<QByteArray>("grid"));
+    EXPECT_EQ(TestAsync::await(store.handle(request("GET"), QStringLiteral("meta"))).body, R"(["k"])");
+
+    refuse = true;
+    const APIError full = TestAsync::awaitFailure<APIError>(store.handle(request("PUT", "abcdef"), QStringLiteral("meta/k")));
+    EXPECT_EQ(full.errorDescription(), std::optional<QString>(QString::fromUtf16(OfflineStore::kStorageFullText)));
+    EXPECT_EQ(store.usage().at(QStringLiteral("meta")), 3);
+
+    EXPECT_EQ(TestAsync::await(store.handle(request("DELETE"), QStringLiteral("meta/k"))).status, 200);
+    EXPECT_EQ(store.usage().at(QStringLiteral("meta")), 0);
+    EXPECT_EQ(TestAsync::await(store.handle(request("GET"), QStringLiteral("meta/k"))).status, 404);
+}

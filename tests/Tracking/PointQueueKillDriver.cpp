@@ -1,6 +1,7 @@
 // A tracker that a test kills with SIGKILL at any moment: it appends points to the queue in
 // the given folder and uploads them to the server under the device key, removing each batch
-// once the server acknowledged it and keeping it after a failed upload. It prints "point <ts>" once an append has returned.
+// once the server acknowledged it and keeping it after a failed upload. It prints "point <ts>"
+// once the queue reports the point stored (its group's sync returned).
 //
 // pointqueue-kill-driver <server URL> <vessel id> <device key> <queue folder> <first ts>
 
@@ -21,11 +22,15 @@ QCoro::Task<> trackForever(QStringList arguments)
 {
     APIClient client(Clock::shared());
     PointQueue queue(arguments[4]);
-    for (qint64 ts = arguments[5].toLongLong();; ++ts) {
-        if (queue.append(RelayPoint::make(ts, 47.0, -3.0))) {
-            std::printf("point %lld\n", static_cast<long long>(ts));
-            std::fflush(stdout);
-        }
+    const qint64 first = arguments[5].toLongLong();
+    qint64 reported = 0;
+    QObject::connect(&queue, &PointQueue::diskUpdated, &queue, [&queue, &reported, first] {
+        for (const qint64 stored = queue.storedSinceOpen(); reported < stored; ++reported)
+            std::printf("point %lld\n", static_cast<long long>(first + reported));
+        std::fflush(stdout);
+    });
+    for (qint64 ts = first;; ++ts) {
+        queue.append(RelayPoint::make(ts, 47.0, -3.0));
         if (ts % 3 != 0)
             continue;
         const PointQueue::Batch batch = queue.peek(1000);

@@ -1,7 +1,10 @@
 // The point queue's file: what it makes of the files a crash or another program leaves,
-// its cap, and removal of exactly the lines an upload carried.
+// its cap, removal of exactly the lines an upload carried, no point handed out before its
+// sync returned, and trims that rewrite nothing.
 
 #include "Tracking/PointQueue.h"
+
+#include "Support/TestAsync.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +13,10 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
+#include <atomic>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +50,13 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
+}
+
+/** The inode of a file: a file replaced by a rename gets another one. */
+quint64 queueInode(const QString &path)
+{
+    struct stat info{};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? quint64(info.st_ino) : 0;
 }
 
 /** The permission bits of a file or folder, as `ls -l` shows them. */
@@ -104,7 +117,9 @@ TEST_P(PointQueueFileTest, OpensAndPeeksWhatTheFileHolds)
     EXPECT_EQ(times(batch.points), row.peeked);
     EXPECT_EQ(queue.count(), row.countAfterPeek);
     EXPECT_EQ(queue.droppedCount(), row.dropped);
-    EXPECT_EQ(fileBytes(path), row.fileAfterPeek);
+    ASSERT_TRUE(queue.waitForDisk());
+    // Lines removed from the head stay in the file before the recorded head.
+    EXPECT_EQ(fileBytes(path).sliced(queue.headOffset()), row.fileAfterPeek);
     EXPECT_EQ(queue.totalBytes(), row.fileAfterPeek.size());
     ASSERT_EQ(!queue.setAsidePath().isEmpty(), row.setAside);
     if (row.setAside) {
@@ -138,6 +153,7 @@ TEST(PointQueueTest, AppendedPointsSurviveAReopenAndLeaveOnlyWhenRemoved)
     EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{2, 3}));
     queue.removeFirst(10);
     EXPECT_EQ(queue.count(), 0);
+    ASSERT_TRUE(queue.waitForDisk());
     EXPECT_EQ(fileBytes(queue.filePath()), QByteArray());
 }
 
@@ -159,12 +175,14 @@ TEST(PointQueueTest, PastTheCapTheOldestGoInOneChunk)
         queue.append(queuePoint(ts));
     EXPECT_EQ(queue.count(), 10);
     queue.append(queuePoint(11));
-    // One rewrite makes room for the next three appends.
+    ASSERT_TRUE(queue.waitForDisk());
+    // One drop makes room for the next three appends.
     EXPECT_EQ(queue.count(), 7);
     EXPECT_EQ(queue.droppedCount(), 4);
     EXPECT_EQ(times(queue.peek(20).points), (std::vector<qint64>{5, 6, 7, 8, 9, 10, 11}));
     for (qint64 ts = 12; ts <= 14; ++ts)
         queue.append(queuePoint(ts));
+    ASSERT_TRUE(queue.waitForDisk());
     EXPECT_EQ(queue.count(), 10);
     EXPECT_EQ(queue.droppedCount(), 4);
 }
@@ -175,6 +193,7 @@ TEST(PointQueueTest, CapOfOneChunkKeepsExactlyTheNewest)
     PointQueue queue(dir.path(), {.cap = 3, .capChunk = 1});
     for (qint64 ts = 1; ts <= 5; ++ts)
         queue.append(queuePoint(ts));
+    ASSERT_TRUE(queue.waitForDisk());
     EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{3, 4, 5}));
     EXPECT_EQ(queue.droppedCount(), 2);
 }
@@ -198,10 +217,12 @@ TEST(PointQueueTest, PointsAppendedDuringAnUploadStay)
     PointQueue queue(dir.path(), {.cap = 6, .capChunk = 2});
     for (qint64 ts = 1; ts <= 4; ++ts)
         queue.append(queuePoint(ts));
+    ASSERT_TRUE(queue.waitForDisk());
     const PointQueue::Batch batch = queue.peek(3); // 1, 2, 3 in flight
     // Meanwhile the tracker keeps appending, and the cap drops 1 and 2.
     for (qint64 ts = 5; ts <= 7; ++ts)
         queue.append(queuePoint(ts));
+    ASSERT_TRUE(queue.waitForDisk());
     EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{3, 4, 5, 6, 7}));
     queue.removeSent(batch);
     EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{4, 5, 6, 7}));
@@ -213,10 +234,12 @@ TEST(PointQueueTest, ClearDuringAnUploadKeepsLaterPoints)
     PointQueue queue(dir.path());
     queue.append(queuePoint(1));
     queue.append(queuePoint(2));
+    ASSERT_TRUE(queue.waitForDisk());
     const PointQueue::Batch batch = queue.peek(10);
     queue.clear();
     queue.append(queuePoint(3));
     queue.append(queuePoint(4));
+    ASSERT_TRUE(queue.waitForDisk());
     queue.removeSent(batch);
     EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{3, 4}));
     EXPECT_EQ(queue.droppedCount(), 0);
@@ -227,3 +250,149 @@ TEST(PointQueueTest, AccountsHaveTheirOwnFolders)
     EXPECT_NE(PointQueue::folderFor(QStringLiteral("alice")), PointQueue::folderFor(QStringLiteral("bob")));
     EXPECT_FALSE(PointQueue::folderFor(QStringLiteral("../x")).contains(QStringLiteral("..")));
 }
+
+TEST(PointQueueTest, NoPointIsHandedOutBeforeItsSyncReturnedAndARefusedSyncLosesNone)
+{
+    QTemporaryDir dir;
+    std::atomic<bool> diskRefuses = true;
+    std::atomic<qint64> storedSeenAtASync = -1;
+    const PointQueue *watched = nullptr;
+    std::atomic<bool> watching = false;
+    PointQueue queue(dir.path(), {.sync = [&](int fd) {
+                                      if (watching)
+                                          storedSeenAtASync = watched->storedSinceOpen();
+                                      return !diskRefuses && ::fdatasync(fd) == 0;
+                                  }});
+    watched = &queue;
+    watching = true;
+    int updates = 0;
+    QObject::connect(&queue, &PointQueue::diskUpdated, [&] { ++updates; });
+    for (qint64 ts = 1; ts <= 3; ++ts)
+        ASSERT_TRUE(queue.append(queuePoint(ts)));
+
+    EXPECT_FALSE(queue.waitForDisk());
+    EXPECT_EQ(storedSeenAtASync, 0); // not counted stored while its sync ran
+    EXPECT_TRUE(queue.lastWriteFailed());
+    EXPECT_EQ(queue.storedSinceOpen(), 0);
+    EXPECT_EQ(queue.count(), 3);
+    EXPECT_EQ(queue.waitingCount(), 3);
+    EXPECT_TRUE(queue.peek(10).points.empty()); // nothing to upload yet
+    EXPECT_EQ(fileBytes(queue.filePath()), QByteArray()); // the refused group was cut off
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return updates > 0; }));
+
+    // The disk takes them again: the points kept in memory go with the next group.
+    diskRefuses = false;
+    ASSERT_TRUE(queue.append(queuePoint(4)));
+    EXPECT_TRUE(queue.waitForDisk());
+    EXPECT_FALSE(queue.lastWriteFailed());
+    EXPECT_EQ(queue.storedSinceOpen(), 4);
+    EXPECT_EQ(queue.waitingCount(), 0);
+    EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{1, 2, 3, 4}));
+    EXPECT_EQ(fileBytes(queue.filePath()), queueLine(1) + queueLine(2) + queueLine(3) + queueLine(4));
+}
+
+TEST(PointQueueTest, TrimsRewriteNothingAndHoldAcrossAReopen)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("points.jsonl"));
+    {
+        PointQueue queue(dir.path());
+        for (qint64 ts = 1; ts <= 10; ++ts)
+            queue.append(queuePoint(ts));
+        ASSERT_TRUE(queue.waitForDisk());
+        const quint64 inode = queueInode(path);
+        const QByteArray before = fileBytes(path);
+        queue.removeFirst(3);
+        const PointQueue::Batch batch = queue.peek(2);
+        EXPECT_EQ(times(batch.points), (std::vector<qint64>{4, 5}));
+        queue.removeSent(batch);
+        ASSERT_TRUE(queue.waitForDisk());
+        EXPECT_EQ(queueInode(path), inode); // not replaced
+        EXPECT_EQ(fileBytes(path), before); // nor rewritten
+        EXPECT_EQ(queue.count(), 5);
+    }
+    PointQueue queue(dir.path());
+    EXPECT_EQ(queue.count(), 5);
+    EXPECT_EQ(times(queue.peek(100).points), (std::vector<qint64>{6, 7, 8, 9, 10}));
+}
+
+TEST(PointQueueTest, ADeadHeadLargerThanTheRestIsCopiedAwayThenTheFileEmptied)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("points.jsonl"));
+    {
+        PointQueue queue(dir.path(), {.compactFrom = 1});
+        for (qint64 ts = 1; ts <= 10; ++ts)
+            queue.append(queuePoint(ts));
+        ASSERT_TRUE(queue.waitForDisk());
+        const quint64 inode = queueInode(path);
+        queue.removeFirst(4); // the dead head is still smaller than the rest
+        ASSERT_TRUE(queue.waitForDisk());
+        EXPECT_EQ(queueInode(path), inode);
+        queue.removeFirst(2);
+        ASSERT_TRUE(queue.waitForDisk());
+        EXPECT_EQ(fileBytes(path), queueLine(7) + queueLine(8) + queueLine(9) + queueLine(10));
+        EXPECT_EQ(queue.headOffset(), 0);
+        queue.removeFirst(1);
+        ASSERT_TRUE(queue.waitForDisk());
+    }
+    {
+        PointQueue queue(dir.path());
+        EXPECT_EQ(times(queue.peek(100).points), (std::vector<qint64>{8, 9, 10}));
+        queue.removeFirst(3);
+        ASSERT_TRUE(queue.waitForDisk());
+        EXPECT_EQ(fileBytes(path), QByteArray());
+        queue.append(queuePoint(11));
+    }
+    PointQueue queue(dir.path());
+    EXPECT_EQ(times(queue.peek(100).points), (std::vector<qint64>{11}));
+}
+
+namespace {
+
+struct QueueHeadCase
+{
+    const char *name;
+    qint64 offset;
+    bool sameFile;
+    std::vector<qint64> peeked;
+};
+
+void PrintTo(const QueueHeadCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class PointQueueHeadTest : public ::testing::TestWithParam<QueueHeadCase>
+{
+};
+
+const qint64 kFirstLineSize = queueLine(1).size();
+const qint64 kThreeLinesSize = (queueLine(1) + queueLine(2) + queueLine(3)).size();
+
+const QueueHeadCase kQueueHeadCases[] = {
+    {"AtALineStartSkipsTheLinesBefore", kFirstLineSize, true, {2, 3}},
+    {"AtTheEndLeavesNothing", kThreeLinesSize, true, {}},
+    {"OfAnotherFileIsIgnored", kFirstLineSize, false, {1, 2, 3}},
+    {"WithinALineIsIgnored", kFirstLineSize + 3, true, {1, 2, 3}},
+    {"PastTheEndIsIgnored", kThreeLinesSize + 10, true, {1, 2, 3}},
+};
+
+} // namespace
+
+TEST_P(PointQueueHeadTest, ReadsFromTheRecordedHeadOnlyWhenItFitsTheFile)
+{
+    const QueueHeadCase &row = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("points.jsonl"));
+    writeBytes(path, queueLine(1) + queueLine(2) + queueLine(3));
+    const quint64 inode = queueInode(path) + (row.sameFile ? 0 : 1);
+    writeBytes(dir.filePath(QStringLiteral("points.head")),
+               QStringLiteral(R"({"inode":"%1","offset":%2})").arg(inode).arg(row.offset).toUtf8());
+    PointQueue queue(dir.path());
+    EXPECT_EQ(times(queue.peek(10).points), row.peeked);
+    EXPECT_EQ(queue.count(), qint64(row.peeked.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PointQueueHeadTest, ::testing::ValuesIn(kQueueHeadCases),
+                         [](const auto &info) { return std::string(info.param.name); });

@@ -119,6 +119,7 @@ TEST_F(RelayIngestTest, ServerFailureKeepsThePointsUntilAnUploadIsAcknowledged)
     PointQueue queue(dir.path());
     for (qint64 ts = 1; ts <= 3; ++ts)
         queue.append(ingestPoint(ts));
+    ASSERT_TRUE(queue.waitForDisk());
     (void)devserver.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), QStringLiteral("/api/v1/ingest")},
                                                             {QStringLiteral("method"), QStringLiteral("POST")},
                                                             {QStringLiteral("status"), 500},
@@ -285,6 +286,7 @@ TEST_F(ScriptedIngestTest, PointsQueuedDuringAnUploadStayAfterItsAcknowledgement
     PointQueue queue(dir.path());
     queue.append(ingestPoint(1));
     queue.append(ingestPoint(2));
+    ASSERT_TRUE(queue.waitForDisk());
     ScriptedReply slow = ScriptedReply::json(200, R"({"ok":true,"accepted":2,"serverTime":5})");
     slow.delay = 3s;
     server.enqueue(slow);
@@ -303,6 +305,7 @@ TEST_F(ScriptedIngestTest, PointsQueuedDuringAnUploadStayAfterItsAcknowledgement
     time.advance(1s);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return acknowledged; }));
     queue.removeSent(batch);
+    ASSERT_TRUE(queue.waitForDisk());
     std::vector<qint64> left;
     for (const RelayPoint &point : queue.peek(1000).points)
         left.push_back(point.ts);

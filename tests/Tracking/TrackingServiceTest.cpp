@@ -76,6 +76,8 @@ protected:
     }
     std::vector<qint64> queued(const QString &vesselId)
     {
+        // The service's writer must be done before another queue opens its file.
+        EXPECT_TRUE(TestAsync::spinUntil([&] { return service->isQueueSettled(); }));
         PointQueue queue(dir.path() + QStringLiteral("/") + vesselId);
         return serviceTimes(queue.peek(100'000).points);
     }

@@ -66,6 +66,8 @@ protected:
         location.horizontalAccuracy = 5;
         location.speed = 3;
         service->record(location);
+        // Stored at once, as it is long before the next upload outside a test's virtual time.
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return service->isQueueSettled(); }));
     }
     void fault(int status, int count, int delayMs = 0)
     {
