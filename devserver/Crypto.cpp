@@ -5,6 +5,7 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstddef>
 #include <optional>
@@ -19,6 +20,8 @@ namespace {
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kHashBytes = 32;
 constexpr std::string_view kScheme = "pbkdf2-sha256";
+
+std::atomic<int> gPasswordIterations{Crypto::kPasswordIterations};
 
 std::vector<unsigned char> randomBytes(std::size_t count)
 {
@@ -122,12 +125,25 @@ std::string Crypto::sha256Hex(const std::string &data)
     return toHex(digest, size);
 }
 
+void Crypto::setPasswordIterations(int iterations)
+{
+    if (iterations < 1)
+        throw std::invalid_argument("a password hash needs one iteration at least");
+    gPasswordIterations = iterations;
+}
+
+int Crypto::passwordIterations()
+{
+    return gPasswordIterations;
+}
+
 std::string Crypto::hashPassword(const std::string &password)
 {
+    const int iterations = gPasswordIterations;
     const auto salt = randomBytes(kSaltBytes);
-    const auto hash = pbkdf2(password, salt, kPasswordIterations, kHashBytes);
-    return std::string(kScheme) + '$' + std::to_string(kPasswordIterations) + '$' + toHex(salt.data(), salt.size())
-        + '$' + toHex(hash.data(), hash.size());
+    const auto hash = pbkdf2(password, salt, iterations, kHashBytes);
+    return std::string(kScheme) + '$' + std::to_string(iterations) + '$' + toHex(salt.data(), salt.size()) + '$'
+        + toHex(hash.data(), hash.size());
 }
 
 bool Crypto::verifyPassword(const std::string &password, const std::string &stored)

@@ -30,4 +30,14 @@ namespace Crypto {
 /** Work factor of new hashes (PBKDF2-HMAC-SHA256 iterations). */
 inline constexpr int kPasswordIterations = 600'000;
 
+/**
+ * The light work factor of a server started for the tests (--test-hooks): the tests create and
+ * sign in to hundreds of accounts, and what they check of a hash does not depend on its cost.
+ */
+inline constexpr int kTestPasswordIterations = 1'000;
+
+/** Work factor of the hashes made from now on (kPasswordIterations until set); hashes already stored keep theirs. */
+void setPasswordIterations(int iterations);
+[[nodiscard]] int passwordIterations();
+
 } // namespace Crypto

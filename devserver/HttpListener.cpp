@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
@@ -436,6 +437,10 @@ void HttpListener::handOver(httplib::Response &response, const std::string &cont
 
 bool HttpListener::process_and_close_socket(socket_t sock)
 {
+    // A reply leaves in several writes (head, then body): with Nagle's algorithm the body would
+    // wait for the client's delayed acknowledgement of the head, some 40 ms a request.
+    const int noDelay = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     ListenerConnection connection(sock, m_limits, svr_sock_);
     tServedConnection = &connection;
     bool answered = false;

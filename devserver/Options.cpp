@@ -84,7 +84,7 @@ std::string Options::usage()
            "  --db PATH          SQLite file (default: in memory, gone at exit)\n"
            "  --media-dir PATH   folder of uploaded media, made 0700 (default: a fresh temporary one, removed at exit)\n"
            "  --release TEXT     release reported by /api/v1/health (default dev)\n"
-           "  --test-hooks       enable the /__test/ endpoints used by the tests\n"
+           "  --test-hooks       enable the /__test/ endpoints used by the tests, and hash passwords lightly\n"
            "  --demo-email       e-mail of the demo account (default demo@pelorinlink.test)\n"
            "  --demo-password    password of the demo account (default: random, printed at start)\n"
            "  --demo-password-file PATH  the same, read from the file's first line (kept out of the process list)\n"

@@ -34,6 +34,8 @@ int serve(Options options)
 {
     const sigset_t stopSignals = blockStopSignals();
     std::signal(SIGPIPE, SIG_IGN); // a client that hangs up must not end the server
+    if (options.testHooks)
+        Crypto::setPasswordIterations(Crypto::kTestPasswordIterations);
     if (options.demoPassword.empty())
         options.demoPassword = Crypto::randomPassword(); // the client holds no built-in credential
 

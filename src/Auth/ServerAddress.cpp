@@ -108,20 +108,22 @@ QCoro::Task<ServerProbe> ServerAddress::health(QUrl base, Clock &clock)
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("User-Agent", AppConfig::userAgent().toUtf8());
 
-    // A manager of its own for this one test: no cookie store, no cache, nothing kept.
-    QNetworkAccessManager network;
-    network.setCookieJar(nullptr);
-    network.setCache(nullptr);
-    const QPointer<QNetworkReply> reply = network.get(request);
+    // A manager of its own for this one test: no cookie store, no cache, nothing kept. This
+    // task resumes inside the reply's finished signal (its end, or the abort at the time
+    // limit) and ends there: the manager, which deletes its replies with it, goes only once
+    // that signal has returned.
+    auto *network = new QNetworkAccessManager();
+    network->setCookieJar(nullptr);
+    network->setCache(nullptr);
+    const QPointer<QNetworkReply> reply = network->get(request);
     bool timedOut = false;
     const auto timer = clock.schedule(kHealthTimeout, reply, [&timedOut, reply] {
         timedOut = true;
         reply->abort();
     });
-    const auto cleanup = qScopeGuard([&clock, timer, reply] {
+    const auto cleanup = qScopeGuard([&clock, timer, network] {
         clock.cancel(timer);
-        if (reply)
-            reply->deleteLater();
+        network->deleteLater();
     });
     try {
         co_await Async::finished(reply);

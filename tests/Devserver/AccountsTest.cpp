@@ -12,7 +12,13 @@ namespace {
 class AccountsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { db.migrate(Schema::migrations()); }
+    // What these cases check of a password hash does not depend on its cost.
+    void SetUp() override
+    {
+        Crypto::setPasswordIterations(Crypto::kTestPasswordIterations);
+        db.migrate(Schema::migrations());
+    }
+    void TearDown() override { Crypto::setPasswordIterations(Crypto::kPasswordIterations); }
 
     Database db;
 };

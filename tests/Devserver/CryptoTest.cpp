@@ -15,6 +15,23 @@ TEST(CryptoTest, PasswordHashAcceptsOnlyItsPassword)
     EXPECT_NE(Crypto::hashPassword("Grand largue 42"), hash);
 }
 
+// The tests' servers hash with a light work factor: new hashes carry it, stored ones keep theirs.
+TEST(CryptoTest, AChangedWorkFactorAppliesToNewHashesOnly)
+{
+    const std::string stored = Crypto::hashPassword("Vent arrière");
+    ASSERT_EQ(Crypto::passwordIterations(), Crypto::kPasswordIterations);
+    EXPECT_TRUE(stored.starts_with("pbkdf2-sha256$600000$"));
+    Crypto::setPasswordIterations(Crypto::kTestPasswordIterations);
+    const std::string light = Crypto::hashPassword("Vent arrière");
+    Crypto::setPasswordIterations(Crypto::kPasswordIterations);
+    EXPECT_TRUE(light.starts_with("pbkdf2-sha256$1000$")) << light;
+    EXPECT_TRUE(Crypto::verifyPassword("Vent arrière", light));
+    EXPECT_FALSE(Crypto::verifyPassword("Vent arriere", light));
+    EXPECT_TRUE(Crypto::verifyPassword("Vent arrière", stored));
+    EXPECT_THROW(Crypto::setPasswordIterations(0), std::invalid_argument);
+    EXPECT_EQ(Crypto::passwordIterations(), Crypto::kPasswordIterations);
+}
+
 struct MalformedHashCase
 {
     std::string name;

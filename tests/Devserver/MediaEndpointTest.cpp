@@ -277,10 +277,13 @@ TEST(MediaFolderTest, UploadCutShortByTheClientStoresNothing)
     ASSERT_TRUE(TestAsync::spinUntil([&] { return socket.bytesToWrite() == 0; }));
     socket.abort();
 
-    // A whole upload after it: once it is stored, the cut one has long been handled.
+    // A whole upload after it. The cut one's thread may still be dropping its part when that
+    // one is stored: the folder comes to hold the stored file alone, and keeps it so.
     const ApiReply stored = upload(server, network, crew, kTen, "image/jpeg");
     ASSERT_EQ(stored.status, 201);
     const QString id = stored.json()[QStringLiteral("media")].toObject()[QStringLiteral("id")].toString();
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return QDir(folder).entryList(QDir::Files) == QStringList{id}; }))
+        << QDir(folder).entryList(QDir::Files).join(u' ').toStdString();
     EXPECT_FALSE(TestAsync::spinUntil([&] { return QDir(folder).entryList(QDir::Files) != QStringList{id}; },
                                       std::chrono::milliseconds(500)))
         << QDir(folder).entryList(QDir::Files).join(u' ').toStdString();

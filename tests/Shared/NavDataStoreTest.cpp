@@ -82,6 +82,20 @@ protected:
         store->updateLibrary([&](WaypointLibrary &l) { l.waypoints.push_back(storedWaypoint(id)); });
     }
 
+    /**
+     * Whether the store has started a sync since this call. A sync against the loopback server
+     * may begin and end within one step of the clock, so isSyncing() after the step proves nothing.
+     */
+    const bool &watchSyncStart()
+    {
+        m_syncStarted = false;
+        QObject::connect(store.get(), &NavDataStore::isSyncingChanged, store.get(), [this] {
+            m_syncStarted = m_syncStarted || store->isSyncing();
+        });
+        return m_syncStarted;
+    }
+    bool m_syncStarted = false;
+
     void fault(const QString &kind, const QString &method, int status, const QString &body, int count = 1,
                int delayMs = 0)
     {
@@ -180,13 +194,14 @@ TEST_F(NavDataStoreTest, DeletionsLeaveTombstonesAndRenamesDoNot)
 TEST_F(NavDataStoreTest, OneRunFollowsTheLastEditByItsDelay)
 {
     TestAsync::await(store->sync());
+    const bool &started = watchSyncStart();
     addWaypoint(QStringLiteral("w1"));
     time.advance(1s);
     addWaypoint(QStringLiteral("w2"));
     time.advance(1499ms);
-    EXPECT_FALSE(store->isSyncing());
+    EXPECT_FALSE(started);
     time.advance(1ms);
-    EXPECT_TRUE(store->isSyncing());
+    EXPECT_TRUE(started);
     settle(*store);
     EXPECT_FALSE(store->meta(NavDataStore::Kind::waypoints).dirty);
     EXPECT_FALSE(store->lastSyncError());
@@ -605,11 +620,12 @@ TEST_F(NavDataStoreTest, AnActivationSyncRunsAfterAQuarterSecondForBothKinds)
     device->sendRoute(navRoute(QStringLiteral("r1")));
     TestAsync::await(device->sync());
 
+    const bool &started = watchSyncStart();
     store->syncSoon(NavDataStore::kActivationSyncDelay);
     time.advance(249ms);
-    EXPECT_FALSE(store->isSyncing());
+    EXPECT_FALSE(started);
     time.advance(1ms);
-    EXPECT_TRUE(store->isSyncing());
+    EXPECT_TRUE(started);
     settle(*store);
     EXPECT_TRUE(holds(QStringLiteral("w1")));
     EXPECT_EQ(store->activeRoutes().size(), 1U);

@@ -2,8 +2,41 @@
 
 #include <QAnimationDriver>
 #include <QQuickItem>
+#include <QSet>
 
 namespace TestQuick {
+
+namespace detail {
+
+/**
+ * Most items are both a visual child and a QObject child of their parent: `seen` keeps the
+ * search from walking such a subtree twice at each level, which doubled the work with each
+ * level of depth. A subtree met again held no match the first time: skipping it changes no result.
+ */
+inline QQuickItem *findItemOnce(QObject *root, const QString &name, bool visibleOnly, QSet<const QObject *> &seen)
+{
+    if (seen.contains(root))
+        return nullptr;
+    seen.insert(root);
+    if (root->objectName() == name) {
+        auto *item = qobject_cast<QQuickItem *>(root);
+        if (!visibleOnly || (item && item->isVisible()))
+            return item;
+    }
+    if (auto *item = qobject_cast<QQuickItem *>(root)) {
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = findItemOnce(child, name, visibleOnly, seen))
+                return found;
+        }
+    }
+    for (QObject *child : root->children()) {
+        if (QQuickItem *found = findItemOnce(child, name, visibleOnly, seen))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace detail
 
 /**
  * The first Qt Quick item named `name` under `root`, searching visual children and then object
@@ -12,22 +45,8 @@ namespace TestQuick {
  */
 inline QQuickItem *findItem(QObject *root, const QString &name, bool visibleOnly = false)
 {
-    if (root->objectName() == name) {
-        auto *item = qobject_cast<QQuickItem *>(root);
-        if (!visibleOnly || (item && item->isVisible()))
-            return item;
-    }
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = findItem(child, name, visibleOnly))
-                return found;
-        }
-    }
-    for (QObject *child : root->children()) {
-        if (QQuickItem *found = findItem(child, name, visibleOnly))
-            return found;
-    }
-    return nullptr;
+    QSet<const QObject *> seen;
+    return detail::findItemOnce(root, name, visibleOnly, seen);
 }
 
 /** Drives Qt Quick animations by hand, so pictures never catch one half-way and no test waits for real time. */
