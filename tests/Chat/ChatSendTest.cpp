@@ -214,7 +214,7 @@ TEST_F(ChatSendTest, APhotoTypedOfflineSurvivesAQuitAndGoesOutOnce)
         return std::count_if(chat.messages().begin(), chat.messages().end(),
                              [](const ChatEntry &e) { return e.body() == u"Le mouillage vu du mât"; });
     };
-    EXPECT_EQ(mine(*restarted), 1);
+    ASSERT_EQ(mine(*restarted), 1);
     const ChatEntry &sent = restarted->messages().back();
     EXPECT_FALSE(sent.id.startsWith(u"local-")) << "the server's message took its place";
     ASSERT_TRUE(sent.message.media);
