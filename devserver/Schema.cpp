@@ -308,6 +308,12 @@ const Migration kMigrations[] = {
         CREATE UNIQUE INDEX messages_by_client_key ON messages(vessel_id, client_key)
             WHERE client_key IS NOT NULL;
     )sql"},
+    {20, "media_client_keys", R"sql(
+        -- The key a client sent with an upload: the same key again gets the file already stored.
+        ALTER TABLE media ADD COLUMN client_key TEXT;
+        CREATE UNIQUE INDEX media_by_client_key ON media(vessel_id, client_key)
+            WHERE client_key IS NOT NULL;
+    )sql"},
 };
 
 } // namespace

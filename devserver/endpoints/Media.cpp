@@ -67,6 +67,8 @@ struct UploadInfo
     std::string kind;
     std::optional<std::int64_t> width, height, durationMs;
     std::optional<std::string> posterId;
+    /** The client's "Idempotency-Key": a file already stored under it is returned instead. */
+    std::optional<std::string> clientKey;
 };
 
 UploadInfo readUploadHeaders(Server &server, const httplib::Request &request, const std::string &vesselId)
@@ -85,6 +87,11 @@ UploadInfo readUploadHeaders(Server &server, const httplib::Request &request, co
         if (poster["kind"] != "image")
             throw HttpError::badRequest("L’aperçu d’une vidéo doit être une image.");
     }
+    if (const std::string key = request.get_header_value("Idempotency-Key"); !key.empty()) {
+        if (key.size() > 128)
+            throw HttpError::badRequest("En-tête « Idempotency-Key » trop long.");
+        info.clientKey = key;
+    }
     return info;
 }
 
@@ -96,6 +103,15 @@ void upload(Server &server, const MediaStore &store, const httplib::Request &req
     Chat::requireVesselCrew(server.db(), userId, vesselId);
     const UploadInfo info = readUploadHeaders(server, request, vesselId);
     const std::int64_t limit = info.kind == "video" ? kVideoLimit : kOtherLimit;
+    if (info.clientKey) {
+        if (const auto known = server.db().queryOne("SELECT id FROM media WHERE vessel_id = ? AND client_key = ?",
+                                                    {vesselId, *info.clientKey})) {
+            // A repeat of an upload already stored: its body is read and dropped, the stored file answers.
+            (void)reader([](const char *, std::size_t) { return true; });
+            Server::sendJson(response, {{"media", *Chat::media(server.db(), vesselId, known->text(0))}}, 201);
+            return;
+        }
+    }
 
     const std::string id = "m-" + Crypto::randomHex(8);
     MediaStore::Upload file(store, id);
@@ -119,12 +135,13 @@ void upload(Server &server, const MediaStore &store, const httplib::Request &req
         throw HttpError::badRequest("Fichier vide.");
     file.commit();
     server.db().execute("INSERT INTO media (id, vessel_id, kind, mime, bytes, width, height, duration_ms, poster_id,"
-                        " created_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                        " created_ms, client_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                         {id, vesselId, info.kind, info.mime, size,
                          info.width ? SqlValue(*info.width) : SqlValue(nullptr),
                          info.height ? SqlValue(*info.height) : SqlValue(nullptr),
                          info.durationMs ? SqlValue(*info.durationMs) : SqlValue(nullptr),
-                         info.posterId ? SqlValue(*info.posterId) : SqlValue(nullptr), Database::nowMs()});
+                         info.posterId ? SqlValue(*info.posterId) : SqlValue(nullptr), Database::nowMs(),
+                         Database::orNull(info.clientKey)});
     Server::sendJson(response, {{"media", *Chat::media(server.db(), vesselId, id)}}, 201);
 }
 

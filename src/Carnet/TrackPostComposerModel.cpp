@@ -59,6 +59,10 @@ TrackPostComposerModel::TrackPostComposerModel(Services services, VoiceRecorder 
             if (self)
                 self->prepare(std::move(pick));
         },
+        [self](const QString &failure) {
+            if (self)
+                self->setError(failure);
+        },
         MediaPickers::fileDialogs(), this);
     connect(m_pickers, &MediaPickers::sourceChanged, this, &TrackPostComposerModel::pickerSourceChanged);
     connect(&m_services.network, &NetworkMonitor::isOnlineChanged, this, &TrackPostComposerModel::positionChanged);

@@ -41,7 +41,11 @@ ChatConversationModel::ChatConversationModel(Services services, QObject *parent)
                         &VoiceRecorder::levelChanged})
         connect(m_recorder.get(), signal, this, &ChatConversationModel::recorderChanged);
     m_pickers = new MediaPickers(
-        [this](PickerResult pick) { openMediaComposer(std::move(pick)); }, m_services.dialog, this);
+        [this](PickerResult pick) {
+            setOwnError(std::nullopt);
+            openMediaComposer(std::move(pick));
+        },
+        [this](const QString &failure) { setOwnError(failure); }, m_services.dialog, this);
     connect(m_pickers, &MediaPickers::sourceChanged, this, [this] {
         if (m_pickers->source())
             m_lastSource = m_pickers->source();
@@ -136,7 +140,7 @@ QString ChatConversationModel::bannerText() const
 {
     if (m_store && m_store->error())
         return *m_store->error();
-    return m_voiceError.value_or(QString());
+    return m_ownError.value_or(QString());
 }
 
 bool ChatConversationModel::isSending() const
@@ -248,9 +252,9 @@ void ChatConversationModel::tapMicrophone()
         return;
     }
     // A refused or missing microphone says so in the banner instead of doing nothing.
-    setVoiceError(std::nullopt);
+    setOwnError(std::nullopt);
     if (!m_recorder->start())
-        setVoiceError(m_recorder->error());
+        setOwnError(m_recorder->error());
 }
 
 QCoro::Task<> ChatConversationModel::finishVoice()
@@ -264,7 +268,7 @@ QCoro::Task<> ChatConversationModel::finishVoice()
     if (media)
         m_store->send(QString(), *media);
     else
-        setVoiceError(m_recorder->error());
+        setOwnError(m_recorder->error());
 }
 
 void ChatConversationModel::cancelVoice()
@@ -297,7 +301,7 @@ void ChatConversationModel::runMediaNotice()
 
 void ChatConversationModel::clearError()
 {
-    setVoiceError(std::nullopt);
+    setOwnError(std::nullopt);
     if (m_store)
         m_store->clearError();
 }
@@ -422,10 +426,10 @@ void ChatConversationModel::closeMediaComposer()
     Q_EMIT mediaComposerChanged();
 }
 
-void ChatConversationModel::setVoiceError(std::optional<QString> text)
+void ChatConversationModel::setOwnError(std::optional<QString> text)
 {
-    if (text == m_voiceError)
+    if (text == m_ownError)
         return;
-    m_voiceError = std::move(text);
+    m_ownError = std::move(text);
     Q_EMIT stateChanged();
 }

@@ -96,7 +96,7 @@ public:
     [[nodiscard]] bool hasVessel() const;
     [[nodiscard]] QString emptyTitle() const;
     [[nodiscard]] QString emptyMessage() const;
-    /** The store's error, else the French text of a microphone that did not start. */
+    /** The store's error, else the French text of a microphone that did not start or a picked file that did not load. */
     [[nodiscard]] QString bannerText() const;
     [[nodiscard]] bool isSending() const;
     [[nodiscard]] QString progressLabel() const;
@@ -176,7 +176,7 @@ Q_SIGNALS:
     void shareChanged();
 
 private:
-    void setVoiceError(std::optional<QString> text);
+    void setOwnError(std::optional<QString> text);
 
     Services m_services;
     QPointer<ChatStore> m_store;
@@ -189,7 +189,7 @@ private:
     QString m_subject;
     QString m_draft;
     int m_noticeTimers = 0;
-    std::optional<QString> m_voiceError;
+    std::optional<QString> m_ownError;
     std::optional<QString> m_editingId;
     QString m_editDraft;
     std::optional<QString> m_confirmDelete;

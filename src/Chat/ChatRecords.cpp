@@ -110,12 +110,43 @@ OnboardMessageEnvelope OnboardMessageEnvelope::decode(const JSONDecode::Object &
     return {o.required<OnboardMessage>("message")};
 }
 
+ChatQueuedMedia ChatQueuedMedia::decode(const JSONDecode::Object &o)
+{
+    const QString kind = o.required<QString>("kind");
+    const std::optional<PLMediaKind> known = PLMediaKinds::fromRaw(kind);
+    if (!known)
+        throw JSONDecodeError(QStringLiteral("kind"), QStringLiteral("expected image, video or audio"));
+    return {*known,
+            o.required<QString>("mime"),
+            o.optional<qint64>("width"),
+            o.optional<qint64>("height"),
+            o.optional<qint64>("durationMs"),
+            o.required<QString>("file"),
+            o.optional<QString>("posterFile"),
+            o.optional<qint64>("posterWidth"),
+            o.optional<qint64>("posterHeight")};
+}
+
+JSONValue ChatQueuedMedia::toJSON() const
+{
+    return JSONEncode::object({{"kind", PLMediaKinds::raw(kind)},
+                               {"mime", mime},
+                               {"width", width},
+                               {"height", height},
+                               {"durationMs", durationMs},
+                               {"file", file},
+                               {"posterFile", posterFile},
+                               {"posterWidth", posterWidth},
+                               {"posterHeight", posterHeight}});
+}
+
 ChatQueuedMessage ChatQueuedMessage::decode(const JSONDecode::Object &o)
 {
-    return {o.required<QString>("id"), o.required<QString>("body"), o.required<qint64>("createdAt")};
+    return {o.required<QString>("id"), o.required<QString>("body"), o.required<qint64>("createdAt"),
+            o.optional<ChatQueuedMedia>("media")};
 }
 
 JSONValue ChatQueuedMessage::toJSON() const
 {
-    return JSONEncode::object({{"id", id}, {"body", body}, {"createdAt", createdAt}});
+    return JSONEncode::object({{"id", id}, {"body", body}, {"createdAt", createdAt}, {"media", media}});
 }

@@ -32,20 +32,6 @@ struct ChatChannel
 
 [[nodiscard]] size_t qHash(const ChatChannel &channel, size_t seed = 0);
 
-/** A text message typed here and not yet stored by the server: one item of the chat's durable queue. */
-struct ChatQueuedMessage
-{
-    /** The local entry's id ("local-" and a UUID); the UUID is the message's client key. */
-    QString id;
-    QString body;
-    /** Epoch ms. */
-    qint64 createdAt = 0;
-
-    static ChatQueuedMessage decode(const JSONDecode::Object &o);
-    [[nodiscard]] JSONValue toJSON() const;
-    friend bool operator==(const ChatQueuedMessage &, const ChatQueuedMessage &) = default;
-};
-
 /** The kind of a media file prepared for sending. */
 enum class PLMediaKind { Image, Video, Audio };
 
@@ -84,6 +70,43 @@ struct ChatOutgoingMedia
     [[nodiscard]] qint64 totalBytes() const { return data.size() + (poster ? poster->data.size() : 0); }
     [[nodiscard]] bool isVideo() const { return kind == PLMediaKind::Video; }
     friend bool operator==(const ChatOutgoingMedia &, const ChatOutgoingMedia &) = default;
+};
+
+/**
+ * The medium of a queued message: its file, and its poster's for a film, kept in the queue's
+ * media folder under the names given here, with what the upload sends beside the bytes.
+ */
+struct ChatQueuedMedia
+{
+    PLMediaKind kind = PLMediaKind::Image;
+    QString mime;
+    std::optional<qint64> width;
+    std::optional<qint64> height;
+    std::optional<qint64> durationMs;
+    QString file;
+    std::optional<QString> posterFile;
+    std::optional<qint64> posterWidth;
+    std::optional<qint64> posterHeight;
+
+    static ChatQueuedMedia decode(const JSONDecode::Object &o);
+    [[nodiscard]] JSONValue toJSON() const;
+    friend bool operator==(const ChatQueuedMedia &, const ChatQueuedMedia &) = default;
+};
+
+/** A message typed here and not yet stored by the server: one item of the chat's durable queue. */
+struct ChatQueuedMessage
+{
+    /** The local entry's id ("local-" and a UUID); the UUID is the message's client key. */
+    QString id;
+    QString body;
+    /** Epoch ms. */
+    qint64 createdAt = 0;
+    /** The photo, film or sound sent with the text, none for a text alone. */
+    std::optional<ChatQueuedMedia> media = std::nullopt;
+
+    static ChatQueuedMessage decode(const JSONDecode::Object &o);
+    [[nodiscard]] JSONValue toJSON() const;
+    friend bool operator==(const ChatQueuedMessage &, const ChatQueuedMessage &) = default;
 };
 
 /** What a local entry needs to be sent again, with the ids of what an attempt already uploaded. */

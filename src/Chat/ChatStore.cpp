@@ -1,6 +1,7 @@
 #include "Chat/ChatStore.h"
 
 #include "Chat/ChatStoreRegistry.h"
+#include "Chat/MediaError.h"
 #include "Core/APIClient.h"
 #include "Core/APIError.h"
 #include "Core/Clock.h"
@@ -312,6 +313,13 @@ void ChatStore::reset()
 
 QString ChatStore::describe(std::exception_ptr error)
 {
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const MediaError &media) {
+        return media.message(); // a queued medium whose file is gone
+    } catch (...) {
+    }
     return APIError::describe(std::move(error));
 }
 

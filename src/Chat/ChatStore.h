@@ -23,9 +23,11 @@ class Clock;
  * The store of one chat channel: the thread in time order, polled every 5 s on the clock
  * while the channel is watched or shown, merged by message id; the read marker and unread
  * count kept per channel in the settings; and the sending side (send, retry, discard,
- * cancel, edit, delete) with one progress and one cancel token per running delivery. Text
- * messages wait in a durable queue of the signed-in account (when the services name a folder)
- * until the server stored them or the user discards them, and are sent again after a restart.
+ * cancel, edit, delete) with one progress and one cancel token per running delivery. Messages
+ * wait in a durable queue of the signed-in account (when the services name a folder), a photo,
+ * film or sound as files beside it, until the server stored them or the user discards them, and
+ * are sent again after a restart; the message, its file and its poster each carry a client key,
+ * so that a repeat is not stored twice.
  * Which messages are this account's is decided only by the server's `own` flag. Main thread.
  */
 class ChatStore : public QObject
@@ -165,8 +167,9 @@ private:
     [[nodiscard]] ChatEntry *find(const QString &id);
 
     QCoro::Task<bool> deliver(QString id);
+    /** Uploads the poster and the file; `clientKey` makes a repeat return the file already stored. */
     QCoro::Task<Uploaded> upload(QString localId, ChatOutgoingMedia media, std::optional<QString> existingPoster,
-                                 CancelToken token);
+                                 CancelToken token, QString clientKey);
     /** Posts a message; `clientId` makes a repeat of the same entry return the message already stored. */
     QCoro::Task<ChatMessage> post(QString body, std::optional<QString> mediaId, CancelToken token, QString clientId);
     void adopt(const ChatMessage &message, const QString &localId);
@@ -174,6 +177,8 @@ private:
     DurableQueue<ChatQueuedMessage> *outbox();
     /** Shows the messages a previous run left queued and sends them. */
     void resumeQueued();
+    /** Takes a message out of the queue, and its medium's files once the queue file no longer names them. */
+    void forgetQueued(DurableQueue<ChatQueuedMessage> &queue, const QString &id);
     void setProgress(const QString &localId, std::optional<ChatSendProgress> progress);
     void endDelivery(const QString &localId, quint64 order);
     ChatEntry makeLocalEntry(const QString &id, const QString &text, const std::optional<ChatOutgoingMedia> &media) const;
@@ -206,4 +211,6 @@ private:
     Generation m_generation;
     std::unique_ptr<DurableQueue<ChatQueuedMessage>> m_outbox;
     std::optional<QString> m_outboxUser;
+    /** Where the queue keeps the files of the media it holds. */
+    QString m_outboxMediaFolder;
 };

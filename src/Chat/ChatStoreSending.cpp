@@ -3,16 +3,20 @@
 
 #include "Chat/ChatStore.h"
 
+#include "Chat/MediaError.h"
 #include "Core/APIClient.h"
 #include "Core/APIError.h"
 #include "Core/AtomicFile.h"
 #include "Core/Clock.h"
 #include "Core/JSONEncode.h"
 
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QPointer>
 #include <QtCore/QUuid>
 
 #include <algorithm>
+#include <variant>
 
 namespace {
 
@@ -29,6 +33,64 @@ QString messagePath(const QString &vesselId, const QString &messageId)
 }
 
 const QString kInterruptedText = QStringLiteral("Envoi interrompu.");
+
+/** The client key of a local entry: the UUID after "local-". */
+QString chatClientKey(const QString &localId)
+{
+    return localId.mid(localId.indexOf(u'-') + 1);
+}
+
+/** How a queued message names its medium's files, from the entry's client key. */
+ChatQueuedMedia chatQueuedMedia(const QString &localId, const ChatOutgoingMedia &media)
+{
+    const QString key = chatClientKey(localId);
+    ChatQueuedMedia queued{media.kind, media.mime, media.width, media.height, media.durationMs,
+                           key + QStringLiteral(".bin"), std::nullopt, std::nullopt, std::nullopt};
+    if (media.poster) {
+        queued.posterFile = key + QStringLiteral("-poster.bin");
+        queued.posterWidth = media.poster->width;
+        queued.posterHeight = media.poster->height;
+    }
+    return queued;
+}
+
+/** Writes the medium's files into `folder` (atomically, each); false when one could not be written. Any thread. */
+bool chatWriteMedia(const QString &folder, const ChatQueuedMedia &queued, const ChatOutgoingMedia &media)
+{
+    if (!AtomicFile::write(folder + u'/' + queued.file, media.data))
+        return false;
+    return !queued.posterFile || !media.poster || AtomicFile::write(folder + u'/' + *queued.posterFile, media.poster->data);
+}
+
+/** The medium as it was queued, read back from `folder`; throws MediaError when a file is missing. Any thread. */
+ChatOutgoingMedia chatReadMedia(const QString &folder, const ChatQueuedMedia &queued)
+{
+    const std::optional<QByteArray> data = AtomicFile::read(folder + u'/' + queued.file);
+    if (!data || data->isEmpty())
+        throw MediaError::unreadable();
+    ChatOutgoingMedia media{queued.kind, *data, queued.mime, queued.width, queued.height, queued.durationMs,
+                            std::nullopt, std::nullopt};
+    if (queued.posterFile) {
+        const std::optional<QByteArray> poster = AtomicFile::read(folder + u'/' + *queued.posterFile);
+        if (!poster || poster->isEmpty())
+            throw MediaError::unreadable();
+        media.poster = ChatOutgoingPoster{*poster, queued.posterWidth, queued.posterHeight};
+    }
+    // The preview a photo or a film showed when it was typed: the photo itself, the film's poster.
+    if (media.kind == PLMediaKind::Image)
+        media.previewData = media.data;
+    else if (media.poster)
+        media.previewData = media.poster->data;
+    return media;
+}
+
+/** Removes the medium's files once nothing needs them. Any thread. */
+void chatRemoveMedia(const QString &folder, const ChatQueuedMedia &queued)
+{
+    AtomicFile::remove(folder + u'/' + queued.file);
+    if (queued.posterFile)
+        AtomicFile::remove(folder + u'/' + *queued.posterFile);
+}
 
 } // namespace
 
@@ -93,12 +155,26 @@ QCoro::Task<bool> ChatStore::send(QString body, std::optional<ChatOutgoingMedia>
     const QString id = QStringLiteral("local-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     std::vector<ChatEntry> thread = m_messages;
     thread.push_back(makeLocalEntry(id, text, media));
+    ChatQueuedMessage queued{id, text, thread.back().message.createdAt};
     if (!media) {
         if (DurableQueue<ChatQueuedMessage> *queue = outbox())
-            queue->append({id, text, thread.back().message.createdAt}); // on disk before it is sent
+            queue->append(queued); // on disk before it is sent
     }
     setMessages(std::move(thread));
     sortMessages();
+    if (media && outbox()) {
+        // The medium reaches the disk, off this thread, before the queue names it; one that could
+        // not be written is still named, so that a restart shows the message failed instead of losing it.
+        const QPointer<ChatStore> self(this);
+        const QString folder = m_outboxMediaFolder;
+        queued.media = chatQueuedMedia(id, *media);
+        QFuture<bool> writing = QtConcurrent::run(chatWriteMedia, folder, *queued.media, *media);
+        (void)co_await writing;
+        if (!self)
+            co_return false;
+        if (DurableQueue<ChatQueuedMessage> *queue = outbox(); queue && m_outboxMediaFolder == folder)
+            queue->append(queued);
+    }
     co_return co_await deliver(id);
 }
 
@@ -120,6 +196,8 @@ DurableQueue<ChatQueuedMessage> *ChatStore::outbox()
         m_outbox = std::make_unique<DurableQueue<ChatQueuedMessage>>(DurableQueueOptions::inAccountFolder(
             m_services.outboxFolder, user->id, stem, stem + QStringLiteral("-refused")));
         m_outboxUser = user->id;
+        m_outboxMediaFolder =
+            DurableQueueOptions::accountFolder(m_services.outboxFolder, user->id) + u'/' + stem + QStringLiteral("-media");
     }
     return m_outbox.get();
 }
@@ -154,10 +232,19 @@ void ChatStore::resumeQueued()
 void ChatStore::discard(const QString &id)
 {
     if (DurableQueue<ChatQueuedMessage> *queue = outbox(); queue && find(id) && find(id)->delivery.failure())
-        queue->remove(id);
+        forgetQueued(*queue, id);
     std::vector<ChatEntry> thread = m_messages;
     std::erase_if(thread, [&](const ChatEntry &e) { return e.id == id && e.delivery.failure(); });
     setMessages(std::move(thread));
+}
+
+void ChatStore::forgetQueued(DurableQueue<ChatQueuedMessage> &queue, const QString &id)
+{
+    const std::optional<ChatQueuedMessage> queued = queue.find(id);
+    queue.remove(id);
+    // The medium's files go once the queue file no longer names them.
+    if (queued && queued->media && !queue.hasUnsavedChanges())
+        (void)QtConcurrent::run(chatRemoveMedia, m_outboxMediaFolder, *queued->media);
 }
 
 void ChatStore::cancelSending()
@@ -237,11 +324,39 @@ QCoro::Task<bool> ChatStore::deliver(QString id)
     if (!wasSending)
         Q_EMIT isSendingChanged();
 
+    // A medium a previous run queued is read back from its files, off this thread.
+    std::optional<ChatQueuedMedia> queuedMedia;
+    if (DurableQueue<ChatQueuedMessage> *queue = outbox(); queue && !draft.media) {
+        if (const std::optional<ChatQueuedMessage> queued = queue->find(id))
+            queuedMedia = queued->media;
+    }
+    const QString clientKey = chatClientKey(id);
     std::optional<ChatMessage> stored;
     std::exception_ptr failure;
     try {
+        if (queuedMedia) {
+            using Read = std::variant<ChatOutgoingMedia, std::exception_ptr>;
+            QFuture<Read> reading = QtConcurrent::run([folder = m_outboxMediaFolder, queued = *queuedMedia]() -> Read {
+                try {
+                    return chatReadMedia(folder, queued);
+                } catch (...) {
+                    return std::current_exception();
+                }
+            });
+            Read read = co_await reading;
+            if (auto *unread = std::get_if<std::exception_ptr>(&read))
+                std::rethrow_exception(*unread);
+            draft.media = std::get<ChatOutgoingMedia>(std::move(read));
+            if (self && m_generation.isCurrent(ticket)) {
+                if (ChatEntry *current = find(id)) {
+                    current->draft = draft;
+                    current->localPreview = draft.media->previewData;
+                    Q_EMIT messagesChanged();
+                }
+            }
+        }
         if (draft.media && !draft.uploadedMediaId) {
-            const Uploaded uploaded = co_await upload(id, *draft.media, draft.uploadedPosterId, token);
+            const Uploaded uploaded = co_await upload(id, *draft.media, draft.uploadedPosterId, token, clientKey);
             draft.uploadedMediaId = uploaded.media;
             draft.uploadedPosterId = uploaded.poster;
             if (self && m_generation.isCurrent(ticket)) {
@@ -252,7 +367,7 @@ QCoro::Task<bool> ChatStore::deliver(QString id)
             }
         }
         // The entry's own id names every attempt: a retry after a lost reply is not stored twice.
-        stored = co_await post(draft.body, draft.uploadedMediaId, token, id.mid(id.indexOf(u'-') + 1));
+        stored = co_await post(draft.body, draft.uploadedMediaId, token, clientKey);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -262,7 +377,7 @@ QCoro::Task<bool> ChatStore::deliver(QString id)
     bool result = false;
     if (current && stored) {
         if (DurableQueue<ChatQueuedMessage> *queue = outbox())
-            queue->remove(id);
+            forgetQueued(*queue, id);
         adopt(*stored, id);
         result = true;
     } else if (current) {
@@ -280,7 +395,8 @@ QCoro::Task<bool> ChatStore::deliver(QString id)
 }
 
 QCoro::Task<ChatStore::Uploaded> ChatStore::upload(QString localId, ChatOutgoingMedia media,
-                                                   std::optional<QString> existingPoster, CancelToken token)
+                                                   std::optional<QString> existingPoster, CancelToken token,
+                                                   QString clientKey)
 {
     const std::optional<QString> vesselId = m_channel.vesselId();
     if (!vesselId)
@@ -297,7 +413,8 @@ QCoro::Task<ChatStore::Uploaded> ChatStore::upload(QString localId, ChatOutgoing
             token.throwIfCancelled();
             const ChatMedia poster =
                 co_await client.uploadMedia(*vesselId, media.poster->data, QStringLiteral("image/jpeg"),
-                                            media.poster->width, media.poster->height, std::nullopt, std::nullopt, token);
+                                            media.poster->width, media.poster->height, std::nullopt, std::nullopt, token,
+                                            clientKey + QStringLiteral("-poster"));
             posterId = poster.id;
         }
     }
@@ -307,7 +424,8 @@ QCoro::Task<ChatStore::Uploaded> ChatStore::upload(QString localId, ChatOutgoing
     setProgress(localId, ChatSendProgress{QStringLiteral("Envoi — ") + PLMediaKinds::label(media.kind).toLower(),
                                           posterBytes, total});
     const ChatMedia uploaded = co_await client.uploadMedia(*vesselId, media.data, media.mime, media.width, media.height,
-                                                           media.durationMs, posterId, token);
+                                                           media.durationMs, posterId, token,
+                                                           clientKey + QStringLiteral("-media"));
     if (!self)
         throw CancelledError();
     setProgress(localId, ChatSendProgress{QStringLiteral("Publication du message"), total, total});

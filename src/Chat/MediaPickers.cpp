@@ -1,7 +1,10 @@
 #include "Chat/MediaPickers.h"
 
+#include "Chat/MediaError.h"
+#include "Core/Async.h"
 #include "Design/FileDialogs.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
 
@@ -40,8 +43,12 @@ QStringList MediaComposerSources::libraryFilters()
     return {QStringLiteral("Photos et vidéos (*.jpg *.jpeg *.png *.heic *.heif *.mp4 *.m4v *.mov)")};
 }
 
-MediaPickers::MediaPickers(std::function<void(PickerResult)> onPick, Dialog dialog, QObject *parent)
-    : QObject(parent), m_onPick(std::move(onPick)), m_dialog(dialog ? std::move(dialog) : fileDialogs())
+MediaPickers::MediaPickers(std::function<void(PickerResult)> onPick, std::function<void(QString)> onFailure,
+                           Dialog dialog, QObject *parent)
+    : QObject(parent)
+    , m_onPick(std::move(onPick))
+    , m_onFailure(std::move(onFailure))
+    , m_dialog(dialog ? std::move(dialog) : fileDialogs())
 {
 }
 
@@ -80,8 +87,24 @@ void MediaPickers::closed(MediaComposerSource source, const std::optional<QStrin
     }
     if (!path)
         return;
-    if (std::optional<PickerResult> pick = PickerResult::load(*path))
-        m_onPick(std::move(*pick));
+    Async::spawn([](QPointer<MediaPickers> self, QString file) -> QCoro::Task<> {
+        std::optional<PickerResult> pick;
+        QString failure;
+        try {
+            pick = co_await PickerResult::load(file);
+        } catch (const MediaError &error) {
+            failure = error.message();
+        }
+        if (!self) {
+            if (pick && pick->kind != PickerResult::Kind::Image)
+                QFile::remove(pick->path); // the private copy nobody will prepare
+            co_return;
+        }
+        if (pick)
+            self->m_onPick(std::move(*pick));
+        else if (self->m_onFailure)
+            self->m_onFailure(failure);
+    }(this, *path));
 }
 
 MediaPickers::Dialog MediaPickers::fileDialogs()

@@ -26,7 +26,8 @@ inline constexpr bool kCameraAvailable = false;
 
 /**
  * The pickers of a view: setting `source` opens the matching file dialog (the desktop portal's
- * where the platform has one); a chosen file becomes a PickerResult handed to `onPick`; the
+ * where the platform has one); a chosen file is loaded on a worker and becomes a PickerResult
+ * handed to `onPick`, or the French text of why it cannot be used, handed to `onFailure`; the
  * dialog closing, with a pick or not, sets `source` back to none. The camera opens nothing.
  * Main thread.
  */
@@ -41,7 +42,8 @@ public:
     /** Shows the dialog of a source and calls back once with the chosen file, or none when closed. */
     using Dialog = std::function<void(MediaComposerSource, std::function<void(std::optional<QString>)>)>;
 
-    explicit MediaPickers(std::function<void(PickerResult)> onPick, Dialog dialog = {}, QObject *parent = nullptr);
+    MediaPickers(std::function<void(PickerResult)> onPick, std::function<void(QString)> onFailure, Dialog dialog = {},
+                 QObject *parent = nullptr);
 
     [[nodiscard]] std::optional<MediaComposerSource> source() const { return m_source; }
     void setSource(std::optional<MediaComposerSource> source);
@@ -58,6 +60,7 @@ private:
     void closed(MediaComposerSource source, const std::optional<QString> &path);
 
     std::function<void(PickerResult)> m_onPick;
+    std::function<void(QString)> m_onFailure;
     Dialog m_dialog;
     std::optional<MediaComposerSource> m_source;
 };

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QtCore/QString>
 #include <QtGui/QImage>
 
-#include <optional>
+class QThreadPool;
 
 /**
  * A picked item before preparation: a photo (a file read in place, or an image already in
@@ -14,6 +15,10 @@ struct PickerResult
 {
     enum class Kind { Image, Movie, Audio };
 
+    /** The largest film or audio file a pick copies: the most the account server takes. */
+    static constexpr qint64 kFileLimit = 26'214'400;
+    static inline const QString kTooLargeText = QStringLiteral("Ce fichier dépasse la limite de 25 Mo.");
+
     Kind kind = Kind::Image;
     /** The photo's file, read where it lies, or the private copy of a film or audio file. */
     QString path;
@@ -23,9 +28,12 @@ struct PickerResult
     [[nodiscard]] static PickerResult fromImage(QImage image) { return {Kind::Image, {}, std::move(image)}; }
 
     /**
-     * The pick of a chosen file, by the type its name's extension names: an image is read in
-     * place; a film or audio file is copied into the work folder. None for any other type,
-     * a file that cannot be read or a copy that fails.
+     * The pick of a chosen file, its kind told by its content, never by its name: an image is
+     * read in place; a film or audio file of at most kFileLimit bytes is copied into the work
+     * folder. Throws MediaError (unreadable, or too large) for any other file, a file that
+     * cannot be read or a copy that fails. Blocking; any thread.
      */
-    [[nodiscard]] static std::optional<PickerResult> load(const QString &filePath);
+    [[nodiscard]] static PickerResult read(const QString &filePath);
+    /** `read` on a worker of `pool` (the global pool when none), never on the calling thread. */
+    [[nodiscard]] static QCoro::Task<PickerResult> load(QString filePath, QThreadPool *pool = nullptr);
 };

@@ -205,7 +205,8 @@ public:
     /**
      * Uploads one file as raw bytes with its MIME type and returns the server's record of
      * it. Empty data and data over the limit (25 MiB for a "video/" type, 8 MiB otherwise)
-     * fail with APIError.transport naming the file's kind, before anything is sent.
+     * fail with APIError.transport naming the file's kind, before anything is sent. An
+     * `idempotencyKey` goes as "Idempotency-Key": the server answers a repeat with the file it stored.
      */
     /** Why uploadMedia() would refuse these bytes before sending (empty, over the limit), as its French text; none when it would send them. */
     [[nodiscard]] static std::optional<QString> uploadRefusal(const QByteArray &data, const QString &mime);
@@ -213,7 +214,8 @@ public:
                                        std::optional<qint64> width = std::nullopt,
                                        std::optional<qint64> height = std::nullopt,
                                        std::optional<qint64> durationMs = std::nullopt,
-                                       std::optional<QString> posterId = std::nullopt, CancelToken cancel = {});
+                                       std::optional<QString> posterId = std::nullopt, CancelToken cancel = {},
+                                       std::optional<QString> idempotencyKey = std::nullopt);
     /**
      * Creates a moment on the vessel's track; a non-finite position fails before sending. With
      * an idempotency key (sent as "Idempotency-Key"), the server answers a repeated creation

@@ -75,7 +75,7 @@ std::optional<QString> APIClient::uploadRefusal(const QByteArray &data, const QS
 QCoro::Task<ChatMedia> APIClient::uploadMedia(QString vesselId, QByteArray data, QString mime,
                                               std::optional<qint64> width, std::optional<qint64> height,
                                               std::optional<qint64> durationMs, std::optional<QString> posterId,
-                                              CancelToken cancel)
+                                              CancelToken cancel, std::optional<QString> idempotencyKey)
 {
     if (const auto refusal = uploadRefusal(data, mime))
         throw APIError::transport(*refusal);
@@ -89,6 +89,8 @@ QCoro::Task<ChatMedia> APIClient::uploadMedia(QString vesselId, QByteArray data,
         options.headers.append({"X-Media-Duration-Ms", QByteArray::number(*durationMs)});
     if (posterId)
         options.headers.append({"X-Media-Poster-Id", posterId->toUtf8()});
+    if (idempotencyKey)
+        options.headers.append({"Idempotency-Key", idempotencyKey->toUtf8()});
     options.raw = std::move(data);
     options.contentType = mime.toUtf8();
     options.timeout = kMediaUploadTimeout;

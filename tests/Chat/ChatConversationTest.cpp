@@ -220,6 +220,7 @@ TEST_F(ChatConversationModelTest, ChoosingAnotherMediumGoesBackToThePicker)
     pickFile = photo;
     conversation->pick(u"library"_s);
     ASSERT_EQ(dialogs, std::vector<MediaComposerSource>{MediaComposerSource::Library});
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return conversation->mediaComposer() != nullptr; }));
     MediaComposerModel *sheet = conversation->mediaComposer();
     ASSERT_NE(sheet, nullptr);
     TestAsync::await(sheet->prepare());
@@ -237,6 +238,22 @@ TEST_F(ChatConversationModelTest, ChoosingAnotherMediumGoesBackToThePicker)
     EXPECT_EQ(conversation->mediaComposer(), nullptr) << "the sheet does not stay on \"Préparation…\"";
     EXPECT_EQ(dialogs.size(), 2u) << "the picker opens again";
     EXPECT_EQ(dialogs.back(), MediaComposerSource::Library);
+}
+
+TEST_F(ChatConversationModelTest, AChosenFileThatCannotBeUsedSaysWhyInTheBanner)
+{
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(u"vide.jpg"_s);
+    QFile file(empty);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    pickFile = empty;
+    conversation->pick(u"file"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !conversation->bannerText().isEmpty(); }));
+    EXPECT_EQ(conversation->bannerText(), u"Ce fichier n'a pas pu être lu."_s);
+    EXPECT_EQ(conversation->mediaComposer(), nullptr);
+    conversation->clearError();
+    EXPECT_EQ(conversation->bannerText(), QString());
 }
 
 TEST_F(ChatConversationModelTest, TheShareLinkOpensFromTheConversation)

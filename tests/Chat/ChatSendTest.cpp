@@ -6,6 +6,8 @@
 #include "Chat/ChatPlatform.h"
 #include "Core/APIClient.h"
 
+#include <QtCore/QDirIterator>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 
@@ -52,6 +54,14 @@ protected:
     {
         serverNow += 10000;
         server->callTestHook(u"clock"_s, {{u"advanceMs"_s, 10000}});
+    }
+    /** The owner's store of the vessel channel with its queue of unsent messages in `folder`: a new one is a restart. */
+    std::unique_ptr<ChatStore> storeWithOutbox(const QString &folder)
+    {
+        AuthStore *auth = store.get();
+        ChatStore::Services services{*client, Clock::shared(), [auth] { return auth->user(); }};
+        services.outboxFolder = folder;
+        return std::make_unique<ChatStore>(vesselChannel(), services);
     }
     QString mediaPath() const { return u"/api/v1/vessels/%1/media"_s.arg(vesselId); }
     QString messagesPath() const { return u"/api/v1/vessels/%1/messages"_s.arg(vesselId); }
@@ -155,12 +165,7 @@ TEST_F(ChatSendTest, ARetryAfterALostReplyGetsTheMessageAlreadyStored)
 TEST_F(ChatSendTest, AMessageTypedOfflineSurvivesAQuitAndGoesOutOnce)
 {
     QTemporaryDir folder;
-    AuthStore *auth = store.get();
-    const auto queuedStore = [&] {
-        ChatStore::Services services{*client, Clock::shared(), [auth] { return auth->user(); }};
-        services.outboxFolder = folder.path();
-        return std::make_unique<ChatStore>(vesselChannel(), services);
-    };
+    const auto queuedStore = [&] { return storeWithOutbox(folder.path()); };
     server->callTestHook(u"faults"_s, {{u"path"_s, messagesPath()}, {u"method"_s, u"POST"_s}, {u"status"_s, 503}});
     {
         auto chat = queuedStore();
@@ -181,6 +186,67 @@ TEST_F(ChatSendTest, AMessageTypedOfflineSurvivesAQuitAndGoesOutOnce)
     TestAsync::await(third->refresh());
     EXPECT_FALSE(third->isSending()) << "nothing left to send";
     EXPECT_EQ(mine(*third), 1) << "stored once";
+}
+
+TEST_F(ChatSendTest, APhotoTypedOfflineSurvivesAQuitAndGoesOutOnce)
+{
+    QTemporaryDir folder;
+    const auto queuedStore = [&] { return storeWithOutbox(folder.path()); };
+    const auto filesIn = [&] {
+        QStringList files;
+        QDirIterator it(folder.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QFileInfo(it.next()).fileName();
+        return files;
+    };
+    const ChatOutgoingMedia photo = chatPhoto();
+    server->callTestHook(u"faults"_s, {{u"path"_s, mediaPath()}, {u"method"_s, u"POST"_s}, {u"status"_s, 503}});
+    {
+        auto chat = queuedStore();
+        EXPECT_FALSE(TestAsync::await(chat->send(u"Le mouillage vu du mât"_s, photo)));
+        EXPECT_EQ(filesIn().filter(u".bin"_s).size(), 1) << "the photo waits on disk beside the queue";
+    } // the program quits with the photo unsent
+
+    auto restarted = queuedStore();
+    TestAsync::await(restarted->refresh());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !restarted->isSending(); }));
+    const auto mine = [](const ChatStore &chat) {
+        return std::count_if(chat.messages().begin(), chat.messages().end(),
+                             [](const ChatEntry &e) { return e.body() == u"Le mouillage vu du mât"; });
+    };
+    ASSERT_EQ(mine(*restarted), 1);
+    const ChatEntry &sent = restarted->messages().back();
+    EXPECT_FALSE(sent.id.startsWith(u"local-")) << "the server's message took its place";
+    ASSERT_TRUE(sent.message.media);
+    EXPECT_EQ(sent.message.media->bytes, photo.data.size());
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return filesIn().filter(u".bin"_s).isEmpty(); }))
+        << "the copy goes once the server has the message";
+
+    auto third = queuedStore();
+    TestAsync::await(third->refresh());
+    EXPECT_FALSE(third->isSending()) << "nothing left to send";
+    EXPECT_EQ(mine(*third), 1) << "stored once";
+}
+
+TEST_F(ChatSendTest, AResumedPhotoWhoseUploadReplyWasLostIsStoredOnce)
+{
+    QTemporaryDir folder;
+    const auto queuedStore = [&] { return storeWithOutbox(folder.path()); };
+    server->callTestHook(u"faults"_s, {{u"path"_s, messagesPath()}, {u"method"_s, u"POST"_s}, {u"status"_s, 503}});
+    QString uploaded;
+    {
+        auto chat = queuedStore();
+        EXPECT_FALSE(TestAsync::await(chat->send(u"photo montée, message perdu"_s, chatPhoto())));
+        ASSERT_TRUE(chat->messages()[0].draft && chat->messages()[0].draft->uploadedMediaId);
+        uploaded = *chat->messages()[0].draft->uploadedMediaId;
+    } // the upload reached the server; the program quits before the message did
+
+    auto restarted = queuedStore();
+    TestAsync::await(restarted->refresh());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !restarted->isSending(); }));
+    ASSERT_FALSE(restarted->messages().empty());
+    ASSERT_TRUE(restarted->messages().back().message.media);
+    EXPECT_EQ(restarted->messages().back().message.media->id, uploaded) << "the file already stored, not a second one";
 }
 
 TEST_F(ChatSendTest, WhatCannotBeSentMakesNoEntry)

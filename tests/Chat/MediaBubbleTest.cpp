@@ -152,9 +152,8 @@ TEST_F(MediaBubbleLoadTest, PortraitFilmSentByTheChatComesBackPortraitWithItsPos
     QTemporaryDir dir;
     const QString source = dir.filePath(u"portrait.mp4"_s);
     ASSERT_TRUE(MediaFixtures::clip(source, 1.5, u"320x180"_s, 10, 90));
-    const std::optional<PickerResult> pick = PickerResult::load(source);
-    ASSERT_TRUE(pick);
-    const ChatOutgoingMedia prepared = TestAsync::await(MediaPreparer::prepare(*pick));
+    const PickerResult pick = TestAsync::await(PickerResult::load(source));
+    const ChatOutgoingMedia prepared = TestAsync::await(MediaPreparer::prepare(pick));
 
     const std::unique_ptr<ChatStore> chat = ownerStore(vesselChannel());
     ASSERT_TRUE(TestAsync::await(chat->send(u"Au portant"_s, prepared)));

@@ -23,6 +23,16 @@ namespace {
 
 const std::atomic<bool> kNotCancelled{false};
 
+/** The pick of a chosen file, none when the pick refuses it. */
+std::optional<PickerResult> pickOf(const QString &path)
+{
+    try {
+        return PickerResult::read(path);
+    } catch (const MediaError &) {
+        return std::nullopt;
+    }
+}
+
 class MediaPreparationTest : public ::testing::Test
 {
 protected:
@@ -40,10 +50,7 @@ protected:
     /** Prepares `path` as the file picker would deliver it. */
     ChatOutgoingMedia prepareFile(const QString &path)
     {
-        const std::optional<PickerResult> pick = PickerResult::load(path);
-        if (!pick)
-            throw std::runtime_error("no pick");
-        return MediaPreparation::prepare(*pick, kNotCancelled);
+        return MediaPreparation::prepare(PickerResult::read(path), kNotCancelled);
     }
 
     /** The French text of the MediaError that preparing `path` fails with, or "" when it does not fail so. */
@@ -205,7 +212,7 @@ TEST_P(BadImages, FailInFrenchWithoutCrashing)
 {
     const QString path = file(QStringLiteral("bad.") + QString::fromLatin1(GetParam().extension));
     ASSERT_TRUE(write(path, GetParam().bytes()));
-    const std::optional<PickerResult> pick = PickerResult::load(path);
+    const std::optional<PickerResult> pick = pickOf(path);
     if (!pick)
         return; // refused at the pick: nothing reaches the sheet
     try {
@@ -254,7 +261,7 @@ TEST_F(FilmTest, LongFilmIsCutTo30sAndReencodedAsH264AndAACWithItsPoster)
 {
     const QString path = file(QStringLiteral("long.mov"));
     ASSERT_TRUE(clip(path, 45, QStringLiteral("1280x720"), 1));
-    const std::optional<PickerResult> pick = PickerResult::load(path);
+    const std::optional<PickerResult> pick = pickOf(path);
     ASSERT_TRUE(pick);
     ASSERT_EQ(pick->kind, PickerResult::Kind::Movie);
     EXPECT_NE(pick->path, path) << "a chosen film is copied before preparation";
@@ -333,16 +340,18 @@ TEST_P(BadFilms, FailInFrenchAndLeaveNoFile)
 {
     const QString path = file(QStringLiteral("bad.") + QString::fromLatin1(GetParam().extension));
     ASSERT_TRUE(GetParam().make(path));
-    const std::optional<PickerResult> pick = PickerResult::load(path);
-    ASSERT_TRUE(pick);
-    ASSERT_EQ(pick->kind, PickerResult::Kind::Movie);
+    std::optional<PickerResult> pick;
     try {
+        pick = PickerResult::read(path); // a file that is no film at all is refused at the pick
+        ASSERT_EQ(pick->kind, PickerResult::Kind::Movie);
         (void)MediaPreparation::prepare(*pick, kNotCancelled);
         FAIL() << "prepared a bad film";
     } catch (const MediaError &error) {
         EXPECT_EQ(error.message(), QString::fromUtf8(GetParam().text));
     }
-    EXPECT_FALSE(QFileInfo::exists(pick->path));
+    if (pick) {
+        EXPECT_FALSE(QFileInfo::exists(pick->path));
+    }
     EXPECT_TRUE(QDir(MediaPreparation::workFolder()).isEmpty());
 }
 
@@ -369,7 +378,7 @@ TEST_F(FilmTest, PreparingTheSamePickTwiceFailsTheSecondTime)
 {
     const QString path = file(QStringLiteral("twice.mp4"));
     ASSERT_TRUE(clip(path, 1.2, QStringLiteral("160x120")));
-    const std::optional<PickerResult> pick = PickerResult::load(path);
+    const std::optional<PickerResult> pick = pickOf(path);
     ASSERT_TRUE(pick);
     (void)MediaPreparation::prepare(*pick, kNotCancelled);
     EXPECT_THROW((void)MediaPreparation::prepare(*pick, kNotCancelled), MediaError);
@@ -379,7 +388,7 @@ TEST_F(FilmTest, CancelledPreparationStopsAndRemovesItsFiles)
 {
     const QString path = file(QStringLiteral("cancelled.mp4"));
     ASSERT_TRUE(clip(path, 2, QStringLiteral("320x240")));
-    std::optional<PickerResult> pick = PickerResult::load(path);
+    std::optional<PickerResult> pick = pickOf(path);
     ASSERT_TRUE(pick);
     const QString copy = pick->path;
     CancelToken token;
@@ -396,7 +405,7 @@ TEST_F(FilmTest, PreparerRunsOffTheMainThreadAndDeliversTheMedium)
 {
     const QString path = file(QStringLiteral("async.mp4"));
     ASSERT_TRUE(clip(path, 1.2, QStringLiteral("160x120")));
-    const std::optional<PickerResult> pick = PickerResult::load(path);
+    const std::optional<PickerResult> pick = pickOf(path);
     ASSERT_TRUE(pick);
     const ChatOutgoingMedia media = TestAsync::await(MediaPreparer::prepare(*pick));
     EXPECT_EQ(media.kind, PLMediaKind::Video);
@@ -424,7 +433,7 @@ TEST_P(AudioFiles, AreSentAsReadWithTheirRealTypeAndDuration)
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     const QByteArray bytes = original.readAll();
 
-    const std::optional<PickerResult> pick = PickerResult::load(path);
+    const std::optional<PickerResult> pick = pickOf(path);
     ASSERT_TRUE(pick);
     ASSERT_EQ(pick->kind, PickerResult::Kind::Audio);
     const ChatOutgoingMedia media = MediaPreparation::prepare(*pick, kNotCancelled);
@@ -465,7 +474,9 @@ TEST_F(MediaPreparationTest, BadAudioFilesFailInFrench)
 
     // Over the limit: the text names an audio file, not a photo.
     const QString large = file(QStringLiteral("large.mp3"));
-    ASSERT_TRUE(write(large, QByteArray(MediaPreparation::kPhotoAudioLimit + 1, '\0')));
+    QByteArray tagged("ID3\x03\x00\x00\x00\x00\x00\x00", 10); // an MP3 by its content
+    tagged.append(QByteArray(MediaPreparation::kPhotoAudioLimit + 1 - tagged.size(), '\0'));
+    ASSERT_TRUE(write(large, tagged));
     EXPECT_EQ(failureOf(large), QStringLiteral("Ce fichier audio dépasse la limite de 8 Mo."));
 }
 
@@ -473,8 +484,8 @@ TEST_F(MediaPreparationTest, FileOfNoUsableTypeGivesNoPick)
 {
     const QString path = file(QStringLiteral("notes.txt"));
     ASSERT_TRUE(write(path, QByteArray("bonjour")));
-    EXPECT_FALSE(PickerResult::load(path));
-    EXPECT_FALSE(PickerResult::load(file(QStringLiteral("missing.mp4"))));
+    EXPECT_FALSE(pickOf(path));
+    EXPECT_FALSE(pickOf(file(QStringLiteral("missing.mp4"))));
 }
 
 TEST(MediaPreparationTexts, FilmTooLargeNamesItsSize)

@@ -100,6 +100,24 @@ TEST_F(MediaEndpointTest, UploadDescribesTheFileAndAPosterLinksToIt)
     EXPECT_EQ(media[QStringLiteral("posterUrl")], posterMedia[QStringLiteral("url")]);
 }
 
+TEST_F(MediaEndpointTest, AnUploadRepeatedUnderItsKeyGetsTheFileAlreadyStored)
+{
+    const ApiReply first = upload(server, network, crew, "jpeg", "image/jpeg", {{"Idempotency-Key", "photo-1"}});
+    ASSERT_EQ(first.status, 201) << first.body.toStdString();
+    const ApiReply again = upload(server, network, crew, "jpeg", "image/jpeg", {{"Idempotency-Key", "photo-1"}});
+    ASSERT_EQ(again.status, 201) << again.body.toStdString();
+    const QString id = first.json()[QStringLiteral("media")].toObject()[QStringLiteral("id")].toString();
+    EXPECT_EQ(again.json()[QStringLiteral("media")].toObject()[QStringLiteral("id")].toString(), id);
+
+    const ApiReply other = upload(server, network, crew, "jpeg", "image/jpeg", {{"Idempotency-Key", "photo-2"}});
+    const ApiReply keyless = upload(server, network, crew, "jpeg", "image/jpeg");
+    EXPECT_NE(other.json()[QStringLiteral("media")].toObject()[QStringLiteral("id")].toString(), id);
+    EXPECT_NE(keyless.json()[QStringLiteral("media")].toObject()[QStringLiteral("id")].toString(), id);
+    const ApiReply tooLong =
+        upload(server, network, crew, "jpeg", "image/jpeg", {{"Idempotency-Key", QByteArray(129, 'k')}});
+    EXPECT_EQ(tooLong.status, 400);
+}
+
 struct MediaRefusalCase
 {
     const char *name;
