@@ -126,7 +126,10 @@ QString AnchorWatch::boatStaleness() const
         return {};
     if (!state.date || !state.date->isValid())
         return QStringLiteral(" · position sans date");
-    const double age = m_now - double(state.date->toMSecsSinceEpoch());
+    const double dated = double(state.date->toMSecsSinceEpoch());
+    double age = m_now - dated;
+    if (m_seenBoatDate == dated && m_seenBoatChangedAt)
+        age = std::max(age, double(m_clock.monotonicMs() - *m_seenBoatChangedAt));
     if (age <= double(kFreshFixMs))
         return {};
     return QStringLiteral(" · position d’il y a ") + AnchorText::age(age);
@@ -242,6 +245,16 @@ void AnchorWatch::tick()
     if (m_now != now) {
         m_now = now;
         Q_EMIT nowChanged();
+    }
+    if (m_services.boat) {
+        const BoatState state = m_services.boat();
+        const std::optional<double> dated = state.date && state.date->isValid()
+                                                ? std::optional<double>(double(state.date->toMSecsSinceEpoch()))
+                                                : std::nullopt;
+        if (dated != m_seenBoatDate) {
+            m_seenBoatDate = dated;
+            m_seenBoatChangedAt = m_clock.monotonicMs();
+        }
     }
     collectLocalFix();
     refreshDerived();

@@ -142,7 +142,9 @@ public:
     [[nodiscard]] std::optional<double> boatDistance() const;
     /**
      * " · position d’il y a 5 min" while the boat's reading is older than kFreshFixMs (or has
-     * no date), so that every distance drawn from it says so; empty while it is fresh.
+     * no date), so that every distance drawn from it says so; empty while it is fresh. Its age
+     * is the larger of its date's and of the time since it last changed (monotonic), so a
+     * reading that stopped is shown old whatever the wall clock did.
      */
     [[nodiscard]] QString boatStaleness() const;
     /** "<kind>:<since in whole ms>", none without an alarm. */
@@ -334,6 +336,9 @@ private:
     bool m_skewMeasured = false;
     std::deque<AnchorFix> m_localFixes;
     double m_lastBoatDate = 0; ///< the date of the last boat reading taken as a fix
+    /** The date of the boat reading last seen, and the monotonic ms when it last changed. */
+    std::optional<double> m_seenBoatDate;
+    std::optional<qint64> m_seenBoatChangedAt;
     std::optional<qint64> m_fixesSavedAt; ///< monotonic ms of the last write of the local fixes
     std::optional<QString> m_fixesSavedKey; ///< the alarm key at that write
     /** What the fixes file holds: the first `rows` of the list as it was written; none when unknown. */

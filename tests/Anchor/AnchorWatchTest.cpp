@@ -501,6 +501,21 @@ TEST_F(AnchorWatchTest, EndRemovesTheCacheAndClosesThePanel)
     EXPECT_EQ(watch->draft(), AnchorDraft());
 }
 
+TEST_F(AnchorWatchTest, AReadingThatStoppedIsShownOldEvenAfterTheClockSteppedBack)
+{
+    auto watch = makeWatch();
+    placeBoat(kFixtureAnchor, 0, 5);
+    arm(*watch, kFixtureAnchor, 20);
+    step(*watch, 2);
+    EXPECT_FALSE(watch->statusTextValue().contains(QStringLiteral("position d’il y a")));
+    const BoatState frozen = boat;
+    boatSource = [frozen] { return frozen; };
+    stepWallClock(-3'600'000);
+    step(*watch, 45);
+    EXPECT_TRUE(watch->statusTextValue().contains(QStringLiteral(" · position d’il y a 4")))
+        << watch->statusTextValue().toStdString();
+}
+
 std::optional<AnchorWatchInfo> serverWatchOf(APIClient &client, const QString &vesselId)
 {
     const auto view = TestAsync::await(AnchorAPI::anchorWatch(client, vesselId, std::nullopt));
