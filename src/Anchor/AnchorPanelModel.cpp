@@ -115,6 +115,8 @@ QString AnchorPanelModel::headline() const
         return AnchorText::alarm(ev->alarm->kind);
     if (ev->warning)
         return AnchorText::warning(*ev->warning);
+    if (ev->jumpDistanceM)
+        return AnchorText::positionFault(*ev->jumpDistanceM);
     return {};
 }
 
@@ -193,7 +195,7 @@ bool AnchorPanelModel::boatKnown() const
 QString AnchorPanelModel::positionHint() const
 {
     return AnchorPanelRules::positionHint(m_watch->placing(), m_watch->draft().anchor.has_value(),
-                                          m_watch->boatDistance());
+                                          m_watch->boatDistance(), m_watch->boatStaleness());
 }
 
 void AnchorPanelModel::setDiameter(double diameter)

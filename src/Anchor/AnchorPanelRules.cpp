@@ -2,6 +2,7 @@
 
 #include "Anchor/AnchorText.h"
 #include "Anchor/AnchorWatchRules.h"
+#include "Core/Fmt.h"
 
 
 #include <algorithm>
@@ -24,6 +25,24 @@ QString panelWhole(std::optional<double> value)
     return value ? AnchorText::rounded(*value) : kPanelDash;
 }
 
+/** A distance figure in tenths of metres ("12.3"), or through the distance formatter once it reads in kilometres. */
+AnchorPanelRules::Stat panelDistance(const QString &label, std::optional<double> metres)
+{
+    const Fmt::Measure measure = Fmt::distanceMeasure(metres);
+    if (measure.unit != QLatin1String("m"))
+        return {label, measure.number, measure.unit};
+    return {label, panelTenths(metres), QStringLiteral("m")};
+}
+
+/** The boat's distance over the radius: "12.3" and "/ 20 m" while in metres. */
+AnchorPanelRules::Stat distanceStat(std::optional<double> metres, double radiusM)
+{
+    const Fmt::Measure measure = Fmt::distanceMeasure(metres);
+    if (measure.unit != QLatin1String("m"))
+        return {QStringLiteral("Distance"), measure.number, measure.unit + QStringLiteral(" / ") + Fmt::metres(radiusM)};
+    return {QStringLiteral("Distance"), panelTenths(metres), QStringLiteral("/ ") + Fmt0(radiusM) + QStringLiteral(" m")};
+}
+
 } // namespace
 
 namespace AnchorPanelRules {
@@ -37,8 +56,8 @@ std::vector<Stat> statistics(const StatInputs &in)
             windUnit += QStringLiteral(" · ") + AnchorText::rounded(*in.twd) + QStringLiteral("°");
     }
     return {
-        {QStringLiteral("Distance"), panelTenths(in.boatDistance), QStringLiteral("/ ") + Fmt0(in.radiusM) + QStringLiteral(" m")},
-        {QStringLiteral("Maximum"), panelTenths(in.maxDistanceM), QStringLiteral("m")},
+        distanceStat(in.boatDistance, in.radiusM),
+        panelDistance(QStringLiteral("Maximum"), in.maxDistanceM),
         {QStringLiteral("Écoulé"), AnchorText::duration(in.elapsedMs), QString()},
         {QStringLiteral("Relèvement"), in.bearing ? AnchorText::rounded(*in.bearing) + QStringLiteral("°") : kPanelDash,
          QStringLiteral("de l’ancre")},
@@ -48,14 +67,14 @@ std::vector<Stat> statistics(const StatInputs &in)
     };
 }
 
-QString positionHint(bool placing, bool anchorPlaced, std::optional<double> boatDistance)
+QString positionHint(bool placing, bool anchorPlaced, std::optional<double> boatDistance, const QString &staleness)
 {
     if (placing)
         return QStringLiteral("Touchez la carte à l’endroit où l’ancre est tombée.");
     if (anchorPlaced) {
         QString hint = QStringLiteral("Glissez l’ancre sur la carte pour l’ajuster");
         if (boatDistance && std::isfinite(*boatDistance))
-            hint += QStringLiteral(" · bateau à ") + AnchorText::rounded(*boatDistance) + QStringLiteral(" m");
+            hint += QStringLiteral(" · bateau à ") + Fmt::metres(boatDistance) + staleness;
         return hint + QLatin1Char('.');
     }
     return QStringLiteral("Mouillez, puis posez l’ancre là où elle a croché.");
@@ -205,14 +224,13 @@ AlarmCard alarmCard(const AnchorEvaluation &evaluation, const AnchorAlarm &alarm
         distance = alarm.distanceM;
     switch (alarm.kind) {
     case AnchorAlarmKind::Outside:
-        card.figure = panelWhole(distance);
-        card.unit = QStringLiteral("m");
-        card.detail = QStringLiteral("de l’ancre, pour un rayon de ") + AnchorText::rounded(watch.settings.radiusM)
-                      + QStringLiteral(" m");
+        card.figure = Fmt::distanceMeasure(distance).number;
+        card.unit = Fmt::distanceMeasure(distance).unit;
+        card.detail = QStringLiteral("de l’ancre, pour un rayon de ") + Fmt::metres(watch.settings.radiusM);
         break;
     case AnchorAlarmKind::GpsLost:
-        card.figure = panelWhole(distance);
-        card.unit = QStringLiteral("m");
+        card.figure = Fmt::distanceMeasure(distance).number;
+        card.unit = Fmt::distanceMeasure(distance).unit;
         card.detail = QStringLiteral("dernière distance connue · position reçue il y a ")
                       + (evaluation.lastFixTs ? AnchorText::age(now - *evaluation.lastFixTs) : kPanelDash);
         card.showsReanchor = false;
@@ -220,7 +238,7 @@ AlarmCard alarmCard(const AnchorEvaluation &evaluation, const AnchorAlarm &alarm
     case AnchorAlarmKind::Wind:
         card.figure = AnchorText::rounded(alarm.tws.value_or(0));
         card.unit = QStringLiteral("nd");
-        card.detail = QStringLiteral("de vent réel · bateau à ") + panelWhole(distance) + QStringLiteral(" m de l’ancre");
+        card.detail = QStringLiteral("de vent réel · bateau à ") + Fmt::metres(distance) + QStringLiteral(" de l’ancre");
         break;
     }
     return card;

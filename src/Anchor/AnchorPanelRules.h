@@ -40,7 +40,8 @@ struct StatInputs
 [[nodiscard]] std::vector<Stat> statistics(const StatInputs &in);
 
 /** The hint under the position buttons. */
-[[nodiscard]] QString positionHint(bool placing, bool anchorPlaced, std::optional<double> boatDistance);
+[[nodiscard]] QString positionHint(bool placing, bool anchorPlaced, std::optional<double> boatDistance,
+                                   const QString &staleness = {});
 
 /**
  * A decimal number filling the whole text, "," read as "."; none for an empty text, spaces,

@@ -255,9 +255,27 @@ JSONValue AnchorView::toJSON() const
                                {"events", JSONEncode::value(events)}});
 }
 
+AnchorStart AnchorStart::decode(const JSONDecode::Object &o)
+{
+    return {AnchorPoint{o.required<double>("lat"), o.required<double>("lng")}, o.required<AnchorWatchSettings>("settings")};
+}
+
 JSONValue AnchorStart::toJSON() const
 {
     return JSONEncode::object({{"lat", at.lat}, {"lng", at.lng}, {"settings", settings}});
+}
+
+AnchorCommand AnchorCommand::decode(const JSONDecode::Object &o)
+{
+    AnchorCommand command{o.required<QString>("id"), o.required<QString>("kind"), o.optional<AnchorStart>("start")};
+    if (command.kind == QLatin1String("start") ? !command.start : command.kind != QLatin1String("end"))
+        throw JSONDecodeError(QStringLiteral("kind"), QStringLiteral("unknown command ") + command.kind);
+    return command;
+}
+
+JSONValue AnchorCommand::toJSON() const
+{
+    return JSONEncode::object({{"id", id}, {"kind", kind}, {"start", start}});
 }
 
 JSONValue AnchorPatch::toJSON() const

@@ -141,7 +141,26 @@ struct AnchorStart
     AnchorPoint at;
     AnchorWatchSettings settings;
 
+    /** Read back from the command queue: {"lat", "lng", "settings"}. */
+    static AnchorStart decode(const JSONDecode::Object &o);
     [[nodiscard]] JSONValue toJSON() const;
+    friend bool operator==(const AnchorStart &, const AnchorStart &) = default;
+};
+
+/**
+ * A start or an end of the watch, done on board at once and kept in the vessel's command
+ * queue until the server took it. `kind` is "start" (with `start`) or "end".
+ */
+struct AnchorCommand
+{
+    QString id;
+    QString kind;
+    std::optional<AnchorStart> start;
+
+    /** A "start" without its body fails. */
+    static AnchorCommand decode(const JSONDecode::Object &o);
+    [[nodiscard]] JSONValue toJSON() const;
+    friend bool operator==(const AnchorCommand &, const AnchorCommand &) = default;
 };
 
 /** The body that changes a running watch; absent parts are left out. */

@@ -32,17 +32,23 @@ QString detailText(const AnchorEvent &event, QAnyStringView key)
     return kAnchorDash;
 }
 
+/** The journal's distance: to the tenth within a kilometre ("31.4 m"), else through the distance formatter. */
+QString journalMetres(double metres)
+{
+    return std::abs(metres) < 1000 ? Fmt0(metres) + QStringLiteral(" m") : Fmt::metres(metres);
+}
+
 QString distanceSuffix(const AnchorEvent &event)
 {
     const auto d = detailNumber(event, "distanceM");
-    return d ? QStringLiteral(" · ") + Fmt0(*d) + QStringLiteral(" m") : QString();
+    return d ? QStringLiteral(" · ") + journalMetres(*d) : QString();
 }
 
 QString logLine(const AnchorEvent &event)
 {
     QString line = QStringLiteral("Relevé");
     if (const auto d = detailNumber(event, "distanceM"))
-        line += QStringLiteral(" · ") + Fmt0(*d) + QStringLiteral(" m de l’ancre");
+        line += QStringLiteral(" · ") + journalMetres(*d) + QStringLiteral(" de l’ancre");
     line += QStringLiteral(" · ");
     const auto tws = detailNumber(event, "tws");
     if (!tws)
@@ -81,6 +87,11 @@ QString AnchorText::warning(AnchorWarningKind kind)
 {
     return kind == AnchorWarningKind::NearEdge ? QStringLiteral("Proche du bord du cercle")
                                                : QStringLiteral("Le bateau s’éloigne régulièrement de l’ancre");
+}
+
+QString AnchorText::positionFault(double distanceM)
+{
+    return QStringLiteral("Position incohérente ignorée : ") + Fmt::metres(distanceM) + QStringLiteral(" de l’ancre");
 }
 
 QString AnchorText::event(const AnchorEvent &event)

@@ -12,6 +12,8 @@ namespace AnchorText {
 
 [[nodiscard]] QString alarm(AnchorAlarmKind kind);
 [[nodiscard]] QString warning(AnchorWarningKind kind);
+/** A boat position refused as a jump: "Position incohérente ignorée : 119 km de l’ancre". */
+[[nodiscard]] QString positionFault(double distanceM);
 /** One journal line; unknown kinds read as their kind text. */
 [[nodiscard]] QString event(const AnchorEvent &event);
 /** "7 min" below an hour, else "1 h 05"; negative counts as 0. */

@@ -5,6 +5,7 @@
 #include "Anchor/AnchorSiren.h"
 #include "Anchor/AnchorText.h"
 #include "Core/APIClient.h"
+#include "Core/Fmt.h"
 #include "Engine/MapEngine.h"
 #include "Shared/CacheFile.h"
 #include "Shared/PhoneLocation.h"
@@ -16,14 +17,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-QString anchorMeasure(double value)
-{
-    return AnchorText::rounded(value);
-}
-
-} // namespace
 
 AnchorWatch::AnchorWatch(Services services, QObject *parent)
     : QObject(parent)
@@ -126,6 +119,22 @@ std::optional<double> AnchorWatch::boatDistance() const
     return m_evaluation ? m_evaluation->lastDistanceM : std::nullopt;
 }
 
+QString AnchorWatch::boatStaleness() const
+{
+    const BoatState state = m_services.boat ? m_services.boat() : BoatState();
+    if (!state.lat || !state.lon)
+        return {};
+    if (!state.date || !state.date->isValid())
+        return QStringLiteral(" · position sans date");
+    const double dated = double(state.date->toMSecsSinceEpoch());
+    double age = m_now - dated;
+    if (m_seenBoatDate == dated && m_seenBoatChangedAt)
+        age = std::max(age, double(m_clock.monotonicMs() - *m_seenBoatChangedAt));
+    if (age <= double(kFreshFixMs))
+        return {};
+    return QStringLiteral(" · position d’il y a ") + AnchorText::age(age);
+}
+
 std::optional<QString> AnchorWatch::alarmKey() const
 {
     if (!m_evaluation || !m_evaluation->alarm)
@@ -198,6 +207,7 @@ void AnchorWatch::reset()
     m_generation.bump();
 
     m_vesselId.reset();
+    m_commands.reset();
     m_cacheWritten.reset();
     setView(std::nullopt);
     setEvaluation(std::nullopt);
@@ -216,9 +226,12 @@ void AnchorWatch::reset()
         m_services.siren->stop();
     setStatusText(std::nullopt);
     for (const EngineSlot &slot : m_engines) {
+        if (slot.engine && m_trackDrawn)
+            slot.engine->clearOverlay(QString::fromUtf16(kTrackOverlayId));
         if (slot.engine)
             slot.engine->clearOverlay(QString::fromUtf16(kOverlayId));
     }
+    m_trackDrawn.reset();
 }
 
 void AnchorWatch::tick()
@@ -233,11 +246,22 @@ void AnchorWatch::tick()
         m_now = now;
         Q_EMIT nowChanged();
     }
+    if (m_services.boat) {
+        const BoatState state = m_services.boat();
+        const std::optional<double> dated = state.date && state.date->isValid()
+                                                ? std::optional<double>(double(state.date->toMSecsSinceEpoch()))
+                                                : std::nullopt;
+        if (dated != m_seenBoatDate) {
+            m_seenBoatDate = dated;
+            m_seenBoatChangedAt = m_clock.monotonicMs();
+        }
+    }
     collectLocalFix();
     refreshDerived();
     if (!m_fixesSavedAt || m_clock.monotonicMs() - *m_fixesSavedAt >= kFixesSaveMs || m_fixesSavedKey != alarmKey())
         saveLocalFixes();
-    const qint64 interval = watch() || m_panelOpen ? kArmedPollMs : kIdlePollMs;
+    CommandQueue *queue = commands();
+    const qint64 interval = watch() || m_panelOpen || (queue && !queue->isEmpty()) ? kArmedPollMs : kIdlePollMs;
     const bool due = !m_lastPollAt || m_clock.monotonicMs() - *m_lastPollAt >= interval;
     if (!m_polling && due && m_services.api) {
         // the poll runs beside the loop: a slow server never holds up the next evaluation
@@ -381,15 +405,20 @@ void AnchorWatch::updateStatus()
         return;
     }
     const auto distance = boatDistance();
-    const QString measure = (distance ? anchorMeasure(*distance) : QStringLiteral("—")) + QStringLiteral(" / ")
-                            + anchorMeasure(w->settings.radiusM) + QStringLiteral(" m");
+    // "12 / 20 m", the unit said once while both are in metres
+    const Fmt::Measure boatMeasure = Fmt::distanceMeasure(distance);
+    const QString measure = (boatMeasure.unit == QLatin1String("m") ? boatMeasure.number : Fmt::metres(distance))
+                            + QStringLiteral(" / ") + Fmt::metres(w->settings.radiusM);
     QString text;
     if (m_evaluation && m_evaluation->alarm)
         text = measure + QStringLiteral(" · ") + AnchorText::alarm(m_evaluation->alarm->kind);
     else if (m_evaluation && m_evaluation->warning)
         text = measure + QStringLiteral(" · ") + AnchorText::warning(*m_evaluation->warning);
+    else if (m_evaluation && m_evaluation->jumpDistanceM)
+        text = measure + QStringLiteral(" · ") + AnchorText::positionFault(*m_evaluation->jumpDistanceM);
     else
         text = QStringLiteral("Dans le cercle · ") + measure;
+    text += boatStaleness();
     if (isSilenced())
         text += QStringLiteral(" · son coupé");
     setStatusText(text);
@@ -419,9 +448,7 @@ void AnchorWatch::driveAlarm()
         if (alarm.kind == AnchorAlarmKind::Wind) {
             body = QStringLiteral("Vent réel ") + AnchorText::rounded(alarm.tws.value_or(0)) + QStringLiteral(" nd");
         } else {
-            const auto d = m_evaluation->lastDistanceM;
-            body = QStringLiteral("Bateau à ") + (d ? AnchorText::rounded(*d) : QStringLiteral("—"))
-                   + QStringLiteral(" m de l’ancre");
+            body = QStringLiteral("Bateau à ") + Fmt::metres(m_evaluation->lastDistanceM) + QStringLiteral(" de l’ancre");
         }
         if (m_services.notifications)
             m_services.notifications->post(QStringLiteral("Alarme de mouillage · ") + AnchorText::alarm(alarm.kind), body,

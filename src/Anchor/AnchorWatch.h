@@ -3,6 +3,7 @@
 #include "Anchor/AnchorRecords.h"
 #include "Core/Async.h"
 #include "Core/Clock.h"
+#include "Core/DurableQueue.h"
 #include "Core/JSONValue.h"
 #include "Shared/BoatState.h"
 
@@ -14,6 +15,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -57,6 +59,9 @@ class AnchorWatch : public QObject
 public:
     static constexpr char16_t kOverlayId[] = u"anchor-watch";
     static constexpr int kOverlayZ = 60;
+    /** The watch's track, an overlay of its own under the circle: new fixes extend it ("extendOverlay"). */
+    static constexpr char16_t kTrackOverlayId[] = u"anchor-watch-track";
+    static constexpr int kTrackOverlayZ = 59;
     static constexpr size_t kLocalFixLimit = 4000;
     static constexpr qint64 kArmedPollMs = 10'000;
     static constexpr qint64 kIdlePollMs = 60'000;
@@ -77,6 +82,8 @@ public:
     static constexpr qint64 kFreshFixMs = 30'000;
     /** A measured server clock within this many ms of the held one leaves the held one. */
     static constexpr qint64 kSkewTolerance = 30'000;
+    /** The id of a watch armed on board that the server has not yet taken starts with this. */
+    static constexpr char16_t kLocalWatchPrefix[] = u"local-";
     /** The service's public web application, whose "/mouillage/<code>" page follows a watch. */
     static constexpr char16_t kPublicWebApp[] = u"https://app.pelorin.invalid";
 
@@ -133,6 +140,13 @@ public:
     [[nodiscard]] const AnchorWatchInfo *watch() const;
     [[nodiscard]] std::optional<AnchorPoint> boat() const;
     [[nodiscard]] std::optional<double> boatDistance() const;
+    /**
+     * " · position d’il y a 5 min" while the boat's reading is older than kFreshFixMs (or has
+     * no date), so that every distance drawn from it says so; empty while it is fresh. Its age
+     * is the larger of its date's and of the time since it last changed (monotonic), so a
+     * reading that stopped is shown old whatever the wall clock did.
+     */
+    [[nodiscard]] QString boatStaleness() const;
     /** "<kind>:<since in whole ms>", none without an alarm. */
     [[nodiscard]] std::optional<QString> alarmKey() const;
     [[nodiscard]] bool showsAlarmOverlay() const;
@@ -169,6 +183,12 @@ public:
      * track rows, local clock), so that a restarted program evaluates what it had seen.
      */
     [[nodiscard]] static QString fixesPath(const QString &folder, const QString &vesselId);
+    /** "commands-<safe id>.json" in `folder`: the starts and ends the server has not yet taken. */
+    [[nodiscard]] static QString commandsPath(const QString &folder, const QString &vesselId);
+    /** The starts and ends of the vessel waiting for the server, oldest first. */
+    [[nodiscard]] std::vector<AnchorCommand> waitingCommands();
+    /** Sends the waiting starts and ends in their order, stopping at the first that cannot go yet. */
+    QCoro::Task<> flushCommands();
     /** The program's cache folder. */
     [[nodiscard]] static QString defaultCacheFolder();
     void pushAccountSettingsIfNeeded();
@@ -194,7 +214,10 @@ public:
     void frame(bool force);
     /** The layer's colour: "#38bdf8" draft, "#dc2626" alarm, "#d97706" warning, else "#0369a1". */
     [[nodiscard]] QString tone() const;
+    /** The circle, its warning ring, the link to the boat and the anchor (the track is drawn apart). */
     [[nodiscard]] std::vector<GeoFeature> overlayFeatures() const;
+    /** The whole track of the running watch, one line per clock hour ("track-<n>"). */
+    [[nodiscard]] std::vector<GeoFeature> trackFeatures() const;
     /**
      * The 73 points of a circle (closed), as the overlay draws it. Their longitudes stay
      * within 180° of the centre's, so a circle across the 180th meridian runs past ±180.
@@ -244,13 +267,22 @@ private:
     void updateStatus();
     void driveAlarm();
     void render(bool force);
+    /** Draws the track whole, or sends only the fixes since the last drawing. */
+    void renderTrack(bool force);
     void handle(const EngineEvent &event);
     /** Runs one server command at a time; the factory starts it for the vessel and generation given. */
     void run(std::function<QCoro::Task<>(QString vesselId, Generation::Ticket generation)> factory);
     QCoro::Task<> runGuarded(QCoro::Task<> command, Generation::Ticket generation, QString vesselId);
-    QCoro::Task<> armTask(QString vesselId, Generation::Ticket generation, AnchorPoint at, AnchorWatchSettings settings);
     QCoro::Task<> updateTask(QString vesselId, Generation::Ticket generation, AnchorPatch patch);
-    QCoro::Task<> endTask(QString vesselId, Generation::Ticket generation);
+    using CommandQueue = DurableQueue<AnchorCommand>;
+    /** The vessel's command queue, read on first use; none without a vessel. */
+    CommandQueue *commands();
+    /** Queues a start or an end and sends it when it can. */
+    void queueCommand(AnchorCommand command);
+    /** The server's reply to a start that was armed on board: its watch carries on the one running here. */
+    void adoptStarted(AnchorView view);
+    /** Takes a measure of the server's clock from a reply. */
+    void measureSkew(double serverTime);
     QCoro::Task<> codeTask(QString vesselId, Generation::Ticket generation);
     QCoro::Task<> pushTask(QString vesselId, Generation::Ticket generation, AnchorPatch patch);
     [[nodiscard]] bool isCurrent(quint64 generation, const QString &vesselId) const;
@@ -292,6 +324,9 @@ private:
     std::optional<QString> m_minimizedAlarmKey;
 
     std::optional<QString> m_vesselId;
+    std::shared_ptr<CommandQueue> m_commands;
+    bool m_flushing = false;
+    quint64 m_commandSerial = 0; ///< bumped by each start or end made on board: an older poll reply is not taken
     Clock::TimerId m_loopTimer = 0;
     bool m_looping = false;
     std::optional<qint64> m_lastPollAt; ///< monotonic ms of the last poll's end; none forces a poll
@@ -301,6 +336,9 @@ private:
     bool m_skewMeasured = false;
     std::deque<AnchorFix> m_localFixes;
     double m_lastBoatDate = 0; ///< the date of the last boat reading taken as a fix
+    /** The date of the boat reading last seen, and the monotonic ms when it last changed. */
+    std::optional<double> m_seenBoatDate;
+    std::optional<qint64> m_seenBoatChangedAt;
     std::optional<qint64> m_fixesSavedAt; ///< monotonic ms of the last write of the local fixes
     std::optional<QString> m_fixesSavedKey; ///< the alarm key at that write
     /** What the fixes file holds: the first `rows` of the list as it was written; none when unknown. */
@@ -327,6 +365,19 @@ private:
     };
     std::optional<EvaluatedWatch> m_evaluatedFor;
     std::vector<EngineSlot> m_engines;
+    /** What the pages hold of the track: which watch, and where its last line ends. */
+    struct TrackDrawn
+    {
+        QString watchId;
+        double startedAt = 0;
+        double skew = 0;
+        double anchorLng = 0;
+        double lastTs = 0; ///< server's clock
+        std::optional<AnchorPoint> last;
+        double hourStart = 0;
+        size_t segment = 0;
+    };
+    std::optional<TrackDrawn> m_trackDrawn;
     QString m_lastRenderKey;
     QString m_framedId;
     std::optional<QString> m_notifiedAlarmKey;

@@ -6,6 +6,8 @@
 #include "Core/APIError.h"
 #include "Shared/PreferencesStore.h"
 
+#include <QtCore/QUuid>
+
 #include <limits>
 
 void AnchorWatch::run(std::function<QCoro::Task<>(QString, Generation::Ticket)> factory)
@@ -133,43 +135,54 @@ void AnchorWatch::arm()
     settings.alertEmails = m_services.preferences ? m_services.preferences->strings(QStringLiteral("anchorAlertEmails"))
                                                   : QStringList();
     settings.fastTracking = false;
+    if (!m_vesselId)
+        return;
+    setError(std::nullopt);
     const AnchorPoint at = *m_draft.anchor;
-    run([this, at, settings](QString id, Generation::Ticket generation) {
-        return armTask(id, generation, at, settings);
-    });
-}
-
-QCoro::Task<> AnchorWatch::armTask(QString vesselId, Generation::Ticket generation, AnchorPoint at,
-                                   AnchorWatchSettings settings)
-{
-    const QPointer<AnchorWatch> self(this);
-    AnchorView view = co_await AnchorAPI::startAnchorWatch(*m_services.api, vesselId, at, std::move(settings));
-    if (!self || !self->isCurrent(generation, vesselId))
-        co_return;
-    self->m_localFixes.clear();
-    self->apply(std::move(view));
-    self->setPlacing(false);
-    self->setSilencedUntil(0);
-    self->setMinimizedAlarmKey(std::nullopt);
-    self->frame(true);
+    AnchorCommand command{QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("start"),
+                          AnchorStart{at, settings}};
+    // The watch runs on board at once, network or not; the server takes it when it answers.
+    const double now = localNow();
+    AnchorView local = m_view.value_or(AnchorView());
+    AnchorWatchInfo info;
+    info.id = QString::fromUtf16(kLocalWatchPrefix) + command.id;
+    info.anchor = at;
+    info.settings = settings;
+    info.startedAt = now + m_skew; // the server's clock, as its own watches are dated
+    local.watch = info;
+    local.serverTime = now + m_skew;
+    local.track.clear();
+    local.events.clear();
+    m_localFixes.clear();
+    m_lastBoatDate = 0; // the reading that armed the watch is its first fix
+    setView(std::move(local));
+    saveViewCache();
+    setPlacing(false);
+    setSilencedUntil(0);
+    setMinimizedAlarmKey(std::nullopt);
+    collectLocalFix();
+    refreshDerived();
+    saveLocalFixes();
+    frame(true);
+    queueCommand(std::move(command));
 }
 
 void AnchorWatch::end()
 {
-    run([this](QString id, Generation::Ticket generation) { return endTask(id, generation); });
-}
-
-QCoro::Task<> AnchorWatch::endTask(QString vesselId, Generation::Ticket generation)
-{
-    const QPointer<AnchorWatch> self(this);
-    co_await AnchorAPI::endAnchorWatch(*m_services.api, vesselId);
-    if (!self || !self->isCurrent(generation, vesselId))
-        co_return;
-    self->apply(std::nullopt);
-    self->setDraft(AnchorDraft());
-    self->setSilencedUntil(0);
-    self->setPanelOpen(false);
-    self->m_lastPollAt.reset();
+    if (!watch() || !m_vesselId)
+        return;
+    setError(std::nullopt);
+    // Ended on board at once: the siren stops whether or not the server answers.
+    AnchorView local = *m_view;
+    local.watch->endedAt = localNow() + m_skew;
+    setView(std::move(local));
+    saveViewCache();
+    refreshDerived();
+    saveLocalFixes();
+    setDraft(AnchorDraft());
+    setSilencedUntil(0);
+    setPanelOpen(false);
+    queueCommand(AnchorCommand{QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("end"), std::nullopt});
 }
 
 void AnchorWatch::reanchorHere()

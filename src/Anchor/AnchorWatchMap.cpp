@@ -1,10 +1,13 @@
 #include "Anchor/AnchorWatch.h"
 
 #include "Anchor/AnchorText.h"
+#include "Core/Fmt.h"
 #include "Engine/GeoFeature.h"
 #include "Engine/MapEngine.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -62,27 +65,27 @@ void AnchorWatch::render(bool force)
     std::erase_if(m_engines, [](const EngineSlot &slot) { return !slot.engine; });
     if (m_engines.empty())
         return;
-    const std::vector<GeoFeature> features = overlayFeatures();
+    renderTrack(force);
+    // The key is made of what the drawing is made of, so nothing is built while it stands.
     const AnchorWatchInfo *w = watch();
     const auto position = boat();
     const QStringList parts{
-        QString::number(features.size()),
         w ? w->id : QString(),
         m_draft.anchor ? anchorCoordinate(m_draft.anchor->lat) + QLatin1Char(',') + anchorCoordinate(m_draft.anchor->lng)
                        : QString(),
         w ? anchorCoordinate(w->anchor.lat) + QLatin1Char(',') + anchorCoordinate(w->anchor.lng) : QStringLiteral("0,0"),
         QString::number(w ? w->settings.radiusM : m_draft.settings.radiusM, 'g', 17),
-        QString::number(m_view ? m_view->track.size() : 0),
-        QString::number(m_localFixes.size()),
         tone(),
         m_panelOpen ? QStringLiteral("true") : QStringLiteral("false"),
         position ? AnchorText::rounded(position->lat * 100000) + QLatin1Char(',') + AnchorText::rounded(position->lng * 100000)
                  : QString(),
+        boatStaleness(),
     };
     const QString key = parts.join(QLatin1Char('|'));
     if (!force && key == m_lastRenderKey)
         return;
     m_lastRenderKey = key;
+    const std::vector<GeoFeature> features = overlayFeatures();
     const QString id = QString::fromUtf16(kOverlayId);
     for (const EngineSlot &slot : m_engines) {
         if (!slot.engine)
@@ -91,6 +94,147 @@ void AnchorWatch::render(bool force)
             slot.engine->clearOverlay(id);
         else
             slot.engine->setOverlay(id, kOverlayZ, features);
+    }
+}
+
+namespace {
+
+GeoFeature anchorTrackLine(size_t segment, const QString &color, std::vector<AnchorPoint> points, double anchorLng)
+{
+    std::vector<GeoPosition> positions;
+    positions.reserve(points.size());
+    for (const AnchorPoint &p : points)
+        positions.push_back({p.lat, AnchorWatch::eastOf(p.lng, anchorLng)});
+    return GeoFeature::line(std::move(positions), {{QStringLiteral("id"), QStringLiteral("track-") + QString::number(segment)},
+                                                   {QStringLiteral("color"), color},
+                                                   {QStringLiteral("width"), 3},
+                                                   {QStringLiteral("opacity"), 0.95}});
+}
+
+constexpr double kAnchorTrackHourMs = 3'600'000;
+
+} // namespace
+
+std::vector<GeoFeature> AnchorWatch::trackFeatures() const
+{
+    const AnchorWatchInfo *w = watch();
+    if (!w || !m_view)
+        return {};
+    std::vector<AnchorFix> fixes;
+    fixes.reserve(m_view->track.size() + m_localFixes.size());
+    for (const AnchorTrackRow &row : m_view->track) {
+        if (auto fix = row.fix())
+            fixes.push_back(*fix);
+    }
+    for (AnchorFix fix : m_localFixes) {
+        fix.ts += m_skew; // drawn with the server's rows: on the server's clock
+        fixes.push_back(fix);
+    }
+    std::vector<GeoFeature> features;
+    const auto segments = AnchorWatchRules::trackByHour(std::move(fixes), w->startedAt);
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (segments[i].points.size() >= 2)
+            features.push_back(anchorTrackLine(i, segments[i].color, segments[i].points, w->anchor.lng));
+    }
+    return features;
+}
+
+void AnchorWatch::renderTrack(bool force)
+{
+    const QString id = QString::fromUtf16(kTrackOverlayId);
+    const AnchorWatchInfo *w = watch();
+    if (!w || !m_view) {
+        if (m_trackDrawn) {
+            for (const EngineSlot &slot : m_engines) {
+                if (slot.engine)
+                    slot.engine->clearOverlay(id);
+            }
+        }
+        m_trackDrawn.reset();
+        return;
+    }
+    const bool extend = !force && m_trackDrawn && m_trackDrawn->watchId == w->id && m_trackDrawn->startedAt == w->startedAt
+                        && m_trackDrawn->skew == m_skew && m_trackDrawn->anchorLng == w->anchor.lng;
+    if (!extend) {
+        // Whole: the page holds the overlay from here on (empty or not), so that additions extend it.
+        const std::vector<GeoFeature> features = trackFeatures();
+        TrackDrawn drawn{w->id, w->startedAt, m_skew, w->anchor.lng, -std::numeric_limits<double>::infinity(), std::nullopt, 0, 0};
+        std::vector<AnchorFix> all;
+        for (const AnchorTrackRow &row : m_view->track) {
+            if (auto fix = row.fix(); fix && std::isfinite(fix->ts) && fix->ts > drawn.lastTs)
+                drawn.lastTs = fix->ts, drawn.last = AnchorPoint{fix->lat, fix->lng};
+        }
+        for (const AnchorFix &fix : m_localFixes) {
+            if (std::isfinite(fix.ts) && fix.ts + m_skew > drawn.lastTs)
+                drawn.lastTs = fix.ts + m_skew, drawn.last = AnchorPoint{fix.lat, fix.lng};
+        }
+        if (drawn.last) {
+            drawn.hourStart = std::floor(drawn.lastTs / kAnchorTrackHourMs) * kAnchorTrackHourMs;
+            // the segments trackByHour made: one per clock hour met, in order
+            std::vector<double> hours;
+            for (const AnchorTrackRow &row : m_view->track) {
+                if (auto fix = row.fix(); fix && std::isfinite(fix->ts))
+                    hours.push_back(std::floor(fix->ts / kAnchorTrackHourMs));
+            }
+            for (const AnchorFix &fix : m_localFixes) {
+                if (std::isfinite(fix.ts))
+                    hours.push_back(std::floor((fix.ts + m_skew) / kAnchorTrackHourMs));
+            }
+            std::sort(hours.begin(), hours.end());
+            drawn.segment = size_t(std::unique(hours.begin(), hours.end()) - hours.begin()) - 1;
+        }
+        m_trackDrawn = drawn;
+        for (const EngineSlot &slot : m_engines) {
+            if (slot.engine)
+                slot.engine->setOverlay(id, kTrackOverlayZ, features);
+        }
+        return;
+    }
+    // Only the fixes newer than the last one drawn, found from the ends of both lists.
+    TrackDrawn &drawn = *m_trackDrawn;
+    std::vector<AnchorFix> fresh;
+    for (auto it = m_view->track.rbegin(); it != m_view->track.rend() && it->ts() > drawn.lastTs; ++it) {
+        if (auto fix = it->fix(); fix && std::isfinite(fix->ts))
+            fresh.push_back(*fix);
+    }
+    for (auto it = m_localFixes.rbegin(); it != m_localFixes.rend() && it->ts + m_skew > drawn.lastTs; ++it) {
+        AnchorFix fix = *it;
+        fix.ts += m_skew;
+        if (std::isfinite(fix.ts))
+            fresh.push_back(fix);
+    }
+    if (fresh.empty())
+        return;
+    std::stable_sort(fresh.begin(), fresh.end(), [](const AnchorFix &a, const AnchorFix &b) { return a.ts < b.ts; });
+    // One line per clock hour touched: the current one goes on from its last point, a new hour
+    // starts a new line from that same point, as the whole drawing joins them.
+    std::vector<GeoFeature> features;
+    std::vector<AnchorPoint> line;
+    QString color = AnchorWatchRules::hourColor(drawn.hourStart, w->startedAt);
+    if (drawn.last)
+        line.push_back(*drawn.last);
+    for (const AnchorFix &fix : fresh) {
+        const double hourStart = std::floor(fix.ts / kAnchorTrackHourMs) * kAnchorTrackHourMs;
+        if (drawn.last && hourStart != drawn.hourStart) {
+            if (line.size() >= 2)
+                features.push_back(anchorTrackLine(drawn.segment, color, line, w->anchor.lng));
+            line = {*drawn.last};
+            ++drawn.segment;
+            color = AnchorWatchRules::hourColor(hourStart, w->startedAt);
+        }
+        drawn.hourStart = hourStart;
+        drawn.last = AnchorPoint{fix.lat, fix.lng};
+        drawn.lastTs = fix.ts;
+        line.push_back(*drawn.last);
+    }
+    if (line.size() >= 2)
+        features.push_back(anchorTrackLine(drawn.segment, color, line, w->anchor.lng));
+    if (features.empty())
+        return;
+    const QByteArray arguments = MapEngine::overlayArguments(id, kTrackOverlayZ, features);
+    for (const EngineSlot &slot : m_engines) {
+        if (slot.engine)
+            slot.engine->sendData(QStringLiteral("extendOverlay"), arguments);
     }
 }
 
@@ -150,43 +294,21 @@ std::vector<GeoFeature> AnchorWatch::overlayFeatures() const
                                          {QStringLiteral("width"), 1},
                                          {QStringLiteral("opacity"), 0.55},
                                          {QStringLiteral("dashed"), true}}));
-    if (w && m_view) {
-        std::vector<AnchorFix> fixes;
-        for (const AnchorTrackRow &row : m_view->track) {
-            if (auto fix = row.fix())
-                fixes.push_back(*fix);
-        }
-        for (AnchorFix fix : m_localFixes) {
-            fix.ts += m_skew; // drawn with the server's rows: on the server's clock
-            fixes.push_back(fix);
-        }
-        const auto segments = AnchorWatchRules::trackByHour(std::move(fixes), w->startedAt);
-        for (size_t i = 0; i < segments.size(); ++i) {
-            if (segments[i].points.size() < 2)
-                continue;
-            std::vector<AnchorPoint> points = segments[i].points;
-            for (AnchorPoint &p : points)
-                p.lng = eastOf(p.lng, anchor->lng);
-            features.push_back(GeoFeature::line(anchorPositions(points),
-                                                {{QStringLiteral("id"), QStringLiteral("track-") + QString::number(i)},
-                                                 {QStringLiteral("color"), segments[i].color},
-                                                 {QStringLiteral("width"), 3},
-                                                 {QStringLiteral("opacity"), 0.95}}));
-        }
-    }
     if (const auto position = boat()) {
         const double d = AnchorWatchRules::distanceM(*anchor, *position);
+        const QString staleness = boatStaleness();
+        const QString linkColor = staleness.isEmpty() ? color : QStringLiteral("#64748b"); // an old reading in grey
         features.push_back(GeoFeature::line({{anchor->lat, anchor->lng}, {position->lat, eastOf(position->lng, anchor->lng)}},
                                             {{QStringLiteral("id"), QStringLiteral("link")},
-                                             {QStringLiteral("color"), color},
+                                             {QStringLiteral("color"), linkColor},
                                              {QStringLiteral("width"), 1.5},
                                              {QStringLiteral("dashed"), true},
                                              {QStringLiteral("opacity"), 0.9},
-                                             {QStringLiteral("label"), AnchorText::rounded(d) + QStringLiteral(" m de l’ancre")},
-                                             {QStringLiteral("labelColor"), color},
+                                             {QStringLiteral("label"), Fmt::metres(d) + QStringLiteral(" de l’ancre") + staleness},
+                                             {QStringLiteral("labelColor"), linkColor},
                                              {QStringLiteral("labelSize"), 11}}));
     }
-    const QString label = w ? QStringLiteral("Ancre · rayon ") + AnchorText::rounded(radius) + QStringLiteral(" m")
+    const QString label = w ? QStringLiteral("Ancre · rayon ") + Fmt::metres(radius)
                             : QStringLiteral("Ancre · glissez pour ajuster");
     features.push_back(GeoFeature::point(anchor->lat, anchor->lng,
                                          {{QStringLiteral("id"), QStringLiteral("anchor")},

@@ -90,9 +90,16 @@ AnchorEvaluation AnchorWatchRules::evaluate(const AnchorEvaluation &previous, co
 
     for (const AnchorFix *fix : fresh) {
         const double d = distanceM(anchor, *fix);
+        if (isJump(e.lastDistanceM, e.lastFixTs, d, fix->ts)) {
+            // Not where the boat can be: it counts neither as outside nor as a fix. Should
+            // the positions stay wrong, the position-lost alarm sounds in its time.
+            e.jumpDistanceM = d;
+            continue;
+        }
         evaluateFix(e, rules, *fix, d);
         e.lastFixTs = fix->ts;
         e.lastDistanceM = d;
+        e.jumpDistanceM.reset();
     }
 
     const double lostMs = rules.gpsLostMin * 60'000;
@@ -114,9 +121,17 @@ bool AnchorWatchRules::isDragging(const std::vector<AnchorFix> &fixes, const Anc
                                   double now)
 {
     std::vector<const AnchorFix *> kept;
+    std::optional<double> keptDistance;
+    std::optional<double> keptTs;
     for (const AnchorFix &fix : fixes) {
-        if (fix.ts >= now - kDragWindowMs)
-            kept.push_back(&fix);
+        if (fix.ts < now - kDragWindowMs)
+            continue;
+        const double d = distanceM(anchor, fix);
+        if (isJump(keptDistance, keptTs, d, fix.ts))
+            continue;
+        keptDistance = d;
+        keptTs = fix.ts;
+        kept.push_back(&fix);
     }
     if (kept.size() < 5)
         return false;
@@ -148,6 +163,14 @@ bool AnchorWatchRules::isDragging(const std::vector<AnchorFix> &fixes, const Anc
     const double slope = sxy / sxx;
     const double threshold = std::clamp(0.05 * radiusM, 0.3, 2.0);
     return slope > threshold && d.back() > 0.6 * radiusM;
+}
+
+bool AnchorWatchRules::isJump(std::optional<double> previousDistance, std::optional<double> previousTs, double distance,
+                              double ts)
+{
+    const double seconds = previousTs ? std::max(ts - *previousTs, 0.0) / 1000 : 0;
+    const double reach = kJumpMinM + kJumpSpeedMs * seconds;
+    return !(std::abs(distance - previousDistance.value_or(0)) <= reach);
 }
 
 double AnchorWatchRules::distanceM(const AnchorPoint &a, const AnchorPoint &b)
@@ -187,20 +210,25 @@ AnchorPoint AnchorWatchRules::destinationPoint(const AnchorPoint &from, double b
     return {toDegrees(phi2), std::fmod(toDegrees(lambda2) + 540, 360) - 180};
 }
 
+QString AnchorWatchRules::hourColor(double hourStart, double startedAt)
+{
+    const double startHour = std::floor(startedAt / kHourMs);
+    const double hours = jsRound((hourStart - startHour * kHourMs) / kHourMs);
+    const auto k = std::isfinite(hours) ? qint64(std::max(hours, 0.0)) % 12 : 0;
+    return QString::fromLatin1(hourRamp[size_t(k)]);
+}
+
 std::vector<AnchorTrackSegment> AnchorWatchRules::trackByHour(std::vector<AnchorFix> fixes, double startedAt)
 {
     // A time that is not a number cannot be ordered, and a sort fed one has no defined result.
     std::erase_if(fixes, [](const AnchorFix &f) { return !std::isfinite(f.ts); });
     std::stable_sort(fixes.begin(), fixes.end(), [](const AnchorFix &a, const AnchorFix &b) { return a.ts < b.ts; });
     std::vector<AnchorTrackSegment> segments;
-    const double startHour = std::floor(startedAt / kHourMs);
     const AnchorFix *previous = nullptr;
     for (const AnchorFix &fix : fixes) {
         const double hourStart = std::floor(fix.ts / kHourMs) * kHourMs;
         if (segments.empty() || segments.back().hourStart != hourStart) {
-            const double hours = jsRound((hourStart - startHour * kHourMs) / kHourMs);
-            const auto k = std::isfinite(hours) ? qint64(std::max(hours, 0.0)) % 12 : 0;
-            AnchorTrackSegment segment{hourStart, QString::fromLatin1(hourRamp[size_t(k)]), {}};
+            AnchorTrackSegment segment{hourStart, hourColor(hourStart, startedAt), {}};
             if (previous)
                 segment.points.push_back({previous->lat, previous->lng});
             segments.push_back(std::move(segment));

@@ -82,6 +82,11 @@ struct AnchorEvaluation
     std::optional<AnchorWarningKind> warning;
     std::optional<double> maxTws;
     std::optional<double> lastLogTs;
+    /**
+     * The distance from the anchor of the last fix refused as a jump since the last fix taken
+     * (a position fault); kept on board only, never written.
+     */
+    std::optional<double> jumpDistanceM;
 
     /** An unknown warning reads as none; a malformed alarm fails the whole evaluation. */
     static AnchorEvaluation decode(const JSONDecode::Object &o);
@@ -109,6 +114,14 @@ inline constexpr std::array<double, 6> logStepsMin{0, 10, 15, 30, 60, 120};
 inline constexpr std::array<const char *, 12> hourRamp{"#6d28d9", "#4f46e5", "#2563eb", "#0284c7",
                                                         "#0891b2", "#0d9488", "#059669", "#65a30d",
                                                         "#ca8a04", "#ea580c", "#e11d48", "#db2777"};
+/**
+ * A fix whose distance from the anchor moved from the last fix taken by more than this many
+ * metres, plus what the boat could cover at kJumpSpeedMs meanwhile, has jumped: a position
+ * fault, never a drag. (The alarm depends on the distance alone, so that is what is checked.)
+ */
+inline constexpr double kJumpMinM = 1000;
+/** 25 knots in metres per second: faster than any boat dragging or swinging at anchor. */
+inline constexpr double kJumpSpeedMs = 12.86;
 /** Fixes further ahead of `now` than this are ignored. */
 inline constexpr double kFutureToleranceMs = 300'000;
 inline constexpr double kEarthRadiusM = 6'371'008.8;
@@ -117,7 +130,16 @@ inline constexpr double kEarthRadiusM = 6'371'008.8;
 [[nodiscard]] AnchorEvaluation evaluate(const AnchorEvaluation &previous, const AnchorPoint &anchor,
                                         const AnchorRules &rules, const std::vector<AnchorFix> &fixes, double now,
                                         const std::vector<AnchorFix> *history = nullptr);
-/** Whether the distance from the anchor grew steadily over the last ten minutes (fixes oldest first). */
+/**
+ * Whether a fix `distance` metres from the anchor at `ts` jumped from the last one taken
+ * (`previousDistance` at `previousTs`; the anchor itself, at no time, before the first).
+ */
+[[nodiscard]] bool isJump(std::optional<double> previousDistance, std::optional<double> previousTs, double distance,
+                          double ts);
+/**
+ * Whether the distance from the anchor grew steadily over the last ten minutes (fixes oldest
+ * first); fixes that jumped are left out.
+ */
 [[nodiscard]] bool isDragging(const std::vector<AnchorFix> &fixes, const AnchorPoint &anchor, double radiusM,
                               double now);
 /** Great-circle (haversine) distance in metres. */
@@ -127,6 +149,8 @@ inline constexpr double kEarthRadiusM = 6'371'008.8;
 [[nodiscard]] double bearingDeg(const AnchorPoint &from, const AnchorPoint &to);
 /** The point `distance` metres from `from` along `bearing`; longitude in [-180, 180). */
 [[nodiscard]] AnchorPoint destinationPoint(const AnchorPoint &from, double bearing, double distance);
+/** The colour of the clock hour starting at `hourStart` of a watch started at `startedAt`: the ramp, hour by hour. */
+[[nodiscard]] QString hourColor(double hourStart, double startedAt);
 /** The fixes split into clock hours, oldest first; consecutive segments share a point. */
 [[nodiscard]] std::vector<AnchorTrackSegment> trackByHour(std::vector<AnchorFix> fixes, double startedAt);
 [[nodiscard]] AnchorRules normalize(std::optional<double> radiusM, std::optional<double> confirmFixes,

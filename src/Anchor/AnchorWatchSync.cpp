@@ -19,9 +19,22 @@ QCoro::Task<> AnchorWatch::poll()
     const QPointer<AnchorWatch> self(this);
     const QString id = *m_vesselId;
     const Generation::Ticket generation = m_generation.ticket();
-    const std::optional<AnchorView> held = m_view;
     APIClient &api = *m_services.api;
     m_polling = true;
+    if (!waitingCommands().empty()) {
+        // What was started or ended on board goes first; until the server took it, its view
+        // of the watch is older than ours.
+        co_await flushCommands();
+        if (!self)
+            co_return;
+        if (!waitingCommands().empty() || !isCurrent(generation, id)) {
+            m_polling = false;
+            m_lastPollAt = m_clock.monotonicMs();
+            co_return;
+        }
+    }
+    const std::optional<AnchorView> held = m_view;
+    const quint64 serial = m_commandSerial;
 
     std::optional<double> cursor;
     if (held && held->watch && !held->track.empty())
@@ -32,7 +45,10 @@ QCoro::Task<> AnchorWatch::poll()
         std::optional<AnchorView> reply = co_await AnchorAPI::anchorWatch(api, id, cursor);
         if (!self)
             co_return;
-        if (isCurrent(generation, id)) {
+        if (isCurrent(generation, id) && (serial != m_commandSerial || !waitingCommands().empty())) {
+            // a start or an end made on board meanwhile: this reply predates it
+            refetch = true;
+        } else if (isCurrent(generation, id)) {
             setOffline(false);
             if (!reply || !reply->watch) {
                 apply(std::nullopt);
@@ -80,18 +96,23 @@ bool AnchorWatch::isCurrent(quint64 generation, const QString &vesselId) const
     return m_generation.isCurrent(generation) && m_vesselId == vesselId;
 }
 
+void AnchorWatch::measureSkew(double serverTime)
+{
+    // The measure moves with each reply's latency; alarm times derive from it, so a jitter
+    // must not re-date (and re-announce) an alarm: only a real change of clock is taken.
+    const double measured = serverTime - localNow();
+    if (!m_skewMeasured || std::abs(measured - m_skew) > double(kSkewTolerance)) {
+        m_skew = measured;
+        m_skewMeasured = true;
+    }
+}
+
 void AnchorWatch::apply(std::optional<AnchorView> view)
 {
     double lastServer = 0;
     double startedAt = 0;
     if (view) {
-        // The measure moves with each reply's latency; alarm times derive from it, so a jitter
-        // must not re-date (and re-announce) an alarm: only a real change of clock is taken.
-        const double measured = view->serverTime - localNow();
-        if (!m_skewMeasured || std::abs(measured - m_skew) > double(kSkewTolerance)) {
-            m_skew = measured;
-            m_skewMeasured = true;
-        }
+        measureSkew(view->serverTime);
         lastServer = view->track.empty() ? 0 : view->track.back().ts();
         startedAt = view->watch ? view->watch->startedAt : 0;
     }
@@ -105,6 +126,126 @@ void AnchorWatch::apply(std::optional<AnchorView> view)
     saveViewCache();
     refreshDerived();
     saveLocalFixes();
+}
+
+QString AnchorWatch::commandsPath(const QString &folder, const QString &vesselId)
+{
+    return QDir(folder).filePath(QStringLiteral("commands-") + CacheFile::safeName(vesselId) + QStringLiteral(".json"));
+}
+
+AnchorWatch::CommandQueue *AnchorWatch::commands()
+{
+    if (!m_vesselId)
+        return nullptr;
+    if (!m_commands) {
+        DurableQueueOptions options;
+        options.path = commandsPath(m_services.cacheFolder, *m_vesselId);
+        options.refusedPath = QDir(m_services.cacheFolder)
+                                  .filePath(QStringLiteral("commands-refused-") + CacheFile::safeName(*m_vesselId)
+                                            + QStringLiteral(".json"));
+        options.refusedItemKey = "command";
+        options.now = [&clock = m_clock] { return clock.epochMs(); };
+        QDir().mkpath(m_services.cacheFolder);
+        m_commands = std::make_shared<CommandQueue>(std::move(options));
+    }
+    return m_commands.get();
+}
+
+std::vector<AnchorCommand> AnchorWatch::waitingCommands()
+{
+    CommandQueue *queue = commands();
+    return queue ? queue->items() : std::vector<AnchorCommand>();
+}
+
+void AnchorWatch::queueCommand(AnchorCommand command)
+{
+    CommandQueue *queue = commands();
+    if (!queue)
+        return;
+    ++m_commandSerial;
+    queue->append(std::move(command)); // kept in memory when the disk refuses, and written again at the next change
+    if (m_services.api)
+        Async::spawn(flushCommands());
+}
+
+QCoro::Task<> AnchorWatch::flushCommands()
+{
+    if (m_flushing || !m_vesselId || !m_services.api || !commands())
+        co_return;
+    const QPointer<AnchorWatch> self(this);
+    const QString id = *m_vesselId;
+    const Generation::Ticket generation = m_generation.ticket();
+    const std::shared_ptr<CommandQueue> queue = m_commands;
+    APIClient &api = *m_services.api;
+    m_flushing = true;
+    setBusy(true);
+    while (const auto command = queue->peek()) {
+        std::optional<AnchorView> started;
+        std::optional<QString> refusal;
+        bool passing = false;
+        try {
+            if (command->kind == QLatin1String("start"))
+                started = co_await AnchorAPI::startAnchorWatch(api, id, command->start->at, command->start->settings);
+            else
+                co_await AnchorAPI::endAnchorWatch(api, id);
+        } catch (const APIError &error) {
+            using Kind = APIError::Kind;
+            const bool gone = command->kind == QLatin1String("end") && error.kind() == Kind::NotFound; // nothing left to end
+            passing = error.isNetworkFailure() || error.isSessionExpired() || error.kind() == Kind::Cancelled
+                      || (error.kind() == Kind::Server && (error.status() >= 500 || error.status() == 429 || error.status() == 408));
+            if (!gone && !passing)
+                refusal = error.errorDescription().value_or(APIError::describe(std::current_exception()));
+        } catch (...) {
+            passing = true; // a reply that does not read: the command is tried again
+        }
+        if (!self)
+            co_return;
+        if (!isCurrent(generation, id))
+            break;
+        if (passing) {
+            setOffline(true);
+            break;
+        }
+        setOffline(false);
+        if (refusal) {
+            // kept aside with the server's message, never dropped
+            queue->markRefused(command->id, *refusal);
+            setError(*refusal);
+            continue;
+        }
+        queue->remove(command->id);
+        if (!queue->isEmpty())
+            continue; // a later start or end decides what runs
+        if (started && m_view && m_view->watch && m_view->watch->id.startsWith(QString::fromUtf16(kLocalWatchPrefix)))
+            adoptStarted(std::move(*started));
+        else if (started)
+            apply(std::move(*started));
+        else if (!watch())
+            apply(std::nullopt);
+        m_lastPollAt.reset(); // the full view at the next tick
+    }
+    if (!self)
+        co_return;
+    m_flushing = false;
+    setBusy(false);
+}
+
+void AnchorWatch::adoptStarted(AnchorView view)
+{
+    // The server's watch carries on the one armed on board: the evaluation goes on from its own
+    // state, so an alarm keeps its start and key. Its last fix is brought to the measured server
+    // clock, so that the same fixes stay behind it.
+    const double skewBefore = m_skew;
+    measureSkew(view.serverTime);
+    if (m_evaluation && view.watch) {
+        AnchorEvaluation carried = *m_evaluation;
+        if (carried.lastFixTs)
+            *carried.lastFixTs += m_skew - skewBefore;
+        const AnchorWatchInfo &w = *view.watch;
+        m_evaluatedFor = EvaluatedWatch{w.id, w.anchor, w.settings.rules(), w.startedAt, m_skew};
+        setEvaluation(std::move(carried));
+    }
+    apply(std::move(view));
 }
 
 QString AnchorWatch::fixesPath(const QString &folder, const QString &vesselId)

@@ -5,10 +5,12 @@
 #include "Auth/AuthLinkInbox.h"
 #include "Core/Async.h"
 #include "Core/BatteryMonitor.h"
+#include "Core/Clock.h"
 #include "Core/NetworkMonitor.h"
 #include "Design/ThemeStore.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QTranslator>
@@ -64,6 +66,34 @@ void reportFirstFrame(QQuickWindow *window)
         Qt::SingleShotConnection);
 }
 
+/**
+ * The demo's hook on the program's clock: while PLK_DEMO_CLOCK_STEP_FILE names a file, a
+ * number of seconds written to it steps the wall clock by that much (back when negative), as
+ * NTP or a GPS time source does, and the file is removed. Never set outside the demo.
+ */
+void followDemoClockSteps()
+{
+    const QString path = qEnvironmentVariable("PLK_DEMO_CLOCK_STEP_FILE");
+    if (path.isEmpty())
+        return;
+    auto *timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, timer, [path] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        bool ok = false;
+        const qint64 seconds = file.readAll().trimmed().toLongLong(&ok);
+        file.close();
+        QFile::remove(path);
+        if (!ok)
+            return;
+        Clock::shared().stepWallClock(std::chrono::seconds(seconds));
+        std::printf("demo clock: wall clock stepped by %lld s\n", static_cast<long long>(seconds));
+        std::fflush(stdout);
+    });
+    timer->start(1000);
+}
+
 } // namespace
 
 void Application::setIdentity()
@@ -116,6 +146,7 @@ void Application::startServices()
 
 void Application::startWindowTasks()
 {
+    followDemoClockSteps();
     Async::spawn(AuthStore::shared().restore());
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp, [](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)

@@ -332,6 +332,44 @@ QString Fmt::distanceNm(std::optional<double> value)
     return orDash(FR::twoDigits.format(*value));
 }
 
+namespace {
+
+/** The whole number, its digits grouped by three with a narrow no-break space. */
+QString groupedWhole(double whole)
+{
+    const QString digits = QString::number(qint64(std::abs(whole)));
+    QString text;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += QChar(0x202F);
+        text += digits[i];
+    }
+    return whole < 0 ? QStringLiteral("-") + text : text;
+}
+
+} // namespace
+
+Fmt::Measure Fmt::distanceMeasure(std::optional<double> metres)
+{
+    if (!metres || !std::isfinite(*metres) || std::abs(*metres) > 1e15)
+        return {kDash, QStringLiteral("m")};
+    const double m = std::round(*metres); // halves away from zero
+    if (std::abs(m) < 10'000)
+        return {groupedWhole(m), QStringLiteral("m")};
+    const double km = *metres / 1000;
+    if (std::abs(km) < 99.95) {
+        const double tenths = std::round(km * 10) / 10;
+        return {orDash(FR::decimal(0, 1).format(tenths)), QStringLiteral("km")};
+    }
+    return {groupedWhole(std::round(km)), QStringLiteral("km")};
+}
+
+QString Fmt::metres(std::optional<double> metres)
+{
+    const Measure measure = distanceMeasure(metres);
+    return measure.number + QLatin1Char(' ') + measure.unit;
+}
+
 QString Fmt::coordinate(double lat, double lon)
 {
     if (!std::isfinite(lat) || !std::isfinite(lon))

@@ -37,6 +37,22 @@ namespace Fmt {
 [[nodiscard]] QString percentScaled(std::optional<double> percentage);
 /** The number with two decimals and no unit: "12,35". */
 [[nodiscard]] QString distanceNm(std::optional<double> value);
+/** A measure's number and its unit, shown apart (a large figure over its unit) or joined by metres(). */
+struct Measure
+{
+    QString number;
+    QString unit;
+    friend bool operator==(const Measure &, const Measure &) = default;
+};
+/**
+ * A distance given in metres as a sailor reads it: whole metres (halves away from zero)
+ * grouped by thousands with a narrow no-break space below 10 km ("57", "1 234" m), then
+ * kilometres, with one decimal below 100 km ("12,3" km, "12" km) and whole beyond ("119" km);
+ * "—" in metres when missing or not finite.
+ */
+[[nodiscard]] Measure distanceMeasure(std::optional<double> metres);
+/** distanceMeasure() as one text, number and unit joined by a space: "57 m", "1 234 m", "119 km". */
+[[nodiscard]] QString metres(std::optional<double> metres);
 /** A unit as the program writes it in French: knots "kn" as "nd", any other unchanged. */
 [[nodiscard]] QString unit(const QString &code);
 /** Degrees and decimal minutes with hemisphere letters: "46°09,600 N  001°09,000 W". */

@@ -29,16 +29,63 @@ struct AnchorTestMap
         }
         return out;
     }
-    /** The features of the last "setOverlay". */
-    JSONValue lastOverlay()
+    /** The features of the last "setOverlay" of the overlay `id` (the circle's by default). */
+    JSONValue lastOverlay(const QString &id = QString::fromUtf16(AnchorWatch::kOverlayId))
     {
         TestAsync::spin();
         for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
             const JSONValue *args = it->second["arguments"] ? it->second["arguments"] : &it->second;
-            if (const JSONValue *data = (*args)["data"])
+            const JSONValue *overlay = (*args)["id"];
+            if (const JSONValue *data = (*args)["data"]; data && overlay && overlay->asString() == id)
                 return *(*data)["features"];
         }
         return {};
+    }
+    /** The page's track overlay made from the calls sent, as the page makes it: line id to its positions. */
+    struct PageTrack
+    {
+        std::vector<QString> order;
+        std::map<QString, JSONValue::Array> lines;
+        int wholes = 0;
+        int extensions = 0;
+        size_t positionsSent = 0;
+    };
+    PageTrack pageTrack(size_t fromCall = 0)
+    {
+        TestAsync::spin();
+        PageTrack page;
+        const QString trackId = QString::fromUtf16(AnchorWatch::kTrackOverlayId);
+        for (size_t i = 0; i < calls.size(); ++i) {
+            const JSONValue &call = calls[i].second;
+            const JSONValue *named = call["name"];
+            const QString name = named && named->asString() ? *named->asString() : calls[i].first;
+            const JSONValue *args = call["arguments"] ? call["arguments"] : &call;
+            const JSONValue *overlay = (*args)["id"];
+            if (!overlay || overlay->asString() != trackId)
+                continue;
+            const bool whole = name == QStringLiteral("setOverlay");
+            if (whole) {
+                page = PageTrack{{}, {}, page.wholes, page.extensions, page.positionsSent};
+            } else if (name != QStringLiteral("extendOverlay")) {
+                continue;
+            }
+            if (i >= fromCall)
+                ++(whole ? page.wholes : page.extensions);
+            for (const JSONValue &feature : *(*(*args)["data"])["features"]->asArray()) {
+                const QString id = *(*feature["properties"])["id"]->asString();
+                const JSONValue::Array &positions = *(*feature["geometry"])["coordinates"]->asArray();
+                if (i >= fromCall)
+                    page.positionsSent += positions.size();
+                auto held = page.lines.find(id);
+                if (held == page.lines.end()) {
+                    page.order.push_back(id);
+                    page.lines[id] = positions;
+                } else {
+                    held->second.insert(held->second.end(), positions.begin() + 1, positions.end());
+                }
+            }
+        }
+        return page;
     }
     MapEngine engine{QStringLiteral("anchor-test")};
     MapEngineBridge bridge{&engine};
@@ -121,7 +168,51 @@ TEST_F(AnchorMapLayerTest, DraftWatchAndAlarmAreDrawnInTheirColours)
     step(*watch, 1);
     boat.lat = *boat.lat + 1e-7;
     step(*watch, 1);
-    EXPECT_EQ(countOf(map.names().mid(sent), "setOverlay"), 2) << "each new fix redraws, a boat moving less than 1e-5° alone does not";
+    EXPECT_EQ(countOf(map.names().mid(sent), "setOverlay"), 0) << "a boat moving less than 1e-5° redraws nothing";
+    EXPECT_EQ(countOf(map.names().mid(sent), "extendOverlay"), 2) << "each new fix extends the track";
+}
+
+TEST_F(AnchorMapLayerTest, EachTickSendsOnlyTheTrackThatChanged)
+{
+    auto watch = makeWatch();
+    AnchorTestMap map;
+    watch->attach(&map.engine);
+    placeBoat(kFixtureAnchor, 0, 3);
+    arm(*watch, kFixtureAnchor, 40);
+    step(*watch, 30);
+    // up to the next clock hour and past it, so a new hour's line starts
+    const qint64 toHour = 3'600'000 - Clock::shared().epochMs() % 3'600'000;
+    TestAsync::spin();
+    const size_t from = map.calls.size();
+    const int minutes = int(toHour / 60'000) + 2;
+    const int ticks = minutes * 60;
+    for (int i = 0; i < minutes; ++i) {
+        placeBoat(kFixtureAnchor, 0, 3 + (i % 7) * 1e-3); // a boat swinging by millimetres: the circle and its link stay as drawn
+        step(*watch, 60);
+    }
+    const AnchorTestMap::PageTrack page = map.pageTrack(from);
+    EXPECT_EQ(page.wholes, 0) << "the track is never sent whole again while it only grows";
+    EXPECT_GE(page.extensions, ticks - 2);
+    EXPECT_LE(page.positionsSent, size_t(2 * ticks + 2)) << "each tick sends the new fix and the point it goes on from";
+    EXPECT_EQ(countOf(map.names().mid(qsizetype(from)), "setOverlay"), 0) << "nothing else changed: nothing else is sent";
+
+    // what the page draws from the pieces is the whole drawing, hour by hour
+    const auto whole = watch->trackFeatures();
+    ASSERT_GE(whole.size(), 2U);
+    ASSERT_EQ(page.order.size(), whole.size());
+    for (size_t i = 0; i < whole.size(); ++i) {
+        const JSONValue feature = JSONValue::from(whole[i].json().data()).value();
+        const QString id = *(*feature["properties"])["id"]->asString();
+        EXPECT_EQ(page.order[i], id);
+        EXPECT_EQ(page.lines.at(id), *(*feature["geometry"])["coordinates"]->asArray()) << id.toStdString();
+    }
+
+    // a page loaded again gets the track whole
+    const size_t reload = map.calls.size();
+    map.post(R"({"type":"styleLoaded"})");
+    const AnchorTestMap::PageTrack reloaded = map.pageTrack(reload);
+    EXPECT_EQ(reloaded.wholes, 1);
+    EXPECT_EQ(reloaded.order.size(), whole.size());
 }
 
 TEST_F(AnchorMapLayerTest, FramingMovesTheCameraOncePerWatch)

@@ -83,7 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
         PanelTextCase{"WindMissing", statText(statsWith([](auto &in) { in.twd = 200; }), 4), QStringLiteral("— | ")},
         PanelTextCase{"PositionAge", statText(statsWith([](auto &in) { in.positionAgeMs = 8'000; }), 5),
                       QStringLiteral("8 s | il y a")},
-        PanelTextCase{"PositionMissing", statText(statsWith([](auto &) {}), 5), QStringLiteral("— | ")}),
+        PanelTextCase{"PositionMissing", statText(statsWith([](auto &) {}), 5), QStringLiteral("— | ")},
+        PanelTextCase{"DistanceKilometresAway", statText(statsWith([](auto &in) { in.boatDistance = 119'211; }), 0),
+                      QStringLiteral("119 | km / 25 m")},
+        PanelTextCase{"MaximumKilometresAway", statText(statsWith([](auto &in) { in.maxDistanceM = 12'345; }), 1),
+                      QStringLiteral("12,3 | km")}),
     [](const auto &info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,6 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                       QStringLiteral("Touchez la carte à l’endroit où l’ancre est tombée.")},
         PanelTextCase{"HintPlacedWithBoat", PanelRules::positionHint(false, true, 12.6),
                       QStringLiteral("Glissez l’ancre sur la carte pour l’ajuster · bateau à 13 m.")},
+        PanelTextCase{"HintFarAndStale", PanelRules::positionHint(false, true, 119'211, QStringLiteral(" · position d’il y a 5 min")),
+                      QStringLiteral("Glissez l’ancre sur la carte pour l’ajuster · bateau à 119 km · position d’il y a 5 min.")},
+        PanelTextCase{"HintGroupsThousands", PanelRules::positionHint(false, true, 1'234.4),
+                      QStringLiteral("Glissez l’ancre sur la carte pour l’ajuster · bateau à 1\u202F234 m.")},
         PanelTextCase{"HintPlacedWithoutBoat", PanelRules::positionHint(false, true, std::nullopt),
                       QStringLiteral("Glissez l’ancre sur la carte pour l’ajuster.")},
         PanelTextCase{"HintNothing", PanelRules::positionHint(false, false, 5),
@@ -304,6 +312,9 @@ INSTANTIATE_TEST_SUITE_P(
         PanelAlarmCase{"OutsideFallsBackOnTheAlarmsDistance", alarmEvaluation(std::nullopt),
                        {AnchorAlarmKind::Outside, kPanelNow, 33.2, std::nullopt}, 30,
                        {QStringLiteral("Sortie du cercle de mouillage"), QStringLiteral("33"), QStringLiteral("m"),
+                        QStringLiteral("de l’ancre, pour un rayon de 30 m"), QString(), true}},
+        PanelAlarmCase{"OutsideKilometresAway", alarmEvaluation(119'211), {AnchorAlarmKind::Outside, kPanelNow, std::nullopt, std::nullopt}, 30,
+                       {QStringLiteral("Sortie du cercle de mouillage"), QStringLiteral("119"), QStringLiteral("km"),
                         QStringLiteral("de l’ancre, pour un rayon de 30 m"), QString(), true}},
         PanelAlarmCase{"GpsLost", alarmEvaluation(18, kPanelNow - 42'000), {AnchorAlarmKind::GpsLost, kPanelNow, 18, std::nullopt}, 30,
                        {QStringLiteral("Plus de position du bateau"), QStringLiteral("18"), QStringLiteral("m"),

@@ -236,7 +236,55 @@ INSTANTIATE_TEST_SUITE_P(
                       DragCase{"SmallRadiusMinimumThreshold", 5, {3.0, 3.35, 3.7, 4.05, 4.4}, true},
                       DragCase{"LargeRadiusMaximumThreshold", 50, {25, 27.1, 29.2, 31.3, 33.4}, true},
                       DragCase{"SmallRadiusBelowMinimum", 5, {3.0, 3.28, 3.56, 3.84, 4.12}, false},
-                      DragCase{"SwingingIsNot", 20, {15, 5, 15, 5, 15, 5, 15}, false}),
+                      DragCase{"SwingingIsNot", 20, {15, 5, 15, 5, 15, 5, 15}, false},
+                      DragCase{"AJumpOfKilometresIsNoDrag", 20, {10, 10, 10, 10, 10, 5000}, false}),
+    [](const auto &info) { return info.param.name; });
+
+// Each row: fixes as (seconds, metres north of the anchor), radius 20, confirm 2, position lost
+// after 10 min, evaluated at `nowSeconds`; the alarm, the refused jump and the last distance taken.
+struct JumpCase
+{
+    std::string name;
+    std::vector<std::pair<double, double>> fixes;
+    double nowSeconds;
+    std::optional<AnchorAlarmKind> alarm;
+    std::optional<double> jump;
+    std::optional<double> lastDistance;
+    friend void PrintTo(const JumpCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class AnchorJumpTest : public ::testing::TestWithParam<JumpCase>
+{
+};
+
+TEST_P(AnchorJumpTest, AJumpIsAPositionFaultNeverAnExcursion)
+{
+    std::vector<AnchorFix> fixes;
+    for (const auto &[seconds, metres] : GetParam().fixes)
+        fixes.push_back(northFix(seconds / 60, metres));
+    const auto e = run(fixes, rulesOf(20), kRulesT0 + GetParam().nowSeconds * 1000);
+    EXPECT_EQ(kindOf(e), GetParam().alarm);
+    ASSERT_EQ(e.jumpDistanceM.has_value(), GetParam().jump.has_value());
+    if (GetParam().jump) {
+        EXPECT_NEAR(*e.jumpDistanceM, *GetParam().jump, 1);
+    }
+    ASSERT_EQ(e.lastDistanceM.has_value(), GetParam().lastDistance.has_value());
+    if (GetParam().lastDistance) {
+        EXPECT_NEAR(*e.lastDistanceM, *GetParam().lastDistance, 0.01);
+    }
+    EXPECT_FALSE(e.warning);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AnchorJumpTest,
+    ::testing::Values(
+        JumpCase{"KilometresAwayInSeconds", {{0, 5}, {6, 119211}, {7, 119211}, {8, 119211}}, 8, std::nullopt, 119211, 5},
+        JumpCase{"StaysWrongUntilPositionLost", {{0, 5}, {6, 119211}, {7, 119211}}, 601, AnchorAlarmKind::GpsLost, 119211, 5},
+        JumpCase{"FirstFixKilometresFromTheAnchor", {{0, 119211}, {1, 119211}}, 1, std::nullopt, 119211, std::nullopt},
+        JumpCase{"ATrueFixEndsTheFault", {{0, 5}, {6, 119211}, {7, 6}}, 7, std::nullopt, std::nullopt, 6},
+        JumpCase{"AnExcursionStillSounds", {{0, 5}, {1, 40}, {2, 41}}, 2, AnchorAlarmKind::Outside, std::nullopt, 41},
+        JumpCase{"FarButWithinReachOfTheTimeGone", {{0, 5}, {600, 3000}, {601, 3001}}, 601, AnchorAlarmKind::Outside,
+                 std::nullopt, 3001}),
     [](const auto &info) { return info.param.name; });
 
 TEST(AnchorRulesDrag, ShortSpanAndSameTimeAreNotDragging)

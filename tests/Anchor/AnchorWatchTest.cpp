@@ -501,6 +501,89 @@ TEST_F(AnchorWatchTest, EndRemovesTheCacheAndClosesThePanel)
     EXPECT_EQ(watch->draft(), AnchorDraft());
 }
 
+TEST_F(AnchorWatchTest, AReadingThatStoppedIsShownOldEvenAfterTheClockSteppedBack)
+{
+    auto watch = makeWatch();
+    placeBoat(kFixtureAnchor, 0, 5);
+    arm(*watch, kFixtureAnchor, 20);
+    step(*watch, 2);
+    EXPECT_FALSE(watch->statusTextValue().contains(QStringLiteral("position d’il y a")));
+    const BoatState frozen = boat;
+    boatSource = [frozen] { return frozen; };
+    stepWallClock(-3'600'000);
+    step(*watch, 45);
+    EXPECT_TRUE(watch->statusTextValue().contains(QStringLiteral(" · position d’il y a 4")))
+        << watch->statusTextValue().toStdString();
+}
+
+std::optional<AnchorWatchInfo> serverWatchOf(APIClient &client, const QString &vesselId)
+{
+    const auto view = TestAsync::await(AnchorAPI::anchorWatch(client, vesselId, std::nullopt));
+    if (!view || !view->watch || view->watch->endedAt)
+        return std::nullopt;
+    return view->watch;
+}
+
+TEST_F(AnchorWatchTest, ArmingAndEndingWithoutANetworkActAtOnceAndReachTheServerAcrossARestart)
+{
+    auto watch = makeWatch();
+    watch->start();
+    placeBoat(kFixtureAnchor, 0, 5);
+    proxy.setUp(false);
+    watch->placeAnchor(kFixtureAnchor);
+    watch->arm();
+    ASSERT_TRUE(watch->watch()) << watch->errorText().toStdString();
+    EXPECT_TRUE(watch->isActive());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->busy(); }));
+    EXPECT_TRUE(watch->watch());
+    EXPECT_TRUE(watch->errorText().isEmpty()) << watch->errorText().toStdString();
+    step(*watch, 3);
+
+    // restarted offline, the boat goes out: the watch armed on board sounds
+    watch = makeWatch();
+    watch->start();
+    ASSERT_TRUE(watch->watch()) << "armed across a restart before the server knew of it";
+    placeBoat(kFixtureAnchor, 0, 40);
+    step(*watch, 3);
+    ASSERT_TRUE(watch->evaluation() && watch->evaluation()->alarm);
+    ASSERT_EQ(sounds.sounding, AnchorSiren::Level::Alarm);
+    const auto key = watch->alarmKey();
+
+    // the server comes back: the start reaches it and the alarm stays the same one
+    proxy.setUp(true);
+    step(*watch, 12);
+    const auto held = serverWatchOf(*client, *selected);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->anchor, kFixtureAnchor);
+    ASSERT_TRUE(watch->watch());
+    EXPECT_EQ(watch->watch()->id, held->id);
+    EXPECT_TRUE(watch->waitingCommands().empty());
+    EXPECT_EQ(watch->alarmKey(), key);
+    EXPECT_EQ(sounds.plays, QStringList{QStringLiteral("alarm")});
+    EXPECT_EQ(notifications.posted.size(), 1);
+
+    // ended offline: the siren stops at once, and the end survives a restart
+    proxy.setUp(false);
+    step(*watch, 2);
+    watch->end();
+    EXPECT_FALSE(watch->watch());
+    EXPECT_FALSE(watch->isActive());
+    EXPECT_FALSE(sounds.sounding);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->busy(); }));
+    step(*watch, 2);
+    EXPECT_FALSE(watch->watch()) << "no poll of the server brings back what was ended on board";
+    watch = makeWatch();
+    watch->start();
+    step(*watch, 2);
+    EXPECT_FALSE(watch->watch());
+    EXPECT_FALSE(sounds.sounding);
+    proxy.setUp(true);
+    step(*watch, 12);
+    EXPECT_FALSE(serverWatchOf(*client, *selected)) << "the end reached the server";
+    EXPECT_TRUE(watch->waitingCommands().empty());
+    EXPECT_FALSE(watch->watch());
+}
+
 } // namespace
 
 namespace {

@@ -204,6 +204,23 @@ INSTANTIATE_TEST_SUITE_P(Fmt, DistanceTest, ::testing::Values(
     OptionalCase{"Absent", std::nullopt, "—"},
     OptionalCase{"Infinity", kInfinity, "—"}), kName);
 
+class MetresTest : public ::testing::TestWithParam<OptionalCase> {};
+TEST_P(MetresTest, Formats) { EXPECT_EQ(Fmt::metres(GetParam().input).toStdString(), GetParam().expected); }
+INSTANTIATE_TEST_SUITE_P(Fmt, MetresTest, ::testing::Values(
+    OptionalCase{"Whole", 57.4, "57 m"},
+    OptionalCase{"HalfAwayFromZero", 56.5, "57 m"},
+    OptionalCase{"Zero", 0.2, "0 m"},
+    OptionalCase{"GroupedByThousands", 1234.4, "1\u202F234 m"},
+    OptionalCase{"LastMetres", 9999.4, "9\u202F999 m"},
+    OptionalCase{"TenKilometres", 9999.5, "10 km"},
+    OptionalCase{"KilometresWithTenths", 12345, "12,3 km"},
+    OptionalCase{"WholeTenthDropped", 12010, "12 km"},
+    OptionalCase{"FarKilometresWhole", 119211, "119 km"},
+    OptionalCase{"FarKilometresGrouped", 1234567, "1\u202F235 km"},
+    OptionalCase{"Absent", std::nullopt, "— m"},
+    OptionalCase{"NaN", kNaN, "— m"},
+    OptionalCase{"Infinity", kInfinity, "— m"}), kName);
+
 struct CoordinateCase
 {
     std::string name;

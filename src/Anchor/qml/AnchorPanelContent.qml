@@ -661,7 +661,7 @@ Rectangle {
                 visible: root.model.armed
                 tone: PLTone.Brand
                 text: "Lever l’ancre"
-                enabled: !root.model.busy
+                // ended on board at once: no request under way holds it back
                 onClicked: root.confirmEnd = true
             }
         }

@@ -28,15 +28,6 @@ Item {
             color: Theme.palette.line
         }
     }
-    component PanelButton: NavRailIcon {
-        required property string panel
-        objectName: "rail_" + panel
-        systemImage: root.screenState.panelSymbol(panel)
-        label: root.screenState.panelTitle(panel)
-        active: root.model.panel === panel
-        onClicked: root.model.togglePanel(panel)
-    }
-
     objectName: "navigationRail"
     implicitWidth: column.implicitWidth + 10
     implicitHeight: Math.min(column.implicitHeight + 10, root.maximumHeight)
@@ -77,22 +68,26 @@ Item {
             Divider {
                 visible: root.vesselSelected
             }
-            PanelButton { panel: "layers" }
-            PanelButton { panel: "weather" }
-            PanelButton { panel: "routes" }
-            PanelButton { panel: "offline" }
+            NavRailPanelButton { railModel: root.model; railState: root.screenState; panel: "layers" }
+            NavRailPanelButton { railModel: root.model; railState: root.screenState; panel: "weather" }
+            NavRailPanelButton { railModel: root.model; railState: root.screenState; panel: "routes" }
+            NavRailPanelButton { railModel: root.model; railState: root.screenState; panel: "offline" }
             Divider {}
-            PanelButton { panel: "measure"; tint: Theme.palette.violet }
-            PanelButton { panel: "waypoints"; tint: Theme.palette.cyan; badge: root.screenState.waypointActive }
-            PanelButton { panel: "zones"; tint: Theme.palette.danger }
-            PanelButton {
+            NavRailPanelButton { railModel: root.model; railState: root.screenState; panel: "measure"; tint: Theme.palette.violet }
+            NavRailPanelButton { railModel: root.model; railState: root.screenState; panel: "waypoints"; tint: Theme.palette.cyan; badge: root.screenState.waypointActive }
+            NavRailPanelButton { railModel: root.model; railState: root.screenState; panel: "zones"; tint: Theme.palette.danger }
+            NavRailPanelButton {
+                railModel: root.model
+                railState: root.screenState
                 panel: "anchor"
                 visible: !root.model.replay
                 tint: Theme.palette.brand
                 badge: root.anchorActive
             }
             Divider {}
-            PanelButton {
+            NavRailPanelButton {
+                railModel: root.model
+                railState: root.screenState
                 panel: "chat"
                 countText: root.screenState.countText(root.unreadCount)
             }
