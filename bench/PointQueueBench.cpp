@@ -69,6 +69,7 @@ void BM_PeekFromFullQueue(benchmark::State &state)
         return;
     }
     PointQueue queue(dir.path());
+    queue.waitForDisk(); // the file is read on the writer thread
     for (auto _ : state)
         benchmark::DoNotOptimize(queue.peek(1000));
     state.counters["queued"] = double(queue.count());
@@ -84,6 +85,7 @@ void BM_TrimAtTheCap(benchmark::State &state)
         return;
     }
     PointQueue queue(dir.path());
+    queue.waitForDisk(); // the file is read on the writer thread
     for (auto _ : state) {
         queue.removeFirst(1000);
         queue.waitForDisk();

@@ -110,6 +110,8 @@ QCoro::Task<> AuthStore::forgetEverything()
     co_await logout();
     if (!self)
         co_return;
-    m_services.offline.wipeWeather();
+    co_await m_services.offline.wipeWeather();
+    if (!self)
+        co_return;
     QSettings().clear(); // the program's own settings only: the server address and the theme go too
 }

@@ -128,6 +128,18 @@ void makePrivateFolder(const QString &path)
         QFile::setPermissions(path, kStoreFolderPermissions);
 }
 
+/** Bytes used by each store of the blob store under `root`, its folders created when missing. */
+std::map<QString, qint64> measureStores(const QString &root)
+{
+    std::map<QString, qint64> usage;
+    for (const QString &store : OfflineStore::storeNames()) {
+        const QString folder = root + QStringLiteral("/store/") + store;
+        makePrivateFolder(folder);
+        usage[store] = OfflineStore::size(folder);
+    }
+    return usage;
+}
+
 EngineReply storeKeys(const QStringList &keys)
 {
     JSONValue::Array items;
@@ -157,7 +169,7 @@ OfflineStore &OfflineStore::shared()
     static OfflineStore *instance = [] {
         auto *store = new OfflineStore(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                                        + QStringLiteral("/Offline"));
-        store->refreshUsage();
+        (void)store->refreshUsage(); // usageChanged tells when the count is in
         return store;
     }();
     return *instance;
@@ -186,12 +198,18 @@ qint64 OfflineStore::size(const QString &folder)
     return total;
 }
 
-std::optional<qint64> OfflineStore::freeSpace() const
+QCoro::Task<std::optional<qint64>> OfflineStore::freeSpace() const
 {
-    const QStorageInfo volume(directory(QStringLiteral("store")));
-    if (!volume.isValid() || volume.bytesAvailable() < 0)
-        return std::nullopt;
-    return volume.bytesAvailable();
+    const QString folder = m_root + QStringLiteral("/store");
+    // Captured from a local: an init-capture of a member misbehaves in a coroutine body with this compiler.
+    QFuture<std::optional<qint64>> asking = QtConcurrent::run(&m_fileWork, [folder]() -> std::optional<qint64> {
+        makePrivateFolder(folder);
+        const QStorageInfo volume(folder);
+        if (!volume.isValid() || volume.bytesAvailable() < 0)
+            return std::nullopt;
+        return volume.bytesAvailable();
+    });
+    co_return co_await asking;
 }
 
 QString OfflineStore::fileName(const QString &key)
@@ -258,19 +276,29 @@ qint64 OfflineStore::weatherBytes() const
     return total;
 }
 
-void OfflineStore::refreshUsage()
+QCoro::Task<> OfflineStore::refreshUsage()
 {
-    std::map<QString, qint64> usage;
-    for (const QString &store : storeNames())
-        usage[store] = size(directory(QStringLiteral("store/") + store));
-    setUsage(std::move(usage));
+    const QPointer<OfflineStore> self(this);
+    const QString root = m_root;
+    QFuture<std::map<QString, qint64>> measuring = QtConcurrent::run(&m_fileWork, [root] { return measureStores(root); });
+    std::map<QString, qint64> usage = co_await measuring;
+    // Work queued before this count has been accounted for already; what comes after adds to it.
+    if (self)
+        self->setUsage(std::move(usage));
 }
 
-void OfflineStore::wipeWeather()
+QCoro::Task<> OfflineStore::wipeWeather()
 {
-    for (const QString &store : storeNames())
-        QDir(m_root + QStringLiteral("/store/") + store).removeRecursively(); // what resists stays: nothing to report
-    refreshUsage();
+    const QPointer<OfflineStore> self(this);
+    const QString root = m_root;
+    QFuture<std::map<QString, qint64>> wiping = QtConcurrent::run(&m_fileWork, [root] {
+        for (const QString &store : storeNames())
+            QDir(root + QStringLiteral("/store/") + store).removeRecursively(); // what resists stays: nothing to report
+        return measureStores(root);
+    });
+    std::map<QString, qint64> usage = co_await wiping;
+    if (self)
+        self->setUsage(std::move(usage));
 }
 
 void OfflineStore::setUsage(std::map<QString, qint64> usage)

@@ -21,9 +21,9 @@ struct EngineRequest;
  * map page's blob store under "store" with its stores "meta", "blobs" and "grids". A blob
  * is one file named after the SHA-256 of its key, holding its key, kind and encoding on a
  * first JSON line and then its bytes, so data and labels change together or not at all.
- * Files are 0600 in 0700 folders. Main thread only; the page's requests do their file work
- * on a thread of the store's own, one at a time in the order they came, and come back to the
- * main thread with the result.
+ * Files are 0600 in 0700 folders. Main thread only; the page's requests, the usage count, the
+ * wipe and the free space do their file work on a thread of the store's own, one at a time in
+ * the order they came, and come back to the main thread with the result.
  */
 class OfflineStore : public QObject
 {
@@ -60,8 +60,8 @@ public:
     [[nodiscard]] QString directory(const QString &relative) const;
     /** Bytes of every file under `folder`, recursively; 0 when it cannot be read. */
     [[nodiscard]] static qint64 size(const QString &folder);
-    /** Bytes free on the volume of the blob store; none when unknown. */
-    [[nodiscard]] std::optional<qint64> freeSpace() const;
+    /** Bytes free on the volume of the blob store; none when unknown. Asked on the file thread. */
+    [[nodiscard]] QCoro::Task<std::optional<qint64>> freeSpace() const;
     /** The file name of a key: the SHA-256 of its UTF-8 in lower-case hex. */
     [[nodiscard]] static QString fileName(const QString &key);
 
@@ -81,10 +81,10 @@ public:
     [[nodiscard]] const std::map<QString, qint64> &usage() const { return m_usage; }
     [[nodiscard]] QVariantMap usageMap() const;
     [[nodiscard]] qint64 weatherBytes() const;
-    /** Recomputes the usage of every store from the disk. */
-    void refreshUsage();
-    /** Deletes the blob store's contents; the three stores are then empty. */
-    void wipeWeather();
+    /** Recomputes the usage of every store from the disk on the file thread; usageChanged tells when it changed. */
+    QCoro::Task<> refreshUsage();
+    /** Deletes the blob store's contents on the file thread; the three stores are then empty. */
+    QCoro::Task<> wipeWeather();
 
     /**
      * Answers "/__store/<path>" of the origin server, its file work off the main thread;
@@ -104,6 +104,6 @@ private:
     QString m_root;
     FileWriter m_writeFile;
     std::map<QString, qint64> m_usage;
-    /** One thread: the page's file work runs in the order the requests came. */
-    QThreadPool m_fileWork;
+    /** One thread: the store's file work runs in the order it was asked. */
+    mutable QThreadPool m_fileWork;
 };

@@ -105,8 +105,11 @@ PointQueue::PointQueue(QString folder, Options options, QObject *parent)
     , m_path(m_folder + QStringLiteral("/points.jsonl"))
     , m_options(std::move(options))
 {
-    openFile(); // the writer does not run yet
-    m_writer = std::thread([this] { runWriter(); });
+    // The file may be large: it is read on the writer thread, never on the caller's.
+    m_writer = std::thread([this] {
+        openOnWriter();
+        runWriter();
+    });
     // A program that ends normally stores what it took; a queue owned for the program's
     // whole life is never destroyed.
     if (QCoreApplication *application = QCoreApplication::instance())
@@ -130,10 +133,35 @@ QString PointQueue::folderFor(const QString &vesselId)
     return CacheFile::dataFolder(QStringLiteral("tracking/") + CacheFile::safeName(vesselId));
 }
 
+void PointQueue::openOnWriter()
+{
+    openFile(); // nobody else reads the file's state before m_opened
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_clearOnOpen)
+            dropStoredHead(qint64(m_lineEnds.size()));
+        m_opened = true;
+    }
+    m_settled.notify_all();
+    QMetaObject::invokeMethod(this, [this] { Q_EMIT diskUpdated(); }, Qt::QueuedConnection);
+}
+
+bool PointQueue::isOpen() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_opened;
+}
+
+QString PointQueue::setAsidePath() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_opened ? m_setAside : QString();
+}
+
 qint64 PointQueue::count() const
 {
     const std::lock_guard lock(m_mutex);
-    return qint64(m_lineEnds.size() + m_waiting.size()) - m_clearedInFlight;
+    return qint64((m_opened ? m_lineEnds.size() : 0) + m_waiting.size()) - m_clearedInFlight;
 }
 
 qint64 PointQueue::waitingCount() const
@@ -157,13 +185,13 @@ bool PointQueue::lastWriteFailed() const
 qint64 PointQueue::totalBytes() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_fileEnd - m_headOffset;
+    return m_opened ? m_fileEnd - m_headOffset : 0;
 }
 
 qint64 PointQueue::headOffset() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_headOffset;
+    return m_opened ? m_headOffset : 0;
 }
 
 qint64 PointQueue::droppedCount() const
@@ -175,7 +203,7 @@ qint64 PointQueue::droppedCount() const
 bool PointQueue::isSettled() const
 {
     const std::lock_guard lock(m_mutex);
-    return writerIdle();
+    return m_opened && writerIdle();
 }
 
 bool PointQueue::syncFile(int fd) const
@@ -518,6 +546,8 @@ PointQueue::Scan PointQueue::scanStored(qint64 limit) const
 PointQueue::Batch PointQueue::peek(qint64 limit)
 {
     std::unique_lock lock(m_mutex);
+    if (!m_opened)
+        return {{}, m_headLine, 0};
     Scan scan = scanStored(limit);
     if (scan.leadingInvalid > 0) {
         m_dropped += scan.leadingInvalid;
@@ -534,7 +564,8 @@ void PointQueue::removeSent(const Batch &batch)
 {
     {
         const std::lock_guard lock(m_mutex);
-        dropStoredHead(batch.firstLine + batch.lineCount - m_headLine);
+        if (m_opened)
+            dropStoredHead(batch.firstLine + batch.lineCount - m_headLine);
     }
     m_wake.notify_one();
 }
@@ -543,7 +574,8 @@ void PointQueue::removeFirst(qint64 n)
 {
     {
         const std::lock_guard lock(m_mutex);
-        dropStoredHead(n);
+        if (m_opened)
+            dropStoredHead(n);
     }
     m_wake.notify_one();
 }
@@ -552,7 +584,10 @@ void PointQueue::clear()
 {
     {
         const std::lock_guard lock(m_mutex);
-        dropStoredHead(qint64(m_lineEnds.size()));
+        if (m_opened)
+            dropStoredHead(qint64(m_lineEnds.size()));
+        else
+            m_clearOnOpen = true;
         m_waiting.erase(m_waiting.begin() + m_inFlight, m_waiting.end());
         m_clearedInFlight = m_inFlight;
     }
@@ -565,6 +600,6 @@ bool PointQueue::waitForDisk()
     const qint64 failures = m_failures;
     m_retryNow = true;
     m_wake.notify_one();
-    m_settled.wait(lock, [&] { return m_failures != failures || writerIdle(); });
+    m_settled.wait(lock, [&] { return m_failures != failures || (m_opened && writerIdle()); });
     return m_failures == failures;
 }

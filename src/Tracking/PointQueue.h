@@ -30,6 +30,10 @@
  * `compactFrom`). A reader that knows nothing of "points.head" sends some lines twice and
  * loses none.
  *
+ * The file is opened and read on the writer thread: until then the queue shows no stored
+ * line (`isOpen` false), appends wait in memory behind the lines already in the file, and a
+ * `clear()` also empties what the reading finds. `diskUpdated` tells when it is done.
+ *
  * A torn last line is cut at open; a file in which no line reads as a point is moved aside
  * and kept, never taken for an empty queue. Past the cap the oldest stored lines go, a chunk
  * at a time. Created, used and destroyed on one thread; the destructor, and the application's
@@ -86,7 +90,9 @@ public:
     /** Lines dropped by the cap and by head cleaning since the queue was opened. */
     [[nodiscard]] qint64 droppedCount() const;
     /** The file moved aside at open because no line of it read as a point; empty when none. */
-    [[nodiscard]] QString setAsidePath() const { return m_setAside; }
+    [[nodiscard]] QString setAsidePath() const;
+    /** True once the writer has opened and read the file; its stored lines show from then on. */
+    [[nodiscard]] bool isOpen() const;
     /** True when nothing waits to be written and the writer has no file work left. */
     [[nodiscard]] bool isSettled() const;
 
@@ -141,6 +147,9 @@ private:
     [[nodiscard]] Scan scanStored(qint64 limit) const;
     [[nodiscard]] bool syncFile(int fd) const;
 
+    /** Opens and reads the file, then shows it to the queue's thread; on the writer thread. */
+    void openOnWriter();
+
     const QString m_folder;
     const QString m_path;
     const Options m_options;
@@ -170,6 +179,10 @@ private:
     bool m_retryNow = false;
     bool m_busy = false;
     bool m_stopping = false;
+    /** Until it is set, only the writer touches the file's state (descriptor, offsets, line ends). */
+    bool m_opened = false;
+    /** A `clear()` came before the file was read: the lines read go too. */
+    bool m_clearOnOpen = false;
     /** The head and inode last written to "points.head"; -1 when it is to be written. */
     qint64 m_recordedHead = -1;
     quint64 m_recordedInode = 0;

@@ -505,10 +505,10 @@ QCoro::Task<> TrackingService::flush(bool force, UploadTarget target)
         co_return;
     }
     const std::shared_ptr<PointQueue> queue = target.queue;
-    if (queue->waitingCount() > 0) {
-        // The points being written go with this upload once they are stored.
+    if (queue->waitingCount() > 0 || !queue->isOpen()) {
+        // The points being written, and those the queue is still reading, go with this upload.
         const QPointer<TrackingService> guard(this);
-        while (queue->waitingCount() > 0 && !queue->lastWriteFailed())
+        while ((queue->waitingCount() > 0 || !queue->isOpen()) && !queue->lastWriteFailed())
             co_await qCoro(queue.get(), &PointQueue::diskUpdated);
         if (!guard || m_isFlushing)
             co_return;

@@ -17,7 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QSemaphore>
+
 #include <atomic>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -35,7 +39,7 @@ protected:
 
 TEST_F(OfflineStoreTest, WritingAKeyTwiceKeepsOneFileNamedByItsHash)
 {
-    store.refreshUsage();
+    TestAsync::await(store.refreshUsage());
     store.write(QStringLiteral("blobs"), QStringLiteral("a"), "12345", QStringLiteral("json"), QStringLiteral("identity"));
     const qint64 afterFirst = store.usage().at(QStringLiteral("blobs"));
     store.write(QStringLiteral("blobs"), QStringLiteral("a"), "1234567", QStringLiteral("bin"), QStringLiteral("gzip"));
@@ -124,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, BlobWriteFailureTest, ::testing::Values(1, 2, 3)
 
 TEST_F(OfflineStoreTest, AFailedWriteThrowsAndLeavesUsageAlone)
 {
-    store.refreshUsage();
+    TestAsync::await(store.refreshUsage());
     store.setFileWriter([](const QString &, const QByteArray &) { return false; });
     EXPECT_THROW(store.write(QStringLiteral("meta"), QStringLiteral("x"), "abc", QStringLiteral("json"),
                              QStringLiteral("identity")),
@@ -172,9 +176,9 @@ TEST_F(OfflineStoreTest, WipeEmptiesTheThreeStoresAndNothingElse)
     for (const QString &name : OfflineStore::storeNames())
         store.write(name, QStringLiteral("k"), "abc", QStringLiteral("json"), QStringLiteral("identity"));
     store.write(QStringLiteral("other"), QStringLiteral("k"), "abc", QStringLiteral("json"), QStringLiteral("identity"));
-    store.refreshUsage();
+    TestAsync::await(store.refreshUsage());
     EXPECT_GT(store.weatherBytes(), 0);
-    store.wipeWeather();
+    TestAsync::await(store.wipeWeather());
     for (const QString &name : OfflineStore::storeNames()) {
         EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("store/") + name)).isDir());
         EXPECT_TRUE(store.keys(name).isEmpty());
@@ -182,14 +186,14 @@ TEST_F(OfflineStoreTest, WipeEmptiesTheThreeStoresAndNothingElse)
     }
     EXPECT_EQ(store.weatherBytes(), 0);
     EXPECT_EQ(store.keys(QStringLiteral("other")), QStringList{QStringLiteral("k")});
-    EXPECT_TRUE(store.freeSpace().has_value());
+    EXPECT_TRUE(TestAsync::await(store.freeSpace()).has_value());
 }
 
 } // namespace
 
 TEST_F(OfflineStoreTest, ThePagesRequestsDoTheirFileWorkOffTheMainThreadAndAnswerOnIt)
 {
-    store.refreshUsage();
+    TestAsync::await(store.refreshUsage());
     std::atomic<QThread *> writerThread = nullptr;
     bool refuse = false;
     store.setFileWriter([&writerThread, &refuse](const QString &path, const QByteArray &bytes) {
@@ -222,3 +226,83 @@ TEST_F(OfflineStoreTest, ThePagesRequestsDoTheirFileWorkOffTheMainThreadAndAnswe
     EXPECT_EQ(store.usage().at(QStringLiteral("meta")), 0);
     EXPECT_EQ(TestAsync::await(store.handle(request("GET"), QStringLiteral("meta/k"))).status, 404);
 }
+
+namespace {
+
+/** A store operation that reaches the disk, and what it leaves once done. */
+struct FileOperationCase
+{
+    const char *name;
+    std::function<QCoro::Task<>(OfflineStore &)> start;
+    /** Checked on the main thread once the operation ended, after a 6-byte blob "meta/queued" was stored before it. */
+    std::function<void(const OfflineStore &, const QString &root)> after;
+};
+
+class OfflineStoreFileOperationTest : public OfflineStoreTest, public ::testing::WithParamInterface<FileOperationCase>
+{
+};
+
+TEST_P(OfflineStoreFileOperationTest, RunsOnTheFileThreadAfterTheWorkAskedBeforeIt)
+{
+    TestAsync::await(store.refreshUsage());
+    store.write(QStringLiteral("meta"), QStringLiteral("old"), "abc", QStringLiteral("json"), QStringLiteral("identity"));
+    const auto usageBefore = store.usage();
+
+    // A page's write holds the file thread until the operation has been asked for.
+    auto gate = std::make_shared<QSemaphore>();
+    std::atomic<QThread *> fileThread = nullptr;
+    store.setFileWriter([gate, &fileThread](const QString &path, const QByteArray &bytes) {
+        fileThread = QThread::currentThread();
+        gate->acquire();
+        return CacheFile::write(path, bytes);
+    });
+    struct Release
+    {
+        std::shared_ptr<QSemaphore> gate;
+        ~Release() { gate->release(); } // never leaves the file thread waiting, whatever failed
+    } release{gate};
+    EngineRequest put;
+    put.method = "PUT";
+    put.body = "abcdef";
+    const auto written = TestAsync::start<APIError>(store.handle(put, QStringLiteral("meta/queued")));
+
+    const auto operation = TestAsync::start<std::exception>(GetParam().start(store));
+    EXPECT_FALSE(operation->done);
+    EXPECT_EQ(store.usage(), usageBefore);
+    EXPECT_TRUE(store.read(QStringLiteral("meta"), QStringLiteral("old"))); // nothing removed yet
+
+    gate->release();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return written->done && operation->done; }));
+    EXPECT_FALSE(written->error);
+    EXPECT_FALSE(operation->error);
+    ASSERT_NE(fileThread.load(), nullptr);
+    EXPECT_NE(fileThread.load(), QThread::currentThread());
+    GetParam().after(store, dir.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, OfflineStoreFileOperationTest,
+    ::testing::Values(
+        FileOperationCase{"RefreshUsage", [](OfflineStore &s) { return s.refreshUsage(); },
+                          [](const OfflineStore &s, const QString &root) {
+                              // Counted from the disk: both files whole, labels included.
+                              qint64 onDisk = 0;
+                              for (const QFileInfo &file : QDir(root + QStringLiteral("/store/meta")).entryInfoList(QDir::Files))
+                                  onDisk += file.size();
+                              EXPECT_EQ(QDir(root + QStringLiteral("/store/meta")).count(), 2 + 2); // with "." and ".."
+                              EXPECT_EQ(s.usage().at(QStringLiteral("meta")), onDisk);
+                          }},
+        FileOperationCase{"WipeWeather", [](OfflineStore &s) { return s.wipeWeather(); },
+                          [](const OfflineStore &s, const QString &root) {
+                              EXPECT_TRUE(QDir(root + QStringLiteral("/store/meta")).isEmpty());
+                              EXPECT_EQ(s.usage().at(QStringLiteral("meta")), 0);
+                          }},
+        FileOperationCase{"FreeSpace",
+                          [](OfflineStore &s) -> QCoro::Task<> {
+                              const std::optional<qint64> free = co_await s.freeSpace();
+                              EXPECT_TRUE(free.has_value());
+                          },
+                          [](const OfflineStore &, const QString &) {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

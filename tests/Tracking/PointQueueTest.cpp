@@ -11,9 +11,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSemaphore>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 
 #include <atomic>
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,6 +115,7 @@ TEST_P(PointQueueFileTest, OpensAndPeeksWhatTheFileHolds)
     if (row.before)
         writeBytes(path, *row.before);
     PointQueue queue(folder());
+    ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
     EXPECT_EQ(queue.count(), row.countAtOpen);
     const PointQueue::Batch batch = queue.peek(10);
     EXPECT_EQ(times(batch.points), row.peeked);
@@ -138,6 +142,7 @@ TEST(PointQueueTest, AppendedPointsSurviveAReopenAndLeaveOnlyWhenRemoved)
     QTemporaryDir dir;
     {
         PointQueue queue(dir.path());
+        ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
         for (qint64 ts = 1; ts <= 3; ++ts)
             EXPECT_TRUE(queue.append(queuePoint(ts)));
         RelayPoint bad = queuePoint(4);
@@ -146,6 +151,7 @@ TEST(PointQueueTest, AppendedPointsSurviveAReopenAndLeaveOnlyWhenRemoved)
         EXPECT_EQ(queue.count(), 3);
     }
     PointQueue queue(dir.path());
+    ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
     EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{1, 2, 3}));
     EXPECT_TRUE(queue.peek(0).points.empty());
     queue.removeFirst(0);
@@ -157,12 +163,51 @@ TEST(PointQueueTest, AppendedPointsSurviveAReopenAndLeaveOnlyWhenRemoved)
     EXPECT_EQ(fileBytes(queue.filePath()), QByteArray());
 }
 
+TEST(PointQueueTest, TheFileIsReadOnTheWriterThreadAndPointsAppendedMeanwhileFollowItsLines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("points.jsonl"));
+    // A torn tail makes the opening sync the file once, which shows where the reading runs.
+    writeBytes(path, queueLine(1) + queueLine(2) + R"({"ts":3,"la)");
+    QThread *const caller = QThread::currentThread();
+    auto gate = std::make_shared<QSemaphore>();
+    std::atomic<QThread *> openingThread = nullptr;
+    PointQueue queue(dir.path(), {.sync = [gate, caller, &openingThread](int fd) {
+                                      QThread *expected = nullptr;
+                                      // The first sync is the opening's: held until the points below are appended.
+                                      if (openingThread.compare_exchange_strong(expected, QThread::currentThread())
+                                          && QThread::currentThread() != caller)
+                                          gate->acquire();
+                                      return ::fdatasync(fd) == 0;
+                                  }});
+    struct Release
+    {
+        std::shared_ptr<QSemaphore> gate;
+        ~Release() { gate->release(); } // the writer never stays held, whatever failed
+    } release{gate};
+
+    for (qint64 ts = 4; ts <= 6; ++ts)
+        ASSERT_TRUE(queue.append(queuePoint(ts)));
+    EXPECT_FALSE(queue.isOpen());
+    EXPECT_EQ(queue.count(), 3); // the file's lines show once it has been read
+    EXPECT_TRUE(queue.peek(10).points.empty());
+
+    gate->release();
+    ASSERT_TRUE(queue.waitForDisk());
+    ASSERT_NE(openingThread.load(), nullptr);
+    EXPECT_NE(openingThread.load(), caller);
+    EXPECT_TRUE(queue.isOpen());
+    EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{1, 2, 4, 5, 6}));
+    EXPECT_EQ(fileBytes(path), queueLine(1) + queueLine(2) + queueLine(4) + queueLine(5) + queueLine(6));
+}
+
 TEST(PointQueueTest, LeftoverScratchFileOfAnInterruptedRemovalIsDeleted)
 {
     QTemporaryDir dir;
     writeBytes(dir.filePath(QStringLiteral("points.jsonl")), queueLine(1));
     writeBytes(dir.filePath(QStringLiteral("points.jsonl.Ab3dEf")), queueLine(9));
     PointQueue queue(dir.path());
+    ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
     EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{1}));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("points.jsonl.Ab3dEf"))));
 }
@@ -171,6 +216,7 @@ TEST(PointQueueTest, PastTheCapTheOldestGoInOneChunk)
 {
     QTemporaryDir dir;
     PointQueue queue(dir.path(), {.cap = 10, .capChunk = 4});
+    ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
     for (qint64 ts = 1; ts <= 10; ++ts)
         queue.append(queuePoint(ts));
     EXPECT_EQ(queue.count(), 10);
@@ -191,6 +237,7 @@ TEST(PointQueueTest, CapOfOneChunkKeepsExactlyTheNewest)
 {
     QTemporaryDir dir;
     PointQueue queue(dir.path(), {.cap = 3, .capChunk = 1});
+    ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
     for (qint64 ts = 1; ts <= 5; ++ts)
         queue.append(queuePoint(ts));
     ASSERT_TRUE(queue.waitForDisk());
@@ -203,6 +250,7 @@ TEST(PointQueueTest, SentBatchRemovesTheLinesItCoveredNotItsPointCount)
     QTemporaryDir dir;
     writeBytes(dir.filePath(QStringLiteral("points.jsonl")), queueLine(1) + "garbage\n" + queueLine(2) + queueLine(3));
     PointQueue queue(dir.path());
+    ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
     const PointQueue::Batch batch = queue.peek(2);
     EXPECT_EQ(times(batch.points), (std::vector<qint64>{1, 2}));
     queue.removeSent(batch);
@@ -215,6 +263,7 @@ TEST(PointQueueTest, PointsAppendedDuringAnUploadStay)
 {
     QTemporaryDir dir;
     PointQueue queue(dir.path(), {.cap = 6, .capChunk = 2});
+    ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
     for (qint64 ts = 1; ts <= 4; ++ts)
         queue.append(queuePoint(ts));
     ASSERT_TRUE(queue.waitForDisk());
@@ -232,6 +281,7 @@ TEST(PointQueueTest, ClearDuringAnUploadKeepsLaterPoints)
 {
     QTemporaryDir dir;
     PointQueue queue(dir.path());
+    ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
     queue.append(queuePoint(1));
     queue.append(queuePoint(2));
     ASSERT_TRUE(queue.waitForDisk());
@@ -297,6 +347,7 @@ TEST(PointQueueTest, TrimsRewriteNothingAndHoldAcrossAReopen)
     const QString path = dir.filePath(QStringLiteral("points.jsonl"));
     {
         PointQueue queue(dir.path());
+        ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
         for (qint64 ts = 1; ts <= 10; ++ts)
             queue.append(queuePoint(ts));
         ASSERT_TRUE(queue.waitForDisk());
@@ -312,6 +363,7 @@ TEST(PointQueueTest, TrimsRewriteNothingAndHoldAcrossAReopen)
         EXPECT_EQ(queue.count(), 5);
     }
     PointQueue queue(dir.path());
+    ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
     EXPECT_EQ(queue.count(), 5);
     EXPECT_EQ(times(queue.peek(100).points), (std::vector<qint64>{6, 7, 8, 9, 10}));
 }
@@ -322,6 +374,7 @@ TEST(PointQueueTest, ADeadHeadLargerThanTheRestIsCopiedAwayThenTheFileEmptied)
     const QString path = dir.filePath(QStringLiteral("points.jsonl"));
     {
         PointQueue queue(dir.path(), {.compactFrom = 1});
+        ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
         for (qint64 ts = 1; ts <= 10; ++ts)
             queue.append(queuePoint(ts));
         ASSERT_TRUE(queue.waitForDisk());
@@ -338,6 +391,7 @@ TEST(PointQueueTest, ADeadHeadLargerThanTheRestIsCopiedAwayThenTheFileEmptied)
     }
     {
         PointQueue queue(dir.path());
+        ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
         EXPECT_EQ(times(queue.peek(100).points), (std::vector<qint64>{8, 9, 10}));
         queue.removeFirst(3);
         ASSERT_TRUE(queue.waitForDisk());
@@ -345,6 +399,7 @@ TEST(PointQueueTest, ADeadHeadLargerThanTheRestIsCopiedAwayThenTheFileEmptied)
         queue.append(queuePoint(11));
     }
     PointQueue queue(dir.path());
+    ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
     EXPECT_EQ(times(queue.peek(100).points), (std::vector<qint64>{11}));
 }
 
@@ -390,6 +445,7 @@ TEST_P(PointQueueHeadTest, ReadsFromTheRecordedHeadOnlyWhenItFitsTheFile)
     writeBytes(dir.filePath(QStringLiteral("points.head")),
                QStringLiteral(R"({"inode":"%1","offset":%2})").arg(inode).arg(row.offset).toUtf8());
     PointQueue queue(dir.path());
+    ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
     EXPECT_EQ(times(queue.peek(10).points), row.peeked);
     EXPECT_EQ(queue.count(), qint64(row.peeked.size()));
 }

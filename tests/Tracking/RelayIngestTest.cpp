@@ -177,6 +177,7 @@ TEST_F(RelayIngestTest, KillAtAnyMomentWhileAppendingAndUploadingLosesNoPoint)
         readPoints();
 
         PointQueue queue(dir.path());
+        ASSERT_TRUE(queue.waitForDisk()); // read on its writer thread
         EXPECT_TRUE(queue.setAsidePath().isEmpty());
         const std::vector<qint64> stored = storedTimes();
         std::set<qint64> held(stored.begin(), stored.end());

@@ -79,6 +79,7 @@ protected:
         // The service's writer must be done before another queue opens its file.
         EXPECT_TRUE(TestAsync::spinUntil([&] { return service->isQueueSettled(); }));
         PointQueue queue(dir.path() + QStringLiteral("/") + vesselId);
+        EXPECT_TRUE(queue.waitForDisk()); // read on its writer thread
         return serviceTimes(queue.peek(100'000).points);
     }
 
@@ -220,7 +221,7 @@ TEST_F(TrackingServiceFixture, PointsStayWithTheVesselTheyWereKeptFor)
 
     // Back to the first vessel: its points wait for it.
     service->setCredentials(QStringLiteral("v1"), QStringLiteral("cle-v1"));
-    EXPECT_EQ(service->queuedCount(), 2);
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return service->queuedCount() == 2; })); // once its file is read
 }
 
 TEST_F(TrackingServiceFixture, QueueFileIsTheUsersAlone)
@@ -290,7 +291,8 @@ TEST_F(TrackingServiceFixture, ASessionLeftRunningResumesAtCreation)
     EXPECT_EQ(service->state().kind, TrackerState::Kind::Tracking);
     EXPECT_EQ(service->sessionStartedAtMs(), startedAt);
     EXPECT_DOUBLE_EQ(service->sessionDistanceNm(), distance);
-    EXPECT_EQ(service->queuedCount(), 2);
+    // The queue's file is read on its writer thread: the count comes with its diskUpdated.
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return service->queuedCount() == 2; }));
     service->record(locationAt(5000));
     EXPECT_DOUBLE_EQ(service->sessionDistanceNm(), distance); // the first point after a restart adds nothing
 
