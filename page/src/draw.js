@@ -201,7 +201,7 @@ function watchHand(map, post) {
   };
 }
 
-export function createMap(container, landFeatures, state, post) {
+export function createMap(container, landSource, state, post) {
   const { sea, land: landColor, coast } = themeColors(state.config.theme);
   const map = new maplibregl.Map({
     container,
@@ -211,11 +211,11 @@ export function createMap(container, landFeatures, state, post) {
     attributionControl: false,
     style: {
       version: 8,
-      sources: { land: { type: 'geojson', data: landFeatures } },
+      sources: { land: landSource },
       layers: [
         { id: 'sea', type: 'background', paint: { 'background-color': sea } },
-        { id: 'land', type: 'fill', source: 'land', paint: { 'fill-color': landColor } },
-        { id: 'coast', type: 'line', source: 'land', paint: { 'line-color': coast, 'line-width': 0.8 } },
+        { id: 'land', type: 'fill', source: 'land', 'source-layer': 'land', paint: { 'fill-color': landColor } },
+        { id: 'coast', type: 'line', source: 'land', 'source-layer': 'land', paint: { 'line-color': coast, 'line-width': 0.8 } },
       ],
     },
   });
