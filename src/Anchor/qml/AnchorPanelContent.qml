@@ -191,6 +191,8 @@ Rectangle {
                     Grid {
                         id: statsGrid
                         Layout.fillWidth: true
+                        // the cell's width comes from the layout, never from the tiles sized after it
+                        Layout.preferredWidth: 1
                         columns: 3
                         rowSpacing: 10
                         columnSpacing: 8
