@@ -222,7 +222,7 @@ function createPaintedImages(map) {
 }
 
 // `styleOf()` gives the page's current style (style.js); restyle() draws everything in it again.
-export function createMap(container, landFeatures, state, post, styleOf) {
+export function createMap(container, landSource, state, post, styleOf) {
   const { sea, land: landColor, coast } = styleOf();
   const map = new maplibregl.Map({
     container,
@@ -232,11 +232,11 @@ export function createMap(container, landFeatures, state, post, styleOf) {
     attributionControl: false,
     style: {
       version: 8,
-      sources: { land: { type: 'geojson', data: landFeatures } },
+      sources: { land: landSource },
       layers: [
         { id: 'sea', type: 'background', paint: { 'background-color': sea } },
-        { id: 'land', type: 'fill', source: 'land', paint: { 'fill-color': landColor } },
-        { id: 'coast', type: 'line', source: 'land', paint: { 'line-color': coast, 'line-width': 0.8 } },
+        { id: 'land', type: 'fill', source: 'land', 'source-layer': 'land', paint: { 'fill-color': landColor } },
+        { id: 'coast', type: 'line', source: 'land', 'source-layer': 'land', paint: { 'line-color': coast, 'line-width': 0.8 } },
       ],
     },
   });

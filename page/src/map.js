@@ -2,10 +2,9 @@
 // overlays. Without WebGL (offscreen runs) nothing is drawn, yet every command is kept in the
 // page's state, so the program and its tests see the same answers.
 import { QWebChannel } from 'qwebchannel';
-import { feature } from 'topojson-client';
-import land from 'world-atlas/land-50m.json';
 import { createCharts } from './charts.js';
 import { createMap } from './draw.js';
+import { landAt, landSource } from './land.js';
 import { route } from './router.js';
 import { weatherCatalog, weatherGrid, weatherPoint } from './weather.js';
 import { missingImages, weatherCommands } from './weather-draw.js';
@@ -70,7 +69,7 @@ const commands = {
     Object.assign(state.config, args);
     const restyled = takeStyle(args);
     if (!map && hasWebGL()) {
-      map = createMap(document.getElementById('map'), feature(land, land.objects.land), state, post, () => style);
+      map = createMap(document.getElementById('map'), landSource(), state, post, () => style);
       charts.attach(map);
     } else if (map && restyled) {
       map.restyle();
@@ -159,6 +158,10 @@ const commands = {
     return project(args, map, state.camera, { width: window.innerWidth, height: window.innerHeight });
   },
   route,
+  // Whether the position lies on the land the map draws.
+  landAt(args) {
+    return landAt(args.lat, args.lon);
+  },
   weatherCatalog: (args) => weatherCatalog(args),
   weatherGrid,
   weatherPoint: (args) => weatherPoint(args),

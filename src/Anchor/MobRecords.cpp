@@ -1,5 +1,6 @@
 #include "Anchor/MobRecords.h"
 
+#include "Core/Fmt.h"
 #include "Core/JSONEncode.h"
 
 #include <algorithm>
@@ -31,15 +32,6 @@ std::vector<MobJournalEntry> mobEpisodeMembers(const std::vector<MobJournalEntry
     std::stable_sort(kept.begin(), kept.end(),
                      [](const MobJournalEntry &a, const MobJournalEntry &b) { return a.occurredAt < b.occurredAt; });
     return kept;
-}
-
-/** Degrees and minutes to two decimals, the minutes rounded first so that 59.995 carries into the degrees. */
-QString mobAngleText(double angle, const char *format, const char *positive, const char *negative)
-{
-    const qint64 hundredths = std::llround(std::fabs(angle) * 6000.0);
-    const qint64 degrees = hundredths / 6000;
-    const double minutes = double(hundredths % 6000) / 100.0;
-    return QString::asprintf(format, qlonglong(degrees), minutes, angle >= 0 ? positive : negative);
 }
 
 } // namespace
@@ -203,12 +195,12 @@ std::vector<MobJournalEntry> MobRules::episode(const std::vector<MobJournalEntry
 
 QString MobRules::formatLatitude(double latitude)
 {
-    return mobAngleText(latitude, "%02lld°%05.2f' %s", "N", "S");
+    return Fmt::latitude(latitude);
 }
 
 QString MobRules::formatLongitude(double longitude)
 {
-    return mobAngleText(longitude, "%03lld°%05.2f' %s", "E", "W");
+    return Fmt::longitude(longitude);
 }
 
 double MobRules::distanceNm(double lat1, double lon1, double lat2, double lon2)

@@ -145,9 +145,9 @@ inline constexpr double kEarthRadiusNm = 3440.065;
 /** The target's episode: its "mob" and the "mob_recovered" right after it, in time order. */
 [[nodiscard]] std::vector<MobJournalEntry> episode(const std::vector<MobJournalEntry> &entries,
                                                    const MobJournalEntry &target);
-/** «47°30.00' N»: minutes that round to 60 carry into the degrees. */
+/** The latitude as every position is written: "47°30,000 N" (see Fmt::coordinate). */
 [[nodiscard]] QString formatLatitude(double latitude);
-/** «003°15.00' W», with the same carry. */
+/** The longitude as every position is written: "003°15,000 W". */
 [[nodiscard]] QString formatLongitude(double longitude);
 /** Haversine on the sphere of kEarthRadiusNm. */
 [[nodiscard]] double distanceNm(double lat1, double lon1, double lat2, double lon2);

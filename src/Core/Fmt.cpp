@@ -374,7 +374,17 @@ QString Fmt::coordinate(double lat, double lon)
 {
     if (!std::isfinite(lat) || !std::isfinite(lon))
         return kDash;
-    return degreesMinutes(lat, 2, u'N', u'S') + u"  "_s + degreesMinutes(lon, 3, u'E', u'W');
+    return latitude(lat) + u"  "_s + longitude(lon);
+}
+
+QString Fmt::latitude(double lat)
+{
+    return std::isfinite(lat) ? degreesMinutes(lat, 2, u'N', u'S') : kDash;
+}
+
+QString Fmt::longitude(double lon)
+{
+    return std::isfinite(lon) ? degreesMinutes(lon, 3, u'E', u'W') : kDash;
 }
 
 QString Fmt::unit(const QString &code)

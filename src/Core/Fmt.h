@@ -57,5 +57,9 @@ struct Measure
 [[nodiscard]] QString unit(const QString &code);
 /** Degrees and decimal minutes with hemisphere letters: "46°09,600 N  001°09,000 W". */
 [[nodiscard]] QString coordinate(double lat, double lon);
+/** The latitude half of `coordinate`: "46°09,600 N"; "—" when not finite. */
+[[nodiscard]] QString latitude(double lat);
+/** The longitude half of `coordinate`: "001°09,000 W"; "—" when not finite. */
+[[nodiscard]] QString longitude(double lon);
 
 } // namespace Fmt

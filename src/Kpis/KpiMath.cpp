@@ -1,6 +1,7 @@
 #include "Kpis/KpiMath.h"
 
 #include "Core/Angle.h"
+#include "Core/Fmt.h"
 #include "Navigation/NavMath.h"
 
 #include <QtCore/QCoreApplication>
@@ -300,18 +301,7 @@ QString KpiMath::formatCoordinate(double degrees, bool isLatitude)
 {
     if (!std::isfinite(degrees))
         return kKpiPlaceholder;
-    const double magnitude = std::abs(degrees);
-    double whole = std::floor(magnitude);
-    double minutes = std::round((magnitude - whole) * 60 * 1000) / 1000;
-    if (minutes >= 60) {
-        whole += 1;
-        minutes = 0;
-    }
-    const QString degreeText = QString::asprintf(isLatitude ? "%02.0f" : "%03.0f", whole);
-    const QString minuteText = QString::asprintf("%.3f", minutes).rightJustified(6, u'0');
-    const char *hemisphere = isLatitude ? (degrees >= 0 ? QT_TRANSLATE_NOOP("KpiMath", "N") : QT_TRANSLATE_NOOP("KpiMath", "S"))
-                                        : (degrees >= 0 ? QT_TRANSLATE_NOOP("KpiMath", "E") : QT_TRANSLATE_NOOP("KpiMath", "W"));
-    return degreeText + u'°' + minuteText + u'′' + QCoreApplication::translate("KpiMath", hemisphere);
+    return isLatitude ? Fmt::latitude(degrees) : Fmt::longitude(degrees);
 }
 
 std::optional<double> KpiMath::contrastRatio(const QString &first, const QString &second)

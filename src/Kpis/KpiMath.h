@@ -65,7 +65,8 @@ struct SunTimes
 [[nodiscard]] QString duration(double seconds);
 /** "12m" under an hour, "1:15" from an hour on; "—" when absent, not finite or negative. */
 [[nodiscard]] QString waypointDuration(std::optional<double> minutes);
-/** Degrees and decimal minutes: "47°30.000′N", "003°15.000′W"; "—" when not finite. */
+/** One half of a position as every position is written (Fmt::latitude, Fmt::longitude); the KPI
+ *  placeholder when not finite. */
 [[nodiscard]] QString formatCoordinate(double degrees, bool isLatitude);
 
 /** WCAG contrast ratio of two "#rrggbb" colours (1 to 21); none when either does not parse. */

@@ -1,6 +1,7 @@
 #include "Logbook/LogbookRules.h"
 
 #include "Core/Clock.h"
+#include "Core/Fmt.h"
 #include "Logbook/LogbookJournal.h"
 
 #include <QtCore/QCoreApplication>
@@ -15,19 +16,6 @@ namespace {
 QString rulesText(const char *french)
 {
     return QCoreApplication::translate("LogbookRules", french);
-}
-
-/** Degrees and minutes with two decimals, carried: 47.99999 is 48° 00.00', never 47° 60.00'. */
-QString formatCoordinate(double value, int degreeDigits, QChar positive, QChar negative)
-{
-    const double magnitude = std::fabs(value);
-    const qint64 hundredths = qint64(std::llround(magnitude * 6000.0));
-    const qint64 degrees = hundredths / 6000;
-    const double minutes = double(hundredths % 6000) / 100.0;
-    return QStringLiteral("%1°%2' %3")
-        .arg(degrees, degreeDigits, 10, QChar(u'0'))
-        .arg(minutes, 5, 'f', 2, QChar(u'0'))
-        .arg(value >= 0 ? positive : negative);
 }
 
 bool isSnapshotKey(const QString &key)
@@ -72,21 +60,11 @@ QString LogbookRules::formatNumber(double value, int maxFractionDigits, int minF
     return text;
 }
 
-QString LogbookRules::formatLatitude(double lat)
-{
-    return formatCoordinate(lat, 2, u'N', u'S');
-}
-
-QString LogbookRules::formatLongitude(double lng)
-{
-    return formatCoordinate(lng, 3, u'E', u'W');
-}
-
 QString LogbookRules::formatPosition(std::optional<double> lat, std::optional<double> lng)
 {
     if (!lat || !lng)
         return rulesText("Position inconnue");
-    return formatLatitude(*lat) + QStringLiteral(" · ") + formatLongitude(*lng);
+    return Fmt::coordinate(*lat, *lng);
 }
 
 QString LogbookRules::formatValue(const LogbookField *field, const JSONValue *value)
@@ -148,7 +126,7 @@ QString LogbookRules::describeSnapshot(const LogbookDetails &details)
         const auto number = it->second.asDouble();
         if (!number || !std::isfinite(*number))
             continue;
-        const QString unit = QString::fromUtf16(field.unit);
+        const QString unit = Fmt::unit(QString::fromUtf16(field.unit));
         const QString value = formatNumber(*number, field.fractionDigits, 0);
         parts << QString::fromUtf16(field.label) + u' ' + value + (unit == u"°" ? unit : u' ' + unit);
     }

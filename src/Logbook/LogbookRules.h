@@ -30,11 +30,7 @@ struct LogbookDetailLine
 namespace LogbookRules {
 
 [[nodiscard]] QString formatNumber(double value, int maxFractionDigits, int minFractionDigits);
-/** "47°30.00' N": minutes rounded to two decimals, a rounding to 60 carried into the degrees. */
-[[nodiscard]] QString formatLatitude(double lat);
-/** "003°15.00' W", with the same carry. */
-[[nodiscard]] QString formatLongitude(double lng);
-/** Latitude " · " longitude; "Position inconnue" when either is missing. */
+/** The position as Fmt::coordinate writes it; "Position inconnue" when either half is missing. */
 [[nodiscard]] QString formatPosition(std::optional<double> lat, std::optional<double> lng);
 /** One detail value: "Oui"/"Non", a number with the field's unit, a text with its unit; else empty. */
 [[nodiscard]] QString formatValue(const LogbookField *field, const JSONValue *value);

@@ -1,5 +1,6 @@
 #include "Waypoints/NavigationMapModel.h"
 
+#include "Core/Fmt.h"
 #include "Engine/MapEngine.h"
 #include "Waypoints/NavDataLayer.h"
 
@@ -39,7 +40,7 @@ QString NavigationMapModel::longPressText() const
     const auto &press = m_layer.longPress();
     if (!press)
         return {};
-    return WaypointDraft::coordinate(press->lat) + QStringLiteral(", ") + WaypointDraft::coordinate(press->lon);
+    return Fmt::coordinate(press->lat, press->lon);
 }
 
 void NavigationMapModel::saveHere(bool goTo)

@@ -172,13 +172,13 @@ TEST_P(MobFormatTest, WritesDegreesAndMinutes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MobFormatTest,
-                         ::testing::Values(MobFormatCase{"north", 47.5, true, "47°30.00' N"},
-                                           MobFormatCase{"zero", 0, true, "00°00.00' N"},
-                                           MobFormatCase{"southBelowOne", -0.5, true, "00°30.00' S"},
-                                           MobFormatCase{"west", -3.25, false, "003°15.00' W"},
-                                           MobFormatCase{"minutesCarryIntoLongitude", 179.999999, false, "180°00.00' E"},
-                                           MobFormatCase{"minutesCarryIntoLatitude", -47.99999, true, "48°00.00' S"},
-                                           MobFormatCase{"justBelowTheCarry", 12.99991, true, "12°59.99' N"}),
+                         ::testing::Values(MobFormatCase{"north", 47.5, true, "47°30,000 N"},
+                                           MobFormatCase{"zero", 0, true, "00°00,000 N"},
+                                           MobFormatCase{"southBelowOne", -0.5, true, "00°30,000 S"},
+                                           MobFormatCase{"west", -3.25, false, "003°15,000 W"},
+                                           MobFormatCase{"minutesCarryIntoLongitude", 179.999999, false, "180°00,000 E"},
+                                           MobFormatCase{"minutesCarryIntoLatitude", -47.9999999, true, "48°00,000 S"},
+                                           MobFormatCase{"justBelowTheCarry", 12.9999, true, "12°59,994 N"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct MobGeodesyCase

@@ -96,6 +96,34 @@ TEST_F(MapEngineTest, AnExtendedLineGoesOnFromItsLastPositionAndNewFeaturesJoin)
     EXPECT_EQ(overlays.data(), expected.data());
 }
 
+// The land the page draws holds the islands off the south of Brittany, small ones included, and
+// leaves their sounds and anchorages as sea.
+TEST_F(MapEngineTest, TheLandHoldsTheIslandsOfTheCruisingGround)
+{
+    struct Place {
+        const char *name;
+        double lat;
+        double lon;
+        bool land;
+    };
+    const Place places[] = {
+        {"Houat", 47.3905, -2.9640, true},
+        {"Hoëdic", 47.3400, -2.8720, true},
+        {"Belle-Île", 47.3300, -3.1800, true},
+        {"Groix", 47.6400, -3.4700, true},
+        {"the mainland at Vannes", 47.6580, -2.7600, true},
+        {"the bay of Quiberon", 47.4500, -3.0200, false},
+        {"between Houat and Hoëdic", 47.3650, -2.9150, false},
+        {"the open sea south of Belle-Île", 47.1000, -3.1000, false},
+    };
+    auto engine = makeEngine();
+    for (const Place &place : places) {
+        const JSONValue onLand = TestAsync::await(engine->call(
+            u"landAt"_qs, JSONValue::object({{"lat", place.lat}, {"lon", place.lon}})));
+        EXPECT_EQ(onLand.data(), QByteArray(place.land ? "1" : "0")) << place.name; // the page's true and false
+    }
+}
+
 TEST_F(MapEngineTest, TurnsPageResultsIntoJSON)
 {
     auto engine = makeEngine();

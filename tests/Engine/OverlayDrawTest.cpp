@@ -443,3 +443,38 @@ TEST_P(OverlayThemeDrawTest, EveryColourTheMapDrawsComesFromTheTheme)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, OverlayThemeDrawTest, TestQuick::kThemes, TestQuick::themeName);
+
+// The land at harbour zoom off the south of Brittany: Houat is drawn as land, the sound north of
+// it as sea.
+TEST_F(OverlayDrawTest, HouatIsDrawnAsLandAtHarbourZoom)
+{
+    constexpr QRgb kLand = 0xefe9dc;
+    constexpr QRgb kSea = 0xa7c8de;
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    MapEngine &engine = map.engine();
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47.395}, {"lon", -2.975}, {"zoom", 13}})));
+    const JSONValue projected = TestAsync::await(engine.call(
+        u"project"_qs, JSONValue::object({{"points", JSONValue::array({JSONValue::array({47.3905, -2.964}),
+                                                                        JSONValue::array({47.404, -2.97})})}})));
+    const auto at = [&](size_t i) {
+        const JSONValue &point = (*projected.asArray())[i];
+        return QPointF(*(*point.asArray())[0].asDouble(), *(*point.asArray())[1].asDouble());
+    };
+    QImage shot;
+    const bool drawn = TestAsync::spinUntil(
+        [&] {
+            shot = map.grab();
+            return !shot.isNull() && overlayCount(shot, at(0), 3, kLand) > 40 && overlayCount(shot, at(1), 3, kSea) > 40;
+        },
+        std::chrono::seconds(60));
+    if (!drawn && !shot.isNull()) {
+        const QString saved = QDir::temp().filePath(QStringLiteral("land-draw-test.png"));
+        shot.save(saved);
+        ADD_FAILURE() << "land " << overlayCount(shot, at(0), 3, kLand) << " at " << at(0).x() << "," << at(0).y() << ", sea "
+                      << overlayCount(shot, at(1), 3, kSea) << " at " << at(1).x() << "," << at(1).y() << "; window in "
+                      << saved.toStdString();
+    }
+    EXPECT_TRUE(drawn);
+}

@@ -155,13 +155,13 @@ TEST_P(KpiCoordinateTest, WritesDegreesAndDecimalMinutes)
     EXPECT_EQ(KpiMath::formatCoordinate(GetParam().degrees, GetParam().isLatitude), QString::fromUtf8(GetParam().text));
 }
 INSTANTIATE_TEST_SUITE_P(KpiMath, KpiCoordinateTest, ::testing::Values(
-    CoordinateCase{"North", 47.5, true, "47°30.000′N"},
-    CoordinateCase{"West", -3.25, false, "003°15.000′W"},
-    CoordinateCase{"MinutesCarry", -0.999999, true, "01°00.000′S"},
-    CoordinateCase{"Equator", 0, true, "00°00.000′N"},
-    CoordinateCase{"PaddedMinutes", 5.01, false, "005°00.600′E"},
-    CoordinateCase{"DateLine", 179.9999999, false, "180°00.000′E"},
-    CoordinateCase{"South", -33.8568, true, "33°51.408′S"},
+    CoordinateCase{"North", 47.5, true, "47°30,000 N"},
+    CoordinateCase{"West", -3.25, false, "003°15,000 W"},
+    CoordinateCase{"MinutesCarry", -0.999999, true, "01°00,000 S"},
+    CoordinateCase{"Equator", 0, true, "00°00,000 N"},
+    CoordinateCase{"PaddedMinutes", 5.01, false, "005°00,600 E"},
+    CoordinateCase{"DateLine", 179.9999999, false, "180°00,000 E"},
+    CoordinateCase{"South", -33.8568, true, "33°51,408 S"},
     CoordinateCase{"NotANumber", kTextNaN, true, "—"}), kTextName);
 
 struct ReadableCase

@@ -29,13 +29,13 @@ TEST_P(LogbookCoordinateTest, WritesDegreesAndMinutes)
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, LogbookCoordinateTest,
-    ::testing::Values(CoordinateCase{"Plain", 47.5, -3.25, u"47°30.00' N · 003°15.00' W"_s},
-                      CoordinateCase{"Origin", 0, 0, u"00°00.00' N · 000°00.00' E"_s},
-                      CoordinateCase{"South", -33.8568, 151.2153, u"33°51.41' S · 151°12.92' E"_s},
+    ::testing::Values(CoordinateCase{"Plain", 47.5, -3.25, u"47°30,000 N  003°15,000 W"_s},
+                      CoordinateCase{"Origin", 0, 0, u"00°00,000 N  000°00,000 E"_s},
+                      CoordinateCase{"South", -33.8568, 151.2153, u"33°51,408 S  151°12,918 E"_s},
                       // Minutes that round to 60 carry into the degrees.
-                      CoordinateCase{"LatitudeCarries", 47.99999, -3.0, u"48°00.00' N · 003°00.00' W"_s},
-                      CoordinateCase{"LongitudeCarries", 10.0, -4.999999, u"10°00.00' N · 005°00.00' W"_s},
-                      CoordinateCase{"CarryToNinety", -89.9999999, 179.9999999, u"90°00.00' S · 180°00.00' E"_s}),
+                      CoordinateCase{"LatitudeCarries", 47.9999999, -3.0, u"48°00,000 N  003°00,000 W"_s},
+                      CoordinateCase{"LongitudeCarries", 10.0, -4.999999, u"10°00,000 N  005°00,000 W"_s},
+                      CoordinateCase{"CarryToNinety", -89.9999999, 179.9999999, u"90°00,000 S  180°00,000 E"_s}),
     [](const auto &info) { return info.param.name; });
 
 TEST(LogbookRulesTest, AMissingCoordinateIsAnUnknownPosition)
@@ -102,7 +102,7 @@ TEST(LogbookRulesTest, SnapshotSkipsWhatIsNotAFiniteNumber)
                                               {u"cogDeg"_s, JSONValue(215.4)},
                                               {u"twsKn"_s, JSONValue(14)},
                                               {u"twdDeg"_s, JSONValue(240)}}),
-              u"SOG 6,2 kn · COG 215° · TWS 14 kn · TWD 240°"_s);
+              u"SOG 6,2 nd · COG 215° · TWS 14 nd · TWD 240°"_s);
     EXPECT_TRUE(LogbookRules::describeSnapshot({}).isEmpty());
 }
 

@@ -11,7 +11,10 @@
 #include "Support/ScriptedHttpServer.h"
 #include "Support/ThemedScene.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtQuick/QQuickItem>
+
+#include <malloc.h>
 
 using namespace Qt::StringLiterals;
 
@@ -116,6 +119,35 @@ TEST_P(NavLayersViewTest, LayersPanelDrivesTheModel)
 
     click(u"weatherModelButton"_s);
     EXPECT_EQ(m_model->panelId(), u"weather"_s);
+}
+
+// Each change of the chart groups or the weather fields rebuilds the panel's rows of switches and
+// chips while it shows: again and again, with freed memory scribbled over so that a row a layout
+// still held would crash at the next polish, the panel stays whole and in step with the model.
+TEST_P(NavLayersViewTest, RowsRebuiltWhileShownLeaveThePanelWhole)
+{
+    m_model->setMarineChart(true);
+    m_model->setShowWeather(true);
+    m_model->setWeatherFields({NavWeatherField::Case::Gust, NavWeatherField::Case::Wind});
+    mallopt(M_PERTURB, 0xa5);
+    const auto stopPerturbing = qScopeGuard([] { mallopt(M_PERTURB, 0); });
+    ASSERT_NE(openPanel("LayersPanel"), nullptr);
+    for (int round = 0; round < 5; ++round) {
+        for (const QString &group : {u"quality"_s, u"sectors"_s}) {
+            m_model->setChartGroupVisible(group, round % 2 == 0);
+            m_scene.settle(50);
+        }
+        if (round % 2 == 0)
+            m_model->setWeatherFields({NavWeatherField::Case::Wind});
+        else
+            m_model->setWeatherFields({NavWeatherField::Case::Gust, NavWeatherField::Case::Wind});
+        m_scene.settle(50);
+    }
+    EXPECT_TRUE(on(item(u"chartGroup_quality"_s)));
+    EXPECT_TRUE(on(item(u"chartGroup_sectors"_s)));
+    click(u"chartGroup_quality"_s);
+    EXPECT_FALSE(m_model->chartSettings().visible.at(u"quality"_s));
+    EXPECT_EQ(m_model->weatherFieldIds(), QStringList{u"wind"_s});
 }
 
 TEST_P(NavLayersViewTest, OfflinePanelShowsTheNoticeWhileServingDownloadedWeather)

@@ -276,4 +276,77 @@ TEST_P(NavigationKpiBarViewTest, BarReadingsAndTrendSheetInTheThemesColours)
     readings.setHidden(false);
 }
 
+// A bar longer than the map shows only tiles that are whole: the grid ends under the last row
+// that fits, and the others come whole into view when scrolled to.
+TEST_P(NavigationKpiBarViewTest, ALongBarShowsEveryTileWholeOrScrolledTo)
+{
+    const QStringList bar{u"sog"_s, u"stw"_s, u"cog"_s, u"heading"_s, u"tws"_s, u"twd"_s, u"twa"_s, u"awa"_s, u"aws"_s, u"avg_sog"_s};
+    PreferencesStore &preferences = PreferencesStore::shared();
+    preferences.setSettings({});
+    preferences.set(u"kpiOrder"_s, bar);
+    preferences.set(u"hiddenKpis"_s, hiddenExcept(bar));
+    sail();
+    NavigationModel navigation;
+
+    const auto closeWindow = qScopeGuard([this] { m_window.reset(); });
+    QQmlComponent component(&m_engine);
+    component.setData(R"(
+import QtQuick
+import PelorinLink.Navigation
+Item {
+    required property var navigation
+    property real mapHeight: 700
+    width: 400
+    height: mapHeight
+    KpiColumn {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 10
+        navigation: parent.navigation
+        mapHeight: parent.mapHeight
+    }
+}
+)", QUrl(u"qrc:/scene/LongKpiBarScene.qml"_s));
+    auto *view = qobject_cast<QQuickItem *>(
+        component.createWithInitialProperties({{u"navigation"_s, QVariant::fromValue(&navigation)}}));
+    ASSERT_NE(view, nullptr) << qPrintable(component.errorString());
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(400, 1000);
+    view->setParentItem(m_window->contentItem());
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+
+    for (const double mapHeight : {420.0, 560.0, 700.0, 830.0, 1000.0}) {
+        SCOPED_TRACE(mapHeight);
+        view->setProperty("mapHeight", mapHeight);
+        QQuickItem *grid = item(u"barGrid"_s);
+        ASSERT_NE(grid, nullptr);
+        QQuickItem *flickable = nullptr;
+        for (QQuickItem *child : grid->childItems())
+            if (child->inherits("QQuickFlickable"))
+                flickable = child;
+        ASSERT_NE(flickable, nullptr);
+        const double contentHeight = flickable->property("contentHeight").toDouble();
+        for (const double contentY : {0.0, contentHeight - grid->height()}) {
+            flickable->setProperty("contentY", std::max(contentY, 0.0));
+            TestAsync::spin();
+            int whole = 0;
+            for (const QString &key : bar) {
+                QQuickItem *tile = item(u"barTile_"_s + key);
+                ASSERT_NE(tile, nullptr) << key.toStdString();
+                const QRectF shown = tile->mapRectToItem(grid, QRectF(0, 0, tile->width(), tile->height()));
+                const bool inside = shown.top() >= 0 && shown.bottom() <= grid->height();
+                const bool outside = shown.bottom() <= 0 || shown.top() >= grid->height();
+                EXPECT_TRUE(inside || outside) << key.toStdString() << " cut at the grid's edge, from " << shown.top()
+                                               << " to " << shown.bottom() << " in " << grid->height();
+                whole += inside;
+            }
+            EXPECT_GT(whole, 0);
+        }
+        const QRectF last = item(u"barTile_avg_sog"_s)->mapRectToItem(grid, QRectF(0, 0, 1, 1));
+        EXPECT_LT(last.top(), grid->height()) << "the last tile comes into view";
+        EXPECT_LE(grid->mapRectToScene(QRectF(0, 0, grid->width(), grid->height())).bottom(), mapHeight);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, NavigationKpiBarViewTest, TestQuick::kThemes, TestQuick::themeName);

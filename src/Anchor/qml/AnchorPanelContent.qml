@@ -187,8 +187,12 @@ Rectangle {
                         font: Theme.ui(12, Font.DemiBold)
                         color: root.model.headlineIsAlarm ? Theme.palette.danger : Theme.palette.warn
                     }
-                    GridLayout {
+                    // a Grid, not a GridLayout: the stats are rebuilt at every fix
+                    Grid {
+                        id: statsGrid
                         Layout.fillWidth: true
+                        // the cell's width comes from the layout, never from the tiles sized after it
+                        Layout.preferredWidth: 1
                         columns: 3
                         rowSpacing: 10
                         columnSpacing: 8
@@ -196,8 +200,7 @@ Rectangle {
                             model: root.model.stats
                             delegate: Stat {
                                 required property var modelData
-                                Layout.fillWidth: true
-                                Layout.preferredWidth: 10
+                                width: (statsGrid.width - 2 * statsGrid.columnSpacing) / 3
                                 label: modelData.label
                                 value: modelData.value
                                 unit: modelData.unit
@@ -509,27 +512,31 @@ Rectangle {
                         open: root.journalOpen
                         onOpenChanged: root.journalOpen = open
                         contentSpacing: 4
-                        Repeater {
-                            model: root.model.journal
-                            delegate: RowLayout {
-                                required property var modelData
-                                Layout.fillWidth: true
-                                spacing: 8
-                                Text {
-                                    Layout.alignment: Qt.AlignBaseline | Qt.AlignTop
-                                    text: modelData.time
-                                    textFormat: Text.PlainText
-                                    font: Theme.mono(11, Font.Medium)
-                                    color: Theme.palette.inkMuted
-                                }
-                                Text {
-                                    Layout.alignment: Qt.AlignBaseline
-                                    Layout.fillWidth: true
-                                    text: modelData.text
-                                    textFormat: Text.PlainText
-                                    wrapMode: Text.Wrap
-                                    font: Theme.ui(11, Font.Normal)
-                                    color: Theme.palette.ink
+                        Column {
+                            Layout.fillWidth: true
+                            spacing: 4
+                            Repeater {
+                                model: root.model.journal
+                                delegate: RowLayout {
+                                    required property var modelData
+                                    width: parent.width
+                                    spacing: 8
+                                    Text {
+                                        Layout.alignment: Qt.AlignBaseline | Qt.AlignTop
+                                        text: modelData.time
+                                        textFormat: Text.PlainText
+                                        font: Theme.mono(11, Font.Medium)
+                                        color: Theme.palette.inkMuted
+                                    }
+                                    Text {
+                                        Layout.alignment: Qt.AlignBaseline
+                                        Layout.fillWidth: true
+                                        text: modelData.text
+                                        textFormat: Text.PlainText
+                                        wrapMode: Text.Wrap
+                                        font: Theme.ui(11, Font.Normal)
+                                        color: Theme.palette.ink
+                                    }
                                 }
                             }
                         }

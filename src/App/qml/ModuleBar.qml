@@ -6,8 +6,9 @@ import PelorinLink.Design
 import PelorinLink.App
 
 // The bar of main modules: one capsule per module, the one on screen in brand on a light
-// brand wash; titles show when wide, otherwise only the selected module's.
-RowLayout {
+// brand wash; titles show when wide, otherwise only the selected module's. The capsules sit in a
+// Row, not a RowLayout, as every row a Repeater rebuilds does (see docs/ARCHITECTURE.md).
+Row {
     id: root
     objectName: "moduleBar"
 

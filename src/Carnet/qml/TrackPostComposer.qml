@@ -232,7 +232,8 @@ Rectangle {
                         }
                     }
                 }
-                RowLayout {
+                Row {
+                    id: composerTiles
                     objectName: "composerTiles"
                     Layout.fillWidth: true
                     visible: !root.model.isPreparing && !root.model.recorder.isRecording && !root.model.hasMedia
@@ -246,8 +247,7 @@ Rectangle {
                         ]
                         delegate: Rectangle {
                             required property var modelData
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1
+                            width: (composerTiles.width - 2 * composerTiles.spacing) / 3
                             implicitHeight: 86
                             radius: 12
                             color: Theme.palette.panel
@@ -406,7 +406,7 @@ Rectangle {
                                 font: Theme.ui(15, Font.Normal)
                                 color: Theme.palette.ink
                             }
-                            RowLayout {
+                            Row {
                                 spacing: 6
                                 Repeater {
                                     model: [
@@ -418,7 +418,6 @@ Rectangle {
                                     ]
                                     delegate: PLSecondaryButtonStyle {
                                         required property var modelData
-                                        Layout.fillWidth: false
                                         text: modelData.label
                                         onClicked: root.model.shiftCapture(modelData.minutes)
                                     }

@@ -8,33 +8,37 @@ PLCard {
     title: "Ce que voit la terre"
     systemImage: "eye"
 
-    Repeater {
-        model: [
-            { symbol: "map", text: "La carte en direct, avec la position du bateau" },
-            { symbol: "scribble", text: "La trace de la journée en cours" },
-            { symbol: "bubble.left.and.bubble.right", text: "La messagerie, pour vous répondre" }
-        ]
-        delegate: RowLayout {
-            required property var modelData
+    Column {
+        Layout.fillWidth: true
+        spacing: 10
+        Repeater {
+            model: [
+                { symbol: "map", text: "La carte en direct, avec la position du bateau" },
+                { symbol: "scribble", text: "La trace de la journée en cours" },
+                { symbol: "bubble.left.and.bubble.right", text: "La messagerie, pour vous répondre" }
+            ]
+            delegate: RowLayout {
+                required property var modelData
 
-            Layout.fillWidth: true
-            spacing: 8
+                width: parent.width
+                spacing: 8
 
-            PLSymbol {
-                Layout.preferredWidth: 16
-                Layout.alignment: Qt.AlignTop
-                horizontalAlignment: Text.AlignHCenter
-                name: modelData.symbol
-                size: 12
-                color: Theme.palette.brand
-            }
-            Text {
-                Layout.fillWidth: true
-                text: modelData.text
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font: Theme.ui(15, Font.Normal)
-                color: Theme.palette.ink
+                PLSymbol {
+                    Layout.preferredWidth: 16
+                    Layout.alignment: Qt.AlignTop
+                    horizontalAlignment: Text.AlignHCenter
+                    name: modelData.symbol
+                    size: 12
+                    color: Theme.palette.brand
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: modelData.text
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: Theme.ui(15, Font.Normal)
+                    color: Theme.palette.ink
+                }
             }
         }
     }

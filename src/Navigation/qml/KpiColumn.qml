@@ -102,7 +102,22 @@ ColumnLayout {
         visible: root.columns > 0
         Layout.alignment: Qt.AlignRight
         implicitWidth: bar.gridWidth(root.columns, root.compact)
-        implicitHeight: Math.min(scroller.contentHeight, bar.maxGridHeight(root.mapHeight, root.weatherShown))
+        implicitHeight: wholeTilesHeight(bar.maxGridHeight(root.mapHeight, root.weatherShown))
+
+        // The grid's height within `limit`, ending under the last row of tiles that shows whole:
+        // the rest is reached by scrolling, never seen cut in half.
+        function wholeTilesHeight(limit) {
+            if (scroller.contentHeight <= limit)
+                return scroller.contentHeight
+            let bottom = 0
+            for (let i = 0; i < tileGrid.children.length; ++i) {
+                const tile = tileGrid.children[i]
+                const end = gridColumn.y + tileGrid.y + tile.y + tile.height + tileGrid.spacing
+                if (tile.visible && tile.height > 0 && end <= limit && end > bottom)
+                    bottom = end
+            }
+            return bottom > 0 ? bottom : limit
+        }
 
         PLGlass {
             anchors.fill: parent
@@ -129,6 +144,7 @@ ColumnLayout {
                 spacing: 6
 
                 Grid {
+                    id: tileGrid
                     columns: Math.max(root.columns, 1)
                     spacing: 6
 

@@ -183,18 +183,19 @@ ColumnLayout {
             checked: root.model.showWeather
             onToggled: root.model.showWeather = checked
         }
-        RowLayout {
+        Row {
+            id: chipRow
             Layout.fillWidth: true
             spacing: 4
             Repeater {
+                id: chipRepeater
                 model: layersModel.chips
                 delegate: T.Button {
                     id: chip
                     required property var modelData
                     readonly property bool active: layersModel.activeFields.indexOf(modelData.id) >= 0
                     objectName: "fieldChip_" + modelData.id
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
+                    width: (chipRow.width - (chipRepeater.count - 1) * chipRow.spacing) / chipRepeater.count
                     implicitHeight: 48
                     Accessible.name: modelData.label
                     Accessible.role: Accessible.CheckBox

@@ -35,30 +35,33 @@ ColumnLayout {
             font: Theme.mono(12, Font.Medium)
             color: Theme.palette.ink
         }
-        Repeater {
-            model: [{ symbol: "minus", tenths: -1, name: "Moins" }, { symbol: "plus", tenths: 1, name: "Plus" }]
-            delegate: T.Button {
-                id: stepButton
-                required property var modelData
-                objectName: stepper.objectName + (modelData.tenths < 0 ? "Down" : "Up")
-                implicitWidth: 28
-                implicitHeight: 24
-                Accessible.name: stepper.title + " : " + modelData.name
-                onClicked: stepper.stepped(modelData.tenths)
-                contentItem: PLSymbol {
-                    name: stepButton.modelData.symbol
-                    size: 12
-                    color: Theme.palette.ink
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
-                background: Rectangle {
-                    radius: 5
-                    color: stepButton.down ? Theme.palette.line : Theme.palette.panelAlt
-                    border.width: 1
-                    border.color: Theme.palette.line
-                    PLFocusRing {
-                        target: stepButton
+        Row {
+            spacing: 6
+            Repeater {
+                model: [{ symbol: "minus", tenths: -1, name: "Moins" }, { symbol: "plus", tenths: 1, name: "Plus" }]
+                delegate: T.Button {
+                    id: stepButton
+                    required property var modelData
+                    objectName: stepper.objectName + (modelData.tenths < 0 ? "Down" : "Up")
+                    implicitWidth: 28
+                    implicitHeight: 24
+                    Accessible.name: stepper.title + " : " + modelData.name
+                    onClicked: stepper.stepped(modelData.tenths)
+                    contentItem: PLSymbol {
+                        name: stepButton.modelData.symbol
+                        size: 12
+                        color: Theme.palette.ink
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle {
+                        radius: 5
+                        color: stepButton.down ? Theme.palette.line : Theme.palette.panelAlt
+                        border.width: 1
+                        border.color: Theme.palette.line
+                        PLFocusRing {
+                            target: stepButton
+                        }
                     }
                 }
             }
@@ -85,16 +88,21 @@ ColumnLayout {
         font: Theme.ui(11, Font.Normal)
         color: Theme.palette.inkMuted
     }
-    Repeater {
-        model: root.layers.chartGroups
-        delegate: PLSwitch {
-            required property var modelData
-            objectName: "chartGroup_" + modelData.key
-            Layout.fillWidth: true
-            mini: true
-            text: modelData.title
-            checked: modelData.on
-            onToggled: root.layers.model.setChartGroupVisible(modelData.key, checked)
+    // the switches are rebuilt each time one of them is toggled
+    Column {
+        Layout.fillWidth: true
+        spacing: 6
+        Repeater {
+            model: root.layers.chartGroups
+            delegate: PLSwitch {
+                required property var modelData
+                objectName: "chartGroup_" + modelData.key
+                width: parent.width
+                mini: true
+                text: modelData.title
+                checked: modelData.on
+                onToggled: root.layers.model.setChartGroupVisible(modelData.key, checked)
+            }
         }
     }
 }

@@ -63,10 +63,12 @@ NavSheetFrame {
                 border.width: 1
                 border.color: Theme.palette.line
 
-                ColumnLayout {
+                Column {
                     id: rowsColumn
                     width: parent.width
-                    spacing: 0
+                    topPadding: 7
+                    bottomPadding: 7
+                    spacing: 14
 
                     Repeater {
                         model: feature.modelData.rows
@@ -75,11 +77,8 @@ NavSheetFrame {
                             required property var modelData
                             required property int index
                             objectName: "chartFeatureRow_" + feature.index + "_" + index
-                            Layout.fillWidth: true
-                            Layout.leftMargin: 10
-                            Layout.rightMargin: 10
-                            Layout.topMargin: 7
-                            Layout.bottomMargin: 7
+                            x: 10
+                            width: rowsColumn.width - 20
                             spacing: 12
 
                             Text {

@@ -61,15 +61,21 @@ Rectangle {
                     onClicked: root.dismissed()
                 }
             }
-            Repeater {
-                model: sheet.rows
+            // the readings are rebuilt at each new observation
+            Column {
+                Layout.fillWidth: true
+                spacing: 10
+                Repeater {
+                    model: sheet.rows
 
-                delegate: PLRow {
-                    required property var modelData
+                    delegate: PLRow {
+                        required property var modelData
 
-                    objectName: "stationRow_" + modelData.label
-                    label: modelData.label
-                    value: modelData.value
+                        objectName: "stationRow_" + modelData.label
+                        width: parent.width
+                        label: modelData.label
+                        value: modelData.value
+                    }
                 }
             }
             PLEyebrow {

@@ -139,97 +139,104 @@ Item {
             font: Theme.ui(12, Font.Normal)
             color: Theme.palette.inkMuted
         }
-        Repeater {
-            model: panel.rows
+        // the rows sit in a Column: the model is rebuilt whenever the field or the view changes
+        Column {
+            Layout.fillWidth: true
+            visible: panel.rows.length > 0
+            spacing: 12
 
-            delegate: T.AbstractButton {
-                id: modelRow
+            Repeater {
+                model: panel.rows
 
-                required property var modelData
-                required property int index
+                delegate: T.AbstractButton {
+                    id: modelRow
 
-                objectName: "modelRow_" + modelData.id
-                Layout.fillWidth: true
-                implicitHeight: Math.max(44, rowContent.implicitHeight)
-                enabled: modelData.enabled
-                opacity: modelData.enabled ? 1 : 0.5
-                focusPolicy: Qt.TabFocus
-                hoverEnabled: true
-                Accessible.role: Accessible.RadioButton
-                Accessible.name: modelData.name
-                Accessible.description: modelData.detail
-                Accessible.checked: modelData.selected
-                onClicked: panel.chooseModel(modelData.id)
+                    required property var modelData
+                    required property int index
 
-                contentItem: RowLayout {
-                    id: rowContent
-                    spacing: 8
+                    objectName: "modelRow_" + modelData.id
+                    width: parent.width
+                    implicitHeight: Math.max(44, rowContent.implicitHeight)
+                    enabled: modelData.enabled
+                    opacity: modelData.enabled ? 1 : 0.5
+                    focusPolicy: Qt.TabFocus
+                    hoverEnabled: true
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.name: modelData.name
+                    Accessible.description: modelData.detail
+                    Accessible.checked: modelData.selected
+                    onClicked: panel.chooseModel(modelData.id)
 
-                    PLSymbol {
-                        objectName: "selectionMark"
-                        Layout.alignment: Qt.AlignTop
-                        Layout.topMargin: 2
-                        name: modelRow.modelData.selected ? "largecircle.fill.circle" : "circle"
-                        size: 14
-                        color: modelRow.modelData.selected ? Theme.palette.brand : Theme.palette.inkMuted
-                    }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        Layout.alignment: Qt.AlignTop
-                        spacing: 2
+                    contentItem: RowLayout {
+                        id: rowContent
+                        spacing: 8
 
-                        RowLayout {
+                        PLSymbol {
+                            objectName: "selectionMark"
+                            Layout.alignment: Qt.AlignTop
+                            Layout.topMargin: 2
+                            name: modelRow.modelData.selected ? "largecircle.fill.circle" : "circle"
+                            size: 14
+                            color: modelRow.modelData.selected ? Theme.palette.brand : Theme.palette.inkMuted
+                        }
+                        ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 6
+                            Layout.alignment: Qt.AlignTop
+                            spacing: 2
 
-                            Text {
-                                objectName: "modelName"
-                                Layout.fillWidth: modelRow.modelData.resolution.length === 0
-                                text: modelRow.modelData.name
-                                textFormat: Text.PlainText
-                                font: Theme.ui(13, Font.DemiBold)
-                                color: Theme.palette.ink
-                                elide: Text.ElideRight
+                            RowLayout {
+                                Layout.fillWidth: true
+                                spacing: 6
+
+                                Text {
+                                    objectName: "modelName"
+                                    Layout.fillWidth: modelRow.modelData.resolution.length === 0
+                                    text: modelRow.modelData.name
+                                    textFormat: Text.PlainText
+                                    font: Theme.ui(13, Font.DemiBold)
+                                    color: Theme.palette.ink
+                                    elide: Text.ElideRight
+                                }
+                                Text {
+                                    objectName: "modelResolution"
+                                    Layout.fillWidth: true
+                                    visible: modelRow.modelData.resolution.length > 0
+                                    text: modelRow.modelData.resolution
+                                    textFormat: Text.PlainText
+                                    font: Theme.ui(11, Font.Normal)
+                                    color: Theme.palette.inkMuted
+                                    elide: Text.ElideRight
+                                }
                             }
                             Text {
-                                objectName: "modelResolution"
+                                objectName: "modelDetail"
                                 Layout.fillWidth: true
-                                visible: modelRow.modelData.resolution.length > 0
-                                text: modelRow.modelData.resolution
+                                visible: text.length > 0
+                                text: modelRow.modelData.detail
                                 textFormat: Text.PlainText
                                 font: Theme.ui(11, Font.Normal)
-                                color: Theme.palette.inkMuted
-                                elide: Text.ElideRight
+                                color: modelRow.modelData.detailWarns ? Theme.palette.warn : Theme.palette.inkMuted
+                                wrapMode: Text.Wrap
+                            }
+                            Text {
+                                objectName: "drawnInsteadText"
+                                Layout.fillWidth: true
+                                visible: modelRow.modelData.drawnInstead
+                                text: qsTr("Affiché ici : le modèle choisi ne couvre pas la vue.")
+                                textFormat: Text.PlainText
+                                font: Theme.ui(10, Font.Normal)
+                                color: Theme.palette.warn
+                                wrapMode: Text.Wrap
                             }
                         }
-                        Text {
-                            objectName: "modelDetail"
-                            Layout.fillWidth: true
-                            visible: text.length > 0
-                            text: modelRow.modelData.detail
-                            textFormat: Text.PlainText
-                            font: Theme.ui(11, Font.Normal)
-                            color: modelRow.modelData.detailWarns ? Theme.palette.warn : Theme.palette.inkMuted
-                            wrapMode: Text.Wrap
-                        }
-                        Text {
-                            objectName: "drawnInsteadText"
-                            Layout.fillWidth: true
-                            visible: modelRow.modelData.drawnInstead
-                            text: qsTr("Affiché ici : le modèle choisi ne couvre pas la vue.")
-                            textFormat: Text.PlainText
-                            font: Theme.ui(10, Font.Normal)
-                            color: Theme.palette.warn
-                            wrapMode: Text.Wrap
-                        }
                     }
-                }
-                background: Rectangle {
-                    radius: 6
-                    color: modelRow.hovered ? Qt.alpha(Theme.palette.ink, 0.05) : "transparent"
+                    background: Rectangle {
+                        radius: 6
+                        color: modelRow.hovered ? Qt.alpha(Theme.palette.ink, 0.05) : "transparent"
 
-                    PLFocusRing {
-                        target: modelRow
+                        PLFocusRing {
+                            target: modelRow
+                        }
                     }
                 }
             }

@@ -194,14 +194,17 @@ Item {
                     Item {
                         Layout.fillWidth: true
                     }
-                    Repeater {
-                        model: bar.presets
+                    Row {
+                        spacing: 8
+                        Repeater {
+                            model: bar.presets
 
-                        delegate: WeatherBarButton {
-                            required property var modelData
-                            objectName: "preset_" + modelData.minutes
-                            text: modelData.title
-                            onClicked: bar.jump(modelData.minutes)
+                            delegate: WeatherBarButton {
+                                required property var modelData
+                                objectName: "preset_" + modelData.minutes
+                                text: modelData.title
+                                onClicked: bar.jump(modelData.minutes)
+                            }
                         }
                     }
                     WeatherBarButton {
