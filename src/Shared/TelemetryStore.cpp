@@ -99,6 +99,7 @@ void TelemetryStore::setPositionSource(const QString &source)
 
 void TelemetryStore::refresh()
 {
+    latestWallMs(); // reads the wall clock once a second, so a step back between two points is seen
     const NMEAInstant now = NMEAInstant::now(m_clock);
     static const std::optional<PhoneLocation::Fix> kNoFix;
     const BoatState state = BoatMerge::merge({m_local, m_phone ? m_phone->latest() : kNoFix, m_serverPoint, now});
@@ -108,7 +109,7 @@ void TelemetryStore::refresh()
 
 void TelemetryStore::takePoint(const TelemetryPoint &point)
 {
-    if (!point.isFinite() || point.ts > m_clock.epochMs() + kFutureToleranceMs)
+    if (!point.isFinite() || point.ts > latestWallMs() + kFutureToleranceMs)
         return;
     if (m_serverPoint && point.ts < m_serverPoint->ts)
         return;
@@ -117,6 +118,15 @@ void TelemetryStore::takePoint(const TelemetryPoint &point)
         Q_EMIT serverPointChanged();
     }
     refresh();
+}
+
+qint64 TelemetryStore::latestWallMs()
+{
+    const qint64 monotonic = m_clock.monotonicMs();
+    const qint64 offset = m_clock.epochMs() - monotonic;
+    if (!m_latestWallOffset || offset > *m_latestWallOffset)
+        m_latestWallOffset = offset;
+    return monotonic + *m_latestWallOffset;
 }
 
 void TelemetryStore::setBoat(BoatState boat)

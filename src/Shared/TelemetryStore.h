@@ -46,7 +46,11 @@ public:
     static constexpr double kFirstReconnectWait = 2;
     static constexpr double kReconnectGrowth = 1.6;
     static constexpr double kLongestReconnectWait = 30;
-    /** A server point this far ahead of the clock is dropped: it would hide every later one. */
+    /**
+     * A server point this far ahead of the latest wall time seen is dropped: it would hide
+     * every later one. The latest wall time seen runs on with the monotonic clock, so a wall
+     * clock stepped back (NTP, a GPS time source) does not make the server's points look ahead.
+     */
     static constexpr qint64 kFutureToleranceMs = 10 * 60 * 1000;
 
     /** What the store reads. Without an API client it runs the local merge only, with no server work. */
@@ -129,6 +133,11 @@ private:
     QCoro::Task<> stream(QString vesselId, QString source, CancelToken token, bool &opened);
     QCoro::Task<> latestFallback(QString vesselId, QString source, CancelToken token);
     void record(const BoatState &state, qint64 nowMs);
+    /**
+     * The latest wall time in epoch ms this store has seen, carried on by the monotonic clock
+     * since: the wall clock now, or later when it was stepped back since.
+     */
+    qint64 latestWallMs();
     void setVesselId(const QString &vesselId);
     void setIsRunning(bool isRunning);
     void setIsStreaming(bool isStreaming);
@@ -150,4 +159,5 @@ private:
     quint64 m_recordedCount = 0;
     quint64 m_recentResets = 0;
     qint64 m_lastRecordMs = 0; ///< monotonic time of the last recorded sample
+    std::optional<qint64> m_latestWallOffset; ///< the largest epoch minus monotonic ms read so far
 };

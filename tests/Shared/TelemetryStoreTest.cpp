@@ -228,6 +228,46 @@ TEST_F(TelemetryMergeTest, TakesOnlyPointsAtLeastAsNewAsTheHeldOne)
     EXPECT_EQ(store.boat().lat, 46.5) << "a taken point is merged at once";
 }
 
+struct ClockStepCase
+{
+    std::string name;
+    std::chrono::milliseconds step; ///< the wall clock's jump, back when negative
+    friend void PrintTo(const ClockStepCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class ServerPointsAcrossAClockStepTest : public TelemetryMergeTest, public ::testing::WithParamInterface<ClockStepCase>
+{
+};
+
+TEST_P(ServerPointsAcrossAClockStepTest, KeepFlowingButAnAbsurdOneIsStillDropped)
+{
+    // The server's clock runs half a minute ahead of this computer's, which is fine; this
+    // computer's wall clock is then corrected between two points.
+    const qint64 start = time.clock().epochMs() + 30'000;
+    store.start(QStringLiteral("v1"));
+    store.takePoint(serverPoint(start));
+    time.advance(1s);
+    time.clock().stepWallClock(GetParam().step);
+    for (qint64 second = 2; second <= 5; ++second) {
+        time.advance(1s);
+        TelemetryPoint point = serverPoint(start + second * 1000);
+        point.lat = 46.0 + double(second) / 1000;
+        store.takePoint(point);
+        ASSERT_TRUE(store.serverPoint());
+        EXPECT_EQ(store.serverPoint()->ts, start + second * 1000) << "point " << second;
+        EXPECT_EQ(store.boat().lat, point.lat) << "the boat moves on, point " << second;
+    }
+
+    store.takePoint(serverPoint(start + 5000 + 24 * 3600 * 1000));
+    EXPECT_EQ(store.serverPoint()->ts, start + 5000) << "a point a day ahead is still refused";
+    store.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ServerPointsAcrossAClockStepTest,
+                         ::testing::Values(ClockStepCase{"BackTenMinutes", -10min}, ClockStepCase{"BackOneHour", -1h},
+                                           ClockStepCase{"ForwardOneHour", 1h}),
+                         [](const auto &info) { return info.param.name; });
+
 TEST_F(TelemetryMergeTest, RunsTheMergeEverySecondUntilStopped)
 {
     store.start(QStringLiteral("v1"));
