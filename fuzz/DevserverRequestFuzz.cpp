@@ -1,6 +1,6 @@
 // The stand-in server's readers of request parts on arbitrary bytes: a byte range always lies
 // inside the file, and a JSON body either reads as an object or is refused with a 400.
-#include "devserver/ByteRange.h"
+#include "Http/ByteRange.h"
 #include "devserver/HttpError.h"
 #include "devserver/Json.h"
 #include "devserver/Text.h"
@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size >= 4)
         std::memcpy(&fileSize, data, 4);
     fileSize = fileSize & 0x7fffffff;
-    if (const auto range = ByteRange::parse(text, fileSize); range && range->satisfiable) {
-        if (range->first < 0 || range->first > range->last || range->last >= fileSize)
+    if (const ByteRange range = ByteRange::parse(text, std::uint64_t(fileSize)); range.kind == ByteRange::Kind::Span) {
+        if (range.first > range.last || range.last >= std::uint64_t(fileSize))
             std::abort();
     }
     try {
