@@ -273,6 +273,7 @@ HttpLimits EngineScheme::defaultLimits()
     limits.ioTimeout = std::chrono::seconds(30);
     limits.keepAlive = std::chrono::seconds(30);
     limits.minimumBytesPerSecond = 0; // a page reads tiles at its own pace
+    limits.requestsPerConnection = 100'000; // a page reads an archive by thousands of ranges on one connection
     limits.workers = 4;
     // The web engine opens six connections per origin, its workers as many again.
     limits.connections = 16;
