@@ -6,6 +6,14 @@
 
 #include <QtCore/QFile>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -261,6 +269,128 @@ TEST_F(EngineSchemeFixture, ClosesAnIdleKeptConnectionAfterTheLimit)
     EXPECT_EQ(connection.socket().state(), QAbstractSocket::ConnectedState);
     EXPECT_TRUE(connection.waitClosed());
 }
+
+/**
+ * A client on a plain socket whose receive buffer is set small before it connects: the kernel
+ * never grows it, so a reply it stops reading fills it at once and the server's writes stall
+ * (on loopback a grown buffer may hold tens of megabytes).
+ */
+class SchemeSmallWindowClient
+{
+public:
+    explicit SchemeSmallWindowClient(quint16 port)
+        : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        const int size = 4096;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        const timeval guard{20, 0}; // a hang detector for the draining read alone
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = ::connect(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    }
+    ~SchemeSmallWindowClient() { close(); }
+    SchemeSmallWindowClient(const SchemeSmallWindowClient &) = delete;
+    SchemeSmallWindowClient &operator=(const SchemeSmallWindowClient &) = delete;
+
+    [[nodiscard]] bool connected() const { return m_connected; }
+    [[nodiscard]] bool send(const QByteArray &bytes) const
+    {
+        return ::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    }
+    /** Appends to `into` what already came, without waiting. */
+    void readReady(QByteArray &into) const
+    {
+        char chunk[4096];
+        const ssize_t count = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (count > 0)
+            into.append(chunk, qsizetype(count));
+    }
+    /** Reads until the server ends the connection and returns how many bytes came; none if it never ends. */
+    [[nodiscard]] std::optional<qint64> drain() const
+    {
+        qint64 total = 0;
+        char chunk[65536];
+        for (;;) {
+            const ssize_t count = ::recv(m_fd, chunk, sizeof chunk, 0);
+            if (count > 0)
+                total += count;
+            else if (count == 0 || errno == ECONNRESET)
+                return total;
+            else if (errno != EINTR)
+                return std::nullopt;
+        }
+    }
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+    bool m_connected = false;
+};
+
+struct LeavingClientCase
+{
+    std::string name;
+    bool closes; ///< closes its socket, else stays connected and reads no more
+    friend void PrintTo(const LeavingClientCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class LeavingClientTest : public EngineSchemeFixture, public ::testing::WithParamInterface<LeavingClientCase>
+{
+};
+
+TEST_P(LeavingClientTest, DropsTheReplyOfAClientThatLeftAndServesTheNext)
+{
+    // One place: the next client is served only once the first one's reply let go of it.
+    HttpLimits rules = shortSchemeLimits();
+    rules.connections = 1;
+    restartWith(rules);
+    QTemporaryDir chartDir;
+    QFile archive(chartDir.filePath(QStringLiteral("big.pmtiles")));
+    ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
+    constexpr qint64 kArchiveSize = 64 * 1024 * 1024; // far past what the server's send buffer holds
+    ASSERT_TRUE(archive.resize(kArchiveSize));
+    archive.close();
+    scheme->setChartsHandler([path = archive.fileName()](EngineRequest r, QString) -> QCoro::Task<EngineReply> {
+        co_return EngineReply::fromFile(path, r.header("Range"), "application/octet-stream");
+    });
+
+    SchemeSmallWindowClient leaving(scheme->port());
+    ASSERT_TRUE(leaving.connected());
+    ASSERT_TRUE(leaving.send(request("GET", "/charts/big.pmtiles")));
+    QByteArray head;
+    ASSERT_TRUE(TestAsync::spinUntil([&] {
+        leaving.readReady(head);
+        return head.contains("\r\n\r\n");
+    }));
+    ASSERT_TRUE(head.startsWith("HTTP/1.1 200"));
+    ASSERT_TRUE(head.contains(QByteArray("Content-Length: ").append(QByteArray::number(kArchiveSize))));
+    const qint64 bodyBefore = head.size() - (head.indexOf("\r\n\r\n") + 4);
+    if (GetParam().closes)
+        leaving.close();
+
+    ASSERT_TRUE(TestAsync::spinUntil([&] {
+        const auto reply = fetch("GET", "/charts/big.pmtiles", {{"Range", "bytes=0-9"}});
+        return reply && reply->status == 206 && reply->body == QByteArray(10, '\0');
+    }));
+    if (!GetParam().closes) {
+        // What the kernel still held comes, then the end: the rest of the reply was dropped.
+        const auto rest = leaving.drain();
+        ASSERT_TRUE(rest);
+        EXPECT_LT(bodyBefore + *rest, kArchiveSize);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, LeavingClientTest,
+                         ::testing::Values(LeavingClientCase{"StopsReading", false}, LeavingClientCase{"Closes", true}),
+                         [](const auto &info) { return info.param.name; });
 
 TEST_F(EngineSchemeFixture, AnUploadOverTheLimitIsRefusedBeforeItsBodyIsSent)
 {
