@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devserver/HttpListener.h"
+#include "Http/HttpListener.h"
 
 #include <httplib.h>
 

@@ -3,7 +3,7 @@
 #include "devserver/Database.h"
 #include "devserver/EventStreams.h"
 #include "devserver/HttpError.h"
-#include "devserver/HttpListener.h"
+#include "Http/HttpListener.h"
 #include "devserver/Json.h"
 #include "devserver/Options.h"
 #include "devserver/PasswordThrottle.h"

@@ -3,7 +3,7 @@
 // each of its members read as text or integer; a text that passes the name rule holds no
 // forbidden character; an AIS sentence relayed by a vessel gives a position within range.
 #include "devserver/AISPicture.h"
-#include "devserver/ByteRange.h"
+#include "Http/ByteRange.h"
 #include "devserver/HttpError.h"
 #include "devserver/Json.h"
 #include "devserver/PasswordThrottle.h"
@@ -95,8 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size >= 4)
         std::memcpy(&fileSize, data, 4);
     fileSize = fileSize & 0x7fffffff;
-    if (const auto range = ByteRange::parse(text, fileSize); range && range->satisfiable) {
-        if (range->first < 0 || range->first > range->last || range->last >= fileSize)
+    if (const ByteRange range = ByteRange::parse(text, std::uint64_t(fileSize)); range.kind == ByteRange::Kind::Span) {
+        if (range.first > range.last || range.last >= std::uint64_t(fileSize))
             std::abort();
     }
     try {

@@ -1,4 +1,4 @@
-#include "devserver/ByteRange.h"
+#include "Http/ByteRange.h"
 #include "devserver/ChartArchive.h"
 #include "devserver/Crypto.h"
 #include "devserver/Endpoints.h"
@@ -52,20 +52,21 @@ void serveChart(const std::string &archive, const std::string &etag, const httpl
     // A validator that no longer matches asks for the whole current file.
     const bool rangeApplies = request.has_header("Range")
                               && (!request.has_header("If-Range") || request.get_header_value("If-Range") == etag);
-    const auto range = rangeApplies ? ByteRange::parse(rangeHeader, size) : std::nullopt;
+    // Several ranges are answered with the whole file: no multipart replies here.
+    const ByteRange range = rangeApplies ? ByteRange::parse(rangeHeader, std::uint64_t(size)) : ByteRange{};
+    const bool partial = range.kind == ByteRange::Kind::Span && !range.several;
     response.set_header("Accept-Ranges", "bytes");
     response.set_header("ETag", etag);
-    if (range && !range->satisfiable) {
+    if (range.kind == ByteRange::Kind::Unsatisfiable && !range.several) {
         response.status = 416;
-        response.set_header("Content-Range", "bytes */" + std::to_string(size));
+        response.set_header("Content-Range", range.contentRange(std::uint64_t(size)));
         return;
     }
-    const std::int64_t first = range ? range->first : 0;
-    const std::int64_t last = range ? range->last : size - 1;
-    response.status = range ? 206 : 200;
-    if (range)
-        response.set_header("Content-Range", "bytes " + std::to_string(first) + '-' + std::to_string(last) + '/'
-                                                 + std::to_string(size));
+    const std::int64_t first = partial ? std::int64_t(range.first) : 0;
+    const std::int64_t last = partial ? std::int64_t(range.last) : size - 1;
+    response.status = partial ? 206 : 200;
+    if (partial)
+        response.set_header("Content-Range", range.contentRange(std::uint64_t(size)));
     response.set_content(archive.substr(std::size_t(first), std::size_t(last - first + 1)), "application/octet-stream");
 }
 

@@ -1,4 +1,4 @@
-#include "devserver/ByteRange.h"
+#include "Http/ByteRange.h"
 #include "devserver/Chat.h"
 #include "devserver/Crypto.h"
 #include "devserver/Endpoints.h"
@@ -159,20 +159,22 @@ void serve(Server &server, const MediaStore &store, const httplib::Request &requ
     // The range is answered here: keep the HTTP library from cutting the body a second time.
     const std::string rangeHeader = request.get_header_value("Range");
     const_cast<httplib::Request &>(request).ranges.clear();
-    const auto range = request.has_header("Range") ? ByteRange::parse(rangeHeader, *size) : std::nullopt;
+    // Several ranges are answered with the whole file: no multipart replies here.
+    const ByteRange range =
+        request.has_header("Range") ? ByteRange::parse(rangeHeader, std::uint64_t(*size)) : ByteRange{};
+    const bool partial = range.kind == ByteRange::Kind::Span && !range.several;
     response.set_header("Accept-Ranges", "bytes");
     response.set_header("X-Content-Type-Options", "nosniff");
     response.set_header("Cache-Control", "private");
-    if (range && !range->satisfiable) {
-        response.set_header("Content-Range", "bytes */" + std::to_string(*size));
+    if (range.kind == ByteRange::Kind::Unsatisfiable && !range.several) {
+        response.set_header("Content-Range", range.contentRange(std::uint64_t(*size)));
         throw HttpError(416, "range_not_satisfiable", "Plage demandée invalide.");
     }
-    const std::int64_t first = range ? range->first : 0;
-    const std::int64_t last = range ? range->last : *size - 1;
-    response.status = range ? 206 : 200;
-    if (range)
-        response.set_header("Content-Range", "bytes " + std::to_string(first) + '-' + std::to_string(last) + '/'
-                                                 + std::to_string(*size));
+    const std::int64_t first = partial ? std::int64_t(range.first) : 0;
+    const std::int64_t last = partial ? std::int64_t(range.last) : *size - 1;
+    response.status = partial ? 206 : 200;
+    if (partial)
+        response.set_header("Content-Range", range.contentRange(std::uint64_t(*size)));
     const std::string mime = (*media)["mime"].get<std::string>();
     if (!isServedAsIs(mime))
         response.set_header("Content-Disposition", "attachment");

@@ -265,6 +265,14 @@ QCoro::Task<APIClient::Transfer> APIClient::transfer(Request request, CancelToke
     co_return result;
 }
 
+bool APIClient::transportFailed(const QNetworkReply &reply)
+{
+    Transfer transfer;
+    transfer.error = reply.error();
+    transfer.hasStatus = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    return transfer.failed();
+}
+
 bool APIClient::Transfer::failed() const
 {
     if (error == QNetworkReply::NoError)

@@ -123,6 +123,11 @@ public:
      */
     void sessionRefused(const QByteArray &sentCookie);
 
+    /** The APIError of a failed transfer; `offline` maps a lost or absent connection to offline. */
+    [[nodiscard]] static APIError transferFailure(QNetworkReply::NetworkError error, bool offline);
+    /** The reply's connection failed or broke off, whatever status had arrived before. */
+    [[nodiscard]] static bool transportFailed(const QNetworkReply &reply);
+
     /** Runs a request; a non-2xx status, a transport failure or the time limit become an APIError. */
     QCoro::Task<Reply> perform(Request request, bool authenticated, CancelToken cancel = {});
 
@@ -285,8 +290,6 @@ private:
      * APIError only for a cancel, the client going away or the time limit.
      */
     QCoro::Task<Transfer> transfer(Request request, CancelToken cancel);
-    /** The APIError of a failed transfer; `offline` maps a lost or absent connection to offline. */
-    [[nodiscard]] static APIError transferFailure(QNetworkReply::NetworkError error, bool offline);
     QCoro::Task<PLUser> openSession(QString path, JSONValue body, QString missingUserText);
     QCoro::Task<QByteArray> fetch(QString path, Query query, double timeout, CancelToken cancel);
     /** Drops a cookie that belongs to another server than the current one. */

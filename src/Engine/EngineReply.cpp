@@ -1,27 +1,9 @@
 #include "Engine/EngineReply.h"
 
 #include "Core/JSONValue.h"
+#include "Http/ByteRange.h"
 
 #include <QtCore/QFile>
-
-#include <charconv>
-
-namespace {
-
-/** An unsigned decimal number made of digits only (no sign, no blanks); none otherwise. */
-std::optional<quint64> rangeNumber(QByteArrayView text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    quint64 value = 0;
-    const char *end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end)
-        return std::nullopt;
-    return value;
-}
-
-} // namespace
 
 std::optional<QByteArray> EngineReply::header(const QByteArray &name) const
 {
@@ -73,51 +55,19 @@ EngineReply EngineReply::fromFile(const QString &path, const std::optional<QByte
     reply.headers = {{"Content-Type", type}};
     // Only the span is read, and only while it is sent: a range of a large archive never
     // brings the rest of it into memory, and neither does a range that cannot be served.
-    if (const auto span = range ? parseRange(*range, quint64(size)) : std::nullopt) {
-        const auto [first, last] = *span;
+    // A range that cannot be served answers with the whole file, never 416; of a list only
+    // the first range counts (no multipart replies).
+    const ByteRange span = range ? ByteRange::parse(std::string_view(range->data(), size_t(range->size())), quint64(size))
+                                 : ByteRange{};
+    if (span.kind == ByteRange::Kind::Span) {
         reply.status = 206;
-        reply.file = FileSpan{std::move(file), qint64(first), qint64(last - first + 1)};
-        reply.setHeader("Content-Length", QByteArray::number(last - first + 1));
-        const QByteArray contentRange = "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
-                                        + QByteArray::number(size);
-        reply.setHeader("Content-Range", contentRange);
+        reply.file = FileSpan{std::move(file), qint64(span.first), qint64(span.length())};
+        reply.setHeader("Content-Length", QByteArray::number(span.length()));
+        reply.setHeader("Content-Range", QByteArray::fromStdString(span.contentRange(quint64(size))));
     } else {
         reply.file = FileSpan{std::move(file), 0, size};
         reply.setHeader("Content-Length", QByteArray::number(size));
     }
     reply.setHeader("Accept-Ranges", "bytes");
     return reply;
-}
-
-std::optional<std::pair<quint64, quint64>> EngineReply::parseRange(const QByteArray &range, quint64 size)
-{
-    constexpr QByteArrayView kUnit = "bytes=";
-    if (size == 0 || !range.startsWith(kUnit))
-        return std::nullopt;
-    // The first non-empty piece of the list; later ranges are never served (no multipart).
-    QByteArrayView rest = QByteArrayView(range).sliced(kUnit.size());
-    QByteArrayView piece;
-    while (piece.isEmpty() && !rest.isEmpty()) {
-        const qsizetype comma = rest.indexOf(',');
-        piece = comma < 0 ? rest : rest.first(comma);
-        rest = comma < 0 ? QByteArrayView() : rest.sliced(comma + 1);
-    }
-    const qsizetype dash = piece.indexOf('-');
-    if (dash < 0 || piece.indexOf('-', dash + 1) >= 0)
-        return std::nullopt;
-    const QByteArrayView startText = piece.first(dash);
-    const QByteArrayView endText = piece.sliced(dash + 1);
-    if (startText.isEmpty()) {
-        const auto count = rangeNumber(endText);
-        if (!count || *count == 0)
-            return std::nullopt; // "bytes=-0" asks for nothing: the whole file answers it
-        return *count >= size ? std::pair{quint64(0), size - 1} : std::pair{size - *count, size - 1};
-    }
-    const auto start = rangeNumber(startText);
-    if (!start || *start >= size)
-        return std::nullopt;
-    const quint64 last = std::min(rangeNumber(endText).value_or(size - 1), size - 1);
-    if (last < *start)
-        return std::nullopt;
-    return std::pair{*start, last};
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+class EngineStream;
 class JSONValue;
 class QFile;
 
@@ -33,6 +34,8 @@ struct EngineReply
     QByteArray body;
     Headers headers;
     std::optional<FileSpan> file;
+    /** A body sent as it arrives (a forwarded reply); its length is the Content-Length header when there is one. */
+    std::shared_ptr<EngineStream> stream;
 
     /** The value of a header (names compared without regard to case), or none. */
     [[nodiscard]] std::optional<QByteArray> header(const QByteArray &name) const;
@@ -49,15 +52,9 @@ struct EngineReply
     [[nodiscard]] static EngineReply json(const JSONValue &value, int code = 200);
     /**
      * The file at `path` streamed whole (200) or one byte range of it (206 with
-     * Content-Range) as `range` asks; a malformed or unsatisfiable range gives the whole
-     * file, and a file that cannot be opened 404. Both carry "Accept-Ranges: bytes".
+     * Content-Range) as `range` asks (the first range of a list); a malformed or
+     * unsatisfiable range gives the whole file, and a file that cannot be opened 404. Both carry "Accept-Ranges: bytes".
      */
     [[nodiscard]] static EngineReply fromFile(const QString &path, const std::optional<QByteArray> &range,
                                               const QByteArray &type);
-    /**
-     * The first byte range of a Range header "bytes=…" over a file of `size` bytes, as
-     * first and last byte (inclusive); none when the text is malformed or the range cannot
-     * be satisfied. Only the first range of a list counts.
-     */
-    [[nodiscard]] static std::optional<std::pair<quint64, quint64>> parseRange(const QByteArray &range, quint64 size);
 };

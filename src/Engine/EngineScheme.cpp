@@ -4,15 +4,25 @@
 #include "Core/AppConfig.h"
 #include "Core/JSONEncode.h"
 #include "Core/NetworkMonitor.h"
-#include "Engine/EngineConnection.h"
+#include "Core/Async.h"
+#include "Engine/EngineStream.h"
 #include "Engine/OfflineStore.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QRandomGenerator>
-#include <QtNetwork/QTcpServer>
-#include <QtNetwork/QTcpSocket>
+#include <QtNetwork/QNetworkReply>
 #include <QtWebEngineCore/QWebEngineUrlRequestInterceptor>
+
+#include <openssl/crypto.h>
+
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -25,15 +35,62 @@ constexpr std::array<const char *, 6> kForwardedRequestHeaders = {
 constexpr std::array<const char *, 6> kForwardedReplyHeaders = {
     "Content-Type", "Content-Range", "ETag", "Retry-After", "Last-Modified", "Accept-Ranges"};
 
-/** Equal texts, compared in a time that does not tell how much of them matched. */
-bool sameSecret(QByteArrayView a, QByteArrayView b)
+/**
+ * Headers the library reads on its own: the origin answers ranges itself (one range, never
+ * 416), so the page's Range reaches the library under this name and the routes under its own.
+ */
+constexpr char kCarriedRange[] = "X-PLK-Engine-Range";
+/** Headers the library adds to every request for its own use. */
+constexpr std::array<const char *, 4> kLibraryHeaders = {"REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR", "LOCAL_PORT"};
+/** Bytes of a file read at a time while it is sent. */
+constexpr qint64 kFileChunk = 64 * 1024;
+
+QByteArray keyDigest(QByteArrayView key)
 {
-    if (a.size() != b.size())
-        return false;
-    unsigned char difference = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return difference == 0;
+    return QCryptographicHash::hash(key, QCryptographicHash::Sha256);
+}
+
+bool sameLetter(char a, char b)
+{
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+
+/** The value of the first header line named `name` (any case) in a request head, or none. */
+std::optional<std::string_view> headValue(std::string_view head, std::string_view name)
+{
+    std::size_t start = head.find('\n');
+    while (start != std::string_view::npos && start + 1 < head.size()) {
+        const std::size_t end = head.find('\n', start + 1);
+        std::string_view line = head.substr(start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        const std::size_t colon = line.find(':');
+        if (colon == name.size()
+            && std::equal(name.begin(), name.end(), line.begin(), sameLetter)) {
+            std::string_view value = line.substr(colon + 1);
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+                value.remove_prefix(1);
+            while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+                value.remove_suffix(1);
+            return value;
+        }
+        start = end;
+    }
+    return std::nullopt;
+}
+
+/** Renames every header line named `from` (any case) to `to`, in place. */
+void renameHeadLines(std::string &head, std::string_view from, std::string_view to)
+{
+    std::size_t start = head.find('\n');
+    while (start != std::string::npos && start + 1 < head.size()) {
+        const std::size_t line = start + 1;
+        if (head.size() > line + from.size() && head[line + from.size()] == ':'
+            && std::equal(from.begin(), from.end(), head.begin() + qsizetype(line),
+                          sameLetter))
+            head.replace(line, from.size(), to);
+        start = head.find('\n', line);
+    }
 }
 
 /** Adds the per-run key to the web views' requests for the origin, and to no other. */
@@ -70,25 +127,211 @@ EngineReply failureReply(const APIError &error)
     return reply;
 }
 
+/**
+ * Moves a forwarded reply from the network into its stream on the main thread: the head as
+ * soon as it is known (or the failure's status when none came), then the body, read only
+ * while the stream has room, so Qt's bounded read buffer holds the account server back.
+ * Lives as the reply's child; the reply is deleted once it ended.
+ */
+class ForwardedReplyPump : public QObject
+{
+public:
+    ForwardedReplyPump(QNetworkReply *reply, std::shared_ptr<EngineStream> stream, Clock &clock, APIClient &api,
+                       QByteArray sentCookie)
+        : QObject(reply)
+        , m_reply(reply)
+        , m_stream(std::move(stream))
+        , m_clock(clock)
+        , m_api(&api)
+        , m_sentCookie(std::move(sentCookie))
+    {
+        connect(reply, &QNetworkReply::readyRead, this, &ForwardedReplyPump::pump);
+        connect(reply, &QNetworkReply::finished, this, &ForwardedReplyPump::end);
+        // Called on a serving thread: come back to this one, if still here.
+        m_stream->setOnRoom([self = QPointer(this)] {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [self] { if (self) self->pump(); }, Qt::QueuedConnection);
+        });
+        rearm();
+    }
+
+    ~ForwardedReplyPump() override
+    {
+        // Gone with its reply before the end (the client went away): the page hears a failure.
+        m_stream->setHead({502, {{QByteArray("Content-Length"), QByteArray("0")}}});
+        m_stream->finish(false);
+    }
+
+private:
+    /** The head must come, and the body keep coming, within the forwarding time-out. */
+    void rearm()
+    {
+        m_clock.cancel(m_timer);
+        m_timer = m_clock.schedule(std::chrono::milliseconds(qint64(EngineScheme::kProxyTimeout * 1000)), this, [this] {
+            m_timer = 0;
+            m_timedOut = true;
+            m_reply->abort();
+        });
+    }
+
+    void sendHead()
+    {
+        m_headSent = true;
+        EngineStream::Head head;
+        head.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        for (const char *name : kForwardedReplyHeaders) {
+            if (m_reply->hasRawHeader(name))
+                head.headers.append({QByteArray(name), m_reply->rawHeader(name)});
+        }
+        // Qt hands over a compressed body uncompressed: its announced length no longer holds.
+        bool announced = false;
+        const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+        if (announced && !m_reply->hasRawHeader("Content-Encoding")) {
+            m_length = length;
+            head.headers.append({QByteArray("Content-Length"), QByteArray::number(length)});
+        }
+        // The session ends once the refusal reached the page: ending it drops the client's replies, this one too.
+        m_sessionRefused = head.status == 401 && !m_sentCookie.isEmpty();
+        m_stream->setHead(std::move(head));
+    }
+
+    void pump()
+    {
+        if (m_stream->isAbandoned()) {
+            m_reply->abort(); // the page left: stop fetching for no one
+            return;
+        }
+        if (!m_headSent && !APIClient::transportFailed(*m_reply))
+            sendHead();
+        if (!m_headSent)
+            return;
+        rearm();
+        while (m_reply->bytesAvailable() > 0) {
+            if (!m_stream->hasRoom()) {
+                m_stream->setOnRoom([self = QPointer(this)] {
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(), [self] { if (self) self->pump(); }, Qt::QueuedConnection);
+                });
+                return;
+            }
+            const QByteArray chunk = m_reply->read(kFileChunk);
+            m_received += chunk.size();
+            m_stream->put(chunk);
+        }
+    }
+
+    void end()
+    {
+        m_clock.cancel(m_timer);
+        const bool failed = m_timedOut || APIClient::transportFailed(*m_reply);
+        if (!m_headSent) {
+            if (failed) {
+                const EngineReply failure = failureReply(
+                    m_timedOut ? APIError::transport(QString()) : APIClient::transferFailure(m_reply->error(), true));
+                m_stream->setHead({failure.status, {{QByteArray("Content-Length"), QByteArray("0")}}});
+            } else {
+                sendHead();
+            }
+        }
+        // What is left fits Qt's read buffer: it goes in whatever the room.
+        const QByteArray rest = m_reply->readAll();
+        m_received += rest.size();
+        m_stream->put(rest);
+        m_stream->finish(!failed && (m_length < 0 || m_received == m_length));
+        m_reply->deleteLater();
+        if (m_sessionRefused && m_api)
+            m_api->sessionRefused(m_sentCookie); // last: this object may go with it
+    }
+
+    QNetworkReply *m_reply;
+    std::shared_ptr<EngineStream> m_stream;
+    Clock &m_clock;
+    QPointer<APIClient> m_api;
+    QByteArray m_sentCookie;
+    Clock::TimerId m_timer = 0;
+    bool m_headSent = false;
+    bool m_timedOut = false;
+    bool m_sessionRefused = false;
+    qint64 m_length = -1;
+    qint64 m_received = 0;
+};
+
 } // namespace
 
-EngineScheme::EngineScheme(Services services, QObject *parent)
+/** What the serving threads wait on: the main thread's answers, or the server closing. */
+struct EngineScheme::Bridge
+{
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool closing = false;
+};
+
+HttpLimits EngineScheme::defaultLimits()
+{
+    HttpLimits limits;
+    limits.headTimeout = std::chrono::seconds(30);
+    limits.ioTimeout = std::chrono::seconds(30);
+    limits.keepAlive = std::chrono::seconds(30);
+    limits.minimumBytesPerSecond = 0; // a page reads tiles at its own pace
+    limits.requestsPerConnection = 100'000; // a page reads an archive by thousands of ranges on one connection
+    limits.workers = 4;
+    // The web engine opens six connections per origin, its workers as many again.
+    limits.connections = 16;
+    limits.refuseBeyondConnections = true;
+    return limits;
+}
+
+EngineScheme::EngineScheme(Services services, HttpLimits limits, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
-    , m_server(new QTcpServer(this))
+    , m_bridge(std::make_shared<Bridge>())
+    , m_http(std::make_unique<HttpListener>(limits))
 {
     QByteArray random(32, Qt::Uninitialized); // 256 bits
     QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(random.data()),
                                          reinterpret_cast<quint32 *>(random.data() + random.size()));
     m_key = random.toHex();
-    if (!m_server->listen(QHostAddress::LocalHost, 0))
+    m_keyDigest = keyDigest(m_key);
+
+    m_http->setHeadGate([this](std::string &head, bool complete) { return checkHead(head, complete); });
+    for (const char *method : {"POST", "PUT", "PATCH", "DELETE"})
+        m_http->limitBody(method, ".*", std::size_t(kBodyLimit));
+    const auto plain = [this](const httplib::Request &request, httplib::Response &response) {
+        serve(request, response, nullptr);
+    };
+    const auto withBody = [this](const httplib::Request &request, httplib::Response &response,
+                                 const httplib::ContentReader &reader) { serve(request, response, &reader); };
+    m_http->Get(".*", plain);
+    m_http->Options(".*", plain);
+    m_http->Post(".*", withBody);
+    m_http->Put(".*", withBody);
+    m_http->Patch(".*", withBody);
+    m_http->Delete(".*", withBody);
+    const int port = m_http->bindTo(std::string(kEngineLoopback.data(), size_t(kEngineLoopback.size())), 0);
+    if (port <= 0)
         qFatal("The map page's origin server cannot listen on the loopback interface");
-    m_port = m_server->serverPort();
+    m_port = quint16(port);
     m_host = kEngineLoopback.toByteArray() + ':' + QByteArray::number(m_port);
-    connect(m_server, &QTcpServer::newConnection, this, &EngineScheme::accept);
+    m_listening = std::thread([http = m_http.get(), ended = m_listenEnded] {
+        http->listen_after_bind();
+        *ended = true;
+    });
 }
 
-EngineScheme::~EngineScheme() = default;
+EngineScheme::~EngineScheme()
+{
+    {
+        const std::lock_guard lock(m_bridge->mutex);
+        m_bridge->closing = true;
+    }
+    m_bridge->answered.notify_all();
+    // stop() does nothing before the loop runs: wait for it to start (or to have failed).
+    while (!m_http->is_running() && !*m_listenEnded)
+        std::this_thread::yield();
+    m_http->stop();
+    if (m_listening.joinable())
+        m_listening.join();
+}
 
 EngineScheme &EngineScheme::shared()
 {
@@ -147,23 +390,189 @@ QByteArray EngineScheme::mime(const QString &path)
     return types.value(extension, "application/octet-stream");
 }
 
-void EngineScheme::accept()
+int EngineScheme::checkHead(std::string &head, bool complete) const
 {
-    while (QTcpSocket *socket = m_server->nextPendingConnection())
-        new EngineConnection(*this, socket, m_services.clock);
+    // The key first: a stranger hears 403 whatever else is wrong with its request. Both sides
+    // are hashed, so the compare takes the same time whatever the length sent.
+    const auto key = headValue(head, kKeyHeader);
+    const QByteArray sent = keyDigest(key ? QByteArrayView(key->data(), qsizetype(key->size())) : QByteArrayView());
+    const bool keyMatches = key && CRYPTO_memcmp(sent.constData(), m_keyDigest.constData(), size_t(sent.size())) == 0;
+    const auto host = headValue(head, "Host");
+    if (!keyMatches || !host
+        || QByteArrayView(host->data(), qsizetype(host->size())).compare(m_host, Qt::CaseInsensitive) != 0)
+        return 403;
+    if (!complete)
+        return 0; // the listener answers a head too long, or drops one that never ended
+    // A request line the library cannot read closes the connection with a plain status.
+    const std::string_view line = std::string_view(head).substr(0, head.find("\r\n"));
+    if (!line.ends_with(" HTTP/1.1") && !line.ends_with(" HTTP/1.0")) {
+        const std::size_t space = line.rfind(' ');
+        const std::string_view version = space == std::string_view::npos ? line : line.substr(space + 1);
+        const bool looksLikeHttp = version.size() == 8 && version.starts_with("HTTP/") && version[6] == '.'
+                                   && std::isdigit(static_cast<unsigned char>(version[5]))
+                                   && std::isdigit(static_cast<unsigned char>(version[7]));
+        return looksLikeHttp ? 505 : 400;
+    }
+    // Bodies come framed by Content-Length alone, which the listener checks against the limit.
+    if (headValue(head, "Transfer-Encoding"))
+        return 501;
+    // Without a length a body would run to the end of the connection: it is empty.
+    if (!headValue(head, "Content-Length"))
+        head.insert(head.size() - 2, "Content-Length: 0\r\n");
+    renameHeadLines(head, "Range", kCarriedRange);
+    return 0;
 }
 
-bool EngineScheme::isAuthorized(const EngineRequest &request) const
+void EngineScheme::serve(const httplib::Request &request, httplib::Response &response,
+                         const httplib::ContentReader *reader)
 {
-    const std::optional<QByteArray> key = request.header(kKeyHeader);
-    const std::optional<QByteArray> host = request.header("Host");
-    return key && sameSecret(*key, m_key) && host && host->compare(m_host, Qt::CaseInsensitive) == 0;
+    auto &in = const_cast<httplib::Request &>(request);
+    in.ranges.clear(); // answered by the routes
+    in.headers.erase("Accept-Encoding"); // replies go as the routes made them, never recompressed
+
+    EngineRequest converted;
+    converted.method = QByteArray::fromStdString(request.method);
+    converted.target = QByteArray::fromStdString(request.target);
+    for (const auto &[name, value] : request.headers) {
+        if (std::find(kLibraryHeaders.begin(), kLibraryHeaders.end(), name) != kLibraryHeaders.end())
+            continue;
+        const QByteArray headerName = name == kCarriedRange ? QByteArray("Range") : QByteArray::fromStdString(name);
+        converted.headers.append({headerName, QByteArray::fromStdString(value)});
+    }
+    if (reader) {
+        // The listener refused a body announced over the limit before it was read; one that
+        // runs past it anyway stops the read at the limit.
+        bool tooLarge = false;
+        const bool whole = (*reader)([&converted, &tooLarge](const char *data, size_t length) {
+            tooLarge = converted.body.size() + qint64(length) > kBodyLimit;
+            if (!tooLarge)
+                converted.body.append(data, qsizetype(length));
+            return !tooLarge;
+        });
+        if (tooLarge || HttpListener::bodyRefused()) {
+            response.status = 413;
+            response.set_header("Connection", "close");
+            return;
+        }
+        if (!whole) { // the client left or stalled mid-body: nothing of it reaches a route
+            response.status = 400;
+            response.set_header("Connection", "close");
+            return;
+        }
+    }
+
+    // The routes belong to the main thread: this thread waits for their answer.
+    struct Pending
+    {
+        std::optional<EngineReply> reply;
+    };
+    auto pending = std::make_shared<Pending>();
+    const std::shared_ptr<Bridge> bridge = m_bridge;
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer(this), pending, bridge, r = std::move(converted)]() mutable {
+            Async::spawn([](QPointer<EngineScheme> scheme, std::shared_ptr<Pending> into, std::shared_ptr<Bridge> b,
+                            EngineRequest req) -> QCoro::Task<> {
+                // No co_await inside a conditional expression: GCC loses its temporaries there.
+                EngineReply answer = EngineReply::statusOnly(503);
+                if (scheme)
+                    answer = co_await scheme->answer(std::move(req));
+                {
+                    const std::lock_guard lock(b->mutex);
+                    into->reply = std::move(answer);
+                }
+                b->answered.notify_all();
+            }(self, pending, bridge, std::move(r)));
+        },
+        Qt::QueuedConnection);
+    EngineReply reply;
+    {
+        std::unique_lock lock(bridge->mutex);
+        bridge->answered.wait(lock, [&] { return pending->reply.has_value() || bridge->closing; });
+        if (!pending->reply) {
+            response.status = 503;
+            return;
+        }
+        reply = std::move(*pending->reply);
+    }
+
+    const auto stop = [bridge] {
+        const std::lock_guard lock(bridge->mutex);
+        return bridge->closing;
+    };
+    if (reply.stream) {
+        EngineStream::Head head;
+        if (!reply.stream->waitHead(head, stop)) {
+            reply.stream->abandon();
+            response.status = 503;
+            return;
+        }
+        reply.status = head.status;
+        reply.headers = head.headers;
+    }
+    response.status = reply.status;
+    const bool streamed = reply.file || reply.stream;
+    const QByteArray type = reply.header("Content-Type").value_or(QByteArrayLiteral("application/octet-stream"));
+    for (const auto &[name, value] : std::as_const(reply.headers)) {
+        // The library frames the body itself, and sets the type along with a streamed one.
+        if (name.compare("Content-Length", Qt::CaseInsensitive) == 0
+            || (streamed && name.compare("Content-Type", Qt::CaseInsensitive) == 0))
+            continue;
+        response.set_header(name.toStdString(), value.toStdString());
+    }
+    if (reply.stream) {
+        const std::shared_ptr<EngineStream> stream = reply.stream;
+        const auto release = [stream](bool) { stream->abandon(); };
+        const auto length = reply.header("Content-Length");
+        if ((length && length->toLongLong() == 0) || reply.status == 204 || reply.status == 304) {
+            stream->abandon(); // no body to wait for
+            return;
+        }
+        if (length) {
+            // A body that ends short of its length breaks the connection: the page never takes it for whole.
+            response.set_content_provider(
+                size_t(length->toLongLong()), type.toStdString(),
+                [stream, stop](size_t, size_t, httplib::DataSink &sink) {
+                    QByteArray chunk;
+                    return stream->take(chunk, stop) == EngineStream::Take::Chunk
+                           && sink.write(chunk.constData(), size_t(chunk.size()));
+                },
+                release);
+        } else {
+            response.set_chunked_content_provider(
+                type.toStdString(),
+                [stream, stop](size_t, httplib::DataSink &sink) {
+                    QByteArray chunk;
+                    switch (stream->take(chunk, stop)) {
+                    case EngineStream::Take::Chunk: return sink.write(chunk.constData(), size_t(chunk.size()));
+                    case EngineStream::Take::End: sink.done(); return true;
+                    case EngineStream::Take::Broken: return false;
+                    }
+                    return false;
+                },
+                release);
+        }
+        return;
+    }
+    if (reply.file) {
+        // Read from the disk while it is sent, a chunk at a time: a large archive never sits in memory.
+        const EngineReply::FileSpan span = *reply.file;
+        response.set_content_provider(
+            size_t(span.length), type.toStdString(),
+            [span](size_t offset, size_t length, httplib::DataSink &sink) {
+                std::string chunk(size_t(std::min<qint64>(qint64(length), kFileChunk)), '\0');
+                const ssize_t read = ::pread(span.file->handle(), chunk.data(), chunk.size(), off_t(span.offset + qint64(offset)));
+                if (read <= 0)
+                    return false; // the file shrank under us: the announced length cannot be kept
+                return sink.write(chunk.data(), size_t(read));
+            });
+    } else {
+        response.body.assign(reply.body.constData(), size_t(reply.body.size()));
+    }
 }
 
 QCoro::Task<EngineReply> EngineScheme::answer(EngineRequest request)
 {
-    if (!isAuthorized(request))
-        co_return EngineReply::statusOnly(403);
     std::optional<APIError> failure;
     try {
         co_return co_await respond(std::move(request));
@@ -176,6 +585,8 @@ QCoro::Task<EngineReply> EngineScheme::answer(EngineRequest request)
 QCoro::Task<EngineReply> EngineScheme::respond(EngineRequest request)
 {
     const QByteArray encodedPath = request.encodedPath();
+    if (!encodedPath.startsWith('/'))
+        co_return EngineReply::statusOnly(400); // the origin form alone
     // An encoded "/" would let one segment pass for two after decoding.
     if (encodedPath.contains("%2F") || encodedPath.contains("%2f"))
         co_return EngineReply::statusOnly(400);
@@ -257,14 +668,23 @@ QCoro::Task<EngineReply> EngineScheme::proxy(EngineRequest request, QString path
             forwarded.setRawHeader("Origin", AppConfig::origin().toUtf8());
     }
 
-    const APIClient::Reply reply = co_await api.relay(std::move(out));
-    EngineReply result;
-    result.status = reply.status;
-    for (const char *name : kForwardedReplyHeaders) {
-        if (const auto value = reply.header(name))
-            result.headers.append(qMakePair(QByteArray(name), *value));
+    if (request.method == "HEAD") { // nothing to stream: the head alone
+        const APIClient::Reply reply = co_await api.relay(std::move(out));
+        EngineReply result;
+        result.status = reply.status;
+        for (const char *name : kForwardedReplyHeaders) {
+            if (const auto value = reply.header(name))
+                result.headers.append(qMakePair(QByteArray(name), *value));
+        }
+        co_return result;
     }
-    result.setHeader("Content-Length", QByteArray::number(reply.body.size()));
-    result.body = reply.body;
+    // The reply streams from the account server to the page as it comes: the serving thread
+    // waits for its head and then its bytes, never for all of it.
+    const QByteArray sentCookie = forwarded.rawHeader("Cookie");
+    QNetworkReply *reply = api.openStream(out);
+    reply->setReadBufferSize(kStreamHighWater);
+    EngineReply result;
+    result.stream = std::make_shared<EngineStream>(kStreamHighWater);
+    new ForwardedReplyPump(reply, result.stream, m_services.clock, api, sentCookie);
     co_return result;
 }

@@ -2,6 +2,7 @@
 
 #include "Engine/EngineReply.h"
 #include "Engine/EngineRequest.h"
+#include "Http/HttpListener.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QByteArray>
@@ -12,24 +13,28 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 class APIClient;
 class Clock;
 class NetworkMonitor;
 class OfflineStore;
-class QTcpServer;
 class QWebEngineUrlRequestInterceptor;
-class EngineConnection;
 
 /**
- * The program's origin for the map page: an HTTP/1.1 server on 127.0.0.1 at a random port.
+ * The program's origin for the map page: an HTTP/1.1 server (cpp-httplib, through the
+ * shared HttpListener) on 127.0.0.1 at a random port, served on threads of its own.
  * Every request must carry the per-run key in the header X-PLK-Engine-Key (the request
- * authorizer adds it to the web views' requests) and the Host of the origin, else 403.
- * Routes, in order: "/engine/" files of the map page's folder, looked up by the last path
+ * authorizer adds it to the web views' requests) and the Host of the origin, else 403,
+ * whatever else is wrong with it: the key is checked on the request's head before anything
+ * else is read. Bodies never sit whole in memory beyond kBodyLimit: files stream from disk,
+ * forwarded replies stream as they arrive. The routes run on the main thread, which each
+ * connection's thread waits for. Routes, in order: "/engine/" files of the map page's folder, looked up by the last path
  * component alone (the folder is flat); "/__store/" the blob store; "/__native/online";
  * "/charts/" the chart routes (404 until a handler is installed); any other path is
  * forwarded to the account server. A path with a ".." segment or an encoded "/" ("%2F")
- * gets 400, so a store key travels with its "/" as it is. Main thread only.
+ * gets 400, so a store key travels with its "/" as it is. Main thread only, except the
+ * serving threads' own work.
  */
 class EngineScheme : public QObject
 {
@@ -37,12 +42,12 @@ class EngineScheme : public QObject
 
 public:
     static constexpr char kKeyHeader[] = "X-PLK-Engine-Key";
-    /** A request body past this gets 413. */
-    static constexpr qint64 kBodyLimit = 64 * 1024 * 1024;
-    /** A request must arrive whole, and a reply must make progress, within this. */
-    static constexpr std::chrono::milliseconds kIdleTimeout{30'000};
+    /** A request body past this gets 413 before it is read. */
+    static constexpr qint64 kBodyLimit = 8 * 1024 * 1024;
     /** A forwarded request waits this long for the account server. */
     static constexpr double kProxyTimeout = 60;
+    /** A forwarded reply waits for the page to read it while this much of it is held. */
+    static constexpr qint64 kStreamHighWater = 256 * 1024;
 
     /** Answers "/charts/<rest>"; installed by the chart store. */
     using ChartsHandler = std::function<QCoro::Task<EngineReply>(EngineRequest request, QString rest)>;
@@ -56,8 +61,11 @@ public:
         QString engineFolder; ///< the map page's files
     };
 
-    /** Listens on 127.0.0.1 at a random port at once, with a fresh random key. */
-    explicit EngineScheme(Services services, QObject *parent = nullptr);
+    /** The connection rules of the program's origin: a few connections, each with its time limits. */
+    [[nodiscard]] static HttpLimits defaultLimits();
+
+    /** Listens on 127.0.0.1 at a random port at once, with a fresh random key; tests shorten the limits. */
+    explicit EngineScheme(Services services, HttpLimits limits = defaultLimits(), QObject *parent = nullptr);
     ~EngineScheme() override;
 
     /** The program's origin: started on first use; 127.0.0.1 only, a random port. */
@@ -88,22 +96,28 @@ public:
     QCoro::Task<EngineReply> proxy(EngineRequest request, QString path);
 
 private:
-    friend class EngineConnection;
+    struct Bridge;
 
-    /** The answer to any request: checks, then routes; every failure becomes a status. */
+    /** The answer to any request: routes; every failure becomes a status. */
     QCoro::Task<EngineReply> answer(EngineRequest request);
-    /** The route table, for a request that passed the checks; throws APIError. */
+    /** The route table; throws APIError. */
     QCoro::Task<EngineReply> respond(EngineRequest request);
-    void accept();
-    [[nodiscard]] bool isAuthorized(const EngineRequest &request) const;
     [[nodiscard]] EngineReply bundleFile(const QString &rest) const;
     [[nodiscard]] EngineReply nativeEndpoint(const QString &rest) const;
+    /** On a serving thread: reads the head's key, Host and framing before anything else (HttpListener::HeadGate). */
+    [[nodiscard]] int checkHead(std::string &head, bool complete) const;
+    /** On a serving thread: has the main thread answer, then writes the reply. */
+    void serve(const httplib::Request &request, httplib::Response &response, const httplib::ContentReader *reader);
 
     Services m_services;
-    QTcpServer *m_server;
     quint16 m_port = 0;
     QByteArray m_key;
+    QByteArray m_keyDigest; ///< SHA-256 of the key: compared whole, whatever the length sent
     QByteArray m_host;
     ChartsHandler m_chartsHandler;
     std::unique_ptr<QWebEngineUrlRequestInterceptor> m_authorizer;
+    std::shared_ptr<Bridge> m_bridge;
+    std::unique_ptr<HttpListener> m_http;
+    std::shared_ptr<std::atomic<bool>> m_listenEnded = std::make_shared<std::atomic<bool>>(false);
+    std::thread m_listening;
 };

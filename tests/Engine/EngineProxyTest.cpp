@@ -95,10 +95,11 @@ TEST_F(EngineProxyFixture, PassesTheServersStatusBodyAndSixHeadersOnly)
     EXPECT_EQ(reply->status, 206);
     EXPECT_EQ(reply->body, "0123456789");
     QList<QByteArray> names;
-    for (const auto &[name, value] : reply->headers)
+    for (const auto &[name, value] : routeHeaders(*reply))
         names.append(name);
-    EXPECT_EQ(names, (QList<QByteArray>{"Content-Type", "Content-Range", "ETag", "Retry-After", "Last-Modified",
-                                        "Accept-Ranges", "Content-Length"}));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (QList<QByteArray>{"Accept-Ranges", "Content-Length", "Content-Range", "Content-Type", "ETag",
+                                        "Last-Modified", "Retry-After"}));
     EXPECT_EQ(reply->header("Content-Range"), "bytes 0-9/100");
     EXPECT_EQ(reply->header("Content-Length"), "10");
     EXPECT_FALSE(client->isAuthenticated());
@@ -164,7 +165,7 @@ TEST_F(EngineProxyFixture, AnUnreachableServerAnswers503WithNothingElse)
     const auto reply = fetch("GET", "/api/v1/health");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 503);
-    EXPECT_EQ(reply->headers, (QList<QPair<QByteArray, QByteArray>>{{"Content-Length", "0"}}));
+    EXPECT_EQ(routeHeaders(*reply), (QList<QPair<QByteArray, QByteArray>>{{"Content-Length", "0"}}));
     EXPECT_TRUE(reply->body.isEmpty());
 }
 

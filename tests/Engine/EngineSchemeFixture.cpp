@@ -49,3 +49,20 @@ void EngineSchemeFixture::writePageFile(const QString &name, const QByteArray &b
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
+
+void EngineSchemeFixture::restartWith(const HttpLimits &rules)
+{
+    scheme.reset();
+    scheme = std::make_unique<EngineScheme>(
+        EngineScheme::Services{*client, *offline, network, Clock::shared(), pageDir.path()}, rules);
+}
+
+QList<QPair<QByteArray, QByteArray>> EngineSchemeFixture::routeHeaders(const EngineRawReply &reply)
+{
+    QList<QPair<QByteArray, QByteArray>> headers = reply.headers;
+    headers.removeIf([](const auto &pair) {
+        return pair.first.compare("Keep-Alive", Qt::CaseInsensitive) == 0
+               || pair.first.compare("Connection", Qt::CaseInsensitive) == 0;
+    });
+    return headers;
+}

@@ -32,6 +32,10 @@ protected:
                                      const QByteArray &body = {}) const;
     /** Writes a file of the map page's folder. */
     void writePageFile(const QString &name, const QByteArray &bytes);
+    /** A new origin with the same services under `rules` (shorter limits, fewer connections). */
+    void restartWith(const HttpLimits &rules);
+    /** The headers a route set: those the server adds to keep or close the connection left out. */
+    [[nodiscard]] static QList<QPair<QByteArray, QByteArray>> routeHeaders(const EngineRawReply &reply);
 
     QTemporaryDir pageDir;
     QTemporaryDir storeDir;

@@ -6,6 +6,14 @@
 
 #include <QtCore/QFile>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -107,16 +115,74 @@ INSTANTIATE_TEST_SUITE_P(
                           403},
         SchemeRefusalCase{"BodyOverLimit",
                           "PUT /__store/meta/k HTTP/1.1\r\nHost: 127.0.0.1:%PORT%\r\nX-PLK-Engine-Key: "
-                          "%KEY%\r\nContent-Length: 67108865\r\n\r\nab",
+                          "%KEY%\r\nContent-Length: 8388609\r\n\r\nab",
                           413},
         SchemeRefusalCase{"Chunked",
                           "PUT /__store/meta/k HTTP/1.1\r\nHost: 127.0.0.1:%PORT%\r\nX-PLK-Engine-Key: "
                           "%KEY%\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n0\r\n\r\n",
                           501},
-        SchemeRefusalCase{"Garbage", "\x16\x03\x01\x02\x01\xfc\x03\x03\r\n\r\n", 400},
-        SchemeRefusalCase{"AbsoluteForm", "GET http://127.0.0.1:%PORT%/engine/map.html HTTP/1.1\r\n\r\n", 400},
-        SchemeRefusalCase{"OtherVersion", "GET /engine/map.html HTTP/2.0\r\n\r\n", 505}),
+        SchemeRefusalCase{"OtherVersion",
+                          "GET /engine/map.html HTTP/2.0\r\nHost: 127.0.0.1:%PORT%\r\nX-PLK-Engine-Key: %KEY%\r\n\r\n",
+                          505},
+        SchemeRefusalCase{"NotHttp",
+                          "GET /engine/map.html SPDY\r\nHost: 127.0.0.1:%PORT%\r\nX-PLK-Engine-Key: %KEY%\r\n\r\n",
+                          400},
+        SchemeRefusalCase{"HeadTooLarge",
+                          "GET /engine/map.html HTTP/1.1\r\nHost: 127.0.0.1:%PORT%\r\nX-PLK-Engine-Key: %KEY%\r\n"
+                          "X-Filler: " + QByteArray(70 * 1024, 'a') + "\r\n\r\n",
+                          431}),
     [](const auto &info) { return info.param.name; });
+
+/** What is wrong with a request besides its key. */
+struct KeyFirstCase
+{
+    std::string name;
+    QByteArray bytes; ///< "%PORT%" stands for the origin's port, "%KEYLINE%" for the key header line
+    friend void PrintTo(const KeyFirstCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class KeyFirstTest : public EngineSchemeFixture,
+                     public ::testing::WithParamInterface<std::tuple<KeyFirstCase, QByteArray>>
+{
+};
+
+TEST_P(KeyFirstTest, AnyRequestWithoutTheRightKeyHears403)
+{
+    const auto &[fault, keyLine] = GetParam();
+    QByteArray bytes = fault.bytes;
+    bytes.replace("%PORT%", QByteArray::number(scheme->port()));
+    bytes.replace("%KEYLINE%", keyLine);
+    EngineTestClient connection(scheme->port());
+    connection.send(bytes);
+    const auto reply = connection.readReply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 403);
+    EXPECT_EQ(reply->header("Connection"), "close");
+    EXPECT_TRUE(connection.waitClosed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, KeyFirstTest,
+    ::testing::Combine(
+        ::testing::Values(
+            KeyFirstCase{"BadMethod", "BREW /engine/map.html HTTP/1.1\r\nHost: 127.0.0.1:%PORT%\r\n%KEYLINE%\r\n"},
+            KeyFirstCase{"BadVersion", "GET /engine/map.html HTTP/9.9\r\nHost: 127.0.0.1:%PORT%\r\n%KEYLINE%\r\n"},
+            KeyFirstCase{"BadRange",
+                         "GET /engine/map.html HTTP/1.1\r\nHost: 127.0.0.1:%PORT%\r\nRange: bytes=x-1\r\n%KEYLINE%\r\n"},
+            KeyFirstCase{"HugeBody", "PUT /__store/meta/k HTTP/1.1\r\nHost: 127.0.0.1:%PORT%\r\nContent-Length: "
+                                     "1099511627776\r\n%KEYLINE%\r\nab"},
+            KeyFirstCase{"Chunked", "PUT /__store/meta/k HTTP/1.1\r\nHost: 127.0.0.1:%PORT%\r\nTransfer-Encoding: "
+                                    "chunked\r\n%KEYLINE%\r\n2\r\nab\r\n0\r\n\r\n"},
+            KeyFirstCase{"AbsoluteForm", "GET http://127.0.0.1:%PORT%/engine/map.html HTTP/1.1\r\n%KEYLINE%\r\n"},
+            KeyFirstCase{"Garbage", "\x16\x03\x01\x02\x01\xfc\x03\x03\r\n%KEYLINE%\r\n"},
+            KeyFirstCase{"HeadTooLarge", "GET /engine/map.html HTTP/1.1\r\nHost: 127.0.0.1:%PORT%\r\n%KEYLINE%X-Filler: "
+                                         + QByteArray(70 * 1024, 'a') + "\r\n\r\n"}),
+        ::testing::Values(QByteArray(), QByteArray("X-PLK-Engine-Key: 0000000000000000000000000000000000000000000000000000000000000000\r\n"),
+                          QByteArray("X-PLK-Engine-Key: short\r\n"))),
+    [](const auto &info) {
+        const QByteArray &key = std::get<1>(info.param);
+        return std::get<0>(info.param).name + (key.isEmpty() ? "NoKey" : key.contains("short") ? "ShortKey" : "WrongKey");
+    });
 
 TEST_F(EngineSchemeFixture, TellsItsOwnUrlsFromOthers)
 {
@@ -167,39 +233,224 @@ TEST_F(EngineSchemeFixture, ReportsTheNetworkStateAsItIsNow)
     EXPECT_EQ(reply->body, R"({"online":false})");
 }
 
-TEST_F(EngineSchemeFixture, ClosesAConnectionWhoseRequestStallsPastTheIdleLimit)
+/** The origin's rules with time limits short enough for a test to reach them. */
+HttpLimits shortSchemeLimits()
 {
-    TestAsync::VirtualTime time;
+    HttpLimits rules = EngineScheme::defaultLimits();
+    rules.headTimeout = 300ms;
+    rules.ioTimeout = 300ms;
+    rules.keepAlive = 300ms;
+    return rules;
+}
+
+TEST_F(EngineSchemeFixture, ClosesAConnectionWhoseHeadTricklesPastItsDeadline)
+{
+    restartWith(shortSchemeLimits());
     EngineTestClient connection(scheme->port());
-    // Half a head, then nothing: whatever trickles in later, the request had its time.
+    // Half a head, then a line now and then: whatever trickles in, the head had its time.
     connection.send("GET /engine/map.html HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(scheme->port()));
-    TestAsync::spin();
-    time.advance(EngineScheme::kIdleTimeout - 1ms);
-    connection.send("\r\nX-Slow: 1");
-    TestAsync::spin();
-    EXPECT_EQ(connection.socket().state(), QAbstractSocket::ConnectedState);
-    time.advance(1ms);
-    EXPECT_TRUE(connection.waitClosed());
+    const bool closed = TestAsync::spinUntil([&connection] {
+        if (connection.socket().state() == QAbstractSocket::ConnectedState)
+            connection.send("\r\nX-Slow: 1");
+        return connection.socket().state() != QAbstractSocket::ConnectedState;
+    });
+    EXPECT_TRUE(closed);
+    const auto reply = connection.readReply(); // a head without the key, however long it took
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 403);
 }
 
 TEST_F(EngineSchemeFixture, ClosesAnIdleKeptConnectionAfterTheLimit)
 {
-    TestAsync::VirtualTime time;
+    restartWith(shortSchemeLimits());
     EngineTestClient connection(scheme->port());
     connection.send(request("GET", "/__native/online"));
     ASSERT_TRUE(connection.readReply());
-    time.advance(EngineScheme::kIdleTimeout - 1ms);
-    TestAsync::spin();
     EXPECT_EQ(connection.socket().state(), QAbstractSocket::ConnectedState);
-    time.advance(1ms);
     EXPECT_TRUE(connection.waitClosed());
+}
+
+/**
+ * A client on a plain socket whose receive buffer is set small before it connects: the kernel
+ * never grows it, so a reply it stops reading fills it at once and the server's writes stall
+ * (on loopback a grown buffer may hold tens of megabytes).
+ */
+class SchemeSmallWindowClient
+{
+public:
+    explicit SchemeSmallWindowClient(quint16 port)
+        : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        const int size = 4096;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        const timeval guard{20, 0}; // a hang detector for the draining read alone
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = ::connect(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    }
+    ~SchemeSmallWindowClient() { close(); }
+    SchemeSmallWindowClient(const SchemeSmallWindowClient &) = delete;
+    SchemeSmallWindowClient &operator=(const SchemeSmallWindowClient &) = delete;
+
+    [[nodiscard]] bool connected() const { return m_connected; }
+    [[nodiscard]] bool send(const QByteArray &bytes) const
+    {
+        return ::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    }
+    /** Appends to `into` what already came, without waiting. */
+    void readReady(QByteArray &into) const
+    {
+        char chunk[4096];
+        const ssize_t count = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (count > 0)
+            into.append(chunk, qsizetype(count));
+    }
+    /** Reads until the server ends the connection and returns how many bytes came; none if it never ends. */
+    [[nodiscard]] std::optional<qint64> drain() const
+    {
+        qint64 total = 0;
+        char chunk[65536];
+        for (;;) {
+            const ssize_t count = ::recv(m_fd, chunk, sizeof chunk, 0);
+            if (count > 0)
+                total += count;
+            else if (count == 0 || errno == ECONNRESET)
+                return total;
+            else if (errno != EINTR)
+                return std::nullopt;
+        }
+    }
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+    bool m_connected = false;
+};
+
+struct LeavingClientCase
+{
+    std::string name;
+    bool closes; ///< closes its socket, else stays connected and reads no more
+    friend void PrintTo(const LeavingClientCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class LeavingClientTest : public EngineSchemeFixture, public ::testing::WithParamInterface<LeavingClientCase>
+{
+};
+
+TEST_P(LeavingClientTest, DropsTheReplyOfAClientThatLeftAndServesTheNext)
+{
+    // One place: the next client is served only once the first one's reply let go of it.
+    HttpLimits rules = shortSchemeLimits();
+    rules.connections = 1;
+    restartWith(rules);
+    QTemporaryDir chartDir;
+    QFile archive(chartDir.filePath(QStringLiteral("big.pmtiles")));
+    ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
+    constexpr qint64 kArchiveSize = 64 * 1024 * 1024; // far past what the server's send buffer holds
+    ASSERT_TRUE(archive.resize(kArchiveSize));
+    archive.close();
+    scheme->setChartsHandler([path = archive.fileName()](EngineRequest r, QString) -> QCoro::Task<EngineReply> {
+        co_return EngineReply::fromFile(path, r.header("Range"), "application/octet-stream");
+    });
+
+    SchemeSmallWindowClient leaving(scheme->port());
+    ASSERT_TRUE(leaving.connected());
+    ASSERT_TRUE(leaving.send(request("GET", "/charts/big.pmtiles")));
+    QByteArray head;
+    ASSERT_TRUE(TestAsync::spinUntil([&] {
+        leaving.readReady(head);
+        return head.contains("\r\n\r\n");
+    }));
+    ASSERT_TRUE(head.startsWith("HTTP/1.1 200"));
+    ASSERT_TRUE(head.contains(QByteArray("Content-Length: ").append(QByteArray::number(kArchiveSize))));
+    const qint64 bodyBefore = head.size() - (head.indexOf("\r\n\r\n") + 4);
+    if (GetParam().closes)
+        leaving.close();
+
+    ASSERT_TRUE(TestAsync::spinUntil([&] {
+        const auto reply = fetch("GET", "/charts/big.pmtiles", {{"Range", "bytes=0-9"}});
+        return reply && reply->status == 206 && reply->body == QByteArray(10, '\0');
+    }));
+    if (!GetParam().closes) {
+        // What the kernel still held comes, then the end: the rest of the reply was dropped.
+        const auto rest = leaving.drain();
+        ASSERT_TRUE(rest);
+        EXPECT_LT(bodyBefore + *rest, kArchiveSize);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, LeavingClientTest,
+                         ::testing::Values(LeavingClientCase{"StopsReading", false}, LeavingClientCase{"Closes", true}),
+                         [](const auto &info) { return info.param.name; });
+
+TEST_F(EngineSchemeFixture, AnUploadOverTheLimitIsRefusedBeforeItsBodyIsSent)
+{
+    EngineTestClient connection(scheme->port());
+    // A gigabyte announced, a few bytes sent: the refusal comes before the rest, so none of
+    // the body was ever waited for, let alone held.
+    connection.send(request("PUT", "/__store/meta/k", {{"Content-Length", "1073741824"}}) + QByteArray(4096, 'x'));
+    const auto reply = connection.readReply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 413);
+    EXPECT_EQ(reply->header("Connection"), "close");
+    EXPECT_TRUE(connection.waitClosed());
+    EXPECT_FALSE(offline->read(QStringLiteral("meta"), QStringLiteral("k")));
+}
+
+TEST_F(EngineSchemeFixture, AnUploadAtTheLimitIsStoredWhole)
+{
+    const QByteArray blob(int(EngineScheme::kBodyLimit), 'b');
+    const auto reply = fetch("PUT", "/__store/blobs/large", {{"X-Store-Kind", "grid"}}, blob);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(offline->read(QStringLiteral("blobs"), QStringLiteral("large"))->data, blob);
+}
+
+TEST_F(EngineSchemeFixture, AConnectionPastTheCapHears503AndTheOthersAreStillServed)
+{
+    HttpLimits rules = EngineScheme::defaultLimits();
+    rules.connections = 2;
+    restartWith(rules);
+    // Two kept connections take the two places, each proven served.
+    std::vector<std::unique_ptr<EngineTestClient>> held;
+    for (int i = 0; i < 2; ++i) {
+        held.push_back(std::make_unique<EngineTestClient>(scheme->port()));
+        held.back()->send(request("GET", "/__native/online"));
+        ASSERT_TRUE(held.back()->readReply());
+    }
+    EngineTestClient extra(scheme->port());
+    extra.send(request("GET", "/__native/online"));
+    const auto refused = extra.readReply();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 503);
+    EXPECT_TRUE(extra.waitClosed());
+    for (const auto &connection : held) {
+        connection->send(request("GET", "/__native/online"));
+        const auto again = connection->readReply();
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->body, R"({"online":true})");
+    }
+    held.pop_back(); // a place frees: a new connection is served again
+    ASSERT_TRUE(TestAsync::spinUntil([&] {
+        const auto reply = fetch("GET", "/__native/online");
+        return reply && reply->status == 200;
+    }));
 }
 
 TEST_F(EngineSchemeFixture, BodyCutShortStoresNothingAndTheServerCarriesOn)
 {
     {
         EngineTestClient connection(scheme->port());
-        connection.send(request("PUT", "/__store/meta/k", {{"Content-Length", "100"}}).chopped(0) + "0123456789");
+        connection.send(request("PUT", "/__store/meta/k", {{"Content-Length", "100"}}) + "0123456789");
         TestAsync::spin();
         connection.socket().abort();
     }
@@ -208,31 +459,6 @@ TEST_F(EngineSchemeFixture, BodyCutShortStoresNothingAndTheServerCarriesOn)
     const auto reply = fetch("GET", "/__store/meta");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->body, "[]");
-}
-
-TEST_F(EngineSchemeFixture, DropsTheReplyOfAClientThatLeftAndServesTheNext)
-{
-    TestAsync::VirtualTime time;
-    QTemporaryDir chartDir;
-    QFile archive(chartDir.filePath(QStringLiteral("big.pmtiles")));
-    ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(archive.resize(32 * 1024 * 1024));
-    archive.close();
-    scheme->setChartsHandler([path = archive.fileName()](EngineRequest r, QString) -> QCoro::Task<EngineReply> {
-        co_return EngineReply::fromFile(path, r.header("Range"), "application/octet-stream");
-    });
-    EngineTestClient reader(scheme->port());
-    reader.socket().setReadBufferSize(4096); // reads almost nothing: the server's writes stall
-    reader.send(request("GET", "/charts/big.pmtiles"));
-    TestAsync::spinUntil([&reader] { return reader.socket().bytesAvailable() > 0; });
-    TestAsync::spin();
-    time.advance(EngineScheme::kIdleTimeout);
-    EXPECT_TRUE(reader.waitClosed());
-
-    const auto reply = fetch("GET", "/charts/big.pmtiles", {{"Range", "bytes=0-9"}});
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, 206);
-    EXPECT_EQ(reply->body, QByteArray(10, '\0'));
 }
 
 TEST_F(EngineSchemeFixture, StoresPutsGetsListsAndDeletesBlobs)
@@ -275,7 +501,7 @@ TEST_F(EngineSchemeFixture, AFailedStoreWriteAnswers502WithoutHeaders)
     const auto reply = fetch("PUT", "/__store/meta/k", {}, "new");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 502);
-    EXPECT_EQ(reply->headers.size(), 1); // the framing alone
+    EXPECT_EQ(routeHeaders(*reply), (QList<QPair<QByteArray, QByteArray>>{{"Content-Length", "0"}})); // the framing alone
     EXPECT_EQ(fetch("GET", "/__store/meta/k")->body, "old");
 }
 

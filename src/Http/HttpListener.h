@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <atomic>
 #include <functional>
 #include <regex>
 #include <string>
@@ -26,6 +27,10 @@ struct HttpLimits
     std::size_t workers = 64; ///< threads kept ready to serve connections
     /** Connections served at once, each on a thread of its own while it is served; more wait for one to end. */
     std::size_t connections = 1024;
+    /** A connection beyond `connections` is answered 503 and closed at once instead of waiting. */
+    bool refuseBeyondConnections = false;
+    /** Request line and headers together, when a head gate reads them (see setHeadGate). */
+    std::size_t headBytes = 64 * 1024;
 };
 /**
  * cpp-httplib's server with the connection rules of this one, so that slow or greedy clients
@@ -63,6 +68,16 @@ public:
     /** Whether the body of the request served on this thread was cut off for arriving slower than the minimum rate. */
     [[nodiscard]] static bool bodyTooSlow();
 
+    /**
+     * Reads the request line and headers of every request before the library does. It gets
+     * the head as sent (through its blank line, or what came of it before `headBytes` or the
+     * head's deadline) and returns 0 to let the request through, or a status to answer with
+     * an empty body before the connection closes. It may edit a complete head, which the
+     * library then reads in its place. Called on the connection's thread.
+     */
+    using HeadGate = std::function<int(std::string &head, bool complete)>;
+    void setHeadGate(HeadGate gate) { m_headGate = std::move(gate); }
+
     /** Where a handed-over connection goes: it owns the socket from then on, and writes the chunked body itself. */
     using Adopter = std::function<void(int socket)>;
     /**
@@ -85,4 +100,6 @@ private:
 
     Limits m_limits;
     std::vector<BodyRule> m_bodyRules; // set before serving, read-only afterwards
+    HeadGate m_headGate; // likewise
+    std::atomic<std::size_t> m_open{0};
 };

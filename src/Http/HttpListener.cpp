@@ -1,4 +1,4 @@
-#include "devserver/HttpListener.h"
+#include "Http/HttpListener.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -51,7 +51,7 @@ public:
         m_inHead = true;
         m_replying = false;
         m_headDeadline = Clock::now() + timeout;
-        return m_begin < m_end || awaitBytes();
+        return m_replayAt < m_replay.size() || m_begin < m_end || awaitBytes();
     }
 
     void beginHead(Clock::time_point deadline)
@@ -99,7 +99,55 @@ public:
         }
     }
 
-    bool is_readable() const override { return m_begin < m_end || awaitBytes(); }
+    /**
+     * Reads the next request's line and headers ahead of the library, up to `limit` bytes or
+     * the head's deadline. Returns what came; `complete` tells whether the blank line ending
+     * the head is in it. Nothing is consumed: give the bytes back with replay().
+     */
+    std::string readHeadAhead(std::size_t limit, bool &complete)
+    {
+        std::string bytes = m_replay.substr(m_replayAt);
+        bytes.append(m_buffer.data() + m_begin, m_end - m_begin);
+        m_replay.clear();
+        m_replayAt = m_begin = m_end = 0;
+        std::size_t end = std::string::npos;
+        while ((end = bytes.find("\r\n\r\n")) == std::string::npos && bytes.size() < limit) {
+            if (Clock::now() >= m_headDeadline || !awaitBytes())
+                break;
+            ssize_t received = 0;
+            do
+                received = recv(m_fd, m_buffer.data(), m_buffer.size(), 0);
+            while (received < 0 && errno == EINTR);
+            if (received <= 0)
+                break;
+            bytes.append(m_buffer.data(), std::size_t(received));
+        }
+        complete = end != std::string::npos && end + 4 <= limit;
+        return bytes;
+    }
+
+    /** Bytes read ahead, to be read again before anything more from the socket. */
+    void replay(std::string bytes)
+    {
+        m_replay = std::move(bytes);
+        m_replayAt = 0;
+    }
+
+    /** Answers `status` with an empty body and closes our side; the caller drains and closes. */
+    void refuse(int status, const char *reason)
+    {
+        const std::string reply = "HTTP/1.1 " + std::to_string(status) + ' ' + reason
+                                  + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        std::size_t sent = 0;
+        while (sent < reply.size()) {
+            const ssize_t written = write(reply.data() + sent, reply.size() - sent);
+            if (written <= 0)
+                break;
+            sent += std::size_t(written);
+        }
+    }
+
+    bool is_readable() const override { return m_replayAt < m_replay.size() || m_begin < m_end || awaitBytes(); }
     bool is_writable() const override
     {
         startReply();
@@ -108,6 +156,8 @@ public:
 
     ssize_t read(char *data, size_t size) override
     {
+        if (m_replayAt < m_replay.size())
+            return readReplay(data, size);
         if (m_inHead && Clock::now() >= m_headDeadline)
             return -1;
         if (!m_inHead && m_begin == m_end && Clock::now() >= bodyDeadline()) {
@@ -164,6 +214,26 @@ public:
     socket_t socket() const override { return m_fd; }
 
 private:
+    /** Reads from the bytes read ahead, under the same body allowance as the socket's. */
+    ssize_t readReplay(char *data, size_t size)
+    {
+        if (!m_inHead) {
+            if (m_allowance == 0) {
+                m_refused = true;
+                return -1;
+            }
+            size = std::min(size, m_allowance);
+        }
+        const std::size_t count = std::min(size, m_replay.size() - m_replayAt);
+        std::memcpy(data, m_replay.data() + m_replayAt, count);
+        m_replayAt += count;
+        if (!m_inHead) {
+            m_allowance -= count;
+            m_delivered += count;
+        }
+        return ssize_t(count);
+    }
+
     static milliseconds remaining(Clock::time_point end)
     {
         if (end == Clock::time_point::max())
@@ -259,6 +329,8 @@ private:
     std::array<char, 4096> m_buffer{};
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
+    std::string m_replay; ///< a head read ahead (and what followed it), read again first
+    std::size_t m_replayAt = 0;
     bool m_inHead = true;
     Clock::time_point m_headDeadline;
     std::size_t m_allowance = 0;
@@ -380,7 +452,10 @@ std::optional<std::size_t> announcedLength(const httplib::Request &request)
 HttpListener::HttpListener(Limits limits)
     : m_limits(limits)
 {
-    new_task_queue = [limits = m_limits] { return new ConnectionThreads(limits.workers, limits.connections); };
+    // Refusing needs a thread of its own: the connection over the ceiling gets it, hears 503 and goes.
+    new_task_queue = [limits = m_limits] {
+        return new ConnectionThreads(limits.workers, limits.connections + (limits.refuseBeyondConnections ? 1 : 0));
+    };
     // Only for the "Keep-Alive" header of replies: the connection loop below applies the limits.
     set_keep_alive_timeout(std::max<time_t>(1, time_t(m_limits.keepAlive.count() / 1000)));
     set_keep_alive_max_count(m_limits.requestsPerConnection);
@@ -435,6 +510,19 @@ void HttpListener::handOver(httplib::Response &response, const std::string &cont
     });
 }
 
+static const char *listenerRefusalReason(int status)
+{
+    switch (status) {
+    case 400: return "Bad Request";
+    case 403: return "Forbidden";
+    case 431: return "Request Header Fields Too Large";
+    case 501: return "Not Implemented";
+    case 503: return "Service Unavailable";
+    case 505: return "HTTP Version Not Supported";
+    default: return "Refused";
+    }
+}
+
 bool HttpListener::process_and_close_socket(socket_t sock)
 {
     // A reply leaves in several writes (head, then body): with Nagle's algorithm the body would
@@ -442,6 +530,25 @@ bool HttpListener::process_and_close_socket(socket_t sock)
     const int noDelay = 1;
     ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     ListenerConnection connection(sock, m_limits, svr_sock_);
+    // Only the connections served count: one being refused holds no place.
+    if (m_limits.refuseBeyondConnections && ++m_open > m_limits.connections) {
+        --m_open;
+        connection.refuse(503, listenerRefusalReason(503));
+        connection.drainFor(std::min(m_limits.ioTimeout, milliseconds(1'000)));
+        shutdown(sock, SHUT_RDWR);
+        close(sock);
+        return false;
+    }
+    struct OpenCount
+    {
+        std::atomic<std::size_t> &count;
+        bool counted;
+        ~OpenCount()
+        {
+            if (counted)
+                --count;
+        }
+    } openCount{m_open, m_limits.refuseBeyondConnections};
     tServedConnection = &connection;
     bool answered = false;
     for (std::size_t served = 0; served < m_limits.requestsPerConnection; ++served) {
@@ -450,6 +557,29 @@ bool HttpListener::process_and_close_socket(socket_t sock)
         if (!connection.awaitRequest(served == 0 ? m_limits.headTimeout : m_limits.keepAlive))
             break;
         connection.beginHead((served == 0 ? waitStart : Clock::now()) + m_limits.headTimeout);
+        if (m_headGate) {
+            bool complete = false;
+            std::string head = connection.readHeadAhead(m_limits.headBytes, complete);
+            if (head.empty())
+                break;
+            const std::size_t headEnd = complete ? head.find("\r\n\r\n") + 4 : head.size();
+            std::string rest = head.substr(headEnd);
+            head.resize(headEnd);
+            int refusal = m_headGate(head, complete);
+            if (refusal == 0 && !complete)
+                refusal = head.size() >= m_limits.headBytes ? 431 : 0;
+            if (refusal == 0 && !complete)
+                break; // the client left or its head ran out of time: nothing to answer
+            if (refusal != 0) {
+                connection.refuse(refusal, listenerRefusalReason(refusal));
+                connection.drainFor(std::min(m_limits.ioTimeout, milliseconds(1'000)));
+                tServedConnection = nullptr;
+                shutdown(sock, SHUT_RDWR);
+                close(sock);
+                return false;
+            }
+            connection.replay(head + rest);
+        }
         bool clientClosed = false;
         tAdopter = nullptr;
         answered = process_request(connection, served + 1 == m_limits.requestsPerConnection, clientClosed,
