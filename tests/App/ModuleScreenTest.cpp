@@ -58,6 +58,13 @@ protected:
         AppConfig::resetBaseURL();
     }
 
+    /** Runs the events, deletions of items that went included. */
+    static void settle()
+    {
+        TestAsync::spin();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TestAsync::spin();
+    }
     [[nodiscard]] MapEngine *mapEngine() const
     {
         QQuickItem *view = TestQuick::findItem(m_screen.get(), u"navigationMap"_s);
@@ -125,12 +132,13 @@ TEST_F(ModuleScreenTest, TheMapPageLivesOnThroughThemeChangesAndOtherModules)
     // another module hides the navigation screen and keeps its page; a theme change meanwhile
     // reaches it, and coming back finds the same page, ready
     m_screen->setProperty("moduleId", u"logbook"_s);
-    TestAsync::spin();
+    settle();
+    EXPECT_FALSE(engine.isNull()) << "the map's engine went with the screen";
     const QQuickItem *place = TestQuick::findItem(m_screen.get(), u"navigationPlace"_s);
     EXPECT_TRUE(place && !place->isVisible()) << "the navigation screen hidden, not gone";
     ThemeStore::shared().setPreference(ThemeStore::Preference::Dark);
     m_screen->setProperty("moduleId", u"navigation"_s);
-    TestAsync::spin();
+    settle();
     ASSERT_EQ(mapEngine(), engine.data()) << "the map's engine went with the screen";
     ASSERT_FALSE(engine.isNull());
     EXPECT_TRUE(engine->isReady());
