@@ -10,8 +10,16 @@ import { nightPixels } from './style.js';
 const FIELD_COLUMNS = 72;
 const FIELD_ROWS = 54;
 const MAX_LAT = 84;
-// pixels a particle runs per frame for one unit of the field: currents are slow, so they go faster
+// pixels a particle runs per frame (of 60 a second) for one unit of the field: currents are slow,
+// so they go faster
 const PARTICLE_PACE = { wind: 0.07, gust: 0.07, waves: 0.5, swell: 0.5, current: 0.9 };
+// The particles move this many steps a second, not at the screen's rate: each step draws the
+// whole map again (in software where there is no GPU), and a quarter of the screen's rate shows
+// the flow as well. A step stands for the frames it replaces, so particles keep their speed and
+// their trails their length.
+const PARTICLE_STEPS_PER_SECOND = 15;
+const PARTICLE_FRAMES_PER_STEP = 60 / PARTICLE_STEPS_PER_SECOND;
+const PARTICLE_FADE = `rgba(0, 0, 0, ${0.88 ** PARTICLE_FRAMES_PER_STEP})`;
 
 // colour stops per field (the style's: the same steps as the symbols' arrows by day)
 function rampOf(layer, ramps) {
@@ -116,13 +124,16 @@ function fieldImage(field, layer, ramps) {
 }
 
 // Particles on a canvas laid over the drawn box, each aging and starting again somewhere else.
-function createParticles(map, styleOf) {
+// `stepped()` hands each new step to the map. Steps wait for the page's animation frames, so a
+// hidden map moves none.
+function createParticles(map, styleOf, stepped) {
   const canvas = document.createElement('canvas');
   const ctx = canvas.getContext('2d');
   let field = null;
   let pace = 0;
   let particles = [];
   let frame = 0;
+  let timer = 0;
   let random = mulberry32(1);
 
   function vectorAt(x, y) {
@@ -146,9 +157,9 @@ function createParticles(map, styleOf) {
     return p;
   }
   function step() {
-    frame = requestAnimationFrame(step);
+    frame = 0;
     ctx.globalCompositeOperation = 'destination-in';
-    ctx.fillStyle = 'rgba(0, 0, 0, 0.88)';
+    ctx.fillStyle = PARTICLE_FADE;
     ctx.fillRect(0, 0, canvas.width, canvas.height);
     ctx.globalCompositeOperation = 'source-over';
     ctx.strokeStyle = styleOf().particles;
@@ -156,9 +167,9 @@ function createParticles(map, styleOf) {
     ctx.beginPath();
     for (const p of particles) {
       const [u, v] = vectorAt(p.x, p.y);
-      const nx = p.x + u * pace;
-      const ny = p.y - v * pace;
-      p.age += 1;
+      const nx = p.x + u * pace * PARTICLE_FRAMES_PER_STEP;
+      const ny = p.y - v * pace * PARTICLE_FRAMES_PER_STEP;
+      p.age += PARTICLE_FRAMES_PER_STEP;
       if (p.age > 100 || nx < 0 || ny < 0 || nx >= canvas.width || ny >= canvas.height) {
         spawn(p);
         continue;
@@ -169,6 +180,11 @@ function createParticles(map, styleOf) {
       p.y = ny;
     }
     ctx.stroke();
+    stepped();
+    timer = setTimeout(() => {
+      timer = 0;
+      frame = requestAnimationFrame(step);
+    }, 1000 / PARTICLE_STEPS_PER_SECOND);
   }
   return {
     canvas,
@@ -182,11 +198,13 @@ function createParticles(map, styleOf) {
       const count = Math.min(4000, Math.round((canvas.width * canvas.height) / 900));
       particles = Array.from({ length: count }, () => spawn({}));
       ctx.clearRect(0, 0, canvas.width, canvas.height);
-      if (!frame) frame = requestAnimationFrame(step);
+      if (!frame && !timer) frame = requestAnimationFrame(step);
     },
     stop() {
       if (frame) cancelAnimationFrame(frame);
+      clearTimeout(timer);
       frame = 0;
+      timer = 0;
       ctx.clearRect(0, 0, canvas.width, canvas.height);
     },
   };
@@ -318,7 +336,13 @@ export function createWeatherDrawing(map, post, styleOf, images) {
   let shown = null; // the normalised "weather" command being drawn
   const pictures = {}; // image overlays by id
   let redraw = 0;
-  const particles = createParticles(map, styleOf);
+  // a still canvas source: the map takes each step of the particles once, and draws nothing in between
+  const particles = createParticles(map, styleOf, () => {
+    const source = map.getSource('weather-particles');
+    if (!source) return;
+    source.play();
+    source.pause();
+  });
   let windShown = null; // the last "boatWind" command
   const wind = boatWindElement();
   const marker = new maplibregl.Marker({ element: wind.element, offset: [46, -30] });
@@ -363,7 +387,7 @@ export function createWeatherDrawing(map, post, styleOf, images) {
       if (canvasSource) {
         canvasSource.setCoordinates(corners(box));
       } else {
-        map.addSource('weather-particles', { type: 'canvas', canvas: particles.canvas, coordinates: corners(box), animate: true });
+        map.addSource('weather-particles', { type: 'canvas', canvas: particles.canvas, coordinates: corners(box), animate: false });
         map.addLayer({ id: 'weather-particles', type: 'raster', source: 'weather-particles', paint: { 'raster-fade-duration': 0 } }, before);
       }
     } else {

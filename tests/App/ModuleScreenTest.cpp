@@ -1,7 +1,7 @@
 // The module screen over the real map page, offscreen (where the page runs without drawing):
 // the navigation screen's page lives on while another module shows, and a theme change, shown
 // or hidden, restyles that page where it stands. The page's id tells a page kept alive from a
-// page loaded again; its style tells which colours it draws in.
+// page loaded again; its style tells which colours it draws in. The hidden screen's keys are off.
 
 #include "Core/AppConfig.h"
 #include "Design/PLPalette.h"
@@ -58,6 +58,13 @@ protected:
         AppConfig::resetBaseURL();
     }
 
+    /** Runs the events, deletions of items that went included. */
+    static void settle()
+    {
+        TestAsync::spin();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TestAsync::spin();
+    }
     [[nodiscard]] MapEngine *mapEngine() const
     {
         QQuickItem *view = TestQuick::findItem(m_screen.get(), u"navigationMap"_s);
@@ -125,12 +132,21 @@ TEST_F(ModuleScreenTest, TheMapPageLivesOnThroughThemeChangesAndOtherModules)
     // another module hides the navigation screen and keeps its page; a theme change meanwhile
     // reaches it, and coming back finds the same page, ready
     m_screen->setProperty("moduleId", u"logbook"_s);
-    TestAsync::spin();
+    settle();
+    EXPECT_FALSE(engine.isNull()) << "the map's engine went with the screen";
     const QQuickItem *place = TestQuick::findItem(m_screen.get(), u"navigationPlace"_s);
     EXPECT_TRUE(place && !place->isVisible()) << "the navigation screen hidden, not gone";
+    // the hidden screen's keys are off: the layers key opens no panel behind the module shown
+    QObject *model = TestQuick::findItem(m_screen.get(), u"navigationScreen"_s)->property("model").value<QObject *>();
+    ASSERT_NE(model, nullptr);
+    m_window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    QTest::keyClick(&m_window, Qt::Key_L, Qt::ControlModifier);
+    TestAsync::spin();
+    EXPECT_EQ(model->property("panel").toString(), QString()) << "a key of the hidden navigation screen acted";
     ThemeStore::shared().setPreference(ThemeStore::Preference::Dark);
     m_screen->setProperty("moduleId", u"navigation"_s);
-    TestAsync::spin();
+    settle();
     ASSERT_EQ(mapEngine(), engine.data()) << "the map's engine went with the screen";
     ASSERT_FALSE(engine.isNull());
     EXPECT_TRUE(engine->isReady());
@@ -138,4 +154,7 @@ TEST_F(ModuleScreenTest, TheMapPageLivesOnThroughThemeChangesAndOtherModules)
     EXPECT_EQ(pageText(state, "style", "theme"), u"dark"_s);
     EXPECT_EQ(state["pageId"]->asString(), pageId);
     EXPECT_EQ(inits(state), 1) << "the page was loaded again";
+    QTest::keyClick(&m_window, Qt::Key_L, Qt::ControlModifier);
+    TestAsync::spin();
+    EXPECT_EQ(model->property("panel").toString(), u"layers"_s) << "the shown screen's keys work again";
 }

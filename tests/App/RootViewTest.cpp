@@ -4,6 +4,7 @@
 // expiry notice greets the next sign-in, and the screenshots of the main screens.
 
 #include "Account/AuthStore.h"
+#include "App/ShellController.h"
 #include "Auth/AccountState.h"
 #include "Auth/AuthFlow.h"
 #include "Core/AppConfig.h"
@@ -16,6 +17,7 @@
 #include "Support/TestAsync.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QPointer>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <QtQml/QQmlComponent>
@@ -142,6 +144,47 @@ TEST_F(RootViewTest, SigningInWithTheDemoAccountShowsTheShell)
     EXPECT_NE(item(u"module_maintenance"_s), nullptr);
     EXPECT_FALSE(shows(u"module_regatta"_s)) << "regatta stays hidden unless switched on";
     EXPECT_NE(item(u"navigationMap"_s), nullptr) << "the program opens on the navigation map";
+}
+
+// The shell keeps one module screen: the navigation map's page, loaded once, stays while another
+// module shows and is there again, the same page, when navigation comes back.
+TEST_F(RootViewTest, TheNavigationMapPageStaysLoadedWhileAnotherModuleShows)
+{
+    ShellController::shared().selectModule(u"navigation"_s); // whatever an earlier case left
+    restoreSignedOut();
+    type(u"emailField"_s, server.demoEmail());
+    type(u"passwordField"_s, server.demoPassword());
+    click(item(u"signInButton"_s));
+    ASSERT_NE(item(u"appShell"_s), nullptr);
+    QQuickItem *map = item(u"navigationMap"_s);
+    ASSERT_NE(map, nullptr);
+    const QPointer<MapEngine> engine = map->property("engine").value<MapEngine *>();
+    ASSERT_NE(engine, nullptr);
+    TestAsync::await(engine->ready());
+    const auto pageId = [&] {
+        const JSONValue state = TestAsync::await(engine->call(u"pageState"_s, JSONValue(JSONValue::Object{})));
+        return state["pageId"] ? state["pageId"]->asString().value_or(QString()) : QString();
+    };
+    const QString loaded = pageId();
+    ASSERT_FALSE(loaded.isEmpty());
+    const auto settle = [] {
+        TestAsync::spin();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TestAsync::spin();
+    };
+
+    ShellController::shared().selectModule(u"logbook"_s);
+    settle();
+    EXPECT_FALSE(shows(u"navigationMap"_s));
+    ASSERT_FALSE(engine.isNull()) << "the map's engine went with the navigation screen";
+    ShellController::shared().selectModule(u"navigation"_s);
+    settle();
+    ASSERT_FALSE(engine.isNull());
+    QQuickItem *shown = item(u"navigationMap"_s);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->property("engine").value<MapEngine *>(), engine.data());
+    EXPECT_TRUE(engine->isReady());
+    EXPECT_EQ(pageId(), loaded) << "the page was loaded again";
 }
 
 TEST_F(RootViewTest, ARefusedSignInShowsTheServersMessageAndKeepsThePassword)

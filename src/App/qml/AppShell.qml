@@ -33,8 +33,9 @@ Rectangle {
         // the open conversation takes the screen's trailing side instead of covering it
         anchors.right: chatPanel.active ? chatPanel.left : parent.right
         anchors.bottom: parent.bottom
-        // A new screen each time the module changes.
-        sourceComponent: Shell.moduleId.length > 0 ? screen : null
+        // One screen for the shell's life, following the module on display (the router always
+        // has one): the navigation map it keeps stays loaded while other modules show.
+        sourceComponent: screen
         onLoaded: item.moduleId = Qt.binding(() => Shell.moduleId)
     }
     Component {
@@ -156,12 +157,4 @@ Rectangle {
     property string vesselId: Account.selectedVesselId
     onVesselIdChanged: Shell.startSession()
     Component.onCompleted: Shell.startSession()
-
-    Connections {
-        target: Shell
-        function onModuleChanged() {
-            content.active = false
-            content.active = true
-        }
-    }
 }

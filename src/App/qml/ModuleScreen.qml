@@ -17,11 +17,14 @@ Item {
     readonly property bool showsMap: root.moduleId === "navigation"
     readonly property bool showsConsole: root.moduleId === "instruments"
 
-    property bool mapMade: root.showsMap
-    onShowsMapChanged: {
+    // set once, never bound: the screen stays made whatever shows after
+    property bool mapMade: false
+    function keepMap() {
         if (root.showsMap)
             root.mapMade = true
     }
+    onShowsMapChanged: root.keepMap()
+    Component.onCompleted: root.keepMap()
 
     Loader {
         objectName: "navigationPlace"
