@@ -27,6 +27,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+/** The most of a body left unread that a closing connection reads and drops so that its client gets the reply. */
+constexpr std::size_t kDrainedBytes = 64 * 1024 * 1024;
+
 /**
  * One accepted connection as httplib reads and writes it. While a request's head is read,
  * every wait is cut at the head's deadline; while its body is read, the bytes handed over are
@@ -88,14 +91,34 @@ public:
     /** Whether the last request's line and headers were read whole. */
     [[nodiscard]] bool headRead() const { return !m_inHead; }
 
-    /** Reads and drops what the client still sends, for a bounded time, so that it gets to read the reply. */
-    void drainFor(milliseconds timeout)
+    /**
+     * Shuts the write side and reads and drops what the client still sends of its body, so
+     * that it gets to read the reply: a client that sends its whole body before reading (as
+     * most do) would otherwise meet a reset, which discards the reply it has not read yet.
+     * Bounded: at most what the request announced, and never more than `most` bytes, for at
+     * most `longest`, and each wait for bytes within the time-out of a read.
+     */
+    void drain(milliseconds longest, std::size_t most)
     {
         shutdown(m_fd, SHUT_WR);
-        const auto end = Clock::now() + timeout;
-        while (Clock::now() < end && waitFor(POLLIN, remaining(end)) > 0) {
-            if (recv(m_fd, m_buffer.data(), m_buffer.size(), 0) <= 0)
+        std::size_t left = most;
+        if (m_announced && !m_inHead) {
+            const std::size_t buffered = m_end - m_begin;
+            const std::size_t read = m_delivered + buffered;
+            left = std::min(left, *m_announced - std::min(*m_announced, read));
+        }
+        m_begin = m_end = 0;
+        const auto end = Clock::now() + longest;
+        while (left > 0) {
+            const auto now = Clock::now();
+            if (now >= end || waitFor(POLLIN, std::min(m_limits.ioTimeout, remaining(end))) <= 0)
                 break;
+            const ssize_t received = recv(m_fd, m_buffer.data(), std::min(m_buffer.size(), left), 0);
+            if (received < 0 && errno == EINTR)
+                continue;
+            if (received <= 0)
+                break;
+            left -= std::size_t(received);
         }
     }
 
@@ -602,7 +625,7 @@ bool HttpListener::process_and_close_socket(socket_t sock)
             break;
     }
     if (connection.mustClose())
-        connection.drainFor(std::min(m_limits.ioTimeout, milliseconds(1'000)));
+        connection.drain(m_limits.transferGrace, kDrainedBytes);
     tServedConnection = nullptr;
     shutdown(sock, SHUT_RDWR);
     close(sock);
