@@ -557,7 +557,7 @@ bool HttpListener::process_and_close_socket(socket_t sock)
     if (m_limits.refuseBeyondConnections && ++m_open > m_limits.connections) {
         --m_open;
         connection.refuse(503, listenerRefusalReason(503));
-        connection.drainFor(std::min(m_limits.ioTimeout, milliseconds(1'000)));
+        connection.drain(std::min(m_limits.ioTimeout, milliseconds(1'000)), kDrainedBytes);
         shutdown(sock, SHUT_RDWR);
         close(sock);
         return false;
@@ -595,7 +595,7 @@ bool HttpListener::process_and_close_socket(socket_t sock)
                 break; // the client left or its head ran out of time: nothing to answer
             if (refusal != 0) {
                 connection.refuse(refusal, listenerRefusalReason(refusal));
-                connection.drainFor(std::min(m_limits.ioTimeout, milliseconds(1'000)));
+                connection.drain(std::min(m_limits.ioTimeout, milliseconds(1'000)), kDrainedBytes);
                 tServedConnection = nullptr;
                 shutdown(sock, SHUT_RDWR);
                 close(sock);
