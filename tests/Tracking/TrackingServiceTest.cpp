@@ -229,6 +229,8 @@ TEST_F(TrackingServiceFixture, QueueFileIsTheUsersAlone)
     gps.setSource(GPSSourceStore::Source::Phone);
     startTracking();
     service->record(locationAt(0));
+    // the file is made by the queue's writer thread
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return service->isQueueSettled(); }));
     struct stat info{};
     ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("v1/points.jsonl"))).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
