@@ -62,6 +62,7 @@ QCoro::Task<> writeForever(QStringList arguments, QString password)
             draft.lat = 95; // out of range: refused for good
             draft.lng = 0;
             std::printf("refusing %s\n", qPrintable(draft.note));
+            std::fflush(stdout); // said before the entry can reach the disk
         }
         QCoro::Task<LogbookCreateResult> created = outbox.create(vesselId, draft, false);
         // create() has written the queue file before its first suspension.
