@@ -4,6 +4,7 @@
 #include "NavModelScenario.h"
 
 #include "Core/AppConfig.h"
+#include "Engine/ChartStore.h"
 #include "Navigation/ChartTermsPromptModel.h"
 #include "Navigation/LayersPanelModel.h"
 #include "Navigation/NavUIState.h"
@@ -40,6 +41,7 @@ protected:
         m_model.reset();
         clearKeys();
         NavigationModel::termsLaterThisSession = false;
+        ChartStore::shared().setAcceptedTerms({}); // accepted by the terms case, held in memory
         LayersPanelModel::setModuleOpener({});
         AppConfig::resetBaseURL();
         MapEngine::services().setReady(false);
