@@ -72,6 +72,9 @@ protected:
     }
     void TearDown() override
     {
+        // The next test starts signed out, with none of this session's requests still running.
+        if (AuthStore::shared().hasUser())
+            TestAsync::await(AuthStore::shared().logout());
         m_window.reset();
         ThemeStore::shared().setPreference(Preference::System);
     }
