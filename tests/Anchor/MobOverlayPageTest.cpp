@@ -54,11 +54,12 @@ TEST_F(MobOverlayPageTest, ThePageHoldsTheAlertThePastPointAndTheMoments)
     CommunicationLayer layer({time.clock(), *journal, posts, [this] { return selected; }, {}, {}});
     auto button = std::make_unique<MobButtonModel>(MobButtonModel::Services{
         *journal, time.clock(), [] { return std::optional(AnchorPoint{47.51, -3.2}); }, {}});
+    // The alert starts the journal: the first poll sees it and sets the estimate at the moment of
+    // the fall; time moves on only once it has, or a slow poll would estimate a second later.
+    journal->trigger();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !journal->busy() && journal->estimate().has_value(); }));
     button->setEngine(engine.get());
     layer.attach(engine.get());
-
-    journal->trigger();
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return !journal->busy(); }));
     step(*journal, 1);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return journal->estimate().has_value() && !posts.posts().empty(); }));
     journal->setShowSar(true);
