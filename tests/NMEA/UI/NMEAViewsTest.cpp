@@ -93,6 +93,27 @@ protected:
         return item ? item->property(property).value<QColor>() : QColor();
     }
 
+    /** The console view over its three models, shown in a window of its own (900 × 760). */
+    QQuickItem *showConsole(NMEAConsoleModel &consoleModel, NMEAScannerModel &scannerModel, NMEAManualConfigModel &manualModel)
+    {
+        QQmlComponent component(&m_engine, QUrl(u"qrc:/PelorinLink/NMEA/UI/qml/NMEAConsoleView.qml"_s));
+        auto *view = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            {{u"model"_s, QVariant::fromValue(&consoleModel)},
+             {u"scannerModel"_s, QVariant::fromValue(&scannerModel)},
+             {u"manualModel"_s, QVariant::fromValue(&manualModel)}}));
+        EXPECT_NE(view, nullptr) << qPrintable(component.errorString());
+        if (!view)
+            return nullptr;
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(900, 760);
+        view->setParent(m_window->contentItem());
+        view->setParentItem(m_window->contentItem());
+        view->setSize(QSizeF(900, 760));
+        m_window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        return m_window->isExposed() ? view : nullptr;
+    }
+
     QQmlEngine m_engine;
     TestQuick::SteppedAnimationDriver m_driver;
     std::unique_ptr<QQuickWindow> m_window;
@@ -142,19 +163,8 @@ TEST_P(NMEAViewsTest, ConsoleWithItsTwoSheetsInTheThemesColours)
     ASSERT_TRUE(waitForMessages(4));
     tick();
 
-    QQmlComponent component(&m_engine, QUrl(u"qrc:/PelorinLink/NMEA/UI/qml/NMEAConsoleView.qml"_s));
-    auto *view = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-        {{u"model"_s, QVariant::fromValue(&consoleModel)},
-         {u"scannerModel"_s, QVariant::fromValue(&scannerModel)},
-         {u"manualModel"_s, QVariant::fromValue(&manualModel)}}));
-    ASSERT_NE(view, nullptr) << qPrintable(component.errorString());
-    m_window = std::make_unique<QQuickWindow>();
-    m_window->resize(900, 760);
-    view->setParent(m_window->contentItem());
-    view->setParentItem(m_window->contentItem());
-    view->setSize(QSizeF(900, 760));
-    m_window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    QQuickItem *view = showConsole(consoleModel, scannerModel, manualModel);
+    ASSERT_NE(view, nullptr);
 
     EXPECT_EQ(colour(view), palette.canvas);
     EXPECT_EQ(item(u"consoleRates"_s)->property("text").toString(), u"4 msg/s · 0.2 KB/s"_s);
@@ -241,19 +251,8 @@ TEST_P(NMEAViewsTest, ScanClosedThenManualTestKeepsTheSheetsWhole)
     mallopt(M_PERTURB, 0xa5);
     const auto stopPerturbing = qScopeGuard([] { mallopt(M_PERTURB, 0); });
 
-    QQmlComponent component(&m_engine, QUrl(u"qrc:/PelorinLink/NMEA/UI/qml/NMEAConsoleView.qml"_s));
-    auto *view = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-        {{u"model"_s, QVariant::fromValue(&consoleModel)},
-         {u"scannerModel"_s, QVariant::fromValue(&scannerModel)},
-         {u"manualModel"_s, QVariant::fromValue(&manualModel)}}));
-    ASSERT_NE(view, nullptr) << qPrintable(component.errorString());
-    m_window = std::make_unique<QQuickWindow>();
-    m_window->resize(900, 760);
-    view->setParent(m_window->contentItem());
-    view->setParentItem(m_window->contentItem());
-    view->setSize(QSizeF(900, 760));
-    m_window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    QQuickItem *view = showConsole(consoleModel, scannerModel, manualModel);
+    ASSERT_NE(view, nullptr);
     const auto frames = [this] {
         for (int frame = 0; frame < 6; ++frame) {
             m_driver.step(16);
