@@ -1,0 +1,417 @@
+#include "Dashboard/DashboardRules.h"
+
+#include "Kpis/KpiSettings.h"
+#include "Kpis/KpiSpecs.h"
+#include "Shared/NavText.h"
+
+#include <QtCore/QUuid>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using DashboardRules::kMaxSize;
+
+const QString kDefaultKpi = QStringLiteral("sog");
+
+QString dashboardRandomId(QStringView prefix)
+{
+    QString hex = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toLower();
+    return prefix + hex.remove(u'-');
+}
+
+bool dashboardValidId(const QString &id)
+{
+    if (id.isEmpty() || id.size() > DashboardRules::kMaxIdLength)
+        return false;
+    return std::all_of(id.cbegin(), id.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_'
+               || u == u'-';
+    });
+}
+
+/** The member as a number, when it is a JSON number (never a text or a switch). */
+std::optional<double> dashboardNumber(const JSONValue &raw, QStringView key)
+{
+    const JSONValue *member = raw[key];
+    return member ? member->asDouble() : std::nullopt;
+}
+
+std::optional<bool> dashboardBool(const JSONValue &raw, QStringView key)
+{
+    const JSONValue *member = raw[key];
+    return member ? member->asBool() : std::nullopt;
+}
+
+std::optional<QString> dashboardString(const JSONValue &raw, QStringView key)
+{
+    const JSONValue *member = raw[key];
+    return member ? member->asString() : std::nullopt;
+}
+
+/** A size in cells: any finite number rounded (halves away from zero) and held to 1…6. */
+int dashboardCells(std::optional<double> stored, int fallback)
+{
+    if (!stored || !std::isfinite(*stored))
+        return fallback;
+    return int(std::clamp(std::round(*stored), 1.0, double(kMaxSize)));
+}
+
+/** A stored choice among `allowed`, truncated toward zero; a number past the 64-bit range is none of them. */
+int dashboardChoice(std::optional<double> stored, std::initializer_list<int> allowed, int fallback)
+{
+    constexpr double kInt64Limit = 9223372036854775808.0;
+    if (!stored || !std::isfinite(*stored) || *stored >= kInt64Limit || *stored < -kInt64Limit)
+        return fallback;
+    const double truncated = std::trunc(*stored);
+    for (int choice : allowed) {
+        if (truncated == choice)
+            return choice;
+    }
+    return fallback;
+}
+
+bool dashboardColor(const QString &color)
+{
+    if (color.size() != 7 || color[0] != u'#')
+        return false;
+    return std::all_of(color.cbegin() + 1, color.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+    });
+}
+
+QString dashboardName(const JSONValue &entry)
+{
+    const QString name = NavText::trimmedSpaces(dashboardString(entry, u"name").value_or(QString()));
+    if (name.isEmpty())
+        return QStringLiteral("Page");
+    return NavText::left(name, DashboardRules::kMaxNameLength);
+}
+
+void dashboardReadPlace(const JSONValue &raw, DashboardInstrument &item)
+{
+    const auto x = dashboardNumber(raw, u"x");
+    const auto y = dashboardNumber(raw, u"y");
+    if (!x || !y || *x != std::round(*x) || *y != std::round(*y))
+        return;
+    if (*x < 0 || *x >= DashboardRules::kStoredColumns || *y < 0 || *y >= DashboardRules::kRows)
+        return;
+    item.x = int(*x);
+    item.y = int(*y);
+}
+
+void dashboardReadSettings(const JSONValue &raw, DashboardInstrument &item)
+{
+    switch (item.type) {
+    case InstrumentType::wind:
+        item.windAngle = dashboardString(raw, u"windAngle") == u"apparent" ? QStringLiteral("apparent")
+                                                                           : QStringLiteral("true");
+        item.boatSpeed = dashboardString(raw, u"boatSpeed") == u"stw" ? QStringLiteral("stw") : QStringLiteral("sog");
+        item.sectors = dashboardBool(raw, u"sectors").value_or(true);
+        item.waypointMarker = dashboardBool(raw, u"waypointMarker").value_or(true);
+        item.autoHeight = dashboardBool(raw, u"autoHeight").value_or(false);
+        return;
+    case InstrumentType::compass:
+        item.course = dashboardString(raw, u"course") == u"heading" ? QStringLiteral("heading") : QStringLiteral("cog");
+        item.waypointMarker = dashboardBool(raw, u"waypointMarker").value_or(true);
+        item.autoHeight = dashboardBool(raw, u"autoHeight").value_or(false);
+        return;
+    case InstrumentType::value:
+    case InstrumentType::chart:
+        break;
+    }
+    const auto kpi = dashboardString(raw, u"kpi");
+    item.kpi = kpi && KpiSpecs::byId().contains(*kpi) ? *kpi : kDefaultKpi;
+    if (item.type == InstrumentType::chart && !KpiSpecs::chartable(*item.kpi))
+        item.kpi = kDefaultKpi;
+    const auto color = dashboardString(raw, u"color");
+    item.color = color && dashboardColor(*color) ? color : std::nullopt;
+    if (item.type == InstrumentType::chart) {
+        item.windowMinutes = dashboardChoice(dashboardNumber(raw, u"windowMinutes"), {5, 15, 30, 60, 180},
+                                             DashboardRules::kDefaultWindowMinutes);
+        item.smoothingSeconds = dashboardChoice(dashboardNumber(raw, u"smoothingSeconds"), {0, 30, 60, 300},
+                                                DashboardRules::kDefaultSmoothingSeconds);
+    } else {
+        item.spark = dashboardBool(raw, u"spark").value_or(false);
+    }
+}
+
+/** One stored page entry, or none when its id is unusable or already taken. */
+std::optional<DashboardPage> dashboardReadPage(const JSONValue &entry, const std::vector<DashboardPage> &kept)
+{
+    const JSONValue::Object *members = entry.asObject();
+    if (!members || members->empty())
+        return std::nullopt;
+    const auto id = dashboardString(entry, u"id");
+    if (!id || !dashboardValidId(*id)
+        || std::any_of(kept.cbegin(), kept.cend(), [&](const DashboardPage &page) { return page.id == *id; }))
+        return std::nullopt;
+    DashboardPage page{*id, dashboardName(entry), QStringLiteral("custom"), {}};
+    if (dashboardString(entry, u"mode") == u"auto") {
+        page.mode = QStringLiteral("auto");
+        return page;
+    }
+    const JSONValue *rawItems = entry[u"instruments"];
+    const JSONValue::Array *items = rawItems ? rawItems->asArray() : nullptr;
+    if (!items)
+        return page;
+    // First id wins, so once the page is full nothing later can change what it holds.
+    for (const JSONValue &raw : *items) {
+        if (page.instruments.size() == size_t(DashboardRules::kMaxInstruments))
+            break;
+        auto item = DashboardRules::sanitizeInstrument(raw);
+        if (!item)
+            continue;
+        const bool taken = std::any_of(page.instruments.cbegin(), page.instruments.cend(),
+                                       [&](const DashboardInstrument &other) { return other.id == item->id; });
+        if (!taken)
+            page.instruments.push_back(std::move(*item));
+    }
+    return page;
+}
+
+/** Row height of a neighbour when a dial with automatic height is sized. */
+int dashboardRowHeight(const DashboardInstrument &item)
+{
+    if (InstrumentTypes::isDial(item.type) && item.autoHeight == true)
+        return 2;
+    return std::min(item.h, kMaxSize);
+}
+
+} // namespace
+
+QString DashboardRules::randomId()
+{
+    return dashboardRandomId(u"i-");
+}
+
+QString DashboardRules::randomPageId()
+{
+    return dashboardRandomId(u"p-");
+}
+
+DashboardInstrument DashboardRules::newInstrument(InstrumentType type, const std::optional<QString> &kpi,
+                                                  std::optional<bool> spark)
+{
+    DashboardInstrument item;
+    item.id = randomId();
+    item.type = type;
+    std::tie(item.w, item.h) = InstrumentTypes::defaultSize(type);
+    switch (type) {
+    case InstrumentType::value:
+        item.kpi = kpi.value_or(kDefaultKpi);
+        item.spark = spark.value_or(false);
+        break;
+    case InstrumentType::chart:
+        item.kpi = kpi.value_or(kDefaultKpi);
+        item.windowMinutes = kDefaultWindowMinutes;
+        item.smoothingSeconds = kDefaultSmoothingSeconds;
+        break;
+    case InstrumentType::wind:
+        item.windAngle = QStringLiteral("true");
+        item.boatSpeed = QStringLiteral("sog");
+        item.sectors = true;
+        item.waypointMarker = true;
+        item.autoHeight = true;
+        break;
+    case InstrumentType::compass:
+        item.course = QStringLiteral("cog");
+        item.waypointMarker = true;
+        item.autoHeight = true;
+        break;
+    }
+    return item;
+}
+
+std::optional<DashboardInstrument> DashboardRules::sanitizeInstrument(const JSONValue &raw)
+{
+    const JSONValue::Object *members = raw.asObject();
+    if (!members || members->empty())
+        return std::nullopt;
+    const auto typeText = dashboardString(raw, u"type");
+    const auto type = typeText ? InstrumentTypes::fromRaw(*typeText) : std::nullopt;
+    if (!type)
+        return std::nullopt;
+    DashboardInstrument item;
+    item.type = *type;
+    const auto id = dashboardString(raw, u"id");
+    item.id = id && dashboardValidId(*id) ? *id : randomId();
+    const auto [w, h] = InstrumentTypes::defaultSize(*type);
+    item.w = dashboardCells(dashboardNumber(raw, u"w"), w);
+    item.h = dashboardCells(dashboardNumber(raw, u"h"), h);
+    dashboardReadPlace(raw, item);
+    dashboardReadSettings(raw, item);
+    return item;
+}
+
+std::optional<DashboardLayout> DashboardRules::sanitizeLayout(const std::optional<JSONValue> &raw)
+{
+    if (!raw)
+        return std::nullopt;
+    const JSONValue::Object *members = raw->asObject();
+    const JSONValue *rawPages = members ? (*raw)[u"pages"] : nullptr;
+    const JSONValue::Array *entries = rawPages ? rawPages->asArray() : nullptr;
+    if (!entries)
+        return std::nullopt;
+    DashboardLayout layout;
+    const size_t examined = std::min(entries->size(), size_t(kMaxPages));
+    for (size_t i = 0; i < examined; ++i) {
+        if (auto page = dashboardReadPage((*entries)[i], layout.pages))
+            layout.pages.push_back(std::move(*page));
+    }
+    if (layout.pages.empty())
+        return std::nullopt;
+    return layout;
+}
+
+DashboardPage DashboardRules::windDialPage(const QString &name, const QString &id)
+{
+    DashboardPage page{id, name, QStringLiteral("custom"), {}};
+    const auto value = [](const char *kpi, bool spark = false) {
+        return newInstrument(InstrumentType::value, QString::fromLatin1(kpi), spark);
+    };
+    page.instruments = {value("sog"), newInstrument(InstrumentType::wind), value("cog"), value("twa"), value("twd"),
+                        value("awa"),  value("aws"), value("tws", true), value("vmg_wind")};
+    for (size_t i = 0; i < page.instruments.size(); ++i)
+        page.instruments[i].id = id + u'-' + QString::number(i);
+    return page;
+}
+
+DashboardPage DashboardRules::autoPage(const QString &name, const QString &id)
+{
+    return {id, name, QStringLiteral("auto"), {}};
+}
+
+DashboardPage DashboardRules::emptyPage(const QString &name)
+{
+    return {randomPageId(), name, QStringLiteral("custom"), {}};
+}
+
+DashboardLayout DashboardRules::defaultLayout()
+{
+    return {1,
+            {windDialPage(QStringLiteral("Vent"), QStringLiteral("p-vent")),
+             autoPage(QStringLiteral("Indicateurs"), QStringLiteral("p-indicateurs"))}};
+}
+
+QString DashboardRules::displayName(const DashboardPage &page)
+{
+    // The built-in names are French already, the program's only language.
+    return page.name;
+}
+
+QString DashboardRules::uniqueName(const DashboardLayout &layout, const QString &base)
+{
+    const auto taken = [&layout](const QString &name) {
+        return std::any_of(layout.pages.cbegin(), layout.pages.cend(),
+                           [&name](const DashboardPage &page) { return page.name == name; });
+    };
+    if (!taken(base))
+        return base;
+    // At most 12 pages hold names, so one of the first 13 numbers is free.
+    for (qsizetype n = 2;; ++n) {
+        QString candidate = base + u" (" + QString::number(n) + u')';
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
+std::vector<DashboardInstrument> DashboardRules::pageInstruments(const DashboardPage &page,
+                                                                 const KpiSettings &settings, bool hasWaypointTarget)
+{
+    if (!page.isAuto())
+        return page.instruments;
+    const QStringList ids = settings.dashboardKpis(hasWaypointTarget);
+    std::vector<DashboardInstrument> items;
+    items.reserve(size_t(ids.size()));
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        DashboardInstrument item;
+        item.id = u"auto-" + ids[i];
+        item.type = InstrumentType::value;
+        item.w = i == 0 && ids.size() == 7 ? 2 : 1;
+        item.h = 1;
+        item.kpi = ids[i];
+        const auto spec = KpiSpecs::byId().constFind(ids[i]);
+        item.spark = spec != KpiSpecs::byId().cend() && spec->spark;
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+DashboardPage DashboardRules::materialize(const DashboardPage &page, const KpiSettings &settings,
+                                          bool hasWaypointTarget)
+{
+    if (!page.isAuto())
+        return page;
+    DashboardPage custom{page.id, page.name, QStringLiteral("custom"),
+                         pageInstruments(page, settings, hasWaypointTarget)};
+    for (DashboardInstrument &item : custom.instruments)
+        item.id = randomId();
+    return custom;
+}
+
+int DashboardRules::effectiveHeight(const DashboardInstrument &item, const std::vector<DashboardInstrument> &all,
+                                    int columns)
+{
+    if (!InstrumentTypes::isDial(item.type) || item.autoHeight != true)
+        return std::clamp(item.h, 1, kMaxSize);
+    const int w = std::min(columns, item.w);
+    const int free = columns - w;
+    if (free < 1)
+        return std::min(w + 2, kMaxSize);
+    qint64 cells = 0;
+    for (const DashboardInstrument &other : all) {
+        const int otherWidth = std::min(columns, other.w);
+        if (other.id != item.id && otherWidth <= free)
+            cells += qint64(otherWidth) * dashboardRowHeight(other);
+    }
+    const qint64 rows = (cells + free - 1) / free;
+    return int(std::clamp<qint64>(rows, 2, kMaxSize));
+}
+
+bool DashboardRules::overlap(const CardPosition &a, const CardPosition &b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool DashboardRules::fits(const QString &id, const CardPosition &position, const Placement &placed, int columns)
+{
+    if (position.x < 0 || position.y < 0 || position.x + position.w > columns || position.w < 1 || position.h < 1
+        || position.y > kRows - 1)
+        return false;
+    for (auto it = placed.cbegin(); it != placed.cend(); ++it) {
+        if (it.key() != id && overlap(position, it.value()))
+            return false;
+    }
+    return true;
+}
+
+DashboardRules::Placement DashboardRules::place(const std::vector<DashboardInstrument> &items, int columns)
+{
+    Placement result;
+    for (const DashboardInstrument &item : items) {
+        if (!item.x || !item.y)
+            continue;
+        const CardPosition candidate{*item.x, *item.y, std::min(columns, item.w), effectiveHeight(item, items, columns)};
+        if (fits(item.id, candidate, result, columns))
+            result.insert(item.id, candidate);
+    }
+    for (const DashboardInstrument &item : items) {
+        if (result.contains(item.id))
+            continue;
+        const int w = std::min(columns, item.w);
+        const int h = effectiveHeight(item, items, columns);
+        for (int y = 0; y < kRows && !result.contains(item.id); ++y) {
+            for (int x = 0; x <= std::max(columns - w, 0); ++x) {
+                if (fits(item.id, {x, y, w, h}, result, columns)) {
+                    result.insert(item.id, {x, y, w, h});
+                    break;
+                }
+            }
+        }
+    }
+    return result;
+}
