@@ -3,6 +3,7 @@
 #include "Account/AuthStore.h"
 #include "Carnet/TrackPostOutbox.h"
 #include "Carnet/TrackPostStore.h"
+#include "Dashboard/DashboardStore.h"
 #include "App/AppSession.h"
 #include "Kpis/KpiEngine.h"
 #include "Kpis/UiStateSync.h"
@@ -53,9 +54,10 @@ void installTracking()
 }
 
 /**
- * The synced UI state belongs to the signed-in account. Reset handlers run at sign-out and at
- * a change of vessel: both drop what is pending and the KPI engine's vessel (the next screen
- * starts the services again); an account still signed in is taken up again at once.
+ * The synced UI state, and the dashboard kept in it, belong to the signed-in account. Reset
+ * handlers run at sign-out and at a change of vessel: both drop what is pending and the KPI
+ * engine's vessel (the next screen starts the services again); an account still signed in is
+ * taken up again at once.
  */
 void installKpis()
 {
@@ -63,6 +65,7 @@ void installKpis()
     const auto followUser = [&auth] {
         const auto &user = auth.user();
         UiStateSync::shared().setUser(user ? std::optional(user->id) : std::nullopt);
+        DashboardStore::shared().setUser(user ? std::optional(user->id) : std::nullopt);
     };
     QObject::connect(&auth, &AuthStore::userChanged, &UiStateSync::shared(), followUser);
     followUser();
