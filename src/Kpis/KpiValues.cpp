@@ -287,12 +287,11 @@ void KpiHistoryColumns::update(const std::vector<KpiSample> &history, double bea
     }
 }
 
-std::optional<double> KpiValues::value(QStringView id, const KpiSample &p, const std::vector<KpiSample> *history,
-                                       const KpiValueInputs &in)
+namespace {
+
+std::optional<double> kpiRouteValue(const KpiValueRoute *route, const KpiSample &p,
+                                    const std::vector<KpiSample> *history, const KpiValueInputs &in)
 {
-    const auto route = kpiValueRoutes().constFind(id.toString());
-    if (route == kpiValueRoutes().cend())
-        return std::nullopt;
     const auto window = [&] {
         return kpiBetween(history, p.t - qint64(std::llround(60'000 * in.calculatedWindowMinutes)), p.t);
     };
@@ -338,7 +337,7 @@ std::optional<double> KpiValues::value(QStringView id, const KpiSample &p, const
         return best;
     }
     case K::best10s:
-        return bestRollingTenSeconds(window());
+        return KpiValues::bestRollingTenSeconds(window());
     case K::vmgWind:
         return KpiMath::projection(p.sog, p.cog, p.twd);
     case K::vmcTarget:
@@ -356,11 +355,11 @@ std::optional<double> KpiValues::value(QStringView id, const KpiSample &p, const
     case K::distanceWindow:
         if (!history)
             return std::nullopt;
-        return routeDistance(kpiBetween(history, kpiStartOfDay(p.t), p.t), std::nullopt);
+        return KpiValues::routeDistance(kpiBetween(history, kpiStartOfDay(p.t), p.t), std::nullopt);
     case K::dmgTarget:
         if (!history)
             return std::nullopt;
-        return routeDistance(window(), in.vmgTargetBearing);
+        return KpiValues::routeDistance(window(), in.vmgTargetBearing);
     case K::speedDelta: {
         const auto average = kpiAverageSog(window());
         return p.sog && average ? std::optional(*p.sog - *average) : std::nullopt;
@@ -376,11 +375,11 @@ std::optional<double> KpiValues::value(QStringView id, const KpiSample &p, const
         return mean ? std::optional(Angle::difference(*mean, *p.cog)) : std::nullopt;
     }
     case K::gpsQuality:
-        return gpsQuality(p, history ? in.gpsFix : std::nullopt);
+        return KpiValues::gpsQuality(p, history ? in.gpsFix : std::nullopt);
     case K::polarSpeed:
-        return polarTarget(p, in.polar);
+        return KpiValues::polarTarget(p, in.polar);
     case K::polarPct: {
-        const auto target = polarTarget(p, in.polar);
+        const auto target = KpiValues::polarTarget(p, in.polar);
         const std::optional<double> speed = p.stw ? p.stw : p.sog;
         if (!target || *target <= 0 || !speed)
             return std::nullopt;
@@ -400,16 +399,35 @@ std::optional<double> KpiValues::value(QStringView id, const KpiSample &p, const
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<double> KpiValues::value(QStringView id, const KpiSample &p, const std::vector<KpiSample> *history,
+                                       const KpiValueInputs &in)
+{
+    const auto route = kpiValueRoutes().constFind(id.toString());
+    if (route == kpiValueRoutes().cend())
+        return std::nullopt;
+    return kpiRouteValue(&*route, p, history, in);
+}
+
 std::optional<double> KpiValues::sampleValue(QStringView id, const KpiSample &p, const KpiValueInputs &inputs)
 {
+    return sampleReader(id, inputs)(p);
+}
+
+KpiValues::SampleReader KpiValues::sampleReader(QStringView id, const KpiValueInputs &inputs)
+{
     if (id == u"twa")
-        return p.trueWindAngle();
+        return [](const KpiSample &p) { return p.trueWindAngle(); };
     if (id == u"awa")
-        return p.awa ? std::optional(Angle::difference(0, *p.awa)) : std::nullopt;
-    const auto row = KpiSpecs::byId().constFind(id.toString());
-    if (row == KpiSpecs::byId().cend() || row->textual)
-        return std::nullopt;
-    return value(id, p, nullptr, inputs);
+        return [](const KpiSample &p) { return p.awa ? std::optional(Angle::difference(0, *p.awa)) : std::nullopt; };
+    const QString key = id.toString();
+    const auto row = KpiSpecs::byId().constFind(key);
+    const auto route = kpiValueRoutes().constFind(key);
+    if (row == KpiSpecs::byId().cend() || row->textual || route == kpiValueRoutes().cend())
+        return [](const KpiSample &) { return std::optional<double>(); };
+    // The table is built once and never changes, so its row outlives every reader.
+    return [route = &*route, inputs](const KpiSample &p) { return kpiRouteValue(route, p, nullptr, inputs); };
 }
 
 std::optional<double> KpiValues::bestRollingTenSeconds(std::span<const KpiSample> samples)

@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringView>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -68,6 +69,9 @@ namespace KpiValues {
                                           const std::vector<KpiSample> *history, const KpiValueInputs &inputs);
 /** The number drawn in a chart for one sample: wind angles folded to ±180, no window. */
 [[nodiscard]] std::optional<double> sampleValue(QStringView id, const KpiSample &point, const KpiValueInputs &inputs);
+/** sampleValue() of one KPI as a function of the sample: the KPI is looked up once, for series of many samples. */
+using SampleReader = std::function<std::optional<double>(const KpiSample &)>;
+[[nodiscard]] SampleReader sampleReader(QStringView id, const KpiValueInputs &inputs);
 
 /** The best mean SOG over a stretch of 8 to 10 s; the plain mean when no stretch is that long. */
 [[nodiscard]] std::optional<double> bestRollingTenSeconds(std::span<const KpiSample> samples);

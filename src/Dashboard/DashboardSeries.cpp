@@ -1,0 +1,127 @@
+#include "Dashboard/DashboardSeries.h"
+
+#include "Core/Angle.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+/**
+ * The index of the oldest sample of the window: walking back from the newest, the first
+ * sample before the window's start ends the walk, whatever comes before it. The newest
+ * sample is always in.
+ */
+size_t seriesWindowStart(std::span<const KpiSample> history, double minutes)
+{
+    const qint64 end = history.back().t;
+    const double span = minutes * 60'000.0;
+    // A window of no length, or of no number at all, still holds the newest sample.
+    const double start = std::isnan(span) ? double(end) : double(end) - std::max(span, 0.0);
+    size_t first = history.size() - 1;
+    while (first > 0 && double(history[first - 1].t) >= start)
+        --first;
+    return first;
+}
+
+void seriesUnwrap(std::vector<SeriesPoint> &points)
+{
+    std::optional<double> previous;
+    for (SeriesPoint &point : points) {
+        if (!point.v)
+            continue;
+        if (previous)
+            point.v = *previous + Angle::difference(Angle::normalized(*previous), *point.v);
+        previous = point.v;
+    }
+}
+
+void seriesSmooth(std::vector<SeriesPoint> &points, double seconds)
+{
+    const double width = seconds * 1000.0;
+    double sum = 0;
+    qint64 count = 0;
+    size_t j = 0;
+    std::vector<SeriesPoint> smoothed;
+    smoothed.reserve(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (points[i].v) {
+            sum += *points[i].v;
+            ++count;
+        }
+        // j never passes i: point i itself is never earlier than its own time less a width.
+        while (j < i && double(points[j].t) < double(points[i].t) - width) {
+            if (points[j].v) {
+                sum -= *points[j].v;
+                --count;
+            }
+            ++j;
+        }
+        smoothed.push_back({points[i].t, points[i].v && count >= 1 ? std::optional(sum / double(count)) : std::nullopt});
+    }
+    points = std::move(smoothed);
+}
+
+std::vector<SeriesPoint> seriesThin(const std::vector<SeriesPoint> &points, size_t maxPoints)
+{
+    const size_t n = points.size();
+    const size_t step = (n + maxPoints - 1) / maxPoints;
+    std::vector<SeriesPoint> thinned;
+    thinned.reserve((n + step - 1) / step);
+    for (size_t begin = 0; begin < n; begin += step) {
+        const size_t end = std::min(begin + step, n);
+        double sum = 0;
+        int count = 0;
+        for (size_t k = begin; k < end; ++k) {
+            if (points[k].v) {
+                sum += *points[k].v;
+                ++count;
+            }
+        }
+        thinned.push_back({points[end - 1].t, count > 0 ? std::optional(sum / count) : std::nullopt});
+    }
+    return thinned;
+}
+
+} // namespace
+
+bool DashboardSeries::wraps(const QString &kpi)
+{
+    return kpi == u"cog" || kpi == u"heading" || kpi == u"twd" || kpi == u"btw_waypoint" || kpi == u"twa"
+           || kpi == u"awa";
+}
+
+std::vector<SeriesPoint> DashboardSeries::build(const QString &kpi, std::span<const KpiSample> history,
+                                                double minutes, double smoothingSeconds, int maxPoints,
+                                                const KpiValueInputs &inputs)
+{
+    if (history.empty())
+        return {};
+    const size_t first = seriesWindowStart(history, minutes);
+    std::vector<SeriesPoint> points;
+    points.reserve(history.size() - first);
+    const KpiValues::SampleReader value = KpiValues::sampleReader(kpi, inputs);
+    for (size_t i = first; i < history.size(); ++i)
+        points.push_back({history[i].t, value(history[i])});
+    if (wraps(kpi))
+        seriesUnwrap(points);
+    if (smoothingSeconds > 0)
+        seriesSmooth(points, smoothingSeconds);
+    const size_t most = size_t(std::max(maxPoints, 1));
+    if (points.size() > most)
+        return seriesThin(points, most);
+    return points;
+}
+
+std::optional<double> DashboardSeries::gust(std::span<const KpiSample> history, double minutes,
+                                            std::optional<double> current)
+{
+    if (history.empty())
+        return current;
+    std::optional<double> highest = current;
+    for (const KpiSample &sample : history.subspan(seriesWindowStart(history, minutes))) {
+        if (sample.tws && (!highest || *highest < *sample.tws))
+            highest = sample.tws;
+    }
+    return highest;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Dashboard/SeriesPoint.h"
+
+#include "Kpis/KpiSample.h"
+#include "Kpis/KpiValues.h"
+
+#include <QtCore/QString>
+
+#include <optional>
+#include <span>
+#include <vector>
+
+/**
+ * The recent history of a KPI as chart points: a window that ends at the newest sample, the
+ * KPI evaluated on each sample, angles made continuous across north (or across ±180°), an
+ * optional trailing mean and thinning to a bounded number of points; and the gust, the
+ * highest true wind speed of a recent window. The walks start from the newest sample and stop
+ * at the first one before the window, so their cost follows the window, not the history.
+ * Pure: no state, any thread.
+ */
+namespace DashboardSeries {
+
+/**
+ * The points of `kpi` over the last `minutes` of `history` (oldest first, times in ms),
+ * oldest point first. `smoothingSeconds` ≤ 0 means no mean; more than `maxPoints` points are
+ * thinned into buckets of equal count (time of the bucket's last point, mean of its values).
+ * `inputs` are those the KPI engine evaluates samples with.
+ */
+[[nodiscard]] std::vector<SeriesPoint> build(const QString &kpi, std::span<const KpiSample> history, double minutes,
+                                             double smoothingSeconds, int maxPoints,
+                                             const KpiValueInputs &inputs = {});
+
+/** The largest of `current` and the true wind speeds of the last `minutes` of `history`; none when none of them is known. */
+[[nodiscard]] std::optional<double> gust(std::span<const KpiSample> history, double minutes,
+                                         std::optional<double> current);
+
+/** Whether the KPI is an angle that the series unwraps. */
+[[nodiscard]] bool wraps(const QString &kpi);
+
+} // namespace DashboardSeries
