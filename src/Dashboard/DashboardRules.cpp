@@ -4,6 +4,7 @@
 #include "Kpis/KpiSpecs.h"
 #include "Shared/NavText.h"
 
+#include <QtCore/QSet>
 #include <QtCore/QUuid>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
 using DashboardRules::kMaxSize;
 
 const QString kDefaultKpi = QStringLiteral("sog");
@@ -33,19 +35,19 @@ bool dashboardValidId(const QString &id)
 }
 
 /** The member as a number, when it is a JSON number (never a text or a switch). */
-std::optional<double> dashboardNumber(const JSONValue &raw, QStringView key)
+std::optional<double> dashboardNumber(const JSONValue &raw, QLatin1StringView key)
 {
     const JSONValue *member = raw[key];
     return member ? member->asDouble() : std::nullopt;
 }
 
-std::optional<bool> dashboardBool(const JSONValue &raw, QStringView key)
+std::optional<bool> dashboardBool(const JSONValue &raw, QLatin1StringView key)
 {
     const JSONValue *member = raw[key];
     return member ? member->asBool() : std::nullopt;
 }
 
-std::optional<QString> dashboardString(const JSONValue &raw, QStringView key)
+std::optional<QString> dashboardString(const JSONValue &raw, QLatin1StringView key)
 {
     const JSONValue *member = raw[key];
     return member ? member->asString() : std::nullopt;
@@ -85,7 +87,7 @@ bool dashboardColor(const QString &color)
 
 QString dashboardName(const JSONValue &entry)
 {
-    const QString name = NavText::trimmedSpaces(dashboardString(entry, u"name").value_or(QString()));
+    const QString name = NavText::trimmedSpaces(dashboardString(entry, "name"_L1).value_or(QString()));
     if (name.isEmpty())
         return QStringLiteral("Page");
     return NavText::left(name, DashboardRules::kMaxNameLength);
@@ -93,8 +95,8 @@ QString dashboardName(const JSONValue &entry)
 
 void dashboardReadPlace(const JSONValue &raw, DashboardInstrument &item)
 {
-    const auto x = dashboardNumber(raw, u"x");
-    const auto y = dashboardNumber(raw, u"y");
+    const auto x = dashboardNumber(raw, "x"_L1);
+    const auto y = dashboardNumber(raw, "y"_L1);
     if (!x || !y || *x != std::round(*x) || *y != std::round(*y))
         return;
     if (*x < 0 || *x >= DashboardRules::kStoredColumns || *y < 0 || *y >= DashboardRules::kRows)
@@ -107,35 +109,34 @@ void dashboardReadSettings(const JSONValue &raw, DashboardInstrument &item)
 {
     switch (item.type) {
     case InstrumentType::wind:
-        item.windAngle = dashboardString(raw, u"windAngle") == u"apparent" ? QStringLiteral("apparent")
+        item.windAngle = dashboardString(raw, "windAngle"_L1) == u"apparent" ? QStringLiteral("apparent")
                                                                            : QStringLiteral("true");
-        item.boatSpeed = dashboardString(raw, u"boatSpeed") == u"stw" ? QStringLiteral("stw") : QStringLiteral("sog");
-        item.sectors = dashboardBool(raw, u"sectors").value_or(true);
-        item.waypointMarker = dashboardBool(raw, u"waypointMarker").value_or(true);
-        item.autoHeight = dashboardBool(raw, u"autoHeight").value_or(false);
+        item.boatSpeed = dashboardString(raw, "boatSpeed"_L1) == u"stw" ? QStringLiteral("stw") : QStringLiteral("sog");
+        item.sectors = dashboardBool(raw, "sectors"_L1).value_or(true);
+        item.waypointMarker = dashboardBool(raw, "waypointMarker"_L1).value_or(true);
+        item.autoHeight = dashboardBool(raw, "autoHeight"_L1).value_or(false);
         return;
     case InstrumentType::compass:
-        item.course = dashboardString(raw, u"course") == u"heading" ? QStringLiteral("heading") : QStringLiteral("cog");
-        item.waypointMarker = dashboardBool(raw, u"waypointMarker").value_or(true);
-        item.autoHeight = dashboardBool(raw, u"autoHeight").value_or(false);
+        item.course = dashboardString(raw, "course"_L1) == u"heading" ? QStringLiteral("heading") : QStringLiteral("cog");
+        item.waypointMarker = dashboardBool(raw, "waypointMarker"_L1).value_or(true);
+        item.autoHeight = dashboardBool(raw, "autoHeight"_L1).value_or(false);
         return;
     case InstrumentType::value:
     case InstrumentType::chart:
         break;
     }
-    const auto kpi = dashboardString(raw, u"kpi");
-    item.kpi = kpi && KpiSpecs::byId().contains(*kpi) ? *kpi : kDefaultKpi;
-    if (item.type == InstrumentType::chart && !KpiSpecs::chartable(*item.kpi))
-        item.kpi = kDefaultKpi;
-    const auto color = dashboardString(raw, u"color");
+    const auto kpi = dashboardString(raw, "kpi"_L1);
+    const bool known = kpi && KpiSpecs::byId().contains(*kpi);
+    item.kpi = known && (item.type != InstrumentType::chart || KpiSpecs::chartable(*kpi)) ? *kpi : kDefaultKpi;
+    const auto color = dashboardString(raw, "color"_L1);
     item.color = color && dashboardColor(*color) ? color : std::nullopt;
     if (item.type == InstrumentType::chart) {
-        item.windowMinutes = dashboardChoice(dashboardNumber(raw, u"windowMinutes"), {5, 15, 30, 60, 180},
+        item.windowMinutes = dashboardChoice(dashboardNumber(raw, "windowMinutes"_L1), {5, 15, 30, 60, 180},
                                              DashboardRules::kDefaultWindowMinutes);
-        item.smoothingSeconds = dashboardChoice(dashboardNumber(raw, u"smoothingSeconds"), {0, 30, 60, 300},
+        item.smoothingSeconds = dashboardChoice(dashboardNumber(raw, "smoothingSeconds"_L1), {0, 30, 60, 300},
                                                 DashboardRules::kDefaultSmoothingSeconds);
     } else {
-        item.spark = dashboardBool(raw, u"spark").value_or(false);
+        item.spark = dashboardBool(raw, "spark"_L1).value_or(false);
     }
 }
 
@@ -145,30 +146,31 @@ std::optional<DashboardPage> dashboardReadPage(const JSONValue &entry, const std
     const JSONValue::Object *members = entry.asObject();
     if (!members || members->empty())
         return std::nullopt;
-    const auto id = dashboardString(entry, u"id");
+    const auto id = dashboardString(entry, "id"_L1);
     if (!id || !dashboardValidId(*id)
         || std::any_of(kept.cbegin(), kept.cend(), [&](const DashboardPage &page) { return page.id == *id; }))
         return std::nullopt;
     DashboardPage page{*id, dashboardName(entry), QStringLiteral("custom"), {}};
-    if (dashboardString(entry, u"mode") == u"auto") {
+    if (dashboardString(entry, "mode"_L1) == u"auto") {
         page.mode = QStringLiteral("auto");
         return page;
     }
-    const JSONValue *rawItems = entry[u"instruments"];
+    const JSONValue *rawItems = entry["instruments"_L1];
     const JSONValue::Array *items = rawItems ? rawItems->asArray() : nullptr;
     if (!items)
         return page;
+    page.instruments.reserve(std::min(items->size(), size_t(DashboardRules::kMaxInstruments)));
+    QSet<QString> ids;
+    ids.reserve(DashboardRules::kMaxInstruments);
     // First id wins, so once the page is full nothing later can change what it holds.
     for (const JSONValue &raw : *items) {
         if (page.instruments.size() == size_t(DashboardRules::kMaxInstruments))
             break;
         auto item = DashboardRules::sanitizeInstrument(raw);
-        if (!item)
-            continue;
-        const bool taken = std::any_of(page.instruments.cbegin(), page.instruments.cend(),
-                                       [&](const DashboardInstrument &other) { return other.id == item->id; });
-        if (!taken)
+        if (item && !ids.contains(item->id)) {
+            ids.insert(item->id);
             page.instruments.push_back(std::move(*item));
+        }
     }
     return page;
 }
@@ -231,17 +233,17 @@ std::optional<DashboardInstrument> DashboardRules::sanitizeInstrument(const JSON
     const JSONValue::Object *members = raw.asObject();
     if (!members || members->empty())
         return std::nullopt;
-    const auto typeText = dashboardString(raw, u"type");
+    const auto typeText = dashboardString(raw, "type"_L1);
     const auto type = typeText ? InstrumentTypes::fromRaw(*typeText) : std::nullopt;
     if (!type)
         return std::nullopt;
     DashboardInstrument item;
     item.type = *type;
-    const auto id = dashboardString(raw, u"id");
+    const auto id = dashboardString(raw, "id"_L1);
     item.id = id && dashboardValidId(*id) ? *id : randomId();
     const auto [w, h] = InstrumentTypes::defaultSize(*type);
-    item.w = dashboardCells(dashboardNumber(raw, u"w"), w);
-    item.h = dashboardCells(dashboardNumber(raw, u"h"), h);
+    item.w = dashboardCells(dashboardNumber(raw, "w"_L1), w);
+    item.h = dashboardCells(dashboardNumber(raw, "h"_L1), h);
     dashboardReadPlace(raw, item);
     dashboardReadSettings(raw, item);
     return item;
@@ -252,7 +254,7 @@ std::optional<DashboardLayout> DashboardRules::sanitizeLayout(const std::optiona
     if (!raw)
         return std::nullopt;
     const JSONValue::Object *members = raw->asObject();
-    const JSONValue *rawPages = members ? (*raw)[u"pages"] : nullptr;
+    const JSONValue *rawPages = members ? (*raw)["pages"_L1] : nullptr;
     const JSONValue::Array *entries = rawPages ? rawPages->asArray() : nullptr;
     if (!entries)
         return std::nullopt;
