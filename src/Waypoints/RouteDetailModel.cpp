@@ -42,7 +42,8 @@ QString detailNumber(const std::optional<double> &value)
 
 QVariantMap detailTileMap(const RouteDetailModel::Tile &tile)
 {
-    return {{u"label"_s, tile.label}, {u"value"_s, tile.value}, {u"unit"_s, tile.unit}, {u"tone"_s, tile.tone}};
+    return {{u"label"_s, tile.label}, {u"value"_s, tile.value}, {u"unit"_s, tile.unit}, {u"tone"_s, tile.tone},
+            {u"wide"_s, tile.wide}};
 }
 
 /** The refresh of `now` every 30 s of the clock until the token is cancelled, then once more. */
@@ -281,7 +282,8 @@ std::vector<RouteDetailModel::Tile> RouteDetailModel::summaryFigures(const Navig
         tiles.push_back({u"Courant moy."_s, detailNumber(s.averageCurrentKn), u"kn"_s, neutral});
     if (s.tackCount)
         tiles.push_back({u"Manœuvres"_s,
-                         u"%1 virements · %2 empannages"_s.arg(*s.tackCount).arg(s.gybeCount.value_or(0)), {}, neutral});
+                         u"%1 virements · %2 empannages"_s.arg(*s.tackCount).arg(s.gybeCount.value_or(0)), {}, neutral,
+                         true});
     return tiles;
 }
 

@@ -67,6 +67,8 @@ public:
         QString value;
         QString unit;
         int tone = 0;
+        /** A phrase rather than a figure: drawn wider. */
+        bool wide = false;
         friend bool operator==(const Tile &, const Tile &) = default;
     };
     /** One share of a summary distribution as drawn. */

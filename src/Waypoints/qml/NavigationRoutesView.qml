@@ -62,6 +62,7 @@ Rectangle {
             ZoneIconButton {
                 objectName: "routesOpenRouting"
                 text: "Ouvrir le Routage"
+                font: Theme.ui(12, Font.Medium)
                 LayoutMirroring.enabled: true
                 LayoutMirroring.childrenInherit: true
                 symbol: "chevron.right"

@@ -14,7 +14,7 @@ ColumnLayout {
     property bool compact: false
     property real maximumHeight: 480
     /** The widths of the table's columns: the state, the 17 values, the action. */
-    readonly property var columnWidths: [28, 170, 96, 156, 168, 104, 118, 56, 56, 72, 72, 76, 56, 132, 76, 64, 76, 100, 72]
+    readonly property var columnWidths: [28, 196, 96, 156, 168, 104, 118, 56, 56, 72, 72, 76, 56, 132, 76, 64, 76, 100, 72]
     readonly property real tableWidth: columnWidths.reduce((sum, width) => sum + width, 0)
     readonly property var titles: ["", "Point", "Isochrone", "Date / heure", "Position", "Allure", "Voile / moteur",
         "Cap", "COG", "STW", "SOG", "TWS", "TWD", "TWA", "Rafale", "Mer", "Courant", "Manœuvre", ""]

@@ -71,19 +71,22 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: root.model.hasSummary
         implicitHeight: summaryFigures.implicitHeight
-        Grid {
+        Flow {
             id: summaryFigures
             objectName: "summaryFigures"
+
+            readonly property int columns: Math.max(1, Math.min(root.model.summaryTiles.length, Math.floor(width / 150)))
+            readonly property real tileWidth: (width - (columns - 1) * spacing) / columns
+
             width: parent.width
-            columns: Math.max(1, Math.min(root.model.summaryTiles.length, Math.floor(width / 150)))
-            columnSpacing: 12
-            rowSpacing: 10
+            spacing: 12
             Repeater {
                 model: root.model.summaryTiles
                 delegate: PLStatTile {
                     required property var modelData
-                    width: (summaryFigures.width - (summaryFigures.columns - 1) * summaryFigures.columnSpacing)
-                           / summaryFigures.columns
+                    // a tile whose value is a phrase gets the room to show it whole
+                    width: modelData.wide ? Math.min(summaryFigures.width, Math.max(summaryFigures.tileWidth, 340))
+                                          : summaryFigures.tileWidth
                     label: modelData.label
                     value: modelData.value
                     unit: modelData.unit
