@@ -2,6 +2,8 @@
 
 #include "Core/Clock.h"
 #include "Shared/NavDataStore.h"
+#include "Shared/TelemetryStore.h"
+#include "Waypoints/RouteDetailModel.h"
 #include "Waypoints/NavGeo.h"
 #include "Waypoints/NavRouteState.h"
 #include "Waypoints/NavStyle.h"
@@ -13,15 +15,18 @@
 using namespace Qt::StringLiterals;
 
 NavigationRoutesModel::NavigationRoutesModel(QObject *parent)
-    : NavigationRoutesModel(NavDataStore::shared(), NavRouteState::shared(), Clock::shared(), parent)
+    : NavigationRoutesModel(NavDataStore::shared(), NavRouteState::shared(), Clock::shared(),
+                            [] { return TelemetryStore::shared().boat(); }, parent)
 {
 }
 
-NavigationRoutesModel::NavigationRoutesModel(NavDataStore &store, NavRouteState &state, Clock &clock, QObject *parent)
+NavigationRoutesModel::NavigationRoutesModel(NavDataStore &store, NavRouteState &state, Clock &clock,
+                                             std::function<BoatState()> boat, QObject *parent)
     : QAbstractListModel(parent)
     , m_store(store)
     , m_state(state)
     , m_clock(clock)
+    , m_boat(std::move(boat))
 {
     connect(&m_store, &NavDataStore::activeRoutesChanged, this, &NavigationRoutesModel::onRoutesChanged);
     const auto rowsChanged = [this] {
@@ -33,6 +38,18 @@ NavigationRoutesModel::NavigationRoutesModel(NavDataStore &store, NavRouteState 
     connect(&m_state, &NavRouteState::hiddenRouteIdsChanged, this, rowsChanged);
     connect(&m_state, &NavRouteState::metricsOpenChanged, this, rowsChanged);
     connect(&m_state, &NavRouteState::detailRouteIdChanged, this, &NavigationRoutesModel::detailChanged);
+}
+
+NavigationRoutesModel::~NavigationRoutesModel() = default;
+
+RouteDetailModel *NavigationRoutesModel::detailModel()
+{
+    if (!m_detail) {
+        m_detail = new RouteDetailModel(m_store, m_state, m_clock, m_boat, this);
+        if (&m_store == &NavDataStore::shared())
+            connect(&TelemetryStore::shared(), &TelemetryStore::boatChanged, m_detail, &RouteDetailModel::refreshBoat);
+    }
+    return m_detail;
 }
 
 void NavigationRoutesModel::onRoutesChanged()

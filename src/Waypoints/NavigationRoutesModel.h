@@ -3,15 +3,19 @@
 #include "Core/JSONValue.h"
 #include "Engine/MapEngine.h"
 #include "Shared/ActiveNavigationRoute.h"
+#include "Shared/BoatState.h"
+#include "Waypoints/RouteDetailModel.h"
 
 #include <QtCore/QAbstractListModel>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 
 class Clock;
+
 class NavDataStore;
 class NavRouteState;
 
@@ -52,7 +56,10 @@ public:
 
     /** Over the program's navigation data and route state. */
     explicit NavigationRoutesModel(QObject *parent = nullptr);
-    NavigationRoutesModel(NavDataStore &store, NavRouteState &state, Clock &clock, QObject *parent = nullptr);
+    /** `boat` gives the boat state to the route detail; without it the detail has no position. */
+    NavigationRoutesModel(NavDataStore &store, NavRouteState &state, Clock &clock,
+                          std::function<BoatState()> boat = {}, QObject *parent = nullptr);
+    ~NavigationRoutesModel() override;
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
@@ -89,6 +96,8 @@ public:
     Q_INVOKABLE void removeRows(const QList<int> &rows);
     /** The Delete key: removes the followed route, nothing when none is. */
     Q_INVOKABLE void removeFollowed();
+    /** The model of the detail sheet, over the same store, state, clock and boat; the panel's own. */
+    Q_INVOKABLE RouteDetailModel *detailModel();
 
     /**
      * The "fitBounds" arguments of a route: its points' smallest and largest latitude and
@@ -109,5 +118,7 @@ private:
     NavDataStore &m_store;
     NavRouteState &m_state;
     Clock &m_clock;
+    std::function<BoatState()> m_boat;
     QPointer<MapEngine> m_engine;
+    RouteDetailModel *m_detail = nullptr;
 };

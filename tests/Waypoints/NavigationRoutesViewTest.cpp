@@ -89,7 +89,7 @@ protected:
 TEST_P(NavigationRoutesViewTest, PanelListsFollowedAndHiddenRoutes)
 {
     const PLPalette palette = PLPalette::resolve(GetParam().theme);
-    NavigationRoutesModel model(*store, *routes, Clock::shared());
+    NavigationRoutesModel model(*store, *routes, Clock::shared(), [this] { return boat; });
     const auto closeWindow = qScopeGuard([this] { m_scene.close(); });
     QQuickItem *view = m_scene.open(QUrl(u"qrc:/PelorinLink/Waypoints/qml/NavigationRoutesView.qml"_s), QSize(380, 520),
                                     {{u"model"_s, QVariant::fromValue(&model)}});
@@ -119,6 +119,20 @@ TEST_P(NavigationRoutesViewTest, PanelListsFollowedAndHiddenRoutes)
     EXPECT_EQ(item(u"routeVisibility"_s, hidden)->property("symbol").toString(), u"eye.slash"_s);
     EXPECT_EQ(colour(item(u"routeVisibility"_s, hidden), "tint"), palette.inkMuted);
     screenshot(u"panel-routes"_s);
+
+    // the detail opens as a sheet, closes with "Fermer", and opens again on its first tab
+    m_scene.click(item(u"routeDetail"_s, followed));
+    EXPECT_EQ(routes->detailRouteId(), u"a"_s);
+    EXPECT_EQ(text(u"routeDetailName"_s), viewRoute(u"a"_s).name);
+    model.detailModel()->setTab(RouteDetailModel::Summary);
+    m_scene.click(item(u"routeDetailClose"_s));
+    EXPECT_FALSE(routes->detailRouteId());
+    EXPECT_EQ(item(u"routeDetailName"_s), nullptr);
+    m_scene.click(item(u"routeDetail"_s, item(u"routeRow_a"_s)));
+    EXPECT_NE(item(u"routeDetailName"_s), nullptr);
+    EXPECT_EQ(model.detailModel()->tab(), int(RouteDetailModel::Todo));
+    routes->setDetailRouteId(std::nullopt);
+    EXPECT_EQ(item(u"routeDetailName"_s), nullptr);
 
     m_scene.click(item(u"routeFollow"_s, hidden));
     EXPECT_EQ(routes->selectedRouteId(), u"b"_s);
@@ -180,11 +194,11 @@ TEST_P(NavigationRoutesViewTest, RelaunchCardShowsEachState)
     store->sendRoute(route);
     RouteDetailModel model(*store, *slowRoutes, Clock::shared(), [this] { return boat; });
     model.setRouteId(u"a"_s);
-    model.setTab(RouteDetailModel::Summary);
     const auto closeWindow = qScopeGuard([this] { m_scene.close(); });
     QQuickItem *view = m_scene.open(QUrl(u"qrc:/PelorinLink/Waypoints/qml/RouteDetailView.qml"_s), QSize(760, 900),
                                     {{u"model"_s, QVariant::fromValue(&model)}});
     ASSERT_NE(view, nullptr);
+    model.setTab(RouteDetailModel::Summary);
     EXPECT_NE(item(u"summaryMissing"_s), nullptr);
     EXPECT_EQ(item(u"routeRelaunchStatus"_s), nullptr);
 

@@ -370,9 +370,12 @@ Rectangle {
         height: parent ? Math.min(Math.max(560, parent.height * 0.85), parent.height - 24) : 560
         modal: true
         padding: 0
-        visible: root.model.detailOpen
         closePolicy: Popup.CloseOnEscape
         onClosed: root.model.closeDetail()
+        Component.onCompleted: {
+            if (root.model.detailOpen)
+                open()
+        }
 
         background: Rectangle {
             radius: 12
@@ -386,8 +389,18 @@ Rectangle {
             sourceComponent: RouteDetailView {
                 routeId: root.model.detailRouteId
                 engine: root.engine
+                model: root.model.detailModel()
                 onDismissed: root.model.closeDetail()
             }
+        }
+    }
+    Connections {
+        target: root.model
+        function onDetailChanged() {
+            if (root.model.detailOpen)
+                detailSheet.open()
+            else
+                detailSheet.close()
         }
     }
 }

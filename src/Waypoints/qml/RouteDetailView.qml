@@ -20,6 +20,8 @@ Rectangle {
 
     color: Theme.palette.canvas
     implicitWidth: 640
+    // Each opening starts on the points still to do.
+    Component.onCompleted: root.model.tab = RouteDetailModel.Todo
     implicitHeight: 560
 
     Binding {
