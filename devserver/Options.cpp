@@ -44,6 +44,10 @@ Options Options::parse(const std::vector<std::string> &arguments)
             options.testHooks = true;
             continue;
         }
+        if (name == "--demo-route") {
+            options.demoRoute = true;
+            continue;
+        }
         if (name == "--help" || name == "-h") {
             options.help = true;
             continue;
@@ -79,7 +83,7 @@ std::string Options::usage()
 {
     return "usage: pelorinlink-devserver [--port N] [--db PATH] [--media-dir PATH] [--release TEXT] [--test-hooks]\n"
            "                             [--demo-email EMAIL] [--demo-password PASSWORD | --demo-password-file PATH]\n"
-           "                             [--anchor-demo MINUTES]\n"
+           "                             [--anchor-demo MINUTES] [--demo-route]\n"
            "  --port N           port on 127.0.0.1 (default 8765; 0 picks a free one)\n"
            "  --db PATH          SQLite file (default: in memory, gone at exit)\n"
            "  --media-dir PATH   folder of uploaded media, made 0700 (default: a fresh temporary one, removed at exit)\n"
@@ -89,5 +93,6 @@ std::string Options::usage()
            "  --demo-password    password of the demo account (default: random, printed at start)\n"
            "  --demo-password-file PATH  the same, read from the file's first line (kept out of the process list)\n"
            "  --anchor-demo MINUTES  the demo vessel lies at anchor instead of sailing, and its anchor drags\n"
-           "                     downwind once MINUTES have passed since the start\n";
+           "                     downwind once MINUTES have passed since the start\n"
+           "  --demo-route       the demo account starts with a route sent to navigation, round the Glénan\n";
 }

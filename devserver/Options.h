@@ -18,6 +18,8 @@ struct Options
     bool help = false;
     /** Minutes the demo vessel lies at anchor before it drags (Voyage's anchoring scenario); none: it sails. */
     std::optional<int> anchorDemoMinutes;
+    /** The demo account starts with a route sent to navigation (the demo run asks for it). */
+    bool demoRoute = false;
 
     /** Reads the arguments after the program name; throws OptionsError on an unknown or incomplete one. */
     [[nodiscard]] static Options parse(const std::vector<std::string> &arguments);

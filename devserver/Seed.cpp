@@ -7,6 +7,10 @@
 #include "devserver/Invitations.h"
 #include "devserver/Logbook.h"
 
+#include <array>
+#include <cstdio>
+#include <ctime>
+
 std::string Seed::demoAccount(Database &db, const std::string &email, const std::string &password)
 {
     return db.transaction([&] {
@@ -37,4 +41,85 @@ Seed::DemoInvitation Seed::demoInvitation(Database &db)
         const std::string token = Invitations::create(db, {email, "Noroît", /*seeded=*/true});
         return DemoInvitation{email, token};
     });
+}
+
+namespace {
+
+/** "2024-06-01T12:00:00Z" of epoch milliseconds. */
+std::string seedIsoTime(std::int64_t ms)
+{
+    const std::time_t seconds = std::time_t(ms / 1000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+struct SeedRoutePoint
+{
+    const char *name;
+    double lat;
+    double lng;
+    double heading;
+    double sog;
+    double twa;
+    const char *sail;
+    const char *manoeuvre;
+};
+
+} // namespace
+
+void Seed::demoRoute(Database &db, const std::string &userId, std::int64_t nowMs)
+{
+    // The voyage's own waters: out of Concarneau, round the Glénan and back, a point every 40 min.
+    constexpr std::array<SeedRoutePoint, 9> kPoints{{
+        {"Concarneau", 47.868, -3.918, 200, 5.6, -95, "Génois", nullptr},
+        {"Le Cochon", 47.845, -3.945, 205, 6.1, -100, "Génois", nullptr},
+        {"Basse Jaune", 47.800, -3.960, 160, 6.4, -120, "Spi", "gybe"},
+        {"Penfret", 47.745, -3.950, 190, 6.8, 140, "Spi", nullptr},
+        {"Les Glénan", 47.715, -3.995, 250, 5.2, 60, "Génois", "tack"},
+        {"Île de Drénec", 47.715, -4.030, 300, 4.8, -48, "Génois", "tack"},
+        {"Pointe de Mousterlin", 47.800, -4.030, 20, 5.5, 45, "Génois", nullptr},
+        {"Beg Meil", 47.845, -3.985, 60, 5.0, 90, nullptr, nullptr},
+        {"Concarneau", 47.868, -3.918, 70, 4.5, 100, nullptr, nullptr},
+    }};
+    const std::int64_t start = nowMs - 15 * 60'000;
+    std::string points;
+    for (std::size_t i = 0; i < kPoints.size(); ++i) {
+        const SeedRoutePoint &p = kPoints[i];
+        char text[640];
+        const bool engine = p.sail == nullptr;
+        std::snprintf(text, sizeof text,
+                      "%s{\"name\":\"%s\",\"lat\":%.4f,\"lng\":%.4f,\"eta\":\"%s\",\"headingDeg\":%.0f,"
+                      "\"sogKn\":%.1f,\"capDeg\":%.0f,\"stwKn\":%.1f,\"twsKn\":%.1f,\"twdFromDeg\":265,"
+                      "\"twaDeg\":%.0f,\"gustKn\":%.1f,\"waveM\":1.2,\"currentKn\":0.4,\"engine\":%s%s%s%s%s%s}",
+                      i == 0 ? "" : ",", p.name, p.lat, p.lng, seedIsoTime(start + std::int64_t(i) * 40 * 60'000).c_str(),
+                      p.heading, p.sog, p.heading + 3, p.sog + 0.3, 12.0 + double(i % 4), p.twa, 17.0 + double(i % 3),
+                      engine ? "true" : "false", p.sail ? ",\"sail\":\"" : "", p.sail ? p.sail : "",
+                      p.sail ? "\"" : "", p.manoeuvre ? ",\"manoeuvre\":\"" : "",
+                      p.manoeuvre ? (std::string(p.manoeuvre) + "\"").c_str() : "");
+        points += text;
+    }
+    const std::string summary =
+        R"({"distanceNm":27.4,"durationH":5.333,"sailPercent":78,"motorPercent":22,"averageTwsKn":13.5,)"
+        R"("maxTwsKn":18,"maxGustKn":21,"maxWaveM":1.4,"averageSogKn":5.6,"maxSogKn":6.8,"averageGustKn":18.2,)"
+        R"("averageWaveM":1.2,"averageCurrentKn":0.4,"tackCount":2,"gybeCount":1,)"
+        R"("pointOfSail":[{"key":"close_hauled","label":"Près","hours":1.3,"percent":24},)"
+        R"({"key":"beam_reach","label":"Travers","hours":1.4,"percent":26},)"
+        R"({"key":"broad_reach","label":"Largue","hours":1.5,"percent":28}],)"
+        R"("windBands":[{"key":"moderate","label":"Modéré","hours":3.6,"percent":68},)"
+        R"({"key":"fresh","label":"Soutenu","hours":1.7,"percent":32}],)"
+        R"("sailUsage":[{"key":"sail:Génois","label":"Génois","hours":2.8,"percent":52},)"
+        R"({"key":"sail:Spi","label":"Spi","hours":1.4,"percent":26}],)"
+        R"("sogBands":[{"key":"sog_4_6","label":"4–6 kn","hours":3.2,"percent":60},)"
+        R"({"key":"sog_6_8","label":"6–8 kn","hours":2.1,"percent":40}]})";
+    const std::string route =
+        R"({"id":"demo-glenan","name":"Tour des Glénan","createdAt":)" + std::to_string(nowMs)
+        + R"(,"origin":{"lat":47.868,"lon":-3.918,"name":"Concarneau, Finistère"},)"
+        + R"("destination":{"lat":47.868,"lon":-3.918,"name":"Concarneau"},"waypoints":[)" + points
+        + R"(],"summary":)" + summary + "}";
+    db.execute("INSERT INTO sync_documents (user_id, kind, json, revision) VALUES (?, 'navigation_routes', ?, 1) "
+               "ON CONFLICT (user_id, kind) DO NOTHING",
+               {userId, R"({"routes":[)" + route + R"(],"deleted":{}})"});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class Database;
@@ -14,6 +15,13 @@ namespace Seed {
  * Returns the demo user's id.
  */
 std::string demoAccount(Database &db, const std::string &email, const std::string &password);
+
+/**
+ * Gives the demo account, when it has no routes sent to navigation yet, one route around the
+ * Glénan that starts a quarter of an hour before `nowMs`, with its planned wind and sails and
+ * its summary, as the program keeps them in its "navigation_routes" document.
+ */
+void demoRoute(Database &db, const std::string &userId, std::int64_t nowMs);
 
 struct DemoInvitation
 {

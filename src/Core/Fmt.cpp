@@ -188,6 +188,12 @@ const std::unique_ptr<icu::SimpleDateFormat> &hourMinute()
     return formatter;
 }
 
+const std::unique_ptr<icu::SimpleDateFormat> &plannedTime()
+{
+    static const auto formatter = makeFromTemplate("EEE dd MM HH mm");
+    return formatter;
+}
+
 const std::unique_ptr<icu::SimpleDateFormat> &forecast()
 {
     static const auto formatter = makeFromTemplate("EEE d MMM HH:mm");
@@ -238,6 +244,11 @@ QString Fmt::hourMinute(qint64 epochMs)
 QString Fmt::clock(qint64 epochMs)
 {
     return instant(FR::clock(), epochMs);
+}
+
+QString Fmt::plannedTime(qint64 epochMs)
+{
+    return instant(FR::plannedTime(), epochMs);
 }
 
 QString Fmt::forecast(qint64 epochMs)
@@ -348,6 +359,27 @@ QString groupedWhole(double whole)
 }
 
 } // namespace
+
+QString Fmt::number(std::optional<double> value)
+{
+    if (!value || !std::isfinite(*value) || std::abs(*value) > 1e15)
+        return kDash;
+    const QString text = FR::decimal(0, 3).format(*value);
+    if (text.isEmpty())
+        return kDash;
+    const QString point = FR::locale().decimalPoint();
+    const qsizetype pointAt = text.indexOf(point);
+    const QString whole = pointAt < 0 ? text : text.left(pointAt);
+    const bool negative = whole.startsWith(FR::locale().negativeSign());
+    const QString digits = negative ? whole.mid(FR::locale().negativeSign().size()) : whole;
+    QString grouped;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += QChar(0x202F);
+        grouped += digits[i];
+    }
+    return (negative ? FR::locale().negativeSign() : QString()) + grouped + (pointAt < 0 ? QString() : text.mid(pointAt));
+}
 
 Fmt::Measure Fmt::distanceMeasure(std::optional<double> metres)
 {

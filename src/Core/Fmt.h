@@ -13,6 +13,8 @@
  */
 namespace Fmt {
 
+/** Abbreviated weekday, day and month in digits, hours and minutes ("ven. 14/11 23:13"); "—" below 1 ms. */
+[[nodiscard]] QString plannedTime(qint64 epochMs);
 /** Day, abbreviated month, hours and minutes ("14 nov., 23:13"); "—" below 1 ms. */
 [[nodiscard]] QString dateTime(qint64 epochMs);
 /** Hours and minutes, 24-hour ("23:13"); "—" below 1 ms. */
@@ -35,6 +37,12 @@ namespace Fmt {
 [[nodiscard]] QString percent(std::optional<double> fraction);
 /** A percentage (100 means 100 %), not multiplied, as a whole percentage: "42 %". */
 [[nodiscard]] QString percentScaled(std::optional<double> percentage);
+/**
+ * A measured value as French writes it: at most three decimals (halves to even), a decimal
+ * comma and thousands grouped by a narrow no-break space ("12,5", "18", "1 234,5"); "—" when
+ * missing or not finite.
+ */
+[[nodiscard]] QString number(std::optional<double> value);
 /** The number with two decimals and no unit: "12,35". */
 [[nodiscard]] QString distanceNm(std::optional<double> value);
 /** A measure's number and its unit, shown apart (a large figure over its unit) or joined by metres(). */

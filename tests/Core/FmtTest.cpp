@@ -78,6 +78,13 @@ INSTANTIATE_TEST_SUITE_P(Fmt, ForecastTest, ::testing::Values(
     InstantCase{"Summer", parisMs(2024, 7, 1, 12, 0, 0), "lun. 1 juil., 12:00"},
     InstantCase{"Zero", 0, "—"}), kName);
 
+class PlannedTimeTest : public ::testing::TestWithParam<InstantCase> {};
+TEST_P(PlannedTimeTest, Formats) { EXPECT_EQ(Fmt::plannedTime(GetParam().input).toStdString(), GetParam().expected); }
+INSTANTIATE_TEST_SUITE_P(Fmt, PlannedTimeTest, ::testing::Values(
+    InstantCase{"Winter", parisMs(2023, 11, 14, 23, 13, 20), "mar. 14/11 23:13"},
+    InstantCase{"SummerEarlyMorning", parisMs(2024, 7, 1, 7, 5, 0), "lun. 01/07 07:05"},
+    InstantCase{"Zero", 0, "—"}), kName);
+
 struct DayCase
 {
     std::string name;
@@ -202,6 +209,18 @@ INSTANTIATE_TEST_SUITE_P(Fmt, DistanceTest, ::testing::Values(
     OptionalCase{"ReadsAsWritten", 2.675, "2,68"},
     OptionalCase{"NoGrouping", 12345.678, "12345,68"},
     OptionalCase{"Absent", std::nullopt, "—"},
+    OptionalCase{"Infinity", kInfinity, "—"}), kName);
+
+class NumberTest : public ::testing::TestWithParam<OptionalCase> {};
+TEST_P(NumberTest, Formats) { EXPECT_EQ(Fmt::number(GetParam().input).toStdString(), GetParam().expected); }
+INSTANTIATE_TEST_SUITE_P(Fmt, NumberTest, ::testing::Values(
+    OptionalCase{"DecimalComma", 12.5, "12,5"},
+    OptionalCase{"Whole", 18, "18"},
+    OptionalCase{"ThreeDecimalsAtMost", 1.23456, "1,235"},
+    OptionalCase{"GroupedByThousands", 1234.5, "1\u202F234,5"},
+    OptionalCase{"Negative", -12345.25, "-12\u202F345,25"},
+    OptionalCase{"Absent", std::nullopt, "—"},
+    OptionalCase{"NaN", kNaN, "—"},
     OptionalCase{"Infinity", kInfinity, "—"}), kName);
 
 class MetresTest : public ::testing::TestWithParam<OptionalCase> {};

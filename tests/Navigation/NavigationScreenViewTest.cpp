@@ -180,6 +180,7 @@ TEST_P(NavigationScreenThemeTest, EachPanelInItsFrameAndTheBanners)
                                   : panel == RailPanel::Layers    ? u"panelView_LayersPanel"_s
                                   : panel == RailPanel::Offline   ? u"panelView_OfflineShortcut"_s
                                   : panel == RailPanel::Weather   ? u"panelView_WeatherPanel"_s
+                                  : panel == RailPanel::Routes    ? u"panelView_RoutesPanel"_s
                                                                   : QString();
             if (!built.isEmpty()) {
                 EXPECT_NE(item(built, floating), nullptr) << qPrintable(built);

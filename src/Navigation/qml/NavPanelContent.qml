@@ -42,7 +42,8 @@ Loader {
             return weatherView
         case "MeasurementCard":
             return measureView
-        // "RoutesPanel" plugs in here when the routes panel joins the program.
+        case "RoutesPanel":
+            return routesView
         default:
             return emptyView
         }
@@ -60,6 +61,14 @@ Loader {
         id: waypointsView
         WaypointsPanel {
             objectName: "panelView_WaypointsPanel"
+            engine: root.model.engine
+            implicitHeight: 520
+        }
+    }
+    Component {
+        id: routesView
+        NavigationRoutesView {
+            objectName: "panelView_RoutesPanel"
             engine: root.model.engine
             implicitHeight: 520
         }

@@ -1,0 +1,131 @@
+// The route detail of a 5,000-point route: the figures and the roadbook worked out again after
+// a boat update (then one screenful of the table's rows read, as the view does), and the 30 s
+// refresh of its clock, which moves the times without rebuilding the roadbook.
+#include "Core/APIClient.h"
+#include "Core/Clock.h"
+#include "Shared/NavDataStore.h"
+#include "Waypoints/NavRouteState.h"
+#include "Waypoints/RouteDetailModel.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+constexpr int kDetailBenchPoints = 5'000;
+constexpr int kDetailBenchScreenRows = 30;
+
+ActiveNavigationRoute detailBenchRoute()
+{
+    ActiveNavigationRoute route;
+    route.id = QStringLiteral("bench");
+    route.name = QStringLiteral("Brest → Horta");
+    const QDateTime start = Clock::shared().now().addSecs(-3600LL * 24 * 10);
+    for (int i = 0; i < kDetailBenchPoints; ++i) {
+        NavigationRouteWaypoint p;
+        p.name = QStringLiteral("Isochrone %1").arg(i + 1);
+        p.lat = 48.3 - i * 0.002;
+        p.lng = -4.6 - i * 0.005;
+        p.eta = start.addSecs(300LL * i).toString(Qt::ISODateWithMs);
+        p.headingDeg = 240;
+        p.sogKn = 6;
+        p.stwKn = 6.2;
+        p.twsKn = 14;
+        p.twaDeg = -110;
+        p.twdFromDeg = 10;
+        p.sail = QStringLiteral("Génois");
+        route.waypoints.push_back(p);
+    }
+    route.origin = {48.3, -4.6, QStringLiteral("Brest")};
+    route.destination = {route.waypoints.back().lat, route.waypoints.back().lng, QStringLiteral("Horta")};
+    return route;
+}
+
+/** A navigation store nobody is signed in to, the route state and the detail of one long route. */
+struct DetailBench
+{
+    DetailBench()
+    {
+        store = std::make_unique<NavDataStore>(NavDataStore::Services{
+            client, Clock::shared(), []() -> std::optional<QString> { return std::nullopt; }, cache.path()});
+        state = std::make_unique<NavRouteState>(NavRouteState::Services{
+            *store, Clock::shared(), [this] { return boat; }, [] { return JSONValue(); }, {}, {}});
+        store->sendRoute(detailBenchRoute());
+        detail = std::make_unique<RouteDetailModel>(*store, *state, Clock::shared(), [this] { return boat; });
+        detail->setRouteId(QStringLiteral("bench"));
+        detail->setTab(RouteDetailModel::All);
+    }
+    void readScreen()
+    {
+        RouteRoadbookModel *roadbook = detail->roadbook();
+        const int first = std::max(0, detail->firstTodo() - 5);
+        for (int row = first; row < first + kDetailBenchScreenRows && row < roadbook->rowCount(); ++row) {
+            const QModelIndex index = roadbook->index(row);
+            benchmark::DoNotOptimize(roadbook->data(index, RouteRoadbookModel::CellsRole));
+            benchmark::DoNotOptimize(roadbook->data(index, RouteRoadbookModel::ActionRole));
+        }
+    }
+
+    QTemporaryDir cache;
+    APIClient client{Clock::shared()};
+    BoatState boat;
+    std::unique_ptr<NavDataStore> store;
+    std::unique_ptr<NavRouteState> state;
+    std::unique_ptr<RouteDetailModel> detail;
+};
+
+void BM_RouteDetailAfterBoatUpdate(benchmark::State &benchState)
+{
+    DetailBench bench;
+    int step = 0;
+    for (auto _ : benchState) {
+        // the boat moves on along the route: the next point, and so the passed ones, change
+        const auto &point = bench.store->activeRoutes()[0].waypoints[size_t(2000 + (step++ % 500))];
+        bench.boat.lat = point.lat + 0.001;
+        bench.boat.lon = point.lng;
+        bench.boat.sog = 6;
+        bench.detail->refreshBoat();
+        bench.readScreen();
+    }
+}
+BENCHMARK(BM_RouteDetailAfterBoatUpdate)->Unit(benchmark::kMillisecond);
+
+void BM_RouteDetailClockTick(benchmark::State &benchState)
+{
+    DetailBench bench;
+    const auto &point = bench.store->activeRoutes()[0].waypoints[2500];
+    bench.boat.lat = point.lat;
+    bench.boat.lon = point.lng;
+    bench.detail->refreshBoat();
+    bench.detail->setActive(true);
+    int resets = 0;
+    QObject::connect(bench.detail->roadbook(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+    for (auto _ : benchState) {
+        Clock::shared().advance(RouteDetailModel::kRefresh);
+        QCoreApplication::processEvents();
+        bench.readScreen();
+    }
+    benchState.counters["roadbookResets"] = resets;
+}
+BENCHMARK(BM_RouteDetailClockTick)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("PelorinLinkBench"));
+    QCoreApplication::setApplicationName(QStringLiteral("bench_route_detail"));
+    Clock::shared().useVirtualTime();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    QSettings().clear();
+    return 0;
+}
