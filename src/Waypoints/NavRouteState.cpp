@@ -112,6 +112,12 @@ void NavRouteState::setRoutingOpener(std::function<void()> opener)
     routingOpener() = std::move(opener);
 }
 
+void NavRouteState::showRouting()
+{
+    if (routingOpener())
+        routingOpener()();
+}
+
 void NavRouteState::setSelectedRouteId(std::optional<QString> id)
 {
     if (m_selectedRouteId != id) {

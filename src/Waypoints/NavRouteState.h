@@ -109,6 +109,8 @@ public:
     [[nodiscard]] static NavRouteState &shared();
     /** How the program shows its routing module; set once at start-up. */
     static void setRoutingOpener(std::function<void()> opener);
+    /** Shows the routing module through the opener set at start-up (nothing before). */
+    static void showRouting();
 
     [[nodiscard]] const std::optional<QString> &selectedRouteId() const { return m_selectedRouteId; }
     void setSelectedRouteId(std::optional<QString> id);
