@@ -108,6 +108,24 @@ TEST_F(WaypointLibraryModelTest, ListsSectionsByListThenFoldsOnlyWithoutSearch)
               (QStringList{u"# Mes waypoints · 2"_s, u"Abri"_s, u"Roche"_s, u"# Escales · 2"_s, u"WP2"_s, u"WP10"_s}));
 }
 
+TEST_F(WaypointLibraryModelTest, LargeLibraryKeepsEveryWaypointInItsListThroughAListDeletion)
+{
+    store->updateLibrary([](WaypointLibrary &library) {
+        for (int l = 1; l < 200; ++l)
+            library.lists.push_back({u"l"_s + QString::number(l), u"Liste "_s + QString::number(l), true});
+        for (int i = 0; i < 5'000; ++i)
+            library.waypoints.push_back({u"w"_s + QString::number(i), u"WP"_s + QString::number(i), 47 + i * 1e-4,
+                                         -3, false, WaypointSymbol::Pin, library.lists[size_t(i % 200)].id});
+    });
+    EXPECT_EQ(model->lists()->rowCount(), 200 + 5'000);
+    model->setSearch(u"wp49"_s);
+    EXPECT_EQ(model->lists()->orderedIds().size(), 111u); // WP49, WP490…WP499, WP4900…WP4999
+    model->setSearch({});
+    model->deleteList(u"l7"_s);
+    EXPECT_EQ(model->lists()->rowCount(), 199 + 5'000);
+    EXPECT_EQ(model->lists()->rows().front().countText, u"· 50"_s);
+}
+
 TEST_F(WaypointLibraryModelTest, RowsSayWhyAWaypointIsHidden)
 {
     addLibrary();
