@@ -15,6 +15,13 @@ namespace Seed {
  */
 std::string demoAccount(Database &db, const std::string &email, const std::string &password);
 
+/**
+ * Gives the demo user a waypoint library (waypoints in two lists around Lorient and Groix, one
+ * hidden, and a route plan) unless the account already holds one; the demo run only, never the
+ * tests, which start from an empty library.
+ */
+void demoLibrary(Database &db, const std::string &userId);
+
 struct DemoInvitation
 {
     std::string email;

@@ -42,7 +42,9 @@ int serve(Options options)
     Server server(options);
     if (options.anchorDemoMinutes)
         Voyage::startAnchoring(Database::nowMs(), std::int64_t(*options.anchorDemoMinutes) * 60'000);
-    Seed::demoAccount(server.db(), options.demoEmail, options.demoPassword);
+    const std::string demoUser = Seed::demoAccount(server.db(), options.demoEmail, options.demoPassword);
+    if (!options.testHooks)
+        Seed::demoLibrary(server.db(), demoUser);
     const Seed::DemoInvitation invitation = Seed::demoInvitation(server.db());
     registerHealthEndpoints(server);
     registerTestingEndpoints(server);
