@@ -9,6 +9,7 @@
 
 #include "Support/ThemedScene.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtQuick/QQuickItem>
 
@@ -44,6 +45,13 @@ protected:
         return target ? target->property(property).value<QColor>() : QColor();
     }
     void screenshot(const QString &view) { m_scene.screenshot(u"waypoints"_s, view); }
+    /** Types ASCII `text` into the focused item, key by key. */
+    void typeKeys(const char *text)
+    {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(m_scene.window(), *c);
+        TestAsync::spin();
+    }
 
     RoutingHandoff handoff;
     std::unique_ptr<WaypointLibraryModel> model;
@@ -171,6 +179,48 @@ TEST_P(WaypointLibraryViewTest, PlansTabListsThePlans)
     EXPECT_EQ(text(u"waypointRenameTitle"_s), u"Renommer le plan"_s);
     m_scene.click(item(u"waypointRenameConfirm"_s));
     EXPECT_FALSE(model->renamingPlan());
+}
+
+TEST_P(WaypointLibraryViewTest, NewListTypedAndSearchCleared)
+{
+    store->updateLibrary([](WaypointLibrary &library) {
+        library.waypoints = {{u"a"_s, u"Port-Tudy"_s, 47.6447, -3.4469}, {u"b"_s, u"Roche"_s, 47.5, -3.3}};
+    });
+    QQuickItem *view = open();
+    ASSERT_NE(view, nullptr);
+    m_scene.click(item(u"waypointSearch"_s));
+    typeKeys("port");
+    TestAsync::spin();
+    EXPECT_EQ(model->search(), u"port"_s);
+    m_scene.click(item(u"waypointListNew"_s));
+    typeKeys("Escales");
+    QTest::keyClick(m_scene.window(), Qt::Key_Return);
+    TestAsync::spin();
+    EXPECT_EQ(store->library().lists.back().name, u"Escales"_s);
+    m_scene.click(item(u"waypointSearch"_s));
+    QTest::keyClick(m_scene.window(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_scene.window(), Qt::Key_Backspace);
+    TestAsync::spin();
+    m_scene.settle();
+    EXPECT_EQ(model->search(), QString());
+}
+
+TEST_P(WaypointLibraryViewTest, ListsOutliveADraftOpenedFromThem)
+{
+    store->updateLibrary([](WaypointLibrary &library) { library.waypoints = {{u"a"_s, u"Port-Tudy"_s, 47.6, -3.4}}; });
+    QQuickItem *view = open();
+    ASSERT_NE(view, nullptr);
+    const QPointer<QQuickItem> lists = item(u"waypointLists"_s);
+    ASSERT_TRUE(lists);
+    // what a menu item of the list does: the editor shows while the item is still handling its click
+    model->edit(u"a"_s);
+    TestAsync::spin();
+    EXPECT_EQ(text(u"waypointsTitle"_s), u"Modifier le waypoint"_s);
+    EXPECT_NE(item(u"waypointEditorSlot"_s), nullptr);
+    EXPECT_EQ(item(u"waypointLists"_s), nullptr);
+    EXPECT_TRUE(lists) << "hidden, not destroyed";
+    m_scene.click(item(u"waypointBack"_s));
+    EXPECT_EQ(item(u"waypointLists"_s), lists.data());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, WaypointLibraryViewTest, TestQuick::kThemes, TestQuick::themeName);

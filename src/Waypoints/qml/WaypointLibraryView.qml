@@ -15,11 +15,27 @@ Rectangle {
     /** The panel keeps to its low height while the map takes the taps. */
     readonly property bool compactHeight: root.model.compactHeight
 
+    /** The zones view is made the first time its tab or a zone draft shows it. */
+    property bool zonesShown: false
+
+    function noteContent() {
+        if (root.model.content === "zones")
+            root.zonesShown = true
+    }
+
     objectName: "waypointLibraryView"
     color: Theme.palette.panel
 
+    Connections {
+        target: root.model
+        function onHeaderChanged() {
+            root.noteContent()
+        }
+    }
+
     onVisibleChanged: visible ? root.model.appeared() : root.model.disappeared()
     Component.onCompleted: {
+        root.noteContent()
         if (visible)
             root.model.appeared()
     }
@@ -127,51 +143,40 @@ Rectangle {
             implicitHeight: 1
             color: Theme.palette.line
         }
-        Loader {
+        // Each part stays once made and only shows or hides: a part that switches the content
+        // (a menu item opening the editor, a zone saved) is never destroyed under its own click.
+        Item {
             objectName: "waypointContent"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: {
-                switch (root.model.content) {
-                case "zones":
-                    return zonesContent
-                case "editor":
-                    return editorContent
-                case "plans":
-                    return plansContent
-                default:
-                    return listsContent
+
+            Loader {
+                anchors.fill: parent
+                active: root.zonesShown
+                visible: root.model.content === "zones"
+                sourceComponent: ExclusionZonesView {
+                    model: ExclusionZonesModel {
+                        engine: root.model.engine
+                        standalone: false
+                    }
                 }
             }
-        }
-    }
-
-    Component {
-        id: zonesContent
-        ExclusionZonesView {
-            model: ExclusionZonesModel {
-                engine: root.model.engine
-                standalone: false
+            // The waypoint editor takes this place; the map and the long-press card edit the draft meanwhile.
+            Item {
+                objectName: "waypointEditorSlot"
+                anchors.fill: parent
+                visible: root.model.content === "editor"
             }
-        }
-    }
-    Component {
-        id: editorContent
-        // The waypoint editor takes this place; the map and the long-press card edit the draft meanwhile.
-        Item {
-            objectName: "waypointEditorSlot"
-        }
-    }
-    Component {
-        id: plansContent
-        WaypointPlansList {
-            model: root.model
-        }
-    }
-    Component {
-        id: listsContent
-        WaypointListsArea {
-            model: root.model
+            WaypointPlansList {
+                anchors.fill: parent
+                visible: root.model.content === "plans"
+                model: root.model
+            }
+            WaypointListsArea {
+                anchors.fill: parent
+                visible: root.model.content === "lists"
+                model: root.model
+            }
         }
     }
 
