@@ -23,6 +23,13 @@ std::string demoAccount(Database &db, const std::string &email, const std::strin
  */
 void demoRoute(Database &db, const std::string &userId, std::int64_t nowMs);
 
+/**
+ * Gives the demo user a waypoint library (waypoints in two lists around Lorient and Groix, one
+ * hidden, and a route plan) unless the account already holds one; the demo run only, never the
+ * tests, which start from an empty library.
+ */
+void demoLibrary(Database &db, const std::string &userId);
+
 struct DemoInvitation
 {
     std::string email;

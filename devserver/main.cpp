@@ -45,6 +45,8 @@ int serve(Options options)
     const std::string demoUser = Seed::demoAccount(server.db(), options.demoEmail, options.demoPassword);
     if (options.demoRoute)
         Seed::demoRoute(server.db(), demoUser, Database::nowMs());
+    if (!options.testHooks)
+        Seed::demoLibrary(server.db(), demoUser);
     const Seed::DemoInvitation invitation = Seed::demoInvitation(server.db());
     registerHealthEndpoints(server);
     registerTestingEndpoints(server);

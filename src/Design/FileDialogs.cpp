@@ -1,21 +1,22 @@
 #include "Design/FileDialogs.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QStandardPaths>
 #include <QtWidgets/QFileDialog>
 
 #include <memory>
 
 namespace FileDialogs {
 
-void openOne(const QString &title, const QString &folder, const QStringList &filters, Done done)
+namespace {
+
+/** Shows `dialog` without blocking and calls `done` once, with the chosen file or none. */
+void runFileDialog(QFileDialog *dialog, Done done)
 {
-    auto *dialog = new QFileDialog(nullptr, title, folder);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilters(filters);
     dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Dossier :"));
     dialog->setLabelText(QFileDialog::FileName, QStringLiteral("Nom du fichier :"));
     dialog->setLabelText(QFileDialog::FileType, QStringLiteral("Type :"));
-    dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Ouvrir"));
     dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Annuler"));
     auto answered = std::make_shared<bool>(false);
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [done, answered](const QString &file) {
@@ -27,6 +28,29 @@ void openOne(const QString &title, const QString &folder, const QStringList &fil
             done(std::nullopt);
     });
     dialog->open();
+}
+
+} // namespace
+
+void openOne(const QString &title, const QString &folder, const QStringList &filters, Done done)
+{
+    auto *dialog = new QFileDialog(nullptr, title, folder);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters(filters);
+    dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Ouvrir"));
+    runFileDialog(dialog, std::move(done));
+}
+
+void saveOne(const QString &title, const QString &suggestedName, const QStringList &filters, Done done)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    auto *dialog = new QFileDialog(nullptr, title, QDir(folder).filePath(suggestedName));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters(filters);
+    dialog->selectFile(suggestedName);
+    dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Enregistrer"));
+    runFileDialog(dialog, std::move(done));
 }
 
 } // namespace FileDialogs

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-/** The program's file-open panel. */
+/** The program's file-open and file-save panels. */
 namespace FileDialogs {
 
 /** Called once: the chosen file's path, or none when the panel was closed without a choice. */
@@ -16,5 +16,18 @@ using OpenOne = std::function<void(const QString &title, const QString &folder, 
 
 /** Opens the panel without blocking; `done` is called when it closes. */
 void openOne(const QString &title, const QString &folder, const QStringList &filters, Done done);
+
+/**
+ * Shows how a caller asks where to save one file: `done` gets the chosen path, or none when
+ * the panel was closed without a choice; tests pass their own.
+ */
+using SaveOne =
+    std::function<void(const QString &title, const QString &suggestedName, const QStringList &filters, Done)>;
+
+/**
+ * Opens the save panel without blocking, in the user's documents folder with `suggestedName`
+ * as the file's name; it asks before replacing a file, and `done` is called when it closes.
+ */
+void saveOne(const QString &title, const QString &suggestedName, const QStringList &filters, Done done);
 
 } // namespace FileDialogs

@@ -1,12 +1,13 @@
 // GPX writing (layout, escaping, numbers, file names), reading (ranges, names, dialects of other
 // programs, malformed and hostile XML) and the round trip checked against the GPX 1.1 schema.
 
+#include "WaypointGpxSchema.h"
+
 #include "Waypoints/GPXReader.h"
 #include "Waypoints/GPXWriter.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimeZone>
 
@@ -48,23 +49,9 @@ RoutePlanPoint gpxPlanPoint(const QString &name, double lat, double lon)
     return point;
 }
 
-/** xmllint's verdict on `text` against the published schema: empty when valid, else its report. */
 QString schemaErrors(const QString &text)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"written.gpx"_s);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return u"cannot write"_s;
-    file.write(text.toUtf8());
-    file.close();
-    QProcess xmllint;
-    xmllint.start(u"xmllint"_s, {u"--noout"_s, u"--nonet"_s, u"--schema"_s, gpxFixture(u"gpx.xsd"_s), path});
-    if (!xmllint.waitForFinished(60000))
-        return u"xmllint did not finish"_s;
-    if (xmllint.exitStatus() == QProcess::NormalExit && xmllint.exitCode() == 0)
-        return {};
-    return QString::fromUtf8(xmllint.readAllStandardError()) + u"\n"_s + text;
+    return waypointGpxSchemaErrors(text);
 }
 
 TEST(GPXWriter, WritesTheFixedLayout)

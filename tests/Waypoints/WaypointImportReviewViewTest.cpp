@@ -3,7 +3,7 @@
 // a refusal shown in French, and a screenshot per theme.
 
 #include "Waypoints/WaypointImportSession.h"
-#include "Waypoints/WaypointsPanelModel.h"
+#include "Waypoints/WaypointLibraryRules.h"
 
 #include "Design/Theme.h"
 #include "Design/ThemeStore.h"
@@ -401,13 +401,10 @@ TEST_F(NavLayerFixture, ImportSheetReadsTheChosenFileAndFilesItUnderItsName)
     EXPECT_EQ(library.waypoints[0].listId, list->id);
     EXPECT_EQ(library.waypoints[1].name, u"Port-Tudy");
 
-    // The panel the sheet opens from counts the library and says what the import did.
-    WaypointsPanelModel panel(*store);
-    EXPECT_EQ(panel.subtitle(), u"2 repère(s)"_s);
-    panel.setImporting(true);
-    panel.noteImported(2);
-    EXPECT_FALSE(panel.importing());
-    EXPECT_EQ(panel.feedback(), u"2 waypoint(s) importé(s)."_s);
+    // The panel the sheet opens from counts the library (its message: WaypointLibraryModelTest).
+    EXPECT_EQ(WaypointLibraryRules::subtitle(store->library(), WaypointLibraryRules::Section::waypoints, false,
+                                             std::nullopt),
+              u"2 repère(s)"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(ImportReview, WaypointImportReviewViewTest, ::testing::Values(

@@ -1,0 +1,172 @@
+#include "Waypoints/WaypointLibraryRules.h"
+
+#include <QtCore/QLocale>
+#include <QtCore/QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace WaypointLibraryRules {
+
+QString trimBlanks(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && (text[begin] == u' ' || text[begin] == u'\t'))
+        ++begin;
+    while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString searchQuery(const QString &search)
+{
+    return trimBlanks(search).toLower();
+}
+
+bool boatKnown(const BoatState &boat)
+{
+    return boat.lat.has_value() && boat.lon.has_value();
+}
+
+std::optional<NavMath::RangeBearing> navRange(const BoatState &boat, double lat, double lng)
+{
+    if (!boatKnown(boat))
+        return std::nullopt;
+    return NavMath::rangeAndBearing(NavPoint{*boat.lat, *boat.lon}, NavPoint{lat, lng});
+}
+
+WaypointNameKeys::WaypointNameKeys() : m_collator(QLocale(QLocale::French, QLocale::France))
+{
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    m_collator.setNumericMode(true);
+}
+
+const QString &WaypointNameKeys::lowered(const QString &name)
+{
+    auto found = m_lowered.find(name);
+    if (found == m_lowered.end())
+        found = m_lowered.insert(name, name.toLower());
+    return *found;
+}
+
+const QCollatorSortKey &WaypointNameKeys::key(const QString &name)
+{
+    auto found = m_keys.find(name);
+    if (found == m_keys.end())
+        found = m_keys.insert(name, m_collator.sortKey(name));
+    return *found;
+}
+
+void WaypointNameKeys::keepOnly(const std::vector<SavedWaypoint> &waypoints)
+{
+    QSet<QString> names;
+    names.reserve(qsizetype(waypoints.size()));
+    for (const SavedWaypoint &waypoint : waypoints)
+        names.insert(waypoint.name);
+    m_lowered.removeIf([&names](const auto &entry) { return !names.contains(entry.key()); });
+    m_keys.removeIf([&names](const auto &entry) { return !names.contains(entry.key()); });
+}
+
+std::vector<const SavedWaypoint *> sorted(const std::vector<SavedWaypoint> &waypoints, const QString &query,
+                                          Sort sort, const BoatState &boat, WaypointNameKeys &keys)
+{
+    std::vector<const SavedWaypoint *> kept;
+    kept.reserve(waypoints.size());
+    for (const SavedWaypoint &waypoint : waypoints)
+        if (query.isEmpty() || keys.lowered(waypoint.name).contains(query))
+            kept.push_back(&waypoint);
+    if (sort == Sort::distance && boatKnown(boat)) {
+        struct Ranged
+        {
+            double distance;
+            const SavedWaypoint *waypoint;
+        };
+        std::vector<Ranged> ranged;
+        ranged.reserve(kept.size());
+        for (const SavedWaypoint *waypoint : kept) {
+            const auto range = navRange(boat, waypoint->lat, waypoint->lng);
+            // A point without a usable position has no distance: it goes after the others.
+            const double distance = range && std::isfinite(range->distanceNm) ? range->distanceNm : HUGE_VAL;
+            ranged.push_back({distance, waypoint});
+        }
+        std::stable_sort(ranged.begin(), ranged.end(),
+                         [](const Ranged &a, const Ranged &b) { return a.distance < b.distance; });
+        for (size_t i = 0; i < ranged.size(); ++i)
+            kept[i] = ranged[i].waypoint;
+        return kept;
+    }
+    for (const SavedWaypoint *waypoint : kept)
+        (void)keys.key(waypoint->name);
+    std::stable_sort(kept.begin(), kept.end(), [&keys](const SavedWaypoint *a, const SavedWaypoint *b) {
+        return keys.key(a->name).compare(keys.key(b->name)) < 0;
+    });
+    return kept;
+}
+
+QString sectionLabel(Section section)
+{
+    switch (section) {
+    case Section::waypoints:
+        return QStringLiteral("Waypoints");
+    case Section::zones:
+        return QStringLiteral("Zones d’exclusion");
+    case Section::plans:
+        return QStringLiteral("Plans de route");
+    }
+    return {};
+}
+
+QString title(Section section, const std::optional<std::optional<QString>> &zoneDraftId,
+              const std::optional<std::optional<QString>> &waypointDraftId)
+{
+    if (zoneDraftId)
+        return zoneDraftId->has_value() ? QStringLiteral("Modifier la zone") : QStringLiteral("Nouvelle zone");
+    if (waypointDraftId)
+        return waypointDraftId->has_value() ? QStringLiteral("Modifier le waypoint")
+                                            : QStringLiteral("Nouveau waypoint");
+    return sectionLabel(section);
+}
+
+QString subtitle(const WaypointLibrary &library, Section section, bool zoneDraftOpen,
+                 const std::optional<QString> &waypointDraftListId)
+{
+    if (zoneDraftOpen || section == Section::zones) {
+        const std::vector<ExclusionZone> none;
+        const std::vector<ExclusionZone> &zones = library.zones ? *library.zones : none;
+        const auto shown = std::count_if(zones.begin(), zones.end(), [](const ExclusionZone &z) { return z.visible; });
+        return QString::number(zones.size()) + u" zone(s) · " + QString::number(shown) + u" affichée(s)";
+    }
+    if (waypointDraftListId) {
+        for (const WaypointList &list : library.lists)
+            if (list.id == *waypointDraftListId)
+                return list.name;
+        return kLibraryDocumentName;
+    }
+    if (section == Section::plans)
+        return QString::number(library.routes ? library.routes->size() : 0) + u" plan(s)";
+    const bool goTo = std::any_of(library.waypoints.begin(), library.waypoints.end(),
+                                  [](const SavedWaypoint &w) { return w.active; });
+    return QString::number(library.waypoints.size()) + u" repère(s)" + (goTo ? QStringLiteral(" · 1 en GOTO") : QString());
+}
+
+QString coordinatesText(double lat, double lng)
+{
+    if (!std::isfinite(lat) || !std::isfinite(lng))
+        return QStringLiteral("—");
+    return QString::asprintf("%.4f, %.4f", lat, lng);
+}
+
+QString planDetail(const WaypointRoutePlan &plan)
+{
+    return QString::number(plan.waypoints.size()) + u" point(s) de passage · → " + plan.destination.name;
+}
+
+QString footer(bool boatKnown)
+{
+    return QStringLiteral("Synchronisés avec votre compte. ")
+           + (boatKnown ? QStringLiteral("Distances et relèvements depuis la position du bateau. ") : QString())
+           + QStringLiteral("Un appui long sur la carte crée un repère.");
+}
+
+} // namespace WaypointLibraryRules

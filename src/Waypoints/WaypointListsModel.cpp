@@ -1,0 +1,189 @@
+#include "Waypoints/WaypointListsModel.h"
+
+#include "Waypoints/NavGeo.h"
+#include "Waypoints/NavStyle.h"
+
+#include <QtCore/QHash>
+
+WaypointListsModel::WaypointListsModel(QObject *parent) : QAbstractListModel(parent) {}
+
+int WaypointListsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant WaypointListsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= int(m_rows.size()))
+        return {};
+    const Row &row = m_rows[size_t(index.row())];
+    switch (role) {
+    case KindRole:
+        switch (row.kind) {
+        case Row::Kind::header:
+            return QStringLiteral("header");
+        case Row::Kind::waypoint:
+            return QStringLiteral("waypoint");
+        case Row::Kind::empty:
+            return QStringLiteral("empty");
+        }
+        return {};
+    case ListIdRole:
+        return row.listId;
+    case TitleRole:
+        return row.title;
+    case CountTextRole:
+        return row.countText;
+    case FoldedRole:
+        return row.folded;
+    case ListVisibleRole:
+        return row.listVisible;
+    case DeletableRole:
+        return row.deletable;
+    case FoldLabelRole:
+        return QString((row.folded ? QStringLiteral("Déplier") : QStringLiteral("Replier"))
+                       + QStringLiteral(" la liste ") + row.title);
+    case ListMenuLabelRole:
+        return QString(QStringLiteral("Actions de la liste ") + row.title);
+    case ListVisibilityLabelRole:
+        return QString((row.listVisible ? QStringLiteral("Masquer") : QStringLiteral("Afficher"))
+                       + QStringLiteral(" la liste ") + row.title);
+    case WaypointIdRole:
+        return row.waypointId;
+    case DetailRole:
+        return row.detail;
+    case ShownRole:
+        return row.shown;
+    case ActiveRole:
+        return row.active;
+    case WaypointVisibleRole:
+        return row.waypointVisible;
+    case SymbolImageRole:
+        return NavStyle::symbolImage(row.symbol);
+    case SymbolColorRole:
+        return NavStyle::symbolColorHex(row.symbol);
+    case HasRangeRole:
+        return row.hasRange;
+    case DistanceTextRole:
+        return row.distanceText;
+    case BearingTextRole:
+        return row.bearingText;
+    case GotoLabelRole:
+        return QString((row.active ? QStringLiteral("Arrêter le GOTO vers ") : QStringLiteral("GOTO vers "))
+                       + row.title);
+    case VisibilityLabelRole:
+        return QString((row.waypointVisible ? QStringLiteral("Masquer ") : QStringLiteral("Afficher ")) + row.title);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> WaypointListsModel::roleNames() const
+{
+    return {{KindRole, "kind"},
+            {ListIdRole, "listId"},
+            {TitleRole, "title"},
+            {CountTextRole, "countText"},
+            {FoldedRole, "folded"},
+            {ListVisibleRole, "listVisible"},
+            {DeletableRole, "deletable"},
+            {FoldLabelRole, "foldLabel"},
+            {ListMenuLabelRole, "listMenuLabel"},
+            {ListVisibilityLabelRole, "listVisibilityLabel"},
+            {WaypointIdRole, "waypointId"},
+            {DetailRole, "detail"},
+            {ShownRole, "shown"},
+            {ActiveRole, "active"},
+            {WaypointVisibleRole, "waypointVisible"},
+            {SymbolImageRole, "symbolImage"},
+            {SymbolColorRole, "symbolColor"},
+            {HasRangeRole, "hasRange"},
+            {DistanceTextRole, "distanceText"},
+            {BearingTextRole, "bearingText"},
+            {GotoLabelRole, "gotoLabel"},
+            {VisibilityLabelRole, "visibilityLabel"}};
+}
+
+void WaypointListsModel::update(const WaypointLibrary &library, const State &state)
+{
+    namespace Rules = WaypointLibraryRules;
+    const QString query = Rules::searchQuery(state.search);
+    m_keys.keepOnly(library.waypoints);
+    const std::vector<const SavedWaypoint *> ordered =
+        Rules::sorted(library.waypoints, query, state.sort, state.boat, m_keys);
+
+    QHash<QString, std::vector<const SavedWaypoint *>> shown;
+    QHash<QString, int> counts;
+    for (const SavedWaypoint &waypoint : library.waypoints)
+        ++counts[waypoint.listId];
+    std::vector<QString> orderedIds;
+    orderedIds.reserve(ordered.size());
+    for (const SavedWaypoint *waypoint : ordered) {
+        shown[waypoint->listId].push_back(waypoint);
+        orderedIds.push_back(waypoint->id);
+    }
+
+    std::vector<Row> rows;
+    rows.reserve(library.lists.size() * 2 + ordered.size());
+    for (const WaypointList &list : library.lists) {
+        const int count = counts.value(list.id);
+        Row header;
+        header.kind = Row::Kind::header;
+        header.listId = list.id;
+        header.title = list.name;
+        header.countText = u"· " + QString::number(count);
+        header.folded = query.isEmpty() && state.collapsed.contains(list.id);
+        header.listVisible = list.visible;
+        header.deletable = list.id != WaypointLibrary::kDefaultId;
+        rows.push_back(header);
+        if (header.folded)
+            continue;
+        const auto found = shown.constFind(list.id);
+        if (found == shown.constEnd() || found->empty()) {
+            Row empty;
+            empty.kind = Row::Kind::empty;
+            empty.listId = list.id;
+            empty.listVisible = list.visible;
+            empty.title = count == 0 ? QStringLiteral("Liste vide.") : QStringLiteral("Aucun résultat.");
+            rows.push_back(empty);
+            continue;
+        }
+        for (const SavedWaypoint *waypoint : *found) {
+            Row row;
+            row.kind = Row::Kind::waypoint;
+            row.listId = list.id;
+            row.listVisible = list.visible;
+            row.title = waypoint->name;
+            row.waypointId = waypoint->id;
+            row.shown = waypoint->visible && list.visible;
+            row.detail = row.shown ? Rules::coordinatesText(waypoint->lat, waypoint->lng)
+                         : list.visible ? QStringLiteral("Masqué")
+                                        : QStringLiteral("Masqué par la liste");
+            row.active = waypoint->active;
+            row.waypointVisible = waypoint->visible;
+            row.symbol = waypoint->symbol;
+            if (const auto range = Rules::navRange(state.boat, waypoint->lat, waypoint->lng)) {
+                row.hasRange = true;
+                row.distanceText = NavGeo::formatDistance(range->distanceNm);
+                row.bearingText = NavGeo::formatBearing(range->bearing);
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+
+    m_orderedIds = std::move(orderedIds);
+    const bool samePlaces = rows.size() == m_rows.size()
+                            && std::equal(rows.begin(), rows.end(), m_rows.begin(), [](const Row &a, const Row &b) {
+                                   return a.kind == b.kind && a.listId == b.listId && a.waypointId == b.waypointId;
+                               });
+    if (!samePlaces) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+        return;
+    }
+    if (rows == m_rows)
+        return;
+    m_rows = std::move(rows);
+    Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+}

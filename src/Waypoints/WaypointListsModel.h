@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Shared/BoatState.h"
+#include "Shared/WaypointLibrary.h"
+#include "Waypoints/WaypointLibraryRules.h"
+
+#include <QtCore/QAbstractListModel>
+#include <QtCore/QSet>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+/**
+ * The rows of the waypoint lists: a header per list of the library, in library order, then
+ * the list's found waypoints in the panel's order, or the line saying the list is empty or
+ * holds no result. It keeps nothing of the library between two updates but the name keys of
+ * the sort; an update that keeps the same rows in the same places only tells what changed in
+ * them, so a moving boat keeps the list where the user scrolled it. Main thread only.
+ */
+class WaypointListsModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the waypoint library panel.")
+
+public:
+    enum Role {
+        KindRole = Qt::UserRole + 1,
+        ListIdRole,
+        TitleRole,
+        CountTextRole,
+        FoldedRole,
+        ListVisibleRole,
+        DeletableRole,
+        FoldLabelRole,
+        ListMenuLabelRole,
+        ListVisibilityLabelRole,
+        WaypointIdRole,
+        DetailRole,
+        ShownRole,
+        ActiveRole,
+        WaypointVisibleRole,
+        SymbolImageRole,
+        SymbolColorRole,
+        HasRangeRole,
+        DistanceTextRole,
+        BearingTextRole,
+        GotoLabelRole,
+        VisibilityLabelRole,
+    };
+
+    /** What the rows are made from, besides the library. */
+    struct State
+    {
+        /** The search as typed. */
+        QString search;
+        WaypointLibraryRules::Sort sort = WaypointLibraryRules::Sort::distance;
+        QSet<QString> collapsed;
+        BoatState boat;
+    };
+
+    /** One line: a list's header, a waypoint, or the line of a list showing none. */
+    struct Row
+    {
+        enum class Kind { header, waypoint, empty };
+        Kind kind = Kind::header;
+        QString listId;
+        /** The list's name, the waypoint's, or the empty line's text. */
+        QString title;
+        /** "· N": every waypoint of the list, found or not. */
+        QString countText;
+        bool folded = false;
+        bool listVisible = true;
+        bool deletable = false;
+        QString waypointId;
+        /** The coordinates, or why the waypoint is hidden. */
+        QString detail;
+        bool shown = true;
+        bool active = false;
+        bool waypointVisible = true;
+        WaypointSymbol symbol = WaypointSymbol::Pin;
+        bool hasRange = false;
+        QString distanceText;
+        QString bearingText;
+        friend bool operator==(const Row &, const Row &) = default;
+    };
+
+    explicit WaypointListsModel(QObject *parent = nullptr);
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+    [[nodiscard]] const std::vector<Row> &rows() const { return m_rows; }
+    /** The found waypoints in the panel's order, all lists together. */
+    [[nodiscard]] const std::vector<QString> &orderedIds() const { return m_orderedIds; }
+
+    /** Makes the rows again from `library` and `state`. */
+    void update(const WaypointLibrary &library, const State &state);
+
+private:
+    WaypointLibraryRules::WaypointNameKeys m_keys;
+    std::vector<Row> m_rows;
+    std::vector<QString> m_orderedIds;
+};

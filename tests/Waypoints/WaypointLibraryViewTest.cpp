@@ -1,0 +1,228 @@
+// The waypoint library panel offscreen in the three themes: the empty library, many lists with
+// hidden, active and unusual names, a search, the import message, the plans tab with and
+// without plans, and the rename alert. Screenshots go to the build folder for a person to check.
+#include "NavLayerFixture.h"
+
+#include "Design/PLPalette.h"
+#include "Waypoints/RoutingHandoff.h"
+#include "Waypoints/WaypointLibraryModel.h"
+
+#include "Support/ThemedScene.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
+#include <QtQuick/QQuickItem>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class WaypointLibraryViewTest : public NavLayerFixture, public ::testing::WithParamInterface<TestQuick::ThemeCase>
+{
+protected:
+    void SetUp() override
+    {
+        m_scene.setUp(GetParam().preference);
+        model = std::make_unique<WaypointLibraryModel>(WaypointLibraryModel::Services{
+            *store, *layer, handoff, Clock::shared(), [this] { return boat; }, [] {},
+            [](const QString &, const QString &, const QStringList &, FileDialogs::Done) {}});
+    }
+    void TearDown() override
+    {
+        m_scene.close();
+        model.reset();
+        m_scene.tearDown();
+    }
+    QQuickItem *open()
+    {
+        return m_scene.open(QUrl(u"qrc:/PelorinLink/Waypoints/qml/WaypointLibraryView.qml"_s), QSize(380, 720),
+                            {{u"model"_s, QVariant::fromValue(model.get())}});
+    }
+    QQuickItem *item(const QString &name, QQuickItem *under = nullptr) const { return m_scene.item(name, under); }
+    QString text(const QString &name, QQuickItem *under = nullptr) const { return m_scene.text(name, under); }
+    static QColor colour(QQuickItem *target, const char *property = "color")
+    {
+        return target ? target->property(property).value<QColor>() : QColor();
+    }
+    void screenshot(const QString &view) { m_scene.screenshot(u"waypoints"_s, view); }
+    /** Types ASCII `text` into the focused item, key by key. */
+    void typeKeys(const char *text)
+    {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(m_scene.window(), *c);
+        TestAsync::spin();
+    }
+
+    RoutingHandoff handoff;
+    std::unique_ptr<WaypointLibraryModel> model;
+    TestQuick::ThemedScene m_scene;
+};
+
+TEST_P(WaypointLibraryViewTest, EmptyLibraryShowsTheDefaultListAndNoExport)
+{
+    QQuickItem *view = open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(layer->panelsOpen(), 1);
+    EXPECT_EQ(text(u"waypointsTitle"_s), u"Waypoints"_s);
+    EXPECT_EQ(text(u"waypointsSubtitle"_s), u"0 repère(s)"_s);
+    EXPECT_FALSE(item(u"waypointsExport"_s)->isEnabled());
+    EXPECT_TRUE(item(u"waypointsImport"_s)->isEnabled());
+    EXPECT_EQ(text(u"waypointListName"_s, item(u"waypointListHeader_default"_s)), u"Mes waypoints"_s);
+    EXPECT_EQ(text(u"waypointListCount"_s, item(u"waypointListHeader_default"_s)), u"· 0"_s);
+    EXPECT_NE(item(u"waypointListEmpty_default"_s), nullptr);
+    EXPECT_EQ(item(u"waypointSort"_s), nullptr) << "no boat, no order to choose";
+    EXPECT_EQ(text(u"waypointFooter"_s), WaypointLibraryRules::footer(false));
+    screenshot(u"empty"_s);
+
+    model->setSection(WaypointLibraryModel::Section::plans);
+    m_scene.settle();
+    EXPECT_EQ(item(u"waypointsImport"_s), nullptr);
+    EXPECT_EQ(text(u"waypointsSubtitle"_s), u"0 plan(s)"_s);
+    ASSERT_NE(item(u"plansEmpty"_s), nullptr);
+    screenshot(u"plans-empty"_s);
+    m_scene.close();
+    EXPECT_EQ(layer->panelsOpen(), 0);
+}
+
+TEST_P(WaypointLibraryViewTest, ManyListsInTheThemesColours)
+{
+    const PLPalette palette = PLPalette::resolve(GetParam().theme);
+    boat.lat = 47.5;
+    boat.lon = -3.4;
+    model->refreshBoat();
+    store->updateLibrary([](WaypointLibrary &library) {
+        library.lists.push_back({u"l1"_s, u"Escales de Bretagne sud, de la pointe du Raz à l’estuaire de la Loire"_s, true});
+        library.lists.push_back({u"l2"_s, u"مراسي"_s, false});
+        for (int i = 3; i < 12; ++i)
+            library.lists.push_back({u"x"_s + QString::number(i), u"Liste "_s + QString::number(i), true});
+        library.waypoints = {
+            {u"a"_s, u"Port-Tudy"_s, 47.6447, -3.4469, true, WaypointSymbol::Harbor},
+            {u"b"_s, u"Roche"_s, -12.5, 3.25, false, WaypointSymbol::Danger, u"default"_s, false},
+            {u"c"_s, QString(10'000, u'W'), 47.5, -3.4, false, WaypointSymbol::Buoy, u"l1"_s},
+            {u"d"_s, u"⚓🌊⚓"_s, 47.4, -3.3, false, WaypointSymbol::Anchor, u"l1"_s},
+            {u"e"_s, u"مرسى الصيد"_s, 47.3, -3.2, false, WaypointSymbol::Fish, u"l2"_s}};
+    });
+    QQuickItem *view = open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(colour(view), palette.panel);
+    EXPECT_EQ(text(u"waypointsSubtitle"_s), u"5 repère(s) · 1 en GOTO"_s);
+    EXPECT_TRUE(item(u"waypointsExport"_s)->isEnabled());
+    ASSERT_NE(item(u"waypointSort"_s), nullptr);
+
+    QQuickItem *active = item(u"waypointRow_a"_s);
+    QQuickItem *hidden = item(u"waypointRow_b"_s);
+    ASSERT_TRUE(active && hidden);
+    EXPECT_EQ(colour(item(u"waypointName"_s, active)), palette.ink);
+    EXPECT_EQ(colour(item(u"waypointGoto"_s, active), "tint"), palette.onBrand);
+    EXPECT_EQ(text(u"waypointDetail"_s, hidden), u"Masqué"_s);
+    EXPECT_EQ(colour(item(u"waypointName"_s, hidden)), palette.inkMuted);
+    EXPECT_NEAR(item(u"waypointBadge"_s, hidden)->opacity(), 0.35, 0.01);
+    EXPECT_NEAR(item(u"waypointVisibility"_s, hidden)->opacity(), 0.6, 0.01);
+    EXPECT_EQ(text(u"waypointDistance"_s, item(u"waypointRow_c"_s)), u"0.00 NM"_s);
+    EXPECT_EQ(text(u"waypointBearing"_s, item(u"waypointRow_c"_s)), u"000°"_s);
+    EXPECT_EQ(colour(item(u"waypointListName"_s, item(u"waypointListHeader_l2"_s))), palette.inkMuted);
+    // the long name is cut on its line, not laid out over the buttons
+    QQuickItem *longName = item(u"waypointName"_s, item(u"waypointRow_c"_s));
+    QQuickItem *gotoOfLong = item(u"waypointGoto"_s, item(u"waypointRow_c"_s));
+    ASSERT_TRUE(longName && gotoOfLong);
+    EXPECT_LE(longName->mapToScene({longName->width(), 0}).x(), gotoOfLong->mapToScene({0, 0}).x());
+    screenshot(u"lists"_s);
+
+    model->setSearch(u"port"_s);
+    EXPECT_NE(item(u"waypointRow_a"_s), nullptr);
+    EXPECT_EQ(item(u"waypointRow_c"_s), nullptr);
+    EXPECT_NE(item(u"waypointListEmpty_l1"_s), nullptr);
+    model->noteImported(12);
+    EXPECT_EQ(text(u"waypointFeedback"_s), u"12 waypoint(s) importé(s)."_s);
+    EXPECT_EQ(colour(item(u"waypointFeedback"_s)), palette.ok);
+    screenshot(u"feedback"_s);
+
+    model->setSearch({});
+    m_scene.click(item(u"waypointGoto"_s, item(u"waypointRow_d"_s)));
+    EXPECT_EQ(store->activeWaypointId(), u"d"_s);
+    m_scene.click(item(u"waypointListFold_l1"_s));
+    EXPECT_EQ(item(u"waypointRow_d"_s), nullptr);
+
+    model->beginRenameList(u"l1"_s);
+    ASSERT_NE(item(u"waypointRenameField"_s), nullptr);
+    EXPECT_EQ(text(u"waypointRenameTitle"_s), u"Renommer la liste"_s);
+    screenshot(u"rename"_s);
+    m_scene.click(item(u"waypointRenameCancel"_s));
+    EXPECT_FALSE(model->renamingList());
+}
+
+TEST_P(WaypointLibraryViewTest, PlansTabListsThePlans)
+{
+    WaypointRoutePlan plan;
+    plan.id = u"p1"_s;
+    plan.name = u"Lorient – Groix par les Courreaux, retour par la côte"_s;
+    plan.waypoints = {{47.65, -3.45, u"Bouée"_s, {}, {}}, {47.64, -3.44, u"Cardinale"_s, {}, {}}};
+    plan.destination = {47.6, -3.5, u"Port-Tudy"_s, {}, {}};
+    WaypointRoutePlan twin = plan;
+    twin.id = u"p2"_s;
+    twin.waypoints.clear();
+    store->updateLibrary([&](WaypointLibrary &library) { library.routes = std::vector{plan, twin}; });
+    // The tab is chosen before the window shows: a list view lays its rows out when a frame
+    // polishes it, and opening the window waits for the first frame.
+    model->setSection(WaypointLibraryModel::Section::plans);
+    QQuickItem *view = open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(text(u"waypointsTitle"_s), u"Plans de route"_s);
+    EXPECT_EQ(text(u"waypointsSubtitle"_s), u"2 plan(s)"_s);
+    EXPECT_EQ(text(u"planDetail"_s, item(u"planRow_p1"_s)), u"2 point(s) de passage · → Port-Tudy"_s);
+    EXPECT_EQ(text(u"planDetail"_s, item(u"planRow_p2"_s)), u"0 point(s) de passage · → Port-Tudy"_s);
+    screenshot(u"plans"_s);
+    m_scene.click(item(u"planOpen"_s, item(u"planRow_p2"_s)));
+    EXPECT_EQ(handoff.pendingPlan(), twin);
+
+    model->beginRenamePlan(u"p1"_s);
+    EXPECT_EQ(text(u"waypointRenameTitle"_s), u"Renommer le plan"_s);
+    m_scene.click(item(u"waypointRenameConfirm"_s));
+    EXPECT_FALSE(model->renamingPlan());
+}
+
+TEST_P(WaypointLibraryViewTest, NewListTypedAndSearchCleared)
+{
+    store->updateLibrary([](WaypointLibrary &library) {
+        library.waypoints = {{u"a"_s, u"Port-Tudy"_s, 47.6447, -3.4469}, {u"b"_s, u"Roche"_s, 47.5, -3.3}};
+    });
+    QQuickItem *view = open();
+    ASSERT_NE(view, nullptr);
+    m_scene.click(item(u"waypointSearch"_s));
+    typeKeys("port");
+    TestAsync::spin();
+    EXPECT_EQ(model->search(), u"port"_s);
+    m_scene.click(item(u"waypointListNew"_s));
+    typeKeys("Escales");
+    QTest::keyClick(m_scene.window(), Qt::Key_Return);
+    TestAsync::spin();
+    EXPECT_EQ(store->library().lists.back().name, u"Escales"_s);
+    m_scene.click(item(u"waypointSearch"_s));
+    QTest::keyClick(m_scene.window(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_scene.window(), Qt::Key_Backspace);
+    TestAsync::spin();
+    m_scene.settle();
+    EXPECT_EQ(model->search(), QString());
+}
+
+TEST_P(WaypointLibraryViewTest, ListsOutliveADraftOpenedFromThem)
+{
+    store->updateLibrary([](WaypointLibrary &library) { library.waypoints = {{u"a"_s, u"Port-Tudy"_s, 47.6, -3.4}}; });
+    QQuickItem *view = open();
+    ASSERT_NE(view, nullptr);
+    const QPointer<QQuickItem> lists = item(u"waypointLists"_s);
+    ASSERT_TRUE(lists);
+    // what a menu item of the list does: the editor shows while the item is still handling its click
+    model->edit(u"a"_s);
+    TestAsync::spin();
+    EXPECT_EQ(text(u"waypointsTitle"_s), u"Modifier le waypoint"_s);
+    EXPECT_NE(item(u"waypointEditorSlot"_s), nullptr);
+    EXPECT_EQ(item(u"waypointLists"_s), nullptr);
+    EXPECT_TRUE(lists) << "hidden, not destroyed";
+    m_scene.click(item(u"waypointBack"_s));
+    EXPECT_EQ(item(u"waypointLists"_s), lists.data());
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, WaypointLibraryViewTest, TestQuick::kThemes, TestQuick::themeName);
+
+} // namespace
