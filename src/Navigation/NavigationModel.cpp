@@ -137,9 +137,12 @@ void NavigationModel::readInitialView()
 
 void NavigationModel::start(const QString &theme)
 {
+    const bool restyled = m_theme != theme;
     m_theme = theme;
     if (m_attached) {
         configureMap();
+        if (restyled)
+            renderTrace(true); // the default track colour is the theme's
         return;
     }
     m_attached = true;
