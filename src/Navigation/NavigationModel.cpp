@@ -270,7 +270,7 @@ void NavigationModel::frame(int tick)
         m_displayed = NavMapFrame::smoothed(m_displayed, *at, live);
         sendOverlay(QStringLiteral("nav-boat"), NavMapFrame::kBoatZ, {NavMapFrame::boatFeature(*m_displayed, boat, live)});
         reportBoatShown();
-        if (m_follow && live && fifth) {
+        if (m_follow && live && fifth && NavMapFrame::followDue(*at, m_lastCamera)) {
             if (std::optional<JSONValue> payload = NavMapFrame::centerPayload(boat, m_lastCamera, true))
                 send(QStringLiteral("camera"), std::move(*payload));
         }
