@@ -9,7 +9,6 @@ import { PMTiles, Protocol } from 'pmtiles';
 import { nightPixels } from './style.js';
 
 const protocol = new Protocol();
-maplibregl.addProtocol('pmtiles', protocol.tile);
 
 let nightStyle = null;
 
@@ -24,7 +23,7 @@ async function nightTile(bytes) {
   return new Uint8Array(await (await canvas.convertToBlob()).arrayBuffer());
 }
 
-maplibregl.addProtocol('pmtiles-night', (params, callback) => {
+function nightProtocol(params, callback) {
   const controller = new AbortController();
   const url = params.url.replace(/^pmtiles-night:/, 'pmtiles:');
   protocol.tilev4({ ...params, url }, controller).then(async (result) => {
@@ -38,7 +37,24 @@ maplibregl.addProtocol('pmtiles-night', (params, callback) => {
     }
   }).catch((error) => callback(error));
   return { cancel: () => controller.abort() };
-});
+}
+
+// The map asks for a chart's tiles through the scheme of the page's look; the program's tests
+// read them through the same handler, so that they see what the map is given.
+const tileProtocols = { pmtiles: protocol.tile, 'pmtiles-night': nightProtocol };
+for (const [scheme, handler] of Object.entries(tileProtocols)) maplibregl.addProtocol(scheme, handler);
+
+function tileScheme() {
+  return nightStyle ? 'pmtiles-night' : 'pmtiles';
+}
+
+function tileBytes(name, tile) {
+  const scheme = tileScheme();
+  const url = scheme + '://' + chartURL(name) + '/' + tile.z + '/' + tile.x + '/' + tile.y;
+  return new Promise((resolve, reject) => {
+    tileProtocols[scheme]({ url, type: 'image' }, (error, data) => (error ? reject(error) : resolve(data)));
+  });
+}
 
 const layerPrefix = 'chart:';
 
@@ -115,7 +131,7 @@ export function createCharts() {
   function draw(entries) {
     drawn = entries;
     if (!map) return;
-    const scheme = nightStyle ? 'pmtiles-night://' : 'pmtiles://';
+    const scheme = tileScheme() + '://';
     map.style((m) => {
       removeAll(m);
       for (const entry of entries) {
@@ -167,15 +183,14 @@ export function createCharts() {
     state() {
       return { shown: state.shown.slice(), error: state.error, reloads: state.reloads };
     },
-    // The colour of an archive's tile at a point, read and decoded as the map reads it, for the
-    // program's tests: drawing is not always possible.
+    // The colour of an archive's tile at a point, read and decoded as the map reads it in the
+    // page's look (night red included), for the program's tests: drawing is not always possible.
     async probe(args) {
-      const reader = archive(args.name);
-      const header = await reader.getHeader();
+      const header = await archive(args.name).getHeader();
       const tile = tileAt(header, args.lon, args.lat, args.zoom);
-      const bytes = await reader.getZxy(tile.z, tile.x, tile.y);
-      if (!bytes) return { z: tile.z, x: tile.x, y: tile.y, color: null };
-      const image = await createImageBitmap(new Blob([bytes.data]));
+      const bytes = await tileBytes(args.name, tile);
+      if (!bytes || !bytes.byteLength) return { z: tile.z, x: tile.x, y: tile.y, color: null };
+      const image = await createImageBitmap(new Blob([bytes]));
       const canvas = new OffscreenCanvas(image.width, image.height);
       const context = canvas.getContext('2d');
       context.drawImage(image, 0, 0);

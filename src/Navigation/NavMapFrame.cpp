@@ -105,6 +105,26 @@ std::optional<JSONValue> centerPayload(const BoatState &boat, const std::optiona
     return JSONValue(std::move(payload));
 }
 
+bool followDue(NavPoint at, const std::optional<JSONValue> &lastCamera)
+{
+    if (!lastCamera)
+        return true;
+    const JSONValue &camera = *lastCamera;
+    const std::optional<double> lat = number(camera, "lat"), lon = number(camera, "lon"), zoom = number(camera, "zoom");
+    const std::optional<double> south = number(camera, "south"), north = number(camera, "north");
+    const std::optional<double> west = number(camera, "west"), east = number(camera, "east");
+    const std::optional<double> width = number(camera, "width"), height = number(camera, "height");
+    if (!lat || !lon || !zoom || !south || !north || !west || !east || !width || !height || *zoom < kLeastFollowZoom)
+        return true;
+    const double latSpan = *north - *south;
+    const double lonSpan = *east >= *west ? *east - *west : *east - *west + 360; // across the antimeridian
+    if (latSpan <= 0 || lonSpan <= 0 || *width <= 0 || *height <= 0)
+        return true;
+    const double dy = std::abs(at.lat - *lat) * *height / latSpan;
+    const double dx = std::abs(std::remainder(at.lon - *lon, 360.0)) * *width / lonSpan;
+    return std::hypot(dx, dy) > kFollowSlackPx;
+}
+
 std::optional<double> number(const JSONValue &body, QAnyStringView key)
 {
     const JSONValue *value = body[key];

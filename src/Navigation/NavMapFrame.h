@@ -28,6 +28,8 @@ inline constexpr double kAISStaleAfter = 180;
 /** The zoom the map is placed at on the boat, and the least one centring keeps. */
 inline constexpr int kBoatZoom = 13;
 inline constexpr double kLeastFollowZoom = 10;
+/** Following the boat leaves the map where it is while the boat lies within this many pixels of its centre. */
+inline constexpr double kFollowSlackPx = 8;
 
 /** The boat's position when both coordinates are finite and the latitude within ±90. */
 [[nodiscard]] std::optional<NavPoint> fix(const BoatState &boat);
@@ -48,6 +50,13 @@ inline constexpr double kLeastFollowZoom = 10;
 /** One feature per target with a usable position, in MMSI order, aged against `now`. */
 [[nodiscard]] std::vector<GeoFeature> aisFeatures(const std::map<int, AISTargetInfo> &targets, const NMEAInstant &now);
 
+/**
+ * Whether following the boat moves the map: true unless the page's last camera (its "camera"
+ * event: centre, bounds and size in pixels, at a zoom centring keeps) has `at` within
+ * kFollowSlackPx of its centre. Every move costs the page a redraw of its layers and of the
+ * weather, so a boat that crept a pixel is left to creep on.
+ */
+[[nodiscard]] bool followDue(NavPoint at, const std::optional<JSONValue> &lastCamera);
 /** The "camera" payload that centres on `boat`, or none without a position. */
 [[nodiscard]] std::optional<JSONValue> centerPayload(const BoatState &boat, const std::optional<JSONValue> &lastCamera,
                                                      bool animated);

@@ -3,6 +3,7 @@
 #include "Core/JSONDecode.h"
 #include "Core/JSONEncode.h"
 #include "Core/JSONValue.h"
+#include "Design/PLPalette.h"
 #include "Navigation/NavMath.h"
 #include "Shared/CacheFile.h"
 
@@ -304,4 +305,12 @@ std::optional<std::vector<TelemetryPoint>> NavTrace::decodeCache(const QByteArra
     } catch (const JSONDecodeError &) {
         return std::nullopt;
     }
+}
+
+QString NavTrace::color(const QString &stored, const QString &theme)
+{
+    if (stored != QString::fromUtf16(kDefaultColor))
+        return stored; // the sailor's own choice, whatever the theme
+    const PLTheme resolved = theme == u"nightRed" ? PLTheme::NightRed : theme == u"dark" ? PLTheme::Dark : PLTheme::Light;
+    return PLPalette::resolve(resolved).ink.name(QColor::HexRgb);
 }

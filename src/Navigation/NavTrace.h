@@ -26,6 +26,12 @@ namespace NavTrace {
 inline constexpr int kZ = 20;
 inline constexpr char16_t kOverlay[] = u"nav-trace";
 inline constexpr char16_t kDefaultColor[] = u"#011632";
+/**
+ * The colour the track is drawn in: the stored "traceColor", except the default, which is the
+ * theme's ink so that the track reads on every map; `theme` as the page names it ("light",
+ * "dark", "nightRed", anything else light).
+ */
+[[nodiscard]] QString color(const QString &stored, const QString &theme);
 /** Two live points are more than this far apart. */
 inline constexpr qint64 kLiveSpacingMs = 4000;
 /** A step farther than this (nautical miles) at more than kJumpKnots is a jump: the line breaks there. */

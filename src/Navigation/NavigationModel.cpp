@@ -13,6 +13,7 @@
 #include <QtGui/QDesktopServices>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -137,9 +138,12 @@ void NavigationModel::readInitialView()
 
 void NavigationModel::start(const QString &theme)
 {
+    const bool restyled = m_theme != theme;
     m_theme = theme;
     if (m_attached) {
         configureMap();
+        if (restyled)
+            renderTrace(true); // the default track colour is the theme's
         return;
     }
     m_attached = true;
@@ -265,7 +269,8 @@ void NavigationModel::frame(int tick)
         }
         m_displayed = NavMapFrame::smoothed(m_displayed, *at, live);
         sendOverlay(QStringLiteral("nav-boat"), NavMapFrame::kBoatZ, {NavMapFrame::boatFeature(*m_displayed, boat, live)});
-        if (m_follow && live && fifth) {
+        reportBoatShown();
+        if (m_follow && live && fifth && NavMapFrame::followDue(*at, m_lastCamera)) {
             if (std::optional<JSONValue> payload = NavMapFrame::centerPayload(boat, m_lastCamera, true))
                 send(QStringLiteral("camera"), std::move(*payload));
         }
@@ -301,6 +306,25 @@ void NavigationModel::renderBoat()
     }
     sendOverlay(QStringLiteral("nav-boat"), NavMapFrame::kBoatZ,
                 {NavMapFrame::boatFeature(*m_displayed, displayedBoat(), isLive())});
+    reportBoatShown();
+}
+
+void NavigationModel::reportBoatShown()
+{
+    static const bool reports = qEnvironmentVariableIsSet("PLK_REPORT_WINDOW");
+    if (!reports || m_boatReported || !m_pageStyled || !m_engine)
+        return;
+    m_boatReported = true;
+    // the page answers in the order it was called: this reply comes once it holds the boat
+    [](QPointer<MapEngine> engine) -> QCoro::Task<> {
+        try {
+            co_await engine->call(QStringLiteral("getCamera"), JSONValue::object({}));
+        } catch (const std::exception &) {
+            co_return;
+        }
+        std::printf("navigation map: boat shown\n");
+        std::fflush(stdout);
+    }(m_engine);
 }
 
 void NavigationModel::renderLocalAIS()

@@ -229,6 +229,8 @@ public:
     /** Takes one event of the page, as the engine's listener does. */
     void handle(const EngineEvent &event);
     void renderBoat();
+    /** With PLK_REPORT_WINDOW set (start-up timing), says once on standard output when the styled page took the boat. */
+    void reportBoatShown();
     void renderLocalAIS();
     /** Redraws every layer, sending each overlay again. */
     void renderAll();
@@ -702,6 +704,8 @@ private:
 
     std::optional<NavPoint> m_displayed;
     bool m_didInitialCenter = false;
+    bool m_pageStyled = false;   ///< the page posted its first "styleLoaded"
+    bool m_boatReported = false; ///< reportBoatShown() has run its course
     std::optional<NavigationReplay::Request> m_replay;
     std::vector<NavTracePoint> m_replayPoints;
     int m_replayIndex = 0;

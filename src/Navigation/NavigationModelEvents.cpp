@@ -20,6 +20,7 @@ void NavigationModel::handle(const EngineEvent &event)
 {
     const QString &type = event.type;
     if (type == QLatin1String("styleLoaded")) {
+        m_pageStyled = true;
         // the new style holds none of the overlays: every one is sent again
         forgetSent();
         forgetWeatherSent();

@@ -119,7 +119,8 @@ void NavigationModel::renderTraceAddition()
     if (signature == m_traceSignature)
         return;
     const PreferencesStore &settings = preferences();
-    const QString color = settings.string(QStringLiteral("traceColor"), QString::fromUtf16(NavTrace::kDefaultColor));
+    const QString color = NavTrace::color(
+        settings.string(QStringLiteral("traceColor"), QString::fromUtf16(NavTrace::kDefaultColor)), m_theme);
     const bool dashed = settings.string(QStringLiteral("traceGapStyle"), QStringLiteral("dashed")) != u"solid";
     NavTrace::Drawn after;
     const std::optional<std::vector<GeoFeature>> added = NavTrace::extension(m_trace, *m_traceDrawn, color, dashed, after);
@@ -146,7 +147,8 @@ void NavigationModel::renderTrace(bool force)
         return;
     m_traceSignature = std::move(signature);
     const PreferencesStore &settings = preferences();
-    const QString color = settings.string(QStringLiteral("traceColor"), QString::fromUtf16(NavTrace::kDefaultColor));
+    const QString color = NavTrace::color(
+        settings.string(QStringLiteral("traceColor"), QString::fromUtf16(NavTrace::kDefaultColor)), m_theme);
     const bool dashed = settings.string(QStringLiteral("traceGapStyle"), QStringLiteral("dashed")) != u"solid";
     sendOverlay(QString::fromUtf16(NavTrace::kOverlay), NavTrace::kZ, NavTrace::features(points, color, dashed));
     m_traceDrawn = m_replay ? std::nullopt : std::optional(NavTrace::drawn(points));

@@ -1,6 +1,22 @@
 #include "WaypointImportListModel.h"
 
+#include "Core/Fmt.h"
 #include "Waypoints/WaypointImportParser.h"
+
+namespace {
+
+/**
+ * One half of a row's position through the program's coordinate formatter when it reads, else
+ * the text as found, which the user is to correct; "—" when there is none.
+ */
+QString importRowCoordinate(const QString &text, WaypointImportParser::Axis axis)
+{
+    if (const std::optional<double> value = WaypointImportParser::parseCoordinate(text, axis))
+        return axis == WaypointImportParser::Axis::Latitude ? Fmt::latitude(*value) : Fmt::longitude(*value);
+    return text.trimmed().isEmpty() ? QStringLiteral("—") : text;
+}
+
+} // namespace
 
 WaypointImportListModel::WaypointImportListModel(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -20,7 +36,9 @@ QVariant WaypointImportListModel::data(const QModelIndex &index, int role) const
     case NameRole: return row.name;
     case LatRole: return row.lat;
     case LngRole: return row.lng;
-    case PositionRole: return QString(row.lat + u"  " + row.lng);
+    case PositionRole:
+        return QString(importRowCoordinate(row.lat, WaypointImportParser::Axis::Latitude) + u"  " +
+                       importRowCoordinate(row.lng, WaypointImportParser::Axis::Longitude));
     case SourceRole: return row.source;
     case WarningRole: return row.warning.value_or(QString());
     case SelectedRole: return row.selected;

@@ -7,6 +7,7 @@
 #include "Support/DevServer.h"
 
 #include <QtCore/QDir>
+#include <QtGui/QColor>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 
@@ -99,6 +100,35 @@ TEST_F(ChartMapTest, MapPageShowsTheInstalledChartAndReadsItsTilesThroughTheChar
     ASSERT_TRUE(removed["shown"]) << removed.data().toStdString();
     EXPECT_EQ(removed["shown"]->data(), QByteArray("[]"));
     EXPECT_TRUE(received(*engine).contains(u"reloadCharts"_qs));
+}
+
+// In night red the map is given the chart's tiles turned to the night palette: the light ground
+// goes dark, and every colour is a red; back in the day it gets them as they are.
+TEST_F(ChartMapTest, NightRedGivesTheMapTheTilesInTheNightPalette)
+{
+    auto engine = makeEngine(QStringLiteral("navigation"));
+    engine->setTheme(QStringLiteral("nightRed"));
+    TestAsync::await(engine->ready());
+    (void)chartsAfter(*engine, 1);
+    if (HasFailure())
+        return;
+    const auto colorAt = [&](double lat) {
+        const JSONValue read = probe(*engine, archive.pmtiles, -30, lat);
+        EXPECT_TRUE(read["color"] && read["color"]->asString()) << read.data().toStdString();
+        return QColor(read["color"] ? read["color"]->asString().value_or(QString()) : QString());
+    };
+    const QColor land = colorAt(50);
+    const QColor sea = colorAt(10);
+    for (const QColor &night : {land, sea}) {
+        EXPECT_GT(night.red(), 2 * night.green()) << night.name().toStdString();
+        EXPECT_GT(night.red(), 2 * night.blue()) << night.name().toStdString();
+    }
+    EXPECT_LT(land.lightness(), QColor(kChartLand).lightness() / 2) << land.name().toStdString();
+    EXPECT_LT(land.lightness(), sea.lightness()) << "the day's lighter land is the darker at night";
+
+    engine->setTheme(QStringLiteral("light"));
+    EXPECT_EQ(colorAt(50).name(), QColor(kChartLand).name());
+    EXPECT_EQ(colorAt(10).name(), QColor(kChartSea).name());
 }
 
 /**

@@ -151,6 +151,49 @@ TEST(NavMapFrameTest, CentringZoomsInOnlyFromAFarView)
     EXPECT_FALSE((*NavMapFrame::centerPayload(boat, JSONValue("camera"), true))["zoom"]);
 }
 
+// The page's "camera" event for a view 1000 × 800 px around (47, -3): 25 µ° of latitude and
+// 40 µ° of longitude a pixel.
+const char kFollowCamera[] = R"({"type": "camera", "lat": 47, "lon": -3, "zoom": 13, "bearing": 0,
+    "width": 1000, "height": 800, "south": 46.99, "north": 47.01, "west": -3.02, "east": -2.98})";
+
+struct FollowCase
+{
+    const char *name;
+    const char *camera; // none: no camera event yet
+    NavPoint at;
+    bool due;
+};
+
+class NavMapFrameFollowTest : public ::testing::TestWithParam<FollowCase>
+{
+};
+
+TEST_P(NavMapFrameFollowTest, MovesTheMapOnlyForABoatOffItsCentre)
+{
+    const std::optional<JSONValue> camera =
+        GetParam().camera ? JSONValue::from(GetParam().camera) : std::optional<JSONValue>();
+    EXPECT_EQ(NavMapFrame::followDue(GetParam().at, camera), GetParam().due);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, NavMapFrameFollowTest,
+    ::testing::Values(FollowCase{"NoCameraYet", nullptr, {47, -3}, true},
+                      FollowCase{"OnTheCentre", kFollowCamera, {47, -3}, false},
+                      FollowCase{"FourPixelsNorth", kFollowCamera, {47.0001, -3}, false},
+                      FollowCase{"SixteenPixelsSouth", kFollowCamera, {46.9996, -3}, true},
+                      FollowCase{"FivePixelsWest", kFollowCamera, {47, -3.0002}, false},
+                      FollowCase{"TwelvePixelsEast", kFollowCamera, {47, -2.9995}, true},
+                      FollowCase{"ZoomedOutBelowTheFollowZoom",
+                                 R"({"lat": 47, "lon": -3, "zoom": 9, "width": 1000, "height": 800,
+                                     "south": 46.5, "north": 47.5, "west": -4, "east": -2})",
+                                 {47, -3}, true},
+                      FollowCase{"AcrossTheAntimeridian",
+                                 R"({"lat": -17, "lon": 179.9999, "zoom": 13, "width": 1000, "height": 800,
+                                     "south": -17.01, "north": -16.99, "west": 179.9799, "east": -179.9801})",
+                                 {-17, -179.9999}, false},
+                      FollowCase{"NoBounds", R"({"lat": 47, "lon": -3, "zoom": 13})", {47, -3}, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 struct ProjectCase
 {
     const char *name;

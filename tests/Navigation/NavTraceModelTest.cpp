@@ -203,6 +203,29 @@ TEST_F(NavTraceDevServerTest, StartLoadsTheTrackAndTheFrameExtendsItFromTheBoat)
     model->stop();
 }
 
+// The default track is drawn in the theme's ink, and drawn again when the theme changes.
+TEST_F(NavTraceDevServerTest, TheDefaultTrackFollowsTheTheme)
+{
+    setMinutes(10);
+    std::unique_ptr<NavigationModel> model = rig.makeModel();
+    const auto lastColor = [&] {
+        const std::vector<JSONValue> drawings = rig.sent(QStringLiteral("setOverlay"), QStringLiteral("nav-trace"));
+        if (drawings.empty())
+            return std::string("<none>");
+        const JSONValue::Array &features = *(*drawings.back()["data"])["features"]->asArray();
+        return features.empty() ? std::string("<empty>")
+                                : (*features[0]["properties"])["color"]->asString().value_or(QString()).toStdString();
+    };
+    model->start(QStringLiteral("dark"));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return model->traceCount() == 61; }));
+    EXPECT_EQ(lastColor(), "#e3e8ec");
+    model->start(QStringLiteral("light"));
+    EXPECT_EQ(lastColor(), "#011632");
+    model->start(QStringLiteral("nightRed"));
+    EXPECT_EQ(lastColor(), "#ff6b5e");
+    model->stop();
+}
+
 // A session restored at launch: the screen starts before the vessel is known; its track comes
 // once it is, and another vessel's track replaces it.
 TEST_F(NavTraceDevServerTest, AVesselChosenAfterTheStartLoadsItsTrack)

@@ -382,4 +382,37 @@ TEST(NavTraceTest, AHugeTrackWithHolesAndDuplicatesStaysBounded)
     EXPECT_NE(GeoFeature::collection(features).data(), QByteArray("null")) << "no number that JSON cannot write";
 }
 
+struct TraceColorCase
+{
+    const char *name;
+    const char *stored;
+    const char *theme;
+    const char *drawn;
+};
+
+void PrintTo(const TraceColorCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TraceColorTest : public ::testing::TestWithParam<TraceColorCase>
+{
+};
+
+// The default colour is the light theme's ink: on a dark map it would hardly show.
+TEST_P(TraceColorTest, DrawsTheDefaultInTheThemesInk)
+{
+    const TraceColorCase &c = GetParam();
+    EXPECT_EQ(NavTrace::color(QString::fromUtf8(c.stored), QString::fromUtf8(c.theme)).toStdString(), c.drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(NavTrace, TraceColorTest, ::testing::Values(
+    TraceColorCase{"DefaultOnLight", "#011632", "light", "#011632"},
+    TraceColorCase{"DefaultOnDark", "#011632", "dark", "#e3e8ec"},
+    TraceColorCase{"DefaultOnNightRed", "#011632", "nightRed", "#ff6b5e"},
+    TraceColorCase{"UnknownThemeIsLight", "#011632", "", "#011632"},
+    TraceColorCase{"OwnColourOnDark", "#c2255c", "dark", "#c2255c"},
+    TraceColorCase{"OwnColourOnLight", "#FFAA00", "light", "#FFAA00"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace

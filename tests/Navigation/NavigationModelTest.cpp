@@ -60,6 +60,31 @@ TEST_F(NavigationModelTest, StartStopAndRestart)
     EXPECT_EQ(page.count(u"camera"_qs), 4) << "tick 0 of the new loop follows; the map is not placed again";
 }
 
+// A boat creeping a few pixels a second leaves the map where it is: each move would redraw the
+// page's layers and weather; once the boat is off the view's centre the map follows again.
+TEST_F(NavigationModelTest, FollowingLeavesTheMapAloneWhileTheBoatIsNearItsCentre)
+{
+    harness.placeBoat(47, -3, 90, 85);
+    std::unique_ptr<NavigationModel> model = harness.makeModel(page.engine);
+    model->start(QStringLiteral("light"));
+    TestAsync::spin();
+    harness.step(1);
+    const int placed = page.count(u"camera"_qs);
+    // the view as the page reports it after the move: 1000 × 800 px, 40 µ° of longitude a pixel
+    page.post({{u"type"_qs, "camera"}, {u"lat"_qs, 47}, {u"lon"_qs, -3}, {u"zoom"_qs, 13}, {u"width"_qs, 1000},
+               {u"height"_qs, 800}, {u"south"_qs, 46.99}, {u"north"_qs, 47.01}, {u"west"_qs, -3.02}, {u"east"_qs, -2.98}});
+    TestAsync::spin();
+    for (int i = 1; i <= 10; ++i) { // two seconds creeping east, 1.25 px a second
+        harness.placeBoat(47, -3 + 0.00001 * i, 90, 85);
+        harness.step(1);
+    }
+    EXPECT_EQ(page.count(u"camera"_qs), placed) << "the boat stayed within a few pixels of the centre";
+    harness.placeBoat(47, -2.9995, 90, 85); // 12 px east
+    harness.step(5);
+    EXPECT_EQ(page.count(u"camera"_qs), placed + 1) << "off the centre: the map follows";
+    model->stop();
+}
+
 TEST_F(NavigationModelTest, AnOverlayIsSentOnlyWhenItChanged)
 {
     harness.placeBoat(47, -3, 90, 85);
