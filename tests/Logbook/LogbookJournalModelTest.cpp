@@ -6,6 +6,7 @@
 
 #include "Core/AtomicFile.h"
 #include "Logbook/LogbookAPI.h"
+#include "Logbook/LogbookFingerprint.h"
 #include "Logbook/LogbookOutbox.h"
 #include "Logbook/LogbookRules.h"
 #include "Logbook/LogbookStore.h"
@@ -490,6 +491,44 @@ TEST_F(LogbookJournalModelTest, TheContextProposesTheLatestTimeWithItsPosition)
     EXPECT_FALSE(empty.lat);
     EXPECT_TRUE(empty.snapshot.empty());
     EXPECT_EQ(empty.origin, LogbookEntryOrigin::replay);
+}
+
+TEST_F(LogbookJournalModelTest, SavedIdentityAndVoyageKeepTheirFingerprintAfterAReload)
+{
+    const LogbookOuting outing = journalNavigation();
+    auto model = makeModel(outing);
+    attach(*model);
+    const QString before = LogbookFingerprint::fingerprint(model->title(), *model->journal());
+
+    LogbookVesselProfile profile;
+    profile.name = u"Noroît"_s;
+    profile.homePort = u"Lorient"_s;
+    profile.lengthM = u"9,5"_s;
+    EXPECT_FALSE(TestAsync::await(model->saveProfile(profile)));
+    EXPECT_EQ(model->journal()->profile.homePort, u"Lorient"_s);
+    LogbookVoyageSheet sheet;
+    sheet.departurePort = u"Lorient"_s;
+    sheet.destination = u"Groix"_s;
+    sheet.crew = {{u"Anne "_s, u"chef de quart"_s}, {u" \t "_s, u"vide"_s}};
+    TestAsync::await(model->saveVoyage(sheet));
+    ASSERT_TRUE(model->journal()->voyage);
+    EXPECT_TRUE(model->journal()->voyage->saved);
+    ASSERT_EQ(model->journal()->voyage->sheet.crew.size(), 1U);
+    EXPECT_EQ(model->journal()->voyage->sheet.crew[0].name, u"Anne "_s);
+    const QString saved = LogbookFingerprint::fingerprint(model->title(), *model->journal());
+    EXPECT_NE(saved, before);
+
+    auto reloaded = makeModel(outing);
+    attach(*reloaded);
+    EXPECT_EQ(LogbookFingerprint::fingerprint(reloaded->title(), *reloaded->journal()), saved);
+
+    // A sheet the server does not take stays on board, not saved.
+    s.fault(u"/api/v1/vessels/"_s + s.vessel() + u"/logbook/voyage"_s, u"PUT"_s, 500);
+    sheet.notes = u"Brume"_s;
+    TestAsync::await(reloaded->saveVoyage(sheet));
+    EXPECT_FALSE(reloaded->journal()->voyage->saved);
+    EXPECT_EQ(reloaded->journal()->voyage->sheet.notes, u"Brume"_s);
+    EXPECT_EQ(*(*reloaded->journal()->raw[u"voyage"])[u"saved"], JSONValue(false));
 }
 
 // ---- The window, without a server.
