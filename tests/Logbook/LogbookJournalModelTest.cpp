@@ -15,6 +15,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
 
@@ -521,6 +522,13 @@ TEST_F(LogbookJournalModelTest, SavedIdentityAndVoyageKeepTheirFingerprintAfterA
     auto reloaded = makeModel(outing);
     attach(*reloaded);
     EXPECT_EQ(LogbookFingerprint::fingerprint(reloaded->title(), *reloaded->journal()), saved);
+
+    // The journal's disk copy gives the checker script the same fingerprint.
+    QProcess script;
+    script.start(u"node"_s, {QStringLiteral(PLK_SOURCE_DIR "/scripts/logbook-fingerprint"), reloaded->cacheFile(),
+                             reloaded->title()});
+    ASSERT_TRUE(script.waitForFinished(60'000));
+    EXPECT_EQ(QString::fromLatin1(script.readAllStandardOutput().trimmed()), saved);
 
     // A sheet the server does not take stays on board, not saved.
     s.fault(u"/api/v1/vessels/"_s + s.vessel() + u"/logbook/voyage"_s, u"PUT"_s, 500);
