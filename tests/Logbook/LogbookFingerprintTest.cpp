@@ -344,8 +344,13 @@ private:
 TEST(LogbookFingerprintScriptTest, GeneratedTreesGiveTheScriptsText)
 {
     FingerprintTreeMaker maker(20261218);
-    QByteArray all = "[";
-    QByteArray expected = "[";
+    // Every control character, escaped as the reply would carry it.
+    QByteArray controls = "{\"controls\":\"";
+    for (int c = 0; c < 0x20; ++c)
+        controls += QByteArray("\\u00") + QByteArray::number(c, 16).rightJustified(2, '0');
+    controls += "\"}";
+    QByteArray all = "[" + controls;
+    QByteArray expected = "[" + LogbookFingerprint::canonicalJSON(fingerprintParsed(controls));
     for (int i = 0; i < 300; ++i) {
         const QByteArray json = maker.value(0);
         const auto parsed = JSONValue::from(json);

@@ -249,6 +249,10 @@ TEST_P(LogbookJournalModelCacheTest, AnUnusableCacheIsPassedOver)
     EXPECT_EQ(next->isCached(), GetParam().shown);
     EXPECT_EQ(next->error().has_value(), !GetParam().shown);
     EXPECT_FALSE(next->loading());
+    if (next->journal()) {
+        EXPECT_EQ(next->journal()->entries.size(), online->journal()->entries.size());
+        EXPECT_EQ(LogbookFingerprint::fingerprint(next->title(), *next->journal()).size(), 64);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -256,6 +260,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         JournalCacheCase{"Intact", [](const QByteArray &b) { return b; }, true},
         JournalCacheCase{"Truncated", [](const QByteArray &b) { return b.left(b.size() / 2); }, false},
+        JournalCacheCase{"FiftyMegabytes",
+                         [](const QByteArray &b) {
+                             QByteArray large = b;
+                             const QByteArray note = "\"note\":\"" + QByteArray(50 << 20, 'x') + '"';
+                             large.replace(QByteArrayView("\"note\":\"\""), note);
+                             return large;
+                         },
+                         true},
         JournalCacheCase{"Empty", [](const QByteArray &) { return QByteArray(); }, false},
         JournalCacheCase{"NotAnObject", [](const QByteArray &) { return QByteArray("[]"); }, false},
         JournalCacheCase{"OtherCadence",
