@@ -26,31 +26,36 @@ std::vector<LogbookRow> LogbookRows::merge(std::vector<LogbookEntry> entries,
                                            const std::vector<LogbookPeriodicPosition> &periodic,
                                            const std::vector<TrackPost> &posts, LogbookRowFilters filters)
 {
-    std::vector<LogbookRow> rows;
-    rows.reserve(entries.size() + (filters.periodic ? periodic.size() : 0) + (filters.posts ? posts.size() : 0));
-    for (LogbookEntry &entry : entries) {
-        if (filters.deleted || !entry.deletedAt)
-            rows.push_back({std::move(entry)});
-    }
-    if (filters.periodic) {
-        for (const LogbookPeriodicPosition &position : periodic)
-            rows.push_back({position});
-    }
-    if (filters.posts) {
-        for (const TrackPost &post : posts)
-            rows.push_back({post});
-    }
-    // Sorted through (time, place) keys, so that rows are moved once and equal times keep their place.
+    // (time, place) of every row kept, the place numbering entries, then positions, then
+    // moments: sorting these pairs orders by time and keeps the place order for equal times.
     std::vector<std::pair<qint64, size_t>> order;
-    order.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        order.emplace_back(rows[i].time(), i);
+    order.reserve(entries.size() + periodic.size() + posts.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (filters.deleted || !entries[i].deletedAt)
+            order.emplace_back(entries[i].occurredAt, i);
+    }
+    const size_t periodicBase = entries.size();
+    if (filters.periodic) {
+        for (size_t i = 0; i < periodic.size(); ++i)
+            order.emplace_back(periodic[i].slotTs, periodicBase + i);
+    }
+    const size_t postBase = periodicBase + periodic.size();
+    if (filters.posts) {
+        for (size_t i = 0; i < posts.size(); ++i)
+            order.emplace_back(posts[i].capturedAt, postBase + i);
+    }
     std::sort(order.begin(), order.end());
-    std::vector<LogbookRow> sorted;
-    sorted.reserve(rows.size());
-    for (const auto &[time, place] : order)
-        sorted.push_back(std::move(rows[place]));
-    return sorted;
+    std::vector<LogbookRow> rows;
+    rows.reserve(order.size());
+    for (const auto &[time, place] : order) {
+        if (place < periodicBase)
+            rows.push_back({std::move(entries[place])});
+        else if (place < postBase)
+            rows.push_back({periodic[place - periodicBase]});
+        else
+            rows.push_back({posts[place - postBase]});
+    }
+    return rows;
 }
 
 std::vector<LogbookEntry> LogbookRows::entries(const std::vector<LogbookEntry> &journal,
