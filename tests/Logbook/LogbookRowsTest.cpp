@@ -57,8 +57,10 @@ class LogbookRowsTest : public ::testing::TestWithParam<RowsCase>
 
 TEST_P(LogbookRowsTest, MergesOldestFirstAndKeepsTheOrderOfEqualTimes)
 {
+    // "d" was written 2 minutes after the slot of the position sampled 4 minutes after it.
     const std::vector<LogbookEntry> entries = {rowsEntry(u"b"_s, 5000), rowsEntry(u"a"_s, 1000),
-                                               rowsEntry(u"gone"_s, 2000, true), rowsEntry(u"c"_s, 5000)};
+                                               rowsEntry(u"gone"_s, 2000, true), rowsEntry(u"c"_s, 5000),
+                                               rowsEntry(u"d"_s, 5000 + 120'000)};
     // A position sampled 4 minutes after its slot stands at its slot; a moment at its capture.
     const std::vector<LogbookPeriodicPosition> periodic = {rowsPosition(5000, 5000 + 240'000), rowsPosition(0, 10)};
     const std::vector<TrackPost> posts = {rowsPost(u"p"_s, 5000, 5000 + 3'600'000), rowsPost(u"q"_s, 1500, 1500)};
@@ -70,13 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RowsCase{"Everything", {true, true, true},
                  {u"periodic-0"_s, u"entry-a"_s, u"post-q"_s, u"entry-gone"_s, u"entry-b"_s, u"entry-c"_s,
-                  u"periodic-5000"_s, u"post-p"_s}},
+                  u"periodic-5000"_s, u"post-p"_s, u"entry-d"_s}},
         RowsCase{"Defaults", {},
                  {u"periodic-0"_s, u"entry-a"_s, u"post-q"_s, u"entry-b"_s, u"entry-c"_s, u"periodic-5000"_s,
-                  u"post-p"_s}},
-        RowsCase{"LiveEntriesOnly", {false, false, false}, {u"entry-a"_s, u"entry-b"_s, u"entry-c"_s}},
+                  u"post-p"_s, u"entry-d"_s}},
+        RowsCase{"LiveEntriesOnly", {false, false, false}, {u"entry-a"_s, u"entry-b"_s, u"entry-c"_s, u"entry-d"_s}},
         RowsCase{"NoPositions", {false, false, true},
-                 {u"entry-a"_s, u"post-q"_s, u"entry-b"_s, u"entry-c"_s, u"post-p"_s}}),
+                 {u"entry-a"_s, u"post-q"_s, u"entry-b"_s, u"entry-c"_s, u"post-p"_s, u"entry-d"_s}}),
     [](const auto &info) { return info.param.name; });
 
 TEST(LogbookRowsIdTest, NamesEachKindOfRecord)
@@ -96,5 +98,43 @@ TEST(LogbookRowsIdTest, WithoutAJournalOnlyEntriesAndMomentsRemain)
     EXPECT_EQ(rowIds(rows), (QStringList{u"entry-local"_s, u"post-m"_s}));
     EXPECT_TRUE(std::get<LogbookEntry>(rows[0].record).pending);
 }
+
+struct RowsEntriesCase
+{
+    std::string name;
+    qint64 occurredAt;
+    QString id;
+    bool listed;
+    friend void PrintTo(const RowsEntriesCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class LogbookRowsEntriesTest : public ::testing::TestWithParam<RowsEntriesCase>
+{
+};
+
+TEST_P(LogbookRowsEntriesTest, PendingEntriesOfTheWindowFollowTheJournals)
+{
+    const std::vector<LogbookEntry> journal = {rowsEntry(u"server"_s, 150), rowsEntry(u"older"_s, 120)};
+    LogbookEntry pending = rowsEntry(GetParam().id, GetParam().occurredAt);
+    pending.pending = true;
+    const auto entries = LogbookRows::entries(journal, {pending, rowsEntry(u"other"_s, 140)}, 100, 200);
+    QStringList ids;
+    for (const LogbookEntry &entry : entries)
+        ids << entry.id + (entry.pending ? u"*"_s : QString());
+    QStringList expected{u"server"_s, u"older"_s};
+    if (GetParam().listed)
+        expected << GetParam().id + u"*"_s;
+    expected << u"other"_s;
+    EXPECT_EQ(ids, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, LogbookRowsEntriesTest,
+                         ::testing::Values(RowsEntriesCase{"Inside", 160, u"local"_s, true},
+                                           RowsEntriesCase{"AtTheStart", 100, u"local"_s, true},
+                                           RowsEntriesCase{"AtTheEnd", 200, u"local"_s, true},
+                                           RowsEntriesCase{"Before", 99, u"local"_s, false},
+                                           RowsEntriesCase{"After", 201, u"local"_s, false},
+                                           RowsEntriesCase{"HeldByTheJournal", 160, u"server"_s, false}),
+                         [](const auto &info) { return info.param.name; });
 
 } // namespace
