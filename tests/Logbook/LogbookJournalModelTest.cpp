@@ -406,6 +406,33 @@ TEST_F(LogbookJournalModelTest, AStaleRevisionIsRefusedWithTheServersWords)
     EXPECT_EQ(reloads, 0);
 }
 
+class LogbookJournalModelRevisionsTest : public LogbookJournalModelTest,
+                                         public ::testing::WithParamInterface<JournalFailureCase>
+{
+};
+
+TEST_P(LogbookJournalModelRevisionsTest, AnUnreadableListOfVersionsIsAnError)
+{
+    auto model = makeModel();
+    attach(*model);
+    const LogbookEntry first = model->journal()->entries.front();
+    s.fault(s.entriesPath(s.vessel()) + u'/' + first.id + u"/revisions"_s, u"GET"_s, GetParam().status, 1, 0,
+            GetParam().body);
+    const APIError error = TestAsync::awaitFailure<APIError>(model->revisions(first));
+    EXPECT_FALSE(error.localizedDescription().isEmpty());
+    EXPECT_EQ(model->journal()->entries.front(), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, LogbookJournalModelRevisionsTest,
+    ::testing::Values(JournalFailureCase{"NotAnObject", 200, u"[]"_s},
+                      JournalFailureCase{"ListNotAnArray", 200, uR"({"revisions":{"a":1}})"_s},
+                      JournalFailureCase{"ElementNotAnObject", 200, uR"({"revisions":[1]})"_s},
+                      JournalFailureCase{"EntryMissing", 200,
+                                         uR"({"revisions":[{"revision":1,"change":"update","archivedAt":1}]})"_s},
+                      JournalFailureCase{"Refused", 404, uR"({"error":"Entrée introuvable."})"_s}),
+    [](const auto &info) { return info.param.name; });
+
 TEST_F(LogbookJournalModelTest, RemovingArchivesADeliveredEntryAndKeepsItOffline)
 {
     auto model = makeModel();
