@@ -366,8 +366,10 @@ TEST(LogbookFingerprintScriptTest, GeneratedTreesGiveTheScriptsText)
 
 TEST(LogbookFingerprintScriptTest, TextsThatTheProgramRefusesTheScriptRefusesToo)
 {
-    // Escaped halves of a surrogate pair: no journal holding one reads, so none has a fingerprint.
-    for (const QByteArray &json : {QByteArray(R"({"start":1,"end":2,"note":"\ud800"})"),
+    // Escaped halves of a surrogate pair, numbers past the double range: no journal holding one
+    // reads, so none has a fingerprint.
+    for (const QByteArray &json : {QByteArray(R"({"start":1,"end":2,"days":[1E400]})"),
+                                  QByteArray(R"({"start":1,"end":2,"note":"\ud800"})"),
                                   QByteArray(R"({"start":1,"end":2,"n\udc00":1})"),
                                   QByteArray(R"({"start":1,"end":2,"days":["a\udfff\ud83d"]})")}) {
         EXPECT_FALSE(JSONValue::from(json)) << json.toStdString();
