@@ -1,0 +1,105 @@
+// A long journal: its fingerprint, its entries with the pending ones, and its rows.
+#include "Logbook/LogbookFingerprint.h"
+#include "Logbook/LogbookJournal.h"
+#include "Logbook/LogbookRows.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kEntries = 10'000;
+constexpr int kCorrections = 2'000;
+constexpr int kPeriodic = 2'000;
+constexpr qint64 kStart = 1'718'000'000'000;
+
+/** A journal reply of 10,000 entries (2,000 of them corrected once) and 2,000 periodic positions. */
+const LogbookJournal &longJournal()
+{
+    static const LogbookJournal journal = [] {
+        QByteArray out;
+        out.reserve(8 << 20);
+        char line[1024];
+        out.append(R"({"start":1718000000000,"end":1720000000000,"cadence":1,"entries":[)");
+        for (int i = 0; i < kEntries; ++i) {
+            std::snprintf(line, sizeof line,
+                          R"(%s{"id":"entry-%05d","category":"sails","action":"reef","occurredAt":%lld,"lat":%.6f,)"
+                          R"("lng":%.6f,"note":"Prise de ris n°%d, mer formée","details":{"sails":"GV 1 ris + génois",)"
+                          R"("sogKn":%.1f,"cogDeg":%d,"twsKn":%.1f},"origin":"manual","revision":%d,)"
+                          R"("createdAt":%lld,"updatedAt":%lld})",
+                          i ? "," : "", i, kStart + i * 60'000LL, 47.7 - i * 1e-5, -3.37 - i * 1e-5, i,
+                          5.5 + (i % 30) / 10.0, (i * 7) % 360, 14 + (i % 50) / 10.0, i < kCorrections ? 2 : 1,
+                          kStart + i * 60'000LL, kStart + i * 60'000LL);
+            out.append(line);
+        }
+        out.append(R"(],"revisions":{)");
+        for (int i = 0; i < kCorrections; ++i) {
+            std::snprintf(line, sizeof line,
+                          R"(%s"entry-%05d":[{"revision":1,"change":"update","archivedAt":%lld,"reason":"",)"
+                          R"("entry":{"id":"entry-%05d","category":"sails","action":"reef","occurredAt":%lld,)"
+                          R"("note":"Prise de ris","details":{},"origin":"manual","revision":1,"createdAt":1,"updatedAt":1}}])",
+                          i ? "," : "", i, kStart + i * 60'000LL + 5000, i, kStart + i * 60'000LL);
+            out.append(line);
+        }
+        out.append(R"(},"periodic":[)");
+        for (int i = 0; i < kPeriodic; ++i) {
+            std::snprintf(line, sizeof line,
+                          R"(%s{"slotTs":%lld,"ts":%lld,"lat":%.6f,"lng":%.6f,"sog":%.1f,"cog":%d,"tws":%.1f,)"
+                          R"("twd":%d,"logNm":%.2f})",
+                          i ? "," : "", kStart + i * 3'600'000LL, kStart + i * 3'600'000LL + 60'000, 47.7 - i * 1e-4,
+                          -3.37 - i * 1e-4, 5.5, i % 360, 14.5, (i * 3) % 360, i * 5.25);
+            out.append(line);
+        }
+        out.append(R"(],"days":[],"totals":{"distanceNm":10500,"movingMs":7.2e9,"engineMs":0},)"
+                   R"("profile":{"name":"Noroît","registration":"","callSign":"","homePort":"Lorient","flag":"FR",)"
+                   R"("vesselType":"","lengthM":"9.5"},"voyage":{"sheet":{"departurePort":"Lorient",)"
+                   R"("destination":"Groix","skipper":"Anne","crew":[],"notes":""},"saved":true}})");
+        return LogbookJournal::decode(out);
+    }();
+    return journal;
+}
+
+std::vector<LogbookEntry> pendingEntries()
+{
+    std::vector<LogbookEntry> pending(20);
+    for (size_t i = 0; i < pending.size(); ++i) {
+        pending[i].id = QStringLiteral("local-") + QString::number(i);
+        pending[i].occurredAt = kStart + qint64(i) * 1000;
+        pending[i].pending = true;
+    }
+    return pending;
+}
+
+void BM_Fingerprint(benchmark::State &state)
+{
+    const LogbookJournal &journal = longJournal();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LogbookFingerprint::fingerprint(QStringLiteral("mardi 10 juin 2024"), journal));
+}
+BENCHMARK(BM_Fingerprint)->Unit(benchmark::kMillisecond);
+
+void BM_CanonicalText(benchmark::State &state)
+{
+    const LogbookJournal &journal = longJournal();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LogbookFingerprint::canonicalContent(QStringLiteral("mardi 10 juin 2024"), journal));
+    state.counters["bytes"] = double(LogbookFingerprint::canonicalContent(QString(), journal).size());
+}
+BENCHMARK(BM_CanonicalText)->Unit(benchmark::kMillisecond);
+
+void BM_EntriesAndRows(benchmark::State &state)
+{
+    const LogbookJournal &journal = longJournal();
+    const std::vector<LogbookEntry> pending = pendingEntries();
+    const std::vector<TrackPost> posts(50);
+    for (auto _ : state) {
+        std::vector<LogbookEntry> entries = LogbookRows::entries(journal.entries, pending, journal.start, journal.end);
+        benchmark::DoNotOptimize(LogbookRows::merge(std::move(entries), journal.periodic, posts, {true, true, true}));
+    }
+}
+BENCHMARK(BM_EntriesAndRows)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
