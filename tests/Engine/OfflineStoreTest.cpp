@@ -192,6 +192,21 @@ TEST_F(OfflineStoreTest, WipeEmptiesTheThreeStoresAndNothingElse)
 
 } // namespace
 
+TEST_F(OfflineStoreTest, TheProgramsOwnWritesRunOnTheFileThreadAndCountOnTheMainThread)
+{
+    TestAsync::await(store.refreshUsage());
+    std::atomic<QThread *> writerThread = nullptr;
+    store.setFileWriter([&writerThread](const QString &path, const AtomicFile::Filler &fill) {
+        writerThread = QThread::currentThread();
+        return AtomicFile::write(path, fill);
+    });
+    TestAsync::await(store.write(QStringLiteral("grids"), QStringLiteral("own"), "12345", QStringLiteral("grid"),
+                                 QStringLiteral("identity")));
+    ASSERT_NE(writerThread.load(), nullptr);
+    EXPECT_NE(writerThread.load(), QThread::currentThread());
+    EXPECT_EQ(store.usage().at(QStringLiteral("grids")), 5);
+}
+
 TEST_F(OfflineStoreTest, ThePagesRequestsDoTheirFileWorkOffTheMainThreadAndAnswerOnIt)
 {
     TestAsync::await(store.refreshUsage());
