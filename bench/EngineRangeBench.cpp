@@ -1,7 +1,8 @@
-// The map page reading a 100 MB chart archive by 64 KB ranges from the engine's origin
-// server over loopback: one kept connection, requests one after another, as the page does.
-// The server runs in this thread's event loop; the client is a plain blocking socket in a
-// thread of its own. Reports the throughput and how far the resident memory grew.
+// The map page and the engine's origin server over loopback: reading a 100 MB chart archive
+// by 64 KB ranges, and storing blobs at the body limit in the page's store, each on one kept
+// connection, requests one after another, as the page does. The server runs in this thread's
+// event loop; the client is a plain blocking socket in a thread of its own. Reports the
+// throughput and how far the resident memory grew (run one benchmark at a time for that).
 #include "Core/APIClient.h"
 #include "Core/Clock.h"
 #include "Core/NetworkMonitor.h"
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -37,8 +39,8 @@ long maxResidentKiB()
     return usage.ru_maxrss;
 }
 
-/** Reads the whole archive by ranges on one connection; false on any unexpected reply. */
-bool readByRanges(quint16 port, const QByteArray &key)
+/** Connects a blocking socket to the origin; -1 when it cannot. */
+int connectToOrigin(quint16 port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -47,8 +49,17 @@ bool readByRanges(quint16 port, const QByteArray &key)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
         ::close(fd);
-        return false;
+        return -1;
     }
+    return fd;
+}
+
+/** Reads the whole archive by ranges on one connection; false on any unexpected reply. */
+bool readByRanges(quint16 port, const QByteArray &key)
+{
+    const int fd = connectToOrigin(port);
+    if (fd < 0)
+        return false;
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     const std::string head = "GET /charts/archive.pmtiles HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port)
@@ -121,9 +132,70 @@ void BM_ServeArchiveByRanges(benchmark::State &state)
     state.counters["rss_growth_KiB"] = double(maxResidentKiB() - before);
 }
 
+/** Stores `count` blobs of `body` on one connection; false on any unexpected reply. */
+bool storeBlobs(quint16 port, const QByteArray &key, const std::string &body, int count)
+{
+    const int fd = connectToOrigin(port);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    std::string reply;
+    std::vector<char> chunk(64 * 1024);
+    for (int i = 0; ok && i < count; ++i) {
+        const std::string head = "PUT /__store/blobs/upload-" + std::to_string(i % 4) + " HTTP/1.1\r\nHost: 127.0.0.1:"
+                                 + std::to_string(port) + "\r\nX-PLK-Engine-Key: " + key.toStdString()
+                                 + "\r\nX-Store-Kind: grid\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+        ok = ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) == ssize_t(head.size());
+        for (size_t sent = 0; ok && sent < body.size();) {
+            const ssize_t n = ::send(fd, body.data() + sent, body.size() - sent, MSG_NOSIGNAL);
+            ok = n > 0;
+            sent += ok ? size_t(n) : 0;
+        }
+        // The reply is small ({"ok":true}): read until its body is in.
+        reply.clear();
+        while (ok && (reply.find("\r\n\r\n") == std::string::npos || !reply.ends_with("}"))) {
+            const ssize_t got = ::recv(fd, chunk.data(), chunk.size(), 0);
+            ok = got > 0;
+            if (ok)
+                reply.append(chunk.data(), size_t(got));
+        }
+        ok = ok && reply.compare(0, 12, "HTTP/1.1 200") == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+void BM_StoreBlobsAtTheBodyLimit(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    NetworkMonitor network;
+    APIClient client;
+    OfflineStore store(dir.filePath(QStringLiteral("offline")));
+    EngineScheme scheme({client, store, network, Clock::shared(), dir.path()});
+    const std::string body(size_t(EngineScheme::kBodyLimit), 'b');
+    constexpr int kBlobsPerRound = 8;
+
+    const long before = maxResidentKiB();
+    for (auto _ : state) {
+        QEventLoop loop;
+        bool ok = false;
+        std::thread writer([&] {
+            ok = storeBlobs(scheme.port(), scheme.key(), body, kBlobsPerRound);
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        loop.exec();
+        writer.join();
+        if (!ok)
+            state.SkipWithError("a blob was not stored");
+    }
+    state.SetBytesProcessed(state.iterations() * kBlobsPerRound * EngineScheme::kBodyLimit);
+    state.counters["rss_growth_KiB"] = double(maxResidentKiB() - before);
+}
+
 } // namespace
 
 BENCHMARK(BM_ServeArchiveByRanges)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_StoreBlobsAtTheBodyLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 int main(int argc, char **argv)
 {

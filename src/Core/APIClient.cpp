@@ -355,6 +355,11 @@ QNetworkReply *APIClient::openStream(const Request &request)
     // body in memory, however large.
     if (request.method == "GET")
         return m_network->get(request.request);
+    // A HEAD sent as a custom verb would wait for the body its Content-Length announces.
+    if (request.method == "HEAD")
+        return m_network->head(request.request);
+    if (request.bodyDevice)
+        return m_network->sendCustomRequest(request.request, request.method, request.bodyDevice);
     return m_network->sendCustomRequest(request.request, request.method, request.body);
 }
 

@@ -62,6 +62,8 @@ public:
         QByteArray method;
         QByteArray body;
         double timeout = kDefaultTimeout;
+        /** For openStream: the body read from this device instead (parent it to the reply). */
+        QIODevice *bodyDevice = nullptr;
     };
 
     /** Reads the session from the keychain. `network` defaults to one owned by the client. */
@@ -113,7 +115,8 @@ public:
     QCoro::Task<Reply> relay(Request request, CancelToken cancel = {});
     /**
      * Sends a request whose reply is read as it arrives (an event stream): no whole-call time
-     * limit applies; the caller enforces its own idle limit and deletes the reply.
+     * limit applies; the caller enforces its own idle limit and deletes the reply. A HEAD
+     * ends with the head; a body device is read while it is sent, never whole.
      */
     [[nodiscard]] QNetworkReply *openStream(const Request &request);
     /**

@@ -67,6 +67,11 @@ std::optional<QByteArray> AtomicFile::read(const QString &path)
 
 bool AtomicFile::write(const QString &path, const QByteArray &bytes)
 {
+    return write(path, [&bytes](QIODevice &file) { return file.write(bytes) == bytes.size(); });
+}
+
+bool AtomicFile::write(const QString &path, const Filler &fill)
+{
     if (!makeFolder(folderOf(path)))
         return false;
     QSaveFile file(path);
@@ -74,8 +79,8 @@ bool AtomicFile::write(const QString &path, const QByteArray &bytes)
         return false;
     // Narrow before any byte is written: the content is never readable by others.
     file.setPermissions(kAtomicFilePermissions);
-    if (file.write(bytes) != bytes.size())
-        return false;
+    if (!fill(file))
+        return false; // QSaveFile drops what was written: the old file stays
     // commit() syncs the data before the rename; the rename itself is only durable once the
     // folder is synced, else a power loss can bring the previous save back.
     if (!file.commit())

@@ -3,7 +3,10 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+#include <functional>
 #include <optional>
+
+class QIODevice;
 
 /**
  * The one way the program replaces its own files: each written whole through QSaveFile
@@ -27,6 +30,11 @@ bool makeFolder(const QString &path);
 
 /** Replaces the file with `bytes`, creating its folders 0700 and the file 0600; false on failure. */
 bool write(const QString &path, const QByteArray &bytes);
+
+/** Writes a file's new contents, a piece at a time; false gives the write up. */
+using Filler = std::function<bool(QIODevice &file)>;
+/** Replaces the file with what `fill` writes, as write() does: a large file never sits in memory whole. */
+bool write(const QString &path, const Filler &fill);
 
 /** Removes the file and syncs its folder; true when no file is left at `path`. */
 bool remove(const QString &path);

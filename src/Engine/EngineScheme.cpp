@@ -137,13 +137,14 @@ class ForwardedReplyPump : public QObject
 {
 public:
     ForwardedReplyPump(QNetworkReply *reply, std::shared_ptr<EngineStream> stream, Clock &clock, APIClient &api,
-                       QByteArray sentCookie)
+                       QByteArray sentCookie, bool headOnly)
         : QObject(reply)
         , m_reply(reply)
         , m_stream(std::move(stream))
         , m_clock(clock)
         , m_api(&api)
         , m_sentCookie(std::move(sentCookie))
+        , m_headOnly(headOnly)
     {
         connect(reply, &QNetworkReply::readyRead, this, &ForwardedReplyPump::pump);
         connect(reply, &QNetworkReply::finished, this, &ForwardedReplyPump::end);
@@ -237,7 +238,8 @@ private:
         const QByteArray rest = m_reply->readAll();
         m_received += rest.size();
         m_stream->put(rest);
-        m_stream->finish(!failed && (m_length < 0 || m_received == m_length));
+        // The length a HEAD's head announces belongs to a body that never comes.
+        m_stream->finish(!failed && (m_headOnly || m_length < 0 || m_received == m_length));
         m_reply->deleteLater();
         if (m_sessionRefused && m_api)
             m_api->sessionRefused(m_sentCookie); // last: this object may go with it
@@ -248,6 +250,7 @@ private:
     Clock &m_clock;
     QPointer<APIClient> m_api;
     QByteArray m_sentCookie;
+    bool m_headOnly = false;
     Clock::TimerId m_timer = 0;
     bool m_headSent = false;
     bool m_timedOut = false;
@@ -284,6 +287,7 @@ HttpLimits EngineScheme::defaultLimits()
 EngineScheme::EngineScheme(Services services, HttpLimits limits, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
+    , m_bodyFolder(m_services.store.root() + QStringLiteral("/received"))
     , m_bridge(std::make_shared<Bridge>())
     , m_http(std::make_unique<HttpListener>(limits))
 {
@@ -441,16 +445,28 @@ void EngineScheme::serve(const httplib::Request &request, httplib::Response &res
     }
     if (reader) {
         // The listener refused a body announced over the limit before it was read; one that
-        // runs past it anyway stops the read at the limit.
+        // runs past it anyway stops the read at the limit. What is read goes to disk a chunk
+        // at a time, never gathered in memory.
         bool tooLarge = false;
-        const bool whole = (*reader)([&converted, &tooLarge](const char *data, size_t length) {
-            tooLarge = converted.body.size() + qint64(length) > kBodyLimit;
-            if (!tooLarge)
-                converted.body.append(data, qsizetype(length));
-            return !tooLarge;
+        bool spooled = true;
+        std::shared_ptr<EngineBodyFile> body;
+        const QString folder = m_bodyFolder;
+        const bool whole = (*reader)([&](const char *data, size_t length) {
+            tooLarge = (body ? body->size() : 0) + qint64(length) > kBodyLimit;
+            if (tooLarge)
+                return false;
+            if (!body)
+                body = EngineBodyFile::create(folder);
+            spooled = body && body->append(data, qint64(length));
+            return spooled;
         });
         if (tooLarge || HttpListener::bodyRefused()) {
             response.status = 413;
+            response.set_header("Connection", "close");
+            return;
+        }
+        if (!spooled) { // the disk refused it: answered as a store write that failed
+            response.status = 502;
             response.set_header("Connection", "close");
             return;
         }
@@ -459,6 +475,7 @@ void EngineScheme::serve(const httplib::Request &request, httplib::Response &res
             response.set_header("Connection", "close");
             return;
         }
+        converted.bodyFile = std::move(body);
     }
 
     // The routes belong to the main thread: this thread waits for their answer.
@@ -668,23 +685,21 @@ QCoro::Task<EngineReply> EngineScheme::proxy(EngineRequest request, QString path
             forwarded.setRawHeader("Origin", AppConfig::origin().toUtf8());
     }
 
-    if (request.method == "HEAD") { // nothing to stream: the head alone
-        const APIClient::Reply reply = co_await api.relay(std::move(out));
-        EngineReply result;
-        result.status = reply.status;
-        for (const char *name : kForwardedReplyHeaders) {
-            if (const auto value = reply.header(name))
-                result.headers.append(qMakePair(QByteArray(name), *value));
-        }
-        co_return result;
+    // An upload is read from where it was received while it is sent.
+    if (request.bodyFile) {
+        out.bodyDevice = request.bodyDevice();
+        forwarded.setHeader(QNetworkRequest::ContentLengthHeader, request.bodySize());
     }
+
     // The reply streams from the account server to the page as it comes: the serving thread
-    // waits for its head and then its bytes, never for all of it.
+    // waits for its head and then its bytes, never for all of it. A HEAD's reply is its head.
     const QByteArray sentCookie = forwarded.rawHeader("Cookie");
     QNetworkReply *reply = api.openStream(out);
+    if (out.bodyDevice)
+        out.bodyDevice->setParent(reply);
     reply->setReadBufferSize(kStreamHighWater);
     EngineReply result;
     result.stream = std::make_shared<EngineStream>(kStreamHighWater);
-    new ForwardedReplyPump(reply, result.stream, m_services.clock, api, sentCookie);
+    new ForwardedReplyPump(reply, result.stream, m_services.clock, api, sentCookie, request.method == "HEAD");
     co_return result;
 }

@@ -110,6 +110,8 @@ private:
     void serve(const httplib::Request &request, httplib::Response &response, const httplib::ContentReader *reader);
 
     Services m_services;
+    /** Where request bodies are received, in files no folder lists (the blob store's volume). */
+    const QString m_bodyFolder;
     quint16 m_port = 0;
     QByteArray m_key;
     QByteArray m_keyDigest; ///< SHA-256 of the key: compared whole, whatever the length sent

@@ -1,9 +1,9 @@
 #include "Engine/OfflineStore.h"
 
 #include "Core/APIError.h"
+#include "Core/AtomicFile.h"
 #include "Core/JSONValue.h"
 #include "Engine/EngineRequest.h"
-#include "Shared/CacheFile.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -63,13 +63,12 @@ qint64 storedDataSize(const QString &path)
     return labels ? std::max<qint64>(file.size() - labels->dataOffset, 0) : 0;
 }
 
-/** A blob file: labels and bytes in one file written whole. */
-QByteArray blobFileContents(const QString &key, const QByteArray &data, const QString &kind, const QString &encoding)
+/** A blob file's first line: its key, kind and encoding. */
+QByteArray blobLabelLine(const QString &key, const QString &kind, const QString &encoding)
 {
-    QByteArray contents = JSONValue::object({{u"key", key}, {u"kind", kind}, {u"encoding", encoding}}).data();
-    contents += '\n';
-    contents += data;
-    return contents;
+    QByteArray line = JSONValue::object({{u"key", key}, {u"kind", kind}, {u"encoding", encoding}}).data();
+    line += '\n';
+    return line;
 }
 
 /** The blob of `key` in the file at `path`; none when missing, unreadable or another key's. */
@@ -84,12 +83,16 @@ std::optional<OfflineStore::Record> readBlobFile(const QString &path, const QStr
     return OfflineStore::Record{file.readAll(), labels->kind, labels->encoding};
 }
 
-/** Replaces the blob file at `path`; the data size it had, or none when the write failed. */
-std::optional<qint64> writeBlobFile(const OfflineStore::FileWriter &writer, const QString &path, const QByteArray &contents)
+/**
+ * Replaces the blob file at `path` with its label line and then what `data` writes, in one
+ * atomic write; the data size it had, or none when the write failed.
+ */
+std::optional<qint64> writeBlobFile(const OfflineStore::FileWriter &writer, const QString &path, const QByteArray &labels,
+                                    const AtomicFile::Filler &data)
 {
     const qint64 oldSize = storedDataSize(path);
     // A failed write leaves the old blob as it was, never new bytes under old labels.
-    if (!writer(path, contents))
+    if (!writer(path, [&labels, &data](QIODevice &file) { return file.write(labels) == labels.size() && data(file); }))
         return std::nullopt;
     return oldSize;
 }
@@ -159,7 +162,7 @@ EngineReply storeOk()
 OfflineStore::OfflineStore(QString root, QObject *parent)
     : QObject(parent)
     , m_root(std::move(root))
-    , m_writeFile(&CacheFile::write)
+    , m_writeFile([](const QString &path, const AtomicFile::Filler &fill) { return AtomicFile::write(path, fill); })
 {
     m_fileWork.setMaxThreadCount(1);
 }
@@ -222,35 +225,53 @@ QString OfflineStore::blobPath(const QString &store, const QString &key) const
     return m_root + QStringLiteral("/store/") + store + u'/' + fileName(key) + QString::fromUtf16(kBlobSuffix);
 }
 
-void OfflineStore::write(const QString &store, const QString &key, const QByteArray &data, const QString &kind,
-                         const QString &encoding)
+QCoro::Task<> OfflineStore::write(QString store, QString key, QByteArray data, QString kind, QString encoding)
 {
-    const std::optional<qint64> oldSize =
-        writeBlobFile(m_writeFile, blobPath(store, key), blobFileContents(key, data, kind, encoding));
+    const QPointer<OfflineStore> self(this);
+    const QString file = blobPath(store, key);
+    const FileWriter writer = m_writeFile;
+    const qint64 size = data.size();
+    QFuture<std::optional<qint64>> writing = QtConcurrent::run(&m_fileWork, [writer, file, key, data, kind, encoding] {
+        return writeBlobFile(writer, file, blobLabelLine(key, kind, encoding),
+                             [&data](QIODevice &to) { return to.write(data) == data.size(); });
+    });
+    const std::optional<qint64> oldSize = co_await writing;
     if (!oldSize)
         throw APIError::transport(QString::fromUtf16(kStorageFullText));
-    accountFor(store, *oldSize, data.size());
+    if (self)
+        self->accountFor(store, *oldSize, size);
 }
 
-std::optional<OfflineStore::Record> OfflineStore::read(const QString &store, const QString &key) const
+QCoro::Task<std::optional<OfflineStore::Record>> OfflineStore::read(QString store, QString key) const
 {
-    return readBlobFile(blobPath(store, key), key);
+    const QString file = blobPath(store, key);
+    QFuture<std::optional<Record>> reading = QtConcurrent::run(&m_fileWork, [file, key] { return readBlobFile(file, key); });
+    co_return co_await reading;
 }
 
-std::optional<JSONValue> OfflineStore::readJSON(const QString &store, const QString &key) const
+QCoro::Task<std::optional<JSONValue>> OfflineStore::readJSON(QString store, QString key) const
 {
-    const auto record = read(store, key);
-    return record ? JSONValue::from(record->data) : std::nullopt;
+    const std::optional<Record> record = co_await read(std::move(store), std::move(key));
+    if (!record)
+        co_return std::nullopt;
+    co_return JSONValue::from(record->data);
 }
 
-QStringList OfflineStore::keys(const QString &store) const
+QCoro::Task<QStringList> OfflineStore::keys(QString store) const
 {
-    return blobKeysIn(m_root + QStringLiteral("/store/") + store);
+    const QString folder = m_root + QStringLiteral("/store/") + store;
+    QFuture<QStringList> listing = QtConcurrent::run(&m_fileWork, [folder] { return blobKeysIn(folder); });
+    co_return co_await listing;
 }
 
-void OfflineStore::remove(const QString &store, const QString &key)
+QCoro::Task<> OfflineStore::remove(QString store, QString key)
 {
-    accountFor(store, removeBlobFile(blobPath(store, key)), 0);
+    const QPointer<OfflineStore> self(this);
+    const QString file = blobPath(store, key);
+    QFuture<qint64> removing = QtConcurrent::run(&m_fileWork, [file] { return removeBlobFile(file); });
+    const qint64 oldSize = co_await removing;
+    if (self)
+        self->accountFor(store, oldSize, 0);
 }
 
 void OfflineStore::accountFor(const QString &store, qint64 oldSize, qint64 newSize)
@@ -324,18 +345,14 @@ QCoro::Task<EngineReply> OfflineStore::handle(EngineRequest request, QString pat
     if (key.isEmpty()) {
         if (method != "GET")
             co_return EngineReply::statusOnly(405);
-        const QString folder = m_root + QStringLiteral("/store/") + store;
-        QFuture<QStringList> listing = QtConcurrent::run(&m_fileWork, [folder] { return blobKeysIn(folder); });
-        const QStringList found = co_await listing;
+        const QStringList found = co_await keys(store);
         co_return storeKeys(found);
     }
     // Only copies reach the file thread, and the store may be gone when the work comes back.
     const QPointer<OfflineStore> self(this);
     const QString file = blobPath(store, key);
     if (method == "GET") {
-        QFuture<std::optional<Record>> reading =
-            QtConcurrent::run(&m_fileWork, [file, key] { return readBlobFile(file, key); });
-        const std::optional<Record> record = co_await reading;
+        const std::optional<Record> record = co_await read(store, key);
         if (!record)
             co_return EngineReply::statusOnly(404);
         co_return EngineReply::bytes(record->data, record->kind == u"json" ? "application/json" : "application/octet-stream",
@@ -344,11 +361,13 @@ QCoro::Task<EngineReply> OfflineStore::handle(EngineRequest request, QString pat
     if (method == "PUT") {
         const QString kind = QString::fromUtf8(request.header("X-Store-Kind").value_or("json"));
         const QString encoding = QString::fromUtf8(request.header("X-Store-Encoding").value_or("identity"));
-        const qint64 size = request.body.size();
-        QFuture<std::optional<qint64>> writing = QtConcurrent::run(
-            &m_fileWork, [writer = m_writeFile, file, key, body = std::move(request.body), kind, encoding] {
-                return writeBlobFile(writer, file, blobFileContents(key, body, kind, encoding));
-            });
+        const qint64 size = request.bodySize();
+        // The body goes from where it was received into the blob's file a chunk at a time.
+        const FileWriter writer = m_writeFile;
+        QFuture<std::optional<qint64>> writing = QtConcurrent::run(&m_fileWork, [writer, file, key, request, kind, encoding] {
+            return writeBlobFile(writer, file, blobLabelLine(key, kind, encoding),
+                                 [&request](QIODevice &to) { return request.copyBody(to); });
+        });
         const std::optional<qint64> oldSize = co_await writing;
         if (!oldSize)
             throw APIError::transport(QString::fromUtf16(kStorageFullText));
@@ -357,10 +376,7 @@ QCoro::Task<EngineReply> OfflineStore::handle(EngineRequest request, QString pat
         co_return storeOk();
     }
     if (method == "DELETE") {
-        QFuture<qint64> removing = QtConcurrent::run(&m_fileWork, [file] { return removeBlobFile(file); });
-        const qint64 oldSize = co_await removing;
-        if (self)
-            self->accountFor(store, oldSize, 0);
+        co_await remove(store, key);
         co_return storeOk();
     }
     co_return EngineReply::statusOnly(405);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/AtomicFile.h"
 #include "Engine/EngineReply.h"
 
 #include <QCoro/QCoroTask>
@@ -13,7 +14,8 @@
 #include <map>
 #include <optional>
 
-class JSONValue;
+#include "Core/JSONValue.h"
+
 struct EngineRequest;
 
 /**
@@ -21,9 +23,10 @@ struct EngineRequest;
  * map page's blob store under "store" with its stores "meta", "blobs" and "grids". A blob
  * is one file named after the SHA-256 of its key, holding its key, kind and encoding on a
  * first JSON line and then its bytes, so data and labels change together or not at all.
- * Files are 0600 in 0700 folders. Main thread only; the page's requests, the usage count, the
- * wipe and the free space do their file work on a thread of the store's own, one at a time in
- * the order they came, and come back to the main thread with the result.
+ * Files are 0600 in 0700 folders. Main thread only; reads, writes, listings and removals (the
+ * page's requests among them), the usage count, the wipe and the free space do their file work
+ * on a thread of the store's own, one at a time in the order they came, and come back to the
+ * main thread with the result.
  */
 class OfflineStore : public QObject
 {
@@ -42,12 +45,12 @@ public:
 
     static constexpr char16_t kStorageFullText[] = u"Espace de stockage insuffisant sur cet appareil.";
 
-    /** Replaces a file with new bytes at once (write, then rename); false when nothing changed. */
-    using FileWriter = std::function<bool(const QString &path, const QByteArray &bytes)>;
+    /** Replaces a file at once with what the filler writes (write, sync, rename, sync the folder); false when nothing changed. */
+    using FileWriter = std::function<bool(const QString &path, const AtomicFile::Filler &fill)>;
 
     /** `root` is the storage root; the program's is "Offline" under the user's data folder. */
     explicit OfflineStore(QString root, QObject *parent = nullptr);
-    /** Tests make writes fail with their own writer; the store's is CacheFile::write. Called on the file thread for the page's requests. */
+    /** Tests make writes fail with their own writer; the store's is AtomicFile::write. Called on the file thread. */
     void setFileWriter(FileWriter writer) { m_writeFile = std::move(writer); }
 
     /** The program's instance, created on first use. */
@@ -65,17 +68,16 @@ public:
     /** The file name of a key: the SHA-256 of its UTF-8 in lower-case hex. */
     [[nodiscard]] static QString fileName(const QString &key);
 
-    /** Stores a blob, waiting for the disk; throws APIError.transport (storage full) when nothing was stored. */
-    void write(const QString &store, const QString &key, const QByteArray &data, const QString &kind,
-               const QString &encoding);
-    /** The blob of `key`; none when missing or unreadable. */
-    [[nodiscard]] std::optional<Record> read(const QString &store, const QString &key) const;
+    /** Stores a blob on the file thread; throws APIError.transport (storage full) when nothing was stored. */
+    QCoro::Task<> write(QString store, QString key, QByteArray data, QString kind, QString encoding);
+    /** The blob of `key`, read on the file thread; none when missing or unreadable. */
+    [[nodiscard]] QCoro::Task<std::optional<Record>> read(QString store, QString key) const;
     /** The blob's bytes as JSON; none when missing or not JSON. */
-    [[nodiscard]] std::optional<JSONValue> readJSON(const QString &store, const QString &key) const;
-    /** The keys of a store, in the folder's order. */
-    [[nodiscard]] QStringList keys(const QString &store) const;
-    /** Forgets a blob; never fails. */
-    void remove(const QString &store, const QString &key);
+    [[nodiscard]] QCoro::Task<std::optional<JSONValue>> readJSON(QString store, QString key) const;
+    /** The keys of a store, in the folder's order, listed on the file thread. */
+    [[nodiscard]] QCoro::Task<QStringList> keys(QString store) const;
+    /** Forgets a blob on the file thread; never fails. */
+    QCoro::Task<> remove(QString store, QString key);
 
     /** Bytes used per store name; empty until the first refreshUsage(). */
     [[nodiscard]] const std::map<QString, qint64> &usage() const { return m_usage; }

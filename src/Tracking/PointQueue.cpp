@@ -21,6 +21,8 @@ namespace {
 
 constexpr qint64 kQueueReadChunk = 262'144;
 constexpr qint64 kQueueCopyChunk = 524'288;
+/** Reads of the head a peek tries without the lock before it reads under it. */
+constexpr int kQueuePeekTries = 3;
 constexpr auto kQueueFolderPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 /** A writer whose last try failed tries again after this, or at the next append. */
 constexpr auto kQueueRetryDelay = std::chrono::seconds(1);
@@ -274,7 +276,7 @@ void PointQueue::scanFromHead(qint64 size)
 
 void PointQueue::setAsideIfUnreadable()
 {
-    if (m_lineEnds.empty() || !scanStored(1).points.empty())
+    if (m_lineEnds.empty() || !scanLines(m_fd, m_headOffset, m_lineEnds, 1).points.empty())
         return;
     // Not one line reads as a point: whatever this file is, it is kept for a person to look
     // at rather than emptied by the head cleaning.
@@ -509,22 +511,23 @@ bool PointQueue::compact(std::unique_lock<std::mutex> &lock)
     return synced;
 }
 
-PointQueue::Scan PointQueue::scanStored(qint64 limit) const
+template<typename LineEnds>
+PointQueue::Scan PointQueue::scanLines(int fd, qint64 headOffset, const LineEnds &lineEnds, qint64 limit)
 {
     Scan scan;
-    if (limit < 1 || m_lineEnds.empty() || m_fd < 0)
+    if (limit < 1 || lineEnds.empty() || fd < 0)
         return scan;
-    scan.points.reserve(size_t(std::min(limit, qint64(m_lineEnds.size()))));
-    const qint64 storedEnd = m_lineEnds.back();
+    scan.points.reserve(size_t(std::min(limit, qint64(lineEnds.size()))));
+    const qint64 storedEnd = lineEnds.back();
     QByteArray buffer;
-    qint64 bufferStart = m_headOffset, readTo = m_headOffset, lineStart = m_headOffset;
-    for (size_t i = 0; i < m_lineEnds.size() && qint64(scan.points.size()) < limit; ++i) {
-        const qint64 end = m_lineEnds[i];
+    qint64 bufferStart = headOffset, readTo = headOffset, lineStart = headOffset;
+    for (size_t i = 0; i < lineEnds.size() && qint64(scan.points.size()) < limit; ++i) {
+        const qint64 end = lineEnds[i];
         if (end > readTo) {
             buffer.remove(0, lineStart - bufferStart);
             bufferStart = lineStart;
             const qint64 want = std::min(std::max(kQueueReadChunk, end - readTo), storedEnd - readTo);
-            const QByteArray chunk = readQueueBytes(m_fd, readTo, want);
+            const QByteArray chunk = readQueueBytes(fd, readTo, want);
             if (chunk.size() < end - readTo)
                 break;
             buffer.append(chunk);
@@ -546,9 +549,28 @@ PointQueue::Scan PointQueue::scanStored(qint64 limit) const
 PointQueue::Batch PointQueue::peek(qint64 limit)
 {
     std::unique_lock lock(m_mutex);
-    if (!m_opened)
-        return {{}, m_headLine, 0};
-    Scan scan = scanStored(limit);
+    // The file is read without the lock, so that appends and the writer go on meanwhile: from a
+    // copy of the line ends and a descriptor of its own, which stays on the file read even
+    // when the writer swaps in a compacted one. Lines that left meanwhile mean another read.
+    Scan scan;
+    for (int tries = 0;; ++tries) {
+        if (!m_opened)
+            return {{}, m_headLine, 0};
+        const int fd = tries < kQueuePeekTries && m_fd >= 0 ? ::dup(m_fd) : -1;
+        if (fd < 0) {
+            scan = scanLines(m_fd, m_headOffset, m_lineEnds, limit);
+            break;
+        }
+        const qint64 headLine = m_headLine;
+        const qint64 headOffset = m_headOffset;
+        const std::vector<qint64> lineEnds(m_lineEnds.begin(), m_lineEnds.end());
+        lock.unlock();
+        scan = scanLines(fd, headOffset, lineEnds, limit);
+        ::close(fd);
+        lock.lock();
+        if (m_headLine == headLine)
+            break;
+    }
     if (scan.leadingInvalid > 0) {
         m_dropped += scan.leadingInvalid;
         dropStoredHead(scan.leadingInvalid);

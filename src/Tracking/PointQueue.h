@@ -37,7 +37,8 @@
  * A torn last line is cut at open; a file in which no line reads as a point is moved aside
  * and kept, never taken for an empty queue. Past the cap the oldest stored lines go, a chunk
  * at a time. Created, used and destroyed on one thread; the destructor, and the application's
- * end, wait for the points still waiting to be written.
+ * end, wait for the points still waiting to be written. A peek reads the file without holding
+ * the queue's lock, and may run on a worker while the queue's thread waits for it.
  */
 class PointQueue : public QObject
 {
@@ -144,7 +145,9 @@ private:
     [[nodiscard]] bool writerIdle() const;
     void dropStoredHead(qint64 n);
     void applyCap();
-    [[nodiscard]] Scan scanStored(qint64 limit) const;
+    /** Reads up to `limit` points of the stored lines ending at `lineEnds`, from `headOffset` of the file `fd`. */
+    template<typename LineEnds>
+    [[nodiscard]] static Scan scanLines(int fd, qint64 headOffset, const LineEnds &lineEnds, qint64 limit);
     [[nodiscard]] bool syncFile(int fd) const;
 
     /** Opens and reads the file, then shows it to the queue's thread; on the writer thread. */

@@ -14,7 +14,9 @@
 #include "NMEA/Store/BoatDataStore.h"
 #include "Tracking/RelayIngest.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QPointer>
 #include <QtCore/QSettings>
 
@@ -513,13 +515,24 @@ QCoro::Task<> TrackingService::flush(bool force, UploadTarget target)
         if (!guard || m_isFlushing)
             co_return;
     }
-    PointQueue::Batch batch = queue->peek(kBatchLimit);
-    if (batch.points.empty() && !target.live)
-        co_return;
+    // The batch is read from the file on a worker; this flush holds the queue meanwhile.
     m_isFlushing = true;
+    const QPointer<TrackingService> self(this);
+    QFuture<PointQueue::Batch> reading = QtConcurrent::run([queue] { return queue->peek(kBatchLimit); });
+    PointQueue::Batch batch = co_await reading;
+    if (!self)
+        co_return;
+    if (batch.points.empty() && !target.live) {
+        m_isFlushing = false;
+        // A final upload asked for meanwhile still goes.
+        if (std::optional<UploadTarget> final = std::exchange(m_finalUpload, std::nullopt)) {
+            final->live = final->vesselId == m_vesselId ? m_livePoint : final->live;
+            co_await flush(true, *std::move(final));
+        }
+        co_return;
+    }
     ++m_uplinkAttempts;
     const IngestStatus status = makeStatus(queue->count());
-    const QPointer<TrackingService> self(this);
     std::exception_ptr failure;
     std::optional<IngestResponse> response;
     try {

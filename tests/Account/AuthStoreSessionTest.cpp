@@ -159,15 +159,15 @@ TEST_F(AuthStoreSessionTest, ForgetEverythingWipesTheProgramSettingsAndOfflineWe
     DevServer devserver;
     signInOnBothVessels(devserver);
     QSettings().setValue(QStringLiteral("pl.theme"), QStringLiteral("nightRed"));
-    offline->write(QStringLiteral("grids"), QStringLiteral("weather/grid"), "0123456789", QStringLiteral("grid"),
-                   QStringLiteral("identity"));
+    TestAsync::await(offline->write(QStringLiteral("grids"), QStringLiteral("weather/grid"), "0123456789",
+                                    QStringLiteral("grid"), QStringLiteral("identity")));
     ASSERT_EQ(offline->weatherBytes(), 10);
 
     TestAsync::await(store->forgetEverything());
     expectEverySecretGone();
     EXPECT_TRUE(QSettings().allKeys().isEmpty());
     EXPECT_EQ(AppConfig::baseURL(), AppConfig::defaultBaseURL());
-    EXPECT_FALSE(offline->read(QStringLiteral("grids"), QStringLiteral("weather/grid")));
-    EXPECT_TRUE(offline->keys(QStringLiteral("grids")).isEmpty());
+    EXPECT_FALSE(TestAsync::await(offline->read(QStringLiteral("grids"), QStringLiteral("weather/grid"))));
+    EXPECT_TRUE(TestAsync::await(offline->keys(QStringLiteral("grids"))).isEmpty());
     EXPECT_EQ(offline->weatherBytes(), 0);
 }

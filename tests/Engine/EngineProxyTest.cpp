@@ -159,6 +159,77 @@ TEST_F(EngineProxyFixture, A401OutsideTheApiLeavesTheSessionAlone)
     EXPECT_TRUE(client->isAuthenticated());
 }
 
+/** An upload the page sends to the account server through the origin. */
+struct ForwardedUploadCase
+{
+    std::string name;
+    qint64 size;
+    int status; ///< what the page hears
+    bool forwarded; ///< whether the account server gets it (whole)
+    friend void PrintTo(const ForwardedUploadCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class ForwardedUploadTest : public EngineProxyFixture, public ::testing::WithParamInterface<ForwardedUploadCase>
+{
+};
+
+TEST_P(ForwardedUploadTest, ReachesTheServerWholeUpToTheLimitAndNeverPastIt)
+{
+    ScriptedHttpServer server;
+    pointAt(server.baseUrl());
+    server.setDefaultReply(ScriptedReply::json(201, R"({"id":"u1"})"));
+    QByteArray body(qsizetype(GetParam().size), Qt::Uninitialized);
+    for (qsizetype i = 0; i < body.size(); ++i)
+        body[i] = char(i % 251); // a chunk out of place or twice shows
+    const auto reply = fetch("POST", "/api/v1/uploads", {{"Content-Type", "application/octet-stream"}}, body);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, GetParam().status);
+    if (!GetParam().forwarded) {
+        EXPECT_TRUE(server.requests().isEmpty());
+        return;
+    }
+    EXPECT_EQ(reply->body, R"({"id":"u1"})");
+    ASSERT_EQ(server.requests().size(), 1);
+    const RecordedRequest &received = server.requests().front();
+    EXPECT_EQ(received.method, "POST");
+    EXPECT_EQ(received.header("Content-Length"), QByteArray::number(body.size()));
+    EXPECT_EQ(received.header("Content-Type"), "application/octet-stream");
+    EXPECT_TRUE(received.body == body);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ForwardedUploadTest,
+    ::testing::Values(ForwardedUploadCase{"Empty", 0, 201, true}, ForwardedUploadCase{"Small", 10, 201, true},
+                      ForwardedUploadCase{"AtTheLimit", EngineScheme::kBodyLimit, 201, true},
+                      ForwardedUploadCase{"OneByteOverTheLimit", EngineScheme::kBodyLimit + 1, 413, false}),
+    [](const auto &info) { return info.param.name; });
+
+TEST_F(EngineProxyFixture, AHeadIsForwardedAsAHeadAndAnswersTheLengthWithoutABody)
+{
+    ScriptedHttpServer server;
+    pointAt(server.baseUrl());
+    ScriptedReply head;
+    head.headers = {{"Content-Type", "application/octet-stream"}, {"Content-Length", "1000"}, {"ETag", "\"t\""},
+                    {"Accept-Ranges", "bytes"}};
+    server.enqueue(head);
+    server.enqueue(ScriptedReply::json(200, R"({"ok":1})"));
+    EngineTestClient connection(scheme->port());
+    connection.send(request("HEAD", "/tiles/world.pmtiles"));
+    const auto reply = connection.readReply(true);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(reply->header("Content-Length"), "1000");
+    EXPECT_EQ(reply->header("ETag"), "\"t\"");
+    EXPECT_EQ(reply->header("Accept-Ranges"), "bytes");
+    // The connection carries the next request at once: no byte of a body followed the head.
+    connection.send(request("GET", "/api/v1/health"));
+    const auto next = connection.readReply();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->body, R"({"ok":1})");
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.requests().front().method, "HEAD");
+}
+
 TEST_F(EngineProxyFixture, AnUnreachableServerAnswers503WithNothingElse)
 {
     pointAt(closedLoopbackUrl());

@@ -4,6 +4,8 @@
 
 #include "Support/TestAsync.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 
 #include <arpa/inet.h>
@@ -403,7 +405,7 @@ TEST_F(EngineSchemeFixture, AnUploadOverTheLimitIsRefusedBeforeItsBodyIsSent)
     EXPECT_EQ(reply->status, 413);
     EXPECT_EQ(reply->header("Connection"), "close");
     EXPECT_TRUE(connection.waitClosed());
-    EXPECT_FALSE(offline->read(QStringLiteral("meta"), QStringLiteral("k")));
+    EXPECT_FALSE(TestAsync::await(offline->read(QStringLiteral("meta"), QStringLiteral("k"))));
 }
 
 TEST_F(EngineSchemeFixture, AnUploadAtTheLimitIsStoredWhole)
@@ -412,7 +414,7 @@ TEST_F(EngineSchemeFixture, AnUploadAtTheLimitIsStoredWhole)
     const auto reply = fetch("PUT", "/__store/blobs/large", {{"X-Store-Kind", "grid"}}, blob);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
-    EXPECT_EQ(offline->read(QStringLiteral("blobs"), QStringLiteral("large"))->data, blob);
+    EXPECT_EQ(TestAsync::await(offline->read(QStringLiteral("blobs"), QStringLiteral("large")))->data, blob);
 }
 
 TEST_F(EngineSchemeFixture, AConnectionPastTheCapHears503AndTheOthersAreStillServed)
@@ -454,11 +456,26 @@ TEST_F(EngineSchemeFixture, BodyCutShortStoresNothingAndTheServerCarriesOn)
         TestAsync::spin();
         connection.socket().abort();
     }
+    {
+        // Many chunks in, far from the end: what was received is let go as well.
+        EngineTestClient connection(scheme->port());
+        connection.send(request("PUT", "/__store/meta/large", {{"Content-Length", "4194304"}}) + QByteArray(1024 * 1024, 'x'));
+        ASSERT_TRUE(TestAsync::spinUntil([&connection] { return connection.socket().bytesToWrite() == 0; }));
+        TestAsync::spin();
+        connection.socket().abort();
+    }
     TestAsync::spin();
-    EXPECT_FALSE(offline->read(QStringLiteral("meta"), QStringLiteral("k")));
+    EXPECT_FALSE(TestAsync::await(offline->read(QStringLiteral("meta"), QStringLiteral("k"))));
+    EXPECT_FALSE(TestAsync::await(offline->read(QStringLiteral("meta"), QStringLiteral("large"))));
     const auto reply = fetch("GET", "/__store/meta");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->body, "[]");
+    // No file of a body is left anywhere under the store's folder.
+    QStringList files;
+    QDirIterator it(storeDir.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    EXPECT_EQ(files, QStringList());
 }
 
 TEST_F(EngineSchemeFixture, StoresPutsGetsListsAndDeletesBlobs)
@@ -475,7 +492,7 @@ TEST_F(EngineSchemeFixture, StoresPutsGetsListsAndDeletesBlobs)
     EXPECT_EQ(get->header("Content-Type"), "application/octet-stream");
     EXPECT_EQ(get->header("X-Store-Kind"), "grid");
     EXPECT_EQ(get->header("X-Store-Encoding"), "gzip");
-    EXPECT_EQ(offline->read(QStringLiteral("grids"), QStringLiteral("x/y"))->kind, u"grid");
+    EXPECT_EQ(TestAsync::await(offline->read(QStringLiteral("grids"), QStringLiteral("x/y")))->kind, u"grid");
 
     ASSERT_TRUE(fetch("PUT", "/__store/meta/settings", {}, R"({"a":1})"));
     const auto json = fetch("GET", "/__store/meta/settings");
@@ -497,7 +514,7 @@ TEST_F(EngineSchemeFixture, StoresPutsGetsListsAndDeletesBlobs)
 TEST_F(EngineSchemeFixture, AFailedStoreWriteAnswers502WithoutHeaders)
 {
     ASSERT_TRUE(fetch("PUT", "/__store/meta/k", {}, "old"));
-    offline->setFileWriter([](const QString &, const QByteArray &) { return false; }); // the disk is full
+    offline->setFileWriter([](const QString &, const AtomicFile::Filler &) { return false; }); // the disk is full
     const auto reply = fetch("PUT", "/__store/meta/k", {}, "new");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 502);

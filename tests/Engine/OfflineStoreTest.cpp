@@ -1,6 +1,7 @@
 #include "Engine/OfflineStore.h"
 
 #include "Core/APIError.h"
+#include "Core/AtomicFile.h"
 #include "Core/JSONValue.h"
 #include "Engine/EngineRequest.h"
 #include "Shared/CacheFile.h"
@@ -40,14 +41,14 @@ protected:
 TEST_F(OfflineStoreTest, WritingAKeyTwiceKeepsOneFileNamedByItsHash)
 {
     TestAsync::await(store.refreshUsage());
-    store.write(QStringLiteral("blobs"), QStringLiteral("a"), "12345", QStringLiteral("json"), QStringLiteral("identity"));
+    TestAsync::await(store.write(QStringLiteral("blobs"), QStringLiteral("a"), "12345", QStringLiteral("json"), QStringLiteral("identity")));
     const qint64 afterFirst = store.usage().at(QStringLiteral("blobs"));
-    store.write(QStringLiteral("blobs"), QStringLiteral("a"), "1234567", QStringLiteral("bin"), QStringLiteral("gzip"));
+    TestAsync::await(store.write(QStringLiteral("blobs"), QStringLiteral("a"), "1234567", QStringLiteral("bin"), QStringLiteral("gzip")));
     const QString hash =
         QString::fromLatin1(QCryptographicHash::hash("a", QCryptographicHash::Sha256).toHex());
     EXPECT_EQ(OfflineStore::fileName(QStringLiteral("a")), hash);
     EXPECT_EQ(filesOf(QStringLiteral("blobs")), QStringList{hash + QStringLiteral(".blob")});
-    const auto record = store.read(QStringLiteral("blobs"), QStringLiteral("a"));
+    const auto record = TestAsync::await(store.read(QStringLiteral("blobs"), QStringLiteral("a")));
     ASSERT_TRUE(record);
     EXPECT_EQ(record->data, "1234567");
     EXPECT_EQ(record->kind, u"bin");
@@ -60,22 +61,22 @@ TEST_F(OfflineStoreTest, KeysOfAnyTextAreHashedNeverUsedAsPaths)
     const QStringList keys = {QStringLiteral("../../escape"), QStringLiteral("a/b"), QStringLiteral("é\n\"x\""),
                               QString()};
     for (const QString &key : keys)
-        store.write(QStringLiteral("grids"), key, key.toUtf8(), QStringLiteral("json"), QStringLiteral("identity"));
+        TestAsync::await(store.write(QStringLiteral("grids"), key, key.toUtf8(), QStringLiteral("json"), QStringLiteral("identity")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("store")});
     for (const QString &name : filesOf(QStringLiteral("grids")))
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}\\.blob$")).match(name).hasMatch()) << name.toStdString();
-    QStringList listed = store.keys(QStringLiteral("grids"));
+    QStringList listed = TestAsync::await(store.keys(QStringLiteral("grids")));
     listed.sort();
     QStringList expected = keys;
     expected.sort();
     EXPECT_EQ(listed, expected);
     for (const QString &key : keys)
-        EXPECT_EQ(store.read(QStringLiteral("grids"), key)->data, key.toUtf8());
+        EXPECT_EQ(TestAsync::await(store.read(QStringLiteral("grids"), key))->data, key.toUtf8());
 }
 
 TEST_F(OfflineStoreTest, FilesAreTheUsersAloneInFoldersOnlyTheUserEnters)
 {
-    store.write(QStringLiteral("meta"), QStringLiteral("settings"), "{}", QStringLiteral("json"), QStringLiteral("identity"));
+    TestAsync::await(store.write(QStringLiteral("meta"), QStringLiteral("settings"), "{}", QStringLiteral("json"), QStringLiteral("identity")));
     const auto folderBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     const auto fileBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const auto mask = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
@@ -95,20 +96,20 @@ class BlobWriteFailureTest : public OfflineStoreTest, public ::testing::WithPara
 
 TEST_P(BlobWriteFailureTest, DataAndLabelsChangeTogetherOrNotAtAll)
 {
-    store.write(QStringLiteral("grids"), QStringLiteral("k"), "old bytes", QStringLiteral("grid"), QStringLiteral("gzip"));
+    TestAsync::await(store.write(QStringLiteral("grids"), QStringLiteral("k"), "old bytes", QStringLiteral("grid"), QStringLiteral("gzip")));
     int writes = 0;
     const int failingWrite = GetParam();
-    store.setFileWriter([&writes, failingWrite](const QString &path, const QByteArray &bytes) {
-        return ++writes != failingWrite && CacheFile::write(path, bytes);
+    store.setFileWriter([&writes, failingWrite](const QString &path, const AtomicFile::Filler &fill) {
+        return ++writes != failingWrite && AtomicFile::write(path, fill);
     });
     bool failed = false;
     try {
-        store.write(QStringLiteral("grids"), QStringLiteral("k"), "new", QStringLiteral("json"), QStringLiteral("identity"));
+        TestAsync::await(store.write(QStringLiteral("grids"), QStringLiteral("k"), "new", QStringLiteral("json"), QStringLiteral("identity")));
     } catch (const APIError &error) {
         failed = true;
         EXPECT_EQ(error.errorDescription(), std::optional<QString>(QString::fromUtf16(OfflineStore::kStorageFullText)));
     }
-    const auto record = store.read(QStringLiteral("grids"), QStringLiteral("k"));
+    const auto record = TestAsync::await(store.read(QStringLiteral("grids"), QStringLiteral("k")));
     ASSERT_TRUE(record);
     if (failed) {
         EXPECT_EQ(record->data, "old bytes");
@@ -129,22 +130,22 @@ INSTANTIATE_TEST_SUITE_P(Steps, BlobWriteFailureTest, ::testing::Values(1, 2, 3)
 TEST_F(OfflineStoreTest, AFailedWriteThrowsAndLeavesUsageAlone)
 {
     TestAsync::await(store.refreshUsage());
-    store.setFileWriter([](const QString &, const QByteArray &) { return false; });
-    EXPECT_THROW(store.write(QStringLiteral("meta"), QStringLiteral("x"), "abc", QStringLiteral("json"),
-                             QStringLiteral("identity")),
+    store.setFileWriter([](const QString &, const AtomicFile::Filler &) { return false; });
+    EXPECT_THROW(TestAsync::await(store.write(QStringLiteral("meta"), QStringLiteral("x"), "abc", QStringLiteral("json"),
+                             QStringLiteral("identity"))),
                  APIError);
     EXPECT_EQ(store.usage().at(QStringLiteral("meta")), 0);
-    EXPECT_FALSE(store.read(QStringLiteral("meta"), QStringLiteral("x")));
+    EXPECT_FALSE(TestAsync::await(store.read(QStringLiteral("meta"), QStringLiteral("x"))));
 }
 
 TEST_F(OfflineStoreTest, MissingUnreadableAndForeignFilesReadAsNothing)
 {
-    EXPECT_FALSE(store.read(QStringLiteral("meta"), QStringLiteral("none")));
-    EXPECT_FALSE(store.readJSON(QStringLiteral("meta"), QStringLiteral("none")));
-    store.write(QStringLiteral("meta"), QStringLiteral("text"), "not json", QStringLiteral("json"), QStringLiteral("identity"));
-    EXPECT_FALSE(store.readJSON(QStringLiteral("meta"), QStringLiteral("text")));
-    store.write(QStringLiteral("meta"), QStringLiteral("doc"), R"({"a":[1]})", QStringLiteral("json"), QStringLiteral("identity"));
-    EXPECT_EQ(store.readJSON(QStringLiteral("meta"), QStringLiteral("doc"))->data(), R"({"a":[1]})");
+    EXPECT_FALSE(TestAsync::await(store.read(QStringLiteral("meta"), QStringLiteral("none"))));
+    EXPECT_FALSE(TestAsync::await(store.readJSON(QStringLiteral("meta"), QStringLiteral("none"))));
+    TestAsync::await(store.write(QStringLiteral("meta"), QStringLiteral("text"), "not json", QStringLiteral("json"), QStringLiteral("identity")));
+    EXPECT_FALSE(TestAsync::await(store.readJSON(QStringLiteral("meta"), QStringLiteral("text"))));
+    TestAsync::await(store.write(QStringLiteral("meta"), QStringLiteral("doc"), R"({"a":[1]})", QStringLiteral("json"), QStringLiteral("identity")));
+    EXPECT_EQ(TestAsync::await(store.readJSON(QStringLiteral("meta"), QStringLiteral("doc")))->data(), R"({"a":[1]})");
 
     // A file without its label line, and one whose label names another key, are not blobs of ours.
     ASSERT_TRUE(CacheFile::write(dir.filePath(QStringLiteral("store/meta/")) + OfflineStore::fileName(QStringLiteral("bare"))
@@ -153,20 +154,20 @@ TEST_F(OfflineStoreTest, MissingUnreadableAndForeignFilesReadAsNothing)
     ASSERT_TRUE(CacheFile::write(dir.filePath(QStringLiteral("store/meta/")) + OfflineStore::fileName(QStringLiteral("swapped"))
                                      + QStringLiteral(".blob"),
                                  "{\"key\":\"doc\"}\nx"));
-    EXPECT_FALSE(store.read(QStringLiteral("meta"), QStringLiteral("bare")));
-    EXPECT_FALSE(store.read(QStringLiteral("meta"), QStringLiteral("swapped")));
-    QStringList keys = store.keys(QStringLiteral("meta"));
+    EXPECT_FALSE(TestAsync::await(store.read(QStringLiteral("meta"), QStringLiteral("bare"))));
+    EXPECT_FALSE(TestAsync::await(store.read(QStringLiteral("meta"), QStringLiteral("swapped"))));
+    QStringList keys = TestAsync::await(store.keys(QStringLiteral("meta")));
     keys.sort();
     EXPECT_EQ(keys, (QStringList{QStringLiteral("doc"), QStringLiteral("doc"), QStringLiteral("text")}));
 }
 
 TEST_F(OfflineStoreTest, RemovingAKeyThatNeverExistedChangesNothing)
 {
-    store.write(QStringLiteral("blobs"), QStringLiteral("a"), "12345", QStringLiteral("json"), QStringLiteral("identity"));
+    TestAsync::await(store.write(QStringLiteral("blobs"), QStringLiteral("a"), "12345", QStringLiteral("json"), QStringLiteral("identity")));
     const auto before = store.usage();
-    store.remove(QStringLiteral("blobs"), QStringLiteral("never"));
+    TestAsync::await(store.remove(QStringLiteral("blobs"), QStringLiteral("never")));
     EXPECT_EQ(store.usage(), before);
-    store.remove(QStringLiteral("blobs"), QStringLiteral("a"));
+    TestAsync::await(store.remove(QStringLiteral("blobs"), QStringLiteral("a")));
     EXPECT_EQ(store.usage().at(QStringLiteral("blobs")), before.at(QStringLiteral("blobs")) - 5);
     EXPECT_TRUE(filesOf(QStringLiteral("blobs")).isEmpty());
 }
@@ -174,31 +175,46 @@ TEST_F(OfflineStoreTest, RemovingAKeyThatNeverExistedChangesNothing)
 TEST_F(OfflineStoreTest, WipeEmptiesTheThreeStoresAndNothingElse)
 {
     for (const QString &name : OfflineStore::storeNames())
-        store.write(name, QStringLiteral("k"), "abc", QStringLiteral("json"), QStringLiteral("identity"));
-    store.write(QStringLiteral("other"), QStringLiteral("k"), "abc", QStringLiteral("json"), QStringLiteral("identity"));
+        TestAsync::await(store.write(name, QStringLiteral("k"), "abc", QStringLiteral("json"), QStringLiteral("identity")));
+    TestAsync::await(store.write(QStringLiteral("other"), QStringLiteral("k"), "abc", QStringLiteral("json"), QStringLiteral("identity")));
     TestAsync::await(store.refreshUsage());
     EXPECT_GT(store.weatherBytes(), 0);
     TestAsync::await(store.wipeWeather());
     for (const QString &name : OfflineStore::storeNames()) {
         EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("store/") + name)).isDir());
-        EXPECT_TRUE(store.keys(name).isEmpty());
+        EXPECT_TRUE(TestAsync::await(store.keys(name)).isEmpty());
         EXPECT_EQ(store.usage().at(name), 0);
     }
     EXPECT_EQ(store.weatherBytes(), 0);
-    EXPECT_EQ(store.keys(QStringLiteral("other")), QStringList{QStringLiteral("k")});
+    EXPECT_EQ(TestAsync::await(store.keys(QStringLiteral("other"))), QStringList{QStringLiteral("k")});
     EXPECT_TRUE(TestAsync::await(store.freeSpace()).has_value());
 }
 
 } // namespace
+
+TEST_F(OfflineStoreTest, TheProgramsOwnWritesRunOnTheFileThreadAndCountOnTheMainThread)
+{
+    TestAsync::await(store.refreshUsage());
+    std::atomic<QThread *> writerThread = nullptr;
+    store.setFileWriter([&writerThread](const QString &path, const AtomicFile::Filler &fill) {
+        writerThread = QThread::currentThread();
+        return AtomicFile::write(path, fill);
+    });
+    TestAsync::await(store.write(QStringLiteral("grids"), QStringLiteral("own"), "12345", QStringLiteral("grid"),
+                                 QStringLiteral("identity")));
+    ASSERT_NE(writerThread.load(), nullptr);
+    EXPECT_NE(writerThread.load(), QThread::currentThread());
+    EXPECT_EQ(store.usage().at(QStringLiteral("grids")), 5);
+}
 
 TEST_F(OfflineStoreTest, ThePagesRequestsDoTheirFileWorkOffTheMainThreadAndAnswerOnIt)
 {
     TestAsync::await(store.refreshUsage());
     std::atomic<QThread *> writerThread = nullptr;
     bool refuse = false;
-    store.setFileWriter([&writerThread, &refuse](const QString &path, const QByteArray &bytes) {
+    store.setFileWriter([&writerThread, &refuse](const QString &path, const AtomicFile::Filler &fill) {
         writerThread = QThread::currentThread();
-        return !refuse && CacheFile::write(path, bytes);
+        return !refuse && AtomicFile::write(path, fill);
     });
     const auto request = [](QByteArray method, QByteArray body = {}) {
         EngineRequest made;
@@ -245,16 +261,16 @@ class OfflineStoreFileOperationTest : public OfflineStoreTest, public ::testing:
 TEST_P(OfflineStoreFileOperationTest, RunsOnTheFileThreadAfterTheWorkAskedBeforeIt)
 {
     TestAsync::await(store.refreshUsage());
-    store.write(QStringLiteral("meta"), QStringLiteral("old"), "abc", QStringLiteral("json"), QStringLiteral("identity"));
+    TestAsync::await(store.write(QStringLiteral("meta"), QStringLiteral("old"), "abc", QStringLiteral("json"), QStringLiteral("identity")));
     const auto usageBefore = store.usage();
 
     // A page's write holds the file thread until the operation has been asked for.
     auto gate = std::make_shared<QSemaphore>();
     std::atomic<QThread *> fileThread = nullptr;
-    store.setFileWriter([gate, &fileThread](const QString &path, const QByteArray &bytes) {
+    store.setFileWriter([gate, &fileThread](const QString &path, const AtomicFile::Filler &fill) {
         fileThread = QThread::currentThread();
         gate->acquire();
-        return CacheFile::write(path, bytes);
+        return AtomicFile::write(path, fill);
     });
     struct Release
     {
@@ -269,7 +285,9 @@ TEST_P(OfflineStoreFileOperationTest, RunsOnTheFileThreadAfterTheWorkAskedBefore
     const auto operation = TestAsync::start<std::exception>(GetParam().start(store));
     EXPECT_FALSE(operation->done);
     EXPECT_EQ(store.usage(), usageBefore);
-    EXPECT_TRUE(store.read(QStringLiteral("meta"), QStringLiteral("old"))); // nothing removed yet
+    // Nothing removed yet: the file thread is still held by the write.
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("store/meta/")) + OfflineStore::fileName(QStringLiteral("old"))
+                                  + QStringLiteral(".blob")));
 
     gate->release();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return written->done && operation->done; }));

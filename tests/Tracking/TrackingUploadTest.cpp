@@ -83,7 +83,10 @@ protected:
     {
         const int before = service->uplinkAttempts();
         time.advance(wait);
-        ASSERT_EQ(service->uplinkAttempts(), before + 1) << "no upload after " << wait.count() << " ms";
+        // The batch is read from the queue's file on a worker: the upload starts once it is in.
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return service->uplinkAttempts() != before; }))
+            << "no upload after " << wait.count() << " ms";
+        ASSERT_EQ(service->uplinkAttempts(), before + 1);
         ASSERT_TRUE(TestAsync::spinUntil([&] { return !service->isFlushing(); }));
     }
     std::vector<qint64> stored(const QString &vessel)
@@ -115,6 +118,7 @@ TEST_F(TrackingUploadTest, UploadsEverySendIntervalAndThePointsReachTheHistory)
     record(0);
     record(1000);
     time.advance(29s);
+    TestAsync::spin(); // a batch read on a worker would be in by now
     EXPECT_EQ(service->uplinkAttempts(), 0); // the first upload comes one send interval after the start
     nextUpload(1s);
     EXPECT_EQ(service->uplinkSuccesses(), 1);
@@ -168,6 +172,7 @@ TEST_F(TrackingUploadTest, AServerThatDoesNotAnswerTimesOutAndBacksOff)
     record(0);
     fault(0, 1, 60'000);
     time.advance(30s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return service->uplinkAttempts() == 1; })); // the batch is in: the request runs
     ASSERT_TRUE(service->isFlushing());
     time.advance(25s);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !service->isFlushing(); }));
@@ -207,6 +212,7 @@ TEST_F(TrackingUploadTest, StopDuringAnUploadStillMakesItsFinalUpload)
     record(0);
     fault(0, 1, 3'000); // this upload is answered 3 s (server time) later
     time.advance(30s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return service->uplinkAttempts() == 1; })); // its batch is read: it is in flight
     ASSERT_TRUE(service->isFlushing());
     record(1000);
     service->clearQueue(); // points 0 and 1000 are gone; the upload in flight still carries 0
