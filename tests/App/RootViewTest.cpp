@@ -18,6 +18,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <QtQml/QQmlComponent>
@@ -385,6 +386,11 @@ TEST_F(RootViewTest, TheInstrumentsButtonShowsTheLinkConnected)
     source.host = u"127.0.0.1"_s;
     source.port = gateway.serverPort();
     NMEAConnectionManager &link = NMEAConnectionManager::shared();
+    // The program's one link and boat data: the next case finds them as this one did.
+    const auto restore = qScopeGuard([&] {
+        link.resetForTests();
+        BoatDataStore::shared().reset();
+    });
     link.connectTo(source);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return gateway.hasPendingConnections(); }));
     gateway.nextPendingConnection()->write("$GPRMC,090000.00,A,4717.6992,N,00232.4024,W,6.4,245.0,150624,1.2,W,A*3A\r\n");
@@ -401,5 +407,4 @@ TEST_F(RootViewTest, TheInstrumentsButtonShowsTheLinkConnected)
     QQuickItem *log = item(u"consoleLog"_s);
     ASSERT_NE(log, nullptr) << "the instruments button opens the NMEA console";
     EXPECT_GE(log->property("count").toInt(), 1) << "with the live sentences";
-    link.disconnect();
 }

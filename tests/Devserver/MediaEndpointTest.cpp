@@ -5,6 +5,7 @@
 
 #include "Core/Async.h"
 #include "Support/DevServer.h"
+#include "Support/SocketWait.h"
 #include "Support/TestAsync.h"
 
 #include <QtCore/QDir>
@@ -287,7 +288,7 @@ TEST(MediaFolderTest, UploadCutShortByTheClientStoresNothing)
 
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), server.port());
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(TestAsync::waitConnectOver(socket)) << qPrintable(socket.errorString());
     const QByteArray head = "POST /api/v1/vessels/" + crew.vesselId.toUtf8() + "/media HTTP/1.1\r\n"
         "Host: 127.0.0.1\r\nCookie: " + crew.cookie + "\r\nContent-Type: image/jpeg\r\n"
         "Content-Length: 100000\r\n\r\n";

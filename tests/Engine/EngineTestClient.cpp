@@ -2,6 +2,7 @@
 
 #include "Engine/EngineScheme.h"
 
+#include "Support/SocketWait.h"
 #include "Support/TestAsync.h"
 
 std::optional<QByteArray> EngineRawReply::header(const QByteArray &name) const
@@ -16,12 +17,8 @@ std::optional<QByteArray> EngineRawReply::header(const QByteArray &name) const
 EngineTestClient::EngineTestClient(quint16 port)
 {
     m_socket.connectToHost(QHostAddress::LocalHost, port);
-    // A server that answers at once and closes (a refusal) may take the socket past its
-    // connected state within one turn of the event loop: the connect is over either way, and
-    // the answer waits in the read buffer.
-    TestAsync::spinUntil([this] {
-        return m_socket.state() == QAbstractSocket::ConnectedState || m_socket.state() == QAbstractSocket::UnconnectedState;
-    });
+    // A refusal (an answer, then the close) waits in the read buffer.
+    TestAsync::waitConnectOver(m_socket);
 }
 
 QByteArray EngineTestClient::request(const QByteArray &method, const QByteArray &target, quint16 port,

@@ -20,6 +20,18 @@ NavModelHarness::NavModelHarness(bool ownTime)
 {
 }
 
+NavModelHarness::~NavModelHarness()
+{
+    UiStateSync &state = UiStateSync::shared();
+    if (state.userId() != m_uiUser)
+        return; // a case that signs in or out puts the account back itself
+    const UiStateSync::Values now = state.values();
+    for (const auto &[key, value] : now) {
+        const auto found = m_uiState.find(key);
+        state.set(key, found == m_uiState.end() ? std::nullopt : found->second);
+    }
+}
+
 void NavModelHarness::advance(Clock::Duration by)
 {
     Clock::shared().advance(by);

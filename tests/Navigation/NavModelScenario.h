@@ -2,6 +2,7 @@
 
 #include "Core/NetworkMonitor.h"
 #include "Engine/MapEngine.h"
+#include "Kpis/UiStateSync.h"
 #include "Navigation/NavigationModel.h"
 #include "NMEA/Store/BoatDataStore.h"
 #include "Shared/TelemetryStore.h"
@@ -16,6 +17,10 @@ struct NavModelHarness
 {
     /** In virtual time of its own, unless the test already runs in one. */
     explicit NavModelHarness(bool ownTime = true);
+    /** Puts the shared interface state back as it was found (see m_uiState). */
+    ~NavModelHarness();
+    NavModelHarness(const NavModelHarness &) = delete;
+    NavModelHarness &operator=(const NavModelHarness &) = delete;
 
     std::unique_ptr<TestAsync::VirtualTime> time; // first: the stores start on the virtual clock
     NetworkMonitor network;
@@ -33,6 +38,15 @@ struct NavModelHarness
     /** Advances one frame interval and lets the sends through. */
     void step(int frames = 1);
     void advance(Clock::Duration by);
+
+private:
+    /**
+     * A model keeps its switches (layers, weather fields, chart settings …) in the shared
+     * interface state, which holds them in memory while nobody is signed in: a later case's
+     * model would start from this one's choices.
+     */
+    std::optional<QString> m_uiUser = UiStateSync::shared().userId();
+    UiStateSync::Values m_uiState = UiStateSync::shared().values();
 };
 
 /**

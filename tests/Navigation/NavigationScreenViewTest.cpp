@@ -9,6 +9,7 @@
 #include "Account/AuthStore.h"
 #include "Anchor/CommunicationLayer.h"
 #include "Core/AppConfig.h"
+#include "Core/Async.h"
 #include "Navigation/NavUIState.h"
 #include "Navigation/NavigationScreenState.h"
 #include "Waypoints/NavDataLayer.h"
@@ -58,6 +59,16 @@ protected:
     {
         m_window.reset();
         m_driver.uninstall();
+        // A case that chose a vessel signs out: the next one starts with none.
+        if (AuthStore::shared().selectedVessel() || AuthStore::shared().hasUser()) {
+            const auto signedOut = std::make_shared<bool>(false);
+            Async::spawn([](std::shared_ptr<bool> done) -> QCoro::Task<> {
+                co_await AuthStore::shared().logout();
+                *done = true;
+            }(signedOut));
+            m_harness.advance(AuthStore::kEngineWaitLimit); // no map page to wait for
+            EXPECT_TRUE(TestAsync::spinUntil([&] { return *signedOut; }));
+        }
         ThemeStore::shared().setPreference(ThemeStore::Preference::Light);
         ThemeStore::shared().setReduceMotion(false);
     }

@@ -379,9 +379,11 @@ TEST_F(NavLayerFixture, ImportSheetReadsTheChosenFileAndFilesItUnderItsName)
     answer = path;
     QSignalSpy busy(session, &WaypointImportSession::busyChanged);
     QTest::mouseClick(&window, Qt::LeftButton, {}, choose->mapToScene({20, 20}).toPoint());
-    ASSERT_TRUE(busy.wait(30000)); // the worker thread's reading, not a timer
-    while (session->busy())
-        ASSERT_TRUE(busy.wait(30000));
+    ASSERT_GE(busy.count(), 1) << "the chosen file is being read";
+    // The click turns the event loop: a short file's reading may already be over, its end
+    // signalled before any wait for it could start.
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !session->busy(); }, std::chrono::seconds(30)))
+        << "the worker thread's reading, not a timer";
     TestAsync::spin();
     ASSERT_EQ(session->rows()->count(), 2);
     EXPECT_EQ(session->fileName(), u"escale-groix"_s);

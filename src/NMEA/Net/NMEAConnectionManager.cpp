@@ -61,6 +61,13 @@ void NMEAConnectionManager::disconnect()
     disconnectInternal();
 }
 
+void NMEAConnectionManager::resetForTests()
+{
+    disconnect();
+    setCurrent(std::nullopt);
+    setReconnectCount(0);
+}
+
 void NMEAConnectionManager::connectInternal(const NMEASourceCandidate &candidate)
 {
     NMEANotifier::requestAuthorization();

@@ -89,6 +89,11 @@ public:
     /** Stops the link; `current` stays for display. */
     void disconnect();
     /**
+     * For tests of the program's shared link: stops it and forgets its source, as the link is
+     * when the program starts, so that the next test finds it so.
+     */
+    void resetForTests();
+    /**
      * Connects to `candidate` for `duration`, reads what arrived, then gives the link back to
      * the source it had before (or disconnects when there was none). When the link was
      * taken into other use meanwhile (a connectTo() or disconnect() from anyone else), it is

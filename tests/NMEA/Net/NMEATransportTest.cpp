@@ -4,6 +4,7 @@
 
 #include "NMEA/Net/NMEATCPClient.h"
 #include "NMEA/Net/NMEAUDPListener.h"
+#include "Support/SocketWait.h"
 
 #include <QtCore/QRandomGenerator>
 
@@ -285,7 +286,7 @@ TEST_F(NMEATCPInputTest, AConnectionThatNeverCompletesEndsAfterEightSeconds)
         fillers.push_back(std::make_unique<QTcpSocket>());
         fillers.back()->connectToHost(QHostAddress::LocalHost, port);
     }
-    TestAsync::spinUntil([&] { return fillers.front()->state() == QAbstractSocket::ConnectedState; });
+    TestAsync::waitConnectOver(*fillers.front());
 
     NMEATCPClient client(time.clock());
     std::vector<bool> ready;
