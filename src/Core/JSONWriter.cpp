@@ -116,6 +116,15 @@ void JSONWriter::number(double value)
     m_out.append(buffer, result.ptr - buffer);
 }
 
+void JSONWriter::integer(qint64 value)
+{
+    separate();
+    m_needsComma = true;
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    m_out.append(buffer, result.ptr - buffer);
+}
+
 void JSONWriter::string(QStringView text)
 {
     separate();

@@ -2,6 +2,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QStringView>
+#include <QtCore/QtGlobal>
 
 class JSONValue;
 
@@ -28,6 +29,8 @@ public:
 
     void value(const JSONValue &value);
     void number(double value);
+    /** A whole number, exact over the whole 64-bit range (a double holds only 53 bits). */
+    void integer(qint64 value);
     void string(QStringView text);
     void boolean(bool value);
     void null();

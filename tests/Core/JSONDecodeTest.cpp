@@ -324,3 +324,41 @@ TEST(JSONDecodeTest, NestedParsesLeaveTheOuterDocumentIntact)
         EXPECT_EQ(envelope.after, u"a8"_s);
     }
 }
+
+namespace {
+
+// Every member read so that a damaged one counts as missing.
+struct TolerantSample
+{
+    std::optional<bool> flag;
+    std::optional<double> number;
+    std::optional<QString> text;
+    std::optional<std::vector<int>> counts;
+    std::optional<TelemetryPoint> point;
+
+    static TolerantSample decode(const JSONDecode::Object &o)
+    {
+        return {o.tolerant<bool>("flag"), o.tolerant<double>("number"), o.tolerant<QString>("text"),
+                o.tolerant<std::vector<int>>("counts"), o.tolerant<TelemetryPoint>("point")};
+    }
+};
+
+} // namespace
+
+TEST(JSONDecodeTest, TolerantMembersOfAnotherTypeCountAsMissing)
+{
+    const auto damaged = JSONDecode::record<TolerantSample>(
+        QByteArray(R"({"flag":1,"number":"2","text":3,"counts":[1,2.5],"point":{"t":1,"lat":2}})"));
+    EXPECT_FALSE(damaged.flag || damaged.number || damaged.text || damaged.counts || damaged.point);
+
+    const auto sound = JSONDecode::record<TolerantSample>(
+        QByteArray(R"({"flag":false,"number":-0.0,"text":"","counts":[1,2],"point":{"t":1,"lat":2,"lng":3}})"));
+    EXPECT_EQ(sound.flag, false);
+    EXPECT_EQ(sound.number, 0.0);
+    EXPECT_EQ(sound.text, QString());
+    EXPECT_EQ(sound.counts, (std::vector<int>{1, 2}));
+    EXPECT_EQ(sound.point, (TelemetryPoint{1, 2, 3, std::nullopt, false}));
+
+    const auto empty = JSONDecode::record<TolerantSample>(QByteArray(R"({"flag":null,"number":null})"));
+    EXPECT_FALSE(empty.flag || empty.number || empty.text || empty.counts || empty.point);
+}

@@ -87,6 +87,18 @@ TEST(JSONWriterTest, NestsArraysAndObjectsWithTheirSeparators)
     EXPECT_EQ(writer.take(), QByteArray(R"({"a":[[],1,{},null],"b \"é\"\n":false,"c":{"x":[true,"y"]}})"));
 }
 
+TEST(JSONWriterTest, IntegersKeepAllTheirDigits)
+{
+    JSONWriter writer;
+    writer.beginArray();
+    writer.integer(std::numeric_limits<qint64>::max());
+    writer.integer(std::numeric_limits<qint64>::min());
+    writer.integer(0);
+    writer.integer(-30);
+    writer.endArray();
+    EXPECT_EQ(writer.take(), QByteArray("[9223372036854775807,-9223372036854775808,0,-30]"));
+}
+
 TEST(JSONWriterTest, ANumberThatCannotBeWrittenSpoilsTheWholeText)
 {
     // the page must never get half a document: as JSONValue::data() of the same tree
