@@ -75,9 +75,8 @@ namespace {
 qint64 requestInterval(const JSONDecode::Object &o)
 {
     for (const std::string_view key : {"isochroneIntervalMinutes", "timeStepMinutes", "time_step_minutes"}) {
-        if (const auto number = o.tolerant<double>(key))
-            if (const auto whole = RoutingWire::truncated(*number))
-                return *whole;
+        if (const auto whole = RoutingWire::truncatedMember(o, key))
+            return *whole;
     }
     return 30;
 }

@@ -22,7 +22,7 @@ QString resultText(const JSONDecode::Object &o, std::string_view key)
 // A count read as a number and truncated toward zero; one beyond 64 bits counts as 0.
 qint64 resultCount(const JSONDecode::Object &o, std::string_view key)
 {
-    return RoutingWire::truncated(resultNumber(o, key)).value_or(0);
+    return RoutingWire::truncatedMember(o, key).value_or(0);
 }
 
 JSONValue resultJSON(const JSONDecode::Object &o, std::string_view key)

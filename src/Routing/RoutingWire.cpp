@@ -51,6 +51,19 @@ std::optional<qint64> truncated(double value)
     return qint64(whole);
 }
 
+std::optional<qint64> truncatedMember(const JSONDecode::Object &object, std::string_view key)
+{
+    const auto number = object.tolerant<double>(key);
+    if (!number)
+        return std::nullopt;
+    if (std::fabs(*number) < 0x1p53)
+        return truncated(*number);
+    // Past 2^53 a double no longer holds every integer: read an integer literal as it is written.
+    if (const auto exact = object.tolerant<qint64>(key))
+        return exact;
+    return truncated(*number);
+}
+
 size_t hashPart(double value)
 {
     if (value == 0)

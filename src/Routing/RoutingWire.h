@@ -13,6 +13,7 @@
 #include <concepts>
 #include <cstddef>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -117,6 +118,13 @@ template<Writable T>
  * (not finite, or beyond the 64-bit range).
  */
 [[nodiscard]] std::optional<qint64> truncated(double value);
+
+/**
+ * A member read as a number and truncated toward zero to a signed 64-bit integer (an integer
+ * written beyond 2^53 keeps all its digits); none when it is missing, null, not a number or
+ * beyond the 64-bit range.
+ */
+[[nodiscard]] std::optional<qint64> truncatedMember(const JSONDecode::Object &object, std::string_view key);
 
 [[nodiscard]] inline size_t combine(size_t seed, size_t hash) noexcept
 {

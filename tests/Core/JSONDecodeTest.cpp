@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -361,4 +362,35 @@ TEST(JSONDecodeTest, TolerantMembersOfAnotherTypeCountAsMissing)
 
     const auto empty = JSONDecode::record<TolerantSample>(QByteArray(R"({"flag":null,"number":null})"));
     EXPECT_FALSE(empty.flag || empty.number || empty.text || empty.counts || empty.point);
+}
+
+namespace {
+
+struct WideCounts
+{
+    double big = 0;
+    qint64 max = 0;
+    qint64 min = 0;
+    quint64 unsignedMax = 0;
+
+    static WideCounts decode(const JSONDecode::Object &o)
+    {
+        return {o.required<double>("big"), o.required<qint64>("max"), o.required<qint64>("min"),
+                o.required<quint64>("unsignedMax")};
+    }
+};
+
+} // namespace
+
+TEST(JSONDecodeTest, IntegersWithin64BitsStayExactBesideLongerOnes)
+{
+    // JavaScript writes whole doubles up to 1e21 without an exponent: such a literal is read as a
+    // double, and must not turn the 64-bit integers of the same text into doubles with it.
+    const auto counts = JSONDecode::record<WideCounts>(QByteArray(
+        R"({"big":250000000000000000000,"max":9223372036854775807,"min":-9223372036854775806,)"
+        R"("unsignedMax":18446744073709551615})"));
+    EXPECT_EQ(counts.big, 2.5e20);
+    EXPECT_EQ(counts.max, std::numeric_limits<qint64>::max());
+    EXPECT_EQ(counts.min, std::numeric_limits<qint64>::min() + 2);
+    EXPECT_EQ(counts.unsignedMax, std::numeric_limits<quint64>::max());
 }
