@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringView>
 
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <optional>
@@ -99,11 +100,16 @@ void member(JSONWriter &writer, QStringView key, const std::optional<T> &value)
 template<Writable T>
 [[nodiscard]] QByteArray encode(const T &record, qsizetype capacity = 0)
 {
-    JSONWriter writer(capacity);
+    // Texts of one kind run to similar lengths: starting from the last one's spares the copies of
+    // growing a large result's text step by step.
+    thread_local qsizetype lastSize = 0;
+    JSONWriter writer(std::max(capacity, lastSize + lastSize / 8));
     record.write(writer);
     if (writer.failed())
         refuseUnwritable();
-    return writer.take();
+    QByteArray text = writer.take();
+    lastSize = text.size();
+    return text;
 }
 
 /** The JSON tree of a record, with the same refusal as encode(). */
