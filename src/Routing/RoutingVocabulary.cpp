@@ -94,8 +94,3 @@ RtBestStartObjective JSONDecode::Reader<RtBestStartObjective>::read(const Elemen
 {
     return vocabularyCase<RtBestStartObjective>(element, RoutingVocabulary::bestStartObjective);
 }
-
-RoutingPropulsionMode JSONDecode::Reader<RoutingPropulsionMode>::read(const Element &element)
-{
-    return vocabularyCase<RoutingPropulsionMode>(element, RoutingVocabulary::propulsionMode);
-}

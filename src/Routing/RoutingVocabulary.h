@@ -58,9 +58,3 @@ struct JSONDecode::Reader<RtBestStartObjective>
 {
     static RtBestStartObjective read(const Element &element);
 };
-
-template<>
-struct JSONDecode::Reader<RoutingPropulsionMode>
-{
-    static RoutingPropulsionMode read(const Element &element);
-};
