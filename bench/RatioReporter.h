@@ -25,14 +25,19 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void printRatio(const std::string &input) const
+    void printRatio(const std::string &input) const { printRatio(input, m_ours, m_theirs, "JSONDecode"); }
+
+    /** The same for another pair of runs; `what` names the project's side in the report. */
+    void printRatio(const std::string &input, const std::string &ours, const std::string &theirs,
+                    const char *what) const
     {
-        const auto ours = m_times.find(m_ours);
-        const auto theirs = m_times.find(m_theirs);
-        if (ours == m_times.end() || theirs == m_times.end() || ours->second <= 0)
+        const auto oursTime = m_times.find(ours);
+        const auto theirsTime = m_times.find(theirs);
+        if (oursTime == m_times.end() || theirsTime == m_times.end() || oursTime->second <= 0)
             return;
-        std::printf("%s: JSONDecode %.1f ms, QJsonDocument %.1f ms\n", input.c_str(), ours->second, theirs->second);
-        std::printf("ratio QJsonDocument/JSONDecode = %.1fx\n", theirs->second / ours->second);
+        std::printf("%s: %s %.1f ms, QJsonDocument %.1f ms\n", input.c_str(), what, oursTime->second,
+                    theirsTime->second);
+        std::printf("ratio QJsonDocument/%s = %.1fx\n", what, theirsTime->second / oursTime->second);
     }
 
 private:

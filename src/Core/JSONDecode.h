@@ -136,16 +136,42 @@ public:
         return member ? std::move(*member) : std::move(fallback);
     }
 
+    /**
+     * The member under `key`, none when it is missing, null or unreadable: a value of another
+     * type counts as missing, and a list with one unreadable element is unreadable as a whole.
+     * Booleans, numbers and texts are checked without throwing, so that records read this way
+     * stay cheap on damaged input.
+     */
+    template<typename T>
+    [[nodiscard]] std::optional<T> tolerant(std::string_view key) const
+    {
+        const PathStep step{m_path, key};
+        const size_t at = find(key);
+        if (at == 0)
+            return std::nullopt;
+        const Element element(*m_document, at, &step);
+        if constexpr (std::same_as<T, bool> || std::same_as<T, double> || std::same_as<T, QString>) {
+            constexpr JSONValue::Kind wanted = std::same_as<T, bool>     ? JSONValue::Kind::Bool
+                                               : std::same_as<T, double> ? JSONValue::Kind::Number
+                                                                         : JSONValue::Kind::String;
+            if (element.kind() != wanted)
+                return std::nullopt;
+            return Reader<T>::read(element);
+        } else {
+            try {
+                return Reader<T>::read(element);
+            } catch (const JSONDecodeError &) {
+                return std::nullopt; // an unreadable member counts as missing
+            }
+        }
+    }
+
     /** The member under `key`, `fallback` when it is missing, null or unreadable. */
     template<typename T>
     [[nodiscard]] T lenient(std::string_view key, T fallback) const
     {
-        try {
-            if (auto member = optional<T>(key))
-                return std::move(*member);
-        } catch (const JSONDecodeError &) {
-            // an unreadable member counts as missing
-        }
+        if (auto member = tolerant<T>(key))
+            return std::move(*member);
         return fallback;
     }
 

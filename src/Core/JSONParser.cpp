@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 using simdjson::internal::tape_ref;
@@ -56,8 +57,21 @@ bool isNumberChar(char c)
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
 
+// True when an integer literal fits a signed or an unsigned 64-bit integer, as the reader takes it.
+bool fitsInteger(QByteArrayView token)
+{
+    const char *end = token.data() + token.size();
+    qint64 signedValue = 0;
+    if (const auto parsed = std::from_chars(token.data(), end, signedValue); parsed.ec == std::errc() && parsed.ptr == end)
+        return true;
+    quint64 unsignedValue = 0;
+    const auto parsed = std::from_chars(token.data(), end, unsignedValue);
+    return parsed.ec == std::errc() && parsed.ptr == end;
+}
+
 // The reader takes integers only within 64 bits, yet any JSON number is a valid double.
-// Giving long integer literals a fraction makes the reader take them as doubles.
+// Giving the integer literals beyond 64 bits a fraction makes the reader take them as doubles;
+// the others stay integers, read exactly.
 QByteArray widenLongIntegers(const QByteArray &bytes)
 {
     QByteArray out;
@@ -84,7 +98,7 @@ QByteArray widenLongIntegers(const QByteArray &bytes)
         const QByteArrayView token(bytes.constData() + i, end - i);
         out.append(token);
         const bool integer = std::none_of(token.begin(), token.end(), [](char t) { return t == '.' || t == 'e' || t == 'E'; });
-        if (integer && token.size() >= 19)
+        if (integer && token.size() >= 19 && !fitsInteger(token))
             out.append(".0");
         i = end - 1;
     }

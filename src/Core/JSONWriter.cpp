@@ -7,53 +7,62 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 JSONWriter::JSONWriter(qsizetype capacity)
 {
     if (capacity > 0)
-        m_out.reserve(capacity);
+        grow(capacity);
 }
 
-void JSONWriter::room(qsizetype bytes)
+void JSONWriter::grow(qsizetype bytes)
 {
-    // Grown by doubling here: once reserved, a QByteArray grows only by what each append needs.
-    if (m_out.size() + bytes > m_out.capacity())
-        m_out.reserve(std::max(2 * m_out.capacity(), m_out.size() + bytes));
+    // Grown by doubling: the text is copied a few times at most, whatever its length.
+    const qsizetype used = m_at ? m_at - m_out.data() : 0;
+    m_out.resize(std::max(2 * m_out.size(), used + bytes));
+    m_at = m_out.data() + used;
+    m_end = m_out.data() + m_out.size();
+}
+
+void JSONWriter::put(const char *text, qsizetype size)
+{
+    std::memcpy(m_at, text, size_t(size));
+    m_at += size;
 }
 
 void JSONWriter::separate()
 {
     room(8); // a comma and the brackets, literals and quotes that follow it
     if (m_needsComma)
-        m_out.append(',');
+        put(',');
 }
 
 void JSONWriter::beginArray()
 {
     separate();
-    m_out.append('[');
+    put('[');
     m_needsComma = false;
 }
 
 void JSONWriter::endArray()
 {
     room(1);
-    m_out.append(']');
+    put(']');
     m_needsComma = true;
 }
 
 void JSONWriter::beginObject()
 {
     separate();
-    m_out.append('{');
+    put('{');
     m_needsComma = false;
 }
 
 void JSONWriter::endObject()
 {
     room(1);
-    m_out.append('}');
+    put('}');
     m_needsComma = true;
 }
 
@@ -61,7 +70,8 @@ void JSONWriter::key(QStringView name)
 {
     separate();
     writeString(name);
-    m_out.append(':');
+    room(1);
+    put(':');
     m_needsComma = false;
 }
 
@@ -97,23 +107,28 @@ void JSONWriter::number(double value)
         m_failed = true;
         return;
     }
+    room(32);
     if (value == 0 && std::signbit(value)) {
-        m_out.append("-0.0"); // "-0" would read back as an integer, which has no sign
+        put("-0.0", 4); // "-0" would read back as an integer, which has no sign
         return;
     }
-    char buffer[32];
-    room(qsizetype(sizeof buffer));
     // Whole numbers that a double holds exactly are written as plain integers: the shortest
     // form would turn 1700000000000 into "1.7e+12", which integer readers refuse.
     constexpr double kExactLimit = 9007199254740992.0; // 2^53
     if (std::fabs(value) <= kExactLimit && value == std::trunc(value)) {
-        const auto whole = std::to_chars(buffer, buffer + sizeof buffer, static_cast<qint64>(value));
-        m_out.append(buffer, whole.ptr - buffer);
+        m_at = std::to_chars(m_at, m_end, static_cast<qint64>(value)).ptr;
         return;
     }
     // Otherwise the shortest text that reads back to the same double.
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    m_out.append(buffer, result.ptr - buffer);
+    m_at = std::to_chars(m_at, m_end, value).ptr;
+}
+
+void JSONWriter::integer(qint64 value)
+{
+    separate();
+    m_needsComma = true;
+    room(24);
+    m_at = std::to_chars(m_at, m_end, value).ptr;
 }
 
 void JSONWriter::string(QStringView text)
@@ -126,14 +141,19 @@ void JSONWriter::string(QStringView text)
 void JSONWriter::boolean(bool value)
 {
     separate();
-    m_out.append(value ? "true" : "false");
+    room(5);
+    if (value)
+        put("true", 4);
+    else
+        put("false", 5);
     m_needsComma = true;
 }
 
 void JSONWriter::null()
 {
     separate();
-    m_out.append("null");
+    room(4);
+    put("null", 4);
     m_needsComma = true;
 }
 
@@ -141,17 +161,21 @@ QByteArray JSONWriter::take()
 {
     if (m_failed)
         return QByteArrayLiteral("null");
+    m_out.truncate(m_at ? m_at - m_out.data() : 0);
+    m_at = m_end = nullptr;
     return std::exchange(m_out, {});
 }
 
 void JSONWriter::writeString(QStringView text)
 {
     room(6 * text.size() + 2); // the longest escape of a UTF-16 unit is six bytes
-    m_out.append('"');
+    put('"');
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = text[i].unicode();
-        if (c < 0x80) {
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            put(char(c));
+        } else if (c < 0x80) {
             writeEscaped(c);
         } else if (QChar::isHighSurrogate(c) && i + 1 < size && text[i + 1].isLowSurrogate()) {
             writeCodePoint(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
@@ -162,41 +186,41 @@ void JSONWriter::writeString(QStringView text)
             writeCodePoint(c);
         }
     }
-    m_out.append('"');
+    put('"');
 }
 
 void JSONWriter::writeEscaped(char16_t c)
 {
     switch (c) {
-    case '"': m_out.append("\\\""); return;
-    case '\\': m_out.append("\\\\"); return;
-    case '\b': m_out.append("\\b"); return;
-    case '\f': m_out.append("\\f"); return;
-    case '\n': m_out.append("\\n"); return;
-    case '\r': m_out.append("\\r"); return;
-    case '\t': m_out.append("\\t"); return;
+    case '"': put("\\\"", 2); return;
+    case '\\': put("\\\\", 2); return;
+    case '\b': put("\\b", 2); return;
+    case '\f': put("\\f", 2); return;
+    case '\n': put("\\n", 2); return;
+    case '\r': put("\\r", 2); return;
+    case '\t': put("\\t", 2); return;
     default: break;
     }
     if (c < 0x20) {
         static constexpr char kHex[] = "0123456789abcdef";
         const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xf]};
-        m_out.append(escape, sizeof escape);
+        put(escape, sizeof escape);
         return;
     }
-    m_out.append(char(c));
+    put(char(c));
 }
 
 void JSONWriter::writeCodePoint(char32_t c)
 {
     if (c < 0x800) {
-        m_out.append(char(0xc0 | (c >> 6)));
+        put(char(0xc0 | (c >> 6)));
     } else if (c < 0x10000) {
-        m_out.append(char(0xe0 | (c >> 12)));
-        m_out.append(char(0x80 | ((c >> 6) & 0x3f)));
+        put(char(0xe0 | (c >> 12)));
+        put(char(0x80 | ((c >> 6) & 0x3f)));
     } else {
-        m_out.append(char(0xf0 | (c >> 18)));
-        m_out.append(char(0x80 | ((c >> 12) & 0x3f)));
-        m_out.append(char(0x80 | ((c >> 6) & 0x3f)));
+        put(char(0xf0 | (c >> 18)));
+        put(char(0x80 | ((c >> 12) & 0x3f)));
+        put(char(0x80 | ((c >> 6) & 0x3f)));
     }
-    m_out.append(char(0x80 | (c & 0x3f)));
+    put(char(0x80 | (c & 0x3f)));
 }

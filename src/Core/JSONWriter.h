@@ -2,6 +2,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QStringView>
+#include <QtCore/QtGlobal>
 
 class JSONValue;
 
@@ -18,6 +19,9 @@ class JSONWriter
 public:
     /** `capacity`: the bytes to set aside for the text, when the caller knows about how long it gets. */
     explicit JSONWriter(qsizetype capacity = 0);
+    // It writes through pointers into its own text.
+    JSONWriter(const JSONWriter &) = delete;
+    JSONWriter &operator=(const JSONWriter &) = delete;
 
     void beginArray();
     void endArray();
@@ -28,6 +32,8 @@ public:
 
     void value(const JSONValue &value);
     void number(double value);
+    /** A whole number, exact over the whole 64-bit range (a double holds only 53 bits). */
+    void integer(qint64 value);
     void string(QStringView text);
     void boolean(bool value);
     void null();
@@ -38,13 +44,25 @@ public:
     [[nodiscard]] QByteArray take();
 
 private:
-    void room(qsizetype bytes);
+    // Makes room for `bytes` more bytes at m_at; the text is written through a raw pointer into
+    // m_out, whose size runs ahead of the text (take() cuts it), since QByteArray::append costs
+    // more per call than the byte it adds.
+    void room(qsizetype bytes)
+    {
+        if (m_end - m_at < bytes)
+            grow(bytes);
+    }
+    void grow(qsizetype bytes);
+    void put(char c) { *m_at++ = c; }
+    void put(const char *text, qsizetype size);
     void separate();
     void writeString(QStringView text);
     void writeEscaped(char16_t c);
     void writeCodePoint(char32_t c);
 
     QByteArray m_out;
+    char *m_at = nullptr;
+    char *m_end = nullptr;
     bool m_needsComma = false;
     bool m_failed = false;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -323,4 +324,73 @@ TEST(JSONDecodeTest, NestedParsesLeaveTheOuterDocumentIntact)
         EXPECT_EQ(envelope.before, u"b8"_s);
         EXPECT_EQ(envelope.after, u"a8"_s);
     }
+}
+
+namespace {
+
+// Every member read so that a damaged one counts as missing.
+struct TolerantSample
+{
+    std::optional<bool> flag;
+    std::optional<double> number;
+    std::optional<QString> text;
+    std::optional<std::vector<int>> counts;
+    std::optional<TelemetryPoint> point;
+
+    static TolerantSample decode(const JSONDecode::Object &o)
+    {
+        return {o.tolerant<bool>("flag"), o.tolerant<double>("number"), o.tolerant<QString>("text"),
+                o.tolerant<std::vector<int>>("counts"), o.tolerant<TelemetryPoint>("point")};
+    }
+};
+
+} // namespace
+
+TEST(JSONDecodeTest, TolerantMembersOfAnotherTypeCountAsMissing)
+{
+    const auto damaged = JSONDecode::record<TolerantSample>(
+        QByteArray(R"({"flag":1,"number":"2","text":3,"counts":[1,2.5],"point":{"t":1,"lat":2}})"));
+    EXPECT_FALSE(damaged.flag || damaged.number || damaged.text || damaged.counts || damaged.point);
+
+    const auto sound = JSONDecode::record<TolerantSample>(
+        QByteArray(R"({"flag":false,"number":-0.0,"text":"","counts":[1,2],"point":{"t":1,"lat":2,"lng":3}})"));
+    EXPECT_EQ(sound.flag, false);
+    EXPECT_EQ(sound.number, 0.0);
+    EXPECT_EQ(sound.text, QString());
+    EXPECT_EQ(sound.counts, (std::vector<int>{1, 2}));
+    EXPECT_EQ(sound.point, (TelemetryPoint{1, 2, 3, std::nullopt, false}));
+
+    const auto empty = JSONDecode::record<TolerantSample>(QByteArray(R"({"flag":null,"number":null})"));
+    EXPECT_FALSE(empty.flag || empty.number || empty.text || empty.counts || empty.point);
+}
+
+namespace {
+
+struct WideCounts
+{
+    double big = 0;
+    qint64 max = 0;
+    qint64 min = 0;
+    quint64 unsignedMax = 0;
+
+    static WideCounts decode(const JSONDecode::Object &o)
+    {
+        return {o.required<double>("big"), o.required<qint64>("max"), o.required<qint64>("min"),
+                o.required<quint64>("unsignedMax")};
+    }
+};
+
+} // namespace
+
+TEST(JSONDecodeTest, IntegersWithin64BitsStayExactBesideLongerOnes)
+{
+    // JavaScript writes whole doubles up to 1e21 without an exponent: such a literal is read as a
+    // double, and must not turn the 64-bit integers of the same text into doubles with it.
+    const auto counts = JSONDecode::record<WideCounts>(QByteArray(
+        R"({"big":250000000000000000000,"max":9223372036854775807,"min":-9223372036854775806,)"
+        R"("unsignedMax":18446744073709551615})"));
+    EXPECT_EQ(counts.big, 2.5e20);
+    EXPECT_EQ(counts.max, std::numeric_limits<qint64>::max());
+    EXPECT_EQ(counts.min, std::numeric_limits<qint64>::min() + 2);
+    EXPECT_EQ(counts.unsignedMax, std::numeric_limits<quint64>::max());
 }

@@ -87,6 +87,35 @@ TEST(JSONWriterTest, NestsArraysAndObjectsWithTheirSeparators)
     EXPECT_EQ(writer.take(), QByteArray(R"({"a":[[],1,{},null],"b \"é\"\n":false,"c":{"x":[true,"y"]}})"));
 }
 
+TEST(JSONWriterTest, IntegersKeepAllTheirDigits)
+{
+    JSONWriter writer;
+    writer.beginArray();
+    writer.integer(std::numeric_limits<qint64>::max());
+    writer.integer(std::numeric_limits<qint64>::min());
+    writer.integer(0);
+    writer.integer(-30);
+    writer.endArray();
+    EXPECT_EQ(writer.take(), QByteArray("[9223372036854775807,-9223372036854775808,0,-30]"));
+}
+
+TEST(JSONWriterTest, LongTextsGrowWithoutLosingAByte)
+{
+    for (const qsizetype capacity : {qsizetype(0), qsizetype(3), qsizetype(1 << 20)}) {
+        JSONWriter writer(capacity);
+        QByteArray expected("[");
+        writer.beginArray();
+        for (int i = 0; i < 20'000; ++i) {
+            writer.string(QString(u"é\"" + QString(i % 40, u'x')));
+            writer.number(i + 0.5);
+            expected += "\"\xC3\xA9\\\"" + QByteArray(i % 40, 'x') + "\"," + QByteArray::number(i) + ".5"
+                        + (i + 1 < 20'000 ? "," : "");
+        }
+        writer.endArray();
+        EXPECT_EQ(writer.take(), expected + "]") << capacity;
+    }
+}
+
 TEST(JSONWriterTest, ANumberThatCannotBeWrittenSpoilsTheWholeText)
 {
     // the page must never get half a document: as JSONValue::data() of the same tree
