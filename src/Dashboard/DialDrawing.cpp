@@ -1,10 +1,13 @@
 #include "Dashboard/DialDrawing.h"
 
 #include "Core/Angle.h"
+#include "Design/PLFont.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLineF>
 #include <QtCore/QtMath>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +22,12 @@ constexpr double kSideLength = 2.48;
 constexpr double kRoseRadius = 124;
 constexpr double kDotRadius = 170;
 constexpr double kDotDiameter = 12;
+
+QColor dialFaded(QColor color, double opacity)
+{
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
 
 /** `point` turned clockwise on screen by `angle` degrees about the origin. */
 QPointF dialTurned(QPointF point, double angle)
@@ -152,4 +161,119 @@ QRectF DialDrawing::dot(double angle)
 QRectF DialDrawing::anchored(QSizeF size, QPointF point, QPointF anchor)
 {
     return {point - QPointF(anchor.x() * size.width(), anchor.y() * size.height()), size};
+}
+
+QFont DialDrawing::font(double size, QFont::Weight weight)
+{
+    // Figures need equal widths so they do not jitter as they change; Qt 6.4 has no
+    // tabular-digit feature, so the dials write in the monospaced face.
+    QFont f = PLFont::mono(size, weight);
+    f.setPixelSize(std::max(1, int(std::round(size))));
+    return f;
+}
+
+void DialDrawing::drawRing(QPainter &painter, std::optional<double> course, const DialPalette &palette, bool sides)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(dialFaded(palette.face, 0.65));
+    painter.drawEllipse(QRectF(-kFaceRadius, -kFaceRadius, 2 * kFaceRadius, 2 * kFaceRadius));
+    painter.setBrush(Qt::NoBrush);
+
+    for (const RingArc &piece : ringArcs(sides)) {
+        const QColor color = piece.side == RingSide::plain ? dialFaded(palette.ring, 0.6)
+                             : piece.side == RingSide::port ? dialFaded(palette.port, 0.85)
+                                                            : dialFaded(palette.starboard, 0.85);
+        QPen pen(color, 4.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setMiterLimit(10);
+        painter.strokePath(arc(piece.start, piece.end, kRingRadius), pen);
+    }
+
+    painter.setPen(QPen(dialFaded(palette.muted, 0.7), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+    for (const QLineF &tick : axisTicks())
+        painter.drawLine(tick);
+    painter.setPen(QPen(palette.accent, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(bowChevron());
+
+    for (const RoseLabel &label : roseLabels(course)) {
+        if (label.cardinal)
+            text(painter, label.text, label.centre, 19, QFont::Medium, palette.text, {0.5, 0.5});
+        else
+            text(painter, label.text, label.centre, 12, QFont::Normal, palette.muted, {0.5, 0.5});
+    }
+    painter.restore();
+}
+
+void DialDrawing::dot(QPainter &painter, double angle, const QColor &color)
+{
+    if (!std::isfinite(angle))
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(dot(angle));
+    painter.restore();
+}
+
+void DialDrawing::marker(QPainter &painter, double angle, const QColor &color, bool small)
+{
+    if (!std::isfinite(angle))
+        return;
+    QPainterPath triangle;
+    triangle.addPolygon(marker(angle, small));
+    triangle.closeSubpath();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (small) {
+        painter.strokePath(triangle, QPen(dialFaded(color, 0.7), 1.6, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    } else {
+        painter.fillPath(triangle, dialFaded(color, 0.18));
+        painter.strokePath(triangle, QPen(color, 2.6, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    }
+    painter.restore();
+}
+
+void DialDrawing::text(QPainter &painter, std::span<const TextRun> runs, QPointF point, QPointF anchor)
+{
+    double width = 0;
+    double ascent = 0;
+    double descent = 0;
+    for (const TextRun &run : runs) {
+        const QFontMetricsF metrics(run.font);
+        width += metrics.horizontalAdvance(run.text);
+        ascent = std::max(ascent, metrics.ascent());
+        descent = std::max(descent, metrics.descent());
+    }
+    const QRectF box = anchored({width, ascent + descent}, point, anchor);
+    double x = box.left();
+    const double baseline = box.top() + ascent;
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const TextRun &run : runs) {
+        painter.setFont(run.font);
+        painter.setPen(run.color);
+        painter.drawText(QPointF(x, baseline), run.text);
+        x += QFontMetricsF(run.font).horizontalAdvance(run.text);
+    }
+    painter.restore();
+}
+
+void DialDrawing::text(QPainter &painter, const QString &string, QPointF point, double size, QFont::Weight weight,
+                       const QColor &color, QPointF anchor)
+{
+    const TextRun run{string, font(size, weight), color};
+    text(painter, std::span(&run, 1), point, anchor);
+}
+
+void DialDrawing::corner(QPainter &painter, const Corner &reading)
+{
+    const QPointF anchor(reading.leading ? 0 : 1, 1);
+    std::vector<TextRun> value{{reading.value, font(30, QFont::Medium), reading.valueColor}};
+    if (reading.unit)
+        value.push_back({u' ' + *reading.unit, font(15, QFont::Medium), reading.mutedColor});
+    text(painter, value, reading.at, anchor);
+    const QPointF captionAt = reading.at + QPointF(0, reading.captionFirst ? -30 : 20);
+    text(painter, reading.caption, captionAt, 14, QFont::Medium, reading.mutedColor, anchor);
 }

@@ -1,18 +1,27 @@
 #pragma once
 
+#include "Dashboard/DialPalette.h"
+
 #include <QtCore/QString>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPolygonF>
 #include <QtGui/QTransform>
 
 #include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
+class QPainter;
+
 /**
- * Geometry of the round instruments. A dial draws in a square of 400 dial units centred on
- * its view, y pointing down, the view's shorter side spanning −200 … 200. Dial angles are
- * degrees from the top of the dial, clockwise on screen. Pure: no state, any thread.
+ * Geometry and painting of the round instruments. A dial draws in a square of 400 dial units
+ * centred on its view, y pointing down, the view's shorter side spanning −200 … 200. Dial
+ * angles are degrees from the top of the dial, clockwise on screen. The geometry is pure; the
+ * painting functions draw in dial units into the painter they are given (already mapped with
+ * transform()) and keep no state.
  */
 namespace DialDrawing {
 
@@ -85,5 +94,47 @@ struct RoseLabel
  * bounds ((0.5, 0.5) centres it, (0, 1) puts its bottom-left corner on the point).
  */
 [[nodiscard]] QRectF anchored(QSizeF size, QPointF point, QPointF anchor);
+
+/** One run of a text drawn on one baseline with others. */
+struct TextRun
+{
+    QString text;
+    QFont font;
+    QColor color;
+};
+
+/** One corner reading: a value line and a caption line. */
+struct Corner
+{
+    /** The bottom edge of the value line. */
+    QPointF at;
+    /** Aligned on its left edge, else on its right. */
+    bool leading = true;
+    QString value;
+    /** Written after the value, smaller and muted, when present. */
+    std::optional<QString> unit;
+    QString caption;
+    QColor valueColor;
+    QColor mutedColor;
+    /** The caption above the value, else below it. */
+    bool captionFirst = false;
+};
+
+/** The font of dial figures and letters at `size` dial units. */
+[[nodiscard]] QFont font(double size, QFont::Weight weight);
+
+/** Face, graduated ring (halves with `sides`), beam and stern ticks, bow chevron and, with a course, the rose. */
+void drawRing(QPainter &painter, std::optional<double> course, const DialPalette &palette, bool sides);
+/** A dot at dial angle `angle`; nothing for an angle that is not finite. */
+void dot(QPainter &painter, double angle, const QColor &color);
+/** A marker at dial angle `angle`: outlined when small, else lightly filled and outlined; nothing when not finite. */
+void marker(QPainter &painter, double angle, const QColor &color, bool small);
+/** The runs as one text on one baseline, placed by `anchor`, a unit point of its bounds, on `point`. */
+void text(QPainter &painter, std::span<const TextRun> runs, QPointF point, QPointF anchor);
+/** One text at `size` dial units. */
+void text(QPainter &painter, const QString &string, QPointF point, double size, QFont::Weight weight,
+          const QColor &color, QPointF anchor);
+/** A corner reading. */
+void corner(QPainter &painter, const Corner &reading);
 
 } // namespace DialDrawing

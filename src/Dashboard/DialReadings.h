@@ -12,9 +12,9 @@
 /**
  * The figures and words of the round instruments: wind sides, angle texts, angles relative to
  * the boat, three-digit directions, everything the wind and compass dials show for a sample
- * and the changed instruments their taps hand back. A value that is missing or not finite reads as "—" and
- * places nothing; every angle is brought into its range before it is rounded to a whole
- * number. Pure: no state, any thread.
+ * and the changed instruments their taps hand back. A value that is missing or not finite
+ * reads as "—" and places nothing; every angle is brought into its range before it is rounded
+ * to a whole number. Pure: no state, any thread.
  */
 namespace DialReadings {
 
