@@ -29,6 +29,53 @@ QColor dialFaded(QColor color, double opacity)
     return color;
 }
 
+/**
+ * The face disc drawn once into an image per device size and colour, then copied: the raster
+ * engine blends an antialiased translucent fill about ten times slower than it copies an
+ * image, and every dial repaints each second.
+ */
+void dialFace(QPainter &painter, const QColor &color)
+{
+    const QRectF face(-DialDrawing::kFaceRadius, -DialDrawing::kFaceRadius, 2 * DialDrawing::kFaceRadius,
+                      2 * DialDrawing::kFaceRadius);
+    const QTransform &toDevice = painter.worldTransform();
+    if (!toDevice.isAffine() || toDevice.isRotating() || color.alpha() == 255) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(face);
+        painter.setBrush(Qt::NoBrush);
+        return;
+    }
+    const QRectF device = toDevice.mapRect(face);
+    const QRect pixels = device.toAlignedRect();
+    if (pixels.isEmpty() || pixels.width() > 8192 || pixels.height() > 8192)
+        return;
+    struct FaceImage
+    {
+        QSizeF size;
+        QPointF offset;
+        QRgb color = 0;
+        QImage image;
+    };
+    static FaceImage cached; // main thread only, like every dial
+    const QPointF offset = device.topLeft() - QPointF(pixels.topLeft());
+    if (cached.size != device.size() || cached.offset != offset || cached.color != color.rgba()) {
+        QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter facePainter(&image);
+        facePainter.setRenderHint(QPainter::Antialiasing);
+        facePainter.setPen(Qt::NoPen);
+        facePainter.setBrush(color);
+        facePainter.drawEllipse(QRectF(offset, device.size()));
+        facePainter.end();
+        cached = {device.size(), offset, color.rgba(), std::move(image)};
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(pixels.topLeft(), cached.image);
+    painter.restore();
+}
+
 /** `point` turned clockwise on screen by `angle` degrees about the origin. */
 QPointF dialTurned(QPointF point, double angle)
 {
@@ -176,10 +223,7 @@ void DialDrawing::drawRing(QPainter &painter, std::optional<double> course, cons
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(dialFaded(palette.face, 0.65));
-    painter.drawEllipse(QRectF(-kFaceRadius, -kFaceRadius, 2 * kFaceRadius, 2 * kFaceRadius));
-    painter.setBrush(Qt::NoBrush);
+    dialFace(painter, dialFaded(palette.face, 0.65));
 
     for (const RingArc &piece : ringArcs(sides)) {
         const QColor color = piece.side == RingSide::plain ? dialFaded(palette.ring, 0.6)
@@ -187,7 +231,8 @@ void DialDrawing::drawRing(QPainter &painter, std::optional<double> course, cons
                                                             : dialFaded(palette.starboard, 0.85);
         QPen pen(color, 4.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         pen.setMiterLimit(10);
-        painter.strokePath(arc(piece.start, piece.end, kRingRadius), pen);
+        painter.setPen(pen);
+        painter.drawPath(arc(piece.start, piece.end, kRingRadius));
     }
 
     painter.setPen(QPen(dialFaded(palette.muted, 0.7), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));

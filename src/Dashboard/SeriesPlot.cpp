@@ -120,7 +120,11 @@ void SeriesPlot::paint(QPainter *painter)
         area.closeSubpath();
         QColor fill = m_color;
         fill.setAlphaF(float(std::clamp(m_fillOpacity, 0.0, 1.0)) * m_color.alphaF());
+        // The area's only slanted edge lies under the antialiased line, so it is filled
+        // without antialiasing: the raster engine's slow path is the translucent one with it.
+        painter->setRenderHint(QPainter::Antialiasing, false);
         painter->fillPath(area, fill);
+        painter->setRenderHint(QPainter::Antialiasing, true);
         QPen pen(m_color, m_lineWidth);
         painter->strokePath(line, pen);
     }
