@@ -1,7 +1,7 @@
-// Painting of the dashboard's instruments into a QImage: a whole wind dial (ring with sides,
-// rose, two markers, a dot, the centre texts and four corners) at a tile's size, and a chart
-// series of 240 points with its value labels.
-#include "Dashboard/DialDrawing.h"
+// Painting of the dashboard's instruments into a QImage: a whole wind dial (its readings over
+// an hour of history, ring with sides, rose, two markers, a dot, the centre texts and four
+// corners) at a tile's size, and a chart series of 240 points with its value labels.
+#include "Dashboard/DialPainting.h"
 #include "Dashboard/SeriesPlot.h"
 
 #include <QtGui/QGuiApplication>
@@ -15,22 +15,20 @@
 
 namespace {
 
-void paintWindDialOnce(QPainter &p, const DialPalette &palette)
+/** A sample with every reading the wind dial shows, and a history for its gusts. */
+KpiSample paintBenchSample(qint64 t)
 {
-    DialDrawing::drawRing(p, 47.0, palette, true);
-    DialDrawing::dot(p, -10, palette.waypoint);
-    DialDrawing::marker(p, 30, palette.muted, true);
-    DialDrawing::marker(p, 42, palette.starboard, false);
-    DialDrawing::text(p, QStringLiteral("42° TRIB"), {0, -28}, 19, QFont::Medium, palette.starboard, {0.5, 0.5});
-    const std::vector<DialDrawing::TextRun> speed{{QStringLiteral("14.2"), DialDrawing::font(68, QFont::Normal), palette.text},
-                                                  {QStringLiteral(" kn"), DialDrawing::font(26, QFont::Medium), palette.muted}};
-    DialDrawing::text(p, speed, {0, 22}, {0.5, 0.5});
-    DialDrawing::text(p, QStringLiteral("TWS"), {0, 72}, 24, QFont::DemiBold, palette.text, {0.5, 0.5});
-    const QString kn = QStringLiteral("kn");
-    DialDrawing::corner(p, {{-192, -158}, true, QStringLiteral("6.1"), kn, QStringLiteral("SOG"), palette.text, palette.muted, false});
-    DialDrawing::corner(p, {{192, -158}, false, QStringLiteral("18.5"), kn, QStringLiteral("AWS"), palette.text, palette.muted, false});
-    DialDrawing::corner(p, {{-192, 182}, true, QStringLiteral("17"), kn, QStringLiteral("Rafale 5 min"), palette.gust, palette.muted, true});
-    DialDrawing::corner(p, {{192, 182}, false, QStringLiteral("23"), kn, QStringLiteral("Rafale 1 h"), palette.gust, palette.muted, true});
+    KpiSample s;
+    s.t = t;
+    s.heading = 47;
+    s.cog = 52;
+    s.twd = 89;
+    s.awa = 30;
+    s.tws = 14.2;
+    s.aws = 18.5;
+    s.sog = 6.1;
+    s.stw = 5.8;
+    return s;
 }
 
 void BM_DashboardWindDialPaint(benchmark::State &state)
@@ -38,12 +36,18 @@ void BM_DashboardWindDialPaint(benchmark::State &state)
     const int side = int(state.range(0));
     const DialPalette palette = DialPalette::resolve(ThemeStore::ColorScheme::Dark, PLPalette::resolve(PLTheme::Dark),
                                                      PLThemePreference::System);
+    std::vector<KpiSample> history;
+    for (int i = 0; i < 3600; ++i)
+        history.push_back(paintBenchSample(qint64(i) * 1000));
+    DashboardInstrument item;
+    item.type = InstrumentType::wind;
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
+        // Readings included: the dial works them out on every paint.
+        const auto readings = DialReadings::wind(item, history.back(), history, 75.0);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        painter.setTransform(DialDrawing::transform(side, side));
-        paintWindDialOnce(painter, palette);
+        DialPainting::paintWind(painter, QSizeF(side, side), readings, palette);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
