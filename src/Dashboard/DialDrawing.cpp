@@ -46,7 +46,9 @@ void dialFace(QPainter &painter, const QColor &color)
         painter.setBrush(Qt::NoBrush);
         return;
     }
-    const QRectF device = toDevice.mapRect(face);
+    // In device pixels, so the copy is as sharp as a direct fill on a high-density screen.
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QRectF device = QTransform::fromScale(ratio, ratio).mapRect(toDevice.mapRect(face));
     const QRect pixels = device.toAlignedRect();
     if (pixels.isEmpty() || pixels.width() > 8192 || pixels.height() > 8192)
         return;
@@ -55,11 +57,13 @@ void dialFace(QPainter &painter, const QColor &color)
         QSizeF size;
         QPointF offset;
         QRgb color = 0;
+        double ratio = 1;
         QImage image;
     };
     static FaceImage cached; // main thread only, like every dial
     const QPointF offset = device.topLeft() - QPointF(pixels.topLeft());
-    if (cached.size != device.size() || cached.offset != offset || cached.color != color.rgba()) {
+    if (cached.size != device.size() || cached.offset != offset || cached.color != color.rgba() ||
+        cached.ratio != ratio) {
         QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter facePainter(&image);
@@ -68,11 +72,12 @@ void dialFace(QPainter &painter, const QColor &color)
         facePainter.setBrush(color);
         facePainter.drawEllipse(QRectF(offset, device.size()));
         facePainter.end();
-        cached = {device.size(), offset, color.rgba(), std::move(image)};
+        image.setDevicePixelRatio(ratio);
+        cached = {device.size(), offset, color.rgba(), ratio, std::move(image)};
     }
     painter.save();
     painter.resetTransform();
-    painter.drawImage(pixels.topLeft(), cached.image);
+    painter.drawImage(QPointF(pixels.topLeft()) / ratio, cached.image);
     painter.restore();
 }
 

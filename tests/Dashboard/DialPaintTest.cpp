@@ -148,3 +148,40 @@ TEST(DialPaintTest, AWideViewDrawsTheDialAtItsHeightCentred)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DialFaceTest, IsSharpOnAHighDensityScreen)
+{
+    // The face drawn straight into a device of two pixels per unit, against the dial's own.
+    const auto faceOnly = [](bool direct) {
+        QImage image(800, 800, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setTransform(DialDrawing::transform(400, 400));
+        DialPalette palette = lightDial();
+        palette.ring = palette.port = palette.starboard = palette.muted = palette.accent = Qt::transparent;
+        if (direct) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            QColor face = palette.face;
+            face.setAlphaF(0.65f);
+            painter.setBrush(face);
+            painter.drawEllipse(QRectF(-172, -172, 344, 344));
+        } else {
+            DialDrawing::drawRing(painter, std::nullopt, palette, false);
+        }
+        painter.end();
+        return image;
+    };
+    const QImage direct = faceOnly(true);
+    const QImage dial = faceOnly(false);
+    int worst = 0;
+    for (int y = 0; y < direct.height(); ++y)
+        for (int x = 0; x < direct.width(); ++x)
+            worst = std::max(worst, std::abs(qAlpha(direct.pixel(x, y)) - qAlpha(dial.pixel(x, y))));
+    EXPECT_LE(worst, 8);
+}
+
+} // namespace
