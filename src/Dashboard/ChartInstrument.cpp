@@ -1,0 +1,103 @@
+#include "Dashboard/ChartInstrument.h"
+
+#include "Core/Angle.h"
+#include "Kpis/KpiMath.h"
+
+#include <QtCore/QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kChartDefaultWindow = 15;
+
+} // namespace
+
+int ChartInstrument::window(const DashboardInstrument &item)
+{
+    return item.windowMinutes.value_or(kChartDefaultWindow);
+}
+
+QString ChartInstrument::windowLabel(int minutes)
+{
+    if (minutes < 60)
+        return QString::number(minutes) + u" min";
+    return QString::number(minutes / 60) + u" h";
+}
+
+QString ChartInstrument::windowChip(const DashboardInstrument &item)
+{
+    QString chip = windowLabel(window(item));
+    if (item.smoothingSeconds.value_or(0) > 0)
+        chip += QCoreApplication::translate("ChartInstrument", " · moy.");
+    return chip;
+}
+
+QString ChartInstrument::tooLittleDataText(const DashboardInstrument &item)
+{
+    return QCoreApplication::translate("ChartInstrument", "Pas encore assez de données sur ") +
+           windowLabel(window(item));
+}
+
+int ChartInstrument::nextWindow(int minutes)
+{
+    auto current = std::find(kWindows.begin(), kWindows.end(), minutes);
+    if (current == kWindows.end())
+        current = std::find(kWindows.begin(), kWindows.end(), kChartDefaultWindow);
+    const auto next = std::next(current);
+    return next == kWindows.end() ? kWindows.front() : *next;
+}
+
+DashboardInstrument ChartInstrument::withNextWindow(const DashboardInstrument &item)
+{
+    DashboardInstrument changed = item;
+    changed.windowMinutes = nextWindow(window(item));
+    return changed;
+}
+
+QString ChartInstrument::headerValue(const QString &valueWithSuffix, std::optional<KpiDisplay::Side> side)
+{
+    if (side == KpiDisplay::Side::port)
+        return u"◀ " + valueWithSuffix;
+    if (side == KpiDisplay::Side::starboard)
+        return valueWithSuffix + u" ▶";
+    return valueWithSuffix;
+}
+
+ChartInstrument::AxisKind ChartInstrument::axisKind(const QString &kpi)
+{
+    if (kpi == u"cog" || kpi == u"heading" || kpi == u"twd" || kpi == u"btw_waypoint")
+        return AxisKind::fullCircle;
+    if (kpi == u"twa" || kpi == u"awa")
+        return AxisKind::signedAngle;
+    return AxisKind::plain;
+}
+
+QString ChartInstrument::axisLabel(AxisKind kind, double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    switch (kind) {
+    case AxisKind::fullCircle:
+        // Rounded after folding, so 359.6 reads 360° as the axis tick it is.
+        return QString::number(int(std::round(Angle::normalized(value)))) + u'°';
+    case AxisKind::signedAngle:
+        return QString::number(int(std::round(Angle::difference(0, value)))) + u'°';
+    case AxisKind::plain:
+        break;
+    }
+    return KpiMath::fmt(value, std::fabs(value) < 10 ? 1 : 0);
+}
+
+ChartInstrument::TimeRange ChartInstrument::timeRange(std::span<const SeriesPoint> points, int windowMinutes,
+                                                      qint64 nowMs)
+{
+    const qint64 end = points.empty() ? nowMs : points.back().t;
+    return {end - qint64(windowMinutes) * 60'000, end};
+}
+
+int ChartInstrument::valueCount(std::span<const SeriesPoint> points)
+{
+    return int(std::count_if(points.begin(), points.end(), [](const SeriesPoint &p) { return p.v && std::isfinite(*p.v); }));
+}

@@ -1,0 +1,329 @@
+#include "Dashboard/DialDrawing.h"
+
+#include "Core/Angle.h"
+#include "Design/PLFont.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QLineF>
+#include <QtCore/QtMath>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kTickInner = 162;
+constexpr double kPlainStep = 4.045;
+constexpr double kPlainLength = 2.5;
+constexpr double kSideStep = 4;
+constexpr double kSideLength = 2.48;
+constexpr double kRoseRadius = 124;
+constexpr double kDotRadius = 170;
+constexpr double kDotDiameter = 12;
+
+QColor dialFaded(QColor color, double opacity)
+{
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
+
+/**
+ * The face disc drawn once into an image per device size and colour, then copied: the raster
+ * engine blends an antialiased translucent fill about ten times slower than it copies an
+ * image, and every dial repaints each second.
+ */
+void dialFace(QPainter &painter, const QColor &color)
+{
+    const QRectF face(-DialDrawing::kFaceRadius, -DialDrawing::kFaceRadius, 2 * DialDrawing::kFaceRadius,
+                      2 * DialDrawing::kFaceRadius);
+    const QTransform &toDevice = painter.worldTransform();
+    if (!toDevice.isAffine() || toDevice.isRotating() || color.alpha() == 255) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(face);
+        painter.setBrush(Qt::NoBrush);
+        return;
+    }
+    // In device pixels, so the copy is as sharp as a direct fill on a high-density screen.
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QRectF device = QTransform::fromScale(ratio, ratio).mapRect(toDevice.mapRect(face));
+    const QRect pixels = device.toAlignedRect();
+    if (pixels.isEmpty() || pixels.width() > 8192 || pixels.height() > 8192)
+        return;
+    struct FaceImage
+    {
+        QSizeF size;
+        QPointF offset;
+        QRgb color = 0;
+        double ratio = 1;
+        QImage image;
+    };
+    static FaceImage cached; // main thread only, like every dial
+    const QPointF offset = device.topLeft() - QPointF(pixels.topLeft());
+    if (cached.size != device.size() || cached.offset != offset || cached.color != color.rgba() ||
+        cached.ratio != ratio) {
+        QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter facePainter(&image);
+        facePainter.setRenderHint(QPainter::Antialiasing);
+        facePainter.setPen(Qt::NoPen);
+        facePainter.setBrush(color);
+        facePainter.drawEllipse(QRectF(offset, device.size()));
+        facePainter.end();
+        image.setDevicePixelRatio(ratio);
+        cached = {device.size(), offset, color.rgba(), ratio, std::move(image)};
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(QPointF(pixels.topLeft()) / ratio, cached.image);
+    painter.restore();
+}
+
+/** `point` turned clockwise on screen by `angle` degrees about the origin. */
+QPointF dialTurned(QPointF point, double angle)
+{
+    const double radians = qDegreesToRadians(Angle::normalized(angle));
+    const double c = std::cos(radians);
+    const double s = std::sin(radians);
+    return {point.x() * c - point.y() * s, point.x() * s + point.y() * c};
+}
+
+} // namespace
+
+double DialDrawing::scale(double width, double height)
+{
+    const double side = std::min(width, height);
+    return std::isfinite(side) && side > 0 ? side / kDialSpan : 0.0;
+}
+
+QTransform DialDrawing::transform(double width, double height)
+{
+    const double s = scale(width, height);
+    if (s == 0)
+        return QTransform::fromScale(0, 0);
+    QTransform t;
+    t.translate(width * 0.5, height * 0.5);
+    t.scale(s, s);
+    return t;
+}
+
+QPointF DialDrawing::polar(double angle, double radius)
+{
+    const double radians = qDegreesToRadians(Angle::normalized(angle) - 90);
+    return {radius * std::cos(radians), radius * std::sin(radians)};
+}
+
+QPainterPath DialDrawing::arc(double start, double end, double radius)
+{
+    // Qt counts angles counter-clockwise from three o'clock; a dial clockwise from the top.
+    const QRectF circle(-radius, -radius, 2 * radius, 2 * radius);
+    QPainterPath path;
+    path.arcMoveTo(circle, 90 - start);
+    path.arcTo(circle, 90 - start, -(end - start));
+    return path;
+}
+
+QString DialDrawing::compassLabel(int degrees)
+{
+    switch (degrees) {
+    case 0:
+        return QStringLiteral("N");
+    case 45:
+        return QCoreApplication::translate("DialDrawing", "NE");
+    case 90:
+        return QCoreApplication::translate("DialDrawing", "E");
+    case 135:
+        return QCoreApplication::translate("DialDrawing", "SE");
+    case 180:
+        return QStringLiteral("S");
+    case 225:
+        return QCoreApplication::translate("DialDrawing", "SO");
+    case 270:
+        return QCoreApplication::translate("DialDrawing", "O");
+    default:
+        return QCoreApplication::translate("DialDrawing", "NO");
+    }
+}
+
+std::vector<DialDrawing::RingArc> DialDrawing::ringArcs(bool sides)
+{
+    std::vector<RingArc> arcs;
+    if (!sides) {
+        for (int k = 0; k * kPlainStep < 360; ++k)
+            arcs.push_back({k * kPlainStep, k * kPlainStep + kPlainLength, RingSide::plain});
+        return arcs;
+    }
+    // Each half stops 1° short of the bow and of the stern, so the ring stays open there.
+    for (int k = 0; k < 45; ++k) {
+        const double start = -179 + k * kSideStep;
+        arcs.push_back({start, std::min(start + kSideLength, -1.0), RingSide::port});
+    }
+    for (int k = 0; k < 45; ++k) {
+        const double start = 1 + k * kSideStep;
+        arcs.push_back({start, std::min(start + kSideLength, 179.0), RingSide::starboard});
+    }
+    return arcs;
+}
+
+std::array<QLineF, 3> DialDrawing::axisTicks()
+{
+    std::array<QLineF, 3> ticks;
+    const std::array<double, 3> angles{90, 180, 270};
+    for (size_t i = 0; i < ticks.size(); ++i)
+        ticks[i] = QLineF(polar(angles[i], kTickInner), polar(angles[i], kFaceRadius));
+    return ticks;
+}
+
+QPolygonF DialDrawing::bowChevron()
+{
+    return QPolygonF({QPointF(-9, -162), QPointF(0, -172), QPointF(9, -162)});
+}
+
+std::vector<DialDrawing::RoseLabel> DialDrawing::roseLabels(std::optional<double> course)
+{
+    std::vector<RoseLabel> labels;
+    if (!course || !std::isfinite(*course))
+        return labels;
+    const double turn = Angle::normalized(*course);
+    for (int a = 0; a < 360; a += 45)
+        labels.push_back({compassLabel(a), polar(a - turn, kRoseRadius), a % 90 == 0});
+    return labels;
+}
+
+QPolygonF DialDrawing::marker(double angle, bool small)
+{
+    const double f = small ? 0.6 : 0.85;
+    const std::array<QPointF, 3> top{QPointF(-13 * f, -(kRingRadius + 12 * f)),
+                                     QPointF(13 * f, -(kRingRadius + 12 * f)),
+                                     QPointF(0, -(kRingRadius - 14 * f))};
+    QPolygonF triangle;
+    for (const QPointF &corner : top)
+        triangle << dialTurned(corner, angle);
+    return triangle;
+}
+
+QRectF DialDrawing::dot(double angle)
+{
+    const QPointF centre = polar(angle, kDotRadius);
+    return {centre - QPointF(kDotDiameter / 2, kDotDiameter / 2), QSizeF(kDotDiameter, kDotDiameter)};
+}
+
+QRectF DialDrawing::anchored(QSizeF size, QPointF point, QPointF anchor)
+{
+    return {point - QPointF(anchor.x() * size.width(), anchor.y() * size.height()), size};
+}
+
+QFont DialDrawing::font(double size, QFont::Weight weight)
+{
+    // Figures need equal widths so they do not jitter as they change; Qt 6.4 has no
+    // tabular-digit feature, so the dials write in the monospaced face.
+    QFont f = PLFont::mono(size, weight);
+    f.setPixelSize(std::max(1, int(std::round(size))));
+    return f;
+}
+
+void DialDrawing::drawRing(QPainter &painter, std::optional<double> course, const DialPalette &palette, bool sides)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    dialFace(painter, dialFaded(palette.face, 0.65));
+
+    for (const RingArc &piece : ringArcs(sides)) {
+        const QColor color = piece.side == RingSide::plain ? dialFaded(palette.ring, 0.6)
+                             : piece.side == RingSide::port ? dialFaded(palette.port, 0.85)
+                                                            : dialFaded(palette.starboard, 0.85);
+        QPen pen(color, 4.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setMiterLimit(10);
+        painter.setPen(pen);
+        painter.drawPath(arc(piece.start, piece.end, kRingRadius));
+    }
+
+    painter.setPen(QPen(dialFaded(palette.muted, 0.7), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+    for (const QLineF &tick : axisTicks())
+        painter.drawLine(tick);
+    painter.setPen(QPen(palette.accent, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(bowChevron());
+
+    for (const RoseLabel &label : roseLabels(course)) {
+        if (label.cardinal)
+            text(painter, label.text, label.centre, 19, QFont::Medium, palette.text, {0.5, 0.5});
+        else
+            text(painter, label.text, label.centre, 12, QFont::Normal, palette.muted, {0.5, 0.5});
+    }
+    painter.restore();
+}
+
+void DialDrawing::dot(QPainter &painter, double angle, const QColor &color)
+{
+    if (!std::isfinite(angle))
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(dot(angle));
+    painter.restore();
+}
+
+void DialDrawing::marker(QPainter &painter, double angle, const QColor &color, bool small)
+{
+    if (!std::isfinite(angle))
+        return;
+    QPainterPath triangle;
+    triangle.addPolygon(marker(angle, small));
+    triangle.closeSubpath();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (small) {
+        painter.strokePath(triangle, QPen(dialFaded(color, 0.7), 1.6, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    } else {
+        painter.fillPath(triangle, dialFaded(color, 0.18));
+        painter.strokePath(triangle, QPen(color, 2.6, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    }
+    painter.restore();
+}
+
+void DialDrawing::text(QPainter &painter, std::span<const TextRun> runs, QPointF point, QPointF anchor)
+{
+    double width = 0;
+    double ascent = 0;
+    double descent = 0;
+    for (const TextRun &run : runs) {
+        const QFontMetricsF metrics(run.font);
+        width += metrics.horizontalAdvance(run.text);
+        ascent = std::max(ascent, metrics.ascent());
+        descent = std::max(descent, metrics.descent());
+    }
+    const QRectF box = anchored({width, ascent + descent}, point, anchor);
+    double x = box.left();
+    const double baseline = box.top() + ascent;
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const TextRun &run : runs) {
+        painter.setFont(run.font);
+        painter.setPen(run.color);
+        painter.drawText(QPointF(x, baseline), run.text);
+        x += QFontMetricsF(run.font).horizontalAdvance(run.text);
+    }
+    painter.restore();
+}
+
+void DialDrawing::text(QPainter &painter, const QString &string, QPointF point, double size, QFont::Weight weight,
+                       const QColor &color, QPointF anchor)
+{
+    const TextRun run{string, font(size, weight), color};
+    text(painter, std::span(&run, 1), point, anchor);
+}
+
+void DialDrawing::corner(QPainter &painter, const Corner &reading)
+{
+    const QPointF anchor(reading.leading ? 0 : 1, 1);
+    std::vector<TextRun> value{{reading.value, font(30, QFont::Medium), reading.valueColor}};
+    if (reading.unit)
+        value.push_back({u' ' + *reading.unit, font(15, QFont::Medium), reading.mutedColor});
+    text(painter, value, reading.at, anchor);
+    const QPointF captionAt = reading.at + QPointF(0, reading.captionFirst ? -30 : 20);
+    text(painter, reading.caption, captionAt, 14, QFont::Medium, reading.mutedColor, anchor);
+}

@@ -1,0 +1,186 @@
+#include "Dashboard/SeriesPlot.h"
+
+#include "Kpis/KpiMath.h"
+
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kPlotWantedLabels = 4;
+constexpr double kPlotLabelPointSize = 10;
+constexpr double kPlotLabelGap = 4;
+/** Pixels between two samples of a smooth line. */
+constexpr double kPlotSmoothStep = 2;
+
+} // namespace
+
+SeriesPlot::SeriesPlot(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+void SeriesPlot::setPoints(std::vector<SeriesPoint> points)
+{
+    if (m_points == points)
+        return;
+    m_points = std::move(points);
+    update();
+}
+
+void SeriesPlot::setTimeRange(std::optional<ChartInstrument::TimeRange> range)
+{
+    if (m_timeRange == range)
+        return;
+    m_timeRange = range;
+    update();
+}
+
+void SeriesPlot::setAxis(std::optional<ChartInstrument::AxisKind> kind)
+{
+    if (m_axis == kind)
+        return;
+    m_axis = kind;
+    update();
+}
+
+void SeriesPlot::setColor(const QColor &color)
+{
+    if (m_color == color)
+        return;
+    m_color = color;
+    update();
+    Q_EMIT colorChanged();
+}
+
+void SeriesPlot::setFillOpacity(double opacity)
+{
+    if (m_fillOpacity == opacity)
+        return;
+    m_fillOpacity = opacity;
+    update();
+    Q_EMIT fillOpacityChanged();
+}
+
+void SeriesPlot::setLineWidth(double width)
+{
+    if (m_lineWidth == width)
+        return;
+    m_lineWidth = width;
+    update();
+    Q_EMIT lineWidthChanged();
+}
+
+void SeriesPlot::setSmooth(bool smooth)
+{
+    if (m_smooth == smooth)
+        return;
+    m_smooth = smooth;
+    update();
+    Q_EMIT smoothChanged();
+}
+
+void SeriesPlot::setLabelColor(const QColor &color)
+{
+    if (m_labelColor == color)
+        return;
+    m_labelColor = color;
+    update();
+    Q_EMIT labelColorChanged();
+}
+
+void SeriesPlot::paint(QPainter *painter)
+{
+    const QRectF bounds(0, 0, width(), height());
+    if (bounds.isEmpty() || ChartInstrument::valueCount(m_points) < 2)
+        return;
+    const auto values = SeriesGeometry::valueSpan(m_points);
+    const auto times = m_timeRange ? SeriesGeometry::Span{double(m_timeRange->start), double(m_timeRange->end)}
+                                   : SeriesGeometry::timeSpan(m_points);
+    if (!values || !times)
+        return;
+    painter->save();
+    painter->setClipRect(bounds);
+    painter->setRenderHint(QPainter::Antialiasing);
+    // The line's half width stays inside the item at the top and bottom.
+    const double inset = m_lineWidth / 2;
+    QRectF plot = bounds.adjusted(0, inset, 0, -inset);
+    if (m_axis)
+        plot.setRight(plot.right() - paintLabels(painter, *values, plot));
+    const QPolygonF placed = SeriesGeometry::place(m_points, plot, *times, *values);
+    if (placed.size() >= 2) {
+        const QPainterPath line = linePath(placed);
+        QPainterPath area = line;
+        area.lineTo(placed.last().x(), bounds.bottom());
+        area.lineTo(placed.first().x(), bounds.bottom());
+        area.closeSubpath();
+        QColor fill = m_color;
+        fill.setAlphaF(float(std::clamp(m_fillOpacity, 0.0, 1.0)) * m_color.alphaF());
+        // The area's only slanted edge lies under the antialiased line, so it is filled
+        // without antialiasing: the raster engine's slow path is the translucent one with it.
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->fillPath(area, fill);
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        QPen pen(m_color, m_lineWidth);
+        painter->strokePath(line, pen);
+    }
+    painter->restore();
+}
+
+QPainterPath SeriesPlot::linePath(const QPolygonF &placed) const
+{
+    QPainterPath path(placed.first());
+    if (!m_smooth) {
+        for (qsizetype i = 1; i < placed.size(); ++i)
+            path.lineTo(placed[i]);
+        return path;
+    }
+    std::vector<double> xs;
+    std::vector<double> ys;
+    for (const QPointF &p : placed) {
+        // The monotone cubic needs ascending knots: points at one x keep the first.
+        if (!xs.empty() && p.x() <= xs.back())
+            continue;
+        xs.push_back(p.x());
+        ys.push_back(p.y());
+    }
+    if (xs.size() < 2) {
+        path.lineTo(placed.last());
+        return path;
+    }
+    for (double x = xs.front() + kPlotSmoothStep; x < xs.back(); x += kPlotSmoothStep)
+        path.lineTo(x, KpiMath::pchip(xs, ys, x));
+    path.lineTo(xs.back(), ys.back());
+    return path;
+}
+
+double SeriesPlot::paintLabels(QPainter *painter, SeriesGeometry::Span values, const QRectF &plot) const
+{
+    QFont font = painter->font();
+    font.setPointSizeF(kPlotLabelPointSize);
+    const QFontMetricsF metrics(font);
+    std::vector<std::pair<double, QString>> labels;
+    double widest = 0;
+    for (const double value : SeriesGeometry::axisValues(values, kPlotWantedLabels)) {
+        QString text = ChartInstrument::axisLabel(*m_axis, value);
+        if (text.isEmpty())
+            continue;
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+        labels.emplace_back(value, std::move(text));
+    }
+    if (labels.empty())
+        return 0;
+    const double column = widest + kPlotLabelGap;
+    painter->setFont(font);
+    painter->setPen(m_labelColor);
+    for (const auto &[value, text] : labels) {
+        const double y = SeriesGeometry::placeValue(value, values, plot.top(), plot.bottom());
+        const QRectF box(plot.right() - widest, y - metrics.height() / 2, widest, metrics.height());
+        painter->drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
+    }
+    return column;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Dashboard/ChartInstrument.h"
+#include "Dashboard/SeriesGeometry.h"
+#include "Dashboard/SeriesPoint.h"
+
+#include <QtGui/QColor>
+#include <QtQml/qqmlregistration.h>
+#include <QtQuick/QQuickPaintedItem>
+
+#include <optional>
+#include <vector>
+
+/**
+ * A series drawn as a filled area under a line, painted with QPainter: the chart of a chart
+ * instrument and the sparkline behind a value tile. Fewer than two finite values paint
+ * nothing. Without a time range the points span the width; with one, the range does, so a
+ * short history sits at the right. With labels, the value axis writes a few values on the
+ * trailing side. Main thread.
+ */
+class SeriesPlot : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(double fillOpacity READ fillOpacity WRITE setFillOpacity NOTIFY fillOpacityChanged)
+    Q_PROPERTY(double lineWidth READ lineWidth WRITE setLineWidth NOTIFY lineWidthChanged)
+    Q_PROPERTY(bool smooth READ smooth WRITE setSmooth NOTIFY smoothChanged)
+    Q_PROPERTY(QColor labelColor READ labelColor WRITE setLabelColor NOTIFY labelColorChanged)
+
+public:
+    explicit SeriesPlot(QQuickItem *parent = nullptr);
+
+    /** The points, oldest first. */
+    void setPoints(std::vector<SeriesPoint> points);
+    [[nodiscard]] const std::vector<SeriesPoint> &points() const { return m_points; }
+    /** The span of times across the width; none to span the points. */
+    void setTimeRange(std::optional<ChartInstrument::TimeRange> range);
+    /** How to write the value axis; none draws no axis. */
+    void setAxis(std::optional<ChartInstrument::AxisKind> kind);
+
+    [[nodiscard]] QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    [[nodiscard]] double fillOpacity() const { return m_fillOpacity; }
+    void setFillOpacity(double opacity);
+    [[nodiscard]] double lineWidth() const { return m_lineWidth; }
+    void setLineWidth(double width);
+    /** A monotone cubic through the points instead of straight segments. */
+    [[nodiscard]] bool smooth() const { return m_smooth; }
+    void setSmooth(bool smooth);
+    [[nodiscard]] QColor labelColor() const { return m_labelColor; }
+    void setLabelColor(const QColor &color);
+
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void colorChanged();
+    void fillOpacityChanged();
+    void lineWidthChanged();
+    void smoothChanged();
+    void labelColorChanged();
+
+private:
+    /** The line through the placed points: straight, or a monotone cubic sampled across. */
+    [[nodiscard]] QPainterPath linePath(const QPolygonF &placed) const;
+    /** Paints the axis labels and returns the width they take on the trailing side. */
+    double paintLabels(QPainter *painter, SeriesGeometry::Span values, const QRectF &plot) const;
+
+    std::vector<SeriesPoint> m_points;
+    std::optional<ChartInstrument::TimeRange> m_timeRange;
+    std::optional<ChartInstrument::AxisKind> m_axis;
+    QColor m_color = Qt::black;
+    double m_fillOpacity = 0.14;
+    double m_lineWidth = 2;
+    bool m_smooth = false;
+    QColor m_labelColor = Qt::gray;
+};
