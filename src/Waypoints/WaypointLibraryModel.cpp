@@ -33,6 +33,7 @@ WaypointLibraryModel::WaypointLibraryModel(QObject *parent)
 
 WaypointLibraryModel::WaypointLibraryModel(Services services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_lists(this), m_plans(this)
+    , m_editor(m_services.layer, m_services.store)
 {
     m_boat = m_services.boat ? m_services.boat() : BoatState{};
     m_capturing = m_services.layer.isCapturingTaps();

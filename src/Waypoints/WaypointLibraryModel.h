@@ -6,6 +6,7 @@
 #include "Shared/BoatState.h"
 #include "Waypoints/WaypointLibraryRules.h"
 #include "Waypoints/WaypointListsModel.h"
+#include "Waypoints/WaypointEditorModel.h"
 #include "Waypoints/WaypointPlansModel.h"
 
 #include <QtCore/QObject>
@@ -58,6 +59,7 @@ class WaypointLibraryModel : public QObject
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
     Q_PROPERTY(WaypointListsModel *lists READ lists CONSTANT)
     Q_PROPERTY(WaypointPlansModel *plans READ plans CONSTANT)
+    Q_PROPERTY(WaypointEditorModel *editor READ editor CONSTANT)
 
 public:
     using Section = WaypointLibraryRules::Section;
@@ -135,6 +137,8 @@ public:
     [[nodiscard]] const QString &notice() const { return m_notice; }
     [[nodiscard]] WaypointListsModel *lists() { return &m_lists; }
     [[nodiscard]] WaypointPlansModel *plans() { return &m_plans; }
+    /** The editor of the layer's waypoint draft, shown while a draft is open. */
+    [[nodiscard]] WaypointEditorModel *editor() { return &m_editor; }
 
     // The waypoint lists.
     Q_INVOKABLE void toggleFolded(const QString &listId);
@@ -229,6 +233,7 @@ private:
     QPointer<MapEngine> m_engine;
     WaypointListsModel m_lists;
     WaypointPlansModel m_plans;
+    WaypointEditorModel m_editor;
     Section m_section = Section::waypoints;
     QString m_search;
     Sort m_sort = Sort::distance;

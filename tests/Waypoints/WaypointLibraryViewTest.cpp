@@ -1,6 +1,7 @@
 // The waypoint library panel offscreen in the three themes: the empty library, many lists with
 // hidden, active and unusual names, a search, the import message, the plans tab with and
-// without plans, and the rename alert. Screenshots go to the build folder for a person to check.
+// without plans, the rename alert, and the waypoint editor in place of the lists. Screenshots
+// go to the build folder for a person to check.
 #include "NavLayerFixture.h"
 
 #include "Design/PLPalette.h"
@@ -12,6 +13,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +53,33 @@ protected:
         for (const char *c = text; *c; ++c)
             QTest::keyClick(m_scene.window(), *c);
         TestAsync::spin();
+    }
+    /** Replaces the text of the focused field by ASCII `text`. */
+    void retype(const char *text)
+    {
+        QTest::keyClick(m_scene.window(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(m_scene.window(), Qt::Key_Backspace);
+        typeKeys(text);
+    }
+    /** The waypoint field or control that holds the keyboard focus, or an empty text. */
+    QString focusedField() const
+    {
+        for (QQuickItem *at = m_scene.window()->activeFocusItem(); at; at = at->parentItem()) {
+            if (at->objectName().startsWith(u"waypoint"_s))
+                return at->objectName();
+        }
+        return {};
+    }
+    /**
+     * Lays the scene out as the next frame would: the offscreen window polishes its layouts
+     * only when it renders, and a click before that would land on the old layout.
+     */
+    void layOut() { m_scene.window()->grabWindow(); }
+    /** The background of a symbol cell of the editor. */
+    QQuickItem *symbolCell(const QString &symbol) const
+    {
+        QQuickItem *button = item(u"waypointSymbol_"_s + symbol);
+        return button ? button->property("background").value<QQuickItem *>() : nullptr;
     }
 
     RoutingHandoff handoff;
@@ -221,6 +250,110 @@ TEST_P(WaypointLibraryViewTest, ListsOutliveADraftOpenedFromThem)
     EXPECT_TRUE(lists) << "hidden, not destroyed";
     m_scene.click(item(u"waypointBack"_s));
     EXPECT_EQ(item(u"waypointLists"_s), lists.data());
+}
+
+TEST_P(WaypointLibraryViewTest, NewWaypointIsRefusedThenSavedWithReturn)
+{
+    const PLPalette palette = PLPalette::resolve(GetParam().theme);
+    store->updateLibrary([](WaypointLibrary &library) {
+        library.lists.push_back({u"l2"_s, u"Mouillages de la baie de Quiberon"_s});
+        library.waypoints = {{u"a"_s, u"Port-Tudy"_s, 47.6, -3.4}, {u"b"_s, u"Teignouse"_s, 47.45, -3.05}};
+    });
+    ASSERT_NE(open(), nullptr);
+    layer->newWaypoint(47.5, -3.25);
+    m_scene.settle();
+
+    QQuickItem *editor = item(u"waypointEditorSlot"_s);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(item(u"waypointLists"_s), nullptr);
+    EXPECT_EQ(item(u"waypointNameField"_s)->property("placeholder").toString(), u"Waypoint 3"_s);
+    EXPECT_EQ(focusedField(), u"waypointNameField"_s) << "a new waypoint placed already";
+    EXPECT_EQ(text(u"waypointLatField"_s), u"47.5"_s);
+    EXPECT_EQ(text(u"waypointLngField"_s), u"-3.25"_s);
+    EXPECT_EQ(item(u"waypointDelete"_s), nullptr) << "nothing saved to delete";
+    EXPECT_EQ(text(u"waypointListPicker"_s), u"Mes waypoints"_s);
+    EXPECT_EQ(text(u"waypointSymbolCaption"_s), u"Picto · Repère"_s);
+    EXPECT_EQ(colour(symbolCell(u"pin"_s)), QColor(u"#005ca8"_s)) << "the selected cell is filled";
+    EXPECT_EQ(colour(symbolCell(u"anchor"_s)).alpha(), 0);
+    QObject *border = symbolCell(u"anchor"_s)->property("border").value<QObject *>();
+    ASSERT_NE(border, nullptr);
+    EXPECT_EQ(border->property("color").value<QColor>(), palette.line);
+    screenshot(u"editor-new"_s);
+
+    retype("Roc Melen");
+    EXPECT_EQ(layer->waypointDraft()->name, u"Roc Melen"_s);
+    m_scene.click(item(u"waypointSymbol_anchor"_s));
+    EXPECT_EQ(layer->waypointDraft()->symbol, WaypointSymbol::Anchor);
+    EXPECT_EQ(text(u"waypointSymbolCaption"_s), u"Picto · Mouillage"_s);
+    EXPECT_EQ(colour(symbolCell(u"anchor"_s)), QColor(u"#3e4db9"_s));
+    model->editor()->chooseList(u"l2"_s);
+    m_scene.settle();
+    EXPECT_EQ(text(u"waypointListPicker"_s), u"Mouillages de la baie de Quiberon"_s);
+
+    m_scene.click(item(u"waypointLatField"_s));
+    retype("91");
+    m_scene.click(item(u"waypointSave"_s));
+    EXPECT_EQ(text(u"waypointEditorError"_s), NavDataLayer::kRangeText);
+    EXPECT_EQ(colour(item(u"waypointEditorError"_s)), palette.danger);
+    EXPECT_TRUE(item(u"waypointEditorSlot"_s)) << "the form stays open";
+    screenshot(u"editor-refused"_s);
+
+    m_scene.click(item(u"waypointLatField"_s));
+    retype("47,48");
+    EXPECT_EQ(text(u"waypointEditorError"_s), NavDataLayer::kRangeText) << "until the next save";
+    m_scene.click(item(u"waypointNameField"_s));
+    QTest::keyClick(m_scene.window(), Qt::Key_Return);
+    TestAsync::spin();
+    m_scene.settle();
+
+    EXPECT_FALSE(layer->waypointDraft());
+    ASSERT_EQ(store->library().waypoints.size(), 3U);
+    const SavedWaypoint &saved = store->library().waypoints.back();
+    EXPECT_EQ(saved.name, u"Roc Melen"_s);
+    EXPECT_DOUBLE_EQ(saved.lat, 47.48);
+    EXPECT_EQ(saved.listId, u"l2"_s);
+    EXPECT_FALSE(saved.active) << "Return saves without GOTO";
+    EXPECT_EQ(item(u"waypointEditorSlot"_s), nullptr);
+    EXPECT_NE(item(u"waypointLists"_s), nullptr);
+}
+
+TEST_P(WaypointLibraryViewTest, SavedWaypointIsDeletedUnderItsSavedName)
+{
+    store->updateLibrary([](WaypointLibrary &library) {
+        library.waypoints = {{u"a"_s, u"Port-Tudy"_s, 47.6, -3.4}, {u"b"_s, u"Teignouse"_s, 47.45, -3.05}};
+    });
+    ASSERT_NE(open(), nullptr);
+    layer->newWaypoint(std::nullopt, std::nullopt);
+    m_scene.settle();
+    ASSERT_NE(item(u"waypointEditorSlot"_s), nullptr);
+    EXPECT_NE(focusedField(), u"waypointNameField"_s) << "the map waits for a tap";
+    layer->cancelEditing();
+    model->edit(u"b"_s);
+    m_scene.settle();
+
+    EXPECT_NE(focusedField(), u"waypointNameField"_s) << "an existing waypoint keeps the focus where it was";
+    EXPECT_EQ(text(u"waypointNameField"_s), u"Teignouse"_s);
+    EXPECT_EQ(item(u"waypointNameField"_s)->property("placeholder").toString(), u"Waypoint 2"_s);
+    m_scene.click(item(u"waypointNameField"_s));
+    retype("Basse");
+    QQuickItem *remove = item(u"waypointDelete"_s);
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(model->editor()->deleteLabel(), u"Supprimer Teignouse"_s);
+    screenshot(u"editor-edit"_s);
+
+    m_scene.click(item(u"waypointSaveGoto"_s));
+    ASSERT_EQ(store->library().waypoints.size(), 2U);
+    EXPECT_TRUE(store->library().waypoints[1].active);
+    EXPECT_EQ(store->library().waypoints[1].name, u"Basse"_s);
+    EXPECT_EQ(item(u"waypointEditorSlot"_s), nullptr);
+
+    model->edit(u"a"_s);
+    m_scene.settle();
+    layOut();
+    m_scene.click(item(u"waypointDelete"_s));
+    ASSERT_EQ(store->library().waypoints.size(), 1U);
+    EXPECT_EQ(store->library().waypoints[0].id, u"b"_s);
+    EXPECT_EQ(item(u"waypointEditorSlot"_s), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, WaypointLibraryViewTest, TestQuick::kThemes, TestQuick::themeName);

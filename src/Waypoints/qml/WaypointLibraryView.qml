@@ -162,10 +162,12 @@ Rectangle {
                 }
             }
             // The waypoint editor takes this place; the map and the long-press card edit the draft meanwhile.
-            Item {
+            WaypointEditorView {
                 objectName: "waypointEditorSlot"
                 anchors.fill: parent
                 visible: root.model.content === "editor"
+                model: root.model.editor
+                engine: root.model.engine
             }
             WaypointPlansList {
                 anchors.fill: parent

@@ -12,6 +12,7 @@ Rectangle {
     property bool multiline: false
     property int minLines: 2
     property int maxLines: 4
+    property font font: Theme.ui(13, Font.Normal)
     readonly property Item input: root.multiline ? area : line
     readonly property real lineHeight: fontMetrics.height
 
@@ -29,7 +30,7 @@ Rectangle {
 
     FontMetrics {
         id: fontMetrics
-        font: Theme.ui(13, Font.Normal)
+        font: root.font
     }
 
     TextInput {
