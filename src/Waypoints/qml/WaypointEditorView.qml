@@ -259,32 +259,35 @@ ColumnLayout {
             text: "Enregistrer + GOTO"
             onClicked: root.model.save(true)
 
-            contentItem: Item {
-                implicitWidth: gotoRow.implicitWidth
-                implicitHeight: gotoRow.implicitHeight
+            contentItem: RowLayout {
+                spacing: 6
 
-                Row {
-                    id: gotoRow
-                    anchors.centerIn: parent
-                    spacing: 6
-
-                    PLSymbol {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "location.north.line"
-                        size: 15
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: gotoButton.text
-                        textFormat: Text.PlainText
-                        font: gotoButton.font
-                        color: Theme.palette.ink
-                    }
+                Item {
+                    Layout.fillWidth: true
+                }
+                PLSymbol {
+                    Layout.alignment: Qt.AlignVCenter
+                    name: "location.north.line"
+                    size: 15
+                }
+                Text {
+                    Layout.alignment: Qt.AlignVCenter
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: implicitWidth
+                    text: gotoButton.text
+                    textFormat: Text.PlainText
+                    font: gotoButton.font
+                    color: Theme.palette.ink
+                    elide: Text.ElideRight
+                }
+                Item {
+                    Layout.fillWidth: true
                 }
             }
         }
         PLPrimaryButtonStyle {
             objectName: "waypointSave"
+            Layout.minimumWidth: implicitWidth
             text: "Enregistrer"
             tone: PLTone.Brand
             onClicked: root.model.save(false)
