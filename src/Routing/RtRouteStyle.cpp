@@ -1,0 +1,156 @@
+#include "Routing/RtRouteStyle.h"
+
+#include <QtCore/QCoreApplication>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+struct RtStyleBand
+{
+    double upper; // exclusive
+    const char *key;
+};
+
+constexpr std::array<RtStyleBand, 5> kRtWindBands{
+    {{4, "calm"}, {8, "light"}, {15, "moderate"}, {22, "fresh"}, {30, "strong"}}};
+constexpr std::array<RtStyleBand, 4> kRtSogBands{{{2, "sog_0_2"}, {4, "sog_2_4"}, {6, "sog_4_6"}, {8, "sog_6_8"}}};
+constexpr std::array<RtStyleBand, 5> kRtSailingBands{
+    {{60, "close_hauled"}, {85, "close_reach"}, {110, "beam_reach"}, {140, "broad_reach"}, {170, "deep_reach"}}};
+
+template<size_t N>
+QString rtBandKey(const std::array<RtStyleBand, N> &bands, const char *last, double value)
+{
+    for (const RtStyleBand &band : bands) {
+        if (value < band.upper)
+            return QString::fromLatin1(band.key);
+    }
+    return QString::fromLatin1(last); // also a value that is not a number
+}
+
+QString rtStyleText(const char *french)
+{
+    return QCoreApplication::translate("RtRouteStyle", french);
+}
+
+} // namespace
+
+double RtRouteStyle::traceHue(const QString &routeId)
+{
+    std::uint32_t hash = 0;
+    for (const QChar unit : routeId)
+        hash = hash * 31 + unit.unicode(); // wraps modulo 2^32
+    // The magnitude of the hash read as a signed 32-bit number (so -2^31 gives 2^31).
+    const std::uint32_t magnitude = (hash & 0x80000000u) ? ~hash + 1 : hash;
+    return double(magnitude % 330 + 15);
+}
+
+QString RtRouteStyle::hslHex(double hue, double saturation, double lightness)
+{
+    double h = std::isfinite(hue) ? std::fmod(hue, 360.0) : 0.0;
+    if (h < 0)
+        h += 360;
+    const double c = saturation * (1 - std::abs(2 * lightness - 1));
+    const double x = c * (1 - std::abs(std::fmod(h / 60, 2.0) - 1));
+    const double m = lightness - c / 2;
+    double r = c, g = 0, b = x;
+    if (h < 60)
+        r = c, g = x, b = 0;
+    else if (h < 120)
+        r = x, g = c, b = 0;
+    else if (h < 180)
+        r = 0, g = c, b = x;
+    else if (h < 240)
+        r = 0, g = x, b = c;
+    else if (h < 300)
+        r = x, g = 0, b = c;
+    const auto channel = [m](double value) {
+        const double scaled = std::round((m + value) * 255);
+        return std::isfinite(scaled) ? int(std::clamp(scaled, 0.0, 255.0)) : 0;
+    };
+    return QString::asprintf("#%02x%02x%02x", channel(r), channel(g), channel(b));
+}
+
+QString RtRouteStyle::sailingKey(double twa)
+{
+    return rtBandKey(kRtSailingBands, "running", twa);
+}
+
+QString RtRouteStyle::windHex(double knots)
+{
+    return distributionColors().value(rtBandKey(kRtWindBands, "near_gale", knots));
+}
+
+QString RtRouteStyle::sogHex(double knots)
+{
+    return distributionColors().value(rtBandKey(kRtSogBands, "sog_8_plus", knots));
+}
+
+QString RtRouteStyle::sailingKeyLabel(const QString &key)
+{
+    static const QHash<QString, const char *> kLabels{
+        {QStringLiteral("close_hauled"), QT_TRANSLATE_NOOP("RtRouteStyle", "Près")},
+        {QStringLiteral("close_reach"), QT_TRANSLATE_NOOP("RtRouteStyle", "Bon plein")},
+        {QStringLiteral("beam_reach"), QT_TRANSLATE_NOOP("RtRouteStyle", "Travers")},
+        {QStringLiteral("broad_reach"), QT_TRANSLATE_NOOP("RtRouteStyle", "Largue")},
+        {QStringLiteral("deep_reach"), QT_TRANSLATE_NOOP("RtRouteStyle", "Grand largue")},
+    };
+    return rtStyleText(kLabels.value(key, QT_TRANSLATE_NOOP("RtRouteStyle", "Vent arrière")));
+}
+
+QString RtRouteStyle::sailingPointLabel(const RtRoutePoint &point)
+{
+    if (point.engine)
+        return rtStyleText("Moteur");
+    return sailingKeyLabel(sailingKey(point.twaDeg));
+}
+
+QString RtRouteStyle::distributionLabel(const RouteDistributionItem &item)
+{
+    static const QHash<QString, const char *> kLabels{
+        {QStringLiteral("close_hauled"), QT_TRANSLATE_NOOP("RtRouteStyle", "Près · < 60°")},
+        {QStringLiteral("close_reach"), QT_TRANSLATE_NOOP("RtRouteStyle", "Bon plein · 60–85°")},
+        {QStringLiteral("beam_reach"), QT_TRANSLATE_NOOP("RtRouteStyle", "Travers · 85–110°")},
+        {QStringLiteral("broad_reach"), QT_TRANSLATE_NOOP("RtRouteStyle", "Largue · 110–140°")},
+        {QStringLiteral("deep_reach"), QT_TRANSLATE_NOOP("RtRouteStyle", "Grand largue · 140–170°")},
+        {QStringLiteral("running"), QT_TRANSLATE_NOOP("RtRouteStyle", "Vent arrière · 170–180°")},
+        {QStringLiteral("calm"), QT_TRANSLATE_NOOP("RtRouteStyle", "Calme · 0–4 kn")},
+        {QStringLiteral("light"), QT_TRANSLATE_NOOP("RtRouteStyle", "Petit temps · 4–8 kn")},
+        {QStringLiteral("moderate"), QT_TRANSLATE_NOOP("RtRouteStyle", "Modéré · 8–15 kn")},
+        {QStringLiteral("fresh"), QT_TRANSLATE_NOOP("RtRouteStyle", "Soutenu · 15–22 kn")},
+        {QStringLiteral("strong"), QT_TRANSLATE_NOOP("RtRouteStyle", "Frais · 22–30 kn")},
+        {QStringLiteral("near_gale"), QT_TRANSLATE_NOOP("RtRouteStyle", "Fort · 30 kn et +")},
+        {QStringLiteral("sog_8_plus"), QT_TRANSLATE_NOOP("RtRouteStyle", "8 kn et +")},
+        {QStringLiteral("sail:Hors plage"), QT_TRANSLATE_NOOP("RtRouteStyle", "Hors plage")},
+    };
+    if (const char *label = kLabels.value(item.key, nullptr))
+        return rtStyleText(label);
+    return item.label;
+}
+
+const QHash<QString, QString> &RtRouteStyle::distributionColors()
+{
+    static const QHash<QString, QString> kColors{
+        {QStringLiteral("close_hauled"), QStringLiteral("#5ea7f7")},
+        {QStringLiteral("close_reach"), QStringLiteral("#40b3d3")},
+        {QStringLiteral("beam_reach"), QStringLiteral("#5cb98b")},
+        {QStringLiteral("broad_reach"), QStringLiteral("#8fb163")},
+        {QStringLiteral("deep_reach"), QStringLiteral("#c0a042")},
+        {QStringLiteral("running"), QStringLiteral("#e38a50")},
+        {QStringLiteral("calm"), QStringLiteral("#878f98")},
+        {QStringLiteral("light"), QStringLiteral("#92c5fe")},
+        {QStringLiteral("moderate"), QStringLiteral("#40b3d3")},
+        {QStringLiteral("fresh"), QStringLiteral("#5cb98b")},
+        {QStringLiteral("strong"), QStringLiteral("#d39541")},
+        {QStringLiteral("near_gale"), QStringLiteral("#eb7c93")},
+        {QStringLiteral("sog_0_2"), QStringLiteral("#878f98")},
+        {QStringLiteral("sog_2_4"), QStringLiteral("#92c5fe")},
+        {QStringLiteral("sog_4_6"), QStringLiteral("#40b3d3")},
+        {QStringLiteral("sog_6_8"), QStringLiteral("#5cb98b")},
+        {QStringLiteral("sog_8_plus"), QStringLiteral("#8fb163")},
+    };
+    return kColors;
+}
