@@ -198,40 +198,49 @@ TEST_F(MapEngineTest, APageWhoseProcessDiesAtEveryLoadIsReloadedLessOftenThenGiv
     int ended = 0;
     QObject::connect(engine->page(), &QWebEnginePage::loadStarted, engine.get(), [&loads] { ++loads; });
     QObject::connect(engine->page(), &QWebEnginePage::renderProcessTerminated, engine.get(), [&ended] { ++ended; });
-    qint64 killed = 0;
     int loadsAtKill = 0;
-    // Ends the page's current process, once it is another than the one ended before.
-    const auto killProcess = [&] {
-        ASSERT_TRUE(TestAsync::spinUntil([&] {
-            const qint64 pid = engine->page()->renderProcessPid();
-            return pid > 0 && pid != killed;
-        }));
-        killed = engine->page()->renderProcessPid();
+    // Ends the page's process: the first page's at once, every later one's as soon as it says it
+    // is ready, before the engine greets it. A process ended sooner may not have the load yet: the
+    // browser then carries the load on in a new process, and the page comes up after all.
+    const auto endProcess = [&] {
         loadsAtKill = loads;
-        const int endedBefore = ended;
-        ::kill(pid_t(killed), SIGKILL);
-        ASSERT_TRUE(TestAsync::spinUntil([&] { return ended > endedBefore; }));
+        ::kill(pid_t(engine->page()->renderProcessPid()), SIGKILL);
     };
-    // The seconds of virtual time after which the page was loaded again, or -1 within `limit`.
-    const auto reloadAfter = [&](int limit) {
+    engine->listen([&](const EngineEvent &event) {
+        if (event.type == u"ready"_qs)
+            endProcess();
+    });
+    int kills = 0;
+    const auto killProcess = [&] {
+        if (++kills == 1)
+            endProcess();
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return ended == kills; }));
+    };
+    // Steps virtual time a second at a time from the last kill: no load starts before `seconds`,
+    // one starts then. The page tells of a started load some real time after it was asked for, so
+    // the load due is waited for rather than looked for after a few event-loop passes.
+    const auto expectReloadAfter = [&](int seconds) {
         const int before = loadsAtKill;
-        for (int second = 0; second <= limit; ++second) {
+        for (int second = 0; second < seconds; ++second) {
             TestAsync::spin();
-            if (loads != before)
-                return second;
+            ASSERT_EQ(loads, before) << "reloaded after " << second << " s instead of " << seconds << " s";
             time.advance(std::chrono::seconds(1));
         }
-        return -1;
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return loads != before; })) << "not reloaded after " << seconds << " s";
     };
 
-    killProcess();
-    EXPECT_EQ(reloadAfter(10), 0);
-    killProcess();
-    EXPECT_EQ(reloadAfter(10), 2);
-    killProcess();
-    EXPECT_EQ(reloadAfter(10), 4);
-    killProcess();
-    EXPECT_EQ(reloadAfter(70), -1);
+    ASSERT_NO_FATAL_FAILURE(killProcess());
+    ASSERT_NO_FATAL_FAILURE(expectReloadAfter(0));
+    ASSERT_NO_FATAL_FAILURE(killProcess());
+    ASSERT_NO_FATAL_FAILURE(expectReloadAfter(2));
+    ASSERT_NO_FATAL_FAILURE(killProcess());
+    ASSERT_NO_FATAL_FAILURE(expectReloadAfter(4));
+    ASSERT_NO_FATAL_FAILURE(killProcess());
+    for (int second = 0; second <= 70; ++second) {
+        TestAsync::spin();
+        ASSERT_EQ(loads, loadsAtKill) << "reloaded after " << second << " s though given up";
+        time.advance(std::chrono::seconds(1));
+    }
     EXPECT_EQ(engine->lastErrorText(), QString::fromUtf16(MapEngine::kCrashingText));
     EXPECT_FALSE(TestAsync::await(engine->readyWithin(std::chrono::seconds(5))));
 }

@@ -231,9 +231,10 @@ TEST_F(NavTraceDevServerTest, TheDefaultTrackFollowsTheTheme)
 TEST_F(NavTraceDevServerTest, AVesselChosenAfterTheStartLoadsItsTrack)
 {
     setMinutes(10);
-    rig.harness.telemetry.stop();
+    rig.harness.telemetry.reset(); // no vessel yet: a stopped store would still name the last one
     std::unique_ptr<NavigationModel> model = rig.makeModel();
     model->start(QStringLiteral("light"));
+    EXPECT_FALSE(model->traceLoading()) << "no vessel, no track to load";
     TestAsync::spin();
     EXPECT_EQ(model->traceCount(), 0);
 
