@@ -87,31 +87,18 @@ void DialItem::setInstrument(const QVariantMap &map)
 
 void DialItem::setEngine(KpiEngine *engine)
 {
-    if (m_engine == engine)
+    if (!m_engine.set(engine))
         return;
-    m_engine = engine;
     Q_EMIT engineChanged();
     if (m_complete)
-        follow();
+        m_engine.follow(this, &DialItem::refresh);
 }
 
 void DialItem::componentComplete()
 {
     QQuickPaintedItem::componentComplete();
     m_complete = true;
-    follow();
-}
-
-KpiEngine &DialItem::engine() const
-{
-    return m_engine ? *m_engine : KpiEngine::shared();
-}
-
-void DialItem::follow()
-{
-    disconnect(m_following);
-    m_following = connect(&engine(), &KpiEngine::displaysChanged, this, &DialItem::refresh);
-    refresh();
+    m_engine.follow(this, &DialItem::refresh);
 }
 
 void DialItem::refresh()

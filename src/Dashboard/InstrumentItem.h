@@ -1,15 +1,14 @@
 #pragma once
 
 #include "Dashboard/DashboardInstrument.h"
+#include "Dashboard/EngineLink.h"
 
-#include <QtCore/QPointer>
 #include <QtCore/QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <QtQuick/QQuickPaintedItem>
 
 #include <optional>
 
-#include "Kpis/KpiEngine.h"
 
 /**
  * An instrument as QML holds it: its stored fields in a map, read back through the lenient
@@ -42,7 +41,7 @@ public:
 
     [[nodiscard]] QVariantMap instrument() const { return m_map; }
     void setInstrument(const QVariantMap &map);
-    [[nodiscard]] KpiEngine *engineOrNull() const { return m_engine; }
+    [[nodiscard]] KpiEngine *engineOrNull() const { return m_engine.given(); }
     void setEngine(KpiEngine *engine);
     [[nodiscard]] virtual QString accessibleText() const = 0;
 
@@ -59,18 +58,16 @@ Q_SIGNALS:
 
 protected:
     void componentComplete() override;
-    [[nodiscard]] KpiEngine &engine() const;
+    [[nodiscard]] KpiEngine &engine() const { return m_engine.engine(); }
     [[nodiscard]] const DashboardInstrument &item() const { return m_item; }
     /** Reads the dial's figures again from the engine. */
     virtual void read() = 0;
 
 private:
-    void follow();
     void refresh();
 
     QVariantMap m_map;
     DashboardInstrument m_item;
-    QPointer<KpiEngine> m_engine;
-    QMetaObject::Connection m_following;
+    EngineLink m_engine;
     bool m_complete = false;
 };

@@ -35,12 +35,11 @@ void KpiChart::setInstrument(const QVariantMap &map)
 
 void KpiChart::setEngine(KpiEngine *engine)
 {
-    if (m_engine == engine)
+    if (!m_engine.set(engine))
         return;
-    m_engine = engine;
     Q_EMIT engineChanged();
     if (m_complete)
-        follow();
+        m_engine.follow(this, &KpiChart::refresh);
 }
 
 void KpiChart::setCompact(bool compact)
@@ -57,19 +56,7 @@ void KpiChart::componentComplete()
 {
     SeriesPlot::componentComplete();
     m_complete = true;
-    follow();
-}
-
-KpiEngine &KpiChart::engine() const
-{
-    return m_engine ? *m_engine : KpiEngine::shared();
-}
-
-void KpiChart::follow()
-{
-    disconnect(m_following);
-    m_following = connect(&engine(), &KpiEngine::displaysChanged, this, &KpiChart::refresh);
-    refresh();
+    m_engine.follow(this, &KpiChart::refresh);
 }
 
 QVariantMap KpiChart::withNextWindow() const
@@ -81,7 +68,7 @@ void KpiChart::refresh()
 {
     if (!m_complete)
         return;
-    KpiEngine &kpis = engine();
+    KpiEngine &kpis = m_engine.engine();
     const QString kpi = m_item.kpi.value_or(QStringLiteral("sog"));
     const KpiDisplay display = kpis.display(kpi);
     const KpiEngine::HistoryView history = kpis.history();

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "Dashboard/DashboardInstrument.h"
+#include "Dashboard/EngineLink.h"
 #include "Dashboard/SeriesPlot.h"
 
-#include <QtCore/QPointer>
 #include <QtCore/QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include "Kpis/KpiEngine.h"
 
 /**
  * The series and header of a chart instrument: the KPI's history over the instrument's
@@ -37,7 +36,7 @@ public:
 
     [[nodiscard]] QVariantMap instrument() const { return m_map; }
     void setInstrument(const QVariantMap &map);
-    [[nodiscard]] KpiEngine *engineOrNull() const { return m_engine; }
+    [[nodiscard]] KpiEngine *engineOrNull() const { return m_engine.given(); }
     void setEngine(KpiEngine *engine);
     [[nodiscard]] bool compact() const { return m_compact; }
     void setCompact(bool compact);
@@ -64,13 +63,9 @@ protected:
     void componentComplete() override;
 
 private:
-    [[nodiscard]] KpiEngine &engine() const;
-    void follow();
-
     QVariantMap m_map;
     DashboardInstrument m_item;
-    QPointer<KpiEngine> m_engine;
-    QMetaObject::Connection m_following;
+    EngineLink m_engine;
     bool m_compact = false;
     bool m_complete = false;
     bool m_drawn = false;

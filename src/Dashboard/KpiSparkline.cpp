@@ -14,12 +14,11 @@ KpiSparkline::KpiSparkline(QQuickItem *parent)
 
 void KpiSparkline::setEngine(KpiEngine *engine)
 {
-    if (m_engine == engine)
+    if (!m_engine.set(engine))
         return;
-    m_engine = engine;
     Q_EMIT engineChanged();
     if (m_complete)
-        follow();
+        m_engine.follow(this, &KpiSparkline::refresh);
 }
 
 void KpiSparkline::setKpiId(const QString &id)
@@ -36,24 +35,12 @@ void KpiSparkline::componentComplete()
 {
     SeriesPlot::componentComplete();
     m_complete = true;
-    follow();
-}
-
-KpiEngine &KpiSparkline::engine() const
-{
-    return m_engine ? *m_engine : KpiEngine::shared();
-}
-
-void KpiSparkline::follow()
-{
-    disconnect(m_following);
-    m_following = connect(&engine(), &KpiEngine::displaysChanged, this, &KpiSparkline::refresh);
-    refresh();
+    m_engine.follow(this, &KpiSparkline::refresh);
 }
 
 void KpiSparkline::refresh()
 {
-    const KpiEngine::HistoryView history = engine().history();
+    const KpiEngine::HistoryView history = m_engine.engine().history();
     std::vector<SeriesPoint> points =
         DashboardSeries::build(m_kpiId, history.samples, kWindowMinutes, 0, kMaxPoints, history.inputs);
     const bool drawn = ChartInstrument::valueCount(points) >= 2;

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "Dashboard/EngineLink.h"
 #include "Dashboard/SeriesPlot.h"
 
-#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtQml/qqmlregistration.h>
 
-#include "Kpis/KpiEngine.h"
 
 /**
  * The faint series behind a value tile: the last ten minutes of a KPI's history, up to the
@@ -29,7 +28,7 @@ public:
     explicit KpiSparkline(QQuickItem *parent = nullptr);
 
     /** The engine read; the program's engine when none is given. */
-    [[nodiscard]] KpiEngine *engineOrNull() const { return m_engine; }
+    [[nodiscard]] KpiEngine *engineOrNull() const { return m_engine.given(); }
     void setEngine(KpiEngine *engine);
     [[nodiscard]] QString kpiId() const { return m_kpiId; }
     void setKpiId(const QString &id);
@@ -47,11 +46,7 @@ Q_SIGNALS:
     void drawnChanged();
 
 private:
-    [[nodiscard]] KpiEngine &engine() const;
-    void follow();
-
-    QPointer<KpiEngine> m_engine;
-    QMetaObject::Connection m_following;
+    EngineLink m_engine;
     QString m_kpiId;
     bool m_drawn = false;
     bool m_complete = false;
