@@ -41,6 +41,23 @@ void WindDial::paint(QPainter *painter)
     DialPainting::paintWind(*painter, size(), m_readings, dialItemPalette());
 }
 
+QRectF WindDial::windSwitchArea() const
+{
+    return DialPainting::windSwitch(size());
+}
+
+QRectF WindDial::speedSwitchArea() const
+{
+    return DialPainting::boatSpeedSwitch(size());
+}
+
+void WindDial::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    DialItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        Q_EMIT areasChanged();
+}
+
 QVariantMap WindDial::tapped(double x, double y) const
 {
     const QPointF point(x, y);

@@ -14,6 +14,8 @@ class WindDial : public DialItem
     QML_ELEMENT
     Q_PROPERTY(QString windSwitchLabel READ windSwitchLabel NOTIFY readingsChanged)
     Q_PROPERTY(QString speedSwitchLabel READ speedSwitchLabel NOTIFY readingsChanged)
+    Q_PROPERTY(QRectF windSwitchArea READ windSwitchArea NOTIFY areasChanged)
+    Q_PROPERTY(QRectF speedSwitchArea READ speedSwitchArea NOTIFY areasChanged)
 
 public:
     explicit WindDial(QQuickItem *parent = nullptr);
@@ -21,12 +23,20 @@ public:
     [[nodiscard]] QString accessibleText() const override { return m_readings.accessibilityLabel; }
     [[nodiscard]] QString windSwitchLabel() const { return m_readings.windSwitchLabel; }
     [[nodiscard]] QString speedSwitchLabel() const { return m_readings.speedSwitchLabel; }
+    /** The square around the central circle, which switches true and apparent wind. */
+    [[nodiscard]] QRectF windSwitchArea() const;
+    /** The area over the top-left reading, which switches SOG and STW. */
+    [[nodiscard]] QRectF speedSwitchArea() const;
     [[nodiscard]] const DialReadings::WindReadings &readings() const { return m_readings; }
     Q_INVOKABLE QVariantMap tapped(double x, double y) const override;
     void paint(QPainter *painter) override;
 
+Q_SIGNALS:
+    void areasChanged();
+
 protected:
     void read() override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
     DialReadings::WindReadings m_readings;

@@ -196,6 +196,12 @@ TEST_P(DialInstrumentViewTest, PaintsTheWindMarkerByItsSideAndHandsBackTheTapped
         EXPECT_NE(pixel(-42.4, 145), pixel(42.4, 145));
         EXPECT_EQ(m_scene.item(u"windDial"_s)->property("accessibleText").toString(),
                   u"Cadran de vent : TWA 42° BÂB, TWS 14.2 nœuds"_s);
+        // The switches' accessible areas lie over the circle of radius 110 and the top-left reading.
+        QQuickItem *windSwitch = m_scene.item(u"windSwitch"_s);
+        QQuickItem *speedSwitch = m_scene.item(u"speedSwitch"_s);
+        ASSERT_TRUE(windSwitch && speedSwitch);
+        EXPECT_EQ(QRectF(windSwitch->position(), windSwitch->size()), QRectF(90, 90, 220, 220));
+        EXPECT_EQ(QRectF(speedSwitch->position(), speedSwitch->size()).toRect(), QRect(0, 0, 112, 72));
     }
     m_scene.screenshot(u"instrument"_s, QString::fromStdString("dial-" + c.name));
 

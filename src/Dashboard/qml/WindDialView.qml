@@ -20,6 +20,28 @@ WindDial {
     Accessible.role: Accessible.Grouping
     Accessible.name: root.accessibleText
 
+    // The two switches as the accessibility tree sees them; the taps go to the handler below.
+    Item {
+        objectName: "windSwitch"
+        x: root.windSwitchArea.x
+        y: root.windSwitchArea.y
+        width: root.windSwitchArea.width
+        height: root.windSwitchArea.height
+        Accessible.role: Accessible.Button
+        Accessible.name: root.windSwitchLabel
+        Accessible.ignored: typeof root.change !== "function"
+    }
+    Item {
+        objectName: "speedSwitch"
+        x: root.speedSwitchArea.x
+        y: root.speedSwitchArea.y
+        width: root.speedSwitchArea.width
+        height: root.speedSwitchArea.height
+        Accessible.role: Accessible.Button
+        Accessible.name: root.speedSwitchLabel
+        Accessible.ignored: typeof root.change !== "function"
+    }
+
     TapHandler {
         enabled: typeof root.change === "function"
         gesturePolicy: TapHandler.ReleaseWithinBounds
