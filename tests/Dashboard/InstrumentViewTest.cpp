@@ -102,6 +102,9 @@ TEST_P(ValueInstrumentViewTest, DrawsTheSeriesBehindTheLowerPartOnlyWhenAskedAnd
     QQuickItem *tile = m_scene.item(u"tile"_s);
     ASSERT_NE(tile, nullptr);
     EXPECT_NE(m_scene.item(u"kpiValue"_s, tile), nullptr);
+    // The tile's header spans the whole width: its label written, its unit at the trailing edge.
+    EXPECT_GT(m_scene.item(u"kpiLabel"_s, tile)->width(), 0);
+    EXPECT_GT(m_scene.item(u"kpiUnit"_s, tile)->mapToItem(tile, QPointF(0, 0)).x(), tile->width() / 2);
     QQuickItem *spark = m_scene.item(u"sparkline"_s, tile);
     ASSERT_EQ(spark != nullptr, c.sparkline);
 

@@ -40,7 +40,8 @@ Item {
 
     KpiTileView {
         id: tile
-        anchors.fill: parent
+        width: root.width
+        height: root.height
         kpiId: root.kpiId
         compact: root.compact
         colorOverride: root.item && root.item.color ? root.item.color : ""
