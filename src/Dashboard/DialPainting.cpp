@@ -91,13 +91,22 @@ void DialPainting::paintCompass(QPainter &painter, QSizeF size, const DialReadin
     painter.restore();
 }
 
-bool DialPainting::hitsWindSwitch(QSizeF size, QPointF point)
+QRectF DialPainting::windSwitch(QSizeF size)
 {
     const double side = std::min(size.width(), size.height());
     if (!(side > 0))
+        return {};
+    const double radius = 0.55 * side / 2;
+    return {size.width() / 2 - radius, size.height() / 2 - radius, 2 * radius, 2 * radius};
+}
+
+bool DialPainting::hitsWindSwitch(QSizeF size, QPointF point)
+{
+    const QRectF circle = windSwitch(size);
+    if (circle.isEmpty())
         return false;
-    const QPointF offset = point - QPointF(size.width() / 2, size.height() / 2);
-    return std::hypot(offset.x(), offset.y()) <= 0.55 * side / 2;
+    const QPointF offset = point - circle.center();
+    return std::hypot(offset.x(), offset.y()) <= circle.width() / 2;
 }
 
 QRectF DialPainting::boatSpeedSwitch(QSizeF size)

@@ -21,6 +21,8 @@ void paintWind(QPainter &painter, QSizeF size, const DialReadings::WindReadings 
 void paintCompass(QPainter &painter, QSizeF size, const DialReadings::CompassReadings &readings,
                   const DialPalette &palette);
 
+/** The square around the wind dial's central circle in the view's pixels; empty for a view without area. */
+[[nodiscard]] QRectF windSwitch(QSizeF size);
 /** Whether `point` of a view of `size` lies in the wind dial's central circle, which switches true and apparent wind. */
 [[nodiscard]] bool hitsWindSwitch(QSizeF size, QPointF point);
 /** The wind dial's rectangle over the top-left reading, which switches SOG and STW, in the view's pixels. */

@@ -199,6 +199,13 @@ KpiDisplay KpiEngine::display(const QString &id)
     return *m_cache.insert(id, KpiCompose::display(id, m_current, m_inputs));
 }
 
+KpiEngine::HistoryView KpiEngine::history()
+{
+    if (m_stale)
+        renew();
+    return {*m_inputs.history, m_inputs.values};
+}
+
 QVariantMap KpiEngine::displayMap(const QString &id)
 {
     const KpiDisplay d = display(id);

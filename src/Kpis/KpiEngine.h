@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 class BoatDataStore;
@@ -84,6 +85,14 @@ public:
 
     /** The display of one KPI for the current sample, kept until its data changes. */
     [[nodiscard]] KpiDisplay display(const QString &id);
+    /** The KPI history and the inputs its samples are read with, as of the current renewal. */
+    struct HistoryView
+    {
+        std::span<const KpiSample> samples;
+        KpiValueInputs inputs;
+    };
+    /** The history the displays are made from; the view stays valid until the data changes. */
+    [[nodiscard]] HistoryView history();
     /** The display as a map for QML views (texts, "trend" and "side" as raw words, colour). */
     Q_INVOKABLE QVariantMap displayMap(const QString &id);
     /** How many times the displays were renewed: for tests and measures. */

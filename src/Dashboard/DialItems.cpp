@@ -1,0 +1,92 @@
+#include "Dashboard/DialItems.h"
+
+#include "Dashboard/DialPainting.h"
+#include "Dashboard/DialPalette.h"
+#include "Design/Theme.h"
+#include "Kpis/KpiEngine.h"
+
+#include <QtGui/QPainter>
+
+namespace {
+
+DialPalette dialItemPalette()
+{
+    const Theme &theme = Theme::shared();
+    return DialPalette::resolve(theme.isDark() ? ThemeStore::ColorScheme::Dark : ThemeStore::ColorScheme::Light,
+                                theme.palette());
+}
+
+std::optional<double> dialItemWaypointBearing(KpiEngine &engine)
+{
+    if (const auto navigation = engine.waypoint())
+        return navigation->bearing;
+    return std::nullopt;
+}
+
+} // namespace
+
+WindDial::WindDial(QQuickItem *parent)
+    : DialItem(parent)
+{
+}
+
+void WindDial::read()
+{
+    KpiEngine &kpis = engine();
+    m_readings = DialReadings::wind(item(), kpis.current(), kpis.history().samples, dialItemWaypointBearing(kpis));
+}
+
+void WindDial::paint(QPainter *painter)
+{
+    DialPainting::paintWind(*painter, size(), m_readings, dialItemPalette());
+}
+
+QRectF WindDial::windSwitchArea() const
+{
+    return DialPainting::windSwitch(size());
+}
+
+QRectF WindDial::speedSwitchArea() const
+{
+    return DialPainting::boatSpeedSwitch(size());
+}
+
+void WindDial::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    DialItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        Q_EMIT areasChanged();
+}
+
+QVariantMap WindDial::tapped(double x, double y) const
+{
+    const QPointF point(x, y);
+    if (DialPainting::hitsWindSwitch(size(), point))
+        return InstrumentVariant::write(DialReadings::withOtherWind(item()));
+    if (DialPainting::boatSpeedSwitch(size()).contains(point))
+        return InstrumentVariant::write(DialReadings::withOtherBoatSpeed(item()));
+    return {};
+}
+
+CompassDial::CompassDial(QQuickItem *parent)
+    : DialItem(parent)
+{
+}
+
+void CompassDial::read()
+{
+    KpiEngine &kpis = engine();
+    m_readings = DialReadings::compass(item(), kpis.current(), dialItemWaypointBearing(kpis));
+}
+
+void CompassDial::paint(QPainter *painter)
+{
+    DialPainting::paintCompass(*painter, size(), m_readings, dialItemPalette());
+}
+
+QVariantMap CompassDial::tapped(double x, double y) const
+{
+    if (!QRectF(QPointF(0, 0), size()).contains(QPointF(x, y)))
+        return {};
+    return InstrumentVariant::write(DialReadings::withOtherCourse(item()));
+}
