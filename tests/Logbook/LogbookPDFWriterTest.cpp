@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -121,6 +123,20 @@ TEST(LogbookPDFWriterTest, TextIsReadBackAtItsPlace)
             EXPECT_LE(word.yMax, 281 * kPointsPerMm) << word.text.toStdString();
         }
     }
+}
+
+TEST(LogbookPDFWriterTest, AWorkerThreadWritesTheSameText)
+{
+    QByteArray fromWorker;
+    std::thread worker([&fromWorker] { fromWorker = twoPageDocument(); });
+    worker.join();
+    const auto texts = [](const QByteArray &pdf) {
+        QStringList all;
+        for (const PDFWord &word : pdfWords(pdf))
+            all << u"%1 %2 %3"_s.arg(word.page).arg(word.text).arg(word.xMin);
+        return all;
+    };
+    EXPECT_EQ(texts(fromWorker), texts(twoPageDocument()));
 }
 
 } // namespace
