@@ -463,3 +463,12 @@ QString Fmt::foldDiacritics(const QString &text)
             folded.append(QString::fromUcs4(&c, 1));
     return folded.normalized(QString::NormalizationForm_C);
 }
+
+QString Fmt::fixed(double value, int decimals, const QLocale &locale)
+{
+    if (!std::isfinite(value))
+        return {};
+    QLocale ungrouped = locale;
+    ungrouped.setNumberOptions(ungrouped.numberOptions() | QLocale::OmitGroupSeparator);
+    return ungrouped.toString(FR::roundHalfEven(value, decimals), 'f', decimals);
+}

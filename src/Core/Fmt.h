@@ -75,6 +75,12 @@ struct Measure
 [[nodiscard]] QString longitude(double lon);
 
 
+/**
+ * The number with exactly `decimals` decimals (halves to even, as "2.25" reads) in `locale`,
+ * without grouping: "1234,5" in French. Empty when not finite. Any thread.
+ */
+[[nodiscard]] QString fixed(double value, int decimals, const QLocale &locale = QLocale());
+
 /** The text with its accents and other combining marks taken off: "Étoile" gives "Etoile", "ç" gives "c". Any thread. */
 [[nodiscard]] QString foldDiacritics(const QString &text);
 

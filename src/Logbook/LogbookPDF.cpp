@@ -1,5 +1,6 @@
 #include "Logbook/LogbookPDF.h"
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace Qt::StringLiterals;
@@ -58,4 +59,18 @@ QString LogbookPDF::fileName(const QString &vessel, qint64 startMs)
         .arg(day.year(), 4, 10, QLatin1Char('0'))
         .arg(day.month(), 2, 10, QLatin1Char('0'))
         .arg(day.day(), 2, 10, QLatin1Char('0'));
+}
+
+QString LogbookPDF::num(std::optional<double> value, int decimals)
+{
+    const QString text = value ? Fmt::fixed(*value, decimals) : QString();
+    return text.isEmpty() ? u"-"_s : text;
+}
+
+QString LogbookPDF::durationLabel(double ms)
+{
+    const auto minutes = qint64(std::round(ms / 60000.0)); // halves away from zero
+    if (minutes < 60)
+        return u"%1 min"_s.arg(minutes);
+    return u"%1 h %2"_s.arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }

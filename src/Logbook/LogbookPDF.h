@@ -76,4 +76,10 @@ inline constexpr double pointsPerMm = 72.0 / 25.4;
  */
 [[nodiscard]] QString fileName(const QString &vessel, qint64 startMs);
 
+/** The number with `decimals` decimals in the current locale, no grouping ("12,3"); "-" when absent or not finite. */
+[[nodiscard]] QString num(std::optional<double> value, int decimals);
+
+/** A duration in whole minutes ("59 min"), in hours and minutes from one hour on ("2 h 05"). */
+[[nodiscard]] QString durationLabel(double ms);
+
 } // namespace LogbookPDF

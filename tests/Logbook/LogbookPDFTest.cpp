@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -129,6 +132,74 @@ TEST_F(PDFLocaleTest, DatesFollowTheCurrentLocale)
     EXPECT_TRUE(afternoon.startsWith(u"06/03/2025"_s)) << afternoon.toStdString();
     EXPECT_FALSE(afternoon.contains(u"PM"_s)) << afternoon.toStdString();
 }
+
+struct NumCase
+{
+    std::string name;
+    std::optional<double> value;
+    int decimals;
+    QString french;
+    friend void PrintTo(const NumCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class LogbookPDFNumTest : public PDFLocaleTest, public ::testing::WithParamInterface<NumCase>
+{
+};
+
+TEST_P(LogbookPDFNumTest, FixedDecimalsHalvesToEven)
+{
+    EXPECT_EQ(LogbookPDF::num(GetParam().value, GetParam().decimals), GetParam().french);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, LogbookPDFNumTest,
+    ::testing::Values(NumCase{"OneDecimal", 12.34, 1, u"12,3"_s},
+                      NumCase{"NoGrouping", 1234.5, 1, u"1234,5"_s},
+                      NumCase{"TieToEvenDown", 2.25, 1, u"2,2"_s},
+                      NumCase{"TieToEvenUp", 2.35, 1, u"2,4"_s},
+                      NumCase{"ZerosKept", 3, 2, u"3,00"_s},
+                      NumCase{"Whole", 7.5, 0, u"8"_s},
+                      NumCase{"Negative", -4.56, 1, u"-4,6"_s},
+                      NumCase{"TinyNegativeIsZero", -0.04, 1, u"0,0"_s},
+                      NumCase{"Absent", std::nullopt, 1, u"-"_s},
+                      NumCase{"NotANumber", std::nan(""), 1, u"-"_s},
+                      NumCase{"Infinite", -std::numeric_limits<double>::infinity(), 1, u"-"_s}),
+    [](const auto &info) { return info.param.name; });
+
+TEST_F(PDFLocaleTest, NumbersFollowTheCurrentLocale)
+{
+    QLocale::setDefault(QLocale(u"en_US"_s));
+    EXPECT_EQ(LogbookPDF::num(1234.5, 1), u"1234.5"_s);
+}
+
+struct DurationCase
+{
+    std::string name;
+    double ms;
+    QString label;
+    friend void PrintTo(const DurationCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class LogbookPDFDurationTest : public ::testing::TestWithParam<DurationCase>
+{
+};
+
+TEST_P(LogbookPDFDurationTest, MinutesThenHours)
+{
+    EXPECT_EQ(LogbookPDF::durationLabel(GetParam().ms), GetParam().label);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Durations, LogbookPDFDurationTest,
+    ::testing::Values(DurationCase{"Zero", 0, u"0 min"_s},
+                      DurationCase{"HalfMinuteRoundsUp", 30000, u"1 min"_s},
+                      DurationCase{"JustUnderAnHour", 59 * 60000.0 + 29999, u"59 min"_s},
+                      DurationCase{"HourFromRounding", 59 * 60000.0 + 30000, u"1 h 00"_s},
+                      DurationCase{"PaddedMinutes", 125 * 60000.0, u"2 h 05"_s},
+                      DurationCase{"NoDayUnit", (25 * 60 + 30) * 60000.0, u"25 h 30"_s},
+                      DurationCase{"Negative", -5 * 60000.0, u"-5 min"_s},
+                      DurationCase{"NegativeHalfAwayFromZero", -90000, u"-2 min"_s}),
+    [](const auto &info) { return info.param.name; });
 
 TEST(LogbookPDFPaletteTest, IsOpaqueRgb)
 {
