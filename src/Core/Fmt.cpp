@@ -128,14 +128,14 @@ const Decimal minutes = [] {
     return formatter;
 }();
 
-/** An ICU date formatter of fr_FR in the system's time zone, from a fixed pattern. */
-std::unique_ptr<icu::SimpleDateFormat> makeFormatter(const icu::UnicodeString &pattern)
+/** An ICU date formatter of `locale` in the zone `zoneId` (kept in UTC when ICU does not know it), from a fixed pattern. */
+std::unique_ptr<icu::SimpleDateFormat> makeFormatter(const icu::UnicodeString &pattern, const icu::Locale &locale,
+                                                     const QByteArray &zoneId)
 {
     UErrorCode status = U_ZERO_ERROR;
-    auto formatter = std::make_unique<icu::SimpleDateFormat>(pattern, icu::Locale("fr", "FR"), status);
+    auto formatter = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
     if (U_FAILURE(status))
         return nullptr;
-    const QByteArray zoneId = QTimeZone::systemTimeZoneId();
     std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(
         icu::UnicodeString::fromUTF8(icu::StringPiece(zoneId.constData(), int(zoneId.size())))));
     if (zone && *zone != icu::TimeZone::getUnknown())
@@ -143,16 +143,29 @@ std::unique_ptr<icu::SimpleDateFormat> makeFormatter(const icu::UnicodeString &p
     return formatter;
 }
 
-/** A formatter whose pattern the French locale data chooses for the fields of `skeleton`. */
-std::unique_ptr<icu::SimpleDateFormat> makeFromTemplate(const char *skeleton)
+/** An ICU date formatter of fr_FR in the system's time zone, from a fixed pattern. */
+std::unique_ptr<icu::SimpleDateFormat> makeFormatter(const icu::UnicodeString &pattern)
+{
+    return makeFormatter(pattern, icu::Locale("fr", "FR"), QTimeZone::systemTimeZoneId());
+}
+
+/** A formatter whose pattern the data of `locale` chooses for the fields of `skeleton`, in the zone `zoneId`. */
+std::unique_ptr<icu::SimpleDateFormat> makeFromTemplate(const char *skeleton, const icu::Locale &locale,
+                                                        const QByteArray &zoneId)
 {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(icu::Locale("fr", "FR"), status));
+        icu::DateTimePatternGenerator::createInstance(locale, status));
     if (U_FAILURE(status))
         return nullptr;
     const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
-    return U_FAILURE(status) ? nullptr : makeFormatter(pattern);
+    return U_FAILURE(status) ? nullptr : makeFormatter(pattern, locale, zoneId);
+}
+
+/** A formatter whose pattern the French locale data chooses for the fields of `skeleton`. */
+std::unique_ptr<icu::SimpleDateFormat> makeFromTemplate(const char *skeleton)
+{
+    return makeFromTemplate(skeleton, icu::Locale("fr", "FR"), QTimeZone::systemTimeZoneId());
 }
 
 QString format(const std::unique_ptr<icu::SimpleDateFormat> &formatter, qint64 epochMs)
@@ -422,4 +435,40 @@ QString Fmt::longitude(double lon)
 QString Fmt::unit(const QString &code)
 {
     return code == u"kn" ? QStringLiteral("nd") : code;
+}
+
+struct Fmt::InstantFormat::Formatter
+{
+    std::unique_ptr<icu::SimpleDateFormat> icu;
+};
+
+Fmt::InstantFormat::InstantFormat(const char *skeleton, const QTimeZone &zone, const QLocale &locale)
+    : m_formatter(std::make_shared<Formatter>(Formatter{FR::makeFromTemplate(
+          skeleton, icu::Locale(locale.name().toLatin1().constData()), zone.isValid() ? zone.id() : QByteArray("UTC"))}))
+{
+}
+
+QString Fmt::InstantFormat::operator()(qint64 epochMs) const
+{
+    return FR::format(m_formatter->icu, epochMs);
+}
+
+QString Fmt::foldDiacritics(const QString &text)
+{
+    QString folded;
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    folded.reserve(decomposed.size());
+    for (const char32_t c : decomposed.toUcs4())
+        if (QChar::category(c) != QChar::Mark_NonSpacing)
+            folded.append(QString::fromUcs4(&c, 1));
+    return folded.normalized(QString::NormalizationForm_C);
+}
+
+QString Fmt::fixed(double value, int decimals, const QLocale &locale)
+{
+    if (!std::isfinite(value))
+        return {};
+    QLocale ungrouped = locale;
+    ungrouped.setNumberOptions(ungrouped.numberOptions() | QLocale::OmitGroupSeparator);
+    return ungrouped.toString(FR::roundHalfEven(value, decimals), 'f', decimals);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QtCore/QDateTime>
+#include <QtCore/QLocale>
 #include <QtCore/QString>
+#include <QtCore/QTimeZone>
+
+#include <memory>
 
 #include <optional>
 
@@ -69,5 +73,33 @@ struct Measure
 [[nodiscard]] QString latitude(double lat);
 /** The longitude half of `coordinate`: "001°09,000 W"; "—" when not finite. */
 [[nodiscard]] QString longitude(double lon);
+
+
+/**
+ * The number with exactly `decimals` decimals (halves to even, as "2.25" reads) in `locale`,
+ * without grouping: "1234,5" in French. Empty when not finite. Any thread.
+ */
+[[nodiscard]] QString fixed(double value, int decimals, const QLocale &locale = QLocale());
+
+/** The text with its accents and other combining marks taken off: "Étoile" gives "Etoile", "ç" gives "c". Any thread. */
+[[nodiscard]] QString foldDiacritics(const QString &text);
+
+/**
+ * Instants written with the fields of an ICU skeleton (such as "ddMMyJJmm") in the order and
+ * punctuation `locale` gives them, in `zone` (UTC when the zone is not valid). Unlike the
+ * functions above it follows the given locale and zone; copies share one formatter, which
+ * belongs to one thread at a time.
+ */
+class InstantFormat
+{
+public:
+    InstantFormat(const char *skeleton, const QTimeZone &zone, const QLocale &locale = QLocale());
+    /** The instant `epochMs` milliseconds after 1970; "—" when the locale data made no formatter. */
+    [[nodiscard]] QString operator()(qint64 epochMs) const;
+
+private:
+    struct Formatter;
+    std::shared_ptr<const Formatter> m_formatter;
+};
 
 } // namespace Fmt

@@ -1,0 +1,128 @@
+#include "Logbook/LogbookCG.h"
+
+#include <QtGui/QFontDatabase>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QTextLayout>
+
+#include <array>
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/** The pixel size texts are measured at, then scaled to the asked size. */
+constexpr int kMeasureSize = 1000;
+
+const QString kFontFolder = u"/usr/share/fonts/truetype/liberation2/"_s;
+
+int cgStyleIndex(bool bold, bool italic)
+{
+    return (bold ? 1 : 0) + (italic ? 2 : 0);
+}
+
+/** The families Qt gave the four files, registered once for the process. */
+const std::array<QString, 4> &cgFamilies()
+{
+    static const std::array<QString, 4> families = [] {
+        std::array<QString, 4> names;
+        for (const bool italic : {false, true})
+            for (const bool bold : {false, true}) {
+                const int id = QFontDatabase::addApplicationFont(LogbookCG::fontPath(bold, italic));
+                const QStringList found = QFontDatabase::applicationFontFamilies(id);
+                names[size_t(cgStyleIndex(bold, italic))] = found.isEmpty() ? u"Liberation Sans"_s : found.first();
+            }
+        return names;
+    }();
+    return families;
+}
+
+QString cgTrimmed(QStringView line)
+{
+    qsizetype start = 0;
+    qsizetype end = line.size();
+    while (start < end && (line[start] == u' ' || line[start] == u'\t'))
+        ++start;
+    while (end > start && (line[end - 1] == u' ' || line[end - 1] == u'\t'))
+        --end;
+    return line.mid(start, end - start).toString();
+}
+
+} // namespace
+
+QColor LogbookCG::rgb(int red, int green, int blue)
+{
+    return QColor(red, green, blue);
+}
+
+QColor LogbookCG::color(const QString &hex, double alpha)
+{
+    QString digits = hex;
+    digits.remove(u'#');
+    if (digits.startsWith(u'+'))
+        digits.remove(0, 1);
+    bool ok = !digits.isEmpty();
+    for (const QChar c : std::as_const(digits))
+        ok = ok && ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'));
+    quint64 value = ok ? digits.toULongLong(&ok, 16) : 0;
+    if (!ok || value > 0xFFFFFFFFULL)
+        value = 0;
+    QColor result(int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF));
+    result.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
+    return result;
+}
+
+QString LogbookCG::fontPath(bool bold, bool italic)
+{
+    static const std::array<QString, 4> files{u"LiberationSans-Regular.ttf"_s, u"LiberationSans-Bold.ttf"_s,
+                                              u"LiberationSans-Italic.ttf"_s, u"LiberationSans-BoldItalic.ttf"_s};
+    return kFontFolder + files[size_t(cgStyleIndex(bold, italic))];
+}
+
+QFont LogbookCG::font(bool bold, bool italic)
+{
+    QFont font(cgFamilies()[size_t(cgStyleIndex(bold, italic))]);
+    font.setPixelSize(kMeasureSize);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::ForceOutline | QFont::NoFontMerging));
+    return font;
+}
+
+double LogbookCG::width(const QString &text, double size, bool bold)
+{
+    if (text.isEmpty() || size <= 0)
+        return 0;
+    return QFontMetricsF(font(bold, false)).horizontalAdvance(text) * size / kMeasureSize;
+}
+
+QStringList LogbookCG::wrap(const QString &text, double width, double size, bool bold)
+{
+    QStringList lines;
+    const QFont measured = font(bold, false);
+    const double scale = size > 0 ? kMeasureSize / size : 0;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const QString &paragraph : text.split(u'\n')) {
+        if (paragraph.isEmpty()) {
+            lines << QString();
+            continue;
+        }
+        QTextLayout layout(paragraph, measured);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qsizetype offset = 0;
+        while (offset < paragraph.size()) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(std::max(0.0, width * scale));
+            const qsizetype count = std::max<qsizetype>(line.textLength(), 1);
+            lines << cgTrimmed(QStringView(paragraph).mid(offset, count));
+            offset = line.textStart() + count;
+        }
+        layout.endLayout();
+    }
+    return lines;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Logbook/LogbookPDFLayout.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QByteArray>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
+
+/**
+ * A logbook canvas that writes a PDF into memory (never a file): A4 pages, millimetres from
+ * the top-left corner, text in Liberation Sans embedded so that it can be extracted. One
+ * thread at a time; `finish()` closes the document and gives its bytes, empty when the writer
+ * failed.
+ */
+class LogbookPDFWriter final : public LogbookPDFCanvas
+{
+public:
+    explicit LogbookPDFWriter(const QString &title = QString());
+    ~LogbookPDFWriter() override;
+
+    void beginPage() override;
+    void endPage() override;
+    void fill(const QRectF &rect, const QColor &color) override;
+    void line(QPointF from, QPointF to, double width, const QColor &color) override;
+    void text(const QString &text, QPointF baseline, double size, bool bold, bool italic,
+              const QColor &color) override;
+
+    /** Ends the document and returns it; empty when no page was drawn or the writer failed. */
+    [[nodiscard]] QByteArray finish();
+
+private:
+    [[nodiscard]] double device(double mm) const;
+
+    QByteArray m_bytes;
+    QBuffer m_buffer{&m_bytes};
+    QPdfWriter m_writer{&m_buffer};
+    QPainter m_painter;
+    int m_pages = 0;
+    bool m_failed = false;
+};
