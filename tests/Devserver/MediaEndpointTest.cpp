@@ -294,10 +294,15 @@ TEST(MediaFolderTest, UploadCutShortByTheClientStoresNothing)
         "Content-Length: 100000\r\n\r\n";
     socket.write(head + QByteArray(4000, 'x'));
     ASSERT_TRUE(TestAsync::spinUntil([&] { return socket.bytesToWrite() == 0; }));
+    // The server holds the upload's part while it waits for the rest of the body; the cut
+    // drops it. Waiting for both keeps the server's threads from running in any other order.
+    const auto files = [&] { return QDir(folder).entryList(QDir::Files); };
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return files().size() == 1 && files().front().endsWith(u".part"); }))
+        << files().join(u' ').toStdString();
     socket.abort();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return files().isEmpty(); })) << files().join(u' ').toStdString();
 
-    // A whole upload after it. The cut one's thread may still be dropping its part when that
-    // one is stored: the folder comes to hold the stored file alone, and keeps it so.
+    // A whole upload after it: the folder holds the stored file alone, and keeps it so.
     const ApiReply stored = upload(server, network, crew, kTen, "image/jpeg");
     ASSERT_EQ(stored.status, 201);
     const QString id = stored.json()[QStringLiteral("media")].toObject()[QStringLiteral("id")].toString();
