@@ -1,5 +1,6 @@
 #include "GPXWriter.h"
 
+#include "Core/Fmt.h"
 #include "Waypoints/NavStyle.h"
 
 #include <QtCore/QRegularExpression>
@@ -80,12 +81,8 @@ QString document(const QString &name, const std::vector<SavedWaypoint> &waypoint
 
 QString fileName(const QString &name)
 {
-    QString folded;
-    for (const QChar c : name.normalized(QString::NormalizationForm_D))
-        if (c.category() != QChar::Mark_NonSpacing)
-            folded += c;
     static const QRegularExpression others(QStringLiteral("[^a-z0-9]+"));
-    QString slug = folded.toLower().replace(others, QStringLiteral("-"));
+    QString slug = Fmt::foldDiacritics(name).toLower().replace(others, QStringLiteral("-"));
     while (slug.startsWith(u'-'))
         slug.remove(0, 1);
     while (slug.endsWith(u'-'))
