@@ -34,16 +34,65 @@ const JSONValue *fingerprintMember(const JSONValue &object, const char *key)
     return found == members->end() ? nullptr : &found->second;
 }
 
-/** Room for `bytes` more bytes, growing the capacity geometrically. */
-char *fingerprintRoom(QByteArray &out, qsizetype bytes)
+/**
+ * The canonical text as it is written: a journal's text runs to megabytes in many small pieces,
+ * so the pieces are copied into room grown geometrically, with no call into QByteArray per piece.
+ */
+class CanonicalText
 {
-    const qsizetype needed = out.size() + bytes;
-    if (out.capacity() < needed)
-        out.reserve(std::max(needed, out.capacity() * 2));
-    const qsizetype old = out.size();
-    out.resize(needed);
-    return out.data() + old;
-}
+public:
+    explicit CanonicalText(qsizetype expected = 256)
+    {
+        m_bytes.resize(std::max<qsizetype>(expected, 64));
+        m_at = m_bytes.data();
+        m_end = m_at + m_bytes.size();
+    }
+
+    /** Room for `bytes` more bytes at `cursor()`; `advance` then says how many were written. */
+    char *room(qsizetype bytes)
+    {
+        if (m_end - m_at < bytes)
+            grow(bytes);
+        return m_at;
+    }
+    void advance(char *to) { m_at = to; }
+
+    void append(char c) { *room(1) = c, ++m_at; }
+    void append(const char *text, qsizetype length)
+    {
+        std::memcpy(room(length), text, size_t(length));
+        m_at += length;
+    }
+    void append(const char *text) { append(text, qsizetype(std::strlen(text))); }
+    void appendFill(char c, qsizetype count)
+    {
+        std::memset(room(count), c, size_t(count));
+        m_at += count;
+    }
+
+    qsizetype size() const { return m_at - m_bytes.constData(); }
+    char back() const { return m_at[-1]; }
+    void truncate(qsizetype size) { m_at = m_bytes.data() + size; }
+
+    QByteArray take() &&
+    {
+        m_bytes.truncate(size());
+        return std::move(m_bytes);
+    }
+
+private:
+    void grow(qsizetype bytes)
+    {
+        const qsizetype used = size();
+        m_bytes.resize(std::max(used + bytes, m_bytes.size() * 2));
+        m_at = m_bytes.data() + used;
+        m_end = m_bytes.data() + m_bytes.size();
+    }
+
+    QByteArray m_bytes;
+    char *m_at = nullptr;
+    char *m_end = nullptr;
+};
 
 char *writeHex4(char *p, char16_t unit)
 {
@@ -75,11 +124,10 @@ char *writeUtf8(char *p, char32_t c)
     return p;
 }
 
-void appendJsString(QByteArray &out, QStringView text)
+void appendJsString(CanonicalText &out, QStringView text)
 {
     const qsizetype size = text.size();
-    char *const begin = fingerprintRoom(out, 6 * size + 2); // a \u escape is the longest form of one unit
-    char *p = begin;
+    char *p = out.room(6 * size + 2); // a \u escape is the longest form of one unit
     *p++ = '"';
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t unit = text[i].unicode();
@@ -109,10 +157,10 @@ void appendJsString(QByteArray &out, QStringView text)
         }
     }
     *p++ = '"';
-    out.resize(out.size() - (6 * size + 2) + (p - begin));
+    out.advance(p);
 }
 
-void appendJsNumber(QByteArray &out, double value)
+void appendJsNumber(CanonicalText &out, double value)
 {
     if (!std::isfinite(value)) {
         out.append("null");
@@ -150,14 +198,14 @@ void appendJsNumber(QByteArray &out, double value)
         out.append('-');
     if (k <= n && n <= 21) {
         out.append(digits, k);
-        out.append(QByteArray(n - k, '0'));
+        out.appendFill('0', n - k);
     } else if (0 < n && n <= 21) {
         out.append(digits, n);
         out.append('.');
         out.append(digits + n, k - n);
     } else if (-6 < n && n <= 0) {
         out.append("0.");
-        out.append(QByteArray(-n, '0'));
+        out.appendFill('0', -n);
         out.append(digits, k);
     } else {
         out.append(digits[0]);
@@ -167,12 +215,14 @@ void appendJsNumber(QByteArray &out, double value)
         }
         out.append('e');
         out.append(n - 1 >= 0 ? '+' : '-');
-        out.append(QByteArray::number(std::abs(n - 1)));
+        char power[8];
+        const auto powerEnd = std::to_chars(power, power + sizeof power, std::abs(n - 1)).ptr;
+        out.append(power, powerEnd - power);
     }
 }
 
 // Recursion is bounded by the reader's depth limit: a tree read from text never nests deeper.
-void appendCanonical(QByteArray &out, const JSONValue &value)
+void appendCanonical(CanonicalText &out, const JSONValue &value)
 {
     switch (value.kind()) {
     case JSONValue::Kind::Null: out.append("null"); return;
@@ -238,7 +288,7 @@ void forKeptMembers(const JSONValue::Object &object, const std::array<const char
     }
 }
 
-void appendKey(QByteArray &out, bool &first, const char *key)
+void appendKey(CanonicalText &out, bool &first, const char *key)
 {
     if (!first)
         out.append(',');
@@ -249,7 +299,7 @@ void appendKey(QByteArray &out, bool &first, const char *key)
 }
 
 /** An entry reduced to the kept keys; any other value as it is. */
-void appendEntry(QByteArray &out, const JSONValue &entry)
+void appendEntry(CanonicalText &out, const JSONValue &entry)
 {
     const JSONValue::Object *object = entry.asObject();
     if (!object) {
@@ -266,7 +316,7 @@ void appendEntry(QByteArray &out, const JSONValue &entry)
 }
 
 /** A correction: its kept keys and its archived entry reduced; anything but an object is an empty object. */
-void appendCorrection(QByteArray &out, const JSONValue &correction)
+void appendCorrection(CanonicalText &out, const JSONValue &correction)
 {
     const JSONValue::Object *object = correction.asObject();
     out.append('{');
@@ -283,7 +333,7 @@ void appendCorrection(QByteArray &out, const JSONValue &correction)
     out.append('}');
 }
 
-void appendEntries(QByteArray &out, const JSONValue *entries)
+void appendEntries(CanonicalText &out, const JSONValue *entries)
 {
     out.append('[');
     if (entries && entries->asArray()) {
@@ -315,7 +365,7 @@ void appendEntries(QByteArray &out, const JSONValue *entries)
     out.append(']');
 }
 
-void appendRevisions(QByteArray &out, const JSONValue *revisions)
+void appendRevisions(CanonicalText &out, const JSONValue *revisions)
 {
     out.append('{');
     if (revisions && revisions->asObject()) {
@@ -342,7 +392,7 @@ void appendRevisions(QByteArray &out, const JSONValue *revisions)
 }
 
 /** The member's canonical text, or the fallback's. */
-void appendMember(QByteArray &out, const JSONValue &raw, const char *key, const char *fallback)
+void appendMember(CanonicalText &out, const JSONValue &raw, const char *key, const char *fallback)
 {
     if (const JSONValue *found = fingerprintMember(raw, key))
         appendCanonical(out, *found);
@@ -350,7 +400,7 @@ void appendMember(QByteArray &out, const JSONValue &raw, const char *key, const 
         out.append(fallback);
 }
 
-void appendNumberMember(QByteArray &out, const JSONValue &raw, const char *key, double fallback)
+void appendNumberMember(CanonicalText &out, const JSONValue &raw, const char *key, double fallback)
 {
     if (const JSONValue *found = fingerprintMember(raw, key))
         appendCanonical(out, *found);
@@ -362,14 +412,16 @@ void appendNumberMember(QByteArray &out, const JSONValue &raw, const char *key, 
 QByteArray canonicalContent(const QString &title, const LogbookJournal &journal)
 {
     const JSONValue &raw = journal.raw;
-    QByteArray out;
-    out.reserve(4096);
+    // About 300 bytes an entry: room for most journals at once (pages not written stay untouched).
+    const JSONValue *entries = fingerprintMember(raw, "entries");
+    const qsizetype listed = entries && entries->asArray() ? qsizetype(entries->asArray()->size()) : 0;
+    CanonicalText out(4096 + 512 * listed);
     out.append("{\"cadence\":");
     appendNumberMember(out, raw, "cadence", double(journal.cadence));
     out.append(",\"days\":");
     appendMember(out, raw, "days", "[]");
     out.append(",\"entries\":");
-    appendEntries(out, fingerprintMember(raw, "entries"));
+    appendEntries(out, entries);
     out.append(",\"format\":");
     appendJsString(out, QString::fromLatin1(LogbookFingerprint::kFormat));
     out.append(",\"period\":{\"end\":");
@@ -392,30 +444,30 @@ QByteArray canonicalContent(const QString &title, const LogbookJournal &journal)
     else
         out.append("null");
     out.append('}');
-    return out;
+    return std::move(out).take();
 }
 
 } // namespace
 
 QByteArray LogbookFingerprint::canonicalJSON(const JSONValue &value)
 {
-    QByteArray out;
+    CanonicalText out;
     appendCanonical(out, value);
-    return out;
+    return std::move(out).take();
 }
 
 QByteArray LogbookFingerprint::jsNumber(double value)
 {
-    QByteArray out;
+    CanonicalText out;
     appendJsNumber(out, value);
-    return out;
+    return std::move(out).take();
 }
 
 QByteArray LogbookFingerprint::jsString(QStringView text)
 {
-    QByteArray out;
+    CanonicalText out;
     appendJsString(out, text);
-    return out;
+    return std::move(out).take();
 }
 
 QString LogbookFingerprint::sha256Hex(const QByteArray &bytes)
@@ -446,7 +498,7 @@ JSONValue LogbookFingerprint::content(const QString &title, const LogbookJournal
 
 JSONValue LogbookFingerprint::entryContent(const JSONValue &entry)
 {
-    QByteArray out;
+    CanonicalText out;
     appendEntry(out, entry);
-    return JSONValue::from(out).value_or(JSONValue());
+    return JSONValue::from(std::move(out).take()).value_or(JSONValue());
 }
