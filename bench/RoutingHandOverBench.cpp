@@ -1,7 +1,11 @@
 // A computed route of 10,000 points, one every 2 minutes (near 14 days): its time markers every
-// 5 minutes for the map and the roadbook, the goal being under 5 ms with the hand-over below.
+// 5 minutes for the map and the roadbook, and the navigation route handed over from it with its
+// settings. The goal: both together under 5 ms.
+#include "Core/Clock.h"
+#include "Routing/RtNavigationRouteBuilder.h"
 #include "Routing/RtRouteSampling.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QTimeZone>
 
@@ -50,6 +54,50 @@ void BM_RouteTimeMarkers(benchmark::State &state)
 }
 BENCHMARK(BM_RouteTimeMarkers)->Unit(benchmark::kMillisecond);
 
+void BM_NavigationHandOver(benchmark::State &state)
+{
+    const RtOptimizedRoute route = handOverBenchRoute();
+    RoutingRequest request;
+    request.boat = QStringLiteral("cruiser_40ft");
+    request.exclusionZones = std::vector<RoutingExclusionZone>{
+        {QStringLiteral("Parc"), {{46.2, -1.3}, {46.25, -1.3}, {46.25, -1.25}}}};
+    const RouteLocation destination{60, -15, QStringLiteral("Arrivée")};
+    for (auto _ : state) {
+        RtNavigationRouteBuilder::Made made = RtNavigationRouteBuilder::make(
+            QStringLiteral("nav"), QStringLiteral("Route"), destination, destination, route, std::nullopt,
+            RtNavigationRouteBuilder::settings(request, route));
+        benchmark::DoNotOptimize(made.route.waypoints.data());
+    }
+}
+BENCHMARK(BM_NavigationHandOver)->Unit(benchmark::kMillisecond);
+
+void BM_MarkersAndHandOver(benchmark::State &state)
+{
+    const RtOptimizedRoute route = handOverBenchRoute();
+    const RoutingRequest request;
+    const RouteLocation destination{60, -15, QStringLiteral("Arrivée")};
+    for (auto _ : state) {
+        std::vector<RtRouteTimeMarker> markers =
+            RtRouteSampling::atIsochroneInterval(route.points, kHandOverBenchMarkerMinutes);
+        RtNavigationRouteBuilder::Made made = RtNavigationRouteBuilder::make(
+            QStringLiteral("nav"), QStringLiteral("Route"), destination, destination, route, std::nullopt,
+            RtNavigationRouteBuilder::settings(request, route));
+        benchmark::DoNotOptimize(markers.data());
+        benchmark::DoNotOptimize(made.route.waypoints.data());
+    }
+}
+BENCHMARK(BM_MarkersAndHandOver)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Clock::shared().useVirtualTime(); // make() reads the clock
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

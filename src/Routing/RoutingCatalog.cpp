@@ -24,7 +24,7 @@ const std::vector<QString> &offshoreWeather()
     return models;
 }
 
-RtBoatPolarMetadata defaultBoat(const char *id, const char *name, double lengthFt, const char *type,
+RtBoatPolarMetadata catalogDefaultBoat(const char *id, const char *name, double lengthFt, const char *type,
                                 const char *example, double minUpwindTwaDeg, double motorSpeedKn)
 {
     RtBoatPolarMetadata boat;
@@ -134,12 +134,12 @@ const std::vector<Choice> &recommendationScenarios()
 const std::vector<RtBoatPolarMetadata> &defaultBoats()
 {
     static const std::vector<RtBoatPolarMetadata> boats{
-        defaultBoat("cruiser_20ft", "Croiseur 20 pieds", 20, "monohull", "First 210", 46, 4.5),
-        defaultBoat("cruiser_30ft", "Croiseur 30 pieds", 30, "monohull", "Sun Odyssey 32", 45, 5.5),
-        defaultBoat("cruiser_40ft", "Croiseur 40 pieds", 40, "monohull", "Sun Odyssey 410", 44, 6.5),
-        defaultBoat("cruiser_50ft", "Croiseur 50 pieds", 50, "monohull", "Sun Odyssey 519", 44, 7.0),
-        defaultBoat("catamaran_40ft", "Catamaran 40 pieds", 40, "catamaran", "Lagoon 40", 50, 7.0),
-        defaultBoat("racer_cruiser", "Croiseur-régate 40 pieds", 40, "monohull", "J/122", 42, 6.5),
+        catalogDefaultBoat("cruiser_20ft", "Croiseur 20 pieds", 20, "monohull", "First 210", 46, 4.5),
+        catalogDefaultBoat("cruiser_30ft", "Croiseur 30 pieds", 30, "monohull", "Sun Odyssey 32", 45, 5.5),
+        catalogDefaultBoat("cruiser_40ft", "Croiseur 40 pieds", 40, "monohull", "Sun Odyssey 410", 44, 6.5),
+        catalogDefaultBoat("cruiser_50ft", "Croiseur 50 pieds", 50, "monohull", "Sun Odyssey 519", 44, 7.0),
+        catalogDefaultBoat("catamaran_40ft", "Catamaran 40 pieds", 40, "catamaran", "Lagoon 40", 50, 7.0),
+        catalogDefaultBoat("racer_cruiser", "Croiseur-régate 40 pieds", 40, "monohull", "J/122", 42, 6.5),
     };
     return boats;
 }

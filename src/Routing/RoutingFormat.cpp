@@ -87,7 +87,7 @@ QString routingInstant(const char *skeleton, const std::optional<QDateTime> &ins
     return Fmt::InstantFormat::current(skeleton)(instant->toMSecsSinceEpoch());
 }
 
-QString twoDigits(int value)
+QString routingTwoDigits(int value)
 {
     return QString::number(value).rightJustified(2, u'0');
 }
@@ -117,8 +117,8 @@ QString RoutingFormat::arrival(const QString &iso)
     const QDateTime local = instant->toLocalTime();
     const QDate day = local.date();
     const QTime time = local.time();
-    return twoDigits(day.day()) + u'/' + twoDigits(day.month()) + u'/' + twoDigits(day.year() % 100) + u" - "_s
-        + twoDigits(time.hour()) + u'h' + twoDigits(time.minute());
+    return routingTwoDigits(day.day()) + u'/' + routingTwoDigits(day.month()) + u'/' + routingTwoDigits(day.year() % 100) + u" - "_s
+        + routingTwoDigits(time.hour()) + u'h' + routingTwoDigits(time.minute());
 }
 
 QString RoutingFormat::shortArrival(const std::optional<QDateTime> &instant)
@@ -126,8 +126,8 @@ QString RoutingFormat::shortArrival(const std::optional<QDateTime> &instant)
     if (!instant || !instant->isValid())
         return kRoutingFormatDash;
     const QDateTime local = instant->toLocalTime();
-    return twoDigits(local.date().day()) + u'/' + twoDigits(local.date().month()) + u' '
-        + twoDigits(local.time().hour()) + u'h' + twoDigits(local.time().minute());
+    return routingTwoDigits(local.date().day()) + u'/' + routingTwoDigits(local.date().month()) + u' '
+        + routingTwoDigits(local.time().hour()) + u'h' + routingTwoDigits(local.time().minute());
 }
 
 QString RoutingFormat::number(std::optional<double> value, int digits)

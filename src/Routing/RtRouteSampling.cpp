@@ -15,7 +15,7 @@ qint64 samplingTimeMs(const QString &text)
     return RtISO8601::epochMs(text).value_or(kSamplingDistantPastMs);
 }
 
-RtRoutePoint interpolated(const RtRoutePoint &before, const RtRoutePoint &after, qint64 beforeMs, qint64 afterMs,
+RtRoutePoint samplingInterpolated(const RtRoutePoint &before, const RtRoutePoint &after, qint64 beforeMs, qint64 afterMs,
                           qint64 targetMs)
 {
     const double f = std::clamp(double(targetMs - beforeMs) / double(afterMs - beforeMs), 0.0, 1.0);
@@ -55,7 +55,7 @@ std::vector<RtRouteTimeMarker> RtRouteSampling::atIsochroneInterval(const std::v
             break;
         if (times[i - 1] >= times[i])
             continue;
-        markers.push_back({interpolated(points[i - 1], points[i], times[i - 1], times[i], target),
+        markers.push_back({samplingInterpolated(points[i - 1], points[i], times[i - 1], times[i], target),
                            qint64(std::llround(double(target - first) / 60'000.0))});
     }
     return markers;
