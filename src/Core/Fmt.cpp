@@ -9,11 +9,14 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -38,8 +41,11 @@ bool incrementDigits(std::string &digits)
     return false;
 }
 
-/** Rounds `value` to `decimals` places, ties to even, on its shortest decimal digits. */
-double roundHalfEven(double value, int decimals)
+/** How a value exactly halfway between two roundings goes. */
+enum class Ties { toEven, awayFromZero };
+
+/** Rounds `value` to `decimals` places on its shortest decimal digits, ties as `ties` says. */
+double roundDecimal(double value, int decimals, Ties ties)
 {
     if (value == 0)
         return 0.0; // "-0" means nothing to a reader
@@ -61,15 +67,21 @@ double roundHalfEven(double value, int decimals)
     const char first = digits[keep];
     const bool beyondTie = digits.find_first_not_of('0', keep + 1) != std::string::npos;
     const bool lastOdd = (digits[keep - 1] - '0') % 2 == 1;
+    const bool tieGoesUp = ties == Ties::awayFromZero || lastOdd;
     digits.resize(keep);
     size_t intLength = point;
-    if ((first > '5' || (first == '5' && (beyondTie || lastOdd))) && incrementDigits(digits))
+    if ((first > '5' || (first == '5' && (beyondTie || tieGoesUp))) && incrementDigits(digits))
         ++intLength;
     const std::string rounded = digits.substr(0, intLength) + '.' + digits.substr(intLength) + '0';
     double result = 0;
     std::from_chars(rounded.data(), rounded.data() + rounded.size(), result);
     // A value that rounds to zero loses its sign, like zero itself.
     return (value < 0 && result != 0) ? -result : result;
+}
+
+double roundHalfEven(double value, int decimals)
+{
+    return roundDecimal(value, decimals, Ties::toEven);
 }
 
 const QLocale &locale()
@@ -448,6 +460,18 @@ Fmt::InstantFormat::InstantFormat(const char *skeleton, const QTimeZone &zone, c
 {
 }
 
+const Fmt::InstantFormat &Fmt::InstantFormat::current(const char *skeleton, const QTimeZone &zone)
+{
+    // Building a formatter reads the locale's pattern data; a view writes many rows with one.
+    thread_local std::map<std::tuple<std::string, QString, QByteArray>, InstantFormat> made;
+    const QLocale locale;
+    auto key = std::make_tuple(std::string(skeleton), locale.name(), zone.id());
+    auto found = made.find(key);
+    if (found == made.end())
+        found = made.emplace(std::move(key), InstantFormat(skeleton, zone, locale)).first;
+    return found->second;
+}
+
 QString Fmt::InstantFormat::operator()(qint64 epochMs) const
 {
     return FR::format(m_formatter->icu, epochMs);
@@ -471,4 +495,14 @@ QString Fmt::fixed(double value, int decimals, const QLocale &locale)
     QLocale ungrouped = locale;
     ungrouped.setNumberOptions(ungrouped.numberOptions() | QLocale::OmitGroupSeparator);
     return ungrouped.toString(FR::roundHalfEven(value, decimals), 'f', decimals);
+}
+
+QString Fmt::grouped(double value, int decimals, const QLocale &locale)
+{
+    if (!std::isfinite(value))
+        return {};
+    const int places = std::clamp(decimals, 0, 20);
+    QLocale grouping = locale;
+    grouping.setNumberOptions(grouping.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return grouping.toString(FR::roundDecimal(value, places, FR::Ties::awayFromZero), 'f', places);
 }

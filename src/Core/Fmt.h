@@ -81,6 +81,13 @@ struct Measure
  */
 [[nodiscard]] QString fixed(double value, int decimals, const QLocale &locale = QLocale());
 
+/**
+ * The number with exactly `decimals` decimals (0 to 20; halves away from zero, as "2.25"
+ * reads) in `locale`, thousands grouped as the locale groups them: "1 234,5" in French.
+ * Empty when not finite. Any thread.
+ */
+[[nodiscard]] QString grouped(double value, int decimals, const QLocale &locale = QLocale());
+
 /** The text with its accents and other combining marks taken off: "Étoile" gives "Etoile", "ç" gives "c". Any thread. */
 [[nodiscard]] QString foldDiacritics(const QString &text);
 
@@ -94,6 +101,12 @@ class InstantFormat
 {
 public:
     InstantFormat(const char *skeleton, const QTimeZone &zone, const QLocale &locale = QLocale());
+    /**
+     * The formatter of `skeleton` in the default locale as it is at the call, in `zone` (the
+     * system's unless given): made once per thread for each skeleton, locale and zone.
+     */
+    [[nodiscard]] static const InstantFormat &current(const char *skeleton,
+                                                      const QTimeZone &zone = QTimeZone::systemTimeZone());
     /** The instant `epochMs` milliseconds after 1970; "—" when the locale data made no formatter. */
     [[nodiscard]] QString operator()(qint64 epochMs) const;
 

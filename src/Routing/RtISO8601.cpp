@@ -43,6 +43,20 @@ qint64 isoDaysFromCivil(int year, int month, int day)
     return era * 146097 + dayOfEra - 719468;
 }
 
+/** The proleptic Gregorian date `days` after 1970-01-01. */
+void isoCivilFromDays(qint64 days, int &year, int &month, int &day)
+{
+    days += 719468;
+    const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
+    const qint64 dayOfEra = days - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 shiftedMonth = (5 * dayOfYear + 2) / 153;
+    day = int(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    month = int(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    year = int(yearOfEra + era * 400 + (month <= 2));
+}
+
 bool isoCharAt(QStringView text, qsizetype at, char16_t c)
 {
     return at < text.size() && text[at].unicode() == c;
@@ -51,6 +65,12 @@ bool isoCharAt(QStringView text, qsizetype at, char16_t c)
 } // namespace
 
 std::optional<QDateTime> RtISO8601::date(const std::optional<QString> &input)
+{
+    const std::optional<qint64> ms = epochMs(input);
+    return ms ? std::optional(QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC)) : std::nullopt;
+}
+
+std::optional<qint64> RtISO8601::epochMs(const std::optional<QString> &input)
 {
     if (!input || input->isEmpty())
         return std::nullopt;
@@ -97,16 +117,50 @@ std::optional<QDateTime> RtISO8601::date(const std::optional<QString> &input)
         return std::nullopt;
     const qint64 seconds = isoDaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second
                            - qint64(offsetMinutes) * 60;
-    return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + millis, Qt::UTC);
+    return seconds * 1000 + millis;
 }
 
 QString RtISO8601::string(const QDateTime &date)
 {
-    const QDateTime utc = date.toUTC();
-    const QDate day = utc.date();
-    const QTime time = utc.time();
-    char text[40];
-    const int size = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", day.year(), day.month(),
-                                   day.day(), time.hour(), time.minute(), time.second(), time.msec());
-    return QString::fromLatin1(text, size);
+    return string(date.toMSecsSinceEpoch());
+}
+
+QString RtISO8601::string(qint64 epochMs)
+{
+    // Digits written by hand: route markers write thousands of times at once.
+    const qint64 days = epochMs >= 0 ? epochMs / 86'400'000 : (epochMs - 86'399'999) / 86'400'000;
+    const qint64 msOfDay = epochMs - days * 86'400'000;
+    int year = 0, month = 0, day = 0;
+    isoCivilFromDays(days, year, month, day);
+    if (year < 1 || year > 9999) {
+        // Outside four-digit years the calendar's own year numbering (no year 0) is kept.
+        const QDateTime utc = QDateTime::fromMSecsSinceEpoch(epochMs, Qt::UTC);
+        const QDate date = utc.date();
+        const QTime time = utc.time();
+        char text[48];
+        const int size = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", date.year(),
+                                       date.month(), date.day(), time.hour(), time.minute(), time.second(),
+                                       time.msec());
+        return QString::fromLatin1(text, size);
+    }
+    char16_t text[24];
+    const auto put = [&text](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, year, 4);
+    text[4] = u'-';
+    put(5, month, 2);
+    text[7] = u'-';
+    put(8, day, 2);
+    text[10] = u'T';
+    put(11, int(msOfDay / 3'600'000), 2);
+    text[13] = u':';
+    put(14, int(msOfDay / 60'000 % 60), 2);
+    text[16] = u':';
+    put(17, int(msOfDay / 1000 % 60), 2);
+    text[19] = u'.';
+    put(20, int(msOfDay % 1000), 3);
+    text[23] = u'Z';
+    return QString(reinterpret_cast<const QChar *>(text), 24);
 }

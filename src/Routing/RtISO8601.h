@@ -19,8 +19,12 @@ namespace RtISO8601 {
  * Digits past the milliseconds are dropped.
  */
 [[nodiscard]] std::optional<QDateTime> date(const std::optional<QString> &text);
+/** The same instant as milliseconds since 1970, without making a QDateTime. */
+[[nodiscard]] std::optional<qint64> epochMs(const std::optional<QString> &text);
 
 /** `date` in UTC with milliseconds and "Z", as "2025-06-01T08:00:00.000Z". */
 [[nodiscard]] QString string(const QDateTime &date);
+/** The instant `epochMs` milliseconds after 1970 written as string() does. */
+[[nodiscard]] QString string(qint64 epochMs);
 
 } // namespace RtISO8601

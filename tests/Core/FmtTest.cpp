@@ -274,3 +274,49 @@ TEST(FmtUnitTest, KnotsAreWrittenNdAndOtherUnitsStay)
     EXPECT_EQ(Fmt::unit(QStringLiteral("°C")), QStringLiteral("°C"));
     EXPECT_EQ(Fmt::unit(QString()), QString());
 }
+
+namespace {
+
+struct GroupedCase
+{
+    std::string name;
+    double value;
+    int decimals;
+    QLocale locale;
+    std::string expected;
+
+    friend void PrintTo(const GroupedCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class GroupedTest : public ::testing::TestWithParam<GroupedCase> {};
+TEST_P(GroupedTest, Formats)
+{
+    EXPECT_EQ(Fmt::grouped(GetParam().value, GetParam().decimals, GetParam().locale).toStdString(), GetParam().expected);
+}
+const QLocale kFrench(QLocale::French, QLocale::France);
+INSTANTIATE_TEST_SUITE_P(Fmt, GroupedTest, ::testing::Values(
+    GroupedCase{"FrenchGroupsWithANarrowSpace", 1234567.5, 1, kFrench, "1\u202F234\u202F567,5"},
+    GroupedCase{"EnglishGroupsWithCommas", 1234567.5, 1, QLocale(QLocale::English, QLocale::UnitedStates), "1,234,567.5"},
+    GroupedCase{"GermanGroupsWithPoints", 1234.5, 2, QLocale(QLocale::German, QLocale::Germany), "1.234,50"},
+    GroupedCase{"HalfAwayFromZero", 0.125, 2, kFrench, "0,13"},
+    GroupedCase{"NegativeHalfAwayFromZero", -0.125, 2, kFrench, "-0,13"},
+    GroupedCase{"HalfAsTheTextReads", 1.005, 2, kFrench, "1,01"},
+    GroupedCase{"RoundsUpIntoANewGroup", 999.96, 1, kFrench, "1\u202F000,0"},
+    GroupedCase{"NoMinusZero", -0.0001, 2, kFrench, "0,00"},
+    GroupedCase{"DecimalsAtLeastNone", 2.5, -1, kFrench, "3"},
+    GroupedCase{"NotANumberIsEmpty", kNaN, 1, kFrench, ""},
+    GroupedCase{"InfinityIsEmpty", kInfinity, 1, kFrench, ""}), kName);
+
+TEST(InstantFormatTest, CurrentFollowsTheDefaultLocaleAndTheGivenZone)
+{
+    const QLocale saved;
+    const qint64 summer = parisMs(2024, 7, 5, 9, 7, 0);
+    EXPECT_EQ(Fmt::InstantFormat::current("ddMMMHHmm")(summer).toStdString(), "05 juil., 09:07");
+    EXPECT_EQ(Fmt::InstantFormat::current("HHmm", QTimeZone::utc())(summer).toStdString(), "07:07");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(Fmt::InstantFormat::current("ddMMMHHmm")(summer).toStdString(), "Jul 05, 09:07");
+    QLocale::setDefault(saved);
+    EXPECT_EQ(Fmt::InstantFormat::current("ddMMMHHmm")(summer).toStdString(), "05 juil., 09:07");
+}
+
+} // namespace

@@ -99,6 +99,10 @@ TEST(RtISO8601Test, WritesUtcWithMillisecondsAndZ)
     const QDateTime paris = QDateTime::fromString(QStringLiteral("2025-06-01T10:00:00.007+02:00"), Qt::ISODateWithMs);
     EXPECT_EQ(RtISO8601::string(paris), QStringLiteral("2025-06-01T08:00:00.007Z"));
     EXPECT_EQ(RtISO8601::string(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)), QStringLiteral("1970-01-01T00:00:00.000Z"));
+    EXPECT_EQ(RtISO8601::string(qint64(-1)), QStringLiteral("1969-12-31T23:59:59.999Z"));
+    EXPECT_EQ(RtISO8601::string(qint64(951868799999)), QStringLiteral("2000-02-29T23:59:59.999Z"));
+    EXPECT_EQ(RtISO8601::string(qint64(-62135596800000)), QStringLiteral("0001-01-01T00:00:00.000Z"));
+    EXPECT_EQ(RtISO8601::epochMs(QStringLiteral("2025-06-01T10:00:00.007+02:00")), qint64(1748764800007));
 }
 
 TEST(RtISO8601Test, WrittenTextsReadBackToTheSameInstant)

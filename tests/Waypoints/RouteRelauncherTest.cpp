@@ -3,6 +3,7 @@
 #include "NavLayerFixture.h"
 
 #include "Core/AppConfig.h"
+#include "Routing/RtNavigationRouteBuilder.h"
 #include "Waypoints/RouteRelauncher.h"
 
 #include "Support/DevServer.h"
@@ -323,5 +324,89 @@ TEST_F(RelaunchRunTest, ARefusedSaveKeepsTheNewRoute)
     ASSERT_EQ(store->activeRoutes().size(), 1u);
     EXPECT_TRUE(store->activeRoutes()[0].id == u"a"_qs);
 }
+
+/** A route computed by the routing screen and the model the relaunch asks for again. */
+struct HandOverCase
+{
+    const char *name;
+    RtRouteProfile profile;
+    std::optional<QString> routeModel;
+    QString relaunchedModel;
+};
+
+void PrintTo(const HandOverCase &row, std::ostream *os) { *os << row.name; }
+
+class RelaunchHandOverTest : public ::testing::TestWithParam<HandOverCase>
+{
+};
+
+RoutingRequest handOverRequest()
+{
+    RoutingRequest request;
+    request.origin = {46.15, -1.15, u"La Rochelle"_qs};
+    request.destination = {46.72, -2.35, u"Île d’Yeu"_qs};
+    request.waypoints = std::vector<RouteWaypoint>{{46.3, -1.5, u"Chauveau"_qs, u"soft"_qs, 0.5}};
+    request.exclusionZones =
+        std::vector<RoutingExclusionZone>{{u"Parc à huîtres"_qs, {{46.2, -1.3}, {46.25, -1.3}, {46.25, -1.25}}}};
+    request.departure = u"2024-06-01T08:00:00.000Z"_qs;
+    request.boat = u"cruiser_40ft"_qs;
+    request.efficiency = 0.85;
+    request.profiles = {RtRouteProfile::sailing, RtRouteProfile::fastest};
+    request.options.useWaves = false;
+    request.options.isochroneIntervalMinutes = 15;
+    request.options.tackPenaltyMinutes = 3;
+    request.options.weatherModel = u"arpege"_qs;
+    request.options.waveModel = u"ecmwf_wam025"_qs;
+    request.options.sailConfigurationEnabled = true;
+    request.options.sails = {{u"genoa"_qs, u"Génois"_qs, 40, 150, 0, 25}};
+    request.constraints.maxWindKn = 28;
+    request.constraints.coastBufferNm = 1;
+    return request;
+}
+
+// The settings the routing screen stores with a route are read back by navigation's relaunch,
+// after a trip through the stored route's own JSON, as the same request but for its start.
+TEST_P(RelaunchHandOverTest, RelaunchAsksForTheRouteAsComputed)
+{
+    const RoutingRequest request = handOverRequest();
+    RtOptimizedRoute computed;
+    computed.profile = GetParam().profile;
+    computed.weatherModel = GetParam().routeModel;
+    for (int i = 0; i < 3; ++i) {
+        RtRoutePoint point;
+        point.lat = 46.15 + 0.2 * i;
+        point.lon = -1.15 - 0.4 * i;
+        point.time = QDateTime(QDate(2024, 6, 1), QTime(8 + i, 0), Qt::UTC).toString(Qt::ISODateWithMs);
+        computed.points.push_back(point);
+    }
+    const RtNavigationRouteBuilder::Made made = RtNavigationRouteBuilder::make(
+        u"nav-1"_qs, u"Vers l’Île d’Yeu"_qs, request.origin, request.destination, computed, request.waypoints,
+        RtNavigationRouteBuilder::settings(request, computed));
+    ASSERT_FALSE(made.exclusionZonesLeftOut);
+    const auto stored = JSONDecode::decode<ActiveNavigationRoute>(made.route.toJSON().data());
+
+    const JSONValue relaunch =
+        RouteRelauncher::buildRequest(stored, {46.16, -1.16}, 0, u"Bateau"_qs, kRelaunchNow, JSONValue());
+    const auto asked = JSONDecode::decode<RoutingRequest>(relaunch.data());
+    EXPECT_EQ(asked.destination, request.destination);
+    EXPECT_EQ(asked.waypoints, request.waypoints);
+    EXPECT_EQ(asked.exclusionZones, request.exclusionZones);
+    EXPECT_EQ(asked.boat, request.boat);
+    EXPECT_EQ(asked.efficiency, request.efficiency);
+    EXPECT_EQ(asked.profiles, std::vector<RtRouteProfile>{GetParam().profile});
+    RoutingOptions options = request.options;
+    options.weatherModel = GetParam().relaunchedModel;
+    EXPECT_EQ(asked.options, options);
+    EXPECT_EQ(asked.constraints, request.constraints);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, RelaunchHandOverTest,
+    ::testing::Values(HandOverCase{"SailingWithItsOwnModel", RtRouteProfile::sailing, u"icon"_qs, u"icon"_qs},
+                      HandOverCase{"FastestWithTheRequestsModel", RtRouteProfile::fastest, std::nullopt, u"arpege"_qs},
+                      // The relaunch asks for the quarter-degree run of the 9 km model.
+                      HandOverCase{"HighResolutionModel", RtRouteProfile::sailing, u"ecmwf_ifs_hres"_qs,
+                                   u"ecmwf_ifs"_qs}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Routing/RoutingResult.h"
+
+#include <QtCore/QtGlobal>
+
+#include <vector>
+
+/** A route's state at one multiple of the isochrone interval after its departure. */
+struct RtRouteTimeMarker
+{
+    RtRoutePoint point;
+    /** Minutes since the time of the route's first point. */
+    qint64 elapsedMinutes = 0;
+
+    friend bool operator==(const RtRouteTimeMarker &, const RtRouteTimeMarker &) = default;
+};
+
+/**
+ * The time markers of a route on the map and in the on-screen roadbook. Pure: any thread.
+ */
+namespace RtRouteSampling {
+
+/**
+ * The route at departure + k × `intervalMinutes` for k = 1, 2, … up to its last point's time,
+ * each marker interpolated between the two points around it (the shorter way across the
+ * antimeridian) and carrying the later point's other values. None for fewer than 2 points, an
+ * interval below 1 minute, a first or last time that cannot be read, or a last time not after
+ * the first. A target that falls between two points of the same time gives no marker. Linear
+ * in the points and markers.
+ */
+[[nodiscard]] std::vector<RtRouteTimeMarker> atIsochroneInterval(const std::vector<RtRoutePoint> &points,
+                                                                  int intervalMinutes);
+
+} // namespace RtRouteSampling
