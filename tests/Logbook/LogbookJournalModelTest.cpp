@@ -244,7 +244,8 @@ TEST_P(LogbookJournalModelCacheTest, AnUnusableCacheIsPassedOver)
 
     offlineLoad();
     auto next = makeModel();
-    attach(*next);
+    // A 50 MB file takes seconds to read on a loaded machine: the guard only catches a load that never ends.
+    TestAsync::await(next->attach(s.vessel(), u"auto"_s, 6), std::chrono::minutes(2));
     EXPECT_EQ(bool(next->journal()), GetParam().shown);
     EXPECT_EQ(next->isCached(), GetParam().shown);
     EXPECT_EQ(next->error().has_value(), !GetParam().shown);
