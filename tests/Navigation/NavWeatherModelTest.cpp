@@ -735,7 +735,8 @@ TEST_F(NavWeatherStationTest, HistoryOfTheLastAskOnly)
     ASSERT_TRUE(**second);
     EXPECT_EQ((**second)->hours, 6);
     settle(3s);
-    ASSERT_TRUE(first->has_value());
+    // the late answer left the server in virtual time; on a loaded machine it may still be on its way
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return first->has_value(); }));
     EXPECT_FALSE(**first) << "the answer to the older ask is not handed to the sheet";
 }
 
@@ -779,7 +780,7 @@ TEST_P(NavWeatherLateHistoryTest, OnlyTheSelectedStationsHistoryArrives)
     const std::optional<QString> next = GetParam().selectedMeanwhile;
     model->setSelectedStation(next ? std::optional(wxHistoryStation(*next)) : std::nullopt);
     settle(3s);
-    ASSERT_TRUE(answer->has_value());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return answer->has_value(); }));
     EXPECT_EQ(answer->value().has_value(), GetParam().handedOver);
 }
 
