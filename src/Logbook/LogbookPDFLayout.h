@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
+#include <QtGui/QImage>
 
 #include <functional>
 #include <optional>
@@ -28,6 +29,10 @@ public:
     /** One line of text whose baseline starts at `baseline`. */
     virtual void text(const QString &text, QPointF baseline, double size, bool bold, bool italic,
                       const QColor &color) = 0;
+    /** The image stretched over `rect`, smoothly scaled, its top row at the top. */
+    virtual void image(const QRectF &rect, const QImage &image) = 0;
+    /** A rectangle with rounded corners filled with `color`, its alpha included. */
+    virtual void roundedRect(const QRectF &rect, double radius, const QColor &color) = 0;
 };
 
 /** One block of lines inside a table column, already wrapped to the column. */
@@ -66,6 +71,9 @@ class LogbookPDFLayout
 {
 public:
     LogbookPDFLayout(LogbookPDFCanvas &canvas, std::function<void(int)> footer);
+
+    /** What the pages are drawn on, for what is drawn beside the cursor (backgrounds, footers). */
+    [[nodiscard]] LogbookPDFCanvas &canvas() const { return m_canvas; }
 
     /** Top of the next thing to draw, in millimetres. */
     double y = LogbookPDF::marginMm;

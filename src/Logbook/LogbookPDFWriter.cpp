@@ -32,6 +32,11 @@ double LogbookPDFWriter::device(double mm) const
     return mm * kPDFResolution / 25.4;
 }
 
+QRectF LogbookPDFWriter::device(const QRectF &mm) const
+{
+    return QRectF(device(mm.x()), device(mm.y()), device(mm.width()), device(mm.height()));
+}
+
 void LogbookPDFWriter::beginPage()
 {
     if (m_pages > 0) {
@@ -50,7 +55,7 @@ void LogbookPDFWriter::endPage()
 void LogbookPDFWriter::fill(const QRectF &rect, const QColor &color)
 {
     if (m_painter.isActive())
-        m_painter.fillRect(QRectF(device(rect.x()), device(rect.y()), device(rect.width()), device(rect.height())), color);
+        m_painter.fillRect(device(rect), color);
 }
 
 void LogbookPDFWriter::line(QPointF from, QPointF to, double width, const QColor &color)
@@ -74,6 +79,24 @@ void LogbookPDFWriter::text(const QString &text, QPointF baseline, double size, 
     m_painter.setFont(font);
     m_painter.setPen(color);
     m_painter.drawText(QPointF(device(baseline.x()), device(baseline.y())), text);
+}
+
+void LogbookPDFWriter::image(const QRectF &rect, const QImage &image)
+{
+    if (!m_painter.isActive())
+        return;
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    m_painter.drawImage(device(rect), image);
+}
+
+void LogbookPDFWriter::roundedRect(const QRectF &rect, double radius, const QColor &color)
+{
+    if (!m_painter.isActive())
+        return;
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(color);
+    m_painter.drawRoundedRect(device(rect), device(radius), device(radius));
+    m_painter.setBrush(Qt::NoBrush);
 }
 
 QByteArray LogbookPDFWriter::finish()

@@ -25,12 +25,15 @@ public:
     void line(QPointF from, QPointF to, double width, const QColor &color) override;
     void text(const QString &text, QPointF baseline, double size, bool bold, bool italic,
               const QColor &color) override;
+    void image(const QRectF &rect, const QImage &image) override;
+    void roundedRect(const QRectF &rect, double radius, const QColor &color) override;
 
     /** Ends the document and returns it; empty when no page was drawn or the writer failed. */
     [[nodiscard]] QByteArray finish();
 
 private:
     [[nodiscard]] double device(double mm) const;
+    [[nodiscard]] QRectF device(const QRectF &mm) const;
 
     QByteArray m_bytes;
     QBuffer m_buffer{&m_bytes};

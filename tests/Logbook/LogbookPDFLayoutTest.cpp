@@ -3,6 +3,7 @@
 
 #include "Logbook/LogbookCG.h"
 #include "Logbook/LogbookPDFLayout.h"
+#include "LogbookPDFRecording.h"
 
 #include <gtest/gtest.h>
 
@@ -10,30 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/** Keeps every call as one line of text: "page", "end", "fill x y w h", "line …", "text …". */
-class PDFRecordingCanvas : public LogbookPDFCanvas
-{
-public:
-    QStringList calls;
-
-    void beginPage() override { calls << u"page"_s; }
-    void endPage() override { calls << u"end"_s; }
-    void fill(const QRectF &r, const QColor &color) override
-    {
-        calls << u"fill %1 %2 %3 %4 %5"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(color.name());
-    }
-    void line(QPointF from, QPointF to, double width, const QColor &) override
-    {
-        calls << u"line %1 %2 %3 %4 %5"_s.arg(from.x()).arg(from.y()).arg(to.x()).arg(to.y()).arg(width);
-    }
-    void text(const QString &text, QPointF at, double size, bool bold, bool, const QColor &) override
-    {
-        calls << u"text %1 %2 %3 %4%5"_s.arg(text).arg(at.x()).arg(at.y()).arg(size).arg(bold ? u" bold"_s : QString());
-    }
-
-    /** The calls whose first word is `kind`. */
-    [[nodiscard]] QStringList of(const QString &kind) const { return calls.filter(QRegularExpression(u"^"_s + kind + u"\\b"_s)); }
-};
+using PDFRecordingCanvas = LogbookPDFRecording;
 
 /** A layout on a recording canvas with its first page begun; footers are recorded too. */
 class PDFLayoutTest : public ::testing::Test
