@@ -94,14 +94,27 @@ public:
     [[nodiscard]] QStringList wrap(const QString &text, double width, double size, bool bold = false) const;
     /** A section title, with a muted subtitle line when one is given (the empty text included). */
     void heading(const QString &title, const std::optional<QString> &subtitle = std::nullopt);
-    /** A table whose header band comes again on each new page; no row is split over two pages. */
+    /**
+     * A table whose header band comes again on each new page. A row that does not fit under
+     * the cursor moves whole to the next page; one taller than a fresh page under its band is
+     * split between lines and goes on under the band of the pages that follow, so that no
+     * line passes the bottom limit.
+     */
     void table(const std::vector<LogbookPDFColumn> &columns, const std::vector<LogbookPDFRow> &rows);
 
     /** The height a row takes: its tallest column of lines plus its padding. */
     [[nodiscard]] static double rowHeight(const LogbookPDFRow &row);
+    /**
+     * The row cut between lines so that its first part is at most `height` millimetres high
+     * (one line of each column at least); the rest, with the same fill and accent, or none
+     * when the whole row fits.
+     */
+    [[nodiscard]] static std::pair<LogbookPDFRow, std::optional<LogbookPDFRow>> splitRow(const LogbookPDFRow &row,
+                                                                                        double height);
 
 private:
     void headerBand(const std::vector<LogbookPDFColumn> &columns);
+    void drawRow(const std::vector<LogbookPDFColumn> &columns, const LogbookPDFRow &row, double height);
     void fill(const QRectF &rect, const QColor &color);
     void rule(QPointF from, QPointF to, double width, const QColor &color);
 
