@@ -37,7 +37,7 @@ QString pdfTool(const QString &program, QStringList arguments, const QByteArray 
 /** Two pages: a heading and a table long enough to go on under a repeated header band. */
 QByteArray twoPageDocument()
 {
-    LogbookPDFWriter writer(u"Livre de bord - Étoile"_s);
+    LogbookPDFWriter writer({u"Livre de bord - Étoile"_s, QString(), u"Pelorin"_s});
     LogbookPDFLayout layout(writer, [&layout](int page) {
         layout.text(u"%1 / 2"_s.arg(page), 12, 289, 7);
     });
