@@ -44,23 +44,10 @@ void BM_LogbookPDFBuild(benchmark::State &state)
 }
 BENCHMARK(BM_LogbookPDFBuild)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-/** Lays the pages out and draws nothing. */
-class BenchCountingCanvas final : public LogbookPDFCanvas
-{
-public:
-    void beginPage() override {}
-    void endPage() override {}
-    void fill(const QRectF &, const QColor &) override {}
-    void line(QPointF, QPointF, double, const QColor &) override {}
-    void text(const QString &, QPointF, double, bool, bool, const QColor &) override {}
-    void image(const QRectF &, const QImage &) override {}
-    void roundedRect(const QRectF &, double, const QColor &) override {}
-};
-
 void BM_LogbookPDFCountingPass(benchmark::State &state)
 {
     const LogbookPDFInput &input = benchInput();
-    BenchCountingCanvas canvas;
+    LogbookPDFNullCanvas canvas;
     int pages = 0;
     for (auto _ : state)
         pages = LogbookPDF::render(canvas, input, QStringLiteral("0"), std::nullopt);

@@ -22,19 +22,6 @@ QString documentText(const char *french)
     return QCoreApplication::translate("LogbookPDF", french);
 }
 
-/** The counting pass's canvas: the pages are laid out, nothing is drawn. */
-class DocumentCountingCanvas final : public LogbookPDFCanvas
-{
-public:
-    void beginPage() override {}
-    void endPage() override {}
-    void fill(const QRectF &, const QColor &) override {}
-    void line(QPointF, QPointF, double, const QColor &) override {}
-    void text(const QString &, QPointF, double, bool, bool, const QColor &) override {}
-    void image(const QRectF &, const QImage &) override {}
-    void roundedRect(const QRectF &, double, const QColor &) override {}
-};
-
 QString documentVessel(const LogbookJournal &journal)
 {
     return journal.profile.name.isEmpty() ? u"Navire"_s : journal.profile.name;
@@ -198,7 +185,7 @@ LogbookPDFDocument LogbookPDF::build(const LogbookPDFInput &input, LogbookPDFWri
 {
     LogbookPDFDocument document;
     document.fingerprint = LogbookFingerprint::fingerprint(input.title, input.journal);
-    DocumentCountingCanvas counting;
+    LogbookPDFNullCanvas counting; // the first pass only counts the pages
     const int pages = render(counting, input, document.fingerprint, std::nullopt);
     writer.setInformation({documentTitle(input), u"Empreinte SHA-256 : "_s + document.fingerprint, u"Pelorin"_s});
     if (render(writer, input, document.fingerprint, pages) != pages)

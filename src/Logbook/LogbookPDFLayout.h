@@ -35,6 +35,19 @@ public:
     virtual void roundedRect(const QRectF &rect, double radius, const QColor &color) = 0;
 };
 
+/** A canvas that draws nothing: pages are laid out and counted as when drawing. */
+class LogbookPDFNullCanvas final : public LogbookPDFCanvas
+{
+public:
+    void beginPage() override {}
+    void endPage() override {}
+    void fill(const QRectF &, const QColor &) override {}
+    void line(QPointF, QPointF, double, const QColor &) override {}
+    void text(const QString &, QPointF, double, bool, bool, const QColor &) override {}
+    void image(const QRectF &, const QImage &) override {}
+    void roundedRect(const QRectF &, double, const QColor &) override {}
+};
+
 /** One block of lines inside a table column, already wrapped to the column. */
 struct LogbookPDFCell
 {

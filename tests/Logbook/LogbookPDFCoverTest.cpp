@@ -3,6 +3,7 @@
 
 #include "Logbook/LogbookPDFCover.h"
 #include "LogbookPDFRecording.h"
+#include "LogbookPDFTools.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +15,11 @@ namespace {
 
 constexpr qint64 kCoverStart = 1748930400000; // 3 June 2025, 08:00 in Paris
 
-/** Pins the locale the document writes its numbers and dates in, and puts the previous one back. */
-class PDFCoverLocale
-{
-public:
-    PDFCoverLocale() { QLocale::setDefault(QLocale(u"fr_FR"_s)); }
-    ~PDFCoverLocale() { QLocale::setDefault(m_previous); }
-
-private:
-    QLocale m_previous;
-};
-
 /** A cover drawn on a recording canvas, the first page begun. */
 class PDFCoverTest : public ::testing::Test
 {
 protected:
-    PDFCoverLocale locale;
+    LogbookPDFFrenchLocale locale;
     LogbookPDFRecording canvas;
     LogbookPDFLayout layout{canvas, [this](int page) { canvas.calls << u"footer %1"_s.arg(page); }};
     LogbookPDFInput input;

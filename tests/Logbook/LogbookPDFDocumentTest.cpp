@@ -6,10 +6,9 @@
 #include "Logbook/LogbookPDFWriter.h"
 #include "Logbook/tools/LogbookPDFSample.h"
 #include "LogbookPDFRecording.h"
+#include "LogbookPDFTools.h"
 
-#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -23,17 +22,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr double kDocPointsPerMm = 72.0 / 25.4;
-
-/** Pins the locale the document writes its numbers and dates in, and puts the previous one back. */
-class PDFDocumentLocale
-{
-public:
-    PDFDocumentLocale() { QLocale::setDefault(QLocale(u"fr_FR"_s)); }
-    ~PDFDocumentLocale() { QLocale::setDefault(m_previous); }
-
-private:
-    QLocale m_previous;
-};
 
 LogbookEntry docEntry(const QString &id, qint64 at, const QString &note = {})
 {
@@ -60,7 +48,7 @@ LogbookPeriodicPosition docPosition(qint64 slot, double logNm)
 class PDFDocumentTest : public ::testing::Test
 {
 protected:
-    PDFDocumentLocale locale;
+    LogbookPDFFrenchLocale locale;
     LogbookPDFRecording canvas;
     LogbookPDFInput input;
 
@@ -251,54 +239,11 @@ TEST_F(PDFDocumentTest, TheZoneLabelIsThatOfTheStartAcrossASummerTimeChange)
     EXPECT_TRUE(all().contains(u"26/10 02:00"_s)) << all().join(u" | "_s).toStdString();
 }
 
-/** Runs an outside tool on the document and returns what it wrote; fails the test when it fails. */
-QString docTool(const QString &program, QStringList arguments, const QByteArray &pdf)
-{
-    QTemporaryDir folder;
-    const QString path = folder.filePath(u"livre.pdf"_s);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(pdf);
-    file.close();
-    QProcess process;
-    arguments.replaceInStrings(u"{pdf}"_s, path);
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString() << " did not run";
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-struct DocWord
-{
-    int page;
-    QString text;
-    double xMin, yMin, xMax, yMax; // points from the top-left corner
-};
-
-std::vector<DocWord> docWords(const QByteArray &pdf)
-{
-    const QString html = docTool(u"pdftotext"_s, {u"-bbox-layout"_s, u"{pdf}"_s, u"-"_s}, pdf);
-    std::vector<DocWord> words;
-    int page = 0;
-    static const QRegularExpression token(
-        uR"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"_s);
-    for (auto it = token.globalMatch(html); it.hasNext();) {
-        const auto match = it.next();
-        if (match.captured(0).startsWith(u"<page"_s)) {
-            ++page;
-            continue;
-        }
-        words.push_back({page, match.captured(5), match.captured(1).toDouble(), match.captured(2).toDouble(),
-                         match.captured(3).toDouble(), match.captured(4).toDouble()});
-    }
-    return words;
-}
-
 /** The sample outing of three days, built once for the outside checks. */
 const LogbookPDFDocument &docSample()
 {
     static const LogbookPDFDocument document = [] {
-        PDFDocumentLocale locale;
+        LogbookPDFFrenchLocale locale;
         return LogbookPDF::build(LogbookPDFSample::input({120, 72, 10, 3}));
     }();
     return document;
@@ -306,18 +251,18 @@ const LogbookPDFDocument &docSample()
 
 int docCountedPages(const LogbookPDFInput &input)
 {
-    LogbookPDFRecording counting;
+    LogbookPDFNullCanvas counting;
     return LogbookPDF::render(counting, input, u"-"_s, std::nullopt);
 }
 
 TEST(PDFDocumentBuildTest, InformationIsExactlyTitleSubjectAndCreatorOnA4Pages)
 {
-    PDFDocumentLocale locale;
+    LogbookPDFFrenchLocale locale;
     const LogbookPDFInput input = LogbookPDFSample::input({120, 72, 10, 3});
     const LogbookPDFDocument &document = docSample();
     EXPECT_EQ(document.fingerprint, LogbookFingerprint::fingerprint(input.title, input.journal));
-    EXPECT_TRUE(docTool(u"qpdf"_s, {u"--check"_s, u"{pdf}"_s}, document.data).contains(u"No syntax or stream encoding errors"_s));
-    const QString info = docTool(u"pdfinfo"_s, {u"{pdf}"_s}, document.data);
+    EXPECT_TRUE(logbookPDFTool(u"qpdf"_s, {u"--check"_s, u"{pdf}"_s}, document.data).contains(u"No syntax or stream encoding errors"_s));
+    const QString info = logbookPDFTool(u"pdfinfo"_s, {u"{pdf}"_s}, document.data);
     const int pages = docCountedPages(input);
     EXPECT_GE(pages, 4);
     EXPECT_TRUE(info.contains(QRegularExpression(u"Pages:\\s+%1\n"_s.arg(pages)))) << info.toStdString();
@@ -327,14 +272,14 @@ TEST(PDFDocumentBuildTest, InformationIsExactlyTitleSubjectAndCreatorOnA4Pages)
     for (const QString &absent : {u"Producer:"_s, u"CreationDate:"_s, u"ModDate:"_s, u"Author:"_s, u"Keywords:"_s})
         EXPECT_FALSE(info.contains(absent)) << absent.toStdString();
     EXPECT_TRUE(info.contains(u"Metadata Stream: no"_s)) << info.toStdString();
-    const QString sizes = docTool(u"pdfinfo"_s, {u"-f"_s, u"1"_s, u"-l"_s, QString::number(pages), u"{pdf}"_s}, document.data);
+    const QString sizes = logbookPDFTool(u"pdfinfo"_s, {u"-f"_s, u"1"_s, u"-l"_s, QString::number(pages), u"{pdf}"_s}, document.data);
     EXPECT_EQ(sizes.count(QRegularExpression(u"size:\\s+595.276 x 841.89 pts \\(A4\\)"_s)), pages) << sizes.toStdString();
 }
 
 TEST(PDFDocumentBuildTest, TextsReadBackInOrderWithTheirFooters)
 {
     const LogbookPDFDocument &document = docSample();
-    const QString text = docTool(u"pdftotext"_s, {u"-layout"_s, u"{pdf}"_s, u"-"_s}, document.data);
+    const QString text = logbookPDFTool(u"pdftotext"_s, {u"-layout"_s, u"{pdf}"_s, u"-"_s}, document.data);
     const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
     const int total = int(pages.size());
     for (int p = 1; p <= total; ++p) {
@@ -360,13 +305,13 @@ TEST(PDFDocumentBuildTest, TextsReadBackInOrderWithTheirFooters)
 
 TEST(PDFDocumentBuildTest, NothingLiesInTheFooterBandButItsRule)
 {
-    const std::vector<DocWord> words = docWords(docSample().data);
+    const std::vector<LogbookPDFWord> words = logbookPDFWords(docSample().data);
     ASSERT_FALSE(words.empty());
     const double limit = 281 * kDocPointsPerMm;
     const double rule = 285 * kDocPointsPerMm;
     const double baseline = 289 * kDocPointsPerMm;
-    std::map<int, std::vector<DocWord>> footers;
-    for (const DocWord &w : words) {
+    std::map<int, std::vector<LogbookPDFWord>> footers;
+    for (const LogbookPDFWord &w : words) {
         if (w.yMax <= limit)
             continue;
         EXPECT_GT(w.yMin, rule) << "page " << w.page << ": " << w.text.toStdString() << " at " << w.yMin;
@@ -377,9 +322,9 @@ TEST(PDFDocumentBuildTest, NothingLiesInTheFooterBandButItsRule)
         footers[w.page].push_back(w);
     }
     for (const auto &[page, footer] : footers) {
-        const auto sha = std::find_if(footer.begin(), footer.end(), [](const DocWord &w) { return w.text == u"SHA-256"_s; });
+        const auto sha = std::find_if(footer.begin(), footer.end(), [](const LogbookPDFWord &w) { return w.text == u"SHA-256"_s; });
         ASSERT_NE(sha, footer.end()) << page;
-        const DocWord &digest = *(sha + 1);
+        const LogbookPDFWord &digest = *(sha + 1);
         EXPECT_EQ(digest.text, docSample().fingerprint);
         EXPECT_NEAR((sha->xMin + digest.xMax) / 2, 117 * kDocPointsPerMm, 0.5) << page;
     }
@@ -388,7 +333,7 @@ TEST(PDFDocumentBuildTest, NothingLiesInTheFooterBandButItsRule)
 
 TEST(PDFDocumentBuildTest, AWorkerThreadBuildsTheSameBytes)
 {
-    PDFDocumentLocale locale;
+    LogbookPDFFrenchLocale locale;
     const LogbookPDFInput input = LogbookPDFSample::input({30, 12, 3, 1});
     LogbookPDFDocument fromWorker;
     std::thread worker([&] { fromWorker = LogbookPDF::build(input); });
@@ -419,7 +364,7 @@ struct BadInputCase
 class PDFBadInputTest : public ::testing::TestWithParam<BadInputCase>
 {
 protected:
-    PDFDocumentLocale locale;
+    LogbookPDFFrenchLocale locale;
 };
 
 TEST_P(PDFBadInputTest, StillBuildsAValidDocument)
@@ -428,10 +373,11 @@ TEST_P(PDFBadInputTest, StillBuildsAValidDocument)
     GetParam().change(input);
     const LogbookPDFDocument document = LogbookPDF::build(input);
     ASSERT_FALSE(document.data.isEmpty());
-    EXPECT_TRUE(docTool(u"qpdf"_s, {u"--check"_s, u"{pdf}"_s}, document.data).contains(u"No syntax or stream encoding errors"_s));
-    const QString info = docTool(u"pdfinfo"_s, {u"{pdf}"_s}, document.data);
-    EXPECT_TRUE(info.contains(QRegularExpression(u"Pages:\\s+%1\n"_s.arg(docCountedPages(input))))) << info.toStdString();
-    QString text = docTool(u"pdftotext"_s, {u"{pdf}"_s, u"-"_s}, document.data);
+    EXPECT_TRUE(logbookPDFTool(u"qpdf"_s, {u"--check"_s, u"{pdf}"_s}, document.data).contains(u"No syntax or stream encoding errors"_s));
+    const QString info = logbookPDFTool(u"pdfinfo"_s, {u"{pdf}"_s}, document.data);
+    const int pages = docCountedPages(input);
+    EXPECT_TRUE(info.contains(QRegularExpression(u"Pages:\\s+%1\n"_s.arg(pages)))) << info.toStdString();
+    QString text = logbookPDFTool(u"pdftotext"_s, {u"{pdf}"_s, u"-"_s}, document.data);
     text.remove(u'\n').remove(u' ');
     for (QString expected : GetParam().texts) {
         expected.remove(u' ');

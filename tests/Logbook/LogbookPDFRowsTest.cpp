@@ -4,6 +4,7 @@
 #include "Logbook/LogbookCG.h"
 #include "Logbook/LogbookPDFRows.h"
 #include "LogbookPDFRecording.h"
+#include "LogbookPDFTools.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qint64 kRowsAt = 1748930400000; // 3 June 2025, 08:00 in Paris
-
-/** Pins the locale the rows write their numbers and dates in, and puts the previous one back. */
-class PDFRowsLocale
-{
-public:
-    PDFRowsLocale() { QLocale::setDefault(QLocale(u"fr_FR"_s)); }
-    ~PDFRowsLocale() { QLocale::setDefault(m_previous); }
-
-private:
-    QLocale m_previous;
-};
 
 TEST(PDFColumnsTest, FillTheBodyWidth)
 {
@@ -54,7 +44,7 @@ struct InstrumentCase
 class PDFInstrumentTest : public ::testing::TestWithParam<InstrumentCase>
 {
 protected:
-    PDFRowsLocale locale;
+    LogbookPDFFrenchLocale locale;
 };
 
 TEST_P(PDFInstrumentTest, WritesTheKnownParts)
@@ -119,7 +109,7 @@ struct EntryRowCase
 class PDFEntryRowTest : public ::testing::TestWithParam<EntryRowCase>
 {
 protected:
-    PDFRowsLocale locale;
+    LogbookPDFFrenchLocale locale;
     LogbookPDFRecording canvas;
     LogbookPDFLayout layout{canvas, {}};
 };
@@ -209,7 +199,7 @@ TEST(PDFEntryRowWrapTest, LongTextsWrapInsideTheEventColumn)
 
 TEST(PDFPeriodicRowTest, IsMutedItalicOnALightGround)
 {
-    PDFRowsLocale locale;
+    LogbookPDFFrenchLocale locale;
     LogbookPeriodicPosition position;
     position.slotTs = kRowsAt;
     position.ts = kRowsAt + 90'000; // the slot's time is printed, not the fix's
