@@ -303,9 +303,38 @@ TEST(PDFDocumentBuildTest, TextsReadBackInOrderWithTheirFooters)
     EXPECT_TRUE(text.contains(u"47°42,000 N"_s));
 }
 
-TEST(PDFDocumentBuildTest, NothingLiesInTheFooterBandButItsRule)
+/** The sample with a voyage sheet too long for the cover and an entry too long for a page. */
+const LogbookPDFDocument &docOverlong()
 {
-    const std::vector<LogbookPDFWord> words = logbookPDFWords(docSample().data);
+    static const LogbookPDFDocument document = [] {
+        LogbookPDFFrenchLocale locale;
+        LogbookPDFInput input = LogbookPDFSample::input({12, 6, 2, 1});
+        LogbookVoyageSheet &sheet = input.journal.voyage->sheet;
+        for (int i = 1; i <= 60; ++i)
+            sheet.crew.push_back({u"Équipier%1"_s.arg(i), i % 2 ? u"Matelot"_s : QString()});
+        sheet.notes = QStringList(300, u"remarque"_s).join(u' ') + u" FINDESREMARQUES"_s;
+        input.journal.entries[3].note = QStringList(900, u"houle"_s).join(u' ') + u" FINDELANOTE"_s;
+        input.journal = LogbookPDFSample::decoded(input.journal);
+        return LogbookPDF::build(input);
+    }();
+    return document;
+}
+
+struct FooterBandCase
+{
+    std::string name;
+    std::function<const LogbookPDFDocument &()> document;
+    friend void PrintTo(const FooterBandCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class PDFFooterBandTest : public ::testing::TestWithParam<FooterBandCase>
+{
+};
+
+TEST_P(PDFFooterBandTest, NothingLiesInTheFooterBandButItsRule)
+{
+    const LogbookPDFDocument &document = GetParam().document();
+    const std::vector<LogbookPDFWord> words = logbookPDFWords(document.data);
     ASSERT_FALSE(words.empty());
     const double limit = 281 * kDocPointsPerMm;
     const double rule = 285 * kDocPointsPerMm;
@@ -325,10 +354,34 @@ TEST(PDFDocumentBuildTest, NothingLiesInTheFooterBandButItsRule)
         const auto sha = std::find_if(footer.begin(), footer.end(), [](const LogbookPDFWord &w) { return w.text == u"SHA-256"_s; });
         ASSERT_NE(sha, footer.end()) << page;
         const LogbookPDFWord &digest = *(sha + 1);
-        EXPECT_EQ(digest.text, docSample().fingerprint);
+        EXPECT_EQ(digest.text, document.fingerprint);
         EXPECT_NEAR((sha->xMin + digest.xMax) / 2, 117 * kDocPointsPerMm, 0.5) << page;
     }
     EXPECT_EQ(int(footers.size()), words.back().page);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, PDFFooterBandTest,
+                         ::testing::Values(FooterBandCase{"Sample", docSample}, FooterBandCase{"Overlong", docOverlong}),
+                         [](const auto &info) { return info.param.name; });
+
+TEST(PDFDocumentBuildTest, AnOverlongCoverAndEntryAreReadBackWhole)
+{
+    const QString text = logbookPDFTool(u"pdftotext"_s, {u"{pdf}"_s, u"-"_s}, docOverlong().data);
+    for (int i = 1; i <= 60; ++i)
+        EXPECT_TRUE(text.contains(u"Équipier%1"_s.arg(i))) << i;
+    EXPECT_EQ(text.count(u"remarque "_s) + text.count(u"remarque\n"_s), 300);
+    EXPECT_EQ(text.count(u"houle"_s), 900);
+    EXPECT_TRUE(text.contains(u"FINDESREMARQUES"_s));
+    EXPECT_TRUE(text.contains(u"FINDELANOTE"_s));
+    // The cover goes on over the next pages; the journal opens the page after its end.
+    const QStringList pages = text.split(u'\f');
+    const auto coverEnd = std::find_if(pages.begin(), pages.end(), [](const QString &p) { return p.contains(u"FINDESREMARQUES"_s); });
+    ASSERT_NE(coverEnd, pages.end());
+    ASSERT_NE(coverEnd + 1, pages.end());
+    EXPECT_GT(coverEnd - pages.begin(), 0);
+    for (auto page = pages.begin(); page <= coverEnd; ++page)
+        EXPECT_FALSE(page->contains(u"Journal"_s)) << page - pages.begin();
+    EXPECT_TRUE((coverEnd + 1)->startsWith(u"Journal"_s)) << (coverEnd + 1)->left(80).toStdString();
 }
 
 TEST(PDFDocumentBuildTest, AWorkerThreadBuildsTheSameBytes)
