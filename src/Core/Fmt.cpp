@@ -454,9 +454,24 @@ struct Fmt::InstantFormat::Formatter
     std::unique_ptr<icu::SimpleDateFormat> icu;
 };
 
+namespace {
+
+/** The zone's id as ICU reads it: Qt names a fixed offset "UTC-03:30", ICU "GMT-03:30". */
+QByteArray fmtICUZoneId(const QTimeZone &zone)
+{
+    if (!zone.isValid())
+        return QByteArrayLiteral("UTC");
+    const QByteArray id = zone.id();
+    if (id.size() > 3 && id.startsWith("UTC") && (id[3] == '+' || id[3] == '-'))
+        return "GMT" + id.mid(3);
+    return id;
+}
+
+} // namespace
+
 Fmt::InstantFormat::InstantFormat(const char *skeleton, const QTimeZone &zone, const QLocale &locale)
-    : m_formatter(std::make_shared<Formatter>(Formatter{FR::makeFromTemplate(
-          skeleton, icu::Locale(locale.name().toLatin1().constData()), zone.isValid() ? zone.id() : QByteArray("UTC"))}))
+    : m_formatter(std::make_shared<Formatter>(Formatter{
+          FR::makeFromTemplate(skeleton, icu::Locale(locale.name().toLatin1().constData()), fmtICUZoneId(zone))}))
 {
 }
 

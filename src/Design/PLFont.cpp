@@ -9,7 +9,6 @@ namespace {
 constexpr std::array kInterFiles{"/usr/share/fonts/opentype/inter/Inter-Regular.otf",
                                  "/usr/share/fonts/opentype/inter/Inter-Medium.otf",
                                  "/usr/share/fonts/opentype/inter/Inter-Bold.otf"};
-constexpr auto kSymbolFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 constexpr auto kSymbolFamily = u"Material Icons";
 
 QString &loadedSymbolFamily()

@@ -10,6 +10,8 @@ namespace PLFont {
 
 /** Family of the display face. */
 inline constexpr auto kDisplayFamily = u"Inter";
+/** The symbol font's file (Debian fonts-material-design-icons-iconfont). */
+inline constexpr auto kSymbolFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 
 /**
  * Makes the display face and the symbol font available to the program: taken from

@@ -1,11 +1,16 @@
 #include "Logbook/LogbookCG.h"
 
+#include "Design/PLFont.h"
+#include "Design/PLSymbols.h"
+
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtGui/QTextLayout>
 
 #include <array>
-#include <mutex>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +41,20 @@ const std::array<QString, 4> &cgFamilies()
     }();
     return families;
 }
+
+/** The symbol font's family, registered once for the process from its file. */
+const QString &cgSymbolFamily()
+{
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(PLFont::kSymbolFile));
+        const QStringList found = QFontDatabase::applicationFontFamilies(id);
+        return found.isEmpty() ? QString() : found.first();
+    }();
+    return family;
+}
+
+/** How much of the glyph's size its outline is widened by to draw it bold. */
+constexpr double kSymbolBoldStroke = 0.06;
 
 QString cgTrimmed(QStringView line)
 {
@@ -125,4 +144,35 @@ QStringList LogbookCG::wrap(const QString &text, double width, double size, bool
         layout.endLayout();
     }
     return lines;
+}
+
+std::optional<QImage> LogbookCG::symbolImage(const QString &name, double pointSize)
+{
+    const auto codepoint = PLSymbols::codepoint(name);
+    if (!codepoint || !std::isfinite(pointSize) || pointSize <= 0 || cgSymbolFamily().isEmpty())
+        return std::nullopt;
+    QFont font(cgSymbolFamily());
+    font.setPixelSize(kMeasureSize);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::ForceOutline | QFont::NoFontMerging));
+    QPainterPath glyph;
+    glyph.addText(0, 0, font, QString(QChar(*codepoint)));
+    if (glyph.isEmpty())
+        return std::nullopt;
+    glyph = QTransform::fromScale(pointSize / kMeasureSize, pointSize / kMeasureSize).map(glyph);
+    // The symbol font has one weight: its outline is stroked as well as filled to draw it bold.
+    const double stroke = pointSize * kSymbolBoldStroke;
+    const QRectF bounds = glyph.boundingRect().adjusted(-stroke / 2, -stroke / 2, stroke / 2, stroke / 2);
+    QImage image(int(std::ceil(bounds.width())), int(std::ceil(bounds.height())), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return std::nullopt;
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-bounds.topLeft());
+    painter.setPen(QPen(Qt::white, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::white);
+    painter.drawPath(glyph);
+    painter.end();
+    return image;
 }

@@ -4,6 +4,9 @@
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
+#include <QtGui/QImage>
+
+#include <optional>
 
 /**
  * Stateless text and colour helpers of the logbook document. Every text is set in Liberation
@@ -40,5 +43,13 @@ namespace LogbookCG {
  * trimmed at both ends of each line. Never empty: the empty text is one empty line.
  */
 [[nodiscard]] QStringList wrap(const QString &text, double width, double size, bool bold);
+
+/**
+ * The glyph of a symbol name of the program's symbol table (the symbol font loaded from its
+ * file), drawn bold in white on a transparent ground, one pixel per point of `pointSize`,
+ * cropped to the glyph's outline. None when the table has no such name or nothing could be
+ * drawn.
+ */
+[[nodiscard]] std::optional<QImage> symbolImage(const QString &name, double pointSize);
 
 } // namespace LogbookCG

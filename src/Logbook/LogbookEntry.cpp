@@ -116,6 +116,12 @@ QString LogbookEntry::revisionMention() const
     return QStringLiteral("Modifiée (rév. ") + QString::number(revision) + u')';
 }
 
+QString LogbookEntry::actionLabel() const
+{
+    const LogbookCategoryMeta meta = LogbookCatalog::meta(category);
+    return meta.actionLabel(action).value_or(meta.label);
+}
+
 LogbookEntryDraft LogbookEntryDraft::decode(const JSONDecode::Object &o)
 {
     LogbookEntryDraft draft;

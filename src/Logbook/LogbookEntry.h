@@ -68,6 +68,8 @@ struct LogbookEntry
     [[nodiscard]] bool isMob() const;
     /** "Modifiée (rév. N)" from revision 2 on, else empty. */
     [[nodiscard]] QString revisionMention() const;
+    /** The label of the action in its category's list, else the category's label. */
+    [[nodiscard]] QString actionLabel() const;
 
     friend bool operator==(const LogbookEntry &, const LogbookEntry &) = default;
 };

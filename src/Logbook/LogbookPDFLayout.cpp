@@ -112,37 +112,96 @@ void LogbookPDFLayout::headerBand(const std::vector<LogbookPDFColumn> &columns)
     y += kHeaderBand;
 }
 
+std::pair<LogbookPDFRow, std::optional<LogbookPDFRow>> LogbookPDFLayout::splitRow(const LogbookPDFRow &row,
+                                                                                   double height)
+{
+    LogbookPDFRow first{{}, row.fill, row.accent};
+    LogbookPDFRow rest{{}, row.fill, row.accent};
+    bool cut = false;
+    const double room = height - kRowPadding + 1e-9;
+    for (const auto &column : row.cells) {
+        auto &head = first.cells.emplace_back();
+        auto &tail = rest.cells.emplace_back();
+        double used = 0;
+        bool full = false;
+        for (const LogbookPDFCell &cell : column) {
+            LogbookPDFCell kept = cell;
+            LogbookPDFCell left = cell;
+            kept.lines.clear();
+            left.lines.clear();
+            const double line = cell.size / 8 * kLineAt8Pt;
+            for (const QString &text : cell.lines) {
+                // Each part takes a line of every column at least, so that splitting always moves on.
+                full = full || (used > 0 && used + line > room);
+                (full ? left : kept).lines << text;
+                used += full ? 0 : line;
+            }
+            if (!kept.lines.isEmpty() || !full)
+                head.push_back(std::move(kept));
+            if (!left.lines.isEmpty()) {
+                tail.push_back(std::move(left));
+                cut = true;
+            }
+        }
+    }
+    if (!cut)
+        return {row, std::nullopt};
+    return {std::move(first), std::move(rest)};
+}
+
+void LogbookPDFLayout::drawRow(const std::vector<LogbookPDFColumn> &columns, const LogbookPDFRow &row, double height)
+{
+    if (row.fill)
+        fill(QRectF(LogbookPDF::marginMm, y, LogbookPDF::bodyWidthMm, height), *row.fill);
+    if (row.accent)
+        fill(QRectF(LogbookPDF::marginMm, y, 1, height), *row.accent);
+    double x = LogbookPDF::marginMm;
+    for (size_t i = 0; i < row.cells.size(); ++i) {
+        double baseline = y + 3.6;
+        for (const LogbookPDFCell &cell : row.cells[i]) {
+            for (const QString &line : cell.lines) {
+                text(line, x + 1.5, baseline, cell.size, cell.bold, cell.italic, cell.color);
+                if (cell.strike) {
+                    const double w = LogbookCG::width(line, cell.size / LogbookPDF::pointsPerMm, cell.bold);
+                    const double struck = baseline - cell.size * 0.11;
+                    rule(QPointF(x + 1.5, struck), QPointF(x + 1.5 + w, struck), 0.2, cell.color);
+                }
+                baseline += cell.size / 8 * kLineAt8Pt;
+            }
+        }
+        if (i < columns.size()) // lists past the last column stand at its right end
+            x += columns[i].second;
+    }
+    y += height;
+    rule(QPointF(LogbookPDF::marginMm, y), QPointF(LogbookPDF::marginMm + LogbookPDF::bodyWidthMm, y), 0.15,
+         LogbookPDF::line);
+}
+
 void LogbookPDFLayout::table(const std::vector<LogbookPDFColumn> &columns, const std::vector<LogbookPDFRow> &rows)
 {
     ensure(14);
     headerBand(columns);
+    const auto band = [&] { headerBand(columns); };
+    // The room under the band of a fresh page: a taller row cannot move whole to another page.
+    const double freshPage = LogbookPDF::bottomLimitMm - LogbookPDF::marginMm - kHeaderBand;
     for (const LogbookPDFRow &row : rows) {
         const double height = rowHeight(row);
-        ensure(height, [&] { headerBand(columns); });
-        if (row.fill)
-            fill(QRectF(LogbookPDF::marginMm, y, LogbookPDF::bodyWidthMm, height), *row.fill);
-        if (row.accent)
-            fill(QRectF(LogbookPDF::marginMm, y, 1, height), *row.accent);
-        double x = LogbookPDF::marginMm;
-        for (size_t i = 0; i < row.cells.size(); ++i) {
-            double baseline = y + 3.6;
-            for (const LogbookPDFCell &cell : row.cells[i]) {
-                for (const QString &line : cell.lines) {
-                    text(line, x + 1.5, baseline, cell.size, cell.bold, cell.italic, cell.color);
-                    if (cell.strike) {
-                        const double w = LogbookCG::width(line, cell.size / LogbookPDF::pointsPerMm, cell.bold);
-                        const double struck = baseline - cell.size * 0.11;
-                        rule(QPointF(x + 1.5, struck), QPointF(x + 1.5 + w, struck), 0.2, cell.color);
-                    }
-                    baseline += cell.size / 8 * kLineAt8Pt;
-                }
-            }
-            if (i < columns.size()) // lists past the last column stand at its right end
-                x += columns[i].second;
+        if (height <= freshPage) {
+            ensure(height, band);
+            drawRow(columns, row, height);
+            continue;
         }
-        y += height;
-        rule(QPointF(LogbookPDF::marginMm, y), QPointF(LogbookPDF::marginMm + LogbookPDF::bodyWidthMm, y),
-                      0.15, LogbookPDF::line);
+        ensure(kLineAt8Pt + kRowPadding, band);
+        std::optional<LogbookPDFRow> rest = row;
+        while (rest) {
+            auto [part, more] = splitRow(*rest, LogbookPDF::bottomLimitMm - y);
+            drawRow(columns, part, rowHeight(part));
+            rest = std::move(more);
+            if (rest) {
+                newPage();
+                band();
+            }
+        }
     }
     y += 4;
 }

@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
+#include <QtGui/QImage>
 
 #include <functional>
 #include <optional>
@@ -28,6 +29,23 @@ public:
     /** One line of text whose baseline starts at `baseline`. */
     virtual void text(const QString &text, QPointF baseline, double size, bool bold, bool italic,
                       const QColor &color) = 0;
+    /** The image stretched over `rect`, smoothly scaled, its top row at the top. */
+    virtual void image(const QRectF &rect, const QImage &image) = 0;
+    /** A rectangle with rounded corners filled with `color`, its alpha included. */
+    virtual void roundedRect(const QRectF &rect, double radius, const QColor &color) = 0;
+};
+
+/** A canvas that draws nothing: pages are laid out and counted as when drawing. */
+class LogbookPDFNullCanvas final : public LogbookPDFCanvas
+{
+public:
+    void beginPage() override {}
+    void endPage() override {}
+    void fill(const QRectF &, const QColor &) override {}
+    void line(QPointF, QPointF, double, const QColor &) override {}
+    void text(const QString &, QPointF, double, bool, bool, const QColor &) override {}
+    void image(const QRectF &, const QImage &) override {}
+    void roundedRect(const QRectF &, double, const QColor &) override {}
 };
 
 /** One block of lines inside a table column, already wrapped to the column. */
@@ -67,6 +85,9 @@ class LogbookPDFLayout
 public:
     LogbookPDFLayout(LogbookPDFCanvas &canvas, std::function<void(int)> footer);
 
+    /** What the pages are drawn on, for what is drawn beside the cursor (backgrounds, footers). */
+    [[nodiscard]] LogbookPDFCanvas &canvas() const { return m_canvas; }
+
     /** Top of the next thing to draw, in millimetres. */
     double y = LogbookPDF::marginMm;
     /** Measuring mode: nothing is drawn, the cursor and the pages move as when drawing. */
@@ -86,14 +107,27 @@ public:
     [[nodiscard]] QStringList wrap(const QString &text, double width, double size, bool bold = false) const;
     /** A section title, with a muted subtitle line when one is given (the empty text included). */
     void heading(const QString &title, const std::optional<QString> &subtitle = std::nullopt);
-    /** A table whose header band comes again on each new page; no row is split over two pages. */
+    /**
+     * A table whose header band comes again on each new page. A row that does not fit under
+     * the cursor moves whole to the next page; one taller than a fresh page under its band is
+     * split between lines and goes on under the band of the pages that follow, so that no
+     * line passes the bottom limit.
+     */
     void table(const std::vector<LogbookPDFColumn> &columns, const std::vector<LogbookPDFRow> &rows);
 
     /** The height a row takes: its tallest column of lines plus its padding. */
     [[nodiscard]] static double rowHeight(const LogbookPDFRow &row);
+    /**
+     * The row cut between lines so that its first part is at most `height` millimetres high
+     * (one line of each column at least); the rest, with the same fill and accent, or none
+     * when the whole row fits.
+     */
+    [[nodiscard]] static std::pair<LogbookPDFRow, std::optional<LogbookPDFRow>> splitRow(const LogbookPDFRow &row,
+                                                                                        double height);
 
 private:
     void headerBand(const std::vector<LogbookPDFColumn> &columns);
+    void drawRow(const std::vector<LogbookPDFColumn> &columns, const LogbookPDFRow &row, double height);
     void fill(const QRectF &rect, const QColor &color);
     void rule(QPointF from, QPointF to, double width, const QColor &color);
 

@@ -5,20 +5,72 @@
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageSize>
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <exception>
+
 namespace {
 
 /** Device units per inch: a tenth of a point, fine enough for every measure of the page. */
 constexpr int kPDFResolution = 720;
+/** Qt writes A4 as 842 points high and places everything from that top. */
+constexpr double kWrittenPageHeight = 842;
+
+/**
+ * The document with exactly the given information entries and A4 pages of their exact size:
+ * Qt adds its own producer and date, and rounds A4 to whole points; the pages' content is
+ * moved down by that rounding so that it keeps its place from the top. Empty on failure.
+ */
+QByteArray writerFinished(const QByteArray &written, const LogbookPDFInformation &information)
+{
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processMemoryFile("logbook", written.constData(), size_t(written.size()));
+        QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
+        const auto entry = [&info](const char *key, const QString &value) {
+            if (!value.isEmpty())
+                info.replaceKey(key, QPDFObjectHandle::newUnicodeString(value.toStdString()));
+        };
+        entry("/Title", information.title);
+        entry("/Subject", information.subject);
+        entry("/Creator", information.creator);
+        pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(info));
+        pdf.getRoot().removeKey("/Metadata");
+        const double shift = LogbookPDF::pageHeightPt - kWrittenPageHeight;
+        QPDFObjectHandle a4 = QPDFObjectHandle::newArray(
+            {QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0),
+             QPDFObjectHandle::newReal(LogbookPDF::pageWidthPt, 10), QPDFObjectHandle::newReal(LogbookPDF::pageHeightPt, 10)});
+        for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+            page.getObjectHandle().replaceKey("/MediaBox", a4.shallowCopy());
+            page.addPageContents(QPDFObjectHandle::newStream(
+                                     &pdf, "1 0 0 1 0 " + QByteArray::number(shift, 'f', 10).toStdString() + " cm\n"),
+                                 true);
+        }
+        QPDFWriter writer(pdf);
+        writer.setOutputMemory();
+        writer.setDeterministicID(true);
+        writer.write();
+        const auto buffer = writer.getBufferSharedPointer();
+        return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    } catch (const std::exception &) {
+        return {};
+    }
+}
 
 } // namespace
 
-LogbookPDFWriter::LogbookPDFWriter(const QString &title)
+LogbookPDFWriter::LogbookPDFWriter(LogbookPDFInformation information)
+    : m_information(std::move(information))
 {
     m_buffer.open(QIODevice::WriteOnly);
     m_writer.setResolution(kPDFResolution);
     m_writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-    m_writer.setTitle(title);
-    m_writer.setCreator(QStringLiteral("Pelorin"));
 }
 
 LogbookPDFWriter::~LogbookPDFWriter()
@@ -32,9 +84,16 @@ double LogbookPDFWriter::device(double mm) const
     return mm * kPDFResolution / 25.4;
 }
 
+QRectF LogbookPDFWriter::device(const QRectF &mm) const
+{
+    return QRectF(device(mm.x()), device(mm.y()), device(mm.width()), device(mm.height()));
+}
+
 void LogbookPDFWriter::beginPage()
 {
-    if (m_pages > 0) {
+    if (m_finished) {
+        m_failed = true;
+    } else if (m_pages > 0) {
         m_failed = m_failed || !m_writer.newPage();
     } else if (!m_painter.begin(&m_writer)) {
         m_failed = true;
@@ -50,7 +109,7 @@ void LogbookPDFWriter::endPage()
 void LogbookPDFWriter::fill(const QRectF &rect, const QColor &color)
 {
     if (m_painter.isActive())
-        m_painter.fillRect(QRectF(device(rect.x()), device(rect.y()), device(rect.width()), device(rect.height())), color);
+        m_painter.fillRect(device(rect), color);
 }
 
 void LogbookPDFWriter::line(QPointF from, QPointF to, double width, const QColor &color)
@@ -76,12 +135,33 @@ void LogbookPDFWriter::text(const QString &text, QPointF baseline, double size, 
     m_painter.drawText(QPointF(device(baseline.x()), device(baseline.y())), text);
 }
 
+void LogbookPDFWriter::image(const QRectF &rect, const QImage &image)
+{
+    if (!m_painter.isActive())
+        return;
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    m_painter.drawImage(device(rect), image);
+}
+
+void LogbookPDFWriter::roundedRect(const QRectF &rect, double radius, const QColor &color)
+{
+    if (!m_painter.isActive())
+        return;
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(color);
+    m_painter.drawRoundedRect(device(rect), device(radius), device(radius));
+    m_painter.setBrush(Qt::NoBrush);
+}
+
 QByteArray LogbookPDFWriter::finish()
 {
+    if (m_finished)
+        return {};
+    m_finished = true;
     if (m_painter.isActive())
         m_failed = !m_painter.end() || m_failed;
     m_buffer.close();
     if (m_failed || m_pages == 0)
         return {};
-    return m_bytes;
+    return writerFinished(m_bytes, m_information);
 }

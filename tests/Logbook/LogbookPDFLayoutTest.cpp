@@ -3,6 +3,7 @@
 
 #include "Logbook/LogbookCG.h"
 #include "Logbook/LogbookPDFLayout.h"
+#include "LogbookPDFRecording.h"
 
 #include <gtest/gtest.h>
 
@@ -10,30 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/** Keeps every call as one line of text: "page", "end", "fill x y w h", "line …", "text …". */
-class PDFRecordingCanvas : public LogbookPDFCanvas
-{
-public:
-    QStringList calls;
-
-    void beginPage() override { calls << u"page"_s; }
-    void endPage() override { calls << u"end"_s; }
-    void fill(const QRectF &r, const QColor &color) override
-    {
-        calls << u"fill %1 %2 %3 %4 %5"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(color.name());
-    }
-    void line(QPointF from, QPointF to, double width, const QColor &) override
-    {
-        calls << u"line %1 %2 %3 %4 %5"_s.arg(from.x()).arg(from.y()).arg(to.x()).arg(to.y()).arg(width);
-    }
-    void text(const QString &text, QPointF at, double size, bool bold, bool, const QColor &) override
-    {
-        calls << u"text %1 %2 %3 %4%5"_s.arg(text).arg(at.x()).arg(at.y()).arg(size).arg(bold ? u" bold"_s : QString());
-    }
-
-    /** The calls whose first word is `kind`. */
-    [[nodiscard]] QStringList of(const QString &kind) const { return calls.filter(QRegularExpression(u"^"_s + kind + u"\\b"_s)); }
-};
+using PDFRecordingCanvas = LogbookPDFRecording;
 
 /** A layout on a recording canvas with its first page begun; footers are recorded too. */
 class PDFLayoutTest : public ::testing::Test
@@ -203,6 +181,93 @@ TEST_F(PDFLayoutTest, MeasuringDrawsNothingAndEndsWhereDrawingEnds)
     EXPECT_DOUBLE_EQ(drawing.y, layout.y);
     EXPECT_EQ(drawing.pageCount, layout.pageCount);
 }
+
+TEST_F(PDFLayoutTest, ARowTallerThanAFreshPageGoesOnUnderRepeatedBands)
+{
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i) // 150 × 3.4 mm: more than the 263 mm under a fresh band, twice
+        lines << u"ligne%1"_s.arg(i);
+    const LogbookPDFRow tall{{{layoutCell({u"08:00"_s})}, {layoutCell(lines)}}, QColor(u"#f8fafc"_s), LogbookPDF::amber};
+    layout.y = 100;
+    layout.table(kPDFColumns, {layoutRow(u"avant"_s), tall, layoutRow(u"après"_s)});
+    layout.endPage();
+    for (const auto &t : canvas.texts)
+        EXPECT_LE(t.at.y() + 0.25 * t.size / LogbookPDF::pointsPerMm, LogbookPDF::bottomLimitMm) << t.text.toStdString();
+    QStringList drawn;
+    for (const auto &t : canvas.texts)
+        if (t.text.startsWith(u"ligne"_s))
+            drawn << t.text;
+    EXPECT_EQ(drawn, lines); // every line once, in order, none cut
+    const int pages = canvas.pages();
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(canvas.of(u"fill"_s).filter(u"#f1f5f9"_s).size(), pages);                 // a band on every page
+    EXPECT_EQ(canvas.of(u"fill"_s).filter(QRegularExpression(u" 1 [\\d.]+ #b45309$"_s)).size(), pages); // the accent on each part
+    const auto after = std::find_if(canvas.texts.begin(), canvas.texts.end(), [](const auto &t) { return t.text == u"après"_s; });
+    ASSERT_NE(after, canvas.texts.end());
+    EXPECT_EQ(after->page, 3);
+    EXPECT_EQ(std::count_if(canvas.texts.begin(), canvas.texts.end(), [](const auto &t) { return t.text == u"08:00"_s; }), 1);
+}
+
+struct SplitCase
+{
+    std::string name;
+    LogbookPDFRow row;
+    double height;
+    std::vector<QStringList> first; // the lines of each column of the first part
+    std::optional<std::vector<QStringList>> rest;
+    friend void PrintTo(const SplitCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class LayoutSplitTest : public ::testing::TestWithParam<SplitCase>
+{
+};
+
+std::vector<QStringList> splitLines(const LogbookPDFRow &row)
+{
+    std::vector<QStringList> columns;
+    for (const auto &column : row.cells) {
+        QStringList lines;
+        for (const LogbookPDFCell &cell : column)
+            lines << cell.lines;
+        columns.push_back(lines);
+    }
+    return columns;
+}
+
+TEST_P(LayoutSplitTest, CutsBetweenLinesWithinTheHeight)
+{
+    const auto [first, rest] = LogbookPDFLayout::splitRow(GetParam().row, GetParam().height);
+    EXPECT_EQ(splitLines(first), GetParam().first);
+    ASSERT_EQ(rest.has_value(), GetParam().rest.has_value());
+    if (rest) {
+        EXPECT_EQ(splitLines(*rest), *GetParam().rest);
+        EXPECT_EQ(rest->fill, GetParam().row.fill);
+        EXPECT_EQ(rest->accent, GetParam().row.accent);
+    }
+    EXPECT_EQ(first.fill, GetParam().row.fill);
+    EXPECT_EQ(first.accent, GetParam().row.accent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LayoutSplitTest,
+    ::testing::Values(
+        SplitCase{"WholeRowFits", {{{layoutCell({u"a"_s, u"b"_s})}}, {}, {}}, 9.8, {{u"a"_s, u"b"_s}}, std::nullopt},
+        SplitCase{"CutAfterTwoLines",
+                  {{{layoutCell({u"a"_s, u"b"_s, u"c"_s, u"d"_s})}, {layoutCell({u"x"_s})}}, LogbookPDF::line, LogbookPDF::red},
+                  9.8,
+                  {{u"a"_s, u"b"_s}, {u"x"_s}},
+                  std::vector<QStringList>{{u"c"_s, u"d"_s}, {}}},
+        SplitCase{"CutInsideTheSecondCell",
+                  {{{layoutCell({u"a"_s}), layoutCell({u"b"_s, u"c"_s, u"d"_s}, 7)}}, {}, {}},
+                  3 + 3.4 + 2 * 2.975,
+                  {{u"a"_s, u"b"_s, u"c"_s}},
+                  std::vector<QStringList>{{u"d"_s}}},
+        SplitCase{"AlwaysOneLinePerColumn",
+                  {{{layoutCell({u"a"_s, u"b"_s})}, {layoutCell({u"x"_s, u"y"_s})}}, {}, {}},
+                  1,
+                  {{u"a"_s}, {u"x"_s}},
+                  std::vector<QStringList>{{u"b"_s}, {u"y"_s}}}),
+    [](const auto &info) { return info.param.name; });
 
 struct ColorCase
 {

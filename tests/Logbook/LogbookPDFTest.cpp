@@ -118,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"NewfoundlandDayBefore", "America/St_Johns", kJuneMorning - 6 * 3600000LL,
                                u"02/06/2025 21:30"_s, u"02/06 21:30"_s},
                       DateCase{"Kathmandu", "Asia/Kathmandu", kJuneMorning, u"03/06/2025 11:45"_s, u"03/06 11:45"_s},
+                      DateCase{"FixedOffset", "UTC-03:30", kJuneMorning, u"03/06/2025 02:30"_s, u"03/06 02:30"_s},
                       DateCase{"ParisAfterTheChange", "Europe/Paris", kAfterChange, u"30/03/2025 03:01"_s,
                                u"30/03 03:01"_s},
                       DateCase{"UnknownZoneIsUtc", "Nowhere/Atlantis", kJuneMorning, u"03/06/2025 06:00"_s,

@@ -2,6 +2,7 @@
 // poppler): a valid A4 document whose text can be read back at its place on the page.
 
 #include "Logbook/LogbookPDFWriter.h"
+#include "LogbookPDFTools.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
@@ -17,27 +18,10 @@ namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
-/** Runs an outside tool on the document and returns what it wrote; fails the test when it fails. */
-QString pdfTool(const QString &program, QStringList arguments, const QByteArray &pdf)
-{
-    QTemporaryDir folder;
-    const QString path = folder.filePath(u"page.pdf"_s);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(pdf);
-    file.close();
-    QProcess process;
-    arguments.replaceInStrings(u"{pdf}"_s, path);
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString() << " did not run";
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 /** Two pages: a heading and a table long enough to go on under a repeated header band. */
 QByteArray twoPageDocument()
 {
-    LogbookPDFWriter writer(u"Livre de bord - Étoile"_s);
+    LogbookPDFWriter writer({u"Livre de bord - Étoile"_s, QString(), u"Pelorin"_s});
     LogbookPDFLayout layout(writer, [&layout](int page) {
         layout.text(u"%1 / 2"_s.arg(page), 12, 289, 7);
     });
@@ -54,41 +38,14 @@ QByteArray twoPageDocument()
     return writer.finish();
 }
 
-/** The word boxes of pdftotext -bbox-layout: text → (xMin, yMin, yMax) in points, per page. */
-struct PDFWord
-{
-    int page;
-    QString text;
-    double xMin;
-    double yMin;
-    double yMax;
-};
-
-std::vector<PDFWord> pdfWords(const QByteArray &pdf)
-{
-    const QString html = pdfTool(u"pdftotext"_s, {u"-bbox-layout"_s, u"{pdf}"_s, u"-"_s}, pdf);
-    std::vector<PDFWord> words;
-    int page = 0;
-    static const QRegularExpression token(
-        uR"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re"_s);
-    for (auto it = token.globalMatch(html); it.hasNext();) {
-        const auto match = it.next();
-        if (match.captured(0).startsWith(u"<page"_s)) {
-            ++page;
-            continue;
-        }
-        words.push_back({page, match.captured(4), match.captured(1).toDouble(), match.captured(2).toDouble(),
-                         match.captured(3).toDouble()});
-    }
-    return words;
-}
+using PDFWord = LogbookPDFWord;
 
 TEST(LogbookPDFWriterTest, WritesAValidA4DocumentInMemory)
 {
     const QByteArray pdf = twoPageDocument();
     ASSERT_TRUE(pdf.startsWith("%PDF-"));
-    EXPECT_TRUE(pdfTool(u"qpdf"_s, {u"--check"_s, u"{pdf}"_s}, pdf).contains(u"No syntax or stream encoding errors"_s));
-    const QString info = pdfTool(u"pdfinfo"_s, {u"{pdf}"_s}, pdf);
+    EXPECT_TRUE(logbookPDFTool(u"qpdf"_s, {u"--check"_s, u"{pdf}"_s}, pdf).contains(u"No syntax or stream encoding errors"_s));
+    const QString info = logbookPDFTool(u"pdfinfo"_s, {u"{pdf}"_s}, pdf);
     EXPECT_TRUE(info.contains(QRegularExpression(u"Pages:\\s+2\\n"_s))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(u"Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"_s))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(u"Title:\\s+Livre de bord - Étoile\\n"_s))) << info.toStdString();
@@ -96,7 +53,7 @@ TEST(LogbookPDFWriterTest, WritesAValidA4DocumentInMemory)
 
 TEST(LogbookPDFWriterTest, TextIsReadBackAtItsPlace)
 {
-    const std::vector<PDFWord> words = pdfWords(twoPageDocument());
+    const std::vector<PDFWord> words = logbookPDFWords(twoPageDocument());
     const auto find = [&](const QString &text) {
         const auto it = std::find_if(words.begin(), words.end(), [&](const PDFWord &w) { return w.text == text; });
         EXPECT_NE(it, words.end()) << text.toStdString();
@@ -132,7 +89,7 @@ TEST(LogbookPDFWriterTest, AWorkerThreadWritesTheSameText)
     worker.join();
     const auto texts = [](const QByteArray &pdf) {
         QStringList all;
-        for (const PDFWord &word : pdfWords(pdf))
+        for (const PDFWord &word : logbookPDFWords(pdf))
             all << u"%1 %2 %3"_s.arg(word.page).arg(word.text).arg(word.xMin);
         return all;
     };
