@@ -272,7 +272,7 @@ void NavigationModel::frame(int tick)
                                                               {"zoom", NavMapFrame::kBoatZoom},
                                                               {"animate", false}}));
         }
-        m_displayed = NavMapFrame::smoothed(m_displayed, *at, live);
+        m_displayed = NavMapFrame::settled(NavMapFrame::smoothed(m_displayed, *at, live), *at, m_lastCamera);
         sendOverlay(QStringLiteral("nav-boat"), NavMapFrame::kBoatZ, {NavMapFrame::boatFeature(*m_displayed, boat, live)});
         reportBoatShown();
         if (m_follow && live && fifth && NavMapFrame::followDue(*at, m_lastCamera)) {

@@ -85,6 +85,37 @@ TEST_F(NavigationModelTest, FollowingLeavesTheMapAloneWhileTheBoatIsNearItsCentr
     model->stop();
 }
 
+// Each boat sent redraws the page: steps of the smoothing under half a pixel are not drawn, the
+// boat lands on its fix at once, while steps the view shows are drawn one by one.
+TEST_F(NavigationModelTest, TheBoatIsSmoothedOnlyInStepsTheViewShows)
+{
+    harness.placeBoat(47, -3, 90, 85);
+    std::unique_ptr<NavigationModel> model = harness.makeModel(page.engine);
+    model->start(QStringLiteral("light"));
+    TestAsync::spin();
+    harness.step(1);
+    // 1000 × 800 px, 40 µ° of longitude a pixel
+    page.post({{u"type"_qs, "camera"}, {u"lat"_qs, 47}, {u"lon"_qs, -3}, {u"zoom"_qs, 13}, {u"width"_qs, 1000},
+               {u"height"_qs, 800}, {u"south"_qs, 46.99}, {u"north"_qs, 47.01}, {u"west"_qs, -3.02}, {u"east"_qs, -2.98}});
+    TestAsync::spin();
+    const int before = page.count(u"setOverlay"_qs, u"nav-boat"_qs);
+    for (int i = 1; i <= 4; ++i) { // a fix a second, a quarter of a pixel east each
+        harness.placeBoat(47, -3 + 0.00001 * i, 90, 85);
+        harness.step(5);
+    }
+    EXPECT_EQ(page.count(u"setOverlay"_qs, u"nav-boat"_qs), before + 4) << "one drawing a fix";
+
+    const int crept = page.count(u"setOverlay"_qs, u"nav-boat"_qs);
+    harness.placeBoat(47, -2.9997, 90, 85); // 6 px further east
+    harness.step(5);
+    EXPECT_GE(page.count(u"setOverlay"_qs, u"nav-boat"_qs), crept + 4) << "the smoothing shows its steps";
+    harness.step(10);
+    const int landed = page.count(u"setOverlay"_qs, u"nav-boat"_qs);
+    harness.step(10);
+    EXPECT_EQ(page.count(u"setOverlay"_qs, u"nav-boat"_qs), landed) << "on its fix, the boat is left alone";
+    model->stop();
+}
+
 TEST_F(NavigationModelTest, AnOverlayIsSentOnlyWhenItChanged)
 {
     harness.placeBoat(47, -3, 90, 85);
