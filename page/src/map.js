@@ -79,7 +79,8 @@ const commands = {
     state.init = args;
     Object.assign(state.config, args);
     const restyled = takeStyle(args);
-    const renderer = map ? null : webGLRenderer();
+    // a page without a view (the program's services) draws nothing: no map, no WebGL, no workers
+    const renderer = map || args.view === false ? null : webGLRenderer();
     if (!map && renderer !== null) {
       state.renderer = renderer;
       state.particleSteps = particleStepsPerSecond(renderer);

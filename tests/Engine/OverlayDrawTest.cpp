@@ -260,6 +260,21 @@ TEST_F(OverlayDrawTest, TheParticlesStepLessOftenWhereWebGLDrawsInSoftware)
     EXPECT_EQ(*steps->asDouble(), renderer.contains(software) ? 5 : 15) << qPrintable(renderer);
 }
 
+// A page without a view (the program's services) draws no map where WebGL is there to draw
+// one: no context, no workers and no land tiles for nobody to see.
+TEST_F(OverlayDrawTest, APageWithoutAViewDrawsNoMap)
+{
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    std::unique_ptr<MapEngine> services = makeEngine(QStringLiteral("services"));
+    TestAsync::await(services->ready());
+    const JSONValue state = pageState(*services);
+    ASSERT_TRUE(state["render"]);
+    EXPECT_EQ(state["render"]->asBool(), false);
+    EXPECT_EQ(state["particleSteps"]->kind(), JSONValue::Kind::Null);
+}
+
 // Every symbol the overlays name has its image on the page, and labels of one place give way
 // to one another instead of printing over each other.
 TEST_F(OverlayDrawTest, EverySymbolTheOverlaysNameExistsAndLabelsDoNotCollide)
