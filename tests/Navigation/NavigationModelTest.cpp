@@ -15,6 +15,14 @@ class NavigationModelTest : public ::testing::Test
 protected:
     void SetUp() override { QSettings().remove(QString::fromUtf16(NavigationModel::kHeadingUpKey)); }
 
+    /** The page's "camera" event for a view of 1000 × 800 px around (47, -3): 40 µ° of longitude a pixel. */
+    void postCamera()
+    {
+        page.post({{u"type"_qs, "camera"}, {u"lat"_qs, 47}, {u"lon"_qs, -3}, {u"zoom"_qs, 13}, {u"width"_qs, 1000},
+                   {u"height"_qs, 800}, {u"south"_qs, 46.99}, {u"north"_qs, 47.01}, {u"west"_qs, -3.02}, {u"east"_qs, -2.98}});
+        TestAsync::spin();
+    }
+
     NavModelHarness harness;
     NavRecordingEngine page;
 };
@@ -70,10 +78,7 @@ TEST_F(NavigationModelTest, FollowingLeavesTheMapAloneWhileTheBoatIsNearItsCentr
     TestAsync::spin();
     harness.step(1);
     const int placed = page.count(u"camera"_qs);
-    // the view as the page reports it after the move: 1000 × 800 px, 40 µ° of longitude a pixel
-    page.post({{u"type"_qs, "camera"}, {u"lat"_qs, 47}, {u"lon"_qs, -3}, {u"zoom"_qs, 13}, {u"width"_qs, 1000},
-               {u"height"_qs, 800}, {u"south"_qs, 46.99}, {u"north"_qs, 47.01}, {u"west"_qs, -3.02}, {u"east"_qs, -2.98}});
-    TestAsync::spin();
+    postCamera(); // the view as the page reports it after the move
     for (int i = 1; i <= 10; ++i) { // two seconds creeping east, 1.25 px a second
         harness.placeBoat(47, -3 + 0.00001 * i, 90, 85);
         harness.step(1);
@@ -94,10 +99,7 @@ TEST_F(NavigationModelTest, TheBoatIsSmoothedOnlyInStepsTheViewShows)
     model->start(QStringLiteral("light"));
     TestAsync::spin();
     harness.step(1);
-    // 1000 × 800 px, 40 µ° of longitude a pixel
-    page.post({{u"type"_qs, "camera"}, {u"lat"_qs, 47}, {u"lon"_qs, -3}, {u"zoom"_qs, 13}, {u"width"_qs, 1000},
-               {u"height"_qs, 800}, {u"south"_qs, 46.99}, {u"north"_qs, 47.01}, {u"west"_qs, -3.02}, {u"east"_qs, -2.98}});
-    TestAsync::spin();
+    postCamera();
     const int before = page.count(u"setOverlay"_qs, u"nav-boat"_qs);
     for (int i = 1; i <= 4; ++i) { // a fix a second, a quarter of a pixel east each
         harness.placeBoat(47, -3 + 0.00001 * i, 90, 85);
