@@ -222,7 +222,8 @@ function createPaintedImages(map) {
 }
 
 // `styleOf()` gives the page's current style (style.js); restyle() draws everything in it again.
-export function createMap(container, landSource, state, post, styleOf) {
+// The weather's particles step `particleSteps` times a second.
+export function createMap(container, landSource, state, post, styleOf, particleSteps) {
   const { sea, land: landColor, coast } = styleOf();
   const map = new maplibregl.Map({
     container,
@@ -281,7 +282,7 @@ export function createMap(container, landSource, state, post, styleOf) {
     return hits;
   }
   const whenLoaded = (step) => (loaded ? step() : queued.push(step));
-  const weather = createWeatherDrawing(map, post, styleOf, images);
+  const weather = createWeatherDrawing(map, post, styleOf, images, particleSteps);
 
   function remove(id) {
     const source = 'overlay:' + id;

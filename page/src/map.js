@@ -7,7 +7,7 @@ import { createMap } from './draw.js';
 import { landAt, landSource } from './land.js';
 import { route } from './router.js';
 import { weatherCatalog, weatherGrid, weatherPoint } from './weather.js';
-import { missingImages, weatherCommands } from './weather-draw.js';
+import { missingImages, particleStepsPerSecond, weatherCommands } from './weather-draw.js';
 import { project, testEventTypes } from './events.js';
 import { pageStyle, styleState } from './style.js';
 
@@ -22,6 +22,8 @@ const pendingServices = [
 
 const state = {
   init: null,
+  renderer: null, // the WebGL renderer that draws the map, and the weather particles' steps a second on it
+  particleSteps: null,
   config: {},
   overlays: {},
   received: [],
@@ -54,13 +56,22 @@ function post(message) {
   if (bridge) bridge.post(JSON.stringify(message));
 }
 
-function hasWebGL() {
+// The name of the renderer that draws WebGL ('' when the browser keeps it to itself), or null
+// without WebGL.
+function webGLRenderer() {
   const canvas = document.createElement('canvas');
+  let gl = null;
   try {
-    return !!(canvas.getContext('webgl2') || canvas.getContext('webgl'));
+    gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
   } catch (e) {
-    return false;
+    return null;
   }
+  if (!gl) return null;
+  const info = gl.getExtension('WEBGL_debug_renderer_info');
+  const name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER);
+  const lose = gl.getExtension('WEBGL_lose_context');
+  if (lose) lose.loseContext();
+  return typeof name === 'string' ? name : '';
 }
 
 const commands = {
@@ -68,8 +79,12 @@ const commands = {
     state.init = args;
     Object.assign(state.config, args);
     const restyled = takeStyle(args);
-    if (!map && hasWebGL()) {
-      map = createMap(document.getElementById('map'), landSource(), state, post, () => style);
+    // a page without a view (the program's services) draws nothing: no map, no WebGL, no workers
+    const renderer = map || args.view === false ? null : webGLRenderer();
+    if (!map && renderer !== null) {
+      state.renderer = renderer;
+      state.particleSteps = particleStepsPerSecond(renderer);
+      map = createMap(document.getElementById('map'), landSource(), state, post, () => style, state.particleSteps);
       charts.attach(map);
     } else if (map && restyled) {
       map.restyle();
@@ -175,6 +190,8 @@ const commands = {
   pageState() {
     return {
       render: !!map,
+      renderer: state.renderer,
+      particleSteps: state.particleSteps,
       pageId,
       style: styleState(style),
       paints: map ? map.paints() : null,

@@ -14,12 +14,18 @@ const MAX_LAT = 84;
 // so they go faster
 const PARTICLE_PACE = { wind: 0.07, gust: 0.07, waves: 0.5, swell: 0.5, current: 0.9 };
 // The particles move this many steps a second, not at the screen's rate: each step draws the
-// whole map again (in software where there is no GPU), and a quarter of the screen's rate shows
-// the flow as well. A step stands for the frames it replaces, so particles keep their speed and
-// their trails their length.
+// whole map again, and the program's window with it; a quarter of the screen's rate shows the
+// flow as well. Where WebGL draws in software (Mesa's llvmpipe or softpipe, SwiftShader, no GPU)
+// a step costs tens of milliseconds of CPU: there the particles step a third as often. A step
+// stands for the frames it replaces, so particles keep their speed and their trails their length.
 const PARTICLE_STEPS_PER_SECOND = 15;
-const PARTICLE_FRAMES_PER_STEP = 60 / PARTICLE_STEPS_PER_SECOND;
-const PARTICLE_FADE = `rgba(0, 0, 0, ${0.88 ** PARTICLE_FRAMES_PER_STEP})`;
+const SOFTWARE_PARTICLE_STEPS_PER_SECOND = 5;
+
+// The particles' steps a second on the WebGL renderer named (its unmasked name, or '' unknown).
+export function particleStepsPerSecond(renderer) {
+  return /llvmpipe|softpipe|swiftshader|software/i.test(renderer || '')
+    ? SOFTWARE_PARTICLE_STEPS_PER_SECOND : PARTICLE_STEPS_PER_SECOND;
+}
 
 // colour stops per field (the style's: the same steps as the symbols' arrows by day)
 function rampOf(layer, ramps) {
@@ -126,7 +132,9 @@ function fieldImage(field, layer, ramps) {
 // Particles on a canvas laid over the drawn box, each aging and starting again somewhere else.
 // `stepped()` hands each new step to the map. Steps wait for the page's animation frames, so a
 // hidden map moves none.
-function createParticles(map, styleOf, stepped) {
+function createParticles(map, styleOf, stepped, stepsPerSecond) {
+  const framesPerStep = 60 / stepsPerSecond;
+  const fade = `rgba(0, 0, 0, ${0.88 ** framesPerStep})`;
   const canvas = document.createElement('canvas');
   const ctx = canvas.getContext('2d');
   let field = null;
@@ -159,7 +167,7 @@ function createParticles(map, styleOf, stepped) {
   function step() {
     frame = 0;
     ctx.globalCompositeOperation = 'destination-in';
-    ctx.fillStyle = PARTICLE_FADE;
+    ctx.fillStyle = fade;
     ctx.fillRect(0, 0, canvas.width, canvas.height);
     ctx.globalCompositeOperation = 'source-over';
     ctx.strokeStyle = styleOf().particles;
@@ -167,9 +175,9 @@ function createParticles(map, styleOf, stepped) {
     ctx.beginPath();
     for (const p of particles) {
       const [u, v] = vectorAt(p.x, p.y);
-      const nx = p.x + u * pace * PARTICLE_FRAMES_PER_STEP;
-      const ny = p.y - v * pace * PARTICLE_FRAMES_PER_STEP;
-      p.age += PARTICLE_FRAMES_PER_STEP;
+      const nx = p.x + u * pace * framesPerStep;
+      const ny = p.y - v * pace * framesPerStep;
+      p.age += framesPerStep;
       if (p.age > 100 || nx < 0 || ny < 0 || nx >= canvas.width || ny >= canvas.height) {
         spawn(p);
         continue;
@@ -184,7 +192,7 @@ function createParticles(map, styleOf, stepped) {
     timer = setTimeout(() => {
       timer = 0;
       frame = requestAnimationFrame(step);
-    }, 1000 / PARTICLE_STEPS_PER_SECOND);
+    }, 1000 / stepsPerSecond);
   }
   return {
     canvas,
@@ -331,7 +339,7 @@ function watchIcons(map, styleOf, images) {
   });
 }
 
-export function createWeatherDrawing(map, post, styleOf, images) {
+export function createWeatherDrawing(map, post, styleOf, images, particleSteps) {
   watchIcons(map, styleOf, images);
   let shown = null; // the normalised "weather" command being drawn
   const pictures = {}; // image overlays by id
@@ -342,7 +350,7 @@ export function createWeatherDrawing(map, post, styleOf, images) {
     if (!source) return;
     source.play();
     source.pause();
-  });
+  }, particleSteps);
   let windShown = null; // the last "boatWind" command
   const wind = boatWindElement();
   const marker = new maplibregl.Marker({ element: wind.element, offset: [46, -30] });

@@ -515,6 +515,8 @@ QCoro::Task<> MapEngine::initialize()
         arguments[QStringLiteral("locale")] = AppLocales::code(AppLocales::current());
     const Catalogue catalogue = currentCatalogue();
     arguments[QStringLiteral("online")] = m_network->isOnline();
+    // a page nobody sees (the services' one) answers without drawing a map
+    arguments[QStringLiteral("view")] = m_view != nullptr;
     arguments[QStringLiteral("downloaded")] = stringArray(catalogue.downloaded);
     arguments[QStringLiteral("acceptedTerms")] = stringArray(catalogue.acceptedTerms);
     QPointer<MapEngine> self(this);

@@ -105,24 +105,43 @@ std::optional<JSONValue> centerPayload(const BoatState &boat, const std::optiona
     return JSONValue(std::move(payload));
 }
 
+namespace {
+
+/** How many pixels apart two points lie on the view of a "camera" event; none without its bounds and size. */
+std::optional<double> framePixelsApart(NavPoint a, NavPoint b, const JSONValue &camera)
+{
+    const std::optional<double> south = number(camera, "south"), north = number(camera, "north");
+    const std::optional<double> west = number(camera, "west"), east = number(camera, "east");
+    const std::optional<double> width = number(camera, "width"), height = number(camera, "height");
+    if (!south || !north || !west || !east || !width || !height)
+        return std::nullopt;
+    const double latSpan = *north - *south;
+    const double lonSpan = *east >= *west ? *east - *west : *east - *west + 360; // across the antimeridian
+    if (latSpan <= 0 || lonSpan <= 0 || *width <= 0 || *height <= 0)
+        return std::nullopt;
+    const double dy = std::abs(a.lat - b.lat) * *height / latSpan;
+    const double dx = std::abs(std::remainder(a.lon - b.lon, 360.0)) * *width / lonSpan;
+    return std::hypot(dx, dy);
+}
+
+} // namespace
+
 bool followDue(NavPoint at, const std::optional<JSONValue> &lastCamera)
 {
     if (!lastCamera)
         return true;
     const JSONValue &camera = *lastCamera;
     const std::optional<double> lat = number(camera, "lat"), lon = number(camera, "lon"), zoom = number(camera, "zoom");
-    const std::optional<double> south = number(camera, "south"), north = number(camera, "north");
-    const std::optional<double> west = number(camera, "west"), east = number(camera, "east");
-    const std::optional<double> width = number(camera, "width"), height = number(camera, "height");
-    if (!lat || !lon || !zoom || !south || !north || !west || !east || !width || !height || *zoom < kLeastFollowZoom)
+    if (!lat || !lon || !zoom || *zoom < kLeastFollowZoom)
         return true;
-    const double latSpan = *north - *south;
-    const double lonSpan = *east >= *west ? *east - *west : *east - *west + 360; // across the antimeridian
-    if (latSpan <= 0 || lonSpan <= 0 || *width <= 0 || *height <= 0)
-        return true;
-    const double dy = std::abs(at.lat - *lat) * *height / latSpan;
-    const double dx = std::abs(std::remainder(at.lon - *lon, 360.0)) * *width / lonSpan;
-    return std::hypot(dx, dy) > kFollowSlackPx;
+    const std::optional<double> apart = framePixelsApart(at, {*lat, *lon}, camera);
+    return !apart || *apart > kFollowSlackPx;
+}
+
+NavPoint settled(NavPoint drawn, NavPoint fix, const std::optional<JSONValue> &lastCamera)
+{
+    const std::optional<double> apart = lastCamera ? framePixelsApart(drawn, fix, *lastCamera) : std::nullopt;
+    return apart && *apart < kBoatSettlePx ? fix : drawn;
 }
 
 std::optional<double> number(const JSONValue &body, QAnyStringView key)

@@ -30,6 +30,8 @@ inline constexpr int kBoatZoom = 13;
 inline constexpr double kLeastFollowZoom = 10;
 /** Following the boat leaves the map where it is while the boat lies within this many pixels of its centre. */
 inline constexpr double kFollowSlackPx = 8;
+/** A smoothed boat closer than this many pixels to its fix is drawn on the fix. */
+inline constexpr double kBoatSettlePx = 0.5;
 
 /** The boat's position when both coordinates are finite and the latitude within ±90. */
 [[nodiscard]] std::optional<NavPoint> fix(const BoatState &boat);
@@ -39,6 +41,12 @@ inline constexpr double kFollowSlackPx = 8;
  * longitude is brought back within [-180, 180].
  */
 [[nodiscard]] NavPoint smoothed(const std::optional<NavPoint> &displayed, NavPoint fix, bool live);
+/**
+ * `drawn`, or the fix once the page's last camera shows them less than kBoatSettlePx apart: the
+ * smoothing then stops, and with it the page's redraws for steps the eye cannot see. Without a
+ * camera with bounds and size, `drawn`.
+ */
+[[nodiscard]] NavPoint settled(NavPoint drawn, NavPoint fix, const std::optional<JSONValue> &lastCamera);
 /** The boat symbol's turn: course over ground, else heading, else 0. */
 [[nodiscard]] double boatRotation(const BoatState &boat);
 /** The map's bearing in heading-up mode: heading, else course over ground, else 0. */

@@ -10,6 +10,7 @@
 #include "Shared/TelemetryStore.h"
 
 #include <QtCore/QSettings>
+#include <QtCore/QThreadPool>
 #include <QtGui/QDesktopServices>
 
 #include <cmath>
@@ -69,10 +70,14 @@ NavigationModel::NavigationModel(Services services, QObject *parent)
     , m_api(services.api)
     , m_preferences(services.preferences)
     , m_offline(services.offline)
+    , m_ownFileWork(services.fileWork ? nullptr : std::make_unique<QThreadPool>())
+    , m_fileWork(services.fileWork ? services.fileWork : m_ownFileWork.get())
     , m_charts(services.charts)
     , m_selectedVesselId(services.selectedVesselId ? std::move(services.selectedVesselId) : navModelAccountVessel)
     , m_openURL(services.openURL ? std::move(services.openURL) : navModelOpenOutside)
 {
+    if (m_ownFileWork)
+        m_ownFileWork->setMaxThreadCount(1); // one write after the other: the newest copy is the last
     m_headingUp = QSettings().value(QString::fromUtf16(kHeadingUpKey), false).toBool();
     readWeatherSettings();
     initTools(services);
@@ -267,7 +272,7 @@ void NavigationModel::frame(int tick)
                                                               {"zoom", NavMapFrame::kBoatZoom},
                                                               {"animate", false}}));
         }
-        m_displayed = NavMapFrame::smoothed(m_displayed, *at, live);
+        m_displayed = NavMapFrame::settled(NavMapFrame::smoothed(m_displayed, *at, live), *at, m_lastCamera);
         sendOverlay(QStringLiteral("nav-boat"), NavMapFrame::kBoatZ, {NavMapFrame::boatFeature(*m_displayed, boat, live)});
         reportBoatShown();
         if (m_follow && live && fifth && NavMapFrame::followDue(*at, m_lastCamera)) {

@@ -30,6 +30,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,7 @@ class Clock;
 class NavDataStore;
 class NetworkMonitor;
 class PreferencesStore;
+class QThreadPool;
 class TelemetryStore;
 
 /**
@@ -188,6 +190,8 @@ public:
         // The trace and the replay.
         APIClient *api = nullptr;
         OfflineStore *offline = nullptr;
+        /** Writes the trace's cached copy off the main thread; the model's own single thread when none is given. */
+        QThreadPool *fileWork = nullptr;
         // The server's services and the chart terms.
         ChartStore *charts = nullptr;
         /** The selected vessel's id; the account store's when none is given. */
@@ -775,6 +779,8 @@ private:
     APIClient *m_api = nullptr;
     PreferencesStore *m_preferences = nullptr;
     OfflineStore *m_offline = nullptr;
+    std::unique_ptr<QThreadPool> m_ownFileWork;
+    QThreadPool *m_fileWork;
     bool m_traceLoading = false;
     QString m_traceSignature;
     /** What the page's "nav-trace" holds of the live track; none when unknown or another drawing. */

@@ -5,6 +5,7 @@
 
 #include "Core/APIClient.h"
 #include "Core/APIError.h"
+#include "Core/AtomicFile.h"
 #include "Core/Clock.h"
 #include "Engine/OfflineStore.h"
 #include "Navigation/NavTrace.h"
@@ -12,6 +13,10 @@
 #include "Shared/PreferencesStore.h"
 #include "Shared/TelemetryAPI.h"
 #include "Shared/TelemetryStore.h"
+
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QThreadPool>
 
 APIClient &NavigationModel::api() const
 {
@@ -61,7 +66,6 @@ QCoro::Task<> NavigationModel::loadTrace()
         NavTrace::sortByTime(points);
         NavTrace::keepNewest(points);
         self->setTrace(std::move(points));
-        (void)CacheFile::write(cache, NavTrace::encodeCache(*samples)); // a failed write only ages the copy
     } else if (self->m_trace.empty()) {
         if (const std::optional<QByteArray> bytes = CacheFile::read(cache)) {
             if (const std::optional<std::vector<TelemetryPoint>> cached = NavTrace::decodeCache(*bytes)) {
@@ -74,6 +78,14 @@ QCoro::Task<> NavigationModel::loadTrace()
     }
     self->renderTrace(true);
     self->setTraceLoading(false);
+    if (samples) {
+        // Once the track is drawn, and off the main thread: encoding and syncing a long history
+        // take a second or more. A failed write only ages the copy.
+        QFuture<void> writing = QtConcurrent::run(self->m_fileWork, [cache, kept = std::move(*samples)] {
+            (void)AtomicFile::write(cache, NavTrace::encodeCache(kept));
+        });
+        co_await writing;
+    }
 }
 
 void NavigationModel::traceVesselChanged()

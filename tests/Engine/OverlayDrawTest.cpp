@@ -241,6 +241,40 @@ TEST_F(OverlayDrawTest, TheWindLayerFollowsTheViewAndGoesWhenTurnedOff)
     EXPECT_TRUE(plain) << "still washed after turning off: " << overlayWashed(shot);
 }
 
+// Where WebGL draws in software (Mesa under the virtual X server) each step of the wind's
+// particles redraws the whole map and the program's window in software: there they step a third
+// as often as on a GPU.
+TEST_F(OverlayDrawTest, TheParticlesStepLessOftenWhereWebGLDrawsInSoftware)
+{
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    const JSONValue state = TestAsync::await(map.engine().call(u"pageState"_qs, JSONValue(nullptr)));
+    const JSONValue *named = state["renderer"];
+    ASSERT_TRUE(named && named->asString()) << "the page names its WebGL renderer";
+    const QString renderer = *named->asString();
+    static const QRegularExpression software(QStringLiteral("llvmpipe|softpipe|swiftshader"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const JSONValue *steps = state["particleSteps"];
+    ASSERT_TRUE(steps && steps->asDouble());
+    EXPECT_EQ(*steps->asDouble(), renderer.contains(software) ? 5 : 15) << qPrintable(renderer);
+}
+
+// A page without a view (the program's services) draws no map where WebGL is there to draw
+// one: no context, no workers and no land tiles for nobody to see.
+TEST_F(OverlayDrawTest, APageWithoutAViewDrawsNoMap)
+{
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    std::unique_ptr<MapEngine> services = makeEngine(QStringLiteral("services"));
+    TestAsync::await(services->ready());
+    const JSONValue state = pageState(*services);
+    ASSERT_TRUE(state["render"]);
+    EXPECT_EQ(state["render"]->asBool(), false);
+    EXPECT_EQ(state["particleSteps"]->kind(), JSONValue::Kind::Null);
+}
+
 // Every symbol the overlays name has its image on the page, and labels of one place give way
 // to one another instead of printing over each other.
 TEST_F(OverlayDrawTest, EverySymbolTheOverlaysNameExistsAndLabelsDoNotCollide)

@@ -194,6 +194,41 @@ INSTANTIATE_TEST_SUITE_P(
                       FollowCase{"NoBounds", R"({"lat": 47, "lon": -3, "zoom": 13})", {47, -3}, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct SettleCase
+{
+    const char *name;
+    const char *camera; // none: no camera event yet
+    NavPoint drawn;
+    NavPoint fix;
+    bool onTheFix;
+};
+
+class NavMapFrameSettleTest : public ::testing::TestWithParam<SettleCase>
+{
+};
+
+TEST_P(NavMapFrameSettleTest, DrawsTheBoatOnItsFixOnceTheStepCannotBeSeen)
+{
+    const SettleCase &c = GetParam();
+    const std::optional<JSONValue> camera = c.camera ? JSONValue::from(c.camera) : std::optional<JSONValue>();
+    const NavPoint got = NavMapFrame::settled(c.drawn, c.fix, camera);
+    EXPECT_EQ(got, c.onTheFix ? c.fix : c.drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, NavMapFrameSettleTest,
+    ::testing::Values(SettleCase{"NoCameraYet", nullptr, {47, -3}, {47.00001, -3}, false},
+                      SettleCase{"NoBounds", R"({"lat": 47, "lon": -3, "zoom": 13})", {47, -3}, {47.00001, -3}, false},
+                      SettleCase{"FourTenthsOfAPixelNorth", kFollowCamera, {47, -3}, {47.00001, -3}, true},
+                      SettleCase{"SixTenthsOfAPixelNorth", kFollowCamera, {47, -3}, {47.000015, -3}, false},
+                      SettleCase{"AQuarterPixelWest", kFollowCamera, {47, -3}, {47, -3.00001}, true},
+                      SettleCase{"TwoPixelsEast", kFollowCamera, {47, -3}, {47, -2.99992}, false},
+                      SettleCase{"AQuarterPixelAcrossTheAntimeridian",
+                                 R"({"lat": -17, "lon": 179.9999, "zoom": 13, "width": 1000, "height": 800,
+                                     "south": -17.01, "north": -16.99, "west": 179.9799, "east": -179.9801})",
+                                 {-17, 179.999995}, {-17, -179.999995}, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 struct ProjectCase
 {
     const char *name;

@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QFile>
+#include <QtCore/QSemaphore>
+#include <QtCore/QThreadPool>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
@@ -46,6 +49,7 @@ struct TraceRig
         services.api = &client;
         services.preferences = &preferences;
         services.offline = &offline;
+        services.fileWork = fileWork;
         return std::make_unique<NavigationModel>(services);
     }
 
@@ -79,6 +83,7 @@ struct TraceRig
     QTemporaryDir folder;
     PreferencesStore preferences{client, Clock::shared(), folder.filePath(QStringLiteral("prefs"))};
     OfflineStore offline{folder.filePath(QStringLiteral("offline"))};
+    QThreadPool *fileWork = nullptr;
 };
 
 constexpr qint64 kTraceVoyageNow = Clock::kDefaultVirtualEpochMs;
@@ -151,6 +156,30 @@ TEST_F(NavTraceDevServerTest, LoadsTheWindowDrawsItAndCachesTheServersRecords)
     EXPECT_EQ(fresh->trace().size(), 181u);
     EXPECT_EQ(rig.lastTraceIds(), QStringList{QStringLiteral("trace-0")});
     EXPECT_GE(drawings, 1u);
+}
+
+TEST_F(NavTraceDevServerTest, TheTrackIsDrawnWhileItsCopyWaitsForTheDisk)
+{
+    setMinutes(30);
+    QThreadPool disk;
+    disk.setMaxThreadCount(1);
+    QSemaphore busy;
+    QFuture<void> held = QtConcurrent::run(&disk, [&busy] { busy.acquire(); });
+    rig.fileWork = &disk;
+    std::unique_ptr<NavigationModel> model = rig.makeModel();
+    const auto loading = TestAsync::start<APIError>(model->loadTrace());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->trace().empty() && !model->traceLoading(); }));
+    EXPECT_EQ(rig.lastTraceIds(), QStringList{QStringLiteral("trace-0")});
+    const QString cache = NavTrace::cachePath(rig.offline.directory(QStringLiteral("navigation")), vesselId);
+    EXPECT_FALSE(QFile::exists(cache)) << "the copy is written off the main thread, after the drawing";
+    EXPECT_FALSE(loading->done);
+
+    busy.release();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return loading->done; }));
+    held.waitForFinished();
+    QFile file(cache);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(NavTrace::decodeCache(file.readAll())->size(), 181u);
 }
 
 TEST_F(NavTraceDevServerTest, ACorruptCacheLeavesTheTrackEmptyAndTheOverlayCleared)

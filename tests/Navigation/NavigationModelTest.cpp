@@ -15,6 +15,14 @@ class NavigationModelTest : public ::testing::Test
 protected:
     void SetUp() override { QSettings().remove(QString::fromUtf16(NavigationModel::kHeadingUpKey)); }
 
+    /** The page's "camera" event for a view of 1000 × 800 px around (47, -3): 40 µ° of longitude a pixel. */
+    void postCamera()
+    {
+        page.post({{u"type"_qs, "camera"}, {u"lat"_qs, 47}, {u"lon"_qs, -3}, {u"zoom"_qs, 13}, {u"width"_qs, 1000},
+                   {u"height"_qs, 800}, {u"south"_qs, 46.99}, {u"north"_qs, 47.01}, {u"west"_qs, -3.02}, {u"east"_qs, -2.98}});
+        TestAsync::spin();
+    }
+
     NavModelHarness harness;
     NavRecordingEngine page;
 };
@@ -70,10 +78,7 @@ TEST_F(NavigationModelTest, FollowingLeavesTheMapAloneWhileTheBoatIsNearItsCentr
     TestAsync::spin();
     harness.step(1);
     const int placed = page.count(u"camera"_qs);
-    // the view as the page reports it after the move: 1000 × 800 px, 40 µ° of longitude a pixel
-    page.post({{u"type"_qs, "camera"}, {u"lat"_qs, 47}, {u"lon"_qs, -3}, {u"zoom"_qs, 13}, {u"width"_qs, 1000},
-               {u"height"_qs, 800}, {u"south"_qs, 46.99}, {u"north"_qs, 47.01}, {u"west"_qs, -3.02}, {u"east"_qs, -2.98}});
-    TestAsync::spin();
+    postCamera(); // the view as the page reports it after the move
     for (int i = 1; i <= 10; ++i) { // two seconds creeping east, 1.25 px a second
         harness.placeBoat(47, -3 + 0.00001 * i, 90, 85);
         harness.step(1);
@@ -82,6 +87,34 @@ TEST_F(NavigationModelTest, FollowingLeavesTheMapAloneWhileTheBoatIsNearItsCentr
     harness.placeBoat(47, -2.9995, 90, 85); // 12 px east
     harness.step(5);
     EXPECT_EQ(page.count(u"camera"_qs), placed + 1) << "off the centre: the map follows";
+    model->stop();
+}
+
+// Each boat sent redraws the page: steps of the smoothing under half a pixel are not drawn, the
+// boat lands on its fix at once, while steps the view shows are drawn one by one.
+TEST_F(NavigationModelTest, TheBoatIsSmoothedOnlyInStepsTheViewShows)
+{
+    harness.placeBoat(47, -3, 90, 85);
+    std::unique_ptr<NavigationModel> model = harness.makeModel(page.engine);
+    model->start(QStringLiteral("light"));
+    TestAsync::spin();
+    harness.step(1);
+    postCamera();
+    const int before = page.count(u"setOverlay"_qs, u"nav-boat"_qs);
+    for (int i = 1; i <= 4; ++i) { // a fix a second, a quarter of a pixel east each
+        harness.placeBoat(47, -3 + 0.00001 * i, 90, 85);
+        harness.step(5);
+    }
+    EXPECT_EQ(page.count(u"setOverlay"_qs, u"nav-boat"_qs), before + 4) << "one drawing a fix";
+
+    const int crept = page.count(u"setOverlay"_qs, u"nav-boat"_qs);
+    harness.placeBoat(47, -2.9997, 90, 85); // 6 px further east
+    harness.step(5);
+    EXPECT_GE(page.count(u"setOverlay"_qs, u"nav-boat"_qs), crept + 4) << "the smoothing shows its steps";
+    harness.step(10);
+    const int landed = page.count(u"setOverlay"_qs, u"nav-boat"_qs);
+    harness.step(10);
+    EXPECT_EQ(page.count(u"setOverlay"_qs, u"nav-boat"_qs), landed) << "on its fix, the boat is left alone";
     model->stop();
 }
 
