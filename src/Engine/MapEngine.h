@@ -116,7 +116,9 @@ public:
     /**
      * Reloads after the page's process ended, before the page gets ready again: the first at
      * once, the next ones after 2 s, then 4 s; a process that ends once more gives up with
-     * kCrashingText as the engine's error.
+     * kCrashingText as the engine's error. A page that posts "ready" meanwhile (the browser
+     * carried its load on in a new process) cancels the reload due, and once greeted clears
+     * that error.
      */
     static constexpr int kCrashReloads = 3;
     static constexpr std::chrono::seconds kCrashBackoff{2};
