@@ -326,6 +326,11 @@ export function createMap(container, landSource, state, post, styleOf) {
       if (animated) map.easeTo(options);
       else map.jumpTo(options);
     },
+    // Turns the map where it stands: a view the user moved or framed keeps its place.
+    rotate(bearing, animated) {
+      if (animated) map.easeTo({ bearing });
+      else map.setBearing(bearing);
+    },
     // A [lon, lat] position's point on the view, in CSS pixels.
     project(lonLat) {
       return map.project(lonLat);

@@ -506,9 +506,22 @@ void MapEngine::receive(const QString &text)
         m_reloadTimer = 0;
         QMetaObject::invokeMethod(this, [this] { initialize(); }, Qt::QueuedConnection);
     }
+    dispatch(event);
+}
+
+void MapEngine::dispatch(const EngineEvent &event)
+{
     const QHash<QUuid, Listener> listeners = m_listeners; // handlers may change the set
     for (const Listener &listener : listeners)
         listener(event);
+}
+
+void MapEngine::frameForUser(JSONValue arguments)
+{
+    // Told before the page has the command: a follow step that comes meanwhile would pull the
+    // camera back onto the boat behind the framing.
+    dispatch(EngineEvent{QStringLiteral("userMove"), JSONValue::object({{"type", "userMove"}})});
+    send(QStringLiteral("fitBounds"), std::move(arguments));
 }
 
 QCoro::Task<> MapEngine::initialize()
