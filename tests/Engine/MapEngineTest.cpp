@@ -96,9 +96,10 @@ TEST_F(MapEngineTest, AnExtendedLineGoesOnFromItsLastPositionAndNewFeaturesJoin)
     EXPECT_EQ(overlays.data(), expected.data());
 }
 
-// The land the page draws holds the islands off the south of Brittany, small ones included, and
-// leaves their sounds and anchorages as sea.
-TEST_F(MapEngineTest, TheLandHoldsTheIslandsOfTheCruisingGround)
+// The land the page draws follows the coast of the south of Brittany to within a harbour's
+// scale, holds its islands, small ones included, and leaves their sounds, anchorages and the
+// Gulf of Morbihan as sea.
+TEST_F(MapEngineTest, TheLandHoldsTheCoastAndIslandsOfTheCruisingGround)
 {
     struct Place {
         const char *name;
@@ -112,6 +113,10 @@ TEST_F(MapEngineTest, TheLandHoldsTheIslandsOfTheCruisingGround)
         {"Belle-Île", 47.3300, -3.1800, true},
         {"Groix", 47.6400, -3.4700, true},
         {"the mainland at Vannes", 47.6580, -2.7600, true},
+        {"the mainland behind Carnac", 47.5750, -3.0650, true},
+        {"the Rhuys peninsula", 47.4950, -2.7950, true},
+        {"the Gulf of Morbihan", 47.5500, -2.8400, false},
+        {"the anchorage off Houat", 47.3928, -2.9583, false},
         {"the bay of Quiberon", 47.4500, -3.0200, false},
         {"between Houat and Hoëdic", 47.3650, -2.9150, false},
         {"the open sea south of Belle-Île", 47.1000, -3.1000, false},
