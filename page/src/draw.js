@@ -1,4 +1,4 @@
-// Drawing with MapLibre GL: the sea as the background, the land from the coastline data set,
+// Drawing with MapLibre GL: the sea as the background, the land and its coast from the land tiles,
 // and one source per overlay with its fill, line and point layers, stacked by the overlay's z.
 import maplibregl from 'maplibre-gl';
 import { createWeatherDrawing } from './weather-draw.js';
@@ -236,8 +236,9 @@ export function createMap(container, landSource, state, post, styleOf, particleS
       sources: { land: landSource },
       layers: [
         { id: 'sea', type: 'background', paint: { 'background-color': sea } },
-        { id: 'land', type: 'fill', source: 'land', 'source-layer': 'land', paint: { 'fill-color': landColor } },
-        { id: 'coast', type: 'line', source: 'land', 'source-layer': 'land', paint: { 'line-color': coast, 'line-width': 0.8 } },
+        // the detailed tiles hold the coast apart, as lines: the borders inland are no coast
+        { id: 'land', type: 'fill', source: 'land', 'source-layer': 'land', filter: ['==', '$type', 'Polygon'], paint: { 'fill-color': landColor } },
+        { id: 'coast', type: 'line', source: 'land', 'source-layer': 'land', filter: ['any', ['==', '$type', 'LineString'], ['==', 'coast', 1]], paint: { 'line-color': coast, 'line-width': 0.8 } },
       ],
     },
   });
@@ -326,6 +327,11 @@ export function createMap(container, landSource, state, post, styleOf, particleS
       const options = { center: camera.center, zoom: camera.zoom, bearing: camera.bearing };
       if (animated) map.easeTo(options);
       else map.jumpTo(options);
+    },
+    // Turns the map where it stands: a view the user moved or framed keeps its place.
+    rotate(bearing, animated) {
+      if (animated) map.easeTo({ bearing });
+      else map.setBearing(bearing);
     },
     // A [lon, lat] position's point on the view, in CSS pixels.
     project(lonLat) {

@@ -48,6 +48,43 @@ function worldPixel(lat, lon, zoom) {
   return [((lon + 180) / 360) * scale, (0.5 - Math.log((1 + s) / (1 - s)) / (4 * Math.PI)) * scale];
 }
 
+// Latitude of a Web Mercator pixel row at `zoom`.
+function rowLatitude(y, zoom) {
+  const scale = tileSize * Math.pow(2, zoom);
+  return (Math.atan(Math.sinh(Math.PI * (1 - (2 * y) / scale))) * 180) / Math.PI;
+}
+
+// The four sides of a "fitBounds" padding: a number for all, or {top, bottom, left, right}.
+function paddingSides(padding) {
+  if (typeof padding === 'number' && isFinite(padding)) return { top: padding, bottom: padding, left: padding, right: padding };
+  const side = (v) => (typeof v === 'number' && isFinite(v) ? v : 0);
+  if (padding && typeof padding === 'object') {
+    return { top: side(padding.top), bottom: side(padding.bottom), left: side(padding.left), right: side(padding.right) };
+  }
+  return { top: 40, bottom: 40, left: 40, right: 40 };
+}
+
+// The camera that "fitBounds" leads to, north up, on a view of `view`'s size: what the page keeps
+// without a drawn map. Null when the box is not four finite numbers.
+export function fittedCamera(args, view) {
+  const bounds = Array.isArray(args.bounds) ? args.bounds : [args.south, args.west, args.north, args.east];
+  if (bounds.length !== 4 || bounds.some((v) => typeof v !== 'number' || !isFinite(v))) return null;
+  const [south, west, north, east] = bounds;
+  const pad = paddingSides(args.padding);
+  const [x0, y0] = worldPixel(north, west, 0);
+  const [x1, y1] = worldPixel(south, east, 0);
+  const width = Math.max(1, view.width - pad.left - pad.right);
+  const height = Math.max(1, view.height - pad.top - pad.bottom);
+  const scale = Math.min(width / Math.max(x1 - x0, 1e-9), height / Math.max(y1 - y0, 1e-9));
+  let zoom = Math.min(22, Math.max(0, Math.log2(scale)));
+  if (typeof args.maxZoom === 'number') zoom = Math.min(zoom, args.maxZoom);
+  // the box's middle sits in the middle of the padded view
+  const k = Math.pow(2, zoom);
+  const cx = (x0 + x1) / 2 + (pad.right - pad.left) / 2 / k;
+  const cy = (y0 + y1) / 2 + (pad.bottom - pad.top) / 2 / k;
+  return { center: [(cx / tileSize) * 360 - 180, rowLatitude(cy, 0)], zoom, bearing: 0 };
+}
+
 // "project": each [lat, lon] of args.points as [x, y] on the map view. Without a drawn map the
 // page computes it from the camera it keeps, north up, on a view of the window's size.
 export function project(args, map, camera, view) {

@@ -1,6 +1,7 @@
-// The land the map draws and the page's services read: vector tiles of the 1:10m land and its
-// small islands, cut at build time into one file (see land-tiles.js), served to the map through
-// the "plkland" protocol, and asked point by point by `landAt` (the router's land).
+// The land the map draws and the page's services read: vector tiles of the land, of Natural
+// Earth's 1:10m land for the wide views and of the 10 m outlines for the most detailed ones, cut
+// at build time into one file (see land-tiles.js), served to the map through the "plkland"
+// protocol, and asked point by point by `landAt` (the router's land) in the most detailed tiles.
 import maplibregl from 'maplibre-gl';
 import Pbf from 'pbf';
 import { VectorTile } from '@mapbox/vector-tile';

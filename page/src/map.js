@@ -8,7 +8,7 @@ import { landAt, landSource } from './land.js';
 import { route } from './router.js';
 import { weatherCatalog, weatherGrid, weatherPoint } from './weather.js';
 import { missingImages, particleStepsPerSecond, weatherCommands } from './weather-draw.js';
-import { project, testEventTypes } from './events.js';
+import { fittedCamera, project, testEventTypes } from './events.js';
 import { pageStyle, styleState } from './style.js';
 
 const unavailable = { ok: false, error: 'Service indisponible.', code: 'UNAVAILABLE' };
@@ -157,7 +157,7 @@ const commands = {
   },
   bearing(args) {
     if (typeof args.bearing === 'number') state.camera.bearing = args.bearing;
-    if (map) map.camera(state.camera, !!args.animate);
+    if (map) map.rotate(state.camera.bearing, !!args.animate);
     return true;
   },
   setPadding(args) {
@@ -166,7 +166,12 @@ const commands = {
     return true;
   },
   fitBounds(args) {
-    if (map) map.fitBounds(args);
+    if (map) {
+      map.fitBounds(args);
+    } else {
+      const fitted = fittedCamera(args, { width: window.innerWidth, height: window.innerHeight });
+      if (fitted) Object.assign(state.camera, fitted);
+    }
     return true;
   },
   project(args) {

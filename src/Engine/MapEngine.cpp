@@ -501,11 +501,27 @@ void MapEngine::receive(const QString &text)
     if (event.type == QLatin1String("ready")) {
         // the page that will answer is a new one: what the old one owed is lost
         failPendingCalls(kEngineReloaded);
+        // a page that came back by itself after its process ended needs no reload any more
+        m_clock->cancel(m_reloadTimer);
+        m_reloadTimer = 0;
         QMetaObject::invokeMethod(this, [this] { initialize(); }, Qt::QueuedConnection);
     }
+    dispatch(event);
+}
+
+void MapEngine::dispatch(const EngineEvent &event)
+{
     const QHash<QUuid, Listener> listeners = m_listeners; // handlers may change the set
     for (const Listener &listener : listeners)
         listener(event);
+}
+
+void MapEngine::frameForUser(JSONValue arguments)
+{
+    // Told before the page has the command: a follow step that comes meanwhile would pull the
+    // camera back onto the boat behind the framing.
+    dispatch(EngineEvent{QStringLiteral("userMove"), JSONValue::object({{"type", "userMove"}})});
+    send(QStringLiteral("fitBounds"), std::move(arguments));
 }
 
 QCoro::Task<> MapEngine::initialize()
@@ -535,6 +551,8 @@ QCoro::Task<> MapEngine::initialize()
     m_loadTimer = 0;
     m_loadFailed = false;
     m_crashStreak = 0;
+    if (m_lastError == QString::fromUtf16(kCrashingText))
+        setLastError(std::nullopt); // given up on, the page came back all the same
     setIsReady(true);
     engineRegistry().insert(this);
     m_lastOnline = m_network->isOnline();
@@ -719,6 +737,8 @@ void MapEngine::pageProcessEnded()
     }
     m_reloadTimer = m_clock->schedule(kCrashBackoff * (1 << (m_crashStreak - 2)), this, [this] {
         m_reloadTimer = 0;
+        // calls made to the dead page since would wait for their limit: the reload ends them now
+        failPendingCalls(kEngineReloaded);
         reloadPage();
     });
 }

@@ -116,7 +116,9 @@ public:
     /**
      * Reloads after the page's process ended, before the page gets ready again: the first at
      * once, the next ones after 2 s, then 4 s; a process that ends once more gives up with
-     * kCrashingText as the engine's error.
+     * kCrashingText as the engine's error. A page that posts "ready" meanwhile (the browser
+     * carried its load on in a new process) cancels the reload due, and once greeted clears
+     * that error.
      */
     static constexpr int kCrashReloads = 3;
     static constexpr std::chrono::seconds kCrashBackoff{2};
@@ -174,6 +176,12 @@ public:
     void sendData(QString name, QByteArray arguments);
     /** Calls the page at once, ready or not. */
     QCoro::Task<JSONValue> raw(QString name, JSONValue arguments);
+    /**
+     * Frames the map on a box the user asked to see: sends "fitBounds" with `arguments` and
+     * tells the listeners "userMove" at once, as the page does for a move of the user's hand, so
+     * a map that follows the boat stops following it and leaves the view framed.
+     */
+    void frameForUser(JSONValue arguments);
 
     /** A page service: the "value" of a successful reply envelope, else EngineError. */
     QCoro::Task<JSONValue> serviceValue(QString name, JSONValue arguments);
@@ -246,6 +254,7 @@ private:
     void reloadPage();
     void armLoadLimit();
     void receive(const QString &text);
+    void dispatch(const EngineEvent &event);
     void deliverReply(const QString &text);
     /** raw() of arguments written as JSON text; a page-less engine's call gets them read back. */
     QCoro::Task<JSONValue> rawData(QString name, QByteArray arguments);

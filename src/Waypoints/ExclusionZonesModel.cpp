@@ -339,7 +339,7 @@ void ExclusionZonesModel::centreZone(const QString &zoneId)
         if (zone.id != zoneId)
             continue;
         if (const std::optional<ZoneRules::Bounds> box = ZoneRules::bounds(zone.points))
-            m_engine->send(QStringLiteral("fitBounds"), ZoneRules::fitBoundsArguments(*box));
+            m_engine->frameForUser(ZoneRules::fitBoundsArguments(*box));
         return;
     }
 }

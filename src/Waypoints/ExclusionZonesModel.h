@@ -130,7 +130,7 @@ public:
     /** Starts drawing a new zone, unless the library holds its maximum. */
     Q_INVOKABLE void startZone();
     Q_INVOKABLE void editZone(const QString &zoneId);
-    /** Fits the map to the zone's box. */
+    /** Fits the map to the zone's box, as a move of the user's (the map stops following the boat). */
     Q_INVOKABLE void centreZone(const QString &zoneId);
     Q_INVOKABLE void removeZone(const QString &zoneId);
     /** Removes the found zones of the list at those places, each in its own library update. */

@@ -193,7 +193,7 @@ void NavigationRoutesModel::frame(const QString &routeId)
     if (!route || !m_engine)
         return;
     if (auto arguments = frameArguments(*route))
-        m_engine->send(u"fitBounds"_s, std::move(*arguments));
+        m_engine->frameForUser(std::move(*arguments));
 }
 
 void NavigationRoutesModel::rename(const QString &routeId, const QString &text)

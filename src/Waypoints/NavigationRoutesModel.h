@@ -83,7 +83,10 @@ public:
     Q_INVOKABLE void openDetail(const QString &routeId);
     /** The sheet went away, however it was closed. */
     Q_INVOKABLE void closeDetail();
-    /** Fits the map to the route's points; nothing for a route without a usable point. */
+    /**
+     * Fits the map to the route's points, as a move of the user's (the map stops following the
+     * boat); nothing for a route without a usable point.
+     */
     Q_INVOKABLE void frame(const QString &routeId);
     /** Renames the route with `text` trimmed of spaces and tabs; a blank text changes nothing. */
     Q_INVOKABLE void rename(const QString &routeId, const QString &text);

@@ -96,9 +96,10 @@ TEST_F(MapEngineTest, AnExtendedLineGoesOnFromItsLastPositionAndNewFeaturesJoin)
     EXPECT_EQ(overlays.data(), expected.data());
 }
 
-// The land the page draws holds the islands off the south of Brittany, small ones included, and
-// leaves their sounds and anchorages as sea.
-TEST_F(MapEngineTest, TheLandHoldsTheIslandsOfTheCruisingGround)
+// The land the page draws follows the coast of the south of Brittany to within a harbour's
+// scale, holds its islands, small ones included, and leaves their sounds, anchorages and the
+// Gulf of Morbihan as sea.
+TEST_F(MapEngineTest, TheLandHoldsTheCoastAndIslandsOfTheCruisingGround)
 {
     struct Place {
         const char *name;
@@ -112,6 +113,10 @@ TEST_F(MapEngineTest, TheLandHoldsTheIslandsOfTheCruisingGround)
         {"Belle-Île", 47.3300, -3.1800, true},
         {"Groix", 47.6400, -3.4700, true},
         {"the mainland at Vannes", 47.6580, -2.7600, true},
+        {"the mainland behind Carnac", 47.5750, -3.0650, true},
+        {"the Rhuys peninsula", 47.4950, -2.7950, true},
+        {"the Gulf of Morbihan", 47.5500, -2.8400, false},
+        {"the anchorage off Houat", 47.3928, -2.9583, false},
         {"the bay of Quiberon", 47.4500, -3.0200, false},
         {"between Houat and Hoëdic", 47.3650, -2.9150, false},
         {"the open sea south of Belle-Île", 47.1000, -3.1000, false},
@@ -211,21 +216,27 @@ TEST_F(MapEngineTest, APageWhoseProcessDiesAtEveryLoadIsReloadedLessOftenThenGiv
             endProcess();
     });
     int kills = 0;
+    // a call to the dead page, which only a reload ends: it tells when the engine asked for one
+    std::shared_ptr<TestAsync::Outcome<EngineError>> probe;
     const auto killProcess = [&] {
         if (++kills == 1)
             endProcess();
         ASSERT_TRUE(TestAsync::spinUntil([&] { return ended == kills; }));
+        probe = TestAsync::start<EngineError>(engine->raw(u"pageState"_qs, JSONValue(nullptr)));
+        TestAsync::spin();
     };
-    // Steps virtual time a second at a time from the last kill: no load starts before `seconds`,
-    // one starts then. The page tells of a started load some real time after it was asked for, so
-    // the load due is waited for rather than looked for after a few event-loop passes.
+    // Steps virtual time a second at a time from the last kill: no reload is asked for before
+    // `seconds`, one is then, and its load starts. The page tells of a started load some real time
+    // after it was asked for, so the load due is waited for; the probe tells at once.
     const auto expectReloadAfter = [&](int seconds) {
         const int before = loadsAtKill;
         for (int second = 0; second < seconds; ++second) {
             TestAsync::spin();
+            ASSERT_FALSE(probe->done) << "reloaded after " << second << " s instead of " << seconds << " s";
             ASSERT_EQ(loads, before) << "reloaded after " << second << " s instead of " << seconds << " s";
             time.advance(std::chrono::seconds(1));
         }
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return probe->done; })) << "not reloaded after " << seconds << " s";
         ASSERT_TRUE(TestAsync::spinUntil([&] { return loads != before; })) << "not reloaded after " << seconds << " s";
     };
 
@@ -243,6 +254,56 @@ TEST_F(MapEngineTest, APageWhoseProcessDiesAtEveryLoadIsReloadedLessOftenThenGiv
     }
     EXPECT_EQ(engine->lastErrorText(), QString::fromUtf16(MapEngine::kCrashingText));
     EXPECT_FALSE(TestAsync::await(engine->readyWithin(std::chrono::seconds(5))));
+}
+
+// The browser may carry a load on in a new process after the old one ended, and the page then
+// comes up by itself, before or after the engine gave up on it: the page is kept as it is.
+TEST_F(MapEngineTest, APageThatComesBackByItselfAfterItsProcessEndedIsKept)
+{
+    auto engine = makeEngine();
+    TestAsync::await(engine->ready());
+    int ended = 0;
+    QObject::connect(engine->page(), &QWebEnginePage::renderProcessTerminated, engine.get(), [&ended] { ++ended; });
+    int killsAtReady = 0;
+    engine->listen([&](const EngineEvent &event) {
+        if (event.type == u"ready"_qs && killsAtReady > 0) {
+            --killsAtReady;
+            ::kill(pid_t(engine->page()->renderProcessPid()), SIGKILL);
+        }
+    });
+    // Ends the page's process `times` times in a row (each page the engine reloads, as soon as it
+    // says it is ready), then reloads the page as the browser would, waits for it and gives it a
+    // call that is never answered: that call must stay pending as virtual time goes by.
+    const auto comeBackAfterKills = [&](int times) {
+        killsAtReady = times - 1;
+        const int endedBefore = ended;
+        ::kill(pid_t(engine->page()->renderProcessPid()), SIGKILL);
+        for (int end = 1; end <= times; ++end) {
+            ASSERT_TRUE(TestAsync::spinUntil([&] { return ended == endedBefore + end; }));
+            if (end < times) // the engine's reload: at once after the first end, then in 2 s, 4 s
+                time.advance(end == 1 ? std::chrono::seconds(0) : MapEngine::kCrashBackoff * (1 << (end - 2)));
+        }
+        engine->page()->triggerAction(QWebEnginePage::Reload);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return engine->isReady(); }));
+        runScript(*engine, QStringLiteral("plk.commands.t_never = () => new Promise(() => {});"));
+        auto pending = TestAsync::start<EngineError>(engine->call(u"t_never"_qs, JSONValue(nullptr)));
+        TestAsync::spin();
+        for (int second = 1; second <= 10; ++second) {
+            time.advance(std::chrono::seconds(1));
+            TestAsync::spin();
+            ASSERT_FALSE(pending->done) << "the page was reloaded after " << second << " s: "
+                                        << (pending->error ? pending->error->message().toStdString() : "");
+        }
+        EXPECT_TRUE(engine->isReady());
+    };
+
+    // a reload was due 2 s after the second end
+    ASSERT_NO_FATAL_FAILURE(comeBackAfterKills(2));
+    // a reload was due 4 s after the third end; the page back, the count of ends starts again
+    ASSERT_NO_FATAL_FAILURE(comeBackAfterKills(3));
+    // given up after the fourth end: the page back, the engine no longer says it stopped
+    ASSERT_NO_FATAL_FAILURE(comeBackAfterKills(4));
+    EXPECT_EQ(engine->lastError(), std::nullopt);
 }
 
 TEST_F(MapEngineTest, ReadyAndCallsFailWhenThePageNeverGetsReady)

@@ -163,6 +163,23 @@ TEST_F(OverlayDrawTest, ADotOnAMarkKeepsBothLabelsReadable)
     EXPECT_EQ(overlayCount(shot, below, 18, kOverlayBlue), 0) << "no label over the other";
 }
 
+// A map the user moved or framed stays there when the heading turns it.
+TEST_F(OverlayDrawTest, ABearingTurnsTheMapWhereItStands)
+{
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    MapEngine &engine = map.engine();
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 12}})));
+    TestAsync::await(engine.call(u"fitBounds"_qs, JSONValue::object({{"south", 47.6}, {"west", -4.1}, {"north", 47.8},
+                                                                     {"east", -3.9}, {"padding", 20}})));
+    TestAsync::await(engine.call(u"bearing"_qs, JSONValue::object({{"bearing", 30}, {"animate", false}})));
+    const JSONValue camera = TestAsync::await(engine.call(u"getCamera"_qs, JSONValue(nullptr)));
+    EXPECT_NEAR(camera["lat"]->asDouble().value_or(0), 47.7, 0.01);
+    EXPECT_NEAR(camera["lon"]->asDouble().value_or(0), -4.0, 0.01);
+    EXPECT_NEAR(camera["bearing"]->asDouble().value_or(0), 30, 1e-6);
+}
+
 } // namespace
 
 namespace {

@@ -5,11 +5,140 @@
 
 #include "../Engine/MapEngineFixture.h"
 
+#include "Core/APIClient.h"
+#include "Shared/CacheFile.h"
+#include "Shared/NavDataStore.h"
+#include "Waypoints/ExclusionZonesModel.h"
+#include "Waypoints/NavDataLayer.h"
+#include "Waypoints/NavRouteState.h"
+#include "Waypoints/NavigationRoutesModel.h"
+
+#include <QtCore/QSettings>
+
+#include <array>
+#include <cmath>
+#include <functional>
+
 namespace {
 
 class NavigationPageTest : public MapEngineFixture
 {
 };
+
+/** The navigation data a panel of the navigation map reads, kept in a folder of its own. */
+struct NavFramingData
+{
+    explicit NavFramingData(const QString &folder)
+        : store({client, Clock::shared(), []() -> std::optional<QString> { return std::nullopt; },
+                 CacheFile::dataFolder(folder)})
+    {
+    }
+    APIClient client{Clock::shared()};
+    NavDataStore store;
+    NavRouteState routes{NavRouteState::Services{store, Clock::shared(), {}, {}, {}, {}}};
+    NavDataLayer layer{NavDataLayer::Services{store, routes, Clock::shared(), {}}};
+};
+
+/** A framing the user asks for from a panel of the navigation map, far from the boat. */
+struct NavFramingCase
+{
+    const char *name;
+    /** Asks for the framing through the panel's model; the box it frames: south, west, north, east. */
+    std::function<std::array<double, 4>(NavFramingData &, MapEngine &)> frame;
+};
+
+void PrintTo(const NavFramingCase &framing, std::ostream *os)
+{
+    *os << framing.name;
+}
+
+class NavFramingPageTest : public MapEngineFixture, public ::testing::WithParamInterface<NavFramingCase>
+{
+};
+
+// The map follows the boat until the user moves it; a framing asked from a panel is such a move:
+// the camera ends on the box and stays there while the boat sails on.
+TEST_P(NavFramingPageTest, AFramingAskedForStopsFollowingTheBoatAndStays)
+{
+    const std::unique_ptr<MapEngine> engine = makeEngine(u"navigation"_qs);
+    TestAsync::await(engine->ready());
+    NavModelHarness harness(false);
+    QSettings().remove(QString::fromUtf16(NavigationModel::kHeadingUpKey));
+    std::unique_ptr<NavigationModel> model = harness.makeModel(*engine);
+    model->start(u"light"_qs);
+    model->setFollow(true);
+    harness.placeBoat(47.30, -2.95, 90, 90);
+    harness.step(NavigationModel::kFollowEvery * 2);
+    const auto cameraCenter = [&] {
+        const JSONValue camera = *pageState(*engine)["camera"];
+        return std::pair{camera["center"]->asArray()->at(1).asDouble().value_or(0),
+                         camera["center"]->asArray()->at(0).asDouble().value_or(0)};
+    };
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return std::abs(cameraCenter().first - 47.30) < 1e-3; }))
+        << "the map follows the boat";
+
+    NavFramingData data(QString::fromUtf8(GetParam().name));
+    const auto [south, west, north, east] = GetParam().frame(data, *engine);
+    TestAsync::spin();
+    EXPECT_FALSE(model->follow());
+    const double lat = (south + north) / 2;
+    const double lon = (west + east) / 2;
+    const auto framed = [&] {
+        const auto [atLat, atLon] = cameraCenter();
+        return std::abs(atLat - lat) < 0.01 && std::abs(atLon - lon) < 0.01;
+    };
+    ASSERT_TRUE(TestAsync::spinUntil(framed)) << "the camera is framed on the box";
+    const double zoom = pageState(*engine)["camera"]->operator[]("zoom")->asDouble().value_or(0);
+
+    // the boat's next fixes move the boat only
+    for (int fix = 1; fix <= 4; ++fix) {
+        harness.placeBoat(47.30, -2.95 + 0.002 * fix, 90, 90);
+        harness.step(NavigationModel::kFollowEvery);
+    }
+    (void)TestAsync::await(engine->call(u"pageState"_qs, JSONValue(nullptr))); // every command sent has arrived
+    EXPECT_TRUE(framed()) << "the camera went back to the boat";
+    EXPECT_EQ(pageState(*engine)["camera"]->operator[]("zoom")->asDouble().value_or(0), zoom);
+    EXPECT_FALSE(model->follow());
+    model->stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, NavFramingPageTest,
+    ::testing::Values(
+        NavFramingCase{"RouteFramedFromTheRoutesPanel",
+                       [](NavFramingData &data, MapEngine &engine) {
+                           ActiveNavigationRoute route;
+                           route.id = u"glenan"_qs;
+                           route.name = u"Tour des Glénan"_qs;
+                           route.createdAt = Clock::shared().epochMs();
+                           for (const auto &[lat, lng] : {std::pair{47.75, -4.05}, {47.70, -3.95}, {47.68, -4.02}}) {
+                               NavigationRouteWaypoint point;
+                               point.lat = lat;
+                               point.lng = lng;
+                               route.waypoints.push_back(point);
+                           }
+                           EXPECT_TRUE(data.store.sendRoute(route));
+                           NavigationRoutesModel panel(data.store, data.routes, Clock::shared());
+                           panel.setEngine(&engine);
+                           panel.frame(route.id);
+                           return std::array{47.68, -4.05, 47.75, -3.95};
+                       }},
+        NavFramingCase{"ZoneCentredFromTheZonesPanel",
+                       [](NavFramingData &data, MapEngine &engine) {
+                           data.store.updateLibrary([&](WaypointLibrary &library) {
+                               ExclusionZone zone;
+                               zone.id = u"banc"_qs;
+                               zone.name = u"Banc"_qs;
+                               zone.points = {{46.90, -4.10}, {47.00, -4.10}, {47.00, -3.90}};
+                               zone.updatedAt = 1;
+                               library.zones->push_back(zone);
+                           });
+                           ExclusionZonesModel panel(data.store, data.layer);
+                           panel.setEngine(&engine);
+                           panel.centreZone(u"banc"_qs);
+                           return std::array{46.90, -4.10, 47.00, -3.90};
+                       }}),
+    [](const ::testing::TestParamInfo<NavFramingCase> &info) { return std::string(info.param.name); });
 
 TEST_F(NavigationPageTest, TheRealPageReceivesTheGoldenLogAndAnswersTheModel)
 {
