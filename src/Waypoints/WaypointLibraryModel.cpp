@@ -36,6 +36,7 @@ WaypointLibraryModel::WaypointLibraryModel(Services services, QObject *parent)
     , m_editor(m_services.layer, m_services.store)
 {
     m_boat = m_services.boat ? m_services.boat() : BoatState{};
+    m_editor.setBoat(m_boat);
     m_capturing = m_services.layer.isCapturingTaps();
     connect(&m_services.store, &NavDataStore::libraryChanged, this, &WaypointLibraryModel::onLibraryChanged);
     connect(&m_services.layer, &NavDataLayer::waypointDraftChanged, this, &WaypointLibraryModel::headerChanged);
@@ -56,6 +57,7 @@ void WaypointLibraryModel::setEngine(MapEngine *engine)
     if (m_engine == engine)
         return;
     m_engine = engine;
+    m_editor.setEngine(engine);
     Q_EMIT engineChanged();
 }
 
@@ -252,6 +254,7 @@ void WaypointLibraryModel::refreshBoat()
 {
     const bool known = boatKnown();
     m_boat = m_services.boat ? m_services.boat() : BoatState{};
+    m_editor.setBoat(m_boat);
     if (known != boatKnown())
         Q_EMIT boatKnownChanged();
     rebuildLists();
