@@ -192,6 +192,11 @@ void WaypointLibraryModel::setImporting(bool importing)
     if (m_importing == importing)
         return;
     m_importing = importing;
+    // A new wizard each time the sheet opens, over the panel's own store; the one that closes
+    // goes once the view that shows it has let it go.
+    if (m_import)
+        m_import->deleteLater();
+    m_import = importing ? new WaypointImportModel(m_services.store, this) : nullptr;
     Q_EMIT importingChanged();
 }
 

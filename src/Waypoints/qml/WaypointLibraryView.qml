@@ -184,8 +184,9 @@ Rectangle {
 
     Loader {
         anchors.fill: parent
-        active: root.model.importing
-        sourceComponent: WaypointImportSheet {
+        active: root.model.importing && root.model.importModel !== null
+        sourceComponent: WaypointImportView {
+            model: root.model.importModel
             onImported: count => root.model.noteImported(count)
             onClosed: root.model.importing = false
         }
