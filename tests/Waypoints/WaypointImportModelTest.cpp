@@ -88,6 +88,28 @@ TEST_F(WaypointImportModelTest, ReadingGoesFromFileToReviewWithItsProgress)
     EXPECT_FALSE(stopsSeen.at(u"/docs/Régate 2024.pdf"_s));
 }
 
+TEST_F(WaypointImportModelTest, TheFileChosenInThePanelIsReadAndAClosedPanelChangesNothing)
+{
+    files[u"/docs/escale.txt"_s] = {textOf(u"A 47°N 3°W"_s), std::nullopt};
+    std::optional<QString> answer;
+    QStringList filters;
+    wizard.setFileDialog([&](const QString &, const QString &, const QStringList &shown, FileDialogs::Done done) {
+        filters = shown;
+        done(answer);
+    });
+    wizard.chooseFile();
+    EXPECT_EQ(wizard.stage(), Stage::File);
+    EXPECT_TRUE(jobs.empty());
+    EXPECT_TRUE(filters.first().contains(u"*.gpx"_s) && filters.first().contains(u"*.pdf"_s));
+
+    answer = u"/docs/escale.txt"_s;
+    wizard.chooseFile();
+    EXPECT_EQ(wizard.stage(), Stage::Reading);
+    runJob(0);
+    EXPECT_EQ(wizard.stage(), Stage::Review);
+    EXPECT_EQ(wizard.listName(), u"escale"_s);
+}
+
 TEST_F(WaypointImportModelTest, AFileWithoutANameGivesTheDefaultListName)
 {
     files[u"/docs/.pdf"_s] = {textOf(u"A 47°N 3°W"_s), std::nullopt};

@@ -112,6 +112,16 @@ TEST_P(WaypointImportViewTest, EachStageOfTheWizard)
     EXPECT_FALSE(toolbar->isEnabled()) << "a removed row unticks the confirmation";
 }
 
+TEST_P(WaypointImportViewTest, TitleShowsWholeInThePanelsWidth)
+{
+    ASSERT_TRUE(m_scene.open(QUrl(u"qrc:/PelorinLink/Waypoints/qml/WaypointImportView.qml"_s), QSize(316, 520),
+                             {{u"model"_s, QVariant::fromValue(wizard.get())}}));
+    QQuickItem *title = item(u"importTitle"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->property("truncated").toBool());
+    EXPECT_LE(title->property("contentWidth").toReal(), title->width());
+}
+
 TEST_P(WaypointImportViewTest, TheLibraryPanelOpensTheWizardAndSaysHowManyWereImported)
 {
     RoutingHandoff handoff;
