@@ -140,6 +140,7 @@ TEST_P(WaypointImportViewTest, TheLibraryPanelOpensTheWizardAndSaysHowManyWereIm
     sheet->detectText();
     sheet->setReviewed(true);
     TestAsync::spin();
+    m_scene.screenshot(u"waypoints"_s, u"import-review-panel"_s);
     m_scene.click(item(u"importToolbarButton"_s));
 
     EXPECT_FALSE(library.importing());

@@ -135,6 +135,8 @@ ListView {
                 objectName: "importRowsHeader"
                 Layout.fillWidth: true
                 text: review.wizard.rowsHeader
+                // in the panel's width the count wraps rather than runs under the button
+                wrapMode: Text.WordWrap
             }
             ZoneIconButton {
                 objectName: "importSelectValid"
