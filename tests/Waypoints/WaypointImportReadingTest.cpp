@@ -3,6 +3,7 @@
 // comes back as French text; and a reading that is cancelled, closed or left by a wizard that
 // goes away stops the extraction itself, a long PDF before its next page is recognised, a photo
 // between two words, without the wizard ever waiting for its worker.
+#include "ImportDocuments.h"
 #include "NavLayerFixture.h"
 
 #include "Waypoints/ImportError.h"
@@ -26,43 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/** Lines of text drawn black on white, as a photo of a list would show them. */
-QImage readingTextImage(const QStringList &lines, QSize size = {1400, 240})
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    QFont font(u"DejaVu Sans"_s);
-    font.setPixelSize(44);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    for (int i = 0; i < lines.size(); ++i)
-        painter.drawText(40, 90 + i * 90, lines[i]);
-    return image;
-}
-
-/** A PDF of one page per entry: its lines as text, or as a picture only when `scanned`. */
-void writeReadingPDF(const QString &path, const std::vector<QStringList> &pages, bool scanned)
-{
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(72);
-    QPainter painter(&writer);
-    QFont font(u"DejaVu Sans"_s);
-    font.setPointSize(12);
-    painter.setFont(font);
-    for (size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        if (scanned) {
-            painter.drawImage(QRect(20, 20, 560, 96), readingTextImage(pages[i]));
-        } else {
-            for (int line = 0; line < pages[i].size(); ++line)
-                painter.drawText(40, 60 + line * 20, pages[i][line]);
-        }
-    }
-}
 
 /** Hand-offs between a test and the reader the wizard runs on its worker thread. */
 struct ReadingGate
@@ -198,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingFileCase{"PDF", u"Régate 2024.pdf"_s,
                         [](WaypointImportReadingTest &t, const QString &name) {
                             const QString path = t.dir.filePath(name);
-                            writeReadingPDF(path, {{u"Bouée 1 47°12.500' N 002°31.200' W"_s},
+                            ImportDocuments::writePDF(path, {{u"Bouée 1 47°12.500' N 002°31.200' W"_s},
                                                    {u"Bouée 2 47°13.000' N 002°32.000' W"_s, u"Déjà là 47.5 -3.5"_s}},
                                             false);
                             return path;
@@ -244,7 +208,7 @@ TEST_F(WaypointImportReadingTest, ClosingDuringALongScannedPDFStopsItsExtraction
     for (int i = 0; i < WaypointFileReader::kMaxPDFPages; ++i)
         pages.push_back({u"Bouée %1 47 12.500 N 2 31.200 W"_s.arg(i + 1)});
     const QString path = dir.filePath(u"scan.pdf"_s);
-    writeReadingPDF(path, pages, true);
+    ImportDocuments::writePDF(path, pages, true);
     const auto gate = std::make_shared<ReadingGate>();
     WaypointImportModel wizard(*store);
     gateReader(wizard, gate, u"PDF · page 1/20"_s);
@@ -270,7 +234,7 @@ TEST_F(WaypointImportReadingTest, CancelledAsAPhotoIsRecognisedEndsThatRecogniti
     for (int i = 0; i < 34; ++i)
         lines.append(u"Bouée "_s + QString::number(i + 1) + u" 47°12.345' N 002°31.200' W"_s);
     const QString page = dir.filePath(u"page.png"_s);
-    ASSERT_TRUE(readingTextImage(lines, {2400, 3200}).save(page, "PNG"));
+    ASSERT_TRUE(ImportDocuments::textImage(lines, {2400, 3200}).save(page, "PNG"));
     const auto gate = std::make_shared<ReadingGate>();
     WaypointImportModel wizard(*store);
     gateReader(wizard, gate, u"Lecture du texte…"_s);
