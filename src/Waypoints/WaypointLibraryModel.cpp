@@ -197,6 +197,10 @@ void WaypointLibraryModel::setImporting(bool importing)
     if (m_import)
         m_import->deleteLater();
     m_import = importing ? new WaypointImportModel(m_services.store, this) : nullptr;
+    if (m_import) {
+        connect(m_import, &WaypointImportModel::imported, this, &WaypointLibraryModel::noteImported);
+        connect(m_import, &WaypointImportModel::closed, this, [this] { setImporting(false); });
+    }
     Q_EMIT importingChanged();
 }
 

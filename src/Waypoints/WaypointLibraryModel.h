@@ -131,7 +131,10 @@ public:
     void setRenameText(const QString &text);
     [[nodiscard]] bool importing() const { return m_importing; }
     void setImporting(bool importing);
-    /** The import wizard of the open sheet; none while the sheet is closed. */
+    /**
+     * The import wizard of the open sheet, over the panel's store; none while the sheet is closed.
+     * Its import is noted as noteImported() does, and its "Fermer" closes the sheet.
+     */
     [[nodiscard]] WaypointImportModel *importModel() const { return m_import.data(); }
     /** A save panel is open. */
     [[nodiscard]] bool exporting() const { return m_exporting; }
