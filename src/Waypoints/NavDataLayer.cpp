@@ -96,6 +96,8 @@ void NavDataLayer::setLongPress(std::optional<NavDataLayerLongPress> press)
 void NavDataLayer::setWaypointDraft(std::optional<WaypointDraft> draft)
 {
     if (m_waypointDraft != draft) {
+        if (m_waypointDraft.has_value() != draft.has_value())
+            ++m_waypointDraftSerial;
         m_waypointDraft = std::move(draft);
         Q_EMIT waypointDraftChanged();
     }
@@ -573,6 +575,7 @@ void NavDataLayer::place(double lat, double lng)
 void NavDataLayer::newWaypoint(std::optional<double> lat, std::optional<double> lng)
 {
     setZoneDraft(std::nullopt);
+    ++m_waypointDraftSerial; // even when it reads as the draft it replaces
     WaypointDraft draft;
     if (lat && lng) {
         draft.lat = WaypointDraft::coordinate(*lat);
@@ -586,6 +589,7 @@ void NavDataLayer::newWaypoint(std::optional<double> lat, std::optional<double> 
 void NavDataLayer::edit(const SavedWaypoint &waypoint)
 {
     setZoneDraft(std::nullopt);
+    ++m_waypointDraftSerial;
     setWaypointDraft(WaypointDraft::from(waypoint));
     setPicking(false);
     setPopup(std::nullopt);

@@ -78,6 +78,11 @@ public:
     [[nodiscard]] const std::optional<WaypointDraft> &waypointDraft() const { return m_waypointDraft; }
     /** Every assignment schedules a render. */
     void setWaypointDraft(std::optional<WaypointDraft> draft);
+    /**
+     * Tells drafts apart: it changes each time a draft is opened, replaced by another or closed,
+     * and stays while the open draft is edited. A late answer for a draft checks it is still the same.
+     */
+    [[nodiscard]] quint64 waypointDraftSerial() const { return m_waypointDraftSerial; }
     [[nodiscard]] bool picking() const { return m_picking; }
     void setPicking(bool picking);
     [[nodiscard]] const std::optional<ZoneDraft> &zoneDraft() const { return m_zoneDraft; }
@@ -152,6 +157,7 @@ private:
     std::optional<NavDataLayerPopup> m_popup;
     std::optional<NavDataLayerLongPress> m_longPress;
     std::optional<WaypointDraft> m_waypointDraft;
+    quint64 m_waypointDraftSerial = 0;
     bool m_picking = false;
     std::optional<ZoneDraft> m_zoneDraft;
     bool m_showWaypoints = true;

@@ -1,16 +1,34 @@
 #include "Waypoints/WaypointEditorModel.h"
 
+#include "Core/Async.h"
 #include "Shared/NavDataStore.h"
+#include "Shared/TelemetryStore.h"
 #include "Waypoints/NavDataLayer.h"
+#include "Waypoints/NavGeo.h"
 #include "Waypoints/NavStyle.h"
+#include "Waypoints/WaypointLibraryRules.h"
 
 #include <QtCore/QVariantMap>
 
 #include <algorithm>
 
+namespace {
+
+/** A member of the map's camera reply that is a number; none otherwise. */
+std::optional<double> editorCameraNumber(const JSONValue &reply, const char *key)
+{
+    const JSONValue *member = reply.asObject() ? reply[QLatin1StringView(key)] : nullptr;
+    return member ? member->asDouble() : std::nullopt;
+}
+
+} // namespace
+
 WaypointEditorModel::WaypointEditorModel(QObject *parent)
     : WaypointEditorModel(NavDataLayer::shared(), NavDataStore::shared(), parent)
 {
+    TelemetryStore &telemetry = TelemetryStore::shared();
+    setBoat(telemetry.boat());
+    connect(&telemetry, &TelemetryStore::boatChanged, this, [this, &telemetry] { setBoat(telemetry.boat()); });
 }
 
 WaypointEditorModel::WaypointEditorModel(NavDataLayer &layer, NavDataStore &store, QObject *parent)
@@ -26,6 +44,7 @@ WaypointEditorModel::WaypointEditorModel(NavDataLayer &layer, NavDataStore &stor
     });
     connect(&m_layer, &NavDataLayer::pickingChanged, this, &WaypointEditorModel::draftChanged);
     connect(&m_store, &NavDataStore::libraryChanged, this, &WaypointEditorModel::draftChanged);
+    connect(this, &WaypointEditorModel::draftChanged, this, &WaypointEditorModel::placementChanged);
 }
 
 WaypointDraft WaypointEditorModel::draft() const
@@ -185,4 +204,126 @@ void WaypointEditorModel::setError(const QString &error)
         return;
     m_error = error;
     Q_EMIT errorChanged();
+}
+
+// Placement.
+
+void WaypointEditorModel::setEngine(MapEngine *engine)
+{
+    if (m_engine == engine)
+        return;
+    m_engine = engine;
+    Q_EMIT engineChanged();
+}
+
+void WaypointEditorModel::setBoat(const BoatState &boat)
+{
+    if (m_boat == boat)
+        return;
+    m_boat = boat;
+    Q_EMIT placementChanged();
+}
+
+bool WaypointEditorModel::picking() const
+{
+    return m_layer.picking();
+}
+
+bool WaypointEditorModel::showsPickingBanner() const
+{
+    return m_layer.picking() && !hasPosition();
+}
+
+bool WaypointEditorModel::hasPosition() const
+{
+    return draft().coordinates().has_value();
+}
+
+QString WaypointEditorModel::positionText() const
+{
+    const auto position = draft().coordinates();
+    return position ? QString::asprintf("%.5f, %.5f", position->first, position->second) : QString();
+}
+
+QString WaypointEditorModel::rangeText() const
+{
+    const auto position = draft().coordinates();
+    if (!position)
+        return {};
+    const auto range = WaypointLibraryRules::navRange(m_boat, position->first, position->second);
+    if (!range)
+        return QStringLiteral("Position du bateau inconnue");
+    return NavGeo::formatDistance(range->distanceNm) + QStringLiteral(" · ") + NavGeo::formatBearing(range->bearing)
+           + QStringLiteral(" du bateau");
+}
+
+QString WaypointEditorModel::placeLabel() const
+{
+    return m_layer.picking() ? QStringLiteral("Sur la carte") : QStringLiteral("Placer");
+}
+
+QString WaypointEditorModel::pickLabel() const
+{
+    return m_layer.picking() ? QStringLiteral("Sur la carte") : QStringLiteral("Placer sur la carte");
+}
+
+bool WaypointEditorModel::boatKnown() const
+{
+    return WaypointLibraryRules::boatKnown(m_boat);
+}
+
+QString WaypointEditorModel::symbolImage() const
+{
+    return NavStyle::symbolImage(draft().symbol);
+}
+
+QString WaypointEditorModel::symbolColor() const
+{
+    return NavStyle::symbolColorHex(draft().symbol);
+}
+
+void WaypointEditorModel::togglePicking()
+{
+    m_layer.setPicking(!m_layer.picking());
+}
+
+void WaypointEditorModel::cancelPicking()
+{
+    m_layer.setPicking(false);
+}
+
+void WaypointEditorModel::placeAtBoat()
+{
+    if (boatKnown())
+        writePosition(*m_boat.lat, *m_boat.lon);
+}
+
+void WaypointEditorModel::placeAtMapCentre()
+{
+    if (!m_engine)
+        return;
+    Async::spawn(
+        [](QPointer<WaypointEditorModel> self, QPointer<MapEngine> engine, quint64 serial) -> QCoro::Task<> {
+            co_await engine->ready();
+            if (!engine)
+                co_return;
+            const JSONValue reply = co_await engine->raw(QStringLiteral("getCamera"), JSONValue::object({}));
+            const std::optional<double> lat = editorCameraNumber(reply, "lat");
+            const std::optional<double> lon = editorCameraNumber(reply, "lon");
+            // The draft asked for may be gone: a closed one is not opened again, another one is not moved.
+            if (!self || !lat || !lon || !self->m_layer.waypointDraft() || self->m_layer.waypointDraftSerial() != serial)
+                co_return;
+            self->writePosition(*lat, *lon);
+        }(this, m_engine, m_layer.waypointDraftSerial()),
+        [](std::exception_ptr) {}); // a map that cannot answer leaves the position as it is
+}
+
+void WaypointEditorModel::writePosition(double lat, double lng)
+{
+    WaypointDraft edited = draft();
+    edited.lat = WaypointDraft::coordinate(lat);
+    write(std::move(edited));
+    edited = draft();
+    edited.lng = WaypointDraft::coordinate(lng);
+    write(std::move(edited));
 }

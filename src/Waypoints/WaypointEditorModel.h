@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Engine/MapEngine.h"
+#include "Shared/BoatState.h"
 #include "Waypoints/WaypointDraft.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -19,6 +22,10 @@ class NavDataStore;
  * back to the layer; without a draft the editor reads an empty one. Nothing is checked while
  * typing: the layer checks the position when saving and the refusal stays in `error` until
  * the next save (or until the draft is closed). Main thread only.
+ *
+ * Its placement section gives the draft a position other than by typing: a tap on the map
+ * (the layer's map picking), the boat's position or the map's centre. Each writes the position
+ * texts into the draft, the latitude then the longitude, as typing would.
  */
 class WaypointEditorModel : public QObject
 {
@@ -38,6 +45,17 @@ class WaypointEditorModel : public QObject
     Q_PROPERTY(QString deleteLabel READ deleteLabel NOTIFY draftChanged)
     Q_PROPERTY(bool focusesName READ focusesName NOTIFY draftChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    Q_PROPERTY(MapEngine *engine READ engine WRITE setEngine NOTIFY engineChanged)
+    Q_PROPERTY(bool picking READ picking NOTIFY draftChanged)
+    Q_PROPERTY(bool showsPickingBanner READ showsPickingBanner NOTIFY draftChanged)
+    Q_PROPERTY(bool hasPosition READ hasPosition NOTIFY draftChanged)
+    Q_PROPERTY(QString positionText READ positionText NOTIFY draftChanged)
+    Q_PROPERTY(QString rangeText READ rangeText NOTIFY placementChanged)
+    Q_PROPERTY(QString placeLabel READ placeLabel NOTIFY draftChanged)
+    Q_PROPERTY(QString pickLabel READ pickLabel NOTIFY draftChanged)
+    Q_PROPERTY(bool boatKnown READ boatKnown NOTIFY placementChanged)
+    Q_PROPERTY(QString symbolImage READ symbolImage NOTIFY draftChanged)
+    Q_PROPERTY(QString symbolColor READ symbolColor NOTIFY draftChanged)
 
 public:
     explicit WaypointEditorModel(QObject *parent = nullptr);
@@ -75,6 +93,29 @@ public:
     [[nodiscard]] bool focusesName() const;
     [[nodiscard]] const QString &error() const { return m_error; }
 
+    // Placement.
+    /** The map whose centre "Au centre de la carte" reads; none offers nothing there. */
+    [[nodiscard]] MapEngine *engine() const { return m_engine.data(); }
+    void setEngine(MapEngine *engine);
+    /** The boat the card measures from and "À la position du bateau" takes, as last given. */
+    [[nodiscard]] const BoatState &boat() const { return m_boat; }
+    void setBoat(const BoatState &boat);
+    [[nodiscard]] bool picking() const;
+    /** The banner asks for a tap: the map is waiting and the draft has no position yet. */
+    [[nodiscard]] bool showsPickingBanner() const;
+    [[nodiscard]] bool hasPosition() const;
+    /** The draft's position as "%.5f, %.5f"; empty without one. */
+    [[nodiscard]] QString positionText() const;
+    /** Distance and bearing from the boat, or "Position du bateau inconnue"; empty without a position. */
+    [[nodiscard]] QString rangeText() const;
+    /** The placement menu's label: "Sur la carte" while the map waits for a tap, else "Placer". */
+    [[nodiscard]] QString placeLabel() const;
+    /** The map-picking entry: "Sur la carte" while the map waits for a tap, else "Placer sur la carte". */
+    [[nodiscard]] QString pickLabel() const;
+    [[nodiscard]] bool boatKnown() const;
+    [[nodiscard]] QString symbolImage() const;
+    [[nodiscard]] QString symbolColor() const;
+
     /** Sets the symbol named by its stored text; an unknown text gives the pin. */
     Q_INVOKABLE void chooseSymbol(const QString &symbol);
     Q_INVOKABLE void chooseList(const QString &id);
@@ -86,19 +127,39 @@ public:
     /** Deletes the saved waypoint the draft edits, which closes the draft, then emits done(). */
     Q_INVOKABLE void remove();
 
+    /** Starts or ends waiting for a tap on the map. */
+    Q_INVOKABLE void togglePicking();
+    Q_INVOKABLE void cancelPicking();
+    /** Places the draft at the boat's position as last given; nothing without one. */
+    Q_INVOKABLE void placeAtBoat();
+    /**
+     * Asks the map for its centre once it is ready and places the draft there. A map that fails
+     * or answers without numbers changes nothing; so does an answer that comes once the draft it
+     * was asked for is closed or replaced. The draft open when it comes keeps the name and symbol
+     * given meanwhile.
+     */
+    Q_INVOKABLE void placeAtMapCentre();
+
 Q_SIGNALS:
     /** The draft, the map picking or the library changed. */
     void draftChanged();
     void errorChanged();
+    void engineChanged();
+    /** The boat or the draft changed what the position card says. */
+    void placementChanged();
     /** After a successful save and after a delete. */
     void done();
 
 private:
     void write(WaypointDraft draft);
+    /** The position texts into the draft: the latitude, then the longitude, as two writes. */
+    void writePosition(double lat, double lng);
     void setError(const QString &error);
     [[nodiscard]] const SavedWaypoint *savedWaypoint() const;
 
     NavDataLayer &m_layer;
     NavDataStore &m_store;
     QString m_error;
+    QPointer<MapEngine> m_engine;
+    BoatState m_boat;
 };

@@ -5,6 +5,7 @@
 
 #include <QtCore/QTextBoundaryFinder>
 
+#include <charconv>
 #include <cmath>
 
 namespace WaypointImportParser {
@@ -83,6 +84,43 @@ QString trimmedBy(const QString &text, bool newlines)
     while (end > begin && trim(text[end - 1]))
         --end;
     return text.mid(begin, end - begin);
+}
+
+/**
+ * The value of a text that is exactly an optional sign, digits, and optionally a point and more
+ * digits; none for any other text, or one whose digits do not read as a double.
+ */
+std::optional<double> parserPlainDecimal(QStringView text)
+{
+    char ascii[64];
+    if (text.isEmpty() || text.size() >= qsizetype(sizeof ascii))
+        return std::nullopt;
+    qsizetype at = 0;
+    const bool negative = text[0] == u'-';
+    if (negative || text[0] == u'+')
+        ++at;
+    const qsizetype digitsStart = at;
+    bool point = false;
+    qsizetype lastDigit = -1;
+    for (qsizetype i = at; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            lastDigit = i;
+        } else if (c == u'.' && !point && i > digitsStart) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+        ascii[i - digitsStart] = char(c);
+    }
+    if (lastDigit != text.size() - 1 || text.size() == digitsStart)
+        return std::nullopt;
+    double value = 0;
+    const char *end = ascii + (text.size() - digitsStart);
+    const auto [ptr, ec] = std::from_chars(ascii, end, value, std::chars_format::general);
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return negative ? -value : value;
 }
 
 QString trimSpaces(const QString &text) { return trimmedBy(text, false); }
@@ -245,6 +283,10 @@ QString normalizeText(const QString &text)
 
 std::optional<double> parseCoordinate(const QString &text, Axis axis)
 {
+    // Rows hold plain decimal degrees once read ("47.6445", "-3.5"): these read as the patterns
+    // below would read them, without running the patterns.
+    if (const std::optional<double> plain = parserPlainDecimal(text))
+        return std::isfinite(*plain) && std::abs(*plain) <= (axis == Axis::Latitude ? 90 : 180) ? plain : std::nullopt;
     const ParserPatterns &p = parserPatterns();
     const QString s = trimSpacesAndNewlines(normalizeText(text)).toUpper();
     if (s.isEmpty())
@@ -369,10 +411,14 @@ std::vector<WaypointImportRow> parse(const QString &text)
     return rows.take();
 }
 
+bool nameValid(const QString &name)
+{
+    return !trimSpaces(name).isEmpty();
+}
+
 bool rowValid(const WaypointImportRow &row)
 {
-    return !trimSpaces(row.name).isEmpty() && parseCoordinate(row.lat, Axis::Latitude)
-           && parseCoordinate(row.lng, Axis::Longitude);
+    return nameValid(row.name) && parseCoordinate(row.lat, Axis::Latitude) && parseCoordinate(row.lng, Axis::Longitude);
 }
 
 } // namespace WaypointImportParser

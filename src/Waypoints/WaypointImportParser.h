@@ -46,6 +46,9 @@ inline const QString kDestinationError = QStringLiteral("Choisissez une liste de
 /** The import rows found in a text, in reading order, at most 500; empty when none. */
 [[nodiscard]] std::vector<WaypointImportRow> parse(const QString &text);
 
+/** True when the name holds more than spaces and tabs. */
+[[nodiscard]] bool nameValid(const QString &name);
+
 /** True when the row has a non-blank name, a readable latitude and a readable longitude. */
 [[nodiscard]] bool rowValid(const WaypointImportRow &row);
 

@@ -36,6 +36,7 @@ WaypointLibraryModel::WaypointLibraryModel(Services services, QObject *parent)
     , m_editor(m_services.layer, m_services.store)
 {
     m_boat = m_services.boat ? m_services.boat() : BoatState{};
+    m_editor.setBoat(m_boat);
     m_capturing = m_services.layer.isCapturingTaps();
     connect(&m_services.store, &NavDataStore::libraryChanged, this, &WaypointLibraryModel::onLibraryChanged);
     connect(&m_services.layer, &NavDataLayer::waypointDraftChanged, this, &WaypointLibraryModel::headerChanged);
@@ -56,6 +57,7 @@ void WaypointLibraryModel::setEngine(MapEngine *engine)
     if (m_engine == engine)
         return;
     m_engine = engine;
+    m_editor.setEngine(engine);
     Q_EMIT engineChanged();
 }
 
@@ -190,6 +192,15 @@ void WaypointLibraryModel::setImporting(bool importing)
     if (m_importing == importing)
         return;
     m_importing = importing;
+    // A new wizard each time the sheet opens, over the panel's own store; the one that closes
+    // goes once the view that shows it has let it go.
+    if (m_import)
+        m_import->deleteLater();
+    m_import = importing ? new WaypointImportModel(m_services.store, this) : nullptr;
+    if (m_import) {
+        connect(m_import, &WaypointImportModel::imported, this, &WaypointLibraryModel::noteImported);
+        connect(m_import, &WaypointImportModel::closed, this, [this] { setImporting(false); });
+    }
     Q_EMIT importingChanged();
 }
 
@@ -252,6 +263,7 @@ void WaypointLibraryModel::refreshBoat()
 {
     const bool known = boatKnown();
     m_boat = m_services.boat ? m_services.boat() : BoatState{};
+    m_editor.setBoat(m_boat);
     if (known != boatKnown())
         Q_EMIT boatKnownChanged();
     rebuildLists();

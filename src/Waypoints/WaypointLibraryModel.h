@@ -7,6 +7,7 @@
 #include "Waypoints/WaypointLibraryRules.h"
 #include "Waypoints/WaypointListsModel.h"
 #include "Waypoints/WaypointEditorModel.h"
+#include "Waypoints/WaypointImportModel.h"
 #include "Waypoints/WaypointPlansModel.h"
 
 #include <QtCore/QObject>
@@ -54,6 +55,7 @@ class WaypointLibraryModel : public QObject
     Q_PROPERTY(bool renamingPlan READ renamingPlan NOTIFY renamingChanged)
     Q_PROPERTY(QString renameText READ renameText WRITE setRenameText NOTIFY renameTextChanged)
     Q_PROPERTY(bool importing READ importing WRITE setImporting NOTIFY importingChanged)
+    Q_PROPERTY(WaypointImportModel *importModel READ importModel NOTIFY importingChanged)
     Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
     Q_PROPERTY(QString feedback READ feedback NOTIFY feedbackChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
@@ -129,6 +131,11 @@ public:
     void setRenameText(const QString &text);
     [[nodiscard]] bool importing() const { return m_importing; }
     void setImporting(bool importing);
+    /**
+     * The import wizard of the open sheet, over the panel's store; none while the sheet is closed.
+     * Its import is noted as noteImported() does, and its "Fermer" closes the sheet.
+     */
+    [[nodiscard]] WaypointImportModel *importModel() const { return m_import.data(); }
     /** A save panel is open. */
     [[nodiscard]] bool exporting() const { return m_exporting; }
     /** The last import's message; empty before one. */
@@ -246,6 +253,7 @@ private:
     std::optional<QString> m_renamingPlan;
     QString m_renameText;
     bool m_importing = false;
+    QPointer<WaypointImportModel> m_import;
     bool m_exporting = false;
     QString m_feedback;
     QString m_notice;

@@ -4,6 +4,7 @@
 
 #include "Waypoints/NavStyle.h"
 #include "Waypoints/RouteRoadbookModel.h"
+#include "Waypoints/RouteTexts.h"
 
 #include <limits>
 

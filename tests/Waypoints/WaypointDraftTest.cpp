@@ -116,6 +116,10 @@ TEST_P(CoordinateWriteTest, WritesAndReadsBack)
 }
 INSTANTIATE_TEST_SUITE_P(WaypointDraft, CoordinateWriteTest, ::testing::Values(
     WriteCase{"RoundedToTheMicroDegree", 43.1234567, "43.123457"},
+    WriteCase{"CameraLatitudeRounded", 47.1234567, "47.123457"},
+    WriteCase{"ShortestText", 47.25, "47.25"},
+    WriteCase{"WholeLatitude", 47, "47.0"},
+    WriteCase{"OneMicroDegreeInExponentForm", 0.000001, "1e-06"},
     WriteCase{"WholeGetsAPointZero", 45, "45.0"},
     WriteCase{"Negative", -4.49, "-4.49"},
     WriteCase{"Zero", 0, "0.0"},

@@ -7,6 +7,8 @@
 #include "Waypoints/WaypointImportParser.h"
 #include "Waypoints/WaypointTextRecognition.h"
 
+#include "ImportDocuments.h"
+
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -27,6 +29,8 @@
 namespace {
 
 using namespace Qt::StringLiterals;
+using ImportDocuments::textImage;
+using ImportDocuments::writePDF;
 
 class ReaderFiles
 {
@@ -55,21 +59,6 @@ std::optional<QString> extractError(const QString &path)
     }
 }
 
-/** Lines of text drawn black on white at a size the recognition reads well. */
-QImage textImage(const QStringList &lines, QSize size = {1400, 400})
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    QFont font(u"DejaVu Sans"_s);
-    font.setPixelSize(44);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    for (int i = 0; i < lines.size(); ++i)
-        painter.drawText(40, 90 + i * 90, lines[i]);
-    return image;
-}
-
 QByteArray pngBytes(const QImage &image)
 {
     QByteArray bytes;
@@ -77,28 +66,6 @@ QByteArray pngBytes(const QImage &image)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-/** A PDF of `pages` pages; each page holds its lines as text, or as a picture when `scanned`. */
-void writePDF(const QString &path, const std::vector<QStringList> &pages, bool scanned = false)
-{
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(72);
-    QPainter painter(&writer);
-    for (size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        if (scanned) {
-            painter.drawImage(QRect(20, 20, 560, 160), textImage(pages[i]));
-        } else {
-            QFont font(u"DejaVu Sans"_s);
-            font.setPointSize(12);
-            painter.setFont(font);
-            for (int line = 0; line < pages[i].size(); ++line)
-                painter.drawText(40, 60 + line * 20, pages[i][line]);
-        }
-    }
 }
 
 struct RefusalFile

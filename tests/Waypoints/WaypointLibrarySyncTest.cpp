@@ -1,11 +1,15 @@
 // The waypoint library panel's actions on a navigation store synced with the devserver, with a
-// second device of the same account changing the library meanwhile.
+// second device of the same account changing the library meanwhile, and a PDF of coordinates
+// imported through the panel's wizard reaching the server and the other device.
+#include "ImportDocuments.h"
 #include "NavLayerFixture.h"
 
 #include "../Shared/SyncAccount.h"
 
 #include "Waypoints/RoutingHandoff.h"
 #include "Waypoints/WaypointLibraryModel.h"
+
+#include <QtCore/QTemporaryDir>
 
 namespace {
 
@@ -139,6 +143,38 @@ TEST_F(WaypointLibrarySyncTest, RenameKeepsWhatAnotherDeviceChangedInTheList)
     const WaypointLibrary held = serverLibrary();
     ASSERT_EQ(held.lists.size(), 2u);
     EXPECT_EQ(held.lists[1], (WaypointList{u"l1"_s, u"Groix"_s, false}));
+}
+
+TEST_F(WaypointLibrarySyncTest, APDFImportedThroughThePanelReachesTheServerAndTheOtherDevice)
+{
+    TestAsync::await(store->sync());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Régate des Îles.pdf"_s);
+    ImportDocuments::writePDF(path, {{u"Bouée Groix Nord 47.6700 -3.4700"_s, u"Pen Men 47.6480 -3.5100"_s}});
+    model->setImporting(true);
+    WaypointImportModel *wizard = model->importModel();
+    ASSERT_NE(wizard, nullptr);
+    wizard->read(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return wizard->stage() != WaypointImportModel::Stage::Reading; },
+                                     std::chrono::seconds(60)))
+        << "the worker thread's reading, not a timer";
+    ASSERT_EQ(wizard->stage(), WaypointImportModel::Stage::Review) << qPrintable(wizard->error());
+    wizard->setReviewed(true);
+    wizard->commit();
+    EXPECT_FALSE(model->importing()) << "the sheet closes";
+    EXPECT_EQ(model->feedback(), u"2 waypoint(s) importé(s)."_s);
+    syncNow(*store);
+
+    const WaypointLibrary held = serverLibrary();
+    ASSERT_EQ(held.lists.size(), 2u);
+    EXPECT_EQ(held.lists[1].name, u"Régate des Îles"_s);
+    ASSERT_EQ(held.waypoints.size(), 2u);
+    EXPECT_EQ(held.waypoints[0].name, u"Bouée Groix Nord"_s);
+    EXPECT_EQ(held.waypoints[0].listId, held.lists[1].id);
+    EXPECT_DOUBLE_EQ(held.waypoints[1].lng, -3.51);
+    TestAsync::await(otherDevice->sync());
+    settle(*otherDevice);
+    EXPECT_EQ(otherDevice->library().waypoints.size(), 2u);
 }
 
 } // namespace

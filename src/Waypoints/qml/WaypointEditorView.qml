@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Shapes
 import QtQml
 import PelorinLink.Design
 import PelorinLink.Engine
@@ -34,6 +35,14 @@ ColumnLayout {
 
     objectName: "waypointEditor"
     spacing: 0
+
+    // A host without a library model of its own hands its map here.
+    Binding {
+        target: root.model
+        property: "engine"
+        value: root.engine
+        when: root.engine !== null
+    }
     onVisibleChanged: root.takeFocus()
     Component.onCompleted: root.takeFocus()
 
@@ -57,6 +66,164 @@ ColumnLayout {
             width: scroller.width - 24
             spacing: 14
 
+            // The placement section: the banner while the map waits for a first tap, else the
+            // position card with its placement menu.
+            Item {
+                objectName: "waypointPickingBanner"
+                Layout.fillWidth: true
+                visible: root.model.showsPickingBanner
+                implicitHeight: bannerRow.implicitHeight + 20
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 8
+                    color: Qt.alpha(Theme.palette.brand, 0.08)
+                }
+                Shape {
+                    id: bannerBorder
+                    anchors.fill: parent
+
+                    ShapePath {
+                        strokeColor: Qt.alpha(Theme.palette.brand, 0.35)
+                        strokeWidth: 1
+                        strokeStyle: ShapePath.DashLine
+                        dashPattern: [4, 3]
+                        fillColor: "transparent"
+
+                        PathSvg {
+                            // a rounded rectangle of radius 8 along the inside of the banner
+                            readonly property real w: bannerBorder.width - 0.5
+                            readonly property real h: bannerBorder.height - 0.5
+                            path: "M 8.5 0.5 H " + (w - 8) + " A 8 8 0 0 1 " + w + " 8.5 V " + (h - 8)
+                                  + " A 8 8 0 0 1 " + (w - 8) + " " + h + " H 8.5 A 8 8 0 0 1 0.5 " + (h - 8)
+                                  + " V 8.5 A 8 8 0 0 1 8.5 0.5 Z"
+                        }
+                    }
+                }
+                RowLayout {
+                    id: bannerRow
+                    anchors.fill: parent
+                    anchors.margins: 10
+                    spacing: 10
+
+                    PLSymbol {
+                        Layout.alignment: Qt.AlignVCenter
+                        name: "scope"
+                        size: 16
+                        color: Theme.palette.brand
+                        SequentialAnimation on opacity {
+                            running: root.model.showsPickingBanner && !Theme.reduceMotion
+                            loops: Animation.Infinite
+                            NumberAnimation { to: 0.35; duration: 700 }
+                            NumberAnimation { to: 1; duration: 700 }
+                        }
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: "Touchez la carte pour déposer le waypoint"
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: Theme.ui(13, Font.DemiBold)
+                        color: Theme.palette.brand
+                    }
+                    ZoneIconButton {
+                        objectName: "waypointPickingCancel"
+                        text: "Annuler"
+                        onClicked: root.model.cancelPicking()
+                    }
+                }
+            }
+            Rectangle {
+                objectName: "waypointPositionCard"
+                Layout.fillWidth: true
+                visible: !root.model.showsPickingBanner
+                implicitHeight: cardRow.implicitHeight + 20
+                radius: 8
+                color: "transparent"
+                border.width: 1
+                border.color: Theme.palette.line
+
+                RowLayout {
+                    id: cardRow
+                    anchors.fill: parent
+                    anchors.margins: 10
+                    spacing: 10
+
+                    WaypointSymbolBadge {
+                        Layout.alignment: Qt.AlignVCenter
+                        image: root.model.symbolImage
+                        tint: root.model.symbolColor
+                        size: 28
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+
+                        Text {
+                            objectName: "waypointNoPosition"
+                            visible: !root.model.hasPosition
+                            Layout.fillWidth: true
+                            text: "Pas encore de position."
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: Theme.ui(12, Font.Normal)
+                            color: Theme.palette.inkMuted
+                        }
+                        Text {
+                            objectName: "waypointPositionText"
+                            visible: root.model.hasPosition
+                            Layout.fillWidth: true
+                            text: root.model.positionText
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font: Theme.mono(12, Font.DemiBold)
+                            color: Theme.palette.ink
+                        }
+                        Text {
+                            objectName: "waypointRangeText"
+                            visible: root.model.hasPosition
+                            Layout.fillWidth: true
+                            text: root.model.rangeText
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font: Theme.ui(11, Font.Normal)
+                            color: Theme.palette.inkMuted
+                        }
+                    }
+                    ZoneIconButton {
+                        id: placeButton
+                        objectName: "waypointPlace"
+                        Layout.alignment: Qt.AlignVCenter
+                        text: root.model.placeLabel
+                        symbol: "scope"
+                        font: Theme.ui(12, Font.DemiBold)
+                        Accessible.role: Accessible.ButtonMenu
+                        onClicked: placeMenu.popup(placeButton, 0, placeButton.height)
+                    }
+                    Menu {
+                        id: placeMenu
+                        objectName: "waypointPlaceMenu"
+
+                        MenuItem {
+                            objectName: "waypointPlacePick"
+                            text: root.model.pickLabel
+                            onTriggered: root.model.togglePicking()
+                        }
+                        MenuItem {
+                            objectName: "waypointPlaceCentre"
+                            text: "Au centre de la carte"
+                            onTriggered: root.model.placeAtMapCentre()
+                        }
+                        MenuItem {
+                            objectName: "waypointPlaceBoat"
+                            text: "À la position du bateau"
+                            visible: root.model.boatKnown
+                            height: visible ? implicitHeight : 0
+                            onTriggered: root.model.placeAtBoat()
+                        }
+                    }
+                }
+            }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 4

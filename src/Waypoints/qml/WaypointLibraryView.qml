@@ -184,10 +184,10 @@ Rectangle {
 
     Loader {
         anchors.fill: parent
-        active: root.model.importing
-        sourceComponent: WaypointImportSheet {
-            onImported: count => root.model.noteImported(count)
-            onClosed: root.model.importing = false
+        active: root.model.importing && root.model.importModel !== null
+        // the wizard's end (imported or closed) closes the sheet through the panel's model
+        sourceComponent: WaypointImportView {
+            model: root.model.importModel
         }
     }
     WaypointRenameAlert {
