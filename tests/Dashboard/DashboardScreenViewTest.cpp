@@ -130,4 +130,95 @@ TEST_P(DashboardScreenViewTest, DeletesAPageAndBringsItBackFromTheToast)
 
 INSTANTIATE_TEST_SUITE_P(Themes, DashboardScreenViewTest, TestQuick::kThemes, TestQuick::themeName);
 
+/** Twelve pages of 32 value tiles each, placed row by row. */
+DashboardLayout screenViewFullLayout()
+{
+    DashboardLayout layout;
+    for (int p = 0; p < DashboardRules::kMaxPages; ++p) {
+        DashboardPage page{u"p"_s + QString::number(p), u"Page "_s + QString::number(p + 1), u"custom"_s, {}};
+        for (int i = 0; i < DashboardRules::kMaxInstruments; ++i) {
+            DashboardInstrument item = DashboardRules::newInstrument(InstrumentType::value, u"sog"_s, true);
+            item.id = page.id + u"-" + QString::number(i);
+            page.instruments.push_back(item);
+        }
+        layout.pages.push_back(std::move(page));
+    }
+    return layout;
+}
+
+/** A page area the screen may be given, and the columns it takes. */
+struct ScreenAreaCase
+{
+    std::string name;
+    QSize window;
+    int columns;
+    friend void PrintTo(const ScreenAreaCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class DashboardScreenBadInputTest : public ::testing::TestWithParam<ScreenAreaCase>, protected KpiEngineStores
+{
+protected:
+    void SetUp() override
+    {
+        m_scene.setUp(ThemeStore::Preference::Dark);
+        store.save(screenViewFullLayout());
+        model = std::make_unique<DashboardScreenModel>(
+            DashboardScreenModel::Services{&store, &uiState, &engine, &time.clock(), u"com.pelorinlink.test.none"_s});
+        root = m_scene.open(kScreenScene, GetParam().window,
+                            {{u"screenModel"_s, QVariant::fromValue(model.get())},
+                             {u"kpiEngine"_s, QVariant::fromValue(&engine)}});
+    }
+    void TearDown() override
+    {
+        m_scene.close();
+        m_scene.tearDown();
+    }
+
+    TestQuick::ThemedScene m_scene;
+    DashboardStore store{uiState};
+    std::unique_ptr<DashboardScreenModel> model;
+    QQuickItem *root = nullptr;
+};
+
+TEST_P(DashboardScreenBadInputTest, KeepsEveryPageThroughShortcutsAndAPullUnderADrag)
+{
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->property("columns").toInt(), GetParam().columns);
+    // Fifty presses as fast as keys come: one page each, stopping at the last.
+    for (int i = 0; i < 50; ++i)
+        QTest::keyClick(m_scene.window(), Qt::Key_BracketRight, Qt::ControlModifier);
+    TestAsync::spin();
+    EXPECT_EQ(model->activePageId(), u"p11"_s);
+    for (int i = 0; i < 50; ++i)
+        QTest::keyClick(m_scene.window(), Qt::Key_BracketLeft, Qt::ControlModifier);
+    TestAsync::spin();
+    EXPECT_EQ(model->activePageId(), u"p0"_s);
+    EXPECT_EQ(model->layout(), store.layout());
+
+    // Another device deletes the page shown while a tile is being dragged on it.
+    model->setLayoutEditing(true);
+    TestAsync::spin();
+    QQuickItem *tile = m_scene.item(u"tile-p0-0"_s);
+    if (tile && tile->width() > 20 && tile->height() > 20) {
+        const QPointF start = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2));
+        QTest::mousePress(m_scene.window(), Qt::LeftButton, {}, start.toPoint());
+        QTest::mouseMove(m_scene.window(), (start + QPointF(20, 20)).toPoint(), 16);
+        QTest::mouseMove(m_scene.window(), (start + QPointF(400, 300)).toPoint(), 16);
+    }
+    DashboardLayout pulled = screenViewFullLayout();
+    pulled.pages.erase(pulled.pages.begin());
+    uiState.set(store.layoutKey(), QString::fromUtf8(pulled.encoded()));
+    TestAsync::spin();
+    QTest::mouseRelease(m_scene.window(), Qt::LeftButton, {}, QPoint(5, 5));
+    TestAsync::spin();
+    EXPECT_EQ(model->activePageId(), u"p1"_s);
+    EXPECT_EQ(model->layout().pages.size(), 11u);
+    EXPECT_EQ(model->page().instruments, pulled.pages.front().instruments);
+    m_scene.screenshot(u"dashboard"_s, QString::fromStdString("area-" + GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, DashboardScreenBadInputTest,
+                         ::testing::Values(ScreenAreaCase{"tiny", {100, 100}, 2}, ScreenAreaCase{"wideLow", {4000, 300}, 6}),
+                         [](const auto &info) { return info.param.name; });
+
 } // namespace
