@@ -1,8 +1,11 @@
 // The lenient reading of a full dashboard document (12 pages of 32 instruments, every field
 // the reader looks at filled), from the parsed tree and from its text; and a chart's series
-// over three hours of history at 1 Hz, smoothed and thinned to 240 points.
+// over three hours of history at 1 Hz, smoothed and thinned to 240 points; and a drag over a
+// full page of 32 instruments: the placement of the page, and the preview of each pointer move.
+#include "Dashboard/DashboardGridLayout.h"
 #include "Dashboard/DashboardRules.h"
 #include "Dashboard/DashboardSeries.h"
+#include "Dashboard/InstrumentItem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,6 +99,37 @@ void BM_DashboardGustDay(benchmark::State &state)
         benchmark::DoNotOptimize(DashboardSeries::gust(history, 60, 12.0));
 }
 BENCHMARK(BM_DashboardGustDay)->Unit(benchmark::kMicrosecond);
+
+/** The placement of a full page of 32 instruments on 6 columns, as each change of the page asks. */
+void BM_DashboardPlaceFullPage(benchmark::State &state)
+{
+    const std::vector<DashboardInstrument> items = dashboardBenchLayout().pages.front().instruments;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DashboardRules::place(items, 6));
+}
+BENCHMARK(BM_DashboardPlaceFullPage)->Unit(benchmark::kMicrosecond);
+
+/** One pointer move of a tile dragged over a full page: its candidate place, the fit test, the preview. */
+void BM_DashboardDragPointerMove(benchmark::State &state)
+{
+    const DashboardLayout layout = dashboardBenchLayout();
+    QVariantList instruments;
+    for (const DashboardInstrument &item : layout.pages.front().instruments)
+        instruments.append(InstrumentVariant::write(item));
+    DashboardGridLayout grid;
+    grid.setViewport({1920, 1000});
+    grid.setColumns(6);
+    grid.setInstruments(instruments);
+    const QString dragged = instruments.front().toMap().value(QStringLiteral("id")).toString();
+    double dx = 0;
+    for (auto _ : state) {
+        // The pointer sweeps across the page and back, over tiles and free cells alike.
+        dx = dx > 1900 ? -1900 : dx + 7;
+        grid.dragTo(dragged, dx, std::abs(dx) / 2);
+        benchmark::DoNotOptimize(grid.rectOf(dragged));
+    }
+}
+BENCHMARK(BM_DashboardDragPointerMove)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

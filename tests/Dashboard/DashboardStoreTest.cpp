@@ -5,12 +5,14 @@
 #include "Dashboard/DashboardStore.h"
 
 #include "Dashboard/DashboardRules.h"
+#include "Dashboard/DashboardScreenModel.h"
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
 #include "Kpis/UiStateSync.h"
 #include "Shared/CacheFile.h"
 #include "Shared/SyncDocument.h"
 
+#include "../Kpis/KpiEngineFixture.h"
 #include "Support/DevServer.h"
 #include "Support/TestAsync.h"
 
@@ -280,6 +282,33 @@ TEST_F(DashboardStoreTest, ActivePageIsKeptOnTheDeviceAndRemovedWithNone)
     EXPECT_EQ(store->activePageId(), std::nullopt);
     EXPECT_EQ(changed.count(), 2);
     EXPECT_FALSE(uiState->values().contains(key)) << "the active page is not synced";
+}
+
+TEST_F(DashboardStoreTest, TheScreensUndoKeepsAChangePulledFromAnotherDevice)
+{
+    store->save(DashboardRules::defaultLayout());
+    time.advance(UiStateSync::kSaveDelay);
+    settle();
+    KpiEngineStores kpis;
+    DashboardScreenModel screen({store.get(), uiState.get(), &kpis.engine, &time.clock(), QStringLiteral("com.pelorinlink.test.none")});
+    screen.deletePage(QStringLiteral("p-indicateurs"));
+    ASSERT_TRUE(screen.toastHasUndo());
+    time.advance(UiStateSync::kSaveDelay);
+    settle();
+
+    // The other device renames the wind page meanwhile; this one pulls it before "Annuler".
+    DashboardLayout renamed = store->layout();
+    ASSERT_EQ(renamed.pages.size(), 1u);
+    renamed.pages[0].name = QStringLiteral("Régate");
+    saveFromOtherDevice(renamed);
+    TestAsync::await(uiState->pull());
+    ASSERT_EQ(screen.layout(), renamed);
+
+    screen.undoToast();
+    ASSERT_EQ(screen.layout().pages.size(), 2u);
+    EXPECT_EQ(screen.layout().pages[0].name, QStringLiteral("Régate"));
+    EXPECT_EQ(screen.layout().pages[1], DashboardRules::defaultLayout().pages[1]);
+    EXPECT_EQ(store->layout(), screen.layout());
 }
 
 } // namespace

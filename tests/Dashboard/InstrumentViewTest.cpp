@@ -4,6 +4,7 @@
 
 #include "Dashboard/DialDrawing.h"
 #include "Dashboard/KpiSparkline.h"
+#include "Dashboard/SeriesPlot.h"
 
 #include "Design/Theme.h"
 
@@ -14,6 +15,7 @@
 #include <QtGui/QImage>
 
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -66,6 +68,14 @@ Rectangle {
     }
 }
 )";
+
+QVariantMap instrumentFields(std::initializer_list<std::pair<QString, QVariant>> list)
+{
+    QVariantMap map;
+    for (const auto &[key, value] : list)
+        map.insert(key, value);
+    return map;
+}
 
 /** One value instrument: its stored fields and whether the series shows behind the tile. */
 struct SparkCase
@@ -289,13 +299,6 @@ TEST_P(ChartInstrumentViewTest, ShowsItsWindowAndSeriesAndHandsBackTheNextWindow
     EXPECT_EQ(next.value(u"smoothingSeconds"_s).toInt(), item.value(u"smoothingSeconds"_s).toInt());
 }
 
-QVariantMap instrumentFields(std::initializer_list<std::pair<QString, QVariant>> list)
-{
-    QVariantMap map;
-    for (const auto &[key, value] : list)
-        map.insert(key, value);
-    return map;
-}
 
 const auto kSparkCases = ::testing::Values(
     SparkCase{"sparkAbsent", instrumentFields({{u"kpi"_s, u"sog"_s}}), 5, false},
@@ -342,6 +345,118 @@ INSTANTIATE_TEST_SUITE_P(Charts, ChartInstrumentViewTest, ::testing::Combine(Tes
                          [](const auto &info) {
                              return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
                          });
+
+
+const char kBoundsScene[] = R"(
+import QtQuick
+import PelorinLink.Design
+import PelorinLink.Kpis
+import PelorinLink.Dashboard
+Rectangle {
+    id: scene
+    required property KpiEngine engine
+    required property var instrument
+    required property size viewSize
+    color: Theme.palette.canvas
+    InstrumentView {
+        objectName: "boundedView"
+        x: 20; y: 20
+        width: scene.viewSize.width; height: scene.viewSize.height
+        item: scene.instrument
+        engine: scene.engine
+        change: function (next) {}
+    }
+}
+)";
+
+/** The history an instrument is shown over. */
+enum class BoundsHistory { oneSample, minutes, millionPoints };
+
+/** An instrument at a size and over a history it may not expect, and the series item to load when any. */
+struct BoundsCase
+{
+    std::string name;
+    QVariantMap item;
+    QSize size;
+    BoundsHistory history;
+    friend void PrintTo(const BoundsCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class InstrumentViewBoundsTest : public ::testing::TestWithParam<BoundsCase>, protected KpiEngineStores
+{
+protected:
+    void SetUp() override { m_scene.setUp(ThemeStore::Preference::Dark); }
+    void TearDown() override { m_scene.tearDown(); }
+
+    TestQuick::ThemedScene m_scene;
+};
+
+TEST_P(InstrumentViewBoundsTest, PaintsNothingOutsideItself)
+{
+    const BoundsCase &c = GetParam();
+    feed({"$IIHDT,010.0,T", "$IIMWD,317.6,T,317.6,M,14.2,N,7.3,M"});
+    sailMinutes(*this, c.history == BoundsHistory::oneSample ? 1 : 6);
+    QVariantMap item = c.item;
+    item.insert(u"id"_s, u"bounded"_s);
+    const QSize window(c.size.width() + 40, c.size.height() + 40);
+    ASSERT_NE(m_scene.open(kBoundsScene, window,
+                           {{u"engine"_s, QVariant::fromValue(&engine)}, {u"instrument"_s, item}, {u"viewSize"_s, QSizeF(c.size)}}),
+              nullptr);
+    if (c.history == BoundsHistory::millionPoints) {
+        // A series far longer than any history the engine keeps, handed straight to the painted item.
+        auto *plot = qobject_cast<SeriesPlot *>(m_scene.item(u"sparkline"_s) ? m_scene.item(u"sparkline"_s)
+                                                                              : m_scene.item(u"chartSeries"_s));
+        ASSERT_NE(plot, nullptr);
+        std::vector<SeriesPoint> points;
+        points.reserve(1'000'000);
+        for (int i = 0; i < 1'000'000; ++i)
+            points.push_back({qint64(i) * 100, 1e6 * std::sin(i * 0.001)});
+        plot->setPoints(std::move(points));
+    }
+
+    const QImage image = m_scene.grab();
+    ASSERT_FALSE(image.isNull());
+    const QColor canvas = Theme::shared().palette().canvas;
+    const qreal scale = image.devicePixelRatio();
+    const QRect inside(QPoint(int(20 * scale), int(20 * scale)), c.size * scale);
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!inside.contains(x, y) && image.pixelColor(x, y) != canvas)
+                ++outside;
+        }
+    }
+    EXPECT_EQ(outside, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, InstrumentViewBoundsTest,
+    ::testing::Values(
+        BoundsCase{"valueEmptyView", instrumentFields({{u"type"_s, u"value"_s}, {u"spark"_s, true}}), {0, 0}, BoundsHistory::minutes},
+        BoundsCase{"valueWideFlatView", instrumentFields({{u"type"_s, u"value"_s}, {u"spark"_s, true}}), {10'000, 20},
+                   BoundsHistory::minutes},
+        BoundsCase{"valueOneSample", instrumentFields({{u"type"_s, u"value"_s}, {u"spark"_s, true}}), {180, 140},
+                   BoundsHistory::oneSample},
+        BoundsCase{"valueMillionPoints", instrumentFields({{u"type"_s, u"value"_s}, {u"spark"_s, true}}), {180, 140},
+                   BoundsHistory::millionPoints},
+        BoundsCase{"valueInvalidColour",
+                   instrumentFields({{u"type"_s, u"value"_s}, {u"spark"_s, true}, {u"color"_s, u"#zz00zz"_s}}), {180, 140},
+                   BoundsHistory::minutes},
+        BoundsCase{"chartEmptyView", instrumentFields({{u"type"_s, u"chart"_s}}), {0, 0}, BoundsHistory::minutes},
+        BoundsCase{"chartWideFlatView", instrumentFields({{u"type"_s, u"chart"_s}}), {10'000, 20}, BoundsHistory::minutes},
+        BoundsCase{"chartOneSample", instrumentFields({{u"type"_s, u"chart"_s}}), {360, 220}, BoundsHistory::oneSample},
+        BoundsCase{"chartMillionPoints", instrumentFields({{u"type"_s, u"chart"_s}, {u"windowMinutes"_s, 180}}), {360, 220},
+                   BoundsHistory::millionPoints},
+        BoundsCase{"chartInvalidColour", instrumentFields({{u"type"_s, u"chart"_s}, {u"color"_s, u"rouge"_s}}), {360, 220},
+                   BoundsHistory::minutes},
+        BoundsCase{"windEmptyView", instrumentFields({{u"type"_s, u"wind"_s}}), {0, 0}, BoundsHistory::minutes},
+        BoundsCase{"windWideFlatView", instrumentFields({{u"type"_s, u"wind"_s}}), {10'000, 20}, BoundsHistory::minutes},
+        BoundsCase{"windOneSample", instrumentFields({{u"type"_s, u"wind"_s}}), {300, 300}, BoundsHistory::oneSample},
+        BoundsCase{"compassEmptyView", instrumentFields({{u"type"_s, u"compass"_s}}), {0, 0}, BoundsHistory::minutes},
+        BoundsCase{"compassWideFlatView", instrumentFields({{u"type"_s, u"compass"_s}}), {10'000, 20}, BoundsHistory::minutes},
+        BoundsCase{"compassInvalidColour", instrumentFields({{u"type"_s, u"compass"_s}, {u"color"_s, u"#1234"_s}}), {300, 300},
+                   BoundsHistory::oneSample}),
+    [](const auto &info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Values, ValueInstrumentViewTest, ::testing::Combine(TestQuick::kThemes, kSparkCases),
                          [](const auto &info) {

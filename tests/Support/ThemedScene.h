@@ -147,11 +147,20 @@ private:
     {
         m_window = std::make_unique<QQuickWindow>();
         m_window->resize(size);
-        auto *root = qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties));
-        if (!root) {
-            ADD_FAILURE() << qPrintable(component.errorString());
+        // A component in error has nothing to create from: asking it to create anyway crashes
+        // Qt when initial properties are given.
+        if (!component.isReady()) {
+            ADD_FAILURE() << "the component does not load: " << qPrintable(component.errorString());
             return nullptr;
         }
+        std::unique_ptr<QObject> created(component.createWithInitialProperties(properties));
+        auto *root = qobject_cast<QQuickItem *>(created.get());
+        if (!root) {
+            ADD_FAILURE() << (created ? "the component's root is not an item" : "the component does not create: ")
+                          << qPrintable(component.errorString());
+            return nullptr;
+        }
+        created.release();
         root->setParent(m_window->contentItem());
         root->setParentItem(m_window->contentItem());
         root->setSize(QSizeF(size));

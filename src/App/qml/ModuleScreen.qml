@@ -1,10 +1,12 @@
 import QtQuick
+import PelorinLink.Dashboard
 import PelorinLink.Design
 import PelorinLink.Navigation
 import PelorinLink.NMEA.UI
 
-// The screen of one module. Navigation shows its map, instruments the NMEA console; a module
-// whose screen is not part of the program yet shows the design system's empty state with its title.
+// The screen of one module. Navigation shows its map, the dashboard its pages, instruments the
+// NMEA console; a module whose screen is not part of the program yet shows the design system's
+// empty state with its title.
 // The navigation screen, once made, stays while other modules show, hidden: its map page stays
 // loaded and drawn, so coming back shows the boat at once.
 Item {
@@ -16,6 +18,7 @@ Item {
 
     readonly property bool showsMap: root.moduleId === "navigation"
     readonly property bool showsConsole: root.moduleId === "instruments"
+    readonly property bool showsDashboard: root.moduleId === "dashboard"
 
     // set once, never bound: the screen stays made whatever shows after
     property bool mapMade: false
@@ -45,9 +48,15 @@ Item {
         }
     }
 
+    Loader {
+        anchors.fill: parent
+        active: root.showsDashboard
+        sourceComponent: DashboardScreen {}
+    }
+
     PLEmptyState {
         objectName: "moduleEmptyState"
-        visible: !root.showsMap && !root.showsConsole
+        visible: !root.showsMap && !root.showsConsole && !root.showsDashboard
         anchors.centerIn: parent
         width: Math.min(parent.width, 420)
         title: root.title

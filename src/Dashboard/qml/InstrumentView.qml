@@ -17,6 +17,9 @@ Item {
     property KpiEngine engine: null
 
     objectName: "instrumentView"
+    // Texts laid out for a usual tile overflow a view too small or too flat for them: whatever
+    // the size given, nothing shows outside it.
+    clip: true
 
     Loader {
         anchors.fill: parent

@@ -1,0 +1,224 @@
+// The dashboard screen offscreen in the three themes: its tabs and page, the shortcuts, a swipe,
+// a tile dragged and resized in layout editing, a page deleted and brought back from its toast.
+
+#include "Dashboard/DashboardScreenModel.h"
+
+#include "Dashboard/DashboardRules.h"
+#include "Dashboard/DashboardStore.h"
+
+#include "../Kpis/KpiEngineFixture.h"
+#include "Support/ThemedScene.h"
+
+#include <QtCore/QSettings>
+
+#include <chrono>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+const char kScreenScene[] = R"(
+import QtQuick
+import PelorinLink.Kpis
+import PelorinLink.Dashboard
+DashboardScreen {
+    required property DashboardScreenModel screenModel
+    required property KpiEngine kpiEngine
+    model: screenModel
+    engine: kpiEngine
+}
+)";
+
+class DashboardScreenViewTest : public ::testing::TestWithParam<TestQuick::ThemeCase>, protected KpiEngineStores
+{
+protected:
+    void SetUp() override
+    {
+        m_scene.setUp(GetParam().preference);
+        feed({"$IIHDT,010.0,T", "$IIMWD,317.6,T,317.6,M,14.2,N,7.3,M"});
+        store.save(DashboardRules::defaultLayout());
+        model = std::make_unique<DashboardScreenModel>(
+            DashboardScreenModel::Services{&store, &uiState, &engine, &time.clock(), u"com.pelorinlink.test.none"_s});
+        root = m_scene.open(kScreenScene, QSize(1100, 760),
+                            {{u"screenModel"_s, QVariant::fromValue(model.get())},
+                             {u"kpiEngine"_s, QVariant::fromValue(&engine)}});
+    }
+    void TearDown() override
+    {
+        m_scene.close();
+        m_scene.tearDown();
+    }
+
+    /** Drags from `from` by `by` in steps, as a mouse does. */
+    void drag(QPointF from, QPointF by)
+    {
+        QWindow *window = m_scene.window();
+        QTest::mousePress(window, Qt::LeftButton, {}, from.toPoint());
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(window, (from + by * (i / 10.0)).toPoint(), 16);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, (from + by).toPoint());
+        TestAsync::spin();
+    }
+    QPointF centreOf(const QString &name)
+    {
+        QQuickItem *found = m_scene.item(name);
+        EXPECT_NE(found, nullptr) << qPrintable(name);
+        return found ? found->mapToScene(QPointF(found->width() / 2, found->height() / 2)) : QPointF();
+    }
+
+    TestQuick::ThemedScene m_scene;
+    DashboardStore store{uiState};
+    std::unique_ptr<DashboardScreenModel> model;
+    QQuickItem *root = nullptr;
+};
+
+TEST_P(DashboardScreenViewTest, ShowsTheWindPageAndSwitchesPages)
+{
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(m_scene.item(u"pageTab-p-vent"_s), nullptr);
+    EXPECT_NE(m_scene.item(u"pageTab-p-indicateurs"_s), nullptr);
+    EXPECT_NE(m_scene.item(u"windDial"_s), nullptr);
+    m_scene.screenshot(u"dashboard"_s, u"vent"_s);
+
+    QTest::keyClick(m_scene.window(), Qt::Key_BracketRight, Qt::ControlModifier);
+    TestAsync::spin();
+    EXPECT_EQ(model->activePageId(), u"p-indicateurs"_s);
+    QTest::keyClick(m_scene.window(), Qt::Key_BracketRight, Qt::ControlModifier);
+    EXPECT_EQ(model->activePageId(), u"p-indicateurs"_s);
+    m_scene.screenshot(u"dashboard"_s, u"indicateurs"_s);
+
+    // A swipe to the right over the page goes back to the first page.
+    drag(QPointF(300, 500), QPointF(200, 20));
+    EXPECT_EQ(model->activePageId(), u"p-vent"_s);
+    m_scene.click(m_scene.item(u"pageTabButton"_s, m_scene.item(u"pageTab-p-indicateurs"_s)));
+    EXPECT_EQ(model->activePageId(), u"p-indicateurs"_s);
+}
+
+TEST_P(DashboardScreenViewTest, MovesATileInLayoutEditing)
+{
+    ASSERT_NE(root, nullptr);
+    QTest::keyClick(m_scene.window(), Qt::Key_E, Qt::ControlModifier);
+    TestAsync::spin();
+    ASSERT_TRUE(model->layoutEditing());
+    const QString id = model->page().instruments.front().id;
+    QQuickItem *tile = m_scene.item(u"tile-"_s + id);
+    ASSERT_NE(tile, nullptr);
+    const QPointF start = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 3));
+    // Three cells to the right and down a row, where no tile lies.
+    drag(start, QPointF(0, 3 * (tile->height() + 12)));
+    const DashboardInstrument moved = model->page().instruments.front();
+    ASSERT_TRUE(moved.y.has_value());
+    EXPECT_EQ(*moved.y, 3);
+    EXPECT_TRUE(model->layoutEditing());
+    m_scene.screenshot(u"dashboard"_s, u"editing"_s);
+}
+
+TEST_P(DashboardScreenViewTest, DeletesAPageAndBringsItBackFromTheToast)
+{
+    ASSERT_NE(root, nullptr);
+    model->deletePage(u"p-vent"_s);
+    TestAsync::spin();
+    EXPECT_EQ(m_scene.text(u"toastText"_s), u"Page « Vent » supprimée."_s);
+    EXPECT_EQ(m_scene.item(u"pageTab-p-vent"_s), nullptr);
+    m_scene.screenshot(u"dashboard"_s, u"toast"_s);
+    m_scene.click(m_scene.item(u"toastUndo"_s));
+    EXPECT_NE(m_scene.item(u"pageTab-p-vent"_s), nullptr);
+    EXPECT_EQ(m_scene.item(u"dashboardToast"_s), nullptr);
+    time.advance(6s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, DashboardScreenViewTest, TestQuick::kThemes, TestQuick::themeName);
+
+/** Twelve pages of 32 value tiles each, placed row by row. */
+DashboardLayout screenViewFullLayout()
+{
+    DashboardLayout layout;
+    for (int p = 0; p < DashboardRules::kMaxPages; ++p) {
+        DashboardPage page{u"p"_s + QString::number(p), u"Page "_s + QString::number(p + 1), u"custom"_s, {}};
+        for (int i = 0; i < DashboardRules::kMaxInstruments; ++i) {
+            DashboardInstrument item = DashboardRules::newInstrument(InstrumentType::value, u"sog"_s, true);
+            item.id = page.id + u"-" + QString::number(i);
+            page.instruments.push_back(item);
+        }
+        layout.pages.push_back(std::move(page));
+    }
+    return layout;
+}
+
+/** A page area the screen may be given, and the columns it takes. */
+struct ScreenAreaCase
+{
+    std::string name;
+    QSize window;
+    int columns;
+    friend void PrintTo(const ScreenAreaCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class DashboardScreenBadInputTest : public ::testing::TestWithParam<ScreenAreaCase>, protected KpiEngineStores
+{
+protected:
+    void SetUp() override
+    {
+        m_scene.setUp(ThemeStore::Preference::Dark);
+        store.save(screenViewFullLayout());
+        model = std::make_unique<DashboardScreenModel>(
+            DashboardScreenModel::Services{&store, &uiState, &engine, &time.clock(), u"com.pelorinlink.test.none"_s});
+        root = m_scene.open(kScreenScene, GetParam().window,
+                            {{u"screenModel"_s, QVariant::fromValue(model.get())},
+                             {u"kpiEngine"_s, QVariant::fromValue(&engine)}});
+    }
+    void TearDown() override
+    {
+        m_scene.close();
+        m_scene.tearDown();
+    }
+
+    TestQuick::ThemedScene m_scene;
+    DashboardStore store{uiState};
+    std::unique_ptr<DashboardScreenModel> model;
+    QQuickItem *root = nullptr;
+};
+
+TEST_P(DashboardScreenBadInputTest, KeepsEveryPageThroughShortcutsAndAPullUnderADrag)
+{
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->property("columns").toInt(), GetParam().columns);
+    // Fifty presses as fast as keys come: one page each, stopping at the last.
+    for (int i = 0; i < 50; ++i)
+        QTest::keyClick(m_scene.window(), Qt::Key_BracketRight, Qt::ControlModifier);
+    TestAsync::spin();
+    EXPECT_EQ(model->activePageId(), u"p11"_s);
+    for (int i = 0; i < 50; ++i)
+        QTest::keyClick(m_scene.window(), Qt::Key_BracketLeft, Qt::ControlModifier);
+    TestAsync::spin();
+    EXPECT_EQ(model->activePageId(), u"p0"_s);
+    EXPECT_EQ(model->layout(), store.layout());
+
+    // Another device deletes the page shown while a tile is being dragged on it.
+    model->setLayoutEditing(true);
+    TestAsync::spin();
+    QQuickItem *tile = m_scene.item(u"tile-p0-0"_s);
+    if (tile && tile->width() > 20 && tile->height() > 20) {
+        const QPointF start = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2));
+        QTest::mousePress(m_scene.window(), Qt::LeftButton, {}, start.toPoint());
+        QTest::mouseMove(m_scene.window(), (start + QPointF(20, 20)).toPoint(), 16);
+        QTest::mouseMove(m_scene.window(), (start + QPointF(400, 300)).toPoint(), 16);
+    }
+    DashboardLayout pulled = screenViewFullLayout();
+    pulled.pages.erase(pulled.pages.begin());
+    uiState.set(store.layoutKey(), QString::fromUtf8(pulled.encoded()));
+    TestAsync::spin();
+    QTest::mouseRelease(m_scene.window(), Qt::LeftButton, {}, QPoint(5, 5));
+    TestAsync::spin();
+    EXPECT_EQ(model->activePageId(), u"p1"_s);
+    EXPECT_EQ(model->layout().pages.size(), 11u);
+    EXPECT_EQ(model->page().instruments, pulled.pages.front().instruments);
+    m_scene.screenshot(u"dashboard"_s, QString::fromStdString("area-" + GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, DashboardScreenBadInputTest,
+                         ::testing::Values(ScreenAreaCase{"tiny", {100, 100}, 2}, ScreenAreaCase{"wideLow", {4000, 300}, 6}),
+                         [](const auto &info) { return info.param.name; });
+
+} // namespace
