@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Logbook/LogbookHistoryModel.h"
 #include "Logbook/LogbookHistory.h"
 
 #include <QtCore/QPointer>
@@ -9,7 +10,6 @@
 
 #include <vector>
 
-class LogbookHistoryModel;
 class QPainter;
 
 /**
@@ -22,7 +22,6 @@ class LogbookChartsPlot : public QQuickPaintedItem
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("Logbook/LogbookHistoryModel.h")
     Q_PROPERTY(LogbookHistoryModel *history READ history WRITE setHistory NOTIFY historyChanged)
     Q_PROPERTY(QStringList series READ series WRITE setSeries NOTIFY seriesChanged)
     Q_PROPERTY(QString emptyText READ emptyText WRITE setEmptyText NOTIFY emptyTextChanged)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Logbook/LogbookHistoryModel.h"
 #include "Logbook/LogbookAnalysis.h"
 
 #include <QtCore/QPointer>
@@ -9,7 +10,6 @@
 
 #include <vector>
 
-class LogbookHistoryModel;
 class QPainter;
 
 /**
@@ -22,7 +22,6 @@ class LogbookRadar : public QQuickPaintedItem
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("Logbook/LogbookHistoryModel.h")
     Q_PROPERTY(LogbookHistoryModel *history READ history WRITE setHistory NOTIFY historyChanged)
     Q_PROPERTY(bool hasWindData READ hasWindData NOTIFY sectorsChanged)
     Q_PROPERTY(QString accessibleValue READ accessibleValue NOTIFY sectorsChanged)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Logbook/LogbookHistoryModel.h"
 #include "Logbook/LogbookEntry.h"
 #include "Logbook/LogbookJournal.h"
 
@@ -10,9 +11,9 @@
 #include <QtQuick/QQuickPaintedItem>
 
 #include <span>
+#include <utility>
 #include <vector>
 
-class LogbookHistoryModel;
 class QPainter;
 
 /**
@@ -25,7 +26,6 @@ class LogbookTraceCanvas : public QQuickPaintedItem
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("Logbook/LogbookHistoryModel.h")
     Q_PROPERTY(LogbookHistoryModel *history READ history WRITE setHistory NOTIFY historyChanged)
 
 public:
@@ -43,12 +43,16 @@ public:
         double minY = 0;
 
         [[nodiscard]] QPointF operator()(const LogbookTracePoint &point) const;
+        /** The canvas point of a point already on the unit Mercator square. */
+        [[nodiscard]] QPointF place(QPointF mercator) const;
     };
 
     explicit LogbookTraceCanvas(QQuickItem *parent = nullptr);
 
     /** The projection of `points` into a canvas of `size`, the limiting axis `padding` from the edges. */
     [[nodiscard]] static Projector projector(std::span<const LogbookTracePoint> points, QSizeF size, double padding);
+    /** The same for points already on the unit Mercator square. */
+    [[nodiscard]] static Projector projector(std::span<const QPointF> mercator, QSizeF size, double padding);
     /** x and y of `point` on the unit Mercator square, the latitude held within ±85°. */
     [[nodiscard]] static QPointF mercator(const LogbookTracePoint &point);
 
@@ -68,10 +72,17 @@ Q_SIGNALS:
     void historyChanged();
 
 private:
-    void paintTrack(QPainter *painter, const std::vector<LogbookTracePoint> &valid) const;
+    /** Places the finite track points, then the placed entries, on the Mercator square. */
+    void placeOnMercator();
+    void paintTrack(QPainter *painter) const;
 
     std::vector<LogbookTracePoint> m_trace;
     std::vector<LogbookEntry> m_entries;
+    /** The fit set on the Mercator square: the finite track points, then every placed entry. */
+    std::vector<QPointF> m_fit;
+    std::size_t m_trackCount = 0;
+    /** The entries drawn (placed, not deleted): their index in m_entries and their place. */
+    std::vector<std::pair<std::size_t, QPointF>> m_located;
     QPointer<LogbookHistoryModel> m_history;
     QMetaObject::Connection m_followed;
 };

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -164,6 +165,27 @@ TEST_P(LogbookTraceCanvasTest, OddSizesPaintWithoutFault)
     EXPECT_EQ(wide.pixelColor(9990, 9).alpha(), 255) << "the background reaches the far end";
 }
 
+TEST_P(LogbookTraceCanvasTest, ALongTrackIsDrawnThroughItsPoints)
+{
+    // 5,000 fixes of a winding track, drawn with only the corners that show: it still passes
+    // through every fix, the line's own colour within a pixel of each.
+    std::vector<LogbookTracePoint> track;
+    for (int i = 0; i < 5000; ++i)
+        track.push_back({47.6 + i * 0.00002, -3.4 + 0.01 * std::sin(i / 300.0)});
+    canvas.setTrace(track);
+    const QImage image = paintTrace(canvas, {320, 240});
+    const auto project = LogbookTraceCanvas::projector(track, QSizeF(320, 240), 20);
+    for (int i = 500; i < 4500; i += 150) { // clear of the start and end marks
+        const QPoint at = project(track[std::size_t(i)]).toPoint();
+        bool lined = false;
+        for (int dy = -1; dy <= 1 && !lined; ++dy) {
+            for (int dx = -1; dx <= 1 && !lined; ++dx)
+                lined = image.pixelColor(at + QPoint(dx, dy)) == palette.brand;
+        }
+        EXPECT_TRUE(lined) << i;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, LogbookTraceCanvasTest, TestQuick::kThemes, TestQuick::themeName);
 
 TEST(LogbookTraceProjectionTest, ALineAlongAParallelSitsHalfwayDown)
@@ -193,7 +215,7 @@ TEST(LogbookTraceProjectionTest, ATrackAcross180IsFittedAcrossTheWholeRange)
 
 TEST(LogbookTraceProjectionTest, AnEmptyFitSpansTheUnitSquare)
 {
-    const auto project = LogbookTraceCanvas::projector({}, QSizeF(240, 240), 20);
+    const auto project = LogbookTraceCanvas::projector(std::vector<LogbookTracePoint>{}, QSizeF(240, 240), 20);
     EXPECT_NEAR(project.scale, 200, 1e-9);
     EXPECT_NEAR(project.offsetX, 20, 1e-9);
 }
