@@ -172,17 +172,24 @@ void LogbookChartsPlot::paint(QPainter *painter)
     const auto placeX = [&](double minutes) { return SeriesGeometry::placeValue(minutes, *times, plot.right(), plot.left()); };
     const auto placeY = [&](double value) { return SeriesGeometry::placeValue(value, *values, plot.top(), plot.bottom()); };
 
+    // Labels centred on their mark, but held inside the item: the first and last marks often
+    // stand on its edges.
     painter->setPen(palette.inkMuted);
-    for (const auto &[v, text] : valueMarks)
-        painter->drawText(QRectF(plot.right() + kChartsGap, placeY(v) - metrics.height() / 2, widest, metrics.height()),
-                          Qt::AlignRight | Qt::AlignVCenter, text);
+    for (const auto &[v, text] : valueMarks) {
+        const double top = std::clamp(placeY(v) - metrics.height() / 2, 0.0, std::max(0.0, bounds.height() - metrics.height()));
+        painter->drawText(QRectF(plot.right() + kChartsGap, top, widest, metrics.height()), Qt::AlignRight | Qt::AlignVCenter,
+                          text);
+    }
     for (const double minutes : SeriesGeometry::axisValues(*times, kChartsWantedMarks)) {
         const double x = placeX(minutes);
         painter->setPen(QPen(palette.line, 1));
         painter->drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        const QString text = LogbookAnalysis::elapsedLabel(minutes);
+        const double width = metrics.horizontalAdvance(text);
+        const double left = std::clamp(x - width / 2, 0.0, std::max(0.0, bounds.width() - width));
         painter->setPen(palette.inkMuted);
-        painter->drawText(QRectF(x - 40, plot.bottom() + kChartsGap, 80, metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
-                          LogbookAnalysis::elapsedLabel(minutes));
+        painter->drawText(QRectF(left, plot.bottom() + kChartsGap, width, metrics.height()), Qt::AlignLeft | Qt::AlignTop,
+                          text);
     }
 
     painter->setBrush(Qt::NoBrush);
