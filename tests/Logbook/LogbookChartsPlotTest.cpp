@@ -8,6 +8,7 @@
 
 #include "Support/ThemedScene.h"
 
+#include <QtGui/QAccessible>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
@@ -144,3 +145,62 @@ TEST(LogbookChartsPointsTest, EachChartTakesItsSeriesInOrder)
               (std::vector<LogbookChartPoint>{chart[1], chart[2]}));
     EXPECT_TRUE(LogbookChartsPlot::pointsOf({}, {u"TWA"_s}).empty());
 }
+
+namespace {
+
+class LogbookChartsCardTest : public ::testing::TestWithParam<TestQuick::ThemeCase>
+{
+protected:
+    void SetUp() override { m_scene.setUp(GetParam().preference); }
+    void TearDown() override { m_scene.tearDown(); }
+
+    TestQuick::ThemedScene m_scene;
+};
+
+const char kChartsCardScene[] = R"(
+import QtQuick
+import PelorinLink.Design
+import PelorinLink.Logbook
+Rectangle {
+    color: Theme.palette.canvas
+    LogbookChartsCard {
+        x: 10; y: 10; width: 480
+    }
+}
+)";
+
+struct ChartBlockExpectation
+{
+    const char16_t *name;
+    const char16_t *title;
+    QStringList series;
+    const char16_t *emptyText;
+};
+
+} // namespace
+
+TEST_P(LogbookChartsCardTest, ThreeChartsWithTheirSeriesEmptyTextsAndAccessibleTitles)
+{
+    ASSERT_NE(m_scene.open(kChartsCardScene, QSize(500, 820)), nullptr);
+    const ChartBlockExpectation blocks[] = {
+        {u"speedChart", u"Vitesse bateau", {u"SOG"_s}, u"Aucune donnée de vitesse"},
+        {u"windChart", u"Vent", {u"TWS"_s, u"AWS"_s}, u"Pas de données vent/angle pour cette sortie"},
+        {u"angleChart", u"Angle de navigation", {u"TWA"_s}, u"Pas de données vent/angle pour cette sortie"},
+    };
+    for (const ChartBlockExpectation &block : blocks) {
+        QQuickItem *chart = m_scene.item(QString::fromUtf16(block.name));
+        ASSERT_NE(chart, nullptr) << QString::fromUtf16(block.name).toStdString();
+        auto *plot = qobject_cast<LogbookChartsPlot *>(m_scene.item(u"chartPlot"_s, chart));
+        ASSERT_NE(plot, nullptr);
+        EXPECT_EQ(plot->series(), block.series);
+        EXPECT_EQ(plot->emptyText(), QString::fromUtf16(block.emptyText));
+        EXPECT_FALSE(plot->hasPoints()) << "no history: each block shows its empty text";
+        EXPECT_NEAR(plot->height(), 180, 0.5);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(plot);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf16(block.title));
+    }
+    m_scene.screenshot(u"logbook"_s, u"charts-card-empty"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, LogbookChartsCardTest, TestQuick::kThemes, TestQuick::themeName);

@@ -219,3 +219,22 @@ TEST(LogbookTraceProjectionTest, AnEmptyFitSpansTheUnitSquare)
     EXPECT_NEAR(project.scale, 200, 1e-9);
     EXPECT_NEAR(project.offsetX, 20, 1e-9);
 }
+
+TEST(LogbookTraceViewTest, TheDrawingIsHiddenFromAssistiveTechnologies)
+{
+    TestQuick::ThemedScene scene;
+    scene.setUp(ThemeStore::Preference::Light);
+    QQuickItem *root = scene.open(QByteArray(R"(
+import QtQuick
+import PelorinLink.Logbook
+Item {
+    property bool hidden: trace.Accessible.ignored
+    LogbookTraceView { id: trace; objectName: "trace"; anchors.fill: parent }
+}
+)"),
+                                  QSize(320, 240));
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(qobject_cast<LogbookTraceCanvas *>(scene.item(u"trace"_s)), nullptr);
+    EXPECT_TRUE(root->property("hidden").toBool());
+    scene.tearDown();
+}
