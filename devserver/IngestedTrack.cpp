@@ -38,6 +38,18 @@ Json::Value servedPoint(const std::string &stored)
     return point;
 }
 
+/** A logbook point (ts, lat, lng, sog, cog, tws, twd from column 1) as a telemetry point. */
+Json::Value logbookPoint(const SqlRow &row)
+{
+    Json::Value point{{"ts", row.integer(1)}, {"lat", row.real(2)}, {"lng", row.real(3)}};
+    const char *keys[] = {"sog", "cog", "tws", "twd"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!row.isNull(4 + i))
+            point[keys[i]] = row.real(4 + i);
+    }
+    return point;
+}
+
 /** `ms` moved by `by`, held at the ends of the 64-bit range. */
 std::int64_t shifted(std::int64_t ms, std::int64_t by)
 {
@@ -65,14 +77,22 @@ void keepByTime(std::map<std::int64_t, Json::Value> &byTime, Json::Value point)
 } // namespace
 
 std::vector<Json::Value> IngestedTrack::between(Database &db, const std::string &vesselId, std::int64_t fromMs,
-                                                std::int64_t toMs, std::int64_t limit)
+                                                std::int64_t toMs, std::int64_t limit, bool withLogbook)
 {
     // The newest upload of each time wins; the query reads one extra row per duplicate at most.
     std::map<std::int64_t, Json::Value> byTime;
-    for (const SqlRow &row : db.query("SELECT point FROM ingest_points WHERE vessel_id = ? AND ts_ms >= ? AND ts_ms <= ? "
-                                      "ORDER BY ts_ms, id LIMIT ?",
-                                      {vesselId, fromMs, toMs, limit * 2 + 16})) {
-        Json::Value point = servedPoint(row.text(0));
+    // Logbook points come first at a time (id 0), so that an upload of the same time wins; their
+    // numbers are read as stored, never through a text that might round them.
+    for (const SqlRow &row : db.query("SELECT point, ts_ms, lat, lng, sog, cog, tws, twd FROM ("
+                                      " SELECT ts_ms, id, point, NULL AS lat, NULL AS lng, NULL AS sog, NULL AS cog,"
+                                      " NULL AS tws, NULL AS twd FROM ingest_points"
+                                      " WHERE vessel_id = ?1 AND ts_ms >= ?2 AND ts_ms <= ?3"
+                                      " UNION ALL"
+                                      " SELECT ts, 0, NULL, lat, lng, sog, cog, tws, twd FROM logbook_points"
+                                      " WHERE ?5 AND vessel_id = ?1 AND ts >= ?2 AND ts <= ?3)"
+                                      " ORDER BY ts_ms, id LIMIT ?4",
+                                      {vesselId, fromMs, toMs, limit * 2 + 16, std::int64_t(withLogbook)})) {
+        Json::Value point = row.isNull(0) ? logbookPoint(row) : servedPoint(row.text(0));
         if (!point.is_null())
             keepByTime(byTime, std::move(point));
     }
@@ -86,12 +106,13 @@ std::vector<Json::Value> IngestedTrack::between(Database &db, const std::string 
 }
 
 bool IngestedTrack::mergeInto(Json::Value &page, Database &db, const std::string &vesselId, std::int64_t fromMs,
-                              std::int64_t toMs, std::int64_t pageSize)
+                              std::int64_t toMs, std::int64_t pageSize, bool withLogbook)
 {
     std::map<std::int64_t, Json::Value> merged;
     for (Json::Value &point : page)
         keepByTime(merged, std::move(point));
-    for (Json::Value &point : between(db, vesselId, fromMs, toMs, pageSize))
+    // One more than a page: a page that the uploads alone fill still says that more follow.
+    for (Json::Value &point : between(db, vesselId, fromMs, toMs, pageSize + 1, withLogbook))
         keepByTime(merged, std::move(point));
     page = Json::Value::array();
     for (auto &[ts, point] : merged) {
@@ -103,13 +124,13 @@ bool IngestedTrack::mergeInto(Json::Value &page, Database &db, const std::string
 }
 
 void IngestedTrack::mergeStepped(Json::Value &points, Database &db, const std::string &vesselId, std::int64_t fromMs,
-                                 std::int64_t toMs, std::int64_t stepMs)
+                                 std::int64_t toMs, std::int64_t stepMs, bool withLogbook)
 {
     std::map<std::int64_t, Json::Value> merged;
     for (Json::Value &point : points)
         keepByTime(merged, std::move(point));
     std::int64_t lastWindow = -1;
-    for (Json::Value &point : between(db, vesselId, fromMs, toMs, 20'000)) {
+    for (Json::Value &point : between(db, vesselId, fromMs, toMs, 20'000, withLogbook)) {
         const std::int64_t window = (pointTime(point) - fromMs) / std::max<std::int64_t>(stepMs, 1);
         if (window == lastWindow)
             continue;
@@ -122,24 +143,30 @@ void IngestedTrack::mergeStepped(Json::Value &points, Database &db, const std::s
 }
 
 std::optional<std::int64_t> IngestedTrack::firstTimeWithin(Database &db, const std::string &vesselId, std::int64_t fromMs,
-                                                           std::int64_t toMs)
+                                                           std::int64_t toMs, bool withLogbook)
 {
-    const auto row = db.queryOne("SELECT MIN(ts_ms) FROM ingest_points WHERE vessel_id = ? AND ts_ms >= ? AND ts_ms <= ?",
-                                 {vesselId, fromMs, toMs});
+    const auto row = db.queryOne("SELECT MIN(ts_ms) FROM ("
+                                 " SELECT ts_ms FROM ingest_points WHERE vessel_id = ?1 AND ts_ms >= ?2 AND ts_ms <= ?3"
+                                 " UNION ALL"
+                                 " SELECT ts FROM logbook_points WHERE ?4 AND vessel_id = ?1 AND ts >= ?2 AND ts <= ?3)",
+                                 {vesselId, fromMs, toMs, std::int64_t(withLogbook)});
     if (!row || row->isNull(0))
         return std::nullopt;
     return row->integer(0);
 }
 
 std::vector<IngestedTrack::Span> IngestedTrack::trackedSpans(Database &db, const std::string &vesselId,
-                                                             std::int64_t fromMs, std::int64_t toMs)
+                                                             std::int64_t fromMs, std::int64_t toMs, bool withLogbook)
 {
     std::vector<Span> spans;
     if (fromMs > toMs)
         return spans;
-    for (const SqlRow &row : db.query("SELECT DISTINCT ts_ms FROM ingest_points WHERE vessel_id = ? AND ts_ms >= ? AND ts_ms <= ? "
-                                      "ORDER BY ts_ms",
-                                      {vesselId, shifted(fromMs, -kTrackedMarginMs), shifted(toMs, kTrackedMarginMs)})) {
+    for (const SqlRow &row : db.query("SELECT ts_ms FROM ingest_points WHERE vessel_id = ?1 AND ts_ms >= ?2 AND ts_ms <= ?3"
+                                      " UNION"
+                                      " SELECT ts FROM logbook_points WHERE ?4 AND vessel_id = ?1 AND ts >= ?2 AND ts <= ?3"
+                                      " ORDER BY 1",
+                                      {vesselId, shifted(fromMs, -kTrackedMarginMs), shifted(toMs, kTrackedMarginMs),
+                                       std::int64_t(withLogbook)})) {
         const std::int64_t ts = row.integer(0);
         const Span around{std::max(fromMs, shifted(ts, -kTrackedMarginMs)), std::min(toMs, shifted(ts, kTrackedMarginMs))};
         if (!spans.empty() && around.first <= spans.back().second + 1)

@@ -14,23 +14,25 @@ class Database;
  * The points a vessel's tracker uploaded, as the telemetry endpoints serve them: merged into
  * its history, its latest point and its live stream. A stored point is served with only the
  * members a telemetry point has, each of its type, so what a tracker sent can never make a
- * history unreadable. One point per time: a later upload of the same time wins.
+ * history unreadable. One point per time: a later upload of the same time wins. Where asked
+ * (`withLogbook`, the demo vessel's history), the points its logbook recorded count as uploads
+ * too, an upload of the same time winning over them.
  */
 namespace IngestedTrack {
 
 /** The vessel's uploaded points with `fromMs` <= ts <= `toMs`, oldest first, at most `limit`. */
 [[nodiscard]] std::vector<Json::Value> between(Database &db, const std::string &vesselId, std::int64_t fromMs,
-                                               std::int64_t toMs, std::int64_t limit);
+                                               std::int64_t toMs, std::int64_t limit, bool withLogbook = false);
 /**
  * Merges the uploaded points of [`fromMs`, `toMs`] into a page of simulated points (sorted by
  * "ts"), keeping at most `pageSize`; an uploaded point replaces a simulated one of the same
  * time. Returns whether points were left out, so that the page needs a cursor.
  */
 bool mergeInto(Json::Value &page, Database &db, const std::string &vesselId, std::int64_t fromMs, std::int64_t toMs,
-               std::int64_t pageSize);
+               std::int64_t pageSize, bool withLogbook = false);
 /** Merges the uploaded points into an unpaged history: at most one per `stepMs` window. */
 void mergeStepped(Json::Value &points, Database &db, const std::string &vesselId, std::int64_t fromMs,
-                  std::int64_t toMs, std::int64_t stepMs);
+                  std::int64_t toMs, std::int64_t stepMs, bool withLogbook = false);
 /** How long an upload stands for the vessel's position on either side of its time. */
 inline constexpr std::int64_t kTrackedMarginMs = 10 * 60'000;
 /** Times from one to the other, both included. */
@@ -40,10 +42,10 @@ using Span = std::pair<std::int64_t, std::int64_t>;
  * oldest first, apart from each other: where its tracker reports and no simulation may.
  */
 [[nodiscard]] std::vector<Span> trackedSpans(Database &db, const std::string &vesselId, std::int64_t fromMs,
-                                             std::int64_t toMs);
+                                             std::int64_t toMs, bool withLogbook = false);
 /** The time of the vessel's oldest upload within [`fromMs`, `toMs`], nullopt without one. */
 [[nodiscard]] std::optional<std::int64_t> firstTimeWithin(Database &db, const std::string &vesselId, std::int64_t fromMs,
-                                                          std::int64_t toMs);
+                                                          std::int64_t toMs, bool withLogbook = false);
 /** The newest uploaded point, or null. */
 [[nodiscard]] Json::Value newest(Database &db, const std::string &vesselId);
 /** The id of the newest stored upload row, 0 without any: where a live stream starts. */

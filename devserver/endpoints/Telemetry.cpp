@@ -20,6 +20,8 @@ constexpr std::int64_t kLargestPageSize = 10'000;
 constexpr std::int64_t kLargestArray = 20'000;
 /** Windows of an unpaged history computed and written at a time: what one request holds. */
 constexpr std::int64_t kStepsPerSlice = 500;
+/** Points of a raw unpaged history written at a time, however dense the uploads. */
+constexpr std::int64_t kRawSlicePoints = 2'000;
 constexpr auto kLivePing = std::chrono::seconds(15);
 /** A live stream ends after this long; the client reconnects. */
 constexpr auto kLiveLifetime = std::chrono::minutes(10);
@@ -116,13 +118,15 @@ std::string checkedVessel(Server &server, const httplib::Request &request)
 
 /**
  * An unpaged history as it is written out: the simulated voyage's points on its grid of `step`
- * from `first`, merged with the vessel's uploads (one per window of `step` from `start`), a
- * slice of kStepsPerSlice windows at a time.
+ * from `first`, merged with the vessel's uploads (one per window of `step` from `start`, or
+ * every one of them when `raw`), a slice of kStepsPerSlice windows at a time.
  */
 struct SteppedHistory
 {
     std::string vesselId;
     bool hasData = false; ///< the simulated voyage has points in the range
+    bool withLogbook = false; ///< the vessel's logbook points are part of its track
+    bool raw = false; ///< every point, none thinned to its window
     std::int64_t start = 0;
     std::int64_t end = 0;
     std::int64_t first = 0;
@@ -147,30 +151,37 @@ struct SteppedHistory
         if (start <= end && next <= end) {
             if (hasData && simulatedFrom(next) <= end)
                 from = simulatedFrom(next);
-            if (const auto uploaded = IngestedTrack::firstTimeWithin(server.db(), vesselId, next, end))
+            if (const auto uploaded = IngestedTrack::firstTimeWithin(server.db(), vesselId, next, end, withLogbook))
                 from = std::min(from.value_or(*uploaded), *uploaded);
         }
         if (!from) {
             finished = true;
             return out + "]";
         }
-        const std::int64_t sliceFrom = start + (*from - start) / step * step;
-        const std::int64_t sliceTo = std::min(end, sliceFrom + kStepsPerSlice * step - 1);
+        // A raw slice starts at its first point: after a full slice, `next` is no window's start.
+        const std::int64_t sliceFrom = raw ? *from : start + (*from - start) / step * step;
+        const std::int64_t sliceTo = sliceFrom + std::min(kStepsPerSlice * step - 1, end - sliceFrom);
         Json::Value points = Json::Value::array();
         if (hasData) {
             const std::int64_t simulated = simulatedFrom(sliceFrom);
-            for (VoyageWalk walk(simulated, step, IngestedTrack::trackedSpans(server.db(), vesselId, simulated, sliceTo));
+            for (VoyageWalk walk(simulated, step,
+                                 IngestedTrack::trackedSpans(server.db(), vesselId, simulated, sliceTo, withLogbook));
                  walk.time() <= sliceTo; walk.next())
                 points.push_back(Voyage::point(walk.time()));
         }
-        IngestedTrack::mergeStepped(points, server.db(), vesselId, sliceFrom, sliceTo, step);
+        bool full = false;
+        if (raw)
+            full = IngestedTrack::mergeInto(points, server.db(), vesselId, sliceFrom, sliceTo, kRawSlicePoints, withLogbook);
+        else
+            IngestedTrack::mergeStepped(points, server.db(), vesselId, sliceFrom, sliceTo, step, withLogbook);
         for (const Json::Value &point : points) {
             if (wrotePoint)
                 out += ',';
             out += Json::write(point);
             wrotePoint = true;
         }
-        next = sliceTo + 1;
+        // A slice cut short by its size goes on after its last point.
+        next = full && !points.empty() ? points.back().at("ts").get<std::int64_t>() + 1 : sliceTo + 1;
         return out;
     }
 };
@@ -184,8 +195,10 @@ void history(Server &server, const httplib::Request &request, httplib::Response 
     const std::string resolution = request.get_param_value("resolution");
     // the simulated track begins a day back: a request for the whole history gets that day, not 1970 on
     const std::int64_t voyageStart = std::max(start, Voyage::oldestAt(now));
-    const bool hasData = server.isDemoVessel(vesselId) && voyageStart <= end;
-    if (resolution == "raw") {
+    const bool demo = server.isDemoVessel(vesselId);
+    const bool hasData = demo && voyageStart <= end;
+    // Callers that page (a page size or a cursor) keep the paged form; others get one array.
+    if (resolution == "raw" && (request.has_param("pageSize") || request.has_param("after"))) {
         const std::int64_t pageSize = integerParam(request, "pageSize").value_or(kDefaultPageSize);
         if (pageSize < 1 || pageSize > kLargestPageSize)
             throw HttpError::badRequest("Paramètre « pageSize » invalide.");
@@ -205,13 +218,14 @@ void history(Server &server, const httplib::Request &request, httplib::Response 
         }
         Json::Value points = Json::Value::array();
         if (hasData) {
-            VoyageWalk walk(from, Voyage::kStepMs, IngestedTrack::trackedSpans(server.db(), vesselId, from, end));
+            VoyageWalk walk(from, Voyage::kStepMs, IngestedTrack::trackedSpans(server.db(), vesselId, from, end, demo));
             for (; walk.time() <= end && std::int64_t(points.size()) < pageSize; walk.next())
                 points.push_back(Voyage::point(walk.time()));
             if (walk.time() <= end && !points.empty())
                 next = "c-" + std::to_string(walk.time() - Voyage::kStepMs);
         }
-        if (start <= end && (IngestedTrack::mergeInto(points, server.db(), vesselId, lower, end, pageSize) || !next.is_null()))
+        if (start <= end
+            && (IngestedTrack::mergeInto(points, server.db(), vesselId, lower, end, pageSize, demo) || !next.is_null()))
             next = "c-" + std::to_string(points.back().at("ts").get<std::int64_t>());
         Server::sendJson(response, {{"points", std::move(points)}, {"nextCursor", std::move(next)}});
         return;
@@ -219,13 +233,17 @@ void history(Server &server, const httplib::Request &request, httplib::Response 
     SteppedHistory stepped;
     stepped.vesselId = vesselId;
     stepped.hasData = hasData;
+    stepped.withLogbook = demo;
+    stepped.raw = resolution == "raw";
     stepped.start = start;
     stepped.end = end;
-    stepped.step = resolutionStep(resolution);
+    stepped.step = stepped.raw ? Voyage::kStepMs : resolutionStep(resolution);
     if (hasData) {
-        const std::int64_t span = end - voyageStart;
-        stepped.step = std::max(stepped.step, span / kLargestArray + 1);
-        stepped.step = (stepped.step + Voyage::kStepMs - 1) / Voyage::kStepMs * Voyage::kStepMs;
+        if (!stepped.raw) {
+            const std::int64_t span = end - voyageStart;
+            stepped.step = std::max(stepped.step, span / kLargestArray + 1);
+            stepped.step = (stepped.step + Voyage::kStepMs - 1) / Voyage::kStepMs * Voyage::kStepMs;
+        }
         stepped.first = Voyage::firstFrom(voyageStart);
     }
     stepped.next = start;

@@ -143,6 +143,31 @@ Fault readFault(const Json::Value &body)
     return fault;
 }
 
+/**
+ * A reply written as it goes (chunked) broken off after `cut` bytes of its body: what the
+ * endpoint writes past them is dropped and the connection closes, its last chunk never sent.
+ * A body shorter than the cut goes out whole.
+ */
+void cutStreamed(httplib::Response &response, std::size_t cut)
+{
+    auto inner = std::move(response.content_provider_);
+    auto sent = std::make_shared<std::size_t>(0);
+    response.content_provider_ = [inner = std::move(inner), sent, cut](std::size_t offset, std::size_t length,
+                                                                        httplib::DataSink &sink) {
+        if (*sent >= cut)
+            return false;
+        httplib::DataSink kept;
+        kept.write = [&sink, sent, cut](const char *data, std::size_t size) {
+            const std::size_t taken = std::min(size, cut - *sent);
+            *sent += taken;
+            return (taken == 0 || sink.write(data, taken)) && *sent < cut;
+        };
+        kept.done = [&sink] { sink.done(); }; // a body shorter than the cut ends whole
+        kept.is_writable = sink.is_writable;
+        return inner(offset, length, kept) && *sent < cut;
+    };
+}
+
 void installFaults(Server &server, const std::shared_ptr<FaultTable> &faults, const std::shared_ptr<TestClock> &clock)
 {
     server.http().set_pre_routing_handler([faults, clock](const httplib::Request &request, httplib::Response &response) {
@@ -165,6 +190,10 @@ void installFaults(Server &server, const std::shared_ptr<FaultTable> &faults, co
     });
     // A body cut short: the length announced is the whole body's, the connection closes after the cut.
     server.http().set_post_routing_handler([](const httplib::Request &, httplib::Response &response) {
+        if (tCutAfterBytes >= 0 && response.is_chunked_content_provider_ && response.content_provider_) {
+            cutStreamed(response, std::size_t(tCutAfterBytes));
+            return;
+        }
         if (tCutAfterBytes < 0 || std::size_t(tCutAfterBytes) >= response.body.size())
             return;
         auto body = std::make_shared<std::string>(std::move(response.body));

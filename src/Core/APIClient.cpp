@@ -191,16 +191,17 @@ QCoro::Task<QByteArray> APIClient::send(QByteArray method, QString path, SendOpt
     co_return reply.body;
 }
 
-QCoro::Task<QByteArray> APIClient::fetch(QString path, Query query, double timeout, CancelToken cancel)
+QCoro::Task<QByteArray> APIClient::fetch(QString path, Query query, double timeout, CancelToken cancel, qint64 bodyLimit)
 {
     Request request = makeRequest("GET", path, query, true, timeout);
+    request.bodyLimit = bodyLimit;
     const Reply reply = co_await perform(std::move(request), true, std::move(cancel));
     co_return reply.body;
 }
 
-QCoro::Task<QByteArray> APIClient::data(QString path, Query query, double timeout, CancelToken cancel)
+QCoro::Task<QByteArray> APIClient::data(QString path, Query query, double timeout, CancelToken cancel, qint64 bodyLimit)
 {
-    return fetch(std::move(path), std::move(query), timeout, std::move(cancel));
+    return fetch(std::move(path), std::move(query), timeout, std::move(cancel), bodyLimit);
 }
 
 QCoro::Task<> APIClient::call(QByteArray method, QString path, std::optional<JSONValue> json, Query query,
@@ -219,8 +220,33 @@ QCoro::Task<APIClient::Transfer> APIClient::transfer(Request request, CancelToke
     const QPointer<QNetworkReply> reply = request.method == "HEAD"
                                               ? m_network->head(request.request)
                                               : m_network->sendCustomRequest(request.request, request.method, request.body);
+    // A body past its limit is stopped as soon as it is announced or received, so a huge
+    // reply never sits whole in memory.
+    bool tooLarge = false;
+    QMetaObject::Connection lengthWatch;
+    QMetaObject::Connection progressWatch;
+    if (request.bodyLimit > 0) {
+        const qint64 bodyLimit = request.bodyLimit;
+        const auto stop = [&tooLarge, reply] {
+            tooLarge = true;
+            reply->abort();
+        };
+        lengthWatch = QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, bodyLimit, stop] {
+            bool known = false;
+            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            if (known && length > bodyLimit)
+                stop();
+        });
+        progressWatch = QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [bodyLimit, stop](qint64 bytes, qint64) {
+            if (bytes > bodyLimit)
+                stop();
+        });
+    }
     // The network manager owns the reply; we only schedule its deletion once we are done.
-    const auto deleteReply = qScopeGuard([reply] {
+    const auto deleteReply = qScopeGuard([reply, &lengthWatch, &progressWatch] {
+        // Their handlers hold this frame's flag, which goes with it.
+        QObject::disconnect(lengthWatch);
+        QObject::disconnect(progressWatch);
         if (reply)
             reply->deleteLater();
     });
@@ -244,6 +270,8 @@ QCoro::Task<APIClient::Transfer> APIClient::transfer(Request request, CancelToke
         throw APIError::cancelled(); // the client went away while the request ran
     if (timedOut)
         throw APIError::transport(QStringLiteral("Le serveur ne répond pas."));
+    if (tooLarge)
+        throw APIError::transport(kTooLargeText);
 
     Transfer result;
     result.error = reply->error();

@@ -43,6 +43,8 @@ public:
     /** No transfer lasts longer than this, whatever the call's own time-out. */
     static constexpr double kTransferLimit = 120;
     static constexpr char16_t kSessionKey[] = u"pl.session";
+    /** The transport failure of a reply past its request's body limit. */
+    static inline const QString kTooLargeText = QStringLiteral("Réponse du serveur trop volumineuse.");
 
     /** A finished HTTP exchange. */
     struct Reply
@@ -64,6 +66,11 @@ public:
         double timeout = kDefaultTimeout;
         /** For openStream: the body read from this device instead (parent it to the reply). */
         QIODevice *bodyDevice = nullptr;
+        /**
+         * The most bytes of reply body taken in; past it (announced or received) the transfer
+         * stops and fails as kTooLargeText. 0: no limit.
+         */
+        qint64 bodyLimit = 0;
     };
 
     /** Reads the session from the keychain. `network` defaults to one owned by the client. */
@@ -141,8 +148,8 @@ public:
         const QByteArray body = co_await fetch(std::move(path), std::move(query), timeout, std::move(cancel));
         co_return decode<T>(body);
     }
-    /** Fetches `path` and returns its body unchanged. */
-    QCoro::Task<QByteArray> data(QString path, Query query, double timeout, CancelToken cancel = {});
+    /** Fetches `path` and returns its body unchanged; a body past `bodyLimit` bytes (when > 0) fails. */
+    QCoro::Task<QByteArray> data(QString path, Query query, double timeout, CancelToken cancel = {}, qint64 bodyLimit = 0);
 
     /** Sends a JSON body ("{}" when none) and decodes the reply as T. */
     template<typename T>
@@ -294,7 +301,7 @@ private:
      */
     QCoro::Task<Transfer> transfer(Request request, CancelToken cancel);
     QCoro::Task<PLUser> openSession(QString path, JSONValue body, QString missingUserText);
-    QCoro::Task<QByteArray> fetch(QString path, Query query, double timeout, CancelToken cancel);
+    QCoro::Task<QByteArray> fetch(QString path, Query query, double timeout, CancelToken cancel, qint64 bodyLimit = 0);
     /** Drops a cookie that belongs to another server than the current one. */
     void dropCookieOfOtherServer();
     void setCookie(std::optional<QString> cookie);

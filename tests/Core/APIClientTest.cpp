@@ -502,3 +502,42 @@ INSTANTIATE_TEST_SUITE_P(
                                    co_await c.shareAIS(QStringLiteral("v"), QStringLiteral("key"), {});
                                }}),
     [](const auto &info) { return info.param.name; });
+
+struct BodyLimitCase
+{
+    std::string name;
+    ScriptedReply reply;
+    qint64 limit;
+    bool taken;
+    friend void PrintTo(const BodyLimitCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class BodyLimitTest : public APIClientTest, public ::testing::WithParamInterface<BodyLimitCase>
+{
+};
+
+TEST_P(BodyLimitTest, ABodyPastItsLimitFailsAsTooLarge)
+{
+    // Too large is a transport failure of its own, never a cancel: the caller did not stop it.
+    const auto &c = GetParam();
+    server.enqueue(c.reply);
+    if (c.taken) {
+        EXPECT_EQ(TestAsync::await(client.data(QStringLiteral("x"), {}, 20, {}, c.limit)), c.reply.body);
+        return;
+    }
+    const APIError error = TestAsync::awaitFailure<APIError>(client.data(QStringLiteral("x"), {}, 20, {}, c.limit));
+    EXPECT_EQ(error.kind(), APIError::Kind::Transport);
+    EXPECT_EQ(error.errorDescription(), APIClient::kTooLargeText);
+}
+
+const QByteArray kBodyLimitBody(4096, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, BodyLimitTest,
+    ::testing::Values(BodyLimitCase{"WithinTheLimit", ScriptedReply::json(200, kBodyLimitBody), 4096, true},
+                      BodyLimitCase{"NoLimit", ScriptedReply::json(200, kBodyLimitBody), 0, true},
+                      BodyLimitCase{"AnnouncedPastTheLimit", ScriptedReply::json(200, kBodyLimitBody), 4095, false},
+                      BodyLimitCase{"ReceivedPastTheLimitUnannounced", ScriptedReply::untilClose(200, kBodyLimitBody),
+                                    4095, false},
+                      BodyLimitCase{"ErrorBodyPastTheLimit", ScriptedReply::json(500, kBodyLimitBody), 100, false}),
+    [](const auto &info) { return info.param.name; });

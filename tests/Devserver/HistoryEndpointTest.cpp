@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
 #include <string>
 
 namespace {
@@ -45,34 +46,39 @@ std::string dechunked(const std::string &body)
     }
 }
 
-class HistoryEndpointTest : public ::testing::Test
+/** The demo account signed in, with its vessels' history read straight off the socket. */
+class HistoryEndpointSession : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void signIn()
     {
-        server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), kNowMs}});
         cookie = ApiCall::signIn(server, network, server.demoEmail(), server.demoPassword()).toStdString();
-        vesselId = ApiCall::send(network, "GET", server.url(QStringLiteral("/api/v1/auth/me")), {},
-                                 {{"Cookie", QByteArray::fromStdString(cookie)}})
-                       .json()[QStringLiteral("user")]
-                       .toObject()[QStringLiteral("vessels")]
-                       .toArray()[0]
-                       .toObject()[QStringLiteral("id")]
-                       .toString()
-                       .toStdString();
+        const QJsonArray vessels = ApiCall::send(network, "GET", server.url(QStringLiteral("/api/v1/auth/me")), {},
+                                                 {{"Cookie", QByteArray::fromStdString(cookie)}})
+                                       .json()[QStringLiteral("user")]
+                                       .toObject()[QStringLiteral("vessels")]
+                                       .toArray();
+        vesselId = vessels[0].toObject()[QStringLiteral("id")].toString().toStdString();
+        otherVesselId = vessels[1].toObject()[QStringLiteral("id")].toString().toStdString();
     }
 
-    /** The reply's head and its points. */
-    std::pair<std::string, QJsonArray> history(const std::string &query)
+    /** The reply's head and its body, dechunked. */
+    std::pair<std::string, QJsonDocument> reply(const std::string &query, const std::string &vessel)
     {
-        const std::string reply = exchangeWhole(server.port(), "GET /api/v1/vessels/" + vesselId + "/history?" + query
+        const std::string whole = exchangeWhole(server.port(), "GET /api/v1/vessels/" + vessel + "/history?" + query
                                                                    + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nCookie: "
                                                                    + cookie + "\r\n\r\n");
-        const auto split = reply.find("\r\n\r\n");
-        const std::string head = reply.substr(0, split);
-        const std::string body = split == std::string::npos ? std::string() : reply.substr(split + 4);
+        const auto split = whole.find("\r\n\r\n");
+        const std::string head = whole.substr(0, split);
+        const std::string body = split == std::string::npos ? std::string() : whole.substr(split + 4);
         const bool chunked = head.find("Transfer-Encoding: chunked") != std::string::npos;
-        const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(chunked ? dechunked(body) : body));
+        return {head, QJsonDocument::fromJson(QByteArray::fromStdString(chunked ? dechunked(body) : body))};
+    }
+
+    /** The reply's head and its points, of the demo vessel unless told. */
+    std::pair<std::string, QJsonArray> history(const std::string &query, const std::string &vessel = {})
+    {
+        auto [head, document] = reply(query, vessel.empty() ? vesselId : vessel);
         return {head, document.array()};
     }
 
@@ -80,7 +86,39 @@ protected:
     QNetworkAccessManager network;
     std::string cookie;
     std::string vesselId;
+    std::string otherVesselId;
 };
+
+class HistoryEndpointTest : public HistoryEndpointSession
+{
+protected:
+    void SetUp() override
+    {
+        server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), kNowMs}});
+        signIn();
+    }
+
+    /** Stores recorded logbook points of `vessel` at `times`, all at one place far from the simulated voyage. */
+    void addLogbookPoints(const std::string &vessel, const std::vector<qint64> &times)
+    {
+        QJsonArray points;
+        for (const qint64 ts : times)
+            points.append(QJsonObject{{QStringLiteral("ts"), ts}, {QStringLiteral("lat"), 47.6}, {QStringLiteral("lng"), -3.5},
+                                      {QStringLiteral("sog"), 6.5}, {QStringLiteral("twd"), 250}});
+        server.callTestHook(QStringLiteral("logbook-points"),
+                            {{QStringLiteral("vesselId"), QString::fromStdString(vessel)}, {QStringLiteral("points"), points}});
+    }
+};
+
+qint64 historyTime(const QJsonValue &point)
+{
+    return point.toObject()[QStringLiteral("ts")].toInteger();
+}
+
+bool atLogbookPlace(const QJsonValue &point)
+{
+    return point.toObject()[QStringLiteral("lat")].toDouble() == 47.6 && point.toObject()[QStringLiteral("lng")].toDouble() == -3.5;
+}
 
 } // namespace
 
@@ -127,4 +165,128 @@ TEST_F(HistoryEndpointTest, UploadsTakeTheirPlaceAcrossSlices)
         }
     }
     EXPECT_EQ(trackerPoints, 3);
+}
+
+TEST_F(HistoryEndpointTest, RawWithoutAPageSizeIsTheWholeWindowAsOneArray)
+{
+    const qint64 start = kNowMs - 3 * 3'600'000;
+    const auto [head, points] = history("start=" + std::to_string(start) + "&end=" + std::to_string(kNowMs)
+                                        + "&resolution=raw&source=auto");
+    EXPECT_NE(head.find("Transfer-Encoding: chunked"), std::string::npos) << head;
+    // Three hours of the voyage at its own step of 5 s, across many slices, nothing left out.
+    ASSERT_GE(points.size(), 3 * 720);
+    EXPECT_LE(points.size(), 3 * 720 + 1);
+    EXPECT_GE(historyTime(points.first()), start);
+    for (qsizetype i = 1; i < points.size(); ++i)
+        ASSERT_EQ(historyTime(points[i]) - historyTime(points[i - 1]), 5'000) << i;
+}
+
+TEST_F(HistoryEndpointTest, RawWithAPageSizeKeepsItsPages)
+{
+    const auto [head, document] = reply("start=" + std::to_string(kNowMs - 3'600'000) + "&end=" + std::to_string(kNowMs)
+                                            + "&resolution=raw&source=auto&pageSize=100",
+                                        vesselId);
+    ASSERT_TRUE(document.isObject()) << head;
+    EXPECT_EQ(document[QStringLiteral("points")].toArray().size(), 100);
+    EXPECT_TRUE(document[QStringLiteral("nextCursor")].isString());
+}
+
+TEST_F(HistoryEndpointTest, RawUploadsAreNeverThinned)
+{
+    // Uploads a second apart: the raw history keeps each of them, the one-minute history one a minute.
+    QJsonArray uploaded;
+    const qint64 first = kNowMs - 3'600'000;
+    for (qint64 s = 0; s < 3000; ++s)
+        uploaded.append(QJsonObject{{QStringLiteral("ts"), first + s * 1000}, {QStringLiteral("lat"), 47.7},
+                                    {QStringLiteral("lng"), -3.9}});
+    server.callTestHook(QStringLiteral("anchor-points"),
+                        {{QStringLiteral("vesselId"), QString::fromStdString(vesselId)}, {QStringLiteral("points"), uploaded}});
+    const std::string window = "start=" + std::to_string(first) + "&end=" + std::to_string(first + 2999 * 1000);
+    const auto [head, raw] = history(window + "&resolution=raw");
+    ASSERT_EQ(raw.size(), 3000) << head;
+    for (qsizetype i = 0; i < raw.size(); ++i)
+        ASSERT_EQ(historyTime(raw[i]), first + i * 1000) << i;
+    EXPECT_EQ(history(window + "&resolution=1m").second.size(), 50);
+}
+
+TEST_F(HistoryEndpointTest, TheDemoVesselsLogbookPointsArePartOfItsHistory)
+{
+    const qint64 at = kNowMs - 2 * 3'600'000;
+    addLogbookPoints(vesselId, {at, at + 60'000, at + 120'000});
+    addLogbookPoints(otherVesselId, {at});
+    for (const char *resolution : {"raw", "10s", "1m"}) {
+        const auto [head, points] = history("start=" + std::to_string(at - 3'600'000) + "&end=" + std::to_string(kNowMs)
+                                            + "&resolution=" + resolution);
+        std::vector<qint64> recorded;
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            if (atLogbookPlace(points[i])) {
+                recorded.push_back(historyTime(points[i]));
+                EXPECT_EQ(points[i].toObject()[QStringLiteral("sog")].toDouble(), 6.5);
+            } else {
+                // The simulated voyage steps aside where the logbook recorded the vessel.
+                EXPECT_TRUE(historyTime(points[i]) < at - 10 * 60'000 || historyTime(points[i]) > at + 12 * 60'000)
+                    << resolution << " " << historyTime(points[i]) - at;
+            }
+            if (i > 0) {
+                ASSERT_LT(historyTime(points[i - 1]), historyTime(points[i])) << resolution << " " << i;
+            }
+        }
+        EXPECT_EQ(recorded, (std::vector<qint64>{at, at + 60'000, at + 120'000})) << resolution;
+    }
+    // Another vessel of the account has no history of its own: its logbook points do not make one.
+    EXPECT_TRUE(history("start=0&end=" + std::to_string(kNowMs) + "&resolution=raw", otherVesselId).second.isEmpty());
+}
+
+TEST_F(HistoryEndpointTest, AnUploadWinsOverALogbookPointOfTheSameTime)
+{
+    const qint64 at = kNowMs - 3'600'000;
+    addLogbookPoints(vesselId, {at});
+    server.callTestHook(QStringLiteral("anchor-points"),
+                        {{QStringLiteral("vesselId"), QString::fromStdString(vesselId)},
+                         {QStringLiteral("points"), QJsonArray{QJsonObject{{QStringLiteral("ts"), at},
+                                                                           {QStringLiteral("lat"), 47.7},
+                                                                           {QStringLiteral("lng"), -3.9}}}}});
+    const auto [head, points] = history("start=" + std::to_string(at) + "&end=" + std::to_string(at) + "&resolution=raw");
+    ASSERT_EQ(points.size(), 1) << head;
+    EXPECT_EQ(points[0].toObject()[QStringLiteral("lat")].toDouble(), 47.7);
+}
+
+class DemoOutingHistoryTest : public HistoryEndpointSession
+{
+protected:
+    void SetUp() override { signIn(); }
+};
+
+TEST_F(DemoOutingHistoryTest, EveryOutingOfTheDemoLogbookHasItsDetailedHistory)
+{
+    QUrl url = server.url(QString::fromStdString("/api/v1/vessels/" + vesselId + "/logbook"));
+    url.setQuery(QStringLiteral("days=30"));
+    const QJsonDocument days = QJsonDocument::fromJson(
+        ApiCall::send(network, "GET", url, {}, {{"Cookie", QByteArray::fromStdString(cookie)}}).body);
+    ASSERT_FALSE(days.array().isEmpty());
+    for (const QJsonValue &day : days.array()) {
+        const QJsonObject outing = day.toObject();
+        const qint64 start = outing[QStringLiteral("startTs")].toInteger();
+        const qint64 end = outing[QStringLiteral("endTs")].toInteger();
+        const QJsonArray trace = outing[QStringLiteral("trace")].toArray();
+        const auto [head, points] = history("start=" + std::to_string(start) + "&end=" + std::to_string(end)
+                                            + "&resolution=raw&source=auto");
+        // Every recorded point, first and last where the outing's trace begins and ends.
+        ASSERT_EQ(points.size(), outing[QStringLiteral("pointCount")].toInt()) << head;
+        EXPECT_EQ(historyTime(points.first()), start);
+        EXPECT_EQ(historyTime(points.last()), end);
+        EXPECT_EQ(points.first().toObject()[QStringLiteral("lat")].toDouble(), trace.first().toObject()[QStringLiteral("lat")].toDouble());
+        EXPECT_EQ(points.last().toObject()[QStringLiteral("lng")].toDouble(), trace.last().toObject()[QStringLiteral("lng")].toDouble());
+    }
+}
+
+TEST_F(HistoryEndpointTest, ACutFaultBreaksTheStreamedHistoryOff)
+{
+    server.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), QString::fromStdString("/api/v1/vessels/" + vesselId + "/history")},
+                                                  {QStringLiteral("cutAfterBytes"), 100}});
+    const std::string query = "start=" + std::to_string(kNowMs - 3'600'000) + "&end=" + std::to_string(kNowMs) + "&resolution=raw";
+    const auto [head, cut] = reply(query, vesselId);
+    EXPECT_NE(head.find("Transfer-Encoding: chunked"), std::string::npos) << head;
+    EXPECT_TRUE(cut.isNull()) << "no whole array arrives";
+    EXPECT_GE(history(query).second.size(), 720) << "the fault was for one request";
 }

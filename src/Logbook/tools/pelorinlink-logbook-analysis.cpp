@@ -1,0 +1,173 @@
+// Shows the analysis of one outing of an account's logbook in a window of its own: the trace
+// canvas, the three charts and the wind radar, loaded from the account server as the outing
+// page loads them. A tool for looking at the views on the stand-in server:
+//   pelorinlink-logbook-analysis --server http://127.0.0.1:PORT --email E --password-file F
+//       [--theme light|dark|nightRed] [--screenshot FILE]
+// With --screenshot the window is saved once the history is shown, and the tool ends.
+#include "Core/APIClient.h"
+#include "Core/AppConfig.h"
+#include "Core/Async.h"
+#include "Design/ThemeStore.h"
+#include "Logbook/LogbookAPI.h"
+#include "Logbook/LogbookHistoryModel.h"
+#include "Logbook/LogbookStore.h"
+#include "Shared/PreferencesStore.h"
+
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtWidgets/QApplication>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const char kAnalysisScene[] = R"(
+import QtQuick
+import QtQuick.Layouts
+import PelorinLink.Design
+import PelorinLink.Logbook
+Rectangle {
+    id: scene
+    required property LogbookHistoryModel history
+    required property string heading
+    color: Theme.palette.canvas
+    Flickable {
+        anchors.fill: parent
+        contentHeight: columns.implicitHeight + 32
+        RowLayout {
+            id: columns
+            x: 16; y: 16
+            width: scene.width - 32
+            spacing: 16
+            ColumnLayout {
+                Layout.preferredWidth: 520
+                Layout.alignment: Qt.AlignTop
+                spacing: 16
+                Text {
+                    text: scene.heading
+                    font: Theme.display(20, Font.DemiBold)
+                    color: Theme.palette.ink
+                }
+                Text {
+                    text: scene.history.loading ? "Chargement…" : scene.history.error
+                    visible: text.length > 0
+                    font: Theme.ui(13, Font.Normal)
+                    color: Theme.palette.danger
+                }
+                LogbookTraceView {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 340
+                    history: scene.history
+                }
+                LogbookRadarCard {
+                    Layout.fillWidth: true
+                    history: scene.history
+                }
+            }
+            LogbookChartsCard {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                history: scene.history
+            }
+        }
+    }
+}
+)";
+
+struct AnalysisTool
+{
+    APIClient client;
+    std::unique_ptr<PreferencesStore> preferences;
+    std::unique_ptr<LogbookStore> store;
+    std::unique_ptr<LogbookHistoryModel> history;
+    QQmlEngine qml;
+    std::unique_ptr<QQuickWindow> window;
+};
+
+QCoro::Task<> showOuting(AnalysisTool &tool, QString email, QString password, QString folder, QString screenshot)
+{
+    const PLUser user = co_await tool.client.login(email, password);
+    if (user.vessels.empty())
+        throw std::runtime_error("the account has no vessel");
+    const QString vessel = user.vessels.front().id;
+    tool.preferences = std::make_unique<PreferencesStore>(tool.client, Clock::shared(), folder + QStringLiteral("/preferences"));
+    tool.store = std::make_unique<LogbookStore>(
+        LogbookStore::Services{tool.client, Clock::shared(), *tool.preferences, folder + QStringLiteral("/logbook")});
+    co_await tool.store->attach(vessel);
+    const std::vector<LogbookOuting> days = tool.store->days();
+    if (days.empty())
+        throw std::runtime_error("the vessel's logbook has no outing");
+    const LogbookOuting outing = days.back();
+    tool.history = std::make_unique<LogbookHistoryModel>(
+        outing, LogbookHistoryModel::Services{tool.client, *tool.store, folder + QStringLiteral("/logbook")});
+    tool.history->setVesselId(vessel);
+
+    tool.qml.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&tool.qml);
+    component.setData(kAnalysisScene, QUrl(QStringLiteral("qrc:/LogbookAnalysisTool.qml")));
+    const QString heading = QStringLiteral("Sortie du ") + outing.day + QStringLiteral(" · ") + user.vessels.front().name;
+    auto *root = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+        {{QStringLiteral("history"), QVariant::fromValue(tool.history.get())}, {QStringLiteral("heading"), heading}}));
+    if (!root)
+        throw std::runtime_error(component.errorString().toStdString());
+    tool.window = std::make_unique<QQuickWindow>();
+    tool.window->resize(1500, 940);
+    root->setParentItem(tool.window->contentItem());
+    root->setSize(QSizeF(1500, 940));
+    tool.window->setTitle(QStringLiteral("Analyse de sortie"));
+    tool.window->show();
+
+    co_await tool.history->loadTrace();
+    std::printf("outing %s: %d points, %zu chart points%s\n", qPrintable(outing.day), tool.history->pointCount(),
+                tool.history->chartData().size(), tool.history->error() ? " (load failed)" : "");
+    if (!screenshot.isEmpty()) {
+        // A turn of the event loop for the views to follow the points, then the picture.
+        QTimer::singleShot(500, tool.window.get(), [&tool, screenshot] {
+            const bool saved = tool.window->grabWindow().save(screenshot);
+            std::printf("screenshot %s: %s\n", qPrintable(screenshot), saved ? "saved" : "failed");
+            QCoreApplication::exit(saved ? 0 : 1);
+        });
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("server"), QStringLiteral("The account server's address."), QStringLiteral("url")});
+    parser.addOption({QStringLiteral("email"), QStringLiteral("The account's e-mail."), QStringLiteral("email")});
+    parser.addOption({QStringLiteral("password-file"), QStringLiteral("A file holding the password."), QStringLiteral("file")});
+    parser.addOption({QStringLiteral("theme"), QStringLiteral("light, dark or nightRed."), QStringLiteral("theme"),
+                      QStringLiteral("light")});
+    parser.addOption({QStringLiteral("screenshot"), QStringLiteral("Save the window there and end."), QStringLiteral("file")});
+    parser.process(app);
+    QFile passwordFile(parser.value(QStringLiteral("password-file")));
+    if (!AppConfig::setBaseURL(parser.value(QStringLiteral("server"))) || !passwordFile.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "pelorinlink-logbook-analysis: a server address and a readable password file are needed\n");
+        return 2;
+    }
+    const QString password = QString::fromUtf8(passwordFile.readAll()).trimmed();
+    if (const auto preference = ThemeStore::preferenceFromRaw(parser.value(QStringLiteral("theme"))))
+        ThemeStore::shared().setPreference(*preference);
+    QTemporaryDir folder;
+    AnalysisTool tool;
+    Async::spawn(showOuting(tool, parser.value(QStringLiteral("email")), password, folder.path(),
+                            parser.value(QStringLiteral("screenshot"))),
+                 [](std::exception_ptr error) {
+                     std::fprintf(stderr, "pelorinlink-logbook-analysis: %s\n", qPrintable(APIError::describe(error)));
+                     QCoreApplication::exit(1);
+                 });
+    return app.exec();
+}
