@@ -154,16 +154,31 @@ std::optional<bool> KpiEngine::gpsFix() const
 void KpiEngine::markStale()
 {
     m_stale = true;
-    if (m_notifyQueued)
+    if (m_notifyPosted)
         return;
-    m_notifyQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_notifyQueued = false;
-            Q_EMIT displaysChanged();
-        },
-        Qt::QueuedConnection);
+    const qint64 interval = kNotifyInterval.count();
+    const qint64 now = m_services.clock->monotonicMs();
+    // A timer of the clock still ahead tells this change too; one the clock dropped (a switch
+    // of time base) is asked for again.
+    if (m_notifyDueMs && now <= *m_notifyDueMs && now >= *m_notifyDueMs - interval)
+        return;
+    m_notifyDueMs.reset();
+    const qint64 since = m_lastNotifyMs && now >= *m_lastNotifyMs ? now - *m_lastNotifyMs : interval;
+    if (since >= interval) {
+        m_notifyPosted = true;
+        QMetaObject::invokeMethod(this, &KpiEngine::notifyDisplays, Qt::QueuedConnection);
+        return;
+    }
+    m_notifyDueMs = *m_lastNotifyMs + interval;
+    m_services.clock->schedule(std::chrono::milliseconds(*m_notifyDueMs - now), this, [this] { notifyDisplays(); });
+}
+
+void KpiEngine::notifyDisplays()
+{
+    m_notifyPosted = false;
+    m_notifyDueMs.reset();
+    m_lastNotifyMs = m_services.clock->monotonicMs();
+    Q_EMIT displaysChanged();
 }
 
 void KpiEngine::renew()

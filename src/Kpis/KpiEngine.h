@@ -11,6 +11,7 @@
 #include <QtCore/QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <span>
@@ -32,7 +33,10 @@ class UiStateSync;
  * each KPI's display. Displays are kept until something they are made of changes (the boat
  * state, its recent history, the KPI history, the polar, the preferences, the navigation
  * data, the plotter's waypoint, the fix); changes are gathered into one renewal and one
- * displaysChanged() per turn of the event loop. Main thread only.
+ * displaysChanged() per turn of the event loop, and at most one per kNotifyInterval on the
+ * clock: a change after a quiet spell is told at once, those that follow within the interval
+ * are told together at its end, so the screens redraw a few times a second however fast the
+ * feed talks, and always end on the latest data. Main thread only.
  */
 class KpiEngine : public QObject
 {
@@ -41,6 +45,9 @@ class KpiEngine : public QObject
     QML_UNCREATABLE("The KPI engine is made in C++")
 
 public:
+    /** The shortest time between two displaysChanged(). */
+    static constexpr std::chrono::milliseconds kNotifyInterval{250};
+
     /** What the engine reads; a null pointer is the program's instance. */
     struct Services
     {
@@ -99,17 +106,20 @@ public:
     [[nodiscard]] quint64 renewals() const { return m_renewals; }
 
 Q_SIGNALS:
-    /** The data behind the displays changed; emitted at most once per turn of the event loop. */
+    /** The data behind the displays changed; at most once per turn of the event loop and per kNotifyInterval. */
     void displaysChanged();
 
 private:
     void markStale();
     void renew();
+    void notifyDisplays();
 
     Services m_services;
     std::optional<QString> m_activeVessel;
     bool m_stale = true;
-    bool m_notifyQueued = false;
+    bool m_notifyPosted = false; ///< a displaysChanged() waits in the event loop
+    std::optional<qint64> m_notifyDueMs; ///< monotonic time a displaysChanged() is due on the clock
+    std::optional<qint64> m_lastNotifyMs; ///< monotonic time of the last displaysChanged()
     quint64 m_renewals = 0;
     // What the displays of one renewal are made of.
     KpiSettings m_settings;

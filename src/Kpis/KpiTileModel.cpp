@@ -69,7 +69,10 @@ void KpiTileModel::refresh()
         return;
     if (!m_engineConnection)
         m_engineConnection = connect(&engine(), &KpiEngine::displaysChanged, this, &KpiTileModel::refresh);
-    m_display = engine().display(m_kpiId);
+    KpiDisplay display = engine().display(m_kpiId);
+    if (display == m_display)
+        return; // nothing drawn changes: the tile is not drawn again
+    m_display = std::move(display);
     Q_EMIT changed();
 }
 

@@ -1,5 +1,7 @@
 #include "Navigation/BarWidgetModel.h"
 
+#include <tuple>
+
 #include "Core/Clock.h"
 #include "Navigation/NavBarWidgetPrefs.h"
 #include "Navigation/NavMath.h"
@@ -85,6 +87,8 @@ void BarWidgetModel::refresh()
         return;
     const NavBarWidgetPrefs prefs = NavUIState::json<NavBarWidgetPrefs>(NavBarWidgetPrefs::kKey).value_or(NavBarWidgetPrefs{});
     const BoatState boat = m_telemetry->boat();
+    const auto before = std::tie(m_caption, m_value, m_unit, m_angle, m_relative, m_minutes, m_twd, m_tws);
+    const auto was = std::make_tuple(m_caption, m_value, m_unit, m_angle, m_relative, m_minutes, m_twd, m_tws);
     m_minutes = prefs.windChartMinutes;
     m_twd.clear();
     m_tws.clear();
@@ -119,5 +123,7 @@ void BarWidgetModel::refresh()
     }
     if (m_angle && !std::isfinite(*m_angle))
         m_angle.reset(); // no needle for an angle that is not a number
+    if (before == was)
+        return; // nothing drawn changes: the dial is not drawn again
     Q_EMIT changed();
 }

@@ -10,6 +10,7 @@
 #include "Core/Angle.h"
 #include "Kpis/KpiHistory.h"
 #include "Kpis/KpiMath.h"
+#include "Kpis/KpiTileModel.h"
 #include "Kpis/PolarProvider.h"
 #include "Kpis/UiStateSync.h"
 #include "NMEA/Parser/NMEA0183Parser.h"
@@ -26,7 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -279,7 +282,7 @@ TEST_F(KpiEngineStoresTest, DisplaysAreRenewedOnceAfterChangesAndNotOtherwise)
     EXPECT_EQ(engine.display(QStringLiteral("aws")).value, QStringLiteral("15.0"));
     EXPECT_EQ(engine.display(QStringLiteral("awa")).value, QStringLiteral("45"));
     EXPECT_EQ(engine.renewals(), first + 1);
-    TestAsync::spin();
+    time.advance(KpiEngine::kNotifyInterval);
     EXPECT_EQ(changed.count(), 1);
 
     // A repeated value changes nothing in the boat state.
@@ -289,6 +292,55 @@ TEST_F(KpiEngineStoresTest, DisplaysAreRenewedOnceAfterChangesAndNotOtherwise)
     (void)engine.display(QStringLiteral("aws"));
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(engine.renewals(), first + 1);
+}
+
+// A wind feed talking ten times a second: the screens are told a few times a second, each
+// time after a quiet interval, and the tile ends on the feed's last value.
+TEST_F(KpiEngineStoresTest, AFastFeedIsToldAtTheEnginesPaceAndEndsOnItsLastValue)
+{
+    using namespace std::chrono_literals;
+    KpiTileModel tile;
+    tile.setEngine(&engine);
+    tile.setKpiId(QStringLiteral("aws"));
+    tile.componentComplete();
+    std::vector<qint64> told;
+    QObject::connect(&engine, &KpiEngine::displaysChanged, &engine,
+                     [&] { told.push_back(time.clock().monotonicMs()); });
+    QSignalSpy drawn(&tile, &KpiTileModel::changed);
+
+    QString last;
+    for (int i = 0; i < 30; ++i) {
+        last = QString::asprintf("%.1f", 10.0 + 0.1 * i);
+        const QByteArray sentence = QStringLiteral("$IIMWV,045.0,R,%1,N,A").arg(last).toLatin1();
+        feed({sentence.constData()});
+        TestAsync::spin();
+        time.advance(100ms);
+    }
+    time.advance(KpiEngine::kNotifyInterval);
+    TestAsync::spin();
+
+    ASSERT_FALSE(told.empty());
+    for (size_t i = 1; i < told.size(); ++i)
+        EXPECT_GE(told[i] - told[i - 1], KpiEngine::kNotifyInterval.count()) << "notification " << i;
+    EXPECT_LE(drawn.count(), qsizetype(told.size()));
+    EXPECT_EQ(engine.display(QStringLiteral("aws")).value, last);
+    EXPECT_EQ(tile.valueText(), engine.display(QStringLiteral("aws")).valueWithSuffix());
+    EXPECT_NE(tile.valueText().indexOf(last), -1) << qPrintable(tile.valueText());
+
+    // Quiet again: the next change is told at once.
+    const size_t before = told.size();
+    time.advance(KpiEngine::kNotifyInterval);
+    feed({"$IIMWV,045.0,R,20.0,N,A"});
+    TestAsync::spin();
+    EXPECT_EQ(told.size(), before + 1);
+
+    // Another KPI changes: the engine tells, the wind speed tile has nothing new to draw.
+    time.advance(KpiEngine::kNotifyInterval);
+    drawn.clear();
+    feed({"$IIMWV,090.0,R,20.0,N,A"});
+    TestAsync::spin();
+    EXPECT_EQ(told.size(), before + 2);
+    EXPECT_EQ(drawn.count(), 0);
 }
 
 } // namespace

@@ -144,9 +144,9 @@ TEST_P(KpiTileViewTest, ShowsValuesArrowsAndColoursOfTheTheme)
     EXPECT_EQ(model(u"wpt"_s)->hint(), u"Activez un GOTO ou une route");
     EXPECT_FALSE(part(u"wpt"_s, u"kpiHint"_s)->isVisible());
 
-    // A new value reaches the tile through the engine's signal.
+    // A new value reaches the tile through the engine's signal, at the engine's pace.
     feed({"$IIVHW,,T,,M,7.4,N,13.7,K"});
-    TestAsync::spin();
+    time.advance(KpiEngine::kNotifyInterval);
     EXPECT_EQ(part(u"stw"_s, u"kpiValue"_s)->property("text").toString(), u"7.4");
 
     TestAsync::spin();
