@@ -1,5 +1,7 @@
 #include "Dashboard/DashboardScreenModel.h"
 
+#include "Dashboard/InstrumentSheets.h"
+
 #include "Core/Async.h"
 #include "Dashboard/DashboardRules.h"
 #include "Dashboard/DashboardStore.h"
@@ -464,6 +466,13 @@ void DashboardScreenModel::patch(const QString &id, const DashboardInstrument &e
 {
     const auto i = resolveIndex(id);
     if (!i)
+        return;
+    // A control pressed again gives the instrument back as it is: nothing to save, and an
+    // automatic page stays automatic.
+    DashboardInstrument shown = instruments()[*i];
+    DashboardInstrument compared = edited;
+    compared.id = shown.id;
+    if (!InstrumentSettings::changed(shown, compared))
         return;
     const bool wasAuto = page().isAuto();
     const DashboardPage changed = editPage([&edited, i](DashboardPage &p) {

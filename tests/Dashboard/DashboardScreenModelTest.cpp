@@ -357,12 +357,25 @@ TEST_F(DashboardScreenModelTest, ASettingsSheetFollowsItsTileWhenTheAutomaticPag
     const DashboardInstrument tile = screen.instruments().at(0);
     screen.openSettings(tile.id);
     DashboardInstrument edited = tile;
-    edited.spark = true;
+    edited.spark = !tile.spark.value_or(false);
     screen.patch(tile.id, edited);
     const DashboardInstrument now = screen.instruments().at(0);
     EXPECT_TRUE(now.id.startsWith(u"i-"));
-    EXPECT_EQ(now.spark, true);
+    EXPECT_EQ(now.spark, edited.spark);
     EXPECT_EQ(screen.settingsItemId(), now.id);
+}
+
+TEST_F(DashboardScreenModelTest, AnEditThatChangesNothingKeepsTheAutomaticPageAndSavesNothing)
+{
+    DashboardScreenModel &screen = open(DashboardRules::defaultLayout(), u"p-indicateurs"_s);
+    const DashboardInstrument tile = screen.instruments().at(0);
+    const DashboardLayout before = screen.layout();
+    screen.openSettings(tile.id);
+    screen.patch(tile.id, tile);
+    EXPECT_TRUE(screen.page().isAuto());
+    EXPECT_EQ(screen.layout(), before);
+    EXPECT_EQ(screen.settingsItemId(), tile.id);
+    EXPECT_EQ(screen.instruments().at(0), tile);
 }
 
 /** A drop on the grid and the stored places it leaves. */
