@@ -122,7 +122,9 @@ TEST_F(LogbookJournalModelTest, LoadsTheWindowKeepsTheReplyAndTheMoments)
                                                       now - 30 * kJournalHourMs, false));
     auto model = makeModel();
     EXPECT_TRUE(model->loading());
-    attach(*model);
+    // Hourly slots: whatever the time of day, some fall within the demo track (6-hour slots
+    // fall before it when the hour of UTC is 4 or 5 past a multiple of six).
+    attach(*model, 1);
     ASSERT_TRUE(model->journal());
     EXPECT_FALSE(model->loading());
     EXPECT_FALSE(model->isCached());
@@ -136,7 +138,7 @@ TEST_F(LogbookJournalModelTest, LoadsTheWindowKeepsTheReplyAndTheMoments)
     EXPECT_FALSE(titles.contains(u"Hier"_s));
 
     // The cache holds the reply's bytes as they came, under the scope and cadence.
-    EXPECT_EQ(QFileInfo(model->cacheFile()).fileName(), u"journal-"_s + s.vessel() + u"-nav_nav-essai-6.json"_s);
+    EXPECT_EQ(QFileInfo(model->cacheFile()).fileName(), u"journal-"_s + s.vessel() + u"-nav_nav-essai-1.json"_s);
     const auto cached = AtomicFile::read(model->cacheFile());
     ASSERT_TRUE(cached);
     EXPECT_EQ(LogbookJournal::decode(*cached), *model->journal());
