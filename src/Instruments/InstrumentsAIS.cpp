@@ -1,0 +1,56 @@
+#include "Instruments/InstrumentsAIS.h"
+
+#include "Kpis/KpiMath.h"
+#include "Navigation/NavMath.h"
+
+#include <QtCore/QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+double InstrumentsAIS::distanceNm(std::optional<double> boatLat, std::optional<double> boatLon,
+                                  const AISTargetInfo &target)
+{
+    constexpr double kUnknown = std::numeric_limits<double>::infinity();
+    if (!boatLat || !boatLon || !target.latitude || !target.longitude)
+        return kUnknown;
+    const std::optional<double> d = NavMath::distanceNm(NavPoint{*boatLat, *boatLon},
+                                                        NavPoint{*target.latitude, *target.longitude});
+    return d && std::isfinite(*d) ? *d : kUnknown;
+}
+
+std::vector<InstrumentsAIS::Row> InstrumentsAIS::nearest(const std::map<int, AISTargetInfo> &targets,
+                                                         std::optional<double> boatLat, std::optional<double> boatLon,
+                                                         std::size_t count)
+{
+    struct Ranked
+    {
+        double distance;
+        std::size_t order; // the map's order: ties keep it
+        const AISTargetInfo *target;
+    };
+    std::vector<Ranked> ranked;
+    ranked.reserve(targets.size());
+    for (const auto &[mmsi, target] : targets)
+        ranked.push_back({distanceNm(boatLat, boatLon, target), ranked.size(), &target});
+    const auto shown = ranked.begin() + std::ptrdiff_t(std::min(count, ranked.size()));
+    std::partial_sort(ranked.begin(), shown, ranked.end(), [](const Ranked &a, const Ranked &b) {
+        return a.distance < b.distance || (a.distance == b.distance && a.order < b.order);
+    });
+    std::vector<Row> rows;
+    rows.reserve(std::size_t(shown - ranked.begin()));
+    for (auto it = ranked.begin(); it != shown; ++it) {
+        const AISTargetInfo &t = *it->target;
+        QStringList figures;
+        if (std::isfinite(it->distance))
+            figures.append(KpiMath::fmt(it->distance, 1) + u" NM"_s);
+        if (t.sog && std::isfinite(*t.sog))
+            figures.append(KpiMath::fmt(t.sog, 1) + u" kn"_s);
+        rows.push_back({t.mmsi, t.name ? *t.name : u"MMSI "_s + QString::number(t.mmsi), t.isClassB,
+                        figures.join(u" · "_s)});
+    }
+    return rows;
+}

@@ -1,0 +1,189 @@
+#include "Instruments/InstrumentsScreenModel.h"
+
+#include "Core/Fmt.h"
+#include "Instruments/InstrumentsAIS.h"
+#include "Instruments/InstrumentsText.h"
+#include "NMEA/GPS/GPSSourceStore.h"
+#include "NMEA/Net/NMEAConnectionManager.h"
+#include "NMEA/Store/BoatDataStore.h"
+#include "Tracking/TrackingService.h"
+
+#include <QtCore/QVariantMap>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/** Stores `value` and notes a change only when it differs from what `member` holds. */
+template<typename T>
+void instrumentsAssign(T &member, T value, bool &changed)
+{
+    if (member == value)
+        return;
+    member = std::move(value);
+    changed = true;
+}
+
+QVariantMap instrumentsRow(const QString &label, const QString &value)
+{
+    return {{u"label"_s, label}, {u"value"_s, value}};
+}
+
+} // namespace
+
+InstrumentsScreenModel::InstrumentsScreenModel(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{
+    const auto relink = [this] { refreshLink(); };
+    connect(&m_services.link, &NMEAConnectionManager::stateChanged, this, relink);
+    connect(&m_services.link, &NMEAConnectionManager::currentChanged, this, relink);
+    connect(&m_services.link, &NMEAConnectionManager::reconnectCountChanged, this, relink);
+    connect(&m_services.link, &NMEAConnectionManager::connectedSinceChanged, this, relink);
+    connect(&m_services.source, &GPSSourceStore::sourceChanged, this, [this] {
+        refreshLink();
+        refreshAIS();
+    });
+    connect(&m_services.boat, &BoatDataStore::aisTargetsChanged, this, [this] { refreshAIS(); });
+    const auto relay = [this] { refreshRelay(); };
+    connect(&m_services.tracking, &TrackingService::isTrackingChanged, this, relay);
+    connect(&m_services.tracking, &TrackingService::stateChanged, this, relay);
+    connect(&m_services.tracking, &TrackingService::queuedCountChanged, this, relay);
+    refresh();
+    scheduleTick();
+}
+
+InstrumentsScreenModel::~InstrumentsScreenModel()
+{
+    m_services.clock.cancel(m_timer);
+}
+
+void InstrumentsScreenModel::scheduleTick()
+{
+    m_timer = m_services.clock.schedule(kTick, this, [this] {
+        refresh();
+        scheduleTick();
+    });
+}
+
+void InstrumentsScreenModel::refresh()
+{
+    refreshLink();
+    refreshAIS();
+    refreshRelay();
+}
+
+void InstrumentsScreenModel::refreshLink()
+{
+    const NMEAConnectionManager &link = m_services.link;
+    const BoatDataStore &boat = m_services.boat;
+    const NMEAConnectionState &state = link.state();
+
+    const bool inUse = m_services.source.source() == GPSSourceStore::Source::Nmea || link.current().has_value();
+    if (m_linkInUse != inUse) {
+        m_linkInUse = inUse;
+        Q_EMIT linkInUseChanged();
+    }
+
+    bool stateChanged = false;
+    instrumentsAssign(m_linkConnected, state.isConnected(), stateChanged);
+    instrumentsAssign(m_linkStateLabel, state.label(), stateChanged);
+    instrumentsAssign(m_linkTone, InstrumentsText::stateTone(state.kind()), stateChanged);
+    if (stateChanged)
+        Q_EMIT linkStateChanged();
+
+    QVariantList rows;
+    if (const auto &current = link.current()) {
+        rows.append(instrumentsRow(u"Adresse"_s, NMEATransports::label(current->transport) + u' ' + current->addressLabel()));
+        if (current->likelyManufacturer)
+            rows.append(instrumentsRow(u"Passerelle"_s, u"Probablement %1"_s.arg(*current->likelyManufacturer)));
+    }
+    rows.append(instrumentsRow(u"Débit"_s, InstrumentsText::throughput(boat.messagesPerSecond(), boat.bytesPerSecond())));
+    if (const auto valid = InstrumentsText::validFrames(boat.totalMessages(), boat.invalidMessages()))
+        rows.append(instrumentsRow(u"Trames valides"_s, *valid));
+    if (const auto last = boat.lastMessageAt()) {
+        const NMEAInstant now = NMEAInstant::now(m_services.clock);
+        rows.append(instrumentsRow(u"Dernière trame"_s, InstrumentsText::ago(now.secondsSince(*last), last->epochMs)));
+    }
+    if (const auto &since = link.connectedSince()) {
+        QString value = Fmt::hourMinute(since->toMSecsSinceEpoch());
+        if (link.reconnectCount() >= 1)
+            value += u" · %1 reconnexions"_s.arg(link.reconnectCount());
+        rows.append(instrumentsRow(u"Connecté depuis"_s, value));
+    }
+    if (!boat.talkers().isEmpty())
+        rows.append(instrumentsRow(u"Émetteurs"_s, InstrumentsText::talkers(boat.talkers())));
+    if (m_linkRows != rows) {
+        m_linkRows = std::move(rows);
+        Q_EMIT linkRowsChanged();
+    }
+
+    QString line = InstrumentsText::sentenceLine(boat.sentenceCounts());
+    if (m_sentenceLine != line) {
+        m_sentenceLine = std::move(line);
+        Q_EMIT sentenceLineChanged();
+    }
+}
+
+void InstrumentsScreenModel::refreshAIS()
+{
+    const BoatDataStore &boat = m_services.boat;
+    const auto position = m_services.boatPosition ? m_services.boatPosition()
+                                                  : std::pair{boat.latitude(), boat.longitude()};
+    QVariantList rows;
+    for (const InstrumentsAIS::Row &row : InstrumentsAIS::nearest(boat.aisTargets(), position.first, position.second))
+        rows.append(QVariantMap{{u"mmsi"_s, row.mmsi}, {u"title"_s, row.title}, {u"classB"_s, row.classB},
+                                {u"figures"_s, row.figures}});
+    const int count = int(boat.aisTargets().size());
+    const bool shows = count > 0 || m_services.source.source() == GPSSourceStore::Source::Nmea;
+    if (m_aisRows == rows && m_aisCount == count && m_showsAIS == shows)
+        return;
+    m_aisRows = std::move(rows);
+    m_aisCount = count;
+    m_showsAIS = shows;
+    Q_EMIT aisChanged();
+}
+
+void InstrumentsScreenModel::refreshRelay()
+{
+    const TrackingService &tracking = m_services.tracking;
+    bool changed = false;
+    QString last = u"—"_s;
+    if (const auto &at = tracking.lastUploadAtMs())
+        last = InstrumentsText::ago(double(m_services.clock.epochMs() - *at) / 1000.0, *at);
+    instrumentsAssign(m_lastUpload, last, changed);
+    instrumentsAssign(m_session,
+                      tracking.isTracking() ? InstrumentsText::session(tracking.sessionDistanceNm(), tracking.sessionMaxSog())
+                                            : QString(), changed);
+    instrumentsAssign(m_canClearQueue, tracking.queuedCount() >= 1 && !tracking.isTracking(), changed);
+    instrumentsAssign(m_clearQueueMessage,
+                      u"Les %1 points en attente ne sont nulle part ailleurs : ils seront perdus."_s.arg(tracking.queuedCount()), changed);
+    if (changed)
+        Q_EMIT relayChanged();
+}
+
+void InstrumentsScreenModel::requestClearQueue()
+{
+    setConfirmingClearQueue(true);
+}
+
+void InstrumentsScreenModel::confirmClearQueue()
+{
+    setConfirmingClearQueue(false);
+    if (m_services.tracking.isTracking())
+        return; // started since the question: what it records now is not what the user agreed to lose
+    m_services.tracking.clearQueue();
+}
+
+void InstrumentsScreenModel::cancelClearQueue()
+{
+    setConfirmingClearQueue(false);
+}
+
+void InstrumentsScreenModel::setConfirmingClearQueue(bool value)
+{
+    if (m_confirmingClearQueue == value)
+        return;
+    m_confirmingClearQueue = value;
+    Q_EMIT confirmingClearQueueChanged();
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "Core/Clock.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QVariantList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class BoatDataStore;
+class GPSSourceStore;
+class NMEAConnectionManager;
+class TrackingService;
+
+/**
+ * What the instruments screen's cards show, worked out in C++ once a second on the
+ * program's clock and whenever a store they read changes; each property notifies only when
+ * its text really changed, so an idle screen wakes no view. The stores are driven only
+ * through their public operations. Main thread.
+ */
+class InstrumentsScreenModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool linkInUse READ linkInUse NOTIFY linkInUseChanged)
+    Q_PROPERTY(bool linkConnected READ linkConnected NOTIFY linkStateChanged)
+    Q_PROPERTY(QString linkStateLabel READ linkStateLabel NOTIFY linkStateChanged)
+    Q_PROPERTY(QString linkTone READ linkTone NOTIFY linkStateChanged)
+    Q_PROPERTY(QVariantList linkRows READ linkRows NOTIFY linkRowsChanged)
+    Q_PROPERTY(QString sentenceLine READ sentenceLine NOTIFY sentenceLineChanged)
+    Q_PROPERTY(bool showsAIS READ showsAIS NOTIFY aisChanged)
+    Q_PROPERTY(int aisCount READ aisCount NOTIFY aisChanged)
+    Q_PROPERTY(QVariantList aisRows READ aisRows NOTIFY aisChanged)
+    Q_PROPERTY(QString lastUpload READ lastUpload NOTIFY relayChanged)
+    Q_PROPERTY(QString session READ session NOTIFY relayChanged)
+    Q_PROPERTY(bool canClearQueue READ canClearQueue NOTIFY relayChanged)
+    Q_PROPERTY(bool confirmingClearQueue READ confirmingClearQueue NOTIFY confirmingClearQueueChanged)
+    Q_PROPERTY(QString clearQueueMessage READ clearQueueMessage NOTIFY relayChanged)
+
+public:
+    /** The boat's own position (degrees), for the AIS distances. */
+    using BoatPosition = std::function<std::pair<std::optional<double>, std::optional<double>>()>;
+
+    struct Services
+    {
+        Clock &clock;
+        GPSSourceStore &source;
+        NMEAConnectionManager &link;
+        BoatDataStore &boat;
+        TrackingService &tracking;
+        /** The merged boat position; none: the boat data store's own. */
+        BoatPosition boatPosition;
+    };
+
+    static constexpr Clock::Duration kTick{1000};
+
+    explicit InstrumentsScreenModel(Services services, QObject *parent = nullptr);
+    ~InstrumentsScreenModel() override;
+
+    [[nodiscard]] bool linkInUse() const { return m_linkInUse; }
+    /** From the link's state: a link stopped by disconnect() keeps its source for display but is not connected. */
+    [[nodiscard]] bool linkConnected() const { return m_linkConnected; }
+    [[nodiscard]] QString linkStateLabel() const { return m_linkStateLabel; }
+    [[nodiscard]] QString linkTone() const { return m_linkTone; }
+    /** The link card's rows after "État", each {label, value}. */
+    [[nodiscard]] QVariantList linkRows() const { return m_linkRows; }
+    [[nodiscard]] QString sentenceLine() const { return m_sentenceLine; }
+    [[nodiscard]] bool showsAIS() const { return m_showsAIS; }
+    [[nodiscard]] int aisCount() const { return m_aisCount; }
+    /** The nearest targets, each {mmsi, title, classB, figures}. */
+    [[nodiscard]] QVariantList aisRows() const { return m_aisRows; }
+    [[nodiscard]] QString lastUpload() const { return m_lastUpload; }
+    /** "12.4 NM · max 7.9 kn" while tracking, else empty. */
+    [[nodiscard]] QString session() const { return m_session; }
+    /** Points wait and the relay is stopped. */
+    [[nodiscard]] bool canClearQueue() const { return m_canClearQueue; }
+    [[nodiscard]] bool confirmingClearQueue() const { return m_confirmingClearQueue; }
+    [[nodiscard]] QString clearQueueMessage() const { return m_clearQueueMessage; }
+
+    /** Asks before emptying the relay queue. */
+    Q_INVOKABLE void requestClearQueue();
+    /**
+     * The user confirmed: the queue is emptied only when the relay is still stopped, so
+     * points recorded by a relay started meanwhile are kept.
+     */
+    Q_INVOKABLE void confirmClearQueue();
+    Q_INVOKABLE void cancelClearQueue();
+
+    /** Works everything out again now (also done each second). */
+    void refresh();
+
+Q_SIGNALS:
+    void linkInUseChanged();
+    void linkStateChanged();
+    void linkRowsChanged();
+    void sentenceLineChanged();
+    void aisChanged();
+    void relayChanged();
+    void confirmingClearQueueChanged();
+
+private:
+    void scheduleTick();
+    void refreshLink();
+    void refreshAIS();
+    void refreshRelay();
+    void setConfirmingClearQueue(bool value);
+
+    Services m_services;
+    Clock::TimerId m_timer = 0;
+    bool m_linkInUse = false;
+    bool m_linkConnected = false;
+    QString m_linkStateLabel;
+    QString m_linkTone;
+    QVariantList m_linkRows;
+    QString m_sentenceLine;
+    bool m_showsAIS = false;
+    int m_aisCount = 0;
+    QVariantList m_aisRows;
+    QString m_lastUpload;
+    QString m_session;
+    bool m_canClearQueue = false;
+    bool m_confirmingClearQueue = false;
+    QString m_clearQueueMessage;
+};
