@@ -3,9 +3,11 @@
 #include "Core/Fmt.h"
 #include "Instruments/InstrumentsAIS.h"
 #include "Instruments/InstrumentsText.h"
+#include "Kpis/KpiEngine.h"
 #include "NMEA/GPS/GPSSourceStore.h"
 #include "NMEA/Net/NMEAConnectionManager.h"
 #include "NMEA/Store/BoatDataStore.h"
+#include "Shared/TelemetryStore.h"
 #include "Tracking/TrackingService.h"
 
 #include <QtCore/QVariantMap>
@@ -66,11 +68,62 @@ void InstrumentsScreenModel::scheduleTick()
     });
 }
 
+const QStringList &InstrumentsScreenModel::liveCatalogue()
+{
+    static const QStringList ids{
+        u"sog"_s,      u"cog"_s,          u"stw"_s,       u"heading"_s,      u"tws"_s,         u"twd"_s,
+        u"twa"_s,      u"aws"_s,          u"awa"_s,       u"depth"_s,        u"water_temp"_s,  u"air_temp"_s,
+        u"pressure"_s, u"humidity"_s,     u"heading_true"_s, u"rudder"_s,    u"roll"_s,        u"pitch"_s,
+        u"rate_of_turn"_s, u"rpm"_s,      u"battery_volts"_s, u"fuel_level"_s, u"log_total"_s, u"log_trip"_s,
+        u"cross_track"_s, u"sats"_s,      u"hdop"_s,      u"latitude"_s,     u"longitude"_s};
+    return ids;
+}
+
 void InstrumentsScreenModel::refresh()
 {
     refreshLink();
     refreshAIS();
+    refreshLive();
     refreshRelay();
+}
+
+void InstrumentsScreenModel::refreshLive()
+{
+    const BoatDataStore &boat = m_services.boat;
+    const std::set<NMEADataKind> present = boat.availableKinds(kDataWindow, NMEAInstant::now(m_services.clock));
+    QVariantList kinds;
+    for (const NMEADataKind kind : NMEADataKinds::all())
+        kinds.append(QVariantMap{{u"label"_s, NMEADataKinds::label(kind)}, {u"present"_s, present.contains(kind)}});
+    if (m_dataKinds != kinds) {
+        m_dataKinds = std::move(kinds);
+        Q_EMIT dataKindsChanged();
+    }
+
+    QStringList ids;
+    if (KpiEngine *kpis = m_services.kpis) {
+        for (const QString &id : liveCatalogue()) {
+            if (kpis->display(id).value != u"—"_s)
+                ids.append(id);
+        }
+    }
+    const std::optional<BoatState> state = m_services.telemetry ? std::optional(m_services.telemetry->boat()) : std::nullopt;
+    QString instruments;
+    QString waypoint;
+    if (!ids.isEmpty()) {
+        if (state && state->instrumentsOrigin)
+            instruments = u"Instruments : %1"_s.arg(InstrumentsText::originLabel(*state->instrumentsOrigin));
+        waypoint = InstrumentsText::waypointValue(boat.plotterWaypoint()).value_or(QString());
+    }
+    QString position;
+    if (state && state->positionOrigin)
+        position = u"Position affichée : %1"_s.arg(InstrumentsText::originLabel(*state->positionOrigin));
+    if (m_liveIds == ids && m_instrumentsOrigin == instruments && m_plotterWaypoint == waypoint && m_positionOrigin == position)
+        return;
+    m_liveIds = std::move(ids);
+    m_instrumentsOrigin = std::move(instruments);
+    m_plotterWaypoint = std::move(waypoint);
+    m_positionOrigin = std::move(position);
+    Q_EMIT liveChanged();
 }
 
 void InstrumentsScreenModel::refreshLink()
@@ -128,8 +181,9 @@ void InstrumentsScreenModel::refreshLink()
 void InstrumentsScreenModel::refreshAIS()
 {
     const BoatDataStore &boat = m_services.boat;
-    const auto position = m_services.boatPosition ? m_services.boatPosition()
-                                                  : std::pair{boat.latitude(), boat.longitude()};
+    const auto position = m_services.telemetry
+                              ? std::pair{m_services.telemetry->boat().lat, m_services.telemetry->boat().lon}
+                              : std::pair{boat.latitude(), boat.longitude()};
     QVariantList rows;
     for (const InstrumentsAIS::Row &row : InstrumentsAIS::nearest(boat.aisTargets(), position.first, position.second))
         rows.append(QVariantMap{{u"mmsi"_s, row.mmsi}, {u"title"_s, row.title}, {u"classB"_s, row.classB},

@@ -4,6 +4,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariantList>
 
 #include <functional>
@@ -12,6 +13,8 @@
 
 class BoatDataStore;
 class GPSSourceStore;
+class KpiEngine;
+class TelemetryStore;
 class NMEAConnectionManager;
 class TrackingService;
 
@@ -30,6 +33,11 @@ class InstrumentsScreenModel : public QObject
     Q_PROPERTY(QString linkTone READ linkTone NOTIFY linkStateChanged)
     Q_PROPERTY(QVariantList linkRows READ linkRows NOTIFY linkRowsChanged)
     Q_PROPERTY(QString sentenceLine READ sentenceLine NOTIFY sentenceLineChanged)
+    Q_PROPERTY(QVariantList dataKinds READ dataKinds NOTIFY dataKindsChanged)
+    Q_PROPERTY(QStringList liveIds READ liveIds NOTIFY liveChanged)
+    Q_PROPERTY(QString instrumentsOrigin READ instrumentsOrigin NOTIFY liveChanged)
+    Q_PROPERTY(QString plotterWaypoint READ plotterWaypoint NOTIFY liveChanged)
+    Q_PROPERTY(QString positionOrigin READ positionOrigin NOTIFY liveChanged)
     Q_PROPERTY(bool showsAIS READ showsAIS NOTIFY aisChanged)
     Q_PROPERTY(int aisCount READ aisCount NOTIFY aisChanged)
     Q_PROPERTY(QVariantList aisRows READ aisRows NOTIFY aisChanged)
@@ -40,9 +48,6 @@ class InstrumentsScreenModel : public QObject
     Q_PROPERTY(QString clearQueueMessage READ clearQueueMessage NOTIFY relayChanged)
 
 public:
-    /** The boat's own position (degrees), for the AIS distances. */
-    using BoatPosition = std::function<std::pair<std::optional<double>, std::optional<double>>()>;
-
     struct Services
     {
         Clock &clock;
@@ -50,11 +55,17 @@ public:
         NMEAConnectionManager &link;
         BoatDataStore &boat;
         TrackingService &tracking;
-        /** The merged boat position; none: the boat data store's own. */
-        BoatPosition boatPosition;
+        /** The merged boat state (position, origins); none: the boat data store's own position. */
+        TelemetryStore *telemetry = nullptr;
+        /** The live readings' displays; none: no live readings. */
+        KpiEngine *kpis = nullptr;
     };
 
     static constexpr Clock::Duration kTick{1000};
+    /** Seconds within which a kind of data counts as present. */
+    static constexpr double kDataWindow = 10;
+    /** The KPIs the live readings card offers, in display order. */
+    static const QStringList &liveCatalogue();
 
     explicit InstrumentsScreenModel(Services services, QObject *parent = nullptr);
     ~InstrumentsScreenModel() override;
@@ -67,6 +78,16 @@ public:
     /** The link card's rows after "État", each {label, value}. */
     [[nodiscard]] QVariantList linkRows() const { return m_linkRows; }
     [[nodiscard]] QString sentenceLine() const { return m_sentenceLine; }
+    /** Every kind of data in order, each {label, present}. */
+    [[nodiscard]] QVariantList dataKinds() const { return m_dataKinds; }
+    /** The live readings with a value, in catalogue order. */
+    [[nodiscard]] QStringList liveIds() const { return m_liveIds; }
+    /** "Instruments : réseau NMEA"; empty without readings or origin. */
+    [[nodiscard]] QString instrumentsOrigin() const { return m_instrumentsOrigin; }
+    /** The plotter's waypoint row value; empty without one worth a row. */
+    [[nodiscard]] QString plotterWaypoint() const { return m_plotterWaypoint; }
+    /** "Position affichée : réseau NMEA"; empty while the origin is unknown. */
+    [[nodiscard]] QString positionOrigin() const { return m_positionOrigin; }
     [[nodiscard]] bool showsAIS() const { return m_showsAIS; }
     [[nodiscard]] int aisCount() const { return m_aisCount; }
     /** The nearest targets, each {mmsi, title, classB, figures}. */
@@ -96,6 +117,8 @@ Q_SIGNALS:
     void linkStateChanged();
     void linkRowsChanged();
     void sentenceLineChanged();
+    void dataKindsChanged();
+    void liveChanged();
     void aisChanged();
     void relayChanged();
     void confirmingClearQueueChanged();
@@ -104,6 +127,7 @@ private:
     void scheduleTick();
     void refreshLink();
     void refreshAIS();
+    void refreshLive();
     void refreshRelay();
     void setConfirmingClearQueue(bool value);
 
@@ -115,6 +139,11 @@ private:
     QString m_linkTone;
     QVariantList m_linkRows;
     QString m_sentenceLine;
+    QVariantList m_dataKinds;
+    QStringList m_liveIds;
+    QString m_instrumentsOrigin;
+    QString m_plotterWaypoint;
+    QString m_positionOrigin;
     bool m_showsAIS = false;
     int m_aisCount = 0;
     QVariantList m_aisRows;

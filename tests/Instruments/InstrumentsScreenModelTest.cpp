@@ -212,3 +212,32 @@ TEST_F(InstrumentsRelayTest, ConfirmingAfterTheRelayStartedKeepsItsPoints)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InstrumentsScreenFixture, DataKindsFollowTheFeedWithinTheirWindows)
+{
+    makeModel();
+    const auto present = [&](const QString &label) {
+        for (const QVariant &kind : model->dataKinds()) {
+            const QVariantMap map = kind.toMap();
+            if (map.value(QStringLiteral("label")).toString() == label)
+                return map.value(QStringLiteral("present")).toBool();
+        }
+        ADD_FAILURE() << label.toStdString();
+        return false;
+    };
+    ASSERT_EQ(model->dataKinds().size(), 12);
+    EXPECT_FALSE(present(QStringLiteral("GPS")));
+    EXPECT_FALSE(present(QStringLiteral("AIS")));
+    EXPECT_TRUE(model->liveIds().isEmpty()); // no engine: no readings, and so no origin text
+    EXPECT_TRUE(model->instrumentsOrigin().isEmpty());
+    manager.ingest({rmc(), aisLine(QStringLiteral("15M67FC000G?ufbE`FepT@3n00Sa"))});
+    tick();
+    EXPECT_TRUE(present(QStringLiteral("GPS")));
+    EXPECT_TRUE(present(QStringLiteral("AIS")));
+    tick(30);
+    EXPECT_TRUE(present(QStringLiteral("AIS"))); // AIS stays present for a minute
+}
+
+} // namespace
