@@ -96,7 +96,7 @@ void BM_InstrumentsTickWithTenThousandTargets(benchmark::State &state)
     int second = 0;
     instrumentsSail(boat, clock, second);
     telemetry.refresh();
-    InstrumentsScreenModel model({clock, gps, link, boat, tracking, &telemetry, &kpis});
+    InstrumentsScreenModel model({clock, gps, link, boat, tracking, settings, &telemetry, &kpis});
     for (auto _ : state) {
         state.PauseTiming();
         clock.stepWallClock(std::chrono::seconds(1)); // time moves on without firing the program's timers

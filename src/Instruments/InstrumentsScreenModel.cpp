@@ -1,16 +1,23 @@
 #include "Instruments/InstrumentsScreenModel.h"
 
+#include "Core/Async.h"
 #include "Core/Fmt.h"
 #include "Instruments/InstrumentsAIS.h"
 #include "Instruments/InstrumentsText.h"
 #include "Kpis/KpiEngine.h"
 #include "NMEA/GPS/GPSSourceStore.h"
+#include "NMEA/GPS/NMEASourcePreferences.h"
+#include "NMEA/UI/NMEASourceUse.h"
 #include "NMEA/Net/NMEAConnectionManager.h"
 #include "NMEA/Store/BoatDataStore.h"
 #include "Shared/TelemetryStore.h"
 #include "Tracking/TrackingService.h"
 
+#include <QtCore/QSettings>
 #include <QtCore/QVariantMap>
+
+#include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +31,13 @@ void instrumentsAssign(T &member, T value, bool &changed)
         return;
     member = std::move(value);
     changed = true;
+}
+
+/** The user's settings, for the screens made by QML. */
+QSettings &programSettings()
+{
+    static QSettings settings;
+    return settings;
 }
 
 QVariantMap instrumentsRow(const QString &label, const QString &value)
@@ -53,6 +67,14 @@ InstrumentsScreenModel::InstrumentsScreenModel(Services services, QObject *paren
     connect(&m_services.tracking, &TrackingService::queuedCountChanged, this, relay);
     refresh();
     scheduleTick();
+}
+
+InstrumentsScreenModel::InstrumentsScreenModel(QObject *parent)
+    : InstrumentsScreenModel(Services{Clock::shared(), GPSSourceStore::shared(), NMEAConnectionManager::shared(),
+                                      BoatDataStore::shared(), TrackingService::shared(), programSettings(),
+                                      &TelemetryStore::shared(), &KpiEngine::shared()},
+                             parent)
+{
 }
 
 InstrumentsScreenModel::~InstrumentsScreenModel()
@@ -132,7 +154,10 @@ void InstrumentsScreenModel::refreshLink()
     const BoatDataStore &boat = m_services.boat;
     const NMEAConnectionState &state = link.state();
 
-    const bool inUse = m_services.source.source() == GPSSourceStore::Source::Nmea || link.current().has_value();
+    // The link keeps its last source after disconnect() for display; it counts as in use
+    // only while it is not disconnected.
+    const bool linkHasSource = link.current().has_value() && state.kind() != NMEAConnectionState::Kind::Disconnected;
+    const bool inUse = m_services.source.source() == GPSSourceStore::Source::Nmea || linkHasSource;
     if (m_linkInUse != inUse) {
         m_linkInUse = inUse;
         Q_EMIT linkInUseChanged();
@@ -141,7 +166,11 @@ void InstrumentsScreenModel::refreshLink()
     bool stateChanged = false;
     instrumentsAssign(m_linkConnected, state.isConnected(), stateChanged);
     instrumentsAssign(m_linkStateLabel, state.label(), stateChanged);
-    instrumentsAssign(m_linkTone, InstrumentsText::stateTone(state.kind()), stateChanged);
+    instrumentsAssign(m_linkTone, int(InstrumentsText::stateTone(state.kind())), stateChanged);
+    const bool reconnects = state.kind() == NMEAConnectionState::Kind::Disconnected
+                            && NMEASourcePreferences::saved(m_services.settings).has_value();
+    instrumentsAssign(m_canReconnect, reconnects, stateChanged);
+    instrumentsAssign(m_canDisconnect, !reconnects && link.current().has_value(), stateChanged);
     if (stateChanged)
         Q_EMIT linkStateChanged();
 
@@ -206,6 +235,8 @@ void InstrumentsScreenModel::refreshRelay()
     if (const auto &at = tracking.lastUploadAtMs())
         last = InstrumentsText::ago(double(m_services.clock.epochMs() - *at) / 1000.0, *at);
     instrumentsAssign(m_lastUpload, last, changed);
+    instrumentsAssign(m_tracking, tracking.isTracking(), changed);
+    instrumentsAssign(m_queuedCount, int(std::min<qint64>(tracking.queuedCount(), std::numeric_limits<int>::max())), changed);
     instrumentsAssign(m_session,
                       tracking.isTracking() ? InstrumentsText::session(tracking.sessionDistanceNm(), tracking.sessionMaxSog())
                                             : QString(), changed);
@@ -240,4 +271,36 @@ void InstrumentsScreenModel::setConfirmingClearQueue(bool value)
         return;
     m_confirmingClearQueue = value;
     Q_EMIT confirmingClearQueueChanged();
+}
+
+void InstrumentsScreenModel::reconnect()
+{
+    const auto saved = NMEASourcePreferences::saved(m_services.settings);
+    if (!saved)
+        return;
+    NMEASourceUse::takeIntoUse(NMEASourceCandidate::fromSaved(*saved), m_services.settings, m_services.source,
+                               m_services.link);
+    m_services.tracking.applyGPSSource();
+}
+
+void InstrumentsScreenModel::disconnectLink()
+{
+    m_services.link.disconnect();
+    m_services.source.setSource(GPSSourceStore::Source::Phone);
+    m_services.tracking.applyGPSSource();
+}
+
+void InstrumentsScreenModel::startTracking()
+{
+    m_services.tracking.start();
+}
+
+void InstrumentsScreenModel::stopTracking()
+{
+    m_services.tracking.stop();
+}
+
+void InstrumentsScreenModel::sendNow()
+{
+    Async::spawn(m_services.tracking.flushNow());
 }

@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -16,6 +17,7 @@ class GPSSourceStore;
 class KpiEngine;
 class TelemetryStore;
 class NMEAConnectionManager;
+class QSettings;
 class TrackingService;
 
 /**
@@ -27,10 +29,13 @@ class TrackingService;
 class InstrumentsScreenModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool linkInUse READ linkInUse NOTIFY linkInUseChanged)
     Q_PROPERTY(bool linkConnected READ linkConnected NOTIFY linkStateChanged)
     Q_PROPERTY(QString linkStateLabel READ linkStateLabel NOTIFY linkStateChanged)
-    Q_PROPERTY(QString linkTone READ linkTone NOTIFY linkStateChanged)
+    Q_PROPERTY(int linkTone READ linkTone NOTIFY linkStateChanged)
+    Q_PROPERTY(bool canReconnect READ canReconnect NOTIFY linkStateChanged)
+    Q_PROPERTY(bool canDisconnect READ canDisconnect NOTIFY linkStateChanged)
     Q_PROPERTY(QVariantList linkRows READ linkRows NOTIFY linkRowsChanged)
     Q_PROPERTY(QString sentenceLine READ sentenceLine NOTIFY sentenceLineChanged)
     Q_PROPERTY(QVariantList dataKinds READ dataKinds NOTIFY dataKindsChanged)
@@ -41,6 +46,8 @@ class InstrumentsScreenModel : public QObject
     Q_PROPERTY(bool showsAIS READ showsAIS NOTIFY aisChanged)
     Q_PROPERTY(int aisCount READ aisCount NOTIFY aisChanged)
     Q_PROPERTY(QVariantList aisRows READ aisRows NOTIFY aisChanged)
+    Q_PROPERTY(bool tracking READ tracking NOTIFY relayChanged)
+    Q_PROPERTY(int queuedCount READ queuedCount NOTIFY relayChanged)
     Q_PROPERTY(QString lastUpload READ lastUpload NOTIFY relayChanged)
     Q_PROPERTY(QString session READ session NOTIFY relayChanged)
     Q_PROPERTY(bool canClearQueue READ canClearQueue NOTIFY relayChanged)
@@ -55,6 +62,8 @@ public:
         NMEAConnectionManager &link;
         BoatDataStore &boat;
         TrackingService &tracking;
+        /** The device's settings: the saved source. */
+        QSettings &settings;
         /** The merged boat state (position, origins); none: the boat data store's own position. */
         TelemetryStore *telemetry = nullptr;
         /** The live readings' displays; none: no live readings. */
@@ -68,13 +77,21 @@ public:
     static const QStringList &liveCatalogue();
 
     explicit InstrumentsScreenModel(Services services, QObject *parent = nullptr);
+    /** Over the program's clock and stores. */
+    explicit InstrumentsScreenModel(QObject *parent = nullptr);
     ~InstrumentsScreenModel() override;
 
+    /** The position source is the network, or the link runs (in any state but disconnected). */
     [[nodiscard]] bool linkInUse() const { return m_linkInUse; }
     /** From the link's state: a link stopped by disconnect() keeps its source for display but is not connected. */
     [[nodiscard]] bool linkConnected() const { return m_linkConnected; }
     [[nodiscard]] QString linkStateLabel() const { return m_linkStateLabel; }
-    [[nodiscard]] QString linkTone() const { return m_linkTone; }
+    /** A PLTone::Tone. */
+    [[nodiscard]] int linkTone() const { return m_linkTone; }
+    /** Disconnected with a saved source to go back to. */
+    [[nodiscard]] bool canReconnect() const { return m_canReconnect; }
+    /** A source is shown and no reconnection is offered. */
+    [[nodiscard]] bool canDisconnect() const { return m_canDisconnect; }
     /** The link card's rows after "État", each {label, value}. */
     [[nodiscard]] QVariantList linkRows() const { return m_linkRows; }
     [[nodiscard]] QString sentenceLine() const { return m_sentenceLine; }
@@ -92,6 +109,9 @@ public:
     [[nodiscard]] int aisCount() const { return m_aisCount; }
     /** The nearest targets, each {mmsi, title, classB, figures}. */
     [[nodiscard]] QVariantList aisRows() const { return m_aisRows; }
+    [[nodiscard]] bool tracking() const { return m_tracking; }
+    [[nodiscard]] int queuedCount() const { return m_queuedCount; }
+    /** "il y a 5 s", or "—" before any upload. */
     [[nodiscard]] QString lastUpload() const { return m_lastUpload; }
     /** "12.4 NM · max 7.9 kn" while tracking, else empty. */
     [[nodiscard]] QString session() const { return m_session; }
@@ -108,6 +128,13 @@ public:
      */
     Q_INVOKABLE void confirmClearQueue();
     Q_INVOKABLE void cancelClearQueue();
+    /** Takes the saved source into use again and applies the choice to the tracker. */
+    Q_INVOKABLE void reconnect();
+    /** Stops the link, makes this computer the position source and applies it to the tracker. */
+    Q_INVOKABLE void disconnectLink();
+    Q_INVOKABLE void startTracking();
+    Q_INVOKABLE void stopTracking();
+    Q_INVOKABLE void sendNow();
 
     /** Works everything out again now (also done each second). */
     void refresh();
@@ -136,7 +163,9 @@ private:
     bool m_linkInUse = false;
     bool m_linkConnected = false;
     QString m_linkStateLabel;
-    QString m_linkTone;
+    int m_linkTone = 0;
+    bool m_canReconnect = false;
+    bool m_canDisconnect = false;
     QVariantList m_linkRows;
     QString m_sentenceLine;
     QVariantList m_dataKinds;
@@ -147,6 +176,8 @@ private:
     bool m_showsAIS = false;
     int m_aisCount = 0;
     QVariantList m_aisRows;
+    bool m_tracking = false;
+    int m_queuedCount = 0;
     QString m_lastUpload;
     QString m_session;
     bool m_canClearQueue = false;

@@ -25,21 +25,21 @@ QString InstrumentsText::ago(double seconds, qint64 epochMs)
     return Fmt::dateTime(epochMs);
 }
 
-QString InstrumentsText::stateTone(NMEAConnectionState::Kind kind)
+PLTone::Tone InstrumentsText::stateTone(NMEAConnectionState::Kind kind)
 {
     switch (kind) {
     case NMEAConnectionState::Kind::Disconnected:
-        return u"neutral"_s;
+        return PLTone::Tone::Neutral;
     case NMEAConnectionState::Kind::Scanning:
     case NMEAConnectionState::Kind::Connecting:
     case NMEAConnectionState::Kind::Reconnecting:
-        return u"warn"_s;
+        return PLTone::Tone::Warn;
     case NMEAConnectionState::Kind::Connected:
-        return u"ok"_s;
+        return PLTone::Tone::Ok;
     case NMEAConnectionState::Kind::Error:
         break;
     }
-    return u"danger"_s;
+    return PLTone::Tone::Danger;
 }
 
 QString InstrumentsText::originLabel(TelemetryOrigin origin)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Design/PLTone.h"
 #include "NMEA/Model/NMEAConnectionState.h"
 #include "NMEA/Model/NMEASourceCandidate.h"
 #include "NMEA/Model/PlotterWaypoint.h"
@@ -24,8 +25,8 @@ namespace InstrumentsText {
  * N min" to 3599 s, else the moment's abbreviated date and short time.
  */
 [[nodiscard]] QString ago(double seconds, qint64 epochMs);
-/** The tone of a link state: "neutral", "warn", "ok" or "danger". */
-[[nodiscard]] QString stateTone(NMEAConnectionState::Kind kind);
+/** The tone of a link state: neutral when disconnected, warn on the way, ok connected, danger in error. */
+[[nodiscard]] PLTone::Tone stateTone(NMEAConnectionState::Kind kind);
 /** "réseau NMEA", "GPS de l’appareil" or "serveur (traceur, AIS)". */
 [[nodiscard]] QString originLabel(TelemetryOrigin origin);
 /** The network option's subtitle: the not-configured hint, or "Connecté · host:port (TCP)". */

@@ -3,10 +3,13 @@
 // when nothing changed, a wall clock stepped back, the AIS card, and the relay queue's
 // confirmation against the devserver.
 
+#include "InstrumentsScreenFixture.h"
+
 #include "Core/AppConfig.h"
 #include "Core/Keychain.h"
 #include "Instruments/InstrumentsScreenModel.h"
 #include "NMEA/GPS/GPSSourceStore.h"
+#include "NMEA/UI/NMEASourceUse.h"
 #include "NMEA/Net/NMEANetFixture.h"
 #include "Tracking/TrackingService.h"
 
@@ -17,40 +20,6 @@
 namespace {
 
 using namespace NMEANetTesting;
-
-QString instrumentsRowValue(const QVariantList &rows, const QString &label)
-{
-    for (const QVariant &row : rows) {
-        const QVariantMap map = row.toMap();
-        if (map.value(QStringLiteral("label")).toString() == label)
-            return map.value(QStringLiteral("value")).toString();
-    }
-    return QStringLiteral("<absent>");
-}
-
-/** The card models over a real link, a tracker and a position source of the test's own. */
-class InstrumentsScreenFixture : public NMEANetFixture
-{
-protected:
-    void SetUp() override { QSettings().clear(); }
-    void TearDown() override
-    {
-        model.reset();
-        QSettings().clear();
-    }
-    void makeModel()
-    {
-        model = std::make_unique<InstrumentsScreenModel>(
-            InstrumentsScreenModel::Services{time.clock(), gps, manager, store, *service, {}});
-    }
-    [[nodiscard]] QString row(const QString &label) const { return instrumentsRowValue(model->linkRows(), label); }
-
-    GPSSourceStore gps{std::make_unique<QSettings>(dir.filePath(QStringLiteral("gps.ini")), QSettings::IniFormat)};
-    std::unique_ptr<TrackingService> service = std::make_unique<TrackingService>(TrackingService::Services{
-        time.clock(), api, network, store, gps, new LocationTracker(nullptr, time.clock()), nullptr,
-        [this](const QString &vesselId) -> QString { return dir.path() + QStringLiteral("/q-") + vesselId; }, {}, {}});
-    std::unique_ptr<InstrumentsScreenModel> model;
-};
 
 TEST_F(InstrumentsScreenFixture, LinkCardFollowsTheGatewayAndKeepsTheSourceAfterDisconnect)
 {
@@ -65,7 +34,7 @@ TEST_F(InstrumentsScreenFixture, LinkCardFollowsTheGatewayAndKeepsTheSourceAfter
     tick();
     EXPECT_TRUE(model->linkInUse());
     EXPECT_TRUE(model->linkConnected());
-    EXPECT_EQ(model->linkTone(), QStringLiteral("ok"));
+    EXPECT_EQ(model->linkTone(), int(PLTone::Tone::Ok));
     EXPECT_EQ(row(QStringLiteral("Adresse")), QStringLiteral("TCP 127.0.0.1:%1").arg(port));
     EXPECT_EQ(row(QStringLiteral("Trames valides")), QStringLiteral("100 % · 2"));
     EXPECT_EQ(row(QStringLiteral("Émetteurs")), QStringLiteral("GP"));
@@ -81,15 +50,15 @@ TEST_F(InstrumentsScreenFixture, LinkCardFollowsTheGatewayAndKeepsTheSourceAfter
         return !manager.isConnected();
     }));
     EXPECT_FALSE(model->linkConnected());
-    EXPECT_EQ(model->linkTone(), QStringLiteral("warn"));
+    EXPECT_EQ(model->linkTone(), int(PLTone::Tone::Warn));
 
-    // Stopped by the user: the source stays shown, the state says not connected.
+    // Stopped: the link keeps its source for display, but the cards see no link in use.
     manager.disconnect();
     EXPECT_TRUE(manager.current());
-    EXPECT_TRUE(model->linkInUse());
+    EXPECT_FALSE(model->linkInUse());
     EXPECT_FALSE(model->linkConnected());
     EXPECT_EQ(model->linkStateLabel(), QStringLiteral("Déconnecté"));
-    EXPECT_EQ(model->linkTone(), QStringLiteral("neutral"));
+    EXPECT_EQ(model->linkTone(), int(PLTone::Tone::Neutral));
     EXPECT_EQ(row(QStringLiteral("Adresse")), QStringLiteral("TCP 127.0.0.1:%1").arg(port));
 }
 
@@ -238,6 +207,42 @@ TEST_F(InstrumentsScreenFixture, DataKindsFollowTheFeedWithinTheirWindows)
     EXPECT_TRUE(present(QStringLiteral("AIS")));
     tick(30);
     EXPECT_TRUE(present(QStringLiteral("AIS"))); // AIS stays present for a minute
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstrumentsScreenFixture, DisconnectThenReconnectFromTheLinkCard)
+{
+    makeModel();
+    LoopbackTCPGateway gateway;
+    const NMEASourceCandidate candidate = source(NMEATransport::TCP, gateway.port());
+    NMEASourceUse::takeIntoUse(candidate, settings, gps, manager);
+    ASSERT_TRUE(gateway.waitForClients(1));
+    EXPECT_TRUE(model->linkInUse());
+    EXPECT_FALSE(model->canReconnect());
+    EXPECT_TRUE(model->canDisconnect());
+
+    model->disconnectLink();
+    EXPECT_EQ(gps.source(), GPSSourceStore::Source::Phone);
+    EXPECT_FALSE(manager.isConnected());
+    EXPECT_FALSE(model->linkInUse()); // the card goes, though the link still names its source
+    EXPECT_TRUE(model->canReconnect());
+    EXPECT_FALSE(model->canDisconnect());
+
+    model->reconnect();
+    EXPECT_EQ(gps.source(), GPSSourceStore::Source::Nmea);
+    ASSERT_TRUE(gateway.waitForClients(2));
+    EXPECT_TRUE(model->linkInUse());
+    EXPECT_FALSE(model->canReconnect());
+}
+
+TEST_F(InstrumentsScreenFixture, NoSavedSourceOffersNoReconnection)
+{
+    makeModel();
+    EXPECT_FALSE(model->canReconnect());
+    EXPECT_FALSE(model->canDisconnect());
 }
 
 } // namespace

@@ -60,12 +60,12 @@ TEST(InstrumentsTextTest, LinkFigures)
 TEST(InstrumentsTextTest, StateTonesAndSubtitle)
 {
     using Kind = NMEAConnectionState::Kind;
-    EXPECT_EQ(InstrumentsText::stateTone(Kind::Disconnected), QStringLiteral("neutral"));
-    EXPECT_EQ(InstrumentsText::stateTone(Kind::Scanning), QStringLiteral("warn"));
-    EXPECT_EQ(InstrumentsText::stateTone(Kind::Connecting), QStringLiteral("warn"));
-    EXPECT_EQ(InstrumentsText::stateTone(Kind::Reconnecting), QStringLiteral("warn"));
-    EXPECT_EQ(InstrumentsText::stateTone(Kind::Connected), QStringLiteral("ok"));
-    EXPECT_EQ(InstrumentsText::stateTone(Kind::Error), QStringLiteral("danger"));
+    EXPECT_EQ(InstrumentsText::stateTone(Kind::Disconnected), PLTone::Tone::Neutral);
+    EXPECT_EQ(InstrumentsText::stateTone(Kind::Scanning), PLTone::Tone::Warn);
+    EXPECT_EQ(InstrumentsText::stateTone(Kind::Connecting), PLTone::Tone::Warn);
+    EXPECT_EQ(InstrumentsText::stateTone(Kind::Reconnecting), PLTone::Tone::Warn);
+    EXPECT_EQ(InstrumentsText::stateTone(Kind::Connected), PLTone::Tone::Ok);
+    EXPECT_EQ(InstrumentsText::stateTone(Kind::Error), PLTone::Tone::Danger);
 
     EXPECT_EQ(InstrumentsText::nmeaSubtitle(std::nullopt, NMEAConnectionState::connected()),
               QStringLiteral("Instruments du bord en Wi-Fi. Non configuré : lancez un scan."));

@@ -1,9 +1,12 @@
 import QtQuick
+import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Instruments
 import PelorinLink.Navigation
 import PelorinLink.NMEA.UI
 
-// The screen of one module. Navigation shows its map, instruments the NMEA console; a module
+// The screen of one module. Navigation shows its map, instruments its cards (whose link card
+// opens the NMEA console in their place, with a way back); a module
 // whose screen is not part of the program yet shows the design system's empty state with its title.
 // The navigation screen, once made, stays while other modules show, hidden: its map page stays
 // loaded and drawn, so coming back shows the boat at once.
@@ -15,7 +18,10 @@ Item {
     property string systemImage
 
     readonly property bool showsMap: root.moduleId === "navigation"
-    readonly property bool showsConsole: root.moduleId === "instruments"
+    readonly property bool showsInstruments: root.moduleId === "instruments"
+    // the console replaces the instruments cards until the user goes back
+    property bool consoleOpen: false
+    onShowsInstrumentsChanged: root.consoleOpen = false
 
     // set once, never bound: the screen stays made whatever shows after
     property bool mapMade: false
@@ -36,18 +42,39 @@ Item {
 
     Loader {
         anchors.fill: parent
-        active: root.showsConsole
-        sourceComponent: NMEAConsoleView {
-            objectName: "instrumentsConsole"
-            model: NMEAConsoleModel {}
-            scannerModel: NMEAScannerModel {}
-            manualModel: NMEAManualConfigModel {}
+        active: root.showsInstruments && !root.consoleOpen
+        sourceComponent: InstrumentsScreen {
+            objectName: "instrumentsScreen"
+            model: InstrumentsScreenModel {}
+            onConsoleRequested: root.consoleOpen = true
+        }
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: root.showsInstruments && root.consoleOpen
+        sourceComponent: ColumnLayout {
+            spacing: 0
+            PLSecondaryButtonStyle {
+                objectName: "consoleBack"
+                Layout.margins: 10
+                text: "‹ Instruments"
+                onClicked: root.consoleOpen = false
+            }
+            NMEAConsoleView {
+                objectName: "instrumentsConsole"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                model: NMEAConsoleModel {}
+                scannerModel: NMEAScannerModel {}
+                manualModel: NMEAManualConfigModel {}
+            }
         }
     }
 
     PLEmptyState {
         objectName: "moduleEmptyState"
-        visible: !root.showsMap && !root.showsConsole
+        visible: !root.showsMap && !root.showsInstruments
         anchors.centerIn: parent
         width: Math.min(parent.width, 420)
         title: root.title
