@@ -236,6 +236,30 @@ void InstrumentsScreenModel::refreshRelay()
         last = InstrumentsText::ago(double(m_services.clock.epochMs() - *at) / 1000.0, *at);
     instrumentsAssign(m_lastUpload, last, changed);
     instrumentsAssign(m_tracking, tracking.isTracking(), changed);
+    QString label = u"Arrêté"_s;
+    PLTone::Tone tone = PLTone::Tone::Neutral;
+    switch (tracking.state().kind) {
+    case TrackerState::Kind::Idle:
+        break;
+    case TrackerState::Kind::RequestingPermission:
+        label = u"Autorisation…"_s;
+        tone = PLTone::Tone::Warn;
+        break;
+    case TrackerState::Kind::Tracking:
+        label = u"En cours"_s;
+        tone = PLTone::Tone::Ok;
+        break;
+    case TrackerState::Kind::Degraded:
+        label = u"Dégradé"_s;
+        tone = PLTone::Tone::Warn;
+        break;
+    }
+    instrumentsAssign(m_trackingLabel, label, changed);
+    instrumentsAssign(m_trackingTone, int(tone), changed);
+    instrumentsAssign(m_degradedMessage,
+                      tracking.state().kind == TrackerState::Kind::Degraded ? tracking.state().message : QString(), changed);
+    instrumentsAssign(m_sampleLabel, u"Collecte toutes les %1 s"_s.arg(tracking.sampleIntervalSec()), changed);
+    instrumentsAssign(m_sendLabel, u"Envoi toutes les %1 s"_s.arg(tracking.sendIntervalSec()), changed);
     instrumentsAssign(m_queuedCount, int(std::min<qint64>(tracking.queuedCount(), std::numeric_limits<int>::max())), changed);
     instrumentsAssign(m_session,
                       tracking.isTracking() ? InstrumentsText::session(tracking.sessionDistanceNm(), tracking.sessionMaxSog())
@@ -303,4 +327,16 @@ void InstrumentsScreenModel::stopTracking()
 void InstrumentsScreenModel::sendNow()
 {
     Async::spawn(m_services.tracking.flushNow());
+}
+
+void InstrumentsScreenModel::stepSampleInterval(bool up)
+{
+    m_services.tracking.setSampleIntervalSec(InstrumentsText::stepInterval(m_services.tracking.sampleIntervalSec(), up, 1, 1));
+    refreshRelay();
+}
+
+void InstrumentsScreenModel::stepSendInterval(bool up)
+{
+    m_services.tracking.setSendIntervalSec(InstrumentsText::stepInterval(m_services.tracking.sendIntervalSec(), up, 5, 5));
+    refreshRelay();
 }

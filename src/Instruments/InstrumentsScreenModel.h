@@ -47,6 +47,11 @@ class InstrumentsScreenModel : public QObject
     Q_PROPERTY(int aisCount READ aisCount NOTIFY aisChanged)
     Q_PROPERTY(QVariantList aisRows READ aisRows NOTIFY aisChanged)
     Q_PROPERTY(bool tracking READ tracking NOTIFY relayChanged)
+    Q_PROPERTY(QString trackingLabel READ trackingLabel NOTIFY relayChanged)
+    Q_PROPERTY(int trackingTone READ trackingTone NOTIFY relayChanged)
+    Q_PROPERTY(QString degradedMessage READ degradedMessage NOTIFY relayChanged)
+    Q_PROPERTY(QString sampleLabel READ sampleLabel NOTIFY relayChanged)
+    Q_PROPERTY(QString sendLabel READ sendLabel NOTIFY relayChanged)
     Q_PROPERTY(int queuedCount READ queuedCount NOTIFY relayChanged)
     Q_PROPERTY(QString lastUpload READ lastUpload NOTIFY relayChanged)
     Q_PROPERTY(QString session READ session NOTIFY relayChanged)
@@ -110,6 +115,16 @@ public:
     /** The nearest targets, each {mmsi, title, classB, figures}. */
     [[nodiscard]] QVariantList aisRows() const { return m_aisRows; }
     [[nodiscard]] bool tracking() const { return m_tracking; }
+    /** "Arrêté", "Autorisation…", "En cours" or "Dégradé". */
+    [[nodiscard]] QString trackingLabel() const { return m_trackingLabel; }
+    /** A PLTone::Tone. */
+    [[nodiscard]] int trackingTone() const { return m_trackingTone; }
+    /** The degraded relay's own message; empty otherwise. */
+    [[nodiscard]] QString degradedMessage() const { return m_degradedMessage; }
+    /** "Collecte toutes les 5 s". */
+    [[nodiscard]] QString sampleLabel() const { return m_sampleLabel; }
+    /** "Envoi toutes les 30 s". */
+    [[nodiscard]] QString sendLabel() const { return m_sendLabel; }
     [[nodiscard]] int queuedCount() const { return m_queuedCount; }
     /** "il y a 5 s", or "—" before any upload. */
     [[nodiscard]] QString lastUpload() const { return m_lastUpload; }
@@ -135,6 +150,10 @@ public:
     Q_INVOKABLE void startTracking();
     Q_INVOKABLE void stopTracking();
     Q_INVOKABLE void sendNow();
+    /** One press of the sampling stepper: 1 s steps below 60 s, 30 s from there, within 1 … 3600 s. */
+    Q_INVOKABLE void stepSampleInterval(bool up);
+    /** One press of the sending stepper: 5 s steps below 60 s, 30 s from there, within 5 … 3600 s. */
+    Q_INVOKABLE void stepSendInterval(bool up);
 
     /** Works everything out again now (also done each second). */
     void refresh();
@@ -177,6 +196,11 @@ private:
     int m_aisCount = 0;
     QVariantList m_aisRows;
     bool m_tracking = false;
+    QString m_trackingLabel;
+    int m_trackingTone = 0;
+    QString m_degradedMessage;
+    QString m_sampleLabel;
+    QString m_sendLabel;
     int m_queuedCount = 0;
     QString m_lastUpload;
     QString m_session;

@@ -246,3 +246,27 @@ TEST_F(InstrumentsScreenFixture, NoSavedSourceOffersNoReconnection)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InstrumentsScreenFixture, RelaySteppersKeepTheirRangesAndSteps)
+{
+    makeModel();
+    EXPECT_EQ(model->trackingLabel(), QStringLiteral("Arrêté"));
+    EXPECT_EQ(model->trackingTone(), int(PLTone::Tone::Neutral));
+    EXPECT_EQ(model->lastUpload(), QStringLiteral("—"));
+    EXPECT_FALSE(model->canClearQueue());
+    service->setSendIntervalSec(55);
+    model->stepSendInterval(true);
+    EXPECT_EQ(model->sendLabel(), QStringLiteral("Envoi toutes les 60 s"));
+    model->stepSendInterval(true);
+    EXPECT_EQ(service->sendIntervalSec(), 90);
+    service->setSampleIntervalSec(1);
+    model->stepSampleInterval(false);
+    EXPECT_EQ(model->sampleLabel(), QStringLiteral("Collecte toutes les 1 s"));
+    service->setSendIntervalSec(1'000'000'000); // whatever was stored, the stepper comes back into range
+    model->stepSendInterval(false);
+    EXPECT_EQ(service->sendIntervalSec(), 3570);
+}
+
+} // namespace

@@ -200,9 +200,38 @@ Rectangle {
                     font: Theme.ui(12, Font.Normal)
                     color: Theme.palette.inkMuted
                 }
+                PLRow {
+                    label: "Suivi"
+                    RowLayout {
+                        spacing: 6
+                        PLStatusDot { tone: root.model.trackingTone; pulsing: root.model.tracking }
+                        Text {
+                            text: root.model.trackingLabel
+                            font: Theme.ui(14, Font.Medium)
+                            color: Theme.palette.ink
+                        }
+                    }
+                }
+                PLBanner {
+                    visible: root.model.degradedMessage.length > 0
+                    Layout.fillWidth: true
+                    tone: PLTone.Warn
+                    systemImage: "exclamationmark.triangle"
+                    message: root.model.degradedMessage
+                }
                 PLRow { label: "En file d’attente"; value: String(root.model.queuedCount) }
                 PLRow { label: "Dernier envoi"; value: root.model.lastUpload }
                 PLRow { visible: root.model.tracking; label: "Session"; value: root.model.session }
+                PLRow {
+                    label: root.model.sampleLabel
+                    PLSecondaryButtonStyle { text: "−"; onClicked: root.model.stepSampleInterval(false) }
+                    PLSecondaryButtonStyle { text: "+"; onClicked: root.model.stepSampleInterval(true) }
+                }
+                PLRow {
+                    label: root.model.sendLabel
+                    PLSecondaryButtonStyle { text: "−"; onClicked: root.model.stepSendInterval(false) }
+                    PLSecondaryButtonStyle { text: "+"; onClicked: root.model.stepSendInterval(true) }
+                }
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 10
