@@ -242,14 +242,39 @@ QCoro::Task<> AuthStore::refreshDeviceKey()
 {
     if (!m_selectedVessel)
         co_return;
-    Keychain::remove(PLStorageKey::device(m_selectedVessel->id));
-    setDeviceKey(std::nullopt);
-    co_await ensureDeviceKey();
+    // The working key stays in the keychain and in use until its successor is stored: a
+    // renewal that fails (offline, server refusal) must not stop the tracker.
+    const QString vesselId = m_selectedVessel->id;
+    const Generation::Ticket ticket = m_selection.ticket();
+    const QPointer<AuthStore> self(this);
+    QString key;
+    try {
+        key = co_await m_services.client.deviceKey(vesselId);
+    } catch (const std::exception &) {
+        if (self && m_selection.isCurrent(ticket))
+            setDeviceKeyError(QStringLiteral("La clé du bord n’a pas pu être renouvelée : %1")
+                                  .arg(describe(std::current_exception())));
+        co_return;
+    }
+    if (!self || !m_selection.isCurrent(ticket))
+        co_return;
+    Keychain::set(key, PLStorageKey::device(vesselId));
+    rememberDeviceKeyVessel(vesselId);
+    setDeviceKeyError(std::nullopt);
+    setDeviceKey(key);
+    const auto handlers = m_deviceKeyHandlers; // a handler may register another
+    for (const DeviceKeyHandler &handler : handlers)
+        handler(vesselId, key);
 }
 
 QCoro::Task<> AuthStore::handleDeviceKeyRejected()
 {
-    co_await refreshDeviceKey();
+    if (!m_selectedVessel)
+        co_return;
+    // A refused key is worth nothing: it goes at once and a new one is fetched.
+    Keychain::remove(PLStorageKey::device(m_selectedVessel->id));
+    setDeviceKey(std::nullopt);
+    co_await ensureDeviceKey();
 }
 
 void AuthStore::onDeviceKey(DeviceKeyHandler handler)
@@ -318,6 +343,14 @@ void AuthStore::setIsWorking(bool value)
         return;
     m_isWorking = value;
     Q_EMIT isWorkingChanged();
+}
+
+void AuthStore::setDeviceKeyError(std::optional<QString> text)
+{
+    if (m_deviceKeyError == text)
+        return;
+    m_deviceKeyError = std::move(text);
+    Q_EMIT deviceKeyErrorChanged();
 }
 
 void AuthStore::setLastError(std::optional<QString> text)

@@ -37,6 +37,7 @@ class AuthStore : public QObject
     Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged)
     Q_PROPERTY(QString notice READ noticeText NOTIFY noticeChanged)
     Q_PROPERTY(bool hasDeviceKey READ hasDeviceKey NOTIFY deviceKeyChanged)
+    Q_PROPERTY(QString deviceKeyError READ deviceKeyErrorText NOTIFY deviceKeyErrorChanged)
     Q_PROPERTY(bool isSigningOut READ isSigningOut NOTIFY isSigningOutChanged)
 
 public:
@@ -78,6 +79,9 @@ public:
     [[nodiscard]] const std::optional<QString> &lastError() const { return m_lastError; }
     [[nodiscard]] const std::optional<QString> &notice() const { return m_notice; }
     [[nodiscard]] const std::optional<QString> &deviceKey() const { return m_deviceKey; }
+    /** Why the last renewal of the device key failed; none after a renewal that succeeded. */
+    [[nodiscard]] const std::optional<QString> &deviceKeyError() const { return m_deviceKeyError; }
+    [[nodiscard]] QString deviceKeyErrorText() const { return m_deviceKeyError.value_or(QString()); }
     /** True from the start of a sign-out until its last step. */
     [[nodiscard]] bool isSigningOut() const { return m_isSigningOut; }
 
@@ -108,7 +112,10 @@ public:
     void replaceUser(PLUser user);
     /** Switches to `vessel`: reset handlers, then its device key. Nothing when it is the selected one. */
     QCoro::Task<> selectVessel(PLVessel vessel);
-    /** Forgets the selected vessel's key and fetches it again from the server. */
+    /**
+     * Fetches a new key for the selected vessel; the working key stays stored and in use
+     * until the new one is stored, and a failure leaves it so with deviceKeyError set.
+     */
     QCoro::Task<> refreshDeviceKey();
     /** The server refused the key: fetch a new one. */
     QCoro::Task<> handleDeviceKeyRejected();
@@ -158,6 +165,7 @@ Q_SIGNALS:
     void lastErrorChanged();
     void noticeChanged();
     void deviceKeyChanged();
+    void deviceKeyErrorChanged();
     void isSigningOutChanged();
 
 private:
@@ -181,6 +189,7 @@ private:
     void setLastError(std::optional<QString> text);
     void setNotice(std::optional<QString> text);
     void setDeviceKey(std::optional<QString> key);
+    void setDeviceKeyError(std::optional<QString> text);
     void setIsSigningOut(bool value);
 
     Services m_services;
@@ -191,6 +200,7 @@ private:
     std::optional<QString> m_lastError;
     std::optional<QString> m_notice;
     std::optional<QString> m_deviceKey;
+    std::optional<QString> m_deviceKeyError;
     bool m_isExpiring = false;
     bool m_isSigningOut = false;
     /** restore() is waiting for the server's session check. */

@@ -19,6 +19,7 @@ void AuthStore::onReset(ResetHandler handler)
 
 void AuthStore::resetModules()
 {
+    setDeviceKeyError(std::nullopt); // a failed renewal concerns the vessel or account being left
     const auto handlers = m_resetHandlers; // a handler may register another: it runs next time
     for (const ResetHandler &handler : handlers)
         handler();

@@ -271,3 +271,49 @@ TEST_F(AuthStoreTest, RefreshedKeyComesFromTheServer)
     EXPECT_EQ(item(PLStorageKey::device(id)), key);
     EXPECT_EQ(handled, QStringList{id + u'=' + key});
 }
+
+TEST_F(AuthStoreTest, RenewedKeyReplacesTheWorkingOneWithoutAGap)
+{
+    DevServer devserver;
+    makeStore(devserver.baseUrl());
+    signIn(devserver.demoEmail(), devserver.demoPassword());
+    const QString id = store->selectedVesselId();
+    forgetKeysAtEnd({id});
+    const QString key = *store->deviceKey();
+    bool everMissing = false;
+    QObject::connect(store.get(), &AuthStore::deviceKeyChanged, [&] { everMissing |= !store->deviceKey(); });
+    QStringList handled;
+    store->onDeviceKey([&](const QString &vesselId, const QString &value) { handled.append(vesselId + u'=' + value); });
+    TestAsync::await(store->refreshDeviceKey());
+    EXPECT_FALSE(everMissing);
+    EXPECT_EQ(store->deviceKey(), key);
+    EXPECT_EQ(item(PLStorageKey::device(id)), key);
+    EXPECT_EQ(handled, QStringList{id + u'=' + key});
+    EXPECT_FALSE(store->deviceKeyError());
+}
+
+TEST_F(AuthStoreTest, FailedRenewalKeepsTheWorkingKeyStoredAndInUse)
+{
+    DevServer devserver;
+    makeStore(devserver.baseUrl());
+    signIn(devserver.demoEmail(), devserver.demoPassword());
+    const QString id = store->selectedVesselId();
+    forgetKeysAtEnd({id});
+    const QString key = *store->deviceKey();
+    devserver.callTestHook(QStringLiteral("faults"),
+                           {{QStringLiteral("path"), QStringLiteral("/api/v1/account/vessels/%1/device-key").arg(id)},
+                            {QStringLiteral("status"), 503},
+                            {QStringLiteral("body"), QStringLiteral("{}")}});
+    QSignalSpy keyChanges(store.get(), &AuthStore::deviceKeyChanged);
+    TestAsync::await(store->refreshDeviceKey());
+    EXPECT_EQ(keyChanges.count(), 0);
+    EXPECT_EQ(store->deviceKey(), key);
+    EXPECT_EQ(item(PLStorageKey::device(id)), key);
+    ASSERT_TRUE(store->deviceKeyError());
+    EXPECT_TRUE(store->deviceKeyError()->startsWith(QStringLiteral("La clé du bord n’a pas pu être renouvelée : ")))
+        << store->deviceKeyError()->toStdString();
+
+    TestAsync::await(store->refreshDeviceKey()); // the server answers again
+    EXPECT_EQ(store->deviceKey(), key);
+    EXPECT_FALSE(store->deviceKeyError());
+}

@@ -404,7 +404,11 @@ TEST_F(RootViewTest, TheInstrumentsButtonShowsTheLinkConnected)
     saveScreenshot(u"shell-link-connected"_s);
 
     click(instruments);
+    ASSERT_NE(item(u"linkCard"_s), nullptr) << "the instruments button opens the instruments screen";
+    click(item(u"consoleButton"_s));
     QQuickItem *log = item(u"consoleLog"_s);
-    ASSERT_NE(log, nullptr) << "the instruments button opens the NMEA console";
+    ASSERT_NE(log, nullptr) << "the link card's console button opens the NMEA console";
     EXPECT_GE(log->property("count").toInt(), 1) << "with the live sentences";
+    click(item(u"consoleBack"_s));
+    EXPECT_NE(item(u"linkCard"_s), nullptr) << "and the way back leads to the cards";
 }

@@ -1,12 +1,14 @@
 import QtQuick
 import PelorinLink.Dashboard
+import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Instruments
 import PelorinLink.Navigation
 import PelorinLink.NMEA.UI
 
-// The screen of one module. Navigation shows its map, the dashboard its pages, instruments the
-// NMEA console; a module whose screen is not part of the program yet shows the design system's
-// empty state with its title.
+// The screen of one module. Navigation shows its map, the dashboard its pages, instruments its
+// cards (whose link card opens the NMEA console in their place, with a way back); a module whose
+// screen is not part of the program yet shows the design system's empty state with its title.
 // The navigation screen, once made, stays while other modules show, hidden: its map page stays
 // loaded and drawn, so coming back shows the boat at once.
 Item {
@@ -17,7 +19,10 @@ Item {
     property string systemImage
 
     readonly property bool showsMap: root.moduleId === "navigation"
-    readonly property bool showsConsole: root.moduleId === "instruments"
+    readonly property bool showsInstruments: root.moduleId === "instruments"
+    // the console replaces the instruments cards until the user goes back
+    property bool consoleOpen: false
+    onShowsInstrumentsChanged: root.consoleOpen = false
     readonly property bool showsDashboard: root.moduleId === "dashboard"
 
     // set once, never bound: the screen stays made whatever shows after
@@ -39,12 +44,33 @@ Item {
 
     Loader {
         anchors.fill: parent
-        active: root.showsConsole
-        sourceComponent: NMEAConsoleView {
-            objectName: "instrumentsConsole"
-            model: NMEAConsoleModel {}
-            scannerModel: NMEAScannerModel {}
-            manualModel: NMEAManualConfigModel {}
+        active: root.showsInstruments && !root.consoleOpen
+        sourceComponent: InstrumentsScreen {
+            objectName: "instrumentsScreen"
+            model: InstrumentsScreenModel {}
+            onConsoleRequested: root.consoleOpen = true
+        }
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: root.showsInstruments && root.consoleOpen
+        sourceComponent: ColumnLayout {
+            spacing: 0
+            PLSecondaryButtonStyle {
+                objectName: "consoleBack"
+                Layout.margins: 10
+                text: "‹ Instruments"
+                onClicked: root.consoleOpen = false
+            }
+            NMEAConsoleView {
+                objectName: "instrumentsConsole"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                model: NMEAConsoleModel {}
+                scannerModel: NMEAScannerModel {}
+                manualModel: NMEAManualConfigModel {}
+            }
         }
     }
 
@@ -56,7 +82,7 @@ Item {
 
     PLEmptyState {
         objectName: "moduleEmptyState"
-        visible: !root.showsMap && !root.showsConsole && !root.showsDashboard
+        visible: !root.showsMap && !root.showsInstruments && !root.showsDashboard
         anchors.centerIn: parent
         width: Math.min(parent.width, 420)
         title: root.title

@@ -1,0 +1,342 @@
+#include "Instruments/InstrumentsScreenModel.h"
+
+#include "Core/Async.h"
+#include "Core/Fmt.h"
+#include "Instruments/InstrumentsAIS.h"
+#include "Instruments/InstrumentsText.h"
+#include "Kpis/KpiEngine.h"
+#include "NMEA/GPS/GPSSourceStore.h"
+#include "NMEA/GPS/NMEASourcePreferences.h"
+#include "NMEA/UI/NMEASourceUse.h"
+#include "NMEA/Net/NMEAConnectionManager.h"
+#include "NMEA/Store/BoatDataStore.h"
+#include "Shared/TelemetryStore.h"
+#include "Tracking/TrackingService.h"
+
+#include <QtCore/QSettings>
+#include <QtCore/QVariantMap>
+
+#include <algorithm>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/** Stores `value` and notes a change only when it differs from what `member` holds. */
+template<typename T>
+void instrumentsAssign(T &member, T value, bool &changed)
+{
+    if (member == value)
+        return;
+    member = std::move(value);
+    changed = true;
+}
+
+/** The user's settings, for the screens made by QML. */
+QSettings &programSettings()
+{
+    static QSettings settings;
+    return settings;
+}
+
+QVariantMap instrumentsRow(const QString &label, const QString &value)
+{
+    return {{u"label"_s, label}, {u"value"_s, value}};
+}
+
+} // namespace
+
+InstrumentsScreenModel::InstrumentsScreenModel(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{
+    const auto relink = [this] { refreshLink(); };
+    connect(&m_services.link, &NMEAConnectionManager::stateChanged, this, relink);
+    connect(&m_services.link, &NMEAConnectionManager::currentChanged, this, relink);
+    connect(&m_services.link, &NMEAConnectionManager::reconnectCountChanged, this, relink);
+    connect(&m_services.link, &NMEAConnectionManager::connectedSinceChanged, this, relink);
+    connect(&m_services.source, &GPSSourceStore::sourceChanged, this, [this] {
+        refreshLink();
+        refreshAIS();
+    });
+    connect(&m_services.boat, &BoatDataStore::aisTargetsChanged, this, [this] { refreshAIS(); });
+    const auto relay = [this] { refreshRelay(); };
+    connect(&m_services.tracking, &TrackingService::isTrackingChanged, this, relay);
+    connect(&m_services.tracking, &TrackingService::stateChanged, this, relay);
+    connect(&m_services.tracking, &TrackingService::queuedCountChanged, this, relay);
+    refresh();
+    scheduleTick();
+}
+
+InstrumentsScreenModel::InstrumentsScreenModel(QObject *parent)
+    : InstrumentsScreenModel(Services{Clock::shared(), GPSSourceStore::shared(), NMEAConnectionManager::shared(),
+                                      BoatDataStore::shared(), TrackingService::shared(), programSettings(),
+                                      &TelemetryStore::shared(), &KpiEngine::shared()},
+                             parent)
+{
+}
+
+InstrumentsScreenModel::~InstrumentsScreenModel()
+{
+    m_services.clock.cancel(m_timer);
+}
+
+void InstrumentsScreenModel::scheduleTick()
+{
+    m_timer = m_services.clock.schedule(kTick, this, [this] {
+        refresh();
+        scheduleTick();
+    });
+}
+
+const QStringList &InstrumentsScreenModel::liveCatalogue()
+{
+    static const QStringList ids{
+        u"sog"_s,      u"cog"_s,          u"stw"_s,       u"heading"_s,      u"tws"_s,         u"twd"_s,
+        u"twa"_s,      u"aws"_s,          u"awa"_s,       u"depth"_s,        u"water_temp"_s,  u"air_temp"_s,
+        u"pressure"_s, u"humidity"_s,     u"heading_true"_s, u"rudder"_s,    u"roll"_s,        u"pitch"_s,
+        u"rate_of_turn"_s, u"rpm"_s,      u"battery_volts"_s, u"fuel_level"_s, u"log_total"_s, u"log_trip"_s,
+        u"cross_track"_s, u"sats"_s,      u"hdop"_s,      u"latitude"_s,     u"longitude"_s};
+    return ids;
+}
+
+void InstrumentsScreenModel::refresh()
+{
+    refreshLink();
+    refreshAIS();
+    refreshLive();
+    refreshRelay();
+}
+
+void InstrumentsScreenModel::refreshLive()
+{
+    const BoatDataStore &boat = m_services.boat;
+    const std::set<NMEADataKind> present = boat.availableKinds(kDataWindow, NMEAInstant::now(m_services.clock));
+    QVariantList kinds;
+    for (const NMEADataKind kind : NMEADataKinds::all())
+        kinds.append(QVariantMap{{u"label"_s, NMEADataKinds::label(kind)}, {u"present"_s, present.contains(kind)}});
+    if (m_dataKinds != kinds) {
+        m_dataKinds = std::move(kinds);
+        Q_EMIT dataKindsChanged();
+    }
+
+    QStringList ids;
+    if (KpiEngine *kpis = m_services.kpis) {
+        for (const QString &id : liveCatalogue()) {
+            if (kpis->display(id).value != u"—"_s)
+                ids.append(id);
+        }
+    }
+    const std::optional<BoatState> state = m_services.telemetry ? std::optional(m_services.telemetry->boat()) : std::nullopt;
+    QString instruments;
+    QString waypoint;
+    if (!ids.isEmpty()) {
+        if (state && state->instrumentsOrigin)
+            instruments = u"Instruments : %1"_s.arg(InstrumentsText::originLabel(*state->instrumentsOrigin));
+        waypoint = InstrumentsText::waypointValue(boat.plotterWaypoint()).value_or(QString());
+    }
+    QString position;
+    if (state && state->positionOrigin)
+        position = u"Position affichée : %1"_s.arg(InstrumentsText::originLabel(*state->positionOrigin));
+    if (m_liveIds == ids && m_instrumentsOrigin == instruments && m_plotterWaypoint == waypoint && m_positionOrigin == position)
+        return;
+    m_liveIds = std::move(ids);
+    m_instrumentsOrigin = std::move(instruments);
+    m_plotterWaypoint = std::move(waypoint);
+    m_positionOrigin = std::move(position);
+    Q_EMIT liveChanged();
+}
+
+void InstrumentsScreenModel::refreshLink()
+{
+    const NMEAConnectionManager &link = m_services.link;
+    const BoatDataStore &boat = m_services.boat;
+    const NMEAConnectionState &state = link.state();
+
+    // The link keeps its last source after disconnect() for display; it counts as in use
+    // only while it is not disconnected.
+    const bool linkHasSource = link.current().has_value() && state.kind() != NMEAConnectionState::Kind::Disconnected;
+    const bool inUse = m_services.source.source() == GPSSourceStore::Source::Nmea || linkHasSource;
+    if (m_linkInUse != inUse) {
+        m_linkInUse = inUse;
+        Q_EMIT linkInUseChanged();
+    }
+
+    bool stateChanged = false;
+    instrumentsAssign(m_linkConnected, state.isConnected(), stateChanged);
+    instrumentsAssign(m_linkStateLabel, state.label(), stateChanged);
+    instrumentsAssign(m_linkTone, int(InstrumentsText::stateTone(state.kind())), stateChanged);
+    const bool reconnects = state.kind() == NMEAConnectionState::Kind::Disconnected
+                            && NMEASourcePreferences::saved(m_services.settings).has_value();
+    instrumentsAssign(m_canReconnect, reconnects, stateChanged);
+    instrumentsAssign(m_canDisconnect, !reconnects && link.current().has_value(), stateChanged);
+    if (stateChanged)
+        Q_EMIT linkStateChanged();
+
+    QVariantList rows;
+    if (const auto &current = link.current()) {
+        rows.append(instrumentsRow(u"Adresse"_s, NMEATransports::label(current->transport) + u' ' + current->addressLabel()));
+        if (current->likelyManufacturer)
+            rows.append(instrumentsRow(u"Passerelle"_s, u"Probablement %1"_s.arg(*current->likelyManufacturer)));
+    }
+    rows.append(instrumentsRow(u"Débit"_s, InstrumentsText::throughput(boat.messagesPerSecond(), boat.bytesPerSecond())));
+    if (const auto valid = InstrumentsText::validFrames(boat.totalMessages(), boat.invalidMessages()))
+        rows.append(instrumentsRow(u"Trames valides"_s, *valid));
+    if (const auto last = boat.lastMessageAt()) {
+        const NMEAInstant now = NMEAInstant::now(m_services.clock);
+        rows.append(instrumentsRow(u"Dernière trame"_s, InstrumentsText::ago(now.secondsSince(*last), last->epochMs)));
+    }
+    if (const auto &since = link.connectedSince()) {
+        QString value = Fmt::hourMinute(since->toMSecsSinceEpoch());
+        if (link.reconnectCount() >= 1)
+            value += u" · %1 reconnexions"_s.arg(link.reconnectCount());
+        rows.append(instrumentsRow(u"Connecté depuis"_s, value));
+    }
+    if (!boat.talkers().isEmpty())
+        rows.append(instrumentsRow(u"Émetteurs"_s, InstrumentsText::talkers(boat.talkers())));
+    if (m_linkRows != rows) {
+        m_linkRows = std::move(rows);
+        Q_EMIT linkRowsChanged();
+    }
+
+    QString line = InstrumentsText::sentenceLine(boat.sentenceCounts());
+    if (m_sentenceLine != line) {
+        m_sentenceLine = std::move(line);
+        Q_EMIT sentenceLineChanged();
+    }
+}
+
+void InstrumentsScreenModel::refreshAIS()
+{
+    const BoatDataStore &boat = m_services.boat;
+    const auto position = m_services.telemetry
+                              ? std::pair{m_services.telemetry->boat().lat, m_services.telemetry->boat().lon}
+                              : std::pair{boat.latitude(), boat.longitude()};
+    QVariantList rows;
+    for (const InstrumentsAIS::Row &row : InstrumentsAIS::nearest(boat.aisTargets(), position.first, position.second))
+        rows.append(QVariantMap{{u"mmsi"_s, row.mmsi}, {u"title"_s, row.title}, {u"classB"_s, row.classB},
+                                {u"figures"_s, row.figures}});
+    const int count = int(boat.aisTargets().size());
+    const bool shows = count > 0 || m_services.source.source() == GPSSourceStore::Source::Nmea;
+    if (m_aisRows == rows && m_aisCount == count && m_showsAIS == shows)
+        return;
+    m_aisRows = std::move(rows);
+    m_aisCount = count;
+    m_showsAIS = shows;
+    Q_EMIT aisChanged();
+}
+
+void InstrumentsScreenModel::refreshRelay()
+{
+    const TrackingService &tracking = m_services.tracking;
+    bool changed = false;
+    QString last = u"—"_s;
+    if (const auto &at = tracking.lastUploadAtMs())
+        last = InstrumentsText::ago(double(m_services.clock.epochMs() - *at) / 1000.0, *at);
+    instrumentsAssign(m_lastUpload, last, changed);
+    instrumentsAssign(m_tracking, tracking.isTracking(), changed);
+    QString label = u"Arrêté"_s;
+    PLTone::Tone tone = PLTone::Tone::Neutral;
+    switch (tracking.state().kind) {
+    case TrackerState::Kind::Idle:
+        break;
+    case TrackerState::Kind::RequestingPermission:
+        label = u"Autorisation…"_s;
+        tone = PLTone::Tone::Warn;
+        break;
+    case TrackerState::Kind::Tracking:
+        label = u"En cours"_s;
+        tone = PLTone::Tone::Ok;
+        break;
+    case TrackerState::Kind::Degraded:
+        label = u"Dégradé"_s;
+        tone = PLTone::Tone::Warn;
+        break;
+    }
+    instrumentsAssign(m_trackingLabel, label, changed);
+    instrumentsAssign(m_trackingTone, int(tone), changed);
+    instrumentsAssign(m_degradedMessage,
+                      tracking.state().kind == TrackerState::Kind::Degraded ? tracking.state().message : QString(), changed);
+    instrumentsAssign(m_sampleLabel, u"Collecte toutes les %1 s"_s.arg(tracking.sampleIntervalSec()), changed);
+    instrumentsAssign(m_sendLabel, u"Envoi toutes les %1 s"_s.arg(tracking.sendIntervalSec()), changed);
+    instrumentsAssign(m_queuedCount, int(std::min<qint64>(tracking.queuedCount(), std::numeric_limits<int>::max())), changed);
+    instrumentsAssign(m_session,
+                      tracking.isTracking() ? InstrumentsText::session(tracking.sessionDistanceNm(), tracking.sessionMaxSog())
+                                            : QString(), changed);
+    instrumentsAssign(m_canClearQueue, tracking.queuedCount() >= 1 && !tracking.isTracking(), changed);
+    instrumentsAssign(m_clearQueueMessage,
+                      u"Les %1 points en attente ne sont nulle part ailleurs : ils seront perdus."_s.arg(tracking.queuedCount()), changed);
+    if (changed)
+        Q_EMIT relayChanged();
+}
+
+void InstrumentsScreenModel::requestClearQueue()
+{
+    setConfirmingClearQueue(true);
+}
+
+void InstrumentsScreenModel::confirmClearQueue()
+{
+    setConfirmingClearQueue(false);
+    if (m_services.tracking.isTracking())
+        return; // started since the question: what it records now is not what the user agreed to lose
+    m_services.tracking.clearQueue();
+}
+
+void InstrumentsScreenModel::cancelClearQueue()
+{
+    setConfirmingClearQueue(false);
+}
+
+void InstrumentsScreenModel::setConfirmingClearQueue(bool value)
+{
+    if (m_confirmingClearQueue == value)
+        return;
+    m_confirmingClearQueue = value;
+    Q_EMIT confirmingClearQueueChanged();
+}
+
+void InstrumentsScreenModel::reconnect()
+{
+    const auto saved = NMEASourcePreferences::saved(m_services.settings);
+    if (!saved)
+        return;
+    NMEASourceUse::takeIntoUse(NMEASourceCandidate::fromSaved(*saved), m_services.settings, m_services.source,
+                               m_services.link);
+    m_services.tracking.applyGPSSource();
+}
+
+void InstrumentsScreenModel::disconnectLink()
+{
+    m_services.link.disconnect();
+    m_services.source.setSource(GPSSourceStore::Source::Phone);
+    m_services.tracking.applyGPSSource();
+}
+
+void InstrumentsScreenModel::startTracking()
+{
+    m_services.tracking.start();
+}
+
+void InstrumentsScreenModel::stopTracking()
+{
+    m_services.tracking.stop();
+}
+
+void InstrumentsScreenModel::sendNow()
+{
+    Async::spawn(m_services.tracking.flushNow());
+}
+
+void InstrumentsScreenModel::stepSampleInterval(bool up)
+{
+    m_services.tracking.setSampleIntervalSec(InstrumentsText::stepInterval(m_services.tracking.sampleIntervalSec(), up, 1, 1));
+    refreshRelay();
+}
+
+void InstrumentsScreenModel::stepSendInterval(bool up)
+{
+    m_services.tracking.setSendIntervalSec(InstrumentsText::stepInterval(m_services.tracking.sendIntervalSec(), up, 5, 5));
+    refreshRelay();
+}

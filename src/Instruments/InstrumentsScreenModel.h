@@ -1,0 +1,210 @@
+#pragma once
+
+#include "Core/Clock.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class BoatDataStore;
+class GPSSourceStore;
+class KpiEngine;
+class TelemetryStore;
+class NMEAConnectionManager;
+class QSettings;
+class TrackingService;
+
+/**
+ * What the instruments screen's cards show, worked out in C++ once a second on the
+ * program's clock and whenever a store they read changes; each property notifies only when
+ * its text really changed, so an idle screen wakes no view. The stores are driven only
+ * through their public operations. Main thread.
+ */
+class InstrumentsScreenModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool linkInUse READ linkInUse NOTIFY linkInUseChanged)
+    Q_PROPERTY(bool linkConnected READ linkConnected NOTIFY linkStateChanged)
+    Q_PROPERTY(QString linkStateLabel READ linkStateLabel NOTIFY linkStateChanged)
+    Q_PROPERTY(int linkTone READ linkTone NOTIFY linkStateChanged)
+    Q_PROPERTY(bool canReconnect READ canReconnect NOTIFY linkStateChanged)
+    Q_PROPERTY(bool canDisconnect READ canDisconnect NOTIFY linkStateChanged)
+    Q_PROPERTY(QVariantList linkRows READ linkRows NOTIFY linkRowsChanged)
+    Q_PROPERTY(QString sentenceLine READ sentenceLine NOTIFY sentenceLineChanged)
+    Q_PROPERTY(QVariantList dataKinds READ dataKinds NOTIFY dataKindsChanged)
+    Q_PROPERTY(QStringList liveIds READ liveIds NOTIFY liveChanged)
+    Q_PROPERTY(QString instrumentsOrigin READ instrumentsOrigin NOTIFY liveChanged)
+    Q_PROPERTY(QString plotterWaypoint READ plotterWaypoint NOTIFY liveChanged)
+    Q_PROPERTY(QString positionOrigin READ positionOrigin NOTIFY liveChanged)
+    Q_PROPERTY(bool showsAIS READ showsAIS NOTIFY aisChanged)
+    Q_PROPERTY(int aisCount READ aisCount NOTIFY aisChanged)
+    Q_PROPERTY(QVariantList aisRows READ aisRows NOTIFY aisChanged)
+    Q_PROPERTY(bool tracking READ tracking NOTIFY relayChanged)
+    Q_PROPERTY(QString trackingLabel READ trackingLabel NOTIFY relayChanged)
+    Q_PROPERTY(int trackingTone READ trackingTone NOTIFY relayChanged)
+    Q_PROPERTY(QString degradedMessage READ degradedMessage NOTIFY relayChanged)
+    Q_PROPERTY(QString sampleLabel READ sampleLabel NOTIFY relayChanged)
+    Q_PROPERTY(QString sendLabel READ sendLabel NOTIFY relayChanged)
+    Q_PROPERTY(int queuedCount READ queuedCount NOTIFY relayChanged)
+    Q_PROPERTY(QString lastUpload READ lastUpload NOTIFY relayChanged)
+    Q_PROPERTY(QString session READ session NOTIFY relayChanged)
+    Q_PROPERTY(bool canClearQueue READ canClearQueue NOTIFY relayChanged)
+    Q_PROPERTY(bool confirmingClearQueue READ confirmingClearQueue NOTIFY confirmingClearQueueChanged)
+    Q_PROPERTY(QString clearQueueMessage READ clearQueueMessage NOTIFY relayChanged)
+
+public:
+    struct Services
+    {
+        Clock &clock;
+        GPSSourceStore &source;
+        NMEAConnectionManager &link;
+        BoatDataStore &boat;
+        TrackingService &tracking;
+        /** The device's settings: the saved source. */
+        QSettings &settings;
+        /** The merged boat state (position, origins); none: the boat data store's own position. */
+        TelemetryStore *telemetry = nullptr;
+        /** The live readings' displays; none: no live readings. */
+        KpiEngine *kpis = nullptr;
+    };
+
+    static constexpr Clock::Duration kTick{1000};
+    /** Seconds within which a kind of data counts as present. */
+    static constexpr double kDataWindow = 10;
+    /** The KPIs the live readings card offers, in display order. */
+    static const QStringList &liveCatalogue();
+
+    explicit InstrumentsScreenModel(Services services, QObject *parent = nullptr);
+    /** Over the program's clock and stores. */
+    explicit InstrumentsScreenModel(QObject *parent = nullptr);
+    ~InstrumentsScreenModel() override;
+
+    /** The position source is the network, or the link runs (in any state but disconnected). */
+    [[nodiscard]] bool linkInUse() const { return m_linkInUse; }
+    /** From the link's state: a link stopped by disconnect() keeps its source for display but is not connected. */
+    [[nodiscard]] bool linkConnected() const { return m_linkConnected; }
+    [[nodiscard]] QString linkStateLabel() const { return m_linkStateLabel; }
+    /** A PLTone::Tone. */
+    [[nodiscard]] int linkTone() const { return m_linkTone; }
+    /** Disconnected with a saved source to go back to. */
+    [[nodiscard]] bool canReconnect() const { return m_canReconnect; }
+    /** A source is shown and no reconnection is offered. */
+    [[nodiscard]] bool canDisconnect() const { return m_canDisconnect; }
+    /** The link card's rows after "État", each {label, value}. */
+    [[nodiscard]] QVariantList linkRows() const { return m_linkRows; }
+    [[nodiscard]] QString sentenceLine() const { return m_sentenceLine; }
+    /** Every kind of data in order, each {label, present}. */
+    [[nodiscard]] QVariantList dataKinds() const { return m_dataKinds; }
+    /** The live readings with a value, in catalogue order. */
+    [[nodiscard]] QStringList liveIds() const { return m_liveIds; }
+    /** "Instruments : réseau NMEA"; empty without readings or origin. */
+    [[nodiscard]] QString instrumentsOrigin() const { return m_instrumentsOrigin; }
+    /** The plotter's waypoint row value; empty without one worth a row. */
+    [[nodiscard]] QString plotterWaypoint() const { return m_plotterWaypoint; }
+    /** "Position affichée : réseau NMEA"; empty while the origin is unknown. */
+    [[nodiscard]] QString positionOrigin() const { return m_positionOrigin; }
+    [[nodiscard]] bool showsAIS() const { return m_showsAIS; }
+    [[nodiscard]] int aisCount() const { return m_aisCount; }
+    /** The nearest targets, each {mmsi, title, classB, figures}. */
+    [[nodiscard]] QVariantList aisRows() const { return m_aisRows; }
+    [[nodiscard]] bool tracking() const { return m_tracking; }
+    /** "Arrêté", "Autorisation…", "En cours" or "Dégradé". */
+    [[nodiscard]] QString trackingLabel() const { return m_trackingLabel; }
+    /** A PLTone::Tone. */
+    [[nodiscard]] int trackingTone() const { return m_trackingTone; }
+    /** The degraded relay's own message; empty otherwise. */
+    [[nodiscard]] QString degradedMessage() const { return m_degradedMessage; }
+    /** "Collecte toutes les 5 s". */
+    [[nodiscard]] QString sampleLabel() const { return m_sampleLabel; }
+    /** "Envoi toutes les 30 s". */
+    [[nodiscard]] QString sendLabel() const { return m_sendLabel; }
+    [[nodiscard]] int queuedCount() const { return m_queuedCount; }
+    /** "il y a 5 s", or "—" before any upload. */
+    [[nodiscard]] QString lastUpload() const { return m_lastUpload; }
+    /** "12.4 NM · max 7.9 kn" while tracking, else empty. */
+    [[nodiscard]] QString session() const { return m_session; }
+    /** Points wait and the relay is stopped. */
+    [[nodiscard]] bool canClearQueue() const { return m_canClearQueue; }
+    [[nodiscard]] bool confirmingClearQueue() const { return m_confirmingClearQueue; }
+    [[nodiscard]] QString clearQueueMessage() const { return m_clearQueueMessage; }
+
+    /** Asks before emptying the relay queue. */
+    Q_INVOKABLE void requestClearQueue();
+    /**
+     * The user confirmed: the queue is emptied only when the relay is still stopped, so
+     * points recorded by a relay started meanwhile are kept.
+     */
+    Q_INVOKABLE void confirmClearQueue();
+    Q_INVOKABLE void cancelClearQueue();
+    /** Takes the saved source into use again and applies the choice to the tracker. */
+    Q_INVOKABLE void reconnect();
+    /** Stops the link, makes this computer the position source and applies it to the tracker. */
+    Q_INVOKABLE void disconnectLink();
+    Q_INVOKABLE void startTracking();
+    Q_INVOKABLE void stopTracking();
+    Q_INVOKABLE void sendNow();
+    /** One press of the sampling stepper: 1 s steps below 60 s, 30 s from there, within 1 … 3600 s. */
+    Q_INVOKABLE void stepSampleInterval(bool up);
+    /** One press of the sending stepper: 5 s steps below 60 s, 30 s from there, within 5 … 3600 s. */
+    Q_INVOKABLE void stepSendInterval(bool up);
+
+    /** Works everything out again now (also done each second). */
+    void refresh();
+
+Q_SIGNALS:
+    void linkInUseChanged();
+    void linkStateChanged();
+    void linkRowsChanged();
+    void sentenceLineChanged();
+    void dataKindsChanged();
+    void liveChanged();
+    void aisChanged();
+    void relayChanged();
+    void confirmingClearQueueChanged();
+
+private:
+    void scheduleTick();
+    void refreshLink();
+    void refreshAIS();
+    void refreshLive();
+    void refreshRelay();
+    void setConfirmingClearQueue(bool value);
+
+    Services m_services;
+    Clock::TimerId m_timer = 0;
+    bool m_linkInUse = false;
+    bool m_linkConnected = false;
+    QString m_linkStateLabel;
+    int m_linkTone = 0;
+    bool m_canReconnect = false;
+    bool m_canDisconnect = false;
+    QVariantList m_linkRows;
+    QString m_sentenceLine;
+    QVariantList m_dataKinds;
+    QStringList m_liveIds;
+    QString m_instrumentsOrigin;
+    QString m_plotterWaypoint;
+    QString m_positionOrigin;
+    bool m_showsAIS = false;
+    int m_aisCount = 0;
+    QVariantList m_aisRows;
+    bool m_tracking = false;
+    QString m_trackingLabel;
+    int m_trackingTone = 0;
+    QString m_degradedMessage;
+    QString m_sampleLabel;
+    QString m_sendLabel;
+    int m_queuedCount = 0;
+    QString m_lastUpload;
+    QString m_session;
+    bool m_canClearQueue = false;
+    bool m_confirmingClearQueue = false;
+    QString m_clearQueueMessage;
+};

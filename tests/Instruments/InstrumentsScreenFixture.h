@@ -1,0 +1,44 @@
+#pragma once
+
+// The instruments card models over a real link, a tracker and a position source of the
+// test's own, on virtual time.
+
+#include "Instruments/InstrumentsScreenModel.h"
+#include "NMEA/GPS/GPSSourceStore.h"
+#include "NMEA/Net/NMEANetFixture.h"
+#include "Tracking/TrackingService.h"
+
+inline QString instrumentsRowValue(const QVariantList &rows, const QString &label)
+{
+    for (const QVariant &row : rows) {
+        const QVariantMap map = row.toMap();
+        if (map.value(QStringLiteral("label")).toString() == label)
+            return map.value(QStringLiteral("value")).toString();
+    }
+    return QStringLiteral("<absent>");
+}
+
+/** The card models over a real link, a tracker and a position source of the test's own. */
+class InstrumentsScreenFixture : public NMEANetTesting::NMEANetFixture
+{
+protected:
+    void SetUp() override { QSettings().clear(); }
+    void TearDown() override
+    {
+        model.reset();
+        QSettings().clear();
+    }
+    void makeModel()
+    {
+        model = std::make_unique<InstrumentsScreenModel>(
+            InstrumentsScreenModel::Services{time.clock(), gps, manager, store, *service, settings});
+    }
+    [[nodiscard]] QString row(const QString &label) const { return instrumentsRowValue(model->linkRows(), label); }
+
+    GPSSourceStore gps{std::make_unique<QSettings>(dir.filePath(QStringLiteral("gps.ini")), QSettings::IniFormat)};
+    std::unique_ptr<TrackingService> service = std::make_unique<TrackingService>(TrackingService::Services{
+        time.clock(), api, network, store, gps, new LocationTracker(nullptr, time.clock()), nullptr,
+        [this](const QString &vesselId) -> QString { return dir.path() + QStringLiteral("/q-") + vesselId; }, {}, {}});
+    std::unique_ptr<InstrumentsScreenModel> model;
+};
+

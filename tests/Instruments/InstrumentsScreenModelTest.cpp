@@ -1,0 +1,272 @@
+// The instruments screen's card models in virtual time: the link card against a loopback
+// TCP gateway (connect, lost gateway, disconnect), the one-second tick that wakes nobody
+// when nothing changed, a wall clock stepped back, the AIS card, and the relay queue's
+// confirmation against the devserver.
+
+#include "InstrumentsScreenFixture.h"
+
+#include "Core/AppConfig.h"
+#include "Core/Keychain.h"
+#include "Instruments/InstrumentsScreenModel.h"
+#include "NMEA/GPS/GPSSourceStore.h"
+#include "NMEA/UI/NMEASourceUse.h"
+#include "NMEA/Net/NMEANetFixture.h"
+#include "Tracking/TrackingService.h"
+
+#include "Support/DevServer.h"
+
+#include <QtTest/QSignalSpy>
+
+namespace {
+
+using namespace NMEANetTesting;
+
+TEST_F(InstrumentsScreenFixture, LinkCardFollowsTheGatewayAndKeepsTheSourceAfterDisconnect)
+{
+    makeModel();
+    EXPECT_FALSE(model->linkInUse());
+    LoopbackTCPGateway gateway;
+    const quint16 port = gateway.port();
+    manager.connectTo(source(NMEATransport::TCP, port));
+    ASSERT_TRUE(gateway.waitForClients(1));
+    gateway.send(wire({rmc(), rmc(12.5)}));
+    ASSERT_TRUE(waitForMessages(2));
+    tick();
+    EXPECT_TRUE(model->linkInUse());
+    EXPECT_TRUE(model->linkConnected());
+    EXPECT_EQ(model->linkTone(), int(PLTone::Tone::Ok));
+    EXPECT_EQ(row(QStringLiteral("Adresse")), QStringLiteral("TCP 127.0.0.1:%1").arg(port));
+    EXPECT_EQ(row(QStringLiteral("Trames valides")), QStringLiteral("100 % · 2"));
+    EXPECT_EQ(row(QStringLiteral("Émetteurs")), QStringLiteral("GP"));
+    EXPECT_EQ(row(QStringLiteral("Dernière trame")), QStringLiteral("à l’instant"));
+    EXPECT_EQ(model->sentenceLine(), QStringLiteral("RMC 2"));
+    tick(3);
+    EXPECT_EQ(row(QStringLiteral("Dernière trame")), QStringLiteral("il y a 4 s"));
+
+    // The gateway goes away: the link is no longer connected, whatever its source.
+    gateway.close();
+    ASSERT_TRUE(TestAsync::spinUntil([&] {
+        tick();
+        return !manager.isConnected();
+    }));
+    EXPECT_FALSE(model->linkConnected());
+    EXPECT_EQ(model->linkTone(), int(PLTone::Tone::Warn));
+
+    // Stopped: the link keeps its source for display, but the cards see no link in use.
+    manager.disconnect();
+    EXPECT_TRUE(manager.current());
+    EXPECT_FALSE(model->linkInUse());
+    EXPECT_FALSE(model->linkConnected());
+    EXPECT_EQ(model->linkStateLabel(), QStringLiteral("Déconnecté"));
+    EXPECT_EQ(model->linkTone(), int(PLTone::Tone::Neutral));
+    EXPECT_EQ(row(QStringLiteral("Adresse")), QStringLiteral("TCP 127.0.0.1:%1").arg(port));
+}
+
+TEST_F(InstrumentsScreenFixture, IdleTicksNotifyNobody)
+{
+    makeModel();
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (const auto signal : {&InstrumentsScreenModel::linkInUseChanged, &InstrumentsScreenModel::linkStateChanged,
+                              &InstrumentsScreenModel::linkRowsChanged, &InstrumentsScreenModel::sentenceLineChanged,
+                              &InstrumentsScreenModel::aisChanged, &InstrumentsScreenModel::relayChanged})
+        spies.push_back(std::make_unique<QSignalSpy>(model.get(), signal));
+    tick(30);
+    for (const auto &spy : spies)
+        EXPECT_EQ(spy->count(), 0) << spy->signal().toStdString();
+}
+
+TEST_F(InstrumentsScreenFixture, LastFrameAgeSurvivesAWallClockSteppedBack)
+{
+    makeModel();
+    manager.ingest({rmc()});
+    tick(5);
+    EXPECT_EQ(row(QStringLiteral("Dernière trame")), QStringLiteral("il y a 5 s"));
+    time.clock().stepWallClock(-std::chrono::hours(1));
+    tick();
+    EXPECT_EQ(row(QStringLiteral("Dernière trame")), QStringLiteral("il y a 6 s"));
+}
+
+TEST_F(InstrumentsScreenFixture, AISCardShowsWithTargetsOrTheNetworkSource)
+{
+    makeModel();
+    EXPECT_FALSE(model->showsAIS());
+    gps.setSource(GPSSourceStore::Source::Nmea);
+    EXPECT_TRUE(model->showsAIS());
+    EXPECT_EQ(model->aisCount(), 0);
+    EXPECT_TRUE(model->linkInUse());
+    gps.setSource(GPSSourceStore::Source::Phone);
+    EXPECT_FALSE(model->showsAIS());
+    manager.ingest({aisLine(QStringLiteral("15M67FC000G?ufbE`FepT@3n00Sa"))});
+    EXPECT_TRUE(model->showsAIS()); // targets heard while the device's position is the source
+    EXPECT_EQ(model->aisCount(), 1);
+    ASSERT_EQ(model->aisRows().size(), 1);
+}
+
+/** The relay against the devserver, signed in, its queue in a folder of the test's own. */
+class InstrumentsRelayTest : public InstrumentsScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        InstrumentsScreenFixture::SetUp();
+        Keychain::remove(QString::fromUtf16(APIClient::kSessionKey));
+        ASSERT_TRUE(AppConfig::setBaseURL(devserver.baseUrl().toString()));
+        const PLUser user = TestAsync::await(api.login(devserver.demoEmail(), devserver.demoPassword()));
+        vesselId = user.vessels.front().id;
+        deviceKey = TestAsync::await(api.deviceKey(vesselId));
+        makeModel();
+    }
+    void TearDown() override
+    {
+        InstrumentsScreenFixture::TearDown();
+        service.reset();
+        Keychain::remove(QString::fromUtf16(APIClient::kSessionKey));
+        AppConfig::resetBaseURL();
+    }
+    /** Records two points and stops while the server refuses them: they stay queued. */
+    void queueTwoPointsStopped()
+    {
+        (void)devserver.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), QStringLiteral("/api/v1/ingest")},
+                                                                {QStringLiteral("method"), QStringLiteral("POST")},
+                                                                {QStringLiteral("status"), 503},
+                                                                {QStringLiteral("body"), QString()},
+                                                                {QStringLiteral("count"), 1}});
+        service->setCredentials(vesselId, deviceKey);
+        service->start();
+        for (qint64 offset : {0, 1000}) {
+            TrackLocation location;
+            location.timestampMs = time.clock().epochMs() + offset;
+            location.latitude = 47.8 + double(offset) / 1e6;
+            location.longitude = -3.9;
+            location.horizontalAccuracy = 5;
+            location.speed = 3;
+            service->record(location);
+        }
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return service->isQueueSettled(); }));
+        service->stop();
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return !service->isFlushing() && service->uplinkFailures() >= 1; }));
+        ASSERT_EQ(service->queuedCount(), 2);
+    }
+
+    DevServer devserver;
+    QString vesselId;
+    QString deviceKey;
+};
+
+TEST_F(InstrumentsRelayTest, ConfirmingEmptiesTheQueueOfAStoppedRelay)
+{
+    queueTwoPointsStopped();
+    EXPECT_TRUE(model->canClearQueue());
+    EXPECT_EQ(model->clearQueueMessage(), QStringLiteral("Les 2 points en attente ne sont nulle part ailleurs : ils seront perdus."));
+    model->requestClearQueue();
+    model->cancelClearQueue();
+    EXPECT_EQ(service->queuedCount(), 2);
+    model->requestClearQueue();
+    EXPECT_TRUE(model->confirmingClearQueue());
+    model->confirmClearQueue();
+    EXPECT_FALSE(model->confirmingClearQueue());
+    EXPECT_EQ(service->queuedCount(), 0);
+    EXPECT_FALSE(model->canClearQueue());
+}
+
+TEST_F(InstrumentsRelayTest, ConfirmingAfterTheRelayStartedKeepsItsPoints)
+{
+    queueTwoPointsStopped();
+    model->requestClearQueue();
+    service->start(); // from elsewhere while the question is open
+    EXPECT_FALSE(model->canClearQueue());
+    model->confirmClearQueue();
+    EXPECT_FALSE(model->confirmingClearQueue());
+    EXPECT_EQ(service->queuedCount(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstrumentsScreenFixture, DataKindsFollowTheFeedWithinTheirWindows)
+{
+    makeModel();
+    const auto present = [&](const QString &label) {
+        for (const QVariant &kind : model->dataKinds()) {
+            const QVariantMap map = kind.toMap();
+            if (map.value(QStringLiteral("label")).toString() == label)
+                return map.value(QStringLiteral("present")).toBool();
+        }
+        ADD_FAILURE() << label.toStdString();
+        return false;
+    };
+    ASSERT_EQ(model->dataKinds().size(), 12);
+    EXPECT_FALSE(present(QStringLiteral("GPS")));
+    EXPECT_FALSE(present(QStringLiteral("AIS")));
+    EXPECT_TRUE(model->liveIds().isEmpty()); // no engine: no readings, and so no origin text
+    EXPECT_TRUE(model->instrumentsOrigin().isEmpty());
+    manager.ingest({rmc(), aisLine(QStringLiteral("15M67FC000G?ufbE`FepT@3n00Sa"))});
+    tick();
+    EXPECT_TRUE(present(QStringLiteral("GPS")));
+    EXPECT_TRUE(present(QStringLiteral("AIS")));
+    tick(30);
+    EXPECT_TRUE(present(QStringLiteral("AIS"))); // AIS stays present for a minute
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstrumentsScreenFixture, DisconnectThenReconnectFromTheLinkCard)
+{
+    makeModel();
+    LoopbackTCPGateway gateway;
+    const NMEASourceCandidate candidate = source(NMEATransport::TCP, gateway.port());
+    NMEASourceUse::takeIntoUse(candidate, settings, gps, manager);
+    ASSERT_TRUE(gateway.waitForClients(1));
+    EXPECT_TRUE(model->linkInUse());
+    EXPECT_FALSE(model->canReconnect());
+    EXPECT_TRUE(model->canDisconnect());
+
+    model->disconnectLink();
+    EXPECT_EQ(gps.source(), GPSSourceStore::Source::Phone);
+    EXPECT_FALSE(manager.isConnected());
+    EXPECT_FALSE(model->linkInUse()); // the card goes, though the link still names its source
+    EXPECT_TRUE(model->canReconnect());
+    EXPECT_FALSE(model->canDisconnect());
+
+    model->reconnect();
+    EXPECT_EQ(gps.source(), GPSSourceStore::Source::Nmea);
+    ASSERT_TRUE(gateway.waitForClients(2));
+    EXPECT_TRUE(model->linkInUse());
+    EXPECT_FALSE(model->canReconnect());
+}
+
+TEST_F(InstrumentsScreenFixture, NoSavedSourceOffersNoReconnection)
+{
+    makeModel();
+    EXPECT_FALSE(model->canReconnect());
+    EXPECT_FALSE(model->canDisconnect());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstrumentsScreenFixture, RelaySteppersKeepTheirRangesAndSteps)
+{
+    makeModel();
+    EXPECT_EQ(model->trackingLabel(), QStringLiteral("Arrêté"));
+    EXPECT_EQ(model->trackingTone(), int(PLTone::Tone::Neutral));
+    EXPECT_EQ(model->lastUpload(), QStringLiteral("—"));
+    EXPECT_FALSE(model->canClearQueue());
+    service->setSendIntervalSec(55);
+    model->stepSendInterval(true);
+    EXPECT_EQ(model->sendLabel(), QStringLiteral("Envoi toutes les 60 s"));
+    model->stepSendInterval(true);
+    EXPECT_EQ(service->sendIntervalSec(), 90);
+    service->setSampleIntervalSec(1);
+    model->stepSampleInterval(false);
+    EXPECT_EQ(model->sampleLabel(), QStringLiteral("Collecte toutes les 1 s"));
+    service->setSendIntervalSec(1'000'000'000); // whatever was stored, the stepper comes back into range
+    model->stepSendInterval(false);
+    EXPECT_EQ(service->sendIntervalSec(), 3570);
+}
+
+} // namespace
