@@ -146,18 +146,9 @@ RouterBestVmg RouterPolars::bestVmg(const RouterPolar &polar, double twsKn, doub
     RouterBestVmg best;
     const double low = std::max({minTwaDeg, polar.minUpwindTwaDeg, polar.twaDeg.empty() ? 0.0 : polar.twaDeg.front()});
     const double high = std::min(maxTwaDeg, 180.0);
-    std::vector<double> angles;
-    for (int tenth = int(std::ceil(low * 10)); tenth <= int(std::floor(high * 10)); ++tenth)
-        angles.push_back(tenth / 10.0);
-    for (double a : polar.twaDeg)
-        if (a >= low && a <= high)
-            angles.push_back(a);
-    angles.push_back(low);
-    angles.push_back(high);
-    std::sort(angles.begin(), angles.end());
-    for (double a : angles) {
+    const auto consider = [&](double a) {
         if (a < low || a > high)
-            continue;
+            return;
         const double vmg = polar.speedKn(twsKn, a) * std::cos(a * std::numbers::pi / 180.0);
         if (a <= 90 && vmg > best.upwindVmgKn) {
             best.upwindVmgKn = vmg;
@@ -167,6 +158,20 @@ RouterBestVmg RouterPolars::bestVmg(const RouterPolar &polar, double twsKn, doub
             best.downwindVmgKn = -vmg;
             best.downwindTwaDeg = a;
         }
+    };
+    // Whole degrees and the table's angles, where a polar interpolated linearly has its corners,
+    // then tenths around the best two.
+    consider(low);
+    for (int degree = int(std::ceil(low)); degree <= int(std::floor(high)); ++degree)
+        consider(degree);
+    for (double a : polar.twaDeg)
+        consider(a);
+    consider(high);
+    const double up = best.upwindTwaDeg;
+    const double down = best.downwindTwaDeg;
+    for (int tenth = -10; tenth <= 10; ++tenth) {
+        consider(std::round((up + tenth / 10.0) * 10) / 10);
+        consider(std::round((down + tenth / 10.0) * 10) / 10);
     }
     return best;
 }
