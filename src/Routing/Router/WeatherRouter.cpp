@@ -56,6 +56,38 @@ double routerBearingDeg(double lat1, double lon1, double lat2, double lon2)
     return routerNorm360(std::atan2(y, x) / kRouterDeg);
 }
 
+/** Degrees of latitude per nautical mile on the router's sphere. */
+constexpr double kRouterDegPerNm = 180.0 / (std::numbers::pi * kRouterEarthNm);
+
+/**
+ * A step of `distanceNm` on a course, on the plane tangent at its middle latitude: over one
+ * isochrone interval it parts from the great circle by far less than the search resolves.
+ */
+void routerStep(double lat, double lon, double u, double v, double hours, double &outLat, double &outLon)
+{
+    const double dLat = v * hours * kRouterDegPerNm;
+    const double midLat = (lat + dLat / 2) * kRouterDeg;
+    outLat = lat + dLat;
+    outLon = routerNorm180(lon + u * hours * kRouterDegPerNm / std::max(1e-6, std::cos(midLat)));
+}
+
+/** Where `lat`, `lon` lies from an origin, in nautical miles east and north on its tangent plane. */
+struct RouterPlane
+{
+    double lat0 = 0;
+    double lon0 = 0;
+    double cosLat0 = 1;
+
+    RouterPlane(double lat, double lon) : lat0(lat), lon0(lon), cosLat0(std::cos(lat * kRouterDeg)) {}
+
+    [[nodiscard]] double east(double lat, double lon) const
+    {
+        (void)lat;
+        return routerNorm180(lon - lon0) * cosLat0 / kRouterDegPerNm;
+    }
+    [[nodiscard]] double north(double lat) const { return (lat - lat0) / kRouterDegPerNm; }
+};
+
 void routerMove(double lat, double lon, double bearingDeg, double distanceNm, double &outLat, double &outLon)
 {
     const double d = distanceNm / kRouterEarthNm;
@@ -218,6 +250,9 @@ public:
             outcome.arrived = true;
             return outcome;
         }
+        const RouterPlane plane(start.lat, start.lon);
+        const double targetX = plane.east(targetLat, targetLon);
+        const double targetY = plane.north(targetLat);
         std::vector<int> front{startIndex};
         int closest = startIndex;
         double closestNm = routerDistanceNm(start.lat, start.lon, targetLat, targetLon);
@@ -278,14 +313,17 @@ public:
                         continue;
                     RouterNode next = advance(index, *weather, *motion);
                     const double hours = std::max(0.0, m_dtMs - motion->penaltyMinutes * 60'000.0) / 3'600'000.0;
-                    routerMove(node.lat, node.lon, next.cogDeg, next.sogKn * hours, next.lat, next.lon);
+                    routerStep(node.lat, node.lon, motion->u, motion->v, hours, next.lat, next.lon);
                     next.tMs = node.tMs + m_dtMs;
                     if (crossesZone(node, next))
                         continue;
-                    const double toTarget = routerDistanceNm(next.lat, next.lon, targetLat, targetLon);
-                    const int sector = std::clamp(
-                        int(routerBearingDeg(start.lat, start.lon, next.lat, next.lon) * kRouterSectors / 360.0), 0,
-                        kRouterSectors - 1);
+                    // Pruning compares points on the plane tangent at the leg's start: cheap, and
+                    // only ever used to rank points, never to time them.
+                    const double x = plane.east(next.lat, next.lon);
+                    const double y = plane.north(next.lat);
+                    const double toTarget = std::hypot(x - targetX, y - targetY);
+                    const double sectorDeg = routerNorm360(std::atan2(x, y) / kRouterDeg);
+                    const int sector = std::clamp(int(sectorDeg * kRouterSectors / 360.0), 0, kRouterSectors - 1);
                     if (sectorNm[size_t(sector)] < 0 || toTarget < sectorNm[size_t(sector)]) {
                         if (sectors[size_t(sector)] >= 0 && sectors[size_t(sector)] == int(nodes.size()) - 1)
                             nodes.back() = next;
