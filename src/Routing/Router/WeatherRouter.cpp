@@ -194,12 +194,22 @@ struct RouterNode
     double waveM = 0;
     double currentKn = 0;
     double currentToDeg = 0;
+    /** The velocity over ground, knots east and north. */
+    double u = 0;
+    double v = 0;
     bool engine = false;
     bool moved = false;
     int sail = -1;
     /** 0 none, 1 tack, 2 gybe. */
     int manoeuvre = 0;
 };
+
+/** Course and speed over ground from a node's velocity. */
+void routerSetGround(RouterNode &node)
+{
+    node.cogDeg = routerNorm360(std::atan2(node.u, node.v) / kRouterDeg);
+    node.sogKn = std::hypot(node.u, node.v);
+}
 
 /** How the boat goes on one heading from a node. */
 struct RouterMotion
@@ -262,7 +272,7 @@ public:
                 outcome.end = closest;
                 return outcome;
             }
-            std::vector<int> sectors(kRouterSectors, -1);
+            std::vector<RouterNode> sectorBest(kRouterSectors);
             std::vector<double> sectorNm(kRouterSectors, -1);
             int arrival = -1;
             bool anyWeather = false;
@@ -274,16 +284,18 @@ public:
                 anyWeather = true;
                 if (!withinLimits(*weather))
                     continue;
-                const double tws = weather->windKn();
-                const double twd = weather->windFromDeg();
+                const RouterNode base = stepBase(index, *weather);
+                const double tws = base.twsKn;
+                const double twd = base.twdFromDeg;
                 // The exact arrival: the heading that makes good the bearing to the target.
                 const double bearing = routerBearingDeg(node.lat, node.lon, targetLat, targetLon);
                 const double distance = routerDistanceNm(node.lat, node.lon, targetLat, targetLon);
-                if (const std::optional<std::pair<double, RouterMotion>> direct = towards(node, *weather, bearing)) {
+                if (const std::optional<std::pair<double, RouterMotion>> direct = towards(node, *weather, base, bearing)) {
                     const auto &[along, motion] = *direct;
                     const double neededMs = (distance - radiusNm) / along * 3'600'000.0 + motion.penaltyMinutes * 60'000.0;
                     if (neededMs <= m_dtMs) {
-                        RouterNode end = advance(index, *weather, motion);
+                        RouterNode end = advance(base, motion);
+                        routerSetGround(end);
                         routerMove(node.lat, node.lon, bearing, std::max(0.0, distance - radiusNm), end.lat, end.lon);
                         end.tMs = node.tMs + neededMs;
                         if (radiusNm == 0) {
@@ -308,10 +320,10 @@ public:
                     headings.push_back(routerNorm360(twd - twa));
                 }
                 for (double heading : headings) {
-                    const std::optional<RouterMotion> motion = motionOn(node, *weather, heading);
+                    const std::optional<RouterMotion> motion = motionOn(node, *weather, base, heading);
                     if (!motion)
                         continue;
-                    RouterNode next = advance(index, *weather, *motion);
+                    RouterNode next = advance(base, *motion);
                     const double hours = std::max(0.0, m_dtMs - motion->penaltyMinutes * 60'000.0) / 3'600'000.0;
                     routerStep(node.lat, node.lon, motion->u, motion->v, hours, next.lat, next.lon);
                     next.tMs = node.tMs + m_dtMs;
@@ -325,11 +337,7 @@ public:
                     const double sectorDeg = routerNorm360(std::atan2(x, y) / kRouterDeg);
                     const int sector = std::clamp(int(sectorDeg * kRouterSectors / 360.0), 0, kRouterSectors - 1);
                     if (sectorNm[size_t(sector)] < 0 || toTarget < sectorNm[size_t(sector)]) {
-                        if (sectors[size_t(sector)] >= 0 && sectors[size_t(sector)] == int(nodes.size()) - 1)
-                            nodes.back() = next;
-                        else
-                            nodes.push_back(next);
-                        sectors[size_t(sector)] = int(nodes.size()) - 1;
+                        sectorBest[size_t(sector)] = next;
                         sectorNm[size_t(sector)] = toTarget;
                     }
                 }
@@ -345,9 +353,12 @@ public:
                 return outcome;
             }
             front.clear();
-            for (int index : sectors)
-                if (index >= 0)
-                    front.push_back(index);
+            for (size_t sector = 0; sector < sectorBest.size(); ++sector)
+                if (sectorNm[sector] >= 0) {
+                    routerSetGround(sectorBest[sector]);
+                    nodes.push_back(sectorBest[sector]);
+                    front.push_back(int(nodes.size()) - 1);
+                }
             if (front.empty()) {
                 outcome.infeasible = true;
                 outcome.end = closest;
@@ -390,12 +401,13 @@ private:
     }
 
     /** How the boat goes on `heading` from `node`, or none when it cannot. */
-    std::optional<RouterMotion> motionOn(const RouterNode &node, const RouterWeatherSample &w, double heading) const
+    std::optional<RouterMotion> motionOn(const RouterNode &node, const RouterWeatherSample &w, const RouterNode &here,
+                                         double heading) const
     {
         const RoutingOptions &o = m_request.options;
         RouterMotion motion;
-        const double tws = w.windKn();
-        motion.twaDeg = routerNorm180(w.windFromDeg() - heading);
+        const double tws = here.twsKn;
+        motion.twaDeg = routerNorm180(here.twdFromDeg - heading);
         const double angle = std::abs(motion.twaDeg);
         if (angle >= m_minTwa && angle <= m_maxTwa) {
             bool sailable = true;
@@ -439,7 +451,7 @@ private:
 
     /** The heading whose course over ground is `bearing`, its speed along it and its motion. */
     std::optional<std::pair<double, RouterMotion>> towards(const RouterNode &node, const RouterWeatherSample &w,
-                                                           double bearing) const
+                                                           const RouterNode &here, double bearing) const
     {
         const double b = bearing * kRouterDeg;
         const bool current = m_request.options.useCurrents;
@@ -447,12 +459,12 @@ private:
         double heading = bearing;
         std::optional<RouterMotion> motion;
         for (int i = 0; i < 3; ++i) {
-            motion = motionOn(node, w, heading);
+            motion = motionOn(node, w, here, heading);
             if (!motion || std::abs(cross) >= motion->stwKn)
                 return std::nullopt;
             heading = routerNorm360(bearing - std::asin(cross / motion->stwKn) / kRouterDeg);
         }
-        motion = motionOn(node, w, heading);
+        motion = motionOn(node, w, here, heading);
         if (!motion)
             return std::nullopt;
         const double along = motion->u * std::sin(b) + motion->v * std::cos(b);
@@ -461,22 +473,30 @@ private:
         return std::pair{along, *motion};
     }
 
-    static RouterNode advance(int index, const RouterWeatherSample &w, const RouterMotion &motion)
+    /** The weather of a step from `index` at `w`, worked out once for all its headings. */
+    static RouterNode stepBase(int index, const RouterWeatherSample &w)
     {
-        RouterNode next;
-        next.parent = index;
-        next.moved = true;
+        RouterNode base;
+        base.parent = index;
+        base.moved = true;
+        base.twsKn = w.windKn();
+        base.twdFromDeg = w.windFromDeg();
+        base.gustKn = w.gustKn;
+        base.waveM = w.waveM;
+        base.currentKn = w.currentKn();
+        base.currentToDeg = w.currentToDeg();
+        return base;
+    }
+
+    /** The node a motion leads to from `base`, its course and speed over ground still to set. */
+    static RouterNode advance(const RouterNode &base, const RouterMotion &motion)
+    {
+        RouterNode next = base;
         next.headingDeg = motion.headingDeg;
-        next.cogDeg = routerNorm360(std::atan2(motion.u, motion.v) / kRouterDeg);
+        next.u = motion.u;
+        next.v = motion.v;
         next.stwKn = motion.stwKn;
-        next.sogKn = std::hypot(motion.u, motion.v);
         next.twaDeg = motion.twaDeg;
-        next.twsKn = w.windKn();
-        next.twdFromDeg = w.windFromDeg();
-        next.gustKn = w.gustKn;
-        next.waveM = w.waveM;
-        next.currentKn = w.currentKn();
-        next.currentToDeg = w.currentToDeg();
         next.engine = motion.engine;
         next.sail = motion.sail;
         next.manoeuvre = motion.manoeuvre;
