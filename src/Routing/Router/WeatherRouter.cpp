@@ -26,8 +26,8 @@ constexpr double kRouterMaxDistanceNm = 6000;
 
 double routerNorm360(double deg)
 {
-    deg = std::fmod(deg, 360.0);
-    return deg < 0 ? deg + 360.0 : deg;
+    deg -= 360.0 * std::floor(deg / 360.0);
+    return deg >= 360.0 ? 0.0 : deg;
 }
 
 /** An angle in (-180, 180]. */
@@ -63,12 +63,11 @@ constexpr double kRouterDegPerNm = 180.0 / (std::numbers::pi * kRouterEarthNm);
  * A step of `distanceNm` on a course, on the plane tangent at its middle latitude: over one
  * isochrone interval it parts from the great circle by far less than the search resolves.
  */
-void routerStep(double lat, double lon, double u, double v, double hours, double &outLat, double &outLon)
+void routerStep(double lat, double lon, double cosLat, double u, double v, double hours, double &outLat,
+                double &outLon)
 {
-    const double dLat = v * hours * kRouterDegPerNm;
-    const double midLat = (lat + dLat / 2) * kRouterDeg;
-    outLat = lat + dLat;
-    outLon = routerNorm180(lon + u * hours * kRouterDegPerNm / std::max(1e-6, std::cos(midLat)));
+    outLat = lat + v * hours * kRouterDegPerNm;
+    outLon = routerNorm180(lon + u * hours * kRouterDegPerNm / std::max(1e-6, cosLat));
 }
 
 /** Where `lat`, `lon` lies from an origin, in nautical miles east and north on its tangent plane. */
@@ -285,6 +284,7 @@ public:
                 if (!withinLimits(*weather))
                     continue;
                 const RouterNode base = stepBase(index, *weather);
+                const double cosLat = std::cos(node.lat * kRouterDeg);
                 const double tws = base.twsKn;
                 const double twd = base.twdFromDeg;
                 // The exact arrival: the heading that makes good the bearing to the target.
@@ -325,7 +325,7 @@ public:
                         continue;
                     RouterNode next = advance(base, *motion);
                     const double hours = std::max(0.0, m_dtMs - motion->penaltyMinutes * 60'000.0) / 3'600'000.0;
-                    routerStep(node.lat, node.lon, motion->u, motion->v, hours, next.lat, next.lon);
+                    routerStep(node.lat, node.lon, cosLat, motion->u, motion->v, hours, next.lat, next.lon);
                     next.tMs = node.tMs + m_dtMs;
                     if (crossesZone(node, next))
                         continue;
@@ -333,7 +333,7 @@ public:
                     // only ever used to rank points, never to time them.
                     const double x = plane.east(next.lat, next.lon);
                     const double y = plane.north(next.lat);
-                    const double toTarget = std::hypot(x - targetX, y - targetY);
+                    const double toTarget = (x - targetX) * (x - targetX) + (y - targetY) * (y - targetY);
                     const double sectorDeg = routerNorm360(std::atan2(x, y) / kRouterDeg);
                     const int sector = std::clamp(int(sectorDeg * kRouterSectors / 360.0), 0, kRouterSectors - 1);
                     if (sectorNm[size_t(sector)] < 0 || toTarget < sectorNm[size_t(sector)]) {
