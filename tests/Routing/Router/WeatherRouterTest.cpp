@@ -246,6 +246,27 @@ TEST(WeatherRouterPenaltyTest, TacksCostTheirPenalty)
     EXPECT_LE(penalised.tackCount, free.tackCount);
 }
 
+TEST(WeatherRouterSailTest, SailsOnlyWithinTheSailPlansRanges)
+{
+    const RouterConstantWeather weather(RouterWeatherSample::wind(12, 0, 14));
+    RoutingRequest request = wrRequest(0, 10);
+    request.options.sailConfigurationEnabled = true;
+    request.options.sails = {{u"foc"_s, u"Foc"_s, 60, 120, 5, 25}, {u"spi"_s, u"Spi"_s, 120, 170, 5, 18}};
+    const RtOptimizedRoute route = wrRoute(request, weather);
+    ASSERT_GT(route.points.size(), 2u);
+    for (const RtRoutePoint &point : route.points) {
+        EXPECT_GE(point.twaDeg, 60 - 1e-9);
+        EXPECT_EQ(point.sail, u"Foc"_s);
+    }
+    // In 30 kn, within the boat's limits but past every sail's, nothing is sailed.
+    const RouterConstantWeather fresh(RouterWeatherSample::wind(30, 0, 34));
+    RouterContext context;
+    context.weather = &fresh;
+    const auto outcome = WeatherRouter::route(request, context);
+    ASSERT_TRUE(std::holds_alternative<RouterFailure>(outcome));
+    EXPECT_EQ(std::get<RouterFailure>(outcome).code, u"NO_FEASIBLE_ROUTE"_s);
+}
+
 TEST(WeatherRouterStopTest, PastTheHorizonTheRouteIsIncomplete)
 {
     const qint64 departure = *RtISO8601::epochMs(kWrDeparture);
