@@ -23,6 +23,8 @@ constexpr qint64 kRouterMaxIntervalMinutes = 1440;
 constexpr size_t kRouterMaxWrittenFronts = 400;
 constexpr double kRouterMinDistanceNm = 0.05;
 constexpr double kRouterMaxDistanceNm = 6000;
+/** A leg that has come no closer to its target for this long is taken as shut in. */
+constexpr double kRouterStallHours = 48;
 
 double routerNorm360(double deg)
 {
@@ -265,6 +267,8 @@ public:
         std::vector<int> front{startIndex};
         int closest = startIndex;
         double closestNm = routerDistanceNm(start.lat, start.lon, targetLat, targetLon);
+        const int stallSteps = std::max(1, int(kRouterStallHours * 3'600'000.0 / m_dtMs));
+        int lastGain = 0;
         for (int step = 0; step < WeatherRouter::kMaxFronts; ++step) {
             if (stopped()) {
                 outcome.limited = true;
@@ -369,7 +373,13 @@ public:
                 if (d < closestNm) {
                     closestNm = d;
                     closest = index;
+                    lastGain = step;
                 }
+            }
+            if (step - lastGain > stallSteps) {
+                outcome.infeasible = true;
+                outcome.end = closest;
+                return outcome;
             }
             recordFront(front);
         }

@@ -48,7 +48,8 @@ struct RouterContext
  * the limits, or crossing an exclusion zone, are refused; tacks, gybes and sail changes cost
  * their penalty in time. The front keeps, in each degree of bearing from the leg's start, the
  * point closest to the leg's target; passage points are passed in order within their radius;
- * the arrival is exact.
+ * the arrival is exact. A leg that comes no closer to its target in 48 hours of fronts is shut
+ * in, and finds no route.
  * Stopped by its cancel token or deadline it gives the best partial route, with
  * `diagnostics.runtimeLimited` true.
  */

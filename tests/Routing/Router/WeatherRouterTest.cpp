@@ -209,6 +209,25 @@ TEST(WeatherRouterZoneTest, GoesRoundAZoneAcrossTheCourse)
         }
 }
 
+TEST(WeatherRouterZoneTest, AStartShutInByZonesFindsNoRoute)
+{
+    const RouterConstantWeather weather(RouterWeatherSample::wind(12, 270, 14));
+    RoutingRequest request = wrRequest(0, 30);
+    request.options.isochroneIntervalMinutes = 60;
+    // Four walls round the start, overlapping at the corners.
+    const auto wall = [](double south, double west, double north, double east) {
+        return RoutingExclusionZone{u"Mur"_s, {{south, west}, {south, east}, {north, east}, {north, west}}};
+    };
+    request.exclusionZones = std::vector<RoutingExclusionZone>{
+        wall(46.1, -5.2, 46.15, -4.8), wall(45.85, -5.2, 45.9, -4.8), wall(45.85, -5.2, 46.15, -5.15),
+        wall(45.85, -4.85, 46.15, -4.8)};
+    RouterContext context;
+    context.weather = &weather;
+    const auto outcome = WeatherRouter::route(request, context);
+    ASSERT_TRUE(std::holds_alternative<RouterFailure>(outcome));
+    EXPECT_EQ(std::get<RouterFailure>(outcome).code, u"NO_FEASIBLE_ROUTE"_s);
+}
+
 TEST(WeatherRouterPassageTest, PassesItsPointsInOrderWithinTheirRadius)
 {
     const RouterConstantWeather weather(RouterWeatherSample::wind(12, 270, 14));
