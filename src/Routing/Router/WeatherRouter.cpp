@@ -391,6 +391,8 @@ public:
 private:
     bool stopped() const
     {
+        if (nodes.size() >= m_context.maxPoints)
+            return true;
         if (m_context.cancel && m_context.cancel->load(std::memory_order_relaxed))
             return true;
         return m_context.deadline && std::chrono::steady_clock::now() >= *m_context.deadline;

@@ -33,6 +33,11 @@ struct RouterContext
     const std::atomic<bool> *cancel = nullptr;
     /** Past this instant the search stops. */
     std::optional<std::chrono::steady_clock::time_point> deadline;
+    /**
+     * The most points one route's search may keep (about 170 bytes each), so that a long route
+     * at a short interval cannot exhaust memory; past it the search stops as at its deadline.
+     */
+    size_t maxPoints = 1'000'000;
 };
 
 /**

@@ -319,6 +319,23 @@ TEST(WeatherRouterStopTest, PastItsDeadlineItGivesItsBestPartialRoute)
     EXPECT_EQ(result.routes.at(0).incomplete, true);
 }
 
+TEST(WeatherRouterStopTest, PastItsPointBudgetItGivesItsBestPartialRoute)
+{
+    const RouterConstantWeather weather(RouterWeatherSample::wind(12, 270, 14));
+    RoutingRequest request = wrRequest(0, 300);
+    request.options.isochroneIntervalMinutes = 1;
+    RouterContext context;
+    context.weather = &weather;
+    context.maxPoints = 20'000;
+    const auto outcome = WeatherRouter::route(request, context);
+    ASSERT_TRUE(std::holds_alternative<RoutingResult>(outcome));
+    const RoutingResult &result = std::get<RoutingResult>(outcome);
+    ASSERT_TRUE(result.diagnostics[u"runtimeLimited"]);
+    EXPECT_EQ(result.diagnostics[u"runtimeLimited"]->asBool(), true);
+    EXPECT_EQ(result.routes.at(0).incomplete, true);
+    EXPECT_GT(result.routes.at(0).distanceNm, 0);
+}
+
 TEST(WeatherRouterOutputTest, TheSameRequestGivesTheSameBytes)
 {
     const RouterAnalyticWeather weather([](double lat, double lon, qint64) {
