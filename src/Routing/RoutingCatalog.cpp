@@ -1,5 +1,7 @@
 #include "Routing/RoutingCatalog.h"
 
+#include "Routing/RoutingVocabulary.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
@@ -208,12 +210,7 @@ QString profileLabel(RtRouteProfile profile)
 
 double waypointRadiusNm(const RouteWaypoint &waypoint)
 {
-    if (waypoint.kind != u"soft"_s)
-        return 1.0;
-    const double radius = waypoint.radiusNm.value_or(0.2);
-    if (!std::isfinite(radius) || radius < 0.2)
-        return 0.2;
-    return std::round(std::min(radius, 3.0) * 10) / 10;
+    return RoutingVocabulary::waypointRadiusNm(waypoint);
 }
 
 Recommendation recommended(const QString &region, const QString &scenario)

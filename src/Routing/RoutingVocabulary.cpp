@@ -1,6 +1,9 @@
 #include "Routing/RoutingVocabulary.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -93,4 +96,14 @@ RtRouteProfile JSONDecode::Reader<RtRouteProfile>::read(const Element &element)
 RtBestStartObjective JSONDecode::Reader<RtBestStartObjective>::read(const Element &element)
 {
     return vocabularyCase<RtBestStartObjective>(element, RoutingVocabulary::bestStartObjective);
+}
+
+double RoutingVocabulary::waypointRadiusNm(const RouteWaypoint &waypoint)
+{
+    if (waypoint.kind != QStringLiteral("soft"))
+        return 1.0;
+    const double radius = waypoint.radiusNm.value_or(0.2);
+    if (!std::isfinite(radius) || radius < 0.2)
+        return 0.2;
+    return std::round(std::min(radius, 3.0) * 10) / 10;
 }

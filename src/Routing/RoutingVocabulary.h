@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/JSONDecode.h"
+#include "Shared/RouteWaypoint.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringView>
@@ -43,6 +44,12 @@ inline constexpr std::array kBestStartObjectives{RtBestStartObjective::shortest,
  * only, else sail (the empty list too); order and repeats play no part.
  */
 [[nodiscard]] RoutingPropulsionMode propulsionModeOf(const std::vector<RtRouteProfile> &profiles);
+
+/**
+ * The radius within which a passage point counts as passed, in nautical miles: 1 for a hard
+ * point, a soft point's own radius (0.2 when absent or not a number) kept in 0.2…3.0 on a 0.1 grid.
+ */
+[[nodiscard]] double waypointRadiusNm(const RouteWaypoint &waypoint);
 
 } // namespace RoutingVocabulary
 

@@ -47,6 +47,8 @@ std::vector<RtRouteTimeMarker> RtRouteSampling::atIsochroneInterval(const std::v
     if (first == kSamplingDistantPastMs || last == kSamplingDistantPastMs || first >= last)
         return markers;
     const qint64 step = qint64(intervalMinutes) * 60'000;
+    if ((last - first) / step > kMaxMarkers)
+        return markers;
     size_t i = 1;
     for (qint64 target = first + step; target <= last; target += step) {
         while (i < times.size() && times[i] < target)

@@ -1,5 +1,7 @@
 #include "Routing/RtRouteSampling.h"
 
+#include "Routing/RtISO8601.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -118,11 +120,28 @@ INSTANTIATE_TEST_SUITE_P(
                      {samplingPoint(46, -2, kSampling0), samplingPoint(47, -1, u"plus tard"_s)},
                      30,
                      {}},
+        // A forged route over two thousand years at one a minute would take a billion markers.
+        SamplingCase{"CenturiesAtOneMinute",
+                     {samplingPoint(46, -2, u"0100-01-01T00:00:00Z"_s), samplingPoint(47, -1, u"2100-01-01T00:00:00Z"_s)},
+                     1,
+                     {}},
         SamplingCase{"UnreadableFirstTime",
                      {samplingPoint(46, -2, QString()), samplingPoint(47, -1, kSampling60)},
                      30,
                      {}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RtRouteSamplingCapTest, KeepsEveryMarkerUpToTheCapAndNoneBeyond)
+{
+    const qint64 firstMs = *RtISO8601::epochMs(kSampling0);
+    const auto route = [&](qint64 minutes) {
+        return std::vector<RtRoutePoint>{samplingPoint(46, -2, kSampling0),
+                                         samplingPoint(47, -1, RtISO8601::string(firstMs + minutes * 60'000))};
+    };
+    EXPECT_EQ(qint64(RtRouteSampling::atIsochroneInterval(route(RtRouteSampling::kMaxMarkers), 1).size()),
+              RtRouteSampling::kMaxMarkers);
+    EXPECT_TRUE(RtRouteSampling::atIsochroneInterval(route(RtRouteSampling::kMaxMarkers + 1), 1).empty());
+}
 
 TEST(RtRouteSamplingValuesTest, MarkersCarryTheLaterPointsValues)
 {

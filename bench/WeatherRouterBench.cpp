@@ -1,0 +1,85 @@
+#include "Routing/Router/WeatherRouter.h"
+
+#include "Routing/RtISO8601.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/**
+ * A quarter-degree grid over the Bay of Biscay, 42°N to 50°N and 10°W to 0°, every three hours
+ * for four days: a 12 to 20 kn breeze veering from south-west to north-west across the bay and
+ * over the days, with a 1 kn current and 1.5 m of waves.
+ */
+RouterWeatherGrid biscayGrid(qint64 startMs)
+{
+    RouterWeatherGrid grid;
+    grid.southLat = 42;
+    grid.westLon = -10;
+    grid.latStep = 0.25;
+    grid.lonStep = 0.25;
+    grid.rows = 33;
+    grid.columns = 41;
+    for (int step = 0; step <= 32; ++step) {
+        RouterGridStep layer;
+        layer.epochMs = startMs + qint64(step) * 3 * 3'600'000;
+        for (int r = 0; r < grid.rows; ++r)
+            for (int c = 0; c < grid.columns; ++c) {
+                const double fromDeg = 225 + 45 * (c / 40.0) + 20 * std::sin(step / 5.0);
+                const double kn = 12 + 8 * (r / 32.0);
+                const double rad = fromDeg * std::numbers::pi / 180;
+                layer.windU.push_back(float(-kn * std::sin(rad)));
+                layer.windV.push_back(float(-kn * std::cos(rad)));
+                layer.gustKn.push_back(float(kn * 1.3));
+                layer.waveM.push_back(1.5f);
+                layer.currentU.push_back(float(0.7 * std::cos(r / 5.0)));
+                layer.currentV.push_back(float(0.7 * std::sin(c / 5.0)));
+            }
+        grid.steps.push_back(std::move(layer));
+    }
+    return grid;
+}
+
+RoutingRequest biscayRequest()
+{
+    RoutingRequest request;
+    request.origin.lat = 48.0; // off Ushant
+    request.origin.lon = -6.0;
+    request.destination.lat = 43.8; // off the Basque coast, about 300 NM away
+    request.destination.lon = -2.3;
+    request.departure = u"2025-06-01T00:00:00.000Z"_s;
+    request.boat = u"cruiser_40ft"_s;
+    request.profiles = {RtRouteProfile::sailing};
+    request.options.isochroneIntervalMinutes = 10;
+    return request;
+}
+
+void BM_BiscayPassage(benchmark::State &state)
+{
+    const RoutingRequest request = biscayRequest();
+    const RouterGridWeather weather(biscayGrid(*RtISO8601::epochMs(request.departure)));
+    RouterContext context;
+    context.weather = &weather;
+    double hours = 0;
+    for (auto _ : state) {
+        const auto outcome = WeatherRouter::route(request, context);
+        const auto *result = std::get_if<RoutingResult>(&outcome);
+        if (!result || result->routes.empty()) {
+            state.SkipWithError("no route");
+            return;
+        }
+        hours = result->routes.front().durationH;
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["passageH"] = hours;
+}
+BENCHMARK(BM_BiscayPassage)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

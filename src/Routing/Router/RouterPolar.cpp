@@ -1,0 +1,177 @@
+#include "Routing/Router/RouterPolar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double kPolarMaxSpeedKn = 60;
+
+/** The index i of the axis interval [axis[i], axis[i + 1]] holding `value`, and the fraction within it. */
+std::pair<size_t, double> polarBracket(const std::vector<double> &axis, double value)
+{
+    if (axis.size() < 2 || value <= axis.front())
+        return {0, 0.0};
+    if (value >= axis.back())
+        return {axis.size() - 2, 1.0};
+    const size_t i = size_t(std::upper_bound(axis.begin(), axis.end(), value) - axis.begin()) - 1;
+    return {i, (value - axis[i]) / (axis[i + 1] - axis[i])};
+}
+
+/**
+ * The default boats' speeds: their speed on a beam reach grows with the wind towards a share of
+ * the hull speed; closer to the wind it falls as sin^0.81 of the angle (best VMG at 42°), further
+ * off it falls to half on a dead run (best VMG at 150°).
+ */
+double polarModelSpeed(double beamReachKn, double twsKn, double twaDeg, double minUpwindTwaDeg)
+{
+    if (twaDeg < minUpwindTwaDeg)
+        return 0;
+    const double beam = beamReachKn * (1 - std::exp(-twsKn / 8.0));
+    const double rad = twaDeg * std::numbers::pi / 180.0;
+    const double shape = twaDeg <= 90 ? std::pow(std::sin(rad), 0.81) : 0.5 + 0.5 * std::sin(rad);
+    return std::round(beam * shape * 100.0) / 100.0;
+}
+
+RtBoatPolarMetadata polarBoat(const char *id, const QString &name, double lengthFt, const char *type,
+                              const QString &example, double minUpwindTwaDeg, double motorSpeedKn, double beamReachKn)
+{
+    static const std::vector<double> tws = {4, 6, 8, 10, 12, 14, 16, 20, 25, 30};
+    static const std::vector<double> twa = {30, 36, 42, 44, 45, 46, 50, 55, 60, 70, 80,
+                                            90, 100, 110, 120, 130, 140, 150, 160, 170, 180};
+    RtBoatPolarMetadata boat;
+    boat.id = QString::fromLatin1(id);
+    boat.name = name;
+    boat.lengthFt = lengthFt;
+    boat.type = QString::fromLatin1(type);
+    boat.examples = std::vector<QString>{example};
+    boat.minUpwindTwaDeg = minUpwindTwaDeg;
+    boat.motorSpeedKn = motorSpeedKn;
+    boat.twsKn = tws;
+    boat.twaDeg = twa;
+    std::vector<std::vector<double>> speeds;
+    for (double w : tws) {
+        std::vector<double> row;
+        for (double a : twa)
+            row.push_back(polarModelSpeed(beamReachKn, w, a, minUpwindTwaDeg));
+        speeds.push_back(std::move(row));
+    }
+    boat.speeds = std::move(speeds);
+    return boat;
+}
+
+bool polarAxisValid(const std::vector<double> &axis)
+{
+    if (axis.size() < 2)
+        return false;
+    for (size_t i = 0; i < axis.size(); ++i)
+        if (!std::isfinite(axis[i]) || axis[i] < 0 || (i > 0 && axis[i] <= axis[i - 1]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+double RouterPolar::speedKn(double tws, double twa) const
+{
+    if (!std::isfinite(tws) || !std::isfinite(twa) || tws <= 0 || speeds.empty())
+        return 0;
+    twa = std::fmod(std::abs(twa), 360.0);
+    if (twa > 180)
+        twa = 360 - twa;
+    if (twa < minUpwindTwaDeg || twa < twaDeg.front())
+        return 0;
+    const double scale = tws < twsKn.front() ? tws / twsKn.front() : 1.0;
+    const auto [i, fi] = polarBracket(twsKn, tws);
+    const auto [j, fj] = polarBracket(twaDeg, twa);
+    const auto row = [&](size_t r) { return speeds[r][j] + (speeds[r][j + 1] - speeds[r][j]) * fj; };
+    const double a = row(i);
+    const double b = row(i + 1);
+    return (a + (b - a) * fi) * scale * efficiency;
+}
+
+const std::vector<RtBoatPolarMetadata> &RouterPolars::routingBoats()
+{
+    static const std::vector<RtBoatPolarMetadata> boats = {
+        polarBoat("cruiser_20ft", u"Croiseur 20 pieds"_s, 20, "monohull", u"First 210"_s, 46, 4.5, 5.4),
+        polarBoat("cruiser_30ft", u"Croiseur 30 pieds"_s, 30, "monohull", u"Sun Odyssey 32"_s, 45, 5.5, 6.6),
+        polarBoat("cruiser_40ft", u"Croiseur 40 pieds"_s, 40, "monohull", u"Sun Odyssey 410"_s, 44, 6.5, 7.6),
+        polarBoat("cruiser_50ft", u"Croiseur 50 pieds"_s, 50, "monohull", u"Sun Odyssey 519"_s, 44, 7.0, 8.5),
+        polarBoat("catamaran_40ft", u"Catamaran 40 pieds"_s, 40, "catamaran", u"Lagoon 40"_s, 50, 7.0, 8.8),
+        polarBoat("racer_cruiser", u"Croiseur-régate 40 pieds"_s, 40, "monohull", u"J/122"_s, 42, 6.5, 8.4),
+    };
+    return boats;
+}
+
+const RtBoatPolarMetadata *RouterPolars::boat(const QString &id)
+{
+    for (const RtBoatPolarMetadata &boat : routingBoats())
+        if (boat.id == id)
+            return &boat;
+    return nullptr;
+}
+
+std::optional<RouterPolar> RouterPolars::polar(const RtBoatPolarMetadata &boat,
+                                               const std::optional<std::vector<std::vector<double>>> &customSpeeds,
+                                               double efficiency)
+{
+    if (!boat.twsKn || !boat.twaDeg || !boat.speeds || !polarAxisValid(*boat.twsKn) || !polarAxisValid(*boat.twaDeg))
+        return std::nullopt;
+    if (!std::isfinite(efficiency) || efficiency <= 0 || efficiency > 2)
+        return std::nullopt;
+    const std::vector<std::vector<double>> &speeds = customSpeeds ? *customSpeeds : *boat.speeds;
+    if (speeds.size() != boat.twsKn->size())
+        return std::nullopt;
+    for (const std::vector<double> &row : speeds) {
+        if (row.size() != boat.twaDeg->size())
+            return std::nullopt;
+        for (double speed : row)
+            if (!std::isfinite(speed) || speed < 0 || speed > kPolarMaxSpeedKn)
+                return std::nullopt;
+    }
+    RouterPolar polar;
+    polar.twsKn = *boat.twsKn;
+    polar.twaDeg = *boat.twaDeg;
+    polar.speeds = speeds;
+    polar.minUpwindTwaDeg = boat.minUpwindTwaDeg.value_or(0);
+    polar.efficiency = efficiency;
+    return polar;
+}
+
+RouterBestVmg RouterPolars::bestVmg(const RouterPolar &polar, double twsKn, double minTwaDeg, double maxTwaDeg)
+{
+    RouterBestVmg best;
+    const double low = std::max({minTwaDeg, polar.minUpwindTwaDeg, polar.twaDeg.empty() ? 0.0 : polar.twaDeg.front()});
+    const double high = std::min(maxTwaDeg, 180.0);
+    const auto consider = [&](double a) {
+        if (a < low || a > high)
+            return;
+        const double vmg = polar.speedKn(twsKn, a) * std::cos(a * std::numbers::pi / 180.0);
+        if (a <= 90 && vmg > best.upwindVmgKn) {
+            best.upwindVmgKn = vmg;
+            best.upwindTwaDeg = a;
+        }
+        if (a >= 90 && -vmg > best.downwindVmgKn) {
+            best.downwindVmgKn = -vmg;
+            best.downwindTwaDeg = a;
+        }
+    };
+    // Whole degrees and the table's angles, where a polar interpolated linearly has its corners,
+    // then tenths around the best two.
+    consider(low);
+    for (int degree = int(std::ceil(low)); degree <= int(std::floor(high)); ++degree)
+        consider(degree);
+    for (double a : polar.twaDeg)
+        consider(a);
+    consider(high);
+    const double up = best.upwindTwaDeg;
+    const double down = best.downwindTwaDeg;
+    for (int tenth = -10; tenth <= 10; ++tenth) {
+        consider(std::round((up + tenth / 10.0) * 10) / 10);
+        consider(std::round((down + tenth / 10.0) * 10) / 10);
+    }
+    return best;
+}

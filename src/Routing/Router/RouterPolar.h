@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Routing/RoutingCatalogReplies.h"
+
+#include <optional>
+#include <vector>
+
+/**
+ * A boat's speed through the water by true wind speed and angle. `speeds[i][j]` is the speed
+ * in knots at `twsKn[i]` and `twaDeg[j]`: one row per wind speed, both axes increasing.
+ */
+struct RouterPolar
+{
+    std::vector<double> twsKn;
+    std::vector<double> twaDeg;
+    std::vector<std::vector<double>> speeds;
+    /** No speed closer to the wind than this. */
+    double minUpwindTwaDeg = 0;
+    /** The factor every speed is multiplied by. */
+    double efficiency = 1;
+
+    /**
+     * The speed at a wind speed and angle: bilinear in the table, the angle folded into
+     * [0, 180], none below `minUpwindTwaDeg` or the table's first angle, in lighter wind than the
+     * first row the first row scaled down to calm, in stronger wind than the last the last row.
+     */
+    [[nodiscard]] double speedKn(double twsKn, double twaDeg) const;
+};
+
+/** The angles of best progress against and away from the wind, and that progress in knots. */
+struct RouterBestVmg
+{
+    double upwindTwaDeg = 0;
+    double upwindVmgKn = 0;
+    double downwindTwaDeg = 180;
+    double downwindVmgKn = 0;
+};
+
+/** The boats the router knows and their polars. Pure: any thread. */
+namespace RouterPolars {
+
+/**
+ * The six default boats with their full polars: wind speeds 4 to 30 kn, angles 30 to 180°,
+ * rows following the wind speeds.
+ */
+[[nodiscard]] const std::vector<RtBoatPolarMetadata> &routingBoats();
+
+/** The default boat of this id, or none. */
+[[nodiscard]] const RtBoatPolarMetadata *boat(const QString &id);
+
+/**
+ * The polar to route `boat` with: `customSpeeds` in place of its own speeds when given (the
+ * same layout: one row per `twsKn`, one speed per `twaDeg`), every speed × `efficiency`. None
+ * for a boat without a full polar, custom speeds of another shape or with a speed that is not
+ * a finite number from 0 to 60 kn, or an efficiency outside (0, 2].
+ */
+[[nodiscard]] std::optional<RouterPolar> polar(const RtBoatPolarMetadata &boat,
+                                               const std::optional<std::vector<std::vector<double>>> &customSpeeds,
+                                               double efficiency);
+
+/**
+ * The best-VMG angles at a wind speed, searched to a tenth of a degree and at every angle of
+ * the table, within [minTwaDeg, maxTwaDeg] and never below the polar's `minUpwindTwaDeg`.
+ */
+[[nodiscard]] RouterBestVmg bestVmg(const RouterPolar &polar, double twsKn, double minTwaDeg = 0,
+                                    double maxTwaDeg = 180);
+
+} // namespace RouterPolars

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Core/JSONValue.h"
+#include "Routing/Router/RouterWeather.h"
+#include "Routing/RoutingResult.h"
+
+#include <QtCore/QString>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <variant>
+
+/** Why a routing gave no route: the engine's failure code and a French sentence. */
+struct RouterFailure
+{
+    /** "INVALID_REQUEST", "NO_FEASIBLE_ROUTE", "EXCLUDED_ZONE", "INVALID_ZONE", "FORECAST_HORIZON"… */
+    QString code;
+    QString message;
+    JSONValue diagnostics = JSONValue(JSONValue::Object());
+
+    friend bool operator==(const RouterFailure &, const RouterFailure &) = default;
+};
+
+/** What a routing runs on besides its request. */
+struct RouterContext
+{
+    /** Wind and gust; waves and current too, used as the request's options say. */
+    const RouterWeather *weather = nullptr;
+    /** The run time of the weather model, written as the result's `forecast.modelRunAt`. */
+    std::optional<QString> modelRunAt;
+    /** Set by another thread to stop the search. */
+    const std::atomic<bool> *cancel = nullptr;
+    /** Past this instant the search stops. */
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    /**
+     * The most points one route's search may keep (about 170 bytes each), so that a long route
+     * at a short interval cannot exhaust memory; past it the search stops as at its deadline.
+     */
+    size_t maxPoints = 1'000'000;
+};
+
+/**
+ * The isochrone router over open water. Pure apart from reading the clock for its deadline:
+ * any thread, several at once.
+ *
+ * Every `isochroneIntervalMinutes` each point of the front tries headings every 2° and the
+ * exact best-VMG headings on both tacks; its speed is the polar's at the wind there (× the
+ * request's efficiency), less 4 % per metre of waves above 1 m (at most 40 %), and the current
+ * is added to the boat's vector. "fastest" motors at the boat's `motorSpeedKn` where the speed
+ * under sail is below `engineStartSpeedKn` and the engine is allowed; under sail only angles
+ * within the constraints' and the sails' ranges are sailed. Steps in wind, gust or waves over
+ * the limits, or crossing an exclusion zone, are refused; tacks, gybes and sail changes cost
+ * their penalty in time. The front keeps, in each degree of bearing from the leg's start, the
+ * point closest to the leg's target; passage points are passed in order within their radius;
+ * the arrival is exact. A leg that comes no closer to its target in 48 hours of fronts is shut
+ * in, and finds no route.
+ * Stopped by its cancel token or deadline it gives the best partial route, with
+ * `diagnostics.runtimeLimited` true.
+ */
+namespace WeatherRouter {
+
+/** The most fronts one leg may take: a month at one a minute is far more than any passage. */
+inline constexpr int kMaxFronts = 45'000;
+/** The most corners of one exclusion zone. */
+inline constexpr size_t kMaxZonePoints = 2'000;
+
+[[nodiscard]] std::variant<RoutingResult, RouterFailure> route(const RoutingRequest &request,
+                                                               const RouterContext &context);
+
+} // namespace WeatherRouter

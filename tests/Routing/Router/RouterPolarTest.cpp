@@ -1,0 +1,151 @@
+#include "Routing/Router/RouterPolar.h"
+
+#include "Routing/RoutingCatalog.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+class RouterBoatTest : public ::testing::TestWithParam<size_t>
+{
+};
+
+TEST_P(RouterBoatTest, HasAFullPolarMatchingTheCatalogue)
+{
+    const RtBoatPolarMetadata &boat = RouterPolars::routingBoats().at(GetParam());
+    const RtBoatPolarMetadata &listed = RoutingCatalog::defaultBoats().at(GetParam());
+    EXPECT_EQ(boat.id, listed.id);
+    EXPECT_EQ(boat.name, listed.name);
+    EXPECT_EQ(boat.lengthFt, listed.lengthFt);
+    EXPECT_EQ(boat.type, listed.type);
+    EXPECT_EQ(boat.examples, listed.examples);
+    EXPECT_EQ(boat.minUpwindTwaDeg, listed.minUpwindTwaDeg);
+    EXPECT_EQ(boat.motorSpeedKn, listed.motorSpeedKn);
+    ASSERT_TRUE(boat.twsKn && boat.twaDeg && boat.speeds);
+    EXPECT_EQ(boat.twsKn->front(), 4);
+    EXPECT_EQ(boat.twsKn->back(), 30);
+    EXPECT_EQ(boat.twaDeg->front(), 30);
+    EXPECT_EQ(boat.twaDeg->back(), 180);
+
+    const std::optional<RouterPolar> polar = RouterPolars::polar(boat, std::nullopt, 1.0);
+    ASSERT_TRUE(polar);
+    for (double tws : {4.0, 12.0, 30.0}) {
+        EXPECT_EQ(polar->speedKn(tws, *boat.minUpwindTwaDeg - 0.1), 0) << tws;
+        EXPECT_GT(polar->speedKn(tws, *boat.minUpwindTwaDeg), 0) << tws;
+        const RouterBestVmg vmg = RouterPolars::bestVmg(*polar, tws);
+        EXPECT_GE(vmg.upwindTwaDeg, *boat.minUpwindTwaDeg) << tws;
+        EXPECT_LE(vmg.upwindTwaDeg, std::max(46.0, *boat.minUpwindTwaDeg)) << tws;
+        EXPECT_NEAR(vmg.downwindTwaDeg, 150, 5) << tws;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boats, RouterBoatTest, ::testing::Range(size_t(0), size_t(6)),
+                         [](const auto &info) { return RouterPolars::routingBoats().at(info.param).id.toStdString(); });
+
+/** A polar of two wind speeds (10 and 20 kn) and three angles (60, 90, 150°). */
+RtBoatPolarMetadata polarSmallBoat()
+{
+    RtBoatPolarMetadata boat;
+    boat.id = QStringLiteral("petit");
+    boat.twsKn = std::vector<double>{10, 20};
+    boat.twaDeg = std::vector<double>{60, 90, 150};
+    boat.speeds = std::vector<std::vector<double>>{{4, 6, 5}, {6, 8, 7}};
+    boat.minUpwindTwaDeg = 60;
+    return boat;
+}
+
+struct PolarSpeedCase
+{
+    const char *name;
+    double twsKn;
+    double twaDeg;
+    double expected;
+};
+
+void PrintTo(const PolarSpeedCase &row, std::ostream *os) { *os << row.name; }
+
+class RouterPolarSpeedTest : public ::testing::TestWithParam<PolarSpeedCase>
+{
+};
+
+TEST_P(RouterPolarSpeedTest, Interpolates)
+{
+    const std::optional<RouterPolar> polar = RouterPolars::polar(polarSmallBoat(), std::nullopt, 1.0);
+    ASSERT_TRUE(polar);
+    EXPECT_NEAR(polar->speedKn(GetParam().twsKn, GetParam().twaDeg), GetParam().expected, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, RouterPolarSpeedTest,
+    ::testing::Values(PolarSpeedCase{"AtANode", 20, 90, 8}, PolarSpeedCase{"BetweenWindSpeeds", 15, 90, 7},
+                      PolarSpeedCase{"BetweenAngles", 10, 120, 5.5}, PolarSpeedCase{"BetweenBoth", 15, 75, 6},
+                      PolarSpeedCase{"PortTack", 10, -90, 6}, PolarSpeedCase{"AngleFolded", 10, 270, 6},
+                      PolarSpeedCase{"LighterThanTheTable", 5, 90, 3}, PolarSpeedCase{"Calm", 0, 90, 0},
+                      PolarSpeedCase{"StrongerThanTheTable", 40, 90, 8},
+                      PolarSpeedCase{"PastTheLastAngle", 10, 170, 5},
+                      PolarSpeedCase{"CloserThanTheBoatSails", 20, 59.9, 0},
+                      PolarSpeedCase{"NotANumber", std::nan(""), 90, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RouterPolarCustomTest, CustomSpeedsReplaceTheBoatsTimesTheEfficiency)
+{
+    const std::optional<RouterPolar> polar =
+        RouterPolars::polar(polarSmallBoat(), std::vector<std::vector<double>>{{1, 2, 3}, {4, 5, 6}}, 0.5);
+    ASSERT_TRUE(polar);
+    EXPECT_NEAR(polar->speedKn(20, 150), 3, 1e-9);
+    EXPECT_NEAR(polar->speedKn(10, 60), 0.5, 1e-9);
+}
+
+struct BadPolarCase
+{
+    const char *name;
+    std::optional<std::vector<std::vector<double>>> speeds;
+    double efficiency;
+};
+
+void PrintTo(const BadPolarCase &row, std::ostream *os) { *os << row.name; }
+
+class RouterBadPolarTest : public ::testing::TestWithParam<BadPolarCase>
+{
+};
+
+TEST_P(RouterBadPolarTest, IsRefused)
+{
+    EXPECT_FALSE(RouterPolars::polar(polarSmallBoat(), GetParam().speeds, GetParam().efficiency));
+}
+
+using PolarRows = std::vector<std::vector<double>>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, RouterBadPolarTest,
+    ::testing::Values(BadPolarCase{"OneRowShort", PolarRows{{1, 2, 3}}, 1},
+                      BadPolarCase{"RowsFollowTheAnglesInstead", PolarRows{{1, 2}, {3, 4}, {5, 6}}, 1},
+                      BadPolarCase{"Empty", PolarRows{}, 1},
+                      BadPolarCase{"NaNSpeed", PolarRows{{1, std::nan(""), 3}, {4, 5, 6}}, 1},
+                      BadPolarCase{"NegativeSpeed", PolarRows{{1, -2, 3}, {4, 5, 6}}, 1},
+                      BadPolarCase{"ImpossibleSpeed", PolarRows{{1, 2, 3}, {4, 5, 600}}, 1},
+                      BadPolarCase{"ZeroEfficiency", std::nullopt, 0},
+                      BadPolarCase{"NaNEfficiency", std::nullopt, std::nan("")},
+                      BadPolarCase{"TenfoldEfficiency", std::nullopt, 10}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RouterBestVmgTest, StaysWithinTheAllowedAngles)
+{
+    const std::optional<RouterPolar> polar = RouterPolars::polar(*RouterPolars::boat(QStringLiteral("cruiser_40ft")),
+                                                                 std::nullopt, 1.0);
+    ASSERT_TRUE(polar);
+    const RouterBestVmg free = RouterPolars::bestVmg(*polar, 12);
+    const RouterBestVmg bounded = RouterPolars::bestVmg(*polar, 12, 50, 140);
+    EXPECT_EQ(bounded.upwindTwaDeg, 50);
+    EXPECT_EQ(bounded.downwindTwaDeg, 140);
+    EXPECT_LT(bounded.upwindVmgKn, free.upwindVmgKn);
+    EXPECT_LT(bounded.downwindVmgKn, free.downwindVmgKn);
+    // The best VMG really is the best: no tenth of a degree around it does better.
+    for (double a = 44; a <= 90; a += 0.1)
+        EXPECT_LE(polar->speedKn(12, a) * std::cos(a * M_PI / 180), free.upwindVmgKn + 1e-12) << a;
+}
+
+} // namespace
