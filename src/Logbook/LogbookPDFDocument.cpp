@@ -119,11 +119,16 @@ LogbookPDFRow documentRevisionRow(const LogbookPDFLayout &layout, const LogbookE
         summary += u" · "_s + archived.note;
     LogbookPDFCell content = documentCell(layout.wrap(summary, 120, 8), 8, LogbookPDF::muted);
     content.strike = true;
-    std::vector<LogbookPDFCell> contents{content};
+    // Filled by push_back: GCC 12 sees a one-cell initializer list overrun when inlined here.
+    std::vector<LogbookPDFCell> contents;
+    contents.push_back(std::move(content));
     if (!version.reason.isEmpty())
         contents.push_back(documentCell(layout.wrap(u"Motif : "_s + version.reason, 120, 7), 7, LogbookPDF::muted));
     LogbookPDFRow row;
-    row.cells = {{number}, {status}, contents};
+    row.cells.resize(3);
+    row.cells[0].push_back(std::move(number));
+    row.cells[1].push_back(status);
+    row.cells[2] = std::move(contents);
     return row;
 }
 
