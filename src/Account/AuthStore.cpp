@@ -329,6 +329,11 @@ void AuthStore::setSelectedVessel(std::optional<PLVessel> vessel)
     Q_EMIT selectedVesselChanged();
 }
 
+void AuthStore::resetForTests()
+{
+    setIsRestoring(true);
+}
+
 void AuthStore::setIsRestoring(bool value)
 {
     if (m_isRestoring == value)

@@ -75,6 +75,11 @@ public:
     [[nodiscard]] const std::optional<PLUser> &user() const { return m_user; }
     [[nodiscard]] const std::optional<PLVessel> &selectedVessel() const { return m_selectedVessel; }
     [[nodiscard]] bool isRestoring() const { return m_isRestoring; }
+    /**
+     * For tests of the program's shared store, once signed out: restoring again, as the program
+     * starts, so that the next test finds the splash a fresh start shows.
+     */
+    void resetForTests();
     [[nodiscard]] bool isWorking() const { return m_isWorking; }
     [[nodiscard]] const std::optional<QString> &lastError() const { return m_lastError; }
     [[nodiscard]] const std::optional<QString> &notice() const { return m_notice; }

@@ -53,6 +53,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
+        AuthStore::shared().resetForTests(); // the splash shows until a restore, as at start
         // Sign-out tells the hidden map page to forget its offline data; here the page is a stand-in.
         MapEngine::services().setPageCall([](QString, JSONValue) -> QCoro::Task<JSONValue> {
             co_return JSONValue(JSONValue::Object{});

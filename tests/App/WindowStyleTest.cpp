@@ -80,6 +80,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
+        AuthStore::shared().resetForTests(); // the splash shows until a restore, as at start
         MapEngine::services().setPageCall([](QString, JSONValue) -> QCoro::Task<JSONValue> {
             co_return JSONValue(JSONValue::Object{});
         });
