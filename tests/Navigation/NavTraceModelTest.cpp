@@ -5,6 +5,7 @@
 
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
+#include "Core/AtomicFile.h"
 #include "Engine/OfflineStore.h"
 #include "Navigation/NavTrace.h"
 #include "Shared/PreferencesStore.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
@@ -156,6 +158,7 @@ TEST_F(NavTraceDevServerTest, LoadsTheWindowDrawsItAndCachesTheServersRecords)
 TEST_F(NavTraceDevServerTest, ACorruptCacheLeavesTheTrackEmptyAndTheOverlayCleared)
 {
     const QString cache = NavTrace::cachePath(rig.offline.directory(QStringLiteral("navigation")), vesselId);
+    ASSERT_TRUE(AtomicFile::makeFolder(QFileInfo(cache).path()));
     QFile file(cache);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[{\"ts\": 1, \"lat\": ");
