@@ -51,6 +51,13 @@ void makeSparse(const QString &path, qint64 size)
     file.resize(size);
 }
 
+/** Runs the event loop until the store has made and read its folders (its file work runs on a thread of its own). */
+void chartSettle(const ChartStore &store)
+{
+    while (!store.isSettled())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 /** Sends `request` and reads the reply to its end, discarding the body; the body's byte count. */
 qint64 readDiscarding(quint16 port, const std::string &request)
 {
@@ -98,6 +105,7 @@ void BM_ChartRouteStreamsAMalformedRange(benchmark::State &state)
     EngineScheme scheme({client, offline, network, Clock::shared(), dir.path()});
     ChartStore store({client, offline, network});
     store.serve(scheme);
+    chartSettle(store);
     makeSparse(store.files() + QStringLiteral("/big.pmtiles"), kChartBytes);
     const std::string request = "GET /charts/big.pmtiles HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(scheme.port())
                                 + "\r\nX-PLK-Engine-Key: " + scheme.key().toStdString()
@@ -182,6 +190,7 @@ void BM_ChartDownloadResumesToDisk(benchmark::State &state)
     APIClient client;
     OfflineStore offline(dir.filePath(QStringLiteral("offline")));
     ChartStore store({client, offline, network});
+    chartSettle(store);
     ChartArchive archive;
     archive.pmtiles = QStringLiteral("big.pmtiles");
 

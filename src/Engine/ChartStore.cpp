@@ -8,11 +8,13 @@
 #include "Core/JSONEncode.h"
 #include "Core/JSONValue.h"
 #include "Core/NetworkMonitor.h"
+#include "Engine/ChartDisk.h"
 #include "Engine/ChartExtractRegistry.h"
 #include "Engine/EngineScheme.h"
 #include "Engine/OfflineStore.h"
 #include "Shared/CacheFile.h"
 
+#include <QCoro/QCoroFuture>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -94,22 +96,42 @@ const QStringList ChartStore::kGlyphFonts = {QStringLiteral("Noto Sans Regular")
 const QStringList ChartStore::kGlyphRanges = {QStringLiteral("0-255"), QStringLiteral("256-511"),
                                               QStringLiteral("8192-8447")};
 
+/** Body bytes handed to the file thread and not yet written past which the reply is left to wait. */
 constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
 struct ChartStore::Transfer
 {
     ChartArchive archive;
+    quint64 serial = 0;
     QPointer<QNetworkReply> reply;
-    QFile part;
+    /** Opened, written and closed on the file thread only. */
+    std::shared_ptr<ChartDisk::PartFile> part;
     /** Bytes the part file held when this reply started; 0 for a fresh transfer. */
     qint64 offset = 0;
     bool wifiOnly = true;
     QByteArray validator;
+    bool requested = false; ///< the resume state was read and the request sent
     bool started = false; ///< the reply's headers were read and the part file set up
     bool refused = false; ///< a status that is not a body of the archive
+    bool finished = false; ///< the reply ended: what it brought is on its way to the disk
     int status = 0;
     qint64 expected = -1;
-    qint64 written = 0; ///< bytes of this reply written to the part file
+    qint64 written = 0; ///< bytes of this reply handed to the part file
+    qint64 queued = 0; ///< bytes handed to the file thread and not yet written
+};
+
+/** How a transfer ends: the text to show, and what becomes of its part file. */
+struct ChartStore::Ending
+{
+    QString text;
+    /** Keep the part and its resume state for a later resume (when it holds bytes). */
+    bool keepResume = false;
+    /** Move the part over the archive when it is whole. */
+    bool install = false;
+};
+
+struct ChartStore::FolderScan : ChartDisk::Scan
+{
 };
 
 ChartStore::ChartStore(Services services, QObject *parent)
@@ -117,18 +139,10 @@ ChartStore::ChartStore(Services services, QObject *parent)
     , m_services(services)
     , m_moveFile(chartRename)
 {
-    QSettings settings;
-    m_acceptedTerms = settings.value(QString::fromUtf16(kTermsKey)).toStringList();
-    m_extracts = ChartExtractRegistry::load(folder()).extracts;
-    scanFiles();
-    if (const auto saved = CacheFile::read(folder() + QStringLiteral("/index.json"))) {
-        try {
-            m_archives = JSONDecode::record<ChartIndex>(*saved).archives;
-        } catch (const JSONDecodeError &) {
-        }
-    }
+    m_acceptedTerms = QSettings().value(QString::fromUtf16(kTermsKey)).toStringList();
     connect(&m_services.network, &NetworkMonitor::isExpensiveChanged, this, &ChartStore::stopForPolicy);
     connect(&m_services.network, &NetworkMonitor::isConstrainedChanged, this, &ChartStore::stopForPolicy);
+    Async::spawn(load());
 }
 
 ChartStore::~ChartStore()
@@ -140,6 +154,57 @@ ChartStore::~ChartStore()
             transfer->reply->deleteLater();
         }
     }
+}
+
+template<typename Work>
+QCoro::Task<std::invoke_result_t<Work>> ChartStore::onFileThread(Work work) const
+{
+    using Result = std::invoke_result_t<Work>;
+    const QPointer<const ChartStore> self(this);
+    ++m_fileJobs;
+    QFuture<Result> running = m_services.offline.onFileThread(std::move(work));
+    Result result = co_await running;
+    // Counted until here: the caller takes the result back before the event loop turns.
+    if (self)
+        --self->m_fileJobs;
+    co_return result;
+}
+
+QCoro::Task<> ChartStore::load()
+{
+    struct Saved
+    {
+        ChartDisk::Scan scan;
+        std::vector<ChartExtract> extracts;
+        std::optional<std::vector<ChartArchive>> archives;
+    };
+    const QPointer<ChartStore> self(this);
+    const QString charts = folder();
+    const QString chartFiles = files();
+    // Named before it is awaited: GCC 12 mishandles a temporary that lives across the suspension.
+    QCoro::Task<Saved> reading = onFileThread([charts, chartFiles] {
+        Saved read;
+        read.scan = ChartDisk::scan(charts, chartFiles);
+        read.extracts = ChartExtractRegistry::load(charts).extracts;
+        if (const auto index = CacheFile::read(charts + QStringLiteral("/index.json"))) {
+            try {
+                read.archives = JSONDecode::record<ChartIndex>(*index).archives;
+            } catch (const JSONDecodeError &) {
+            }
+        }
+        return read;
+    });
+    Saved saved = co_await std::move(reading);
+    if (!self)
+        co_return;
+    if (saved.archives && !m_catalogueFetched)
+        setArchives(std::move(*saved.archives));
+    setExtracts(std::move(saved.extracts));
+    adoptScan({std::move(saved.scan)});
+    m_loaded = true;
+    // Edits of the extracts asked meanwhile apply to the saved list, not to an empty one.
+    for (const std::function<void()> &edit : std::exchange(m_afterLoad, {}))
+        edit();
 }
 
 ChartStore &ChartStore::shared()
@@ -234,22 +299,32 @@ void ChartStore::raiseRevision()
     Q_EMIT indexRevisionChanged();
 }
 
-void ChartStore::scanFiles()
+QCoro::Task<> ChartStore::changeFiles(std::function<void()> work)
 {
-    QSet<QString> found;
-    for (const QString &name : QDir(files()).entryList(QDir::Files | QDir::NoDotAndDotDot)) {
-        if (name.endsWith(u".pmtiles"))
-            found.insert(name);
-    }
-    if (found != m_downloaded) {
-        m_downloaded = found;
+    const QPointer<ChartStore> self(this);
+    const QString charts = folder();
+    const QString chartFiles = files();
+    QCoro::Task<ChartDisk::Scan> changing = onFileThread([work, charts, chartFiles] {
+        if (work)
+            work();
+        return ChartDisk::scan(charts, chartFiles);
+    });
+    ChartDisk::Scan scan = co_await std::move(changing);
+    if (self)
+        self->adoptScan({std::move(scan)});
+}
+
+void ChartStore::adoptScan(const FolderScan &scan)
+{
+    if (scan.archives != m_downloaded) {
+        m_downloaded = scan.archives;
         raiseRevision();
         Q_EMIT downloadedChanged();
     }
     QSet<QString> paused;
-    for (const QString &name : QDir(folder()).entryList(QDir::Files | QDir::NoDotAndDotDot)) {
-        if (name.endsWith(u".pmtiles.resume") && !m_tasks.contains(name.chopped(7)))
-            paused.insert(name.chopped(7));
+    for (const QString &name : scan.resumable) {
+        if (!m_tasks.contains(name))
+            paused.insert(name);
     }
     if (paused != m_paused) {
         m_paused = paused;
@@ -257,7 +332,7 @@ void ChartStore::scanFiles()
     }
     std::vector<ChartExtract> kept;
     std::ranges::copy_if(m_extracts, std::back_inserter(kept),
-                         [&](const ChartExtract &extract) { return found.contains(extract.file); });
+                         [&](const ChartExtract &extract) { return scan.archives.contains(extract.file); });
     if (kept.size() != m_extracts.size()) {
         setExtracts(std::move(kept));
         saveExtracts();
@@ -266,7 +341,9 @@ void ChartStore::scanFiles()
 
 void ChartStore::saveExtracts()
 {
-    ChartExtractRegistry::save(folder(), m_extracts);
+    const QString charts = folder();
+    const std::vector<ChartExtract> extracts = m_extracts;
+    Async::spawn(changeFiles([charts, extracts] { ChartExtractRegistry::save(charts, extracts); }));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -295,7 +372,13 @@ QCoro::Task<> ChartStore::refreshIndex()
     } catch (const JSONDecodeError &) {
         co_return;
     }
-    CacheFile::write(folder() + QStringLiteral("/index.json"), reply.body);
+    const QString indexFile = folder() + QStringLiteral("/index.json");
+    const QByteArray body = reply.body;
+    QCoro::Task<bool> saving = onFileThread([indexFile, body] { return CacheFile::write(indexFile, body); });
+    co_await std::move(saving);
+    if (!self)
+        co_return;
+    m_catalogueFetched = true;
     setArchives(std::move(index.archives));
 }
 
@@ -346,6 +429,12 @@ bool ChartStore::policyRefuses(bool wifiOnly) const
     return wifiOnly && (m_services.network.isExpensive() || m_services.network.isConstrained());
 }
 
+ChartStore::Transfer *ChartStore::running(const QString &name, quint64 serial) const
+{
+    const auto found = m_tasks.find(name);
+    return found != m_tasks.end() && found->second->serial == serial ? found->second.get() : nullptr;
+}
+
 void ChartStore::download(const ChartArchive &archive)
 {
     const QString name = archive.pmtiles;
@@ -355,21 +444,48 @@ void ChartStore::download(const ChartArchive &archive)
 
     auto transfer = std::make_unique<Transfer>();
     transfer->archive = archive;
+    transfer->serial = ++m_nextSerial;
     transfer->wifiOnly = wifiOnly();
-    transfer->part.setFileName(partPath(name));
-    // Resume state: the validator of the bytes in the part file and the policy of the transfer it continues.
-    if (const auto saved = CacheFile::read(resumePath(name))) {
-        const auto state = JSONValue::from(*saved);
-        const JSONValue *validator = state ? (*state)["validator"] : nullptr;
-        const JSONValue *policy = state ? (*state)["wifiOnly"] : nullptr;
-        if (validator && validator->asString() && !validator->asString()->isEmpty() && transfer->part.exists()) {
-            transfer->validator = validator->asString()->toUtf8();
-            transfer->offset = transfer->part.size();
-            if (policy && policy->asBool())
-                transfer->wifiOnly = *policy->asBool();
-        }
-        CacheFile::remove(resumePath(name));
+    transfer->part = std::make_shared<ChartDisk::PartFile>(partPath(name));
+
+    const bool hadProgress = m_progress.contains(name);
+    m_paused.remove(name);
+    Q_EMIT pausedChanged();
+    if (!hadProgress)
+        m_progress[name] = 0;
+    m_received[name] = 0;
+    Q_EMIT progressChanged();
+
+    const quint64 serial = transfer->serial;
+    m_tasks[name] = std::move(transfer);
+    Async::spawn(startTransfer(name, serial));
+    Async::spawn(cacheSupportFiles(archive));
+}
+
+QCoro::Task<> ChartStore::startTransfer(QString name, quint64 serial)
+{
+    const QPointer<ChartStore> self(this);
+    const QString resumeFile = resumePath(name);
+    const QString partFile = partPath(name);
+    const QString chartFiles = files();
+    // The resume state: the validator of the bytes in the part file and the policy of the transfer it continues.
+    QCoro::Task<ChartDisk::Resume> taking = onFileThread(
+        [resumeFile, partFile, chartFiles] { return ChartDisk::takeResume(resumeFile, partFile, chartFiles); });
+    const ChartDisk::Resume resume = co_await std::move(taking);
+    if (!self)
+        co_return;
+    Transfer *transfer = running(name, serial);
+    if (!transfer)
+        co_return; // paused or removed meanwhile
+    transfer->requested = true;
+    if (!resume.validator.isEmpty()) {
+        transfer->validator = resume.validator;
+        transfer->offset = resume.offset;
+        if (resume.wifiOnly)
+            transfer->wifiOnly = *resume.wifiOnly;
     }
+    m_received[name] = transfer->offset;
+    Q_EMIT progressChanged();
 
     QNetworkRequest request = chartRequest(remoteURL(name));
     request.setRawHeader("User-Agent", AppConfig::userAgent().toUtf8());
@@ -378,28 +494,16 @@ void ChartStore::download(const ChartArchive &archive)
         request.setRawHeader("Range", "bytes=" + QByteArray::number(transfer->offset) + '-');
         request.setRawHeader("If-Range", transfer->validator);
     }
-
-    const bool hadProgress = m_progress.contains(name);
-    m_paused.remove(name);
-    Q_EMIT pausedChanged();
-    if (!hadProgress)
-        m_progress[name] = 0;
-    m_received[name] = transfer->offset;
-    Q_EMIT progressChanged();
-
-    Transfer &running = *transfer;
-    m_tasks[name] = std::move(transfer);
-    if (policyRefuses(running.wifiOnly)) {
+    if (policyRefuses(transfer->wifiOnly)) {
         // The network this transfer may use is not there: it fails as a lost connection would.
-        failTransfer(name, QString::fromUtf16(kInterruptedText), running.offset > 0);
-    } else {
-        running.reply = m_services.api.openStream({request, "GET", {}, kRequestTimeout});
-        // The network manager reads no further ahead than this while the body goes to disk.
-        running.reply->setReadBufferSize(kReadBufferBytes);
-        connect(running.reply, &QNetworkReply::readyRead, this, [this, name] { onData(name); });
-        connect(running.reply, &QNetworkReply::finished, this, [this, name] { onFinished(name); });
+        failTransfer(name, QString::fromUtf16(kInterruptedText), transfer->offset > 0);
+        co_return;
     }
-    Async::spawn(cacheSupportFiles(archive));
+    transfer->reply = m_services.api.openStream({request, "GET", {}, kRequestTimeout});
+    // The network manager reads no further ahead than this while the body goes to disk.
+    transfer->reply->setReadBufferSize(kReadBufferBytes);
+    connect(transfer->reply, &QNetworkReply::readyRead, this, [this, name] { onData(name); });
+    connect(transfer->reply, &QNetworkReply::finished, this, [this, name] { onFinished(name); });
 }
 
 void ChartStore::onData(const QString &name)
@@ -409,8 +513,9 @@ void ChartStore::onData(const QString &name)
         return;
     Transfer &transfer = *found->second;
     QNetworkReply *reply = transfer.reply;
-    if (!reply)
+    if (!reply || transfer.finished)
         return;
+    std::optional<bool> openToAppend;
     if (!transfer.started) {
         transfer.started = true;
         transfer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -421,7 +526,7 @@ void ChartStore::onData(const QString &name)
             // These bytes do not continue the part file: appending them would install a scrambled
             // archive, so the part is dropped and the whole file asked for again.
             const ChartArchive archive = transfer.archive;
-            endTransfer(name, false);
+            endTransfer(name, {}, false);
             download(archive);
             return;
         } else if (transfer.status == 200) {
@@ -439,23 +544,25 @@ void ChartStore::onData(const QString &name)
         if (transfer.offset > 0 && validator.isEmpty())
             validator = transfer.validator;
         transfer.validator = validator;
-        const auto mode = transfer.offset > 0 ? QIODevice::WriteOnly | QIODevice::Append
-                                              : QIODevice::WriteOnly | QIODevice::Truncate;
-        if (!transfer.part.open(mode)) {
-            transfer.refused = true;
-            failTransfer(name, QString::fromUtf16(kNotSavedText), false);
-            return;
-        }
+        openToAppend = transfer.offset > 0;
     }
     if (transfer.refused)
         return;
-    // The body goes to disk chunk by chunk; it never sits whole in memory.
-    const QByteArray chunk = reply->readAll();
-    if (transfer.part.write(chunk) != chunk.size()) {
-        failTransfer(name, QString::fromUtf16(kNotSavedText), false);
+    // The body goes to disk chunk by chunk and never sits whole in memory: while the file
+    // thread is behind, the rest waits in the reply, whose bounded buffer holds the server back.
+    if (!openToAppend && transfer.queued >= kReadBufferBytes)
         return;
-    }
+    const QByteArray chunk = reply->readAll();
+    if (chunk.isEmpty() && !openToAppend)
+        return;
+    handToDisk(name, transfer, chunk, openToAppend);
+}
+
+void ChartStore::handToDisk(const QString &name, Transfer &transfer, const QByteArray &chunk, std::optional<bool> openToAppend)
+{
+    transfer.queued += chunk.size();
     transfer.written += chunk.size();
+    Async::spawn(writeChunk(name, transfer.serial, chunk, openToAppend));
     const qint64 received = transfer.offset + transfer.written;
     m_received[name] = received;
     if (transfer.expected >= 1) {
@@ -464,6 +571,32 @@ void ChartStore::onData(const QString &name)
         Q_EMIT remoteSizesChanged();
     }
     Q_EMIT progressChanged();
+}
+
+QCoro::Task<> ChartStore::writeChunk(QString name, quint64 serial, QByteArray chunk, std::optional<bool> openToAppend)
+{
+    const QPointer<ChartStore> self(this);
+    const Transfer *before = running(name, serial);
+    if (!before)
+        co_return;
+    const std::shared_ptr<ChartDisk::PartFile> part = before->part;
+    QCoro::Task<bool> writing = onFileThread([part, chunk, openToAppend] {
+        if (openToAppend && !part->open(*openToAppend))
+            return false;
+        return part->write(chunk);
+    });
+    const bool written = co_await std::move(writing);
+    if (!self)
+        co_return;
+    Transfer *transfer = running(name, serial);
+    if (!transfer)
+        co_return;
+    transfer->queued -= chunk.size();
+    if (!written) {
+        failTransfer(name, QString::fromUtf16(kNotSavedText), false);
+        co_return;
+    }
+    onData(name); // what waited in the reply meanwhile
 }
 
 void ChartStore::onFinished(const QString &name)
@@ -480,67 +613,29 @@ void ChartStore::onFinished(const QString &name)
         onData(name); // an empty body gives no readyRead
     if (m_tasks.find(name) == m_tasks.end())
         return;
-    if (reply->bytesAvailable() > 0 && !transfer.refused)
-        onData(name);
-    if (m_tasks.find(name) == m_tasks.end())
-        return;
+    // What is left fits the reply's bounded buffer: it goes to the file thread whatever is queued.
+    if (transfer.started && !transfer.refused && reply->bytesAvailable() > 0)
+        handToDisk(name, transfer, reply->readAll(), std::nullopt);
+    transfer.finished = true;
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (transfer.refused || (status != 0 && status != 200 && status != 206)) {
-        transfer.part.close();
-        if (status == 416) // the part no longer fits the server's file: start over next time
-            QFile::remove(partPath(name));
-        endTransfer(name, status != 416 && transfer.offset > 0);
-        setLastError(QStringLiteral("Téléchargement refusé par le serveur (%1).").arg(status));
-        scanFiles();
-        Q_EMIT transferEnded(name);
+        // A 416: the part no longer fits the server's file, and starts over next time.
+        endTransfer(name,
+                    {QStringLiteral("Téléchargement refusé par le serveur (%1).").arg(status),
+                     status != 416 && transfer.offset > 0, false},
+                    true);
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {
-        transfer.part.close();
-        const bool resumable = transfer.started && !transfer.validator.isEmpty() && QFileInfo(partPath(name)).size() > 0;
-        failTransfer(name, QString::fromUtf16(kInterruptedText), resumable);
+        endTransfer(name, {QString::fromUtf16(kInterruptedText), transfer.started && !transfer.validator.isEmpty(), false},
+                    true);
         return;
     }
-    transfer.part.close();
-    if (const auto broken = brokenArrival(transfer)) {
-        failTransfer(name, broken->text, broken->resumable);
-        return;
-    }
-    const QString target = files() + u'/' + name;
-    const bool moved = m_moveFile(partPath(name), target);
-    endTransfer(name, false);
-    if (!moved) {
-        QFile::remove(partPath(name));
-        setLastError(QString::fromUtf16(kNotSavedText));
-    }
-    scanFiles();
-    Q_EMIT transferEnded(name);
+    endTransfer(name, {{}, false, true}, true);
 }
 
-std::optional<ChartStore::BrokenArrival> ChartStore::brokenArrival(const Transfer &transfer) const
-{
-    // Qt can end a reply cut after its headers without an error: only the count of bytes and
-    // the archive's own header tell a whole file from a part of one.
-    const qint64 received = transfer.offset + transfer.written;
-    const bool resumable = !transfer.validator.isEmpty() && received > 0;
-    if (transfer.expected >= 0 && received < transfer.expected)
-        return BrokenArrival{QString::fromUtf16(kInterruptedText), resumable};
-    if (transfer.expected >= 0 && received > transfer.expected)
-        return BrokenArrival{QString::fromUtf16(kDamagedText), false};
-    QFile part(partPath(transfer.archive.pmtiles));
-    QByteArray header;
-    if (part.open(QIODevice::ReadOnly))
-        header = part.read(ChartFiles::kArchiveHeaderBytes);
-    const auto end = ChartFiles::wholeArchiveEnd(header);
-    if (!end)
-        return BrokenArrival{QString::fromUtf16(kDamagedText), false};
-    if (quint64(part.size()) < *end)
-        return BrokenArrival{QString::fromUtf16(kInterruptedText), resumable};
-    return std::nullopt;
-}
-
-void ChartStore::endTransfer(const QString &name, bool keepResume)
+void ChartStore::endTransfer(const QString &name, Ending ending, bool announce)
 {
     const auto found = m_tasks.find(name);
     if (found == m_tasks.end())
@@ -552,43 +647,72 @@ void ChartStore::endTransfer(const QString &name, bool keepResume)
         transfer->reply->abort();
         transfer->reply->deleteLater();
     }
-    transfer->part.close();
-    if (keepResume) {
-        const QByteArray state = JSONEncode::object({{"validator", QString::fromUtf8(transfer->validator)},
-                                                     {"wifiOnly", transfer->wifiOnly}})
-                                     .data();
-        if (CacheFile::write(resumePath(name), state)) {
-            m_paused.insert(name);
-            Q_EMIT pausedChanged();
-        }
-    } else {
-        QFile::remove(partPath(name));
-    }
     m_progress.erase(name);
     m_received.erase(name);
     Q_EMIT progressChanged();
+    Async::spawn(finishOnDisk(name, std::move(transfer), std::move(ending), announce));
+}
+
+QCoro::Task<> ChartStore::finishOnDisk(QString name, std::unique_ptr<Transfer> transfer, Ending ending, bool announce)
+{
+    const QPointer<ChartStore> self(this);
+    ChartDisk::Finish finish;
+    finish.part = transfer->part;
+    finish.target = ending.install ? files() + u'/' + name : QString();
+    finish.expected = transfer->expected;
+    finish.keepResume = ending.keepResume && !transfer->validator.isEmpty();
+    finish.canResume = !transfer->validator.isEmpty();
+    finish.resumePath = resumePath(name);
+    finish.resumeState = JSONEncode::object({{"validator", QString::fromUtf8(transfer->validator)},
+                                             {"wifiOnly", transfer->wifiOnly}})
+                             .data();
+    finish.move = m_moveFile;
+    const QString charts = folder();
+    const QString chartFiles = files();
+    // Queued after every chunk of the transfer: the part is whole on disk when it is judged.
+    QCoro::Task<std::pair<ChartDisk::Finished, ChartDisk::Scan>> finishing = onFileThread([finish, charts, chartFiles] {
+        const ChartDisk::Finished done = ChartDisk::finish(finish);
+        return std::pair{done, ChartDisk::scan(charts, chartFiles)};
+    });
+    const std::pair<ChartDisk::Finished, ChartDisk::Scan> ended = co_await std::move(finishing);
+    const ChartDisk::Finished &finished = ended.first;
+    if (!self)
+        co_return;
+    QString text = ending.text;
+    if (ending.install) {
+        switch (finished.arrival) {
+        case ChartDisk::Arrival::Whole: break;
+        case ChartDisk::Arrival::Short: text = QString::fromUtf16(kInterruptedText); break;
+        case ChartDisk::Arrival::Damaged: text = QString::fromUtf16(kDamagedText); break;
+        case ChartDisk::Arrival::NotSaved: text = QString::fromUtf16(kNotSavedText); break;
+        }
+    }
+    adoptScan({ended.second});
+    if (finished.paused && !m_tasks.contains(name) && !m_paused.contains(name)) {
+        m_paused.insert(name);
+        Q_EMIT pausedChanged();
+    }
+    if (!text.isEmpty())
+        setLastError(text);
+    if (announce)
+        Q_EMIT transferEnded(name);
 }
 
 void ChartStore::failTransfer(const QString &name, const QString &text, bool keepResume)
 {
-    const auto found = m_tasks.find(name);
-    if (found == m_tasks.end())
-        return;
-    endTransfer(name, keepResume);
-    setLastError(text);
-    Q_EMIT transferEnded(name);
+    endTransfer(name, {text, keepResume, false}, true);
 }
 
 void ChartStore::stopForPolicy()
 {
     QStringList refused;
     for (const auto &[name, transfer] : m_tasks) {
-        if (policyRefuses(transfer->wifiOnly))
+        if (transfer->requested && policyRefuses(transfer->wifiOnly))
             refused.append(name);
     }
     for (const QString &name : refused) {
         Transfer &transfer = *m_tasks.at(name);
-        const bool resumable = transfer.started && !transfer.refused && !transfer.validator.isEmpty();
+        const bool resumable = transfer.started && !transfer.refused;
         failTransfer(name, QString::fromUtf16(kInterruptedText), resumable);
     }
 }
@@ -598,10 +722,8 @@ void ChartStore::cancel(const ChartArchive &archive)
     const auto found = m_tasks.find(archive.pmtiles);
     if (found == m_tasks.end())
         return;
-    Transfer &transfer = *found->second;
-    const bool resumable = transfer.started && !transfer.refused && !transfer.validator.isEmpty();
-    endTransfer(archive.pmtiles, resumable);
-    Q_EMIT transferEnded(archive.pmtiles);
+    const Transfer &transfer = *found->second;
+    endTransfer(archive.pmtiles, {{}, transfer.started && !transfer.refused, false}, true);
 }
 
 void ChartStore::remove(const ChartArchive &archive)
@@ -609,17 +731,22 @@ void ChartStore::remove(const ChartArchive &archive)
     const QString name = archive.pmtiles;
     if (!ChartFiles::isSafeName(name))
         return;
-    endTransfer(name, false);
-    QFile::remove(files() + u'/' + name);
-    QFile::remove(partPath(name));
-    QFile::remove(resumePath(name));
+    endTransfer(name, {}, false);
     if (m_paused.remove(name))
         Q_EMIT pausedChanged();
-    scanFiles();
+    const QString paths[] = {files() + u'/' + name, partPath(name), resumePath(name)};
+    Async::spawn(changeFiles([paths] {
+        for (const QString &path : paths)
+            QFile::remove(path);
+    }));
 }
 
 void ChartStore::removeAll()
 {
+    if (!m_loaded) {
+        m_afterLoad.emplace_back([this] { removeAll(); });
+        return;
+    }
     for (auto &[name, transfer] : m_tasks) {
         if (transfer->reply) {
             transfer->reply->disconnect(this);
@@ -631,14 +758,20 @@ void ChartStore::removeAll()
     m_progress.clear();
     m_received.clear();
     Q_EMIT progressChanged();
-    QDir(files()).removeRecursively();
+    QStringList resumeFiles;
     for (const QString &name : std::as_const(m_paused))
-        QFile::remove(resumePath(name));
+        resumeFiles.append(resumePath(name));
     m_paused.clear();
     Q_EMIT pausedChanged();
     setExtracts({});
-    saveExtracts();
-    scanFiles();
+    const QString chartFiles = files();
+    const QString charts = folder();
+    Async::spawn(changeFiles([chartFiles, charts, resumeFiles] {
+        QDir(chartFiles).removeRecursively();
+        for (const QString &path : resumeFiles)
+            QFile::remove(path);
+        ChartExtractRegistry::save(charts, {});
+    }));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -646,19 +779,32 @@ void ChartStore::removeAll()
 
 void ChartStore::registerExtract(const ChartExtract &extract)
 {
+    if (!m_loaded) {
+        m_afterLoad.emplace_back([this, extract] { registerExtract(extract); });
+        return;
+    }
     setExtracts(ChartExtractRegistry::registered(m_extracts, extract));
-    saveExtracts();
-    scanFiles();
+    const QString charts = folder();
+    const std::vector<ChartExtract> extracts = m_extracts;
     raiseRevision();
+    Async::spawn(changeFiles([charts, extracts] { ChartExtractRegistry::save(charts, extracts); }));
 }
 
 void ChartStore::deleteExtract(const ChartExtract &extract)
 {
-    ChartExtractRegistry::deleteFile(files(), extract);
+    if (!m_loaded) {
+        m_afterLoad.emplace_back([this, extract] { deleteExtract(extract); });
+        return;
+    }
     setExtracts(ChartExtractRegistry::removed(m_extracts, extract.file));
-    saveExtracts();
-    scanFiles();
+    const QString charts = folder();
+    const QString chartFiles = files();
+    const std::vector<ChartExtract> extracts = m_extracts;
     raiseRevision();
+    Async::spawn(changeFiles([charts, chartFiles, extract, extracts] {
+        ChartExtractRegistry::deleteFile(chartFiles, extract);
+        ChartExtractRegistry::save(charts, extracts);
+    }));
 }
 
 std::vector<ChartExtract> ChartStore::extractsOf(const ChartArchive &archive) const
@@ -666,15 +812,26 @@ std::vector<ChartExtract> ChartStore::extractsOf(const ChartArchive &archive) co
     return ChartExtractRegistry::of(m_extracts, archive);
 }
 
-qint64 ChartStore::archiveBytes() const
+QCoro::Task<qint64> ChartStore::archiveBytes() const
 {
-    return ChartExtractRegistry::archiveBytes(files(), QStringList(m_downloaded.begin(), m_downloaded.end()),
-                                              m_extracts);
+    const QString chartFiles = files();
+    const QStringList downloaded(m_downloaded.begin(), m_downloaded.end());
+    const std::vector<ChartExtract> extracts = m_extracts;
+    QCoro::Task<qint64> measuring = onFileThread([chartFiles, downloaded, extracts] {
+        return ChartExtractRegistry::archiveBytes(chartFiles, downloaded, extracts);
+    });
+    const qint64 bytes = co_await std::move(measuring);
+    co_return bytes;
 }
 
-qint64 ChartStore::extractBytes() const
+QCoro::Task<qint64> ChartStore::extractBytes() const
 {
-    return ChartExtractRegistry::extractBytes(files(), m_extracts);
+    const QString chartFiles = files();
+    const std::vector<ChartExtract> extracts = m_extracts;
+    QCoro::Task<qint64> measuring =
+        onFileThread([chartFiles, extracts] { return ChartExtractRegistry::extractBytes(chartFiles, extracts); });
+    const qint64 bytes = co_await std::move(measuring);
+    co_return bytes;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -689,8 +846,10 @@ QCoro::Task<EngineReply> ChartStore::handle(EngineRequest request, QString path)
         co_await refreshIndex();
         if (!self)
             co_return EngineReply::statusOnly(503);
-        const auto data = CacheFile::read(folder() + QStringLiteral("/index.json"));
-        if (!data)
+        const QString indexFile = folder() + QStringLiteral("/index.json");
+        QCoro::Task<std::optional<QByteArray>> reading = onFileThread([indexFile] { return CacheFile::read(indexFile); });
+        const std::optional<QByteArray> data = co_await std::move(reading);
+        if (!self || !data)
             co_return EngineReply::statusOnly(503);
         co_return EngineReply::bytes(augmentedIndex(*data, m_extracts, m_downloaded), "application/json");
     }
@@ -699,11 +858,18 @@ QCoro::Task<EngineReply> ChartStore::handle(EngineRequest request, QString path)
         if (!ChartFiles::isSafeName(name))
             co_return EngineReply::statusOnly(404);
         const QString local = files() + u'/' + name;
-        if (QFileInfo(local).isFile())
-            co_return EngineReply::fromFile(local, request.header("Range"), "application/octet-stream");
-        if (!m_scheme)
+        const std::optional<QByteArray> range = request.header("Range");
+        QCoro::Task<std::optional<EngineReply>> opening = onFileThread([local, range]() -> std::optional<EngineReply> {
+            if (!QFileInfo(local).isFile())
+                return std::nullopt;
+            return EngineReply::fromFile(local, range, "application/octet-stream");
+        });
+        std::optional<EngineReply> reply = co_await std::move(opening);
+        if (reply)
+            co_return std::move(*reply);
+        if (!self || !self->m_scheme)
             co_return EngineReply::statusOnly(404);
-        co_return co_await m_scheme->proxy(std::move(request), QStringLiteral("/charts/") + path);
+        co_return co_await self->m_scheme->proxy(std::move(request), QStringLiteral("/charts/") + path);
     }
     const std::optional<QByteArray> bytes = co_await cached(p);
     if (!bytes)
@@ -763,9 +929,12 @@ QCoro::Task<std::optional<QByteArray>> ChartStore::cached(QString path)
     // The pieces are joined without "/", but a ".." piece or a bare "." would still name no file of its own.
     if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'\\'))
         co_return std::nullopt;
+    const QPointer<ChartStore> self(this);
     const QString file = m_services.offline.directory(QStringLiteral("charts/cache")) + u'/' + name;
-    if (const auto bytes = CacheFile::read(file))
-        co_return bytes;
+    QCoro::Task<std::optional<QByteArray>> reading = onFileThread([file] { return CacheFile::read(file); });
+    const std::optional<QByteArray> kept = co_await std::move(reading);
+    if (kept || !self)
+        co_return kept;
     QUrl url = AppConfig::baseURL();
     url.setPath(QStringLiteral("/charts/") + path, QUrl::DecodedMode);
     url.setQuery(QString());
@@ -774,10 +943,14 @@ QCoro::Task<std::optional<QByteArray>> ChartStore::cached(QString path)
     APIClient::Request out;
     out.method = "GET";
     out.request = chartRequest(url);
-    const APIClient::Reply reply = co_await m_services.api.relay(std::move(out));
+    const APIClient::Reply reply = co_await self->m_services.api.relay(std::move(out));
     if (reply.status != 200)
         co_return std::nullopt;
-    CacheFile::write(file, reply.body);
+    const QByteArray body = reply.body;
+    if (self) {
+        QCoro::Task<bool> saving = self->onFileThread([file, body] { return CacheFile::write(file, body); });
+        co_await std::move(saving);
+    }
     co_return reply.body;
 }
 

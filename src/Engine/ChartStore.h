@@ -31,7 +31,11 @@ class QNetworkReply;
  * The offline charts: the server's catalogue, the chart files on this computer, the
  * archive downloads with their progress and resume state, the regional extracts and the
  * accepted terms; it also answers the map page's "/charts/" routes. Every name used as a
- * file passes ChartFiles::isSafeName first. Main thread only.
+ * file passes ChartFiles::isSafeName first. Main thread only: its file work (the folders and
+ * their listing, the part files, the catalogue and extract files, the resume state, the
+ * support cache) runs on the offline store's file thread, in the order it was asked, and its
+ * result is taken back on the main thread. The saved catalogue, extracts and folders show
+ * once read (`isSettled`).
  *
  * A download streams into "<name>.part" in the chart files folder and is moved over the
  * archive only once whole (as many bytes as announced, and as its PMTiles header places), so
@@ -64,7 +68,7 @@ public:
     static const QStringList kGlyphFonts;
     static const QStringList kGlyphRanges;
 
-    /** Moves a finished download over its archive; tests make it fail. */
+    /** Moves a finished download over its archive, on the file thread; tests make it fail. */
     using FileMover = std::function<bool(const QString &from, const QString &to)>;
 
     struct Services
@@ -74,7 +78,7 @@ public:
         NetworkMonitor &network;
     };
 
-    /** Reads the saved catalogue, extracts and accepted terms, and scans the folders; no network. */
+    /** Reads the accepted terms, and starts reading the saved catalogue and extracts and scanning the folders; no network. */
     explicit ChartStore(Services services, QObject *parent = nullptr);
     ~ChartStore() override;
 
@@ -91,7 +95,7 @@ public:
     [[nodiscard]] const std::map<QString, qint64> &remoteSizes() const { return m_remoteSizes; }
     [[nodiscard]] const QSet<QString> &downloaded() const { return m_downloaded; }
     [[nodiscard]] const std::map<QString, double> &progress() const { return m_progress; }
-    /** Bytes of each running transfer already on disk, keyed like progress. */
+    /** Bytes of each running transfer received for its part file (handed to the file thread), keyed like progress. */
     [[nodiscard]] const std::map<QString, qint64> &received() const { return m_received; }
     [[nodiscard]] QString lastError() const { return m_lastError; }
     [[nodiscard]] const QSet<QString> &paused() const { return m_paused; }
@@ -101,6 +105,8 @@ public:
     /** Replaces the list and saves it, also when it did not change. */
     void setAcceptedTerms(const QStringList &terms);
     [[nodiscard]] bool isRunning(const QString &name) const { return m_tasks.contains(name); }
+    /** True when none of the store's file work is under way or waiting to be taken back. */
+    [[nodiscard]] bool isSettled() const { return m_fileJobs == 0; }
 
     /** Fetches "charts/index.json"; keeps the previous catalogue on any failure. Never throws. */
     QCoro::Task<> refreshIndex();
@@ -122,8 +128,10 @@ public:
     void registerExtract(const ChartExtract &extract);
     void deleteExtract(const ChartExtract &extract);
     [[nodiscard]] std::vector<ChartExtract> extractsOf(const ChartArchive &archive) const;
-    [[nodiscard]] qint64 archiveBytes() const;
-    [[nodiscard]] qint64 extractBytes() const;
+    /** Disk space of the whole archives present, measured on the file thread. */
+    [[nodiscard]] QCoro::Task<qint64> archiveBytes() const;
+    /** Disk space of the registered extracts, measured on the file thread. */
+    [[nodiscard]] QCoro::Task<qint64> extractBytes() const;
 
     /** Answers "/charts/<path>" of the origin server; throws APIError when the server cannot be reached. */
     QCoro::Task<EngineReply> handle(EngineRequest request, QString path);
@@ -148,8 +156,16 @@ Q_SIGNALS:
 
 private:
     struct Transfer;
+    struct Ending;
+    struct FolderScan;
 
-    void scanFiles();
+    /** Runs `work` on the offline store's file thread and hands its result back on this one. */
+    template<typename Work>
+    QCoro::Task<std::invoke_result_t<Work>> onFileThread(Work work) const;
+    QCoro::Task<> load();
+    /** Runs `work`, then lists the folders, on the file thread; takes the listing back. */
+    QCoro::Task<> changeFiles(std::function<void()> work);
+    void adoptScan(const FolderScan &scan);
     void saveExtracts();
     void setArchives(std::vector<ChartArchive> archives);
     void setLastError(const QString &text);
@@ -159,18 +175,22 @@ private:
     [[nodiscard]] QString partPath(const QString &name) const;
     [[nodiscard]] QString resumePath(const QString &name) const;
     [[nodiscard]] bool policyRefuses(bool wifiOnly) const;
+    /** The running transfer of `name` started as `serial`, or null once it ended. */
+    [[nodiscard]] Transfer *running(const QString &name, quint64 serial) const;
 
+    QCoro::Task<> startTransfer(QString name, quint64 serial);
     void onData(const QString &name);
     void onFinished(const QString &name);
-    struct BrokenArrival
-    {
-        QString text;
-        bool resumable = false;
-    };
-    /** Why a transfer that ended without an error is not a whole archive, or none when it is. */
-    [[nodiscard]] std::optional<BrokenArrival> brokenArrival(const Transfer &transfer) const;
-    /** Ends a transfer: drops its task and progress; keeps resume state when `keepResume`. */
-    void endTransfer(const QString &name, bool keepResume);
+    /** Counts a chunk of the body as received and hands it (and, first, the opening of the part file) to the file thread. */
+    void handToDisk(const QString &name, Transfer &transfer, const QByteArray &chunk, std::optional<bool> openToAppend);
+    /** Writes a chunk on the file thread; a failed write ends the transfer. */
+    QCoro::Task<> writeChunk(QString name, quint64 serial, QByteArray chunk, std::optional<bool> openToAppend);
+    /**
+     * Takes the transfer out at once; its file work (the install, the resume state or the
+     * part's removal) follows on the file thread, then `transferEnded` when `announce`.
+     */
+    void endTransfer(const QString &name, Ending ending, bool announce);
+    QCoro::Task<> finishOnDisk(QString name, std::unique_ptr<Transfer> transfer, Ending ending, bool announce);
     void failTransfer(const QString &name, const QString &text, bool keepResume);
     void stopForPolicy();
 
@@ -191,6 +211,14 @@ private:
     int m_indexRevision = 0;
     QStringList m_acceptedTerms;
     std::map<QString, std::unique_ptr<Transfer>> m_tasks;
+    quint64 m_nextSerial = 0;
+    /** File work of the store under way; it counts until its result was taken back. */
+    mutable int m_fileJobs = 0;
+    /** A catalogue came from the server: the saved one read at start no longer counts. */
+    bool m_catalogueFetched = false;
+    /** The saved extracts were read; edits asked before wait in m_afterLoad. */
+    bool m_loaded = false;
+    std::vector<std::function<void()>> m_afterLoad;
 
     // Readers for QML.
     [[nodiscard]] QStringList downloadedList() const;

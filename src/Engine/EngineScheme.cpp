@@ -17,8 +17,6 @@
 #include <QtNetwork/QNetworkReply>
 #include <QtWebEngineCore/QWebEngineUrlRequestInterceptor>
 
-#include <openssl/crypto.h>
-
 #include <unistd.h>
 
 #include <condition_variable>
@@ -35,63 +33,10 @@ constexpr std::array<const char *, 6> kForwardedRequestHeaders = {
 constexpr std::array<const char *, 6> kForwardedReplyHeaders = {
     "Content-Type", "Content-Range", "ETag", "Retry-After", "Last-Modified", "Accept-Ranges"};
 
-/**
- * Headers the library reads on its own: the origin answers ranges itself (one range, never
- * 416), so the page's Range reaches the library under this name and the routes under its own.
- */
-constexpr char kCarriedRange[] = "X-PLK-Engine-Range";
 /** Headers the library adds to every request for its own use. */
 constexpr std::array<const char *, 4> kLibraryHeaders = {"REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR", "LOCAL_PORT"};
 /** Bytes of a file read at a time while it is sent. */
 constexpr qint64 kFileChunk = 64 * 1024;
-
-QByteArray keyDigest(QByteArrayView key)
-{
-    return QCryptographicHash::hash(key, QCryptographicHash::Sha256);
-}
-
-bool sameLetter(char a, char b)
-{
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-}
-
-/** The value of the first header line named `name` (any case) in a request head, or none. */
-std::optional<std::string_view> headValue(std::string_view head, std::string_view name)
-{
-    std::size_t start = head.find('\n');
-    while (start != std::string_view::npos && start + 1 < head.size()) {
-        const std::size_t end = head.find('\n', start + 1);
-        std::string_view line = head.substr(start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        const std::size_t colon = line.find(':');
-        if (colon == name.size()
-            && std::equal(name.begin(), name.end(), line.begin(), sameLetter)) {
-            std::string_view value = line.substr(colon + 1);
-            while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-                value.remove_prefix(1);
-            while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
-                value.remove_suffix(1);
-            return value;
-        }
-        start = end;
-    }
-    return std::nullopt;
-}
-
-/** Renames every header line named `from` (any case) to `to`, in place. */
-void renameHeadLines(std::string &head, std::string_view from, std::string_view to)
-{
-    std::size_t start = head.find('\n');
-    while (start != std::string::npos && start + 1 < head.size()) {
-        const std::size_t line = start + 1;
-        if (head.size() > line + from.size() && head[line + from.size()] == ':'
-            && std::equal(from.begin(), from.end(), head.begin() + qsizetype(line),
-                          sameLetter))
-            head.replace(line, from.size(), to);
-        start = head.find('\n', line);
-    }
-}
 
 /** Adds the per-run key to the web views' requests for the origin, and to no other. */
 class EngineKeyAuthorizer : public QWebEngineUrlRequestInterceptor
@@ -295,7 +240,7 @@ EngineScheme::EngineScheme(Services services, HttpLimits limits, QObject *parent
     QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(random.data()),
                                          reinterpret_cast<quint32 *>(random.data() + random.size()));
     m_key = random.toHex();
-    m_keyDigest = keyDigest(m_key);
+    m_keyDigest = EngineHead::keyDigest(m_key);
 
     m_http->setHeadGate([this](std::string &head, bool complete) { return checkHead(head, complete); });
     for (const char *method : {"POST", "PUT", "PATCH", "DELETE"})
@@ -396,35 +341,7 @@ QByteArray EngineScheme::mime(const QString &path)
 
 int EngineScheme::checkHead(std::string &head, bool complete) const
 {
-    // The key first: a stranger hears 403 whatever else is wrong with its request. Both sides
-    // are hashed, so the compare takes the same time whatever the length sent.
-    const auto key = headValue(head, kKeyHeader);
-    const QByteArray sent = keyDigest(key ? QByteArrayView(key->data(), qsizetype(key->size())) : QByteArrayView());
-    const bool keyMatches = key && CRYPTO_memcmp(sent.constData(), m_keyDigest.constData(), size_t(sent.size())) == 0;
-    const auto host = headValue(head, "Host");
-    if (!keyMatches || !host
-        || QByteArrayView(host->data(), qsizetype(host->size())).compare(m_host, Qt::CaseInsensitive) != 0)
-        return 403;
-    if (!complete)
-        return 0; // the listener answers a head too long, or drops one that never ended
-    // A request line the library cannot read closes the connection with a plain status.
-    const std::string_view line = std::string_view(head).substr(0, head.find("\r\n"));
-    if (!line.ends_with(" HTTP/1.1") && !line.ends_with(" HTTP/1.0")) {
-        const std::size_t space = line.rfind(' ');
-        const std::string_view version = space == std::string_view::npos ? line : line.substr(space + 1);
-        const bool looksLikeHttp = version.size() == 8 && version.starts_with("HTTP/") && version[6] == '.'
-                                   && std::isdigit(static_cast<unsigned char>(version[5]))
-                                   && std::isdigit(static_cast<unsigned char>(version[7]));
-        return looksLikeHttp ? 505 : 400;
-    }
-    // Bodies come framed by Content-Length alone, which the listener checks against the limit.
-    if (headValue(head, "Transfer-Encoding"))
-        return 501;
-    // Without a length a body would run to the end of the connection: it is empty.
-    if (!headValue(head, "Content-Length"))
-        head.insert(head.size() - 2, "Content-Length: 0\r\n");
-    renameHeadLines(head, "Range", kCarriedRange);
-    return 0;
+    return EngineHead::check(head, complete, m_keyDigest, m_host);
 }
 
 void EngineScheme::serve(const httplib::Request &request, httplib::Response &response,
@@ -440,7 +357,7 @@ void EngineScheme::serve(const httplib::Request &request, httplib::Response &res
     for (const auto &[name, value] : request.headers) {
         if (std::find(kLibraryHeaders.begin(), kLibraryHeaders.end(), name) != kLibraryHeaders.end())
             continue;
-        const QByteArray headerName = name == kCarriedRange ? QByteArray("Range") : QByteArray::fromStdString(name);
+        const QByteArray headerName = name == EngineHead::kCarriedRange ? QByteArray("Range") : QByteArray::fromStdString(name);
         converted.headers.append({headerName, QByteArray::fromStdString(value)});
     }
     if (reader) {
@@ -601,15 +518,10 @@ QCoro::Task<EngineReply> EngineScheme::answer(EngineRequest request)
 
 QCoro::Task<EngineReply> EngineScheme::respond(EngineRequest request)
 {
-    const QByteArray encodedPath = request.encodedPath();
-    if (!encodedPath.startsWith('/'))
-        co_return EngineReply::statusOnly(400); // the origin form alone
-    // An encoded "/" would let one segment pass for two after decoding.
-    if (encodedPath.contains("%2F") || encodedPath.contains("%2f"))
+    const std::optional<QString> routed = EngineHead::routePath(request.encodedPath());
+    if (!routed)
         co_return EngineReply::statusOnly(400);
-    const QString path = QUrl::fromPercentEncoding(encodedPath);
-    if (path.split(u'/').contains(QStringLiteral("..")))
-        co_return EngineReply::statusOnly(400);
+    const QString path = *routed;
 
     if (path.startsWith(u"/engine/"))
         co_return bundleFile(path.sliced(8));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/EngineHead.h"
 #include "Engine/EngineReply.h"
 #include "Engine/EngineRequest.h"
 #include "Http/HttpListener.h"
@@ -41,7 +42,7 @@ class EngineScheme : public QObject
     Q_OBJECT
 
 public:
-    static constexpr char kKeyHeader[] = "X-PLK-Engine-Key";
+    static constexpr const char *kKeyHeader = EngineHead::kKeyHeader;
     /** A request body past this gets 413 before it is read. */
     static constexpr qint64 kBodyLimit = 8 * 1024 * 1024;
     /** A forwarded request waits this long for the account server. */

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr char16_t kBlobSuffix[] = u".blob";
-constexpr auto kStoreFolderPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 /** A blob's first line (its key, kind and encoding) is never longer than this. */
 constexpr qint64 kLabelLineLimit = 1024 * 1024;
 
@@ -120,24 +119,13 @@ QStringList blobKeysIn(const QString &folderPath)
     return keys;
 }
 
-/** Creates every missing folder of `path` 0700. */
-void makePrivateFolder(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isDir())
-        return;
-    makePrivateFolder(info.absolutePath());
-    if (QDir().mkdir(path))
-        QFile::setPermissions(path, kStoreFolderPermissions);
-}
-
 /** Bytes used by each store of the blob store under `root`, its folders created when missing. */
 std::map<QString, qint64> measureStores(const QString &root)
 {
     std::map<QString, qint64> usage;
     for (const QString &store : OfflineStore::storeNames()) {
         const QString folder = root + QStringLiteral("/store/") + store;
-        makePrivateFolder(folder);
+        AtomicFile::makeFolder(folder);
         usage[store] = OfflineStore::size(folder);
     }
     return usage;
@@ -185,9 +173,7 @@ QStringList OfflineStore::storeNames()
 
 QString OfflineStore::directory(const QString &relative) const
 {
-    const QString path = m_root + u'/' + relative;
-    makePrivateFolder(path); // a failure shows at the first file written there
-    return path;
+    return m_root + u'/' + relative;
 }
 
 qint64 OfflineStore::size(const QString &folder)
@@ -206,7 +192,7 @@ QCoro::Task<std::optional<qint64>> OfflineStore::freeSpace() const
     const QString folder = m_root + QStringLiteral("/store");
     // Captured from a local: an init-capture of a member misbehaves in a coroutine body with this compiler.
     QFuture<std::optional<qint64>> asking = QtConcurrent::run(&m_fileWork, [folder]() -> std::optional<qint64> {
-        makePrivateFolder(folder);
+        AtomicFile::makeFolder(folder);
         const QStorageInfo volume(folder);
         if (!volume.isValid() || volume.bytesAvailable() < 0)
             return std::nullopt;

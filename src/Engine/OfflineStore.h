@@ -4,6 +4,7 @@
 #include "Engine/EngineReply.h"
 
 #include <QCoro/QCoroTask>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -59,8 +60,20 @@ public:
     [[nodiscard]] static QStringList storeNames();
 
     [[nodiscard]] QString root() const { return m_root; }
-    /** The folder `relative` ("charts", "charts/files") under the root, created 0700 when missing. */
+    /**
+     * The path of the folder `relative` ("charts", "charts/files") under the root. Nothing is
+     * created here: the file work that writes there makes its folders (AtomicFile::makeFolder).
+     */
     [[nodiscard]] QString directory(const QString &relative) const;
+    /**
+     * Runs `work` on the store's file thread, after the file work asked before it; the future
+     * gives its result. Other stores of the storage root do their file work here too.
+     */
+    template<typename Work>
+    [[nodiscard]] auto onFileThread(Work work) const
+    {
+        return QtConcurrent::run(&m_fileWork, std::move(work));
+    }
     /** Bytes of every file under `folder`, recursively; 0 when it cannot be read. */
     [[nodiscard]] static qint64 size(const QString &folder);
     /** Bytes free on the volume of the blob store; none when unknown. Asked on the file thread. */

@@ -198,8 +198,11 @@ QCoro::Task<> LogbookJournalModel::load()
 
 std::vector<TrackPost> LogbookJournalModel::postsInRange(std::vector<TrackPost> posts) const
 {
-    const auto [start, end] = range();
-    std::erase_if(posts, [start, end](const TrackPost &post) { return post.capturedAt < start || post.capturedAt > end; });
+    // Named members rather than a structured binding: clang 14 cannot capture one in a lambda.
+    const auto window = range();
+    std::erase_if(posts, [window](const TrackPost &post) {
+        return post.capturedAt < window.first || post.capturedAt > window.second;
+    });
     return posts;
 }
 

@@ -95,6 +95,8 @@ public:
     /** Follows the route heading for point `index`; below 0 the point is chosen from the boat. */
     Q_INVOKABLE void setTarget(const QString &routeId, int index);
     Q_INVOKABLE void remove(const QString &routeId);
+    /** The item model's own removal stays callable beside the one below. */
+    using QAbstractListModel::removeRows;
     /** Removes the routes at these rows, all of them, whatever the first removal shifts. */
     Q_INVOKABLE void removeRows(const QList<int> &rows);
     /** The Delete key: removes the followed route, nothing when none is. */

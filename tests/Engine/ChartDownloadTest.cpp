@@ -109,9 +109,9 @@ TEST_F(ChartDownloadFixture, InterruptedDownloadResumesToTheSameBytes)
     EXPECT_EQ(store->paused(), QSet<QString>{archive.pmtiles});
     store->download(archive);
     EXPECT_TRUE(store->lastError().isEmpty());
-    EXPECT_FALSE(hasStoreFile(QStringLiteral("charts/essai-monde.pmtiles.resume")));
     EXPECT_TRUE(store->paused().isEmpty());
     ASSERT_TRUE(waitForEnd(archive.pmtiles));
+    EXPECT_FALSE(hasStoreFile(QStringLiteral("charts/essai-monde.pmtiles.resume")));
     EXPECT_TRUE(store->lastError().isEmpty()) << store->lastError().toStdString();
     EXPECT_EQ(readStoreFile(QStringLiteral("charts/files/essai-monde.pmtiles")), whole);
     EXPECT_FALSE(hasStoreFile(QStringLiteral("charts/files/essai-monde.pmtiles.part")));
@@ -349,6 +349,7 @@ TEST_F(ChartDownloadFixture, PauseKeepsResumeStateAndRemoveLeavesNone)
                                                   && store->received().at(archive.pmtiles) == 300; }));
     store->cancel(archive);
     EXPECT_FALSE(store->isRunning(archive.pmtiles));
+    ASSERT_TRUE(settle());
     EXPECT_EQ(store->paused(), QSet<QString>{archive.pmtiles});
     EXPECT_TRUE(store->lastError().isEmpty());
     EXPECT_TRUE(store->progress().empty());
@@ -357,7 +358,7 @@ TEST_F(ChartDownloadFixture, PauseKeepsResumeStateAndRemoveLeavesNone)
     store->download(archive);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return archiveRequests(server).size() == 2; }));
     store->remove(archive);
-    TestAsync::spin();
+    ASSERT_TRUE(settle());
     EXPECT_TRUE(store->paused().isEmpty());
     EXPECT_FALSE(hasStoreFile(QStringLiteral("charts/a.pmtiles.resume")));
     EXPECT_FALSE(hasStoreFile(QStringLiteral("charts/files/a.pmtiles.part")));
@@ -391,6 +392,7 @@ TEST_F(ChartDownloadFixture, RemoveAllKeepsCatalogueSizesAndSupportCache)
     ASSERT_EQ(store->extracts().size(), 1u);
 
     store->removeAll();
+    ASSERT_TRUE(settle());
     EXPECT_TRUE(store->downloaded().isEmpty());
     EXPECT_TRUE(store->extracts().empty());
     EXPECT_EQ(readStoreFile(QStringLiteral("charts/extracts.json")), "[]");

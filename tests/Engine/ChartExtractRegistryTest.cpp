@@ -1,5 +1,6 @@
 #include "Engine/ChartExtractRegistry.h"
 
+#include "Core/AtomicFile.h"
 #include "Engine/OfflineStore.h"
 
 #include <QtCore/QDir>
@@ -50,6 +51,13 @@ bool registryWrite(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+/** The folder at `path`, made as the store's file work makes it. */
+QString registryFolder(const QString &path)
+{
+    AtomicFile::makeFolder(path);
+    return path;
+}
+
 class ChartExtractRegistryTest : public ::testing::Test
 {
 protected:
@@ -57,8 +65,8 @@ protected:
 
     QTemporaryDir dir;
     OfflineStore offline{dir.path()};
-    QString charts = offline.directory(QStringLiteral("charts"));
-    QString files = offline.directory(QStringLiteral("charts/files"));
+    QString charts = registryFolder(offline.directory(QStringLiteral("charts")));
+    QString files = registryFolder(offline.directory(QStringLiteral("charts/files")));
 };
 
 TEST_F(ChartExtractRegistryTest, RegisteringKeepsOneRecordPerFileInSortedPlace)

@@ -27,13 +27,21 @@ void ChartStoreFixture::pointAt(const QUrl &base)
     makeStore();
 }
 
-void ChartStoreFixture::makeStore()
+void ChartStoreFixture::makeStore(bool settled)
 {
     store.reset();
     store = std::make_unique<ChartStore>(ChartStore::Services{*client, *offline, network});
     store->serve(*scheme);
     QObject::connect(store.get(), &ChartStore::transferEnded, store.get(),
                      [this](const QString &name) { ended.append(name); });
+    if (settled) {
+        ASSERT_TRUE(settle());
+    }
+}
+
+bool ChartStoreFixture::settle()
+{
+    return TestAsync::spinUntil([this] { return store->isSettled(); });
 }
 
 void ChartStoreFixture::writeStoreFile(const QString &relative, const QByteArray &bytes)

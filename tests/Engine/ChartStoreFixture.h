@@ -21,7 +21,10 @@ protected:
 
     /** Points the program at `base` and makes a fresh store over the same folders. */
     void pointAt(const QUrl &base);
-    void makeStore();
+    /** A fresh store over the same folders; `settled`: once it has read them. */
+    void makeStore(bool settled = true);
+    /** Runs the event loop until the store's file work is done (real-time guard). */
+    [[nodiscard]] bool settle();
     /** Writes a file under the storage root ("charts/index.json", "charts/files/a.pmtiles"). */
     void writeStoreFile(const QString &relative, const QByteArray &bytes);
     [[nodiscard]] QByteArray readStoreFile(const QString &relative) const;

@@ -1,10 +1,19 @@
 #include "ChartStoreFixture.h"
 
+#include "Core/Async.h"
+
 #include "Support/ScriptedHttpServer.h"
 #include "Support/TestAsync.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSemaphore>
 #include <QtCore/QSettings>
+#include <QtCore/QThread>
 #include <QtTest/QSignalSpy>
+
+#include <atomic>
+#include <cstdio>
 
 namespace {
 
@@ -267,10 +276,9 @@ TEST_P(WifiPolicyTest, RefusesExpensiveAndConstrainedNetworksWhenWifiOnly)
 
     const ChartArchive archive = archiveNamed(QStringLiteral("a.pmtiles"));
     store->download(archive);
-    if (row.sent) {
-        ASSERT_TRUE(waitForEnd(archive.pmtiles));
-    }
-    TestAsync::spin();
+    // A refused network ends the transfer as soon as its resume state is read: maybe before any turn of the loop.
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return ended.contains(archive.pmtiles); }));
+    ASSERT_TRUE(settle());
 
     const auto archiveRequests = std::ranges::count_if(
         server.requests(), [](const RecordedRequest &request) { return request.target == "/charts/a.pmtiles"; });
@@ -286,5 +294,189 @@ INSTANTIATE_TEST_SUITE_P(Networks, WifiPolicyTest,
                                            WifiPolicyCase{"OffOnCellular", false, true, false, true},
                                            WifiPolicyCase{"OffOnConstrained", false, false, true, true}),
                          [](const auto &info) { return info.param.name; });
+
+/**
+ * The store's file work while the offline store's file thread is held: nothing of it happens
+ * meanwhile, on the main thread or elsewhere, and all of it once the thread is free.
+ */
+class ChartFileThreadTest;
+
+struct ChartFileWorkCase
+{
+    std::string name;
+    /** On the disk before the file thread is held (the server answers any archive). */
+    std::function<void(ChartFileThreadTest &)> before;
+    /** Asked of the store while the file thread is held. */
+    std::function<void(ChartFileThreadTest &)> act;
+    /** Checked on the main thread while it is held. */
+    std::function<void(ChartFileThreadTest &)> whileHeld;
+    /** Checked once the file thread is free and the store settled. */
+    std::function<void(ChartFileThreadTest &)> after;
+    friend void PrintTo(const ChartFileWorkCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class ChartFileThreadTest : public ChartStoreFixture, public ::testing::WithParamInterface<ChartFileWorkCase>
+{
+public:
+    using ChartStoreFixture::archiveNamed;
+    using ChartStoreFixture::ended;
+    using ChartStoreFixture::hasStoreFile;
+    using ChartStoreFixture::makeStore;
+    using ChartStoreFixture::readStoreFile;
+    using ChartStoreFixture::store;
+    using ChartStoreFixture::writeStoreFile;
+
+    [[nodiscard]] QString storePath(const QString &relative) const { return offline->root() + u'/' + relative; }
+    [[nodiscard]] bool archiveRequested() const
+    {
+        return std::ranges::any_of(server.requests(),
+                                   [](const RecordedRequest &request) { return request.target.endsWith(".pmtiles"); });
+    }
+
+    ScriptedHttpServer server;
+    std::atomic<QThread *> moverThread = nullptr;
+    std::optional<EngineReply> answer;
+};
+
+TEST_P(ChartFileThreadTest, WaitsForTheFileThreadAndTakesItsResultBackOnTheMainThread)
+{
+    const ChartFileWorkCase &row = GetParam();
+    const QByteArray whole = archiveBytes(600);
+    server.setResponder([whole](const RecordedRequest &request) {
+        if (!request.target.endsWith(".pmtiles"))
+            return ScriptedReply::json(404, "{}");
+        ScriptedReply reply;
+        reply.body = whole;
+        return reply;
+    });
+    pointAt(server.baseUrl());
+    ChartStore::setWifiOnly(false);
+    row.before(*this);
+
+    auto held = std::make_shared<QSemaphore>();
+    QFuture<bool> holding = offline->onFileThread([held] {
+        held->acquire();
+        return true;
+    });
+    row.act(*this);
+    for (int turn = 0; turn < 20; ++turn)
+        TestAsync::spin();
+    row.whileHeld(*this);
+    held->release();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return holding.isFinished(); }));
+    ASSERT_TRUE(settle());
+    row.after(*this);
+}
+
+ChartExtract fileThreadExtract()
+{
+    ChartExtract extract;
+    extract.file = QStringLiteral("a__zone.pmtiles");
+    extract.archiveId = QStringLiteral("a");
+    extract.parentFile = QStringLiteral("a.pmtiles");
+    extract.zoneName = QStringLiteral("Zone");
+    extract.createdAt = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    return extract;
+}
+
+void nothingBefore(ChartFileThreadTest &) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Work, ChartFileThreadTest,
+    ::testing::Values(
+        ChartFileWorkCase{
+            "FoldersOfAFreshRoot",
+            [](ChartFileThreadTest &t) { QDir(t.storePath(QStringLiteral("charts"))).removeRecursively(); },
+            [](ChartFileThreadTest &t) { t.makeStore(false); },
+            [](ChartFileThreadTest &t) {
+                EXPECT_FALSE(QFileInfo::exists(t.storePath(QStringLiteral("charts"))));
+                EXPECT_FALSE(QFileInfo::exists(t.store->files()));
+            },
+            [](ChartFileThreadTest &t) {
+                const QFileInfo files(t.storePath(QStringLiteral("charts/files")));
+                EXPECT_TRUE(files.isDir());
+                const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                    | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+                EXPECT_EQ((files.permissions() & others).toInt(), 0);
+            }},
+        ChartFileWorkCase{
+            "SavedCatalogueAndArchives",
+            [](ChartFileThreadTest &t) {
+                t.writeStoreFile(QStringLiteral("charts/index.json"), kEarlierCatalogue);
+                t.writeStoreFile(QStringLiteral("charts/files/ancienne.pmtiles"), "A");
+            },
+            [](ChartFileThreadTest &t) { t.makeStore(false); },
+            [](ChartFileThreadTest &t) {
+                EXPECT_FALSE(t.store->isSettled());
+                EXPECT_TRUE(t.store->archives().empty());
+                EXPECT_TRUE(t.store->downloaded().isEmpty());
+            },
+            [](ChartFileThreadTest &t) {
+                ASSERT_EQ(t.store->archives().size(), 1u);
+                EXPECT_EQ(t.store->downloaded(), QSet<QString>{QStringLiteral("ancienne.pmtiles")});
+            }},
+        ChartFileWorkCase{
+            "ExtractList",
+            [](ChartFileThreadTest &t) { t.writeStoreFile(QStringLiteral("charts/files/a__zone.pmtiles"), "Z"); },
+            [](ChartFileThreadTest &t) {
+                t.makeStore(false);
+                t.store->registerExtract(fileThreadExtract());
+            },
+            [](ChartFileThreadTest &t) { EXPECT_FALSE(t.hasStoreFile(QStringLiteral("charts/extracts.json"))); },
+            [](ChartFileThreadTest &t) {
+                ASSERT_EQ(t.store->extracts().size(), 1u);
+                EXPECT_TRUE(t.readStoreFile(QStringLiteral("charts/extracts.json")).contains("a__zone.pmtiles"));
+            }},
+        ChartFileWorkCase{
+            "PartFileAndItsInstall",
+            nothingBefore,
+            [](ChartFileThreadTest &t) {
+                t.store->setFileMover([&t](const QString &from, const QString &to) {
+                    t.moverThread = QThread::currentThread();
+                    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+                });
+                t.store->download(ChartFileThreadTest::archiveNamed(QStringLiteral("a.pmtiles")));
+            },
+            [](ChartFileThreadTest &t) {
+                EXPECT_TRUE(t.store->isRunning(QStringLiteral("a.pmtiles")));
+                EXPECT_FALSE(t.archiveRequested()) << "sent once the resume state was read";
+                EXPECT_FALSE(t.hasStoreFile(QStringLiteral("charts/files/a.pmtiles.part")));
+            },
+            [](ChartFileThreadTest &t) {
+                ASSERT_TRUE(TestAsync::spinUntil([&t] { return t.ended.contains(QStringLiteral("a.pmtiles")); }));
+                EXPECT_TRUE(t.store->lastError().isEmpty()) << t.store->lastError().toStdString();
+                EXPECT_EQ(t.readStoreFile(QStringLiteral("charts/files/a.pmtiles")), ChartStoreFixture::archiveBytes(600));
+                EXPECT_TRUE(t.store->downloaded().contains(QStringLiteral("a.pmtiles")));
+                ASSERT_NE(t.moverThread.load(), nullptr);
+                EXPECT_NE(t.moverThread.load(), QThread::currentThread());
+            }},
+        ChartFileWorkCase{
+            "CachedSupportFile",
+            [](ChartFileThreadTest &t) { t.writeStoreFile(QStringLiteral("charts/cache/glyphs__f__0-255.pbf"), "glyph"); },
+            [](ChartFileThreadTest &t) {
+                Async::spawn([](ChartFileThreadTest *test) -> QCoro::Task<> {
+                    QCoro::Task<EngineReply> asking = test->store->handle(EngineRequest(), QStringLiteral("glyphs/f/0-255.pbf"));
+                    EngineReply reply = co_await std::move(asking);
+                    test->answer = std::move(reply);
+                }(&t));
+            },
+            [](ChartFileThreadTest &t) { EXPECT_FALSE(t.answer.has_value()); },
+            [](ChartFileThreadTest &t) {
+                ASSERT_TRUE(TestAsync::spinUntil([&t] { return t.answer.has_value(); }));
+                EXPECT_EQ(t.answer->body, "glyph");
+            }},
+        ChartFileWorkCase{
+            "RemovedArchive",
+            [](ChartFileThreadTest &t) {
+                t.writeStoreFile(QStringLiteral("charts/files/a.pmtiles"), "A");
+                t.makeStore();
+            },
+            [](ChartFileThreadTest &t) { t.store->remove(ChartFileThreadTest::archiveNamed(QStringLiteral("a.pmtiles"))); },
+            [](ChartFileThreadTest &t) { EXPECT_TRUE(t.hasStoreFile(QStringLiteral("charts/files/a.pmtiles"))); },
+            [](ChartFileThreadTest &t) {
+                EXPECT_FALSE(t.hasStoreFile(QStringLiteral("charts/files/a.pmtiles")));
+                EXPECT_TRUE(t.store->downloaded().isEmpty());
+            }}),
+    [](const auto &info) { return info.param.name; });
 
 } // namespace

@@ -95,6 +95,7 @@ TEST_F(ChartMapTest, MapPageShowsTheInstalledChartAndReadsItsTilesThroughTheChar
 
     // Removed from this computer: the next watch pass has the page drop it.
     ChartStore::shared().remove(archive);
+    ASSERT_TRUE(TestAsync::spinUntil([] { return ChartStore::shared().isSettled(); })); // the file is gone
     time.advance(std::chrono::seconds(2));
     const JSONValue removed = chartsAfter(*engine, 2);
     ASSERT_TRUE(removed["shown"]) << removed.data().toStdString();

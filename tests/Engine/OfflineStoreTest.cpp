@@ -86,7 +86,8 @@ TEST_F(OfflineStoreTest, FilesAreTheUsersAloneInFoldersOnlyTheUserEnters)
     EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("store/meta"))).permissions() & mask, folderBits);
     const QString file = dir.filePath(QStringLiteral("store/meta/")) + filesOf(QStringLiteral("meta")).value(0);
     EXPECT_EQ(QFileInfo(file).permissions() & mask, fileBits);
-    EXPECT_EQ(QFileInfo(store.directory(QStringLiteral("charts/files"))).permissions() & mask, folderBits);
+    // Naming a folder makes none: the file work that writes there makes it, 0700 (the chart store's test).
+    EXPECT_FALSE(QFileInfo::exists(store.directory(QStringLiteral("charts/files"))));
 }
 
 /** The step of a blob write at which the disk fails: 1 for the first file written, and so on. */

@@ -274,6 +274,7 @@ protected:
         index.close();
         offline = std::make_unique<OfflineStore>(folder.path());
         charts = std::make_unique<ChartStore>(ChartStore::Services{api, *offline, harness.network});
+        ASSERT_TRUE(TestAsync::spinUntil([this] { return charts->isSettled(); })); // the saved catalogue is read
         ASSERT_EQ(charts->archives().size(), 4u);
     }
     void TearDown() override

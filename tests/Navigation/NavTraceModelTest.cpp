@@ -5,6 +5,7 @@
 
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
+#include "Core/AtomicFile.h"
 #include "Engine/OfflineStore.h"
 #include "Navigation/NavTrace.h"
 #include "Shared/PreferencesStore.h"
@@ -18,6 +19,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QSemaphore>
 #include <QtCore/QThreadPool>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
@@ -185,6 +187,7 @@ TEST_F(NavTraceDevServerTest, TheTrackIsDrawnWhileItsCopyWaitsForTheDisk)
 TEST_F(NavTraceDevServerTest, ACorruptCacheLeavesTheTrackEmptyAndTheOverlayCleared)
 {
     const QString cache = NavTrace::cachePath(rig.offline.directory(QStringLiteral("navigation")), vesselId);
+    ASSERT_TRUE(AtomicFile::makeFolder(QFileInfo(cache).path()));
     QFile file(cache);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[{\"ts\": 1, \"lat\": ");
