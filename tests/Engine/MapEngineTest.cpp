@@ -122,9 +122,12 @@ TEST_F(MapEngineTest, TheLandHoldsTheCoastAndIslandsOfTheCruisingGround)
         {"the open sea south of Belle-Île", 47.1000, -3.1000, false},
     };
     auto engine = makeEngine();
+    // The first answer waits for the page and its land file (tens of megabytes): on a loaded
+    // machine that takes longer than the usual guard, which is only there to catch a hang.
+    TestAsync::await(engine->ready(), std::chrono::minutes(2));
     for (const Place &place : places) {
         const JSONValue onLand = TestAsync::await(engine->call(
-            u"landAt"_qs, JSONValue::object({{"lat", place.lat}, {"lon", place.lon}})));
+            u"landAt"_qs, JSONValue::object({{"lat", place.lat}, {"lon", place.lon}})), std::chrono::minutes(2));
         EXPECT_EQ(onLand.data(), QByteArray(place.land ? "1" : "0")) << place.name; // the page's true and false
     }
 }
@@ -389,7 +392,8 @@ TEST_F(MapEngineTest, AListenerCallingFromReadyWaitsForInit)
                 names->append(*name.asString());
         }(engine.get(), &namesSeen));
     });
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return fromListener && fromListener->done; }));
+    // a fresh page's load on a loaded machine can outlast the usual guard, which only catches a hang
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return fromListener && fromListener->done; }, std::chrono::minutes(2)));
     EXPECT_FALSE(fromListener->error);
     EXPECT_EQ(namesSeen, QStringList{u"init"_qs});
 }
