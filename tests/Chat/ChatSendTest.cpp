@@ -50,13 +50,6 @@ protected:
                                            {u"delayMs"_s, 10000},
                                            {u"count"_s, count}});
     }
-    /** Waits until the server holds `count` requests on a fault's delay. */
-    void awaitHeld(int count)
-    {
-        ASSERT_TRUE(TestAsync::spinUntil([&] {
-            return server->callTestHook(u"clock"_s, {{u"advanceMs"_s, 0}}).value(u"waiting"_s).toInt() >= count;
-        }));
-    }
     void releaseHeld()
     {
         serverNow += 10000;
@@ -309,7 +302,7 @@ TEST_F(ChatSendTest, OverlappingSendsKeepTheirOwnProgressAndCancellation)
 
     // Both uploads wait on the server before any moves on: a release the first had not yet
     // reached would leave it waiting on the server's clock for good.
-    awaitHeld(2);
+    ASSERT_TRUE(server->holds(2));
     chat->cancelSending(secondId);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return second.done(); }));
     EXPECT_FALSE(**second.result);

@@ -45,9 +45,7 @@ void LogbookServer::release(int ms)
 
 void LogbookServer::awaitHeld(int count)
 {
-    ASSERT_TRUE(TestAsync::spinUntil([&] {
-        return server.callTestHook(QStringLiteral("clock"), {}).value(QStringLiteral("waiting")).toInt() == count;
-    }));
+    ASSERT_TRUE(server.holds(count));
 }
 
 void LogbookServer::signInAgain()

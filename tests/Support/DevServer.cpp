@@ -89,6 +89,12 @@ QUrl DevServer::url(const QString &path) const
     return url;
 }
 
+bool DevServer::holds(int count)
+{
+    return TestAsync::spinUntil(
+        [&] { return callTestHook(QStringLiteral("clock")).value(QStringLiteral("waiting")).toInt() == count; });
+}
+
 QJsonObject DevServer::callTestHook(const QString &hook, const QJsonObject &body)
 {
     if (!m_hookNetwork)

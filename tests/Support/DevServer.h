@@ -42,6 +42,13 @@ public:
     QJsonObject callTestHook(const QString &hook, const QJsonObject &body = {});
 
     /**
+     * Waits until exactly `count` requests wait on a fault's delay, as the "clock" hook counts
+     * them; false when they never do. A test moves the server's clock on only after this, or a
+     * request still on its way would wait for good.
+     */
+    [[nodiscard]] bool holds(int count);
+
+    /**
      * Asks the server to quit (SIGTERM) and waits for it; true when it ended on its own
      * with exit code 0. The destructor does the same, killing it if it hangs.
      */

@@ -219,9 +219,7 @@ TEST_F(TrackingUploadTest, StopDuringAnUploadStillMakesItsFinalUpload)
     record(2000);
     service->stop();
     // the server's time may move on only once it holds the upload, or that upload waits forever
-    ASSERT_TRUE(TestAsync::spinUntil([&] {
-        return devserver.callTestHook(QStringLiteral("clock"), {}).value(QStringLiteral("waiting")).toInt() == 1;
-    }));
+    ASSERT_TRUE(devserver.holds(1));
     (void)devserver.callTestHook(QStringLiteral("clock"), {{QStringLiteral("advanceMs"), 3'000}});
     ASSERT_TRUE(TestAsync::spinUntil([&] { return service->uplinkAttempts() == 2 && !service->isFlushing(); }));
     EXPECT_EQ(service->uplinkSuccesses(), 2);
