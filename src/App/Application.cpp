@@ -23,8 +23,10 @@
 #include <QtQuick/QQuickWindow>
 #include <QtQml/QQmlApplicationEngine>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -64,6 +66,21 @@ void reportFirstFrame(QQuickWindow *window)
             std::fflush(stdout);
         },
         Qt::SingleShotConnection);
+}
+
+void reportFramesDrawn(QQuickWindow *window)
+{
+    // Counted on the render thread, said once a second on the main thread: the start-up timing
+    // reads how often the window draws while nothing moves.
+    auto frames = std::make_shared<std::atomic<quint64>>(0);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [frames] { frames->fetch_add(1); },
+                     Qt::DirectConnection);
+    auto *timer = new QTimer(window);
+    QObject::connect(timer, &QTimer::timeout, window, [frames] {
+        std::printf("window frames: %llu\n", static_cast<unsigned long long>(frames->load()));
+        std::fflush(stdout);
+    });
+    timer->start(1000);
 }
 
 /**
@@ -184,7 +201,10 @@ bool Application::loadMainWindow(QQmlApplicationEngine &engine)
         return false;
     if (qEnvironmentVariableIsSet("PLK_REPORT_WINDOW")) {
         if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))
+        {
             reportFirstFrame(window);
+            reportFramesDrawn(window);
+        }
     }
     return true;
 }

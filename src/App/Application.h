@@ -36,7 +36,8 @@ void startWindowTasks();
 /**
  * Loads the main window into `engine`; false when the QML failed to load. With the
  * environment variable PLK_REPORT_WINDOW set, prints "window shown: <title>" once the
- * window has drawn its first frame (the program test watches for it).
+ * window has drawn its first frame (the program test watches for it), then once a second
+ * "window frames: <n>", the frames drawn so far (the start-up timing counts them).
  */
 [[nodiscard]] bool loadMainWindow(QQmlApplicationEngine &engine);
 
