@@ -265,6 +265,25 @@ TEST_F(DesignViewTest, StatusDotPulsesOnlyWhileAskedAndMotionIsAllowed)
     EXPECT_TRUE(pulse->property("running").toBool()) << "turning reduce motion off restarts the pulse";
 }
 
+TEST_F(DesignViewTest, StatusDotStaysStillWhileNotShown)
+{
+    // a running animation has the window drawn at every frame, shown or not
+    QQuickItem *sheet = show(R"(
+        import QtQuick
+        import PelorinLink.Design
+        Item {
+            visible: false
+            PLStatusDot { tone: PLTone.Ok; pulsing: true }
+        })");
+    auto *pulse = sheet->findChild<QObject *>(u"pulse"_s);
+    ASSERT_NE(pulse, nullptr);
+    EXPECT_FALSE(pulse->property("running").toBool());
+    EXPECT_DOUBLE_EQ(child(u"pulseRing"_s)->opacity(), 0);
+
+    sheet->setVisible(true);
+    EXPECT_TRUE(pulse->property("running").toBool()) << "a dot shown again pulses again";
+}
+
 TEST_F(DesignViewTest, PrimaryButtonTakesItsToneAndDimsWhenDisabled)
 {
     QQuickItem *button = show(R"(

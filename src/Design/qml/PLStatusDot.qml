@@ -2,13 +2,14 @@ import QtQuick
 import PelorinLink.Design
 
 // An 8-point dot in its tone; while `pulsing` (and reduce motion is off) a ring grows from it
-// to 2.4 times its size and fades, every 1.6 s.
+// to 2.4 times its size and fades, every 1.6 s. A dot that is not shown (its sheet closed, its
+// screen hidden) stays still: a running animation has the whole window drawn at every frame.
 Item {
     id: root
 
     property int tone: PLTone.Neutral
     property bool pulsing: false
-    readonly property bool animates: pulsing && !Theme.reduceMotion
+    readonly property bool animates: pulsing && visible && !Theme.reduceMotion
     readonly property color toneColor: Theme.palette.tone(tone)
 
     implicitWidth: 8
