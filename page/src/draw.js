@@ -231,6 +231,9 @@ export function createMap(container, landSource, state, post, styleOf, particleS
     zoom: state.camera.zoom,
     bearing: state.camera.bearing,
     attributionControl: false,
+    // labels show and hide at once: a fade draws the whole map again at every frame of it, after
+    // each overlay the program sends
+    fadeDuration: 0,
     style: {
       version: 8,
       sources: { land: landSource },
@@ -244,6 +247,10 @@ export function createMap(container, landSource, state, post, styleOf, particleS
   });
   const zOf = {};
   const drawn = {}; // each overlay's data as the program sent it
+  // the frames drawn, and how many had been drawn when the map last came to rest
+  const frames = { drawn: 0, atRest: 0 };
+  map.on('render', () => { frames.drawn += 1; });
+  map.on('idle', () => { frames.atRest = frames.drawn; });
   let loaded = false;
   const queued = [];
   map.on('load', () => {
@@ -360,6 +367,10 @@ export function createMap(container, landSource, state, post, styleOf, particleS
     paints() {
       if (!loaded) return null;
       return map.getStyle().layers.map((layer) => ({ id: layer.id, type: layer.type, paint: layer.paint || {} }));
+    },
+    // The frames drawn so far and when the map last came to rest, for the program's tests.
+    frames() {
+      return { ...frames };
     },
     padding(padding) {
       map.setPadding(padding);

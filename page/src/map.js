@@ -200,6 +200,7 @@ const commands = {
       pageId,
       style: styleState(style),
       paints: map ? map.paints() : null,
+      frames: map ? map.frames() : null,
       init: state.init,
       config: state.config,
       overlays: state.overlays,

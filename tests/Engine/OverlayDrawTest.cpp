@@ -163,6 +163,41 @@ TEST_F(OverlayDrawTest, ADotOnAMarkKeepsBothLabelsReadable)
     EXPECT_EQ(overlayCount(shot, below, 18, kOverlayBlue), 0) << "no label over the other";
 }
 
+// Each overlay the program sends (the boat, once a second) draws the map again in a frame or
+// two once its tiles are made: labels show at once, with no fade drawing the whole map again at
+// every frame of it.
+TEST_F(OverlayDrawTest, AnOverlayUpdateDrawsTheMapInAFewFrames)
+{
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    MapEngine &engine = map.engine();
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 12}})));
+    const auto frames = [&engine](const char *which) {
+        const JSONValue state = TestAsync::await(engine.call(u"pageState"_qs, JSONValue::object({})));
+        return state["frames"] && (*state["frames"])[which] ? (*state["frames"])[which]->asDouble().value_or(-1) : -1.0;
+    };
+    const auto atRestAfter = [&](double from) {
+        double rest = -1;
+        EXPECT_TRUE(TestAsync::spinUntil([&] { return (rest = frames("atRest")) > from; }, std::chrono::seconds(60)))
+            << "the map never came to rest";
+        return rest;
+    };
+    const auto send = [&engine](double lat, const char *label) {
+        const GeoFeature boat = GeoFeature::point(lat, -3, {{u"id"_qs, "boat"}, {u"icon"_qs, "boat"}, {u"label"_qs, label}});
+        const GeoFeature other = GeoFeature::point(lat + 0.01, -3.01, {{u"id"_qs, "wp"}, {u"label"_qs, "Mouillage"}});
+        TestAsync::await(engine.call(u"setOverlay"_qs, JSONValue::object({{"id", "nav-boat"},
+                                                                           {"z", 90},
+                                                                           {"data", GeoFeature::collection({boat, other})}})));
+    };
+    send(47, "Alizé");
+    const double settled = atRestAfter(0);
+
+    send(47.001, "Alizé II");
+    const double rest = atRestAfter(settled);
+    EXPECT_LE(rest - settled, 4) << "frames drawn for one overlay update";
+}
+
 // A map the user moved or framed stays there when the heading turns it.
 TEST_F(OverlayDrawTest, ABearingTurnsTheMapWhereItStands)
 {
