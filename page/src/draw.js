@@ -251,9 +251,10 @@ export function createMap(container, landSource, state, post, styleOf, particleS
   const frames = { drawn: 0, atRest: 0 };
   map.on('render', () => { frames.drawn += 1; });
   map.on('idle', () => { frames.atRest = frames.drawn; });
+  // Overlays wait for the style only: the map's "load" waits for the land too, a large file
   let loaded = false;
   const queued = [];
-  map.on('load', () => {
+  map.on('style.load', () => {
     loaded = true;
     for (const step of queued.splice(0)) step();
   });

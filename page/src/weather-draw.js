@@ -438,20 +438,22 @@ export function createWeatherDrawing(map, post, styleOf, images, particleSteps) 
     credits.textContent = texts.join(' · ');
     credits.style.display = texts.length ? '' : 'none';
   }
-  // Once the style is there, a step runs at once: waiting for the map to be idle would wait for
-  // ever while the particles move or an overlay changes each second, and leave the layer as it was.
+  // Once the style is there, a step runs at once: waiting for the map's "load" (its land and
+  // every overlay's tiles) or for it to be idle would wait for ever while the particles move or
+  // an overlay changes each second, and leave the layer as it was.
   let styled = false;
   const waiting = [];
-  map.once('load', () => {
-    styled = true;
-    for (const step of waiting.splice(0)) step();
-  });
   function whenStyled(step) {
     if (styled) step();
     else waiting.push(step);
   }
-  // a new style has none of the weather's sources: draw everything again
   map.on('style.load', () => {
+    if (!styled) {
+      styled = true;
+      for (const step of waiting.splice(0)) step();
+      return;
+    }
+    // a new style has none of the weather's sources: draw everything again
     if (shown && shown.active) drawWeather();
     for (const id of Object.keys(pictures)) drawImage(id);
   });

@@ -5,11 +5,14 @@
 #include "ShownMap.h"
 
 #include "Design/PLPalette.h"
+#include "Engine/EngineScheme.h"
 #include "Shared/WaypointSymbol.h"
 
+#include "Support/ScriptedHttpServer.h"
 #include "Support/ThemedScene.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -196,6 +199,57 @@ TEST_F(OverlayDrawTest, AnOverlayUpdateDrawsTheMapInAFewFrames)
     send(47.001, "Alizé II");
     const double rest = atRestAfter(settled);
     EXPECT_LE(rest - settled, 4) << "frames drawn for one overlay update";
+}
+
+// The land is a large file: the boat and the other overlays are drawn as soon as the map has its
+// style, while the land is still on its way (here it never comes).
+TEST_F(OverlayDrawTest, OverlaysAreDrawnBeforeTheLandArrives)
+{
+    ScriptedHttpServer server;
+    const QString folder = EngineScheme::defaultEngineFolder();
+    server.setResponder([folder](const RecordedRequest &request) {
+        const QString name = QString::fromUtf8(request.target).section(u'?', 0, 0).section(u'/', -1);
+        if (name == u"land.tiles")
+            return ScriptedReply::stall();
+        QFile file(folder + u'/' + name);
+        if (!request.target.startsWith("/engine/") || !file.open(QIODevice::ReadOnly))
+            return ScriptedReply::json(404, "{}");
+        ScriptedReply reply;
+        const QByteArray type = name.endsWith(u".html") ? "text/html; charset=utf-8"
+                                : name.endsWith(u".js") ? "text/javascript; charset=utf-8"
+                                : name.endsWith(u".css") ? "text/css; charset=utf-8"
+                                                         : "application/octet-stream";
+        reply.headers = {{"Content-Type", type}};
+        reply.body = file.readAll();
+        return reply;
+    });
+    const QUrl base = server.baseUrl();
+    ShownMap map(network, MapEngine::Origin{server.url(u"/engine/map.html"_qs),
+                                            [base](const QUrl &url) { return url.host() == base.host() && url.port() == base.port(); }});
+    if (!map.drawsOrSkips())
+        return;
+    MapEngine &engine = map.engine();
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 12}})));
+    const GeoFeature mark = GeoFeature::point(47, -3, {{u"id"_qs, "m0"}, {u"radius"_qs, 20}, {u"color"_qs, "#ff0000"}});
+    TestAsync::await(engine.call(u"setOverlay"_qs, JSONValue::object({{"id", "nav-boat"},
+                                                                       {"z", 90},
+                                                                       {"data", GeoFeature::collection({mark})}})));
+    const JSONValue projected = TestAsync::await(
+        engine.call(u"project"_qs, JSONValue::object({{"points", JSONValue::array({JSONValue::array({47, -3})})}})));
+    const JSONValue &point = (*projected.asArray())[0];
+    const QPointF at(*(*point.asArray())[0].asDouble(), *(*point.asArray())[1].asDouble());
+
+    QImage shot;
+    EXPECT_TRUE(TestAsync::spinUntil(
+        [&] {
+            shot = map.grab();
+            return !shot.isNull() && overlayCount(shot, at, 10, kOverlayRed) > 100;
+        },
+        std::chrono::seconds(30)))
+        << "the mark is not drawn while the land is on its way";
+    EXPECT_TRUE(std::any_of(server.requests().begin(), server.requests().end(),
+                            [](const RecordedRequest &request) { return request.target.contains("land.tiles"); }))
+        << "the page asked for its land";
 }
 
 // A map the user moved or framed stays there when the heading turns it.

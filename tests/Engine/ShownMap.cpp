@@ -4,7 +4,7 @@
 
 #include "Support/TestAsync.h"
 
-ShownMap::ShownMap(NetworkMonitor &network)
+ShownMap::ShownMap(NetworkMonitor &network, std::optional<MapEngine::Origin> origin)
 {
     m_qml.addImportPath(QStringLiteral("qrc:/"));
     m_component.setData("import QtQuick\nimport PelorinLink.Engine\nMapEngineView { width: 480; height: 360 }",
@@ -20,6 +20,7 @@ ShownMap::ShownMap(NetworkMonitor &network)
     MapEngine::Options options;
     options.network = &network;
     options.qmlEngine = &m_qml;
+    options.origin = std::move(origin);
     m_engine = std::make_unique<MapEngine>(QStringLiteral("navigation"), MapEngine::Surface::View, options);
     m_view->setProperty("engine", QVariant::fromValue(m_engine.get()));
 }

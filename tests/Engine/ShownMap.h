@@ -10,6 +10,7 @@
 #include <QtQuick/QQuickWindow>
 
 #include <memory>
+#include <optional>
 
 /**
  * The "navigation" map page drawn by MapLibre in a shown 480×360 window through the Engine's
@@ -19,7 +20,8 @@
 class ShownMap
 {
 public:
-    explicit ShownMap(NetworkMonitor &network);
+    /** On the program's origin, or on `origin` (a test server's) when given. */
+    explicit ShownMap(NetworkMonitor &network, std::optional<MapEngine::Origin> origin = std::nullopt);
 
     /** The view could not be created: the component's error, else empty. */
     [[nodiscard]] QString error() const { return m_error; }
