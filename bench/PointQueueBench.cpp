@@ -46,17 +46,17 @@ bool writeFullQueue(const QTemporaryDir &dir)
 void BM_AppendUntilStored(benchmark::State &state)
 {
     const QTemporaryDir dir = benchFolder();
-    PointQueue queue(dir.path());
+    const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path());
     qint64 ts = 1'700'000'000'000;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(queue.append(benchPoint(ts++)));
+        benchmark::DoNotOptimize(queue->append(benchPoint(ts++)));
         // The producer never runs ahead of the disk by more than a group of 64.
-        if (queue.waitingCount() > 64)
-            queue.waitForDisk();
+        if (queue->waitingCount() > 64)
+            queue->waitForDisk();
     }
-    if (!queue.waitForDisk())
+    if (!queue->waitForDisk())
         state.SkipWithError("the disk refused a write");
-    state.counters["stored"] = double(queue.storedSinceOpen());
+    state.counters["stored"] = double(queue->storedSinceOpen());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_AppendUntilStored)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
@@ -68,11 +68,11 @@ void BM_PeekFromFullQueue(benchmark::State &state)
         state.SkipWithError("cannot write the queue file");
         return;
     }
-    PointQueue queue(dir.path());
-    queue.waitForDisk(); // the file is read on the writer thread
+    const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path());
+    queue->waitForDisk(); // the file is read on the writer thread
     for (auto _ : state)
-        benchmark::DoNotOptimize(queue.peek(1000));
-    state.counters["queued"] = double(queue.count());
+        benchmark::DoNotOptimize(queue->peek(1000));
+    state.counters["queued"] = double(queue->count());
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_PeekFromFullQueue)->Unit(benchmark::kMillisecond);
@@ -84,13 +84,13 @@ void BM_TrimAtTheCap(benchmark::State &state)
         state.SkipWithError("cannot write the queue file");
         return;
     }
-    PointQueue queue(dir.path());
-    queue.waitForDisk(); // the file is read on the writer thread
+    const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path());
+    queue->waitForDisk(); // the file is read on the writer thread
     for (auto _ : state) {
-        queue.removeFirst(1000);
-        queue.waitForDisk();
+        queue->removeFirst(1000);
+        queue->waitForDisk();
     }
-    state.counters["queued"] = double(queue.count());
+    state.counters["queued"] = double(queue->count());
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 // Twenty uploads of 1,000 points acknowledged from a full queue: the queue stays near its cap.

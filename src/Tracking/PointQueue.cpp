@@ -9,9 +9,16 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -96,22 +103,186 @@ bool writeQueueHead(const QString &folder, QueueHead head)
 
 } // namespace
 
-PointQueue::PointQueue(QString folder, QObject *parent)
-    : PointQueue(std::move(folder), Options{}, parent)
+/** What a queue's writer works on; it outlives the queue until its file is closed. */
+class PointQueueCore : public std::enable_shared_from_this<PointQueueCore>
 {
+public:
+    using Options = PointQueue::Options;
+    using Batch = PointQueue::Batch;
+
+    PointQueueCore(QString folder, Options options);
+
+    /** The queue that shows this core to its users. */
+
+    /** Starts the writer, which reads the file once `predecessor` (if any) has closed it. */
+    void adopt(PointQueue *owner);
+    void start(std::shared_ptr<PointQueueCore> predecessor);
+    /** The owner is gone: the writer stores what waits, then closes the file and ends. */
+    void release();
+    /** Blocks until the writer closed the file and ended. */
+    void waitClosed();
+
+    [[nodiscard]] const QString &folder() const { return m_folder; }
+    [[nodiscard]] const QString &path() const { return m_path; }
+    [[nodiscard]] qint64 count() const;
+    [[nodiscard]] qint64 waitingCount() const;
+    [[nodiscard]] qint64 storedSinceOpen() const;
+    [[nodiscard]] bool lastWriteFailed() const;
+    [[nodiscard]] qint64 totalBytes() const;
+    [[nodiscard]] qint64 headOffset() const;
+    [[nodiscard]] qint64 droppedCount() const;
+    [[nodiscard]] QString setAsidePath() const;
+    [[nodiscard]] bool isOpen() const;
+    [[nodiscard]] bool isSettled() const;
+    bool append(const RelayPoint &point);
+    [[nodiscard]] Batch peek(qint64 limit);
+    void removeSent(const Batch &batch);
+    void removeFirst(qint64 n);
+    void clear();
+    bool waitForDisk();
+
+private:
+    struct Scan
+    {
+        std::vector<RelayPoint> points;
+        qint64 leadingInvalid = 0;
+        qint64 linesCovered = 0;
+    };
+
+    void openFile();
+    void scanFromHead(qint64 size);
+    void setAsideIfUnreadable();
+    void runWriter();
+    /** Writes the waiting points once; false when the write or its sync failed. */
+    bool writeWaiting(std::unique_lock<std::mutex> &lock);
+    /** Empties, compacts and records the head as due; false when a step failed. */
+    bool tidyHead(std::unique_lock<std::mutex> &lock);
+    bool compact(std::unique_lock<std::mutex> &lock);
+    [[nodiscard]] bool headWorkDue() const;
+    [[nodiscard]] bool writerIdle() const;
+    void dropStoredHead(qint64 n);
+    void applyCap();
+    /** Tells the owner, if it is still there, that the disk moved; under the lock. */
+    void notifyOwner();
+    /** Reads up to `limit` points of the stored lines ending at `lineEnds`, from `headOffset` of the file `fd`. */
+    template<typename LineEnds>
+    [[nodiscard]] static Scan scanLines(int fd, qint64 headOffset, const LineEnds &lineEnds, qint64 limit);
+    [[nodiscard]] bool syncFile(int fd) const;
+
+    /** Opens and reads the file, then shows it to the queue's thread; on the writer thread. */
+    void openOnWriter();
+    /** Closes the file once the writer stopped, and tells whoever waits; on the writer thread. */
+    void closeOnWriter();
+
+    const QString m_folder;
+    const QString m_path;
+    const Options m_options;
+    QString m_setAside;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_settled;
+    /** The queue shown to its users; none once they all dropped it. */
+    PointQueue *m_owner = nullptr;
+    int m_fd = -1;
+    quint64 m_inode = 0;
+    qint64 m_headOffset = 0;
+    qint64 m_fileEnd = 0;
+    /** End offsets of the stored lines still queued, oldest first. */
+    std::deque<qint64> m_lineEnds;
+    /** The number, since the queue was opened, of the first stored line still queued. */
+    qint64 m_headLine = 0;
+    /** Encoded lines waiting to be written; the first `m_inFlight` are being written. */
+    std::deque<QByteArray> m_waiting;
+    qint64 m_inFlight = 0;
+    /** Lines being written that `clear()` removed: they are dropped once they land. */
+    qint64 m_clearedInFlight = 0;
+    qint64 m_dropped = 0;
+    qint64 m_storedSinceOpen = 0;
+    qint64 m_failures = 0;
+    bool m_lastFailed = false;
+    bool m_headFailed = false;
+    bool m_retryNow = false;
+    bool m_busy = false;
+    bool m_stopping = false;
+    bool m_closed = false;
+    /** Until it is set, only the writer touches the file's state (descriptor, offsets, line ends). */
+    bool m_opened = false;
+    /** A `clear()` came before the file was read: the lines read go too. */
+    bool m_clearOnOpen = false;
+    /** The head and inode last written to "points.head"; -1 when it is to be written. */
+    qint64 m_recordedHead = -1;
+    quint64 m_recordedInode = 0;
+};
+
+namespace {
+
+/**
+ * The queues of the process by folder: the open ones, the newest core of each folder (open
+ * or closing, which a new queue of the folder waits for) and the cores still closing. Never
+ * destroyed: a writer may still be closing while the program's statics go.
+ */
+struct PointQueueRegistry
+{
+    std::mutex mutex;
+    std::condition_variable closed;
+    std::map<QString, std::weak_ptr<PointQueue>> open;
+    std::map<QString, std::weak_ptr<PointQueueCore>> newest;
+    std::set<std::shared_ptr<PointQueueCore>> closing;
+    QPointer<QCoreApplication> hookedApplication;
+};
+
+PointQueueRegistry &pointQueueRegistry()
+{
+    static auto *registry = new PointQueueRegistry;
+    return *registry;
 }
 
-PointQueue::PointQueue(QString folder, Options options, QObject *parent)
-    : QObject(parent)
-    , m_folder(std::move(folder))
-    , m_path(m_folder + QStringLiteral("/points.jsonl"))
-    , m_options(std::move(options))
+QString pointQueueKey(const QString &folder)
 {
-    // The file may be large: it is read on the writer thread, never on the caller's.
-    m_writer = std::thread([this] {
-        openOnWriter();
-        runWriter();
-    });
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+} // namespace
+
+std::shared_ptr<PointQueue> PointQueue::open(const QString &folder)
+{
+    return open(folder, Options{});
+}
+
+std::shared_ptr<PointQueue> PointQueue::open(const QString &folder, Options options)
+{
+    PointQueueRegistry &registry = pointQueueRegistry();
+    const QString key = pointQueueKey(folder);
+    const std::lock_guard lock(registry.mutex);
+    if (std::shared_ptr<PointQueue> queue = registry.open[key].lock())
+        return queue;
+    // A program that ends normally stores what its queues took, closed ones included.
+    if (QCoreApplication *application = QCoreApplication::instance(); application && registry.hookedApplication != application) {
+        registry.hookedApplication = application;
+        QObject::connect(application, &QCoreApplication::aboutToQuit, application, [] { waitForClosing(); });
+    }
+    auto core = std::make_shared<PointQueueCore>(folder, std::move(options));
+    std::shared_ptr<PointQueue> queue(new PointQueue(core));
+    // The previous queue of the folder may still be writing, or be dropped this very moment.
+    std::shared_ptr<PointQueueCore> predecessor = registry.newest[key].lock();
+    registry.open[key] = queue;
+    registry.newest[key] = core;
+    core->start(std::move(predecessor));
+    return queue;
+}
+
+void PointQueue::waitForClosing()
+{
+    PointQueueRegistry &registry = pointQueueRegistry();
+    std::unique_lock lock(registry.mutex);
+    registry.closed.wait(lock, [&] { return registry.closing.empty(); });
+}
+
+PointQueue::PointQueue(std::shared_ptr<PointQueueCore> core)
+    : m_core(std::move(core))
+{
+    m_core->adopt(this);
     // A program that ends normally stores what it took; a queue owned for the program's
     // whole life is never destroyed.
     if (QCoreApplication *application = QCoreApplication::instance())
@@ -120,14 +291,106 @@ PointQueue::PointQueue(QString folder, Options options, QObject *parent)
 
 PointQueue::~PointQueue()
 {
+    // Nothing waits here: the writer stores and closes on its own.
+    PointQueueRegistry &registry = pointQueueRegistry();
+    {
+        const std::lock_guard lock(registry.mutex);
+        registry.closing.insert(m_core);
+    }
+    m_core->release();
+}
+
+QString PointQueue::filePath() const { return m_core->path(); }
+qint64 PointQueue::count() const { return m_core->count(); }
+qint64 PointQueue::waitingCount() const { return m_core->waitingCount(); }
+qint64 PointQueue::storedSinceOpen() const { return m_core->storedSinceOpen(); }
+bool PointQueue::lastWriteFailed() const { return m_core->lastWriteFailed(); }
+qint64 PointQueue::totalBytes() const { return m_core->totalBytes(); }
+qint64 PointQueue::headOffset() const { return m_core->headOffset(); }
+qint64 PointQueue::droppedCount() const { return m_core->droppedCount(); }
+QString PointQueue::setAsidePath() const { return m_core->setAsidePath(); }
+bool PointQueue::isOpen() const { return m_core->isOpen(); }
+bool PointQueue::isSettled() const { return m_core->isSettled(); }
+bool PointQueue::append(const RelayPoint &point) { return m_core->append(point); }
+PointQueue::Batch PointQueue::peek(qint64 limit) { return m_core->peek(limit); }
+void PointQueue::removeSent(const Batch &batch) { m_core->removeSent(batch); }
+void PointQueue::removeFirst(qint64 n) { m_core->removeFirst(n); }
+void PointQueue::clear() { m_core->clear(); }
+bool PointQueue::waitForDisk() { return m_core->waitForDisk(); }
+
+
+PointQueueCore::PointQueueCore(QString folder, Options options)
+    : m_folder(std::move(folder))
+    , m_path(m_folder + QStringLiteral("/points.jsonl"))
+    , m_options(std::move(options))
+{
+}
+
+void PointQueueCore::adopt(PointQueue *owner)
+{
+    const std::lock_guard lock(m_mutex);
+    m_owner = owner;
+}
+
+void PointQueueCore::start(std::shared_ptr<PointQueueCore> predecessor)
+{
+    // The file may be large: it is read on the writer thread, never on the caller's. Nobody
+    // joins the writer: it holds its core until the file is closed.
+    std::thread([self = shared_from_this(), predecessor = std::move(predecessor)]() mutable {
+        if (predecessor) {
+            predecessor->waitClosed(); // its last points are in the file before this one reads it
+            predecessor.reset();
+        }
+        self->openOnWriter();
+        self->runWriter();
+        self->closeOnWriter();
+    }).detach();
+}
+
+void PointQueueCore::release()
+{
     {
         const std::lock_guard lock(m_mutex);
+        m_owner = nullptr;
         m_stopping = true;
     }
     m_wake.notify_all();
-    m_writer.join();
-    if (m_fd >= 0)
-        ::close(m_fd);
+}
+
+void PointQueueCore::closeOnWriter()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        m_closed = true;
+    }
+    m_settled.notify_all();
+    PointQueueRegistry &registry = pointQueueRegistry();
+    const std::lock_guard lock(registry.mutex);
+    const QString key = pointQueueKey(m_folder);
+    if (const auto newest = registry.newest.find(key);
+        newest != registry.newest.end() && (newest->second.expired() || newest->second.lock().get() == this)) {
+        registry.newest.erase(newest);
+        if (const auto open = registry.open.find(key); open != registry.open.end() && open->second.expired())
+            registry.open.erase(open);
+    }
+    // The last reference may be this one: the core goes once the writer's own is dropped.
+    registry.closing.erase(shared_from_this());
+    registry.closed.notify_all();
+}
+
+void PointQueueCore::waitClosed()
+{
+    std::unique_lock lock(m_mutex);
+    m_settled.wait(lock, [this] { return m_closed; });
+}
+
+void PointQueueCore::notifyOwner()
+{
+    if (PointQueue *owner = m_owner)
+        QMetaObject::invokeMethod(owner, [owner] { Q_EMIT owner->diskUpdated(); }, Qt::QueuedConnection);
 }
 
 QString PointQueue::folderFor(const QString &vesselId)
@@ -135,7 +398,7 @@ QString PointQueue::folderFor(const QString &vesselId)
     return CacheFile::dataFolder(QStringLiteral("tracking/") + CacheFile::safeName(vesselId));
 }
 
-void PointQueue::openOnWriter()
+void PointQueueCore::openOnWriter()
 {
     openFile(); // nobody else reads the file's state before m_opened
     {
@@ -143,77 +406,77 @@ void PointQueue::openOnWriter()
         if (m_clearOnOpen)
             dropStoredHead(qint64(m_lineEnds.size()));
         m_opened = true;
+        notifyOwner();
     }
     m_settled.notify_all();
-    QMetaObject::invokeMethod(this, [this] { Q_EMIT diskUpdated(); }, Qt::QueuedConnection);
 }
 
-bool PointQueue::isOpen() const
+bool PointQueueCore::isOpen() const
 {
     const std::lock_guard lock(m_mutex);
     return m_opened;
 }
 
-QString PointQueue::setAsidePath() const
+QString PointQueueCore::setAsidePath() const
 {
     const std::lock_guard lock(m_mutex);
     return m_opened ? m_setAside : QString();
 }
 
-qint64 PointQueue::count() const
+qint64 PointQueueCore::count() const
 {
     const std::lock_guard lock(m_mutex);
     return qint64((m_opened ? m_lineEnds.size() : 0) + m_waiting.size()) - m_clearedInFlight;
 }
 
-qint64 PointQueue::waitingCount() const
+qint64 PointQueueCore::waitingCount() const
 {
     const std::lock_guard lock(m_mutex);
     return qint64(m_waiting.size()) - m_clearedInFlight;
 }
 
-qint64 PointQueue::storedSinceOpen() const
+qint64 PointQueueCore::storedSinceOpen() const
 {
     const std::lock_guard lock(m_mutex);
     return m_storedSinceOpen;
 }
 
-bool PointQueue::lastWriteFailed() const
+bool PointQueueCore::lastWriteFailed() const
 {
     const std::lock_guard lock(m_mutex);
     return m_lastFailed;
 }
 
-qint64 PointQueue::totalBytes() const
+qint64 PointQueueCore::totalBytes() const
 {
     const std::lock_guard lock(m_mutex);
     return m_opened ? m_fileEnd - m_headOffset : 0;
 }
 
-qint64 PointQueue::headOffset() const
+qint64 PointQueueCore::headOffset() const
 {
     const std::lock_guard lock(m_mutex);
     return m_opened ? m_headOffset : 0;
 }
 
-qint64 PointQueue::droppedCount() const
+qint64 PointQueueCore::droppedCount() const
 {
     const std::lock_guard lock(m_mutex);
     return m_dropped;
 }
 
-bool PointQueue::isSettled() const
+bool PointQueueCore::isSettled() const
 {
     const std::lock_guard lock(m_mutex);
     return m_opened && writerIdle();
 }
 
-bool PointQueue::syncFile(int fd) const
+bool PointQueueCore::syncFile(int fd) const
 {
     return m_options.sync ? m_options.sync(fd) : ::fdatasync(fd) == 0;
 }
 
-void PointQueue::openFile()
+void PointQueueCore::openFile()
 {
     // Every folder created here is the user's alone; folders that were already there are not ours to change.
     QStringList created;
@@ -261,7 +524,7 @@ void PointQueue::openFile()
     m_fileEnd = end;
 }
 
-void PointQueue::scanFromHead(qint64 size)
+void PointQueueCore::scanFromHead(qint64 size)
 {
     m_lineEnds.clear();
     for (qint64 offset = m_headOffset; offset < size;) {
@@ -274,7 +537,7 @@ void PointQueue::scanFromHead(qint64 size)
     }
 }
 
-void PointQueue::setAsideIfUnreadable()
+void PointQueueCore::setAsideIfUnreadable()
 {
     if (m_lineEnds.empty() || !scanLines(m_fd, m_headOffset, m_lineEnds, 1).points.empty())
         return;
@@ -296,7 +559,7 @@ void PointQueue::setAsideIfUnreadable()
     m_recordedInode = m_inode;
 }
 
-bool PointQueue::append(const RelayPoint &point)
+bool PointQueueCore::append(const RelayPoint &point)
 {
     std::optional<QByteArray> line = point.encoded();
     if (!line)
@@ -311,7 +574,7 @@ bool PointQueue::append(const RelayPoint &point)
     return true;
 }
 
-bool PointQueue::headWorkDue() const
+bool PointQueueCore::headWorkDue() const
 {
     if (m_fd < 0)
         return false;
@@ -321,12 +584,12 @@ bool PointQueue::headWorkDue() const
     return emptyable || compactable || m_recordedHead != m_headOffset || m_recordedInode != m_inode;
 }
 
-bool PointQueue::writerIdle() const
+bool PointQueueCore::writerIdle() const
 {
     return !m_busy && m_waiting.empty() && (!headWorkDue() || m_headFailed);
 }
 
-void PointQueue::runWriter()
+void PointQueueCore::runWriter()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
@@ -338,7 +601,7 @@ void PointQueue::runWriter()
             if (!written)
                 ++m_failures;
             m_settled.notify_all();
-            QMetaObject::invokeMethod(this, [this] { Q_EMIT diskUpdated(); }, Qt::QueuedConnection);
+            notifyOwner();
             if (!written && m_stopping)
                 return;
             continue;
@@ -371,7 +634,7 @@ void PointQueue::runWriter()
     }
 }
 
-bool PointQueue::writeWaiting(std::unique_lock<std::mutex> &lock)
+bool PointQueueCore::writeWaiting(std::unique_lock<std::mutex> &lock)
 {
     if (m_fd < 0)
         openFile();
@@ -417,7 +680,7 @@ bool PointQueue::writeWaiting(std::unique_lock<std::mutex> &lock)
     return true;
 }
 
-void PointQueue::applyCap()
+void PointQueueCore::applyCap()
 {
     const auto stored = qint64(m_lineEnds.size());
     if (stored <= m_options.cap)
@@ -427,7 +690,7 @@ void PointQueue::applyCap()
     dropStoredHead(drop);
 }
 
-void PointQueue::dropStoredHead(qint64 n)
+void PointQueueCore::dropStoredHead(qint64 n)
 {
     n = std::min(n, qint64(m_lineEnds.size()));
     if (n < 1)
@@ -437,7 +700,7 @@ void PointQueue::dropStoredHead(qint64 n)
     m_headLine += n;
 }
 
-bool PointQueue::tidyHead(std::unique_lock<std::mutex> &lock)
+bool PointQueueCore::tidyHead(std::unique_lock<std::mutex> &lock)
 {
     if (m_lineEnds.empty() && m_waiting.empty() && m_fileEnd > 0) {
         // The head goes back to 0 before the file is cut: a crash between the two sends the
@@ -471,7 +734,7 @@ bool PointQueue::tidyHead(std::unique_lock<std::mutex> &lock)
     return true;
 }
 
-bool PointQueue::compact(std::unique_lock<std::mutex> &lock)
+bool PointQueueCore::compact(std::unique_lock<std::mutex> &lock)
 {
     // The stored lines do not change and only this thread writes: they are copied unlocked.
     const qint64 from = m_headOffset;
@@ -512,7 +775,7 @@ bool PointQueue::compact(std::unique_lock<std::mutex> &lock)
 }
 
 template<typename LineEnds>
-PointQueue::Scan PointQueue::scanLines(int fd, qint64 headOffset, const LineEnds &lineEnds, qint64 limit)
+PointQueueCore::Scan PointQueueCore::scanLines(int fd, qint64 headOffset, const LineEnds &lineEnds, qint64 limit)
 {
     Scan scan;
     if (limit < 1 || lineEnds.empty() || fd < 0)
@@ -546,7 +809,7 @@ PointQueue::Scan PointQueue::scanLines(int fd, qint64 headOffset, const LineEnds
     return scan;
 }
 
-PointQueue::Batch PointQueue::peek(qint64 limit)
+PointQueue::Batch PointQueueCore::peek(qint64 limit)
 {
     std::unique_lock lock(m_mutex);
     // The file is read without the lock, so that appends and the writer go on meanwhile: from a
@@ -582,7 +845,7 @@ PointQueue::Batch PointQueue::peek(qint64 limit)
     return {std::move(scan.points), m_headLine, scan.linesCovered};
 }
 
-void PointQueue::removeSent(const Batch &batch)
+void PointQueueCore::removeSent(const Batch &batch)
 {
     {
         const std::lock_guard lock(m_mutex);
@@ -592,7 +855,7 @@ void PointQueue::removeSent(const Batch &batch)
     m_wake.notify_one();
 }
 
-void PointQueue::removeFirst(qint64 n)
+void PointQueueCore::removeFirst(qint64 n)
 {
     {
         const std::lock_guard lock(m_mutex);
@@ -602,7 +865,7 @@ void PointQueue::removeFirst(qint64 n)
     m_wake.notify_one();
 }
 
-void PointQueue::clear()
+void PointQueueCore::clear()
 {
     {
         const std::lock_guard lock(m_mutex);
@@ -616,7 +879,7 @@ void PointQueue::clear()
     m_wake.notify_one();
 }
 
-bool PointQueue::waitForDisk()
+bool PointQueueCore::waitForDisk()
 {
     std::unique_lock lock(m_mutex);
     const qint64 failures = m_failures;

@@ -5,16 +5,18 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <memory>
 #include <vector>
+
+class PointQueueCore;
 
 /**
  * The tracker's points on disk until the server has them: a first-in first-out file of JSON
  * lines, "points.jsonl", one folder per vessel (0700, file 0600, under the data folder).
+ *
+ * One queue per folder in the process: `open` gives the queue of a folder that is open
+ * already (shared ownership), so every user of a folder shares its lines and its writer.
  *
  * An append only hands the point to the queue's writer thread, which writes the points
  * waiting at that moment in one go and syncs them once (a group commit). A point is stored
@@ -34,11 +36,15 @@
  * line (`isOpen` false), appends wait in memory behind the lines already in the file, and a
  * `clear()` also empties what the reading finds. `diskUpdated` tells when it is done.
  *
+ * A queue dropped by its last owner waits for nothing: its writer goes on alone, writes and
+ * syncs the points still waiting, tidies the head and closes the file. A queue opened on a
+ * folder whose previous queue is still closing reads the file, on its own writer thread,
+ * only once that one is closed. The application's end waits for both.
+ *
  * A torn last line is cut at open; a file in which no line reads as a point is moved aside
  * and kept, never taken for an empty queue. Past the cap the oldest stored lines go, a chunk
- * at a time. Created, used and destroyed on one thread; the destructor, and the application's
- * end, wait for the points still waiting to be written. A peek reads the file without holding
- * the queue's lock, and may run on a worker while the queue's thread waits for it.
+ * at a time. Used from the thread that opened it. A peek reads the file without the queue's
+ * lock, and may run on a worker while the queue's thread waits for it.
  */
 class PointQueue : public QObject
 {
@@ -67,15 +73,23 @@ public:
         qint64 lineCount = 0;
     };
 
-    /** Opens (creating when needed) the queue in `folder`. */
-    explicit PointQueue(QString folder, QObject *parent = nullptr);
-    PointQueue(QString folder, Options options, QObject *parent = nullptr);
+    /**
+     * The queue of `folder` (created when needed): the one already open there if any, whose
+     * options stay, else a new one with `options`.
+     */
+    [[nodiscard]] static std::shared_ptr<PointQueue> open(const QString &folder);
+    [[nodiscard]] static std::shared_ptr<PointQueue> open(const QString &folder, Options options);
+    /**
+     * Blocks until every queue dropped by its owners has stored what it held and closed its
+     * file. For tests, tools and the application's end: never on the GUI thread otherwise.
+     */
+    static void waitForClosing();
     ~PointQueue() override;
 
     /** The queue folder of a vessel under the application's data folder. */
     [[nodiscard]] static QString folderFor(const QString &vesselId);
 
-    [[nodiscard]] QString filePath() const { return m_path; }
+    [[nodiscard]] QString filePath() const;
     /** Lines queued: the stored ones, readable or not, and the points still waiting to be written. */
     [[nodiscard]] qint64 count() const;
     /** Points appended and not yet stored. */
@@ -125,69 +139,8 @@ Q_SIGNALS:
     void diskUpdated();
 
 private:
-    struct Scan
-    {
-        std::vector<RelayPoint> points;
-        qint64 leadingInvalid = 0;
-        qint64 linesCovered = 0;
-    };
+    explicit PointQueue(std::shared_ptr<PointQueueCore> core);
 
-    void openFile();
-    void scanFromHead(qint64 size);
-    void setAsideIfUnreadable();
-    void runWriter();
-    /** Writes the waiting points once; false when the write or its sync failed. */
-    bool writeWaiting(std::unique_lock<std::mutex> &lock);
-    /** Empties, compacts and records the head as due; false when a step failed. */
-    bool tidyHead(std::unique_lock<std::mutex> &lock);
-    bool compact(std::unique_lock<std::mutex> &lock);
-    [[nodiscard]] bool headWorkDue() const;
-    [[nodiscard]] bool writerIdle() const;
-    void dropStoredHead(qint64 n);
-    void applyCap();
-    /** Reads up to `limit` points of the stored lines ending at `lineEnds`, from `headOffset` of the file `fd`. */
-    template<typename LineEnds>
-    [[nodiscard]] static Scan scanLines(int fd, qint64 headOffset, const LineEnds &lineEnds, qint64 limit);
-    [[nodiscard]] bool syncFile(int fd) const;
-
-    /** Opens and reads the file, then shows it to the queue's thread; on the writer thread. */
-    void openOnWriter();
-
-    const QString m_folder;
-    const QString m_path;
-    const Options m_options;
-    QString m_setAside;
-
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_settled;
-    int m_fd = -1;
-    quint64 m_inode = 0;
-    qint64 m_headOffset = 0;
-    qint64 m_fileEnd = 0;
-    /** End offsets of the stored lines still queued, oldest first. */
-    std::deque<qint64> m_lineEnds;
-    /** The number, since the queue was opened, of the first stored line still queued. */
-    qint64 m_headLine = 0;
-    /** Encoded lines waiting to be written; the first `m_inFlight` are being written. */
-    std::deque<QByteArray> m_waiting;
-    qint64 m_inFlight = 0;
-    /** Lines being written that `clear()` removed: they are dropped once they land. */
-    qint64 m_clearedInFlight = 0;
-    qint64 m_dropped = 0;
-    qint64 m_storedSinceOpen = 0;
-    qint64 m_failures = 0;
-    bool m_lastFailed = false;
-    bool m_headFailed = false;
-    bool m_retryNow = false;
-    bool m_busy = false;
-    bool m_stopping = false;
-    /** Until it is set, only the writer touches the file's state (descriptor, offsets, line ends). */
-    bool m_opened = false;
-    /** A `clear()` came before the file was read: the lines read go too. */
-    bool m_clearOnOpen = false;
-    /** The head and inode last written to "points.head"; -1 when it is to be written. */
-    qint64 m_recordedHead = -1;
-    quint64 m_recordedInode = 0;
-    std::thread m_writer;
+    /** The file, the points waiting and the writer: they outlive the queue until closed. */
+    const std::shared_ptr<PointQueueCore> m_core;
 };

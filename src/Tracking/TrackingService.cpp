@@ -133,7 +133,12 @@ void TrackingService::resumeIfNeeded()
 
 void TrackingService::openQueue()
 {
-    m_queue = m_vesselId ? std::make_shared<PointQueue>(m_services.queueFolder(*m_vesselId)) : nullptr;
+    // The queue left behind, if nobody else holds it, stores and closes on its own writer; one
+    // opened again on its folder reads the file once that is done. An upload may still hold
+    // it, and give it back when the vessel returns: it tells this service nothing meanwhile.
+    if (m_queue)
+        disconnect(m_queue.get(), nullptr, this, nullptr);
+    m_queue = m_vesselId ? PointQueue::open(m_services.queueFolder(*m_vesselId)) : nullptr;
     if (m_queue) {
         // The cap may drop the oldest points once the newest are stored.
         connect(m_queue.get(), &PointQueue::diskUpdated, this,

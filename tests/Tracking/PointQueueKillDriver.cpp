@@ -1,7 +1,9 @@
 // A tracker that a test kills with SIGKILL at any moment: it appends points to the queue in
 // the given folder and uploads them to the server under the device key, removing each batch
-// once the server acknowledged it and keeping it after a failed upload. It prints "point <ts>"
-// once the queue reports the point stored (its group's sync returned).
+// once the server acknowledged it and keeping it after a failed upload; the upload holds the
+// queue it read from, and the tracker drops and reopens its queue now and then, so kills also
+// land while a dropped queue closes. It prints "point <ts>" once the queue reports the point
+// stored (its group's sync returned).
 //
 // pointqueue-kill-driver <server URL> <vessel id> <device key> <queue folder> <first ts>
 
@@ -15,32 +17,68 @@
 #include <QtCore/QCoreApplication>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
+
+/** Prints "point <ts>" for each point of `queue` once it is stored, in the order appended. */
+class StoredReporter
+{
+public:
+    explicit StoredReporter(std::shared_ptr<PointQueue> queue)
+        : m_queue(std::move(queue))
+    {
+        m_connection = QObject::connect(m_queue.get(), &PointQueue::diskUpdated, m_queue.get(), [this] { report(); });
+    }
+    ~StoredReporter() { QObject::disconnect(m_connection); }
+    StoredReporter(const StoredReporter &) = delete;
+    StoredReporter &operator=(const StoredReporter &) = delete;
+    /** Reports the points stored so far; also called before the queue is dropped. */
+    void report()
+    {
+        for (const qint64 stored = m_queue->storedSinceOpen(); m_reported < stored; ++m_reported)
+            std::printf("point %lld\n", static_cast<long long>(m_appended[size_t(m_reported)]));
+        std::fflush(stdout);
+    }
+    void append(qint64 ts)
+    {
+        if (m_queue->append(RelayPoint::make(ts, 47.0, -3.0)))
+            m_appended.push_back(ts);
+    }
+
+private:
+    std::shared_ptr<PointQueue> m_queue;
+    QMetaObject::Connection m_connection;
+    std::vector<qint64> m_appended;
+    qint64 m_reported = 0;
+};
 
 QCoro::Task<> trackForever(QStringList arguments)
 {
     APIClient client(Clock::shared());
-    PointQueue queue(arguments[4]);
     const qint64 first = arguments[5].toLongLong();
-    qint64 reported = 0;
-    QObject::connect(&queue, &PointQueue::diskUpdated, &queue, [&queue, &reported, first] {
-        for (const qint64 stored = queue.storedSinceOpen(); reported < stored; ++reported)
-            std::printf("point %lld\n", static_cast<long long>(first + reported));
-        std::fflush(stdout);
-    });
+    auto reporter = std::make_unique<StoredReporter>(PointQueue::open(arguments[4]));
     for (qint64 ts = first;; ++ts) {
-        queue.append(RelayPoint::make(ts, 47.0, -3.0));
+        // Now and then the queue is dropped with points still waiting and opened again at
+        // once, as on a vessel switch and back: the old one closes while the new one opens.
+        if ((ts - first) % 20 == 19) {
+            reporter->report();
+            reporter.reset();
+            reporter = std::make_unique<StoredReporter>(PointQueue::open(arguments[4]));
+        }
+        reporter->append(ts);
         if (ts % 3 != 0)
             continue;
-        const PointQueue::Batch batch = queue.peek(1000);
+        std::shared_ptr<PointQueue> queue = PointQueue::open(arguments[4]);
+        const PointQueue::Batch batch = queue->peek(1000);
         try {
             (void)co_await RelayIngest::ingestRelay(client, arguments[2], arguments[3], batch.points, std::nullopt, {},
                                                     QStringLiteral("kill-driver"));
         } catch (const APIError &) {
             continue; // a dropped connection, as the upload loop sees them: the batch stays queued
         }
-        queue.removeSent(batch);
+        queue->removeSent(batch);
     }
 }
 

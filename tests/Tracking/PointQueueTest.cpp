@@ -1,9 +1,10 @@
 // The point queue's file: what it makes of the files a crash or another program leaves,
 // its cap, removal of exactly the lines an upload carried, no point handed out before its
-// sync returned, and trims that rewrite nothing.
+// sync returned, trims that rewrite nothing, and one queue per folder that closes on its own.
 
 #include "Tracking/PointQueue.h"
 
+#include "HeldSync.h"
 #include "Support/TestAsync.h"
 
 #include <gtest/gtest.h>
@@ -114,20 +115,20 @@ TEST_P(PointQueueFileTest, OpensAndPeeksWhatTheFileHolds)
     const QString path = folder() + QStringLiteral("/points.jsonl");
     if (row.before)
         writeBytes(path, *row.before);
-    PointQueue queue(folder());
-    ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
-    EXPECT_EQ(queue.count(), row.countAtOpen);
-    const PointQueue::Batch batch = queue.peek(10);
+    const std::shared_ptr<PointQueue> queue = PointQueue::open(folder());
+    ASSERT_TRUE(queue->waitForDisk()); // read on the writer thread
+    EXPECT_EQ(queue->count(), row.countAtOpen);
+    const PointQueue::Batch batch = queue->peek(10);
     EXPECT_EQ(times(batch.points), row.peeked);
-    EXPECT_EQ(queue.count(), row.countAfterPeek);
-    EXPECT_EQ(queue.droppedCount(), row.dropped);
-    ASSERT_TRUE(queue.waitForDisk());
+    EXPECT_EQ(queue->count(), row.countAfterPeek);
+    EXPECT_EQ(queue->droppedCount(), row.dropped);
+    ASSERT_TRUE(queue->waitForDisk());
     // Lines removed from the head stay in the file before the recorded head.
-    EXPECT_EQ(fileBytes(path).sliced(queue.headOffset()), row.fileAfterPeek);
-    EXPECT_EQ(queue.totalBytes(), row.fileAfterPeek.size());
-    ASSERT_EQ(!queue.setAsidePath().isEmpty(), row.setAside);
+    EXPECT_EQ(fileBytes(path).sliced(queue->headOffset()), row.fileAfterPeek);
+    EXPECT_EQ(queue->totalBytes(), row.fileAfterPeek.size());
+    ASSERT_EQ(!queue->setAsidePath().isEmpty(), row.setAside);
     if (row.setAside) {
-        EXPECT_EQ(fileBytes(queue.setAsidePath()), *row.before); // kept whole for a person to look at
+        EXPECT_EQ(fileBytes(queue->setAsidePath()), *row.before); // kept whole for a person to look at
     }
     EXPECT_EQ(queueMode(path), 0600u);
     EXPECT_EQ(queueMode(folder()),
@@ -141,26 +142,26 @@ TEST(PointQueueTest, AppendedPointsSurviveAReopenAndLeaveOnlyWhenRemoved)
 {
     QTemporaryDir dir;
     {
-        PointQueue queue(dir.path());
-        ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
+        const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path());
+        ASSERT_TRUE(queue->waitForDisk()); // read on the writer thread
         for (qint64 ts = 1; ts <= 3; ++ts)
-            EXPECT_TRUE(queue.append(queuePoint(ts)));
+            EXPECT_TRUE(queue->append(queuePoint(ts)));
         RelayPoint bad = queuePoint(4);
         bad.sog = std::numeric_limits<double>::quiet_NaN();
-        EXPECT_FALSE(queue.append(bad));
-        EXPECT_EQ(queue.count(), 3);
+        EXPECT_FALSE(queue->append(bad));
+        EXPECT_EQ(queue->count(), 3);
     }
-    PointQueue queue(dir.path());
-    ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
-    EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{1, 2, 3}));
-    EXPECT_TRUE(queue.peek(0).points.empty());
-    queue.removeFirst(0);
-    queue.removeFirst(1);
-    EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{2, 3}));
-    queue.removeFirst(10);
-    EXPECT_EQ(queue.count(), 0);
-    ASSERT_TRUE(queue.waitForDisk());
-    EXPECT_EQ(fileBytes(queue.filePath()), QByteArray());
+    const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path());
+    ASSERT_TRUE(queue->waitForDisk()); // read on the writer thread
+    EXPECT_EQ(times(queue->peek(10).points), (std::vector<qint64>{1, 2, 3}));
+    EXPECT_TRUE(queue->peek(0).points.empty());
+    queue->removeFirst(0);
+    queue->removeFirst(1);
+    EXPECT_EQ(times(queue->peek(10).points), (std::vector<qint64>{2, 3}));
+    queue->removeFirst(10);
+    EXPECT_EQ(queue->count(), 0);
+    ASSERT_TRUE(queue->waitForDisk());
+    EXPECT_EQ(fileBytes(queue->filePath()), QByteArray());
 }
 
 TEST(PointQueueTest, TheFileIsReadOnTheWriterThreadAndPointsAppendedMeanwhileFollowItsLines)
@@ -172,7 +173,7 @@ TEST(PointQueueTest, TheFileIsReadOnTheWriterThreadAndPointsAppendedMeanwhileFol
     QThread *const caller = QThread::currentThread();
     auto gate = std::make_shared<QSemaphore>();
     std::atomic<QThread *> openingThread = nullptr;
-    PointQueue queue(dir.path(), {.sync = [gate, caller, &openingThread](int fd) {
+    const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path(), {.sync = [gate, caller, &openingThread](int fd) {
                                       QThread *expected = nullptr;
                                       // The first sync is the opening's: held until the points below are appended.
                                       if (openingThread.compare_exchange_strong(expected, QThread::currentThread())
@@ -187,17 +188,17 @@ TEST(PointQueueTest, TheFileIsReadOnTheWriterThreadAndPointsAppendedMeanwhileFol
     } release{gate};
 
     for (qint64 ts = 4; ts <= 6; ++ts)
-        ASSERT_TRUE(queue.append(queuePoint(ts)));
-    EXPECT_FALSE(queue.isOpen());
-    EXPECT_EQ(queue.count(), 3); // the file's lines show once it has been read
-    EXPECT_TRUE(queue.peek(10).points.empty());
+        ASSERT_TRUE(queue->append(queuePoint(ts)));
+    EXPECT_FALSE(queue->isOpen());
+    EXPECT_EQ(queue->count(), 3); // the file's lines show once it has been read
+    EXPECT_TRUE(queue->peek(10).points.empty());
 
     gate->release();
-    ASSERT_TRUE(queue.waitForDisk());
+    ASSERT_TRUE(queue->waitForDisk());
     ASSERT_NE(openingThread.load(), nullptr);
     EXPECT_NE(openingThread.load(), caller);
-    EXPECT_TRUE(queue.isOpen());
-    EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{1, 2, 4, 5, 6}));
+    EXPECT_TRUE(queue->isOpen());
+    EXPECT_EQ(times(queue->peek(10).points), (std::vector<qint64>{1, 2, 4, 5, 6}));
     EXPECT_EQ(fileBytes(path), queueLine(1) + queueLine(2) + queueLine(4) + queueLine(5) + queueLine(6));
 }
 
@@ -206,99 +207,145 @@ TEST(PointQueueTest, LeftoverScratchFileOfAnInterruptedRemovalIsDeleted)
     QTemporaryDir dir;
     writeBytes(dir.filePath(QStringLiteral("points.jsonl")), queueLine(1));
     writeBytes(dir.filePath(QStringLiteral("points.jsonl.Ab3dEf")), queueLine(9));
-    PointQueue queue(dir.path());
-    ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
-    EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{1}));
+    const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path());
+    ASSERT_TRUE(queue->waitForDisk()); // read on the writer thread
+    EXPECT_EQ(times(queue->peek(10).points), (std::vector<qint64>{1}));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("points.jsonl.Ab3dEf"))));
 }
 
 TEST(PointQueueTest, PastTheCapTheOldestGoInOneChunk)
 {
     QTemporaryDir dir;
-    PointQueue queue(dir.path(), {.cap = 10, .capChunk = 4});
-    ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
+    const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path(), {.cap = 10, .capChunk = 4});
+    ASSERT_TRUE(queue->waitForDisk()); // read on the writer thread
     for (qint64 ts = 1; ts <= 10; ++ts)
-        queue.append(queuePoint(ts));
-    EXPECT_EQ(queue.count(), 10);
-    queue.append(queuePoint(11));
-    ASSERT_TRUE(queue.waitForDisk());
+        queue->append(queuePoint(ts));
+    EXPECT_EQ(queue->count(), 10);
+    queue->append(queuePoint(11));
+    ASSERT_TRUE(queue->waitForDisk());
     // One drop makes room for the next three appends.
-    EXPECT_EQ(queue.count(), 7);
-    EXPECT_EQ(queue.droppedCount(), 4);
-    EXPECT_EQ(times(queue.peek(20).points), (std::vector<qint64>{5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(queue->count(), 7);
+    EXPECT_EQ(queue->droppedCount(), 4);
+    EXPECT_EQ(times(queue->peek(20).points), (std::vector<qint64>{5, 6, 7, 8, 9, 10, 11}));
     for (qint64 ts = 12; ts <= 14; ++ts)
-        queue.append(queuePoint(ts));
-    ASSERT_TRUE(queue.waitForDisk());
-    EXPECT_EQ(queue.count(), 10);
-    EXPECT_EQ(queue.droppedCount(), 4);
+        queue->append(queuePoint(ts));
+    ASSERT_TRUE(queue->waitForDisk());
+    EXPECT_EQ(queue->count(), 10);
+    EXPECT_EQ(queue->droppedCount(), 4);
 }
 
 TEST(PointQueueTest, CapOfOneChunkKeepsExactlyTheNewest)
 {
     QTemporaryDir dir;
-    PointQueue queue(dir.path(), {.cap = 3, .capChunk = 1});
-    ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
+    const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path(), {.cap = 3, .capChunk = 1});
+    ASSERT_TRUE(queue->waitForDisk()); // read on the writer thread
     for (qint64 ts = 1; ts <= 5; ++ts)
-        queue.append(queuePoint(ts));
-    ASSERT_TRUE(queue.waitForDisk());
-    EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{3, 4, 5}));
-    EXPECT_EQ(queue.droppedCount(), 2);
+        queue->append(queuePoint(ts));
+    ASSERT_TRUE(queue->waitForDisk());
+    EXPECT_EQ(times(queue->peek(10).points), (std::vector<qint64>{3, 4, 5}));
+    EXPECT_EQ(queue->droppedCount(), 2);
 }
 
 TEST(PointQueueTest, SentBatchRemovesTheLinesItCoveredNotItsPointCount)
 {
     QTemporaryDir dir;
     writeBytes(dir.filePath(QStringLiteral("points.jsonl")), queueLine(1) + "garbage\n" + queueLine(2) + queueLine(3));
-    PointQueue queue(dir.path());
-    ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
-    const PointQueue::Batch batch = queue.peek(2);
+    const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path());
+    ASSERT_TRUE(queue->waitForDisk()); // read on the writer thread
+    const PointQueue::Batch batch = queue->peek(2);
     EXPECT_EQ(times(batch.points), (std::vector<qint64>{1, 2}));
-    queue.removeSent(batch);
+    queue->removeSent(batch);
     // Removing two lines would have left point 2 to be sent a second time.
-    EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{3}));
-    EXPECT_EQ(queue.count(), 1);
+    EXPECT_EQ(times(queue->peek(10).points), (std::vector<qint64>{3}));
+    EXPECT_EQ(queue->count(), 1);
 }
 
 TEST(PointQueueTest, PointsAppendedDuringAnUploadStay)
 {
     QTemporaryDir dir;
-    PointQueue queue(dir.path(), {.cap = 6, .capChunk = 2});
-    ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
+    const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path(), {.cap = 6, .capChunk = 2});
+    ASSERT_TRUE(queue->waitForDisk()); // read on the writer thread
     for (qint64 ts = 1; ts <= 4; ++ts)
-        queue.append(queuePoint(ts));
-    ASSERT_TRUE(queue.waitForDisk());
-    const PointQueue::Batch batch = queue.peek(3); // 1, 2, 3 in flight
+        queue->append(queuePoint(ts));
+    ASSERT_TRUE(queue->waitForDisk());
+    const PointQueue::Batch batch = queue->peek(3); // 1, 2, 3 in flight
     // Meanwhile the tracker keeps appending, and the cap drops 1 and 2.
     for (qint64 ts = 5; ts <= 7; ++ts)
-        queue.append(queuePoint(ts));
-    ASSERT_TRUE(queue.waitForDisk());
-    EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{3, 4, 5, 6, 7}));
-    queue.removeSent(batch);
-    EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{4, 5, 6, 7}));
+        queue->append(queuePoint(ts));
+    ASSERT_TRUE(queue->waitForDisk());
+    EXPECT_EQ(times(queue->peek(10).points), (std::vector<qint64>{3, 4, 5, 6, 7}));
+    queue->removeSent(batch);
+    EXPECT_EQ(times(queue->peek(10).points), (std::vector<qint64>{4, 5, 6, 7}));
 }
 
 TEST(PointQueueTest, ClearDuringAnUploadKeepsLaterPoints)
 {
     QTemporaryDir dir;
-    PointQueue queue(dir.path());
-    ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
-    queue.append(queuePoint(1));
-    queue.append(queuePoint(2));
-    ASSERT_TRUE(queue.waitForDisk());
-    const PointQueue::Batch batch = queue.peek(10);
-    queue.clear();
-    queue.append(queuePoint(3));
-    queue.append(queuePoint(4));
-    ASSERT_TRUE(queue.waitForDisk());
-    queue.removeSent(batch);
-    EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{3, 4}));
-    EXPECT_EQ(queue.droppedCount(), 0);
+    const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path());
+    ASSERT_TRUE(queue->waitForDisk()); // read on the writer thread
+    queue->append(queuePoint(1));
+    queue->append(queuePoint(2));
+    ASSERT_TRUE(queue->waitForDisk());
+    const PointQueue::Batch batch = queue->peek(10);
+    queue->clear();
+    queue->append(queuePoint(3));
+    queue->append(queuePoint(4));
+    ASSERT_TRUE(queue->waitForDisk());
+    queue->removeSent(batch);
+    EXPECT_EQ(times(queue->peek(10).points), (std::vector<qint64>{3, 4}));
+    EXPECT_EQ(queue->droppedCount(), 0);
 }
 
 TEST(PointQueueTest, AccountsHaveTheirOwnFolders)
 {
     EXPECT_NE(PointQueue::folderFor(QStringLiteral("alice")), PointQueue::folderFor(QStringLiteral("bob")));
     EXPECT_FALSE(PointQueue::folderFor(QStringLiteral("../x")).contains(QStringLiteral("..")));
+}
+
+TEST(PointQueueTest, OpensOfOneFolderShareOneQueue)
+{
+    QTemporaryDir dir;
+    const std::shared_ptr<PointQueue> first = PointQueue::open(dir.path());
+    // Another spelling of the same folder, and options that come too late to count.
+    const std::shared_ptr<PointQueue> second = PointQueue::open(dir.filePath(QStringLiteral("sub/..")), {.cap = 1});
+    const std::shared_ptr<PointQueue> other = PointQueue::open(dir.filePath(QStringLiteral("other")));
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, other);
+    for (qint64 ts = 1; ts <= 3; ++ts)
+        ASSERT_TRUE(first->append(queuePoint(ts)));
+    ASSERT_TRUE(second->waitForDisk());
+    EXPECT_EQ(times(second->peek(10).points), (std::vector<qint64>{1, 2, 3}));
+    EXPECT_EQ(other->count(), 0);
+}
+
+TEST(PointQueueTest, ADroppedQueueClosesOnItsOwnAndAReopenReadsWhatItStored)
+{
+    QTemporaryDir dir;
+    HeldSync sync;
+    std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path(), {.sync = sync.hook()});
+    for (qint64 ts = 1; ts <= 3; ++ts)
+        ASSERT_TRUE(queue->append(queuePoint(ts)));
+    ASSERT_TRUE(queue->waitForDisk());
+    ASSERT_EQ(queue->storedSinceOpen(), 3);
+
+    // The writer is held in the sync of a fourth point when the last owner lets go.
+    sync.arm();
+    ASSERT_TRUE(queue->append(queuePoint(4)));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return sync.isHeld(); }));
+    queue.reset();
+    EXPECT_TRUE(sync.isHeld()); // dropping it waited for no write
+
+    // Opened again meanwhile: the file is read only once the old writer closed it.
+    const std::shared_ptr<PointQueue> reopened = PointQueue::open(dir.path());
+    ASSERT_TRUE(reopened->append(queuePoint(5)));
+    // Its writer runs, but cannot read the file while the old one is held: a short look for it.
+    EXPECT_FALSE(TestAsync::spinUntil([&] { return reopened->isOpen(); }, std::chrono::milliseconds(200)));
+    EXPECT_EQ(reopened->count(), 1);
+    sync.release();
+    ASSERT_TRUE(reopened->waitForDisk());
+    EXPECT_EQ(times(reopened->peek(10).points), (std::vector<qint64>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(fileBytes(reopened->filePath()),
+              queueLine(1) + queueLine(2) + queueLine(3) + queueLine(4) + queueLine(5));
 }
 
 TEST(PointQueueTest, NoPointIsHandedOutBeforeItsSyncReturnedAndARefusedSyncLosesNone)
@@ -308,37 +355,37 @@ TEST(PointQueueTest, NoPointIsHandedOutBeforeItsSyncReturnedAndARefusedSyncLoses
     std::atomic<qint64> storedSeenAtASync = -1;
     const PointQueue *watched = nullptr;
     std::atomic<bool> watching = false;
-    PointQueue queue(dir.path(), {.sync = [&](int fd) {
+    const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path(), {.sync = [&](int fd) {
                                       if (watching)
                                           storedSeenAtASync = watched->storedSinceOpen();
                                       return !diskRefuses && ::fdatasync(fd) == 0;
                                   }});
-    watched = &queue;
+    watched = queue.get();
     watching = true;
     int updates = 0;
-    QObject::connect(&queue, &PointQueue::diskUpdated, [&] { ++updates; });
+    QObject::connect(queue.get(), &PointQueue::diskUpdated, [&] { ++updates; });
     for (qint64 ts = 1; ts <= 3; ++ts)
-        ASSERT_TRUE(queue.append(queuePoint(ts)));
+        ASSERT_TRUE(queue->append(queuePoint(ts)));
 
-    EXPECT_FALSE(queue.waitForDisk());
+    EXPECT_FALSE(queue->waitForDisk());
     EXPECT_EQ(storedSeenAtASync, 0); // not counted stored while its sync ran
-    EXPECT_TRUE(queue.lastWriteFailed());
-    EXPECT_EQ(queue.storedSinceOpen(), 0);
-    EXPECT_EQ(queue.count(), 3);
-    EXPECT_EQ(queue.waitingCount(), 3);
-    EXPECT_TRUE(queue.peek(10).points.empty()); // nothing to upload yet
-    EXPECT_EQ(fileBytes(queue.filePath()), QByteArray()); // the refused group was cut off
+    EXPECT_TRUE(queue->lastWriteFailed());
+    EXPECT_EQ(queue->storedSinceOpen(), 0);
+    EXPECT_EQ(queue->count(), 3);
+    EXPECT_EQ(queue->waitingCount(), 3);
+    EXPECT_TRUE(queue->peek(10).points.empty()); // nothing to upload yet
+    EXPECT_EQ(fileBytes(queue->filePath()), QByteArray()); // the refused group was cut off
     ASSERT_TRUE(TestAsync::spinUntil([&] { return updates > 0; }));
 
     // The disk takes them again: the points kept in memory go with the next group.
     diskRefuses = false;
-    ASSERT_TRUE(queue.append(queuePoint(4)));
-    EXPECT_TRUE(queue.waitForDisk());
-    EXPECT_FALSE(queue.lastWriteFailed());
-    EXPECT_EQ(queue.storedSinceOpen(), 4);
-    EXPECT_EQ(queue.waitingCount(), 0);
-    EXPECT_EQ(times(queue.peek(10).points), (std::vector<qint64>{1, 2, 3, 4}));
-    EXPECT_EQ(fileBytes(queue.filePath()), queueLine(1) + queueLine(2) + queueLine(3) + queueLine(4));
+    ASSERT_TRUE(queue->append(queuePoint(4)));
+    EXPECT_TRUE(queue->waitForDisk());
+    EXPECT_FALSE(queue->lastWriteFailed());
+    EXPECT_EQ(queue->storedSinceOpen(), 4);
+    EXPECT_EQ(queue->waitingCount(), 0);
+    EXPECT_EQ(times(queue->peek(10).points), (std::vector<qint64>{1, 2, 3, 4}));
+    EXPECT_EQ(fileBytes(queue->filePath()), queueLine(1) + queueLine(2) + queueLine(3) + queueLine(4));
 }
 
 TEST(PointQueueTest, TrimsRewriteNothingAndHoldAcrossAReopen)
@@ -346,26 +393,26 @@ TEST(PointQueueTest, TrimsRewriteNothingAndHoldAcrossAReopen)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("points.jsonl"));
     {
-        PointQueue queue(dir.path());
-        ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
+        const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path());
+        ASSERT_TRUE(queue->waitForDisk()); // read on the writer thread
         for (qint64 ts = 1; ts <= 10; ++ts)
-            queue.append(queuePoint(ts));
-        ASSERT_TRUE(queue.waitForDisk());
+            queue->append(queuePoint(ts));
+        ASSERT_TRUE(queue->waitForDisk());
         const quint64 inode = queueInode(path);
         const QByteArray before = fileBytes(path);
-        queue.removeFirst(3);
-        const PointQueue::Batch batch = queue.peek(2);
+        queue->removeFirst(3);
+        const PointQueue::Batch batch = queue->peek(2);
         EXPECT_EQ(times(batch.points), (std::vector<qint64>{4, 5}));
-        queue.removeSent(batch);
-        ASSERT_TRUE(queue.waitForDisk());
+        queue->removeSent(batch);
+        ASSERT_TRUE(queue->waitForDisk());
         EXPECT_EQ(queueInode(path), inode); // not replaced
         EXPECT_EQ(fileBytes(path), before); // nor rewritten
-        EXPECT_EQ(queue.count(), 5);
+        EXPECT_EQ(queue->count(), 5);
     }
-    PointQueue queue(dir.path());
-    ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
-    EXPECT_EQ(queue.count(), 5);
-    EXPECT_EQ(times(queue.peek(100).points), (std::vector<qint64>{6, 7, 8, 9, 10}));
+    const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path());
+    ASSERT_TRUE(queue->waitForDisk()); // read on the writer thread
+    EXPECT_EQ(queue->count(), 5);
+    EXPECT_EQ(times(queue->peek(100).points), (std::vector<qint64>{6, 7, 8, 9, 10}));
 }
 
 TEST(PointQueueTest, ADeadHeadLargerThanTheRestIsCopiedAwayThenTheFileEmptied)
@@ -373,34 +420,34 @@ TEST(PointQueueTest, ADeadHeadLargerThanTheRestIsCopiedAwayThenTheFileEmptied)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("points.jsonl"));
     {
-        PointQueue queue(dir.path(), {.compactFrom = 1});
-        ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
+        const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path(), {.compactFrom = 1});
+        ASSERT_TRUE(queue->waitForDisk()); // read on the writer thread
         for (qint64 ts = 1; ts <= 10; ++ts)
-            queue.append(queuePoint(ts));
-        ASSERT_TRUE(queue.waitForDisk());
+            queue->append(queuePoint(ts));
+        ASSERT_TRUE(queue->waitForDisk());
         const quint64 inode = queueInode(path);
-        queue.removeFirst(4); // the dead head is still smaller than the rest
-        ASSERT_TRUE(queue.waitForDisk());
+        queue->removeFirst(4); // the dead head is still smaller than the rest
+        ASSERT_TRUE(queue->waitForDisk());
         EXPECT_EQ(queueInode(path), inode);
-        queue.removeFirst(2);
-        ASSERT_TRUE(queue.waitForDisk());
+        queue->removeFirst(2);
+        ASSERT_TRUE(queue->waitForDisk());
         EXPECT_EQ(fileBytes(path), queueLine(7) + queueLine(8) + queueLine(9) + queueLine(10));
-        EXPECT_EQ(queue.headOffset(), 0);
-        queue.removeFirst(1);
-        ASSERT_TRUE(queue.waitForDisk());
+        EXPECT_EQ(queue->headOffset(), 0);
+        queue->removeFirst(1);
+        ASSERT_TRUE(queue->waitForDisk());
     }
     {
-        PointQueue queue(dir.path());
-        ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
-        EXPECT_EQ(times(queue.peek(100).points), (std::vector<qint64>{8, 9, 10}));
-        queue.removeFirst(3);
-        ASSERT_TRUE(queue.waitForDisk());
+        const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path());
+        ASSERT_TRUE(queue->waitForDisk()); // read on the writer thread
+        EXPECT_EQ(times(queue->peek(100).points), (std::vector<qint64>{8, 9, 10}));
+        queue->removeFirst(3);
+        ASSERT_TRUE(queue->waitForDisk());
         EXPECT_EQ(fileBytes(path), QByteArray());
-        queue.append(queuePoint(11));
+        queue->append(queuePoint(11));
     }
-    PointQueue queue(dir.path());
-    ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
-    EXPECT_EQ(times(queue.peek(100).points), (std::vector<qint64>{11}));
+    const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path());
+    ASSERT_TRUE(queue->waitForDisk()); // read on the writer thread
+    EXPECT_EQ(times(queue->peek(100).points), (std::vector<qint64>{11}));
 }
 
 namespace {
@@ -444,10 +491,10 @@ TEST_P(PointQueueHeadTest, ReadsFromTheRecordedHeadOnlyWhenItFitsTheFile)
     const quint64 inode = queueInode(path) + (row.sameFile ? 0 : 1);
     writeBytes(dir.filePath(QStringLiteral("points.head")),
                QStringLiteral(R"({"inode":"%1","offset":%2})").arg(inode).arg(row.offset).toUtf8());
-    PointQueue queue(dir.path());
-    ASSERT_TRUE(queue.waitForDisk()); // read on the writer thread
-    EXPECT_EQ(times(queue.peek(10).points), row.peeked);
-    EXPECT_EQ(queue.count(), qint64(row.peeked.size()));
+    const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path());
+    ASSERT_TRUE(queue->waitForDisk()); // read on the writer thread
+    EXPECT_EQ(times(queue->peek(10).points), row.peeked);
+    EXPECT_EQ(queue->count(), qint64(row.peeked.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PointQueueHeadTest, ::testing::ValuesIn(kQueueHeadCases),

@@ -116,10 +116,10 @@ TEST_F(RelayIngestTest, RefusedKeyIsNotASessionExpiry)
 TEST_F(RelayIngestTest, ServerFailureKeepsThePointsUntilAnUploadIsAcknowledged)
 {
     QTemporaryDir dir;
-    PointQueue queue(dir.path());
+    const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path());
     for (qint64 ts = 1; ts <= 3; ++ts)
-        queue.append(ingestPoint(ts));
-    ASSERT_TRUE(queue.waitForDisk());
+        queue->append(ingestPoint(ts));
+    ASSERT_TRUE(queue->waitForDisk());
     (void)devserver.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), QStringLiteral("/api/v1/ingest")},
                                                             {QStringLiteral("method"), QStringLiteral("POST")},
                                                             {QStringLiteral("status"), 500},
@@ -127,27 +127,27 @@ TEST_F(RelayIngestTest, ServerFailureKeepsThePointsUntilAnUploadIsAcknowledged)
                                                             {QStringLiteral("count"), 1}});
 
     const auto attempt = [&]() -> std::optional<APIError> {
-        const PointQueue::Batch batch = queue.peek(1000);
+        const PointQueue::Batch batch = queue->peek(1000);
         try {
             (void)TestAsync::await(upload(batch.points, deviceKey));
         } catch (const APIError &error) {
             return error;
         }
-        queue.removeSent(batch);
+        queue->removeSent(batch);
         return std::nullopt;
     };
     const std::optional<APIError> failed = attempt();
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->kind(), APIError::Kind::Server);
     EXPECT_EQ(ingestError(*failed), QStringLiteral("Envoi refusé par le serveur (500)."));
-    EXPECT_EQ(queue.count(), 3);
+    EXPECT_EQ(queue->count(), 3);
 
     EXPECT_FALSE(attempt());
-    EXPECT_EQ(queue.count(), 0);
+    EXPECT_EQ(queue->count(), 0);
     EXPECT_EQ(storedTimes(), (std::vector<qint64>{1, 2, 3}));
 }
 
-TEST_F(RelayIngestTest, KillAtAnyMomentWhileAppendingAndUploadingLosesNoPoint)
+TEST_F(RelayIngestTest, KillAtAnyMomentWhileAppendingUploadingAndClosingLosesNoPoint)
 {
     // A handful of trials in CI; PLK_POINTQUEUE_KILLS=1000 for a long run by hand.
     const int kills = qEnvironmentVariableIsSet("PLK_POINTQUEUE_KILLS") ? qEnvironmentVariableIntValue("PLK_POINTQUEUE_KILLS")
@@ -155,6 +155,7 @@ TEST_F(RelayIngestTest, KillAtAnyMomentWhileAppendingAndUploadingLosesNoPoint)
     QTemporaryDir dir;
     std::set<qint64> appended;
     for (int kill = 0; kill < kills; ++kill) {
+        PointQueue::waitForClosing(); // the queue of the last check is closed before the driver opens the folder
         QProcess driver;
         driver.start(QStringLiteral(PLK_POINTQUEUE_KILL_DRIVER),
                      {devserver.baseUrl().toString(), vesselId, deviceKey, dir.path(), QString::number(kill * 1'000'000 + 1)});
@@ -176,12 +177,12 @@ TEST_F(RelayIngestTest, KillAtAnyMomentWhileAppendingAndUploadingLosesNoPoint)
         ASSERT_TRUE(driver.waitForFinished(10'000));
         readPoints();
 
-        PointQueue queue(dir.path());
-        ASSERT_TRUE(queue.waitForDisk()); // read on its writer thread
-        EXPECT_TRUE(queue.setAsidePath().isEmpty());
+        const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path());
+        ASSERT_TRUE(queue->waitForDisk()); // read on its writer thread
+        EXPECT_TRUE(queue->setAsidePath().isEmpty());
         const std::vector<qint64> stored = storedTimes();
         std::set<qint64> held(stored.begin(), stored.end());
-        for (const RelayPoint &point : queue.peek(1'000'000).points)
+        for (const RelayPoint &point : queue->peek(1'000'000).points)
             held.insert(point.ts);
         for (const qint64 ts : appended)
             ASSERT_TRUE(held.contains(ts)) << "point " << ts << " lost at kill " << kill;
@@ -284,31 +285,31 @@ TEST_F(ScriptedIngestTest, SendsTheDeviceKeyAndNeitherCookieNorOrigin)
 TEST_F(ScriptedIngestTest, PointsQueuedDuringAnUploadStayAfterItsAcknowledgement)
 {
     QTemporaryDir dir;
-    PointQueue queue(dir.path());
-    queue.append(ingestPoint(1));
-    queue.append(ingestPoint(2));
-    ASSERT_TRUE(queue.waitForDisk());
+    const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path());
+    queue->append(ingestPoint(1));
+    queue->append(ingestPoint(2));
+    ASSERT_TRUE(queue->waitForDisk());
     ScriptedReply slow = ScriptedReply::json(200, R"({"ok":true,"accepted":2,"serverTime":5})");
     slow.delay = 3s;
     server.enqueue(slow);
 
-    const PointQueue::Batch batch = queue.peek(1000);
+    const PointQueue::Batch batch = queue->peek(1000);
     bool acknowledged = false;
     Async::spawn([](QCoro::Task<IngestResponse> sent, bool &done) -> QCoro::Task<> {
         (void)co_await std::move(sent);
         done = true;
     }(upload(batch.points), acknowledged), [](std::exception_ptr) { ADD_FAILURE() << "upload failed"; });
     ASSERT_TRUE(TestAsync::spinUntil([&] { return server.requests().size() == 1; }));
-    queue.append(ingestPoint(3));
+    queue->append(ingestPoint(3));
     time.advance(2s);
-    queue.append(ingestPoint(4));
+    queue->append(ingestPoint(4));
     EXPECT_FALSE(acknowledged);
     time.advance(1s);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return acknowledged; }));
-    queue.removeSent(batch);
-    ASSERT_TRUE(queue.waitForDisk());
+    queue->removeSent(batch);
+    ASSERT_TRUE(queue->waitForDisk());
     std::vector<qint64> left;
-    for (const RelayPoint &point : queue.peek(1000).points)
+    for (const RelayPoint &point : queue->peek(1000).points)
         left.push_back(point.ts);
     EXPECT_EQ(left, (std::vector<qint64>{3, 4}));
 }

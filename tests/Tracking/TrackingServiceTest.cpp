@@ -9,6 +9,7 @@
 #include "NMEA/Store/BoatDataStore.h"
 #include "Tracking/TrackingService.h"
 
+#include "HeldSync.h"
 #include "Support/TestAsync.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,13 @@ protected:
         QSettings().clear();
         gps.setSource(GPSSourceStore::Source::Nmea);
     }
-    void TearDown() override { QSettings().clear(); }
+    void TearDown() override
+    {
+        QSettings().clear();
+        // No writer of this case's queues outlives its folder.
+        service.reset();
+        PointQueue::waitForClosing();
+    }
 
     std::unique_ptr<TrackingService> makeService()
     {
@@ -76,11 +83,11 @@ protected:
     }
     std::vector<qint64> queued(const QString &vesselId)
     {
-        // The service's writer must be done before another queue opens its file.
-        EXPECT_TRUE(TestAsync::spinUntil([&] { return service->isQueueSettled(); }));
-        PointQueue queue(dir.path() + QStringLiteral("/") + vesselId);
-        EXPECT_TRUE(queue.waitForDisk()); // read on its writer thread
-        return serviceTimes(queue.peek(100'000).points);
+        // The service's own queue while it holds it; else one that reads the file once the
+        // service's writer closed it.
+        const std::shared_ptr<PointQueue> queue = PointQueue::open(dir.path() + QStringLiteral("/") + vesselId);
+        EXPECT_TRUE(queue->waitForDisk()); // read on its writer thread
+        return serviceTimes(queue->peek(100'000).points);
     }
 
     TestAsync::VirtualTime time{kServiceNow};
@@ -222,6 +229,27 @@ TEST_F(TrackingServiceFixture, PointsStayWithTheVesselTheyWereKeptFor)
     // Back to the first vessel: its points wait for it.
     service->setCredentials(QStringLiteral("v1"), QStringLiteral("cle-v1"));
     EXPECT_TRUE(TestAsync::spinUntil([&] { return service->queuedCount() == 2; })); // once its file is read
+}
+
+TEST_F(TrackingServiceFixture, AVesselSwitchWaitsForNoWriteOfTheQueueLeftBehind)
+{
+    gps.setSource(GPSSourceStore::Source::Phone);
+    HeldSync sync;
+    {
+        // The service's queue is the one opened here: the same folder, so the same queue.
+        const std::shared_ptr<PointQueue> shared = PointQueue::open(dir.path() + QStringLiteral("/v1"), {.sync = sync.hook()});
+        startTracking(QStringLiteral("v1"));
+    }
+    service->record(locationAt(0));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return service->isQueueSettled(); }));
+    sync.arm();
+    service->record(locationAt(1000));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return sync.isHeld(); }));
+
+    service->setCredentials(QStringLiteral("v2"), QStringLiteral("cle-v2"));
+    EXPECT_TRUE(sync.isHeld()); // the switch returned while the old queue's writer was still held
+    sync.release();
+    EXPECT_EQ(queued(QStringLiteral("v1")), (std::vector<qint64>{kServiceNow, kServiceNow + 1000}));
 }
 
 TEST_F(TrackingServiceFixture, QueueFileIsTheUsersAlone)

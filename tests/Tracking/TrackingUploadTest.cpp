@@ -46,6 +46,7 @@ protected:
     void TearDown() override
     {
         service.reset();
+        PointQueue::waitForClosing(); // no writer of this case's queues outlives its folder
         Keychain::remove(QString::fromUtf16(APIClient::kSessionKey));
         AppConfig::resetBaseURL();
         QSettings().clear();
