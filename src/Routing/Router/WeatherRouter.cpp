@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -277,6 +278,12 @@ public:
             }
             std::vector<RouterNode> sectorBest(kRouterSectors);
             std::vector<double> sectorNm(kRouterSectors, -1);
+            // With land about, each sector also keeps its point farthest from the leg's start:
+            // the front's outer edge, which flows round a headland where the points closest to
+            // the target stay pressed against its coast.
+            const bool outer = m_context.land != nullptr;
+            std::vector<RouterNode> sectorFar(outer ? kRouterSectors : 0);
+            std::vector<double> sectorFarNm(outer ? kRouterSectors : 0, -1);
             int arrival = -1;
             bool anyWeather = false;
             for (int index : front) {
@@ -344,6 +351,13 @@ public:
                         sectorBest[size_t(sector)] = next;
                         sectorNm[size_t(sector)] = toTarget;
                     }
+                    if (outer) {
+                        const double fromStart = x * x + y * y;
+                        if (fromStart > sectorFarNm[size_t(sector)]) {
+                            sectorFar[size_t(sector)] = next;
+                            sectorFarNm[size_t(sector)] = fromStart;
+                        }
+                    }
                 }
             }
             if (arrival >= 0) {
@@ -359,6 +373,11 @@ public:
             front.clear();
             for (size_t sector = 0; sector < sectorBest.size(); ++sector)
                 if (sectorNm[sector] >= 0) {
+                    if (outer && (sectorFar[sector].lat != sectorBest[sector].lat || sectorFar[sector].lon != sectorBest[sector].lon)) {
+                        routerSetGround(sectorFar[sector]);
+                        nodes.push_back(sectorFar[sector]);
+                        front.push_back(int(nodes.size()) - 1);
+                    }
                     routerSetGround(sectorBest[sector]);
                     nodes.push_back(sectorBest[sector]);
                     front.push_back(int(nodes.size()) - 1);
@@ -517,6 +536,9 @@ private:
 
     bool crossesZone(const RouterNode &from, const RouterNode &to) const
     {
+        if (m_context.land
+            && !m_context.land->clear(from.lat, from.lon, to.lat, to.lon, m_request.constraints.coastBufferNm))
+            return true;
         const RouterXY a{from.lon, from.lat};
         const RouterXY b{to.lon, to.lat};
         for (const RouterZone &zone : m_zones)
@@ -632,6 +654,39 @@ std::optional<RouterFailure> routerCheckRequest(const RoutingRequest &request, s
     return std::nullopt;
 }
 
+/** Why the request's points cannot be reached off the land, if they cannot. */
+std::optional<RouterFailure> routerCheckLand(const RoutingRequest &request, const RouterLand *land)
+{
+    if (!land)
+        return std::nullopt;
+    if (land->onLand(request.origin.lat, request.origin.lon) || land->onLand(request.destination.lat, request.destination.lon))
+        return routerFailure("INVALID_COORDINATES", u"Le départ ou l’arrivée se trouve à terre."_s);
+    const double buffer = request.constraints.coastBufferNm;
+    for (const RouteWaypoint &point : request.passagePoints())
+        if (land->nearLand(point.lat, point.lon, buffer))
+            return routerFailure("INVALID_WAYPOINT",
+                                 u"Un point de passage se trouve à terre ou trop près de la côte pour la marge de sécurité choisie."_s);
+    if (land->nearLand(request.origin.lat, request.origin.lon, buffer)
+        || land->nearLand(request.destination.lat, request.destination.lon, buffer))
+        return routerFailure("ROUTE_COAST_MARGIN_BLOCKED",
+                             u"Le départ ou l’arrivée est plus près de la côte que la distance de sécurité choisie."_s);
+    return std::nullopt;
+}
+
+/** The request's boat and its polar, or why they cannot be sailed. */
+std::optional<RouterFailure> routerCheckBoat(const RoutingRequest &request, const RtBoatPolarMetadata *&boat,
+                                             std::optional<RouterPolar> &polar)
+{
+    boat = RouterPolars::boat(request.boat);
+    if (!boat)
+        return routerFailure("INVALID_REQUEST", u"Le bateau choisi est inconnu du routage."_s);
+    polar = RouterPolars::polar(*boat, request.options.customPolarSpeeds, request.efficiency);
+    if (!polar)
+        return routerFailure("INVALID_REQUEST", u"La polaire du bateau est invalide : une ligne de vitesses par force "
+                                                u"de vent, une vitesse par angle, en nœuds, et une efficacité entre 0 et 200 %."_s);
+    return std::nullopt;
+}
+
 QString routerTime(double tMs) { return RtISO8601::string(qint64(std::llround(tMs))); }
 
 RtRoutePoint routerPoint(const RouterNode &node, const RouterNode &leg, const RoutingRequest &request)
@@ -673,13 +728,12 @@ std::variant<RoutingResult, RouterFailure> WeatherRouter::route(const RoutingReq
     std::vector<RouterZone> zones;
     if (std::optional<RouterFailure> failure = routerCheckRequest(request, zones))
         return *failure;
-    const RtBoatPolarMetadata *boat = RouterPolars::boat(request.boat);
-    if (!boat)
-        return routerFailure("INVALID_REQUEST", u"Le bateau choisi est inconnu du routage."_s);
-    const std::optional<RouterPolar> polar = RouterPolars::polar(*boat, request.options.customPolarSpeeds, request.efficiency);
-    if (!polar)
-        return routerFailure("INVALID_REQUEST", u"La polaire du bateau est invalide : une ligne de vitesses par force "
-                                                u"de vent, une vitesse par angle, en nœuds, et une efficacité entre 0 et 200 %."_s);
+    if (std::optional<RouterFailure> failure = routerCheckLand(request, context.land))
+        return *failure;
+    const RtBoatPolarMetadata *boat = nullptr;
+    std::optional<RouterPolar> polar;
+    if (std::optional<RouterFailure> failure = routerCheckBoat(request, boat, polar))
+        return *failure;
     const qint64 departureMs = *RtISO8601::epochMs(request.departure);
     if (!context.weather->at(request.origin.lat, request.origin.lon, departureMs))
         return routerFailure("FORECAST_HORIZON", u"Les prévisions ne couvrent pas l’heure ou le lieu de départ."_s);
@@ -836,5 +890,138 @@ std::variant<RoutingResult, RouterFailure> WeatherRouter::route(const RoutingReq
     JSONValue::Object diagnostics;
     diagnostics.emplace(u"runtimeLimited"_s, JSONValue(limited));
     result.diagnostics = JSONValue(std::move(diagnostics));
+    return result;
+}
+
+namespace {
+
+bool routerSweepStopped(const RouterContext &context)
+{
+    if (context.cancel && context.cancel->load(std::memory_order_relaxed))
+        return true;
+    return context.deadline && std::chrono::steady_clock::now() >= *context.deadline;
+}
+
+/** One departure of a sweep routed, as its candidate. */
+RtBestStartCandidate routerSweepCandidate(const RoutingRequest &request, qint64 departureMs, const RouterContext &context,
+                                          const std::optional<qint64> &arriveByMs)
+{
+    RtBestStartCandidate candidate;
+    candidate.departure = RtISO8601::string(departureMs);
+    candidate.status = u"skipped"_s;
+    if (routerSweepStopped(context))
+        return candidate;
+    RoutingRequest one = request;
+    one.departure = candidate.departure;
+    one.profiles = {request.profiles.front()};
+    const auto outcome = WeatherRouter::route(one, context);
+    if (const auto *failure = std::get_if<RouterFailure>(&outcome)) {
+        candidate.status = u"failed"_s;
+        candidate.error = failure->message;
+        return candidate;
+    }
+    const RoutingResult &result = std::get<RoutingResult>(outcome);
+    const auto limited = result.diagnostics[u"runtimeLimited"];
+    if (limited && limited->asBool() == true)
+        return candidate; // stopped half-way: not a passage to compare
+    const RtOptimizedRoute &route = result.routes.front();
+    candidate.status = u"ok"_s;
+    candidate.arrival = route.arrival;
+    candidate.durationH = route.durationH;
+    candidate.distanceNm = route.distanceNm;
+    candidate.engineH = route.engineH;
+    candidate.maxTwsKn = route.maxTwsKn;
+    candidate.maxGustKn = route.maxGustKn;
+    if (request.options.useWaves)
+        candidate.maxWaveM = route.maxWaveM;
+    candidate.incomplete = route.incomplete.value_or(false);
+    if (arriveByMs) {
+        const std::optional<qint64> arrival = RtISO8601::epochMs(route.arrival);
+        candidate.onTime = !*candidate.incomplete && arrival && *arrival <= *arriveByMs;
+    }
+    return candidate;
+}
+
+} // namespace
+
+std::variant<RtBestStartResult, RouterFailure> WeatherRouter::bestStart(const RoutingRequest &request,
+                                                                        const RtBestStartQuery &query,
+                                                                        const RouterContext &context, unsigned threads)
+{
+    const auto began = std::chrono::steady_clock::now();
+    if (!context.weather)
+        return routerFailure("WEATHER_UNAVAILABLE", u"La météo n’est pas disponible pour ce calcul."_s);
+    std::vector<RouterZone> zones;
+    if (std::optional<RouterFailure> failure = routerCheckRequest(request, zones))
+        return *failure;
+    if (std::optional<RouterFailure> failure = routerCheckLand(request, context.land))
+        return *failure;
+    const RtBoatPolarMetadata *boat = nullptr;
+    std::optional<RouterPolar> polar;
+    if (std::optional<RouterFailure> failure = routerCheckBoat(request, boat, polar))
+        return *failure;
+    if (request.profiles.empty())
+        return routerFailure("INVALID_REQUEST", u"La demande ne précise aucun profil de trajet."_s);
+    const std::optional<RtBestStartSweep::Departures> departures = RtBestStartSweep::departures(query.window);
+    if (!departures)
+        return routerFailure("INVALID_REQUEST", u"La fenêtre de départ est invalide : un début et une fin lisibles, dans "
+                                                u"l’ordre, au plus 16 jours d’écart, et un pas d’au moins une minute."_s);
+    std::optional<qint64> arriveByMs;
+    if (query.objective == RtBestStartObjective::arriveBy) {
+        arriveByMs = RtISO8601::epochMs(query.arriveBy);
+        if (!arriveByMs)
+            return routerFailure("INVALID_REQUEST", u"L’heure d’arrivée voulue manque ou est illisible."_s);
+    }
+
+    const size_t count = departures->epochMs.size();
+    std::vector<RtBestStartCandidate> candidates(count);
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            candidates[i] = routerSweepCandidate(request, departures->epochMs[i], context, arriveByMs);
+    };
+    const size_t workers = std::min<size_t>(count, threads > 0 ? threads : std::max(1u, std::thread::hardware_concurrency()));
+    {
+        std::vector<std::jthread> pool;
+        for (size_t w = 1; w < workers; ++w)
+            pool.emplace_back(work);
+        work();
+    }
+
+    RtBestStartResult result;
+    QByteArray asked = RoutingWire::encode(request) + RoutingWire::encode(query);
+    result.requestId = u"bs-"_s + QString::fromLatin1(QCryptographicHash::hash(asked, QCryptographicHash::Sha1).toHex().left(16));
+    result.profile = request.profiles.front();
+    result.objective = query.objective;
+    if (arriveByMs)
+        result.arriveBy = RtISO8601::string(*arriveByMs);
+    result.windModel = request.options.weatherModel;
+    std::vector<QString> warnings;
+    if (departures->truncated)
+        warnings.push_back(u"La fenêtre compte plus de %1 départs : seuls les %1 premiers sont calculés."_s.arg(
+            RtBestStartSweep::kMaxDepartures));
+    std::optional<size_t> best;
+    for (size_t i = 0; i < count; ++i) {
+        const RtBestStartCandidate &c = candidates[i];
+        if (c.status != u"ok"_s || c.incomplete.value_or(false))
+            continue;
+        if (arriveByMs) {
+            if (c.onTime.value_or(false))
+                best = i; // the latest departure on time
+        } else if (!best || *c.durationH < *candidates[*best].durationH) {
+            best = i;
+        }
+    }
+    if (best)
+        result.bestIndex = qint64(*best);
+    else if (arriveByMs)
+        warnings.push_back(u"Aucun départ de la fenêtre n’arrive à l’heure voulue."_s);
+    if (std::any_of(candidates.begin(), candidates.end(), [](const RtBestStartCandidate &c) { return c.status == u"skipped"_s; }))
+        warnings.push_back(u"Le calcul a été arrêté avant la fin : les départs restants n’ont pas été calculés."_s);
+    if (!warnings.empty())
+        result.warnings = std::move(warnings);
+    result.candidates = std::move(candidates);
+    result.truncated = departures->truncated;
+    result.scanMs = double(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count()) / 1000.0;
     return result;
 }
