@@ -8,6 +8,7 @@
 #include <QtCore/QCryptographicHash>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <thread>
@@ -177,6 +178,71 @@ bool routerValidPosition(double lat, double lon)
     return std::isfinite(lat) && std::isfinite(lon) && lat >= -90 && lat <= 90 && lon >= -180 && lon <= 180;
 }
 
+/** The sines and cosines of the headings every 2°, which every step tries. */
+struct RouterHeadingTrig
+{
+    std::array<double, 180> sine{};
+    std::array<double, 180> cosine{};
+};
+
+const RouterHeadingTrig kRouterHeadingTrig = [] {
+    RouterHeadingTrig trig;
+    for (int h = 0; h < 360; h += 2) {
+        trig.sine[size_t(h / 2)] = std::sin(double(h) * kRouterDeg);
+        trig.cosine[size_t(h / 2)] = std::cos(double(h) * kRouterDeg);
+    }
+    return trig;
+}();
+
+/** The directions of the edges between sectors, whole degrees clockwise from north. */
+struct RouterSectorTrig
+{
+    std::array<double, kRouterSectors> sine{};
+    std::array<double, kRouterSectors> cosine{};
+};
+
+const RouterSectorTrig kRouterSectorTrig = [] {
+    RouterSectorTrig trig;
+    for (int k = 0; k < kRouterSectors; ++k) {
+        trig.sine[size_t(k)] = std::sin(double(k) * kRouterDeg);
+        trig.cosine[size_t(k)] = std::cos(double(k) * kRouterDeg);
+    }
+    return trig;
+}();
+
+/** Whether the bearing of (east, north) is at or past the edge `k` degrees, for bearings near it. */
+bool routerAtOrPast(double x, double y, int k)
+{
+    return kRouterSectorTrig.sine[size_t(k)] * y - kRouterSectorTrig.cosine[size_t(k)] * x <= 0;
+}
+
+/**
+ * The whole degree of bearing of a point `x` east and `y` north of the leg's start: a cheap
+ * arctangent (good to a thousandth of a degree) picks it, the edges on either side settle it.
+ */
+int routerSector(double x, double y)
+{
+    if (x == 0 && y == 0)
+        return 0;
+    const double ax = std::abs(x);
+    const double ay = std::abs(y);
+    const double t = std::min(ax, ay) / std::max(ax, ay);
+    const double s = t * t;
+    const double atanT = (((-0.0464964749 * s + 0.15931422) * s - 0.327622764) * s * t + t) / kRouterDeg;
+    const double fromAxis = ay >= ax ? atanT : 90 - atanT;
+    double bearing = 0;
+    if (x >= 0)
+        bearing = y >= 0 ? fromAxis : 180 - fromAxis;
+    else
+        bearing = y < 0 ? 180 + fromAxis : 360 - fromAxis;
+    int k = std::clamp(int(bearing), 0, kRouterSectors - 1);
+    if (!routerAtOrPast(x, y, k))
+        k = (k + kRouterSectors - 1) % kRouterSectors;
+    else if (k + 1 < kRouterSectors && routerAtOrPast(x, y, k + 1))
+        k = k + 1;
+    return k;
+}
+
 /** Where a boat is at one instant, and how it came there from its parent. */
 struct RouterNode
 {
@@ -295,6 +361,7 @@ public:
                 if (!withinLimits(*weather))
                     continue;
                 const RouterNode base = stepBase(index, *weather);
+                m_wind = m_polar.atWind(base.twsKn);
                 const double cosLat = std::cos(node.lat * kRouterDeg);
                 const double tws = base.twsKn;
                 const double twd = base.twdFromDeg;
@@ -322,8 +389,8 @@ public:
                 if (arrival >= 0)
                     continue;
                 const RouterBestVmg vmg = RouterPolars::bestVmg(m_polar, tws, m_minTwa, m_maxTwa);
-                std::vector<double> headings;
-                headings.reserve(185);
+                std::vector<double> &headings = m_headings;
+                headings.clear();
                 for (int h = 0; h < 360; h += 2)
                     headings.push_back(h);
                 for (double twa : {vmg.upwindTwaDeg, vmg.downwindTwaDeg}) {
@@ -345,8 +412,7 @@ public:
                     const double x = plane.east(next.lat, next.lon);
                     const double y = plane.north(next.lat);
                     const double toTarget = (x - targetX) * (x - targetX) + (y - targetY) * (y - targetY);
-                    const double sectorDeg = routerNorm360(std::atan2(x, y) / kRouterDeg);
-                    const int sector = std::clamp(int(sectorDeg * kRouterSectors / 360.0), 0, kRouterSectors - 1);
+                    const int sector = routerSector(x, y);
                     if (sectorNm[size_t(sector)] < 0 || toTarget < sectorNm[size_t(sector)]) {
                         sectorBest[size_t(sector)] = next;
                         sectorNm[size_t(sector)] = toTarget;
@@ -454,7 +520,7 @@ private:
                 }
             }
             if (sailable)
-                motion.stwKn = m_polar.speedKn(tws, angle) * waveFactor(w);
+                motion.stwKn = m_wind.speedKn(angle) * waveFactor(w);
         }
         if (m_engineAllowed && motion.stwKn < o.engineStartSpeedKn) {
             motion.engine = true;
@@ -471,8 +537,14 @@ private:
         if (!motion.engine && node.moved && !node.engine && motion.sail != node.sail)
             motion.penaltyMinutes += o.sailChangePenaltyMinutes.value_or(0);
         motion.headingDeg = heading;
-        motion.u = motion.stwKn * std::sin(heading * kRouterDeg);
-        motion.v = motion.stwKn * std::cos(heading * kRouterDeg);
+        const int grid = int(heading);
+        if (double(grid) == heading && grid >= 0 && grid < 360 && grid % 2 == 0) {
+            motion.u = motion.stwKn * kRouterHeadingTrig.sine[size_t(grid / 2)];
+            motion.v = motion.stwKn * kRouterHeadingTrig.cosine[size_t(grid / 2)];
+        } else {
+            motion.u = motion.stwKn * std::sin(heading * kRouterDeg);
+            motion.v = motion.stwKn * std::cos(heading * kRouterDeg);
+        }
         if (o.useCurrents) {
             motion.u += w.currentU;
             motion.v += w.currentV;
@@ -581,6 +653,9 @@ private:
     double m_minTwa = 0;
     double m_maxTwa = 180;
     double m_dtMs = 0;
+    /** The polar at the wind of the point being stepped from. */
+    RouterPolarAtWind m_wind;
+    std::vector<double> m_headings;
 };
 
 std::optional<RouterFailure> routerCheckRequest(const RoutingRequest &request, std::vector<RouterZone> &zones)
