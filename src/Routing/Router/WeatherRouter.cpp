@@ -401,28 +401,35 @@ public:
                     const std::optional<RouterMotion> motion = motionOn(node, *weather, base, heading);
                     if (!motion)
                         continue;
-                    RouterNode next = advance(base, *motion);
                     const double hours = std::max(0.0, m_dtMs - motion->penaltyMinutes * 60'000.0) / 3'600'000.0;
-                    routerStep(node.lat, node.lon, cosLat, motion->u, motion->v, hours, next.lat, next.lon);
+                    double lat = 0;
+                    double lon = 0;
+                    routerStep(node.lat, node.lon, cosLat, motion->u, motion->v, hours, lat, lon);
+                    // Pruning compares points on the plane tangent at the leg's start: cheap, and
+                    // only ever used to rank points, never to time them. A point no sector keeps
+                    // is dropped before its zones and land are looked at.
+                    const double x = plane.east(lat, lon);
+                    const double y = plane.north(lat);
+                    const double toTarget = (x - targetX) * (x - targetX) + (y - targetY) * (y - targetY);
+                    const size_t sector = size_t(routerSector(x, y));
+                    const bool closer = sectorNm[sector] < 0 || toTarget < sectorNm[sector];
+                    const double fromStart = x * x + y * y;
+                    const bool farther = outer && fromStart > sectorFarNm[sector];
+                    if (!closer && !farther)
+                        continue;
+                    RouterNode next = advance(base, *motion);
+                    next.lat = lat;
+                    next.lon = lon;
                     next.tMs = node.tMs + m_dtMs;
                     if (crossesZone(node, next))
                         continue;
-                    // Pruning compares points on the plane tangent at the leg's start: cheap, and
-                    // only ever used to rank points, never to time them.
-                    const double x = plane.east(next.lat, next.lon);
-                    const double y = plane.north(next.lat);
-                    const double toTarget = (x - targetX) * (x - targetX) + (y - targetY) * (y - targetY);
-                    const int sector = routerSector(x, y);
-                    if (sectorNm[size_t(sector)] < 0 || toTarget < sectorNm[size_t(sector)]) {
-                        sectorBest[size_t(sector)] = next;
-                        sectorNm[size_t(sector)] = toTarget;
+                    if (closer) {
+                        sectorBest[sector] = next;
+                        sectorNm[sector] = toTarget;
                     }
-                    if (outer) {
-                        const double fromStart = x * x + y * y;
-                        if (fromStart > sectorFarNm[size_t(sector)]) {
-                            sectorFar[size_t(sector)] = next;
-                            sectorFarNm[size_t(sector)] = fromStart;
-                        }
+                    if (farther) {
+                        sectorFar[sector] = next;
+                        sectorFarNm[sector] = fromStart;
                     }
                 }
             }
