@@ -8,8 +8,10 @@
 #include <QtCore/QCryptographicHash>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -176,6 +178,71 @@ bool routerValidPosition(double lat, double lon)
     return std::isfinite(lat) && std::isfinite(lon) && lat >= -90 && lat <= 90 && lon >= -180 && lon <= 180;
 }
 
+/** The sines and cosines of the headings every 2°, which every step tries. */
+struct RouterHeadingTrig
+{
+    std::array<double, 180> sine{};
+    std::array<double, 180> cosine{};
+};
+
+const RouterHeadingTrig kRouterHeadingTrig = [] {
+    RouterHeadingTrig trig;
+    for (int h = 0; h < 360; h += 2) {
+        trig.sine[size_t(h / 2)] = std::sin(double(h) * kRouterDeg);
+        trig.cosine[size_t(h / 2)] = std::cos(double(h) * kRouterDeg);
+    }
+    return trig;
+}();
+
+/** The directions of the edges between sectors, whole degrees clockwise from north. */
+struct RouterSectorTrig
+{
+    std::array<double, kRouterSectors> sine{};
+    std::array<double, kRouterSectors> cosine{};
+};
+
+const RouterSectorTrig kRouterSectorTrig = [] {
+    RouterSectorTrig trig;
+    for (int k = 0; k < kRouterSectors; ++k) {
+        trig.sine[size_t(k)] = std::sin(double(k) * kRouterDeg);
+        trig.cosine[size_t(k)] = std::cos(double(k) * kRouterDeg);
+    }
+    return trig;
+}();
+
+/** Whether the bearing of (east, north) is at or past the edge `k` degrees, for bearings near it. */
+bool routerAtOrPast(double x, double y, int k)
+{
+    return kRouterSectorTrig.sine[size_t(k)] * y - kRouterSectorTrig.cosine[size_t(k)] * x <= 0;
+}
+
+/**
+ * The whole degree of bearing of a point `x` east and `y` north of the leg's start: a cheap
+ * arctangent (good to a thousandth of a degree) picks it, the edges on either side settle it.
+ */
+int routerSector(double x, double y)
+{
+    if (x == 0 && y == 0)
+        return 0;
+    const double ax = std::abs(x);
+    const double ay = std::abs(y);
+    const double t = std::min(ax, ay) / std::max(ax, ay);
+    const double s = t * t;
+    const double atanT = (((-0.0464964749 * s + 0.15931422) * s - 0.327622764) * s * t + t) / kRouterDeg;
+    const double fromAxis = ay >= ax ? atanT : 90 - atanT;
+    double bearing = 0;
+    if (x >= 0)
+        bearing = y >= 0 ? fromAxis : 180 - fromAxis;
+    else
+        bearing = y < 0 ? 180 + fromAxis : 360 - fromAxis;
+    int k = std::clamp(int(bearing), 0, kRouterSectors - 1);
+    if (!routerAtOrPast(x, y, k))
+        k = (k + kRouterSectors - 1) % kRouterSectors;
+    else if (k + 1 < kRouterSectors && routerAtOrPast(x, y, k + 1))
+        k = k + 1;
+    return k;
+}
+
 /** Where a boat is at one instant, and how it came there from its parent. */
 struct RouterNode
 {
@@ -277,6 +344,12 @@ public:
             }
             std::vector<RouterNode> sectorBest(kRouterSectors);
             std::vector<double> sectorNm(kRouterSectors, -1);
+            // With land about, each sector also keeps its point farthest from the leg's start:
+            // the front's outer edge, which flows round a headland where the points closest to
+            // the target stay pressed against its coast.
+            const bool outer = m_context.land != nullptr;
+            std::vector<RouterNode> sectorFar(outer ? kRouterSectors : 0);
+            std::vector<double> sectorFarNm(outer ? kRouterSectors : 0, -1);
             int arrival = -1;
             bool anyWeather = false;
             for (int index : front) {
@@ -288,6 +361,7 @@ public:
                 if (!withinLimits(*weather))
                     continue;
                 const RouterNode base = stepBase(index, *weather);
+                m_wind = m_polar.atWind(base.twsKn);
                 const double cosLat = std::cos(node.lat * kRouterDeg);
                 const double tws = base.twsKn;
                 const double twd = base.twdFromDeg;
@@ -315,8 +389,8 @@ public:
                 if (arrival >= 0)
                     continue;
                 const RouterBestVmg vmg = RouterPolars::bestVmg(m_polar, tws, m_minTwa, m_maxTwa);
-                std::vector<double> headings;
-                headings.reserve(185);
+                std::vector<double> &headings = m_headings;
+                headings.clear();
                 for (int h = 0; h < 360; h += 2)
                     headings.push_back(h);
                 for (double twa : {vmg.upwindTwaDeg, vmg.downwindTwaDeg}) {
@@ -327,22 +401,35 @@ public:
                     const std::optional<RouterMotion> motion = motionOn(node, *weather, base, heading);
                     if (!motion)
                         continue;
-                    RouterNode next = advance(base, *motion);
                     const double hours = std::max(0.0, m_dtMs - motion->penaltyMinutes * 60'000.0) / 3'600'000.0;
-                    routerStep(node.lat, node.lon, cosLat, motion->u, motion->v, hours, next.lat, next.lon);
+                    double lat = 0;
+                    double lon = 0;
+                    routerStep(node.lat, node.lon, cosLat, motion->u, motion->v, hours, lat, lon);
+                    // Pruning compares points on the plane tangent at the leg's start: cheap, and
+                    // only ever used to rank points, never to time them. A point no sector keeps
+                    // is dropped before its zones and land are looked at.
+                    const double x = plane.east(lat, lon);
+                    const double y = plane.north(lat);
+                    const double toTarget = (x - targetX) * (x - targetX) + (y - targetY) * (y - targetY);
+                    const size_t sector = size_t(routerSector(x, y));
+                    const bool closer = sectorNm[sector] < 0 || toTarget < sectorNm[sector];
+                    const double fromStart = x * x + y * y;
+                    const bool farther = outer && fromStart > sectorFarNm[sector];
+                    if (!closer && !farther)
+                        continue;
+                    RouterNode next = advance(base, *motion);
+                    next.lat = lat;
+                    next.lon = lon;
                     next.tMs = node.tMs + m_dtMs;
                     if (crossesZone(node, next))
                         continue;
-                    // Pruning compares points on the plane tangent at the leg's start: cheap, and
-                    // only ever used to rank points, never to time them.
-                    const double x = plane.east(next.lat, next.lon);
-                    const double y = plane.north(next.lat);
-                    const double toTarget = (x - targetX) * (x - targetX) + (y - targetY) * (y - targetY);
-                    const double sectorDeg = routerNorm360(std::atan2(x, y) / kRouterDeg);
-                    const int sector = std::clamp(int(sectorDeg * kRouterSectors / 360.0), 0, kRouterSectors - 1);
-                    if (sectorNm[size_t(sector)] < 0 || toTarget < sectorNm[size_t(sector)]) {
-                        sectorBest[size_t(sector)] = next;
-                        sectorNm[size_t(sector)] = toTarget;
+                    if (closer) {
+                        sectorBest[sector] = next;
+                        sectorNm[sector] = toTarget;
+                    }
+                    if (farther) {
+                        sectorFar[sector] = next;
+                        sectorFarNm[sector] = fromStart;
                     }
                 }
             }
@@ -359,6 +446,11 @@ public:
             front.clear();
             for (size_t sector = 0; sector < sectorBest.size(); ++sector)
                 if (sectorNm[sector] >= 0) {
+                    if (outer && (sectorFar[sector].lat != sectorBest[sector].lat || sectorFar[sector].lon != sectorBest[sector].lon)) {
+                        routerSetGround(sectorFar[sector]);
+                        nodes.push_back(sectorFar[sector]);
+                        front.push_back(int(nodes.size()) - 1);
+                    }
                     routerSetGround(sectorBest[sector]);
                     nodes.push_back(sectorBest[sector]);
                     front.push_back(int(nodes.size()) - 1);
@@ -435,7 +527,7 @@ private:
                 }
             }
             if (sailable)
-                motion.stwKn = m_polar.speedKn(tws, angle) * waveFactor(w);
+                motion.stwKn = m_wind.speedKn(angle) * waveFactor(w);
         }
         if (m_engineAllowed && motion.stwKn < o.engineStartSpeedKn) {
             motion.engine = true;
@@ -452,8 +544,14 @@ private:
         if (!motion.engine && node.moved && !node.engine && motion.sail != node.sail)
             motion.penaltyMinutes += o.sailChangePenaltyMinutes.value_or(0);
         motion.headingDeg = heading;
-        motion.u = motion.stwKn * std::sin(heading * kRouterDeg);
-        motion.v = motion.stwKn * std::cos(heading * kRouterDeg);
+        const int grid = int(heading);
+        if (double(grid) == heading && grid >= 0 && grid < 360 && grid % 2 == 0) {
+            motion.u = motion.stwKn * kRouterHeadingTrig.sine[size_t(grid / 2)];
+            motion.v = motion.stwKn * kRouterHeadingTrig.cosine[size_t(grid / 2)];
+        } else {
+            motion.u = motion.stwKn * std::sin(heading * kRouterDeg);
+            motion.v = motion.stwKn * std::cos(heading * kRouterDeg);
+        }
         if (o.useCurrents) {
             motion.u += w.currentU;
             motion.v += w.currentV;
@@ -517,6 +615,9 @@ private:
 
     bool crossesZone(const RouterNode &from, const RouterNode &to) const
     {
+        if (m_context.land
+            && !m_context.land->clear(from.lat, from.lon, to.lat, to.lon, m_request.constraints.coastBufferNm))
+            return true;
         const RouterXY a{from.lon, from.lat};
         const RouterXY b{to.lon, to.lat};
         for (const RouterZone &zone : m_zones)
@@ -559,6 +660,9 @@ private:
     double m_minTwa = 0;
     double m_maxTwa = 180;
     double m_dtMs = 0;
+    /** The polar at the wind of the point being stepped from. */
+    RouterPolarAtWind m_wind;
+    std::vector<double> m_headings;
 };
 
 std::optional<RouterFailure> routerCheckRequest(const RoutingRequest &request, std::vector<RouterZone> &zones)
@@ -632,6 +736,39 @@ std::optional<RouterFailure> routerCheckRequest(const RoutingRequest &request, s
     return std::nullopt;
 }
 
+/** Why the request's points cannot be reached off the land, if they cannot. */
+std::optional<RouterFailure> routerCheckLand(const RoutingRequest &request, const RouterLand *land)
+{
+    if (!land)
+        return std::nullopt;
+    if (land->onLand(request.origin.lat, request.origin.lon) || land->onLand(request.destination.lat, request.destination.lon))
+        return routerFailure("INVALID_COORDINATES", u"Le départ ou l’arrivée se trouve à terre."_s);
+    const double buffer = request.constraints.coastBufferNm;
+    for (const RouteWaypoint &point : request.passagePoints())
+        if (land->nearLand(point.lat, point.lon, buffer))
+            return routerFailure("INVALID_WAYPOINT",
+                                 u"Un point de passage se trouve à terre ou trop près de la côte pour la marge de sécurité choisie."_s);
+    if (land->nearLand(request.origin.lat, request.origin.lon, buffer)
+        || land->nearLand(request.destination.lat, request.destination.lon, buffer))
+        return routerFailure("ROUTE_COAST_MARGIN_BLOCKED",
+                             u"Le départ ou l’arrivée est plus près de la côte que la distance de sécurité choisie."_s);
+    return std::nullopt;
+}
+
+/** The request's boat and its polar, or why they cannot be sailed. */
+std::optional<RouterFailure> routerCheckBoat(const RoutingRequest &request, const RtBoatPolarMetadata *&boat,
+                                             std::optional<RouterPolar> &polar)
+{
+    boat = RouterPolars::boat(request.boat);
+    if (!boat)
+        return routerFailure("INVALID_REQUEST", u"Le bateau choisi est inconnu du routage."_s);
+    polar = RouterPolars::polar(*boat, request.options.customPolarSpeeds, request.efficiency);
+    if (!polar)
+        return routerFailure("INVALID_REQUEST", u"La polaire du bateau est invalide : une ligne de vitesses par force "
+                                                u"de vent, une vitesse par angle, en nœuds, et une efficacité entre 0 et 200 %."_s);
+    return std::nullopt;
+}
+
 QString routerTime(double tMs) { return RtISO8601::string(qint64(std::llround(tMs))); }
 
 RtRoutePoint routerPoint(const RouterNode &node, const RouterNode &leg, const RoutingRequest &request)
@@ -673,13 +810,12 @@ std::variant<RoutingResult, RouterFailure> WeatherRouter::route(const RoutingReq
     std::vector<RouterZone> zones;
     if (std::optional<RouterFailure> failure = routerCheckRequest(request, zones))
         return *failure;
-    const RtBoatPolarMetadata *boat = RouterPolars::boat(request.boat);
-    if (!boat)
-        return routerFailure("INVALID_REQUEST", u"Le bateau choisi est inconnu du routage."_s);
-    const std::optional<RouterPolar> polar = RouterPolars::polar(*boat, request.options.customPolarSpeeds, request.efficiency);
-    if (!polar)
-        return routerFailure("INVALID_REQUEST", u"La polaire du bateau est invalide : une ligne de vitesses par force "
-                                                u"de vent, une vitesse par angle, en nœuds, et une efficacité entre 0 et 200 %."_s);
+    if (std::optional<RouterFailure> failure = routerCheckLand(request, context.land))
+        return *failure;
+    const RtBoatPolarMetadata *boat = nullptr;
+    std::optional<RouterPolar> polar;
+    if (std::optional<RouterFailure> failure = routerCheckBoat(request, boat, polar))
+        return *failure;
     const qint64 departureMs = *RtISO8601::epochMs(request.departure);
     if (!context.weather->at(request.origin.lat, request.origin.lon, departureMs))
         return routerFailure("FORECAST_HORIZON", u"Les prévisions ne couvrent pas l’heure ou le lieu de départ."_s);
@@ -836,5 +972,138 @@ std::variant<RoutingResult, RouterFailure> WeatherRouter::route(const RoutingReq
     JSONValue::Object diagnostics;
     diagnostics.emplace(u"runtimeLimited"_s, JSONValue(limited));
     result.diagnostics = JSONValue(std::move(diagnostics));
+    return result;
+}
+
+namespace {
+
+bool routerSweepStopped(const RouterContext &context)
+{
+    if (context.cancel && context.cancel->load(std::memory_order_relaxed))
+        return true;
+    return context.deadline && std::chrono::steady_clock::now() >= *context.deadline;
+}
+
+/** One departure of a sweep routed, as its candidate. */
+RtBestStartCandidate routerSweepCandidate(const RoutingRequest &request, qint64 departureMs, const RouterContext &context,
+                                          const std::optional<qint64> &arriveByMs)
+{
+    RtBestStartCandidate candidate;
+    candidate.departure = RtISO8601::string(departureMs);
+    candidate.status = u"skipped"_s;
+    if (routerSweepStopped(context))
+        return candidate;
+    RoutingRequest one = request;
+    one.departure = candidate.departure;
+    one.profiles = {request.profiles.front()};
+    const auto outcome = WeatherRouter::route(one, context);
+    if (const auto *failure = std::get_if<RouterFailure>(&outcome)) {
+        candidate.status = u"failed"_s;
+        candidate.error = failure->message;
+        return candidate;
+    }
+    const RoutingResult &result = std::get<RoutingResult>(outcome);
+    const auto limited = result.diagnostics[u"runtimeLimited"];
+    if (limited && limited->asBool() == true)
+        return candidate; // stopped half-way: not a passage to compare
+    const RtOptimizedRoute &route = result.routes.front();
+    candidate.status = u"ok"_s;
+    candidate.arrival = route.arrival;
+    candidate.durationH = route.durationH;
+    candidate.distanceNm = route.distanceNm;
+    candidate.engineH = route.engineH;
+    candidate.maxTwsKn = route.maxTwsKn;
+    candidate.maxGustKn = route.maxGustKn;
+    if (request.options.useWaves)
+        candidate.maxWaveM = route.maxWaveM;
+    candidate.incomplete = route.incomplete.value_or(false);
+    if (arriveByMs) {
+        const std::optional<qint64> arrival = RtISO8601::epochMs(route.arrival);
+        candidate.onTime = !*candidate.incomplete && arrival && *arrival <= *arriveByMs;
+    }
+    return candidate;
+}
+
+} // namespace
+
+std::variant<RtBestStartResult, RouterFailure> WeatherRouter::bestStart(const RoutingRequest &request,
+                                                                        const RtBestStartQuery &query,
+                                                                        const RouterContext &context, unsigned threads)
+{
+    const auto began = std::chrono::steady_clock::now();
+    if (!context.weather)
+        return routerFailure("WEATHER_UNAVAILABLE", u"La météo n’est pas disponible pour ce calcul."_s);
+    std::vector<RouterZone> zones;
+    if (std::optional<RouterFailure> failure = routerCheckRequest(request, zones))
+        return *failure;
+    if (std::optional<RouterFailure> failure = routerCheckLand(request, context.land))
+        return *failure;
+    const RtBoatPolarMetadata *boat = nullptr;
+    std::optional<RouterPolar> polar;
+    if (std::optional<RouterFailure> failure = routerCheckBoat(request, boat, polar))
+        return *failure;
+    if (request.profiles.empty())
+        return routerFailure("INVALID_REQUEST", u"La demande ne précise aucun profil de trajet."_s);
+    const std::optional<RtBestStartSweep::Departures> departures = RtBestStartSweep::departures(query.window);
+    if (!departures)
+        return routerFailure("INVALID_REQUEST", u"La fenêtre de départ est invalide : un début et une fin lisibles, dans "
+                                                u"l’ordre, au plus 16 jours d’écart, et un pas d’au moins une minute."_s);
+    std::optional<qint64> arriveByMs;
+    if (query.objective == RtBestStartObjective::arriveBy) {
+        arriveByMs = RtISO8601::epochMs(query.arriveBy);
+        if (!arriveByMs)
+            return routerFailure("INVALID_REQUEST", u"L’heure d’arrivée voulue manque ou est illisible."_s);
+    }
+
+    const size_t count = departures->epochMs.size();
+    std::vector<RtBestStartCandidate> candidates(count);
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            candidates[i] = routerSweepCandidate(request, departures->epochMs[i], context, arriveByMs);
+    };
+    const size_t workers = std::min<size_t>(count, threads > 0 ? threads : std::max(1u, std::thread::hardware_concurrency()));
+    {
+        std::vector<std::jthread> pool;
+        for (size_t w = 1; w < workers; ++w)
+            pool.emplace_back(work);
+        work();
+    }
+
+    RtBestStartResult result;
+    QByteArray asked = RoutingWire::encode(request) + RoutingWire::encode(query);
+    result.requestId = u"bs-"_s + QString::fromLatin1(QCryptographicHash::hash(asked, QCryptographicHash::Sha1).toHex().left(16));
+    result.profile = request.profiles.front();
+    result.objective = query.objective;
+    if (arriveByMs)
+        result.arriveBy = RtISO8601::string(*arriveByMs);
+    result.windModel = request.options.weatherModel;
+    std::vector<QString> warnings;
+    if (departures->truncated)
+        warnings.push_back(u"La fenêtre compte plus de %1 départs : seuls les %1 premiers sont calculés."_s.arg(
+            RtBestStartSweep::kMaxDepartures));
+    std::optional<size_t> best;
+    for (size_t i = 0; i < count; ++i) {
+        const RtBestStartCandidate &c = candidates[i];
+        if (c.status != u"ok"_s || c.incomplete.value_or(false))
+            continue;
+        if (arriveByMs) {
+            if (c.onTime.value_or(false))
+                best = i; // the latest departure on time
+        } else if (!best || *c.durationH < *candidates[*best].durationH) {
+            best = i;
+        }
+    }
+    if (best)
+        result.bestIndex = qint64(*best);
+    else if (arriveByMs)
+        warnings.push_back(u"Aucun départ de la fenêtre n’arrive à l’heure voulue."_s);
+    if (std::any_of(candidates.begin(), candidates.end(), [](const RtBestStartCandidate &c) { return c.status == u"skipped"_s; }))
+        warnings.push_back(u"Le calcul a été arrêté avant la fin : les départs restants n’ont pas été calculés."_s);
+    if (!warnings.empty())
+        result.warnings = std::move(warnings);
+    result.candidates = std::move(candidates);
+    result.truncated = departures->truncated;
+    result.scanMs = double(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count()) / 1000.0;
     return result;
 }
