@@ -6,6 +6,7 @@
 #include "Design/PLPalette.h"
 #include "Engine/MapEngineBridge.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtQml/QQmlEngine>
@@ -47,6 +48,84 @@ JSONValue stringArray(const QStringList &list)
     for (const QString &item : list)
         array.emplace_back(item);
     return JSONValue(std::move(array));
+}
+
+/**
+ * The wait for one call's answer that its caller may give up: the work runs on by itself to its
+ * end, and what it gives after the wait was given up is dropped.
+ */
+struct AbandonableWait
+{
+    std::coroutine_handle<> handle;
+    std::optional<JSONValue> value;
+    std::exception_ptr error;
+    bool done = false;
+
+    void finish()
+    {
+        done = true;
+        if (handle)
+            std::exchange(handle, nullptr).resume();
+    }
+};
+
+class AbandonableAwaiter
+{
+public:
+    explicit AbandonableAwaiter(std::shared_ptr<AbandonableWait> wait)
+        : m_wait(std::move(wait))
+    {
+    }
+    [[nodiscard]] bool await_ready() const { return m_wait->done; }
+    void await_suspend(std::coroutine_handle<> handle) { m_wait->handle = handle; }
+    JSONValue await_resume()
+    {
+        if (m_wait->error)
+            std::rethrow_exception(m_wait->error);
+        return std::move(*m_wait->value);
+    }
+
+private:
+    std::shared_ptr<AbandonableWait> m_wait;
+};
+
+QCoro::Task<> runAbandonable(QCoro::Task<JSONValue> work, std::shared_ptr<AbandonableWait> wait)
+{
+    try {
+        JSONValue value = co_await std::move(work);
+        if (!wait->done) {
+            wait->value = std::move(value);
+            wait->finish();
+        }
+    } catch (...) {
+        if (!wait->done) {
+            wait->error = std::current_exception();
+            wait->finish();
+        }
+    }
+}
+
+/** The answer of `work`, or CancelledError as soon as `cancel` is cancelled. */
+QCoro::Task<JSONValue> unlessCancelled(QCoro::Task<JSONValue> work, CancelToken cancel)
+{
+    cancel.throwIfCancelled();
+    auto wait = std::make_shared<AbandonableWait>();
+    runAbandonable(std::move(work), wait);
+    const CancelToken::Registration registration = cancel.onCancel([wait] {
+        if (wait->done)
+            return;
+        wait->error = std::make_exception_ptr(CancelledError());
+        wait->done = true;
+        // resumed from the event loop, never inside whoever cancelled
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [wait] {
+                if (wait->handle)
+                    std::exchange(wait->handle, nullptr).resume();
+            },
+            Qt::QueuedConnection);
+    });
+    co_return co_await AbandonableAwaiter(wait);
 }
 
 } // namespace
@@ -387,8 +466,48 @@ QCoro::Task<bool> MapEngine::readyWithin(Clock::Duration limit)
 
 QCoro::Task<JSONValue> MapEngine::call(QString name, JSONValue arguments)
 {
-    co_await ready();
-    co_return co_await raw(std::move(name), std::move(arguments));
+    co_return co_await call(std::move(name), std::move(arguments), CancelToken());
+}
+
+QCoro::Task<JSONValue> MapEngine::call(QString name, JSONValue arguments, CancelToken cancel)
+{
+    cancel.throwIfCancelled();
+    const auto native = m_natives.constFind(name);
+    if (native == m_natives.cend()) {
+        co_return co_await unlessCancelled(
+            [](MapEngine *engine, QString command, JSONValue args) -> QCoro::Task<JSONValue> {
+                co_await engine->ready();
+                co_return co_await engine->raw(std::move(command), std::move(args));
+            }(this, std::move(name), std::move(arguments)),
+            cancel);
+    }
+    // The service's own token: cancelled with the caller's, or when the call limit passes.
+    CancelToken work;
+    auto silent = std::make_shared<bool>(false);
+    const CancelToken::Registration forward = cancel.onCancel([work]() mutable { work.cancel(); });
+    const Clock::TimerId limit = m_clock->schedule(kCallLimit, nullptr, [work, silent]() mutable {
+        *silent = true;
+        work.cancel();
+    });
+    const NativeService service = *native; // the service may be replaced while it runs
+    try {
+        JSONValue reply = co_await unlessCancelled(service(std::move(arguments), work), work);
+        m_clock->cancel(limit);
+        co_return reply;
+    } catch (const CancelledError &) {
+        m_clock->cancel(limit);
+        if (*silent)
+            throw EngineError(kEngineSilent);
+        throw;
+    }
+}
+
+void MapEngine::registerNative(const QString &name, NativeService service)
+{
+    if (service)
+        m_natives.insert(name, std::move(service));
+    else
+        m_natives.remove(name);
 }
 
 void MapEngine::send(QString name, JSONValue arguments)

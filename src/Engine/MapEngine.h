@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/CancelToken.h"
 #include "Core/Clock.h"
 #include "Core/JSONValue.h"
 #include "Engine/GeoFeature.h"
@@ -109,6 +110,13 @@ public:
     /** Carries one call to a page-less engine (Surface::None). */
     using PageCall = std::function<QCoro::Task<JSONValue>(QString function, JSONValue arguments)>;
     using Listener = std::function<void(const EngineEvent &)>;
+    /**
+     * A service the program answers itself: it gets the call's arguments and a token that is
+     * cancelled once nobody waits for its answer any more (the caller gave up or the call limit
+     * passed), and returns the reply envelope as the page would ({"ok": true, "value": …} or
+     * {"ok": false, "error": …}).
+     */
+    using NativeService = std::function<QCoro::Task<JSONValue>(JSONValue arguments, CancelToken cancel)>;
 
     static constexpr std::chrono::seconds kLoadLimit{60};
     static constexpr std::chrono::seconds kCallLimit{120};
@@ -170,6 +178,15 @@ public:
     QCoro::Task<bool> readyWithin(Clock::Duration limit);
     /** Waits for readiness, then calls the page; throws EngineError. */
     QCoro::Task<JSONValue> call(QString name, JSONValue arguments);
+    /**
+     * call() that ends at once with CancelledError when `cancel` is cancelled; the page's late
+     * answer is then dropped. A name registered with registerNative() is answered by its native
+     * service, under the same call limit, and never reaches the page.
+     */
+    QCoro::Task<JSONValue> call(QString name, JSONValue arguments, CancelToken cancel);
+    /** Answers `name` in C++ from now on, in place of the page; an empty service gives the name back to the page. */
+    void registerNative(const QString &name, NativeService service);
+    [[nodiscard]] bool hasNative(const QString &name) const { return m_natives.contains(name); }
     /** call() without waiting for its result, errors dropped; order of sends is kept. */
     void send(QString name, JSONValue arguments);
     /** send() of arguments already written as JSON text (an object, or "null"). */
@@ -288,6 +305,7 @@ private:
     quint64 m_nextCallId = 1;
     std::map<quint64, std::shared_ptr<PendingCall>> m_pending;
     PageCall m_pageCall;
+    QHash<QString, NativeService> m_natives;
     MapEngineBridge *m_bridge = nullptr;
     QQmlWebChannel *m_channel = nullptr;
     QWebEnginePage *m_page = nullptr;

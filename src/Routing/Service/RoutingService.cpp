@@ -1,0 +1,162 @@
+#include "Routing/Service/RoutingService.h"
+
+#include "Core/Clock.h"
+#include "Core/JSONDecode.h"
+#include "Engine/MapEngine.h"
+#include "Routing/RoutingWire.h"
+
+#include <memory>
+
+namespace {
+
+/**
+ * One service call: the answer's value read as T. With a limit, the call races it on the
+ * program's clock: at the limit the work is cancelled (a native service stops computing) and
+ * the call fails with the time-out failure.
+ */
+template<typename T>
+QCoro::Task<T> serviceCall(QString name, JSONValue arguments, std::optional<Clock::Duration> limit,
+                           CancelToken cancel)
+{
+    cancel.throwIfCancelled();
+    MapEngine &engine = MapEngine::services();
+    CancelToken work;
+    auto timedOut = std::make_shared<bool>(false);
+    const CancelToken::Registration forward = cancel.onCancel([work]() mutable { work.cancel(); });
+    Clock &clock = Clock::shared();
+    Clock::TimerId timer = 0;
+    if (limit) {
+        timer = clock.schedule(*limit, nullptr, [work, timedOut]() mutable {
+            *timedOut = true;
+            work.cancel();
+        });
+    }
+    JSONValue answer;
+    try {
+        answer = co_await engine.call(std::move(name), std::move(arguments), work);
+    } catch (const CancelledError &) {
+        clock.cancel(timer);
+        if (*timedOut && !cancel.isCancelled()) {
+            RoutingFailure failure;
+            failure.message = RoutingService::kTimeoutText;
+            failure.code = RoutingService::kTimeoutCode;
+            throw failure;
+        }
+        throw;
+    } catch (...) {
+        clock.cancel(timer);
+        throw;
+    }
+    clock.cancel(timer);
+    const JSONValue value = RoutingService::successValue(answer);
+    if constexpr (std::is_same_v<T, JSONValue>)
+        co_return value;
+    else
+        co_return JSONDecode::decode<T>(value.data());
+}
+
+JSONValue emptyArguments()
+{
+    return JSONValue(JSONValue::Object{});
+}
+
+JSONValue fallbackArguments()
+{
+    return JSONValue::object({{"offlineFallback", true}});
+}
+
+} // namespace
+
+namespace RoutingService {
+
+RoutingFailure failureOf(const JSONValue &answer)
+{
+    RoutingFailure failure;
+    failure.message = kFailedText;
+    if (!answer.asObject())
+        return failure;
+    if (const JSONValue *error = answer["error"]; error && error->asString())
+        failure.message = *error->asString();
+    if (const JSONValue *code = answer["code"]; code && code->asString())
+        failure.code = *code->asString();
+    if (const JSONValue *requestId = answer["requestId"]; requestId && requestId->asString())
+        failure.requestId = *requestId->asString();
+    if (const JSONValue *diagnostics = answer["diagnostics"]; diagnostics && !diagnostics->isNull())
+        failure.diagnostics = *diagnostics;
+    if (const JSONValue *retry = answer["retryAfterSeconds"];
+        retry && retry->kind() == JSONValue::Kind::Number)
+        failure.retryAfterSeconds = retry->asDouble();
+    return failure;
+}
+
+JSONValue successValue(const JSONValue &answer)
+{
+    const JSONValue *ok = answer.asObject() ? answer["ok"] : nullptr;
+    if (ok && ok->kind() == JSONValue::Kind::Bool && ok->asBool() == true) {
+        const JSONValue *value = answer["value"];
+        return value ? *value : JSONValue(nullptr);
+    }
+    throw failureOf(answer);
+}
+
+QCoro::Task<RoutingResult> route(RoutingRequest request, CancelToken cancel)
+{
+    JSONValue arguments = JSONValue::object({{"request", RoutingWire::tree(request)}});
+    co_return co_await serviceCall<RoutingResult>(QStringLiteral("route"), std::move(arguments), kTimeLimit,
+                                                  std::move(cancel));
+}
+
+QCoro::Task<RtBestStartResult> bestStart(RoutingRequest request, RtBestStartQuery query, CancelToken cancel)
+{
+    JSONValue written = RoutingWire::tree(request); // the request is written first
+    JSONValue arguments = JSONValue::object({{"request", std::move(written)}, {"query", RoutingWire::tree(query)}});
+    co_return co_await serviceCall<RtBestStartResult>(QStringLiteral("bestStart"), std::move(arguments), kTimeLimit,
+                                                      std::move(cancel));
+}
+
+QCoro::Task<std::vector<RtGeocodingResult>> geocode(QString query, CancelToken cancel)
+{
+    JSONValue arguments = JSONValue::object({{"query", query}});
+    co_return co_await serviceCall<std::vector<RtGeocodingResult>>(QStringLiteral("geocode"), std::move(arguments),
+                                                                   std::nullopt, std::move(cancel));
+}
+
+QCoro::Task<std::vector<RtBoatPolarMetadata>> boats(CancelToken cancel)
+{
+    co_return co_await serviceCall<std::vector<RtBoatPolarMetadata>>(QStringLiteral("routingBoats"), emptyArguments(),
+                                                                     std::nullopt, std::move(cancel));
+}
+
+QCoro::Task<RtWeatherModelUpdates> weatherModelUpdates(CancelToken cancel)
+{
+    co_return co_await serviceCall<RtWeatherModelUpdates>(QStringLiteral("weatherModelUpdates"), emptyArguments(),
+                                                          std::nullopt, std::move(cancel));
+}
+
+QCoro::Task<std::optional<RtOfflineRoutingStatus>> offlineStatus(CancelToken cancel)
+{
+    try {
+        co_return co_await serviceCall<std::optional<RtOfflineRoutingStatus>>(
+            QStringLiteral("routingOfflineStatus"), emptyArguments(), std::nullopt, cancel);
+    } catch (const CancelledError &) {
+        throw;
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<JSONValue>> weatherCatalog(CancelToken cancel)
+{
+    // a named value, not a temporary inside the co_await: GCC 12 cannot keep it
+    JSONValue arguments = fallbackArguments();
+    try {
+        co_return co_await serviceCall<JSONValue>(QStringLiteral("weatherCatalog"), std::move(arguments), std::nullopt,
+                                                  cancel);
+    } catch (const CancelledError &) {
+        throw;
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+} // namespace RoutingService
