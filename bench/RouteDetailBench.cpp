@@ -1,6 +1,8 @@
 // The route detail of a 5,000-point route: the figures and the roadbook worked out again after
 // a boat update (then one screenful of the table's rows read, as the view does), and the 30 s
 // refresh of its clock, which moves the times without rebuilding the roadbook.
+#include "LongRoute.h"
+
 #include "Core/APIClient.h"
 #include "Core/Clock.h"
 #include "Shared/NavDataStore.h"
@@ -21,32 +23,6 @@ namespace {
 constexpr int kDetailBenchPoints = 5'000;
 constexpr int kDetailBenchScreenRows = 30;
 
-ActiveNavigationRoute detailBenchRoute()
-{
-    ActiveNavigationRoute route;
-    route.id = QStringLiteral("bench");
-    route.name = QStringLiteral("Brest → Horta");
-    const QDateTime start = Clock::shared().now().addSecs(-3600LL * 24 * 10);
-    for (int i = 0; i < kDetailBenchPoints; ++i) {
-        NavigationRouteWaypoint p;
-        p.name = QStringLiteral("Isochrone %1").arg(i + 1);
-        p.lat = 48.3 - i * 0.002;
-        p.lng = -4.6 - i * 0.005;
-        p.eta = start.addSecs(300LL * i).toString(Qt::ISODateWithMs);
-        p.headingDeg = 240;
-        p.sogKn = 6;
-        p.stwKn = 6.2;
-        p.twsKn = 14;
-        p.twaDeg = -110;
-        p.twdFromDeg = 10;
-        p.sail = QStringLiteral("Génois");
-        route.waypoints.push_back(p);
-    }
-    route.origin = {48.3, -4.6, QStringLiteral("Brest")};
-    route.destination = {route.waypoints.back().lat, route.waypoints.back().lng, QStringLiteral("Horta")};
-    return route;
-}
-
 /** A navigation store nobody is signed in to, the route state and the detail of one long route. */
 struct DetailBench
 {
@@ -56,7 +32,7 @@ struct DetailBench
             client, Clock::shared(), []() -> std::optional<QString> { return std::nullopt; }, cache.path()});
         state = std::make_unique<NavRouteState>(NavRouteState::Services{
             *store, Clock::shared(), [this] { return boat; }, [] { return JSONValue(); }, {}, {}});
-        store->sendRoute(detailBenchRoute());
+        store->sendRoute(benchLongRoute(kDetailBenchPoints));
         detail = std::make_unique<RouteDetailModel>(*store, *state, Clock::shared(), [this] { return boat; });
         detail->setRouteId(QStringLiteral("bench"));
         detail->setTab(RouteDetailModel::All);

@@ -182,8 +182,9 @@ QString NavMath::duration(std::optional<double> minutes)
 {
     if (!navIsFinite(minutes) || *minutes < 0)
         return kNavPlaceholder;
+    // the form follows the minutes shown: 59.6 min reads "1:00", never "60m"
     const double rounded = std::round(*minutes);
-    if (*minutes < 60)
+    if (rounded < 60)
         return QString::asprintf("%.0fm", std::max(rounded, 1.0));
     const double rest = std::fmod(rounded, 60.0);
     return QString::asprintf("%.0f:%02d", (rounded - rest) / 60, int(rest));

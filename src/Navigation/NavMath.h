@@ -101,7 +101,7 @@ struct Vector
 [[nodiscard]] QString bearing(double degrees);
 /** "0.50 NM", "12.3 NM", "151 NM"; "—" for a non-finite value. */
 [[nodiscard]] QString distance(double nauticalMiles);
-/** "12m", "2:05"; "—" when absent, non-finite or negative. */
+/** "12m", "2:05"; the form follows the rounded minutes (59.6 gives "1:00"); "—" when absent, non-finite or negative. */
 [[nodiscard]] QString duration(std::optional<double> minutes);
 /** The French compass point of a bearing on 16 points, or 8 for any other count; "—" when non-finite. */
 [[nodiscard]] QString compassPoint(double bearing, int points);

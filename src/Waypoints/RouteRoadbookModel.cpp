@@ -39,9 +39,7 @@ bool roadbookEngine(const NavigationRouteWaypoint &point)
 /** The sail or engine label of a point with wind data. */
 QString roadbookSailLabel(const NavigationRouteWaypoint &point)
 {
-    if (roadbookEngine(point))
-        return u"Moteur"_s;
-    return point.sail.value_or(u"Voile"_s);
+    return RouteTexts::propulsion(point.engine, point.sail);
 }
 
 QString roadbookTwa(double twa)
@@ -271,6 +269,6 @@ QStringList RouteRoadbookModel::chips(int index) const
     if (roadbookFinite(p.twsKn))
         list.append(roadbookSailLabel(p));
     if (p.manoeuvre)
-        list.append(*p.manoeuvre == u"tack"_s ? u"Virement"_s : u"Empannage"_s);
+        list.append(RouteTexts::manoeuvre(*p.manoeuvre));
     return list;
 }

@@ -87,6 +87,18 @@ std::optional<QString> RouteTexts::awa(const NavigationRouteWaypoint &point)
     return u"%1° "_s.arg(std::llround(std::abs(apparent.angle))) + side;
 }
 
+QString RouteTexts::propulsion(std::optional<bool> engine, const std::optional<QString> &sail)
+{
+    if (engine.value_or(false))
+        return u"Moteur"_s;
+    return sail.value_or(u"Voile"_s);
+}
+
+QString RouteTexts::manoeuvre(const QString &manoeuvre)
+{
+    return manoeuvre == u"tack"_s ? u"Virement"_s : u"Empannage"_s;
+}
+
 QString RouteTexts::elapsed(std::optional<double> etaSeconds, std::optional<double> firstEtaSeconds)
 {
     qint64 minutes = 0;

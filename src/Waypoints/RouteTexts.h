@@ -45,6 +45,10 @@ inline const QString kDash = QStringLiteral("—");
 [[nodiscard]] QString summaryLine(const ActiveNavigationRoute &route);
 /** The detail's subtitle: "La Rochelle → Belle-Île · 42 NM · 7 h 30" (the summary part when there is one). */
 [[nodiscard]] QString subtitle(const ActiveNavigationRoute &route);
+/** How a leg is sailed: "Moteur" under engine, else the sail's name, else "Voile". */
+[[nodiscard]] QString propulsion(std::optional<bool> engine, const std::optional<QString> &sail);
+/** "Virement" for a tack, "Empannage" for any other manoeuvre. */
+[[nodiscard]] QString manoeuvre(const QString &manoeuvre);
 /** A value rounded to a whole number, halves away from zero, as "%lld"; "—" when not finite. */
 [[nodiscard]] QString whole(double value);
 

@@ -7,9 +7,12 @@
 
 #include "Core/AppConfig.h"
 #include "Shared/CacheFile.h"
+#include "Waypoints/NavigationTargetBarModel.h"
 #include "Waypoints/RouteRelauncher.h"
 
 #include "Support/DevServer.h"
+
+#include <QtCore/QScopeGuard>
 
 namespace {
 
@@ -96,6 +99,67 @@ TEST_F(NavPageTest, TheRealPageRoutesAndReportsTheHand)
         EXPECT_TRUE((*state["overlays"])[overlay]) << overlay;
     const JSONValue waypoints = *(*(*state["overlays"])["nav-waypoints"])["data"];
     EXPECT_EQ(*(*waypoints["features"]->asArray()->front()["geometry"])["coordinates"], JSONValue::array({-3.5, 47.3}));
+}
+
+TEST_F(NavPageTest, ThePagesTapsAndLongPressFillTheTargetBar)
+{
+    APIClient client(Clock::shared());
+    NavDataStore store({client, Clock::shared(), []() -> std::optional<QString> { return std::nullopt; },
+                        CacheFile::dataFolder(u"nav-page-bar"_qs)});
+    NavRouteState routes(NavRouteState::Services{store, Clock::shared(), {}, {}, {}, {}});
+    NavDataLayer layer(NavDataLayer::Services{store, routes, Clock::shared(), {}});
+    NavigationTargetBarModel bar(
+        {store, routes, layer, Clock::shared(), [] { return BoatState(); }, [] { return std::optional<JSONValue>(); }});
+    const std::unique_ptr<MapEngine> page = makeEngine(u"navigation"_qs);
+    TestAsync::await(page->ready());
+    store.updateLibrary([](WaypointLibrary &library) {
+        library.waypoints.push_back({u"w1"_qs, u"Roche"_qs, 47.1, -3.9});
+        ExclusionZone zone;
+        zone.id = u"z1"_qs;
+        zone.name = u"Parc"_qs;
+        zone.points = {{47.0, -3.0}, {47.2, -3.0}, {47.2, -3.3}};
+        library.zones->push_back(zone);
+    });
+    store.sendRoute(eastboundRoute(u"r"_qs, 3, Clock::shared().epochMs()));
+    layer.attach(page.get());
+    // the map point menu's "Ajouter un waypoint ici" hands the pressed position to the layer
+    const QUuid menu = page->listen([&](const EngineEvent &event) {
+        if (event.type == QLatin1String("longPress"))
+            layer.handleLongPress(event.body["lat"]->asDouble().value_or(0), event.body["lon"]->asDouble().value_or(0),
+                                  page.get());
+    });
+    const auto closeMenu = qScopeGuard([&] { page->unlisten(menu); });
+    TestAsync::spin();
+    const auto emit = [&](JSONValue::Object event) {
+        (void)TestAsync::await(page->call(u"emitTestEvent"_qs, JSONValue(std::move(event))));
+        TestAsync::spin();
+    };
+    const auto tapOn = [&](const char *overlay, const char *id) {
+        emit({{u"type"_qs, u"tap"_qs}, {u"lat"_qs, 47.1}, {u"lon"_qs, -3.9},
+              {u"hits"_qs, JSONValue::array({JSONValue::object({{"overlay", overlay}, {"id", id}})})}});
+    };
+    tapOn("nav-waypoints", "wp:w1");
+    EXPECT_EQ(bar.popupKind(), u"waypoint"_qs);
+    EXPECT_EQ(bar.popup().value(u"title"_qs), u"Roche"_qs);
+    tapOn("nav-zones", "zone:z1");
+    EXPECT_EQ(bar.popupKind(), u"zone"_qs);
+    EXPECT_EQ(bar.popup().value(u"title"_qs), u"Parc"_qs);
+    tapOn("nav-routes", "rp:r:2");
+    EXPECT_EQ(bar.popupKind(), u"routePoint"_qs);
+    EXPECT_EQ(bar.popup().value(u"badge"_qs), u"3"_qs);
+    tapOn("nav-route-shadow", "shadow:r");
+    EXPECT_EQ(bar.popupKind(), u"shadow"_qs);
+    emit({{u"type"_qs, u"tap"_qs}, {u"lat"_qs, 47.1}, {u"lon"_qs, -3.9}, {u"hits"_qs, JSONValue::array({})}});
+    EXPECT_EQ(bar.popupKind(), QString());
+
+    emit({{u"type"_qs, u"longPress"_qs}, {u"lat"_qs, 43.123456}, {u"lon"_qs, 5.987654}});
+    EXPECT_TRUE(bar.longPressShown());
+    EXPECT_EQ(bar.longPressMessage(), u"43.12346, 5.98765"_qs);
+    EXPECT_TRUE(bar.zoneActionShown());
+    bar.gotoHere();
+    EXPECT_FALSE(bar.longPressShown());
+    EXPECT_EQ(bar.target().value(u"caption"_qs), u"GOTO"_qs);
+    EXPECT_EQ(store.activeWaypoint()->lat, 43.123456);
 }
 
 } // namespace

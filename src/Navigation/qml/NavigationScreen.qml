@@ -112,24 +112,6 @@ Item {
         engine: root.model ? root.model.engine : null
     }
 
-    NavLongPressCard {
-        anchors.left: parent.left
-        anchors.bottom: parent.bottom
-        anchors.margins: 16
-        model: root.model
-    }
-    // a zone started on the map (its long press) is named and saved in the zones panel,
-    // shown beside the map while the zone is drawn
-    ExclusionZonesPanel {
-        id: zonesPanel
-        objectName: "navigationZonesPanel"
-        visible: zonesPanel.model.hasDraft
-        anchors.top: parent.top
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        width: Math.min(360, parent.width / 2)
-        engine: root.model ? root.model.engine : null
-    }
     // the detail of a moment tapped on the map (the communication layer draws the moments and
     // takes the tap)
     CarnetMapModel {
@@ -156,10 +138,18 @@ Item {
         width: Math.max(0, Math.min(520, root.width - 2 * (navState.compact ? 64 : 80)))
         spacing: 6
 
+        // the map point menu hands a position to the data layer, whose long press the bar's menu offers
         Item {
             objectName: "targetBarPlace"
             width: parent.width
-            height: childrenRect.height
+            height: targetBar.implicitHeight
+
+            NavigationTargetBarView {
+                id: targetBar
+                width: parent.width
+                engine: root.model ? root.model.engine : null
+                compact: navState.compact
+            }
         }
         NavStatusBanners {
             width: parent.width

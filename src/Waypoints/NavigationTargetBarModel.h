@@ -1,0 +1,165 @@
+#pragma once
+
+#include "Core/CancelToken.h"
+#include "Core/JSONValue.h"
+#include "Shared/ActiveNavigationRoute.h"
+#include "Shared/BoatState.h"
+#include "Waypoints/TargetBarTexts.h"
+#include "Waypoints/WaypointEditorModel.h"
+#include "Waypoints/ZoneDraftModel.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QObject>
+#include <QtCore/QVariantList>
+#include <QtCore/QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class Clock;
+class NavDataLayer;
+class NavDataStore;
+class NavRouteState;
+
+/**
+ * The target bar over the navigation map: the card of the boat's target (the GOTO waypoint,
+ * else the followed route's next point), the followed route's metrics at the timeline instant,
+ * the card of what was clicked on the map, the zone editor, the picking reminder, the
+ * long-press menu and the waypoint editor sheet. It follows the navigation data, the route
+ * state, the map layer, the boat and the preferences as they change and, while `active`, moves
+ * its own `now` every 30 s of the clock. Its actions write only to those stores. Main thread only.
+ */
+class NavigationTargetBarModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY compactChanged)
+    Q_PROPERTY(QVariantMap target READ target NOTIFY targetChanged)
+    Q_PROPERTY(bool metricsShown READ metricsShown NOTIFY metricsChanged)
+    Q_PROPERTY(QVariantList chips READ chips NOTIFY metricsChanged)
+    Q_PROPERTY(QString popupKind READ popupKind NOTIFY popupChanged)
+    Q_PROPERTY(QVariantMap popup READ popup NOTIFY popupChanged)
+    Q_PROPERTY(bool zoneEditorShown READ zoneEditorShown NOTIFY layerChanged)
+    Q_PROPERTY(bool pickingShown READ pickingShown NOTIFY layerChanged)
+    Q_PROPERTY(bool sheetShown READ sheetShown NOTIFY layerChanged)
+    Q_PROPERTY(QString sheetTitle READ sheetTitle NOTIFY layerChanged)
+    Q_PROPERTY(bool longPressShown READ longPressShown NOTIFY layerChanged)
+    Q_PROPERTY(QString longPressMessage READ longPressMessage NOTIFY layerChanged)
+    Q_PROPERTY(bool zoneActionShown READ zoneActionShown NOTIFY layerChanged)
+    Q_PROPERTY(QVariantList zoneLists READ zoneLists NOTIFY layerChanged)
+    Q_PROPERTY(ZoneDraftModel *zoneDraftModel READ zoneDraftModel CONSTANT)
+    Q_PROPERTY(WaypointEditorModel *editorModel READ editorModel CONSTANT)
+
+public:
+    /** The bar's timeline. */
+    static constexpr std::chrono::seconds kRefresh{30};
+
+    /** What the bar reads; tests pass their own. */
+    struct Services
+    {
+        NavDataStore &store;
+        NavRouteState &routes;
+        NavDataLayer &layer;
+        Clock &clock;
+        std::function<BoatState()> boat;
+        /** The stored "routeMetricKeys" preference, none when absent. */
+        std::function<std::optional<JSONValue>()> metricKeys;
+    };
+
+    /** Everything one evaluation of the bar shows (the popup aside). */
+    struct Evaluation
+    {
+        std::optional<TargetBarTexts::TargetCard> card;
+        /** None when the strip is hidden. */
+        std::optional<std::vector<TargetBarTexts::MetricChip>> chips;
+    };
+
+    /** Over the program's stores, map layer, telemetry, preferences and clock. */
+    explicit NavigationTargetBarModel(QObject *parent = nullptr);
+    explicit NavigationTargetBarModel(Services services, QObject *parent = nullptr);
+    ~NavigationTargetBarModel() override;
+
+    [[nodiscard]] bool active() const { return m_active; }
+    /** Shown: starts the 30 s timeline; hidden: stops it. */
+    void setActive(bool active);
+    [[nodiscard]] bool compact() const { return m_compact; }
+    /** Compact: the target card leaves out its VMG and the zone editor takes its narrow form. */
+    void setCompact(bool compact);
+    [[nodiscard]] const QDateTime &now() const { return m_now; }
+
+    /** The target card's texts; empty without a target. */
+    [[nodiscard]] QVariantMap target() const;
+    [[nodiscard]] bool metricsShown() const { return m_evaluation.chips.has_value(); }
+    [[nodiscard]] QVariantList chips() const;
+    /** "", "waypoint", "zone", "routePoint", "shadow", or "missing" when the clicked object is gone. */
+    [[nodiscard]] QString popupKind() const { return m_popupKind; }
+    [[nodiscard]] QVariantMap popup() const { return m_popup; }
+    [[nodiscard]] bool zoneEditorShown() const;
+    [[nodiscard]] bool pickingShown() const;
+    [[nodiscard]] bool sheetShown() const;
+    [[nodiscard]] QString sheetTitle() const;
+    [[nodiscard]] bool longPressShown() const;
+    [[nodiscard]] QString longPressMessage() const;
+    [[nodiscard]] bool zoneActionShown() const;
+    /** The zone lists the zone editor offers: the library's, or the default list alone. */
+    [[nodiscard]] QVariantList zoneLists() const;
+
+    /** The editors of the zone and waypoint drafts, over the same layer and store. */
+    [[nodiscard]] ZoneDraftModel *zoneDraftModel() { return &m_zoneDraftModel; }
+    [[nodiscard]] WaypointEditorModel *editorModel() { return &m_editorModel; }
+
+    /** The target card, the metric strip, as they stand for the stores at `now`. */
+    [[nodiscard]] Evaluation evaluate(const QDateTime &now) const;
+    [[nodiscard]] const Evaluation &evaluation() const { return m_evaluation; }
+
+    /** The target card's button: stops the GOTO, or moves the followed route's target on by one point. */
+    Q_INVOKABLE void targetAction();
+    Q_INVOKABLE void closePopup();
+    /** The waypoint card's "GOTO" / "Stop GOTO". */
+    Q_INVOKABLE void toggleGoto();
+    /** "Modifier" on the waypoint or zone card. */
+    Q_INVOKABLE void editPopup();
+    /** "Masquer" on the zone card. */
+    Q_INVOKABLE void hideZone();
+    /** "Aller à ce point" on the route point card. */
+    Q_INVOKABLE void goToRoutePoint();
+    Q_INVOKABLE void newWaypointHere();
+    Q_INVOKABLE void gotoHere();
+    Q_INVOKABLE void zoneFromHere();
+    Q_INVOKABLE void dismissLongPress();
+    /** The picking reminder's "Annuler": the draft stays and the sheet comes back. */
+    Q_INVOKABLE void stopPicking();
+    /** The sheet's "Annuler". */
+    Q_INVOKABLE void cancelSheet();
+    /** The sheet was closed by the user: the draft goes unless the map is waiting for a click. */
+    Q_INVOKABLE void sheetDismissed();
+
+Q_SIGNALS:
+    void activeChanged();
+    void compactChanged();
+    void targetChanged();
+    void metricsChanged();
+    void popupChanged();
+    void layerChanged();
+
+private:
+    void refresh();
+    void refreshPopup();
+    void applyNow(const QDateTime &now);
+    [[nodiscard]] const ActiveNavigationRoute *route(const QString &id) const;
+    [[nodiscard]] const ActiveNavigationRoute *followed() const;
+
+    Services m_services;
+    bool m_active = false;
+    bool m_compact = false;
+    CancelToken m_timeline;
+    QDateTime m_now;
+    Evaluation m_evaluation;
+    QString m_popupKind;
+    QVariantMap m_popup;
+    ZoneDraftModel m_zoneDraftModel;
+    WaypointEditorModel m_editorModel;
+};

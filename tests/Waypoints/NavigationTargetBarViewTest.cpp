@@ -1,0 +1,188 @@
+// The target bar offscreen in the three themes with each of its slots filled: the GOTO card with
+// the followed route's metrics and a waypoint's card, a route point and the planned position, a
+// zone's card, the zone being drawn, the picking reminder, the long-press menu and the editor
+// sheet. Screenshots go to the build folder for a person to check.
+#include "NavLayerFixture.h"
+
+#include "Design/PLPalette.h"
+#include "Waypoints/NavigationTargetBarModel.h"
+
+#include "Support/ThemedScene.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtQuick/QQuickItem>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class NavigationTargetBarViewTest : public NavLayerFixture, public ::testing::WithParamInterface<TestQuick::ThemeCase>
+{
+protected:
+    NavigationTargetBarViewTest()
+    {
+        bar = std::make_unique<NavigationTargetBarModel>(NavigationTargetBarModel::Services{
+            *store, *routes, *layer, Clock::shared(), [this] { return boat; }, [] { return std::optional<JSONValue>(); }});
+    }
+    ~NavigationTargetBarViewTest() override { bar.reset(); }
+    void SetUp() override { m_scene.setUp(GetParam().preference); }
+    void TearDown() override { m_scene.tearDown(); }
+    QQuickItem *item(const QString &name, QQuickItem *under = nullptr) const { return m_scene.item(name, under); }
+    QString text(const QString &name, QQuickItem *under = nullptr) const { return m_scene.text(name, under); }
+    void screenshot(const QString &view) { m_scene.screenshot(u"targetbar"_s, view); }
+    QQuickItem *openBar()
+    {
+        return m_scene.open(QUrl(u"qrc:/PelorinLink/Waypoints/qml/NavigationTargetBarView.qml"_s), QSize(560, 760),
+                            {{u"model"_s, QVariant::fromValue(bar.get())}});
+    }
+    /** A followed route of four points from an hour ago with wind, sea and sails. */
+    void followWindyRoute()
+    {
+        ActiveNavigationRoute route = eastboundRoute(u"r"_s, 4, Clock::shared().epochMs() - 3'600'000);
+        route.name = u"Lorient → Groix"_s;
+        for (size_t i = 0; i < route.waypoints.size(); ++i) {
+            NavigationRouteWaypoint &p = route.waypoints[i];
+            p.twsKn = 12 + double(i) * 2;
+            p.twdFromDeg = 250;
+            p.twaDeg = -70;
+            p.stwKn = 5.8;
+            p.capDeg = 95;
+            p.gustKn = 18;
+            p.waveM = 1.2;
+            p.currentKn = 0.6;
+            p.sail = u"Génois"_s;
+        }
+        route.waypoints[2].manoeuvre = u"tack"_s;
+        store->sendRoute(route);
+        routes->setTarget(2, route);
+        routes->setMetricsOpen(true);
+    }
+
+    TestQuick::ThemedScene m_scene;
+    std::unique_ptr<NavigationTargetBarModel> bar;
+};
+
+TEST_P(NavigationTargetBarViewTest, SlotsFollowTheStores)
+{
+    const PLPalette palette = PLPalette::resolve(GetParam().theme);
+    const auto closeWindow = qScopeGuard([this] { m_scene.close(); });
+    QQuickItem *view = openBar();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(bar->active());
+    for (const char *slot : {"targetCard", "metricStrip", "popupCard", "zoneEditorSlot", "pickingReminder"})
+        EXPECT_EQ(item(QString::fromLatin1(slot)), nullptr) << slot;
+
+    boat.lat = 47.2;
+    boat.lon = -3.9;
+    boat.sog = 6.4;
+    boat.cog = 30;
+    followWindyRoute();
+    addWaypoint(u"w"_s, 47.4, -3.6, true);
+    store->updateLibrary([](WaypointLibrary &library) { library.waypoints[0].symbol = WaypointSymbol::Anchor; });
+    layer->setPopup(NavDataLayerPopup::waypoint(u"w"_s));
+    ASSERT_NE(item(u"targetCard"_s), nullptr);
+    EXPECT_EQ(text(u"targetCaption"_s), u"GOTO"_s);
+    EXPECT_EQ(text(u"targetName"_s), u"Point w"_s);
+    EXPECT_EQ(item(u"readingValue"_s)->property("color").value<QColor>(), palette.ink);
+    ASSERT_NE(item(u"metricChip_sog"_s), nullptr);
+    EXPECT_NE(item(u"gotoChip"_s), nullptr);
+    EXPECT_EQ(text(u"popupGoto"_s), u"Stop GOTO"_s);
+    EXPECT_EQ(text(u"popupPosition"_s), u"47.40000, -3.60000"_s);
+    screenshot(u"goto-metrics-waypoint"_s);
+
+    // the route's target once the GOTO stops, with the card of a point
+    m_scene.click(item(u"targetAction"_s));
+    EXPECT_FALSE(store->activeWaypointId());
+    EXPECT_EQ(text(u"targetCaption"_s), u"Point visé"_s);
+    layer->setPopup(NavDataLayerPopup::routePoint(u"r"_s, 2));
+    EXPECT_EQ(text(u"pointBadge"_s), u"3"_s);
+    EXPECT_NE(item(u"pointTargetMark"_s), nullptr);
+    EXPECT_FALSE(item(u"pointAction"_s)->isEnabled());
+    EXPECT_EQ(text(u"pointAction"_s), u"Point visé"_s);
+    screenshot(u"route-point"_s);
+    layer->setPopup(NavDataLayerPopup::routePoint(u"r"_s, 3));
+    EXPECT_EQ(item(u"pointTargetMark"_s), nullptr);
+    m_scene.click(item(u"pointAction"_s));
+    EXPECT_EQ(routes->nextSelections().at(u"r"_s), 3);
+    EXPECT_EQ(item(u"popupCard"_s), nullptr);
+
+    layer->setPopup(NavDataLayerPopup::shadow(u"r"_s));
+    EXPECT_EQ(text(u"popupTitle"_s), u"Position prévue · Lorient → Groix"_s);
+    screenshot(u"shadow"_s);
+    // Escape closes the card as its close button does
+    QTest::keyClick(m_scene.window(), Qt::Key_Escape);
+    TestAsync::spin();
+    EXPECT_FALSE(layer->popup());
+
+    addZone(u"z"_s, u"Parc éolien de Groix"_s);
+    layer->setPopup(NavDataLayerPopup::zone(u"z"_s));
+    EXPECT_EQ(text(u"zoneComment"_s), u"Pas de commentaire."_s);
+    EXPECT_EQ(item(u"zoneComment"_s)->property("color").value<QColor>(), palette.inkMuted);
+    screenshot(u"zone"_s);
+    m_scene.click(item(u"popupClose"_s));
+    EXPECT_FALSE(layer->popup());
+
+    layer->setPopup(NavDataLayerPopup::waypoint(u"gone"_s));
+    EXPECT_NE(item(u"popupClose"_s), nullptr);
+    EXPECT_EQ(item(u"popupTitle"_s), nullptr);
+    m_scene.click(item(u"popupClose"_s));
+    EXPECT_FALSE(layer->popup());
+
+    layer->startZone(ZonePoint{47.1, -3.7});
+    layer->addZonePoint(47.15, -3.6);
+    ASSERT_NE(item(u"zoneEditorSlot"_s), nullptr);
+    screenshot(u"zone-editor"_s);
+    layer->cancelEditing();
+    EXPECT_EQ(item(u"zoneEditorSlot"_s), nullptr);
+
+    layer->newWaypoint(std::nullopt, std::nullopt);
+    ASSERT_TRUE(layer->picking());
+    ASSERT_NE(item(u"pickingReminder"_s), nullptr);
+    screenshot(u"picking"_s);
+    m_scene.click(item(u"pickingCancel"_s));
+    EXPECT_FALSE(layer->picking());
+    EXPECT_TRUE(layer->waypointDraft());
+    EXPECT_EQ(text(u"sheetTitle"_s), u"Nouveau waypoint"_s);
+    EXPECT_NE(item(u"waypointEditor"_s), nullptr);
+    screenshot(u"sheet"_s);
+    m_scene.click(item(u"sheetCancel"_s));
+    EXPECT_FALSE(layer->waypointDraft());
+    EXPECT_EQ(item(u"waypointEditor"_s), nullptr);
+}
+
+TEST_P(NavigationTargetBarViewTest, LongPressMenuHidesTheZoneActionAtThirtyZones)
+{
+    const auto closeWindow = qScopeGuard([this] { m_scene.close(); });
+    ASSERT_NE(openBar(), nullptr);
+    for (int i = 0; i < 29; ++i)
+        addZone(u"z%1"_s.arg(i), u"Zone"_s);
+    layer->handleLongPress(43.123456, 5.987654, nullptr);
+    EXPECT_EQ(text(u"longPressMessage"_s), u"43.12346, 5.98765"_s);
+    for (const char *button : {"longPressNewWaypoint", "longPressGoto", "longPressZone", "longPressCancel"})
+        EXPECT_NE(item(QString::fromLatin1(button)), nullptr) << button;
+    screenshot(u"long-press"_s);
+    addZone(u"z29"_s, u"Zone"_s);
+    EXPECT_EQ(item(u"longPressZone"_s), nullptr);
+    m_scene.click(item(u"longPressGoto"_s));
+    EXPECT_FALSE(layer->longPress());
+    EXPECT_EQ(item(u"longPressMessage"_s), nullptr);
+    ASSERT_EQ(store->library().waypoints.size(), 1u);
+    EXPECT_TRUE(store->library().waypoints[0].active);
+    EXPECT_EQ(item(u"waypointEditor"_s), nullptr);
+    EXPECT_EQ(text(u"targetCaption"_s), u"GOTO"_s);
+
+    // Escape closes the menu and forgets the long press
+    layer->handleLongPress(47, -3, nullptr);
+    EXPECT_NE(item(u"longPressMessage"_s), nullptr);
+    QTest::keyClick(m_scene.window(), Qt::Key_Escape);
+    TestAsync::spin();
+    EXPECT_FALSE(layer->longPress());
+    layer->handleLongPress(47, -3, nullptr);
+    m_scene.click(item(u"longPressNewWaypoint"_s));
+    EXPECT_FALSE(layer->longPress());
+    EXPECT_EQ(text(u"sheetTitle"_s), u"Nouveau waypoint"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, NavigationTargetBarViewTest, TestQuick::kThemes, TestQuick::themeName);
+
+} // namespace
