@@ -6,6 +6,8 @@
 #include "NMEA/Model/NMEAGatewayPreset.h"
 #include "Support/ThemedScene.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace NMEANetTesting;
@@ -60,6 +62,17 @@ TEST_P(InstrumentsScreenViewTest, CardsFillTheirColumns)
         EXPECT_EQ(source->y(), link->y()); // side by side
     else
         EXPECT_GT(link->y(), source->y());
+    // Every card sits at the top or right under another of its column: no hole beside a tall card.
+    const QList<QQuickItem *> cards = grid->childItems();
+    for (QQuickItem *card : cards) {
+        if (!card->isVisible() || card->y() == 0)
+            continue;
+        const bool stacked = std::any_of(cards.begin(), cards.end(), [&](QQuickItem *above) {
+            return above != card && above->isVisible() && above->x() == card->x()
+                   && qFuzzyCompare(above->y() + above->height() + 14, card->y());
+        });
+        EXPECT_TRUE(stacked) << card->objectName().toStdString() << " at " << card->y();
+    }
     scene.screenshot(QStringLiteral("instruments"), QString::fromLatin1(layout.name));
 }
 

@@ -41,19 +41,44 @@ Rectangle {
         id: flick
         anchors.fill: parent
         contentWidth: width
-        contentHeight: grid.implicitHeight + 14 + 34
+        contentHeight: grid.height + 14 + 34
         clip: true
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
 
-        Grid {
+        // The shown cards in order, each under the shorter column so far (the left one on a
+        // tie): a short card leaves no hole beside a tall one.
+        Item {
             id: grid
             objectName: "instrumentsGrid"
             x: 14
             y: 14
-            columns: root.columns
-            columnSpacing: 14
-            rowSpacing: 14
-            readonly property real cellWidth: (flick.width - 28 - (root.columns - 1) * 14) / root.columns
+            width: flick.width - 28
+            readonly property int columns: root.columns
+            readonly property real cellWidth: (width - (columns - 1) * 14) / columns
+
+            function place() {
+                const bottoms = [0, 0]
+                for (let i = 0; i < children.length; ++i) {
+                    const card = children[i]
+                    if (!card.visible)
+                        continue
+                    const column = columns === 2 && bottoms[1] < bottoms[0] ? 1 : 0
+                    card.x = column * (cellWidth + 14)
+                    card.y = bottoms[column]
+                    bottoms[column] += card.height + 14
+                }
+                height = Math.max(0, Math.max(bottoms[0], bottoms[1]) - 14)
+            }
+            function schedule() { Qt.callLater(grid.place) }
+            onWidthChanged: schedule()
+            onColumnsChanged: schedule()
+            Component.onCompleted: {
+                for (let i = 0; i < children.length; ++i) {
+                    children[i].heightChanged.connect(grid.schedule)
+                    children[i].visibleChanged.connect(grid.schedule)
+                }
+                place()
+            }
 
             PLCard {
                 objectName: "sourceCard"
