@@ -114,7 +114,7 @@ BENCHMARK(BM_InstrumentsTickWithTenThousandTargets)->Unit(benchmark::kMicrosecon
 /** The AIS card's part of the tick alone: the eight nearest of 10,000 targets. */
 void BM_InstrumentsNearestOfTenThousand(benchmark::State &state)
 {
-    std::map<int, AISTargetInfo> targets;
+    std::map<quint64, AISTargetInfo> targets;
     for (int i = 0; i < 10'000; ++i) {
         AISTargetInfo target(230'000'000 + i, QStringLiteral("NAVIRE %1").arg(i), 47.0 + (i % 100) * 0.01,
                              -4.5 + (i / 100) * 0.01, 8.5, 120, std::nullopt, NMEAInstant{});

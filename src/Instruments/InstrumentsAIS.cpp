@@ -22,7 +22,7 @@ double InstrumentsAIS::distanceNm(std::optional<double> boatLat, std::optional<d
     return d && std::isfinite(*d) ? *d : kUnknown;
 }
 
-std::vector<InstrumentsAIS::Row> InstrumentsAIS::nearest(const std::map<int, AISTargetInfo> &targets,
+std::vector<InstrumentsAIS::Row> InstrumentsAIS::nearest(const std::map<quint64, AISTargetInfo> &targets,
                                                          std::optional<double> boatLat, std::optional<double> boatLon,
                                                          std::size_t count)
 {

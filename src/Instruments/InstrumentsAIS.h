@@ -19,7 +19,7 @@ inline constexpr std::size_t kShownTargets = 8;
 
 struct Row
 {
-    int mmsi = 0;
+    quint64 mmsi = 0;
     /** The target's name, else "MMSI " and its number. */
     QString title;
     bool classB = false;
@@ -40,7 +40,7 @@ struct Row
  * targets without a distance come last. Costs one distance per target and a partial sort:
  * ten thousand targets stay cheap.
  */
-[[nodiscard]] std::vector<Row> nearest(const std::map<int, AISTargetInfo> &targets, std::optional<double> boatLat,
+[[nodiscard]] std::vector<Row> nearest(const std::map<quint64, AISTargetInfo> &targets, std::optional<double> boatLat,
                                        std::optional<double> boatLon, std::size_t count = kShownTargets);
 
 } // namespace InstrumentsAIS

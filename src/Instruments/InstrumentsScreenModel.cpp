@@ -1,15 +1,21 @@
 #include "Instruments/InstrumentsScreenModel.h"
 
 #include "Core/Async.h"
+#include "Account/AuthStore.h"
 #include "Core/Fmt.h"
 #include "Instruments/InstrumentsAIS.h"
 #include "Instruments/InstrumentsText.h"
 #include "Kpis/KpiEngine.h"
 #include "NMEA/GPS/GPSSourceStore.h"
 #include "NMEA/GPS/NMEASourcePreferences.h"
+#include "NMEA/Model/NMEAGatewayPreset.h"
+#include "NMEA/Net/NMEANetworkScanner.h"
+#include "NMEA/UI/NMEAManualConfigModel.h"
+#include "NMEA/UI/NMEAScannerModel.h"
 #include "NMEA/UI/NMEASourceUse.h"
 #include "NMEA/Net/NMEAConnectionManager.h"
 #include "NMEA/Store/BoatDataStore.h"
+#include "Shared/PhoneLocation.h"
 #include "Shared/TelemetryStore.h"
 #include "Tracking/TrackingService.h"
 
@@ -50,7 +56,13 @@ QVariantMap instrumentsRow(const QString &label, const QString &value)
 InstrumentsScreenModel::InstrumentsScreenModel(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
+    , m_locationSettings(LocationSettings::find(m_services.settingsSearchPaths))
 {
+    const auto useSource = [this](const NMEASourceCandidate &candidate) { use(candidate); };
+    m_manualModel = new NMEAManualConfigModel(m_services.link, useSource, this);
+    if (m_services.scanner)
+        m_scannerModel = new NMEAScannerModel(*m_services.scanner, useSource, this);
+    connect(m_manualModel, &NMEAManualConfigModel::saved, this, &InstrumentsScreenModel::closeManual);
     const auto relink = [this] { refreshLink(); };
     connect(&m_services.link, &NMEAConnectionManager::stateChanged, this, relink);
     connect(&m_services.link, &NMEAConnectionManager::currentChanged, this, relink);
@@ -59,12 +71,20 @@ InstrumentsScreenModel::InstrumentsScreenModel(Services services, QObject *paren
     connect(&m_services.source, &GPSSourceStore::sourceChanged, this, [this] {
         refreshLink();
         refreshAIS();
+        refreshRelay(); // the AISHub switch
     });
     connect(&m_services.boat, &BoatDataStore::aisTargetsChanged, this, [this] { refreshAIS(); });
     const auto relay = [this] { refreshRelay(); };
     connect(&m_services.tracking, &TrackingService::isTrackingChanged, this, relay);
     connect(&m_services.tracking, &TrackingService::stateChanged, this, relay);
     connect(&m_services.tracking, &TrackingService::queuedCountChanged, this, relay);
+    if (AuthStore *auth = m_services.auth) {
+        connect(auth, &AuthStore::selectedVesselChanged, this, relay);
+        connect(auth, &AuthStore::deviceKeyChanged, this, relay);
+        connect(auth, &AuthStore::deviceKeyErrorChanged, this, relay);
+    }
+    if (PhoneLocation *location = m_services.location)
+        connect(location, &PhoneLocation::authorizationChanged, this, relay);
     refresh();
     scheduleTick();
 }
@@ -72,7 +92,8 @@ InstrumentsScreenModel::InstrumentsScreenModel(Services services, QObject *paren
 InstrumentsScreenModel::InstrumentsScreenModel(QObject *parent)
     : InstrumentsScreenModel(Services{Clock::shared(), GPSSourceStore::shared(), NMEAConnectionManager::shared(),
                                       BoatDataStore::shared(), TrackingService::shared(), programSettings(),
-                                      &TelemetryStore::shared(), &KpiEngine::shared()},
+                                      &TelemetryStore::shared(), &KpiEngine::shared(), &AuthStore::shared(),
+                                      &PhoneLocation::shared(), &NMEANetworkScanner::shared()},
                              parent)
 {
 }
@@ -103,6 +124,7 @@ const QStringList &InstrumentsScreenModel::liveCatalogue()
 
 void InstrumentsScreenModel::refresh()
 {
+    refreshSources();
     refreshLink();
     refreshAIS();
     refreshLive();
@@ -163,6 +185,14 @@ void InstrumentsScreenModel::refreshLink()
         Q_EMIT linkInUseChanged();
     }
 
+    bool cardChanged = false;
+    const bool network = m_services.source.source() == GPSSourceStore::Source::Nmea;
+    instrumentsAssign(m_networkSelected, network, cardChanged);
+    instrumentsAssign(m_nmeaSubtitle, InstrumentsText::nmeaSubtitle(link.current(), state), cardChanged);
+    instrumentsAssign(m_nmeaTone, network ? int(InstrumentsText::stateTone(state.kind())) : -1, cardChanged);
+    if (cardChanged)
+        Q_EMIT sourceCardChanged();
+
     bool stateChanged = false;
     instrumentsAssign(m_linkConnected, state.isConnected(), stateChanged);
     instrumentsAssign(m_linkStateLabel, state.label(), stateChanged);
@@ -215,7 +245,7 @@ void InstrumentsScreenModel::refreshAIS()
                               : std::pair{boat.latitude(), boat.longitude()};
     QVariantList rows;
     for (const InstrumentsAIS::Row &row : InstrumentsAIS::nearest(boat.aisTargets(), position.first, position.second))
-        rows.append(QVariantMap{{u"mmsi"_s, row.mmsi}, {u"title"_s, row.title}, {u"classB"_s, row.classB},
+        rows.append(QVariantMap{{u"mmsi"_s, QString::number(row.mmsi)}, {u"title"_s, row.title}, {u"classB"_s, row.classB},
                                 {u"figures"_s, row.figures}});
     const int count = int(boat.aisTargets().size());
     const bool shows = count > 0 || m_services.source.source() == GPSSourceStore::Source::Nmea;
@@ -267,6 +297,22 @@ void InstrumentsScreenModel::refreshRelay()
     instrumentsAssign(m_canClearQueue, tracking.queuedCount() >= 1 && !tracking.isTracking(), changed);
     instrumentsAssign(m_clearQueueMessage,
                       u"Les %1 points en attente ne sont nulle part ailleurs : ils seront perdus."_s.arg(tracking.queuedCount()), changed);
+    instrumentsAssign(m_sentPoints, int(std::min<qint64>(tracking.sentPoints(), std::numeric_limits<int>::max())), changed);
+
+    const AuthStore *auth = m_services.auth;
+    const std::optional<PLVessel> vessel = auth ? auth->selectedVessel() : std::nullopt;
+    instrumentsAssign(m_vesselName, vessel ? vessel->name : u"—"_s, changed);
+    instrumentsAssign(m_hasDeviceKey, auth && auth->deviceKey().has_value(), changed);
+    instrumentsAssign(m_canRenewKey, vessel.has_value(), changed);
+    instrumentsAssign(m_deviceKeyError, auth ? auth->deviceKeyErrorText() : QString(), changed);
+    const auto authorization = m_services.location ? m_services.location->authorization()
+                                                   : PhoneLocation::Authorization::NotDetermined;
+    instrumentsAssign(m_authorizationLabel, InstrumentsText::authorizationLabel(authorization), changed);
+    instrumentsAssign(m_showsLocationSettings,
+                      authorization == PhoneLocation::Authorization::Denied && m_locationSettings.has_value(), changed);
+    instrumentsAssign(m_showsAISHub, m_services.source.source() == GPSSourceStore::Source::Nmea, changed);
+    instrumentsAssign(m_shareAISHub,
+                      m_services.settings.value(QLatin1String(NMEAConnectionManager::kShareAISKey), false).toBool(), changed);
     if (changed)
         Q_EMIT relayChanged();
 }
@@ -339,4 +385,135 @@ void InstrumentsScreenModel::stepSendInterval(bool up)
 {
     m_services.tracking.setSendIntervalSec(InstrumentsText::stepInterval(m_services.tracking.sendIntervalSec(), up, 5, 5));
     refreshRelay();
+}
+
+void InstrumentsScreenModel::refreshSources()
+{
+    std::vector<NMEASourceCandidate::Saved> recent = NMEASourcePreferences::recent(m_services.settings);
+    const auto &current = m_services.link.current();
+    QVariantList rows;
+    for (const NMEASourceCandidate::Saved &saved : recent) {
+        const NMEASourceCandidate candidate = NMEASourceCandidate::fromSaved(saved);
+        rows.append(QVariantMap{
+            {u"transport"_s, NMEATransports::label(saved.transport)},
+            {u"address"_s, candidate.addressLabel()},
+            {u"maker"_s, NMEAGatewayPreset::likelyManufacturer(saved.host, saved.port).value_or(QString())},
+            {u"current"_s, current && current->id() == candidate.id()}});
+    }
+    m_recent = std::move(recent);
+    if (m_recentSources == rows)
+        return;
+    m_recentSources = std::move(rows);
+    Q_EMIT sourcesChanged();
+}
+
+QVariantList InstrumentsScreenModel::gateways()
+{
+    QVariantList rows;
+    for (const NMEAGatewayPreset &preset : NMEAGatewayPreset::all())
+        rows.append(QVariantMap{{u"manufacturer"_s, preset.manufacturer},
+                                {u"endpoint"_s, InstrumentsText::gatewayEndpoint(preset)}});
+    return rows;
+}
+
+void InstrumentsScreenModel::setShareAISHub(bool share)
+{
+    m_services.settings.setValue(QLatin1String(NMEAConnectionManager::kShareAISKey), share);
+    refreshRelay();
+}
+
+void InstrumentsScreenModel::select(bool network)
+{
+    const auto wanted = network ? GPSSourceStore::Source::Nmea : GPSSourceStore::Source::Phone;
+    if (m_services.source.source() == wanted)
+        return;
+    m_services.source.setSource(wanted);
+    m_services.tracking.applyGPSSource();
+}
+
+void InstrumentsScreenModel::use(const NMEASourceCandidate &candidate)
+{
+    NMEASourceUse::takeIntoUse(candidate, m_services.settings, m_services.source, m_services.link);
+    m_services.tracking.applyGPSSource();
+    closeScanner();
+    closeManual();
+    refresh();
+}
+
+void InstrumentsScreenModel::openScanner()
+{
+    if (!m_scannerModel || m_showsScanner)
+        return;
+    m_showsScanner = true;
+    Q_EMIT sheetsChanged();
+}
+
+void InstrumentsScreenModel::closeScanner()
+{
+    if (!m_showsScanner)
+        return;
+    m_showsScanner = false;
+    Q_EMIT sheetsChanged();
+}
+
+void InstrumentsScreenModel::showManual(const std::optional<NMEASourceCandidate> &initial, const QString &note)
+{
+    m_manualModel->setInitial(initial, note);
+    m_manualRequest = ++m_manualRequests;
+    Q_EMIT sheetsChanged();
+}
+
+void InstrumentsScreenModel::openManual()
+{
+    showManual(m_services.link.current(), {});
+}
+
+void InstrumentsScreenModel::closeManual()
+{
+    if (m_manualRequest == 0)
+        return;
+    m_manualRequest = 0;
+    Q_EMIT sheetsChanged();
+}
+
+void InstrumentsScreenModel::useRecent(int row)
+{
+    if (row < 0 || size_t(row) >= m_recent.size())
+        return;
+    use(NMEASourceCandidate::fromSaved(m_recent[size_t(row)]));
+}
+
+void InstrumentsScreenModel::editRecent(int row)
+{
+    if (row < 0 || size_t(row) >= m_recent.size())
+        return;
+    showManual(NMEASourceCandidate::fromSaved(m_recent[size_t(row)]), {});
+}
+
+void InstrumentsScreenModel::forgetRecent(int row)
+{
+    if (row < 0 || size_t(row) >= m_recent.size())
+        return;
+    NMEASourcePreferences::forget(m_services.settings, m_recent[size_t(row)]);
+    refreshSources();
+}
+
+void InstrumentsScreenModel::openGateway(int row)
+{
+    const auto &presets = NMEAGatewayPreset::all();
+    if (row < 0 || size_t(row) >= presets.size())
+        return;
+    showManual(presets[size_t(row)].candidate(), presets[size_t(row)].note);
+}
+
+void InstrumentsScreenModel::renewDeviceKey()
+{
+    if (AuthStore *auth = m_services.auth)
+        Async::spawn(auth->refreshDeviceKey());
+}
+
+void InstrumentsScreenModel::openLocationSettings()
+{
+    if (m_locationSettings)
+        LocationSettings::open(*m_locationSettings);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "Core/Clock.h"
+#include "Instruments/LocationSettings.h"
+#include "NMEA/Model/NMEASourceCandidate.h"
+#include "NMEA/UI/NMEAManualConfigModel.h"
+#include "NMEA/UI/NMEAScannerModel.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -11,8 +15,12 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
+class AuthStore;
 class BoatDataStore;
+class NMEANetworkScanner;
+class PhoneLocation;
 class GPSSourceStore;
 class KpiEngine;
 class TelemetryStore;
@@ -30,6 +38,15 @@ class InstrumentsScreenModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(bool networkSelected READ networkSelected NOTIFY sourceCardChanged)
+    Q_PROPERTY(QString nmeaSubtitle READ nmeaSubtitle NOTIFY sourceCardChanged)
+    Q_PROPERTY(int nmeaTone READ nmeaTone NOTIFY sourceCardChanged)
+    Q_PROPERTY(bool showsScanner READ showsScanner NOTIFY sheetsChanged)
+    Q_PROPERTY(NMEAScannerModel *scannerModel READ scannerModel NOTIFY sheetsChanged)
+    Q_PROPERTY(int manualRequest READ manualRequest NOTIFY sheetsChanged)
+    Q_PROPERTY(NMEAManualConfigModel *manualModel READ manualModel CONSTANT)
+    Q_PROPERTY(QVariantList recentSources READ recentSources NOTIFY sourcesChanged)
+    Q_PROPERTY(QVariantList gateways READ gateways CONSTANT)
     Q_PROPERTY(bool linkInUse READ linkInUse NOTIFY linkInUseChanged)
     Q_PROPERTY(bool linkConnected READ linkConnected NOTIFY linkStateChanged)
     Q_PROPERTY(QString linkStateLabel READ linkStateLabel NOTIFY linkStateChanged)
@@ -58,6 +75,15 @@ class InstrumentsScreenModel : public QObject
     Q_PROPERTY(bool canClearQueue READ canClearQueue NOTIFY relayChanged)
     Q_PROPERTY(bool confirmingClearQueue READ confirmingClearQueue NOTIFY confirmingClearQueueChanged)
     Q_PROPERTY(QString clearQueueMessage READ clearQueueMessage NOTIFY relayChanged)
+    Q_PROPERTY(int sentPoints READ sentPoints NOTIFY relayChanged)
+    Q_PROPERTY(QString vesselName READ vesselName NOTIFY relayChanged)
+    Q_PROPERTY(bool hasDeviceKey READ hasDeviceKey NOTIFY relayChanged)
+    Q_PROPERTY(bool canRenewKey READ canRenewKey NOTIFY relayChanged)
+    Q_PROPERTY(QString deviceKeyError READ deviceKeyError NOTIFY relayChanged)
+    Q_PROPERTY(QString authorizationLabel READ authorizationLabel NOTIFY relayChanged)
+    Q_PROPERTY(bool showsLocationSettings READ showsLocationSettings NOTIFY relayChanged)
+    Q_PROPERTY(bool showsAISHub READ showsAISHub NOTIFY relayChanged)
+    Q_PROPERTY(bool shareAISHub READ shareAISHub WRITE setShareAISHub NOTIFY relayChanged)
 
 public:
     struct Services
@@ -73,6 +99,14 @@ public:
         TelemetryStore *telemetry = nullptr;
         /** The live readings' displays; none: no live readings. */
         KpiEngine *kpis = nullptr;
+        /** The account: vessel and device key; none: no vessel. */
+        AuthStore *auth = nullptr;
+        /** This computer's location, whose access the relay needs; none: not asked yet. */
+        PhoneLocation *location = nullptr;
+        /** The network scanner of the scanner sheet; none: no scanner sheet. */
+        NMEANetworkScanner *scanner = nullptr;
+        /** Where the desktop's settings programs are looked for; empty: the PATH. */
+        QStringList settingsSearchPaths = {};
     };
 
     static constexpr Clock::Duration kTick{1000};
@@ -85,6 +119,23 @@ public:
     /** Over the program's clock and stores. */
     explicit InstrumentsScreenModel(QObject *parent = nullptr);
     ~InstrumentsScreenModel() override;
+
+    /** The position source is the boat's network rather than this computer. */
+    [[nodiscard]] bool networkSelected() const { return m_networkSelected; }
+    /** The network option's subtitle: the not-configured hint, or "Connecté · host:port (TCP)". */
+    [[nodiscard]] QString nmeaSubtitle() const { return m_nmeaSubtitle; }
+    /** The network option's dot, a PLTone::Tone; -1 for no dot (the network is not the source). */
+    [[nodiscard]] int nmeaTone() const { return m_nmeaTone; }
+    [[nodiscard]] bool showsScanner() const { return m_showsScanner; }
+    /** The scanner sheet's model; none without a scanner. */
+    [[nodiscard]] NMEAScannerModel *scannerModel() const { return m_scannerModel; }
+    /** Counts the requests for the manual sheet, 0 while it is closed: each request shows a fresh sheet. */
+    [[nodiscard]] int manualRequest() const { return m_manualRequest; }
+    [[nodiscard]] NMEAManualConfigModel *manualModel() const { return m_manualModel; }
+    /** The recent sources, newest first, each {transport, address, maker, current}. */
+    [[nodiscard]] QVariantList recentSources() const { return m_recentSources; }
+    /** The known gateways in table order, each {manufacturer, endpoint}. */
+    [[nodiscard]] static QVariantList gateways();
 
     /** The position source is the network, or the link runs (in any state but disconnected). */
     [[nodiscard]] bool linkInUse() const { return m_linkInUse; }
@@ -112,7 +163,7 @@ public:
     [[nodiscard]] QString positionOrigin() const { return m_positionOrigin; }
     [[nodiscard]] bool showsAIS() const { return m_showsAIS; }
     [[nodiscard]] int aisCount() const { return m_aisCount; }
-    /** The nearest targets, each {mmsi, title, classB, figures}. */
+    /** The nearest targets, each {mmsi (its digits), title, classB, figures}. */
     [[nodiscard]] QVariantList aisRows() const { return m_aisRows; }
     [[nodiscard]] bool tracking() const { return m_tracking; }
     /** "Arrêté", "Autorisation…", "En cours" or "Dégradé". */
@@ -134,6 +185,47 @@ public:
     [[nodiscard]] bool canClearQueue() const { return m_canClearQueue; }
     [[nodiscard]] bool confirmingClearQueue() const { return m_confirmingClearQueue; }
     [[nodiscard]] QString clearQueueMessage() const { return m_clearQueueMessage; }
+    [[nodiscard]] int sentPoints() const { return m_sentPoints; }
+    /** The selected vessel's name, or "—". */
+    [[nodiscard]] QString vesselName() const { return m_vesselName; }
+    [[nodiscard]] bool hasDeviceKey() const { return m_hasDeviceKey; }
+    /** A vessel is selected, whose key can be renewed. */
+    [[nodiscard]] bool canRenewKey() const { return m_canRenewKey; }
+    /** Why the last renewal failed; empty otherwise. */
+    [[nodiscard]] QString deviceKeyError() const { return m_deviceKeyError; }
+    /** "À demander", "Refusée" or "Toujours": a desktop program keeps its access while it runs. */
+    [[nodiscard]] QString authorizationLabel() const { return m_authorizationLabel; }
+    /** Access refused and a settings program to change that is installed. */
+    [[nodiscard]] bool showsLocationSettings() const { return m_showsLocationSettings; }
+    /** The AISHub switch belongs to a network position source. */
+    [[nodiscard]] bool showsAISHub() const { return m_showsAISHub; }
+    [[nodiscard]] bool shareAISHub() const { return m_shareAISHub; }
+    /** Stored under "pl.ais.shareAISHub", where the link reads it before relaying AIS sentences. */
+    void setShareAISHub(bool share);
+
+    /** Makes `source` the position source and applies it to the tracker; nothing when it already is. */
+    Q_INVOKABLE void select(bool network);
+    /**
+     * Takes a source into use: remembered, the network made the position source, the link
+     * connected to it and the choice applied to the tracker; the sheets close.
+     */
+    void use(const NMEASourceCandidate &candidate);
+    Q_INVOKABLE void openScanner();
+    Q_INVOKABLE void closeScanner();
+    /** "Manuel": the manual sheet on the link's current source, or on its own defaults. */
+    Q_INVOKABLE void openManual();
+    Q_INVOKABLE void closeManual();
+    Q_INVOKABLE void useRecent(int row);
+    /** "Modifier": the manual sheet on that source, without a note. */
+    Q_INVOKABLE void editRecent(int row);
+    /** "Oublier": the source leaves the list; a link to it stays. */
+    Q_INVOKABLE void forgetRecent(int row);
+    /** The manual sheet filled with the gateway's factory address and its note. */
+    Q_INVOKABLE void openGateway(int row);
+    /** Asks for a new device key; the outcome shows through the key rows. */
+    Q_INVOKABLE void renewDeviceKey();
+    /** Starts the desktop's location privacy settings. */
+    Q_INVOKABLE void openLocationSettings();
 
     /** Asks before emptying the relay queue. */
     Q_INVOKABLE void requestClearQueue();
@@ -159,6 +251,9 @@ public:
     void refresh();
 
 Q_SIGNALS:
+    void sourceCardChanged();
+    void sheetsChanged();
+    void sourcesChanged();
     void linkInUseChanged();
     void linkStateChanged();
     void linkRowsChanged();
@@ -175,10 +270,24 @@ private:
     void refreshAIS();
     void refreshLive();
     void refreshRelay();
+    void refreshSources();
     void setConfirmingClearQueue(bool value);
+    void showManual(const std::optional<NMEASourceCandidate> &initial, const QString &note);
+
 
     Services m_services;
     Clock::TimerId m_timer = 0;
+    std::optional<LocationSettings::Command> m_locationSettings;
+    bool m_networkSelected = false;
+    QString m_nmeaSubtitle;
+    int m_nmeaTone = -1;
+    bool m_showsScanner = false;
+    NMEAScannerModel *m_scannerModel = nullptr;
+    int m_manualRequest = 0;
+    int m_manualRequests = 0;
+    NMEAManualConfigModel *m_manualModel = nullptr;
+    std::vector<NMEASourceCandidate::Saved> m_recent;
+    QVariantList m_recentSources;
     bool m_linkInUse = false;
     bool m_linkConnected = false;
     QString m_linkStateLabel;
@@ -207,4 +316,13 @@ private:
     bool m_canClearQueue = false;
     bool m_confirmingClearQueue = false;
     QString m_clearQueueMessage;
+    int m_sentPoints = 0;
+    QString m_vesselName;
+    bool m_hasDeviceKey = false;
+    bool m_canRenewKey = false;
+    QString m_deviceKeyError;
+    QString m_authorizationLabel;
+    bool m_showsLocationSettings = false;
+    bool m_showsAISHub = false;
+    bool m_shareAISHub = false;
 };

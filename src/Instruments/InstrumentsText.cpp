@@ -63,6 +63,31 @@ QString InstrumentsText::nmeaSubtitle(const std::optional<NMEASourceCandidate> &
            + NMEATransports::label(current->transport) + u')';
 }
 
+QString InstrumentsText::authorizationLabel(PhoneLocation::Authorization authorization)
+{
+    switch (authorization) {
+    case PhoneLocation::Authorization::NotDetermined:
+        return u"À demander"_s;
+    case PhoneLocation::Authorization::Denied:
+        return u"Refusée"_s;
+    case PhoneLocation::Authorization::Authorized:
+        break;
+    }
+    return u"Toujours"_s;
+}
+
+QString InstrumentsText::gatewayEndpoint(const NMEAGatewayPreset &preset)
+{
+    QString line = NMEATransports::label(preset.transport) + u' ' + preset.defaultHost + u':';
+    QStringList ports;
+    for (const quint16 port : preset.ports)
+        ports.append(QString::number(port));
+    line += ports.join(u'/');
+    for (const NMEAGatewayPreset::Endpoint &endpoint : preset.alternatives)
+        line += u" · "_s + NMEATransports::label(endpoint.transport) + u' ' + QString::number(endpoint.port);
+    return line;
+}
+
 QString InstrumentsText::throughput(int messagesPerSecond, int bytesPerSecond)
 {
     return QString::number(messagesPerSecond) + u" msg/s · "_s

@@ -2,9 +2,11 @@
 
 #include "Design/PLTone.h"
 #include "NMEA/Model/NMEAConnectionState.h"
+#include "NMEA/Model/NMEAGatewayPreset.h"
 #include "NMEA/Model/NMEASourceCandidate.h"
 #include "NMEA/Model/PlotterWaypoint.h"
 #include "Shared/BoatState.h"
+#include "Shared/PhoneLocation.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
@@ -31,6 +33,14 @@ namespace InstrumentsText {
 [[nodiscard]] QString originLabel(TelemetryOrigin origin);
 /** The network option's subtitle: the not-configured hint, or "Connecté · host:port (TCP)". */
 [[nodiscard]] QString nmeaSubtitle(const std::optional<NMEASourceCandidate> &current, const NMEAConnectionState &state);
+/**
+ * The location access as the relay card says it: "À demander" before the location service
+ * answered, "Refusée", and "Toujours" once granted, as a desktop program keeps its access
+ * while it runs.
+ */
+[[nodiscard]] QString authorizationLabel(PhoneLocation::Authorization authorization);
+/** "TCP 192.168.1.1:2000/10110 · UDP 10110": the gateway's transport, factory address, ports and alternatives. */
+[[nodiscard]] QString gatewayEndpoint(const NMEAGatewayPreset &preset);
 /** "12 msg/s · 1.5 KB/s". */
 [[nodiscard]] QString throughput(int messagesPerSecond, int bytesPerSecond);
 /** "98 % · 1234", the share of valid frames rounded halves away from zero; none without any frame. */

@@ -70,7 +70,7 @@ GeoFeature boatFeature(NavPoint at, const BoatState &boat, bool live)
                               {QStringLiteral("size"), 1.15}});
 }
 
-std::vector<GeoFeature> aisFeatures(const std::map<int, AISTargetInfo> &targets, const NMEAInstant &now)
+std::vector<GeoFeature> aisFeatures(const std::map<quint64, AISTargetInfo> &targets, const NMEAInstant &now)
 {
     std::vector<GeoFeature> features;
     features.reserve(targets.size());

@@ -56,7 +56,7 @@ inline constexpr double kBoatSettlePx = 0.5;
 
 [[nodiscard]] GeoFeature boatFeature(NavPoint at, const BoatState &boat, bool live);
 /** One feature per target with a usable position, in MMSI order, aged against `now`. */
-[[nodiscard]] std::vector<GeoFeature> aisFeatures(const std::map<int, AISTargetInfo> &targets, const NMEAInstant &now);
+[[nodiscard]] std::vector<GeoFeature> aisFeatures(const std::map<quint64, AISTargetInfo> &targets, const NMEAInstant &now);
 
 /**
  * Whether following the boat moves the map: true unless the page's last camera (its "camera"

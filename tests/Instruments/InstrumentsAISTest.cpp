@@ -10,7 +10,7 @@
 
 namespace {
 
-AISTargetInfo aisTarget(int mmsi, std::optional<double> lat, std::optional<double> lon, std::optional<double> sog = {},
+AISTargetInfo aisTarget(quint64 mmsi, std::optional<double> lat, std::optional<double> lon, std::optional<double> sog = {},
                         std::optional<QString> name = {})
 {
     return AISTargetInfo(mmsi, std::move(name), lat, lon, sog, std::nullopt, std::nullopt, NMEAInstant{});
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Vectors, InstrumentsAISDistanceTest,
 
 TEST(InstrumentsAISTest, RowsTellNameClassAndFigures)
 {
-    std::map<int, AISTargetInfo> targets;
+    std::map<quint64, AISTargetInfo> targets;
     AISTargetInfo named = aisTarget(227000001, 1.76 / 60.04, 0, 6.24, QStringLiteral("Marie-Galante"));
     named.isClassB = true;
     targets.emplace(named.mmsi, named);
@@ -64,7 +64,7 @@ TEST(InstrumentsAISTest, RowsTellNameClassAndFigures)
 
 TEST(InstrumentsAISTest, WithoutBoatPositionOnlySpeedsShow)
 {
-    std::map<int, AISTargetInfo> targets;
+    std::map<quint64, AISTargetInfo> targets;
     targets.emplace(5, aisTarget(5, 1, 1, 6.2));
     targets.emplace(6, aisTarget(6, 2, 2, kAISNaN));
     const auto rows = InstrumentsAIS::nearest(targets, std::nullopt, std::nullopt);
@@ -75,9 +75,9 @@ TEST(InstrumentsAISTest, WithoutBoatPositionOnlySpeedsShow)
 
 TEST(InstrumentsAISTest, NearestEightOfTenThousandNearestFirst)
 {
-    std::map<int, AISTargetInfo> targets;
+    std::map<quint64, AISTargetInfo> targets;
     for (int i = 0; i < 10'000; ++i) {
-        const int mmsi = 200'000'000 + (i * 7919) % 10'000; // map order unlike distance order
+        const quint64 mmsi = 200'000'000 + quint64((i * 7919) % 10'000); // map order unlike distance order
         const double lat = (mmsi % 10'000) * 0.001;
         if (i % 97 == 0)
             targets.emplace(mmsi, aisTarget(mmsi, kAISNaN, lat));
@@ -102,15 +102,28 @@ TEST(InstrumentsAISTest, NearestEightOfTenThousandNearestFirst)
 
 TEST(InstrumentsAISTest, FewTargetsAllListedUnknownDistancesLast)
 {
-    std::map<int, AISTargetInfo> targets;
+    std::map<quint64, AISTargetInfo> targets;
     targets.emplace(1, aisTarget(1, std::nullopt, std::nullopt));
     targets.emplace(2, aisTarget(2, 0.5, 0));
     targets.emplace(3, aisTarget(3, 0.1, 0));
     const auto rows = InstrumentsAIS::nearest(targets, 0.0, 0.0);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].mmsi, 3);
-    EXPECT_EQ(rows[1].mmsi, 2);
-    EXPECT_EQ(rows[2].mmsi, 1);
+    EXPECT_EQ(rows[0].mmsi, 3u);
+    EXPECT_EQ(rows[1].mmsi, 2u);
+    EXPECT_EQ(rows[2].mmsi, 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(InstrumentsAISTest, TwentyDigitMMSIShowsInFull)
+{
+    std::map<quint64, AISTargetInfo> targets;
+    targets.emplace(12345678901234567890u, aisTarget(12345678901234567890u, 0.1, 0));
+    const auto rows = InstrumentsAIS::nearest(targets, 0.0, 0.0);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].title, QStringLiteral("MMSI 12345678901234567890"));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "NMEA/Net/NMEANetFixture.h"
 #include "Tracking/TrackingService.h"
 
+#include <functional>
+
 inline QString instrumentsRowValue(const QVariantList &rows, const QString &label)
 {
     for (const QVariant &row : rows) {
@@ -28,10 +30,14 @@ protected:
         model.reset();
         QSettings().clear();
     }
-    void makeModel()
+    /** The model over the fixture's stores; `adjust` adds services. No settings program is found unless added. */
+    void makeModel(const std::function<void(InstrumentsScreenModel::Services &)> &adjust = {})
     {
-        model = std::make_unique<InstrumentsScreenModel>(
-            InstrumentsScreenModel::Services{time.clock(), gps, manager, store, *service, settings});
+        InstrumentsScreenModel::Services services{time.clock(), gps, manager, store, *service, settings};
+        services.settingsSearchPaths = {dir.path()};
+        if (adjust)
+            adjust(services);
+        model = std::make_unique<InstrumentsScreenModel>(std::move(services));
     }
     [[nodiscard]] QString row(const QString &label) const { return instrumentsRowValue(model->linkRows(), label); }
 

@@ -5,7 +5,9 @@
 
 #include "InstrumentsScreenFixture.h"
 
+#include "Account/AuthStore.h"
 #include "Core/AppConfig.h"
+#include "Engine/OfflineStore.h"
 #include "Core/Keychain.h"
 #include "Instruments/InstrumentsScreenModel.h"
 #include "NMEA/GPS/GPSSourceStore.h"
@@ -15,6 +17,8 @@
 
 #include "Support/DevServer.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 
 namespace {
@@ -180,6 +184,55 @@ TEST_F(InstrumentsRelayTest, ConfirmingAfterTheRelayStartedKeepsItsPoints)
     EXPECT_EQ(service->queuedCount(), 2);
 }
 
+TEST_F(InstrumentsRelayTest, KeyRenewalOfflineKeepsTheWorkingKeyAndTheTrackerUploading)
+{
+    QTemporaryDir offlineDir;
+    OfflineStore offline(offlineDir.path());
+    AuthStore auth({api, time.clock(), [] { return static_cast<MapEngine *>(nullptr); }, network, offline});
+    auth.onDeviceKey([&](const QString &vessel, const QString &key) { service->setCredentials(vessel, key); });
+    service->setDeviceKeyRefresher([&auth]() { return auth.refreshDeviceKey(); });
+    ASSERT_TRUE(TestAsync::await(auth.login(devserver.demoEmail(), devserver.demoPassword())));
+    ASSERT_TRUE(auth.selectedVessel() && auth.deviceKey());
+    const QString vessel = auth.selectedVessel()->id;
+    const QString key = *auth.deviceKey();
+    const auto forgetKey = qScopeGuard([&] { Keychain::remove(PLStorageKey::device(vessel)); });
+    makeModel([&](InstrumentsScreenModel::Services &services) { services.auth = &auth; });
+    EXPECT_EQ(model->vesselName(), auth.selectedVessel()->name);
+    EXPECT_TRUE(model->hasDeviceKey());
+    EXPECT_TRUE(model->canRenewKey());
+    EXPECT_TRUE(model->deviceKeyError().isEmpty());
+
+    // Cut off: the server cannot be reached while the tracker records.
+    service->start();
+    setOnline(false);
+    ASSERT_TRUE(AppConfig::setBaseURL(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
+    TrackLocation location;
+    location.timestampMs = time.clock().epochMs();
+    location.latitude = 47.8;
+    location.longitude = -3.9;
+    location.horizontalAccuracy = 5;
+    service->record(location);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return service->isQueueSettled(); }));
+
+    model->renewDeviceKey();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->deviceKeyError().isEmpty(); }));
+    EXPECT_TRUE(model->deviceKeyError().startsWith(QStringLiteral("La clé du bord n’a pas pu être renouvelée : ")))
+        << model->deviceKeyError().toStdString();
+    EXPECT_TRUE(model->hasDeviceKey());
+    EXPECT_EQ(auth.deviceKey(), key);
+    EXPECT_EQ(Keychain::get(PLStorageKey::device(vessel)), key);
+    EXPECT_TRUE(service->isTracking());
+
+    // Back online: the working key still uploads the points kept meanwhile.
+    ASSERT_TRUE(AppConfig::setBaseURL(devserver.baseUrl().toString()));
+    setOnline(true);
+    TestAsync::await(service->flushNow());
+    EXPECT_EQ(service->queuedCount(), 0);
+    EXPECT_GE(service->sentPoints(), 1);
+    EXPECT_FALSE(service->lastUploadError());
+    service->stop();
+}
+
 } // namespace
 
 namespace {
@@ -267,6 +320,69 @@ TEST_F(InstrumentsScreenFixture, RelaySteppersKeepTheirRangesAndSteps)
     service->setSendIntervalSec(1'000'000'000); // whatever was stored, the stepper comes back into range
     model->stepSendInterval(false);
     EXPECT_EQ(service->sendIntervalSec(), 3570);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstrumentsScreenFixture, LongMMSIReachesTheCardWhole)
+{
+    makeModel();
+    store.setLatitude(0);
+    store.setLongitude(0);
+    store.upsertAIS(AISTargetInfo(12345678901234567890u, std::nullopt, 0.1, 0.0, 6.2, std::nullopt, std::nullopt,
+                                  NMEAInstant::now(time.clock())));
+    store.upsertAIS(AISTargetInfo(227006760, std::nullopt, 0.2, 0.0, std::nullopt, std::nullopt, std::nullopt,
+                                  NMEAInstant::now(time.clock())));
+    tick();
+    EXPECT_EQ(model->aisCount(), 2);
+    ASSERT_EQ(model->aisRows().size(), 2);
+    const QVariantMap row = model->aisRows().front().toMap();
+    EXPECT_EQ(row.value(QStringLiteral("mmsi")).toString(), QStringLiteral("12345678901234567890"));
+    EXPECT_EQ(row.value(QStringLiteral("title")).toString(), QStringLiteral("MMSI 12345678901234567890"));
+}
+
+} // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST_F(InstrumentsScreenFixture, GatewayFlappingAHundredTimesLeavesACoherentCard)
+{
+    makeModel();
+    LoopbackTCPGateway gateway;
+    const quint16 port = gateway.port();
+    manager.connectTo(source(NMEATransport::TCP, port));
+    for (int flap = 1; flap <= 100; ++flap) {
+        ASSERT_TRUE(TestAsync::spinUntil([&] {
+            time.advance(250ms);
+            return gateway.accepted() >= flap;
+        })) << flap;
+        gateway.send(wire({rmc(), aisLine(QStringLiteral("15M67FC000G?ufbE`FepT@3n00Sa"))}));
+        ASSERT_TRUE(waitForMessages(2 * flap)) << flap;
+        tick(); // up for a second, then gone
+        gateway.close();
+        ASSERT_TRUE(gateway.listen(port)) << flap;
+    }
+    ASSERT_TRUE(TestAsync::spinUntil([&] {
+        time.advance(250ms);
+        return gateway.accepted() > 100;
+    }));
+    gateway.send(wire({rmc()}));
+    ASSERT_TRUE(TestAsync::spinUntil([&] {
+        tick();
+        return manager.isConnected();
+    }));
+    tick();
+    EXPECT_TRUE(model->linkConnected());
+    EXPECT_EQ(model->linkStateLabel(), QStringLiteral("Connecté"));
+    EXPECT_EQ(model->linkTone(), int(PLTone::Tone::Ok));
+    EXPECT_TRUE(row(QStringLiteral("Connecté depuis")).endsWith(QStringLiteral(" · 100 reconnexions")))
+        << row(QStringLiteral("Connecté depuis")).toStdString();
+    EXPECT_EQ(model->aisCount(), 1);
+    EXPECT_EQ(row(QStringLiteral("Adresse")), QStringLiteral("TCP 127.0.0.1:%1").arg(port));
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 
 #include "InstrumentsScreenFixture.h"
 
+#include "NMEA/Model/NMEAGatewayPreset.h"
 #include "Support/ThemedScene.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -47,19 +50,54 @@ TEST_P(InstrumentsScreenViewTest, CardsFillTheirColumns)
     QQuickItem *grid = scene.item(QStringLiteral("instrumentsGrid"));
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->property("columns").toInt(), layout.columns);
-    for (const char *card : {"linkCard", "liveCard", "dataCard", "relayCard", "aisCard"}) {
+    for (const char *card : {"sourceCard", "linkCard", "liveCard", "dataCard", "relayCard", "sourcesCard", "aisCard"}) {
         QQuickItem *item = scene.item(QString::fromLatin1(card));
         ASSERT_TRUE(item) << card;
         EXPECT_TRUE(item->isVisible()) << card;
         EXPECT_LE(item->x() + item->width(), layout.width) << card;
     }
+    QQuickItem *source = scene.item(QStringLiteral("sourceCard"));
     QQuickItem *link = scene.item(QStringLiteral("linkCard"));
-    QQuickItem *live = scene.item(QStringLiteral("liveCard"));
     if (layout.columns == 2)
-        EXPECT_EQ(link->y(), live->y()); // side by side
+        EXPECT_EQ(source->y(), link->y()); // side by side
     else
-        EXPECT_GT(live->y(), link->y());
+        EXPECT_GT(link->y(), source->y());
+    // Every card sits at the top or right under another of its column: no hole beside a tall card.
+    const QList<QQuickItem *> cards = grid->childItems();
+    for (QQuickItem *card : cards) {
+        if (!card->isVisible() || card->y() == 0)
+            continue;
+        const bool stacked = std::any_of(cards.begin(), cards.end(), [&](QQuickItem *above) {
+            return above != card && above->isVisible() && above->x() == card->x()
+                   && qFuzzyCompare(above->y() + above->height() + 14, card->y());
+        });
+        EXPECT_TRUE(stacked) << card->objectName().toStdString() << " at " << card->y();
+    }
     scene.screenshot(QStringLiteral("instruments"), QString::fromLatin1(layout.name));
+}
+
+TEST_P(InstrumentsScreenViewTest, SourceOptionsAndTheManualSheet)
+{
+    const InstrumentsLayoutCase &layout = std::get<1>(GetParam());
+    makeModel();
+    QQuickItem *root = scene.open("import PelorinLink.Instruments\nInstrumentsScreen {}\n", QSize(layout.width, 900),
+                                  {{QStringLiteral("model"), QVariant::fromValue(model.get())}});
+    ASSERT_TRUE(root);
+    scene.settle();
+    EXPECT_FALSE(scene.item(QStringLiteral("linkCard")));
+    scene.click(scene.item(QStringLiteral("networkOption")));
+    EXPECT_EQ(gps.source(), GPSSourceStore::Source::Nmea);
+    scene.settle();
+    EXPECT_TRUE(scene.item(QStringLiteral("linkCard"))); // the link is in use now
+    EXPECT_TRUE(scene.item(QStringLiteral("aisHubSwitch")));
+
+    model->openGateway(0); // its row lies below the window's fold
+    scene.settle();
+    EXPECT_EQ(scene.text(QStringLiteral("manualHost")), NMEAGatewayPreset::all().front().defaultHost);
+    scene.screenshot(QStringLiteral("instruments-manual"), QString::fromLatin1(layout.name));
+    model->closeManual();
+    scene.settle();
+    EXPECT_FALSE(scene.item(QStringLiteral("manualHost")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, InstrumentsScreenViewTest,

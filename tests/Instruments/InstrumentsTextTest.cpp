@@ -150,3 +150,55 @@ INSTANTIATE_TEST_SUITE_P(Steppers, InstrumentsStepTest,
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+TEST(InstrumentsTextTest, LocationAccessAsADesktopProgramHasIt)
+{
+    using Authorization = PhoneLocation::Authorization;
+    EXPECT_EQ(InstrumentsText::authorizationLabel(Authorization::NotDetermined), QStringLiteral("À demander"));
+    EXPECT_EQ(InstrumentsText::authorizationLabel(Authorization::Denied), QStringLiteral("Refusée"));
+    EXPECT_EQ(InstrumentsText::authorizationLabel(Authorization::Authorized), QStringLiteral("Toujours"));
+}
+
+struct GatewayEndpointCase
+{
+    const char *name;
+    NMEAGatewayPreset preset;
+    const char *expected;
+};
+
+class InstrumentsGatewayEndpointTest : public ::testing::TestWithParam<GatewayEndpointCase>
+{
+};
+
+TEST_P(InstrumentsGatewayEndpointTest, ListsPortsThenAlternatives)
+{
+    EXPECT_EQ(InstrumentsText::gatewayEndpoint(GetParam().preset), QString::fromUtf8(GetParam().expected));
+}
+
+NMEAGatewayPreset endpointPreset(NMEATransport transport, std::vector<quint16> ports,
+                                 std::vector<NMEAGatewayPreset::Endpoint> alternatives)
+{
+    NMEAGatewayPreset preset;
+    preset.defaultHost = QStringLiteral("192.168.1.1");
+    preset.transport = transport;
+    preset.ports = std::move(ports);
+    preset.alternatives = std::move(alternatives);
+    return preset;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presets, InstrumentsGatewayEndpointTest,
+    ::testing::Values(
+        GatewayEndpointCase{"TwoPortsAndAnAlternative",
+                            endpointPreset(NMEATransport::TCP, {2000, 10110}, {{NMEATransport::UDP, 10110}}),
+                            "TCP 192.168.1.1:2000/10110 · UDP 10110"},
+        GatewayEndpointCase{"OnePort", endpointPreset(NMEATransport::UDP, {2000}, {}), "UDP 192.168.1.1:2000"},
+        GatewayEndpointCase{"TwoAlternatives",
+                            endpointPreset(NMEATransport::TCP, {10110},
+                                           {{NMEATransport::UDP, 2000}, {NMEATransport::TCP, 39150}}),
+                            "TCP 192.168.1.1:10110 · UDP 2000 · TCP 39150"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

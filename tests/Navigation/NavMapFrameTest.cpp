@@ -119,7 +119,7 @@ TEST(NavMapFrameTest, AISFeaturesAgeLabelAndSkipTargetsWithoutPosition)
 {
     NMEAInstant now{1'000'000, 500'000};
     const auto seen = [&](double secondsAgo) { return NMEAInstant{now.epochMs, now.monotonicMs - qint64(secondsAgo * 1000)}; };
-    std::map<int, AISTargetInfo> targets;
+    std::map<quint64, AISTargetInfo> targets;
     targets.emplace(1, AISTargetInfo(1, std::nullopt, 47, -3, 5, 45, 511, seen(180)));
     targets.emplace(2, AISTargetInfo(2, QString(), 47.1, -3.1, 5, std::nullopt, std::nullopt, seen(181)));
     targets.emplace(3, AISTargetInfo(3, u"Sans position"_qs, std::nullopt, -3, 5, 45, 90, seen(0)));

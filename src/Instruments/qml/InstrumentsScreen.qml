@@ -4,10 +4,12 @@ import QtQuick.Layouts
 import PelorinLink.Design
 import PelorinLink.Kpis
 import PelorinLink.Instruments
+import PelorinLink.NMEA.UI
 
-// The instruments screen: the link, the live readings, the data kinds, the tracker relay and
-// the AIS targets as cards, in two columns from 700 wide, else one. Every text comes worked
-// out from the screen model, which refreshes itself once a second.
+// The instruments screen: the position source, the link, the live readings, the data kinds, the
+// tracker relay, the saved sources and the AIS targets as cards, in two columns from 700 wide,
+// else one, with the scanner and manual sheets. Every text comes worked out from the screen
+// model, which refreshes itself once a second.
 Rectangle {
     id: root
 
@@ -18,23 +20,123 @@ Rectangle {
 
     color: Theme.palette.canvas
 
+    // The sheets follow the model's requests; closed any other way, they tell it.
+    function showSheets() {
+        if (root.model.showsScanner)
+            scannerSheet.open()
+        else
+            scannerSheet.close()
+        if (root.model.manualRequest > 0)
+            manualSheet.open()
+        else
+            manualSheet.close()
+    }
+    Connections {
+        target: root.model
+        function onSheetsChanged() { root.showSheets() }
+    }
+    Component.onCompleted: root.showSheets()
+
     Flickable {
         id: flick
         anchors.fill: parent
         contentWidth: width
-        contentHeight: grid.implicitHeight + 14 + 34
+        contentHeight: grid.height + 14 + 34
         clip: true
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
 
-        Grid {
+        // The shown cards in order, each under the shorter column so far (the left one on a
+        // tie): a short card leaves no hole beside a tall one.
+        Item {
             id: grid
             objectName: "instrumentsGrid"
             x: 14
             y: 14
-            columns: root.columns
-            columnSpacing: 14
-            rowSpacing: 14
-            readonly property real cellWidth: (flick.width - 28 - (root.columns - 1) * 14) / root.columns
+            width: flick.width - 28
+            readonly property int columns: root.columns
+            readonly property real cellWidth: (width - (columns - 1) * 14) / columns
+
+            function place() {
+                const bottoms = [0, 0]
+                for (let i = 0; i < children.length; ++i) {
+                    const card = children[i]
+                    if (!card.visible)
+                        continue
+                    const column = columns === 2 && bottoms[1] < bottoms[0] ? 1 : 0
+                    card.x = column * (cellWidth + 14)
+                    card.y = bottoms[column]
+                    bottoms[column] += card.height + 14
+                }
+                height = Math.max(0, Math.max(bottoms[0], bottoms[1]) - 14)
+            }
+            function schedule() { Qt.callLater(grid.place) }
+            onWidthChanged: schedule()
+            onColumnsChanged: schedule()
+            Component.onCompleted: {
+                for (let i = 0; i < children.length; ++i) {
+                    children[i].heightChanged.connect(grid.schedule)
+                    children[i].visibleChanged.connect(grid.schedule)
+                }
+                place()
+            }
+
+            PLCard {
+                objectName: "sourceCard"
+                width: grid.cellWidth
+                title: "Source de navigation"
+                systemImage: "location.fill"
+
+                SourceOption {
+                    objectName: "deviceOption"
+                    title: "GPS de l’appareil"
+                    subtitle: "Position, vitesse et route depuis cet appareil."
+                    selected: !root.model.networkSelected
+                    onClicked: root.model.select(false)
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: 1
+                    color: Theme.palette.line
+                }
+                SourceOption {
+                    objectName: "networkOption"
+                    title: "Réseau NMEA du bateau"
+                    subtitle: root.model.nmeaSubtitle
+                    selected: root.model.networkSelected
+                    tone: root.model.nmeaTone
+                    onClicked: root.model.select(true)
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 10
+                    PLPrimaryButtonStyle {
+                        objectName: "scanButton"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        tone: PLTone.Brand
+                        text: "Scanner"
+                        enabled: root.model.scannerModel !== null
+                        onClicked: root.model.openScanner()
+                    }
+                    PLSecondaryButtonStyle {
+                        objectName: "manualButton"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        text: "Manuel"
+                        onClicked: root.model.openManual()
+                    }
+                }
+                Text {
+                    objectName: "positionOriginText"
+                    visible: root.model.positionOrigin.length > 0
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    text: root.model.positionOrigin
+                    textFormat: Text.PlainText
+                    font: Theme.ui(12, Font.Normal)
+                    color: Theme.palette.inkMuted
+                }
+            }
 
             PLCard {
                 objectName: "linkCard"
@@ -219,7 +321,63 @@ Rectangle {
                     systemImage: "exclamationmark.triangle"
                     message: root.model.degradedMessage
                 }
+                PLRow { objectName: "vesselRow"; label: "Bateau"; value: root.model.vesselName }
+                PLRow {
+                    objectName: "deviceKeyRow"
+                    label: "Clé du bord"
+                    RowLayout {
+                        spacing: 6
+                        PLSymbol {
+                            name: root.model.hasDeviceKey ? "checkmark.seal.fill" : "xmark.seal"
+                            size: 14
+                            color: root.model.hasDeviceKey ? Theme.palette.ok : Theme.palette.danger
+                        }
+                        Text {
+                            text: root.model.hasDeviceKey ? "Présente" : "Absente"
+                            font: Theme.ui(14, Font.Normal)
+                            color: Theme.palette.ink
+                        }
+                        Item {
+                            objectName: "renewKeyButton"
+                            visible: root.model.canRenewKey
+                            implicitWidth: 28
+                            implicitHeight: 28
+                            Accessible.role: Accessible.Button
+                            Accessible.name: "Renouveler la clé du bord"
+                            PLSymbol {
+                                anchors.centerIn: parent
+                                name: "arrow.clockwise"
+                                size: 14
+                                color: Theme.palette.brand
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: root.model.renewDeviceKey()
+                            }
+                        }
+                    }
+                }
+                Text {
+                    objectName: "deviceKeyError"
+                    visible: root.model.deviceKeyError.length > 0
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    text: root.model.deviceKeyError
+                    textFormat: Text.PlainText
+                    font: Theme.ui(12, Font.Normal)
+                    color: Theme.palette.danger
+                }
+                PLRow { objectName: "authorizationRow"; label: "Autorisation de position"; value: root.model.authorizationLabel }
+                PLSecondaryButtonStyle {
+                    objectName: "locationSettingsButton"
+                    visible: root.model.showsLocationSettings
+                    Layout.fillWidth: true
+                    text: "Ouvrir les réglages"
+                    onClicked: root.model.openLocationSettings()
+                }
                 PLRow { label: "En file d’attente"; value: String(root.model.queuedCount) }
+                PLRow { label: "Points envoyés"; value: String(root.model.sentPoints) }
                 PLRow { label: "Dernier envoi"; value: root.model.lastUpload }
                 PLRow { visible: root.model.tracking; label: "Session"; value: root.model.session }
                 PLRow {
@@ -256,6 +414,196 @@ Rectangle {
                     Layout.fillWidth: true
                     text: "Vider la file d’envoi"
                     onClicked: root.model.requestClearQueue()
+                }
+                PLSwitch {
+                    objectName: "aisHubSwitch"
+                    visible: root.model.showsAISHub
+                    Layout.fillWidth: true
+                    text: "Partager l’AIS avec AISHub"
+                    checked: root.model.shareAISHub
+                    onToggled: root.model.shareAISHub = checked
+                    contentItem: ColumnLayout {
+                        spacing: 2
+                        Text {
+                            Layout.fillWidth: true
+                            Layout.rightMargin: 48
+                            text: "Partager l’AIS avec AISHub"
+                            font: Theme.ui(14, Font.Normal)
+                            color: Theme.palette.ink
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            Layout.rightMargin: 48
+                            wrapMode: Text.WordWrap
+                            text: "Les trames AIS reçues en direct sont relayées à AISHub et peuvent être redistribuées."
+                            font: Theme.ui(11, Font.Normal)
+                            color: Theme.palette.inkMuted
+                        }
+                    }
+                }
+            }
+
+            PLCard {
+                objectName: "sourcesCard"
+                width: grid.cellWidth
+                title: "Sources et passerelles"
+                systemImage: "list.bullet.rectangle"
+
+                PLEyebrow {
+                    objectName: "recentCaption"
+                    visible: root.model.recentSources.length > 0
+                    text: "Utilisées récemment"
+                }
+                Repeater {
+                    model: root.model.recentSources
+                    delegate: RowLayout {
+                        id: recentRow
+                        required property var modelData
+                        required property int index
+                        objectName: "recentSource" + index
+                        Layout.fillWidth: true
+                        spacing: 8
+                        Item {
+                            Layout.fillWidth: true
+                            implicitHeight: Math.max(40, recentLabel.implicitHeight)
+                            Accessible.role: Accessible.Button
+                            Accessible.name: recentRow.modelData.address
+                            RowLayout {
+                                id: recentLabel
+                                anchors.fill: parent
+                                spacing: 8
+                                Rectangle {
+                                    implicitWidth: badge.implicitWidth + 10
+                                    implicitHeight: badge.implicitHeight + 4
+                                    radius: 4
+                                    color: Theme.palette.brand
+                                    Text {
+                                        id: badge
+                                        anchors.centerIn: parent
+                                        text: recentRow.modelData.transport
+                                        font: Theme.ui(10, Font.Bold)
+                                        color: Theme.palette.onBrand
+                                    }
+                                }
+                                Text {
+                                    text: recentRow.modelData.address
+                                    textFormat: Text.PlainText
+                                    font: Theme.mono(14, Font.Medium)
+                                    color: Theme.palette.ink
+                                }
+                                Text {
+                                    visible: recentRow.modelData.maker.length > 0
+                                    Layout.fillWidth: true
+                                    elide: Text.ElideRight
+                                    text: recentRow.modelData.maker
+                                    font: Theme.ui(11, Font.Normal)
+                                    color: Theme.palette.inkMuted
+                                }
+                                Item { Layout.fillWidth: true }
+                                PLStatusDot {
+                                    objectName: "recentDot"
+                                    visible: recentRow.modelData.current
+                                    tone: root.model.linkTone
+                                    pulsing: root.model.linkConnected
+                                }
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: root.model.useRecent(recentRow.index)
+                            }
+                        }
+                        Item {
+                            implicitWidth: 36
+                            implicitHeight: 36
+                            Accessible.role: Accessible.ButtonMenu
+                            Accessible.name: "Options de la source"
+                            PLSymbol {
+                                anchors.centerIn: parent
+                                name: "ellipsis.circle"
+                                size: 16
+                                color: Theme.palette.inkMuted
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: sourceMenu.popup()
+                            }
+                            Menu {
+                                id: sourceMenu
+                                objectName: "recentMenu"
+                                MenuItem {
+                                    text: "Modifier"
+                                    onTriggered: root.model.editRecent(recentRow.index)
+                                }
+                                MenuItem {
+                                    text: "Oublier"
+                                    destructive: true
+                                    onTriggered: root.model.forgetRecent(recentRow.index)
+                                }
+                            }
+                        }
+                    }
+                }
+                Rectangle {
+                    visible: root.model.recentSources.length > 0
+                    Layout.fillWidth: true
+                    implicitHeight: 1
+                    color: Theme.palette.line
+                }
+                PLEyebrow { text: "Passerelles connues" }
+                Repeater {
+                    model: root.model.gateways
+                    delegate: Item {
+                        id: gatewayRow
+                        required property var modelData
+                        required property int index
+                        objectName: "gateway" + index
+                        Layout.fillWidth: true
+                        implicitHeight: Math.max(40, gatewayLabel.implicitHeight)
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData.manufacturer
+                        RowLayout {
+                            id: gatewayLabel
+                            anchors.fill: parent
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 1
+                                Text {
+                                    Layout.fillWidth: true
+                                    elide: Text.ElideRight
+                                    text: gatewayRow.modelData.manufacturer
+                                    font: Theme.ui(14, Font.Medium)
+                                    color: Theme.palette.ink
+                                }
+                                Text {
+                                    Layout.fillWidth: true
+                                    elide: Text.ElideRight
+                                    text: gatewayRow.modelData.endpoint
+                                    textFormat: Text.PlainText
+                                    font: Theme.mono(11, Font.Medium)
+                                    color: Theme.palette.inkMuted
+                                }
+                            }
+                            PLSymbol {
+                                name: "chevron.right"
+                                size: 11
+                                color: Theme.palette.inkMuted
+                            }
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: root.model.openGateway(gatewayRow.index)
+                        }
+                    }
+                }
+                Text {
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    text: "Les adresses d’usine sont indicatives : en cas de doute, le scan retrouve la passerelle sur le réseau du bord."
+                    font: Theme.ui(11, Font.Normal)
+                    color: Theme.palette.inkMuted
                 }
             }
 
@@ -306,6 +654,119 @@ Rectangle {
                         }
                     }
                 }
+            }
+        }
+    }
+
+    component SourceOption: Item {
+        id: option
+        property string title
+        property string subtitle
+        property bool selected: false
+        /** A PLTone, or -1 for no dot. */
+        property int tone: -1
+        signal clicked()
+
+        Layout.fillWidth: true
+        implicitHeight: Math.max(44, optionRow.implicitHeight + 12)
+        Accessible.role: Accessible.RadioButton
+        Accessible.name: title
+        Accessible.checked: selected
+
+        RowLayout {
+            id: optionRow
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 10
+            PLSymbol {
+                name: option.selected ? "largecircle.fill.circle" : "circle"
+                size: 18
+                color: option.selected ? Theme.palette.brand : Theme.palette.inkMuted
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.rightMargin: 8
+                spacing: 2
+                RowLayout {
+                    spacing: 6
+                    Text {
+                        text: option.title
+                        font: Theme.ui(15, Font.DemiBold)
+                        color: Theme.palette.ink
+                    }
+                    PLStatusDot {
+                        objectName: "optionDot"
+                        visible: option.tone >= 0
+                        tone: Math.max(0, option.tone)
+                        pulsing: option.tone === PLTone.Ok
+                    }
+                }
+                Text {
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    text: option.subtitle
+                    textFormat: Text.PlainText
+                    font: Theme.ui(12, Font.Normal)
+                    color: Theme.palette.inkMuted
+                }
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: option.clicked()
+        }
+    }
+
+    Popup {
+        id: scannerSheet
+        objectName: "scannerSheet"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(480, root.width - 40)
+        height: Math.min(640, root.height - 40)
+        modal: true
+        padding: 1 // the card's frame shows around the sheet
+        onOpened: if (root.model.scannerModel) root.model.scannerModel.appear()
+        onClosed: {
+            if (root.model.scannerModel)
+                root.model.scannerModel.disappear()
+            root.model.closeScanner()
+        }
+
+        Loader {
+            anchors.fill: parent
+            active: root.model.scannerModel !== null
+            sourceComponent: NMEAScannerView {
+                radius: 11
+                model: root.model.scannerModel
+                onCloseRequested: root.model.closeScanner()
+            }
+        }
+    }
+    Popup {
+        id: manualSheet
+        objectName: "manualSheet"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(480, root.width - 40)
+        height: Math.min(720, root.height - 40)
+        modal: true
+        padding: 1
+        onClosed: root.model.closeManual()
+
+        // one fresh form per request
+        Loader {
+            anchors.fill: parent
+            sourceComponent: root.model.manualRequest > 0 ? manualForm : null
+        }
+        Component {
+            id: manualForm
+            NMEAManualConfigView {
+                radius: 11
+                model: root.model.manualModel
+                onCloseRequested: root.model.closeManual()
             }
         }
     }

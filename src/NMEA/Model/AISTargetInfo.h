@@ -7,13 +7,14 @@
 #include <optional>
 
 /**
- * One AIS target, identified by its MMSI. Positions in degrees (north and east positive),
+ * One AIS target, identified by its MMSI, a whole number kept in full whatever its length
+ * (a receiver's own reports carry 9 digits, other feeds may carry up to 20). Positions in degrees (north and east positive),
  * speed in knots, course and heading in degrees true, dimensions in metres, rate of turn
  * in degrees per minute as the decoder delivers it. Equal when all members are equal.
  */
 struct AISTargetInfo
 {
-    int mmsi = 0;
+    quint64 mmsi = 0;
     std::optional<QString> name;
     std::optional<double> latitude;
     std::optional<double> longitude;
@@ -32,7 +33,7 @@ struct AISTargetInfo
     std::optional<NMEAInstant> lastPositionAt;
 
     /** A target from the values every report can carry; the others start absent, not class B. */
-    AISTargetInfo(int mmsi_, std::optional<QString> name_, std::optional<double> latitude_,
+    AISTargetInfo(quint64 mmsi_, std::optional<QString> name_, std::optional<double> latitude_,
                   std::optional<double> longitude_, std::optional<double> sog_, std::optional<double> cog_,
                   std::optional<double> heading_, NMEAInstant lastSeen_)
         : mmsi(mmsi_)
@@ -46,7 +47,7 @@ struct AISTargetInfo
     {
     }
 
-    [[nodiscard]] int id() const { return mmsi; }
+    [[nodiscard]] quint64 id() const { return mmsi; }
 
     friend bool operator==(const AISTargetInfo &, const AISTargetInfo &) = default;
 };

@@ -88,7 +88,7 @@ class BoatDataStore : public QObject
     Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
 public:
     /** AIS targets by MMSI. */
-    using AISTargets = std::map<int, AISTargetInfo>;
+    using AISTargets = std::map<quint64, AISTargetInfo>;
     /** Handled sentences by type ("RMC"). */
     using SentenceCounts = QHash<QString, qint64>;
     using RawLog = std::vector<RawSentence>;
@@ -254,7 +254,7 @@ public:
      * Drops the target of `mmsi`, if held (the AIS decoder does so for the own vessel), and
      * notifies the targets' observers in either case.
      */
-    void removeAISTarget(int mmsi);
+    void removeAISTarget(quint64 mmsi);
     /** Clears the fields whose value is older than their staleness limit, and AIS targets silent for 360 s. */
     void pruneStale(NMEAInstant now);
     /**

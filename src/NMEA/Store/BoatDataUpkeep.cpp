@@ -92,7 +92,7 @@ void BoatDataStore::markMessage(bool valid, NMEAInstant at)
 
 void BoatDataStore::upsertAIS(const AISTargetInfo &info)
 {
-    if (m_ownMMSI && *m_ownMMSI == info.mmsi)
+    if (m_ownMMSI && *m_ownMMSI >= 0 && quint64(*m_ownMMSI) == info.mmsi)
         return; // the own vessel is never a target
     auto [it, inserted] = m_aisTargets.try_emplace(info.mmsi, info);
     AISTargetInfo &target = it->second;
@@ -118,7 +118,7 @@ void BoatDataStore::upsertAIS(const AISTargetInfo &info)
     note(NMEADataKind::AIS, info.lastSeen);
 }
 
-void BoatDataStore::removeAISTarget(int mmsi)
+void BoatDataStore::removeAISTarget(quint64 mmsi)
 {
     m_aisTargets.erase(mmsi);
     // Also when none was held: the caller has just learned which vessel is its own, and the

@@ -20,7 +20,7 @@ NMEAManualConfigModel::NMEAManualConfigModel(NMEAConnectionManager &link, NMEASo
 {
 }
 
-void NMEAManualConfigModel::setInitial(const NMEASourceCandidate &initial, const QString &presetNote)
+void NMEAManualConfigModel::setInitial(const std::optional<NMEASourceCandidate> &initial, const QString &presetNote)
 {
     m_initial = initial;
     m_presetNote = presetNote;

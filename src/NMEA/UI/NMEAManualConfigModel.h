@@ -48,8 +48,8 @@ public:
     explicit NMEAManualConfigModel(QObject *parent = nullptr);
     NMEAManualConfigModel(NMEAConnectionManager &link, NMEASourceUse::Action use, QObject *parent = nullptr);
 
-    /** Fills the fields from a source, and shows a gateway's note at the top. */
-    void setInitial(const NMEASourceCandidate &initial, const QString &presetNote = {});
+    /** Fills the fields from a source (none: the starting values), and shows a gateway's note at the top. */
+    void setInitial(const std::optional<NMEASourceCandidate> &initial, const QString &presetNote = {});
 
     [[nodiscard]] int transportIndex() const { return int(m_transport); }
     void setTransportIndex(int index);

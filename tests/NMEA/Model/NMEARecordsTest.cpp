@@ -31,7 +31,7 @@ TEST(NMEAConnectionStateTest, ErrorsAreEqualOnlyWithTheSameMessage)
 TEST(AISTargetInfoTest, StartsFromEightValuesWithTheRestAbsent)
 {
     const AISTargetInfo target(227006760, u"PELORIN"_s, 47.1, -3.2, 6.5, 270, std::nullopt, NMEAInstant{1000, 10});
-    EXPECT_EQ(target.id(), 227006760);
+    EXPECT_EQ(target.id(), 227006760u);
     EXPECT_FALSE(target.isClassB);
     EXPECT_FALSE(target.lastPositionAt);
     EXPECT_FALSE(target.callsign);
