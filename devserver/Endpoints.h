@@ -63,3 +63,5 @@ void registerChartEndpoints(Server &server);
 void registerWindObservationEndpoints(Server &server);
 /** The navigation map's services: GET ais/status and ais/overlay.svg, GET routing/windy-config, POST routing/windy-shares, GET and PUT vessels/{id}/config. */
 void registerNavServicesEndpoints(Server &server);
+/** GET of the grey basemap's JPEG tiles (".../MapServer/tile/{z}/{y}/{x}"), drawn from the map page's land file. */
+void registerBasemapEndpoints(Server &server);

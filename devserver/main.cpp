@@ -70,6 +70,7 @@ int serve(Options options)
     registerChartEndpoints(server);
     registerWindObservationEndpoints(server);
     registerNavServicesEndpoints(server);
+    registerBasemapEndpoints(server);
 
     const int port = server.bind();
     std::cout << "listening on http://" << Server::kHost << ':' << port << std::endl;

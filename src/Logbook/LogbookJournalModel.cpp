@@ -5,6 +5,7 @@
 #include "Core/JSONEncode.h"
 #include "Engine/OfflineStore.h"
 #include "Logbook/LogbookAPI.h"
+#include "Logbook/LogbookExport.h"
 #include "Logbook/LogbookOutbox.h"
 #include "Logbook/LogbookRows.h"
 #include "Logbook/LogbookRules.h"
@@ -14,6 +15,8 @@
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QPointer>
+
+#include <exception>
 
 #include <algorithm>
 
@@ -365,6 +368,92 @@ QCoro::Task<> LogbookJournalModel::saveVoyage(LogbookVoyageSheet sheet)
     else
         journal.setVoyage(LogbookVoyageState{std::move(sheet), false, std::nullopt}, std::nullopt);
     setJournal(std::move(journal));
+}
+
+QCoro::Task<LogbookJournalModel::ExportResult>
+LogbookJournalModel::exportPDF(LogbookVoyageSheet sheet, std::vector<LogbookTracePoint> trace,
+                               std::function<void(const QString &)> progress, CancelToken cancel)
+{
+    if (!m_journal || !m_vesselId)
+        throw APIError::notFound();
+    const QPointer<LogbookJournalModel> self(this);
+    const QString vesselId = *m_vesselId;
+    // The model, its vessel and the caller's wish are checked after every wait: a sheet closed,
+    // a page left or a sign-out stops the export before anything else is touched or written.
+    const auto goOn = [&self, &vesselId, &cancel] {
+        if (!self || self->m_vesselId != vesselId || !self->m_journal)
+            throw CancelledError();
+        cancel.throwIfCancelled();
+    };
+    const ExportServices services = m_exportServices;
+    const auto report = [&progress](const QString &text) {
+        if (progress)
+            progress(text);
+    };
+
+    report(LogbookExport::kSavingText);
+    co_await saveVoyage(std::move(sheet));
+    goOn();
+
+    report(LogbookExport::kMappingText);
+    const LogbookJournal journal = *m_journal;
+    LogbookMapImage::Services map = services.map.value_or(LogbookMapImage::Services{
+        &m_services.client, OfflineStore::shared().directory(LogbookMapImage::kCacheFolderName),
+        LogbookTileSource::current()});
+    std::optional<LogbookMapImage::Rendered> rendered;
+    try {
+        rendered = co_await LogbookMapImage::render(std::move(trace), LogbookExport::markers(journal.entries),
+                                                    LogbookMapImage::kFrameWidth, LogbookMapImage::kFrameHeight,
+                                                    LogbookMapImage::kReserveTop, std::move(map), cancel);
+    } catch (const CancelledError &) {
+        throw;
+    } catch (...) {
+        rendered.reset(); // the document goes without its map
+    }
+    goOn();
+
+    report(LogbookExport::kLayingOutText);
+    LogbookPDFInput input;
+    input.title = title();
+    input.journal = journal;
+    if (rendered)
+        input.mapImage = rendered->image;
+    input.generatedAt = QDateTime::fromMSecsSinceEpoch(m_services.clock.epochMs());
+    input.timeZone = QTimeZone::systemTimeZone();
+    const QString folder = services.folder.isEmpty() ? LogbookExport::defaultFolder() : services.folder;
+    const QString name = LogbookPDF::fileName(journal.profile.name, journal.start);
+    // Errors come back as values: the worker's exception is thrown again here, as it was.
+    using Built = std::pair<LogbookPDFDocument, std::exception_ptr>;
+    QFuture<Built> building = QtConcurrent::run([input = std::move(input), build = services.build]() -> Built {
+        try {
+            return {build ? build(input) : LogbookPDF::build(input), nullptr};
+        } catch (...) {
+            return {{}, std::current_exception()};
+        }
+    });
+    const Built built = co_await building;
+    if (built.second)
+        std::rethrow_exception(built.second);
+    const LogbookPDFDocument &document = built.first;
+    goOn();
+
+    // The file is written off the main thread; nothing is written once the export was left.
+    using Written = std::pair<QString, std::exception_ptr>;
+    QFuture<Written> writing = QtConcurrent::run([folder, name, data = document.data]() -> Written {
+        try {
+            return {LogbookExport::write(folder, name, data), nullptr};
+        } catch (...) {
+            return {{}, std::current_exception()};
+        }
+    });
+    const Written written = co_await writing;
+    if (written.second)
+        std::rethrow_exception(written.second);
+    const QString &path = written.first;
+    std::optional<double> coverage;
+    if (rendered)
+        coverage = rendered->coverage;
+    co_return ExportResult{path, document.fingerprint, LogbookExport::status(coverage)};
 }
 
 void LogbookJournalModel::setJournal(std::optional<LogbookJournal> journal)

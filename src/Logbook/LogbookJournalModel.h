@@ -4,11 +4,14 @@
 #include "Core/Clock.h"
 #include "Core/TrackPost.h"
 #include "Logbook/LogbookJournal.h"
+#include "Logbook/LogbookMapImage.h"
+#include "Logbook/LogbookPDFDocument.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -63,6 +66,25 @@ public:
         QString cacheFolder;
     };
 
+    /** A written logbook document: its file, the fingerprint it prints and the status line to show. */
+    struct ExportResult
+    {
+        QString path;
+        QString fingerprint;
+        QString status;
+    };
+
+    /** Where an export draws its map, lays out its document and writes its file; tests pass their own. */
+    struct ExportServices
+    {
+        /** None: the model's client, the tile cache of the offline storage root and the tile service of the settings. */
+        std::optional<LogbookMapImage::Services> map;
+        /** Empty: "logbook-pdf" of the user's cache folder. */
+        QString folder;
+        /** Empty: LogbookPDF::build. Runs on a worker. */
+        std::function<LogbookPDFDocument(const LogbookPDFInput &)> build;
+    };
+
     /** A model with the program's stores. */
     explicit LogbookJournalModel(LogbookOuting outing, QObject *parent = nullptr);
     LogbookJournalModel(LogbookOuting outing, Services services, QObject *parent = nullptr);
@@ -93,6 +115,19 @@ public:
     QCoro::Task<std::optional<QString>> saveProfile(LogbookVesselProfile profile);
     /** Saves the voyage sheet (blank crew lines left out) and patches it into the journal; never fails. */
     QCoro::Task<> saveVoyage(LogbookVoyageSheet sheet);
+
+    void setExportServices(ExportServices services) { m_exportServices = std::move(services); }
+    /**
+     * Writes the journal's PDF document: saves the voyage sheet, draws the route map of
+     * `trace` and the entries, lays the document out on a worker and writes it atomically
+     * (0600) into the export folder (0700, the user's own) under its file name, calling
+     * `progress` on the main thread at each stage. Throws APIError.notFound without a journal
+     * or a vessel (before any progress), LogbookPDFError or LogbookExportError when no
+     * document could be written, CancelledError once `cancel` fired or the vessel changed:
+     * nothing is written after that.
+     */
+    QCoro::Task<ExportResult> exportPDF(LogbookVoyageSheet sheet, std::vector<LogbookTracePoint> trace,
+                                        std::function<void(const QString &)> progress, CancelToken cancel = {});
 
     [[nodiscard]] const LogbookOuting &outing() const { return m_outing; }
     [[nodiscard]] const std::optional<LogbookJournal> &journal() const { return m_journal; }
@@ -137,6 +172,7 @@ private:
 
     const LogbookOuting m_outing;
     Services m_services;
+    ExportServices m_exportServices;
     std::optional<LogbookJournal> m_journal;
     std::vector<TrackPost> m_posts;
     bool m_loading = true;

@@ -4,6 +4,7 @@
 #include "Core/Fmt.h"
 #include "Logbook/LogbookJournal.h"
 
+#include <QtCore/QTextBoundaryFinder>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLocale>
 #include <QtCore/QTimeZone>
@@ -162,6 +163,17 @@ std::optional<LogbookHistoryPoint> LogbookRules::nearestPoint(const std::vector<
         }
     }
     return best;
+}
+
+QString LogbookRules::firstCharacters(const QString &text, int count)
+{
+    if (count <= 0)
+        return {};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int seen = 0;
+    while (seen < count && finder.toNextBoundary() >= 0)
+        ++seen;
+    return finder.position() >= 0 && seen == count ? text.left(finder.position()) : text;
 }
 
 double LogbookRules::jsRound(double x)

@@ -45,6 +45,8 @@ namespace LogbookRules {
                                                               qint64 at, qint64 toleranceMs);
 /** floor(x + 0.5). */
 [[nodiscard]] double jsRound(double x);
+/** The first `count` user-perceived characters of `text` (an accented letter or an emoji is one); all of it when shorter. */
+[[nodiscard]] QString firstCharacters(const QString &text, int count);
 
 } // namespace LogbookRules
 

@@ -12,7 +12,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
-#include <QtCore/QTextBoundaryFinder>
 
 #include <cmath>
 
@@ -20,16 +19,6 @@ namespace {
 
 /** 2001-01-01T00:00:00Z in Unix seconds: the cache's reference date. */
 constexpr double kCacheEpochSeconds = 978'307'200;
-
-/** The first `count` user-perceived characters of `text`. */
-QString firstCharacters(const QString &text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    while (seen < count && finder.toNextBoundary() >= 0)
-        ++seen;
-    return finder.position() >= 0 && seen == count ? text.left(finder.position()) : text;
-}
 
 bool isCadence(qint64 hours)
 {
@@ -249,7 +238,7 @@ QCoro::Task<bool> LogbookStore::saveNavigation(std::optional<LogbookOuting> edit
         co_return false;
     }
     setError(std::nullopt);
-    const LogbookNavigationInput input{firstCharacters(trimmed, kMaxNameLength), startTs, endTs};
+    const LogbookNavigationInput input{LogbookRules::firstCharacters(trimmed, kMaxNameLength), startTs, endTs};
     try {
         if (editing && editing->navigationId)
             co_await LogbookAPI::updateNavigation(m_services.client, vesselId, *editing->navigationId, input);
