@@ -250,6 +250,20 @@ TEST_P(NavLayersViewTest, ChartInspectorListsTheFeaturesAsWrittenAndEmptiesThemO
     EXPECT_TRUE(m_model->chartFeatures().empty());
 }
 
+TEST_P(NavLayersViewTest, BusyRailIconPulsesOnlyWhileShown)
+{
+    ThemeStore::shared().setReduceMotion(false); // the scene reduces motion for its pictures
+    QQuickItem *root = m_scene.open("import QtQuick\nimport PelorinLink.Navigation\n"
+                                    "Item { visible: false\n NavRailIcon { systemImage: \"wind\"; busy: true } }",
+                                    {60, 60});
+    ASSERT_NE(root, nullptr);
+    auto *pulse = root->findChild<QObject *>(u"busyPulse"_s);
+    ASSERT_NE(pulse, nullptr);
+    EXPECT_FALSE(pulse->property("running").toBool()) << "a hidden rail (another module shown) draws no frames";
+    root->setVisible(true);
+    EXPECT_TRUE(pulse->property("running").toBool());
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, NavLayersViewTest, TestQuick::kThemes, TestQuick::themeName);
 
 } // namespace

@@ -41,8 +41,10 @@ T.AbstractButton {
             size: 18
             color: control.foreground
 
+            // a running animation has the whole window drawn at every frame: none while hidden
             SequentialAnimation on opacity {
-                running: control.busy && !Theme.reduceMotion
+                objectName: "busyPulse"
+                running: control.busy && control.visible && !Theme.reduceMotion
                 loops: Animation.Infinite
                 alwaysRunToEnd: true
                 NumberAnimation { to: 0.35; duration: 600; easing.type: Easing.InOutQuad }
