@@ -444,16 +444,24 @@ public:
                 return outcome;
             }
             front.clear();
+            // The front drawn: with land about its outer edge, the isochrone proper.
+            std::vector<int> outline;
             for (size_t sector = 0; sector < sectorBest.size(); ++sector)
                 if (sectorNm[sector] >= 0) {
                     if (outer && (sectorFar[sector].lat != sectorBest[sector].lat || sectorFar[sector].lon != sectorBest[sector].lon)) {
                         routerSetGround(sectorFar[sector]);
                         nodes.push_back(sectorFar[sector]);
                         front.push_back(int(nodes.size()) - 1);
+                        outline.push_back(front.back());
+                        routerSetGround(sectorBest[sector]);
+                        nodes.push_back(sectorBest[sector]);
+                        front.push_back(int(nodes.size()) - 1);
+                        continue;
                     }
                     routerSetGround(sectorBest[sector]);
                     nodes.push_back(sectorBest[sector]);
                     front.push_back(int(nodes.size()) - 1);
+                    outline.push_back(front.back());
                 }
             if (front.empty()) {
                 outcome.infeasible = true;
@@ -473,7 +481,7 @@ public:
                 outcome.end = closest;
                 return outcome;
             }
-            recordFront(front);
+            recordFront(outline);
         }
         outcome.infeasible = true;
         outcome.end = closest;
