@@ -94,9 +94,12 @@ double RouterPolarAtWind::speedKn(double twa) const
 {
     if (!polar || !std::isfinite(twa))
         return 0;
-    twa = std::fmod(std::abs(twa), 360.0);
-    if (twa > 180)
-        twa = 360 - twa;
+    twa = std::abs(twa);
+    if (twa > 180) {
+        twa = std::fmod(twa, 360.0);
+        if (twa > 180)
+            twa = 360 - twa;
+    }
     if (twa < polar->minUpwindTwaDeg || twa < polar->twaDeg.front())
         return 0;
     const auto [j, fj] = polarBracket(polar->twaDeg, twa);

@@ -30,6 +30,8 @@ constexpr double kRouterStallHours = 48;
 
 double routerNorm360(double deg)
 {
+    if (deg >= 0 && deg < 360)
+        return deg;
     deg -= 360.0 * std::floor(deg / 360.0);
     return deg >= 360.0 ? 0.0 : deg;
 }
