@@ -831,6 +831,20 @@ struct RouterDistribution
     }
 };
 
+/** Everything a request is checked for before its search: weather, points, land, boat. */
+std::optional<RouterFailure> routerCheckAll(const RoutingRequest &request, const RouterContext &context,
+                                            std::vector<RouterZone> &zones, const RtBoatPolarMetadata *&boat,
+                                            std::optional<RouterPolar> &polar)
+{
+    if (!context.weather)
+        return routerFailure("WEATHER_UNAVAILABLE", u"La météo n’est pas disponible pour ce calcul."_s);
+    if (std::optional<RouterFailure> failure = routerCheckRequest(request, zones))
+        return failure;
+    if (std::optional<RouterFailure> failure = routerCheckLand(request, context.land))
+        return failure;
+    return routerCheckBoat(request, boat, polar);
+}
+
 QString routerTime(double tMs) { return RtISO8601::string(qint64(std::llround(tMs))); }
 
 RtRoutePoint routerPoint(const RouterNode &node, const RouterNode &leg, const RoutingRequest &request)
@@ -867,16 +881,10 @@ RtRoutePoint routerPoint(const RouterNode &node, const RouterNode &leg, const Ro
 
 std::variant<RoutingResult, RouterFailure> WeatherRouter::route(const RoutingRequest &request, const RouterContext &context)
 {
-    if (!context.weather)
-        return routerFailure("WEATHER_UNAVAILABLE", u"La météo n’est pas disponible pour ce calcul."_s);
     std::vector<RouterZone> zones;
-    if (std::optional<RouterFailure> failure = routerCheckRequest(request, zones))
-        return *failure;
-    if (std::optional<RouterFailure> failure = routerCheckLand(request, context.land))
-        return *failure;
     const RtBoatPolarMetadata *boat = nullptr;
     std::optional<RouterPolar> polar;
-    if (std::optional<RouterFailure> failure = routerCheckBoat(request, boat, polar))
+    if (std::optional<RouterFailure> failure = routerCheckAll(request, context, zones, boat, polar))
         return *failure;
     const qint64 departureMs = *RtISO8601::epochMs(request.departure);
     if (!context.weather->at(request.origin.lat, request.origin.lon, departureMs))
@@ -1119,16 +1127,10 @@ std::variant<RtBestStartResult, RouterFailure> WeatherRouter::bestStart(const Ro
                                                                         const RouterContext &context, unsigned threads)
 {
     const auto began = std::chrono::steady_clock::now();
-    if (!context.weather)
-        return routerFailure("WEATHER_UNAVAILABLE", u"La météo n’est pas disponible pour ce calcul."_s);
     std::vector<RouterZone> zones;
-    if (std::optional<RouterFailure> failure = routerCheckRequest(request, zones))
-        return *failure;
-    if (std::optional<RouterFailure> failure = routerCheckLand(request, context.land))
-        return *failure;
     const RtBoatPolarMetadata *boat = nullptr;
     std::optional<RouterPolar> polar;
-    if (std::optional<RouterFailure> failure = routerCheckBoat(request, boat, polar))
+    if (std::optional<RouterFailure> failure = routerCheckAll(request, context, zones, boat, polar))
         return *failure;
     if (request.profiles.empty())
         return routerFailure("INVALID_REQUEST", u"La demande ne précise aucun profil de trajet."_s);

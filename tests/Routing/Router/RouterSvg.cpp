@@ -126,21 +126,6 @@ void svgWrite(const SvgCase &c, const QString &folder)
     std::printf("%s: %s\n", qPrintable(file.fileName()), result ? "route" : qPrintable(std::get<RouterFailure>(outcome).code));
 }
 
-RoutingRequest svgRequest(double lat1, double lon1, double lat2, double lon2, double bufferNm)
-{
-    RoutingRequest request;
-    request.origin.lat = lat1;
-    request.origin.lon = lon1;
-    request.destination.lat = lat2;
-    request.destination.lon = lon2;
-    request.departure = u"2025-06-01T06:00:00.000Z"_s;
-    request.boat = u"cruiser_40ft"_s;
-    request.profiles = {RtRouteProfile::sailing};
-    request.options.isochroneIntervalMinutes = 10;
-    request.constraints.coastBufferNm = bufferNm;
-    return request;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -152,12 +137,12 @@ int main(int argc, char **argv)
     // The land tests' wind: 14 kn from the north-west.
     const RouterConstantWeather northWest(RouterWeatherSample::wind(14, 315, 18));
     for (const RouterBrittanyCase &c : kRouterBrittanyCases)
-        svgWrite({QString::fromLatin1(c.name), svgRequest(c.lat1, c.lon1, c.lat2, c.lon2, c.bufferNm), &northWest, land.get()},
+        svgWrite({QString::fromLatin1(c.name), routerBrittanyRequest(c.lat1, c.lon1, c.lat2, c.lon2, c.bufferNm), &northWest, land.get()},
                  folder);
     // Open water: dead upwind in 12 kn from the north, and round a zone across the course.
     const RouterConstantWeather north(RouterWeatherSample::wind(12, 0, 14));
-    svgWrite({u"DeadUpwind"_s, svgRequest(46, -5, 46 + 20.0 / 60, -5, 0), &north, nullptr}, folder);
-    RoutingRequest zone = svgRequest(46, -5, 46, -5 + 30.0 / 60 / std::cos(46 * std::numbers::pi / 180), 0);
+    svgWrite({u"DeadUpwind"_s, routerBrittanyRequest(46, -5, 46 + 20.0 / 60, -5, 0), &north, nullptr}, folder);
+    RoutingRequest zone = routerBrittanyRequest(46, -5, 46, -5 + 30.0 / 60 / std::cos(46 * std::numbers::pi / 180), 0);
     zone.exclusionZones = std::vector<RoutingExclusionZone>{
         {u"Zone"_s, {{45.9, -4.8}, {45.9, -4.7}, {46.15, -4.7}, {46.15, -4.8}}}};
     const RouterConstantWeather south(RouterWeatherSample::wind(12, 180, 14));
