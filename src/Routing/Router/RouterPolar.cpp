@@ -102,7 +102,9 @@ double RouterPolarAtWind::speedKn(double twa) const
     }
     if (twa < polar->minUpwindTwaDeg || twa < polar->twaDeg.front())
         return 0;
-    const auto [j, fj] = polarBracket(polar->twaDeg, twa);
+    size_t j = 0;
+    double fj = 0;
+    std::tie(j, fj) = polarBracket(polar->twaDeg, twa);
     const auto value = [&](size_t r) { return polar->speeds[r][j] + (polar->speeds[r][j + 1] - polar->speeds[r][j]) * fj; };
     const double a = value(row);
     const double b = value(row + 1);
