@@ -72,7 +72,7 @@ void svgWrite(const SvgCase &c, const QString &folder)
     QString svg;
     QTextStream out(&svg);
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << view.width << "\" height=\"" << int(view.height())
-        << "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#cfe3f3\"/>\n";
+        << "\">\n<rect width=\"" << view.width << "\" height=\"" << int(view.height()) << "\" fill=\"#cfe3f3\"/>\n";
     if (c.land)
         for (const auto &rings : c.land->polygons(view.south, view.west, view.north, view.east)) {
             out << "<path fill=\"#d8cfa8\" stroke=\"#8a7d4f\" stroke-width=\"0.6\" fill-rule=\"evenodd\" d=\"";
@@ -85,7 +85,7 @@ void svgWrite(const SvgCase &c, const QString &folder)
             out << "\"/>\n";
         }
     for (const RoutingExclusionZone &zone : c.request.exclusionZones.value_or(std::vector<RoutingExclusionZone>{})) {
-        out << "<polygon fill=\"#e0707040\" stroke=\"#c03030\" points=\"";
+        out << "<polygon fill=\"#e07070\" fill-opacity=\"0.25\" stroke=\"#c03030\" points=\"";
         for (const RoutingZonePoint &p : zone.points)
             out << view.at(p.lat, p.lon) << ' ';
         out << "\"/>\n";
