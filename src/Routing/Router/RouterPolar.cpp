@@ -94,12 +94,17 @@ double RouterPolarAtWind::speedKn(double twa) const
 {
     if (!polar || !std::isfinite(twa))
         return 0;
-    twa = std::fmod(std::abs(twa), 360.0);
-    if (twa > 180)
-        twa = 360 - twa;
+    twa = std::abs(twa);
+    if (twa > 180) {
+        twa = std::fmod(twa, 360.0);
+        if (twa > 180)
+            twa = 360 - twa;
+    }
     if (twa < polar->minUpwindTwaDeg || twa < polar->twaDeg.front())
         return 0;
-    const auto [j, fj] = polarBracket(polar->twaDeg, twa);
+    size_t j = 0;
+    double fj = 0;
+    std::tie(j, fj) = polarBracket(polar->twaDeg, twa);
     const auto value = [&](size_t r) { return polar->speeds[r][j] + (polar->speeds[r][j + 1] - polar->speeds[r][j]) * fj; };
     const double a = value(row);
     const double b = value(row + 1);

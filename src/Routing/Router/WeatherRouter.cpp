@@ -30,6 +30,8 @@ constexpr double kRouterStallHours = 48;
 
 double routerNorm360(double deg)
 {
+    if (deg >= 0 && deg < 360)
+        return deg;
     deg -= 360.0 * std::floor(deg / 360.0);
     return deg >= 360.0 ? 0.0 : deg;
 }
@@ -444,16 +446,24 @@ public:
                 return outcome;
             }
             front.clear();
+            // The front drawn: with land about its outer edge, the isochrone proper.
+            std::vector<int> outline;
             for (size_t sector = 0; sector < sectorBest.size(); ++sector)
                 if (sectorNm[sector] >= 0) {
                     if (outer && (sectorFar[sector].lat != sectorBest[sector].lat || sectorFar[sector].lon != sectorBest[sector].lon)) {
                         routerSetGround(sectorFar[sector]);
                         nodes.push_back(sectorFar[sector]);
                         front.push_back(int(nodes.size()) - 1);
+                        outline.push_back(front.back());
+                        routerSetGround(sectorBest[sector]);
+                        nodes.push_back(sectorBest[sector]);
+                        front.push_back(int(nodes.size()) - 1);
+                        continue;
                     }
                     routerSetGround(sectorBest[sector]);
                     nodes.push_back(sectorBest[sector]);
                     front.push_back(int(nodes.size()) - 1);
+                    outline.push_back(front.back());
                 }
             if (front.empty()) {
                 outcome.infeasible = true;
@@ -473,7 +483,7 @@ public:
                 outcome.end = closest;
                 return outcome;
             }
-            recordFront(front);
+            recordFront(outline);
         }
         outcome.infeasible = true;
         outcome.end = closest;
@@ -769,6 +779,72 @@ std::optional<RouterFailure> routerCheckBoat(const RoutingRequest &request, cons
     return std::nullopt;
 }
 
+/**
+ * The label a row of the analysis carries: the views label the points of sail and the wind
+ * bands by their keys, but show the speed bands' own labels.
+ */
+QString routerBandLabel(const QString &key)
+{
+    static const std::array<std::pair<const char *, const char16_t *>, 6> kLabels{{
+        {"engine", u"Moteur"},
+        {"sog_0_2", u"0–2 kn"},
+        {"sog_2_4", u"2–4 kn"},
+        {"sog_4_6", u"4–6 kn"},
+        {"sog_6_8", u"6–8 kn"},
+        {"sog_8_plus", u"8 kn et +"},
+    }};
+    for (const auto &[k, label] : kLabels)
+        if (key == QLatin1StringView(k))
+            return QString::fromUtf16(label);
+    return key;
+}
+
+/** Hours by band key, in the order the keys were first met; rows in the given key order. */
+struct RouterDistribution
+{
+    std::vector<std::pair<QString, double>> hours;
+
+    void add(const QString &key, double h)
+    {
+        for (auto &[k, v] : hours)
+            if (k == key) {
+                v += h;
+                return;
+            }
+        hours.emplace_back(key, h);
+    }
+
+    [[nodiscard]] std::vector<RouteDistributionItem> items(const std::vector<QString> &order, double totalH) const
+    {
+        std::vector<RouteDistributionItem> out;
+        for (const QString &key : order)
+            for (const auto &[k, h] : hours)
+                if (k == key && h > 0) {
+                    RouteDistributionItem item;
+                    item.key = key;
+                    item.label = routerBandLabel(key);
+                    item.hours = h;
+                    item.percent = totalH > 0 ? 100 * h / totalH : 0;
+                    out.push_back(item);
+                }
+        return out;
+    }
+};
+
+/** Everything a request is checked for before its search: weather, points, land, boat. */
+std::optional<RouterFailure> routerCheckAll(const RoutingRequest &request, const RouterContext &context,
+                                            std::vector<RouterZone> &zones, const RtBoatPolarMetadata *&boat,
+                                            std::optional<RouterPolar> &polar)
+{
+    if (!context.weather)
+        return routerFailure("WEATHER_UNAVAILABLE", u"La météo n’est pas disponible pour ce calcul."_s);
+    if (std::optional<RouterFailure> failure = routerCheckRequest(request, zones))
+        return failure;
+    if (std::optional<RouterFailure> failure = routerCheckLand(request, context.land))
+        return failure;
+    return routerCheckBoat(request, boat, polar);
+}
+
 QString routerTime(double tMs) { return RtISO8601::string(qint64(std::llround(tMs))); }
 
 RtRoutePoint routerPoint(const RouterNode &node, const RouterNode &leg, const RoutingRequest &request)
@@ -805,16 +881,10 @@ RtRoutePoint routerPoint(const RouterNode &node, const RouterNode &leg, const Ro
 
 std::variant<RoutingResult, RouterFailure> WeatherRouter::route(const RoutingRequest &request, const RouterContext &context)
 {
-    if (!context.weather)
-        return routerFailure("WEATHER_UNAVAILABLE", u"La météo n’est pas disponible pour ce calcul."_s);
     std::vector<RouterZone> zones;
-    if (std::optional<RouterFailure> failure = routerCheckRequest(request, zones))
-        return *failure;
-    if (std::optional<RouterFailure> failure = routerCheckLand(request, context.land))
-        return *failure;
     const RtBoatPolarMetadata *boat = nullptr;
     std::optional<RouterPolar> polar;
-    if (std::optional<RouterFailure> failure = routerCheckBoat(request, boat, polar))
+    if (std::optional<RouterFailure> failure = routerCheckAll(request, context, zones, boat, polar))
         return *failure;
     const qint64 departureMs = *RtISO8601::epochMs(request.departure);
     if (!context.weather->at(request.origin.lat, request.origin.lon, departureMs))
@@ -894,6 +964,10 @@ std::variant<RoutingResult, RouterFailure> WeatherRouter::route(const RoutingReq
         double waveH = 0;
         double currentH = 0;
         double stwH = 0;
+        RouterDistribution pointOfSail;
+        RouterDistribution windBands;
+        RouterDistribution sogBands;
+        double uncomfortableH = 0;
         for (size_t i = 0; i < chain.size(); ++i) {
             const RouterNode &node = search.nodes[size_t(chain[i])];
             // Each point carries the leg that ends at it; the first carries the first leg.
@@ -913,6 +987,12 @@ std::variant<RoutingResult, RouterFailure> WeatherRouter::route(const RoutingReq
             waveH += node.waveM * hours;
             currentH += node.currentKn * hours;
             stwH += node.stwKn * hours;
+            pointOfSail.add(node.engine ? u"engine"_s : RoutingVocabulary::kSailingBands.key(std::abs(node.twaDeg)), hours);
+            windBands.add(RoutingVocabulary::kWindBands.key(node.twsKn), hours);
+            sogBands.add(RoutingVocabulary::kSogBands.key(node.sogKn), hours);
+            if ((!node.engine && std::abs(node.twaDeg) < 60 && node.twsKn >= 15)
+                || (request.options.useWaves && node.waveM > 2))
+                uncomfortableH += hours;
             route.maxTwsKn = std::max(route.maxTwsKn, node.twsKn);
             route.maxGustKn = std::max(route.maxGustKn, node.gustKn);
             if (request.options.useWaves)
@@ -939,6 +1019,20 @@ std::variant<RoutingResult, RouterFailure> WeatherRouter::route(const RoutingReq
             analysis.averageCurrentKn = currentH / route.durationH;
             analysis.averageStwKn = stwH / route.durationH;
         }
+        std::vector<QString> sailingOrder = RoutingVocabulary::kSailingBands.keys();
+        sailingOrder.push_back(u"engine"_s);
+        analysis.pointOfSail = pointOfSail.items(sailingOrder, route.durationH);
+        analysis.windBands = windBands.items(RoutingVocabulary::kWindBands.keys(), route.durationH);
+        analysis.sogBands = sogBands.items(RoutingVocabulary::kSogBands.keys(), route.durationH);
+        if (route.durationH > 0)
+            route.comfortScore = 100 * (1 - std::min(1.0, uncomfortableH / route.durationH));
+        const RoutingConstraints &limits = request.constraints;
+        double nearest = 0;
+        for (const auto &[value, limit] : {std::pair{route.maxTwsKn, limits.maxWindKn}, std::pair{route.maxGustKn, limits.maxGustKn},
+                                           std::pair{request.options.useWaves ? route.maxWaveM : 0.0, limits.maxWaveM}})
+            if (limit > 0)
+                nearest = std::max(nearest, value / limit);
+        route.riskScore = 100 * std::min(1.0, nearest);
         if (!passages.empty()) {
             route.waypointPassages = passed;
             if (passages.size() == 1 && !passed.empty())
@@ -1016,6 +1110,8 @@ RtBestStartCandidate routerSweepCandidate(const RoutingRequest &request, qint64 
     candidate.maxGustKn = route.maxGustKn;
     if (request.options.useWaves)
         candidate.maxWaveM = route.maxWaveM;
+    candidate.comfortScore = route.comfortScore;
+    candidate.riskScore = route.riskScore;
     candidate.incomplete = route.incomplete.value_or(false);
     if (arriveByMs) {
         const std::optional<qint64> arrival = RtISO8601::epochMs(route.arrival);
@@ -1031,16 +1127,10 @@ std::variant<RtBestStartResult, RouterFailure> WeatherRouter::bestStart(const Ro
                                                                         const RouterContext &context, unsigned threads)
 {
     const auto began = std::chrono::steady_clock::now();
-    if (!context.weather)
-        return routerFailure("WEATHER_UNAVAILABLE", u"La météo n’est pas disponible pour ce calcul."_s);
     std::vector<RouterZone> zones;
-    if (std::optional<RouterFailure> failure = routerCheckRequest(request, zones))
-        return *failure;
-    if (std::optional<RouterFailure> failure = routerCheckLand(request, context.land))
-        return *failure;
     const RtBoatPolarMetadata *boat = nullptr;
     std::optional<RouterPolar> polar;
-    if (std::optional<RouterFailure> failure = routerCheckBoat(request, boat, polar))
+    if (std::optional<RouterFailure> failure = routerCheckAll(request, context, zones, boat, polar))
         return *failure;
     if (request.profiles.empty())
         return routerFailure("INVALID_REQUEST", u"La demande ne précise aucun profil de trajet."_s);

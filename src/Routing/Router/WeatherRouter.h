@@ -62,6 +62,11 @@ struct RouterContext
  * point closest to the leg's target; passage points are passed in order within their radius;
  * the arrival is exact. A leg that comes no closer to its target in 48 hours of fronts is shut
  * in, and finds no route.
+ * The analysis counts the hours by point of sail (under engine "engine"), wind band and speed
+ * band, on the band tables of RoutingVocabulary. The comfort score is the share of the passage,
+ * 0 to 100, spent neither close-hauled (under 60°) in 15 kn or more nor in waves over 2 m; the
+ * risk score how near, 0 to 100 %, the route's strongest wind, gust and waves come to the
+ * request's limits.
  * Stopped by its cancel token or deadline it gives the best partial route, with
  * `diagnostics.runtimeLimited` true.
  */

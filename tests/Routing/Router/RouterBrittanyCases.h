@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Routing/RoutingRequest.h"
+
 #include <array>
 #include <ostream>
 
@@ -25,3 +27,22 @@ inline constexpr std::array kRouterBrittanyCases{
     // From the Rade de Brest out through the Goulet and round the Crozon peninsula.
     RouterBrittanyCase{"BrestToDouarnenezRoundCrozon", 48.340, -4.500, 48.150, -4.450, 0.3, 1.8},
 };
+
+/**
+ * A passage's request: a 40-foot cruiser leaving at 06:00 UTC, 10-minute isochrones, the coast
+ * kept at `bufferNm`.
+ */
+inline RoutingRequest routerBrittanyRequest(double lat1, double lon1, double lat2, double lon2, double bufferNm)
+{
+    RoutingRequest request;
+    request.origin.lat = lat1;
+    request.origin.lon = lon1;
+    request.destination.lat = lat2;
+    request.destination.lon = lon2;
+    request.departure = QStringLiteral("2025-06-01T06:00:00.000Z");
+    request.boat = QStringLiteral("cruiser_40ft");
+    request.profiles = {RtRouteProfile::sailing};
+    request.options.isochroneIntervalMinutes = 10;
+    request.constraints.coastBufferNm = bufferNm;
+    return request;
+}

@@ -1,14 +1,17 @@
 // Draws the router's test passages as SVG pictures, one per case: the land as the router reads
-// it, the fronts of the search, and the route. Run by hand:
-//   build/tests/Routing/Router/router_svg build/router-svg
+// it, the fronts of the search, and the route; each also as PNG, through Qt's SVG image reader,
+// to look at. Run by hand:
+//   QT_QPA_PLATFORM=offscreen build/tests/Routing/Router/router_svg build/router-svg
 #include "Routing/Router/WeatherRouter.h"
 
 #include "RouterBrittanyCases.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTextStream>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QImageReader>
 
 #include <cmath>
 #include <cstdio>
@@ -68,88 +71,78 @@ void svgWrite(const SvgCase &c, const QString &folder)
     SvgView view{west - margin, east + margin, north + margin, south - margin};
     QString svg;
     QTextStream out(&svg);
-    out << u"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << view.width << u"\" height=\"" << int(view.height())
-        << u"\">\n<rect width=\"100%\" height=\"100%\" fill=\"#cfe3f3\"/>\n";
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << view.width << "\" height=\"" << int(view.height())
+        << "\">\n<rect width=\"" << view.width << "\" height=\"" << int(view.height()) << "\" fill=\"#cfe3f3\"/>\n";
     if (c.land)
         for (const auto &rings : c.land->polygons(view.south, view.west, view.north, view.east)) {
-            out << u"<path fill=\"#d8cfa8\" stroke=\"#8a7d4f\" stroke-width=\"0.6\" fill-rule=\"evenodd\" d=\"";
+            out << "<path fill=\"#d8cfa8\" stroke=\"#8a7d4f\" stroke-width=\"0.6\" fill-rule=\"evenodd\" d=\"";
             for (const auto &ring : rings) {
-                out << u'M';
+                out << 'M';
                 for (const RouterLandPoint &p : ring)
-                    out << view.at(p.lat, p.lon) << u' ';
-                out << u'Z';
+                    out << view.at(p.lat, p.lon) << ' ';
+                out << 'Z';
             }
-            out << u"\"/>\n";
+            out << "\"/>\n";
         }
     for (const RoutingExclusionZone &zone : c.request.exclusionZones.value_or(std::vector<RoutingExclusionZone>{})) {
-        out << u"<polygon fill=\"#e0707040\" stroke=\"#c03030\" points=\"";
+        out << "<polygon fill=\"#e07070\" fill-opacity=\"0.25\" stroke=\"#c03030\" points=\"";
         for (const RoutingZonePoint &p : zone.points)
-            out << view.at(p.lat, p.lon) << u' ';
-        out << u"\"/>\n";
+            out << view.at(p.lat, p.lon) << ' ';
+        out << "\"/>\n";
     }
     if (result) {
         const RtOptimizedRoute &route = result->routes.front();
         for (const RtRouteIsochrone &front : route.isochrones.value_or(std::vector<RtRouteIsochrone>{})) {
-            out << u"<polyline fill=\"none\" stroke=\"#4a78a8\" stroke-width=\"0.5\" points=\"";
+            out << "<polyline fill=\"none\" stroke=\"#4a78a8\" stroke-width=\"0.5\" points=\"";
             for (const auto &p : front.points)
-                out << view.at(p[1], p[0]) << u' ';
-            out << u"\"/>\n";
+                out << view.at(p[1], p[0]) << ' ';
+            out << "\"/>\n";
         }
-        out << u"<polyline fill=\"none\" stroke=\"#d0202a\" stroke-width=\"2.5\" points=\"";
+        out << "<polyline fill=\"none\" stroke=\"#d0202a\" stroke-width=\"2.5\" points=\"";
         for (const RtRoutePoint &p : route.points)
-            out << view.at(p.lat, p.lon) << u' ';
-        out << u"\"/>\n";
-        out << u"<text x=\"10\" y=\"24\" font-size=\"18\" font-family=\"sans-serif\">" << c.name << u": "
-            << QString::number(route.distanceNm, 'f', 1) << u" NM, " << QString::number(route.durationH, 'f', 2)
-            << u" h, " << route.points.size() << u" points</text>\n";
+            out << view.at(p.lat, p.lon) << ' ';
+        out << "\"/>\n";
+        out << "<text x=\"10\" y=\"24\" font-size=\"18\" font-family=\"sans-serif\">" << c.name << ": "
+            << QString::number(route.distanceNm, 'f', 1) << " NM, " << QString::number(route.durationH, 'f', 2)
+            << " h, " << route.points.size() << " points</text>\n";
     } else {
         const RouterFailure &failure = std::get<RouterFailure>(outcome);
-        out << u"<text x=\"10\" y=\"24\" font-size=\"18\" font-family=\"sans-serif\">" << c.name << u": " << failure.code
-            << u"</text>\n";
+        out << "<text x=\"10\" y=\"24\" font-size=\"18\" font-family=\"sans-serif\">" << c.name << ": " << failure.code
+            << "</text>\n";
     }
     for (const RouteLocation &p : {c.request.origin, c.request.destination})
-        out << u"<circle r=\"5\" fill=\"#202020\" cx=\"" << view.at(p.lat, p.lon).section(u',', 0, 0) << u"\" cy=\""
-            << view.at(p.lat, p.lon).section(u',', 1, 1) << u"\"/>\n";
-    out << u"</svg>\n";
+        out << "<circle r=\"5\" fill=\"#202020\" cx=\"" << view.at(p.lat, p.lon).section(u',', 0, 0) << "\" cy=\""
+            << view.at(p.lat, p.lon).section(u',', 1, 1) << "\"/>\n";
+    out << "</svg>\n";
     out.flush();
     QFile file(folder + u'/' + c.name + u".svg"_s);
     if (!file.open(QIODevice::WriteOnly) || file.write(svg.toUtf8()) < 0)
         std::fprintf(stderr, "router_svg: cannot write %s\n", qPrintable(file.fileName()));
+    file.close();
+    QImageReader reader(file.fileName());
+    const QImage picture = reader.read();
+    if (picture.isNull() || !picture.save(folder + u'/' + c.name + u".png"_s))
+        std::fprintf(stderr, "router_svg: no PNG for %s: %s\n", qPrintable(c.name), qPrintable(reader.errorString()));
     std::printf("%s: %s\n", qPrintable(file.fileName()), result ? "route" : qPrintable(std::get<RouterFailure>(outcome).code));
-}
-
-RoutingRequest svgRequest(double lat1, double lon1, double lat2, double lon2, double bufferNm)
-{
-    RoutingRequest request;
-    request.origin.lat = lat1;
-    request.origin.lon = lon1;
-    request.destination.lat = lat2;
-    request.destination.lon = lon2;
-    request.departure = u"2025-06-01T06:00:00.000Z"_s;
-    request.boat = u"cruiser_40ft"_s;
-    request.profiles = {RtRouteProfile::sailing};
-    request.options.isochroneIntervalMinutes = 10;
-    request.constraints.coastBufferNm = bufferNm;
-    return request;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"router-svg"_s;
     QDir().mkpath(folder);
     const std::shared_ptr<const RouterLand> land = RouterLand::load(RouterLand::defaultPath());
     // The land tests' wind: 14 kn from the north-west.
     const RouterConstantWeather northWest(RouterWeatherSample::wind(14, 315, 18));
     for (const RouterBrittanyCase &c : kRouterBrittanyCases)
-        svgWrite({QString::fromLatin1(c.name), svgRequest(c.lat1, c.lon1, c.lat2, c.lon2, c.bufferNm), &northWest, land.get()},
+        svgWrite({QString::fromLatin1(c.name), routerBrittanyRequest(c.lat1, c.lon1, c.lat2, c.lon2, c.bufferNm), &northWest, land.get()},
                  folder);
     // Open water: dead upwind in 12 kn from the north, and round a zone across the course.
     const RouterConstantWeather north(RouterWeatherSample::wind(12, 0, 14));
-    svgWrite({u"DeadUpwind"_s, svgRequest(46, -5, 46 + 20.0 / 60, -5, 0), &north, nullptr}, folder);
-    RoutingRequest zone = svgRequest(46, -5, 46, -5 + 30.0 / 60 / std::cos(46 * std::numbers::pi / 180), 0);
+    svgWrite({u"DeadUpwind"_s, routerBrittanyRequest(46, -5, 46 + 20.0 / 60, -5, 0), &north, nullptr}, folder);
+    RoutingRequest zone = routerBrittanyRequest(46, -5, 46, -5 + 30.0 / 60 / std::cos(46 * std::numbers::pi / 180), 0);
     zone.exclusionZones = std::vector<RoutingExclusionZone>{
         {u"Zone"_s, {{45.9, -4.8}, {45.9, -4.7}, {46.15, -4.7}, {46.15, -4.8}}}};
     const RouterConstantWeather south(RouterWeatherSample::wind(12, 180, 14));

@@ -25,21 +25,6 @@ const RouterLand &wlLand()
     return *land;
 }
 
-RoutingRequest wlRequest(double lat1, double lon1, double lat2, double lon2, double bufferNm)
-{
-    RoutingRequest request;
-    request.origin.lat = lat1;
-    request.origin.lon = lon1;
-    request.destination.lat = lat2;
-    request.destination.lon = lon2;
-    request.departure = u"2025-06-01T06:00:00.000Z"_s;
-    request.boat = u"cruiser_40ft"_s;
-    request.profiles = {RtRouteProfile::sailing};
-    request.options.isochroneIntervalMinutes = 10;
-    request.constraints.coastBufferNm = bufferNm;
-    return request;
-}
-
 std::variant<RoutingResult, RouterFailure> wlRoute(const RoutingRequest &request)
 {
     const RouterConstantWeather weather(RouterWeatherSample::wind(14, 315, 18));
@@ -82,7 +67,7 @@ class WeatherRouterLandTest : public ::testing::TestWithParam<PassageCase>
 TEST_P(WeatherRouterLandTest, NeverTouchesTheLandNorItsBuffer)
 {
     const PassageCase &c = GetParam();
-    const auto outcome = wlRoute(wlRequest(c.lat1, c.lon1, c.lat2, c.lon2, c.bufferNm));
+    const auto outcome = wlRoute(routerBrittanyRequest(c.lat1, c.lon1, c.lat2, c.lon2, c.bufferNm));
     if (const auto *failure = std::get_if<RouterFailure>(&outcome))
         FAIL() << failure->code.toStdString() << ": " << failure->message.toStdString();
     const RtOptimizedRoute &route = std::get<RoutingResult>(outcome).routes.at(0);
@@ -130,7 +115,7 @@ class WeatherRouterLandFailureTest : public ::testing::TestWithParam<LandFailure
 TEST_P(WeatherRouterLandFailureTest, FailsWithItsCodeInFrench)
 {
     const LandFailureCase &c = GetParam();
-    RoutingRequest request = wlRequest(c.lat1, c.lon1, c.lat2, c.lon2, c.bufferNm);
+    RoutingRequest request = routerBrittanyRequest(c.lat1, c.lon1, c.lat2, c.lon2, c.bufferNm);
     request.options.isochroneIntervalMinutes = 30;
     if (c.passage) {
         RouteWaypoint point;
