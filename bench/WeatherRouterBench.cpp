@@ -80,6 +80,35 @@ void BM_BiscayPassage(benchmark::State &state)
 }
 BENCHMARK(BM_BiscayPassage)->Unit(benchmark::kMillisecond);
 
+/**
+ * A best-start sweep of 24 departures, an hour apart, of a 60 NM passage across the same grid
+ * with 20-minute isochrones, on 1, 2 and 4 workers: the wall time should fall with the workers.
+ */
+void BM_BestStartSweep(benchmark::State &state)
+{
+    RoutingRequest request = biscayRequest();
+    request.destination.lat = 47.2;
+    request.destination.lon = -5.0;
+    request.options.isochroneIntervalMinutes = 20;
+    const qint64 startMs = *RtISO8601::epochMs(request.departure);
+    const RouterGridWeather weather(biscayGrid(startMs));
+    RtBestStartQuery query;
+    query.window = {request.departure, RtISO8601::string(startMs + 23 * 3'600'000), 60};
+    RouterContext context;
+    context.weather = &weather;
+    for (auto _ : state) {
+        const auto outcome = WeatherRouter::bestStart(request, query, context, unsigned(state.range(0)));
+        const auto *result = std::get_if<RtBestStartResult>(&outcome);
+        if (!result || result->candidates.size() != 24 || !result->recommended()) {
+            state.SkipWithError("no sweep");
+            return;
+        }
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["departures"] = 24;
+}
+BENCHMARK(BM_BestStartSweep)->Arg(1)->Arg(2)->Arg(4)->ArgName("workers")->UseRealTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -107,3 +107,20 @@ double RoutingVocabulary::waypointRadiusNm(const RouteWaypoint &waypoint)
         return 0.2;
     return std::round(std::min(radius, 3.0) * 10) / 10;
 }
+
+QString RoutingVocabulary::BandTable::key(double value) const
+{
+    for (size_t i = 0; i < count; ++i)
+        if (value < bands[i].upper)
+            return QString::fromLatin1(bands[i].key);
+    return QString::fromLatin1(last); // also a value that is not a number
+}
+
+std::vector<QString> RoutingVocabulary::BandTable::keys() const
+{
+    std::vector<QString> out;
+    for (size_t i = 0; i < count; ++i)
+        out.push_back(QString::fromLatin1(bands[i].key));
+    out.push_back(QString::fromLatin1(last));
+    return out;
+}

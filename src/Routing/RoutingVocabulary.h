@@ -51,6 +51,39 @@ inline constexpr std::array kBestStartObjectives{RtBestStartObjective::shortest,
  */
 [[nodiscard]] double waypointRadiusNm(const RouteWaypoint &waypoint);
 
+/** The keys of a route analysis' bands, each band below its upper bound, the last one above all. */
+struct BandTable
+{
+    struct Band
+    {
+        /** Exclusive. */
+        double upper;
+        const char *key;
+    };
+    std::array<Band, 5> bands;
+    /** The key past every band, and of a value that is not a number. */
+    const char *last;
+    /** How many of `bands` are used. */
+    size_t count;
+
+    /** The key of a value's band. */
+    [[nodiscard]] QString key(double value) const;
+    /** Every key in order, the last one included. */
+    [[nodiscard]] std::vector<QString> keys() const;
+};
+
+/** Points of sail by true wind angle in degrees, taken as it is: "close_hauled" … "running". */
+inline constexpr BandTable kSailingBands{
+    {{{60, "close_hauled"}, {85, "close_reach"}, {110, "beam_reach"}, {140, "broad_reach"}, {170, "deep_reach"}}},
+    "running",
+    5};
+/** Wind bands by true wind speed in knots: "calm" … "near_gale". */
+inline constexpr BandTable kWindBands{
+    {{{4, "calm"}, {8, "light"}, {15, "moderate"}, {22, "fresh"}, {30, "strong"}}}, "near_gale", 5};
+/** Speed bands by speed over ground in knots: "sog_0_2" … "sog_8_plus". */
+inline constexpr BandTable kSogBands{
+    {{{2, "sog_0_2"}, {4, "sog_2_4"}, {6, "sog_4_6"}, {8, "sog_6_8"}, {0, ""}}}, "sog_8_plus", 4};
+
 } // namespace RoutingVocabulary
 
 /** Strict readers: any text but the enumeration's own fails. */

@@ -1,5 +1,7 @@
 #include "Routing/RtBestStart.h"
 
+#include "Routing/RtISO8601.h"
+
 using RoutingWire::member;
 
 RtBestStartWindow RtBestStartWindow::decode(const JSONDecode::Object &o)
@@ -102,4 +104,25 @@ size_t qHash(const RtBestStartCandidate &c, size_t seed)
     seed = RoutingWire::hashOf(seed, c.departure, c.status, c.arrival, c.durationH, c.distanceNm, c.engineH);
     return RoutingWire::hashOf(seed, c.maxTwsKn, c.maxGustKn, c.maxWaveM, c.comfortScore, c.riskScore, c.incomplete,
                                c.onTime, c.error);
+}
+
+std::optional<RtBestStartSweep::Departures> RtBestStartSweep::departures(const RtBestStartWindow &window)
+{
+    const std::optional<qint64> start = RtISO8601::epochMs(window.start);
+    const std::optional<qint64> end = RtISO8601::epochMs(window.end);
+    constexpr qint64 kMaxSpanMs = kMaxWindowDays * 24 * 3'600'000;
+    if (!start || !end || *end < *start || *end - *start > kMaxSpanMs)
+        return std::nullopt;
+    if (window.stepMinutes < 1 || window.stepMinutes > kMaxWindowDays * 24 * 60)
+        return std::nullopt;
+    const qint64 stepMs = window.stepMinutes * 60'000;
+    Departures chosen;
+    for (qint64 at = *start; at <= *end; at += stepMs) {
+        if (chosen.epochMs.size() == kMaxDepartures) {
+            chosen.truncated = true;
+            break;
+        }
+        chosen.epochMs.push_back(at);
+    }
+    return chosen;
 }

@@ -89,3 +89,31 @@ struct RtBestStartResult
 };
 
 [[nodiscard]] size_t qHash(const RtBestStartCandidate &candidate, size_t seed = 0);
+
+/**
+ * The departures a sweep routes, chosen here for the engine and for the panel that shows their
+ * count alike: `start`, then every `stepMinutes` up to `end` included, at most kMaxDepartures
+ * of them, the rest cut off and `truncated` set.
+ */
+namespace RtBestStartSweep {
+
+/** The most departures one sweep routes. */
+inline constexpr size_t kMaxDepartures = 48;
+/** The longest window one sweep may span: the weather of any model ends well before it. */
+inline constexpr qint64 kMaxWindowDays = 16;
+
+struct Departures
+{
+    /** Epoch milliseconds, in order. */
+    std::vector<qint64> epochMs;
+    bool truncated = false;
+};
+
+/**
+ * The window's departures, or none when the window cannot be swept: a time that cannot be
+ * read, an end before the start, a step under one minute or past the window's longest span,
+ * or a window longer than kMaxWindowDays.
+ */
+[[nodiscard]] std::optional<Departures> departures(const RtBestStartWindow &window);
+
+} // namespace RtBestStartSweep

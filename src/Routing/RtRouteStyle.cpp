@@ -1,5 +1,7 @@
 #include "Routing/RtRouteStyle.h"
 
+#include "Routing/RoutingVocabulary.h"
+
 #include <QtCore/QCoreApplication>
 
 #include <algorithm>
@@ -8,28 +10,6 @@
 #include <cstdint>
 
 namespace {
-
-struct RtStyleBand
-{
-    double upper; // exclusive
-    const char *key;
-};
-
-constexpr std::array<RtStyleBand, 5> kRtWindBands{
-    {{4, "calm"}, {8, "light"}, {15, "moderate"}, {22, "fresh"}, {30, "strong"}}};
-constexpr std::array<RtStyleBand, 4> kRtSogBands{{{2, "sog_0_2"}, {4, "sog_2_4"}, {6, "sog_4_6"}, {8, "sog_6_8"}}};
-constexpr std::array<RtStyleBand, 5> kRtSailingBands{
-    {{60, "close_hauled"}, {85, "close_reach"}, {110, "beam_reach"}, {140, "broad_reach"}, {170, "deep_reach"}}};
-
-template<size_t N>
-QString rtBandKey(const std::array<RtStyleBand, N> &bands, const char *last, double value)
-{
-    for (const RtStyleBand &band : bands) {
-        if (value < band.upper)
-            return QString::fromLatin1(band.key);
-    }
-    return QString::fromLatin1(last); // also a value that is not a number
-}
 
 QString rtStyleText(const char *french)
 {
@@ -76,17 +56,17 @@ QString RtRouteStyle::hslHex(double hue, double saturation, double lightness)
 
 QString RtRouteStyle::sailingKey(double twa)
 {
-    return rtBandKey(kRtSailingBands, "running", twa);
+    return RoutingVocabulary::kSailingBands.key(twa);
 }
 
 QString RtRouteStyle::windHex(double knots)
 {
-    return distributionColors().value(rtBandKey(kRtWindBands, "near_gale", knots));
+    return distributionColors().value(RoutingVocabulary::kWindBands.key(knots));
 }
 
 QString RtRouteStyle::sogHex(double knots)
 {
-    return distributionColors().value(rtBandKey(kRtSogBands, "sog_8_plus", knots));
+    return distributionColors().value(RoutingVocabulary::kSogBands.key(knots));
 }
 
 QString RtRouteStyle::sailingKeyLabel(const QString &key)

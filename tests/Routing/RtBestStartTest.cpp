@@ -1,5 +1,6 @@
 #include "Core/APIError.h"
 #include "Routing/RtBestStart.h"
+#include "Routing/RtISO8601.h"
 #include "RoutingTestPrint.h"
 
 #include <gtest/gtest.h>
@@ -150,5 +151,54 @@ TEST(RtBestStartTest, ResultWithAnInfiniteNumberIsNeverWritten)
     result.scanMs = std::numeric_limits<double>::infinity();
     EXPECT_THROW((void)RoutingWire::encode(result), APIError);
 }
+
+struct SweepCase
+{
+    const char *name;
+    const char *start;
+    const char *end;
+    qint64 stepMinutes;
+    /** -1 when the window cannot be swept. */
+    int count;
+    bool truncated;
+    const char *last;
+};
+
+void PrintTo(const SweepCase &c, std::ostream *os) { *os << c.name; }
+
+class RtBestStartSweepTest : public ::testing::TestWithParam<SweepCase>
+{
+};
+
+TEST_P(RtBestStartSweepTest, ChoosesTheWindowsDepartures)
+{
+    const SweepCase &c = GetParam();
+    const auto chosen = RtBestStartSweep::departures({QString::fromLatin1(c.start), QString::fromLatin1(c.end), c.stepMinutes});
+    if (c.count < 0) {
+        EXPECT_FALSE(chosen.has_value());
+        return;
+    }
+    ASSERT_TRUE(chosen.has_value());
+    ASSERT_EQ(chosen->epochMs.size(), size_t(c.count));
+    EXPECT_EQ(chosen->truncated, c.truncated);
+    EXPECT_EQ(chosen->epochMs.front(), *RtISO8601::epochMs(QString::fromLatin1(c.start)));
+    EXPECT_EQ(RtISO8601::string(chosen->epochMs.back()), QString::fromLatin1(c.last));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, RtBestStartSweepTest,
+    ::testing::Values(
+        SweepCase{"EndIncluded", "2025-06-01T08:00:00.000Z", "2025-06-01T14:00:00.000Z", 120, 4, false, "2025-06-01T14:00:00.000Z"},
+        SweepCase{"EndBetweenSteps", "2025-06-01T08:00:00Z", "2025-06-01T13:59:00Z", 120, 3, false, "2025-06-01T12:00:00.000Z"},
+        SweepCase{"OneInstant", "2025-06-01T08:00:00Z", "2025-06-01T08:00:00Z", 60, 1, false, "2025-06-01T08:00:00.000Z"},
+        SweepCase{"CappedThenTruncated", "2025-06-01T00:00:00Z", "2025-06-08T00:00:00Z", 30, 48, true, "2025-06-01T23:30:00.000Z"},
+        SweepCase{"JustAtTheCap", "2025-06-01T00:00:00Z", "2025-06-02T23:00:00Z", 60, 48, false, "2025-06-02T23:00:00.000Z"},
+        SweepCase{"EndBeforeStart", "2025-06-02T00:00:00Z", "2025-06-01T00:00:00Z", 60, -1, false, ""},
+        SweepCase{"ZeroStep", "2025-06-01T00:00:00Z", "2025-06-02T00:00:00Z", 0, -1, false, ""},
+        SweepCase{"NegativeStep", "2025-06-01T00:00:00Z", "2025-06-02T00:00:00Z", -60, -1, false, ""},
+        SweepCase{"HugeStep", "2025-06-01T00:00:00Z", "2025-06-02T00:00:00Z", std::numeric_limits<qint64>::max(), -1, false, ""},
+        SweepCase{"TenYears", "2025-06-01T00:00:00Z", "2035-06-01T00:00:00Z", 60, -1, false, ""},
+        SweepCase{"UnreadableStart", "demain", "2025-06-02T00:00:00Z", 60, -1, false, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

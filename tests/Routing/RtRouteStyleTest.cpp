@@ -1,4 +1,7 @@
+#include "Routing/RoutingVocabulary.h"
 #include "Routing/RtRouteStyle.h"
+
+#include <QtCore/QSet>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +188,19 @@ TEST(RtDistributionColorsTest, EveryBandKeyHasAColour)
         EXPECT_FALSE(RtRouteStyle::windHex(value).isEmpty()) << value;
         EXPECT_FALSE(RtRouteStyle::sogHex(value / 4).isEmpty()) << value;
     }
+}
+
+TEST(RtDistributionColorsTest, TheBandTablesKeysAreTheColouredOnes)
+{
+    const auto &colors = RtRouteStyle::distributionColors();
+    QSet<QString> keys;
+    for (const RoutingVocabulary::BandTable *table :
+         {&RoutingVocabulary::kSailingBands, &RoutingVocabulary::kWindBands, &RoutingVocabulary::kSogBands})
+        for (const QString &key : table->keys()) {
+            EXPECT_TRUE(colors.contains(key)) << key.toStdString();
+            keys.insert(key);
+        }
+    EXPECT_EQ(keys.size(), colors.size());
 }
 
 } // namespace

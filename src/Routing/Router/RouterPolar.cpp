@@ -1,8 +1,10 @@
 #include "Routing/Router/RouterPolar.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -75,22 +77,36 @@ bool polarAxisValid(const std::vector<double> &axis)
 
 } // namespace
 
-double RouterPolar::speedKn(double tws, double twa) const
+double RouterPolar::speedKn(double tws, double twa) const { return atWind(tws).speedKn(twa); }
+
+RouterPolarAtWind RouterPolar::atWind(double tws) const
 {
-    if (!std::isfinite(tws) || !std::isfinite(twa) || tws <= 0 || speeds.empty())
+    RouterPolarAtWind at;
+    if (!std::isfinite(tws) || tws <= 0 || speeds.empty())
+        return at;
+    at.polar = this;
+    at.scale = tws < twsKn.front() ? tws / twsKn.front() : 1.0;
+    std::tie(at.row, at.fraction) = polarBracket(twsKn, tws);
+    return at;
+}
+
+double RouterPolarAtWind::speedKn(double twa) const
+{
+    if (!polar || !std::isfinite(twa))
         return 0;
-    twa = std::fmod(std::abs(twa), 360.0);
-    if (twa > 180)
-        twa = 360 - twa;
-    if (twa < minUpwindTwaDeg || twa < twaDeg.front())
+    twa = std::abs(twa);
+    if (twa > 180) {
+        twa = std::fmod(twa, 360.0);
+        if (twa > 180)
+            twa = 360 - twa;
+    }
+    if (twa < polar->minUpwindTwaDeg || twa < polar->twaDeg.front())
         return 0;
-    const double scale = tws < twsKn.front() ? tws / twsKn.front() : 1.0;
-    const auto [i, fi] = polarBracket(twsKn, tws);
-    const auto [j, fj] = polarBracket(twaDeg, twa);
-    const auto row = [&](size_t r) { return speeds[r][j] + (speeds[r][j + 1] - speeds[r][j]) * fj; };
-    const double a = row(i);
-    const double b = row(i + 1);
-    return (a + (b - a) * fi) * scale * efficiency;
+    const auto [j, fj] = polarBracket(polar->twaDeg, twa);
+    const auto value = [&](size_t r) { return polar->speeds[r][j] + (polar->speeds[r][j + 1] - polar->speeds[r][j]) * fj; };
+    const double a = value(row);
+    const double b = value(row + 1);
+    return (a + (b - a) * fraction) * scale * polar->efficiency;
 }
 
 const std::vector<RtBoatPolarMetadata> &RouterPolars::routingBoats()
@@ -146,10 +162,19 @@ RouterBestVmg RouterPolars::bestVmg(const RouterPolar &polar, double twsKn, doub
     RouterBestVmg best;
     const double low = std::max({minTwaDeg, polar.minUpwindTwaDeg, polar.twaDeg.empty() ? 0.0 : polar.twaDeg.front()});
     const double high = std::min(maxTwaDeg, 180.0);
+    const RouterPolarAtWind atWind = polar.atWind(twsKn);
+    // The cosines of whole degrees, the angles tried most.
+    static const std::array<double, 181> cosines = [] {
+        std::array<double, 181> table{};
+        for (int degree = 0; degree <= 180; ++degree)
+            table[size_t(degree)] = std::cos(double(degree) * std::numbers::pi / 180.0);
+        return table;
+    }();
     const auto consider = [&](double a) {
         if (a < low || a > high)
             return;
-        const double vmg = polar.speedKn(twsKn, a) * std::cos(a * std::numbers::pi / 180.0);
+        const bool whole = a >= 0 && a <= 180 && a == std::floor(a);
+        const double vmg = atWind.speedKn(a) * (whole ? cosines[size_t(a)] : std::cos(a * std::numbers::pi / 180.0));
         if (a <= 90 && vmg > best.upwindVmgKn) {
             best.upwindVmgKn = vmg;
             best.upwindTwaDeg = a;

@@ -5,6 +5,21 @@
 #include <optional>
 #include <vector>
 
+struct RouterPolar;
+
+/** A polar at one wind speed, worked out once for the many angles a step tries. */
+struct RouterPolarAtWind
+{
+    const RouterPolar *polar = nullptr;
+    /** The row below the wind speed, and how far towards the next. */
+    size_t row = 0;
+    double fraction = 0;
+    double scale = 0;
+
+    /** RouterPolar::speedKn at this wind speed, to the last bit. */
+    [[nodiscard]] double speedKn(double twaDeg) const;
+};
+
 /**
  * A boat's speed through the water by true wind speed and angle. `speeds[i][j]` is the speed
  * in knots at `twsKn[i]` and `twaDeg[j]`: one row per wind speed, both axes increasing.
@@ -25,6 +40,8 @@ struct RouterPolar
      * first row the first row scaled down to calm, in stronger wind than the last the last row.
      */
     [[nodiscard]] double speedKn(double twsKn, double twaDeg) const;
+    /** The polar at one wind speed; its speeds are those of speedKn(). */
+    [[nodiscard]] RouterPolarAtWind atWind(double twsKn) const;
 };
 
 /** The angles of best progress against and away from the wind, and that progress in knots. */

@@ -8,8 +8,10 @@
 #include <QtCore/QCryptographicHash>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +30,8 @@ constexpr double kRouterStallHours = 48;
 
 double routerNorm360(double deg)
 {
+    if (deg >= 0 && deg < 360)
+        return deg;
     deg -= 360.0 * std::floor(deg / 360.0);
     return deg >= 360.0 ? 0.0 : deg;
 }
@@ -176,6 +180,71 @@ bool routerValidPosition(double lat, double lon)
     return std::isfinite(lat) && std::isfinite(lon) && lat >= -90 && lat <= 90 && lon >= -180 && lon <= 180;
 }
 
+/** The sines and cosines of the headings every 2°, which every step tries. */
+struct RouterHeadingTrig
+{
+    std::array<double, 180> sine{};
+    std::array<double, 180> cosine{};
+};
+
+const RouterHeadingTrig kRouterHeadingTrig = [] {
+    RouterHeadingTrig trig;
+    for (int h = 0; h < 360; h += 2) {
+        trig.sine[size_t(h / 2)] = std::sin(double(h) * kRouterDeg);
+        trig.cosine[size_t(h / 2)] = std::cos(double(h) * kRouterDeg);
+    }
+    return trig;
+}();
+
+/** The directions of the edges between sectors, whole degrees clockwise from north. */
+struct RouterSectorTrig
+{
+    std::array<double, kRouterSectors> sine{};
+    std::array<double, kRouterSectors> cosine{};
+};
+
+const RouterSectorTrig kRouterSectorTrig = [] {
+    RouterSectorTrig trig;
+    for (int k = 0; k < kRouterSectors; ++k) {
+        trig.sine[size_t(k)] = std::sin(double(k) * kRouterDeg);
+        trig.cosine[size_t(k)] = std::cos(double(k) * kRouterDeg);
+    }
+    return trig;
+}();
+
+/** Whether the bearing of (east, north) is at or past the edge `k` degrees, for bearings near it. */
+bool routerAtOrPast(double x, double y, int k)
+{
+    return kRouterSectorTrig.sine[size_t(k)] * y - kRouterSectorTrig.cosine[size_t(k)] * x <= 0;
+}
+
+/**
+ * The whole degree of bearing of a point `x` east and `y` north of the leg's start: a cheap
+ * arctangent (good to a thousandth of a degree) picks it, the edges on either side settle it.
+ */
+int routerSector(double x, double y)
+{
+    if (x == 0 && y == 0)
+        return 0;
+    const double ax = std::abs(x);
+    const double ay = std::abs(y);
+    const double t = std::min(ax, ay) / std::max(ax, ay);
+    const double s = t * t;
+    const double atanT = (((-0.0464964749 * s + 0.15931422) * s - 0.327622764) * s * t + t) / kRouterDeg;
+    const double fromAxis = ay >= ax ? atanT : 90 - atanT;
+    double bearing = 0;
+    if (x >= 0)
+        bearing = y >= 0 ? fromAxis : 180 - fromAxis;
+    else
+        bearing = y < 0 ? 180 + fromAxis : 360 - fromAxis;
+    int k = std::clamp(int(bearing), 0, kRouterSectors - 1);
+    if (!routerAtOrPast(x, y, k))
+        k = (k + kRouterSectors - 1) % kRouterSectors;
+    else if (k + 1 < kRouterSectors && routerAtOrPast(x, y, k + 1))
+        k = k + 1;
+    return k;
+}
+
 /** Where a boat is at one instant, and how it came there from its parent. */
 struct RouterNode
 {
@@ -277,6 +346,12 @@ public:
             }
             std::vector<RouterNode> sectorBest(kRouterSectors);
             std::vector<double> sectorNm(kRouterSectors, -1);
+            // With land about, each sector also keeps its point farthest from the leg's start:
+            // the front's outer edge, which flows round a headland where the points closest to
+            // the target stay pressed against its coast.
+            const bool outer = m_context.land != nullptr;
+            std::vector<RouterNode> sectorFar(outer ? kRouterSectors : 0);
+            std::vector<double> sectorFarNm(outer ? kRouterSectors : 0, -1);
             int arrival = -1;
             bool anyWeather = false;
             for (int index : front) {
@@ -288,6 +363,7 @@ public:
                 if (!withinLimits(*weather))
                     continue;
                 const RouterNode base = stepBase(index, *weather);
+                m_wind = m_polar.atWind(base.twsKn);
                 const double cosLat = std::cos(node.lat * kRouterDeg);
                 const double tws = base.twsKn;
                 const double twd = base.twdFromDeg;
@@ -315,8 +391,8 @@ public:
                 if (arrival >= 0)
                     continue;
                 const RouterBestVmg vmg = RouterPolars::bestVmg(m_polar, tws, m_minTwa, m_maxTwa);
-                std::vector<double> headings;
-                headings.reserve(185);
+                std::vector<double> &headings = m_headings;
+                headings.clear();
                 for (int h = 0; h < 360; h += 2)
                     headings.push_back(h);
                 for (double twa : {vmg.upwindTwaDeg, vmg.downwindTwaDeg}) {
@@ -327,22 +403,35 @@ public:
                     const std::optional<RouterMotion> motion = motionOn(node, *weather, base, heading);
                     if (!motion)
                         continue;
-                    RouterNode next = advance(base, *motion);
                     const double hours = std::max(0.0, m_dtMs - motion->penaltyMinutes * 60'000.0) / 3'600'000.0;
-                    routerStep(node.lat, node.lon, cosLat, motion->u, motion->v, hours, next.lat, next.lon);
+                    double lat = 0;
+                    double lon = 0;
+                    routerStep(node.lat, node.lon, cosLat, motion->u, motion->v, hours, lat, lon);
+                    // Pruning compares points on the plane tangent at the leg's start: cheap, and
+                    // only ever used to rank points, never to time them. A point no sector keeps
+                    // is dropped before its zones and land are looked at.
+                    const double x = plane.east(lat, lon);
+                    const double y = plane.north(lat);
+                    const double toTarget = (x - targetX) * (x - targetX) + (y - targetY) * (y - targetY);
+                    const size_t sector = size_t(routerSector(x, y));
+                    const bool closer = sectorNm[sector] < 0 || toTarget < sectorNm[sector];
+                    const double fromStart = x * x + y * y;
+                    const bool farther = outer && fromStart > sectorFarNm[sector];
+                    if (!closer && !farther)
+                        continue;
+                    RouterNode next = advance(base, *motion);
+                    next.lat = lat;
+                    next.lon = lon;
                     next.tMs = node.tMs + m_dtMs;
                     if (crossesZone(node, next))
                         continue;
-                    // Pruning compares points on the plane tangent at the leg's start: cheap, and
-                    // only ever used to rank points, never to time them.
-                    const double x = plane.east(next.lat, next.lon);
-                    const double y = plane.north(next.lat);
-                    const double toTarget = (x - targetX) * (x - targetX) + (y - targetY) * (y - targetY);
-                    const double sectorDeg = routerNorm360(std::atan2(x, y) / kRouterDeg);
-                    const int sector = std::clamp(int(sectorDeg * kRouterSectors / 360.0), 0, kRouterSectors - 1);
-                    if (sectorNm[size_t(sector)] < 0 || toTarget < sectorNm[size_t(sector)]) {
-                        sectorBest[size_t(sector)] = next;
-                        sectorNm[size_t(sector)] = toTarget;
+                    if (closer) {
+                        sectorBest[sector] = next;
+                        sectorNm[sector] = toTarget;
+                    }
+                    if (farther) {
+                        sectorFar[sector] = next;
+                        sectorFarNm[sector] = fromStart;
                     }
                 }
             }
@@ -357,11 +446,24 @@ public:
                 return outcome;
             }
             front.clear();
+            // The front drawn: with land about its outer edge, the isochrone proper.
+            std::vector<int> outline;
             for (size_t sector = 0; sector < sectorBest.size(); ++sector)
                 if (sectorNm[sector] >= 0) {
+                    if (outer && (sectorFar[sector].lat != sectorBest[sector].lat || sectorFar[sector].lon != sectorBest[sector].lon)) {
+                        routerSetGround(sectorFar[sector]);
+                        nodes.push_back(sectorFar[sector]);
+                        front.push_back(int(nodes.size()) - 1);
+                        outline.push_back(front.back());
+                        routerSetGround(sectorBest[sector]);
+                        nodes.push_back(sectorBest[sector]);
+                        front.push_back(int(nodes.size()) - 1);
+                        continue;
+                    }
                     routerSetGround(sectorBest[sector]);
                     nodes.push_back(sectorBest[sector]);
                     front.push_back(int(nodes.size()) - 1);
+                    outline.push_back(front.back());
                 }
             if (front.empty()) {
                 outcome.infeasible = true;
@@ -381,7 +483,7 @@ public:
                 outcome.end = closest;
                 return outcome;
             }
-            recordFront(front);
+            recordFront(outline);
         }
         outcome.infeasible = true;
         outcome.end = closest;
@@ -435,7 +537,7 @@ private:
                 }
             }
             if (sailable)
-                motion.stwKn = m_polar.speedKn(tws, angle) * waveFactor(w);
+                motion.stwKn = m_wind.speedKn(angle) * waveFactor(w);
         }
         if (m_engineAllowed && motion.stwKn < o.engineStartSpeedKn) {
             motion.engine = true;
@@ -452,8 +554,14 @@ private:
         if (!motion.engine && node.moved && !node.engine && motion.sail != node.sail)
             motion.penaltyMinutes += o.sailChangePenaltyMinutes.value_or(0);
         motion.headingDeg = heading;
-        motion.u = motion.stwKn * std::sin(heading * kRouterDeg);
-        motion.v = motion.stwKn * std::cos(heading * kRouterDeg);
+        const int grid = int(heading);
+        if (double(grid) == heading && grid >= 0 && grid < 360 && grid % 2 == 0) {
+            motion.u = motion.stwKn * kRouterHeadingTrig.sine[size_t(grid / 2)];
+            motion.v = motion.stwKn * kRouterHeadingTrig.cosine[size_t(grid / 2)];
+        } else {
+            motion.u = motion.stwKn * std::sin(heading * kRouterDeg);
+            motion.v = motion.stwKn * std::cos(heading * kRouterDeg);
+        }
         if (o.useCurrents) {
             motion.u += w.currentU;
             motion.v += w.currentV;
@@ -517,6 +625,9 @@ private:
 
     bool crossesZone(const RouterNode &from, const RouterNode &to) const
     {
+        if (m_context.land
+            && !m_context.land->clear(from.lat, from.lon, to.lat, to.lon, m_request.constraints.coastBufferNm))
+            return true;
         const RouterXY a{from.lon, from.lat};
         const RouterXY b{to.lon, to.lat};
         for (const RouterZone &zone : m_zones)
@@ -559,6 +670,9 @@ private:
     double m_minTwa = 0;
     double m_maxTwa = 180;
     double m_dtMs = 0;
+    /** The polar at the wind of the point being stepped from. */
+    RouterPolarAtWind m_wind;
+    std::vector<double> m_headings;
 };
 
 std::optional<RouterFailure> routerCheckRequest(const RoutingRequest &request, std::vector<RouterZone> &zones)
@@ -632,6 +746,105 @@ std::optional<RouterFailure> routerCheckRequest(const RoutingRequest &request, s
     return std::nullopt;
 }
 
+/** Why the request's points cannot be reached off the land, if they cannot. */
+std::optional<RouterFailure> routerCheckLand(const RoutingRequest &request, const RouterLand *land)
+{
+    if (!land)
+        return std::nullopt;
+    if (land->onLand(request.origin.lat, request.origin.lon) || land->onLand(request.destination.lat, request.destination.lon))
+        return routerFailure("INVALID_COORDINATES", u"Le départ ou l’arrivée se trouve à terre."_s);
+    const double buffer = request.constraints.coastBufferNm;
+    for (const RouteWaypoint &point : request.passagePoints())
+        if (land->nearLand(point.lat, point.lon, buffer))
+            return routerFailure("INVALID_WAYPOINT",
+                                 u"Un point de passage se trouve à terre ou trop près de la côte pour la marge de sécurité choisie."_s);
+    if (land->nearLand(request.origin.lat, request.origin.lon, buffer)
+        || land->nearLand(request.destination.lat, request.destination.lon, buffer))
+        return routerFailure("ROUTE_COAST_MARGIN_BLOCKED",
+                             u"Le départ ou l’arrivée est plus près de la côte que la distance de sécurité choisie."_s);
+    return std::nullopt;
+}
+
+/** The request's boat and its polar, or why they cannot be sailed. */
+std::optional<RouterFailure> routerCheckBoat(const RoutingRequest &request, const RtBoatPolarMetadata *&boat,
+                                             std::optional<RouterPolar> &polar)
+{
+    boat = RouterPolars::boat(request.boat);
+    if (!boat)
+        return routerFailure("INVALID_REQUEST", u"Le bateau choisi est inconnu du routage."_s);
+    polar = RouterPolars::polar(*boat, request.options.customPolarSpeeds, request.efficiency);
+    if (!polar)
+        return routerFailure("INVALID_REQUEST", u"La polaire du bateau est invalide : une ligne de vitesses par force "
+                                                u"de vent, une vitesse par angle, en nœuds, et une efficacité entre 0 et 200 %."_s);
+    return std::nullopt;
+}
+
+/**
+ * The label a row of the analysis carries: the views label the points of sail and the wind
+ * bands by their keys, but show the speed bands' own labels.
+ */
+QString routerBandLabel(const QString &key)
+{
+    static const std::array<std::pair<const char *, const char16_t *>, 6> kLabels{{
+        {"engine", u"Moteur"},
+        {"sog_0_2", u"0–2 kn"},
+        {"sog_2_4", u"2–4 kn"},
+        {"sog_4_6", u"4–6 kn"},
+        {"sog_6_8", u"6–8 kn"},
+        {"sog_8_plus", u"8 kn et +"},
+    }};
+    for (const auto &[k, label] : kLabels)
+        if (key == QLatin1StringView(k))
+            return QString::fromUtf16(label);
+    return key;
+}
+
+/** Hours by band key, in the order the keys were first met; rows in the given key order. */
+struct RouterDistribution
+{
+    std::vector<std::pair<QString, double>> hours;
+
+    void add(const QString &key, double h)
+    {
+        for (auto &[k, v] : hours)
+            if (k == key) {
+                v += h;
+                return;
+            }
+        hours.emplace_back(key, h);
+    }
+
+    [[nodiscard]] std::vector<RouteDistributionItem> items(const std::vector<QString> &order, double totalH) const
+    {
+        std::vector<RouteDistributionItem> out;
+        for (const QString &key : order)
+            for (const auto &[k, h] : hours)
+                if (k == key && h > 0) {
+                    RouteDistributionItem item;
+                    item.key = key;
+                    item.label = routerBandLabel(key);
+                    item.hours = h;
+                    item.percent = totalH > 0 ? 100 * h / totalH : 0;
+                    out.push_back(item);
+                }
+        return out;
+    }
+};
+
+/** Everything a request is checked for before its search: weather, points, land, boat. */
+std::optional<RouterFailure> routerCheckAll(const RoutingRequest &request, const RouterContext &context,
+                                            std::vector<RouterZone> &zones, const RtBoatPolarMetadata *&boat,
+                                            std::optional<RouterPolar> &polar)
+{
+    if (!context.weather)
+        return routerFailure("WEATHER_UNAVAILABLE", u"La météo n’est pas disponible pour ce calcul."_s);
+    if (std::optional<RouterFailure> failure = routerCheckRequest(request, zones))
+        return failure;
+    if (std::optional<RouterFailure> failure = routerCheckLand(request, context.land))
+        return failure;
+    return routerCheckBoat(request, boat, polar);
+}
+
 QString routerTime(double tMs) { return RtISO8601::string(qint64(std::llround(tMs))); }
 
 RtRoutePoint routerPoint(const RouterNode &node, const RouterNode &leg, const RoutingRequest &request)
@@ -668,18 +881,11 @@ RtRoutePoint routerPoint(const RouterNode &node, const RouterNode &leg, const Ro
 
 std::variant<RoutingResult, RouterFailure> WeatherRouter::route(const RoutingRequest &request, const RouterContext &context)
 {
-    if (!context.weather)
-        return routerFailure("WEATHER_UNAVAILABLE", u"La météo n’est pas disponible pour ce calcul."_s);
     std::vector<RouterZone> zones;
-    if (std::optional<RouterFailure> failure = routerCheckRequest(request, zones))
+    const RtBoatPolarMetadata *boat = nullptr;
+    std::optional<RouterPolar> polar;
+    if (std::optional<RouterFailure> failure = routerCheckAll(request, context, zones, boat, polar))
         return *failure;
-    const RtBoatPolarMetadata *boat = RouterPolars::boat(request.boat);
-    if (!boat)
-        return routerFailure("INVALID_REQUEST", u"Le bateau choisi est inconnu du routage."_s);
-    const std::optional<RouterPolar> polar = RouterPolars::polar(*boat, request.options.customPolarSpeeds, request.efficiency);
-    if (!polar)
-        return routerFailure("INVALID_REQUEST", u"La polaire du bateau est invalide : une ligne de vitesses par force "
-                                                u"de vent, une vitesse par angle, en nœuds, et une efficacité entre 0 et 200 %."_s);
     const qint64 departureMs = *RtISO8601::epochMs(request.departure);
     if (!context.weather->at(request.origin.lat, request.origin.lon, departureMs))
         return routerFailure("FORECAST_HORIZON", u"Les prévisions ne couvrent pas l’heure ou le lieu de départ."_s);
@@ -758,6 +964,10 @@ std::variant<RoutingResult, RouterFailure> WeatherRouter::route(const RoutingReq
         double waveH = 0;
         double currentH = 0;
         double stwH = 0;
+        RouterDistribution pointOfSail;
+        RouterDistribution windBands;
+        RouterDistribution sogBands;
+        double uncomfortableH = 0;
         for (size_t i = 0; i < chain.size(); ++i) {
             const RouterNode &node = search.nodes[size_t(chain[i])];
             // Each point carries the leg that ends at it; the first carries the first leg.
@@ -777,6 +987,12 @@ std::variant<RoutingResult, RouterFailure> WeatherRouter::route(const RoutingReq
             waveH += node.waveM * hours;
             currentH += node.currentKn * hours;
             stwH += node.stwKn * hours;
+            pointOfSail.add(node.engine ? u"engine"_s : RoutingVocabulary::kSailingBands.key(std::abs(node.twaDeg)), hours);
+            windBands.add(RoutingVocabulary::kWindBands.key(node.twsKn), hours);
+            sogBands.add(RoutingVocabulary::kSogBands.key(node.sogKn), hours);
+            if ((!node.engine && std::abs(node.twaDeg) < 60 && node.twsKn >= 15)
+                || (request.options.useWaves && node.waveM > 2))
+                uncomfortableH += hours;
             route.maxTwsKn = std::max(route.maxTwsKn, node.twsKn);
             route.maxGustKn = std::max(route.maxGustKn, node.gustKn);
             if (request.options.useWaves)
@@ -803,6 +1019,20 @@ std::variant<RoutingResult, RouterFailure> WeatherRouter::route(const RoutingReq
             analysis.averageCurrentKn = currentH / route.durationH;
             analysis.averageStwKn = stwH / route.durationH;
         }
+        std::vector<QString> sailingOrder = RoutingVocabulary::kSailingBands.keys();
+        sailingOrder.push_back(u"engine"_s);
+        analysis.pointOfSail = pointOfSail.items(sailingOrder, route.durationH);
+        analysis.windBands = windBands.items(RoutingVocabulary::kWindBands.keys(), route.durationH);
+        analysis.sogBands = sogBands.items(RoutingVocabulary::kSogBands.keys(), route.durationH);
+        if (route.durationH > 0)
+            route.comfortScore = 100 * (1 - std::min(1.0, uncomfortableH / route.durationH));
+        const RoutingConstraints &limits = request.constraints;
+        double nearest = 0;
+        for (const auto &[value, limit] : {std::pair{route.maxTwsKn, limits.maxWindKn}, std::pair{route.maxGustKn, limits.maxGustKn},
+                                           std::pair{request.options.useWaves ? route.maxWaveM : 0.0, limits.maxWaveM}})
+            if (limit > 0)
+                nearest = std::max(nearest, value / limit);
+        route.riskScore = 100 * std::min(1.0, nearest);
         if (!passages.empty()) {
             route.waypointPassages = passed;
             if (passages.size() == 1 && !passed.empty())
@@ -836,5 +1066,134 @@ std::variant<RoutingResult, RouterFailure> WeatherRouter::route(const RoutingReq
     JSONValue::Object diagnostics;
     diagnostics.emplace(u"runtimeLimited"_s, JSONValue(limited));
     result.diagnostics = JSONValue(std::move(diagnostics));
+    return result;
+}
+
+namespace {
+
+bool routerSweepStopped(const RouterContext &context)
+{
+    if (context.cancel && context.cancel->load(std::memory_order_relaxed))
+        return true;
+    return context.deadline && std::chrono::steady_clock::now() >= *context.deadline;
+}
+
+/** One departure of a sweep routed, as its candidate. */
+RtBestStartCandidate routerSweepCandidate(const RoutingRequest &request, qint64 departureMs, const RouterContext &context,
+                                          const std::optional<qint64> &arriveByMs)
+{
+    RtBestStartCandidate candidate;
+    candidate.departure = RtISO8601::string(departureMs);
+    candidate.status = u"skipped"_s;
+    if (routerSweepStopped(context))
+        return candidate;
+    RoutingRequest one = request;
+    one.departure = candidate.departure;
+    one.profiles = {request.profiles.front()};
+    const auto outcome = WeatherRouter::route(one, context);
+    if (const auto *failure = std::get_if<RouterFailure>(&outcome)) {
+        candidate.status = u"failed"_s;
+        candidate.error = failure->message;
+        return candidate;
+    }
+    const RoutingResult &result = std::get<RoutingResult>(outcome);
+    const auto limited = result.diagnostics[u"runtimeLimited"];
+    if (limited && limited->asBool() == true)
+        return candidate; // stopped half-way: not a passage to compare
+    const RtOptimizedRoute &route = result.routes.front();
+    candidate.status = u"ok"_s;
+    candidate.arrival = route.arrival;
+    candidate.durationH = route.durationH;
+    candidate.distanceNm = route.distanceNm;
+    candidate.engineH = route.engineH;
+    candidate.maxTwsKn = route.maxTwsKn;
+    candidate.maxGustKn = route.maxGustKn;
+    if (request.options.useWaves)
+        candidate.maxWaveM = route.maxWaveM;
+    candidate.comfortScore = route.comfortScore;
+    candidate.riskScore = route.riskScore;
+    candidate.incomplete = route.incomplete.value_or(false);
+    if (arriveByMs) {
+        const std::optional<qint64> arrival = RtISO8601::epochMs(route.arrival);
+        candidate.onTime = !*candidate.incomplete && arrival && *arrival <= *arriveByMs;
+    }
+    return candidate;
+}
+
+} // namespace
+
+std::variant<RtBestStartResult, RouterFailure> WeatherRouter::bestStart(const RoutingRequest &request,
+                                                                        const RtBestStartQuery &query,
+                                                                        const RouterContext &context, unsigned threads)
+{
+    const auto began = std::chrono::steady_clock::now();
+    std::vector<RouterZone> zones;
+    const RtBoatPolarMetadata *boat = nullptr;
+    std::optional<RouterPolar> polar;
+    if (std::optional<RouterFailure> failure = routerCheckAll(request, context, zones, boat, polar))
+        return *failure;
+    if (request.profiles.empty())
+        return routerFailure("INVALID_REQUEST", u"La demande ne précise aucun profil de trajet."_s);
+    const std::optional<RtBestStartSweep::Departures> departures = RtBestStartSweep::departures(query.window);
+    if (!departures)
+        return routerFailure("INVALID_REQUEST", u"La fenêtre de départ est invalide : un début et une fin lisibles, dans "
+                                                u"l’ordre, au plus 16 jours d’écart, et un pas d’au moins une minute."_s);
+    std::optional<qint64> arriveByMs;
+    if (query.objective == RtBestStartObjective::arriveBy) {
+        arriveByMs = RtISO8601::epochMs(query.arriveBy);
+        if (!arriveByMs)
+            return routerFailure("INVALID_REQUEST", u"L’heure d’arrivée voulue manque ou est illisible."_s);
+    }
+
+    const size_t count = departures->epochMs.size();
+    std::vector<RtBestStartCandidate> candidates(count);
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            candidates[i] = routerSweepCandidate(request, departures->epochMs[i], context, arriveByMs);
+    };
+    const size_t workers = std::min<size_t>(count, threads > 0 ? threads : std::max(1u, std::thread::hardware_concurrency()));
+    {
+        std::vector<std::jthread> pool;
+        for (size_t w = 1; w < workers; ++w)
+            pool.emplace_back(work);
+        work();
+    }
+
+    RtBestStartResult result;
+    QByteArray asked = RoutingWire::encode(request) + RoutingWire::encode(query);
+    result.requestId = u"bs-"_s + QString::fromLatin1(QCryptographicHash::hash(asked, QCryptographicHash::Sha1).toHex().left(16));
+    result.profile = request.profiles.front();
+    result.objective = query.objective;
+    if (arriveByMs)
+        result.arriveBy = RtISO8601::string(*arriveByMs);
+    result.windModel = request.options.weatherModel;
+    std::vector<QString> warnings;
+    if (departures->truncated)
+        warnings.push_back(u"La fenêtre compte plus de %1 départs : seuls les %1 premiers sont calculés."_s.arg(
+            RtBestStartSweep::kMaxDepartures));
+    std::optional<size_t> best;
+    for (size_t i = 0; i < count; ++i) {
+        const RtBestStartCandidate &c = candidates[i];
+        if (c.status != u"ok"_s || c.incomplete.value_or(false))
+            continue;
+        if (arriveByMs) {
+            if (c.onTime.value_or(false))
+                best = i; // the latest departure on time
+        } else if (!best || *c.durationH < *candidates[*best].durationH) {
+            best = i;
+        }
+    }
+    if (best)
+        result.bestIndex = qint64(*best);
+    else if (arriveByMs)
+        warnings.push_back(u"Aucun départ de la fenêtre n’arrive à l’heure voulue."_s);
+    if (std::any_of(candidates.begin(), candidates.end(), [](const RtBestStartCandidate &c) { return c.status == u"skipped"_s; }))
+        warnings.push_back(u"Le calcul a été arrêté avant la fin : les départs restants n’ont pas été calculés."_s);
+    if (!warnings.empty())
+        result.warnings = std::move(warnings);
+    result.candidates = std::move(candidates);
+    result.truncated = departures->truncated;
+    result.scanMs = double(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count()) / 1000.0;
     return result;
 }

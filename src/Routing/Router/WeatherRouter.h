@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Core/JSONValue.h"
+#include "Routing/Router/RouterLand.h"
 #include "Routing/Router/RouterWeather.h"
 #include "Routing/RoutingResult.h"
+#include "Routing/RtBestStart.h"
 
 #include <QtCore/QString>
 
@@ -27,6 +29,11 @@ struct RouterContext
 {
     /** Wind and gust; waves and current too, used as the request's options say. */
     const RouterWeather *weather = nullptr;
+    /**
+     * The land to keep off, by the request's `coastBufferNm`; none routes over open water
+     * everywhere.
+     */
+    const RouterLand *land = nullptr;
     /** The run time of the weather model, written as the result's `forecast.modelRunAt`. */
     std::optional<QString> modelRunAt;
     /** Set by another thread to stop the search. */
@@ -55,6 +62,11 @@ struct RouterContext
  * point closest to the leg's target; passage points are passed in order within their radius;
  * the arrival is exact. A leg that comes no closer to its target in 48 hours of fronts is shut
  * in, and finds no route.
+ * The analysis counts the hours by point of sail (under engine "engine"), wind band and speed
+ * band, on the band tables of RoutingVocabulary. The comfort score is the share of the passage,
+ * 0 to 100, spent neither close-hauled (under 60°) in 15 kn or more nor in waves over 2 m; the
+ * risk score how near, 0 to 100 %, the route's strongest wind, gust and waves come to the
+ * request's limits.
  * Stopped by its cancel token or deadline it gives the best partial route, with
  * `diagnostics.runtimeLimited` true.
  */
@@ -67,5 +79,17 @@ inline constexpr size_t kMaxZonePoints = 2'000;
 
 [[nodiscard]] std::variant<RoutingResult, RouterFailure> route(const RoutingRequest &request,
                                                                const RouterContext &context);
+
+/**
+ * The sweep of a window's departures (RtBestStartSweep::departures, at most kMaxDepartures, then
+ * `truncated`), each routed with the request's first profile on `threads` workers (0: one per
+ * core). The context is shared: its cancel token and deadline stop the whole sweep, and the
+ * departures not routed by then are "skipped". The best is the shortest complete passage, or
+ * with "arrive_by" the latest departure that arrives in time (`onTime`). Candidates come in the
+ * window's order whatever the number of workers.
+ */
+[[nodiscard]] std::variant<RtBestStartResult, RouterFailure> bestStart(const RoutingRequest &request,
+                                                                       const RtBestStartQuery &query,
+                                                                       const RouterContext &context, unsigned threads = 0);
 
 } // namespace WeatherRouter

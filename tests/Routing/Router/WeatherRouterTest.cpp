@@ -89,6 +89,42 @@ TEST(WeatherRouterWindTest, BeamReachGoesStraightAtPolarSpeed)
     }
 }
 
+TEST(WeatherRouterAnalysisTest, CountsTheHoursByPointOfSailWindAndSpeed)
+{
+    // A beam reach in 12 kn: all of it "beam_reach", "moderate", at the polar's speed.
+    const RouterConstantWeather beam(RouterWeatherSample::wind(12, 270, 14));
+    const RtOptimizedRoute reach = wrRoute(wrRequest(0, 30), beam);
+    const double speed = wrPolar().speedKn(12, 90);
+    ASSERT_GT(speed, 4);
+    ASSERT_LT(speed, 6);
+    const auto only = [&](const std::vector<RouteDistributionItem> &rows, const char *key) {
+        ASSERT_EQ(rows.size(), 1u) << key;
+        EXPECT_EQ(rows[0].key, QString::fromLatin1(key));
+        EXPECT_NEAR(rows[0].hours, reach.durationH, 1e-9);
+        EXPECT_NEAR(rows[0].percent, 100, 1e-9);
+    };
+    only(reach.analysis.pointOfSail, "beam_reach");
+    only(reach.analysis.windBands, "moderate");
+    only(reach.analysis.sogBands, "sog_4_6");
+    EXPECT_EQ(reach.analysis.sogBands[0].label, u"4–6 kn"_s);
+    EXPECT_EQ(reach.comfortScore, 100);
+    // 12 kn of wind against a 35 kn limit comes nearer than 14 kn of gust against 45.
+    EXPECT_NEAR(reach.riskScore, 100 * 12.0 / 35, 1e-9);
+
+    // Dead upwind in 16 kn: close-hauled throughout, never comfortable.
+    const RouterConstantWeather fresh(RouterWeatherSample::wind(16, 0, 20));
+    const RtOptimizedRoute beat = wrRoute(wrRequest(0, 10), fresh);
+    ASSERT_FALSE(beat.analysis.pointOfSail.empty());
+    EXPECT_EQ(beat.analysis.pointOfSail[0].key, u"close_hauled"_s);
+    EXPECT_GT(beat.analysis.pointOfSail[0].percent, 90);
+    double percent = 0;
+    for (const RouteDistributionItem &row : beat.analysis.windBands)
+        percent += row.percent;
+    EXPECT_NEAR(percent, 100, 1e-9);
+    EXPECT_EQ(beat.analysis.windBands.front().key, u"fresh"_s);
+    EXPECT_LT(beat.comfortScore, 10);
+}
+
 /** The speed made good towards `twaDeg` off the wind on the convex hull of the polar, both tacks. */
 double wrHullSpeed(const RouterPolar &polar, double twsKn, double twaDeg, double minTwa, double maxTwa)
 {
