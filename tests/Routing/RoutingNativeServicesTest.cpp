@@ -144,6 +144,28 @@ TEST_F(NativeServicesTest, RoutesInThePageWeatherAndNeverAsksThePageToRoute)
     EXPECT_FALSE(asked.contains(QStringLiteral("route")));
 }
 
+TEST_F(NativeServicesTest, SweepsTheWindowInThePageWeather)
+{
+    JSONValue::Object arguments = *routeArguments().asObject();
+    RtBestStartQuery query;
+    query.window.start = RtISO8601::string(runAtMs + kNativeHourMs);
+    query.window.end = RtISO8601::string(runAtMs + 3 * kNativeHourMs);
+    query.window.stepMinutes = 60;
+    arguments[QStringLiteral("query")] = RoutingWire::tree(query);
+    const JSONValue reply =
+        TestAsync::await(engine.call(QStringLiteral("bestStart"), JSONValue(std::move(arguments))), 60s);
+    const RtBestStartResult result =
+        JSONDecode::decode<RtBestStartResult>(RoutingService::successValue(reply).data());
+    ASSERT_EQ(result.candidates.size(), 3u);
+    for (const RtBestStartCandidate &candidate : result.candidates) {
+        EXPECT_EQ(candidate.status, QStringLiteral("ok")) << candidate.departure.toStdString();
+        ASSERT_TRUE(candidate.maxTwsKn);
+        EXPECT_NEAR(*candidate.maxTwsKn, 14, 0.01);
+    }
+    EXPECT_TRUE(result.recommended());
+    EXPECT_FALSE(asked.contains(QStringLiteral("bestStart")));
+}
+
 TEST_F(NativeServicesTest, ASecondRoutingOnTheSameRunReadsNoGridAgain)
 {
     callRoute();

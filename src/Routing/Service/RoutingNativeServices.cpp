@@ -3,6 +3,7 @@
 #include "Core/Clock.h"
 #include "Core/JSONDecode.h"
 #include "Engine/MapEngine.h"
+#include "Routing/Router/RouterLand.h"
 #include "Routing/Router/RouterPolar.h"
 #include "Routing/Router/WeatherRouter.h"
 #include "Routing/RoutingCatalog.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -33,9 +35,24 @@ struct NativeState
     {
         pool.setMaxThreadCount(RoutingNativeServices::kRouterThreads);
     }
+    /** The map page's land, read once by the first search that needs it, on its worker. */
+    const RouterLand *land()
+    {
+        std::call_once(landRead, [this] {
+            try {
+                landFile = RouterLand::load(RouterLand::defaultPath());
+            } catch (const RouterLandError &error) {
+                qWarning("The router's land could not be read: %s", error.what());
+            }
+        });
+        return landFile.get();
+    }
+
     QThreadPool pool;
     RoutingGridCache cache;
     int active = 0;
+    std::once_flag landRead;
+    std::shared_ptr<const RouterLand> landFile;
 };
 
 /** Counts one routing as running for as long as it lives. */
@@ -84,9 +101,10 @@ QCoro::Task<std::optional<JSONValue>> pageCatalog(MapEngine &engine, CancelToken
     co_return std::nullopt;
 }
 
-JSONValue routerOutcome(std::variant<RoutingResult, RouterFailure> outcome)
+template<typename Result>
+JSONValue routerOutcome(std::variant<Result, RouterFailure> outcome)
 {
-    if (auto *result = std::get_if<RoutingResult>(&outcome)) {
+    if (auto *result = std::get_if<Result>(&outcome)) {
         try {
             return success(RoutingWire::tree(*result));
         } catch (const std::exception &) {
@@ -97,17 +115,23 @@ JSONValue routerOutcome(std::variant<RoutingResult, RouterFailure> outcome)
     return failure(refused.code, refused.message, std::move(refused.diagnostics));
 }
 
-QCoro::Task<JSONValue> routeService(MapEngine *engine, std::shared_ptr<NativeState> state, JSONValue arguments,
-                                    CancelToken cancel)
+/**
+ * "route" (no query) and "bestStart": the request read, the page's weather over the passage
+ * (and the window of departures) loaded, then the search on the router's threads.
+ */
+QCoro::Task<JSONValue> routingService(MapEngine *engine, std::shared_ptr<NativeState> state, JSONValue arguments,
+                                      CancelToken cancel, bool sweep)
 {
     std::optional<RoutingRequest> request;
-    if (const JSONValue *written = arguments["request"]; written && written->asObject()) {
-        try {
+    std::optional<RtBestStartQuery> query;
+    try {
+        if (const JSONValue *written = arguments["request"]; written && written->asObject())
             request = JSONDecode::decode<RoutingRequest>(written->data());
-        } catch (const JSONDecodeError &) {
-        }
+        if (const JSONValue *written = arguments["query"]; sweep && written && written->asObject())
+            query = JSONDecode::decode<RtBestStartQuery>(written->data());
+    } catch (const JSONDecodeError &) {
     }
-    if (!request)
+    if (!request || (sweep && !query))
         co_return failure(QStringLiteral("INVALID_REQUEST"), RoutingNativeServices::kInvalidText);
     if (state->active >= RoutingNativeServices::kMaxRoutings) {
         co_return JSONValue::object({{"ok", false},
@@ -122,10 +146,19 @@ QCoro::Task<JSONValue> routeService(MapEngine *engine, std::shared_ptr<NativeSta
     const std::optional<RoutingModelRun> run = catalog ? RoutingModelRun::find(*catalog, layerId) : std::nullopt;
     if (!run)
         co_return failure(QStringLiteral("WEATHER_UNAVAILABLE"), kNoWeatherText);
-    const qint64 departureMs =
-        RtISO8601::epochMs(std::optional<QString>(request->departure)).value_or(Clock::shared().epochMs());
+    const qint64 nowMs = Clock::shared().epochMs();
+    qint64 departureMs = RtISO8601::epochMs(std::optional<QString>(request->departure)).value_or(nowMs);
+    qint64 spanMs = 0;
+    if (query) {
+        const std::optional<qint64> start = RtISO8601::epochMs(std::optional<QString>(query->window.start));
+        const std::optional<qint64> end = RtISO8601::epochMs(std::optional<QString>(query->window.end));
+        if (start && end && *end >= *start) {
+            departureMs = *start;
+            spanMs = *end - *start;
+        }
+    }
     const std::optional<RoutingGridPlan> plan =
-        RoutingGridPlan::of(*request, *run, departureMs, RoutingWeatherGrids::kMaxNodes);
+        RoutingGridPlan::of(*request, *run, departureMs, RoutingWeatherGrids::kMaxNodes, spanMs);
     if (!plan)
         co_return failure(QStringLiteral("FORECAST_HORIZON"), kHorizonText);
 
@@ -142,15 +175,25 @@ QCoro::Task<JSONValue> routeService(MapEngine *engine, std::shared_ptr<NativeSta
     // The search stops as soon as nobody waits for it, and frees its thread.
     auto stop = std::make_shared<std::atomic<bool>>(false);
     const CancelToken::Registration registration = cancel.onCancel([stop] { stop->store(true); });
-    QFuture<std::variant<RoutingResult, RouterFailure>> search = QtConcurrent::run(
-        &state->pool, [routing = *request, weather, stop, runAt = RtISO8601::string(run->runAtMs)] {
-            RouterContext context;
-            context.weather = weather.get();
-            context.modelRunAt = runAt;
-            context.cancel = stop.get();
-            context.deadline = std::chrono::steady_clock::now() + kSearchLimit;
-            return WeatherRouter::route(routing, context);
-        });
+    const auto contextOf = [state, weather, stop, runAt = RtISO8601::string(run->runAtMs)] {
+        RouterContext context;
+        context.weather = weather.get();
+        context.land = state->land();
+        context.modelRunAt = runAt;
+        context.cancel = stop.get();
+        context.deadline = std::chrono::steady_clock::now() + kSearchLimit;
+        return context;
+    };
+    if (query) {
+        QFuture<std::variant<RtBestStartResult, RouterFailure>> search =
+            QtConcurrent::run(&state->pool, [routing = *request, sweepQuery = *query, contextOf] {
+                return WeatherRouter::bestStart(routing, sweepQuery, contextOf(), RoutingNativeServices::kRouterThreads);
+            });
+        std::variant<RtBestStartResult, RouterFailure> outcome = co_await search;
+        co_return routerOutcome(std::move(outcome));
+    }
+    QFuture<std::variant<RoutingResult, RouterFailure>> search =
+        QtConcurrent::run(&state->pool, [routing = *request, contextOf] { return WeatherRouter::route(routing, contextOf()); });
     std::variant<RoutingResult, RouterFailure> outcome = co_await search;
     co_return routerOutcome(std::move(outcome));
 }
@@ -286,7 +329,10 @@ void install(MapEngine &engine)
     auto state = std::make_shared<NativeState>();
     MapEngine *target = &engine;
     engine.registerNative(QStringLiteral("route"), [target, state](JSONValue arguments, CancelToken cancel) {
-        return routeService(target, state, std::move(arguments), std::move(cancel));
+        return routingService(target, state, std::move(arguments), std::move(cancel), false);
+    });
+    engine.registerNative(QStringLiteral("bestStart"), [target, state](JSONValue arguments, CancelToken cancel) {
+        return routingService(target, state, std::move(arguments), std::move(cancel), true);
     });
     engine.registerNative(QStringLiteral("routingBoats"), [](JSONValue, CancelToken) -> QCoro::Task<JSONValue> {
         co_return success(boatsValue());

@@ -185,7 +185,7 @@ std::optional<RoutingModelRun> RoutingModelRun::find(const JSONValue &catalog, c
 }
 
 std::optional<RoutingGridPlan> RoutingGridPlan::of(const RoutingRequest &request, const RoutingModelRun &run,
-                                                   qint64 departureMs, int maxNodes)
+                                                   qint64 departureMs, int maxNodes, qint64 spanMs)
 {
     if (departureMs > run.endAtMs)
         return std::nullopt;
@@ -218,7 +218,8 @@ std::optional<RoutingGridPlan> RoutingGridPlan::of(const RoutingRequest &request
     }
     const qint64 stepMs = run.stepSeconds * 1000;
     const qint64 lastMs =
-        std::min(run.endAtMs, departureMs + qint64((passageNm / kPassageSpeedKn + 24) * double(kHourMs)));
+        std::min(run.endAtMs, departureMs + std::max<qint64>(0, spanMs)
+                                  + qint64((passageNm / kPassageSpeedKn + 24) * double(kHourMs)));
     qint64 t = std::max(run.startAtMs, run.startAtMs + (departureMs - run.startAtMs) / stepMs * stepMs);
     for (; t < lastMs; t += stepMs)
         plan.timesMs.push_back(t);

@@ -53,11 +53,12 @@ struct RoutingGridPlan
     /**
      * The passage's box plus a margin of a quarter of its size (at least 1°), at the run's grid
      * spacing coarsened until one grid holds at most `maxNodes`, from the step before departure
-     * to the run's end or a passage sailed at 4 kn with a day to spare, whichever comes first.
+     * to the run's end or a passage sailed at 4 kn with a day to spare (`spanMs` later for the
+     * departures of a window), whichever comes first.
      * None when the departure lies past the run's end.
      */
     [[nodiscard]] static std::optional<RoutingGridPlan> of(const RoutingRequest &request, const RoutingModelRun &run,
-                                                           qint64 departureMs, int maxNodes);
+                                                           qint64 departureMs, int maxNodes, qint64 spanMs = 0);
 };
 
 /**
