@@ -5,16 +5,16 @@ import { QWebChannel } from 'qwebchannel';
 import { createCharts } from './charts.js';
 import { createMap } from './draw.js';
 import { landAt, landSource } from './land.js';
-import { route } from './router.js';
 import { weatherCatalog, weatherGrid, weatherPoint } from './weather.js';
 import { missingImages, particleStepsPerSecond, weatherCommands } from './weather-draw.js';
 import { fittedCamera, project, testEventTypes } from './events.js';
 import { pageStyle, styleState } from './style.js';
 
 const unavailable = { ok: false, error: 'Service indisponible.', code: 'UNAVAILABLE' };
-// Services whose computations the program does not offer yet.
+// Services the page does not compute: the program answers its routing services itself, and
+// the others are not offered yet.
 const pendingServices = [
-  'bestStart', 'geocode',
+  'route', 'bestStart', 'geocode',
   'routingOfflineStatus', 'routingBoats', 'weatherModelUpdates',
   'offlineState', 'offlinePlan', 'offlineDelete', 'offlineDownload', 'offlinePrefer',
   'offlineCancel', 'offlineForget',
@@ -177,7 +177,6 @@ const commands = {
   project(args) {
     return project(args, map, state.camera, { width: window.innerWidth, height: window.innerHeight });
   },
-  route,
   // Whether the position lies on the land the map draws.
   landAt(args) {
     return landAt(args.lat, args.lon);

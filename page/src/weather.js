@@ -39,6 +39,15 @@ const LOW_EAST = 10;
 const VARIANTS = {
   global: { dLat: 0, dLon: 0, dTimeMs: 0, depth: 1, turnDeg: 22, reduce: 0.7 },
   regional: { dLat: 0.35, dLon: -0.5, dTimeMs: -1.5 * HOUR_MS, depth: 1.06, turnDeg: 18, reduce: 0.72 },
+  // the routing models: each places the same lows a little apart
+  ecmwf: { dLat: 0.1, dLon: 0.2, dTimeMs: 0.5 * HOUR_MS, depth: 1.02, turnDeg: 21, reduce: 0.7 },
+  ecmwfHres: { dLat: 0.15, dLon: 0.1, dTimeMs: 0.25 * HOUR_MS, depth: 1.03, turnDeg: 20, reduce: 0.71 },
+  aifs: { dLat: -0.2, dLon: 0.4, dTimeMs: 1 * HOUR_MS, depth: 0.96, turnDeg: 23, reduce: 0.69 },
+  gfs: { dLat: -0.3, dLon: -0.3, dTimeMs: -1 * HOUR_MS, depth: 1.08, turnDeg: 24, reduce: 0.72 },
+  icon: { dLat: 0.25, dLon: -0.2, dTimeMs: -0.5 * HOUR_MS, depth: 1.04, turnDeg: 19, reduce: 0.7 },
+  arpege: { dLat: 0.3, dLon: -0.4, dTimeMs: -1 * HOUR_MS, depth: 1.05, turnDeg: 19, reduce: 0.71 },
+  arome: { dLat: 0.4, dLon: -0.6, dTimeMs: -2 * HOUR_MS, depth: 1.07, turnDeg: 17, reduce: 0.73 },
+  gem: { dLat: -0.15, dLon: 0.5, dTimeMs: 1.5 * HOUR_MS, depth: 0.98, turnDeg: 22, reduce: 0.68 },
 };
 
 const GLOBAL_ID = 'plk-synth-global';
@@ -68,6 +77,68 @@ const MODELS = {
     coverage: { south: 43, west: -10, north: 51, east: 0 },
   },
 };
+
+// The models of the routing catalogue, listed after the page's own: the map layer of each
+// selectable routing model, and the wave and current models a routing may ask for. Run cycle,
+// horizon, time step and coverage follow what the catalogue says of each.
+const EUROPE = { south: 20, west: -32, north: 72, east: 42 };
+const FRANCE = { south: 37.5, west: -12, north: 55.4, east: 16 };
+const ROUTING_MODELS = {
+  ecmwf_ifs025: {
+    name: 'ECMWF IFS 0,25°', resolution: '0,25°', variant: 'ecmwf', layers: ['wind', 'gust'],
+    cycleMs: 6 * HOUR_MS, delayMs: 7 * HOUR_MS, rangeMs: 15 * DAY_MS, stepSeconds: 10800,
+  },
+  ecmwf_ifs: {
+    name: 'ECMWF IFS 9 km', resolution: '0,1°', variant: 'ecmwfHres', layers: ['wind', 'gust'],
+    cycleMs: 6 * HOUR_MS, delayMs: 7 * HOUR_MS, rangeMs: 15 * DAY_MS, stepSeconds: 3600,
+  },
+  ecmwf_aifs025_single: {
+    name: 'ECMWF AIFS', resolution: '0,25°', variant: 'aifs', layers: ['wind', 'gust'],
+    cycleMs: 6 * HOUR_MS, delayMs: 6 * HOUR_MS, rangeMs: 15 * DAY_MS, stepSeconds: 21600,
+  },
+  ncep_gfs_global: {
+    name: 'NOAA GFS', resolution: '0,125°', variant: 'gfs', layers: ['wind', 'gust'],
+    cycleMs: 6 * HOUR_MS, delayMs: 5 * HOUR_MS, rangeMs: 16 * DAY_MS, stepSeconds: 10800,
+  },
+  dwd_icon: {
+    name: 'DWD ICON', resolution: '0,125°', variant: 'icon', layers: ['wind', 'gust'],
+    cycleMs: 6 * HOUR_MS, delayMs: 4 * HOUR_MS, rangeMs: 8 * DAY_MS, stepSeconds: 10800,
+  },
+  meteofrance_arpege_europe: {
+    name: 'Météo-France ARPEGE', resolution: '0,1°', variant: 'arpege', layers: ['wind', 'gust'],
+    cycleMs: 6 * HOUR_MS, delayMs: 4 * HOUR_MS, rangeMs: 4 * DAY_MS, stepSeconds: 3600, coverage: EUROPE,
+  },
+  meteofrance_arome_france_hd: {
+    name: 'Météo-France AROME HD', resolution: '0,0135°', variant: 'arome', layers: ['wind', 'gust'],
+    cycleMs: 3 * HOUR_MS, delayMs: 2 * HOUR_MS, rangeMs: 2 * DAY_MS, stepSeconds: 3600, coverage: FRANCE,
+  },
+  cmc_gem_gdps: {
+    name: 'Environment Canada GEM', resolution: '0,15°', variant: 'gem', layers: ['wind', 'gust'],
+    cycleMs: 12 * HOUR_MS, delayMs: 5 * HOUR_MS, rangeMs: 10 * DAY_MS, stepSeconds: 10800,
+  },
+  meteofrance_wave: {
+    name: 'MFWAM · Météo-France', resolution: '0,08°', variant: 'arpege', layers: ['waves', 'swell'], marine: true,
+    cycleMs: 12 * HOUR_MS, delayMs: 6 * HOUR_MS, rangeMs: 10 * DAY_MS, stepSeconds: 10800,
+  },
+  ecmwf_wam025: {
+    name: 'ECMWF WAM 0.25°', resolution: '0,25°', variant: 'ecmwf', layers: ['waves', 'swell'], marine: true,
+    cycleMs: 6 * HOUR_MS, delayMs: 7 * HOUR_MS, rangeMs: 15 * DAY_MS, stepSeconds: 10800,
+  },
+  ncep_gfswave025: {
+    name: 'GFS Wave 0.25°', resolution: '0,25°', variant: 'gfs', layers: ['waves', 'swell'], marine: true,
+    cycleMs: 6 * HOUR_MS, delayMs: 5 * HOUR_MS, rangeMs: 16 * DAY_MS, stepSeconds: 10800,
+  },
+  meteofrance_currents: {
+    name: 'SMOC · Météo-France', resolution: '0,08°', variant: 'arpege', layers: ['current'], marine: true,
+    cycleMs: 24 * HOUR_MS, delayMs: 12 * HOUR_MS, rangeMs: 10 * DAY_MS, stepSeconds: 3600,
+  },
+  best_match: {
+    name: 'Automatique · Open-Meteo', resolution: '0,1°', variant: 'global', layers: ['current'], marine: true,
+    cycleMs: 6 * HOUR_MS, delayMs: 5 * HOUR_MS, rangeMs: 7 * DAY_MS, stepSeconds: 3600,
+  },
+};
+Object.assign(MODELS, ROUTING_MODELS);
+const ROUTING_IDS = Object.keys(ROUTING_MODELS);
 
 const LAYER_UNITS = { wind: 'kn', gust: 'kn', waves: 'm', swell: 'm', current: 'kn' };
 const MAX_GRID_NODES = 40000;
@@ -263,13 +334,18 @@ function modelFor(id) {
 export function weatherCatalog(args, nowMs = Date.now()) {
   void args; // the page has no offline bundle to fall back on: the catalogue is always live
   const wave = catalogModel(WAVES_ID, nowMs);
+  const windIds = ROUTING_IDS.filter((id) => !MODELS[id].marine);
+  const marineOf = (layer) => ROUTING_IDS.filter((id) => MODELS[id].marine && MODELS[id].layers.includes(layer))
+    .map((id) => catalogModel(id, nowMs));
+  const waveModels = marineOf('waves');
+  const currentModels = marineOf('current');
   return {
     ok: true,
     value: {
       catalog: {
         snapshot: snapshotOf(nowMs),
-        models: [catalogModel(GLOBAL_ID, nowMs), catalogModel(REGIONAL_ID, nowMs)],
-        marineModels: { waves: [wave], swell: [wave], current: [catalogModel(CURRENT_ID, nowMs)] },
+        models: [GLOBAL_ID, REGIONAL_ID, ...windIds].map((id) => catalogModel(id, nowMs)),
+        marineModels: { waves: [wave, ...waveModels], swell: [wave, ...waveModels], current: [catalogModel(CURRENT_ID, nowMs), ...currentModels] },
       },
       servingOffline: false,
     },
@@ -307,13 +383,15 @@ export function weatherGrid(args) {
   if (west > east) east += 360;
   const marine = ['waves', 'swell', 'current'].includes(layer);
   const marineId = marine ? models.marineId || (layer === 'current' ? CURRENT_ID : WAVES_ID) : null;
+  // a marine model of the routing catalogue reads its own variant of the lows
+  const variant = marineId && ROUTING_MODELS[marineId] ? ROUTING_MODELS[marineId].variant : models.variant;
   const speed = [];
   const direction = [];
   for (let r = 0; r < rows; r += 1) {
     const lat = north - (r * (north - south)) / Math.max(rows - 1, 1);
     for (let c = 0; c < columns; c += 1) {
       const lon = west + (c * (east - west)) / Math.max(columns - 1, 1);
-      const [value, dir] = layerValue(weatherAt(lat, lon, time, models.variant), layer);
+      const [value, dir] = layerValue(weatherAt(lat, lon, time, variant), layer);
       speed.push(value);
       direction.push(dir);
     }

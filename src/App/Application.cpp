@@ -8,6 +8,8 @@
 #include "Core/Clock.h"
 #include "Core/NetworkMonitor.h"
 #include "Design/ThemeStore.h"
+#include "Engine/MapEngine.h"
+#include "Routing/Service/RoutingNativeServices.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -159,6 +161,7 @@ void Application::startServices()
     BatteryMonitor::shared().start();
     AppBootstrap::run();
     AppBootstrap::startInstrumentLink();
+    RoutingNativeServices::install(MapEngine::services());
 }
 
 void Application::startWindowTasks()

@@ -186,7 +186,8 @@ public:
     QCoro::Task<JSONValue> call(QString name, JSONValue arguments, CancelToken cancel);
     /** Answers `name` in C++ from now on, in place of the page; an empty service gives the name back to the page. */
     void registerNative(const QString &name, NativeService service);
-    [[nodiscard]] bool hasNative(const QString &name) const { return m_natives.contains(name); }
+    /** The native service of `name`, or an empty one. */
+    [[nodiscard]] NativeService native(const QString &name) const { return m_natives.value(name); }
     /** call() without waiting for its result, errors dropped; order of sends is kept. */
     void send(QString name, JSONValue arguments);
     /** send() of arguments already written as JSON text (an object, or "null"). */

@@ -3,6 +3,7 @@
 #include "Core/JSONDecode.h"
 #include "Navigation/NavWeatherSelection.h"
 #include "Navigation/NavigationWeatherModels.h"
+#include "Routing/RoutingCatalog.h"
 
 #include <QtCore/QDateTime>
 
@@ -111,14 +112,29 @@ TEST_F(WeatherPageTest, ServicesAnswerAMovingLowInTheShapesTheProgramDecodes)
     auto engine = makeEngine();
     const double now = double(QDateTime::currentMSecsSinceEpoch());
 
-    // the catalogue: two wind models of the latest run, marine models for every marine field
+    // the catalogue: the page's two wind models of the latest run first, then the map layer of
+    // every routing model, marine models for every marine field
     const auto response = serviceRecord<NavWeatherCatalogResponse>(*engine, u"weatherCatalog"_s,
                                                                    JSONValue::object({{"offlineFallback", true}}));
     EXPECT_EQ(response.servingOffline, std::optional(false));
     const NavWeatherCatalog &catalog = response.catalog;
-    ASSERT_EQ(catalog.models.size(), 2u);
+    ASSERT_GE(catalog.models.size(), 2u);
     EXPECT_EQ(catalog.models[0].id, kGlobalModel);
     EXPECT_EQ(catalog.models[1].id, kRegionalModel);
+    QStringList listed;
+    for (const NavWeatherModel &model : catalog.models)
+        listed << model.id;
+    for (const QString &routing : RoutingCatalog::selectableWeatherModels())
+        EXPECT_TRUE(listed.contains(RoutingCatalog::mapModelId(routing))) << qPrintable(routing);
+    ASSERT_TRUE(catalog.marineModels);
+    for (const auto &[field, ids] : {std::pair{u"waves"_s, RoutingCatalog::waveModels()},
+                                     std::pair{u"current"_s, RoutingCatalog::currentModels()}}) {
+        QStringList marine;
+        for (const NavWeatherModel &model : catalog.marineModels->at(field))
+            marine << model.id;
+        for (const QString &id : ids)
+            EXPECT_TRUE(marine.contains(id)) << qPrintable(id);
+    }
     ASSERT_TRUE(catalog.marineModels);
     for (const char *field : {"waves", "swell", "current"})
         EXPECT_FALSE(catalog.marineModels->at(QString::fromUtf8(field)).empty()) << field;

@@ -1,11 +1,12 @@
-// The relaunch and the map editing against the real map page in an offscreen web engine: its
-// synthetic router answers the "route" service, and its test command posts the taps and drags
-// a hand would make.
+// The relaunch and the map editing against the real map page in an offscreen web engine: the
+// program's weather router answers the "route" service over the page's weather, and the page's
+// test command posts the taps and drags a hand would make.
 #include "NavLayerFixture.h"
 
 #include "../Engine/MapEngineFixture.h"
 
 #include "Core/AppConfig.h"
+#include "Routing/Service/RoutingNativeServices.h"
 #include "Shared/CacheFile.h"
 #include "Waypoints/NavigationTargetBarModel.h"
 #include "Waypoints/RouteRelauncher.h"
@@ -21,8 +22,8 @@ JSONValue squareZone(double lat, double lon, double half)
 {
     JSONValue::Array points;
     for (const auto &[dLat, dLon] : {std::pair{-half, -half}, {-half, half}, {half, half}, {half, -half}})
-        points.push_back(JSONValue::object({{"lat", lat + dLat}, {"lng", lon + dLon}}));
-    return JSONValue::object({{"id", "z"}, {"points", JSONValue(std::move(points))}});
+        points.push_back(JSONValue::object({{"lat", lat + dLat}, {"lon", lon + dLon}}));
+    return JSONValue::object({{"name", "z"}, {"points", JSONValue(std::move(points))}});
 }
 
 class NavPageTest : public MapEngineFixture
@@ -39,9 +40,18 @@ TEST_F(NavPageTest, TheRealPageRoutesAndReportsTheHand)
                         CacheFile::dataFolder(u"nav-page"_qs)});
     const std::unique_ptr<MapEngine> page = makeEngine(u"services"_qs);
     TestAsync::await(page->ready());
+    RoutingNativeServices::install(*page);
+    int routeCalls = 0;
+    page->registerNative(u"route"_qs, [router = page->native(u"route"_qs), &routeCalls](JSONValue arguments,
+                                                                                      CancelToken cancel) {
+        ++routeCalls;
+        return router(std::move(arguments), std::move(cancel));
+    });
+    // the page's weather runs on the page's own clock: the program's wall time joins it
+    time.clock().stepWallClock(Clock::Duration(QDateTime::currentMSecsSinceEpoch() - time.clock().epochMs()));
 
     // a start inside a small zone is moved 1.5 NM towards the destination, east
-    ActiveNavigationRoute route = eastboundRoute(u"a"_qs, 4);
+    ActiveNavigationRoute route = eastboundRoute(u"a"_qs, 4, time.clock().epochMs());
     route.settings = JSONValue::object({{"profile", "sailing"},
                                         {"exclusionZones", JSONValue::array({squareZone(47, -4, 0.02)})}});
     const QDateTime now = Clock::shared().now();
@@ -50,7 +60,6 @@ TEST_F(NavPageTest, TheRealPageRoutesAndReportsTheHand)
         TestAsync::await(RouteRelauncher::relaunch(route, request, u"Route a · 14:05"_qs, {*page, client, store}));
     EXPECT_EQ(outcome.originShiftNm, 1.5);
     EXPECT_TRUE(outcome.savedInRouting);
-    EXPECT_FALSE(outcome.warnings.empty());
     EXPECT_GT(outcome.route.origin.lon, -4 + 0.02);
     ASSERT_GE(outcome.route.waypoints.size(), 2u);
     EXPECT_EQ(outcome.route.waypoints.back().name, u"Arrivée"_qs);
@@ -62,7 +71,7 @@ TEST_F(NavPageTest, TheRealPageRoutesAndReportsTheHand)
     const JSONValue again = RouteRelauncher::buildRequest(outcome.route, {47, -3.9}, 1, u"Bateau"_qs, now, {});
     EXPECT_EQ(*again["profiles"], JSONValue::array({"sailing"}));
 
-    // inside a zone wider than 3 NM every start fails, with the page's message and code
+    // inside a zone wider than 3 NM every start fails, with the router's message and code
     route.settings = JSONValue::object({{"exclusionZones", JSONValue::array({squareZone(47, -4, 0.2)})}});
     try {
         (void)TestAsync::await(RouteRelauncher::relaunch(
@@ -70,11 +79,12 @@ TEST_F(NavPageTest, TheRealPageRoutesAndReportsTheHand)
             {*page, client, store}));
         ADD_FAILURE() << "no error";
     } catch (const EngineError &error) {
-        EXPECT_EQ(error.message(), RouteRelauncher::kNoRouteText);
+        EXPECT_TRUE(error.message().startsWith(u"Le départ se trouve dans la zone d’exclusion"_qs))
+            << error.message().toStdString();
         EXPECT_EQ(error.code(), RouteRelauncher::kNoFeasibleCode);
     }
-    const QStringList routeCalls = received(*page).filter(u"route"_qs);
-    EXPECT_EQ(routeCalls.size(), 2 + 3);
+    EXPECT_EQ(routeCalls, 2 + 3);
+    EXPECT_TRUE(received(*page).filter(u"route"_qs).isEmpty());
 
     // the layer draws on the page, and the page's taps and drags edit through it
     NavRouteState routes(NavRouteState::Services{store, Clock::shared(), {}, {}, {}, {}});

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Core/CancelToken.h"
+#include "Core/JSONValue.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QString>
+
+class MapEngine;
+
+/**
+ * The routing services the program answers itself on the services engine: "route" and
+ * "bestStart" by the weather router, on worker threads, off the map page's land, over grids read
+ * from the page's "weatherGrid" (cached per model run, layer, instant and box); "routingBoats", "weatherModelUpdates" (from the page's
+ * catalogue), "geocode" (the harbours and capes of the program's gazetteer, each placed in open
+ * water off its entrance, matched whatever the accents and case) and "routingOfflineStatus"
+ * (null: no weather is kept for offline routing). Each
+ * answers with the page's reply envelope. Main thread.
+ */
+namespace RoutingNativeServices {
+
+/** Routings computed or waiting for their weather at once; one more is refused as busy. */
+inline constexpr int kMaxRoutings = 8;
+/** Threads the router's searches run on. */
+inline constexpr int kRouterThreads = 2;
+inline const QString kBusyCode = QStringLiteral("ROUTING_BUSY");
+inline const QString kBusyText = QStringLiteral("Trop de calculs d’itinéraire sont en cours. Réessayez dans un instant.");
+/** The most places one search gives, and the longest text it reads. */
+inline constexpr int kMaxPlaces = 10;
+inline constexpr qsizetype kMaxQueryLength = 200;
+inline const QString kInvalidQueryText = QStringLiteral("La recherche de lieu est invalide.");
+inline const QString kInvalidText = QStringLiteral("La demande d’itinéraire est invalide.");
+
+/** Registers the services on `engine` (the program's services engine) in place of the page's. */
+void install(MapEngine &engine);
+
+} // namespace RoutingNativeServices
