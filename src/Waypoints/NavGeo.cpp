@@ -47,22 +47,55 @@ bool NavGeo::hasUsablePositions(const std::vector<NavigationRouteWaypoint> &wayp
 std::optional<int> NavGeo::automaticNextIndex(std::optional<NavPoint> boat,
                                               const std::vector<NavigationRouteWaypoint> &waypoints)
 {
-    if (waypoints.empty() || !hasUsablePositions(waypoints))
+    return NextPointFinder(waypoints).next(boat);
+}
+
+NavGeo::NextPointFinder::NextPointFinder(const std::vector<NavigationRouteWaypoint> &waypoints)
+    : m_usable(hasUsablePositions(waypoints))
+{
+    if (!m_usable)
+        return;
+    m_points.reserve(waypoints.size());
+    m_units.reserve(waypoints.size());
+    for (const NavigationRouteWaypoint &waypoint : waypoints) {
+        m_points.push_back(position(waypoint));
+        m_units.push_back(unit(m_points.back()));
+    }
+}
+
+NavGeo::NextPointFinder::Unit NavGeo::NextPointFinder::unit(NavPoint point)
+{
+    constexpr double kRadians = std::numbers::pi / 180;
+    const double lat = point.lat * kRadians;
+    const double lon = point.lon * kRadians;
+    return {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
+}
+
+std::optional<int> NavGeo::NextPointFinder::next(std::optional<NavPoint> boat) const
+{
+    if (m_points.empty() || !m_usable)
         return std::nullopt;
     if (!boat || !boat->isUsable())
         return 0;
+    // the straight chord between two points grows with the great-circle distance: the nearest
+    // point by chord is the nearest one, found without trigonometry per point
+    const Unit from = unit(*boat);
     int nearest = 0;
-    double nearestNm = std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i < waypoints.size(); ++i) {
-        const double nm = NavMath::distanceNm(*boat, position(waypoints[i])).value_or(nearestNm);
-        if (nm < nearestNm) { // strictly nearer: the first of equal points wins
+    double nearestChord = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < m_units.size(); ++i) {
+        const double dx = m_units[i].x - from.x;
+        const double dy = m_units[i].y - from.y;
+        const double dz = m_units[i].z - from.z;
+        const double chord = dx * dx + dy * dy + dz * dz;
+        if (chord < nearestChord) { // strictly nearer: the first of equal points wins
             nearest = int(i);
-            nearestNm = nm;
+            nearestChord = chord;
         }
     }
-    const int last = int(waypoints.size()) - 1;
+    const int last = int(m_points.size()) - 1;
     if (nearest == last)
         return last;
+    const double nearestNm = NavMath::distanceNm(*boat, m_points[size_t(nearest)]).value_or(kArrivalRadiusNm + 1);
     return nearestNm <= kArrivalRadiusNm ? nearest + 1 : nearest;
 }
 

@@ -53,6 +53,31 @@ struct WaypointNavigation
 [[nodiscard]] std::optional<int> automaticNextIndex(std::optional<NavPoint> boat,
                                                     const std::vector<NavigationRouteWaypoint> &waypoints);
 
+/**
+ * automaticNextIndex() for one route whose points are prepared once, so that following the boat
+ * along a long route costs no trigonometry per point. Keep it while the route's points stay.
+ */
+class NextPointFinder
+{
+public:
+    explicit NextPointFinder(const std::vector<NavigationRouteWaypoint> &waypoints);
+    /** The same answer as automaticNextIndex() for the route's points. */
+    [[nodiscard]] std::optional<int> next(std::optional<NavPoint> boat) const;
+
+private:
+    struct Unit
+    {
+        double x = 0;
+        double y = 0;
+        double z = 0;
+    };
+    [[nodiscard]] static Unit unit(NavPoint point);
+
+    std::vector<NavPoint> m_points;
+    std::vector<Unit> m_units;
+    bool m_usable = false;
+};
+
 /** True when the latest readable ETA of the route lies before `now`; false without any. */
 [[nodiscard]] bool routeExpired(const ActiveNavigationRoute &route, const QDateTime &now);
 

@@ -243,15 +243,34 @@ std::optional<std::pair<double, double>> NavRouteState::boatPosition() const
     return std::pair{*boat.lat, *boat.lon};
 }
 
-std::optional<int> NavRouteState::targetIndex(const ActiveNavigationRoute &route) const
+std::optional<int> NavRouteState::manualTarget(const ActiveNavigationRoute &route) const
 {
     if (const auto found = m_nextSelections.find(route.id); found != m_nextSelections.end()) {
         if (found->second >= 0 && found->second < int(route.waypoints.size()))
             return found->second;
     }
+    return std::nullopt;
+}
+
+std::optional<NavPoint> NavRouteState::boatPoint() const
+{
     const auto boat = boatPosition();
-    return NavGeo::automaticNextIndex(boat ? std::optional(NavPoint{boat->first, boat->second}) : std::nullopt,
-                                      route.waypoints);
+    return boat ? std::optional(NavPoint{boat->first, boat->second}) : std::nullopt;
+}
+
+std::optional<int> NavRouteState::targetIndex(const ActiveNavigationRoute &route) const
+{
+    if (const auto manual = manualTarget(route))
+        return manual;
+    return NavGeo::automaticNextIndex(boatPoint(), route.waypoints);
+}
+
+std::optional<int> NavRouteState::targetIndex(const ActiveNavigationRoute &route,
+                                              const NavGeo::NextPointFinder &finder) const
+{
+    if (const auto manual = manualTarget(route))
+        return manual;
+    return finder.next(boatPoint());
 }
 
 QCoro::Task<> NavRouteState::relaunchNow(ActiveNavigationRoute route)

@@ -6,6 +6,7 @@
 #include "Shared/ActiveNavigationRoute.h"
 #include "Shared/BoatState.h"
 #include "Shared/RouteWaypoint.h"
+#include "Waypoints/NavGeo.h"
 #include "Waypoints/RouteRelauncher.h"
 
 #include <QCoro/QCoroTask>
@@ -136,6 +137,9 @@ public:
     void setTarget(std::optional<int> index, const ActiveNavigationRoute &route);
     /** The manual choice while it lies inside the route, else the automatic next point from the boat. */
     [[nodiscard]] std::optional<int> targetIndex(const ActiveNavigationRoute &route) const;
+    /** The same, the automatic choice from `finder`, which holds the route's points prepared. */
+    [[nodiscard]] std::optional<int> targetIndex(const ActiveNavigationRoute &route,
+                                                 const NavGeo::NextPointFinder &finder) const;
     /**
      * Recalculates `route` from the boat's position, one recalculation at a time. The run is
      * held to kRelaunchLimit; whatever happens, the status leaves Running.
@@ -160,6 +164,9 @@ Q_SIGNALS:
 private:
     void save();
     [[nodiscard]] std::optional<std::pair<double, double>> boatPosition() const;
+    /** The next point chosen by hand for `route`, while it lies inside the route. */
+    [[nodiscard]] std::optional<int> manualTarget(const ActiveNavigationRoute &route) const;
+    [[nodiscard]] std::optional<NavPoint> boatPoint() const;
 
     Services m_services;
     std::optional<QString> m_selectedRouteId;

@@ -60,7 +60,7 @@ NavigationTargetBarModel::NavigationTargetBarModel(QObject *parent)
                                         barStoredMetricKeys},
                                parent)
 {
-    connect(&TelemetryStore::shared(), &TelemetryStore::boatChanged, this, &NavigationTargetBarModel::refresh);
+    connect(&TelemetryStore::shared(), &TelemetryStore::boatChanged, this, &NavigationTargetBarModel::refreshBoat);
     connect(&PreferencesStore::shared(), &PreferencesStore::settingsChanged, this, &NavigationTargetBarModel::refresh);
 }
 
@@ -75,7 +75,10 @@ NavigationTargetBarModel::NavigationTargetBarModel(Services services, QObject *p
     NavRouteState *routes = &m_services.routes;
     NavDataLayer *layer = &m_services.layer;
     connect(store, &NavDataStore::libraryChanged, this, &NavigationTargetBarModel::refresh);
-    connect(store, &NavDataStore::activeRoutesChanged, this, &NavigationTargetBarModel::refresh);
+    connect(store, &NavDataStore::activeRoutesChanged, this, [this] {
+        m_finder.reset();
+        refresh();
+    });
     connect(routes, &NavRouteState::selectedRouteIdChanged, this, &NavigationTargetBarModel::refresh);
     connect(routes, &NavRouteState::nextSelectionsChanged, this, &NavigationTargetBarModel::refresh);
     connect(routes, &NavRouteState::metricsOpenChanged, this, &NavigationTargetBarModel::refresh);
@@ -143,7 +146,12 @@ NavigationTargetBarModel::Evaluation NavigationTargetBarModel::evaluate(const QD
     const ActiveNavigationRoute *route = followed();
     const auto gotoWaypoint = m_services.store.activeWaypoint();
     // the followed route's next point is looked for only when no GOTO hides it
-    const std::optional<int> index = !gotoWaypoint && route ? m_services.routes.targetIndex(*route) : std::nullopt;
+    std::optional<int> index;
+    if (!gotoWaypoint && route) {
+        if (!m_finder || m_finder->first != route->id)
+            m_finder.emplace(route->id, NavGeo::NextPointFinder(route->waypoints));
+        index = m_services.routes.targetIndex(*route, m_finder->second);
+    }
     if (const auto target = TargetBarTexts::chooseTarget(gotoWaypoint, route, index))
         result.card = TargetBarTexts::targetCard(*target, m_services.boat(), now, m_compact);
     if (route && m_services.routes.metricsOpen()) {

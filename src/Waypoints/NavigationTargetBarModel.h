@@ -115,6 +115,8 @@ public:
     [[nodiscard]] Evaluation evaluate(const QDateTime &now) const;
     [[nodiscard]] const Evaluation &evaluation() const { return m_evaluation; }
 
+    /** The boat moved: the target card and the cards from the boat follow. */
+    Q_INVOKABLE void refreshBoat() { refresh(); }
     /** The target card's button: stops the GOTO, or moves the followed route's target on by one point. */
     Q_INVOKABLE void targetAction();
     Q_INVOKABLE void closePopup();
@@ -160,6 +162,8 @@ private:
     Evaluation m_evaluation;
     QString m_popupKind;
     QVariantMap m_popup;
+    /** The followed route's points prepared for the next-point search, by route id; dropped when the routes change. */
+    mutable std::optional<std::pair<QString, NavGeo::NextPointFinder>> m_finder;
     ZoneDraftModel m_zoneDraftModel;
     WaypointEditorModel m_editorModel;
 };

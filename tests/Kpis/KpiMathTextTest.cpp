@@ -133,7 +133,7 @@ TEST_P(KpiWaypointDurationTest, WritesMinutesOrHours)
 }
 INSTANTIATE_TEST_SUITE_P(KpiMath, KpiWaypointDurationTest, ::testing::Values(
     WaypointDurationCase{"AtLeastAMinute", 0.2, "1m"},
-    WaypointDurationCase{"TestedBeforeRounding", 59.6, "60m"},
+    WaypointDurationCase{"RoundedBeforeChoosingTheForm", 59.6, "1:00"},
     WaypointDurationCase{"AnHour", 60, "1:00"},
     WaypointDurationCase{"HourAndAQuarter", 75, "1:15"},
     WaypointDurationCase{"Absent", std::nullopt, "—"},

@@ -79,9 +79,10 @@ TEST_F(NavigationTargetBarModelTest, GotoHidesTheFollowedRoutesPointUntilStopped
     boat.lon = -4;
     boat.sog = 6;
     boat.cog = 0;
+    bar->refreshBoat();
     bar->setCompact(true);
     EXPECT_EQ(readings().left(30), u"BRG=000° | DTW=30.0 NM | ETA=5"_s);
-    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved.count(), 2);
 
     bar->targetAction();
     EXPECT_FALSE(store->activeWaypointId());
@@ -108,6 +109,26 @@ TEST_F(NavigationTargetBarModelTest, NextPointStopsAtTheLastPoint)
     routes->setSelectedRouteId(u"gone"_s);
     EXPECT_TRUE(target().isEmpty());
     EXPECT_FALSE(bar->metricsShown());
+}
+
+TEST_F(NavigationTargetBarModelTest, TheAutomaticPointFollowsTheBoatAndTheRouteSentAgain)
+{
+    store->sendRoute(eastboundRoute(u"r"_s, 5));
+    routes->setSelectedRouteId(u"r"_s);
+    boat.lat = 47.01;
+    boat.lon = -3.8;
+    bar->refreshBoat();
+    EXPECT_EQ(target().value(u"name"_s), u"WP 03"_s);
+    boat.lon = -3.6;
+    bar->refreshBoat();
+    EXPECT_EQ(target().value(u"name"_s), u"WP 05"_s);
+    // the same route moved east: its third point is now reached, the fourth is next
+    ActiveNavigationRoute moved = eastboundRoute(u"r"_s, 5);
+    for (NavigationRouteWaypoint &p : moved.waypoints)
+        p.lng += 0.2;
+    boat.lat = 47;
+    store->sendRoute(moved);
+    EXPECT_EQ(target().value(u"name"_s), u"WP 04"_s);
 }
 
 TEST_F(NavigationTargetBarModelTest, MetricsAtTheTimelineInstantElseNowWithThePreference)

@@ -5,6 +5,7 @@
 #include "NavLayerFixture.h"
 
 #include "Design/PLPalette.h"
+#include "Waypoints/NavStyle.h"
 #include "Waypoints/NavigationTargetBarModel.h"
 
 #include "Support/ThemedScene.h"
@@ -85,6 +86,9 @@ TEST_P(NavigationTargetBarViewTest, SlotsFollowTheStores)
     EXPECT_EQ(text(u"targetName"_s), u"Point w"_s);
     EXPECT_EQ(item(u"readingValue"_s)->property("color").value<QColor>(), palette.ink);
     ASSERT_NE(item(u"metricChip_sog"_s), nullptr);
+    // the speed's band colour, but night red keeps to its red ink
+    const QColor sogColour = item(u"metricChipValue"_s, item(u"metricChip_sog"_s))->property("color").value<QColor>();
+    EXPECT_EQ(sogColour, GetParam().theme == PLPalette::Theme::NightRed ? palette.ink : QColor(NavStyle::sogColor(4)));
     EXPECT_NE(item(u"gotoChip"_s), nullptr);
     EXPECT_EQ(text(u"popupGoto"_s), u"Stop GOTO"_s);
     EXPECT_EQ(text(u"popupPosition"_s), u"47.40000, -3.60000"_s);

@@ -298,10 +298,12 @@ Item {
                                 spacing: 2
                                 Text {
                                     id: chipValue
+                                    objectName: "metricChipValue"
                                     text: modelData.value
                                     textFormat: Text.PlainText
                                     font: Theme.mono(16, Font.DemiBold)
-                                    color: modelData.color.length > 0 ? modelData.color : Theme.palette.ink
+                                    // band colours by day; night red keeps to its own red ink
+                                    color: modelData.color.length > 0 && Theme.name !== "nightRed" ? modelData.color : Theme.palette.ink
                                 }
                                 Text {
                                     anchors.baseline: chipValue.baseline
