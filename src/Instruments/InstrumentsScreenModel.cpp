@@ -63,7 +63,10 @@ InstrumentsScreenModel::InstrumentsScreenModel(Services services, QObject *paren
     if (m_services.scanner)
         m_scannerModel = new NMEAScannerModel(*m_services.scanner, useSource, this);
     connect(m_manualModel, &NMEAManualConfigModel::saved, this, &InstrumentsScreenModel::closeManual);
-    const auto relink = [this] { refreshLink(); };
+    const auto relink = [this] {
+        refreshLink();
+        refreshSources();
+    };
     connect(&m_services.link, &NMEAConnectionManager::stateChanged, this, relink);
     connect(&m_services.link, &NMEAConnectionManager::currentChanged, this, relink);
     connect(&m_services.link, &NMEAConnectionManager::reconnectCountChanged, this, relink);
@@ -390,7 +393,10 @@ void InstrumentsScreenModel::stepSendInterval(bool up)
 void InstrumentsScreenModel::refreshSources()
 {
     std::vector<NMEASourceCandidate::Saved> recent = NMEASourcePreferences::recent(m_services.settings);
-    const auto &current = m_services.link.current();
+    // A stopped link keeps its source for display, but no row is then in use.
+    const auto &current = m_services.link.state().kind() == NMEAConnectionState::Kind::Disconnected
+                              ? std::optional<NMEASourceCandidate>()
+                              : m_services.link.current();
     QVariantList rows;
     for (const NMEASourceCandidate::Saved &saved : recent) {
         const NMEASourceCandidate candidate = NMEASourceCandidate::fromSaved(saved);
