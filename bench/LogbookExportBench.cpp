@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <optional>
 #include <type_traits>
@@ -84,13 +85,19 @@ int benchWarmCache(const QString &folder, const std::vector<LogbookTracePoint> &
     return count;
 }
 
-/** A trace whose export frame needs the whole 5 × 7 tiles. */
+/** A trace whose export frame needs the whole 5 × 7 tiles: moved east until its frame straddles them. */
 std::vector<LogbookTracePoint> benchTrace()
 {
-    std::vector<LogbookTracePoint> trace;
-    for (int i = 0; i < 2000; ++i)
-        trace.push_back({47.60 + 0.05 * std::sin(i / 100.0), -3.40 + 0.12 * i / 2000.0});
-    return trace;
+    for (int shift = 0; shift < 400; ++shift) {
+        std::vector<LogbookTracePoint> trace;
+        for (int i = 0; i < 2000; ++i)
+            trace.push_back({47.60 + 0.05 * std::sin(i / 100.0) + shift * 0.0007, -3.40 + 0.12 * i / 2000.0 + shift * 0.0011});
+        const auto view = LogbookMapImage::fitView(trace, LogbookMapImage::kFrameWidth, LogbookMapImage::kFrameHeight,
+                                                   LogbookMapImage::kPadding, LogbookMapImage::kReserveTop);
+        if (view && LogbookMapImage::tiles(*view).size() == 35)
+            return trace;
+    }
+    return {};
 }
 
 void BM_LogbookMapRenderCached(benchmark::State &state)
@@ -150,6 +157,7 @@ void BM_LogbookExportMainThreadStall(benchmark::State &state)
     const int tiles = benchWarmCache(dir.filePath(QStringLiteral("tiles")), trace);
 
     qint64 longest = 0;
+    std::vector<double> stalls;
     for (auto _ : state) {
         QElapsedTimer sinceTick;
         sinceTick.start();
@@ -165,11 +173,14 @@ void BM_LogbookExportMainThreadStall(benchmark::State &state)
         ticker.stop();
         worst = std::max(worst, sinceTick.elapsed());
         longest = std::max(longest, worst);
+        stalls.push_back(double(worst));
     }
+    std::sort(stalls.begin(), stalls.end());
     state.counters["tiles"] = tiles;
     state.counters["longestStallMs"] = double(longest);
+    state.counters["medianStallMs"] = stalls.empty() ? 0.0 : stalls[stalls.size() / 2];
 }
-BENCHMARK(BM_LogbookExportMainThreadStall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_LogbookExportMainThreadStall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 } // namespace
 

@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 
 #include <sys/stat.h>
@@ -182,6 +184,29 @@ TEST_F(LogbookExportTest, WritesTheJournalsDocumentWithItsFingerprint)
     EXPECT_NE(again.fingerprint, result.fingerprint);
     EXPECT_EQ(again.path, result.path);
     EXPECT_EQ(QDir(exportFolder()).entryList(QDir::Files), QStringList{QFileInfo(result.path).fileName()});
+}
+
+TEST_F(LogbookExportTest, TheDevserverDrawsTheBasemapFromTheCoastline)
+{
+    // The stand-in's own tiles: the coast off Lorient, land and sea in their two greys.
+    const auto trace = std::vector<LogbookTracePoint>{{47.70, -3.45}, {47.64, -3.42}, {47.62, -3.50}};
+    const LogbookMapImage::Services services{&s.client(), folder + u"/devserver-tiles"_s, {s.server.baseUrl(), u"Démo"_s}};
+    const auto rendered = TestAsync::await(LogbookMapImage::render(trace, {}, 1000, 1414, 0.56, services));
+    ASSERT_TRUE(rendered);
+    EXPECT_DOUBLE_EQ(rendered->coverage, 1);
+    int land = 0;
+    int sea = 0;
+    for (int y = 800; y < 1380; y += 7) {
+        for (int x = 0; x < 1000; x += 7) {
+            const QColor c = rendered->image.pixelColor(x, y);
+            land += c.red() > 0xea && c.green() > 0xea && c.blue() > 0xe6;
+            sea += std::abs(c.red() - 0xd4) < 6 && std::abs(c.green() - 0xda) < 6 && std::abs(c.blue() - 0xdf) < 6;
+        }
+    }
+    EXPECT_GT(land, 100);
+    EXPECT_GT(sea, 100);
+    EXPECT_EQ(QDir(folder + u"/devserver-tiles"_s).entryList(QDir::Files).size(),
+              qsizetype(LogbookMapImage::tiles(*LogbookMapImage::fitView(trace, 1000, 1414, 0.12, 0.56)).size()));
 }
 
 struct ExportBasemapCase

@@ -53,6 +53,7 @@ Rectangle {
 
             Button {
                 objectName: "logbookExportClose"
+                Layout.minimumWidth: implicitWidth
                 text: "Fermer"
                 flat: true
                 enabled: !root.model.busy
@@ -61,6 +62,7 @@ Rectangle {
             Text {
                 objectName: "logbookExportTitle"
                 Layout.fillWidth: true
+                Layout.preferredWidth: 100
                 text: root.model.title
                 textFormat: Text.PlainText
                 font: Theme.ui(15, Font.DemiBold)
@@ -70,6 +72,8 @@ Rectangle {
             }
             PLPrimaryButtonStyle {
                 objectName: "logbookExportGenerate"
+                Layout.fillWidth: false
+                Layout.minimumWidth: implicitWidth
                 text: root.model.generateLabel
                 enabled: !root.model.busy
                 onClicked: root.model.generate()

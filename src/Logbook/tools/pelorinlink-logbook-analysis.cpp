@@ -2,14 +2,21 @@
 // canvas, the three charts and the wind radar, loaded from the account server as the outing
 // page loads them. A tool for looking at the views on the stand-in server:
 //   pelorinlink-logbook-analysis --server http://127.0.0.1:PORT --email E --password-file F
-//       [--theme light|dark|nightRed] [--screenshot FILE]
-// With --screenshot the window is saved once the history is shown, and the tool ends.
+//       [--theme light|dark|nightRed] [--screenshot FILE] [--export FILE]
+// With --screenshot the window is saved once the history is shown, and the tool ends. With
+// --export the outing's export sheet opens beside it and exports the journal, its map drawn
+// from the server's own basemap tiles; the PDF is copied to FILE, and with --screenshot the
+// sheet is saved once the export ended.
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
 #include "Core/Async.h"
 #include "Design/ThemeStore.h"
 #include "Logbook/LogbookAPI.h"
+#include "Core/NetworkMonitor.h"
+#include "Logbook/LogbookExportSheetModel.h"
 #include "Logbook/LogbookHistoryModel.h"
+#include "Logbook/LogbookJournalModel.h"
+#include "Logbook/LogbookOutbox.h"
 #include "Logbook/LogbookStore.h"
 #include "Shared/PreferencesStore.h"
 
@@ -89,11 +96,62 @@ struct AnalysisTool
     std::unique_ptr<PreferencesStore> preferences;
     std::unique_ptr<LogbookStore> store;
     std::unique_ptr<LogbookHistoryModel> history;
+    NetworkMonitor network;
+    std::unique_ptr<LogbookOutbox> outbox;
+    std::unique_ptr<LogbookJournalModel> journal;
+    std::unique_ptr<LogbookExportSheetModel> sheet;
     QQmlEngine qml;
     std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickWindow> sheetWindow;
 };
 
-QCoro::Task<> showOuting(AnalysisTool &tool, QString email, QString password, QString folder, QString screenshot)
+/** Opens the outing's export sheet, exports its journal and copies the PDF to `target`. */
+QCoro::Task<> exportOuting(AnalysisTool &tool, LogbookOuting outing, QString vessel, QString folder, QString target,
+                           QString screenshot)
+{
+    tool.outbox = std::make_unique<LogbookOutbox>(
+        LogbookOutbox::Services{tool.client, Clock::shared(), tool.network, folder + QStringLiteral("/outbox")});
+    tool.journal = std::make_unique<LogbookJournalModel>(
+        outing, LogbookJournalModel::Services{tool.client, *tool.outbox, *tool.store, Clock::shared(),
+                                              folder + QStringLiteral("/logbook")});
+    LogbookJournalModel::ExportServices exporting;
+    exporting.map = LogbookMapImage::Services{&tool.client, folder + QStringLiteral("/logbook-tiles"),
+                                              {AppConfig::baseURL(), QStringLiteral("© Natural Earth · OSM")}};
+    exporting.folder = folder + QStringLiteral("/logbook-pdf");
+    tool.journal->setExportServices(exporting);
+    co_await tool.journal->attach(vessel, QStringLiteral("auto"), 1);
+    tool.sheet = std::make_unique<LogbookExportSheetModel>(*tool.journal, tool.history->trace());
+    QQmlComponent component(&tool.qml, QUrl(QStringLiteral("qrc:/PelorinLink/Logbook/qml/LogbookExportSheet.qml")));
+    auto *root = qobject_cast<QQuickItem *>(
+        component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(tool.sheet.get())}}));
+    if (!root)
+        throw std::runtime_error(component.errorString().toStdString());
+    tool.sheetWindow = std::make_unique<QQuickWindow>();
+    tool.sheetWindow->resize(600, 940);
+    root->setParentItem(tool.sheetWindow->contentItem());
+    root->setSize(QSizeF(600, 940));
+    tool.sheetWindow->setTitle(tool.sheet->title());
+    tool.sheetWindow->show();
+    QObject::connect(tool.sheet.get(), &LogbookExportSheetModel::stateChanged, tool.sheetWindow.get(), [&tool, target, screenshot] {
+        if (tool.sheet->busy())
+            return;
+        const QString written = tool.sheet->resultPath();
+        const bool copied = !written.isEmpty() && (!QFile::exists(target) || QFile::remove(target)) && QFile::copy(written, target);
+        std::printf("export: %s%s\n", qPrintable(tool.sheet->status().isEmpty() ? tool.sheet->errorText() : tool.sheet->status()),
+                    copied ? qPrintable(QStringLiteral(" → ") + target) : "");
+        if (!screenshot.isEmpty()) {
+            QTimer::singleShot(500, tool.sheetWindow.get(), [&tool, screenshot, copied] {
+                const bool saved = tool.sheetWindow->grabWindow().save(screenshot);
+                std::printf("screenshot %s: %s\n", qPrintable(screenshot), saved ? "saved" : "failed");
+                QCoreApplication::exit(saved && copied ? 0 : 1);
+            });
+        }
+    });
+    tool.sheet->generate();
+}
+
+QCoro::Task<> showOuting(AnalysisTool &tool, QString email, QString password, QString folder, QString screenshot,
+                         QString exportTarget)
 {
     const PLUser user = co_await tool.client.login(email, password);
     if (user.vessels.empty())
@@ -129,7 +187,10 @@ QCoro::Task<> showOuting(AnalysisTool &tool, QString email, QString password, QS
     co_await tool.history->loadTrace();
     std::printf("outing %s: %d points, %zu chart points%s\n", qPrintable(outing.day), tool.history->pointCount(),
                 tool.history->chartData().size(), tool.history->error() ? " (load failed)" : "");
-    if (!screenshot.isEmpty()) {
+    if (!exportTarget.isEmpty()) {
+        QCoro::Task<> exporting = exportOuting(tool, outing, vessel, folder, exportTarget, screenshot);
+        co_await std::move(exporting);
+    } else if (!screenshot.isEmpty()) {
         // A turn of the event loop for the views to follow the points, then the picture.
         QTimer::singleShot(500, tool.window.get(), [&tool, screenshot] {
             const bool saved = tool.window->grabWindow().save(screenshot);
@@ -152,6 +213,8 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("theme"), QStringLiteral("light, dark or nightRed."), QStringLiteral("theme"),
                       QStringLiteral("light")});
     parser.addOption({QStringLiteral("screenshot"), QStringLiteral("Save the window there and end."), QStringLiteral("file")});
+    parser.addOption({QStringLiteral("export"), QStringLiteral("Export the outing's PDF through its sheet and copy it there."),
+                      QStringLiteral("file")});
     parser.process(app);
     QFile passwordFile(parser.value(QStringLiteral("password-file")));
     if (!AppConfig::setBaseURL(parser.value(QStringLiteral("server"))) || !passwordFile.open(QIODevice::ReadOnly)) {
@@ -164,7 +227,7 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     AnalysisTool tool;
     Async::spawn(showOuting(tool, parser.value(QStringLiteral("email")), password, folder.path(),
-                            parser.value(QStringLiteral("screenshot"))),
+                            parser.value(QStringLiteral("screenshot")), parser.value(QStringLiteral("export"))),
                  [](std::exception_ptr error) {
                      std::fprintf(stderr, "pelorinlink-logbook-analysis: %s\n", qPrintable(APIError::describe(error)));
                      QCoreApplication::exit(1);
