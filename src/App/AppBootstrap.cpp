@@ -5,7 +5,6 @@
 #include "Carnet/TrackPostStore.h"
 #include "Dashboard/DashboardStore.h"
 #include "App/AppSession.h"
-#include "Kpis/KpiEngine.h"
 #include "Kpis/UiStateSync.h"
 #include "NMEA/GPS/GPSSourceStore.h"
 #include "NMEA/GPS/NMEASourcePreferences.h"
@@ -55,9 +54,8 @@ void installTracking()
 
 /**
  * The synced UI state, and the dashboard kept in it, belong to the signed-in account. Reset
- * handlers run at sign-out and at a change of vessel: both drop what is pending and the KPI
- * engine's vessel (the next screen starts the services again); an account still signed in is
- * taken up again at once.
+ * handlers run at sign-out and at a change of vessel: both drop what is pending (the KPI
+ * engine stops its own services then); an account still signed in is taken up again at once.
  */
 void installKpis()
 {
@@ -71,7 +69,6 @@ void installKpis()
     followUser();
     auth.onReset([followUser] {
         UiStateSync::shared().reset();
-        KpiEngine::resetShared();
         followUser();
     });
 }

@@ -21,11 +21,14 @@ ChatStore::ChatStore(ChatChannel channel, Services services, QObject *parent)
 
 ChatStore::~ChatStore()
 {
-    // A loop or a delivery still suspended ends at its next step: its guard sees the store gone.
-    if (m_pollToken)
-        m_pollToken->cancel();
-    for (auto &[id, delivery] : m_deliveries)
-        delivery.token.cancel();
+    // Cancelling aborts a running request, and its reply resumes the waiting coroutine at once,
+    // inside this destructor, where its guard still sees the store: the work is let go first
+    // and the generation bumped, so that a resumed coroutine finds nothing to adopt or to end.
+    // One that resumes later sees the store gone.
+    m_generation.bump();
+    if (std::optional<CancelToken> poll = std::exchange(m_pollToken, std::nullopt))
+        poll->cancel();
+    cancelDeliveries();
 }
 
 ChatStore &ChatStore::shared(const ChatChannel &channel)
@@ -80,10 +83,8 @@ void ChatStore::startPolling()
 
 void ChatStore::stopPolling()
 {
-    if (!m_pollToken)
-        return;
-    m_pollToken->cancel();
-    m_pollToken.reset();
+    if (std::optional<CancelToken> poll = std::exchange(m_pollToken, std::nullopt))
+        poll->cancel();
 }
 
 QCoro::Task<> ChatStore::pollLoop(CancelToken token)
@@ -290,9 +291,7 @@ void ChatStore::reset()
     stopPolling();
     const bool wasSending = isSending();
     const bool hadProgress = mediaProgress().has_value();
-    for (auto &[id, delivery] : m_deliveries)
-        delivery.token.cancel();
-    m_deliveries.clear();
+    cancelDeliveries();
     m_isVisible = false;
     m_isWatched = false;
     m_changeCursor = 0;

@@ -179,6 +179,8 @@ private:
     void resumeQueued();
     /** Takes a message out of the queue, and its medium's files once the queue file no longer names them. */
     void forgetQueued(DurableQueue<ChatQueuedMessage> &queue, const QString &id);
+    /** Cancels every running delivery and lets them go. */
+    void cancelDeliveries();
     void setProgress(const QString &localId, std::optional<ChatSendProgress> progress);
     void endDelivery(const QString &localId, quint64 order);
     ChatEntry makeLocalEntry(const QString &id, const QString &text, const std::optional<ChatOutgoingMedia> &media) const;

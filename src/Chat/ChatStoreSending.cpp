@@ -265,6 +265,14 @@ void ChatStore::cancelSending(const QString &id)
         it->second.token.cancel();
 }
 
+void ChatStore::cancelDeliveries()
+{
+    // A cancelled delivery may resume and end before cancel() returns: the list is emptied first.
+    std::map<QString, Delivery> running = std::exchange(m_deliveries, {});
+    for (auto &[id, delivery] : running)
+        delivery.token.cancel();
+}
+
 std::optional<ChatSendProgress> ChatStore::mediaProgress() const
 {
     const Delivery *newest = nullptr;
@@ -344,10 +352,12 @@ QCoro::Task<bool> ChatStore::deliver(QString id)
                 }
             });
             Read read = co_await reading;
+            if (!self)
+                co_return false; // closed meanwhile: the medium waits on disk for the next run
             if (auto *unread = std::get_if<std::exception_ptr>(&read))
                 std::rethrow_exception(*unread);
             draft.media = std::get<ChatOutgoingMedia>(std::move(read));
-            if (self && m_generation.isCurrent(ticket)) {
+            if (m_generation.isCurrent(ticket)) {
                 if (ChatEntry *current = find(id)) {
                     current->draft = draft;
                     current->localPreview = draft.media->previewData;

@@ -70,15 +70,13 @@ KpiEngine *kSharedKpiEngine = nullptr;
 
 KpiEngine &KpiEngine::shared()
 {
-    if (!kSharedKpiEngine)
+    if (!kSharedKpiEngine) {
         kSharedKpiEngine = new KpiEngine(Services{});
+        // A sign-out or a change of vessel stops the services of the vessel left; the next
+        // screen starts them again.
+        AuthStore::shared().onReset([] { kSharedKpiEngine->reset(); });
+    }
     return *kSharedKpiEngine;
-}
-
-void KpiEngine::resetShared()
-{
-    if (kSharedKpiEngine)
-        kSharedKpiEngine->reset();
 }
 
 void KpiEngine::activate()
@@ -95,6 +93,8 @@ void KpiEngine::activate()
 void KpiEngine::reset()
 {
     m_activeVessel.reset();
+    m_services.history->start(std::nullopt);
+    m_services.polar->reset();
     markStale();
 }
 

@@ -67,15 +67,16 @@ public:
     explicit KpiEngine(Services services, QObject *parent = nullptr);
     ~KpiEngine() override;
 
-    /** The program's engine over the program's stores. */
+    /** The program's engine over the program's stores, reset at each sign-out and change of vessel. */
     [[nodiscard]] static KpiEngine &shared();
 
     /** Starts the KPI history, the polar and the synced UI state when the selected vessel changed. */
     void activate();
-    /** Forgets the vessel served and the displays (sign-out). */
+    /**
+     * Forgets the vessel served and the displays, and stops the KPI history and the polar, with
+     * their requests and reloads (sign-out, change of vessel).
+     */
     void reset();
-    /** reset() of the program's engine when it was made; nothing otherwise. */
-    static void resetShared();
     [[nodiscard]] const std::optional<QString> &activeVessel() const { return m_activeVessel; }
 
     /**

@@ -138,21 +138,12 @@ TEST_F(AppSessionTest, PreferencesSaveOnceAfterTheLastChange)
     time.advance(std::chrono::milliseconds(300));
     preferences->setSettings({{QStringLiteral("routingModuleEnabled"), JSONValue(false)}});
     preferences->scheduleSave();
-    // Only the preferences' own calls count: the process-wide stores a signed-in case of the same
-    // process started may still ask this server for their vessel's history.
-    const auto saves = [&] {
-        QList<RecordedRequest> found;
-        for (const RecordedRequest &request : server.requests())
-            if (request.target.startsWith("/api/v1/account/preferences"))
-                found.append(request);
-        return found;
-    };
     time.advance(std::chrono::milliseconds(499));
     TestAsync::spin();
-    EXPECT_TRUE(saves().isEmpty());
+    EXPECT_TRUE(server.requests().isEmpty());
     time.advance(std::chrono::milliseconds(1));
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return saves().size() == 1; }));
-    const RecordedRequest put = saves().constFirst();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return server.requests().size() == 1; }));
+    const RecordedRequest &put = server.requests().constFirst();
     EXPECT_EQ(put.method, "PUT");
     EXPECT_EQ(JSONValue::from(put.body),
               JSONValue::object({{"preferences",

@@ -10,6 +10,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThreadPool>
 
 namespace {
 
@@ -322,6 +323,88 @@ TEST_F(ChatSendTest, OverlappingSendsKeepTheirOwnProgressAndCancellation)
     EXPECT_TRUE(std::count(deliveries.begin(), deliveries.end(),
                            std::pair(u"seconde"_s, ChatDelivery::failed(u"Envoi interrompu."_s))));
     EXPECT_TRUE(std::count(deliveries.begin(), deliveries.end(), std::pair(u"première"_s, ChatDelivery::sent())));
+}
+
+/** What goes away while sends wait on the server: the store, the session (a sign-out), the client. */
+enum class ChatSendLoss { Store, SignOut, Client };
+
+struct ChatSendLossCase
+{
+    std::string name;
+    ChatSendLoss loss;
+    friend void PrintTo(const ChatSendLossCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class ChatSendLossTest : public ChatSendTest, public ::testing::WithParamInterface<ChatSendLossCase>
+{
+};
+
+// Closing a chat, signing out or losing the client while two photos and a text hang on the
+// server ends every send without touching what is gone, and the late replies find nobody.
+TEST_P(ChatSendLossTest, SendsHeldOnTheServerEndQuietlyWhenTheirOwnerGoes)
+{
+    ChatAccount crew = crewAccount();
+    auto chat = storeOf(crew, vesselChannel());
+    holdMedia(2);
+    server->callTestHook(u"faults"_s, {{u"path"_s, messagesPath()}, {u"delayMs"_s, 10000}, {u"count"_s, 1}});
+    ChatPending photo = startChat(chat->send(u"photo"_s, chatPhoto(16)));
+    ChatPending film = startChat(chat->send(u"deuxième photo"_s, chatPhoto(32)));
+    ChatPending text = startChat(chat->send(u"un texte"_s));
+    ASSERT_TRUE(server->holds(3));
+
+    switch (GetParam().loss) {
+    case ChatSendLoss::Store:
+        chat.reset();
+        break;
+    case ChatSendLoss::SignOut:
+        chat->reset();
+        break;
+    case ChatSendLoss::Client:
+        crew.client.reset();
+        break;
+    }
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return photo.done() && film.done() && text.done(); }));
+    EXPECT_FALSE(**photo.result);
+    EXPECT_FALSE(**film.result);
+    EXPECT_FALSE(**text.result);
+    releaseHeld();
+    ASSERT_TRUE(server->holds(0));
+    TestAsync::spin();
+    if (chat) {
+        EXPECT_FALSE(chat->isSending());
+        EXPECT_EQ(chat->mediaProgress(), std::nullopt);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ChatSend, ChatSendLossTest,
+                         ::testing::Values(ChatSendLossCase{"StoreClosed", ChatSendLoss::Store},
+                                           ChatSendLossCase{"SignedOut", ChatSendLoss::SignOut},
+                                           ChatSendLossCase{"ClientGone", ChatSendLoss::Client}),
+                         [](const auto &row) { return row.param.name; });
+
+// A store closed while it reads back a photo a previous run queued lets the photo wait on disk.
+TEST_F(ChatSendTest, AStoreClosedWhileItReadsAQueuedPhotoLeavesItQueued)
+{
+    QTemporaryDir folder;
+    server->callTestHook(u"faults"_s, {{u"path"_s, mediaPath()}, {u"method"_s, u"POST"_s}, {u"status"_s, 503}});
+    {
+        auto chat = storeWithOutbox(folder.path());
+        EXPECT_FALSE(TestAsync::await(chat->send(u"photo en attente"_s, chatPhoto())));
+    }
+    {
+        auto restarted = storeWithOutbox(folder.path());
+        restarted->watch(); // the first refresh sends what the queue holds, reading the photo off this thread
+        ASSERT_TRUE(restarted->isSending());
+    } // closed before the photo was read back
+    QThreadPool::globalInstance()->waitForDone();
+    TestAsync::spin(); // the read ends with nobody to hand the photo to
+
+    auto third = storeWithOutbox(folder.path());
+    TestAsync::await(third->refresh());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !third->isSending(); }));
+    ASSERT_FALSE(third->messages().empty());
+    EXPECT_EQ(third->messages().back().body(), u"photo en attente"_s);
+    EXPECT_EQ(third->messages().back().delivery, ChatDelivery::sent()) << "still queued, then sent";
 }
 
 TEST_F(ChatSendTest, OnlyTheAuthorEditsOrDeletesAMessage)

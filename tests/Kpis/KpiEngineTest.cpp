@@ -6,8 +6,10 @@
 
 #include "KpiEngineFixture.h"
 
+#include "Account/AuthStore.h"
 #include "Core/APIClient.h"
 #include "Core/Angle.h"
+#include "Core/AppConfig.h"
 #include "Kpis/KpiHistory.h"
 #include "Kpis/KpiMath.h"
 #include "Kpis/KpiTileModel.h"
@@ -23,15 +25,20 @@
 #include "Support/TestAsync.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
 #include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 namespace {
+
+using namespace Qt::StringLiterals;
 
 constexpr qint64 kEngineNow = 1'718'884'800'000; // 2024-06-20T12:00:00Z
 
@@ -191,6 +198,97 @@ TEST_F(KpiEngineStoresTest, ActivationStartsTheServicesOncePerVessel)
     engine.activate();
     EXPECT_EQ(history.vesselId(), QStringLiteral("v2"));
 }
+
+/** How the signed-in account leaves its vessel. */
+struct KpiLeaveCase
+{
+    std::string name;
+    bool signsOut;
+    friend void PrintTo(const KpiLeaveCase &c, std::ostream *os) { *os << c.name; }
+};
+
+/** The program's engine, its history and its polar, over the program's client signed in to a devserver. */
+class KpiEngineLeaveTest : public ::testing::TestWithParam<KpiLeaveCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
+        // The server's simulated voyage runs up to its own time: the program's.
+        (void)server.callTestHook(u"clock"_s, {{u"nowMs"_s, double(kEngineNow)}});
+        network = APIClient::shared().findChild<QNetworkAccessManager *>();
+        ASSERT_NE(network, nullptr);
+        QObject::connect(network, &QNetworkAccessManager::finished, &watch,
+                         [this](QNetworkReply *reply) { asked << reply->url().path(); });
+    }
+    void TearDown() override
+    {
+        // The next case starts signed out.
+        if (AuthStore::shared().hasUser())
+            TestAsync::await(AuthStore::shared().logout());
+    }
+    [[nodiscard]] static bool isHistoryOrPolar(const QString &path, const QString &vesselId)
+    {
+        const QString prefix = u"/api/v1/vessels/"_s + vesselId + u'/';
+        return path == prefix + u"history"_s || path == prefix + u"performance"_s;
+    }
+    /** The requests for the vessel's history or polar that reached their end, aborted ones included. */
+    [[nodiscard]] qsizetype askedFor(const QString &vesselId) const
+    {
+        return std::count_if(asked.begin(), asked.end(),
+                             [&](const QString &path) { return isHistoryOrPolar(path, vesselId); });
+    }
+    /** Those running now. */
+    [[nodiscard]] qsizetype runningFor(const QString &vesselId) const
+    {
+        const auto replies = network->findChildren<QNetworkReply *>();
+        return std::count_if(replies.begin(), replies.end(), [&](const QNetworkReply *reply) {
+            return reply->isRunning() && isHistoryOrPolar(reply->url().path(), vesselId);
+        });
+    }
+
+    DevServer server;
+    TestAsync::VirtualTime time{kEngineNow};
+    QNetworkAccessManager *network = nullptr;
+    QObject watch;
+    QStringList asked;
+};
+
+// Signing out or switching vessel stops the engine's reloads of the vessel left at once: its
+// history and polar are forgotten and no timer asks for them again.
+TEST_P(KpiEngineLeaveTest, NothingAsksForTheVesselLeftAnyMore)
+{
+    AuthStore &auth = AuthStore::shared();
+    ASSERT_TRUE(TestAsync::await(auth.login(server.demoEmail(), server.demoPassword())));
+    ASSERT_EQ(auth.user()->vessels.size(), 2u);
+    // The demo account's first vessel has a voyage to load, its second lies in port.
+    const QString left = auth.user()->vessels[0].id;
+    const PLVessel other = auth.user()->vessels[1];
+    TestAsync::await(auth.selectVessel(auth.user()->vessels[0]));
+    KpiEngine::shared().activate();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return askedFor(left) >= 2 && !KpiHistory::shared().serverSamples().empty(); }));
+
+    if (GetParam().signsOut)
+        TestAsync::await(auth.logout());
+    else
+        TestAsync::await(auth.selectVessel(other));
+    EXPECT_EQ(runningFor(left), 0) << "a load still running";
+    TestAsync::spin();
+    EXPECT_FALSE(KpiHistory::shared().vesselId()) << "the history still follows the vessel left";
+    EXPECT_TRUE(KpiHistory::shared().serverSamples().empty());
+    EXPECT_FALSE(PolarProvider::shared().vesselId()) << "the polar still follows the vessel left";
+    const qsizetype before = askedFor(left);
+    for (int turn = 0; turn < 4; ++turn) {
+        time.advance(KpiHistory::kReloadInterval);
+        TestAsync::spin(); // a reload due now has sent its request
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return runningFor(left) == 0; }));
+    }
+    EXPECT_EQ(askedFor(left), before) << "a timer of the vessel left still reloads it";
+}
+
+INSTANTIATE_TEST_SUITE_P(KpiEngine, KpiEngineLeaveTest,
+                         ::testing::Values(KpiLeaveCase{"SignOut", true}, KpiLeaveCase{"VesselSwitch", false}),
+                         [](const auto &row) { return row.param.name; });
 
 // A boat state without a date (wind alone) is dated by the engine's own clock, not the program's.
 TEST_F(KpiEngineStoresTest, AStateWithoutDateIsDatedByTheEnginesClock)
