@@ -246,7 +246,11 @@ void PLDateTimePickerModel::stepMinute(int delta)
 
 void PLDateTimePickerModel::commit()
 {
-    const qint64 chosen = clampToBound(compose(m_draft.date, m_draft.hour, m_draft.minute, m_zone), lowerBound());
+    // The minute shown unchanged keeps the value to the millisecond: confirming is not moving.
+    const qint64 composed = m_draft == localParts(m_value, m_zone)
+                                ? m_value
+                                : compose(m_draft.date, m_draft.hour, m_draft.minute, m_zone);
+    const qint64 chosen = clampToBound(composed, lowerBound());
     m_draft = localParts(chosen, m_zone);
     Q_EMIT draftChanged();
     if (chosen != m_value) {

@@ -234,6 +234,19 @@ TEST_F(PickerModelTest, WithoutBoundAnyPastTimeIsKept)
     EXPECT_EQ(qint64(m_picker.value()), pickerUtcMs(1999, 6, 1, 10, 0));
 }
 
+TEST_F(PickerModelTest, ConfirmingTheMinuteShownKeepsTheValueToTheMillisecond)
+{
+    const qint64 value = pickerUtcMs(2026, 12, 18, 15, 42, 37) + 250;
+    m_picker.setValue(double(value));
+    m_picker.open();
+    m_picker.commit();
+    EXPECT_EQ(qint64(m_picker.value()), value);
+    m_picker.open();
+    m_picker.stepMinute(1);
+    m_picker.commit();
+    EXPECT_EQ(qint64(m_picker.value()), pickerUtcMs(2026, 12, 18, 15, 43));
+}
+
 TEST_F(PickerModelTest, KeysFollowTheDayIntoTheNextMonthAndYear)
 {
     m_picker.setValue(double(pickerUtcMs(2026, 12, 31, 9, 0)));
