@@ -138,7 +138,7 @@ FocusScope {
                     onClicked: picker.showMonth(1)
                 }
             }
-            GridLayout {
+            Grid {
                 columns: 7
                 columnSpacing: 2
                 rowSpacing: 2
@@ -146,7 +146,7 @@ FocusScope {
                 Repeater {
                     model: picker.weekdayNames
                     Text {
-                        Layout.preferredWidth: 34
+                        width: 34
                         horizontalAlignment: Text.AlignHCenter
                         text: modelData
                         textFormat: Text.PlainText
@@ -160,8 +160,8 @@ FocusScope {
                         objectName: "dayCell" + index
                         required property int index
                         required property var modelData
-                        Layout.preferredWidth: 34
-                        Layout.preferredHeight: 28
+                        width: 34
+                        height: 28
                         radius: 4
                         color: modelData.selected ? Theme.palette.brand : "transparent"
                         border.width: modelData.today && !modelData.selected ? 1 : 0
@@ -193,40 +193,43 @@ FocusScope {
                     font: Theme.ui(12, Font.Normal)
                     color: Theme.palette.inkMuted
                 }
-                Repeater {
-                    model: [{ name: "hour", label: "Heure" }, { name: "minute", label: "Minute" }]
-                    Rectangle {
-                        required property var modelData
-                        implicitWidth: 44
-                        implicitHeight: 28
-                        radius: 4
-                        color: Theme.palette.panelAlt
-                        border.width: 1
-                        border.color: clockInput.activeFocus ? Theme.palette.brand : Theme.palette.line
-                        TextInput {
-                            id: clockInput
-                            objectName: modelData.name + "Input"
-                            anchors.fill: parent
-                            horizontalAlignment: TextInput.AlignHCenter
-                            verticalAlignment: TextInput.AlignVCenter
-                            font: Theme.mono(13, Font.Medium)
-                            color: Theme.palette.ink
-                            selectByMouse: true
-                            maximumLength: 2
-                            inputMethodHints: Qt.ImhDigitsOnly
-                            Accessible.name: modelData.label
-                            readonly property int held: modelData.name === "hour" ? picker.draftHour : picker.draftMinute
-                            text: String(held).padStart(2, "0")
-                            onHeldChanged: text = String(held).padStart(2, "0")
-                            onEditingFinished: {
-                                if (modelData.name === "hour")
-                                    picker.setHourText(text);
-                                else
-                                    picker.setMinuteText(text);
-                                text = String(held).padStart(2, "0");
+                Row {
+                    spacing: 6
+                    Repeater {
+                        model: [{ name: "hour", label: "Heure" }, { name: "minute", label: "Minute" }]
+                        Rectangle {
+                            required property var modelData
+                            implicitWidth: 44
+                            implicitHeight: 28
+                            radius: 4
+                            color: Theme.palette.panelAlt
+                            border.width: 1
+                            border.color: clockInput.activeFocus ? Theme.palette.brand : Theme.palette.line
+                            TextInput {
+                                id: clockInput
+                                objectName: modelData.name + "Input"
+                                anchors.fill: parent
+                                horizontalAlignment: TextInput.AlignHCenter
+                                verticalAlignment: TextInput.AlignVCenter
+                                font: Theme.mono(13, Font.Medium)
+                                color: Theme.palette.ink
+                                selectByMouse: true
+                                maximumLength: 2
+                                inputMethodHints: Qt.ImhDigitsOnly
+                                Accessible.name: modelData.label
+                                readonly property int held: modelData.name === "hour" ? picker.draftHour : picker.draftMinute
+                                text: String(held).padStart(2, "0")
+                                onHeldChanged: text = String(held).padStart(2, "0")
+                                onEditingFinished: {
+                                    if (modelData.name === "hour")
+                                        picker.setHourText(text);
+                                    else
+                                        picker.setMinuteText(text);
+                                    text = String(held).padStart(2, "0");
+                                }
+                                Keys.onUpPressed: picker.stepMinute(modelData.name === "hour" ? 60 : 1)
+                                Keys.onDownPressed: picker.stepMinute(modelData.name === "hour" ? -60 : -1)
                             }
-                            Keys.onUpPressed: picker.stepMinute(modelData.name === "hour" ? 60 : 1)
-                            Keys.onDownPressed: picker.stepMinute(modelData.name === "hour" ? -60 : -1)
                         }
                     }
                 }

@@ -185,26 +185,30 @@ Rectangle {
                 }
             }
 
-            Repeater {
-                model: sheet.form.fields
-                ColumnLayout {
-                    id: fieldRow
-                    required property var modelData
-                    Layout.fillWidth: true
-                    spacing: 4
-                    Caption { text: fieldRow.modelData.label }
-                    FieldInput {
-                        visible: fieldRow.modelData.kind !== "select"
-                        key: fieldRow.modelData.key
-                        placeholder: fieldRow.modelData.placeholder
-                        numeric: fieldRow.modelData.kind === "number"
-                    }
-                    Chips {
-                        visible: fieldRow.modelData.kind === "select"
-                        objectName: "select_" + fieldRow.modelData.key
-                        labels: fieldRow.modelData.choices
-                        selected: sheet.form.note, sheet.form.optionIndex(fieldRow.modelData.key) // re-read on each change
-                        onChosen: index => sheet.form.chooseOption(fieldRow.modelData.key, index)
+            Column {
+                Layout.fillWidth: true
+                spacing: 14
+                Repeater {
+                    model: sheet.form.fields
+                    ColumnLayout {
+                        id: fieldRow
+                        required property var modelData
+                        width: parent.width
+                        spacing: 4
+                        Caption { text: fieldRow.modelData.label }
+                        FieldInput {
+                            visible: fieldRow.modelData.kind !== "select"
+                            key: fieldRow.modelData.key
+                            placeholder: fieldRow.modelData.placeholder
+                            numeric: fieldRow.modelData.kind === "number"
+                        }
+                        Chips {
+                            visible: fieldRow.modelData.kind === "select"
+                            objectName: "select_" + fieldRow.modelData.key
+                            labels: fieldRow.modelData.choices
+                            selected: sheet.form.note, sheet.form.optionIndex(fieldRow.modelData.key) // re-read on each change
+                            onChosen: index => sheet.form.chooseOption(fieldRow.modelData.key, index)
+                        }
                     }
                 }
             }

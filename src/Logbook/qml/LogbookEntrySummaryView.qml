@@ -60,7 +60,7 @@ ColumnLayout {
         selectionColor: Theme.palette.brand
         selectedTextColor: Theme.palette.onBrand
     }
-    GridLayout {
+    Grid {
         objectName: "summaryDetails"
         visible: (summaryView.summary.details || []).length > 0
         columns: 2
