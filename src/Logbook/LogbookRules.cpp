@@ -96,23 +96,28 @@ std::vector<LogbookDetailLine> LogbookRules::describeDetails(const LogbookEntry 
         if (!text.isEmpty())
             lines.push_back({field.label, text});
     }
-    // The map is ordered by QString's operator<, which compares UTF-16 code units; code
-    // points differ only past the surrogates, so sort by code points explicitly.
-    std::vector<std::pair<QString, const JSONValue *>> rest;
+    // The map is ordered by QString's operator<, which compares UTF-16 code units; keys are
+    // sorted by the code points of their composed form instead, so that a letter written with
+    // a combining accent sorts as the accented letter it is.
+    struct OtherKey
+    {
+        QList<uint> order;
+        QString key;
+        const JSONValue *value;
+    };
+    std::vector<OtherKey> rest;
     for (const auto &[key, value] : entry.details) {
         const bool isField = std::any_of(meta.fields.begin(), meta.fields.end(),
                                          [&key = key](const LogbookField &f) { return f.key == key; });
         if (isField || isSnapshotKey(key) || key == u"trackPostId")
             continue;
-        rest.emplace_back(key, &value);
+        rest.push_back({key.normalized(QString::NormalizationForm_C).toUcs4(), key, &value});
     }
-    std::stable_sort(rest.begin(), rest.end(), [](const auto &a, const auto &b) {
-        return a.first.toUcs4() < b.first.toUcs4();
-    });
-    for (const auto &[key, value] : rest) {
-        const QString text = formatValue(nullptr, value);
+    std::stable_sort(rest.begin(), rest.end(), [](const OtherKey &a, const OtherKey &b) { return a.order < b.order; });
+    for (const OtherKey &other : rest) {
+        const QString text = formatValue(nullptr, other.value);
         if (!text.isEmpty())
-            lines.push_back({key, text});
+            lines.push_back({other.key, text});
     }
     return lines;
 }

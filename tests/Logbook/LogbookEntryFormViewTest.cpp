@@ -1,0 +1,182 @@
+// The entry form sheet, the category badge and the entry summary offscreen in the three themes:
+// keyboard confirmation, the busy state, an answer kept with the input, the time picker
+// dropping the position, plain-text rendering of crew texts, and the night-red badge fill.
+#include "Logbook/LogbookEntryFormModel.h"
+#include "Logbook/LogbookEntrySummary.h"
+
+#include "Support/TestAsync.h"
+#include "Support/ThemedScene.h"
+
+#include <QtQuick/QQuickItem>
+#include <QtTest/QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr qint64 kFormNow = 1'766'000'000'000;
+
+const QUrl kFormFile(u"qrc:/PelorinLink/Logbook/qml/LogbookEntryForm.qml"_s);
+
+LogbookEntryFormInput formViewInput(LogbookCategory category, bool correct)
+{
+    LogbookEntryFormInput input;
+    input.category = category;
+    input.context = {kFormNow - 600'000, 47.5, -3.1, {{u"cogDeg"_s, JSONValue(231)}, {u"sogKn"_s, JSONValue(6.2)}},
+                     LogbookEntryOrigin::replay};
+    input.allowTimeEdit = true;
+    if (correct) {
+        LogbookEntry entry;
+        entry.id = u"e1"_s;
+        entry.category = category;
+        entry.action = LogbookCatalog::meta(category).actions.back().key;
+        entry.occurredAt = kFormNow - 3'600'000;
+        entry.lat = 47.4;
+        entry.lng = -3.0;
+        entry.note = u"<img src=\"x.png\"> <b>Grain</b> à l’ouest"_s;
+        entry.details = {{u"severity"_s, JSONValue(u"Importante"_s)}, {u"beaufort"_s, JSONValue(6)}};
+        entry.revision = 2;
+        input.editing = entry;
+    }
+    return input;
+}
+
+class EntryFormViewTest : public ::testing::TestWithParam<TestQuick::ThemeCase>
+{
+protected:
+    void SetUp() override { m_scene.setUp(GetParam().preference); }
+    void TearDown() override
+    {
+        m_scene.close();
+        m_scene.tearDown();
+    }
+
+    QQuickItem *openForm(LogbookEntryFormModel &form)
+    {
+        return m_scene.open(kFormFile, QSize(460, 680), {{u"form"_s, QVariant::fromValue(&form)}});
+    }
+
+    /** A form that outlives the window showing it. */
+    LogbookEntryFormModel &makeForm(LogbookCategory category, bool correct)
+    {
+        return *m_forms.emplace_back(std::make_unique<LogbookEntryFormModel>(formViewInput(category, correct), handler()));
+    }
+
+    TestAsync::VirtualTime m_time{kFormNow};
+    std::optional<QString> m_answer;
+    std::vector<LogbookEntryDraft> m_drafts;
+    std::vector<std::unique_ptr<LogbookEntryFormModel>> m_forms;
+    TestQuick::ThemedScene m_scene;
+
+    LogbookEntryFormModel::SubmitHandler handler()
+    {
+        return [this](LogbookEntryDraft draft) -> QCoro::Task<std::optional<QString>> {
+            m_drafts.push_back(draft);
+            co_await Clock::shared().sleep(1s);
+            co_return std::optional<QString>(m_answer);
+        };
+    }
+};
+
+TEST_P(EntryFormViewTest, CtrlReturnSavesAndBothButtonsWaitWhileBusy)
+{
+    LogbookEntryFormModel &form = makeForm(LogbookCategory::course, false);
+    QSignalSpy closed(&form, &LogbookEntryFormModel::closeRequested);
+    ASSERT_NE(openForm(form), nullptr);
+    EXPECT_EQ(m_scene.text(u"formEyebrow"_s), u"Nouvelle entrée"_s);
+    EXPECT_EQ(m_scene.text(u"field_heading"_s), u"231"_s);
+    m_scene.screenshot(u"logbook"_s, u"entryform-course-new"_s);
+
+    m_answer = u"Enregistrement impossible pour l’instant."_s;
+    QTest::keyClick(m_scene.window(), Qt::Key_Return, Qt::ControlModifier);
+    TestAsync::spin();
+    ASSERT_EQ(m_drafts.size(), 1u);
+    EXPECT_FALSE(m_scene.item(u"formCancel"_s)->isEnabled());
+    EXPECT_FALSE(m_scene.item(u"formConfirm"_s)->isEnabled());
+    EXPECT_EQ(m_scene.text(u"formConfirm"_s), u"Enregistrement…"_s);
+    QTest::keyClick(m_scene.window(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(m_drafts.size(), 1u);
+
+    m_time.advance(1s);
+    TestAsync::spin();
+    EXPECT_TRUE(m_scene.item(u"formConfirm"_s)->isEnabled());
+    EXPECT_EQ(m_scene.text(u"formValidation"_s), *m_answer);
+    EXPECT_EQ(m_scene.text(u"field_heading"_s), u"231"_s);
+    EXPECT_TRUE(closed.isEmpty());
+}
+
+TEST_P(EntryFormViewTest, ThePickerTouchedDropsThePosition)
+{
+    LogbookEntryFormModel &form = makeForm(LogbookCategory::course, false);
+    ASSERT_NE(openForm(form), nullptr);
+    QQuickItem *picker = m_scene.item(u"whenPicker"_s);
+    ASSERT_NE(picker, nullptr);
+    picker->forceActiveFocus();
+    QTest::keyClick(m_scene.window(), Qt::Key_Space);
+    QTest::keyClick(m_scene.window(), Qt::Key_Left);
+    QTest::keyClick(m_scene.window(), Qt::Key_Return);
+    TestAsync::spin();
+    EXPECT_TRUE(form.whenTouched());
+    m_answer.reset();
+    form.submit();
+    ASSERT_EQ(m_drafts.size(), 1u);
+    // A day earlier, at the minute the picker shows.
+    EXPECT_EQ(m_drafts.front().occurredAt, (kFormNow - 600'000 - 86'400'000) / 60'000 * 60'000);
+    EXPECT_FALSE(m_drafts.front().lat.has_value());
+}
+
+TEST_P(EntryFormViewTest, CorrectionsShowCrewTextsAsPlainText)
+{
+    LogbookEntryFormModel &incident = makeForm(LogbookCategory::incident, true);
+    ASSERT_NE(openForm(incident), nullptr);
+    EXPECT_EQ(m_scene.text(u"formEyebrow"_s), u"Corriger · rév. 3"_s);
+    EXPECT_EQ(m_scene.item(u"noteEdit"_s)->property("textFormat").toInt(), 0); // plain
+    EXPECT_EQ(m_scene.text(u"formConfirm"_s), u"Enregistrer la correction"_s);
+    m_scene.screenshot(u"logbook"_s, u"entryform-incident-correction"_s);
+    m_scene.close();
+
+    LogbookEntryFormModel &weather = makeForm(LogbookCategory::weather, true);
+    ASSERT_NE(openForm(weather), nullptr);
+    EXPECT_EQ(m_scene.text(u"field_beaufort"_s), u"6"_s);
+    m_scene.screenshot(u"logbook"_s, u"entryform-weather-correction"_s);
+}
+
+TEST_P(EntryFormViewTest, BadgeFillAndSummary)
+{
+    LogbookEntry entry = *formViewInput(LogbookCategory::weather, true).editing;
+    entry.details[u"zeta"_s] = JSONValue(u"<i>libre</i>"_s);
+    entry.details[u"sogKn"_s] = JSONValue(6.2);
+    entry.revision = 3;
+    entry.pending = true;
+    QQuickItem *root = m_scene.open(QByteArray(R"(
+import QtQuick
+import PelorinLink.Design
+import PelorinLink.Logbook
+Rectangle {
+    property var summary
+    readonly property color brand: Theme.palette.brand
+    color: Theme.palette.panel
+    LogbookCategoryBadge { objectName: "badge"; x: 10; y: 10; category: "weather"; size: 34 }
+    LogbookEntrySummaryView { x: 10; y: 60; width: 360; summary: parent.summary }
+}
+)"),
+                                    QSize(380, 300), {{u"summary"_s, LogbookEntrySummary::describe(entry)}});
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(m_scene.text(u"summaryStatus"_s), u"Modifiée (rév. 3) · En attente d’envoi"_s);
+    EXPECT_EQ(m_scene.text(u"summaryNote"_s), entry.note);
+    const QImage image = m_scene.grab();
+    const QColor fill = image.pixelColor(14, 27);
+    const QColor expected = GetParam().theme == PLPalette::Theme::NightRed ? root->property("brand").value<QColor>()
+                                                                            : QColor(u"#7c3aed"_s);
+    EXPECT_EQ(fill.rgb(), expected.rgb()) << qPrintable(fill.name());
+    m_scene.screenshot(u"logbook"_s, u"entrysummary"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, EntryFormViewTest, TestQuick::kThemes, TestQuick::themeName);
+
+} // namespace
