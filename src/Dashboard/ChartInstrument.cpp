@@ -90,6 +90,19 @@ QString ChartInstrument::axisLabel(AxisKind kind, double value)
     return KpiMath::fmt(value, std::fabs(value) < 10 ? 1 : 0);
 }
 
+std::vector<ChartInstrument::AxisMark> ChartInstrument::axisMarks(AxisKind kind, SeriesGeometry::Span values,
+                                                                  int wanted)
+{
+    const bool tenths = kind == AxisKind::plain && std::fabs(values.low) < 10 && std::fabs(values.high) < 10;
+    std::vector<AxisMark> marks;
+    for (const double value : SeriesGeometry::axisValues(values, wanted, tenths ? 0.1 : 1)) {
+        QString text = axisLabel(kind, value);
+        if (!text.isEmpty())
+            marks.push_back({value, std::move(text)});
+    }
+    return marks;
+}
+
 ChartInstrument::TimeRange ChartInstrument::timeRange(std::span<const SeriesPoint> points, int windowMinutes,
                                                       qint64 nowMs)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dashboard/DashboardInstrument.h"
+#include "Dashboard/SeriesGeometry.h"
 #include "Dashboard/SeriesPoint.h"
 
 #include "Kpis/KpiDisplay.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <vector>
 
 /**
  * The texts and choices of a chart instrument: its window and window chip, the text shown for
@@ -48,6 +50,20 @@ inline constexpr std::array<int, 5> kWindows{5, 15, 30, 60, 180};
  * empty text (no label) for a value that is not finite.
  */
 [[nodiscard]] QString axisLabel(AxisKind kind, double value);
+
+/** One labelled value of the axis. */
+struct AxisMark
+{
+    double value = 0;
+    QString text;
+};
+
+/**
+ * The labelled values of the axis over `values`: about `wanted` round values, never closer
+ * than the labels' own precision (whole degrees; whole figures from 10 on, tenths below), so
+ * each label reads the value it stands at and no two labels read alike.
+ */
+[[nodiscard]] std::vector<AxisMark> axisMarks(AxisKind kind, SeriesGeometry::Span values, int wanted);
 
 /** The plotted span of times in ms, `windowMinutes` long. */
 struct TimeRange

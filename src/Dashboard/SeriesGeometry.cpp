@@ -44,7 +44,7 @@ std::optional<SeriesGeometry::Span> SeriesGeometry::timeSpan(std::span<const Ser
     return Span{double(points.front().t), double(points.back().t)};
 }
 
-std::vector<double> SeriesGeometry::axisValues(Span values, int wanted)
+std::vector<double> SeriesGeometry::axisValues(Span values, int wanted, double minStep)
 {
     std::vector<double> ticks;
     const double width = values.high - values.low;
@@ -58,9 +58,14 @@ std::vector<double> SeriesGeometry::axisValues(Span values, int wanted)
         if (step >= rough)
             break;
     }
+    // A power of ten above a step of 1, 2 or 5 times a smaller one is a multiple of it.
+    if (minStep > 0 && std::isfinite(minStep))
+        step = std::max(step, minStep);
     const double first = std::ceil(values.low / step) * step;
-    // Counted, not stepped: far from zero a step may be below the values' precision.
-    for (int i = 0; first + i * step <= values.high && i <= 2 * wanted + 1; ++i)
+    // Counted, not stepped: far from zero a step may be below the values' precision. The
+    // last value may land a rounding error past the top (3 × 0.1 > 0.3) and still belongs.
+    const double top = values.high + step * 1e-9;
+    for (int i = 0; first + i * step <= top && i <= 2 * wanted + 1; ++i)
         ticks.push_back(first + i * step + 0.0);
     return ticks;
 }

@@ -33,8 +33,11 @@ struct Span
 /** The times from the first to the last point; none without points. */
 [[nodiscard]] std::optional<Span> timeSpan(std::span<const SeriesPoint> points);
 
-/** About `wanted` round values (1, 2 or 5 times a power of ten apart) inside `values`, ascending. */
-[[nodiscard]] std::vector<double> axisValues(Span values, int wanted);
+/**
+ * About `wanted` round values (1, 2 or 5 times a power of ten apart) inside `values`,
+ * ascending, never closer than `minStep` (a power of ten, or 0 for no floor).
+ */
+[[nodiscard]] std::vector<double> axisValues(Span values, int wanted, double minStep = 0);
 
 /** Where `value` of `values` falls in [`bottom`, `top`] of a plot, y growing downward. */
 [[nodiscard]] double placeValue(double value, Span values, double top, double bottom);

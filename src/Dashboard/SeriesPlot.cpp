@@ -163,15 +163,10 @@ double SeriesPlot::paintLabels(QPainter *painter, SeriesGeometry::Span values, c
     QFont font = painter->font();
     font.setPointSizeF(kPlotLabelPointSize);
     const QFontMetricsF metrics(font);
-    std::vector<std::pair<double, QString>> labels;
+    const std::vector<ChartInstrument::AxisMark> labels = ChartInstrument::axisMarks(*m_axis, values, kPlotWantedLabels);
     double widest = 0;
-    for (const double value : SeriesGeometry::axisValues(values, kPlotWantedLabels)) {
-        QString text = ChartInstrument::axisLabel(*m_axis, value);
-        if (text.isEmpty())
-            continue;
-        widest = std::max(widest, metrics.horizontalAdvance(text));
-        labels.emplace_back(value, std::move(text));
-    }
+    for (const auto &label : labels)
+        widest = std::max(widest, metrics.horizontalAdvance(label.text));
     if (labels.empty())
         return 0;
     const double column = widest + kPlotLabelGap;

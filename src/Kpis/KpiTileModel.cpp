@@ -6,6 +6,9 @@
 #include "Design/ThemeStore.h"
 #include "Kpis/KpiColors.h"
 #include "Kpis/KpiEngine.h"
+#include "Kpis/KpiTileHeader.h"
+
+#include <QtGui/QFontMetricsF>
 
 namespace {
 
@@ -135,6 +138,17 @@ QColor KpiTileModel::starboardColor() const
 QString KpiTileModel::accessibleText() const
 {
     return m_display.label + u' ' + m_display.valueWithSuffix() + u' ' + m_display.unit;
+}
+
+QVariantMap KpiTileModel::headerFit(double available, double labelWidth, double trendWidth, double unitWidth,
+                                    bool compact) const
+{
+    const QString label = m_display.label;
+    const double floor = label.isEmpty() ? 0 : QFontMetricsF(labelFont(compact)).horizontalAdvance(label.left(1) + u'…');
+    const KpiTileHeader::Fit fit = KpiTileHeader::fit(available, labelWidth, trendWidth, unitWidth, floor);
+    return {{QStringLiteral("labelWidth"), fit.labelWidth},
+            {QStringLiteral("trend"), fit.trend},
+            {QStringLiteral("unit"), fit.unit}};
 }
 
 QFont KpiTileModel::labelFont(bool compact) const

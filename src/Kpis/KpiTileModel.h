@@ -5,6 +5,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QVariantMap>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtQml/QQmlParserStatus>
@@ -73,6 +74,14 @@ public:
 
     /** The label's font: semibold, 9 (compact) or 12 points, tracked by 0.6. */
     [[nodiscard]] Q_INVOKABLE QFont labelFont(bool compact) const;
+
+    /**
+     * How the header row `available` wide shares itself between the label, the trend arrow and
+     * the unit of these natural widths (0 when not shown): "labelWidth", and whether the
+     * "trend" and the "unit" still show, the label keeping at least its first letter.
+     */
+    [[nodiscard]] Q_INVOKABLE QVariantMap headerFit(double available, double labelWidth, double trendWidth,
+                                                    double unitWidth, bool compact) const;
 
     /** Starts the engine's services for the selected vessel. */
     Q_INVOKABLE void activate();

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QStringList>
+
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -138,6 +141,45 @@ INSTANTIATE_TEST_SUITE_P(Table, ChartAxisLabelTest, ::testing::Values(
     AxisLabelCase{"PlainNegative", "vmg", -3.25, "-3.3"},
     AxisLabelCase{"NotANumberHasNoLabel", "sog", std::numeric_limits<double>::quiet_NaN(), ""},
     AxisLabelCase{"InfiniteAngleHasNoLabel", "cog", std::numeric_limits<double>::infinity(), ""}),
+    [](const auto &info) { return info.param.name; });
+// clang-format on
+
+struct AxisMarksCase
+{
+    std::string name;
+    const char *kpi;
+    SeriesGeometry::Span values;
+    std::vector<const char *> labels;
+    friend void PrintTo(const AxisMarksCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class ChartAxisMarksTest : public ::testing::TestWithParam<AxisMarksCase> {};
+
+TEST_P(ChartAxisMarksTest, NeverWritesTheSameLabelTwice)
+{
+    const auto &c = GetParam();
+    QStringList labels;
+    for (const auto &mark : ChartInstrument::axisMarks(ChartInstrument::axisKind(QString::fromLatin1(c.kpi)), c.values, 4))
+        labels << mark.text;
+    QStringList expected;
+    for (const char *label : c.labels)
+        expected << QString::fromUtf8(label);
+    EXPECT_EQ(labels, expected);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, ChartAxisMarksTest, ::testing::Values(
+    AxisMarksCase{"SpeedAroundEleven", "sog", {10.4, 11.6}, {"11"}},
+    AxisMarksCase{"SpeedAcrossTen", "sog", {9.2, 10.4}, {"10"}},
+    AxisMarksCase{"SpeedOfAFewTenths", "sog", {0, 0.3}, {"0.0", "0.1", "0.2", "0.3"}},
+    AxisMarksCase{"SpeedOfATenth", "sog", {0, 0.1}, {"0.0", "0.1"}},
+    AxisMarksCase{"SpeedInKnots", "sog", {6.2, 7.9}, {"6.5", "7.0", "7.5"}},
+    AxisMarksCase{"NegativeAroundEleven", "vmg", {-11.6, -10.4}, {"-11"}},
+    AxisMarksCase{"NegativeTenths", "vmg", {-0.35, -0.05}, {"-0.3", "-0.2", "-0.1"}},
+    AxisMarksCase{"ConstantSpeedWidened", "sog", {10, 12}, {"10", "11", "12"}},
+    AxisMarksCase{"HeadingOverTwoDegrees", "heading", {10.2, 11.8}, {"11°"}},
+    AxisMarksCase{"CourseAcrossNorth", "cog", {340, 380}, {"340°", "350°", "0°", "10°", "20°"}},
+    AxisMarksCase{"TrueWindAngleAcrossAstern", "twa", {170, 190}, {"170°", "175°", "-180°", "-175°", "-170°"}}),
     [](const auto &info) { return info.param.name; });
 // clang-format on
 

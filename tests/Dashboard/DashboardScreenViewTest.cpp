@@ -64,7 +64,11 @@ protected:
     {
         QQuickItem *found = m_scene.item(name);
         EXPECT_NE(found, nullptr) << qPrintable(name);
-        return found ? found->mapToScene(QPointF(found->width() / 2, found->height() / 2)) : QPointF();
+        return found ? centreOf(found) : QPointF();
+    }
+    static QPointF centreOf(const QQuickItem *item)
+    {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     }
 
     TestQuick::ThemedScene m_scene;
@@ -112,6 +116,51 @@ TEST_P(DashboardScreenViewTest, MovesATileInLayoutEditing)
     EXPECT_EQ(*moved.y, 3);
     EXPECT_TRUE(model->layoutEditing());
     m_scene.screenshot(u"dashboard"_s, u"editing"_s);
+}
+
+TEST_P(DashboardScreenViewTest, ResizesATileByItsHandleAndDoubleClickGivesItsDefaultSize)
+{
+    ASSERT_NE(root, nullptr);
+    QTest::keyClick(m_scene.window(), Qt::Key_E, Qt::ControlModifier);
+    TestAsync::spin();
+    ASSERT_TRUE(model->layoutEditing());
+    const auto stored = [this](const QString &id) -> std::optional<DashboardInstrument> {
+        for (const DashboardPage &page : store.layout().pages)
+            for (const DashboardInstrument &item : page.instruments)
+                if (item.id == id)
+                    return item;
+        return std::nullopt;
+    };
+    // The wind dial, two cells by two, shrunk by one cell each way from its corner handle.
+    const QString id = u"p-vent-1"_s;
+    QQuickItem *tile = m_scene.item(u"tile-"_s + id);
+    ASSERT_NE(tile, nullptr);
+    QQuickItem *handle = m_scene.item(u"resizeHandle"_s, tile);
+    ASSERT_NE(handle, nullptr);
+    const QSizeF pitch((tile->width() + 12) / 2, (tile->height() + 12) / 2);
+    drag(centreOf(handle), QPointF(-pitch.width(), -pitch.height()));
+    auto resized = stored(id);
+    ASSERT_TRUE(resized.has_value());
+    EXPECT_EQ(resized->w, 1);
+    EXPECT_EQ(resized->h, 1);
+    EXPECT_EQ(resized->autoHeight, std::optional(false));
+    // The page's tiles are drawn anew from the stored layout.
+    m_scene.settle();
+    tile = m_scene.item(u"tile-"_s + id);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_NEAR(tile->width(), pitch.width() - 12, 1);
+
+    // A double click on the handle, now at the smaller tile's corner, gives back two by two.
+    handle = m_scene.item(u"resizeHandle"_s, tile);
+    ASSERT_NE(handle, nullptr);
+    QTest::mouseDClick(m_scene.window(), Qt::LeftButton, {}, centreOf(handle).toPoint());
+    TestAsync::spin();
+    resized = stored(id);
+    ASSERT_TRUE(resized.has_value());
+    EXPECT_EQ(resized->w, 2);
+    EXPECT_EQ(resized->h, 2);
+    EXPECT_EQ(resized->autoHeight, std::optional(true));
+    EXPECT_TRUE(model->layoutEditing());
 }
 
 TEST_P(DashboardScreenViewTest, DeletesAPageAndBringsItBackFromTheToast)

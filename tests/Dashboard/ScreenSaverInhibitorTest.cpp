@@ -1,6 +1,7 @@
 // Keeping the display awake against a screen saver service of the test's own on the session
 // bus: the inhibition asked while held and released with its cookie, nothing without the
-// service, and the dashboard screen holding it only while it shows with keep-awake on.
+// service, and the dashboard screen, its model and its view, holding it only while it shows
+// with keep-awake on.
 
 #include "Dashboard/ScreenSaverInhibitor.h"
 
@@ -10,6 +11,7 @@
 #include "../Kpis/KpiEngineFixture.h"
 
 #include "Support/TestAsync.h"
+#include "Support/ThemedScene.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtDBus/QDBusConnection>
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -145,6 +148,57 @@ TEST_F(ScreenSaverInhibitorTest, TheDashboardHoldsItWhileShownWithKeepAwake)
     screenSaverSpinUntil([&] { return saver.released.size() == 2; });
     EXPECT_EQ(saver.released, (std::vector<uint>{7, 8}));
     screen.setKeepAwake(false);
+}
+
+TEST_F(ScreenSaverInhibitorTest, TheDashboardViewHoldsItWhileVisibleWithKeepAwake)
+{
+    using namespace Qt::StringLiterals;
+    KpiEngineStores stores;
+    DashboardStore store(stores.uiState);
+    DashboardScreenModel screen({&store, &stores.uiState, &stores.engine, &stores.time.clock(), screenSaverTestService()});
+    screen.setKeepAwake(true);
+    TestAsync::spin();
+    EXPECT_TRUE(saver.reasons.empty()) << "held before the screen shows";
+
+    TestQuick::ThemedScene scene;
+    scene.setUp(ThemeStore::Preference::Light);
+    const std::unique_ptr<TestQuick::ThemedScene, void (*)(TestQuick::ThemedScene *)> closing(&scene, [](auto *s) {
+        s->close();
+        s->tearDown();
+    });
+    QQuickItem *view = scene.open(QByteArray(R"(
+import QtQuick
+import PelorinLink.Kpis
+import PelorinLink.Dashboard
+DashboardScreen {
+    required property DashboardScreenModel screenModel
+    required property KpiEngine kpiEngine
+    model: screenModel
+    engine: kpiEngine
+}
+)"),
+                                  QSize(1100, 760),
+                                  {{u"screenModel"_s, QVariant::fromValue(&screen)},
+                                   {u"kpiEngine"_s, QVariant::fromValue(&stores.engine)}});
+    ASSERT_NE(view, nullptr);
+    screenSaverSpinUntil([&] { return screen.inhibitor().cookie().has_value(); });
+    EXPECT_EQ(saver.reasons.size(), 1u);
+
+    // The screen hidden lets go; shown again it asks anew.
+    view->setVisible(false);
+    screenSaverSpinUntil([&] { return !saver.released.empty(); });
+    EXPECT_EQ(saver.released, (std::vector<uint>{7}));
+    view->setVisible(true);
+    screenSaverSpinUntil([&] { return screen.inhibitor().cookie().has_value(); });
+    EXPECT_EQ(saver.reasons.size(), 2u);
+
+    // The switch of the display menu turned off lets go while the screen still shows.
+    scene.click(scene.item(u"displayButton"_s));
+    scene.click(scene.item(u"keepAwakeItem"_s));
+    screenSaverSpinUntil([&] { return saver.released.size() == 2; });
+    EXPECT_EQ(saver.released, (std::vector<uint>{7, 8}));
+    EXPECT_FALSE(screen.keepAwake());
+    EXPECT_TRUE(view->isVisible());
 }
 
 } // namespace

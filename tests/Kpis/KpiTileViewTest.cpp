@@ -10,6 +10,7 @@
 #include "KpiEngineFixture.h"
 
 #include <QtCore/QDir>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
@@ -17,6 +18,7 @@
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -164,5 +166,93 @@ INSTANTIATE_TEST_SUITE_P(KpiTile, KpiTileViewTest, ::testing::Values(
     TileThemeCase{"Dark", ThemeStore::Preference::Dark},
     TileThemeCase{"NightRed", ThemeStore::Preference::NightRed}),
     [](const auto &row) { return row.param.name; });
+
+struct NarrowTileCase
+{
+    std::string name;
+    const char *kpi;
+    bool compact;
+    double width;
+    friend void PrintTo(const NarrowTileCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class KpiTileHeaderViewTest : public ::testing::TestWithParam<NarrowTileCase>, protected KpiEngineStores
+{
+protected:
+    void TearDown() override { m_window.reset(); }
+
+    QQmlEngine m_qml;
+    std::unique_ptr<QQuickWindow> m_window;
+};
+
+// However narrow the tile, the header shows its label (at least a letter and the ellipsis)
+// before any arrow or unit, and nothing of it runs past the tile or over its neighbour.
+TEST_P(KpiTileHeaderViewTest, NeverShowsAnArrowOrUnitWithoutItsLabel)
+{
+    const auto &c = GetParam();
+    // STW rising from 5.0 to 6.2 kn: the label, the rising arrow and "nd".
+    feed({"$IIHDT,100.0,T", "$IIVHW,,T,,M,5.0,N,9.3,K"});
+    time.advance(60s);
+    feed({"$IIVHW,,T,,M,6.2,N,11.5,K"});
+
+    m_qml.addImportPath(u"qrc:/"_s);
+    QQmlComponent component(&m_qml);
+    component.setData(R"(
+import QtQuick
+import PelorinLink.Kpis
+KpiTileView { height: 100 }
+)", QUrl(u"qrc:/kpi-tile-narrow.qml"_s));
+    ASSERT_TRUE(component.isReady()) << qPrintable(component.errorString());
+    auto *view = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+        {{u"engine"_s, QVariant::fromValue(&engine)}, {u"kpiId"_s, QString::fromLatin1(c.kpi)},
+         {u"compact"_s, c.compact}, {u"width"_s, 0}}));
+    ASSERT_NE(view, nullptr) << qPrintable(component.errorString());
+    m_window = std::make_unique<QQuickWindow>();
+    view->setParentItem(m_window->contentItem());
+    m_window->resize(400, 120);
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    TestAsync::spin();
+    // A grid tile is laid out before its cell is known: it grows from nothing.
+    view->setWidth(c.width);
+    // Layouts place their items when the window is next polished: a grab makes that frame.
+    ASSERT_FALSE(m_window->grabWindow().isNull());
+
+    QQuickItem *label = tileChild(view, u"kpiLabel"_s);
+    QQuickItem *trend = tileChild(view, u"kpiTrend"_s);
+    QQuickItem *unit = tileChild(view, u"kpiUnit"_s);
+    ASSERT_TRUE(label && trend && unit);
+    QQuickItem *header = label->parentItem();
+    const QString text = label->property("text").toString();
+    ASSERT_FALSE(text.isEmpty());
+    const QFontMetricsF metrics(label->property("font").value<QFont>());
+    const double floor = std::min(metrics.horizontalAdvance(text.left(1) + u'…'), metrics.horizontalAdvance(text));
+
+    if (trend->isVisible() || unit->isVisible()) {
+        EXPECT_GE(label->width(), floor - 0.5) << "label squeezed to " << label->width();
+    }
+    double right = label->x() + label->width();
+    for (QQuickItem *part : {trend, unit}) {
+        if (!part->isVisible())
+            continue;
+        EXPECT_GE(part->x(), right - 0.5) << qPrintable(part->objectName());
+        EXPECT_GE(part->width(), part->implicitWidth() - 0.5) << qPrintable(part->objectName());
+        right = part->x() + part->width();
+    }
+    // Inside the header, and the header inside the tile, within the pixel the layout rounds to.
+    EXPECT_LE(right, header->width() + 1);
+    EXPECT_LE(header->mapToItem(view, QPointF(right, 0)).x(), view->width() + 1);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Widths, KpiTileHeaderViewTest, ::testing::Values(
+    NarrowTileCase{"Wide", "stw", false, 170},
+    NarrowTileCase{"NarrowWithArrowAndUnit", "stw", false, 80},
+    NarrowTileCase{"NarrowerThanArrowAndUnit", "stw", false, 60},
+    NarrowTileCase{"CompactNarrow", "stw", true, 50},
+    NarrowTileCase{"LongLabelAndUnit", "distance_waypoint", false, 90},
+    NarrowTileCase{"LongLabelCompact", "distance_waypoint", true, 60}),
+    [](const auto &info) { return info.param.name; });
+// clang-format on
 
 } // namespace

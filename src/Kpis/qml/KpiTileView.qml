@@ -38,11 +38,22 @@ Item {
         spacing: root.compact ? 1 : 4
 
         RowLayout {
+            id: header
+            // The arrow and the unit keep their widths and the label is elided into the rest,
+            // never squeezed out by them; worked out from the tile's own width, known before
+            // the column lays the row out, so the row stays inside the tile.
+            readonly property var fit: tile.headerFit(root.width - 2 * column.anchors.margins, label.implicitWidth,
+                                                      tile.trendGlyph !== "" ? trend.implicitWidth : 0,
+                                                      tile.unit !== "" ? unit.implicitWidth : 0, root.compact)
             Layout.fillWidth: true
             spacing: 4
 
             Text {
+                id: label
                 objectName: "kpiLabel"
+                Layout.preferredWidth: header.fit.labelWidth
+                Layout.minimumWidth: header.fit.labelWidth
+                Layout.maximumWidth: header.fit.labelWidth
                 text: tile.label
                 font: tile.labelFont(root.compact)
                 color: Theme.palette.inkMuted
@@ -50,8 +61,10 @@ Item {
                 elide: Text.ElideRight
             }
             Text {
+                id: trend
                 objectName: "kpiTrend"
-                visible: tile.trendGlyph !== ""
+                visible: tile.trendGlyph !== "" && header.fit.trend
+                Layout.minimumWidth: implicitWidth
                 text: tile.trendGlyph
                 font: Theme.ui(root.compact ? 9 : 12, Font.Bold)
                 color: tile.trendColor
@@ -62,8 +75,10 @@ Item {
                 Layout.minimumWidth: 2
             }
             Text {
+                id: unit
                 objectName: "kpiUnit"
-                visible: tile.unit !== ""
+                visible: tile.unit !== "" && header.fit.unit
+                Layout.minimumWidth: implicitWidth
                 text: tile.unit
                 font: Theme.ui(root.compact ? 9 : 11, Font.DemiBold)
                 color: Theme.palette.inkMuted
