@@ -93,9 +93,11 @@ struct SeedRoutePoint
 
 void Seed::demoRoute(Database &db, const std::string &userId, std::int64_t nowMs)
 {
-    // The voyage's own waters: out of Concarneau, round the Glénan and back, a point every 40 min.
+    // The voyage's own waters: out of Concarneau's roads, round the Glénan and back, a point every
+    // 40 min. Its ends lie in open water off the harbour, clear of the routing's coast margin, so
+    // a recalculation from the boat can reach them.
     constexpr std::array<SeedRoutePoint, 9> kPoints{{
-        {"Concarneau", 47.868, -3.918, 200, 5.6, -95, "Génois", nullptr},
+        {"Concarneau", 47.830, -3.950, 200, 5.6, -95, "Génois", nullptr},
         {"Le Cochon", 47.845, -3.945, 205, 6.1, -100, "Génois", nullptr},
         {"Basse Jaune", 47.800, -3.960, 160, 6.4, -120, "Spi", "gybe"},
         {"Penfret", 47.745, -3.950, 190, 6.8, 140, "Spi", nullptr},
@@ -103,7 +105,7 @@ void Seed::demoRoute(Database &db, const std::string &userId, std::int64_t nowMs
         {"Île de Drénec", 47.715, -4.030, 300, 4.8, -48, "Génois", "tack"},
         {"Pointe de Mousterlin", 47.800, -4.030, 20, 5.5, 45, "Génois", nullptr},
         {"Beg Meil", 47.845, -3.985, 60, 5.0, 90, nullptr, nullptr},
-        {"Concarneau", 47.868, -3.918, 70, 4.5, 100, nullptr, nullptr},
+        {"Concarneau", 47.830, -3.950, 70, 4.5, 100, nullptr, nullptr},
     }};
     const std::int64_t start = nowMs - 15 * 60'000;
     std::string points;
@@ -137,8 +139,8 @@ void Seed::demoRoute(Database &db, const std::string &userId, std::int64_t nowMs
         R"({"key":"sog_6_8","label":"6–8 kn","hours":2.1,"percent":40}]})";
     const std::string route =
         R"({"id":"demo-glenan","name":"Tour des Glénan","createdAt":)" + std::to_string(nowMs)
-        + R"(,"origin":{"lat":47.868,"lon":-3.918,"name":"Concarneau, Finistère"},)"
-        + R"("destination":{"lat":47.868,"lon":-3.918,"name":"Concarneau"},"waypoints":[)" + points
+        + R"(,"origin":{"lat":47.830,"lon":-3.950,"name":"Concarneau, Finistère"},)"
+        + R"("destination":{"lat":47.830,"lon":-3.950,"name":"Concarneau"},"waypoints":[)" + points
         + R"(],"summary":)" + summary + "}";
     db.execute("INSERT INTO sync_documents (user_id, kind, json, revision) VALUES (?, 'navigation_routes', ?, 1) "
                "ON CONFLICT (user_id, kind) DO NOTHING",
