@@ -7,8 +7,7 @@
 #include "Dashboard/DashboardStore.h"
 #include "Kpis/KpiMath.h"
 
-#include "../Kpis/KpiEngineFixture.h"
-#include "Support/ThemedScene.h"
+#include "DashboardScreenScene.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,38 +17,9 @@ namespace {
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-const char kSheetsScene[] = R"(
-import QtQuick
-import PelorinLink.Kpis
-import PelorinLink.Dashboard
-DashboardScreen {
-    required property DashboardScreenModel screenModel
-    required property KpiEngine kpiEngine
-    model: screenModel
-    engine: kpiEngine
-}
-)";
-
-class InstrumentSheetsViewTest : public ::testing::TestWithParam<TestQuick::ThemeCase>, protected KpiEngineStores
+class InstrumentSheetsViewTest : public DashboardScreenScene
 {
 protected:
-    void SetUp() override
-    {
-        m_scene.setUp(GetParam().preference);
-        feed({"$IIHDT,010.0,T", "$IIMWD,317.6,T,317.6,M,14.2,N,7.3,M", "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"});
-        store.save(DashboardRules::defaultLayout());
-        model = std::make_unique<DashboardScreenModel>(
-            DashboardScreenModel::Services{&store, &uiState, &engine, &time.clock(), u"com.pelorinlink.test.none"_s});
-        root = m_scene.open(kSheetsScene, QSize(1100, 760),
-                            {{u"screenModel"_s, QVariant::fromValue(model.get())},
-                             {u"kpiEngine"_s, QVariant::fromValue(&engine)}});
-    }
-    void TearDown() override
-    {
-        m_scene.close();
-        m_scene.tearDown();
-    }
-
     void openPicker()
     {
         QTest::keyClick(m_scene.window(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
@@ -108,10 +78,6 @@ protected:
     }
     [[nodiscard]] size_t shownCount() const { return model->instruments().size(); }
 
-    TestQuick::ThemedScene m_scene;
-    DashboardStore store{uiState};
-    std::unique_ptr<DashboardScreenModel> model;
-    QQuickItem *root = nullptr;
 };
 
 TEST_P(InstrumentSheetsViewTest, SearchesAndAddsAValueToThePage)
