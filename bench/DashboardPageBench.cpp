@@ -1,3 +1,5 @@
+// The instrument picker, opened and left open, is measured the same way (BM_Picker*).
+//
 // One dashboard page of 32 instruments at 1920 × 1080, offscreen, as the boat's data comes in
 // each second after three hours at sea: 16 value tiles with their sparklines, 8 charts of
 // several windows, 4 wind dials and 4 compass dials. Each iteration is one second of the page:
@@ -8,6 +10,9 @@
 #include "Core/APIClient.h"
 #include "Core/Clock.h"
 #include "Core/NetworkMonitor.h"
+#include "Dashboard/DashboardRules.h"
+#include "Dashboard/DashboardScreenModel.h"
+#include "Dashboard/DashboardStore.h"
 #include "Design/ThemeStore.h"
 #include "Kpis/KpiEngine.h"
 #include "Kpis/KpiHistory.h"
@@ -30,6 +35,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -249,6 +255,125 @@ BENCHMARK(BM_DashboardPageSecond)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(120);
+
+/** The instrument picker over an empty screen area, opened by the screen's flag. */
+const char kPickerBenchScene[] = R"(
+import QtQuick
+import PelorinLink.Design
+import PelorinLink.Kpis
+import PelorinLink.Dashboard
+Rectangle {
+    id: scene
+    required property DashboardScreenModel screenModel
+    required property KpiEngine engine
+    color: Theme.palette.canvas
+    InstrumentPickerSheet {
+        model: scene.screenModel
+        engine: scene.engine
+    }
+}
+)";
+
+/** The stores, a screen on the wind page and the picker scene, not yet shown. */
+struct PickerBench
+{
+    PickerBench()
+    {
+        qml.addImportPath(QStringLiteral("qrc:/"));
+        store.save(DashboardRules::defaultLayout());
+        component.setData(kPickerBenchScene, QUrl(QStringLiteral("qrc:/PickerBench.qml")));
+        window.resize(kPageBenchSize);
+    }
+    /** Creates the scene in the window with the picker open; false when it does not load. */
+    bool open()
+    {
+        created.reset(component.createWithInitialProperties(
+            {{QStringLiteral("screenModel"), QVariant::fromValue(&screen)},
+             {QStringLiteral("engine"), QVariant::fromValue(&stores.engine)}}));
+        auto *root = qobject_cast<QQuickItem *>(created.get());
+        if (!root)
+            return false;
+        root->setParentItem(window.contentItem());
+        root->setSize(QSizeF(kPageBenchSize));
+        screen.setShowsPicker(true);
+        return true;
+    }
+    void close()
+    {
+        screen.setShowsPicker(false);
+        created.reset();
+    }
+
+    PageBenchStores stores;
+    DashboardStore store{stores.uiState};
+    DashboardScreenModel screen{
+        DashboardScreenModel::Services{&store, &stores.uiState, &stores.engine, &stores.clock, QStringLiteral("com.pelorinlink.bench.none")}};
+    QQmlEngine qml;
+    QQmlComponent component{&qml};
+    QQuickWindow window;
+    std::unique_ptr<QObject> created;
+};
+
+// From the screen's flag to the first frame of the picker with every value card, dials,
+// charts and the visible previews built. Wall time, the frame included.
+void BM_PickerOpen(benchmark::State &state)
+{
+    ThemeStore::shared().setPreference(ThemeStore::Preference(state.range(0)));
+    PickerBench bench;
+    bench.window.show();
+    pageBenchRenderFrame(bench.window);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!bench.open()) {
+            state.SkipWithError(qPrintable(bench.component.errorString()));
+            return;
+        }
+        pageBenchRenderFrame(bench.window);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        bench.close();
+        pageBenchRenderFrame(bench.window);
+    }
+    ThemeStore::shared().setPreference(ThemeStore::Preference::Light);
+}
+BENCHMARK(BM_PickerOpen)
+    ->ArgNames({"theme"})
+    ->Arg(int(ThemeStore::Preference::Light))
+    ->Arg(int(ThemeStore::Preference::NightRed))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+// One second of data while the picker is open: its live previews read again and the frame.
+// CPU time of the whole process, as for the page.
+void BM_PickerSecond(benchmark::State &state)
+{
+    ThemeStore::shared().setPreference(ThemeStore::Preference(state.range(0)));
+    PickerBench bench;
+    bench.window.show();
+    if (!bench.open()) {
+        state.SkipWithError(qPrintable(bench.component.errorString()));
+        return;
+    }
+    pageBenchRenderFrame(bench.window);
+    pageBenchRenderFrame(bench.window);
+    for (auto _ : state) {
+        bench.stores.nextSecond();
+        benchmark::DoNotOptimize(bench.stores.engine.display(QStringLiteral("sog")));
+        const double start = processCpuSeconds();
+        QCoreApplication::processEvents();
+        pageBenchRenderFrame(bench.window);
+        state.SetIterationTime(processCpuSeconds() - start);
+    }
+    bench.close();
+    ThemeStore::shared().setPreference(ThemeStore::Preference::Light);
+}
+BENCHMARK(BM_PickerSecond)
+    ->ArgNames({"theme"})
+    ->Arg(int(ThemeStore::Preference::Light))
+    ->Arg(int(ThemeStore::Preference::NightRed))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
 
 } // namespace
 

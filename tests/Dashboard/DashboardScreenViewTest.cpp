@@ -6,8 +6,7 @@
 #include "Dashboard/DashboardRules.h"
 #include "Dashboard/DashboardStore.h"
 
-#include "../Kpis/KpiEngineFixture.h"
-#include "Support/ThemedScene.h"
+#include "DashboardScreenScene.h"
 
 #include <QtCore/QSettings>
 
@@ -18,38 +17,9 @@ namespace {
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-const char kScreenScene[] = R"(
-import QtQuick
-import PelorinLink.Kpis
-import PelorinLink.Dashboard
-DashboardScreen {
-    required property DashboardScreenModel screenModel
-    required property KpiEngine kpiEngine
-    model: screenModel
-    engine: kpiEngine
-}
-)";
-
-class DashboardScreenViewTest : public ::testing::TestWithParam<TestQuick::ThemeCase>, protected KpiEngineStores
+class DashboardScreenViewTest : public DashboardScreenScene
 {
 protected:
-    void SetUp() override
-    {
-        m_scene.setUp(GetParam().preference);
-        feed({"$IIHDT,010.0,T", "$IIMWD,317.6,T,317.6,M,14.2,N,7.3,M"});
-        store.save(DashboardRules::defaultLayout());
-        model = std::make_unique<DashboardScreenModel>(
-            DashboardScreenModel::Services{&store, &uiState, &engine, &time.clock(), u"com.pelorinlink.test.none"_s});
-        root = m_scene.open(kScreenScene, QSize(1100, 760),
-                            {{u"screenModel"_s, QVariant::fromValue(model.get())},
-                             {u"kpiEngine"_s, QVariant::fromValue(&engine)}});
-    }
-    void TearDown() override
-    {
-        m_scene.close();
-        m_scene.tearDown();
-    }
-
     /** Drags from `from` by `by` in steps, as a mouse does. */
     void drag(QPointF from, QPointF by)
     {
@@ -70,11 +40,6 @@ protected:
     {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     }
-
-    TestQuick::ThemedScene m_scene;
-    DashboardStore store{uiState};
-    std::unique_ptr<DashboardScreenModel> model;
-    QQuickItem *root = nullptr;
 };
 
 TEST_P(DashboardScreenViewTest, ShowsTheWindPageAndSwitchesPages)
@@ -213,7 +178,7 @@ protected:
         store.save(screenViewFullLayout());
         model = std::make_unique<DashboardScreenModel>(
             DashboardScreenModel::Services{&store, &uiState, &engine, &time.clock(), u"com.pelorinlink.test.none"_s});
-        root = m_scene.open(kScreenScene, GetParam().window,
+        root = m_scene.open(kDashboardScreenScene, GetParam().window,
                             {{u"screenModel"_s, QVariant::fromValue(model.get())},
                              {u"kpiEngine"_s, QVariant::fromValue(&engine)}});
     }

@@ -135,6 +135,14 @@ Rectangle {
         onActivated: root.model.showsPicker = true
     }
 
+    InstrumentPickerSheet {
+        model: root.model
+        engine: root.engine
+    }
+    InstrumentSettingsSheet {
+        model: root.model
+        engine: root.engine
+    }
     RenameDialog {
         id: renameDialog
         model: root.model

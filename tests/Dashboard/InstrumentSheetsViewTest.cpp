@@ -1,0 +1,244 @@
+// The instrument picker and settings sheets offscreen in the three themes, opened from the
+// dashboard screen: searching, adding an instrument to the page, closing without a change.
+
+#include "Dashboard/DashboardScreenModel.h"
+
+#include "Dashboard/DashboardRules.h"
+#include "Dashboard/DashboardStore.h"
+#include "Kpis/KpiMath.h"
+
+#include "DashboardScreenScene.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+class InstrumentSheetsViewTest : public DashboardScreenScene
+{
+protected:
+    void openPicker()
+    {
+        QTest::keyClick(m_scene.window(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        m_scene.settle();
+        ASSERT_TRUE(model->showsPicker());
+        ASSERT_NE(m_scene.item(u"pickerClose"_s), nullptr);
+    }
+    void search(const QString &text)
+    {
+        QQuickItem *field = m_scene.item(u"pickerSearch"_s);
+        ASSERT_NE(field, nullptr);
+        field->setProperty("text", text);
+        m_scene.settle(100);
+    }
+    /** The visible item under `under` showing `text`, such as one segment of a segmented control. */
+    static QQuickItem *withText(QQuickItem *under, const QString &text)
+    {
+        if (!under)
+            return nullptr;
+        for (QQuickItem *child : under->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (child->property("text").toString() == text && child->inherits("QQuickAbstractButton"))
+                return child;
+            if (QQuickItem *found = withText(child, text))
+                return found;
+        }
+        return nullptr;
+    }
+    void press(const QString &control, const QString &label)
+    {
+        QQuickItem *target = withText(m_scene.item(control), label);
+        ASSERT_NE(target, nullptr) << qPrintable(control) << " " << qPrintable(label);
+        m_scene.click(target);
+        m_scene.settle(100);
+    }
+    /** The instrument the settings sheet shows, as stored. */
+    [[nodiscard]] DashboardInstrument edited() const
+    {
+        for (const DashboardInstrument &item : model->instruments()) {
+            if (model->settingsItemId() == item.id)
+                return item;
+        }
+        ADD_FAILURE() << "no instrument open in the settings";
+        return {};
+    }
+    /** Scrolls the picker so that `card` comes to the top of its view. */
+    void reveal(QQuickItem *card)
+    {
+        ASSERT_NE(card, nullptr);
+        QQuickItem *scroller = m_scene.item(u"pickerScroller"_s);
+        ASSERT_NE(scroller, nullptr);
+        auto *content = scroller->property("contentItem").value<QQuickItem *>();
+        scroller->setProperty("contentY", std::max(0.0, card->mapToItem(content, QPointF()).y() - 16));
+        m_scene.settle(100);
+    }
+    [[nodiscard]] size_t shownCount() const { return model->instruments().size(); }
+
+};
+
+TEST_P(InstrumentSheetsViewTest, SearchesAndAddsAValueToThePage)
+{
+    ASSERT_NE(root, nullptr);
+    openPicker();
+    // The wind page already holds its dial.
+    QQuickItem *wind = m_scene.item(u"pickerCard-wind"_s);
+    ASSERT_NE(wind, nullptr);
+    EXPECT_EQ(m_scene.text(u"pickerBadgeText"_s, wind), u"×1"_s);
+    EXPECT_EQ(m_scene.item(u"pickerBadge"_s, m_scene.item(u"pickerCard-compass"_s)), nullptr);
+    EXPECT_NE(m_scene.item(u"pickerCard-chart:sog"_s), nullptr);
+    m_scene.screenshot(u"picker"_s, u"open"_s);
+
+    search(u"  SOG\t"_s);
+    EXPECT_NE(m_scene.item(u"pickerCard-value:sog"_s), nullptr);
+    EXPECT_EQ(m_scene.item(u"pickerCard-value:tws"_s), nullptr);
+    // The search leaves the dials and charts.
+    EXPECT_NE(m_scene.item(u"pickerCard-compass"_s), nullptr);
+    EXPECT_NE(m_scene.item(u"pickerCard-chart:tws"_s), nullptr);
+    m_scene.screenshot(u"picker"_s, u"search"_s);
+
+    const size_t before = shownCount();
+    reveal(m_scene.item(u"pickerCard-value:sog"_s));
+    m_scene.click(m_scene.item(u"pickerCard-value:sog"_s));
+    m_scene.settle();
+    ASSERT_EQ(shownCount(), before + 1);
+    const DashboardInstrument added = model->instruments().back();
+    EXPECT_EQ(added.type, InstrumentType::value);
+    EXPECT_EQ(added.kpi, u"sog"_s);
+    EXPECT_FALSE(model->showsPicker());
+    EXPECT_EQ(m_scene.item(u"pickerClose"_s), nullptr);
+    EXPECT_NE(m_scene.item(u"tile-"_s + added.id), nullptr);
+
+    // Opened again, the search starts empty.
+    openPicker();
+    EXPECT_NE(m_scene.item(u"pickerCard-value:tws"_s), nullptr);
+    time.advance(6s);
+}
+
+TEST_P(InstrumentSheetsViewTest, ClosesWithoutAddingByTheButtonOrEscape)
+{
+    ASSERT_NE(root, nullptr);
+    const DashboardLayout before = model->layout();
+    openPicker();
+    m_scene.click(m_scene.item(u"pickerClose"_s));
+    m_scene.settle();
+    EXPECT_FALSE(model->showsPicker());
+    EXPECT_EQ(m_scene.item(u"pickerClose"_s), nullptr);
+
+    openPicker();
+    QTest::keyClick(m_scene.window(), Qt::Key_Escape);
+    m_scene.settle();
+    EXPECT_FALSE(model->showsPicker());
+    EXPECT_EQ(model->layout(), before);
+}
+
+TEST_P(InstrumentSheetsViewTest, SetsUpAWindDialAndItsTileFollows)
+{
+    ASSERT_NE(root, nullptr);
+    const std::vector<DashboardInstrument> shown = model->instruments();
+    const auto dial = std::find_if(shown.begin(), shown.end(),
+                                   [](const DashboardInstrument &item) { return item.type == InstrumentType::wind; });
+    ASSERT_NE(dial, shown.end());
+    model->openSettings(dial->id);
+    m_scene.settle();
+    EXPECT_EQ(m_scene.text(u"settingsTitle"_s), u"Cadran de vent"_s);
+    EXPECT_NE(m_scene.item(u"settingsSideBySide"_s), nullptr);
+    m_scene.screenshot(u"settings"_s, u"wind"_s);
+
+    press(u"settingsWindAngle"_s, u"AWA · apparent"_s);
+    EXPECT_EQ(edited().windAngle, u"apparent"_s);
+    press(u"settingsHeight"_s, u"4"_s);
+    EXPECT_EQ(edited().h, 4);
+    EXPECT_EQ(edited().autoHeight, false);
+    QQuickItem *tile = m_scene.item(u"tile-"_s + edited().id);
+    ASSERT_NE(tile, nullptr);
+    const QVariantMap drawn = m_scene.item(u"instrumentView"_s, tile)->property("item").toMap();
+    EXPECT_EQ(drawn.value(u"windAngle"_s).toString(), u"apparent"_s);
+    EXPECT_EQ(drawn.value(u"h"_s).toInt(), 4);
+
+    // Narrow, the preview goes above the form.
+    m_scene.resize(QSize(560, 760));
+    EXPECT_NE(m_scene.item(u"settingsStacked"_s), nullptr);
+    m_scene.screenshot(u"settings"_s, u"narrow"_s);
+    time.advance(6s);
+}
+
+TEST_P(InstrumentSheetsViewTest, RecoloursAValueTileAndChangesItsKpi)
+{
+    ASSERT_NE(root, nullptr);
+    model->select(u"p-indicateurs"_s);
+    ASSERT_TRUE(model->activePageIsAuto());
+    const DashboardInstrument first = model->instruments().front();
+    ASSERT_EQ(first.type, InstrumentType::value);
+    model->openSettings(first.id);
+    m_scene.settle();
+    EXPECT_TRUE(m_scene.text(u"settingsTitle"_s).startsWith(u"Valeur · "_s));
+
+    // Each swatch is filled for the theme preference, the stored text being the grid's.
+    const bool dark = GetParam().preference != ThemeStore::Preference::Light;
+    for (const char *color : {"#be185d", "#000000", "#ffffff", "#0f766e"}) {
+        QQuickItem *fill = m_scene.item(u"swatchFill"_s, m_scene.item(u"swatch-"_s + QLatin1StringView(color)));
+        ASSERT_NE(fill, nullptr) << color;
+        EXPECT_EQ(fill->property("color").value<QColor>(), QColor(KpiMath::readableColor(QLatin1StringView(color), dark)))
+            << color;
+    }
+    m_scene.click(m_scene.item(u"swatch-#be185d"_s));
+    // The automatic page turned custom, its instruments under new ids: the sheet follows.
+    EXPECT_FALSE(model->activePageIsAuto());
+    ASSERT_NE(m_scene.item(u"settingsClose"_s), nullptr);
+    EXPECT_EQ(edited().color, u"#be185d"_s);
+    const QString id = edited().id;
+    EXPECT_EQ(m_scene.item(u"instrumentView"_s, m_scene.item(u"tile-"_s + id))->property("item").toMap().value(u"color"_s),
+              u"#be185d"_s);
+    m_scene.screenshot(u"settings"_s, u"value"_s);
+    m_scene.click(m_scene.item(u"colorAutomatic"_s));
+    EXPECT_EQ(edited().color, std::nullopt);
+
+    m_scene.click(m_scene.item(u"settingsKpi"_s));
+    m_scene.settle(100);
+    m_scene.screenshot(u"settings"_s, u"kpis"_s);
+    m_scene.click(m_scene.item(u"kpiRow-tws"_s));
+    m_scene.settle(100);
+    EXPECT_EQ(edited().kpi, u"tws"_s);
+    EXPECT_EQ(m_scene.text(u"settingsTitle"_s), u"Valeur · TWS"_s);
+    EXPECT_EQ(edited().color, std::nullopt);
+
+    m_scene.click(m_scene.item(u"settingsDelete"_s));
+    m_scene.settle();
+    EXPECT_EQ(model->settingsItemId(), std::nullopt);
+    EXPECT_EQ(m_scene.item(u"settingsClose"_s), nullptr);
+    EXPECT_EQ(m_scene.item(u"tile-"_s + id), nullptr);
+    time.advance(6s);
+}
+
+TEST_P(InstrumentSheetsViewTest, ClosingTheSettingsKeepsThePage)
+{
+    ASSERT_NE(root, nullptr);
+    model->select(u"p-indicateurs"_s);
+    const DashboardLayout before = model->layout();
+    model->openSettings(model->instruments().front().id);
+    m_scene.settle();
+    // The choices already made, pressed again, save nothing: the page stays automatic.
+    m_scene.click(m_scene.item(u"colorAutomatic"_s));
+    press(u"settingsWidth"_s, QString::number(edited().w));
+    EXPECT_EQ(model->layout(), before);
+    EXPECT_TRUE(model->activePageIsAuto());
+    QTest::keyClick(m_scene.window(), Qt::Key_Escape);
+    m_scene.settle();
+    EXPECT_EQ(model->settingsItemId(), std::nullopt);
+    EXPECT_EQ(m_scene.item(u"settingsClose"_s), nullptr);
+
+    model->openSettings(model->instruments().front().id);
+    m_scene.settle();
+    QTest::keyClick(m_scene.window(), Qt::Key_Return);
+    m_scene.settle();
+    EXPECT_EQ(model->settingsItemId(), std::nullopt);
+    EXPECT_EQ(model->layout(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, InstrumentSheetsViewTest, TestQuick::kThemes, TestQuick::themeName);
+
+} // namespace
