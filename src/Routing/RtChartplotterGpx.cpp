@@ -21,6 +21,8 @@ namespace {
 constexpr double kSamePosition = 1e-7;
 /** A segment shorter than this, in square nautical miles, counts as its first point. */
 constexpr double kPointSegment = 1e-12;
+/** Far above the rounding of a distance, far below any distance that matters, in nautical miles. */
+constexpr double kBoundMarginNm = 1e-9;
 /** The first tolerance of the reduction, and the one past which it gives up, in nautical miles. */
 constexpr double kFirstTolerance = 0.01;
 constexpr double kLastTolerance = 10000;
@@ -58,7 +60,12 @@ bool samePosition(double latA, double lonA, double latB, double lonB)
 /** A longitude difference taken the shorter way across the antimeridian, in −180…180. */
 double lonDelta(double d)
 {
-    return std::fmod(d + 540, 360) - 180;
+    // fmod(d + 540, 360) − 180 without the division: for the differences of two longitudes
+    // (d + 540 in 180…900) each subtraction below is exact, so the result is the same to the bit.
+    const double x = d + 540;
+    if (!(x >= 0 && x < 1080))
+        return std::fmod(x, 360) - 180;
+    return (x >= 720 ? x - 720 : x >= 360 ? x - 360 : x) - 180;
 }
 
 /** Nautical miles from `p` to the segment a–b on a flat projection at the three points' mean latitude. */
@@ -69,10 +76,12 @@ double segmentDistanceNm(const PlotPoint &a, const PlotPoint &b, const PlotPoint
     const double bx = lonDelta(b.lon - a.lon) * east, by = (b.lat - a.lat) * 60;
     const double px = lonDelta(p.lon - a.lon) * east, py = (p.lat - a.lat) * 60;
     const double length2 = bx * bx + by * by;
+    // Distances of at most a few thousand miles: sqrt needs none of hypot's care against overflow.
     if (length2 < kPointSegment)
-        return std::hypot(px, py);
+        return std::sqrt(px * px + py * py);
     const double t = std::clamp((px * bx + py * by) / length2, 0.0, 1.0);
-    return std::hypot(px - t * bx, py - t * by);
+    const double dx = px - t * bx, dy = py - t * by;
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 QString numbered(const char *prefix, qsizetype number)
@@ -116,23 +125,18 @@ QString gpxLongitude(double lon)
     return text == u"180.000000"_s ? u"-180.000000"_s : text;
 }
 
-/** Merges runs of one position; a fixed duplicate fixes the point kept and gives it its name. */
-std::vector<PlotPoint> dedupe(const std::vector<PlotPoint> &points)
+/** Appends the point, or merges it into the last one at its position: a fixed duplicate fixes that point and names it. */
+void appendDeduped(std::vector<PlotPoint> &kept, PlotPoint point)
 {
-    std::vector<PlotPoint> kept;
-    kept.reserve(points.size());
-    for (const PlotPoint &point : points) {
-        if (!kept.empty() && samePosition(kept.back().lat, kept.back().lon, point.lat, point.lon)) {
-            if (point.mandatory) {
-                kept.back().mandatory = true;
-                if (point.name)
-                    kept.back().name = point.name;
-            }
-            continue;
+    if (!kept.empty() && samePosition(kept.back().lat, kept.back().lon, point.lat, point.lon)) {
+        if (point.mandatory) {
+            kept.back().mandatory = true;
+            if (point.name)
+                kept.back().name = std::move(point.name);
         }
-        kept.push_back(point);
+        return;
     }
-    return kept;
+    kept.push_back(std::move(point));
 }
 
 /** The segment i → i + 1 nearest `p`, the first on a tie; 0 for a single point. */
@@ -141,6 +145,12 @@ size_t closestSegment(const std::vector<PlotPoint> &points, const PlotPoint &p)
     size_t best = 0;
     double bestDistance = INFINITY;
     for (size_t i = 0; i + 1 < points.size(); ++i) {
+        // The north-south gap alone bounds the distance from below: a segment wholly farther
+        // north or south than the best distance cannot win, and costs no cosine.
+        const double south = std::min(points[i].lat, points[i + 1].lat), north = std::max(points[i].lat, points[i + 1].lat);
+        const double gapNm = (p.lat < south ? south - p.lat : p.lat > north ? p.lat - north : 0) * 60;
+        if (gapNm - kBoundMarginNm > bestDistance)
+            continue;
         const double distance = segmentDistanceNm(points[i], points[i + 1], p);
         if (distance < bestDistance) {
             bestDistance = distance;
@@ -277,15 +287,14 @@ std::vector<PlotPoint> simplified(const std::vector<RtRoutePoint> &route, const 
 {
     if (!isCoordinate(origin.lat, origin.lon) || !isCoordinate(destination.lat, destination.lon))
         throw gpxFailure("Les coordonnées de départ ou d’arrivée sont invalides.");
-    std::vector<PlotPoint> candidates;
-    candidates.reserve(route.size() + 2);
-    candidates.push_back({origin.lat, origin.lon, true, u"START"_s});
+    std::vector<PlotPoint> points;
+    points.reserve(route.size() + 2 + vias.size()); // room for the passage points
+    appendDeduped(points, {origin.lat, origin.lon, true, u"START"_s});
     for (const RtRoutePoint &point : route) {
         if (isCoordinate(point.lat, point.lon))
-            candidates.push_back({point.lat, point.lon, false, std::nullopt});
+            appendDeduped(points, {point.lat, point.lon, false, std::nullopt});
     }
-    candidates.push_back({destination.lat, destination.lon, true, u"FINISH"_s});
-    std::vector<PlotPoint> points = dedupe(candidates);
+    appendDeduped(points, {destination.lat, destination.lon, true, u"FINISH"_s});
     if (points.size() < 2)
         throw gpxFailure("Le routage ne contient pas assez de points valides.");
     for (size_t k = 0; k < vias.size(); ++k) {
