@@ -363,6 +363,25 @@ TEST(RtChartplotterGpx, PassageAnchors)
     EXPECT_EQ(first[1], (RouteLocation{3, 4, u"Égalité"_s})); // only the first passage point has a lone record
 }
 
+TEST(RtChartplotterGpx, PassageAnchorsOnUnorderedAndRepeatedTimes)
+{
+    RtOptimizedRoute route;
+    route.points = {gpxPoint(1, 1, 0), gpxPoint(2, 2, 9), gpxPoint(3, 3, 4), gpxPoint(4, 4, 9), gpxPoint(5, 5, 5)};
+    RtWaypointPassage passage;
+    passage.time = RtISO8601::string(1'751'356'800'000 + 9 * 60'000);
+    RtWaypointPassage early = passage;
+    early.time = RtISO8601::string(1'751'356'800'000 - 60'000);
+    route.waypointPassages = std::vector{passage, early};
+    const std::vector<RouteWaypoint> soft{{0, 0, u"A"_s, u"soft"_s, 1}, {0, 0, u"B"_s, u"soft"_s, 1}};
+    EXPECT_EQ(RtChartplotterGpx::passageAnchors(route, soft),
+              (std::vector<RouteLocation>{{2, 2, u"A"_s}, {1, 1, u"B"_s}})); // the first of two equal times
+
+    RtOptimizedRoute empty;
+    empty.waypointPassages = route.waypointPassages;
+    EXPECT_EQ(RtChartplotterGpx::passageAnchors(empty, soft),
+              (std::vector<RouteLocation>{{0, 0, u"A"_s}, {0, 0, u"B"_s}}));
+}
+
 TEST(RtChartplotterGpx, GoldenText)
 {
     RtOptimizedRoute route;

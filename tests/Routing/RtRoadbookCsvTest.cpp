@@ -133,6 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
                      roadbookRow(u"'=1+2"_s, u"'@SUM(A1:A9)"_s)},
         RoadbookCase{"SignsGetAnApostrophe", roadbookPoint(u"+33"_s, u"-2+3,cmd"_s),
                      roadbookRow(u"'+33"_s, u"'-2+3,cmd"_s)},
+        RoadbookCase{"ControlCharactersAndEmoji", roadbookPoint(u"\t08:00\u0001"_s, u"⛵ virement\r🌊"_s),
+                     roadbookRow(u"\t08:00\u0001"_s, u"⛵ virement\r🌊"_s)},
+        RoadbookCase{"TenThousandCharacters", roadbookPoint(QString(10'000, u','), QString(10'000, u'-')),
+                     roadbookRow(QString(10'000, u','), u"'"_s + QString(10'000, u'-'))},
         RoadbookCase{"EngineAndAllValues",
                      [] {
                          RtRoutePoint point = roadbookPoint(u"2024-07-05T09:00:00.250+02:00"_s);
