@@ -18,17 +18,17 @@ using namespace Qt::StringLiterals;
 namespace {
 
 /** Two positions closer than this, in degrees of both latitude and longitude, are one position. */
-constexpr double kSamePosition = 1e-7;
+constexpr double kGpxSamePosition = 1e-7;
 /** A segment shorter than this, in square nautical miles, counts as its first point. */
-constexpr double kPointSegment = 1e-12;
+constexpr double kGpxPointSegment = 1e-12;
 /** Far above the rounding of a distance, far below any distance that matters, in nautical miles. */
-constexpr double kBoundMarginNm = 1e-9;
+constexpr double kGpxBoundMarginNm = 1e-9;
 /** The first tolerance of the reduction, and the one past which it gives up, in nautical miles. */
-constexpr double kFirstTolerance = 0.01;
-constexpr double kLastTolerance = 10000;
-constexpr int kBisectionSteps = 32;
+constexpr double kGpxFirstTolerance = 0.01;
+constexpr double kGpxLastTolerance = 10000;
+constexpr int kGpxBisectionSteps = 32;
 /** A route point whose time cannot be read sits at the first instant of year 1, in ms since 1970. */
-constexpr double kDistantPastMs = -62135596800000.0;
+constexpr double kGpxDistantPastMs = -62135596800000.0;
 
 /** One candidate route point; `name` already cleaned. */
 struct PlotPoint
@@ -47,18 +47,18 @@ RoutingFailure gpxFailure(const char *french)
     return failure;
 }
 
-bool isCoordinate(double lat, double lon)
+bool gpxIsCoordinate(double lat, double lon)
 {
     return std::isfinite(lat) && std::isfinite(lon) && lat >= -90 && lat <= 90 && lon >= -180 && lon <= 180;
 }
 
-bool samePosition(double latA, double lonA, double latB, double lonB)
+bool gpxSamePosition(double latA, double lonA, double latB, double lonB)
 {
-    return std::abs(latA - latB) < kSamePosition && std::abs(lonA - lonB) < kSamePosition;
+    return std::abs(latA - latB) < kGpxSamePosition && std::abs(lonA - lonB) < kGpxSamePosition;
 }
 
 /** A longitude difference taken the shorter way across the antimeridian, in −180…180. */
-double lonDelta(double d)
+double gpxLonDelta(double d)
 {
     // fmod(d + 540, 360) − 180 without the division: for the differences of two longitudes
     // (d + 540 in 180…900) each subtraction below is exact, so the result is the same to the bit.
@@ -69,22 +69,22 @@ double lonDelta(double d)
 }
 
 /** Nautical miles from `p` to the segment a–b on a flat projection at the three points' mean latitude. */
-double segmentDistanceNm(const PlotPoint &a, const PlotPoint &b, const PlotPoint &p)
+double gpxSegmentDistanceNm(const PlotPoint &a, const PlotPoint &b, const PlotPoint &p)
 {
     constexpr double degree = 3.14159265358979323846 / 180;
     const double east = std::cos((a.lat + b.lat + p.lat) / 3 * degree) * 60;
-    const double bx = lonDelta(b.lon - a.lon) * east, by = (b.lat - a.lat) * 60;
-    const double px = lonDelta(p.lon - a.lon) * east, py = (p.lat - a.lat) * 60;
+    const double bx = gpxLonDelta(b.lon - a.lon) * east, by = (b.lat - a.lat) * 60;
+    const double px = gpxLonDelta(p.lon - a.lon) * east, py = (p.lat - a.lat) * 60;
     const double length2 = bx * bx + by * by;
     // Distances of at most a few thousand miles: sqrt needs none of hypot's care against overflow.
-    if (length2 < kPointSegment)
+    if (length2 < kGpxPointSegment)
         return std::sqrt(px * px + py * py);
     const double t = std::clamp((px * bx + py * by) / length2, 0.0, 1.0);
     const double dx = px - t * bx, dy = py - t * by;
     return std::sqrt(dx * dx + dy * dy);
 }
 
-QString numbered(const char *prefix, qsizetype number)
+QString gpxNumbered(const char *prefix, qsizetype number)
 {
     return QString::asprintf("%s%03lld", prefix, static_cast<long long>(number));
 }
@@ -126,9 +126,9 @@ QString gpxLongitude(double lon)
 }
 
 /** Appends the point, or merges it into the last one at its position: a fixed duplicate fixes that point and names it. */
-void appendDeduped(std::vector<PlotPoint> &kept, PlotPoint point)
+void gpxAppendDeduped(std::vector<PlotPoint> &kept, PlotPoint point)
 {
-    if (!kept.empty() && samePosition(kept.back().lat, kept.back().lon, point.lat, point.lon)) {
+    if (!kept.empty() && gpxSamePosition(kept.back().lat, kept.back().lon, point.lat, point.lon)) {
         if (point.mandatory) {
             kept.back().mandatory = true;
             if (point.name)
@@ -140,7 +140,7 @@ void appendDeduped(std::vector<PlotPoint> &kept, PlotPoint point)
 }
 
 /** The segment i → i + 1 nearest `p`, the first on a tie; 0 for a single point. */
-size_t closestSegment(const std::vector<PlotPoint> &points, const PlotPoint &p)
+size_t gpxClosestSegment(const std::vector<PlotPoint> &points, const PlotPoint &p)
 {
     size_t best = 0;
     double bestDistance = INFINITY;
@@ -149,9 +149,9 @@ size_t closestSegment(const std::vector<PlotPoint> &points, const PlotPoint &p)
         // north or south than the best distance cannot win, and costs no cosine.
         const double south = std::min(points[i].lat, points[i + 1].lat), north = std::max(points[i].lat, points[i + 1].lat);
         const double gapNm = (p.lat < south ? south - p.lat : p.lat > north ? p.lat - north : 0) * 60;
-        if (gapNm - kBoundMarginNm > bestDistance)
+        if (gapNm - kGpxBoundMarginNm > bestDistance)
             continue;
-        const double distance = segmentDistanceNm(points[i], points[i + 1], p);
+        const double distance = gpxSegmentDistanceNm(points[i], points[i + 1], p);
         if (distance < bestDistance) {
             bestDistance = distance;
             best = i;
@@ -161,19 +161,19 @@ size_t closestSegment(const std::vector<PlotPoint> &points, const PlotPoint &p)
 }
 
 /** Makes the passage point a fixed point of the list: the first point at its position, or a new one on the nearest segment. */
-void preserve(std::vector<PlotPoint> &points, const RouteLocation &via, const QString &name)
+void gpxPreserve(std::vector<PlotPoint> &points, const RouteLocation &via, const QString &name)
 {
-    if (!isCoordinate(via.lat, via.lon))
+    if (!gpxIsCoordinate(via.lat, via.lon))
         return;
     for (PlotPoint &point : points) {
-        if (samePosition(point.lat, point.lon, via.lat, via.lon)) {
+        if (gpxSamePosition(point.lat, point.lon, via.lat, via.lon)) {
             point.mandatory = true;
             point.name = name;
             return;
         }
     }
     const PlotPoint added{via.lat, via.lon, true, name};
-    points.insert(points.begin() + qsizetype(closestSegment(points, added)) + 1, added);
+    points.insert(points.begin() + qsizetype(gpxClosestSegment(points, added)) + 1, added);
 }
 
 /**
@@ -240,7 +240,7 @@ private:
             return found->second;
         std::pair<size_t, double> best{s + 1, -1.0};
         for (size_t i = s + 1; i < e; ++i) {
-            const double distance = segmentDistanceNm(m_points[s], m_points[e], m_points[i]);
+            const double distance = gpxSegmentDistanceNm(m_points[s], m_points[e], m_points[i]);
             if (distance > best.second)
                 best = {i, distance};
         }
@@ -253,20 +253,20 @@ private:
     std::unordered_map<quint64, std::pair<size_t, double>> m_farthest;
 };
 
-std::vector<PlotPoint> reduced(const std::vector<PlotPoint> &points)
+std::vector<PlotPoint> gpxReduced(const std::vector<PlotPoint> &points)
 {
     const auto limit = size_t(RtChartplotterGpx::kMaxRoutePoints);
     GpxReducer reducer(points);
-    double tolerance = kFirstTolerance;
+    double tolerance = kGpxFirstTolerance;
     std::optional<std::vector<size_t>> kept = reducer.simplify(tolerance, limit);
     while (!kept) {
-        if (tolerance >= kLastTolerance)
+        if (tolerance >= kGpxLastTolerance)
             throw gpxFailure("Impossible de réduire ce routage à 100 points.");
         tolerance *= 2;
         kept = reducer.simplify(tolerance, limit);
     }
     double lo = 0, hi = tolerance;
-    for (int step = 0; step < kBisectionSteps; ++step) {
+    for (int step = 0; step < kGpxBisectionSteps; ++step) {
         const double mid = (lo + hi) / 2;
         if (auto tighter = reducer.simplify(mid, limit)) {
             kept = std::move(tighter);
@@ -282,31 +282,31 @@ std::vector<PlotPoint> reduced(const std::vector<PlotPoint> &points)
     return result;
 }
 
-std::vector<PlotPoint> simplified(const std::vector<RtRoutePoint> &route, const RouteLocation &origin,
+std::vector<PlotPoint> gpxSimplified(const std::vector<RtRoutePoint> &route, const RouteLocation &origin,
                                   const RouteLocation &destination, const std::vector<RouteLocation> &vias)
 {
-    if (!isCoordinate(origin.lat, origin.lon) || !isCoordinate(destination.lat, destination.lon))
+    if (!gpxIsCoordinate(origin.lat, origin.lon) || !gpxIsCoordinate(destination.lat, destination.lon))
         throw gpxFailure("Les coordonnées de départ ou d’arrivée sont invalides.");
     std::vector<PlotPoint> points;
     points.reserve(route.size() + 2 + vias.size()); // room for the passage points
-    appendDeduped(points, {origin.lat, origin.lon, true, u"START"_s});
+    gpxAppendDeduped(points, {origin.lat, origin.lon, true, u"START"_s});
     for (const RtRoutePoint &point : route) {
-        if (isCoordinate(point.lat, point.lon))
-            appendDeduped(points, {point.lat, point.lon, false, std::nullopt});
+        if (gpxIsCoordinate(point.lat, point.lon))
+            gpxAppendDeduped(points, {point.lat, point.lon, false, std::nullopt});
     }
-    appendDeduped(points, {destination.lat, destination.lon, true, u"FINISH"_s});
+    gpxAppendDeduped(points, {destination.lat, destination.lon, true, u"FINISH"_s});
     if (points.size() < 2)
         throw gpxFailure("Le routage ne contient pas assez de points valides.");
     for (size_t k = 0; k < vias.size(); ++k) {
-        const QString fallback = numbered("VIA-", qsizetype(k) + 1);
-        preserve(points, vias[k], RtChartplotterGpx::plotterName(vias[k].name, fallback));
+        const QString fallback = gpxNumbered("VIA-", qsizetype(k) + 1);
+        gpxPreserve(points, vias[k], RtChartplotterGpx::plotterName(vias[k].name, fallback));
     }
     if (std::count_if(points.begin(), points.end(), [](const PlotPoint &p) { return p.mandatory; })
         > RtChartplotterGpx::kMaxRoutePoints)
         throw gpxFailure("Le routage contient trop de points de passage à préserver.");
     if (points.size() <= size_t(RtChartplotterGpx::kMaxRoutePoints))
         return points;
-    return reduced(points);
+    return gpxReduced(points);
 }
 
 } // namespace
@@ -332,7 +332,7 @@ std::vector<RouteLocation> RtChartplotterGpx::passageAnchors(const RtOptimizedRo
             if (pointTimes.empty()) {
                 pointTimes.reserve(route.points.size());
                 for (const RtRoutePoint &point : route.points)
-                    pointTimes.push_back(double(RtISO8601::epochMs(point.time).value_or(qint64(kDistantPastMs))));
+                    pointTimes.push_back(double(RtISO8601::epochMs(point.time).value_or(qint64(kGpxDistantPastMs))));
             }
             size_t nearest = 0;
             double nearestGap = INFINITY;
@@ -357,7 +357,7 @@ RtChartplotterGpx::Output RtChartplotterGpx::build(const RtOptimizedRoute &route
                                                    const QDateTime &generatedAt)
 {
     const QString name = plotterName(routeName, u"Pelorin-Route"_s);
-    const std::vector<PlotPoint> points = simplified(route.points, origin, destination, waypoints);
+    const std::vector<PlotPoint> points = gpxSimplified(route.points, origin, destination, waypoints);
     if (points.size() < 2 || points.size() > size_t(kMaxRoutePoints))
         throw gpxFailure("Le GPX doit contenir entre 2 et 100 points de route.");
 
@@ -378,7 +378,7 @@ RtChartplotterGpx::Output RtChartplotterGpx::build(const RtOptimizedRoute &route
     const qsizetype n = qsizetype(points.size());
     for (qsizetype i = 0; i < n; ++i) {
         const PlotPoint &point = points[size_t(i)];
-        const QString fallback = numbered("WP", i);
+        const QString fallback = gpxNumbered("WP", i);
         const QString label = i == 0 ? u"START"_s : i == n - 1 ? u"FINISH"_s : point.name.value_or(fallback);
         text += u"    <rtept lat=\"" + gpxDegrees(point.lat) + u"\" lon=\"" + gpxLongitude(point.lon) + u"\">\n";
         text += u"      <name>" + gpxText(plotterName(label, fallback)) + u"</name>\n";

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double kWholeLimit = 1e15;
+constexpr double kRoadbookWholeLimit = 1e15;
 
 QString roadbookChars(const char *begin, const char *end)
 {
@@ -41,7 +41,7 @@ QString RtRoadbookCsv::number(double value)
 {
     // to_chars ignores the locale and gives the shortest digits that read back as the same double.
     char buffer[64];
-    if (std::isfinite(value) && value == std::round(value) && std::abs(value) < kWholeLimit) {
+    if (std::isfinite(value) && value == std::round(value) && std::abs(value) < kRoadbookWholeLimit) {
         const auto whole = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
         return roadbookChars(buffer, whole.ptr);
     }
