@@ -6,6 +6,10 @@
 
 #include <QtCore/QXmlStreamReader>
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/linestring.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -241,6 +245,52 @@ TEST(RtChartplotterGpx, ReducesFarAroundTheWorld)
         RtChartplotterGpx::build(route, u"Tour"_s, {-70, -179.9, {}}, {70, 179.9, {}}, {}, kGpxGenerated);
     EXPECT_LE(output.pointCount, 100);
     EXPECT_EQ(waypointGpxSchemaErrors(output.text), QString());
+}
+
+TEST(RtChartplotterGpx, ReductionMatchesBoostDouglasPeucker)
+{
+    // Near the equator and over a few miles the local projection is plain x = 60 × lon,
+    // y = 60 × lat: Boost.Geometry's simplification, searched for the smallest tolerance that
+    // leaves at most 100 points, must keep the same points.
+    using BoostPoint = boost::geometry::model::d2::point_xy<double>;
+    boost::geometry::model::linestring<BoostPoint> line;
+    RtOptimizedRoute route;
+    for (int i = 0; i <= 1000; ++i) {
+        const double lon = i * 1e-4, lat = 1e-3 * std::sin(i * 0.037) * std::cos(i * 0.0051) + 2e-4 * std::sin(i * 0.71);
+        route.points.push_back(gpxPoint(lat, lon, i));
+        line.push_back(BoostPoint(lon * 60, lat * 60));
+    }
+    const RouteLocation origin{route.points.front().lat, route.points.front().lon, {}};
+    const RouteLocation destination{route.points.back().lat, route.points.back().lon, {}};
+    const RtChartplotterGpx::Output output =
+        RtChartplotterGpx::build(route, u"R"_s, origin, destination, {}, kGpxGenerated);
+
+    const auto simplified = [&line](double tolerance) {
+        boost::geometry::model::linestring<BoostPoint> out;
+        boost::geometry::simplify(line, out, tolerance);
+        return out;
+    };
+    double tolerance = 0.01;
+    auto kept = simplified(tolerance);
+    while (kept.size() > 100)
+        kept = simplified(tolerance *= 2);
+    double lo = 0, hi = tolerance;
+    for (int step = 0; step < 32; ++step) {
+        const double mid = (lo + hi) / 2;
+        if (auto tighter = simplified(mid); tighter.size() <= 100) {
+            kept = tighter;
+            hi = mid;
+        } else {
+            lo = mid;
+        }
+    }
+    ASSERT_GT(kept.size(), 50U);
+    std::vector<std::pair<QString, QString>> expected, written;
+    for (const BoostPoint &point : kept)
+        expected.emplace_back(QString::asprintf("%.6f", point.y() / 60), QString::asprintf("%.6f", point.x() / 60));
+    for (const WrittenPoint &point : writtenPoints(output.text))
+        written.emplace_back(point.lat, point.lon);
+    EXPECT_EQ(written, expected);
 }
 
 struct GpxFailureCase
