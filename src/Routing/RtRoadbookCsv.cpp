@@ -1,0 +1,75 @@
+#include "Routing/RtRoadbookCsv.h"
+
+#include "Routing/RoutingVocabulary.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double kRoadbookWholeLimit = 1e15;
+
+QString roadbookChars(const char *begin, const char *end)
+{
+    return QString::fromLatin1(begin, end - begin);
+}
+
+/** A text field that a spreadsheet reads as one cell of text: never a formula, never split. */
+QString roadbookText(const QString &text)
+{
+    QString field = text;
+    if (!field.isEmpty() && (field[0] == u'=' || field[0] == u'+' || field[0] == u'-' || field[0] == u'@'))
+        field.prepend(u'\'');
+    if (field.contains(u',') || field.contains(u'"') || field.contains(u'\n') || field.contains(u'\r')) {
+        field.replace(u"\""_s, u"\"\""_s);
+        field = u'"' + field + u'"';
+    }
+    return field;
+}
+
+QString roadbookOptional(const std::optional<double> &value)
+{
+    return value ? RtRoadbookCsv::number(*value) : QString();
+}
+
+} // namespace
+
+QString RtRoadbookCsv::number(double value)
+{
+    // to_chars ignores the locale and gives the shortest digits that read back as the same double.
+    char buffer[64];
+    if (std::isfinite(value) && value == std::round(value) && std::abs(value) < kRoadbookWholeLimit) {
+        const auto whole = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
+        return roadbookChars(buffer, whole.ptr);
+    }
+    const auto scientific = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const char *exponent = std::find(buffer, scientific.ptr, 'e');
+    if (exponent == scientific.ptr)
+        return roadbookChars(buffer, scientific.ptr); // not finite
+    int power = 0;
+    std::from_chars(exponent + (exponent[1] == '+' ? 2 : 1), scientific.ptr, power);
+    if (power < -4 || power >= 16)
+        return roadbookChars(buffer, scientific.ptr);
+    const auto fixed = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return roadbookChars(buffer, fixed.ptr);
+}
+
+RtRoadbookCsv::Roadbook RtRoadbookCsv::make(const RtOptimizedRoute &route)
+{
+    QString text = u"time,latitude,longitude,heading_deg,cog_deg,stw_kn,sog_kn,tws_kn,twd_from_deg,twa_deg,"
+                   u"gust_kn,wave_m,current_kn,mode,manoeuvre"_s;
+    text.reserve(text.size() + qsizetype(route.points.size()) * 128);
+    for (const RtRoutePoint &point : route.points) {
+        text += u'\n' + roadbookText(point.time) + u',' + number(point.lat) + u',' + number(point.lon) + u','
+                + number(point.headingDeg) + u',' + number(point.cogDeg) + u',' + number(point.stwKn) + u','
+                + number(point.sogKn) + u',' + number(point.twsKn) + u',' + number(point.twdFromDeg) + u','
+                + number(point.twaDeg) + u',' + roadbookOptional(point.gustKn) + u','
+                + roadbookOptional(point.waveM) + u',' + roadbookOptional(point.currentKn) + u','
+                + (point.engine ? u"engine"_s : u"sail"_s) + u',' + roadbookText(point.manoeuvre.value_or(QString()));
+    }
+    const QString profile = route.profile == RtRouteProfile::sailing ? u"sailing"_s : u"fastest"_s;
+    return {text, u"pelorin-route-" + profile + u'-' + route.departure.left(10) + u".csv"};
+}
