@@ -454,92 +454,96 @@ Rectangle {
                     visible: root.model.recentSources.length > 0
                     text: "Utilisées récemment"
                 }
-                Repeater {
-                    model: root.model.recentSources
-                    delegate: RowLayout {
-                        id: recentRow
-                        required property var modelData
-                        required property int index
-                        objectName: "recentSource" + index
-                        Layout.fillWidth: true
-                        spacing: 8
-                        Item {
-                            Layout.fillWidth: true
-                            implicitHeight: Math.max(40, recentLabel.implicitHeight)
-                            Accessible.role: Accessible.Button
-                            Accessible.name: recentRow.modelData.address
-                            RowLayout {
-                                id: recentLabel
-                                anchors.fill: parent
-                                spacing: 8
-                                Rectangle {
-                                    implicitWidth: badge.implicitWidth + 10
-                                    implicitHeight: badge.implicitHeight + 4
-                                    radius: 4
-                                    color: Theme.palette.brand
+                Column {
+                    Layout.fillWidth: true
+                    spacing: 10
+                    Repeater {
+                        model: root.model.recentSources
+                        delegate: RowLayout {
+                            id: recentRow
+                            required property var modelData
+                            required property int index
+                            objectName: "recentSource" + index
+                            width: parent ? parent.width : 0
+                            spacing: 8
+                            Item {
+                                Layout.fillWidth: true
+                                implicitHeight: Math.max(40, recentLabel.implicitHeight)
+                                Accessible.role: Accessible.Button
+                                Accessible.name: recentRow.modelData.address
+                                RowLayout {
+                                    id: recentLabel
+                                    anchors.fill: parent
+                                    spacing: 8
+                                    Rectangle {
+                                        implicitWidth: badge.implicitWidth + 10
+                                        implicitHeight: badge.implicitHeight + 4
+                                        radius: 4
+                                        color: Theme.palette.brand
+                                        Text {
+                                            id: badge
+                                            anchors.centerIn: parent
+                                            text: recentRow.modelData.transport
+                                            font: Theme.ui(10, Font.Bold)
+                                            color: Theme.palette.onBrand
+                                        }
+                                    }
                                     Text {
-                                        id: badge
-                                        anchors.centerIn: parent
-                                        text: recentRow.modelData.transport
-                                        font: Theme.ui(10, Font.Bold)
-                                        color: Theme.palette.onBrand
+                                        text: recentRow.modelData.address
+                                        textFormat: Text.PlainText
+                                        font: Theme.mono(14, Font.Medium)
+                                        color: Theme.palette.ink
+                                    }
+                                    Text {
+                                        visible: recentRow.modelData.maker.length > 0
+                                        Layout.fillWidth: true
+                                        elide: Text.ElideRight
+                                        text: recentRow.modelData.maker
+                                        font: Theme.ui(11, Font.Normal)
+                                        color: Theme.palette.inkMuted
+                                    }
+                                    Item { Layout.fillWidth: true }
+                                    PLStatusDot {
+                                        objectName: "recentDot"
+                                        visible: recentRow.modelData.current
+                                        tone: root.model.linkTone
+                                        pulsing: root.model.linkConnected
                                     }
                                 }
-                                Text {
-                                    text: recentRow.modelData.address
-                                    textFormat: Text.PlainText
-                                    font: Theme.mono(14, Font.Medium)
-                                    color: Theme.palette.ink
+                                MouseArea {
+                                    anchors.fill: parent
+                                    cursorShape: Qt.PointingHandCursor
+                                    onClicked: root.model.useRecent(recentRow.index)
                                 }
-                                Text {
-                                    visible: recentRow.modelData.maker.length > 0
-                                    Layout.fillWidth: true
-                                    elide: Text.ElideRight
-                                    text: recentRow.modelData.maker
-                                    font: Theme.ui(11, Font.Normal)
+                            }
+                            Item {
+                                implicitWidth: 36
+                                implicitHeight: 36
+                                Accessible.role: Accessible.ButtonMenu
+                                Accessible.name: "Options de la source"
+                                PLSymbol {
+                                    anchors.centerIn: parent
+                                    name: "ellipsis.circle"
+                                    size: 16
                                     color: Theme.palette.inkMuted
                                 }
-                                Item { Layout.fillWidth: true }
-                                PLStatusDot {
-                                    objectName: "recentDot"
-                                    visible: recentRow.modelData.current
-                                    tone: root.model.linkTone
-                                    pulsing: root.model.linkConnected
+                                MouseArea {
+                                    anchors.fill: parent
+                                    cursorShape: Qt.PointingHandCursor
+                                    onClicked: sourceMenu.popup()
                                 }
-                            }
-                            MouseArea {
-                                anchors.fill: parent
-                                cursorShape: Qt.PointingHandCursor
-                                onClicked: root.model.useRecent(recentRow.index)
-                            }
-                        }
-                        Item {
-                            implicitWidth: 36
-                            implicitHeight: 36
-                            Accessible.role: Accessible.ButtonMenu
-                            Accessible.name: "Options de la source"
-                            PLSymbol {
-                                anchors.centerIn: parent
-                                name: "ellipsis.circle"
-                                size: 16
-                                color: Theme.palette.inkMuted
-                            }
-                            MouseArea {
-                                anchors.fill: parent
-                                cursorShape: Qt.PointingHandCursor
-                                onClicked: sourceMenu.popup()
-                            }
-                            Menu {
-                                id: sourceMenu
-                                objectName: "recentMenu"
-                                MenuItem {
-                                    text: "Modifier"
-                                    onTriggered: root.model.editRecent(recentRow.index)
-                                }
-                                MenuItem {
-                                    text: "Oublier"
-                                    destructive: true
-                                    onTriggered: root.model.forgetRecent(recentRow.index)
+                                Menu {
+                                    id: sourceMenu
+                                    objectName: "recentMenu"
+                                    MenuItem {
+                                        text: "Modifier"
+                                        onTriggered: root.model.editRecent(recentRow.index)
+                                    }
+                                    MenuItem {
+                                        text: "Oublier"
+                                        destructive: true
+                                        onTriggered: root.model.forgetRecent(recentRow.index)
+                                    }
                                 }
                             }
                         }
@@ -552,49 +556,53 @@ Rectangle {
                     color: Theme.palette.line
                 }
                 PLEyebrow { text: "Passerelles connues" }
-                Repeater {
-                    model: root.model.gateways
-                    delegate: Item {
-                        id: gatewayRow
-                        required property var modelData
-                        required property int index
-                        objectName: "gateway" + index
-                        Layout.fillWidth: true
-                        implicitHeight: Math.max(40, gatewayLabel.implicitHeight)
-                        Accessible.role: Accessible.Button
-                        Accessible.name: modelData.manufacturer
-                        RowLayout {
-                            id: gatewayLabel
-                            anchors.fill: parent
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: 1
-                                Text {
+                Column {
+                    Layout.fillWidth: true
+                    spacing: 10
+                    Repeater {
+                        model: root.model.gateways
+                        delegate: Item {
+                            id: gatewayRow
+                            required property var modelData
+                            required property int index
+                            objectName: "gateway" + index
+                            width: parent ? parent.width : 0
+                            implicitHeight: Math.max(40, gatewayLabel.implicitHeight)
+                            Accessible.role: Accessible.Button
+                            Accessible.name: modelData.manufacturer
+                            RowLayout {
+                                id: gatewayLabel
+                                anchors.fill: parent
+                                ColumnLayout {
                                     Layout.fillWidth: true
-                                    elide: Text.ElideRight
-                                    text: gatewayRow.modelData.manufacturer
-                                    font: Theme.ui(14, Font.Medium)
-                                    color: Theme.palette.ink
+                                    spacing: 1
+                                    Text {
+                                        Layout.fillWidth: true
+                                        elide: Text.ElideRight
+                                        text: gatewayRow.modelData.manufacturer
+                                        font: Theme.ui(14, Font.Medium)
+                                        color: Theme.palette.ink
+                                    }
+                                    Text {
+                                        Layout.fillWidth: true
+                                        elide: Text.ElideRight
+                                        text: gatewayRow.modelData.endpoint
+                                        textFormat: Text.PlainText
+                                        font: Theme.mono(11, Font.Medium)
+                                        color: Theme.palette.inkMuted
+                                    }
                                 }
-                                Text {
-                                    Layout.fillWidth: true
-                                    elide: Text.ElideRight
-                                    text: gatewayRow.modelData.endpoint
-                                    textFormat: Text.PlainText
-                                    font: Theme.mono(11, Font.Medium)
+                                PLSymbol {
+                                    name: "chevron.right"
+                                    size: 11
                                     color: Theme.palette.inkMuted
                                 }
                             }
-                            PLSymbol {
-                                name: "chevron.right"
-                                size: 11
-                                color: Theme.palette.inkMuted
+                            MouseArea {
+                                anchors.fill: parent
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: root.model.openGateway(gatewayRow.index)
                             }
-                        }
-                        MouseArea {
-                            anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: root.model.openGateway(gatewayRow.index)
                         }
                     }
                 }
