@@ -6,6 +6,7 @@
 #include "../Engine/MapEngineFixture.h"
 #include "Core/AppConfig.h"
 #include "Navigation/NavUIState.h"
+#include "Navigation/NavWeatherDraw.h"
 #include "Support/ScriptedHttpServer.h"
 
 using namespace Qt::StringLiterals;
@@ -94,8 +95,14 @@ TEST_F(NavWeatherPageTest, ThePageAnswersAndHoldsTheLayerSymbolsStationsAndPoint
     EXPECT_EQ(*(*(*overlay("nav-point")["features"]->asArray())[0]["properties"])["icon"], JSONValue("handle"));
     model->loadComparison();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->comparisonLoading(); }));
-    EXPECT_EQ(model->comparison().size(), model->modelChoices(NavWeatherField::Case::Wind).size())
-        << "both synthetic models cover the Glénan";
+    // the page's two own models come first and both cover the Glénan; the routing models follow,
+    // up to the comparison's limit
+    const std::vector<NavWeatherModel> choices = model->modelChoices(NavWeatherField::Case::Wind);
+    ASSERT_GE(choices.size(), 2u);
+    ASSERT_GE(model->comparison().size(), 2u);
+    EXPECT_LE(model->comparison().size(), NavWeatherDraw::kComparisonLimit);
+    EXPECT_EQ(model->comparison()[0].model.id, choices[0].id);
+    EXPECT_EQ(model->comparison()[1].model.id, choices[1].id);
 
     // playback moves the page's time on
     const double before = *pageState(*engine)["weather"]->operator[]("time")->asDouble();
