@@ -79,7 +79,7 @@ TEST_F(KpiReplayTest, TheLogThroughTheLinkGivesTheHandWorkedKpis)
         {"Hdop", u"hdop", u"0.9", 0.9},
         // satellites (9 − 3) · 100 / 9 → 67, HDOP 0.9 → 100: 0.55 · 67 + 0.45 · 100
         {"GpsQuality", u"gps_quality", u"82", 81.85},
-        {"Latitude", u"latitude", u"47°17,518 N", std::nullopt},
+        {"Latitude", u"latitude", u"47°05,518 N", std::nullopt},
         {"Longitude", u"longitude", u"002°32,975 W", std::nullopt},
     };
     for (const ReplayCase &c : cases) {
