@@ -1,5 +1,6 @@
 #include "Routing/RtChartplotterGpx.h"
 
+#include "Core/GPXText.h"
 #include "Routing/RoutingFailure.h"
 #include "Routing/RtISO8601.h"
 
@@ -7,7 +8,6 @@
 #include <QtCore/QRegularExpression>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
@@ -87,42 +87,6 @@ double gpxSegmentDistanceNm(const PlotPoint &a, const PlotPoint &b, const PlotPo
 QString gpxNumbered(const char *prefix, qsizetype number)
 {
     return QString::asprintf("%s%03lld", prefix, static_cast<long long>(number));
-}
-
-/** Drops the characters XML 1.0 cannot carry (controls but tab and line ends), then escapes markup. */
-QString gpxText(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r')
-            continue;
-        switch (u) {
-        case u'&': out += u"&amp;"_s; break;
-        case u'<': out += u"&lt;"_s; break;
-        case u'>': out += u"&gt;"_s; break;
-        case u'"': out += u"&quot;"_s; break;
-        case u'\'': out += u"&apos;"_s; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-QString gpxDegrees(double value)
-{
-    // to_chars ignores the C locale, which QCoreApplication sets from the environment.
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
-}
-
-/** A longitude as GPX takes it, below 180: the antimeridian is written as −180, the same meridian. */
-QString gpxLongitude(double lon)
-{
-    QString text = gpxDegrees(lon);
-    return text == u"180.000000"_s ? u"-180.000000"_s : text;
 }
 
 /** Appends the point, or merges it into the last one at its position: a fixed duplicate fixes that point and names it. */
@@ -362,7 +326,7 @@ RtChartplotterGpx::Output RtChartplotterGpx::build(const RtOptimizedRoute &route
         throw gpxFailure("Le GPX doit contenir entre 2 et 100 points de route.");
 
     const QString time = RtISO8601::string(generatedAt);
-    const QString title = gpxText(name);
+    const QString title = GPXText::escaped(name);
     QString text;
     text.reserve(1024 + qsizetype(points.size()) * 96);
     text += u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -380,8 +344,8 @@ RtChartplotterGpx::Output RtChartplotterGpx::build(const RtOptimizedRoute &route
         const PlotPoint &point = points[size_t(i)];
         const QString fallback = gpxNumbered("WP", i);
         const QString label = i == 0 ? u"START"_s : i == n - 1 ? u"FINISH"_s : point.name.value_or(fallback);
-        text += u"    <rtept lat=\"" + gpxDegrees(point.lat) + u"\" lon=\"" + gpxLongitude(point.lon) + u"\">\n";
-        text += u"      <name>" + gpxText(plotterName(label, fallback)) + u"</name>\n";
+        text += u"    <rtept lat=\"" + GPXText::degrees(point.lat) + u"\" lon=\"" + GPXText::longitude(point.lon) + u"\">\n";
+        text += u"      <name>" + GPXText::escaped(plotterName(label, fallback)) + u"</name>\n";
         text += u"    </rtept>\n"_s;
     }
     text += u"  </rte>\n</gpx>\n"_s;

@@ -1,12 +1,11 @@
 #include "GPXWriter.h"
 
 #include "Core/Fmt.h"
+#include "Core/GPXText.h"
 #include "Waypoints/NavStyle.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
-
-#include <charconv>
 
 namespace GPXWriter {
 
@@ -23,20 +22,12 @@ void gpxLine(QString &out, int indent, const QString &text)
 
 QString gpxElement(const QString &name, const QString &text)
 {
-    return u'<' + name + u'>' + xml(text) + u"</" + name + u'>';
+    return u'<' + name + u'>' + GPXText::escaped(text) + u"</" + name + u'>';
 }
 
 QString gpxPointTag(const QString &name, double lat, double lon)
 {
-    // The schema's longitude runs from -180 included to 180 excluded: the same meridian.
-    const double written = lon == 180 ? -180 : lon;
-    return u'<' + name + u" lat=\"" + coordinate(lat) + u"\" lon=\"" + coordinate(written) + u"\">";
-}
-
-/** True for a UTF-16 unit XML 1.0 accepts on its own: not a control but tab and line ends, not U+FFFE or U+FFFF. */
-bool gpxAllowedUnit(char16_t u)
-{
-    return u == 0x09 || u == 0x0a || u == 0x0d || (u >= 0x20 && u != 0xfffe && u != 0xffff);
+    return u'<' + name + u" lat=\"" + GPXText::degrees(lat) + u"\" lon=\"" + GPXText::longitude(lon) + u"\">";
 }
 
 void gpxRoutePoint(QString &out, const RoutePlanPoint &point)
@@ -88,37 +79,6 @@ QString fileName(const QString &name)
     while (slug.endsWith(u'-'))
         slug.chop(1);
     return u"pelorin-" + (slug.isEmpty() ? QStringLiteral("waypoints") : slug) + u".gpx";
-}
-
-QString xml(const QString &text)
-{
-    // Characters XML 1.0 forbids (most controls, lone surrogates, U+FFFE, U+FFFF) are dropped:
-    // a reader stops at the first one, and no escape can carry them.
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            out += text[i];
-            out += text[++i];
-        } else if (!QChar::isSurrogate(u) && gpxAllowedUnit(u)) {
-            out += text[i];
-        }
-    }
-    out.replace(u'&', QStringLiteral("&amp;"));
-    out.replace(u'<', QStringLiteral("&lt;"));
-    out.replace(u'>', QStringLiteral("&gt;"));
-    out.replace(u'"', QStringLiteral("&quot;"));
-    out.replace(u'\'', QStringLiteral("&apos;"));
-    return out;
-}
-
-QString coordinate(double value)
-{
-    // to_chars ignores the C locale, which QCoreApplication sets from the environment.
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
 bool save(const QString &path, const QString &text)

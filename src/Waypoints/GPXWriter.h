@@ -25,12 +25,6 @@ namespace GPXWriter {
 /** "pelorin-" + the name folded to lower-case ASCII words joined by "-" (or "waypoints") + ".gpx". */
 [[nodiscard]] QString fileName(const QString &name);
 
-/** XML escaping of &, <, >, " and ' (ampersand first), without the characters XML 1.0 forbids; nothing else changes. */
-[[nodiscard]] QString xml(const QString &text);
-
-/** A number with exactly six decimals and a full stop, whatever the locale ("-3.000000"). */
-[[nodiscard]] QString coordinate(double value);
-
 /** Writes `text` as UTF-8 without byte-order mark to `path`, atomically; false when it fails. */
 [[nodiscard]] bool save(const QString &path, const QString &text);
 

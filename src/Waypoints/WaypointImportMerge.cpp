@@ -1,6 +1,6 @@
 #include "WaypointImportParser.h"
 
-#include "Waypoints/GPXWriter.h"
+#include "Core/GPXText.h"
 #include "Waypoints/ImportError.h"
 
 #include <QtCore/QSet>
@@ -19,7 +19,7 @@ QString freshImportId()
 
 QString coordinateKey(double lat, double lng)
 {
-    return GPXWriter::coordinate(lat) + u':' + GPXWriter::coordinate(lng);
+    return GPXText::degrees(lat) + u':' + GPXText::degrees(lng);
 }
 
 std::vector<WaypointImportRow> markDuplicates(std::vector<WaypointImportRow> rows,

@@ -4,6 +4,7 @@
 #include "WaypointGpxSchema.h"
 
 #include "Waypoints/GPXReader.h"
+#include "Core/GPXText.h"
 #include "Waypoints/GPXWriter.h"
 
 #include <QtCore/QDir>
@@ -99,7 +100,7 @@ TEST(GPXWriter, EmptyDocumentHasSevenLinesAndValidates)
 
 TEST(GPXWriter, EscapesMarkupOnceAndKeepsOtherCharacters)
 {
-    EXPECT_EQ(GPXWriter::xml(u"A&B <C> \"D\" 'E' é &amp;"_s).toStdString(),
+    EXPECT_EQ(GPXText::escaped(u"A&B <C> \"D\" 'E' é &amp;"_s).toStdString(),
               "A&amp;B &lt;C&gt; &quot;D&quot; &apos;E&apos; é &amp;amp;");
 }
 
@@ -115,7 +116,7 @@ TEST(GPXWriter, DropsEveryCharacterXMLForbidsAndReadsBackWhatIsLeft)
     forbidden += QChar(0xfffe);
     forbidden += QChar(0xffff);
     const QString name = u"Bou"_s + forbidden + u"ée 🐟"_s;
-    EXPECT_EQ(GPXWriter::xml(name), u"Bouée 🐟"_s);
+    EXPECT_EQ(GPXText::escaped(name), u"Bouée 🐟"_s);
     const QString text = GPXWriter::document(u"Doc"_s + forbidden, {gpxWaypoint(name, 47.5, -3, WaypointSymbol::Fish)}, {},
                                              kGPXDate);
     EXPECT_EQ(schemaErrors(text).toStdString(), "");
@@ -147,7 +148,7 @@ class GPXCoordinateTest : public ::testing::TestWithParam<CoordinateTextCase> {}
 TEST_P(GPXCoordinateTest, HasSixDecimalsAndAPoint)
 {
     // The tests run with LANG=fr_FR.UTF-8: a locale-following format would write a comma.
-    EXPECT_EQ(GPXWriter::coordinate(GetParam().value).toStdString(), GetParam().expected);
+    EXPECT_EQ(GPXText::degrees(GetParam().value).toStdString(), GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(GPX, GPXCoordinateTest, ::testing::Values(
     CoordinateTextCase{"Half", 47.5, "47.500000"},
@@ -334,8 +335,8 @@ TEST(GPXRoundTrip, WrittenFilesValidateAndReadBackEqual)
     ASSERT_EQ(rows.size(), waypoints.size() + 2);
     for (size_t i = 0; i < waypoints.size(); ++i) {
         EXPECT_EQ(rows[i].name, waypoints[i].name);
-        EXPECT_EQ(GPXWriter::coordinate(rows[i].lat.toDouble()), GPXWriter::coordinate(waypoints[i].lat));
-        EXPECT_EQ(GPXWriter::coordinate(rows[i].lng.toDouble()), GPXWriter::coordinate(waypoints[i].lng));
+        EXPECT_EQ(GPXText::degrees(rows[i].lat.toDouble()), GPXText::degrees(waypoints[i].lat));
+        EXPECT_EQ(GPXText::degrees(rows[i].lng.toDouble()), GPXText::degrees(waypoints[i].lng));
     }
     EXPECT_EQ(rows[4].name, u"Passe <1>");
     EXPECT_EQ(rows[5].name, u"Arrivée");
