@@ -88,6 +88,16 @@ bool AtomicFile::write(const QString &path, const Filler &fill)
     return syncFolder(folderOf(path));
 }
 
+bool AtomicFile::writeUserFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return false;
+    return syncFolder(QFileInfo(path).absolutePath());
+}
+
 bool AtomicFile::remove(const QString &path)
 {
     if (!QFile::remove(path) && QFileInfo::exists(path))

@@ -36,6 +36,12 @@ using Filler = std::function<bool(QIODevice &file)>;
 /** Replaces the file with what `fill` writes, as write() does: a large file never sits in memory whole. */
 bool write(const QString &path, const Filler &fill);
 
+/**
+ * Replaces a file the user chose (an export in a folder of theirs) with `bytes`, whole or not at
+ * all, keeping the permissions a new file gets there, and syncs its folder; false on failure.
+ */
+bool writeUserFile(const QString &path, const QByteArray &bytes);
+
 /** Removes the file and syncs its folder; true when no file is left at `path`. */
 bool remove(const QString &path);
 

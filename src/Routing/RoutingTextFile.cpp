@@ -4,7 +4,6 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 
 std::vector<RoutingTextFile::ContentType> RoutingTextFile::readableContentTypes()
 {
@@ -29,13 +28,5 @@ RoutingTextFile RoutingTextFile::read(const QString &path)
 
 bool RoutingTextFile::write(const QString &path) const
 {
-    // The user's own file in the folder they chose: written whole or not at all, with the
-    // permissions a new file gets there.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return false;
-    return AtomicFile::syncFolder(QFileInfo(path).absolutePath());
+    return AtomicFile::writeUserFile(path, text.toUtf8());
 }

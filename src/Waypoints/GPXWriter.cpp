@@ -1,11 +1,11 @@
 #include "GPXWriter.h"
 
+#include "Core/AtomicFile.h"
 #include "Core/Fmt.h"
 #include "Core/GPXText.h"
 #include "Waypoints/NavStyle.h"
 
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSaveFile>
 
 namespace GPXWriter {
 
@@ -83,11 +83,7 @@ QString fileName(const QString &name)
 
 bool save(const QString &path, const QString &text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
+    return AtomicFile::writeUserFile(path, text.toUtf8());
 }
 
 } // namespace GPXWriter
