@@ -1,5 +1,7 @@
 // One second of the instruments screen: the card models' tick over a boat network with
 // 10,000 AIS targets and every live reading holding a value, after a new boat state.
+#include "BoatSail.h"
+
 #include "Core/APIClient.h"
 #include "Core/Clock.h"
 #include "Core/NetworkMonitor.h"
@@ -29,24 +31,9 @@ namespace {
 
 void instrumentsSail(BoatDataStore &boat, Clock &clock, int second)
 {
-    const NMEAInstant now = NMEAInstant::now(clock);
-    boat.markMessage(true, now);
+    benchSail(boat, clock, second);
     boat.noteSentence(QStringLiteral("RMC"), QStringLiteral("GP"));
-    boat.setLatitude(47.75 + second * 1.2e-5);
-    boat.setLongitude(-3.9 + second * 1.8e-5);
-    boat.adoptSource(BoatField::Position, {now, 3, QStringLiteral("GP"), QStringLiteral("RMC")});
-    boat.setSog(6 + 0.3 * std::sin(second * 0.01));
-    boat.setCog(40 + 5 * std::sin(second * 0.003));
-    boat.setSatelliteCount(11);
-    boat.setHdop(0.8);
-    boat.setHeadingMagnetic(41);
     boat.setHeadingTrue(40.2);
-    boat.setMagneticVariation(-0.8);
-    boat.refreshHeading();
-    boat.setStw(5.9);
-    boat.setApparentWindAngle(-45);
-    boat.setApparentWindSpeed(17);
-    boat.setDepth(22);
     boat.setWaterTemperature(14.5);
     boat.setAirTemperature(18);
     boat.setPressure(1016);

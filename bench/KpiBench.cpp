@@ -1,6 +1,8 @@
 // The KPI history's merge of a whole day, the polar lookup of every polar KPI, the displays
 // of all KPIs renewed from one new sample, and the engine's renewal once the telemetry
 // store's history is full (every new state then lets the oldest one go).
+#include "BoatSail.h"
+
 #include "Core/APIClient.h"
 #include "Core/Clock.h"
 #include "Core/NetworkMonitor.h"
@@ -162,27 +164,6 @@ void BM_KpiDisplaysOfOneSample(benchmark::State &state)
     state.counters["kpis"] = double(ids.size());
 }
 BENCHMARK(BM_KpiDisplaysOfOneSample)->Unit(benchmark::kMicrosecond);
-
-/** A local feed sailing north-east at 6 kn, its position moved on by one second's run. */
-void benchSail(BoatDataStore &local, Clock &clock, int second)
-{
-    const NMEAInstant now = NMEAInstant::now(clock);
-    local.markMessage(true, now);
-    local.setLatitude(47.75 + second * 1.2e-5);
-    local.setLongitude(-3.9 + second * 1.8e-5);
-    local.adoptSource(BoatField::Position, {now, 3, QStringLiteral("GP"), QStringLiteral("RMC")});
-    local.setSog(6 + 0.3 * std::sin(second * 0.01));
-    local.setCog(40 + 5 * std::sin(second * 0.003));
-    local.setSatelliteCount(11);
-    local.setHdop(0.8);
-    local.setHeadingMagnetic(41);
-    local.setMagneticVariation(-0.8);
-    local.refreshHeading();
-    local.setStw(5.9);
-    local.setApparentWindAngle(-45);
-    local.setApparentWindSpeed(17);
-    local.setDepth(22);
-}
 
 /**
  * The steady state after 3 h at sea: the telemetry store holds its 10,800 states, and each
