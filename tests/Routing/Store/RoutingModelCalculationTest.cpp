@@ -358,6 +358,12 @@ struct DefaultNameCase
     const char *suffix;
 };
 
+void PrintTo(const DefaultNameCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+
 class RoutingDefaultNameTest : public ::testing::TestWithParam<DefaultNameCase>
 {
 };
@@ -388,6 +394,12 @@ struct DisplayedNameCase
     const char *rest;
 };
 
+void PrintTo(const DisplayedNameCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+
 class RoutingDisplayedNameTest : public ::testing::TestWithParam<DisplayedNameCase>
 {
 };
@@ -409,5 +421,31 @@ const DisplayedNameCase kDisplayedNameCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Rows, RoutingDisplayedNameTest, ::testing::ValuesIn(kDisplayedNameCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST_F(RoutingCalculationTest, ACalculationWakesEachReaderOnlyForWhatItRead)
+{
+    setArrival();
+    replies[kCalcIfs] = {5s, serviceResult({serviceRoute(QStringLiteral("a"), QStringLiteral("2026-05-01T18:00:00Z"))})};
+    RtObserver spinner([this] { (void)model->loading.get(); });
+    RtObserver notice([this] { (void)model->status.get(), (void)model->statusStamp.get(); });
+    RtObserver drawing([this] { (void)model->displayRoutes(), (void)model->selected(); });
+    spinner.start();
+    notice.start();
+    drawing.start();
+    auto done = startCalculation();
+    TestAsync::spin();
+    EXPECT_EQ(spinner.runs(), 2) << "on";
+    EXPECT_EQ(drawing.runs(), 1) << "nothing to draw was there, nothing changed";
+    time.advance(5s);
+    ASSERT_TRUE(done->done);
+    TestAsync::spin();
+    EXPECT_EQ(spinner.runs(), 3) << "off";
+    EXPECT_EQ(drawing.runs(), 2) << "the result and the selection in one turn: one re-run";
+    EXPECT_EQ(notice.runs(), 1);
+}
 
 } // namespace

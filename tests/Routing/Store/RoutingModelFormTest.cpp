@@ -77,6 +77,11 @@ struct WaypointPreferenceCase
     std::optional<double> radius;
 };
 
+void PrintTo(const WaypointPreferenceCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class RoutingWaypointPreferenceTest : public RoutingModelFixture,
                                       public ::testing::WithParamInterface<WaypointPreferenceCase>
 {
@@ -263,6 +268,11 @@ struct PositionLabelCase
     bool hasPoint;
     const char *label;
 };
+
+void PrintTo(const PositionLabelCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class RoutingPositionLabelTest : public RoutingModelFixture, public ::testing::WithParamInterface<PositionLabelCase>
 {

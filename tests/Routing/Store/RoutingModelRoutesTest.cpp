@@ -213,6 +213,12 @@ struct LibraryWaypointsCase
     std::vector<const char *> kept;
 };
 
+void PrintTo(const LibraryWaypointsCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+
 class RoutingLibraryWaypointsTest : public RoutingModelFixture, public ::testing::WithParamInterface<LibraryWaypointsCase>
 {
 };

@@ -51,6 +51,12 @@ struct EngineSwitchCase
     bool stored;
 };
 
+void PrintTo(const EngineSwitchCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+
 class RoutingModelEngineSwitchTest : public RoutingModelFixture, public ::testing::WithParamInterface<EngineSwitchCase>
 {
 };
