@@ -62,6 +62,9 @@ RoutingModel::Services storeBenchServices(const std::vector<RoutingResult> &repl
         [] { return BoatState(); },
         [] { return std::optional<TelemetryPoint>(); },
         [] { return QStringLiteral("0123abcd-0000-4000-8000-000000000000"); },
+        [] { return false; },
+        [] { return std::optional<QString>(); },
+        [] { return std::optional<QString>(); },
     };
 }
 

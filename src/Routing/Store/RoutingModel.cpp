@@ -1,5 +1,7 @@
 #include "Routing/Store/RoutingModel.h"
 
+#include "Account/AuthStore.h"
+#include "Core/APIClient.h"
 #include "Core/Clock.h"
 #include "Kpis/UiStateSync.h"
 #include "Routing/RoutingCatalog.h"
@@ -74,6 +76,15 @@ RoutingModel::Services RoutingModel::Services::program()
         [] { return TelemetryStore::shared().boat(); },
         [] { return TelemetryStore::shared().serverPoint(); },
         [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
+        [] { return APIClient::shared().isAuthenticated(); },
+        []() -> std::optional<QString> {
+            const std::optional<PLUser> &user = AuthStore::shared().user();
+            return user ? std::optional(user->id) : std::nullopt;
+        },
+        []() -> std::optional<QString> {
+            const std::optional<PLVessel> &vessel = AuthStore::shared().selectedVessel();
+            return vessel ? std::optional(vessel->id) : std::nullopt;
+        },
     };
 }
 
@@ -157,6 +168,18 @@ void RoutingModel::requestRouteFit(const QString &id)
 {
     fitRouteId.set(id);
     fitToken.edit([](int &token) { ++token; });
+}
+
+bool RoutingModel::canSaveToAccount() const
+{
+    return m_services.isAuthenticated && m_services.isAuthenticated();
+}
+
+std::optional<QString> RoutingModel::liveVesselId() const
+{
+    if (!m_services.userId || !m_services.userId() || !m_services.selectedVesselId)
+        return std::nullopt;
+    return m_services.selectedVesselId();
 }
 
 void RoutingModel::setSelectedRouteIdText(const QString &id)

@@ -140,6 +140,12 @@ public:
         std::function<std::optional<TelemetryPoint>()> serverPoint;
         /** A new random UUID as text. */
         std::function<QString()> uuid;
+        /** Whether a user is signed in through the account server's client. */
+        std::function<bool()> isAuthenticated;
+        /** The signed-in account's id; none while nobody is signed in. */
+        std::function<std::optional<QString>()> userId;
+        /** The id of the selected vessel, whoever is signed in; none without one. */
+        std::function<std::optional<QString>()> selectedVesselId;
 
         /** Over the program's stores, its services engine, the device settings and QUuid. */
         [[nodiscard]] static Services program();
@@ -214,6 +220,10 @@ public:
     void setStatus(const QString &text);
     void requestMapFit();
     void requestRouteFit(const QString &id);
+    /** A saved routing goes to the account rather than stay on this device. */
+    [[nodiscard]] bool canSaveToAccount() const;
+    /** The selected vessel while someone is signed in; none otherwise. */
+    [[nodiscard]] std::optional<QString> liveVesselId() const;
 
     // ---- Request building and calculation ----
     [[nodiscard]] std::optional<RoutingRequest> buildRequest(const std::optional<QDateTime> &departureDate) const;

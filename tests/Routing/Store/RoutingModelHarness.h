@@ -66,6 +66,9 @@ protected:
             [this] { return boat; },
             [this] { return serverPoint; },
             [this] { return QStringLiteral("%1abcdef-0000-4000-8000-000000000000").arg(++uuids, 2, 16, QLatin1Char('0')).toUpper(); },
+            [this] { return signedIn; },
+            [this] { return userId; },
+            [this] { return vesselId; },
         };
     }
 
@@ -159,5 +162,8 @@ protected:
     int cancelled = 0;
     int preferenceWrites = 0;
     int uuids = 0;
+    bool signedIn = false;
+    std::optional<QString> userId;
+    std::optional<QString> vesselId;
     std::unique_ptr<RoutingModel> model;
 };

@@ -182,3 +182,20 @@ TEST_F(RoutingModelStateTest, QtPropertiesReadAndTellTheSameValues)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RoutingModelStateTest, TheLiveVesselNeedsSomeoneSignedIn)
+{
+    EXPECT_FALSE(model->canSaveToAccount());
+    vesselId = QStringLiteral("v1");
+    EXPECT_FALSE(model->liveVesselId()) << "signed out, whatever vessel was selected";
+    userId = QStringLiteral("u1");
+    signedIn = true;
+    EXPECT_EQ(model->liveVesselId(), QStringLiteral("v1"));
+    EXPECT_TRUE(model->canSaveToAccount());
+    vesselId.reset();
+    EXPECT_FALSE(model->liveVesselId());
+}
+
+} // namespace

@@ -32,6 +32,9 @@ int main(int argc, char **argv)
         [] { return BoatState(); },
         [] { return std::optional<TelemetryPoint>(); },
         [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
+        [] { return false; },
+        [] { return std::optional<QString>(); },
+        [] { return std::optional<QString>(); },
     };
     RoutingModel model(services);
     model.setOrigin({47.60, -3.50, QStringLiteral("Groix")}, false);
