@@ -1,0 +1,133 @@
+// The routing store's work after a calculation of three weather models, each answering routes
+// of 5,000 points: the merge into one result, then the routes list and the drawn routes rebuilt
+// (goal: under 10 ms). And a change that only one of a thousand observers read.
+#include "Core/Clock.h"
+#include "Routing/Store/RoutingModel.h"
+
+#include <QtCore/QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kStorePointsPerRoute = 5'000;
+const std::vector<QString> kStoreModels{QStringLiteral("ecmwf_ifs"), QStringLiteral("gfs"), QStringLiteral("icon")};
+
+RoutingResult storeBenchResult(int model)
+{
+    RoutingResult result;
+    result.requestId = QStringLiteral("bench-%1").arg(model);
+    result.forecast = JSONValue::object({{"modelRunAt", QStringLiteral("2026-05-01T00:00:00Z")}});
+    RtOptimizedRoute route;
+    route.id = QStringLiteral("route");
+    route.departure = QStringLiteral("2026-05-01T08:00:00.000Z");
+    route.arrival = QStringLiteral("2026-05-0%1T12:30:00.000Z").arg(3 + model);
+    route.points.reserve(kStorePointsPerRoute);
+    for (int i = 0; i < kStorePointsPerRoute; ++i) {
+        RtRoutePoint point;
+        point.lat = 43 + i * 1e-4;
+        point.lon = 5 + i * 1e-4;
+        point.time = QStringLiteral("2026-05-01T08:00:00.000Z");
+        point.sogKn = 6.5;
+        point.twsKn = 14;
+        route.points.push_back(point);
+    }
+    result.routes.push_back(route);
+    route.id = QStringLiteral("route-b");
+    route.profile = RtRouteProfile::fastest;
+    result.routes.push_back(std::move(route));
+    for (int i = 0; i < 40; ++i) {
+        RtRouteIsochrone front;
+        front.time = QStringLiteral("2026-05-01T09:00:00.000Z");
+        front.points.assign(100, {5.0, 43.0});
+        result.isochrones.push_back(std::move(front));
+    }
+    return result;
+}
+
+RoutingModel::Services storeBenchServices(const std::vector<RoutingResult> &replies)
+{
+    return RoutingModel::Services{
+        Clock::shared(),
+        [&replies](RoutingRequest request, CancelToken) -> QCoro::Task<RoutingResult> {
+            const auto found = std::find(kStoreModels.begin(), kStoreModels.end(), request.options.weatherModel);
+            co_return replies[size_t(found - kStoreModels.begin())];
+        },
+        [] { return WaypointLibrary(); },
+        {},
+        {},
+        {},
+        {},
+        {},
+        [] { return BoatState(); },
+        [] { return std::optional<TelemetryPoint>(); },
+        [] { return QStringLiteral("0123abcd-0000-4000-8000-000000000000"); },
+        [] { return false; },
+        [] { return std::optional<QString>(); },
+        [] { return std::optional<QString>(); },
+    };
+}
+
+void BM_MergeThreeModelsAndRebuildTheList(benchmark::State &state)
+{
+    std::vector<RoutingResult> replies;
+    for (int model = 0; model < 3; ++model)
+        replies.push_back(storeBenchResult(model));
+    RoutingModel store(storeBenchServices(replies));
+    store.setDestination({43.0, 6.0, QStringLiteral("Porquerolles")}, false);
+    const RoutingRequest request = *store.buildRequest(std::nullopt);
+    for (auto _ : state) {
+        // the scripted replies are ready: the run ends without waiting
+        QCoro::Task<bool> run = store.runCalculation(request, kStoreModels, std::nullopt, false, false);
+        benchmark::DoNotOptimize(run);
+        const std::vector<RoutingListItem> rows = store.listItems();
+        const std::vector<RtOptimizedRoute> drawn = store.displayRoutes();
+        benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(drawn.data());
+    }
+    state.counters["routes"] = store.result.peek() ? double(store.result.peek()->routes.size()) : 0.0;
+}
+BENCHMARK(BM_MergeThreeModelsAndRebuildTheList)->Unit(benchmark::kMillisecond);
+
+void BM_AChangeReadByOneOfAThousandObservers(benchmark::State &state)
+{
+    std::vector<RoutingResult> replies;
+    RoutingModel store(storeBenchServices(replies));
+    std::vector<std::unique_ptr<RtObserver>> others;
+    for (int i = 0; i < 1000; ++i) {
+        others.push_back(std::make_unique<RtObserver>([&store] { (void)store.status.get(); }));
+        others.back()->start();
+    }
+    int loadingRuns = 0;
+    RtObserver reader([&] {
+        (void)store.loading.get();
+        ++loadingRuns;
+    });
+    reader.start();
+    bool on = false;
+    for (auto _ : state) {
+        on = !on;
+        store.loading.set(on);
+        QCoreApplication::processEvents(); // the queued re-run
+    }
+    int otherRuns = 0;
+    for (const auto &observer : others)
+        otherRuns += observer->runs() - 1;
+    state.counters["reRuns"] = double(loadingRuns - 1);
+    state.counters["othersReRuns"] = double(otherRuns);
+}
+BENCHMARK(BM_AChangeReadByOneOfAThousandObservers)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Clock::shared().useVirtualTime();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,200 @@
+#include "Routing/Store/RoutingModel.h"
+
+#include "Account/AuthStore.h"
+#include "Core/APIClient.h"
+#include "Core/Clock.h"
+#include "Kpis/UiStateSync.h"
+#include "Routing/RoutingCatalog.h"
+#include "Routing/RoutingDeparture.h"
+#include "Routing/Service/RoutingService.h"
+#include "Shared/NavDataStore.h"
+#include "Shared/PreferencesStore.h"
+#include "Shared/TelemetryStore.h"
+
+#include <QtCore/QSettings>
+#include <QtCore/QUuid>
+
+namespace RoutingSheetTabs {
+
+std::optional<RoutingSheetTab> from(QStringView text)
+{
+    if (text == u"forecast")
+        return RoutingSheetTab::forecast;
+    if (text == u"analysis")
+        return RoutingSheetTab::analysis;
+    if (text == u"routes")
+        return RoutingSheetTab::routes;
+    return std::nullopt;
+}
+
+QString text(RoutingSheetTab tab)
+{
+    switch (tab) {
+    case RoutingSheetTab::forecast:
+        return QStringLiteral("forecast");
+    case RoutingSheetTab::analysis:
+        return QStringLiteral("analysis");
+    case RoutingSheetTab::routes:
+        return QStringLiteral("routes");
+    }
+    return {};
+}
+
+} // namespace RoutingSheetTabs
+
+QString RoutingListItem::id() const
+{
+    return saved ? QStringLiteral("saved:") + saved->id : route.id;
+}
+
+RoutingModel::Services RoutingModel::Services::program()
+{
+    return Services{
+        Clock::shared(),
+        [](RoutingRequest request, CancelToken cancel) { return RoutingService::route(std::move(request), std::move(cancel)); },
+        [] { return NavDataStore::shared().library(); },
+        [](QObject *receiver, std::function<void()> changed) {
+            QObject::connect(&NavDataStore::shared(), &NavDataStore::libraryChanged, receiver, std::move(changed));
+        },
+        [](const QString &key) -> std::optional<JSONValue> {
+            const PreferencesStore::Settings &settings = PreferencesStore::shared().settings();
+            const auto found = settings.find(key);
+            return found == settings.end() ? std::nullopt : std::optional(found->second);
+        },
+        [](const QString &key, const JSONValue &value) {
+            PreferencesStore &preferences = PreferencesStore::shared();
+            PreferencesStore::Settings settings = preferences.settings();
+            settings[key] = value;
+            preferences.setSettings(std::move(settings));
+            preferences.scheduleSave();
+        },
+        [](const QString &key) { return UiStateSync::shared().value(key); },
+        [](const QString &key) -> std::optional<QByteArray> {
+            const QVariant value = QSettings().value(key);
+            return value.isValid() ? std::optional(value.toByteArray()) : std::nullopt;
+        },
+        [] { return TelemetryStore::shared().boat(); },
+        [] { return TelemetryStore::shared().serverPoint(); },
+        [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
+        [] { return APIClient::shared().isAuthenticated(); },
+        []() -> std::optional<QString> {
+            const std::optional<PLUser> &user = AuthStore::shared().user();
+            return user ? std::optional(user->id) : std::nullopt;
+        },
+        []() -> std::optional<QString> {
+            const std::optional<PLVessel> &vessel = AuthStore::shared().selectedVessel();
+            return vessel ? std::optional(vessel->id) : std::nullopt;
+        },
+    };
+}
+
+RoutingModel::RoutingModel(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{
+    departure.set(RoutingDeparture::nextHour(m_services.clock));
+    boats.set(RoutingCatalog::defaultBoats());
+    loading.setChangeHook([this] { Q_EMIT loadingChanged(); });
+    modelNotice.setChangeHook([this] { Q_EMIT modelNoticeChanged(); });
+    status.setChangeHook([this] { Q_EMIT statusChanged(); });
+    statusStamp.setChangeHook([this] { Q_EMIT statusStampChanged(); });
+    routingFormOpen.setChangeHook([this] { Q_EMIT routingFormOpenChanged(); });
+    originFollowsBoat.setChangeHook([this] { Q_EMIT originFollowsBoatChanged(); });
+    fitToken.setChangeHook([this] { Q_EMIT fitTokenChanged(); });
+    selectedRouteId.setChangeHook([this] { Q_EMIT selectedRouteIdChanged(); });
+    error.setChangeHook([this] { Q_EMIT errorChanged(); });
+    if (m_services.watchLibrary)
+        m_services.watchLibrary(this, [this] { libraryChanged(); });
+}
+
+RoutingModel::~RoutingModel()
+{
+    m_runs.bump();
+    if (std::optional<CancelToken> cancel = std::exchange(m_runCancel, std::nullopt))
+        cancel->cancel();
+}
+
+void RoutingModel::setSettings(RoutingUserPresets presets)
+{
+    const RoutingUserPresets before = m_settings.peek();
+    presets.allowEngine = presets.propulsionMode != RoutingPropulsionMode::sail;
+    m_settings.set(presets);
+    if (m_presetsLoaded && !(m_settings.peek() == before))
+        writePresets(m_settings.peek());
+}
+
+void RoutingModel::writePresets(const RoutingUserPresets &presets)
+{
+    const std::optional<JSONValue> mine = presets.json();
+    if (!mine)
+        return;
+    const std::optional<JSONValue> latest =
+        m_services.preference ? m_services.preference(RoutingUserPresets::kPreferenceKey) : std::nullopt;
+    const JSONValue merged = RoutingUserPresets::mergedForWrite(*mine, m_presetsBase, latest);
+    // what another device changed since this store read the presets shows here too
+    RoutingUserPresets adopted = RoutingUserPresets::sanitize(merged);
+    adopted.allowEngine = adopted.propulsionMode != RoutingPropulsionMode::sail;
+    m_settings.set(adopted);
+    const JSONValue written = adopted.json().value_or(merged);
+    m_presetsBase = written;
+    if (m_services.setPreference)
+        m_services.setPreference(RoutingUserPresets::kPreferenceKey, written);
+}
+
+void RoutingModel::loadPresets()
+{
+    if (m_presetsLoaded)
+        return;
+    const std::optional<JSONValue> stored =
+        m_services.preference ? m_services.preference(RoutingUserPresets::kPreferenceKey) : std::nullopt;
+    setSettings(RoutingUserPresets::sanitize(stored));
+    m_presetsBase = stored && stored->asObject() ? stored : RoutingUserPresets::defaults().json();
+    m_presetsLoaded = true;
+}
+
+void RoutingModel::setStatus(const QString &text)
+{
+    status.set(text);
+    statusStamp.edit([](int &stamp) { ++stamp; });
+}
+
+void RoutingModel::requestMapFit()
+{
+    fitRouteId.set(std::nullopt);
+    fitToken.edit([](int &token) { ++token; });
+}
+
+void RoutingModel::requestRouteFit(const QString &id)
+{
+    fitRouteId.set(id);
+    fitToken.edit([](int &token) { ++token; });
+}
+
+bool RoutingModel::canSaveToAccount() const
+{
+    return m_services.isAuthenticated && m_services.isAuthenticated();
+}
+
+std::optional<QString> RoutingModel::liveVesselId() const
+{
+    if (!m_services.userId || !m_services.userId() || !m_services.selectedVesselId)
+        return std::nullopt;
+    return m_services.selectedVesselId();
+}
+
+void RoutingModel::setSelectedRouteIdText(const QString &id)
+{
+    selectedRouteId.set(id.isEmpty() ? std::nullopt : std::optional(id));
+}
+
+QString RoutingModel::errorTitle() const
+{
+    const std::optional<RoutingErrorDescription> &description = error.get();
+    return description ? description->title : QString();
+}
+
+QString RoutingModel::errorMessage() const
+{
+    const std::optional<RoutingErrorDescription> &description = error.get();
+    return description ? description->message : QString();
+}

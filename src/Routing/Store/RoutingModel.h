@@ -1,0 +1,331 @@
+#pragma once
+
+#include "Core/Async.h"
+#include "Core/CancelToken.h"
+#include "Core/JSONValue.h"
+#include "Routing/RoutingCatalogReplies.h"
+#include "Routing/RoutingErrorDescription.h"
+#include "Routing/RoutingRequest.h"
+#include "Routing/RoutingResult.h"
+#include "Routing/Store/RoutingPresets.h"
+#include "Routing/Store/RtObservation.h"
+#include "Shared/BoatState.h"
+#include "Shared/RouteLocation.h"
+#include "Shared/RouteWaypoint.h"
+#include "Shared/SavedWaypoint.h"
+#include "Shared/TelemetryModels.h"
+#include "Shared/WaypointLibrary.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QDateTime>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+class Clock;
+
+/** What the next press on the routing map sets. */
+enum class RoutingPickMode { origin, destination, waypoint };
+
+/** The tabs of the results sheet: "forecast", "analysis", "routes". */
+enum class RoutingSheetTab { forecast, analysis, routes };
+
+namespace RoutingSheetTabs {
+/** The tab of its exact text; none for any other. */
+[[nodiscard]] std::optional<RoutingSheetTab> from(QStringView text);
+[[nodiscard]] QString text(RoutingSheetTab tab);
+} // namespace RoutingSheetTabs
+
+/** The route the refresh dialog offers to recalculate; no equality: every assignment tells. */
+struct RtRefreshTarget
+{
+    RtOptimizedRoute route;
+    std::optional<RoutingRequest> request;
+    QString indicatorId;
+    QString name;
+    bool newerWeather = false;
+
+    [[nodiscard]] const QString &id() const { return indicatorId; }
+};
+
+/** One row of the routes list: a route of the latest calculation, or a whole saved routing. */
+struct RoutingListItem
+{
+    /** The saved routing of a saved row; none for a row of the latest calculation. */
+    std::optional<RtSavedRoute> saved;
+    RtOptimizedRoute route;
+
+    [[nodiscard]] bool isCurrent() const { return !saved; }
+    /** "saved:" + the saved routing's id, or the route's own id. */
+    [[nodiscard]] QString id() const;
+};
+
+/** One route the comparison charts can show. */
+struct RoutingComparisonEntry
+{
+    QString id;
+    RtOptimizedRoute route;
+    QString label;
+    QString sourceLabel;
+};
+
+/** Never equal: a property of a type with no equality tells on every assignment. */
+struct RtNeverEqual
+{
+    template<typename T>
+    bool operator()(const T &, const T &) const
+    {
+        return false;
+    }
+};
+
+/** Keeps what a property of `settings` must follow; see RoutingModel::setSettings. */
+struct RtPresetsEqual
+{
+    bool operator()(const RoutingUserPresets &a, const RoutingUserPresets &b) const { return a == b; }
+};
+
+/**
+ * The routing screen's store: the form (start, arrival, passage points, departure, presets),
+ * the latest calculation and its routes, the saved routings shown, the selection, comparison,
+ * status and map-fit state. Each property is an RtObservable: reading it inside an RtObserver
+ * records the read, and an assignment that changes it wakes only those that read it. The
+ * scalar properties a view binds to are Qt properties over the same values too.
+ *
+ * Everything it uses of the program comes in `Services`, so tests run it against scripted
+ * routing services, a library, preferences and a clock of their own. Calculations are
+ * serialised: a new run supersedes the one under way (its router work cancelled, its answers
+ * dropped), and `loading` stays on until the current run ends. Main thread only.
+ */
+class RoutingModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
+    Q_PROPERTY(QString modelNotice READ modelNoticeText NOTIFY modelNoticeChanged)
+    Q_PROPERTY(QString status READ statusText NOTIFY statusChanged)
+    Q_PROPERTY(int statusStamp READ statusStampValue NOTIFY statusStampChanged)
+    Q_PROPERTY(bool routingFormOpen READ isRoutingFormOpen WRITE setRoutingFormOpen NOTIFY routingFormOpenChanged)
+    Q_PROPERTY(bool originFollowsBoat READ isOriginFollowingBoat NOTIFY originFollowsBoatChanged)
+    Q_PROPERTY(int fitToken READ fitTokenValue NOTIFY fitTokenChanged)
+    Q_PROPERTY(QString selectedRouteId READ selectedRouteIdText WRITE setSelectedRouteIdText NOTIFY selectedRouteIdChanged)
+    Q_PROPERTY(QString errorTitle READ errorTitle NOTIFY errorChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
+
+public:
+    using RouteCall = std::function<QCoro::Task<RoutingResult>(RoutingRequest request, CancelToken cancel)>;
+
+    /** What the store works with; `program()` gives the program's own. */
+    struct Services
+    {
+        Clock &clock;
+        /** The routing service's "route": one weather model per call. */
+        RouteCall route;
+        /** The waypoint library of the shared navigation data. */
+        std::function<WaypointLibrary()> library;
+        /** Runs the callback, in the receiver's life, whenever the library changes. */
+        std::function<void(QObject *receiver, std::function<void()> changed)> watchLibrary;
+        /** The account preference under a key; none when absent. */
+        std::function<std::optional<JSONValue>(const QString &key)> preference;
+        /** Stores the account preference under a key and has it saved. */
+        std::function<void(const QString &key, const JSONValue &value)> setPreference;
+        /** The synced interface state under a key (a text); none when absent. */
+        std::function<std::optional<QString>(const QString &key)> uiState;
+        /** The device-local value under a key; none when absent. */
+        std::function<std::optional<QByteArray>(const QString &key)> deviceValue;
+        std::function<BoatState()> boat;
+        std::function<std::optional<TelemetryPoint>()> serverPoint;
+        /** A new random UUID as text. */
+        std::function<QString()> uuid;
+        /** Whether a user is signed in through the account server's client. */
+        std::function<bool()> isAuthenticated;
+        /** The signed-in account's id; none while nobody is signed in. */
+        std::function<std::optional<QString>()> userId;
+        /** The id of the selected vessel, whoever is signed in; none without one. */
+        std::function<std::optional<QString>()> selectedVesselId;
+
+        /** Over the program's stores, its services engine, the device settings and QUuid. */
+        [[nodiscard]] static Services program();
+    };
+
+    /** The passage-point default of the account, then of the waypoint settings pane. */
+    static inline const QString kWaypointPreferenceKey = QStringLiteral("routingWaypointPreferences");
+    static inline const QString kWaypointStateKey = QStringLiteral("pelorin-routing-waypoints-v1");
+    static constexpr int kMaxPickedWaypoints = 8;
+    static inline const QString kNoDestinationText =
+        QStringLiteral("Choisissez un point d’arrivée avant de calculer le routage.");
+    static inline const QString kNoModelText = QStringLiteral("Aucun modèle météo disponible.");
+
+    explicit RoutingModel(Services services, QObject *parent = nullptr);
+    ~RoutingModel() override;
+
+    // ---- State (each an observable property) ----
+    RtObservable<RouteLocation> origin{RouteLocation{43.2941, 5.3723, QStringLiteral("Vieux-Port, Marseille")}};
+    RtObservable<bool> originFollowsBoat{true};
+    RtObservable<std::optional<RouteLocation>> destination;
+    RtObservable<std::vector<RouteWaypoint>> waypoints;
+    RtObservable<QDateTime> departure;
+    RtObservable<std::optional<RoutingPickMode>> pickMode;
+    // `settings` is private: its assignment writes the presets back.
+    RtObservable<std::vector<RtBoatPolarMetadata>> boats;
+    RtObservable<std::optional<RtWeatherModelUpdates>> weatherModelUpdates;
+    RtObservable<QString> recommendationRegion{QStringLiteral("france_mediterranee")};
+    RtObservable<QString> recommendationScenario{QStringLiteral("coastal")};
+    RtObservable<bool> recommendationsOpen{false};
+    RtObservable<std::optional<RoutingResult>> result;
+    RtObservable<std::optional<RoutingRequest>> currentRequest;
+    RtObservable<std::optional<QString>> selectedRouteId;
+    RtObservable<std::map<QString, QString>> routeNames;
+    RtObservable<std::map<QString, QString>> starredRouteIds;
+    RtObservable<std::vector<RtSavedRoute>> savedRoutes;
+    RtObservable<std::map<QString, bool>> visibleSavedRouteIds;
+    RtObservable<std::vector<QString>> selectedComparisonIds;
+    RtObservable<bool> comparisonSelectionOpen{false};
+    RtObservable<bool> loading{false};
+    RtObservable<std::optional<QDateTime>> loadingStartedAt;
+    RtObservable<std::optional<RoutingErrorDescription>> error;
+    RtObservable<QString> modelNotice;
+    RtObservable<QString> status;
+    RtObservable<int> statusStamp{0};
+    RtObservable<std::optional<QString>> recalculatingRouteId;
+    RtObservable<std::optional<RtRefreshTarget>, RtNeverEqual> refreshTarget;
+    RtObservable<bool> routingFormOpen{true};
+    RtObservable<RoutingSheetTab> sheetTab{RoutingSheetTab::forecast};
+    RtObservable<std::optional<RtWindyConfig>, RtNeverEqual> windyConfig;
+    RtObservable<std::optional<RtOfflineRoutingStatus>> offlineStatus;
+    RtObservable<bool> showWindVectors{true};
+    RtObservable<bool> showCurrentVectors{false};
+    RtObservable<bool> showWeather{true};
+    RtObservable<int> fitToken{0};
+    RtObservable<std::optional<QString>> fitRouteId;
+    RtObservable<std::optional<std::vector<double>>> savedCamera;
+    RtObservable<int> playbackIndex{0};
+    RtObservable<bool> playing{false};
+
+    [[nodiscard]] const RoutingUserPresets &settings() const { return m_settings.get(); }
+    /**
+     * Stores the presets with the engine switch following the propulsion (never the engine
+     * under sail alone, always otherwise); once they have been read from the account, a change
+     * is written back, merged key by key with what the account holds by then.
+     */
+    void setSettings(RoutingUserPresets presets);
+    /** Reads the presets from the account (once per store) and only then lets changes be written back. */
+    void loadPresets();
+    [[nodiscard]] bool presetsLoaded() const { return m_presetsLoaded; }
+
+    // ---- Shared members ----
+    void setStatus(const QString &text);
+    void requestMapFit();
+    void requestRouteFit(const QString &id);
+    /** A saved routing goes to the account rather than stay on this device. */
+    [[nodiscard]] bool canSaveToAccount() const;
+    /** The selected vessel while someone is signed in; none otherwise. */
+    [[nodiscard]] std::optional<QString> liveVesselId() const;
+
+    // ---- Request building and calculation ----
+    [[nodiscard]] std::optional<RoutingRequest> buildRequest(const std::optional<QDateTime> &departureDate) const;
+    [[nodiscard]] RoutingOptions currentOptions(const QString &weatherModel) const;
+    [[nodiscard]] RoutingConstraints currentConstraints() const;
+    [[nodiscard]] std::vector<RoutingExclusionZone> zonesForRouting() const;
+    [[nodiscard]] std::optional<RoutingUserPresets::PolarMatrix> selectedPolarSpeeds() const;
+    QCoro::Task<> calculate(std::optional<QDateTime> departureDate = std::nullopt);
+    /**
+     * One "route" per model, all pending at once, merged in model order. True when the store
+     * took a result; false with no model, when every model failed (`error` set) and when a
+     * newer run superseded this one (which then changed nothing).
+     */
+    QCoro::Task<bool> runCalculation(RoutingRequest request, std::vector<QString> models,
+                                     std::optional<QString> preservedName, bool preserveExisting, bool append);
+    [[nodiscard]] static QString defaultRouteName(const RtOptimizedRoute &route,
+                                                  std::optional<double> weatherEfficiency, double polarEfficiency);
+    [[nodiscard]] static QString displayedName(const QString &name, const RtOptimizedRoute &route);
+
+    // ---- Form editing ----
+    void pick(double lat, double lon);
+    void useBoatAsOrigin();
+    void swapEndpoints();
+    void setOrigin(const RouteLocation &location, bool fit);
+    void setDestination(const RouteLocation &location, bool fit);
+    void addLibraryWaypoint(const RouteLocation &location);
+    void followBoatIfNeeded();
+    /** Starts a calculation at the departure the text gives; nothing when it is no date. */
+    void applyBestStartDeparture(const QString &text);
+    void applyRequestToForm(const RoutingRequest &request, const std::optional<QDateTime> &departureDate);
+    struct WaypointDefaults
+    {
+        QString kind;
+        double softRadiusNm = 0.2;
+        friend bool operator==(const WaypointDefaults &, const WaypointDefaults &) = default;
+    };
+    /** The kind and radius of new passage points. */
+    [[nodiscard]] WaypointDefaults waypointPreferences() const;
+    [[nodiscard]] QString positionLabel(const BoatState &boat) const;
+    [[nodiscard]] std::optional<RouteLocation> boatLocation() const;
+    [[nodiscard]] double directDistanceNm() const;
+
+    // ---- Displayed routes and selection ----
+    [[nodiscard]] static QString savedDisplayId(const QString &savedId, const QString &routeId);
+    /** Earliest arrival first; an arrival that cannot be read counts as infinitely late. */
+    [[nodiscard]] static bool byArrival(const RtOptimizedRoute &a, const RtOptimizedRoute &b);
+    static void sortByArrival(std::vector<RtOptimizedRoute> &routes);
+    [[nodiscard]] std::vector<RtOptimizedRoute> visibleSavedRoutes() const;
+    [[nodiscard]] std::vector<RtOptimizedRoute> displayRoutes() const;
+    [[nodiscard]] std::optional<RtOptimizedRoute> selected() const;
+    [[nodiscard]] std::optional<RtSavedRoute> selectedSavedRoute() const;
+
+    // ---- Routes list and comparison ----
+    [[nodiscard]] std::vector<RoutingListItem> listItems() const;
+    [[nodiscard]] bool selectedIsCurrent() const;
+    [[nodiscard]] QString displayName(const RtOptimizedRoute &route) const;
+    [[nodiscard]] std::vector<RoutingComparisonEntry> comparisonEntries() const;
+    [[nodiscard]] std::vector<RoutingComparisonEntry> selectedComparisonEntries() const;
+    void toggleComparison(const QString &id);
+
+    // ---- Library waypoints ----
+    /** The library's visible waypoints outside hidden lists, in library order. */
+    [[nodiscard]] std::vector<SavedWaypoint> visibleLibraryWaypoints() const;
+    /** The library changed: its readers are told. */
+    void libraryChanged() { m_libraryRevision.edit([](int &revision) { ++revision; }); }
+
+    // ---- Qt properties ----
+    [[nodiscard]] bool isLoading() const { return loading.get(); }
+    [[nodiscard]] QString modelNoticeText() const { return modelNotice.get(); }
+    [[nodiscard]] QString statusText() const { return status.get(); }
+    [[nodiscard]] int statusStampValue() const { return statusStamp.get(); }
+    [[nodiscard]] bool isRoutingFormOpen() const { return routingFormOpen.get(); }
+    void setRoutingFormOpen(bool open) { routingFormOpen.set(open); }
+    [[nodiscard]] bool isOriginFollowingBoat() const { return originFollowsBoat.get(); }
+    [[nodiscard]] int fitTokenValue() const { return fitToken.get(); }
+    [[nodiscard]] QString selectedRouteIdText() const { return selectedRouteId.get().value_or(QString()); }
+    void setSelectedRouteIdText(const QString &id);
+    [[nodiscard]] QString errorTitle() const;
+    [[nodiscard]] QString errorMessage() const;
+
+Q_SIGNALS:
+    void loadingChanged();
+    void modelNoticeChanged();
+    void statusChanged();
+    void statusStampChanged();
+    void routingFormOpenChanged();
+    void originFollowsBoatChanged();
+    void fitTokenChanged();
+    void selectedRouteIdChanged();
+    void errorChanged();
+
+private:
+    [[nodiscard]] QString savedRouteNameFor(const QString &displayId) const;
+    void writePresets(const RoutingUserPresets &presets);
+
+    Services m_services;
+    RtObservable<RoutingUserPresets, RtPresetsEqual> m_settings{RoutingUserPresets::defaults()};
+    RtObservable<int> m_libraryRevision{0};
+    bool m_presetsLoaded = false;
+    /** The presets' stored form as last read from or written to the account. */
+    std::optional<JSONValue> m_presetsBase;
+    /** Bumped by each run: only the newest one may touch the store. */
+    Generation m_runs;
+    std::optional<CancelToken> m_runCancel;
+};

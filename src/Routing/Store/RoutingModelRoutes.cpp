@@ -1,0 +1,234 @@
+#include "Routing/RoutingCatalog.h"
+#include "Routing/RtISO8601.h"
+#include "Routing/Store/RoutingModel.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QSet>
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
+namespace {
+
+QString routesText(const char *french)
+{
+    return QCoreApplication::translate("RoutingModel", french);
+}
+
+double arrivalKey(const RtOptimizedRoute &route)
+{
+    const std::optional<qint64> ms = RtISO8601::epochMs(route.arrival);
+    return ms ? double(*ms) / 1000.0 : std::numeric_limits<double>::infinity();
+}
+
+/** A stable sort of `items` by the arrival of `routeOf(item)`, each arrival read once. */
+template<typename T, typename RouteOf>
+void stableByArrival(std::vector<T> &items, RouteOf routeOf)
+{
+    if (items.size() < 2)
+        return;
+    std::vector<double> keys(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        keys[i] = arrivalKey(routeOf(items[i]));
+    std::vector<size_t> order(items.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (size_t index : order)
+        sorted.push_back(std::move(items[index]));
+    items = std::move(sorted);
+}
+
+} // namespace
+
+QString RoutingModel::savedDisplayId(const QString &savedId, const QString &routeId)
+{
+    return QStringLiteral("saved:") + savedId + u':' + routeId;
+}
+
+bool RoutingModel::byArrival(const RtOptimizedRoute &a, const RtOptimizedRoute &b)
+{
+    return arrivalKey(a) < arrivalKey(b);
+}
+
+void RoutingModel::sortByArrival(std::vector<RtOptimizedRoute> &routes)
+{
+    stableByArrival(routes, [](const RtOptimizedRoute &route) -> const RtOptimizedRoute & { return route; });
+}
+
+std::vector<RtOptimizedRoute> RoutingModel::visibleSavedRoutes() const
+{
+    std::vector<RtOptimizedRoute> drawn;
+    const std::map<QString, bool> &visible = visibleSavedRouteIds.get();
+    for (const RtSavedRoute &saved : savedRoutes.get()) {
+        const auto shown = visible.find(saved.id);
+        if (shown == visible.end() || !shown->second)
+            continue;
+        for (const RtOptimizedRoute &route : saved.result.routes) {
+            RtOptimizedRoute copy = route;
+            copy.id = savedDisplayId(saved.id, route.id);
+            if (!copy.isochrones)
+                copy.isochrones = saved.result.isochrones;
+            drawn.push_back(std::move(copy));
+        }
+    }
+    return drawn;
+}
+
+std::vector<RtOptimizedRoute> RoutingModel::displayRoutes() const
+{
+    std::vector<RtOptimizedRoute> routes;
+    if (const std::optional<RoutingResult> &current = result.get())
+        routes = current->routes;
+    std::vector<RtOptimizedRoute> saved = visibleSavedRoutes();
+    routes.insert(routes.end(), std::make_move_iterator(saved.begin()), std::make_move_iterator(saved.end()));
+    sortByArrival(routes);
+    return routes;
+}
+
+std::optional<RtOptimizedRoute> RoutingModel::selected() const
+{
+    std::vector<RtOptimizedRoute> routes = displayRoutes();
+    if (routes.empty())
+        return std::nullopt;
+    if (const std::optional<QString> &id = selectedRouteId.get()) {
+        for (RtOptimizedRoute &route : routes) {
+            if (route.id == *id)
+                return std::move(route);
+        }
+    }
+    return std::move(routes.front());
+}
+
+std::optional<RtSavedRoute> RoutingModel::selectedSavedRoute() const
+{
+    const std::optional<RtOptimizedRoute> route = selected();
+    if (!route)
+        return std::nullopt;
+    for (const RtSavedRoute &saved : savedRoutes.get()) {
+        if (route->id.startsWith(QStringLiteral("saved:") + saved.id + u':'))
+            return saved;
+    }
+    return std::nullopt;
+}
+
+std::vector<RoutingListItem> RoutingModel::listItems() const
+{
+    std::vector<RoutingListItem> rows;
+    if (const std::optional<RoutingResult> &current = result.get()) {
+        for (const RtOptimizedRoute &route : current->routes)
+            rows.push_back({std::nullopt, route});
+    }
+    for (const RtSavedRoute &saved : savedRoutes.get()) {
+        if (!saved.result.routes.empty())
+            rows.push_back({saved, saved.result.routes.front()});
+    }
+    stableByArrival(rows, [](const RoutingListItem &row) -> const RtOptimizedRoute & { return row.route; });
+    return rows;
+}
+
+bool RoutingModel::selectedIsCurrent() const
+{
+    const std::optional<RtOptimizedRoute> route = selected();
+    const std::optional<RoutingResult> &current = result.get();
+    if (!route || !current)
+        return false;
+    return std::any_of(current->routes.begin(), current->routes.end(),
+                       [&](const RtOptimizedRoute &candidate) { return candidate.id == route->id; });
+}
+
+QString RoutingModel::savedRouteNameFor(const QString &displayId) const
+{
+    std::optional<QString> name;
+    for (const RtSavedRoute &saved : savedRoutes.get()) {
+        for (const RtOptimizedRoute &route : saved.result.routes) {
+            if (savedDisplayId(saved.id, route.id) == displayId)
+                name = saved.name; // a later pair with the same key wins
+        }
+    }
+    return name.value_or(QString());
+}
+
+QString RoutingModel::displayName(const RtOptimizedRoute &route) const
+{
+    const std::map<QString, QString> &names = routeNames.get();
+    if (const auto found = names.find(route.id); found != names.end())
+        return displayedName(found->second, route);
+    if (route.id.startsWith(u"saved:")) {
+        if (const QString saved = savedRouteNameFor(route.id); !saved.isNull())
+            return displayedName(saved, route);
+    }
+    return displayedName(RoutingCatalog::profileLabel(route.profile), route);
+}
+
+std::vector<RoutingComparisonEntry> RoutingModel::comparisonEntries() const
+{
+    std::vector<RoutingComparisonEntry> entries;
+    const std::map<QString, QString> &names = routeNames.get();
+    if (const std::optional<RoutingResult> &current = result.get()) {
+        for (const RtOptimizedRoute &route : current->routes) {
+            const auto found = names.find(route.id);
+            const QString name = found != names.end() ? found->second : RoutingCatalog::profileLabel(route.profile);
+            entries.push_back({QStringLiteral("current:") + route.id, route, displayedName(name, route),
+                               routesText("Calcul actuel · ") + RoutingCatalog::weatherMeta(route.weatherModel).shortName});
+        }
+    }
+    for (const RtSavedRoute &saved : savedRoutes.get()) {
+        const size_t count = saved.result.routes.size();
+        for (size_t index = 0; index < count; ++index) {
+            const RtOptimizedRoute &route = saved.result.routes[index];
+            QString label = displayedName(saved.name, route);
+            QString source = routesText("Sauvegardé");
+            if (count >= 2) {
+                label += QStringLiteral(" · ") + RoutingCatalog::profileLabel(route.profile);
+                source += routesText(" · route ") + QString::number(index + 1);
+            }
+            const std::optional<QString> model = route.weatherModel ? route.weatherModel
+                                                                    : std::optional(saved.request.options.weatherModel);
+            source += QStringLiteral(" · ") + RoutingCatalog::weatherMeta(model).shortName;
+            entries.push_back({savedDisplayId(saved.id, route.id), route, std::move(label), std::move(source)});
+        }
+    }
+    return entries;
+}
+
+std::vector<RoutingComparisonEntry> RoutingModel::selectedComparisonEntries() const
+{
+    const std::vector<QString> &ticked = selectedComparisonIds.get();
+    const QSet<QString> wanted(ticked.begin(), ticked.end());
+    std::vector<RoutingComparisonEntry> entries = comparisonEntries();
+    std::erase_if(entries, [&](const RoutingComparisonEntry &entry) { return !wanted.contains(entry.id); });
+    return entries;
+}
+
+void RoutingModel::toggleComparison(const QString &id)
+{
+    selectedComparisonIds.edit([&](std::vector<QString> &ids) {
+        const auto found = std::find(ids.begin(), ids.end(), id);
+        if (found != ids.end())
+            ids.erase(found);
+        else
+            ids.push_back(id);
+    });
+}
+
+std::vector<SavedWaypoint> RoutingModel::visibleLibraryWaypoints() const
+{
+    m_libraryRevision.recordRead();
+    std::vector<SavedWaypoint> kept;
+    if (!m_services.library)
+        return kept;
+    const WaypointLibrary library = m_services.library();
+    QSet<QString> hidden;
+    for (const WaypointList &list : library.lists) {
+        if (!list.visible)
+            hidden.insert(list.id);
+    }
+    for (const SavedWaypoint &waypoint : library.waypoints) {
+        if (waypoint.visible && !hidden.contains(waypoint.listId))
+            kept.push_back(waypoint);
+    }
+    return kept;
+}

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "Core/Clock.h"
+#include "Routing/RoutingFailure.h"
+#include "Routing/Store/RoutingModel.h"
+#include "Support/TestAsync.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+
+/** What the scripted "route" answers for one weather model, after `delay` of virtual time. */
+struct ScriptedRouteReply
+{
+    ScriptedRouteReply() = default;
+    ScriptedRouteReply(std::chrono::milliseconds after, std::optional<RoutingResult> answer,
+                       std::optional<RoutingFailure> failed = std::nullopt)
+        : delay(after)
+        , result(std::move(answer))
+        , failure(std::move(failed))
+    {
+    }
+
+    std::chrono::milliseconds delay{0};
+    std::optional<RoutingResult> result;
+    std::optional<RoutingFailure> failure;
+};
+
+/**
+ * A routing store over scripted services: a "route" answering per weather model on the
+ * virtual clock (a model not scripted fails), preferences, synced and device-local values, a
+ * library and a boat of the case's own, and counted UUIDs.
+ */
+class RoutingModelFixture : public ::testing::Test
+{
+protected:
+    RoutingModelFixture() { model = std::make_unique<RoutingModel>(services()); }
+
+    RoutingModel::Services services()
+    {
+        return RoutingModel::Services{
+            time.clock(),
+            [this](RoutingRequest request, CancelToken cancel) { return scriptedRoute(std::move(request), cancel); },
+            [this] { return library; },
+            [this](QObject *receiver, std::function<void()> changed) {
+                QObject::connect(&libraryNotifier, &QObject::objectNameChanged, receiver, std::move(changed));
+            },
+            [this](const QString &key) -> std::optional<JSONValue> {
+                const auto found = preferences.find(key);
+                return found == preferences.end() ? std::nullopt : std::optional(found->second);
+            },
+            [this](const QString &key, const JSONValue &value) {
+                preferences[key] = value;
+                ++preferenceWrites;
+            },
+            [this](const QString &key) -> std::optional<QString> {
+                const auto found = uiState.find(key);
+                return found == uiState.end() ? std::nullopt : std::optional(found->second);
+            },
+            [this](const QString &key) -> std::optional<QByteArray> {
+                const auto found = device.find(key);
+                return found == device.end() ? std::nullopt : std::optional(found->second);
+            },
+            [this] { return boat; },
+            [this] { return serverPoint; },
+            [this] { return QStringLiteral("%1abcdef-0000-4000-8000-000000000000").arg(++uuids, 2, 16, QLatin1Char('0')).toUpper(); },
+            [this] { return signedIn; },
+            [this] { return userId; },
+            [this] { return vesselId; },
+        };
+    }
+
+    QCoro::Task<RoutingResult> scriptedRoute(RoutingRequest request, CancelToken cancel)
+    {
+        calls.push_back(request);
+        const QString model = request.options.weatherModel;
+        const auto found = replies.find(model);
+        const ScriptedRouteReply reply = found == replies.end() ? ScriptedRouteReply{} : found->second;
+        const CancelToken::Registration counted = cancel.onCancel([this] { ++cancelled; });
+        if (reply.delay > std::chrono::milliseconds(0))
+            co_await Clock::shared().sleep(reply.delay, cancel);
+        if (reply.failure)
+            throw *reply.failure;
+        if (!reply.result) {
+            RoutingFailure failure;
+            failure.message = QStringLiteral("Service indisponible.");
+            failure.code = QStringLiteral("SERVICE_UNAVAILABLE");
+            throw failure;
+        }
+        co_return *reply.result;
+    }
+
+    /** A route of the service: its own id, profile and arrival. */
+    static RtOptimizedRoute serviceRoute(const QString &id, const QString &arrival,
+                                         RtRouteProfile profile = RtRouteProfile::sailing)
+    {
+        RtOptimizedRoute route;
+        route.id = id;
+        route.profile = profile;
+        route.departure = QStringLiteral("2026-05-01T08:00:00.000Z");
+        route.arrival = arrival;
+        RtRoutePoint start;
+        start.lat = 43.29;
+        start.lon = 5.37;
+        start.time = route.departure;
+        route.points.push_back(start);
+        return route;
+    }
+
+    /** A reply with these routes, a forecast run (unless none) and one warning. */
+    static RoutingResult serviceResult(std::vector<RtOptimizedRoute> routes, std::optional<QString> runAt = QStringLiteral("2026-05-01T00:00:00Z"),
+                                       std::vector<QString> warnings = {})
+    {
+        RoutingResult result;
+        result.requestId = QStringLiteral("req-") + (routes.empty() ? QStringLiteral("none") : routes.front().id);
+        if (runAt)
+            result.forecast = JSONValue::object({{"modelRunAt", *runAt}});
+        result.routes = std::move(routes);
+        RtRouteIsochrone front;
+        front.time = QStringLiteral("2026-05-01T09:00:00.000Z");
+        front.points = {{5.4, 43.3}, {5.5, 43.2}};
+        result.isochrones = {front};
+        result.warnings = std::move(warnings);
+        return result;
+    }
+
+    static RoutingFailure failureWith(const QString &message, const QString &code)
+    {
+        RoutingFailure failure;
+        failure.message = message;
+        failure.code = code;
+        return failure;
+    }
+
+    void setArrival() { model->setDestination({43.0, 6.0, QStringLiteral("Porquerolles")}, false); }
+
+    void selectModels(std::vector<QString> models)
+    {
+        RoutingUserPresets presets = model->settings();
+        presets.selectedWeatherModels = std::move(models);
+        model->setSettings(presets);
+    }
+
+    /** Starts a calculation and returns whether it has ended, as time moves on. */
+    std::shared_ptr<TestAsync::Outcome<std::exception>> startCalculation()
+    {
+        return TestAsync::start<std::exception>(model->calculate());
+    }
+
+    TestAsync::VirtualTime time;
+    QObject libraryNotifier;
+    std::map<QString, JSONValue> preferences;
+    std::map<QString, QString> uiState;
+    std::map<QString, QByteArray> device;
+    WaypointLibrary library;
+    BoatState boat;
+    std::optional<TelemetryPoint> serverPoint;
+    std::map<QString, ScriptedRouteReply> replies;
+    std::vector<RoutingRequest> calls;
+    int cancelled = 0;
+    int preferenceWrites = 0;
+    int uuids = 0;
+    bool signedIn = false;
+    std::optional<QString> userId;
+    std::optional<QString> vesselId;
+    std::unique_ptr<RoutingModel> model;
+};
