@@ -314,6 +314,11 @@ const Migration kMigrations[] = {
         CREATE UNIQUE INDEX media_by_client_key ON media(vessel_id, client_key)
             WHERE client_key IS NOT NULL;
     )sql"},
+    {21, "saved_route_changes", R"sql(
+        -- When a saved routing was last renamed; its creation time until then.
+        ALTER TABLE saved_routes ADD COLUMN updated_ms INTEGER NOT NULL DEFAULT 0;
+        UPDATE saved_routes SET updated_ms = created_ms;
+    )sql"},
 };
 
 } // namespace
