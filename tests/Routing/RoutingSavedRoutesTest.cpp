@@ -4,7 +4,9 @@
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
 #include "Routing/RoutingCompaction.h"
+#include "Routing/RoutingFailure.h"
 #include "Routing/RoutingSavedRoutes.h"
+#include "Routing/RoutingWindy.h"
 #include "Routing/RtISO8601.h"
 
 #include "Support/DevServer.h"
@@ -334,6 +336,8 @@ QCoro::Task<QString> accountCallText(QCoro::Task<T> call)
         co_return u"ok"_s;
     } catch (const APIError &error) {
         co_return error.localizedDescription();
+    } catch (const RoutingFailure &failure) {
+        co_return failure.message;
     }
 }
 
@@ -345,6 +349,11 @@ QCoro::Task<QString> accountCallText(QCoro::Task<> call)
     } catch (const APIError &error) {
         co_return error.localizedDescription();
     }
+}
+
+RtOptimizedRoute limitRoute()
+{
+    return savedResult(2).routes[0];
 }
 
 class AccountCallLimitTest : public ::testing::TestWithParam<AccountCallLimitCase>
@@ -393,5 +402,17 @@ INSTANTIATE_TEST_SUITE_P(
                              20'000, u"Le serveur ne répond pas."_s},
         AccountCallLimitCase{"Remove",
                              [](APIClient &api) { return accountCallText(RoutingService::removeSavedRoute(api, u"sr-1"_s)); },
-                             20'000, u"Le serveur ne répond pas."_s}),
+                             20'000, u"Le serveur ne répond pas."_s},
+        AccountCallLimitCase{"WindyShare",
+                             [](APIClient &api) {
+                                 return accountCallText(
+                                     RoutingService::publishWindy(api, limitRoute(), u"Glénan"_s, 30, std::nullopt));
+                             },
+                             30'000, u"Le serveur ne répond pas."_s},
+        AccountCallLimitCase{"WindyConfig",
+                             [](APIClient &api) -> QCoro::Task<QString> {
+                                 const auto config = co_await RoutingService::windyConfig(api);
+                                 co_return config ? u"ok"_s : u"absent"_s;
+                             },
+                             20'000, u"absent"_s}),
     [](const auto &info) { return std::string(info.param.name); });
