@@ -303,6 +303,17 @@ INSTANTIATE_TEST_SUITE_P(
         SavedListCase{"NoRoutes", R"({})", std::nullopt}, SavedListCase{"NotJSON", "<html>", std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(SavedRoutesScriptedTest, AListCutShortFailsWithoutARoute)
+{
+    const QByteArray whole = R"({"routes":[)" + savedRecord("sr-1") + "," + savedRecord("sr-2") + "]}";
+    server.enqueue(ScriptedReply::cutOff(200, whole.left(whole.size() / 2), whole.size()));
+    const APIError cut = TestAsync::awaitFailure<APIError>(RoutingService::savedRoutes(client));
+    EXPECT_TRUE(cut.isNetworkFailure()) << cut.localizedDescription().toStdString();
+    server.enqueue(ScriptedReply::untilClose(200, whole.left(whole.size() - 2)));
+    EXPECT_EQ(TestAsync::awaitFailure<APIError>(RoutingService::savedRoutes(client)).kind(), APIError::Kind::Decoding)
+        << "a body that ends early without saying so does not read";
+}
+
 TEST_F(SavedRoutesScriptedTest, RemoveTakesAnySuccessWhateverItsBody)
 {
     for (ScriptedReply reply : {ScriptedReply::json(200, ""), ScriptedReply::json(204, ""),
