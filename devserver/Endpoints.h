@@ -53,7 +53,7 @@ void registerLogbookEndpoints(Server &server);
 void registerTrackingEndpoints(Server &server);
 /** GET /api/v1/vessels/{id}/performance: the vessel's performance workspace (polar and sail chart of the demo vessel). */
 void registerPerformanceEndpoints(Server &server);
-/** POST and GET /api/v1/account/routes: the account's saved routings. */
+/** POST and GET /api/v1/account/routes, PATCH and DELETE …/routes/{id}: the account's saved routings. */
 void registerSavedRouteEndpoints(Server &server);
 /** The anchor watch under /api/v1/vessels/{id}/anchor (GET with "since", POST, PATCH, DELETE) and …/anchor/code. */
 void registerAnchorEndpoints(Server &server);

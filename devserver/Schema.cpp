@@ -314,6 +314,25 @@ const Migration kMigrations[] = {
         CREATE UNIQUE INDEX media_by_client_key ON media(vessel_id, client_key)
             WHERE client_key IS NOT NULL;
     )sql"},
+    {21, "saved_route_changes", R"sql(
+        -- When a saved routing was last renamed; its creation time until then.
+        ALTER TABLE saved_routes ADD COLUMN updated_ms INTEGER NOT NULL DEFAULT 0;
+        UPDATE saved_routes SET updated_ms = created_ms;
+    )sql"},
+    {22, "windy_route_shares", R"sql(
+        -- Shares of a computed route (its points as sent), optionally beside a vessel's live
+        -- position; the token is a bearer secret, kept as its SHA-256.
+        CREATE TABLE windy_route_shares (
+            token_hash       TEXT PRIMARY KEY,
+            user_id          TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+            vessel_id        TEXT REFERENCES vessels(id) ON DELETE SET NULL,
+            name             TEXT NOT NULL,
+            marker_minutes   INTEGER NOT NULL,
+            incomplete       INTEGER NOT NULL,
+            points           TEXT NOT NULL,
+            created_ms       INTEGER NOT NULL
+        );
+    )sql"},
 };
 
 } // namespace

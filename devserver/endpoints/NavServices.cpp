@@ -1,8 +1,10 @@
 // The navigation map's services: the AIS picture of what the account's vessels relayed, the
-// tracker's configuration (sleep or live), and live shares of a vessel's position in Windy.
+// tracker's configuration (sleep or live), and shares in Windy of a vessel's live position or of a
+// computed route.
 #include "devserver/AISPicture.h"
 #include "devserver/Crypto.h"
 #include "devserver/Endpoints.h"
+#include "devserver/RouteShare.h"
 #include "devserver/Server.h"
 
 #include <charconv>
@@ -18,6 +20,8 @@ constexpr std::int64_t kAISPictureWindowMs = 30 * 60 * 1000;
 constexpr std::int64_t kMaxTrackerIntervalSec = 86'400;
 /** Where a share opens: the Windy plug-in that follows the share's token. */
 constexpr const char *kWindySharePage = "https://www.windy.com/plugins/pelorinlink?share=";
+/** A route share holds up to 10,000 points of about 200 bytes each. */
+constexpr std::size_t kWindyShareBodyLimit = 4 * 1024 * 1024;
 
 /** The query number `name`: present, wholly a number, finite; a 400 otherwise. */
 double navBound(const httplib::Request &request, const char *name)
@@ -89,10 +93,31 @@ void setTrackerConfig(Server &server, const std::string &vesselId, const httplib
                          send.value_or(current.at("sendIntervalSec").get<std::int64_t>()), Database::nowMs()});
 }
 
+/** A computed route shared with its points, beside the live position of one of the account's vessels when named. */
+void createWindyRouteShare(Server &server, const std::string &userId, const Json::Value &body, httplib::Response &response)
+{
+    if (const auto flag = body.find("liveOnly"); flag != body.end() && !flag->is_null() && *flag != false)
+        throw HttpError::badRequest("Champ « liveOnly » invalide.");
+    const RouteShare::Request share = RouteShare::read(body);
+    if (share.liveVesselId)
+        server.requireVesselOwner(userId, *share.liveVesselId);
+    const std::string token = Crypto::randomHex(16);
+    server.db().execute("INSERT INTO windy_route_shares (token_hash, user_id, vessel_id, name, marker_minutes,"
+                        " incomplete, points, created_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                        {Crypto::sha256Hex(token), userId, Database::orNull(share.liveVesselId), share.name,
+                         share.markerMinutes, std::int64_t(share.incomplete ? 1 : 0), Json::write(share.points),
+                         Database::nowMs()});
+    Server::sendJson(response, {{"url", std::string(kWindySharePage) + token}, {"liveOnly", false}}, 201);
+}
+
 void createWindyShare(Server &server, const httplib::Request &request, httplib::Response &response)
 {
     const std::string userId = server.requireSession(request);
     const Json::Value body = Json::parseObject(request.body);
+    if (body.contains("points")) {
+        createWindyRouteShare(server, userId, body, response);
+        return;
+    }
     const std::string vesselId = Json::text(body, "liveVesselId");
     bool liveOnly = true;
     if (const auto flag = body.find("liveOnly"); flag != body.end() && !flag->is_null()) {
@@ -129,6 +154,7 @@ void registerNavServicesEndpoints(Server &server)
                        [&server](const httplib::Request &request, httplib::Response &response) {
         createWindyShare(server, request, response);
     });
+    server.http().limitBody("POST", "/api/v1/routing/windy-shares", kWindyShareBodyLimit);
     server.http().Get("/api/v1/vessels/([^/]+)/config",
                       [&server](const httplib::Request &request, httplib::Response &response) {
         const std::string userId = server.requireSession(request);

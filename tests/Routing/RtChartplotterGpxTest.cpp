@@ -4,6 +4,9 @@
 #include "Routing/RoutingFailure.h"
 #include "Routing/RtISO8601.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QXmlStreamReader>
 
 #include <boost/geometry.hpp>
@@ -76,6 +79,42 @@ std::vector<WrittenPoint> writtenPoints(const QString &text)
     return points;
 }
 
+/** The route points gpsbabel reads back from the text, as it writes them again ("%.6f" and the name). */
+std::vector<WrittenPoint> gpsbabelPoints(const QString &text)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"route.gpx"_s));
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(text.toUtf8());
+    file.close();
+    QProcess gpsbabel;
+    gpsbabel.start(u"gpsbabel"_s, {u"-r"_s, u"-i"_s, u"gpx"_s, u"-f"_s, file.fileName(), u"-o"_s, u"unicsv"_s, u"-F"_s, u"-"_s});
+    EXPECT_TRUE(gpsbabel.waitForFinished(60'000));
+    EXPECT_EQ(gpsbabel.exitCode(), 0) << gpsbabel.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(gpsbabel.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    std::vector<WrittenPoint> points;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        // "No,Latitude,Longitude,Name": plotter names hold neither commas nor quotes
+        const QStringList fields = lines[i].trimmed().split(u',');
+        if (fields.size() != 4)
+            return {};
+        QString name = fields[3];
+        if (name.startsWith(u'"') && name.endsWith(u'"'))
+            name = name.mid(1, name.size() - 2);
+        points.push_back({fields[1], fields[2], name});
+    }
+    EXPECT_TRUE(lines.value(0).startsWith(u"No,Latitude,Longitude,Name"_s)) << lines.value(0).toStdString();
+    return points;
+}
+
+/** The text is valid against the GPX 1.1 schema and gpsbabel reads back the same route. */
+void expectValidGpx(const QString &text)
+{
+    EXPECT_EQ(waypointGpxSchemaErrors(text), QString());
+    EXPECT_EQ(gpsbabelPoints(text), writtenPoints(text)) << text.toStdString();
+}
+
 std::vector<QString> writtenNames(const QString &text)
 {
     std::vector<QString> names;
@@ -106,7 +145,7 @@ TEST_P(RtChartplotterGpxBuild, WritesAValidRouteOfAtMostAHundredPoints)
     const GpxCase &row = GetParam();
     const RtChartplotterGpx::Output output =
         RtChartplotterGpx::build(row.route, u"Traversée"_s, row.origin, row.destination, row.vias, kGpxGenerated);
-    EXPECT_EQ(waypointGpxSchemaErrors(output.text), QString());
+    expectValidGpx(output.text);
     const std::vector<WrittenPoint> points = writtenPoints(output.text);
     ASSERT_EQ(qsizetype(points.size()), output.pointCount);
     ASSERT_GE(points.size(), 2U);
@@ -244,7 +283,7 @@ TEST(RtChartplotterGpx, ReducesFarAroundTheWorld)
     const RtChartplotterGpx::Output output =
         RtChartplotterGpx::build(route, u"Tour"_s, {-70, -179.9, {}}, {70, 179.9, {}}, {}, kGpxGenerated);
     EXPECT_LE(output.pointCount, 100);
-    EXPECT_EQ(waypointGpxSchemaErrors(output.text), QString());
+    expectValidGpx(output.text);
 }
 
 TEST(RtChartplotterGpx, ReductionMatchesBoostDouglasPeucker)
@@ -468,7 +507,7 @@ TEST(RtChartplotterGpx, GoldenText)
   </rte>
 </gpx>
 )"_s);
-    EXPECT_EQ(waypointGpxSchemaErrors(output.text), QString());
+    expectValidGpx(output.text);
 }
 
 TEST(RtChartplotterGpx, PunctuationRouteNameFallsBack)

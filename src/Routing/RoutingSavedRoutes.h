@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Core/APIClient.h"
+#include "Core/CancelToken.h"
+#include "Routing/RoutingRequest.h"
+#include "Routing/RoutingResult.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QString>
+
+#include <optional>
+#include <vector>
+
+/**
+ * The routings saved on the account, the collection "account/routes": list, create, rename,
+ * remove. Each call makes one request through the API client within its own time limit and
+ * passes every APIError on unchanged; nothing is kept, cached or retried. A record's id goes
+ * into the path as one segment only (APIClient::segment): an id of "", "." or ".." is refused
+ * with APIError::transport before anything is sent. Main thread.
+ */
+namespace RoutingService {
+
+inline constexpr double kSavedRoutesTimeout = 20;
+inline constexpr double kCreateSavedRouteTimeout = 60;
+inline constexpr double kRenameSavedRouteTimeout = 20;
+inline constexpr double kRemoveSavedRouteTimeout = 20;
+
+/** The reply of the list; strict: one record that cannot be read fails the whole list. */
+struct SavedRoutesResponse
+{
+    std::vector<RtSavedRoute> routes;
+
+    static SavedRoutesResponse decode(const JSONDecode::Object &o);
+};
+
+/** The reply of create and rename: the record as the server stored it. Strict. */
+struct SavedRouteResponse
+{
+    RtSavedRoute route;
+
+    static SavedRouteResponse decode(const JSONDecode::Object &o);
+};
+
+/** The body of create, in its writing order: `name` (left out when absent), `request`, `result`. */
+[[nodiscard]] QByteArray savedRouteBody(const std::optional<QString> &name, const RoutingRequest &request,
+                                        const RoutingResult &result);
+
+/** The account's saved routings, in the server's order. */
+[[nodiscard]] QCoro::Task<std::vector<RtSavedRoute>> savedRoutes(APIClient &api, CancelToken cancel = {});
+/**
+ * Saves a routing under an optional name; the result is sent compacted (compact()), the
+ * request unchanged. The server gives the record its id and times.
+ */
+[[nodiscard]] QCoro::Task<RtSavedRoute> createSavedRoute(APIClient &api, std::optional<QString> name,
+                                                         RoutingRequest request, RoutingResult result,
+                                                         CancelToken cancel = {});
+/** Gives the record a new name, sent unchanged, and returns the record as updated. */
+[[nodiscard]] QCoro::Task<RtSavedRoute> renameSavedRoute(APIClient &api, QString id, QString name,
+                                                         CancelToken cancel = {});
+/** Removes the record; any successful status will do, whatever its body. */
+[[nodiscard]] QCoro::Task<> removeSavedRoute(APIClient &api, QString id, CancelToken cancel = {});
+
+} // namespace RoutingService
