@@ -141,7 +141,14 @@ void Seed::demoRoute(Database &db, const std::string &userId, std::int64_t nowMs
         R"({"id":"demo-glenan","name":"Tour des Glénan","createdAt":)" + std::to_string(nowMs)
         + R"(,"origin":{"lat":47.830,"lon":-3.950,"name":"Concarneau, Finistère"},)"
         + R"("destination":{"lat":47.830,"lon":-3.950,"name":"Concarneau"},"waypoints":[)" + points
-        + R"(],"summary":)" + summary + "}";
+        + R"(],"summary":)" + summary
+        // The marks of the tour, south of the islands and off their western end: under the
+        // westerlies of the demo's weather the way to them from the boat is a beat round
+        // Belle-Île and Groix, so a recalculation from the boat tacks. Sailed with the routing's
+        // own boat, under sail: allowed the engine, the fastest route would motor upwind.
+        + R"(,"passagePoints":[{"lat":47.685,"lon":-3.965,"name":"Sud des Glénan","kind":"soft","radiusNm":0.5},)"
+        + R"({"lat":47.705,"lon":-4.080,"name":"Ouest des Glénan","kind":"soft","radiusNm":0.5}],)"
+        + R"("settings":{"boat":"cruiser_30ft","profile":"sailing","options":{"weatherModel":"ecmwf_ifs"}}})";
     db.execute("INSERT INTO sync_documents (user_id, kind, json, revision) VALUES (?, 'navigation_routes', ?, 1) "
                "ON CONFLICT (user_id, kind) DO NOTHING",
                {userId, R"({"routes":[)" + route + R"(],"deleted":{}})"});

@@ -166,11 +166,8 @@ function isNumber(x) {
   return typeof x === 'number' && Number.isFinite(x);
 }
 
-function distanceM(lat1, lon1, lat2, lon2) {
-  const dLat = toRad(lat2 - lat1);
-  const dLon = toRad(lon2 - lon1);
-  const a = Math.sin(dLat / 2) ** 2 + Math.cos(toRad(lat1)) * Math.cos(toRad(lat2)) * Math.sin(dLon / 2) ** 2;
-  return 2 * EARTH_RADIUS_M * Math.atan2(Math.sqrt(a), Math.sqrt(Math.max(0, 1 - a)));
+function cosOf(lat) {
+  return Math.cos(toRad(lat));
 }
 
 // Bearing from the first point to the second, degrees clockwise from north.
@@ -191,44 +188,99 @@ export function lowsAt(timeMs, variantName = 'global') {
     const age = (t - (LOW_EPOCH_MS + k * LOW_PERIOD_MS)) / LOW_LIFE_MS;
     if (age <= 0 || age >= 1) continue;
     const track = LOW_TRACKS[((k % LOW_TRACKS.length) + LOW_TRACKS.length) % LOW_TRACKS.length];
+    const lat = track.lat0 + (track.lat1 - track.lat0) * age + 1.5 * Math.sin(Math.PI * age) + v.dLat;
     lows.push({
-      lat: track.lat0 + (track.lat1 - track.lat0) * age + 1.5 * Math.sin(Math.PI * age) + v.dLat,
+      lat,
       lon: LOW_WEST + (LOW_EAST - LOW_WEST) * age + v.dLon,
       depthHpa: track.depthHpa * v.depth * Math.sin(Math.PI * age) ** 1.5,
       radiusM: 500000 + 300000 * age,
+      cosLat: cosOf(lat),
     });
   }
   return lows;
 }
 
-// Sea-level pressure in hPa: subtropical highs near 30°, lows near the equator and 60°, the
-// Azores high, and the lows.
-function pressureHpa(lat, lon, lows) {
+const AZORES = { lat: 37, lon: -28, cosLat: cosOf(37) };
+
+// sin²(Δ/2) of an angle difference in degrees: the haversine's term of one axis.
+function halfSin2(deltaDeg) {
+  return Math.sin(toRad(deltaDeg) / 2) ** 2;
+}
+
+// The great-circle distance from the haversine's latitude and longitude terms.
+function distanceOfTermsM(latTerm, cos1, cos2, lonTerm) {
+  const a = latTerm + cos1 * cos2 * lonTerm;
+  return 2 * EARTH_RADIUS_M * Math.atan2(Math.sqrt(a), Math.sqrt(Math.max(0, 1 - a)));
+}
+
+// The great-circle distance between two places whose latitudes' cosines are known.
+function distanceFromM(lat1, lon1, cos1, lat2, lon2, cos2) {
+  return distanceOfTermsM(halfSin2(lat2 - lat1), cos1, cos2, halfSin2(lon2 - lon1));
+}
+
+// The longitude terms from a meridian to the Azores high and to each low, shared by every
+// latitude along it.
+function meridianOf(lon, lows) {
+  const terms = new Float64Array(lows.length + 1);
+  terms[0] = halfSin2(AZORES.lon - lon);
+  for (let k = 0; k < lows.length; k += 1) terms[k + 1] = halfSin2(lows[k].lon - lon);
+  return terms;
+}
+
+// A latitude prepared for the pressure along it: its cosine, the zonal background there, and
+// the latitude terms to the Azores high and to each low.
+function parallelOf(lat, lows) {
   const a = Math.abs(lat);
-  let p = a <= 60 ? 1010 + 10 * Math.sin((Math.PI * a) / 60) ** 2 : 1010 + 4 * Math.sin((Math.PI * (a - 60)) / 60) ** 2;
-  const toAzores = distanceM(lat, lon, 37, -28);
+  const baseHpa = a <= 60 ? 1010 + 10 * Math.sin((Math.PI * a) / 60) ** 2 : 1010 + 4 * Math.sin((Math.PI * (a - 60)) / 60) ** 2;
+  const terms = new Float64Array(lows.length + 1);
+  terms[0] = halfSin2(AZORES.lat - lat);
+  for (let k = 0; k < lows.length; k += 1) terms[k + 1] = halfSin2(lows[k].lat - lat);
+  return { lat, cosLat: cosOf(lat), baseHpa, terms };
+}
+
+// Sea-level pressure in hPa where a prepared latitude meets a longitude (its meridian's terms
+// when known): subtropical highs near 30°, lows near the equator and 60°, the Azores high, and
+// the lows.
+function pressureAt(parallel, lon, lows, meridian = meridianOf(lon, lows)) {
+  const { cosLat, terms } = parallel;
+  let p = parallel.baseHpa;
+  const toAzores = distanceOfTermsM(terms[0], cosLat, AZORES.cosLat, meridian[0]);
   p += 8 * Math.exp(-((toAzores / 1500000) ** 2));
-  for (const low of lows) {
-    const r = distanceM(lat, lon, low.lat, low.lon);
+  for (let k = 0; k < lows.length; k += 1) {
+    const low = lows[k];
+    const r = distanceOfTermsM(terms[k + 1], cosLat, low.cosLat, meridian[k + 1]);
     p -= low.depthHpa * Math.exp(-((r / low.radiusM) ** 2));
   }
   return p;
 }
 
-// The surface wind at a place: {u, v} in m/s toward east and north.
-function windVector(lat, lon, lows, variant) {
-  const h = 0.05;
+const WIND_STEP_DEG = 0.05;
+
+// What the wind's pressure gradient needs of a latitude, worked out once for all its places.
+function windRowOf(lat, lows) {
+  const h = WIND_STEP_DEG;
   const la = Math.max(-89.9, Math.min(89.9, lat));
-  const cosLat = Math.max(Math.cos(toRad(la)), 0.02);
-  const dpdx = ((pressureHpa(la, lon + h / cosLat, lows) - pressureHpa(la, lon - h / cosLat, lows)) * 100) / (2 * h * M_PER_DEGREE);
-  const dpdy = ((pressureHpa(la + h, lon, lows) - pressureHpa(la - h, lon, lows)) * 100) / (2 * h * M_PER_DEGREE);
   const f = 2 * OMEGA * Math.sin(toRad(la));
   const hemisphere = la >= 0 ? 1 : -1;
-  const fUsed = hemisphere * Math.max(Math.abs(f), CORIOLIS_FLOOR);
-  const ug = -dpdy / (AIR_DENSITY * fUsed);
-  const vg = dpdx / (AIR_DENSITY * fUsed);
+  return {
+    cosLat: Math.max(Math.cos(toRad(la)), 0.02),
+    hemisphere,
+    fUsed: hemisphere * Math.max(Math.abs(f), CORIOLIS_FLOOR),
+    at: parallelOf(la, lows),
+    north: parallelOf(la + h, lows),
+    south: parallelOf(la - h, lows),
+  };
+}
+
+// The surface wind at a longitude of a prepared latitude: {u, v} in m/s toward east and north.
+function windAt(row, lon, lows, variant, meridian = meridianOf(lon, lows)) {
+  const h = WIND_STEP_DEG;
+  const dpdx = ((pressureAt(row.at, lon + h / row.cosLat, lows) - pressureAt(row.at, lon - h / row.cosLat, lows)) * 100) / (2 * h * M_PER_DEGREE);
+  const dpdy = ((pressureAt(row.north, lon, lows, meridian) - pressureAt(row.south, lon, lows, meridian)) * 100) / (2 * h * M_PER_DEGREE);
+  const ug = -dpdy / (AIR_DENSITY * row.fUsed);
+  const vg = dpdx / (AIR_DENSITY * row.fUsed);
   // friction turns the wind across the isobars toward the low: to the left in the north
-  const turn = toRad(variant.turnDeg) * hemisphere;
+  const turn = toRad(variant.turnDeg) * row.hemisphere;
   return {
     u: variant.reduce * (ug * Math.cos(turn) - vg * Math.sin(turn)),
     v: variant.reduce * (ug * Math.sin(turn) + vg * Math.cos(turn)),
@@ -244,23 +296,19 @@ function gustOf(windKn) {
   return windKn * 1.3 + 3 * (1 - Math.exp(-windKn / 10));
 }
 
-// Everything the models say at one place and time; speeds in knots, heights in metres, wind
-// and wave directions where they come from, the current's where it goes.
-export function weatherAt(lat, lon, timeMs, variantName = 'global') {
-  const variant = VARIANTS[variantName] || VARIANTS.global;
-  const lonW = wrapLon(lon);
-  const lows = lowsAt(timeMs, variantName);
-  const wind = windVector(lat, lonW, lows, variant);
+// The wind in knots and where it comes from.
+function windOf(wind) {
   const w = polar(wind.u, wind.v);
-  const windKn = w.speed * KN_PER_MS;
-  const windFrom = fold360(w.toward + 180);
+  return { speedMs: w.speed, windKn: w.speed * KN_PER_MS, windFrom: fold360(w.toward + 180) };
+}
 
-  // swell runs out from the lows; the Atlantic always has some from the west
+// Swell runs out from the lows; the Atlantic always has some from the west.
+function swellOf(lat, cosLat, lonW, lows) {
   let swellM = 0.6;
   let swellFrom = 285;
   let strongest = 0;
   for (const low of lows) {
-    const r = distanceM(lat, lonW, low.lat, low.lon);
+    const r = distanceFromM(lat, lonW, cosLat, low.lat, low.lon, low.cosLat);
     const height = (low.depthHpa / 7) * Math.exp(-r / 1800000);
     swellM += height;
     if (height > strongest) {
@@ -268,24 +316,44 @@ export function weatherAt(lat, lon, timeMs, variantName = 'global') {
       swellFrom = bearingDeg(lat, lonW, low.lat, low.lon);
     }
   }
-  const windSeaM = Math.min(0.0214 * w.speed ** 2 * 0.8, 12);
-  const wavesM = Math.hypot(windSeaM, swellM);
+  return { swellM, swellFrom };
+}
 
-  // the flood runs north-east along the coast, the ebb south-west, strongest off Ushant and the
-  // Raz de Sein; the wind adds a drift of 3 %
+// The sea: the wind's own sea and the swell.
+function wavesOf(wind, swell) {
+  const windSeaM = Math.min(0.0214 * wind.speedMs ** 2 * 0.8, 12);
+  return { wavesM: Math.hypot(windSeaM, swell.swellM), wavesFrom: windSeaM > swell.swellM ? wind.windFrom : swell.swellFrom };
+}
+
+// The flood runs north-east along the coast, the ebb south-west, strongest off Ushant and the
+// Raz de Sein; the wind adds a drift of 3 %.
+function currentOf(lat, lonW, timeMs, wind) {
   const amplitude = 0.3 + 1.7 * Math.exp(-(((lat - 48.2) / 1.0) ** 2) - (((lonW + 5.0) / 1.5) ** 2));
   const tide = amplitude * Math.cos((2 * Math.PI * timeMs) / TIDE_PERIOD_MS - toRad(lonW * 6));
   const axis = toRad(40);
   const cu = tide * Math.sin(axis) + 0.03 * wind.u * KN_PER_MS;
   const cv = tide * Math.cos(axis) + 0.03 * wind.v * KN_PER_MS;
   const c = polar(cu, cv);
+  return { currentKn: c.speed, currentToward: c.toward };
+}
 
+// Everything the models say at one place and time; speeds in knots, heights in metres, wind
+// and wave directions where they come from, the current's where it goes.
+export function weatherAt(lat, lon, timeMs, variantName = 'global') {
+  const variant = VARIANTS[variantName] || VARIANTS.global;
+  const lonW = wrapLon(lon);
+  const lows = lowsAt(timeMs, variantName);
+  const vector = windAt(windRowOf(lat, lows), lonW, lows, variant);
+  const wind = windOf(vector);
+  const swell = swellOf(lat, cosOf(lat), lonW, lows);
+  const waves = wavesOf(wind, swell);
+  const current = currentOf(lat, lonW, timeMs, vector);
   return {
-    windKn, windFrom, gustKn: gustOf(windKn),
-    wavesM, wavesFrom: windSeaM > swellM ? windFrom : swellFrom,
-    swellM, swellFrom,
-    currentKn: c.speed, currentToward: c.toward,
-    pressureHpa: pressureHpa(lat, lonW, lows),
+    windKn: wind.windKn, windFrom: wind.windFrom, gustKn: gustOf(wind.windKn),
+    wavesM: waves.wavesM, wavesFrom: waves.wavesFrom,
+    swellM: swell.swellM, swellFrom: swell.swellFrom,
+    currentKn: current.currentKn, currentToward: current.currentToward,
+    pressureHpa: pressureAt(parallelOf(lat, lows), lonW, lows),
   };
 }
 
@@ -366,6 +434,38 @@ function resolveModels(args) {
   return { variant: model.marine ? 'global' : model.variant, marineId };
 }
 
+// The wind vectors of a grid, kept for the other layers of the same instant and box: a routing
+// asks for the wind, the gust, the waves and the current of each instant in turn.
+const windFields = new Map();
+const MAX_WIND_FIELDS = 4;
+
+function windField(variantName, time, south, west, north, east, rows, columns) {
+  const key = [variantName, time, south, west, north, east, rows, columns].join('|');
+  const kept = windFields.get(key);
+  if (kept) return kept;
+  const variant = VARIANTS[variantName] || VARIANTS.global;
+  const lows = lowsAt(time, variantName);
+  const lats = new Float64Array(rows);
+  const lonsW = new Float64Array(columns);
+  for (let r = 0; r < rows; r += 1) lats[r] = north - (r * (north - south)) / Math.max(rows - 1, 1);
+  for (let c = 0; c < columns; c += 1) lonsW[c] = wrapLon(west + (c * (east - west)) / Math.max(columns - 1, 1));
+  const u = new Float64Array(rows * columns);
+  const v = new Float64Array(rows * columns);
+  const meridians = Array.from(lonsW, (lon) => meridianOf(lon, lows));
+  for (let r = 0, i = 0; r < rows; r += 1) {
+    const row = windRowOf(lats[r], lows);
+    for (let c = 0; c < columns; c += 1, i += 1) {
+      const wind = windAt(row, lonsW[c], lows, variant, meridians[c]);
+      u[i] = wind.u;
+      v[i] = wind.v;
+    }
+  }
+  const field = { lows, lats, lonsW, u, v };
+  windFields.set(key, field);
+  if (windFields.size > MAX_WIND_FIELDS) windFields.delete(windFields.keys().next().value);
+  return field;
+}
+
 export function weatherGrid(args) {
   if (!args || typeof args !== 'object') return badRequest('Demande de grille météo incomplète.');
   const { south, west, north, columns, rows, time, layer } = args;
@@ -385,15 +485,32 @@ export function weatherGrid(args) {
   const marineId = marine ? models.marineId || (layer === 'current' ? CURRENT_ID : WAVES_ID) : null;
   // a marine model of the routing catalogue reads its own variant of the lows
   const variant = marineId && ROUTING_MODELS[marineId] ? ROUTING_MODELS[marineId].variant : models.variant;
-  const speed = [];
-  const direction = [];
-  for (let r = 0; r < rows; r += 1) {
-    const lat = north - (r * (north - south)) / Math.max(rows - 1, 1);
-    for (let c = 0; c < columns; c += 1) {
-      const lon = west + (c * (east - west)) / Math.max(columns - 1, 1);
-      const [value, dir] = layerValue(weatherAt(lat, lon, time, variant), layer);
-      speed.push(value);
-      direction.push(dir);
+  const field = windField(variant, time, south, west, north, east, rows, columns);
+  const speed = new Array(rows * columns);
+  const direction = new Array(rows * columns);
+  for (let r = 0, i = 0; r < rows; r += 1) {
+    const lat = field.lats[r];
+    const cosLat = cosOf(lat);
+    for (let c = 0; c < columns; c += 1, i += 1) {
+      const lonW = field.lonsW[c];
+      const vector = { u: field.u[i], v: field.v[i] };
+      const wind = windOf(vector);
+      if (layer === 'wind') {
+        speed[i] = wind.windKn;
+        direction[i] = wind.windFrom;
+      } else if (layer === 'gust') {
+        speed[i] = gustOf(wind.windKn);
+        direction[i] = wind.windFrom;
+      } else if (layer === 'current') {
+        const current = currentOf(lat, lonW, time, vector);
+        speed[i] = current.currentKn;
+        direction[i] = current.currentToward;
+      } else {
+        const swell = swellOf(lat, cosLat, lonW, field.lows);
+        const sea = layer === 'waves' ? wavesOf(wind, swell) : { wavesM: swell.swellM, wavesFrom: swell.swellFrom };
+        speed[i] = sea.wavesM;
+        direction[i] = sea.wavesFrom;
+      }
     }
   }
   const value = {

@@ -60,7 +60,7 @@ std::optional<JSONValue> recordTree(const Record &record)
 }
 
 /** "WP 01" … "WP 99", "WP 100" …: the number with at least two digits. */
-QString waypointName(size_t number)
+QString numberedName(size_t number)
 {
     // Written by hand: a long route names tens of thousands of points at once.
     char16_t text[24] = {u'W', u'P', u' '};
@@ -73,74 +73,57 @@ QString waypointName(size_t number)
     return QString(reinterpret_cast<const QChar *>(text), 3 + count);
 }
 
-NavigationRouteWaypoint navigationWaypoint(const RtRoutePoint &point, QString name)
-{
-    NavigationRouteWaypoint waypoint;
-    waypoint.name = std::move(name);
-    waypoint.lat = point.lat;
-    waypoint.lng = point.lon;
-    waypoint.eta = point.time;
-    waypoint.headingDeg = point.cogDeg;
-    waypoint.sogKn = point.sogKn;
-    waypoint.capDeg = builderWhole(point.headingDeg);
-    waypoint.stwKn = builderTenth(point.stwKn);
-    waypoint.twsKn = builderTenth(point.twsKn);
-    waypoint.twdFromDeg = builderWhole(point.twdFromDeg);
-    waypoint.twaDeg = builderWhole(point.twaDeg);
-    waypoint.gustKn = builderTenth(point.gustKn);
-    waypoint.waveM = builderTenth(point.waveM);
-    waypoint.currentKn = builderTenth(point.currentKn);
-    if (point.engine)
-        waypoint.engine = true;
-    waypoint.manoeuvre = point.manoeuvre;
-    if (point.sail && !point.sail->isEmpty())
-        waypoint.sail = point.sail;
-    return waypoint;
-}
-
-std::vector<NavigationRouteWaypoint> navigationWaypoints(const RtOptimizedRoute &route, const QString &destinationName)
-{
-    std::vector<NavigationRouteWaypoint> list;
-    list.reserve(route.points.size());
-    const size_t last = route.points.size() - 1;
-    for (size_t i = 0; i < route.points.size(); ++i) {
-        list.push_back(navigationWaypoint(route.points[i], i == last ? destinationName : waypointName(i + 1)));
-    }
-    return list;
-}
-
 } // namespace
 
 namespace RtNavigationRouteBuilder {
 
-Settings settings(const RoutingRequest &request, const RtOptimizedRoute &route)
+Settings settings(SettingsParts parts)
 {
-    RoutingOptions options = request.options;
-    if (route.weatherModel)
-        options.weatherModel = *route.weatherModel;
-    JSONValue::Object object{
-        {u"boat"_s, JSONValue(request.boat)},
-        {u"profile"_s, JSONValue(route.profile == RtRouteProfile::sailing ? u"sailing"_s : u"fastest"_s)},
-    };
-    if (std::isfinite(request.efficiency)) // else the whole stored route would be written as null
-        object[u"efficiency"_s] = JSONValue(request.efficiency);
-    if (std::optional<JSONValue> constraints = recordTree(request.constraints))
-        object[u"constraints"_s] = std::move(*constraints);
-    if (std::optional<JSONValue> tree = recordTree(options))
-        object[u"options"_s] = std::move(*tree);
+    JSONValue::Object object{{u"profile"_s, std::move(parts.profile)}};
+    for (auto [key, part] : {std::pair{u"boat"_s, &parts.boat}, std::pair{u"efficiency"_s, &parts.efficiency},
+                             std::pair{u"constraints"_s, &parts.constraints}}) {
+        if (*part)
+            object[key] = std::move(**part);
+    }
+    if (parts.options) {
+        if (parts.weatherModel && parts.options->asObject()) {
+            JSONValue::Object options = *parts.options->asObject();
+            options[u"weatherModel"_s] = std::move(*parts.weatherModel);
+            parts.options = JSONValue(std::move(options));
+        }
+        object[u"options"_s] = std::move(*parts.options);
+    }
     bool zonesLeftOut = false;
-    if (request.exclusionZones && !request.exclusionZones->empty()) {
-        const std::optional<QByteArray> text = builderText(
-            [&request](JSONWriter &writer) { RoutingWire::writeValue(writer, *request.exclusionZones); });
-        std::optional<JSONValue> zones;
-        if (text && text->size() <= kMaxExclusionZonesBytes)
-            zones = builderTree(text);
-        if (zones)
-            object[u"exclusionZones"_s] = std::move(*zones);
+    if (const JSONValue *zones = parts.exclusionZones ? &*parts.exclusionZones : nullptr;
+        zones && zones->asArray() && !zones->asArray()->empty()) {
+        if (zones->data().size() <= kMaxExclusionZonesBytes)
+            object[u"exclusionZones"_s] = *zones;
         else
             zonesLeftOut = true;
     }
     return {JSONValue(std::move(object)), zonesLeftOut};
+}
+
+Settings settings(const RoutingRequest &request, const RtOptimizedRoute &route)
+{
+    SettingsParts parts;
+    parts.boat = JSONValue(request.boat);
+    parts.profile = JSONValue(route.profile == RtRouteProfile::sailing ? u"sailing"_s : u"fastest"_s);
+    if (std::isfinite(request.efficiency)) // else the whole stored route would be written as null
+        parts.efficiency = JSONValue(request.efficiency);
+    parts.constraints = recordTree(request.constraints);
+    parts.options = recordTree(request.options);
+    if (route.weatherModel)
+        parts.weatherModel = JSONValue(*route.weatherModel);
+    bool unwritable = false;
+    if (request.exclusionZones && !request.exclusionZones->empty()) {
+        parts.exclusionZones = builderTree(builderText(
+            [&request](JSONWriter &writer) { RoutingWire::writeValue(writer, *request.exclusionZones); }));
+        unwritable = !parts.exclusionZones;
+    }
+    Settings made = settings(std::move(parts));
+    made.exclusionZonesLeftOut = made.exclusionZonesLeftOut || unwritable;
+    return made;
 }
 
 NavigationRouteSummary summary(const RtOptimizedRoute &route)
@@ -174,17 +157,56 @@ NavigationRouteSummary summary(const RtOptimizedRoute &route)
     return summary;
 }
 
+QString waypointName(size_t index, size_t count, const QString &destinationName)
+{
+    return index + 1 == count ? destinationName : numberedName(index + 1);
+}
+
+NavigationRouteWaypoint waypoint(const RtRoutePoint &point, QString name)
+{
+    NavigationRouteWaypoint waypoint;
+    waypoint.name = std::move(name);
+    waypoint.lat = point.lat;
+    waypoint.lng = point.lon;
+    waypoint.eta = point.time;
+    waypoint.headingDeg = point.cogDeg;
+    waypoint.sogKn = point.sogKn;
+    waypoint.capDeg = builderWhole(point.headingDeg);
+    waypoint.stwKn = builderTenth(point.stwKn);
+    waypoint.twsKn = builderTenth(point.twsKn);
+    waypoint.twdFromDeg = builderWhole(point.twdFromDeg);
+    waypoint.twaDeg = builderWhole(point.twaDeg);
+    waypoint.gustKn = builderTenth(point.gustKn);
+    waypoint.waveM = builderTenth(point.waveM);
+    waypoint.currentKn = builderTenth(point.currentKn);
+    if (point.engine)
+        waypoint.engine = true;
+    waypoint.manoeuvre = point.manoeuvre;
+    if (point.sail && !point.sail->isEmpty())
+        waypoint.sail = point.sail;
+    return waypoint;
+}
+
 Made make(const QString &id, const QString &name, const RouteLocation &origin, const RouteLocation &destination,
           const RtOptimizedRoute &route, const std::optional<std::vector<RouteWaypoint>> &passagePoints,
           const Settings &settings, const Clock &clock)
 {
+    return make(id, name, origin, destination, route, passagePoints, settings, clock.epochMs());
+}
+
+Made make(const QString &id, const QString &name, const RouteLocation &origin, const RouteLocation &destination,
+          const RtOptimizedRoute &route, const std::optional<std::vector<RouteWaypoint>> &passagePoints,
+          const Settings &settings, qint64 createdAtMs)
+{
     ActiveNavigationRoute made;
     made.id = id;
     made.name = name;
-    made.createdAt = clock.epochMs();
+    made.createdAt = createdAtMs;
     made.origin = origin;
     made.destination = destination;
-    made.waypoints = navigationWaypoints(route, destination.name);
+    made.waypoints.reserve(route.points.size());
+    for (size_t i = 0; i < route.points.size(); ++i)
+        made.waypoints.push_back(waypoint(route.points[i], waypointName(i, route.points.size(), destination.name)));
     made.summary = summary(route);
     if (passagePoints && !passagePoints->empty())
         made.passagePoints = passagePoints;

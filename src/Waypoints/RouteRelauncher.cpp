@@ -3,6 +3,7 @@
 #include "Core/APIClient.h"
 #include "Core/JSONDecode.h"
 #include "Engine/MapEngine.h"
+#include "Routing/RtNavigationRouteBuilder.h"
 #include "Shared/NavDataStore.h"
 #include "Waypoints/NavRouteState.h"
 
@@ -39,42 +40,11 @@ QString weatherModel(const JSONValue *value)
     return *text;
 }
 
-double roundedTo(double value, double step)
-{
-    return std::round(value / step) * step;
-}
-
-double roundedTenth(double value)
-{
-    return std::round(value * 10) / 10;
-}
-
-std::optional<double> relaunchRounded(const JSONValue &point, QAnyStringView key, bool tenth)
-{
-    const std::optional<double> value = relaunchNumber(point, key);
-    if (!value)
-        return std::nullopt;
-    return tenth ? roundedTenth(*value) : roundedTo(*value, 1);
-}
-
 RouteLocation relaunchLocation(const JSONValue *value)
 {
     const JSONValue object = relaunchObjectOrEmpty(value);
     return {relaunchNumber(object, "lat").value_or(0), relaunchNumber(object, "lon").value_or(0),
             relaunchText(object, "name").value_or(QString())};
-}
-
-std::vector<RouteDistributionItem> distribution(const JSONValue *value)
-{
-    const JSONValue list = value ? *value : JSONValue(JSONValue::Array{});
-    std::vector<RouteDistributionItem> items;
-    try {
-        items = JSONDecode::decode<std::vector<RouteDistributionItem>>(list.data());
-    } catch (const JSONDecodeError &) {
-        return {};
-    }
-    std::erase_if(items, [](const RouteDistributionItem &item) { return !(item.percent > 0); });
-    return items;
 }
 
 JSONValue withMember(JSONValue object, const QString &key, JSONValue value)
@@ -113,31 +83,46 @@ JSONValue compactIsochrone(const JSONValue &isochrone)
     return JSONValue(std::move(kept));
 }
 
-NavigationRouteWaypoint routePoint(const JSONValue &point, int index, int count, const QString &destinationName)
+/**
+ * The chosen route as the route builder reads it: without its isochrones, and every point
+ * kept in its place, one that is not an object as a point without values.
+ */
+RtOptimizedRoute computedRoute(const JSONValue &chosen, const JSONValue::Array &points)
 {
-    NavigationRouteWaypoint waypoint;
-    waypoint.name = index == count - 1 ? destinationName : QString::asprintf("WP %02d", index + 1);
-    if (!point.asObject())
-        return waypoint;
-    waypoint.lat = relaunchNumber(point, "lat").value_or(0);
-    waypoint.lng = relaunchNumber(point, "lon").value_or(0);
-    waypoint.eta = relaunchText(point, "time").value_or(QString());
-    waypoint.headingDeg = relaunchNumber(point, "cogDeg").value_or(0);
-    waypoint.sogKn = relaunchNumber(point, "sogKn").value_or(0);
-    waypoint.capDeg = relaunchRounded(point, "headingDeg", false);
-    waypoint.stwKn = relaunchRounded(point, "stwKn", true);
-    waypoint.twsKn = relaunchRounded(point, "twsKn", true);
-    waypoint.twdFromDeg = relaunchRounded(point, "twdFromDeg", false);
-    waypoint.twaDeg = relaunchRounded(point, "twaDeg", false);
-    waypoint.gustKn = relaunchRounded(point, "gustKn", true);
-    waypoint.waveM = relaunchRounded(point, "waveM", true);
-    waypoint.currentKn = relaunchRounded(point, "currentKn", true);
-    if (const JSONValue *engine = point["engine"]; engine && engine->asBool() == true)
-        waypoint.engine = true;
-    waypoint.manoeuvre = relaunchText(point, "manoeuvre");
-    if (const std::optional<QString> sail = relaunchText(point, "sail"); sail && !sail->isEmpty())
-        waypoint.sail = sail;
-    return waypoint;
+    JSONValue::Object object = chosen.asObject() ? *chosen.asObject() : JSONValue::Object{};
+    object.erase(QStringLiteral("isochrones"));
+    JSONValue::Array kept;
+    kept.reserve(points.size());
+    for (const JSONValue &point : points)
+        kept.push_back(point.asObject() ? point : JSONValue(JSONValue::Object{}));
+    object[QStringLiteral("points")] = JSONValue(std::move(kept));
+    return JSONDecode::decode<RtOptimizedRoute>(JSONValue(std::move(object)));
+}
+
+/** A value the reply does not give as a number stays absent, where the builder reads it as 0. */
+void keepGivenValues(ActiveNavigationRoute &route, const JSONValue &chosen, const JSONValue::Array &points)
+{
+    using Member = std::optional<double> NavigationRouteWaypoint::*;
+    static const std::pair<const char *, Member> kRead[] = {
+        {"headingDeg", &NavigationRouteWaypoint::capDeg}, {"stwKn", &NavigationRouteWaypoint::stwKn},
+        {"twsKn", &NavigationRouteWaypoint::twsKn},       {"twdFromDeg", &NavigationRouteWaypoint::twdFromDeg},
+        {"twaDeg", &NavigationRouteWaypoint::twaDeg}};
+    for (size_t i = 0; i < points.size() && i < route.waypoints.size(); ++i) {
+        for (const auto &[key, member] : kRead) {
+            if (!points[i].asObject() || !relaunchNumber(points[i], key))
+                (route.waypoints[i].*member).reset();
+        }
+    }
+    if (!chosen.asObject() || !relaunchNumber(chosen, "tackCount"))
+        route.summary->tackCount.reset();
+    if (!chosen.asObject() || !relaunchNumber(chosen, "gybeCount"))
+        route.summary->gybeCount.reset();
+}
+
+std::optional<JSONValue> member(const JSONValue &object, QAnyStringView key)
+{
+    const JSONValue *value = object[key];
+    return value ? std::optional(*value) : std::nullopt;
 }
 
 } // namespace
@@ -289,78 +274,37 @@ JSONValue compact(const JSONValue &route)
 ActiveNavigationRoute navigationRoute(const QString &id, const QString &name, const JSONValue &request,
                                       const JSONValue &chosen, qint64 nowMs)
 {
-    ActiveNavigationRoute route;
-    route.id = id;
-    route.name = name;
-    route.createdAt = nowMs;
-    route.origin = relaunchLocation(request["origin"]);
-    route.destination = relaunchLocation(request["destination"]);
-
     const JSONValue *pointsValue = chosen.asObject() ? chosen["points"] : nullptr;
     const JSONValue::Array points =
         pointsValue && pointsValue->asArray() ? *pointsValue->asArray() : JSONValue::Array{};
-    const int count = int(points.size());
-    double maxSog = 0;
-    for (int i = 0; i < count; ++i) {
-        route.waypoints.push_back(routePoint(points[size_t(i)], i, count, route.destination.name));
-        if (points[size_t(i)].asObject())
-            maxSog = std::max(maxSog, relaunchNumber(points[size_t(i)], "sogKn").value_or(0));
-    }
 
-    const JSONValue analysis = relaunchObjectOrEmpty(chosen["analysis"]);
-    NavigationRouteSummary summary;
-    summary.distanceNm = relaunchNumber(chosen, "distanceNm").value_or(0);
-    summary.durationH = relaunchNumber(chosen, "durationH").value_or(0);
-    summary.sailPercent = relaunchNumber(analysis, "sailPercent").value_or(0);
-    summary.motorPercent = relaunchNumber(analysis, "motorPercent").value_or(0);
-    summary.averageTwsKn = relaunchNumber(analysis, "averageTwsKn").value_or(0);
-    summary.maxTwsKn = relaunchNumber(chosen, "maxTwsKn").value_or(0);
-    summary.maxGustKn = relaunchNumber(chosen, "maxGustKn").value_or(0);
-    summary.maxWaveM = relaunchNumber(chosen, "maxWaveM").value_or(0);
-    summary.averageSogKn = roundedTenth(relaunchNumber(chosen, "averageSogKn").value_or(0));
-    summary.maxSogKn = roundedTenth(maxSog);
-    summary.averageGustKn = roundedTenth(relaunchNumber(analysis, "averageGustKn").value_or(0));
-    summary.averageWaveM = roundedTenth(relaunchNumber(analysis, "averageWaveM").value_or(0));
-    summary.averageCurrentKn = roundedTenth(relaunchNumber(analysis, "averageCurrentKn").value_or(0));
-    if (const std::optional<double> tacks = relaunchNumber(chosen, "tackCount"))
-        summary.tackCount = qint64(std::trunc(*tacks));
-    if (const std::optional<double> gybes = relaunchNumber(chosen, "gybeCount"))
-        summary.gybeCount = qint64(std::trunc(*gybes));
-    summary.pointOfSail = distribution(analysis["pointOfSail"]);
-    summary.windBands = distribution(analysis["windBands"]);
-    summary.sogBands = distribution(analysis["sogBands"]);
-    summary.sailUsage = distribution(analysis["sailUsage"]);
-    route.summary = std::move(summary);
-
+    std::optional<std::vector<RouteWaypoint>> passage;
     if (const JSONValue *waypoints = request["waypoints"]; waypoints && waypoints->asArray()) {
-        std::vector<RouteWaypoint> passage;
+        passage.emplace();
         for (const JSONValue &point : *waypoints->asArray()) {
             if (!point.asObject())
                 continue;
-            passage.push_back({relaunchNumber(point, "lat").value_or(0), relaunchNumber(point, "lon").value_or(0),
-                               relaunchText(point, "name").value_or(QString()), relaunchText(point, "kind"),
-                               relaunchNumber(point, "radiusNm")});
+            passage->push_back({relaunchNumber(point, "lat").value_or(0), relaunchNumber(point, "lon").value_or(0),
+                                relaunchText(point, "name").value_or(QString()), relaunchText(point, "kind"),
+                                relaunchNumber(point, "radiusNm")});
         }
-        if (!passage.empty())
-            route.passagePoints = std::move(passage);
     }
 
-    JSONValue::Object settings;
-    for (const char *key : {"boat", "efficiency", "constraints"}) {
-        if (const JSONValue *value = request[key])
-            settings[QString::fromLatin1(key)] = *value;
-    }
-    const JSONValue *profile = chosen.asObject() ? chosen["profile"] : nullptr;
-    settings[QStringLiteral("profile")] = profile ? *profile : JSONValue("fastest");
-    JSONValue options = relaunchObjectOrEmpty(request["options"]);
-    if (const JSONValue *model = chosen.asObject() ? chosen["weatherModel"] : nullptr)
-        options = withMember(options, QStringLiteral("weatherModel"), *model);
-    settings[QStringLiteral("options")] = std::move(options);
-    if (const JSONValue *zones = request["exclusionZones"];
-        zones && zones->asArray() && !zones->asArray()->empty() && zones->data().size() <= kMaxZonesBytes) {
-        settings[QStringLiteral("exclusionZones")] = *zones;
-    }
-    route.settings = JSONValue(std::move(settings));
+    RtNavigationRouteBuilder::SettingsParts parts;
+    parts.boat = member(request, "boat");
+    parts.efficiency = member(request, "efficiency");
+    parts.constraints = member(request, "constraints");
+    parts.options = relaunchObjectOrEmpty(request["options"]);
+    parts.exclusionZones = member(request, "exclusionZones");
+    parts.profile = member(chosen, "profile").value_or(JSONValue("fastest"));
+    parts.weatherModel = member(chosen, "weatherModel");
+
+    ActiveNavigationRoute route =
+        RtNavigationRouteBuilder::make(id, name, relaunchLocation(request["origin"]),
+                                       relaunchLocation(request["destination"]), computedRoute(chosen, points),
+                                       passage, RtNavigationRouteBuilder::settings(std::move(parts)), nowMs)
+            .route;
+    keepGivenValues(route, chosen, points);
     return route;
 }
 

@@ -32,8 +32,6 @@ inline constexpr std::array<double, 3> kShiftsNm{0, 1.5, 3};
 inline constexpr int kMaxSavedPoints = 1200;
 inline constexpr int kMaxSavedIsochrones = 120;
 inline constexpr int kMaxIsochronePoints = 100;
-/** Exclusion zones are stored with a relaunched route only up to this JSON size. */
-inline constexpr qsizetype kMaxZonesBytes = 4000;
 inline const QString kNoRouteText = QStringLiteral("Aucune route trouvée depuis la position du bateau.");
 inline const QString kNoFeasibleCode = QStringLiteral("NO_FEASIBLE_ROUTE");
 
@@ -69,7 +67,10 @@ struct Services
  * origin.
  */
 [[nodiscard]] JSONValue shiftedOrigin(const JSONValue &request, double nm);
-/** The active route made of the chosen computed route, keeping the old route's id and name. */
+/**
+ * The active route made of the chosen computed route by the navigation route builder, keeping
+ * the old route's id and name; values the reply leaves out stay absent.
+ */
 [[nodiscard]] ActiveNavigationRoute navigationRoute(const QString &id, const QString &name, const JSONValue &request,
                                                     const JSONValue &chosen, qint64 nowMs);
 /** The elements at round((count − 1) / (n − 1) × i), first and last kept; the list itself when short. */
