@@ -169,16 +169,20 @@ QCoro::Task<bool> waitFor(std::function<bool()> done, int limitMs = 30'000)
     co_return true;
 }
 
-/** The list row of the entry whose note is `note`; -1 when none. */
-int journalRow(LogbookEntryListModel &list, const QString &note)
+/** The last list row of a live entry whose note is `note`, or of the entry `id`; -1 when none. */
+int journalRow(LogbookEntryListModel &list, const QString &note, const QString &id = {})
 {
+    int found = -1;
     for (int i = 0; i < list.count(); ++i) {
         const QModelIndex at = list.index(i);
-        if (list.data(at, LogbookEntryListModel::KindRole).toString() == u"entry"
-            && list.data(at, LogbookEntryListModel::NoteRole).toString() == note)
-            return i;
+        if (list.data(at, LogbookEntryListModel::KindRole).toString() != u"entry")
+            continue;
+        if (!id.isEmpty() ? list.data(at, LogbookEntryListModel::EntryIdRole).toString() == id
+                          : list.data(at, LogbookEntryListModel::NoteRole).toString() == note
+                                && !list.data(at, LogbookEntryListModel::DeletedRole).toBool())
+            found = i;
     }
-    return -1;
+    return found;
 }
 
 QCoro::Task<> saveWindow(QQuickWindow &window, QString file)
@@ -265,7 +269,7 @@ QCoro::Task<> walkJournal(AnalysisTool &tool, LogbookOuting outing, QString vess
         // Its archive, unfolded.
         list.toggle(id);
         list.loadHistory(id);
-        const int row = journalRow(list, QStringLiteral("Grain au large de Groix, vent 25 nœuds."));
+        const int row = journalRow(list, {}, id);
         (void)co_await waitFor([&list, row] {
             return row >= 0 && list.data(list.index(row), LogbookEntryListModel::HistoryShownRole).toBool();
         });
