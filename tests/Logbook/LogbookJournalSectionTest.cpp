@@ -677,6 +677,32 @@ TEST_P(LogbookJournalSectionViewTest, AFailedFirstLoadShowsTheErrorAndRetries)
     EXPECT_TRUE(scene.item(u"logbookEntryRows"_s));
 }
 
+TEST_P(LogbookJournalSectionViewTest, TheContextMenuOffersOnlyWhatTheEntryAllows)
+{
+    open();
+    const LogbookEntry archived = firstEntry();
+    TestAsync::await(journal->remove(archived, QString()));
+    s.fault(s.entriesPath(s.vessel()), u"POST"_s, 503);
+    EXPECT_FALSE(TestAsync::await(journal->save(sectionDraft(journal->context({}).timestamp, u"brouillon"_s),
+                                                std::nullopt, {})));
+    const LogbookEntry pending = journal->entries().back();
+    ASSERT_TRUE(pending.pending);
+    ASSERT_TRUE(show());
+
+    // A deleted entry has no menu.
+    scene.click(scene.item(u"logbookEntryHeader"_s, rowItem(u"entry-"_s + archived.id)), Qt::RightButton);
+    EXPECT_FALSE(scene.item(u"logbookMenuDelete"_s));
+
+    // A pending one can be deleted, not corrected.
+    scene.click(scene.item(u"logbookEntryHeader"_s, rowItem(u"entry-"_s + pending.id)), Qt::RightButton);
+    EXPECT_FALSE(scene.item(u"logbookMenuCorrect"_s));
+    QQuickItem *remove = scene.item(u"logbookMenuDelete"_s);
+    ASSERT_TRUE(remove);
+    scene.click(remove);
+    ASSERT_TRUE(list().deletingEntry());
+    EXPECT_EQ(list().deletingEntry()->id, pending.id);
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, LogbookJournalSectionViewTest, TestQuick::kThemes, TestQuick::themeName);
 
 } // namespace

@@ -382,12 +382,14 @@ Item {
                     Menu {
                         id: contextMenu
                         MenuItem {
+                            objectName: "logbookMenuCorrect"
                             text: "Corriger"
                             visible: row.canCorrect
                             height: visible ? implicitHeight : 0
                             onTriggered: root.list.correct(row.entryId)
                         }
                         MenuItem {
+                            objectName: "logbookMenuDelete"
                             text: "Supprimer"
                             property bool destructive: true
                             onTriggered: root.list.beginDelete(row.entryId)

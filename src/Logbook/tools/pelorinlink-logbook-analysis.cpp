@@ -113,9 +113,8 @@ struct AnalysisTool
     std::unique_ptr<QQuickWindow> sheetWindow;
 };
 
-/** Opens the outing's export sheet, exports its journal and copies the PDF to `target`. */
-QCoro::Task<> exportOuting(AnalysisTool &tool, LogbookOuting outing, QString vessel, QString folder, QString target,
-                           QString screenshot)
+/** The outbox and the outing's journal model, exporting with the server's own basemap tiles into `folder`. */
+void makeJournal(AnalysisTool &tool, const LogbookOuting &outing, const QString &folder)
 {
     tool.outbox = std::make_unique<LogbookOutbox>(
         LogbookOutbox::Services{tool.client, Clock::shared(), tool.network, folder + QStringLiteral("/outbox")});
@@ -127,6 +126,13 @@ QCoro::Task<> exportOuting(AnalysisTool &tool, LogbookOuting outing, QString ves
                                               {AppConfig::baseURL(), QStringLiteral("© Natural Earth · OSM")}};
     exporting.folder = folder + QStringLiteral("/logbook-pdf");
     tool.journal->setExportServices(exporting);
+}
+
+/** Opens the outing's export sheet, exports its journal and copies the PDF to `target`. */
+QCoro::Task<> exportOuting(AnalysisTool &tool, LogbookOuting outing, QString vessel, QString folder, QString target,
+                           QString screenshot)
+{
+    makeJournal(tool, outing, folder);
     co_await tool.journal->attach(vessel, QStringLiteral("auto"), 1);
     tool.sheet = std::make_unique<LogbookExportSheetModel>(*tool.journal, tool.history->trace());
     QQmlComponent component(&tool.qml, QUrl(QStringLiteral("qrc:/PelorinLink/Logbook/qml/LogbookExportSheet.qml")));
@@ -210,16 +216,7 @@ QCoro::Task<bool> writeEntry(AnalysisTool &tool, QString category, QString note)
 QCoro::Task<> walkJournal(AnalysisTool &tool, LogbookOuting outing, QString vessel, QString folder, QString out,
                           QString theme)
 {
-    tool.outbox = std::make_unique<LogbookOutbox>(
-        LogbookOutbox::Services{tool.client, Clock::shared(), tool.network, folder + QStringLiteral("/outbox")});
-    tool.journal = std::make_unique<LogbookJournalModel>(
-        outing, LogbookJournalModel::Services{tool.client, *tool.outbox, *tool.store, Clock::shared(),
-                                              folder + QStringLiteral("/logbook")});
-    LogbookJournalModel::ExportServices exporting;
-    exporting.map = LogbookMapImage::Services{&tool.client, folder + QStringLiteral("/logbook-tiles"),
-                                              {AppConfig::baseURL(), QStringLiteral("© Natural Earth · OSM")}};
-    exporting.folder = folder + QStringLiteral("/logbook-pdf");
-    tool.journal->setExportServices(exporting);
+    makeJournal(tool, outing, folder);
     tool.section = std::make_unique<LogbookJournalSectionModel>(*tool.journal, tool.history->points(), *tool.outbox);
     co_await tool.journal->attach(vessel, QStringLiteral("auto"), 1);
 
