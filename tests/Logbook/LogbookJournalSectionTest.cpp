@@ -33,29 +33,6 @@ namespace {
 
 constexpr qint64 kSectionHourMs = 3'600'000;
 
-/** The last six hours of real time, as a navigation window (the demo track lies within). */
-LogbookOuting sectionNavigation()
-{
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    LogbookOuting outing;
-    outing.navigationId = u"nav-section"_s;
-    outing.name = u"Tour de Groix"_s;
-    outing.startTs = now - 6 * kSectionHourMs;
-    outing.endTs = now;
-    outing.day = LogbookDates::dayKey(outing.startTs);
-    return outing;
-}
-
-LogbookEntryDraft sectionDraft(qint64 at, const QString &note)
-{
-    LogbookEntryDraft draft;
-    draft.category = LogbookCategory::observation;
-    draft.action = u"note"_s;
-    draft.occurredAt = at;
-    draft.note = note;
-    return draft;
-}
-
 class LogbookJournalSectionTest : public ::testing::Test
 {
 protected:
@@ -71,30 +48,11 @@ protected:
     {
         section.reset();
         journal = std::make_unique<LogbookJournalModel>(
-            sectionNavigation(),
+            logbookRecentNavigation(u"nav-section"_s, u"Tour de Groix"_s),
             LogbookJournalModel::Services{s.client(), outbox, store, Clock::shared(), folder + u"/logbook"_s});
         section = std::make_unique<LogbookJournalSectionModel>(*journal, std::vector<LogbookHistoryPoint>{}, outbox);
         if (attached)
             TestAsync::await(journal->attach(s.vessel(), u"auto"_s, cadence));
-    }
-
-    [[nodiscard]] QString journalPath() const { return s.entriesPath(s.vessel()).replace(u"/entries"_s, u"/journal"_s); }
-    [[nodiscard]] QString postsPath() const
-    {
-        return s.entriesPath(s.vessel()).replace(u"/logbook/entries"_s, u"/track-posts"_s);
-    }
-
-    void cut(const QString &path, const QString &method)
-    {
-        (void)s.server.callTestHook(u"faults"_s,
-                                    {{u"path"_s, path}, {u"method"_s, method}, {u"count"_s, 1}, {u"cutAfterBytes"_s, 0}});
-    }
-
-    /** The journal and the moments both break off: the server cannot be reached. */
-    void offlineLoad()
-    {
-        cut(journalPath(), u"GET"_s);
-        cut(postsPath(), u"GET"_s);
     }
 
     [[nodiscard]] LogbookEntryListModel &list() const { return *section->list(); }
@@ -160,7 +118,7 @@ TEST_F(LogbookJournalSectionTest, OfflineAtFirstDisplayShowsTheCopyOnTheDevice)
 {
     open();
     const int rows = list().count();
-    offlineLoad();
+    s.cutJournalAndPosts(s.vessel());
     open();
     EXPECT_TRUE(section->offline());
     EXPECT_EQ(section->errorText(), QString());
@@ -174,10 +132,10 @@ TEST_F(LogbookJournalSectionTest, AFailedFirstLoadShowsThePendingEntriesAndTheEr
     open();
     const qint64 at = journal->context({}).timestamp;
     s.fault(s.entriesPath(s.vessel()), u"POST"_s, 503);
-    (void)TestAsync::await(outbox.create(s.vessel(), sectionDraft(at, u"quart de nuit"_s), false));
+    (void)TestAsync::await(outbox.create(s.vessel(), logbookNoteDraft(at, u"quart de nuit"_s), false));
     QDir(folder + u"/logbook"_s).removeRecursively(); // no copy on the device
 
-    offlineLoad();
+    s.cutJournalAndPosts(s.vessel());
     open();
     EXPECT_EQ(section->errorText(), u"Aucune connexion réseau."_s);
     EXPECT_FALSE(section->offline());
@@ -254,7 +212,7 @@ TEST_F(LogbookJournalSectionTest, ACadenceChangeKeepsTheListOnScreen)
     open();
     const int rows = list().count();
     s.holdRequests();
-    s.fault(journalPath(), u"GET"_s, 0, 1, 5000);
+    s.fault(s.journalPath(s.vessel()), u"GET"_s, 0, 1, 5000);
     section->chooseCadence(6);
     s.awaitHeld(1);
     EXPECT_EQ(section->cadence(), 6);
@@ -329,7 +287,7 @@ TEST_F(LogbookJournalSectionTest, AStaleCorrectionIsRefusedAndTheFormKeepsTheSer
     open();
     const LogbookEntry shown = firstEntry();
     // Another device corrects it first.
-    LogbookEntryDraft elsewhere = sectionDraft(shown.occurredAt, u"ailleurs"_s);
+    LogbookEntryDraft elsewhere = logbookNoteDraft(shown.occurredAt, u"ailleurs"_s);
     elsewhere.category = shown.category;
     elsewhere.action = shown.action;
     (void)TestAsync::await(LogbookAPI::updateEntry(s.client(), s.vessel(), shown, elsewhere));
@@ -428,7 +386,7 @@ TEST_F(LogbookJournalSectionTest, AFailedDeletionKeepsTheSheetTheReasonAndTheErr
     const LogbookEntry shown = firstEntry();
     list().beginDelete(shown.id);
     list().setReason(u"erreur de saisie"_s);
-    cut(s.entriesPath(s.vessel()) + u'/' + shown.id, u"DELETE"_s);
+    s.cut(s.entriesPath(s.vessel()) + u'/' + shown.id, u"DELETE"_s);
     list().confirmDelete();
     ASSERT_TRUE(TestAsync::spinUntil([this] { return !list().busy(); }));
     EXPECT_TRUE(list().deleting());
@@ -554,14 +512,14 @@ protected:
                      .id;
         open();
         const LogbookEntry first = journal->journal()->entries[0];
-        LogbookEntryDraft draft = sectionDraft(first.occurredAt, u"<i>Appareillage</i> de Lorient, 2 ris."_s);
+        LogbookEntryDraft draft = logbookNoteDraft(first.occurredAt, u"<i>Appareillage</i> de Lorient, 2 ris."_s);
         draft.category = first.category;
         draft.action = first.action;
         EXPECT_FALSE(TestAsync::await(journal->save(draft, first, {})));
         deletedId = journal->journal()->entries[1].id;
         TestAsync::await(journal->remove(journal->journal()->entries[1], u"doublon"_s));
         s.fault(s.entriesPath(s.vessel()), u"POST"_s, 503);
-        EXPECT_FALSE(TestAsync::await(journal->save(sectionDraft(journal->context({}).timestamp, u"quart de nuit"_s),
+        EXPECT_FALSE(TestAsync::await(journal->save(logbookNoteDraft(journal->context({}).timestamp, u"quart de nuit"_s),
                                                     std::nullopt, {})));
     }
 
@@ -663,7 +621,7 @@ TEST_P(LogbookJournalSectionViewTest, ANarrowSectionStacksItsHeaderAndShortensTh
 
 TEST_P(LogbookJournalSectionViewTest, AFailedFirstLoadShowsTheErrorAndRetries)
 {
-    offlineLoad();
+    s.cutJournalAndPosts(s.vessel());
     open();
     QQuickItem *root = show({700, 800});
     ASSERT_TRUE(root);
@@ -683,7 +641,7 @@ TEST_P(LogbookJournalSectionViewTest, TheContextMenuOffersOnlyWhatTheEntryAllows
     const LogbookEntry archived = firstEntry();
     TestAsync::await(journal->remove(archived, QString()));
     s.fault(s.entriesPath(s.vessel()), u"POST"_s, 503);
-    EXPECT_FALSE(TestAsync::await(journal->save(sectionDraft(journal->context({}).timestamp, u"brouillon"_s),
+    EXPECT_FALSE(TestAsync::await(journal->save(logbookNoteDraft(journal->context({}).timestamp, u"brouillon"_s),
                                                 std::nullopt, {})));
     const LogbookEntry pending = journal->entries().back();
     ASSERT_TRUE(pending.pending);
