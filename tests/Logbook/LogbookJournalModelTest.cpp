@@ -26,29 +26,6 @@ namespace {
 
 constexpr qint64 kJournalHourMs = 3'600'000;
 
-/** The last six hours of real time, as a navigation window (the demo track lies within). */
-LogbookOuting journalNavigation()
-{
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    LogbookOuting outing;
-    outing.navigationId = u"nav-essai"_s;
-    outing.name = u"Sortie d’essai"_s;
-    outing.startTs = now - 6 * kJournalHourMs;
-    outing.endTs = now;
-    outing.day = LogbookDates::dayKey(outing.startTs);
-    return outing;
-}
-
-LogbookEntryDraft journalDraft(qint64 at, const QString &note)
-{
-    LogbookEntryDraft draft;
-    draft.category = LogbookCategory::observation;
-    draft.action = u"note"_s;
-    draft.occurredAt = at;
-    draft.note = note;
-    return draft;
-}
-
 class LogbookJournalModelTest : public ::testing::Test
 {
 protected:
@@ -60,7 +37,8 @@ protected:
         s.time.advance(std::chrono::milliseconds(QDateTime::currentMSecsSinceEpoch() - Clock::shared().epochMs()));
     }
 
-    [[nodiscard]] std::unique_ptr<LogbookJournalModel> makeModel(LogbookOuting outing = journalNavigation())
+    [[nodiscard]] std::unique_ptr<LogbookJournalModel>
+    makeModel(LogbookOuting outing = logbookRecentNavigation(u"nav-essai"_s, u"Sortie d’essai"_s))
     {
         return std::make_unique<LogbookJournalModel>(std::move(outing), services());
     }
@@ -70,29 +48,9 @@ protected:
         return {s.client(), outbox, store, Clock::shared(), folder + u"/logbook"_s};
     }
 
-    [[nodiscard]] QString journalPath() const { return s.entriesPath(s.vessel()).replace(u"/entries"_s, u"/journal"_s); }
-
     void attach(LogbookJournalModel &model, int cadence = 6)
     {
         TestAsync::await(model.attach(s.vessel(), u"auto"_s, cadence));
-    }
-
-    /** The next `count` calls of `method` to `path` break off before their body: the connection is lost. */
-    void cut(const QString &path, const QString &method, int count = 1)
-    {
-        (void)s.server.callTestHook(u"faults"_s, {{u"path"_s, path},
-                                                 {u"method"_s, method},
-                                                 {u"count"_s, count},
-                                                 {u"cutAfterBytes"_s, 0}});
-    }
-
-    [[nodiscard]] QString postsPath() const { return s.entriesPath(s.vessel()).replace(u"/logbook/entries"_s, u"/track-posts"_s); }
-
-    /** The journal and the moments both break off. */
-    void offlineLoad()
-    {
-        cut(journalPath(), u"GET"_s);
-        cut(postsPath(), u"GET"_s);
     }
 
     [[nodiscard]] std::optional<LogbookEntry> serverEntry(const LogbookJournalModel &model, const QString &note) const
@@ -148,7 +106,7 @@ TEST_F(LogbookJournalModelTest, LoadsTheWindowKeepsTheReplyAndTheMoments)
 TEST_F(LogbookJournalModelTest, OfflineAtFirstDisplayShowsTheCacheOrSaysSo)
 {
     {
-        offlineLoad();
+        s.cutJournalAndPosts(s.vessel());
         auto empty = makeModel();
         attach(*empty);
         EXPECT_FALSE(empty->journal());
@@ -163,7 +121,7 @@ TEST_F(LogbookJournalModelTest, OfflineAtFirstDisplayShowsTheCacheOrSaysSo)
     attach(*online);
     ASSERT_TRUE(online->journal());
 
-    offlineLoad();
+    s.cutJournalAndPosts(s.vessel());
     auto next = makeModel();
     attach(*next);
     ASSERT_TRUE(next->journal());
@@ -193,7 +151,7 @@ TEST_P(LogbookJournalModelFailureTest, AFailedReloadKeepsTheJournal)
     attach(*model);
     const auto shown = model->journal();
     ASSERT_TRUE(shown);
-    s.fault(journalPath(), u"GET"_s, GetParam().status, 1, 0, GetParam().body);
+    s.fault(s.journalPath(s.vessel()), u"GET"_s, GetParam().status, 1, 0, GetParam().body);
     TestAsync::await(model->load());
     EXPECT_EQ(model->journal(), shown);
     EXPECT_TRUE(model->isCached());
@@ -202,7 +160,7 @@ TEST_P(LogbookJournalModelFailureTest, AFailedReloadKeepsTheJournal)
     // With nothing shown and no copy on disk, the failure is said.
     QDir(folder + u"/logbook"_s).removeRecursively();
     auto fresh = makeModel();
-    s.fault(journalPath(), u"GET"_s, GetParam().status, 1, 0, GetParam().body);
+    s.fault(s.journalPath(s.vessel()), u"GET"_s, GetParam().status, 1, 0, GetParam().body);
     attach(*fresh);
     EXPECT_FALSE(fresh->journal());
     EXPECT_TRUE(fresh->error());
@@ -244,7 +202,7 @@ TEST_P(LogbookJournalModelCacheTest, AnUnusableCacheIsPassedOver)
     ASSERT_TRUE(bytes);
     ASSERT_TRUE(AtomicFile::write(file, GetParam().damage(*bytes)));
 
-    offlineLoad();
+    s.cutJournalAndPosts(s.vessel());
     auto next = makeModel();
     // A 50 MB file takes seconds to read on a loaded machine: the guard only catches a load that never ends.
     TestAsync::await(next->attach(s.vessel(), u"auto"_s, 6), std::chrono::minutes(2));
@@ -289,7 +247,7 @@ TEST_F(LogbookJournalModelTest, WithoutAVesselNothingIsAskedAndNothingSpins)
     EXPECT_FALSE(model->loading());
     EXPECT_FALSE(model->journal());
     EXPECT_FALSE(model->error());
-    EXPECT_FALSE(TestAsync::await(model->save(journalDraft(1, u"x"_s), std::nullopt, {})));
+    EXPECT_FALSE(TestAsync::await(model->save(logbookNoteDraft(1, u"x"_s), std::nullopt, {})));
     EXPECT_FALSE(TestAsync::await(model->saveProfile({})));
     TestAsync::await(model->remove(LogbookEntry{}, QString()));
     EXPECT_TRUE(TestAsync::await(model->revisions(LogbookEntry{})).empty());
@@ -304,7 +262,7 @@ TEST_F(LogbookJournalModelTest, ACadenceChangeOutrunsTheLateReplyOfTheOldOne)
 
     // The reload of cadence 6 is held by the server; cadence 12 is chosen meanwhile and answers first.
     s.holdRequests();
-    s.fault(journalPath(), u"GET"_s, 0, 1, 5000);
+    s.fault(s.journalPath(s.vessel()), u"GET"_s, 0, 1, 5000);
     auto late = TestAsync::start<APIError>(model->load());
     s.awaitHeld(1);
     int adopted = 0;
@@ -331,7 +289,7 @@ TEST_F(LogbookJournalModelTest, TheSameCadenceAsksNothing)
 {
     auto model = makeModel();
     attach(*model);
-    s.fault(journalPath(), u"GET"_s, 500);
+    s.fault(s.journalPath(s.vessel()), u"GET"_s, 500);
     TestAsync::await(model->setCadence(6));
     EXPECT_FALSE(model->isCached()); // the fault is still waiting: nothing was asked
     TestAsync::await(model->load());
@@ -346,9 +304,9 @@ TEST_F(LogbookJournalModelTest, PendingEntriesOfTheWindowJoinTheJournalOnce)
     attach(*model);
     const auto [start, end] = model->range();
     s.fault(s.entriesPath(s.vessel()), u"POST"_s, 503, 3);
-    const LogbookEntry inside = TestAsync::await(outbox.create(s.vessel(), journalDraft(end, u"au bout"_s), false)).entry;
-    (void)TestAsync::await(outbox.create(s.vessel(), journalDraft(end + 1, u"après"_s), false));
-    (void)TestAsync::await(outbox.create(s.vessel(), journalDraft(start + 1, u"connue"_s), false));
+    const LogbookEntry inside = TestAsync::await(outbox.create(s.vessel(), logbookNoteDraft(end, u"au bout"_s), false)).entry;
+    (void)TestAsync::await(outbox.create(s.vessel(), logbookNoteDraft(end + 1, u"après"_s), false));
+    (void)TestAsync::await(outbox.create(s.vessel(), logbookNoteDraft(start + 1, u"connue"_s), false));
     // The server got "connue" meanwhile (its reply was lost): listed once, as the server's.
     (void)TestAsync::await(LogbookAPI::postEntry(s.client(), s.vessel(), outbox.read(s.vessel())[2].body));
     TestAsync::await(model->load());
@@ -371,7 +329,7 @@ TEST_F(LogbookJournalModelTest, AnEntryWrittenOfflineIsPendingThenDelivered)
     attach(*model);
     const qint64 at = model->context({}).timestamp;
     s.fault(s.entriesPath(s.vessel()), u"POST"_s, 503);
-    EXPECT_FALSE(TestAsync::await(model->save(journalDraft(at, u"quart de nuit"_s), std::nullopt, {})));
+    EXPECT_FALSE(TestAsync::await(model->save(logbookNoteDraft(at, u"quart de nuit"_s), std::nullopt, {})));
     ASSERT_FALSE(model->entries().empty());
     EXPECT_TRUE(model->entries().back().pending);
     EXPECT_EQ(model->entries().back().note, u"quart de nuit"_s);
@@ -391,7 +349,7 @@ TEST_F(LogbookJournalModelTest, AStaleRevisionIsRefusedWithTheServersWords)
     auto model = makeModel();
     attach(*model);
     const LogbookEntry first = model->journal()->entries.front();
-    LogbookEntryDraft draft = journalDraft(first.occurredAt, u"corrigée"_s);
+    LogbookEntryDraft draft = logbookNoteDraft(first.occurredAt, u"corrigée"_s);
     draft.category = first.category;
     draft.action = first.action;
     EXPECT_FALSE(TestAsync::await(model->save(draft, first, {})));
@@ -441,7 +399,7 @@ TEST_F(LogbookJournalModelTest, RemovingArchivesADeliveredEntryAndKeepsItOffline
     auto model = makeModel();
     attach(*model);
     const LogbookEntry first = model->journal()->entries.front();
-    cut(s.entriesPath(s.vessel()) + u'/' + first.id, u"DELETE"_s);
+    s.cut(s.entriesPath(s.vessel()) + u'/' + first.id, u"DELETE"_s);
     EXPECT_EQ(TestAsync::awaitFailure<APIError>(model->remove(first, u"doublon"_s)).kind(), APIError::Kind::Offline);
     EXPECT_FALSE(model->journal()->entries.front().deletedAt);
     TestAsync::await(model->remove(first, u"doublon"_s));
@@ -454,10 +412,10 @@ TEST_F(LogbookJournalModelTest, APendingEntryRemovedOfflineNeverFails)
     attach(*model);
     const qint64 at = model->context({}).timestamp;
     s.fault(s.entriesPath(s.vessel()), u"POST"_s, 503);
-    EXPECT_FALSE(TestAsync::await(model->save(journalDraft(at, u"brouillon"_s), std::nullopt, {})));
+    EXPECT_FALSE(TestAsync::await(model->save(logbookNoteDraft(at, u"brouillon"_s), std::nullopt, {})));
     const LogbookEntry pending = model->entries().back();
     ASSERT_TRUE(pending.pending);
-    cut(s.entriesPath(s.vessel()) + u'/' + pending.id, u"DELETE"_s);
+    s.cut(s.entriesPath(s.vessel()) + u'/' + pending.id, u"DELETE"_s);
     TestAsync::await(model->remove(pending, QString())); // never throws
     // Whether its post reached the server is unknown offline: the outbox keeps it until the server answers.
     TestAsync::await(model->remove(pending, QString()));
@@ -500,7 +458,7 @@ TEST_P(LogbookJournalModelMoveTest, AnEntryMovedInTimeTakesThePositionRecordedTh
         points = {earlier, now};
     }
     const QString note = QString::fromStdString(GetParam().name);
-    LogbookEntryDraft draft = journalDraft(proposed + GetParam().offsetMs, note);
+    LogbookEntryDraft draft = logbookNoteDraft(proposed + GetParam().offsetMs, note);
     const LogbookEntryContext context = model->context(points);
     draft.lat = context.lat;
     draft.lng = context.lng;
@@ -538,7 +496,7 @@ TEST_F(LogbookJournalModelTest, TheContextProposesTheLatestTimeWithItsPosition)
 
 TEST_F(LogbookJournalModelTest, SavedIdentityAndVoyageKeepTheirFingerprintAfterAReload)
 {
-    const LogbookOuting outing = journalNavigation();
+    const LogbookOuting outing = logbookRecentNavigation(u"nav-essai"_s, u"Sortie d’essai"_s);
     auto model = makeModel(outing);
     attach(*model);
     const QString before = LogbookFingerprint::fingerprint(model->title(), *model->journal());

@@ -1,5 +1,7 @@
 #include "LogbookServer.h"
 
+#include "Logbook/LogbookRules.h"
+
 #include "Core/AppConfig.h"
 #include "Logbook/LogbookAPI.h"
 #include "Shared/CacheFile.h"
@@ -19,6 +21,30 @@ LogbookServer::~LogbookServer()
 QString LogbookServer::entriesPath(const QString &vesselId) const
 {
     return QStringLiteral("/api/v1/vessels/") + vesselId + QStringLiteral("/logbook/entries");
+}
+
+QString LogbookServer::journalPath(const QString &vesselId) const
+{
+    return QStringLiteral("/api/v1/vessels/") + vesselId + QStringLiteral("/logbook/journal");
+}
+
+QString LogbookServer::postsPath(const QString &vesselId) const
+{
+    return QStringLiteral("/api/v1/vessels/") + vesselId + QStringLiteral("/track-posts");
+}
+
+void LogbookServer::cut(const QString &path, const QString &method, int count)
+{
+    (void)server.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), path},
+                                                         {QStringLiteral("method"), method},
+                                                         {QStringLiteral("count"), count},
+                                                         {QStringLiteral("cutAfterBytes"), 0}});
+}
+
+void LogbookServer::cutJournalAndPosts(const QString &vesselId)
+{
+    cut(journalPath(vesselId), QStringLiteral("GET"));
+    cut(postsPath(vesselId), QStringLiteral("GET"));
 }
 
 void LogbookServer::fault(const QString &path, const QString &method, int status, int count, int delayMs,
@@ -61,6 +87,29 @@ QStringList LogbookServer::serverEntryIds(const QString &vesselId, qint64 from, 
     for (const LogbookEntry &entry : journal.entries)
         ids << entry.id;
     return ids;
+}
+
+LogbookOuting logbookRecentNavigation(const QString &id, const QString &name)
+{
+    constexpr qint64 kSixHoursMs = 6 * 3'600'000;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    LogbookOuting outing;
+    outing.navigationId = id;
+    outing.name = name;
+    outing.startTs = now - kSixHoursMs;
+    outing.endTs = now;
+    outing.day = LogbookDates::dayKey(outing.startTs);
+    return outing;
+}
+
+LogbookEntryDraft logbookNoteDraft(qint64 at, const QString &note)
+{
+    LogbookEntryDraft draft;
+    draft.category = LogbookCategory::observation;
+    draft.action = QStringLiteral("note");
+    draft.occurredAt = at;
+    draft.note = note;
+    return draft;
 }
 
 QString logbookTestFolder()

@@ -2,6 +2,8 @@
 
 #include "Core/APIClient.h"
 #include "Core/NetworkMonitor.h"
+#include "Logbook/LogbookEntry.h"
+#include "Logbook/LogbookJournal.h"
 
 #include "Support/DevServer.h"
 #include "Support/TestAsync.h"
@@ -25,10 +27,16 @@ public:
     [[nodiscard]] const QString &userId() const { return m_user.id; }
     [[nodiscard]] QString vessel(size_t index = 0) const { return m_user.vessels.at(index).id; }
     [[nodiscard]] QString entriesPath(const QString &vesselId) const;
+    [[nodiscard]] QString journalPath(const QString &vesselId) const;
+    [[nodiscard]] QString postsPath(const QString &vesselId) const;
 
     /** The next `count` requests to `path` get `status` (0: the real answer) after `delayMs`. */
     void fault(const QString &path, const QString &method, int status, int count = 1, int delayMs = 0,
                const QString &body = QStringLiteral(R"({"error":"Refusé par le serveur."})"));
+    /** The next `count` calls of `method` to `path` break off before their body: the connection is lost. */
+    void cut(const QString &path, const QString &method, int count = 1);
+    /** The vessel's journal and moments both break off once: the server cannot be reached. */
+    void cutJournalAndPosts(const QString &vesselId);
     /** Switches the server to virtual time: a fault's delay holds its request until release(). */
     void holdRequests();
     void release(int ms);
@@ -47,6 +55,11 @@ private:
     std::unique_ptr<APIClient> m_client;
     PLUser m_user;
 };
+
+/** The last six hours of real time as a navigation window of that id and name (the demo track lies within). */
+[[nodiscard]] LogbookOuting logbookRecentNavigation(const QString &id, const QString &name);
+/** An observation note at `at`. */
+[[nodiscard]] LogbookEntryDraft logbookNoteDraft(qint64 at, const QString &note);
 
 /** A test's own folder name, so tests of one process never share files. */
 [[nodiscard]] QString logbookTestFolder();
