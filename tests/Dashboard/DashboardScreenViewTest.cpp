@@ -107,6 +107,14 @@ TEST_P(DashboardScreenViewTest, MovesATileInLayoutEditing)
     EXPECT_EQ(*moved.y, 3);
     EXPECT_TRUE(model->layoutEditing());
     m_scene.screenshot(u"dashboard"_s, u"editing"_s);
+    // The tiles made again for the new places lay their headers out in full.
+    for (const DashboardInstrument &item : model->instruments()) {
+        if (item.type != InstrumentType::value)
+            continue;
+        QQuickItem *label = m_scene.item(u"kpiLabel"_s, m_scene.item(u"tile-"_s + item.id));
+        ASSERT_NE(label, nullptr) << qPrintable(item.id);
+        EXPECT_GE(label->width(), label->implicitWidth()) << qPrintable(item.id + u' ' + label->property("text").toString());
+    }
 }
 
 TEST_P(DashboardScreenViewTest, ResizesATileByItsHandleAndDoubleClickGivesItsDefaultSize)
