@@ -31,58 +31,6 @@ QColor dialFaded(QColor color, double opacity)
     return color;
 }
 
-/**
- * The face disc drawn once into an image per device size and colour, then copied: the raster
- * engine blends an antialiased translucent fill about ten times slower than it copies an
- * image, and every dial repaints each second.
- */
-void dialFace(QPainter &painter, const QColor &color)
-{
-    const QRectF face(-DialDrawing::kFaceRadius, -DialDrawing::kFaceRadius, 2 * DialDrawing::kFaceRadius,
-                      2 * DialDrawing::kFaceRadius);
-    const QTransform &toDevice = painter.worldTransform();
-    if (!toDevice.isAffine() || toDevice.isRotating() || color.alpha() == 255) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        painter.drawEllipse(face);
-        painter.setBrush(Qt::NoBrush);
-        return;
-    }
-    // In device pixels, so the copy is as sharp as a direct fill on a high-density screen.
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QRectF device = QTransform::fromScale(ratio, ratio).mapRect(toDevice.mapRect(face));
-    const QRect pixels = device.toAlignedRect();
-    if (pixels.isEmpty() || pixels.width() > 8192 || pixels.height() > 8192)
-        return;
-    struct FaceImage
-    {
-        QSizeF size;
-        QPointF offset;
-        QRgb color = 0;
-        double ratio = 1;
-        QImage image;
-    };
-    static FaceImage cached; // main thread only, like every dial
-    const QPointF offset = device.topLeft() - QPointF(pixels.topLeft());
-    if (cached.size != device.size() || cached.offset != offset || cached.color != color.rgba() ||
-        cached.ratio != ratio) {
-        QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter facePainter(&image);
-        facePainter.setRenderHint(QPainter::Antialiasing);
-        facePainter.setPen(Qt::NoPen);
-        facePainter.setBrush(color);
-        facePainter.drawEllipse(QRectF(offset, device.size()));
-        facePainter.end();
-        image.setDevicePixelRatio(ratio);
-        cached = {device.size(), offset, color.rgba(), ratio, std::move(image)};
-    }
-    painter.save();
-    painter.resetTransform();
-    painter.drawImage(QPointF(pixels.topLeft()) / ratio, cached.image);
-    painter.restore();
-}
-
 /** `point` turned clockwise on screen by `angle` degrees about the origin. */
 QPointF dialTurned(QPointF point, double angle)
 {
@@ -266,7 +214,9 @@ bool dialCachedRing(QPainter &painter, const DialPalette &palette, bool sides)
     const std::array<QRgb, 6> colours{palette.face.rgba(),  palette.ring.rgba(),   palette.port.rgba(),
                                       palette.starboard.rgba(), palette.muted.rgba(), palette.accent.rgba()};
     // Every dial of a page repaints each second with the same face and marks: they are drawn
-    // once per device size, place within the pixel, colours and kind of ring, then copied.
+    // once per device size, place within the pixel, colours and kind of ring, then copied. The
+    // raster engine blends antialiased translucent strokes and fills many times slower than it
+    // copies an image. In device pixels, so the copy is as sharp as direct painting.
     struct RingImage
     {
         QSizeF size;
@@ -318,7 +268,10 @@ void DialDrawing::drawRing(QPainter &painter, std::optional<double> course, cons
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (!dialCachedRing(painter, palette, sides)) {
-        dialFace(painter, dialFaded(palette.face, 0.65));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(dialFaded(palette.face, 0.65));
+        painter.drawEllipse(QRectF(-kFaceRadius, -kFaceRadius, 2 * kFaceRadius, 2 * kFaceRadius));
+        painter.setBrush(Qt::NoBrush);
         dialRingMarks(painter, palette, sides);
     }
 
