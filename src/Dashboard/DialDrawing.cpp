@@ -10,7 +10,9 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -27,58 +29,6 @@ QColor dialFaded(QColor color, double opacity)
 {
     color.setAlphaF(float(color.alphaF() * opacity));
     return color;
-}
-
-/**
- * The face disc drawn once into an image per device size and colour, then copied: the raster
- * engine blends an antialiased translucent fill about ten times slower than it copies an
- * image, and every dial repaints each second.
- */
-void dialFace(QPainter &painter, const QColor &color)
-{
-    const QRectF face(-DialDrawing::kFaceRadius, -DialDrawing::kFaceRadius, 2 * DialDrawing::kFaceRadius,
-                      2 * DialDrawing::kFaceRadius);
-    const QTransform &toDevice = painter.worldTransform();
-    if (!toDevice.isAffine() || toDevice.isRotating() || color.alpha() == 255) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        painter.drawEllipse(face);
-        painter.setBrush(Qt::NoBrush);
-        return;
-    }
-    // In device pixels, so the copy is as sharp as a direct fill on a high-density screen.
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QRectF device = QTransform::fromScale(ratio, ratio).mapRect(toDevice.mapRect(face));
-    const QRect pixels = device.toAlignedRect();
-    if (pixels.isEmpty() || pixels.width() > 8192 || pixels.height() > 8192)
-        return;
-    struct FaceImage
-    {
-        QSizeF size;
-        QPointF offset;
-        QRgb color = 0;
-        double ratio = 1;
-        QImage image;
-    };
-    static FaceImage cached; // main thread only, like every dial
-    const QPointF offset = device.topLeft() - QPointF(pixels.topLeft());
-    if (cached.size != device.size() || cached.offset != offset || cached.color != color.rgba() ||
-        cached.ratio != ratio) {
-        QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter facePainter(&image);
-        facePainter.setRenderHint(QPainter::Antialiasing);
-        facePainter.setPen(Qt::NoPen);
-        facePainter.setBrush(color);
-        facePainter.drawEllipse(QRectF(offset, device.size()));
-        facePainter.end();
-        image.setDevicePixelRatio(ratio);
-        cached = {device.size(), offset, color.rgba(), ratio, std::move(image)};
-    }
-    painter.save();
-    painter.resetTransform();
-    painter.drawImage(QPointF(pixels.topLeft()) / ratio, cached.image);
-    painter.restore();
 }
 
 /** `point` turned clockwise on screen by `angle` degrees about the origin. */
@@ -224,12 +174,13 @@ QFont DialDrawing::font(double size, QFont::Weight weight)
     return f;
 }
 
-void DialDrawing::drawRing(QPainter &painter, std::optional<double> course, const DialPalette &palette, bool sides)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    dialFace(painter, dialFaded(palette.face, 0.65));
+namespace {
 
+using namespace DialDrawing;
+
+/** The face's ring, the boat-axis ticks and the bow chevron, which never turn. */
+void dialRingMarks(QPainter &painter, const DialPalette &palette, bool sides)
+{
     for (const RingArc &piece : ringArcs(sides)) {
         const QColor color = piece.side == RingSide::plain ? dialFaded(palette.ring, 0.6)
                              : piece.side == RingSide::port ? dialFaded(palette.port, 0.85)
@@ -245,6 +196,84 @@ void DialDrawing::drawRing(QPainter &painter, std::optional<double> course, cons
         painter.drawLine(tick);
     painter.setPen(QPen(palette.accent, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolyline(bowChevron());
+}
+
+/** The face and `dialRingMarks` copied from an image made once; false where they cannot be. */
+bool dialCachedRing(QPainter &painter, const DialPalette &palette, bool sides)
+{
+    const QRectF outer(-kDialSpan / 2, -kDialSpan / 2, kDialSpan, kDialSpan);
+    const QTransform &toDevice = painter.worldTransform();
+    if (!toDevice.isAffine() || toDevice.isRotating())
+        return false;
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QRectF device = QTransform::fromScale(ratio, ratio).mapRect(toDevice.mapRect(outer));
+    const QRect pixels = device.toAlignedRect();
+    if (pixels.isEmpty() || pixels.width() > 4096 || pixels.height() > 4096)
+        return false;
+    const QPointF offset = device.topLeft() - QPointF(pixels.topLeft());
+    const std::array<QRgb, 6> colours{palette.face.rgba(),  palette.ring.rgba(),   palette.port.rgba(),
+                                      palette.starboard.rgba(), palette.muted.rgba(), palette.accent.rgba()};
+    // Every dial of a page repaints each second with the same face and marks: they are drawn
+    // once per device size, place within the pixel, colours and kind of ring, then copied. The
+    // raster engine blends antialiased translucent strokes and fills many times slower than it
+    // copies an image. In device pixels, so the copy is as sharp as direct painting.
+    struct RingImage
+    {
+        QSizeF size;
+        QPointF offset;
+        double ratio = 1;
+        std::array<QRgb, 6> colours{};
+        bool sides = false;
+        QImage image;
+    };
+    static std::vector<RingImage> cache; // main thread only, like every dial
+    auto found = std::find_if(cache.begin(), cache.end(), [&](const RingImage &ring) {
+        return ring.size == device.size() && ring.offset == offset && ring.ratio == ratio && ring.colours == colours
+            && ring.sides == sides;
+    });
+    if (found == cache.end()) {
+        QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter ringPainter(&image);
+        ringPainter.setRenderHints(painter.renderHints());
+        // The dial's own transform, moved to the image's corner.
+        QTransform inImage = toDevice * QTransform::fromScale(ratio, ratio);
+        inImage *= QTransform::fromTranslate(-pixels.left(), -pixels.top());
+        ringPainter.setTransform(inImage);
+        ringPainter.setRenderHint(QPainter::Antialiasing);
+        ringPainter.setPen(Qt::NoPen);
+        ringPainter.setBrush(dialFaded(palette.face, 0.65));
+        ringPainter.drawEllipse(QRectF(-kFaceRadius, -kFaceRadius, 2 * kFaceRadius, 2 * kFaceRadius));
+        ringPainter.setBrush(Qt::NoBrush);
+        dialRingMarks(ringPainter, palette, sides);
+        ringPainter.end();
+        image.setDevicePixelRatio(ratio);
+        constexpr size_t kKept = 8;
+        if (cache.size() >= kKept)
+            cache.erase(cache.begin());
+        cache.push_back({device.size(), offset, ratio, colours, sides, std::move(image)});
+        found = cache.end() - 1;
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(QPointF(pixels.topLeft()) / ratio, found->image);
+    painter.restore();
+    return true;
+}
+
+} // namespace
+
+void DialDrawing::drawRing(QPainter &painter, std::optional<double> course, const DialPalette &palette, bool sides)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!dialCachedRing(painter, palette, sides)) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(dialFaded(palette.face, 0.65));
+        painter.drawEllipse(QRectF(-kFaceRadius, -kFaceRadius, 2 * kFaceRadius, 2 * kFaceRadius));
+        painter.setBrush(Qt::NoBrush);
+        dialRingMarks(painter, palette, sides);
+    }
 
     for (const RoseLabel &label : roseLabels(course)) {
         if (label.cardinal)

@@ -123,7 +123,16 @@ void SeriesPlot::paint(QPainter *painter)
         // The area's only slanted edge lies under the antialiased line, so it is filled
         // without antialiasing: the raster engine's slow path is the translucent one with it.
         painter->setRenderHint(QPainter::Antialiasing, false);
+        // The item paints on an image cleared to its transparent fill, and nothing is drawn
+        // under the area yet (the labels stand to its right): writing the colour there gives
+        // the pixels blending would, as plain span fills instead of a per-pixel blend that
+        // the raster engine hands to its thread pool.
+        const bool cleared = fillColor().alpha() == 0 && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+        if (cleared)
+            painter->setCompositionMode(QPainter::CompositionMode_Source);
         painter->fillPath(area, fill);
+        if (cleared)
+            painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter->setRenderHint(QPainter::Antialiasing, true);
         QPen pen(m_color, m_lineWidth);
         painter->strokePath(line, pen);

@@ -51,6 +51,7 @@ public:
     [[nodiscard]] QColor labelColor() const { return m_labelColor; }
     void setLabelColor(const QColor &color);
 
+    /** Paints on an image cleared to the item's fill colour, as the scene graph hands it. */
     void paint(QPainter *painter) override;
 
 Q_SIGNALS:

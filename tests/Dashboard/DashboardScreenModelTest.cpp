@@ -12,6 +12,7 @@
 #include <QtCore/QSettings>
 #include <QtTest/QSignalSpy>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -206,6 +207,66 @@ const auto kPageOperationCases = ::testing::Values(
 INSTANTIATE_TEST_SUITE_P(Pages, DashboardPageOperationTest, kPageOperationCases,
                          [](const auto &info) { return info.param.name; });
 
+// The same operations with three pages, other swipe ratios and other names.
+INSTANTIATE_TEST_SUITE_P(
+    MorePages, DashboardPageOperationTest,
+    ::testing::Values(
+        PageOperationCase{"deleteFirstOfThree", [] { return screenTestLetters(3); }, u"a"_s,
+                          [](DashboardScreenModel &s) { s.deletePage(u"a"_s); }, {u"B"_s, u"C"_s}, u"B"_s,
+                          u"Page « A » supprimée."_s, true},
+        PageOperationCase{"deleteThirdOfThree", [] { return screenTestLetters(3); }, u"c"_s,
+                          [](DashboardScreenModel &s) { s.deletePage(u"c"_s); }, {u"A"_s, u"B"_s}, u"B"_s,
+                          u"Page « C » supprimée."_s, true},
+        PageOperationCase{"elevenPagesTwelfthNameTaken",
+                          [] {
+                              DashboardLayout l = screenTestLetters(10);
+                              l.pages.push_back(screenTestPage(u"p12"_s, u"Page 12"_s));
+                              return l;
+                          },
+                          u"a"_s, [](DashboardScreenModel &s) { s.addPage(PageTemplate::empty); },
+                          [] {
+                              auto n = screenTestNames(screenTestLetters(10));
+                              n.insert(n.begin() + 1, u"Page 12 (2)"_s);
+                              n.push_back(u"Page 12"_s);
+                              return n;
+                          }(),
+                          u"Page 12 (2)"_s, {}},
+        PageOperationCase{"twelfthThenDuplicateRefused", [] { return screenTestLetters(11); }, u"k"_s,
+                          [](DashboardScreenModel &s) {
+                              s.addPage(PageTemplate::empty);
+                              s.duplicatePage(u"a"_s);
+                          },
+                          [] {
+                              auto n = screenTestNames(screenTestLetters(11));
+                              n.push_back(u"Page 12"_s);
+                              return n;
+                          }(),
+                          u"Page 12"_s, u"12 pages au maximum."_s},
+        PageOperationCase{"duplicateBordTwice", [] { return DashboardLayout{1, {screenTestPage(u"bord"_s, u"Bord"_s, 2)}}; },
+                          std::nullopt,
+                          [](DashboardScreenModel &s) {
+                              s.duplicatePage(u"bord"_s);
+                              s.duplicatePage(u"bord"_s);
+                          },
+                          {u"Bord"_s, u"Bord (copie) (2)"_s, u"Bord (copie)"_s}, u"Bord (copie) (2)"_s, {}},
+        PageOperationCase{"renameQuartDeNuitTrimmed", [] { return screenTestLetters(2); }, u"b"_s,
+                          [](DashboardScreenModel &s) { s.renameFromDialog(u"b"_s, u"  \tQuart de nuit \t "_s); },
+                          {u"A"_s, u"Quart de nuit"_s}, u"Quart de nuit"_s, {}},
+        PageOperationCase{"renameFiftyCut", [] { return screenTestLetters(2); }, u"a"_s,
+                          [](DashboardScreenModel &s) { s.renameFromDialog(u"a"_s, QString(40, u'a') + QString(10, u'z')); },
+                          {QString(40, u'a'), u"B"_s}, QString(40, u'a'), {}},
+        PageOperationCase{"swipeRatioHalfNext", [] { return screenTestLetters(3); }, u"a"_s,
+                          [](DashboardScreenModel &s) { s.swipe(-80, 40); }, {u"A"_s, u"B"_s, u"C"_s}, u"B"_s, {}},
+        PageOperationCase{"swipeRatioThreeQuartersNothing", [] { return screenTestLetters(3); }, u"a"_s,
+                          [](DashboardScreenModel &s) { s.swipe(-80, 60); }, {u"A"_s, u"B"_s, u"C"_s}, u"A"_s, {}},
+        PageOperationCase{"swipeSixtyNothing", [] { return screenTestLetters(3); }, u"a"_s,
+                          [](DashboardScreenModel &s) { s.swipe(-60, 0); }, {u"A"_s, u"B"_s, u"C"_s}, u"A"_s, {}},
+        PageOperationCase{"swipeRightGoesBack", [] { return screenTestLetters(3); }, u"c"_s,
+                          [](DashboardScreenModel &s) { s.swipe(80, -40); }, {u"A"_s, u"B"_s, u"C"_s}, u"B"_s, {}},
+        PageOperationCase{"swipeLeftOnLastNothing", [] { return screenTestLetters(3); }, u"c"_s,
+                          [](DashboardScreenModel &s) { s.swipe(-200, 0); }, {u"A"_s, u"B"_s, u"C"_s}, u"C"_s, {}}),
+    [](const auto &info) { return info.param.name; });
+
 class DashboardScreenModelTest : public ::testing::Test, protected DashboardScreenFixture
 {
 };
@@ -376,6 +437,47 @@ TEST_F(DashboardScreenModelTest, AnEditThatChangesNothingKeepsTheAutomaticPageAn
     EXPECT_EQ(screen.layout(), before);
     EXPECT_EQ(screen.settingsItemId(), tile.id);
     EXPECT_EQ(screen.instruments().at(0), tile);
+}
+
+TEST_F(DashboardScreenModelTest, MovingATileOnAnAutomaticPageMakesItCustomAndPinsEveryOther)
+{
+    DashboardScreenModel &screen = open(DashboardRules::defaultLayout(), u"p-indicateurs"_s);
+    const std::vector<DashboardInstrument> before = screen.instruments();
+    ASSERT_GE(before.size(), 2u);
+    const DashboardRules::Placement drawn = DashboardRules::place(before, DashboardRules::kStoredColumns);
+    const CardPosition first = drawn.value(before[0].id);
+    // Below everything drawn, where it always fits.
+    int bottom = 0;
+    for (const DashboardInstrument &item : before)
+        bottom = std::max(bottom, drawn.value(item.id).y + drawn.value(item.id).h);
+    const CardPosition drop{0, bottom, first.w, first.h};
+    screen.place(before[0].id, drop, DashboardRules::kStoredColumns);
+
+    EXPECT_EQ(screen.toastText(),
+              u"« Indicateurs » est maintenant personnalisée : elle ne suit plus Réglages › Indicateurs."_s);
+    EXPECT_FALSE(screen.toastHasUndo());
+    const DashboardPage &page = screen.page();
+    EXPECT_EQ(page.mode, u"custom"_s);
+    ASSERT_EQ(page.instruments.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        const DashboardInstrument &item = page.instruments[i];
+        EXPECT_TRUE(item.id.startsWith(u"i-")) << qPrintable(item.id);
+        EXPECT_EQ(item.kpi, before[i].kpi);
+        const CardPosition expected = i == 0 ? drop : drawn.value(before[i].id);
+        EXPECT_EQ(CardPosition({item.x.value_or(-1), item.y.value_or(-1), item.w, item.h}), expected) << i;
+    }
+}
+
+TEST_F(DashboardScreenModelTest, APullThatRenamesAPageKeepsTheActivePage)
+{
+    DashboardScreenModel &screen = open(screenTestLetters(3), u"b"_s);
+    DashboardLayout pulled = screenTestLetters(3);
+    pulled.pages[1].name = u"Bord"_s;
+    pulled.pages[2].name = u"Cale"_s;
+    uiState.set(store.layoutKey(), QString::fromUtf8(pulled.encoded()));
+    EXPECT_EQ(screenTestNames(screen.layout()), (std::vector<QString>{u"A"_s, u"Bord"_s, u"Cale"_s}));
+    EXPECT_EQ(screen.page().id, u"b"_s);
+    EXPECT_EQ(screen.activePageName(), u"Bord"_s);
 }
 
 /** A drop on the grid and the stored places it leaves. */

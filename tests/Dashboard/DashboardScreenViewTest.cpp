@@ -64,6 +64,32 @@ TEST_P(DashboardScreenViewTest, ShowsTheWindPageAndSwitchesPages)
     EXPECT_EQ(model->activePageId(), u"p-indicateurs"_s);
 }
 
+TEST_P(DashboardScreenViewTest, LaysTheNextPageOutWithinOneFrame)
+{
+    ASSERT_NE(root, nullptr);
+    (void)m_scene.grab();
+    const std::vector<DashboardInstrument> before = model->instruments();
+    // The shortcut, then exactly one frame: no event loop turn in between.
+    QTest::keyClick(m_scene.window(), Qt::Key_BracketRight, Qt::ControlModifier);
+    ASSERT_EQ(model->activePageId(), u"p-indicateurs"_s);
+    const QImage first = m_scene.window()->grabWindow();
+
+    const std::vector<DashboardInstrument> shown = model->instruments();
+    ASSERT_FALSE(shown.empty());
+    QQuickItem *grid = m_scene.item(u"dashboardGrid"_s);
+    ASSERT_NE(grid, nullptr);
+    for (const DashboardInstrument &item : shown) {
+        QQuickItem *tile = TestQuick::findItem(grid, u"tile-"_s + item.id, true);
+        ASSERT_NE(tile, nullptr) << qPrintable(item.id);
+        EXPECT_GT(tile->width(), 0) << qPrintable(item.id);
+        EXPECT_GT(tile->height(), 0) << qPrintable(item.id);
+    }
+    for (const DashboardInstrument &item : before)
+        EXPECT_EQ(TestQuick::findItem(grid, u"tile-"_s + item.id, true), nullptr) << qPrintable(item.id);
+    // Nothing was left for a later frame: the next one draws the same picture.
+    EXPECT_EQ(m_scene.window()->grabWindow(), first);
+}
+
 TEST_P(DashboardScreenViewTest, MovesATileInLayoutEditing)
 {
     ASSERT_NE(root, nullptr);
@@ -81,6 +107,14 @@ TEST_P(DashboardScreenViewTest, MovesATileInLayoutEditing)
     EXPECT_EQ(*moved.y, 3);
     EXPECT_TRUE(model->layoutEditing());
     m_scene.screenshot(u"dashboard"_s, u"editing"_s);
+    // The tiles made again for the new places lay their headers out in full.
+    for (const DashboardInstrument &item : model->instruments()) {
+        if (item.type != InstrumentType::value)
+            continue;
+        QQuickItem *label = m_scene.item(u"kpiLabel"_s, m_scene.item(u"tile-"_s + item.id));
+        ASSERT_NE(label, nullptr) << qPrintable(item.id);
+        EXPECT_GE(label->width(), label->implicitWidth()) << qPrintable(item.id + u' ' + label->property("text").toString());
+    }
 }
 
 TEST_P(DashboardScreenViewTest, ResizesATileByItsHandleAndDoubleClickGivesItsDefaultSize)

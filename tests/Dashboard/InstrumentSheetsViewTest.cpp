@@ -10,6 +10,8 @@
 #include "DashboardScreenScene.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <chrono>
 
 namespace {
@@ -77,6 +79,38 @@ protected:
         m_scene.settle(100);
     }
     [[nodiscard]] size_t shownCount() const { return model->instruments().size(); }
+    /**
+     * Renders frames until the picker's layout is done: its sections are placed in the frame's
+     * polish, not by the events alone, so a test that only spins the event loop may catch the
+     * sheet before its cards have their places.
+     */
+    void layOut()
+    {
+        for (int frame = 0; frame < 3; ++frame) {
+            TestAsync::spin();
+            (void)m_scene.window()->grabWindow();
+        }
+    }
+    /** Every card of the picker, in the order of the sheet. */
+    [[nodiscard]] std::vector<QQuickItem *> cards() const
+    {
+        std::vector<QQuickItem *> found;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->objectName().startsWith(u"pickerCard-"))
+                found.push_back(item);
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        if (QQuickItem *scroller = m_scene.item(u"pickerScroller"_s))
+            walk(scroller);
+        return found;
+    }
+    /** Whether the card's live preview exists. */
+    [[nodiscard]] static bool previewed(QQuickItem *card)
+    {
+        QQuickItem *loader = TestQuick::findItem(card, u"pickerPreview"_s);
+        return loader && loader->property("active").toBool() && loader->property("item").value<QObject *>();
+    }
 
 };
 
@@ -237,6 +271,111 @@ TEST_P(InstrumentSheetsViewTest, ClosingTheSettingsKeepsThePage)
     m_scene.settle();
     EXPECT_EQ(model->settingsItemId(), std::nullopt);
     EXPECT_EQ(model->layout(), before);
+}
+
+TEST_P(InstrumentSheetsViewTest, BuildsPreviewsOnlyForTheCardsInView)
+{
+    ASSERT_NE(root, nullptr);
+    openPicker();
+    layOut();
+    QQuickItem *scroller = m_scene.item(u"pickerScroller"_s);
+    ASSERT_NE(scroller, nullptr);
+    const std::vector<QQuickItem *> all = cards();
+    ASSERT_GT(all.size(), 2u);
+    auto *content = scroller->property("contentItem").value<QQuickItem *>();
+    const auto shown = [&](QQuickItem *card) {
+        const double top = card->mapToItem(content, QPointF()).y();
+        const double y = scroller->property("contentY").toDouble();
+        return top + card->height() >= y && top <= y + scroller->height();
+    };
+    const auto expectOnlyVisiblePreviews = [&] {
+        size_t built = 0;
+        for (QQuickItem *card : all) {
+            EXPECT_EQ(previewed(card), shown(card)) << qPrintable(card->objectName());
+            built += previewed(card) ? 1 : 0;
+        }
+        EXPECT_GT(built, 0u);
+        EXPECT_LT(built, all.size());
+    };
+    EXPECT_TRUE(previewed(all.front()));
+    EXPECT_FALSE(previewed(all.back()));
+    expectOnlyVisiblePreviews();
+
+    // Scrolled to the end once the content has its height: the last cards get their previews,
+    // the first ones lose theirs.
+    const double end = scroller->property("contentHeight").toDouble() - scroller->height();
+    ASSERT_GT(end, 0);
+    scroller->setProperty("contentY", end);
+    layOut();
+    ASSERT_EQ(scroller->property("contentY").toDouble(), end);
+    EXPECT_FALSE(previewed(all.front()));
+    EXPECT_TRUE(previewed(all.back()));
+    expectOnlyVisiblePreviews();
+    m_scene.screenshot(u"picker"_s, u"end"_s);
+}
+
+TEST_P(InstrumentSheetsViewTest, TakesAnySearchText)
+{
+    ASSERT_NE(root, nullptr);
+    openPicker();
+    const size_t catalogue = cards().size();
+    for (const QString &text : {QString(10000, u'w'), QString(QChar(u'\0')), u"\u05e9\u05dc\u05d5\u05dd SOG"_s,
+                                QString(QString(QChar(u'\0')) + u"sog"_s)}) {
+        search(text);
+        layOut();
+        // Nothing matches: the dials and charts stay, no value card does.
+        EXPECT_EQ(m_scene.item(u"pickerCard-value:sog"_s), nullptr);
+        EXPECT_NE(m_scene.item(u"pickerCard-wind"_s), nullptr);
+        EXPECT_NE(m_scene.item(u"pickerCard-chart:sog"_s), nullptr);
+    }
+    m_scene.screenshot(u"picker"_s, u"rtl"_s);
+    search(u"   \t  "_s);
+    layOut();
+    EXPECT_EQ(cards().size(), catalogue);
+    EXPECT_TRUE(model->showsPicker());
+}
+
+TEST_P(InstrumentSheetsViewTest, KeepsTheLastOfFortyQuickSwatchClicks)
+{
+    ASSERT_NE(root, nullptr);
+    model->select(u"p-indicateurs"_s);
+    model->openSettings(model->instruments().front().id);
+    m_scene.settle();
+    const std::array<QString, 3> colours{u"#be185d"_s, u"#0f766e"_s, u"#000000"_s};
+    QString last;
+    for (int i = 0; i < 40; ++i) {
+        last = colours[size_t(i / 2) % colours.size()];
+        QQuickItem *swatch = m_scene.item(u"swatch-"_s + last);
+        ASSERT_NE(swatch, nullptr) << i;
+        const QPointF centre = swatch->mapToScene(QPointF(swatch->width() / 2, swatch->height() / 2));
+        // 25 ms apart: pairs on one swatch come as double clicks.
+        QTest::mouseClick(m_scene.window(), Qt::LeftButton, {}, centre.toPoint(), 25);
+        TestAsync::spin();
+    }
+    ASSERT_NE(m_scene.item(u"settingsClose"_s), nullptr);
+    EXPECT_EQ(edited().color, last);
+    EXPECT_EQ(store.layout(), model->layout());
+    EXPECT_EQ(model->instruments().front().color, last);
+    time.advance(6s);
+}
+
+TEST_P(InstrumentSheetsViewTest, APullThatRemovesThePageClosesTheSheetWithoutWriting)
+{
+    ASSERT_NE(root, nullptr);
+    model->addPage(DashboardScreenModel::PageTemplate::windDial);
+    const QString pageId = model->activePageId();
+    model->openSettings(model->instruments().front().id);
+    m_scene.settle();
+    ASSERT_NE(m_scene.item(u"settingsClose"_s), nullptr);
+
+    DashboardLayout pulled = model->layout();
+    std::erase_if(pulled.pages, [&](const DashboardPage &page) { return page.id == pageId; });
+    uiState.set(store.layoutKey(), QString::fromUtf8(pulled.encoded()));
+    m_scene.settle();
+    EXPECT_EQ(m_scene.item(u"settingsClose"_s), nullptr);
+    EXPECT_EQ(model->layout(), pulled);
+    EXPECT_EQ(store.layout(), pulled);
+    EXPECT_EQ(uiState.value(store.layoutKey()), QString::fromUtf8(pulled.encoded()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, InstrumentSheetsViewTest, TestQuick::kThemes, TestQuick::themeName);

@@ -97,7 +97,8 @@ Popup {
                     inView: {
                         if (!section.placed || section.view.height <= 0)
                             return false
-                        const top = section.y + flow.y + y
+                        // In the view's content, which holds the sections below its margin.
+                        const top = section.parent.y + section.y + flow.y + y
                         return top + height >= section.view.contentY && top <= section.view.contentY + section.view.height
                     }
                     onClicked: section.picker.pick(modelData.key)

@@ -37,7 +37,10 @@ Item {
         anchors.margins: root.compact ? 6 : 12
         spacing: root.compact ? 1 : 4
 
-        RowLayout {
+        // The header's pieces are placed by hand, not by a row layout: a RowLayout does not
+        // always apply widths changed while it is being laid out, and a tile made again for a
+        // new place kept an empty label.
+        Item {
             id: header
             // The arrow and the unit keep their widths and the label is elided into the rest,
             // never squeezed out by them; worked out from the tile's own width, known before
@@ -46,14 +49,14 @@ Item {
                                                       tile.trendGlyph !== "" ? trend.implicitWidth : 0,
                                                       tile.unit !== "" ? unit.implicitWidth : 0, root.compact)
             Layout.fillWidth: true
-            spacing: 4
+            implicitHeight: Math.max(label.implicitHeight, trend.visible ? trend.implicitHeight : 0,
+                                     unit.visible ? unit.implicitHeight : 0)
 
             Text {
                 id: label
                 objectName: "kpiLabel"
-                Layout.preferredWidth: header.fit.labelWidth
-                Layout.minimumWidth: header.fit.labelWidth
-                Layout.maximumWidth: header.fit.labelWidth
+                anchors.verticalCenter: parent.verticalCenter
+                width: header.fit.labelWidth
                 text: tile.label
                 font: tile.labelFont(root.compact)
                 color: Theme.palette.inkMuted
@@ -63,22 +66,20 @@ Item {
             Text {
                 id: trend
                 objectName: "kpiTrend"
+                anchors.verticalCenter: parent.verticalCenter
+                x: label.width + 4
                 visible: tile.trendGlyph !== "" && header.fit.trend
-                Layout.minimumWidth: implicitWidth
                 text: tile.trendGlyph
                 font: Theme.ui(root.compact ? 9 : 12, Font.Bold)
                 color: tile.trendColor
                 Accessible.name: tile.trendLabel
             }
-            Item {
-                Layout.fillWidth: true
-                Layout.minimumWidth: 2
-            }
             Text {
                 id: unit
                 objectName: "kpiUnit"
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.right: parent.right
                 visible: tile.unit !== "" && header.fit.unit
-                Layout.minimumWidth: implicitWidth
                 text: tile.unit
                 font: Theme.ui(root.compact ? 9 : 11, Font.DemiBold)
                 color: Theme.palette.inkMuted
