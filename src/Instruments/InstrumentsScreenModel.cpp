@@ -88,6 +88,17 @@ InstrumentsScreenModel::InstrumentsScreenModel(Services services, QObject *paren
     }
     if (PhoneLocation *location = m_services.location)
         connect(location, &PhoneLocation::authorizationChanged, this, relay);
+    // The feed moves the live tiles and the cards' counts together: worked out as the tiles are,
+    // they change in the same frame, and the second's refresh starts again from there, so a
+    // steady feed has the window drawn once a second rather than once for the data and once for
+    // the clock.
+    if (KpiEngine *kpis = m_services.kpis) {
+        connect(kpis, &KpiEngine::displaysChanged, this, [this] {
+            m_services.clock.cancel(m_timer);
+            refresh();
+            scheduleTick();
+        });
+    }
     refresh();
     scheduleTick();
 }

@@ -29,9 +29,9 @@ class QSettings;
 class TrackingService;
 
 /**
- * What the instruments screen's cards show, worked out in C++ once a second on the
- * program's clock and whenever a store they read changes; each property notifies only when
- * its text really changed, so an idle screen wakes no view. The stores are driven only
+ * What the instruments screen's cards show, worked out in C++ whenever a store they read
+ * changes, with the live readings, and a second after the last time on the program's clock;
+ * each property notifies only when its text really changed, so an idle screen wakes no view. The stores are driven only
  * through their public operations. Main thread.
  */
 class InstrumentsScreenModel : public QObject

@@ -257,12 +257,49 @@ TEST_F(DesignViewTest, StatusDotPulsesOnlyWhileAskedAndMotionIsAllowed)
     EXPECT_GT(ring->opacity(), 0.0);
     EXPECT_LT(ring->opacity(), 0.65);
 
+    QQuickItem *halo = child(u"restRing"_s);
+    EXPECT_DOUBLE_EQ(halo->opacity(), 0) << "no halo while the ring pulses";
+
+    // Under reduce motion the halo shows at once: still, but telling the dot pulses.
     ThemeStore::shared().setReduceMotion(true);
     EXPECT_FALSE(pulse->property("running").toBool());
     EXPECT_DOUBLE_EQ(ring->opacity(), 0);
-    EXPECT_DOUBLE_EQ(ring->scale(), 1);
+    EXPECT_DOUBLE_EQ(halo->opacity(), 0.4);
     ThemeStore::shared().setReduceMotion(false);
     EXPECT_TRUE(pulse->property("running").toBool()) << "turning reduce motion off restarts the pulse";
+
+    dot->setProperty("pulsing", false);
+    EXPECT_FALSE(pulse->property("running").toBool());
+    EXPECT_DOUBLE_EQ(ring->opacity(), 0);
+    EXPECT_DOUBLE_EQ(halo->opacity(), 0);
+}
+
+TEST_F(DesignViewTest, StatusDotSettlesAfterAFewPulsesAndPulsesAgainOnAChange)
+{
+    // A pulse that never ends has the whole window drawn at every frame for as long as it shows.
+    QQuickItem *dot = show(R"(
+        import QtQuick
+        import PelorinLink.Design
+        PLStatusDot { tone: PLTone.Ok; pulsing: true })");
+    auto *pulse = dot->findChild<QObject *>(u"pulse"_s);
+    ASSERT_NE(pulse, nullptr);
+    EXPECT_TRUE(pulse->property("running").toBool());
+    settle(3 * 1600 - 200);
+    EXPECT_TRUE(pulse->property("running").toBool()) << "it pulses three times";
+    settle(1200);
+    EXPECT_FALSE(pulse->property("running").toBool());
+    EXPECT_DOUBLE_EQ(child(u"pulseRing"_s)->opacity(), 0);
+    EXPECT_DOUBLE_EQ(child(u"restRing"_s)->opacity(), 0.4) << "it rests as a halo while it pulses";
+    TestAsync::spin();
+    EXPECT_FALSE(m_driver.isRunning()) << "no animation is left to tick";
+
+    dot->setProperty("tone", int(PLTone::Tone::Danger));
+    EXPECT_TRUE(pulse->property("running").toBool()) << "a new tone is told with a pulse";
+    settle(6000);
+    EXPECT_FALSE(pulse->property("running").toBool());
+    dot->setVisible(false);
+    dot->setVisible(true);
+    EXPECT_TRUE(pulse->property("running").toBool()) << "a dot coming into view pulses";
 }
 
 TEST_F(DesignViewTest, StatusDotStaysStillWhileNotShown)
@@ -278,7 +315,6 @@ TEST_F(DesignViewTest, StatusDotStaysStillWhileNotShown)
     auto *pulse = sheet->findChild<QObject *>(u"pulse"_s);
     ASSERT_NE(pulse, nullptr);
     EXPECT_FALSE(pulse->property("running").toBool());
-    EXPECT_DOUBLE_EQ(child(u"pulseRing"_s)->opacity(), 0);
 
     sheet->setVisible(true);
     EXPECT_TRUE(pulse->property("running").toBool()) << "a dot shown again pulses again";

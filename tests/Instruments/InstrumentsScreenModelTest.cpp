@@ -10,9 +10,16 @@
 #include "Engine/OfflineStore.h"
 #include "Core/Keychain.h"
 #include "Instruments/InstrumentsScreenModel.h"
+#include "Kpis/KpiEngine.h"
+#include "Kpis/KpiHistory.h"
+#include "Kpis/PolarProvider.h"
+#include "Kpis/UiStateSync.h"
 #include "NMEA/GPS/GPSSourceStore.h"
 #include "NMEA/UI/NMEASourceUse.h"
 #include "NMEA/Net/NMEANetFixture.h"
+#include "Shared/NavDataStore.h"
+#include "Shared/PreferencesStore.h"
+#include "Shared/TelemetryStore.h"
 #include "Tracking/TrackingService.h"
 
 #include "Support/DevServer.h"
@@ -77,6 +84,48 @@ TEST_F(InstrumentsScreenFixture, IdleTicksNotifyNobody)
     tick(30);
     for (const auto &spy : spies)
         EXPECT_EQ(spy->count(), 0) << spy->signal().toStdString();
+}
+
+TEST_F(InstrumentsScreenFixture, FeedMovesTheCardsWithTheLiveTilesAndTheSecondStartsAgainFromThere)
+{
+    // Counts told at the clock's second and tiles told as the data comes would each have the
+    // window drawn: one frame for the data, another for the clock.
+    TelemetryStore telemetry({nullptr, &store, nullptr, &time.clock(), &network});
+    KpiHistory history(api, telemetry, time.clock());
+    PolarProvider polar(api, time.clock());
+    PreferencesStore preferences(api, time.clock(), dir.filePath(QStringLiteral("prefs")));
+    NavDataStore nav({api, time.clock(), [] { return std::optional<QString>(); }, dir.filePath(QStringLiteral("nav"))});
+    UiStateSync uiState({api, time.clock(), dir.filePath(QStringLiteral("ui"))});
+    KpiEngine kpis({&telemetry, &store, &nav, &preferences, &history, &polar, &uiState, &time.clock(),
+                    [] { return std::optional<QString>(); }});
+    makeModel([&](InstrumentsScreenModel::Services &services) {
+        services.telemetry = &telemetry;
+        services.kpis = &kpis;
+    });
+    const auto close = qScopeGuard([&] { model.reset(); });
+    LoopbackTCPGateway gateway;
+    manager.connectTo(source(NMEATransport::TCP, gateway.port()));
+    ASSERT_TRUE(gateway.waitForClients(1));
+    gateway.send(wire({rmc(), rmc(12.5)}));
+    ASSERT_TRUE(waitForMessages(2));
+    telemetry.refresh();
+    tick();
+    ASSERT_EQ(row(QStringLiteral("Trames valides")), QStringLiteral("100 % · 2"));
+
+    time.advance(500ms);
+    gateway.send(wire({rmc(13.5)}));
+    ASSERT_TRUE(waitForMessages(3));
+    telemetry.refresh();
+    TestAsync::spin();
+    EXPECT_EQ(row(QStringLiteral("Trames valides")), QStringLiteral("100 % · 3")) << "told with the tiles";
+    QSignalSpy rows(model.get(), &InstrumentsScreenModel::linkRowsChanged);
+    QSignalSpy lines(model.get(), &InstrumentsScreenModel::sentenceLineChanged);
+    time.advance(500ms); // the second as the clock alone counted it
+    EXPECT_EQ(rows.count(), 0);
+    EXPECT_EQ(lines.count(), 0);
+    time.advance(600ms);
+    tick(3);
+    EXPECT_EQ(row(QStringLiteral("Dernière trame")), QStringLiteral("il y a 4 s")) << "each second from the data on";
 }
 
 TEST_F(InstrumentsScreenFixture, LastFrameAgeSurvivesAWallClockSteppedBack)

@@ -100,6 +100,66 @@ TEST_P(InstrumentsScreenViewTest, SourceOptionsAndTheManualSheet)
     EXPECT_FALSE(scene.item(QStringLiteral("manualHost")));
 }
 
+/** The screen with motion allowed, as a user sees it. */
+class InstrumentsIdleScreenTest : public InstrumentsScreenFixture, public ::testing::WithParamInterface<TestQuick::ThemeCase>
+{
+protected:
+    void SetUp() override
+    {
+        InstrumentsScreenFixture::SetUp();
+        scene.setUp(GetParam().preference);
+        ThemeStore::shared().setReduceMotion(false);
+    }
+    void TearDown() override
+    {
+        scene.tearDown();
+        InstrumentsScreenFixture::TearDown();
+    }
+    TestQuick::ThemedScene scene;
+};
+
+/** The screen's animations that are running now, by the names of their items. */
+QStringList runningAnimations(QQuickItem *root)
+{
+    QStringList running;
+    for (QObject *object : root->findChildren<QObject *>()) {
+        if (object->inherits("QQuickAbstractAnimation") && object->property("running").toBool())
+            running.append(object->parent() ? object->parent()->objectName() : object->objectName());
+    }
+    return running;
+}
+
+TEST_P(InstrumentsIdleScreenTest, ALiveLinkLeavesNoAnimationRunningOnceItsDotsSettle)
+{
+    // Any animation left running has the whole window drawn again at every frame.
+    makeModel();
+    LoopbackTCPGateway gateway;
+    model->use(source(NMEATransport::TCP, gateway.port()));
+    ASSERT_TRUE(gateway.waitForClients(1));
+    gateway.send(wire({rmc(), rmc(12.2)}));
+    ASSERT_TRUE(waitForMessages(2));
+    QQuickItem *root = scene.open("import PelorinLink.Instruments\nInstrumentsScreen {}\n", QSize(900, 900),
+                                  {{QStringLiteral("model"), QVariant::fromValue(model.get())}});
+    ASSERT_TRUE(root);
+    tick();
+    ASSERT_TRUE(model->linkConnected());
+    scene.settle(200);
+    EXPECT_FALSE(runningAnimations(root).isEmpty()) << "the live link's dots pulse as it shows";
+    for (int second = 0; second < 8; ++second) {
+        tick();
+        scene.settle(1000);
+    }
+    EXPECT_EQ(runningAnimations(root), QStringList());
+    for (const QString &name : {QStringLiteral("optionDot"), QStringLiteral("recentDot")}) {
+        QQuickItem *dot = scene.item(name);
+        ASSERT_TRUE(dot) << name.toStdString();
+        EXPECT_TRUE(dot->property("pulsing").toBool()) << name.toStdString();
+    }
+    scene.screenshot(QStringLiteral("instruments-idle"), QStringLiteral("twoColumns"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, InstrumentsIdleScreenTest, TestQuick::kThemes, TestQuick::themeName);
+
 INSTANTIATE_TEST_SUITE_P(Themes, InstrumentsScreenViewTest,
                          ::testing::Combine(TestQuick::kThemes,
                                             ::testing::Values(InstrumentsLayoutCase{"oneColumn", 600, 1},
