@@ -43,6 +43,8 @@ void onSignal(int)
 }
 
 constexpr int kQuitRetryMs = 20;
+/** The longest the services page waits for a shown map before it loads (a start on another screen). */
+constexpr auto kServicesHold = std::chrono::seconds(5);
 
 /**
  * Quits from the main event loop only: a quit asked inside a nested loop (a keychain call
@@ -161,6 +163,9 @@ void Application::startServices()
     BatteryMonitor::shared().start();
     AppBootstrap::run();
     AppBootstrap::startInstrumentLink();
+    // the hidden services page loads once the shown map has its style, so that the two never
+    // start on the same cores
+    MapEngine::setServicesHold(kServicesHold);
     RoutingNativeServices::install(MapEngine::services());
 }
 

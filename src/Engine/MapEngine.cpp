@@ -24,10 +24,18 @@ const QString kEngineNoBridge = QStringLiteral("La carte n’est pas prête.");
 const QString kServiceFailed = QStringLiteral("Opération impossible.");
 
 MapEngine::Surface gServicesSurface = MapEngine::Surface::Page;
+std::optional<Clock::Duration> gServicesHold;
 MapEngine *gServices = nullptr;
 std::function<MapEngine::Catalogue()> gCatalogueSource;
 std::function<void(const QUrl &)> gLinkOpener;
 bool gWatching = false;
+
+/** Page engines holding their load until a view's page is ready; they leave it when they load. */
+QSet<MapEngine *> &heldEngines()
+{
+    static QSet<MapEngine *> held;
+    return held;
+}
 
 /** Engines that finished an "init" exchange, for the watcher; they leave it when destroyed. */
 QSet<MapEngine *> &engineRegistry()
@@ -261,12 +269,31 @@ MapEngine::MapEngine(QString name, Surface surface, Options options, QObject *pa
         return;
     m_origin = options.origin ? std::move(*options.origin) : defaultOrigin();
     createSurface(options.qmlEngine);
+    if (options.holdLoad && surface == Surface::Page) {
+        heldEngines().insert(this);
+        m_holdTimer = m_clock->schedule(*options.holdLoad, this, [this] {
+            m_holdTimer = 0;
+            releaseHold();
+        });
+        return;
+    }
+    startLoad();
+}
+
+void MapEngine::releaseHold()
+{
+    if (!heldEngines().remove(this))
+        return;
+    m_clock->cancel(m_holdTimer);
+    m_holdTimer = 0;
     startLoad();
 }
 
 MapEngine::~MapEngine()
 {
     engineRegistry().remove(this);
+    heldEngines().remove(this);
+    m_clock->cancel(m_holdTimer);
     if (gServices == this)
         gServices = nullptr;
     m_clock->cancel(m_loadTimer);
@@ -303,9 +330,11 @@ MapEngine &MapEngine::services()
 {
     if (!gServices) {
         // lives as long as the process
+        Options options;
+        options.holdLoad = gServicesHold;
         gServices = gServicesSurface == Surface::None
             ? new MapEngine(QStringLiteral("services"))
-            : new MapEngine(QStringLiteral("services"), gServicesSurface, {});
+            : new MapEngine(QStringLiteral("services"), gServicesSurface, std::move(options));
     }
     return *gServices;
 }
@@ -318,6 +347,11 @@ MapEngine *MapEngine::startedServices()
 void MapEngine::setServicesSurface(Surface surface)
 {
     gServicesSurface = surface;
+}
+
+void MapEngine::setServicesHold(std::optional<Clock::Duration> longest)
+{
+    gServicesHold = longest;
 }
 
 void MapEngine::setCatalogueSource(std::function<Catalogue()> source)
@@ -398,6 +432,7 @@ void MapEngine::setReady(bool isReady)
     setIsReady(isReady);
     if (isReady)
         releaseWaiters(std::nullopt);
+
 }
 
 void MapEngine::startLoad()
@@ -624,6 +659,11 @@ void MapEngine::receive(const QString &text)
         m_clock->cancel(m_reloadTimer);
         m_reloadTimer = 0;
         QMetaObject::invokeMethod(this, [this] { initialize(); }, Qt::QueuedConnection);
+    }
+    // a shown map has its style, its overlays follow at once: the hidden pages may load now
+    if (m_view && event.type == QLatin1String("styleLoaded")) {
+        for (MapEngine *held : heldEngines().values())
+            held->releaseHold();
     }
     dispatch(event);
 }

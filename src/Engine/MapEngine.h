@@ -97,6 +97,9 @@ public:
         std::optional<Origin> origin;         ///< the program's origin when none
         QQmlEngine *qmlEngine = nullptr;      ///< the QML engine of a View surface
         NetworkMonitor *network = nullptr;    ///< NetworkMonitor::shared() when none
+        /** A Page surface starts loading once a view's map has its style, or after this long at
+         *  the latest: a hidden page then leaves the cores to the shown one while both start. */
+        std::optional<Clock::Duration> holdLoad;
     };
 
     /** What the chart store tells pages: a revision that moves with every change of the set. */
@@ -136,7 +139,8 @@ public:
     explicit MapEngine(QObject *parent = nullptr);
     /** An engine without a page; tests and the program's start install its bridge. */
     explicit MapEngine(QString name, QObject *parent = nullptr);
-    /** An engine of the given surface, loading its page at once (View needs options.qmlEngine). */
+    /** An engine of the given surface, loading its page at once unless options.holdLoad (View
+     *  needs options.qmlEngine). */
     MapEngine(QString name, Surface surface, Options options, QObject *parent = nullptr);
     ~MapEngine() override;
 
@@ -146,6 +150,10 @@ public:
     [[nodiscard]] static MapEngine *startedServices();
     /** The surface that services() gets; set before its first use (tests without web content: None). */
     static void setServicesSurface(Surface surface);
+    /** The services page, when made, holds its load (Options::holdLoad) this long at most. */
+    static void setServicesHold(std::optional<Clock::Duration> longest);
+    /** Whether the engine holds its load still (Options::holdLoad). */
+    [[nodiscard]] bool isHoldingLoad() const { return m_holdTimer != 0; }
     /** Where the chart state comes from; none gives an empty catalogue at revision 0. */
     static void setCatalogueSource(std::function<Catalogue()> source);
     /** The chart state pages are told now. */
@@ -268,6 +276,7 @@ private:
     /** The demo run's test overlay, on the maps made in QML. */
     void drawDemoOverlay();
     void startLoad();
+    void releaseHold();
     void loadPage();
     void reloadPage();
     void armLoadLimit();
@@ -302,6 +311,7 @@ private:
     bool m_registered = false;
     Clock::TimerId m_loadTimer = 0;
     Clock::TimerId m_reloadTimer = 0;
+    Clock::TimerId m_holdTimer = 0;
     int m_crashStreak = 0; ///< page processes ended since the page was last ready
     quint64 m_nextCallId = 1;
     std::map<quint64, std::shared_ptr<PendingCall>> m_pending;

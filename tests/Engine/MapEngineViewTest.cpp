@@ -73,4 +73,34 @@ TEST_F(MapEngineViewTest, TheEnginesOneWebViewMovesToTheViewThatShowsItLast)
     EXPECT_EQ(received(*engine), QStringList{u"init"_qs});
 }
 
+// A hidden page held until a shown map has its style leaves the cores to that map while it
+// starts, then loads; without a shown map it loads after its longest wait.
+TEST_F(MapEngineViewTest, AHeldPageLoadsOnceTheShownMapHasItsStyle)
+{
+    MapEngine::Options options;
+    options.network = &network;
+    options.holdLoad = std::chrono::seconds(5);
+    MapEngine held(u"services"_qs, MapEngine::Surface::Page, options);
+    EXPECT_TRUE(held.isHoldingLoad());
+
+    view("first")->setProperty("engine", QVariant::fromValue(engine.get()));
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return !held.isHoldingLoad(); })) << "still held after the map's style";
+    TestAsync::await(held.ready());
+    EXPECT_EQ(received(held), QStringList{u"init"_qs});
+}
+
+TEST_F(MapEngineViewTest, AHeldPageLoadsAfterItsLongestWaitWithoutAShownMap)
+{
+    MapEngine::Options options;
+    options.network = &network;
+    options.holdLoad = std::chrono::seconds(5);
+    MapEngine held(u"services"_qs, MapEngine::Surface::Page, options);
+    time.advance(std::chrono::milliseconds(4900));
+    EXPECT_TRUE(held.isHoldingLoad());
+    time.advance(std::chrono::milliseconds(100));
+    EXPECT_FALSE(held.isHoldingLoad());
+    TestAsync::await(held.ready());
+    EXPECT_TRUE(held.isReady());
+}
+
 } // namespace
