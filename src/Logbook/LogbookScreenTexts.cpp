@@ -120,6 +120,39 @@ std::optional<QString> offlineBanner(bool online, bool stale, const std::optiona
            + locale.toString(local.time(), QLocale::ShortFormat) + u'.';
 }
 
+QString optionalFigure(const std::optional<double> &value)
+{
+    return value && std::isfinite(*value) ? figure(*value) : QStringLiteral("—");
+}
+
+CardTexts card(const LogbookOuting &outing, qint64 nowMs)
+{
+    CardTexts texts;
+    texts.title = outing.name && !outing.name->isEmpty() ? *outing.name : LogbookDates::longDay(outing.startTs);
+    if (LogbookDates::sameDay(outing.startTs, outing.endTs)) {
+        texts.span = LogbookDates::time(outing.startTs) + QStringLiteral(" — ") + LogbookDates::time(outing.endTs);
+    } else {
+        texts.span = LogbookDates::shortDay(outing.startTs) + u' ' + LogbookDates::time(outing.startTs) + QStringLiteral(" → ")
+                     + LogbookDates::shortDay(outing.endTs) + u' ' + LogbookDates::time(outing.endTs);
+    }
+    texts.duration = LogbookDates::duration(outing.startTs, outing.endTs);
+    texts.wind = outing.avgTws.has_value() || outing.maxTws.has_value();
+    texts.windAverage = optionalFigure(outing.avgTws) + QStringLiteral(" kn");
+    texts.windMaximum = optionalFigure(outing.maxTws) + QStringLiteral(" kn");
+    if (outing.prevailingTwd && std::isfinite(*outing.prevailingTwd)) {
+        texts.windRotation = *outing.prevailingTwd;
+        texts.windDirection = QString::number(qint64(std::round(*outing.prevailingTwd))) + u'°';
+    }
+    texts.distance = optionalFigure(outing.distanceNm);
+    texts.averageSog = optionalFigure(outing.avgSog);
+    texts.maximumSog = optionalFigure(outing.maxSog);
+    texts.positions = QString::number(outing.pointCount.value_or(0)) + QStringLiteral(" positions");
+    texts.today = !outing.navigationId && outing.day == LogbookDates::dayKey(nowMs);
+    texts.accessibleName = QStringLiteral("Analyser ") + texts.title;
+    texts.deleteName = QStringLiteral("Supprimer ") + texts.title;
+    return texts;
+}
+
 QString editorName(const QString &typed)
 {
     return LogbookRules::firstCharacters(typed, kNameLimit);

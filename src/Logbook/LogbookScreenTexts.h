@@ -74,6 +74,42 @@ struct MonthSection
 [[nodiscard]] std::optional<QString> offlineBanner(bool online, bool stale, const std::optional<QDateTime> &savedAt,
                                                    bool loading);
 
+/** An optional figure: "—" when absent or not finite, else figure(). */
+[[nodiscard]] QString optionalFigure(const std::optional<double> &value);
+
+/** The texts of an outing's card. */
+struct CardTexts
+{
+    /** The name, else the long day of the start. */
+    QString title;
+    /** "10:05 — 17:40" on one day, else "2 mars 10:05 → 3 mars 09:00". */
+    QString span;
+    /** "1 h 05" of the span, "0 min" when it ends before it starts. */
+    QString duration;
+    /** Whether the wind pill shows: an average or a maximum true wind speed. */
+    bool wind = false;
+    /** "12.3 kn", "— kn". */
+    QString windAverage;
+    QString windMaximum;
+    /** "13°" of the prevailing wind's direction, empty without one; the arrow turns by `windRotation`. */
+    QString windDirection;
+    double windRotation = 0;
+    QString distance;
+    QString averageSog;
+    QString maximumSog;
+    /** "0 positions". */
+    QString positions;
+    /** A day (not a window) whose day is today. */
+    bool today = false;
+    /** "Analyser " and the title. */
+    QString accessibleName;
+    /** "Supprimer " and the title. */
+    QString deleteName;
+};
+
+/** The card of `outing` at `nowMs`. */
+[[nodiscard]] CardTexts card(const LogbookOuting &outing, qint64 nowMs);
+
 /** A navigation name as typed, cut to its first 80 user-perceived characters. */
 [[nodiscard]] QString editorName(const QString &typed);
 /** "Durée sélectionnée : 1 j 0 h" while the end is after the start, else empty. */

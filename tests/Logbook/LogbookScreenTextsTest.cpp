@@ -222,3 +222,70 @@ TEST(LogbookScreenTextsTest, TheEditorCutsTheNameAndWritesTheDuration)
 }
 
 } // namespace
+
+namespace {
+
+/** Noon in Paris on 2 March 2025, the card's "now". */
+const qint64 kCardNow = QDateTime(QDate(2025, 3, 2), QTime(12, 0), QTimeZone("Europe/Paris")).toMSecsSinceEpoch();
+
+LogbookOuting cardOuting(qint64 start, qint64 end)
+{
+    LogbookOuting outing;
+    outing.day = LogbookDates::dayKey(start);
+    outing.startTs = start;
+    outing.endTs = end;
+    return outing;
+}
+
+TEST(LogbookScreenCardTest, ADayOfTodayWithItsFiguresAndWind)
+{
+    LogbookOuting outing = cardOuting(kCardNow - 2 * 3'600'000, kCardNow - 55 * kScreenMinute);
+    outing.distanceNm = 12.34;
+    outing.avgSog = 5.06;
+    outing.maxTws = 18.0;
+    outing.prevailingTwd = 359.7;
+    const Texts::CardTexts card = Texts::card(outing, kCardNow);
+    EXPECT_EQ(card.title, u"dimanche 2 mars"_s);
+    EXPECT_EQ(card.span, u"10:00 — 11:05"_s);
+    EXPECT_EQ(card.duration, u"1 h 05"_s);
+    EXPECT_TRUE(card.wind);
+    EXPECT_EQ(card.windAverage, u"— kn"_s);
+    EXPECT_EQ(card.windMaximum, u"18.0 kn"_s);
+    EXPECT_EQ(card.windDirection, u"360°"_s);
+    EXPECT_DOUBLE_EQ(card.windRotation, 359.7);
+    EXPECT_EQ(card.distance, u"12.3"_s);
+    EXPECT_EQ(card.averageSog, u"5.1"_s);
+    EXPECT_EQ(card.maximumSog, u"—"_s);
+    EXPECT_EQ(card.positions, u"0 positions"_s);
+    EXPECT_TRUE(card.today);
+    EXPECT_EQ(card.accessibleName, u"Analyser dimanche 2 mars"_s);
+}
+
+TEST(LogbookScreenCardTest, AWindowOverTwoDaysIsNamedAndNeverToday)
+{
+    LogbookOuting outing = cardOuting(kCardNow - 20 * 3'600'000, kCardNow);
+    outing.navigationId = u"n1"_s;
+    outing.name = u"Tour de <b>Groix</b>"_s;
+    outing.pointCount = 412;
+    outing.prevailingTwd = 12.5;
+    outing.avgTws = std::numeric_limits<double>::quiet_NaN();
+    const Texts::CardTexts card = Texts::card(outing, kCardNow);
+    EXPECT_EQ(card.title, u"Tour de <b>Groix</b>"_s);
+    EXPECT_EQ(card.span, u"1 mars 16:00 → 2 mars 12:00"_s);
+    EXPECT_EQ(card.duration, u"20 h 00"_s);
+    EXPECT_EQ(card.windAverage, u"— kn"_s);
+    EXPECT_EQ(card.windDirection, u"13°"_s);
+    EXPECT_EQ(card.positions, u"412 positions"_s);
+    EXPECT_FALSE(card.today);
+    EXPECT_EQ(card.deleteName, u"Supprimer Tour de <b>Groix</b>"_s);
+}
+
+TEST(LogbookScreenCardTest, AnEndBeforeItsStartLastsNoTime)
+{
+    const Texts::CardTexts card = Texts::card(cardOuting(kCardNow, kCardNow - 3'600'000), kCardNow);
+    EXPECT_EQ(card.duration, u"0 min"_s);
+    EXPECT_FALSE(card.wind);
+    EXPECT_TRUE(card.windDirection.isEmpty());
+}
+
+} // namespace
