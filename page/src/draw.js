@@ -4,6 +4,7 @@ import maplibregl from 'maplibre-gl';
 import { createWeatherDrawing } from './weather-draw.js';
 import { pointEvent, watchMap } from './events.js';
 import { styledData } from './style.js';
+import { entryPrefix } from './logbook.js';
 
 // The boat, AIS, man-overboard and moment marks are coloured circles; every other "icon" names
 // one of the page's images.
@@ -74,7 +75,9 @@ function overlayLayers(id, source, style) {
       id: source + ':icon', type: 'symbol', source,
       filter: ['all', ['==', ['geometry-type'], 'Point'], drawnIcon],
       layout: {
-        'icon-image': ['get', 'icon'],
+        // a logbook entry's marker is painted in its feature's colour (logbook.js)
+        'icon-image': ['case', ['all', ['==', ['get', 'icon'], 'entry'], ['has', 'color']],
+          ['concat', entryPrefix, ['to-string', ['get', 'color']]], ['get', 'icon']],
         'icon-size': ['coalesce', ['get', 'size'], 1],
         'icon-rotate': ['coalesce', ['get', 'rotation'], 0],
         'icon-rotation-alignment': 'map',

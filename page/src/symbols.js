@@ -1,7 +1,8 @@
 // The symbols the overlays name for their marks: a waypoint's pin by its symbol ("wp-pin",
 // "wp-anchor" …), the active waypoint ("wp-active") and the anchor of the anchor watch
 // ("anchor"). Each is painted on a canvas 32 wide, on demand, like the weather's icons, in the
-// page's style (style.js): again when the style changes.
+// page's style (style.js): again when the style changes. The logbook's marks are logbook.js's.
+import { logbookPainter } from './logbook.js';
 
 const waypointColors = {
   pin: '#1d4ed8', anchor: '#0f766e', harbor: '#0369a1', flag: '#7c3aed',
@@ -127,5 +128,5 @@ export function symbolPainter(name, style) {
   if (name === 'wp-active') return { height: 32, paint: waypointImage('pin', '#e11d48', true, style) };
   const m = /^wp-([a-z]+)$/.exec(name);
   if (m && waypointColors[m[1]]) return { height: 32, paint: waypointImage(m[1], waypointColors[m[1]], false, style) };
-  return null;
+  return logbookPainter(name, style);
 }

@@ -224,6 +224,8 @@ public:
     void configureOnLoad(const JSONValue::Object &arguments);
     QUuid listen(Listener listener);
     void unlisten(const std::optional<QUuid> &id);
+    /** How many handlers are registered: a view that went must leave none behind. */
+    [[nodiscard]] int listenerCount() const { return int(m_listeners.size()); }
 
     void setOverlay(const QString &id, int z, const std::vector<GeoFeature> &features);
     /**

@@ -120,6 +120,43 @@ TEST_F(OverlayDrawTest, DashedCasedLinesLettersAndLabels)
     EXPECT_EQ(overlayCount(shot, at(2), 30, 0xd9480f), 0);
 }
 
+// An outing's trace map: the cased track with its start and finish, and an entry's marker in
+// its category's colour, scaled by its size.
+TEST_F(OverlayDrawTest, TheLogbookMarksAreDrawnInTheirColours)
+{
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    MapEngine &engine = map.engine();
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 12}})));
+    engine.setOverlay(QStringLiteral("logbook-trace"), 10,
+                      {GeoFeature::line({{47, -3.025}, {47, -2.975}}, {{u"color"_qs, "#0369a1"}, {u"width"_qs, 4}, {u"casing"_qs, true}}),
+                       GeoFeature::point(47, -3.025, {{u"icon"_qs, "start"}}),
+                       GeoFeature::point(47, -2.975, {{u"icon"_qs, "finish"}})});
+    engine.setOverlay(QStringLiteral("logbook-entries"), 20,
+                      {GeoFeature::point(47.008, -3, {{u"id"_qs, "e1"}, {u"icon"_qs, "entry"}, {u"color"_qs, "#7c3aed"},
+                                                     {u"size"_qs, 1.3}, {u"label"_qs, "Prise de ris"}})});
+    const JSONValue projected = TestAsync::await(engine.call(
+        u"project"_qs, JSONValue::object({{"points", JSONValue::array({JSONValue::array({47, -3.025}), JSONValue::array({47, -2.975}),
+                                                                        JSONValue::array({47.008, -3})})}})));
+    const auto at = [&](size_t i) {
+        const JSONValue &point = (*projected.asArray())[i];
+        return QPointF(*(*point.asArray())[0].asDouble(), *(*point.asArray())[1].asDouble());
+    };
+    QImage shot;
+    const bool drawn = TestAsync::spinUntil(
+        [&] {
+            shot = map.grab();
+            return !shot.isNull() && overlayCount(shot, at(0), 10, 0x2f9e44) > 40 && overlayCount(shot, at(1), 10, 0xe8590c) > 40
+                   && overlayCount(shot, at(2), 12, kOverlayPurple) > 60;
+        },
+        std::chrono::seconds(60));
+    if (!drawn && !shot.isNull())
+        shot.save(QDir::temp().filePath(QStringLiteral("overlay-logbook.png")));
+    EXPECT_TRUE(drawn) << "start " << overlayCount(shot, at(0), 10, 0x2f9e44) << ", finish " << overlayCount(shot, at(1), 10, 0xe8590c)
+                       << ", entry " << overlayCount(shot, at(2), 12, kOverlayPurple);
+}
+
 TEST_F(OverlayDrawTest, ADotOnAMarkKeepsBothLabelsReadable)
 {
     ShownMap map(network);
@@ -441,14 +478,18 @@ TEST_F(OverlayDrawTest, EverySymbolTheOverlaysNameExistsAndLabelsDoNotCollide)
         return;
     MapEngine &engine = map.engine();
     TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -25}, {"zoom", 9}})));
-    // the marks of waypoints (each symbol, the active one), the anchor watch, the drag handle and
-    // the weather stations, as their overlays name them
-    QStringList names{u"wp-active"_qs, u"anchor"_qs, u"handle"_qs, u"arrow"_qs, u"plk-arrow-ff0000"_qs, u"plk-barb-25"_qs};
+    // the marks of waypoints (each symbol, the active one), the anchor watch, the drag handle,
+    // the weather stations and an outing's trace map, as their overlays name them
+    QStringList names{u"wp-active"_qs, u"anchor"_qs, u"handle"_qs, u"arrow"_qs, u"plk-arrow-ff0000"_qs, u"plk-barb-25"_qs,
+                      u"start"_qs, u"finish"_qs, u"entry"_qs};
     for (const WaypointSymbol symbol : WaypointSymbols::kAll)
         names << u"wp-"_qs + WaypointSymbols::text(symbol);
     std::vector<GeoFeature> marks;
     for (qsizetype i = 0; i < names.size(); ++i)
         marks.push_back(GeoFeature::point(47 + 0.03 * double(i % 4), -25.2 + 0.08 * double(i / 4), {{u"icon"_qs, names[i]}}));
+    // a journal entry's marker in its category's colour, larger, with its label
+    marks.push_back(GeoFeature::point(47.12, -25.2, {{u"icon"_qs, "entry"}, {u"color"_qs, "#dc2626"}, {u"size"_qs, 1.3},
+                                                     {u"label"_qs, "Homme à la mer"}}));
     engine.setOverlay(QStringLiteral("marks"), 30, marks);
     // two labels on one place
     const JSONValue::Object red{{u"label"_qs, "WWWW"}, {u"labelColor"_qs, "#ff0000"}, {u"labelSize"_qs, 24}};

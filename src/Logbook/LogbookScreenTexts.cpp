@@ -1,0 +1,168 @@
+#include "Logbook/LogbookScreenTexts.h"
+
+#include "Logbook/LogbookRules.h"
+
+#include <QtCore/QLocale>
+
+#include <cmath>
+#include <charconv>
+#include <map>
+
+namespace LogbookScreenTexts {
+
+namespace {
+
+double screenDistance(const LogbookOuting &outing)
+{
+    return outing.distanceNm && std::isfinite(*outing.distanceNm) ? *outing.distanceNm : 0;
+}
+
+QString screenOutings(int count)
+{
+    return count < 2 ? QStringLiteral("sortie") : QStringLiteral("sorties");
+}
+
+} // namespace
+
+QString figure(double value)
+{
+    // std::to_chars ignores the C locale, which writes a comma in French
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, std::isfinite(value) ? value : 0.0,
+                                       std::chars_format::fixed, 1);
+    return QString::fromLatin1(text, written.ptr - text);
+}
+
+QString modeLabel(int navigationCount)
+{
+    return navigationCount > 0 ? QStringLiteral("Navigations %1").arg(navigationCount) : QStringLiteral("Navigations");
+}
+
+std::vector<Tile> tiles(const LogbookSummary &summary, LogbookMode mode)
+{
+    return {{mode == LogbookMode::navigations ? QStringLiteral("Navigations") : QStringLiteral("Journées"),
+             QString::number(summary.count), {}},
+            {QStringLiteral("Distance totale"), figure(summary.distanceNm), QStringLiteral("NM")},
+            {QStringLiteral("Temps de nav."), summary.hours, {}},
+            {QStringLiteral("SOG record"), figure(summary.bestSog), QStringLiteral("kn")}};
+}
+
+std::optional<QString> recordId(const std::optional<LogbookSummary> &summary)
+{
+    if (!summary || !(summary->bestSog > 0))
+        return std::nullopt;
+    return summary->bestId;
+}
+
+QString monthTotals(int count, double distanceNm)
+{
+    return QString::number(count) + u' ' + screenOutings(count) + QStringLiteral(" · ") + figure(distanceNm)
+           + QStringLiteral(" NM");
+}
+
+std::vector<MonthSection> sections(const std::vector<LogbookOuting> &all, int visibleCount)
+{
+    const std::size_t shown = std::size_t(std::clamp(visibleCount, 0, int(all.size())));
+    // one local-calendar conversion per outing, its month as a number: texts only for the sections
+    std::vector<int> keys;
+    keys.reserve(all.size());
+    std::map<int, std::pair<int, double>> months;
+    for (const LogbookOuting &outing : all) {
+        const QDate day = LogbookDates::date(outing.startTs).date();
+        keys.push_back(day.year() * 100 + day.month());
+        auto &[count, distance] = months[keys.back()];
+        ++count;
+        distance += screenDistance(outing);
+    }
+    std::vector<MonthSection> sections;
+    int current = -1;
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (sections.empty() || current != keys[i]) {
+            current = keys[i];
+            const auto &[count, distance] = months[current];
+            const QString key = LogbookDates::monthKey(all[i].startTs);
+            sections.push_back({key, LogbookDates::monthLabel(key), monthTotals(count, distance), {}});
+        }
+        sections.back().outings.push_back(all[i]);
+    }
+    return sections;
+}
+
+bool pagerShown(int total, int visible)
+{
+    return visible < total;
+}
+
+QString pagerButton(int total, int visible)
+{
+    return QStringLiteral("Afficher les %1 sorties suivantes").arg(std::min(total - visible, kPageStep));
+}
+
+QString pagerLine(int total, int visible)
+{
+    return QStringLiteral("%1 sur %2 sorties").arg(visible).arg(total);
+}
+
+int nextVisible(int total, int visible)
+{
+    return std::max(visible, std::min(visible + kPageStep, total));
+}
+
+std::optional<QString> offlineBanner(bool online, bool stale, const std::optional<QDateTime> &savedAt, bool loading)
+{
+    if (online && !(stale && savedAt && !loading))
+        return std::nullopt;
+    if (!savedAt)
+        return QStringLiteral("Hors ligne.");
+    const QLocale locale;
+    const QDateTime local = savedAt->toLocalTime();
+    return QStringLiteral("Hors ligne : dernière liste du ") + locale.toString(local.date(), QLocale::ShortFormat) + u' '
+           + locale.toString(local.time(), QLocale::ShortFormat) + u'.';
+}
+
+QString optionalFigure(const std::optional<double> &value)
+{
+    return value && std::isfinite(*value) ? figure(*value) : QStringLiteral("—");
+}
+
+CardTexts card(const LogbookOuting &outing, qint64 nowMs)
+{
+    CardTexts texts;
+    texts.title = outing.name && !outing.name->isEmpty() ? *outing.name : LogbookDates::longDay(outing.startTs);
+    if (LogbookDates::sameDay(outing.startTs, outing.endTs)) {
+        texts.span = LogbookDates::time(outing.startTs) + QStringLiteral(" — ") + LogbookDates::time(outing.endTs);
+    } else {
+        texts.span = LogbookDates::shortDay(outing.startTs) + u' ' + LogbookDates::time(outing.startTs) + QStringLiteral(" → ")
+                     + LogbookDates::shortDay(outing.endTs) + u' ' + LogbookDates::time(outing.endTs);
+    }
+    texts.duration = LogbookDates::duration(outing.startTs, outing.endTs);
+    texts.wind = outing.avgTws.has_value() || outing.maxTws.has_value();
+    texts.windAverage = optionalFigure(outing.avgTws) + QStringLiteral(" kn");
+    texts.windMaximum = optionalFigure(outing.maxTws) + QStringLiteral(" kn");
+    if (outing.prevailingTwd && std::isfinite(*outing.prevailingTwd)) {
+        texts.windRotation = *outing.prevailingTwd;
+        texts.windDirection = QString::number(qint64(std::round(*outing.prevailingTwd))) + u'°';
+    }
+    texts.distance = optionalFigure(outing.distanceNm);
+    texts.averageSog = optionalFigure(outing.avgSog);
+    texts.maximumSog = optionalFigure(outing.maxSog);
+    texts.positions = QString::number(outing.pointCount.value_or(0)) + QStringLiteral(" positions");
+    texts.today = !outing.navigationId && outing.day == LogbookDates::dayKey(nowMs);
+    texts.accessibleName = QStringLiteral("Analyser ") + texts.title;
+    texts.deleteName = QStringLiteral("Supprimer ") + texts.title;
+    return texts;
+}
+
+QString editorName(const QString &typed)
+{
+    return LogbookRules::firstCharacters(typed, kNameLimit);
+}
+
+QString durationLine(qint64 startMs, qint64 endMs)
+{
+    if (endMs <= startMs)
+        return {};
+    return QStringLiteral("Durée sélectionnée : ") + LogbookDates::duration(startMs, endMs);
+}
+
+} // namespace LogbookScreenTexts
