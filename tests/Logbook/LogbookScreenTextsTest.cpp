@@ -3,6 +3,8 @@
 // editor's name and duration line (fr_FR, Europe/Paris).
 #include "Logbook/LogbookScreenTexts.h"
 
+#include "Logbook/LogbookRules.h"
+
 #include <QtCore/QTimeZone>
 
 #include <gtest/gtest.h>
