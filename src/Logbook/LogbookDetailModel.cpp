@@ -1,6 +1,7 @@
 #include "Logbook/LogbookDetailModel.h"
 
 #include "Core/Async.h"
+#include "Logbook/LogbookOutbox.h"
 #include "Logbook/LogbookRules.h"
 #include "Logbook/LogbookStore.h"
 
@@ -105,7 +106,7 @@ void LogbookDetailModel::setRouter(std::function<AppModule()> module, std::funct
 }
 
 LogbookDetailModel::LogbookDetailModel(LogbookOuting outing, QObject *parent)
-    : LogbookDetailModel(std::move(outing), Services{LogbookStore::shared(), {}, {}, {}, nullptr, {}, {}}, parent)
+    : LogbookDetailModel(std::move(outing), Services{LogbookStore::shared(), {}, {}, nullptr, {}, nullptr, {}, {}}, parent)
 {
 }
 
@@ -118,6 +119,10 @@ LogbookDetailModel::LogbookDetailModel(LogbookOuting outing, Services services, 
                                    : new LogbookHistoryModel(m_outing, this);
     m_journal = m_services.journal ? new LogbookJournalModel(m_outing, *m_services.journal, this)
                                    : new LogbookJournalModel(m_outing, this);
+    m_section = new LogbookJournalSectionModel(
+        *m_journal, {}, m_services.outbox ? *m_services.outbox : LogbookOutbox::shared(), this);
+    connect(m_history, &LogbookHistoryModel::pointsChanged, this,
+            [this] { m_section->setPoints(m_history->points()); });
     if (!m_services.replay)
         m_services.replay = &NavigationReplay::shared();
     if (!m_services.prefetch)
@@ -132,6 +137,8 @@ LogbookDetailModel::LogbookDetailModel(LogbookOuting outing, Services services, 
 LogbookDetailModel::~LogbookDetailModel()
 {
     m_tasks.cancel();
+    // The section reads the journal: it goes first.
+    delete m_section;
 }
 
 void LogbookDetailModel::setVesselId(std::optional<QString> vesselId)

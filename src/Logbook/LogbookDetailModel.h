@@ -3,6 +3,7 @@
 #include "Core/CancelToken.h"
 #include "Logbook/LogbookHistoryModel.h"
 #include "Logbook/LogbookJournalModel.h"
+#include "Logbook/LogbookJournalSectionModel.h"
 #include "Logbook/LogbookMapImage.h"
 #include "Navigation/NavigationReplay.h"
 #include "Shared/AppModule.h"
@@ -18,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class LogbookOutbox;
 class LogbookStore;
 
 /** The outing page's texts and its replay hand-over, from the outing record alone. */
@@ -78,6 +80,7 @@ class LogbookDetailModel : public QObject
     QML_UNCREATABLE("Made by the logbook screen for the outing it opens.")
     Q_PROPERTY(LogbookHistoryModel *history READ history CONSTANT)
     Q_PROPERTY(LogbookJournalModel *journal READ journal CONSTANT)
+    Q_PROPERTY(LogbookJournalSectionModel *section READ section CONSTANT)
     Q_PROPERTY(QString vesselId READ vesselIdText WRITE setVesselIdText NOTIFY vesselIdChanged)
     Q_PROPERTY(bool hasVessel READ hasVessel NOTIFY vesselIdChanged)
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
@@ -101,6 +104,8 @@ public:
         /** None: the program's. */
         std::optional<LogbookHistoryModel::Services> history;
         std::optional<LogbookJournalModel::Services> journal;
+        /** None: LogbookOutbox::shared(). */
+        LogbookOutbox *outbox = nullptr;
         /** Empty: LogbookMapImage::prefetch with the program's tile cache and service. */
         Prefetch prefetch;
         /** None: NavigationReplay::shared(). */
@@ -122,6 +127,8 @@ public:
     [[nodiscard]] const LogbookOuting &outing() const { return m_outing; }
     [[nodiscard]] LogbookHistoryModel *history() const { return m_history; }
     [[nodiscard]] LogbookJournalModel *journal() const { return m_journal; }
+    /** The journal section over the page's journal and loaded points. */
+    [[nodiscard]] LogbookJournalSectionModel *section() const { return m_section; }
 
     [[nodiscard]] const std::optional<QString> &vesselId() const { return m_vesselId; }
     /** Another vessel while shown starts the history and the journal again for it; none stops them. */
@@ -169,6 +176,7 @@ private:
     Services m_services;
     LogbookHistoryModel *m_history = nullptr;
     LogbookJournalModel *m_journal = nullptr;
+    LogbookJournalSectionModel *m_section = nullptr;
     std::optional<QString> m_vesselId;
     bool m_shown = false;
     /** No history load started yet: the page shows its loading row. */

@@ -12,9 +12,11 @@
 #include "Shared/PreferencesStore.h"
 
 #include "Support/TestAsync.h"
+#include "Support/ThemedScene.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QLocale>
+#include <QtQuick/QQuickItem>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +200,7 @@ protected:
             store,
             LogbookHistoryModel::Services{s.client(), store, folder + u"/logbook"_s},
             LogbookJournalModel::Services{s.client(), outbox, store, Clock::shared(), folder + u"/logbook"_s},
+            &outbox,
             [this](std::vector<LogbookTracePoint> trace, CancelToken token) -> QCoro::Task<> {
                 prefetched.push_back(trace.size());
                 prefetchTokens.push_back(token);
@@ -402,5 +405,112 @@ TEST_F(LogbookDetailModelTest, AnotherVesselWhileShownLoadsItsOwnHistoryOnly)
     EXPECT_FALSE(page->loading());
     EXPECT_FALSE(page->canReplay());
 }
+
+// ---- The view.
+
+class LogbookDetailViewTest : public LogbookDetailModelTest, public ::testing::WithParamInterface<TestQuick::ThemeCase>
+{
+protected:
+    void TearDown() override
+    {
+        // The view goes before its page.
+        scene.close();
+        held.reset();
+        scene.tearDown();
+    }
+
+    QQuickItem *show(LogbookDetailModel &page, QSize size)
+    {
+        scene.setUp(GetParam().preference);
+        return scene.open(QUrl(u"qrc:/PelorinLink/Logbook/qml/LogbookDetailView.qml"_s), size,
+                          {{u"page"_s, QVariant::fromValue(&page)}});
+    }
+
+    [[nodiscard]] QRectF box(const QString &name) const
+    {
+        QQuickItem *item = scene.item(name);
+        return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+    }
+
+    TestQuick::ThemedScene scene;
+    std::unique_ptr<LogbookDetailModel> held;
+};
+
+TEST_P(LogbookDetailViewTest, WideItStandsTwoByTwoAndReplaysFromTheToolbar)
+{
+    held = makePage(recent);
+    LogbookDetailModel *page = held.get();
+    page->setVesselId(s.vessel());
+    QQuickItem *root = show(*page, {1100, 1300});
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(page->shown()) << "visible: its tasks run";
+    EXPECT_EQ(scene.text(u"logbookDetailTitle"_s), u"Baie de Quiberon"_s);
+    EXPECT_EQ(scene.text(u"logbookDetailSubtitle"_s), page->subtitle());
+    awaitSettled(*page);
+    scene.settle();
+    EXPECT_FALSE(scene.item(u"logbookDetailLoading"_s));
+    EXPECT_FALSE(scene.item(u"logbookDetailError"_s));
+    const QRectF map = box(u"logbookDetailMapCard"_s);
+    const QRectF stats = box(u"logbookDetailStatsCard"_s);
+    EXPECT_DOUBLE_EQ(stats.width(), 380);
+    EXPECT_GT(stats.left(), map.right());
+    EXPECT_DOUBLE_EQ(stats.top(), map.top());
+    EXPECT_DOUBLE_EQ(box(u"logbookDetailMap"_s).height(), 360);
+    scene.screenshot(u"logbook"_s, u"detail-wide"_s);
+
+    ASSERT_TRUE(scene.item(u"logbookDetailToolbarReplay"_s)->isEnabled());
+    ASSERT_TRUE(scene.item(u"logbookDetailReplay"_s)->isEnabled());
+    scene.click(scene.item(u"logbookDetailToolbarReplay"_s));
+    ASSERT_TRUE(replays.request().has_value());
+    EXPECT_EQ(replays.request()->day, std::nullopt);
+    EXPECT_EQ(module, AppModule(AppModule::Case::Navigation));
+
+    root->setVisible(false);
+    EXPECT_FALSE(page->shown()) << "gone: its tasks stop";
+}
+
+TEST_P(LogbookDetailViewTest, NarrowItStacksTheCardsAndShowsTheFailedLoad)
+{
+    s.fault(historyPath(), u"GET"_s, 500);
+    held = makePage(recent);
+    LogbookDetailModel *page = held.get();
+    page->setVesselId(s.vessel());
+    QQuickItem *root = show(*page, {600, 1300});
+    ASSERT_TRUE(root);
+    awaitSettled(*page);
+    scene.settle();
+    EXPECT_TRUE(scene.item(u"logbookDetailError"_s));
+    EXPECT_FALSE(scene.item(u"logbookDetailReplay"_s)->isEnabled());
+    const QRectF map = box(u"logbookDetailMapCard"_s);
+    const QRectF stats = box(u"logbookDetailStatsCard"_s);
+    EXPECT_GT(stats.top(), map.bottom());
+    EXPECT_DOUBLE_EQ(stats.width(), map.width());
+    EXPECT_DOUBLE_EQ(box(u"logbookDetailMap"_s).height(), 290);
+    EXPECT_DOUBLE_EQ(map.left(), 16);
+    scene.screenshot(u"logbook"_s, u"detail-narrow-failed"_s);
+
+    scene.click(scene.item(u"logbookDetailRetry"_s));
+    EXPECT_EQ(page->reloadKey(), 1);
+    awaitSettled(*page);
+    scene.settle();
+    EXPECT_FALSE(scene.item(u"logbookDetailError"_s));
+    EXPECT_TRUE(scene.item(u"logbookDetailReplay"_s)->isEnabled());
+}
+
+TEST_P(LogbookDetailViewTest, WithoutAVesselItShowsTheEmptyStateOnly)
+{
+    held = makePage(recent);
+    LogbookDetailModel *page = held.get();
+    QQuickItem *root = show(*page, {900, 900});
+    ASSERT_TRUE(root);
+    scene.settle();
+    EXPECT_TRUE(scene.item(u"logbookDetailNoVessel"_s));
+    EXPECT_FALSE(scene.item(u"logbookDetailLoading"_s));
+    EXPECT_FALSE(scene.item(u"logbookDetailTitle"_s)) << "nothing of the outing";
+    EXPECT_FALSE(scene.item(u"logbookDetailToolbarReplay"_s)->isEnabled());
+    scene.screenshot(u"logbook"_s, u"detail-no-vessel"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, LogbookDetailViewTest, TestQuick::kThemes, TestQuick::themeName);
 
 } // namespace
