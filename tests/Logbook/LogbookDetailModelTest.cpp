@@ -15,6 +15,7 @@
 #include "Support/ThemedScene.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtQuick/QQuickItem>
 
@@ -325,15 +326,19 @@ TEST_F(LogbookDetailModelTest, LeavingCancelsTheThreeTasks)
     page->setShown(false);
     EXPECT_TRUE(prefetchTokens.front().isCancelled());
     EXPECT_FALSE(page->history()->loading());
+    int adoptedPoints = 0;
+    QObject::connect(page->history(), &LogbookHistoryModel::pointsChanged, [&] { ++adoptedPoints; });
     s.release(5000);
+    // The journal's reply still comes (and is kept on disk), but the page takes nothing of it.
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return QFileInfo::exists(page->journal()->cacheFile()); }));
     TestAsync::spin();
     EXPECT_EQ(page->history()->pointCount(), 0) << "the history reply was dropped";
-    EXPECT_FALSE(page->journal()->journal().has_value()) << "the journal reply was dropped";
     EXPECT_EQ(page->errorText(), QString());
 
     page->setShown(true);
     awaitSettled(*page);
     EXPECT_GT(page->history()->pointCount(), 0) << "shown again, it loads again";
+    EXPECT_EQ(adoptedPoints, 1) << "only the new load's points, never the left one's";
     EXPECT_TRUE(page->journal()->journal().has_value());
     EXPECT_EQ(prefetched.size(), 2U);
 }
