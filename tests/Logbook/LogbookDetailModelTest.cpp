@@ -18,6 +18,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtQuick/QQuickItem>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -469,6 +470,15 @@ TEST_P(LogbookDetailViewTest, WideItStandsTwoByTwoAndReplaysFromTheToolbar)
     ASSERT_TRUE(replays.request().has_value());
     EXPECT_EQ(replays.request()->day, std::nullopt);
     EXPECT_EQ(module, AppModule(AppModule::Case::Navigation));
+
+    replays.close();
+    QTest::keyClick(scene.window(), Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(replays.request().has_value()) << "Ctrl+P replays too";
+    const QUuid byKey = replays.request()->id;
+    scene.click(scene.item(u"logbookDetailReplay"_s));
+    ASSERT_TRUE(replays.request().has_value());
+    EXPECT_NE(replays.request()->id, byKey) << "and so does the header's button";
+    EXPECT_EQ(moduleSwitches, 1);
 
     root->setVisible(false);
     EXPECT_FALSE(page->shown()) << "gone: its tasks stop";
