@@ -9,6 +9,7 @@
 #include "NMEA/GPS/GPSSourceStore.h"
 #include "NMEA/GPS/NMEASourcePreferences.h"
 #include "NMEA/Net/NMEAConnectionManager.h"
+#include "Logbook/LogbookDetailModel.h"
 #include "Logbook/LogbookOutbox.h"
 #include "Logbook/LogbookStore.h"
 #include "Navigation/LayersPanelModel.h"
@@ -103,6 +104,8 @@ void AppBootstrap::run()
     NavDataStore::install([&session](NavDataStore::StartHook hook) { session.onStart(std::move(hook)); });
     NavRouteState::setRoutingOpener([] { AppRouter::shared().setModule(AppModule::Case::Routing); });
     LayersPanelModel::setModuleOpener([](AppModule module) { AppRouter::shared().setModule(module); });
+    LogbookDetailModel::setRouter([] { return AppRouter::shared().module(); },
+                                  [](AppModule module) { AppRouter::shared().setModule(module); });
     installLogbook();
     installTracking();
     installKpis();

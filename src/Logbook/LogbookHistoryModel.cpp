@@ -92,6 +92,12 @@ QString LogbookHistoryModel::cacheFile(const QString &source) const
                                                                                 m_outing.startTs, m_outing.endTs, source));
 }
 
+void LogbookHistoryModel::cancel()
+{
+    m_running.cancel();
+    setLoading(false);
+}
+
 void LogbookHistoryModel::reload()
 {
     Async::spawn(loadTrace());

@@ -65,6 +65,8 @@ public:
      * cancels this one. Never throws.
      */
     QCoro::Task<> loadTrace();
+    /** Cancels the load in flight, which then changes nothing; no longer loading. */
+    void cancel();
     /** Starts loadTrace() for the page: shown, retried or its key changed. */
     Q_INVOKABLE void reload();
 

@@ -145,9 +145,17 @@ QCoro::Task<> LogbookJournalModel::attach(QString vesselId, QString source, int 
     m_source = std::move(source);
     setCadenceValue(cadence);
     const QPointer<LogbookJournalModel> self(this);
+    const auto bind = m_binds.ticket();
     co_await load();
-    if (self)
+    if (self && m_binds.isCurrent(bind))
         co_await loadPosts();
+}
+
+void LogbookJournalModel::cancel()
+{
+    m_loads.bump();
+    m_postLoads.bump();
+    m_binds.bump();
 }
 
 QCoro::Task<> LogbookJournalModel::load()

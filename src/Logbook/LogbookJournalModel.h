@@ -91,6 +91,8 @@ public:
 
     /** Binds the vessel (an empty id: none), the position source and the cadence, then loads the journal and the moments. */
     QCoro::Task<> attach(QString vesselId, QString source, int cadence);
+    /** Drops the replies of the loads in flight and the moments an attach would still load: its page went. */
+    void cancel();
     /** Loads the journal, from the disk copy first while none is shown; never throws. */
     QCoro::Task<> load();
     /** Loads the vessel's moments of the window, from their disk copy when the server fails; never throws. */
@@ -184,4 +186,6 @@ private:
     /** Bumped by each journal load and each change of vessel: only the newest load adopts its reply. */
     Generation m_loads;
     Generation m_postLoads;
+    /** Raised by cancel(): an attach in flight loads no moments after its journal. */
+    Generation m_binds;
 };

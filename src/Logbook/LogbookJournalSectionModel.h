@@ -55,6 +55,9 @@ public:
     /** How the export sheet reaches the desktop; the desktop's own unless set. */
     void setExportSheetServices(LogbookExportSheetModel::Services services) { m_sheetServices = std::move(services); }
 
+    /** The outing's loaded history, for the entry forms' context and the export trace. */
+    void setPoints(std::vector<LogbookHistoryPoint> points) { m_points = std::move(points); }
+
     [[nodiscard]] LogbookEntryListModel *list() const { return m_list; }
     [[nodiscard]] bool offline() const;
     [[nodiscard]] QString errorText() const;
@@ -105,7 +108,7 @@ private:
     void setPicking(bool picking);
 
     QPointer<LogbookJournalModel> m_model;
-    const std::vector<LogbookHistoryPoint> m_points;
+    std::vector<LogbookHistoryPoint> m_points;
     LogbookOutbox &m_outbox;
     LogbookEntryListModel *m_list = nullptr;
     LogbookRowFilters m_filters{true, true, true};
