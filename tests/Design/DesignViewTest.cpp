@@ -388,6 +388,39 @@ TEST_F(DesignViewTest, SegmentedLabelsShrinkBeforeTheyAreCut)
         EXPECT_FALSE(label->property("truncated").toBool()) << label->property("text").toString().toStdString();
 }
 
+TEST_F(DesignViewTest, StatTileShowsAFigureOfSeveralWordsWhole)
+{
+    // two equal columns of the outing page's key figures
+    QQuickItem *row = show(R"(
+        import QtQuick
+        import QtQuick.Layouts
+        import PelorinLink.Design
+        RowLayout {
+            width: 320
+            PLStatTile { objectName: "duration"; Layout.preferredWidth: 10; label: "Durée"; value: "6 h 00" }
+            PLStatTile { objectName: "speed"; Layout.preferredWidth: 10; label: "Vitesse max"; value: "7,4"; unit: "kn" }
+        })");
+    // The layouts place their items in a frame's polish: draw two.
+    (void)m_window->grabWindow();
+    (void)m_window->grabWindow();
+    for (const char *name : {"duration", "speed"}) {
+        auto *tile = row->findChild<QQuickItem *>(QString::fromLatin1(name));
+        ASSERT_TRUE(tile) << name;
+        auto *value = tile->findChild<QQuickItem *>(u"tileValue"_s);
+        ASSERT_TRUE(value) << name;
+        EXPECT_FALSE(value->property("truncated").toBool()) << name;
+    }
+    // A figure too wide for its tile shrinks, then is cut short.
+    QQuickItem *narrow = show(R"(
+        import QtQuick
+        import PelorinLink.Design
+        PLStatTile { width: 40; label: "Durée"; value: "12 j 23 h 59" })");
+    (void)m_window->grabWindow();
+    auto *value = narrow->findChild<QQuickItem *>(u"tileValue"_s);
+    ASSERT_TRUE(value);
+    EXPECT_LE(value->width(), 40.0);
+}
+
 TEST_F(DesignViewTest, SegmentedWithoutOptionsDrawsOnlyItsFrame)
 {
     QQuickItem *control = show(R"(

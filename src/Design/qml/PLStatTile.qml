@@ -20,14 +20,23 @@ ColumnLayout {
     PLEyebrow {
         text: root.label
     }
-    RowLayout {
+    // A plain row: a RowLayout here kept the width it gave the figure before the tile had its
+    // own, cutting a figure of several words ("6 h 00") short in a wide tile.
+    Row {
         Layout.fillWidth: true
         spacing: 4
 
+        // The figure's width at its full size; the fitted font shrinks it only past the tile's width.
+        TextMetrics {
+            id: fullWidth
+            font: valueText.font
+            text: root.value
+        }
         Text {
+            id: valueText
             objectName: "tileValue"
-            Layout.alignment: Qt.AlignBaseline
-            Layout.maximumWidth: root.width - (unitText.visible ? unitText.implicitWidth + parent.spacing : 0)
+            width: Math.max(0, Math.min(Math.ceil(fullWidth.advanceWidth) + 1,
+                                        root.width - (unitText.visible ? unitText.implicitWidth + parent.spacing : 0)))
             text: root.value
             textFormat: Text.PlainText
             font: Theme.mono(34, Font.Medium)
@@ -39,15 +48,12 @@ ColumnLayout {
         }
         Text {
             id: unitText
-            Layout.alignment: Qt.AlignBaseline
+            anchors.baseline: valueText.baseline
             visible: root.unit.length > 0
             text: root.unit
             textFormat: Text.PlainText
             font: Theme.ui(12, Font.Medium)
             color: Theme.palette.inkMuted
-        }
-        Item {
-            Layout.fillWidth: true
         }
     }
 }

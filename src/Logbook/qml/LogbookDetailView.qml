@@ -209,7 +209,9 @@ Rectangle {
                             font: Theme.display(17, Font.DemiBold)
                             color: Theme.palette.ink
                         }
-                        GridLayout {
+                        // Two equal columns, whatever the figures' own widths.
+                        Grid {
+                            id: figures
                             Layout.fillWidth: true
                             columns: 2
                             rowSpacing: 12
@@ -219,10 +221,7 @@ Rectangle {
                                 PLStatTile {
                                     required property var modelData
                                     objectName: "logbookDetailTile"
-                                    // Two equal columns, whatever the figures' own widths.
-                                    Layout.fillWidth: true
-                                    Layout.minimumWidth: 10
-                                    Layout.preferredWidth: 10
+                                    width: (figures.width - figures.columnSpacing) / 2
                                     label: modelData.label
                                     value: modelData.value
                                     unit: modelData.unit
