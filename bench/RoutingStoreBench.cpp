@@ -65,6 +65,13 @@ RoutingModel::Services storeBenchServices(const std::vector<RoutingResult> &repl
         [] { return false; },
         [] { return std::optional<QString>(); },
         [] { return std::optional<QString>(); },
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
     };
 }
 

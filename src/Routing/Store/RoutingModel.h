@@ -21,6 +21,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -146,6 +147,23 @@ public:
         std::function<std::optional<QString>()> userId;
         /** The id of the selected vessel, whoever is signed in; none without one. */
         std::function<std::optional<QString>()> selectedVesselId;
+        /** The routing engine's boat polars. */
+        std::function<QCoro::Task<std::vector<RtBoatPolarMetadata>>(CancelToken cancel)> engineBoats;
+        /** The freshness of each weather model's latest run. */
+        std::function<QCoro::Task<RtWeatherModelUpdates>(CancelToken cancel)> modelUpdates;
+        /** The Windy share configuration of the account server; none when it could not be had. */
+        std::function<QCoro::Task<std::optional<RtWindyConfig>>(CancelToken cancel)> windy;
+        /** The offline routing status of the engine; none when it could not be had. */
+        std::function<QCoro::Task<std::optional<RtOfflineRoutingStatus>>(CancelToken cancel)> offline;
+        /** The account's saved routings, in the server's order. */
+        std::function<QCoro::Task<std::vector<RtSavedRoute>>(CancelToken cancel)> accountRoutes;
+        /** The bytes of a file of the routing folder; none when missing or unreadable. */
+        std::function<std::optional<QByteArray>(const QString &fileName)> readRoutingFile;
+        /**
+         * Replaces files of the routing folder with the routings given, each encoded as one
+         * JSON array, off the main thread, in the order asked; a file that fails keeps its content.
+         */
+        std::function<void(std::vector<std::pair<QString, std::vector<RtSavedRoute>>> files)> writeSavedRoutesFiles;
 
         /** Over the program's stores, its services engine, the device settings and QUuid. */
         [[nodiscard]] static Services program();
@@ -215,6 +233,25 @@ public:
     /** Reads the presets from the account (once per store) and only then lets changes be written back. */
     void loadPresets();
     [[nodiscard]] bool presetsLoaded() const { return m_presetsLoaded; }
+
+    // ---- Start-up and engine data ----
+    /** A call of the routing engine that has not answered after this long counts as failed. */
+    static constexpr std::chrono::seconds kEngineCallLimit{60};
+    static inline const QString kLocalSavedRoutesFile = QStringLiteral("local-saved-routes.json");
+    /**
+     * Brings the store into service: at its first call the presets, the cached saved routings
+     * and the boat as start point; at every call the boats, the account's routings, the models'
+     * freshness, the Windy configuration and the offline status, loaded together. Never throws;
+     * ends once every load has ended, each engine call within kEngineCallLimit.
+     */
+    QCoro::Task<> start(CancelToken cancel = {});
+    [[nodiscard]] bool started() const { return m_started; }
+    /** The account's routings, then this device's; an empty form takes the first one's endpoints. */
+    QCoro::Task<> loadSavedRoutes(CancelToken cancel = {});
+    QCoro::Task<> refreshModelUpdates(CancelToken cancel = {});
+    QCoro::Task<> refreshOfflineStatus(CancelToken cancel = {});
+    /** "saved-routes-" and the signed-in account's scope, ".json". */
+    [[nodiscard]] QString savedRoutesFile() const;
 
     // ---- Shared members ----
     void setStatus(const QString &text);
@@ -316,6 +353,12 @@ Q_SIGNALS:
     void errorChanged();
 
 private:
+    QCoro::Task<> loadBoats(CancelToken cancel);
+    QCoro::Task<> loadWindy(CancelToken cancel);
+    void loadLocalSavedRoutesCache();
+    /** Writes the caches of the saved routings as they stand now, off the main thread. */
+    void writeSavedRoutes();
+    void prefillFromSavedRoutes();
     [[nodiscard]] QString savedRouteNameFor(const QString &displayId) const;
     void writePresets(const RoutingUserPresets &presets);
 
@@ -323,6 +366,9 @@ private:
     RtObservable<RoutingUserPresets, RtPresetsEqual> m_settings{RoutingUserPresets::defaults()};
     RtObservable<int> m_libraryRevision{0};
     bool m_presetsLoaded = false;
+    bool m_started = false;
+    /** Cancelled when the store goes: loads under way end without touching it. */
+    CancelToken m_life;
     /** The presets' stored form as last read from or written to the account. */
     std::optional<JSONValue> m_presetsBase;
     /** Bumped by each run: only the newest one may touch the store. */

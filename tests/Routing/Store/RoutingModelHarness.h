@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Clock.h"
+#include "Core/JSONWriter.h"
 #include "Routing/RoutingFailure.h"
 #include "Routing/Store/RoutingModel.h"
 #include "Support/TestAsync.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 /** What the scripted "route" answers for one weather model, after `delay` of virtual time. */
 struct ScriptedRouteReply
@@ -27,6 +29,31 @@ struct ScriptedRouteReply
     std::optional<RoutingResult> result;
     std::optional<RoutingFailure> failure;
 };
+
+/** What a scripted load answers after `delay` of virtual time: `value`, or a failure when none. */
+template<typename T>
+struct ScriptedAnswer
+{
+    std::optional<T> value;
+    std::chrono::milliseconds delay{0};
+    /** Waits on, for as long as the call is not cancelled. */
+    bool never = false;
+    int calls = 0;
+};
+
+/** Answers a scripted load on the virtual clock; a cancelled wait ends as a cancellation. */
+template<typename T>
+QCoro::Task<T> answerScripted(ScriptedAnswer<T> &answer, CancelToken cancel)
+{
+    ++answer.calls;
+    const std::optional<T> value = answer.value;
+    const auto delay = answer.never ? std::chrono::milliseconds(std::chrono::hours(24 * 365)) : answer.delay;
+    if (delay > std::chrono::milliseconds(0))
+        co_await Clock::shared().sleep(delay, cancel);
+    if (!value)
+        throw std::runtime_error("scripted failure");
+    co_return *value;
+}
 
 /**
  * A routing store over scripted services: a "route" answering per weather model on the
@@ -69,6 +96,33 @@ protected:
             [this] { return signedIn; },
             [this] { return userId; },
             [this] { return vesselId; },
+            [this](CancelToken cancel) { return answerScripted(engineBoats, std::move(cancel)); },
+            [this](CancelToken cancel) { return answerScripted(modelUpdates, std::move(cancel)); },
+            [this](CancelToken cancel) -> QCoro::Task<std::optional<RtWindyConfig>> {
+                try {
+                    co_return co_await answerScripted(windy, std::move(cancel));
+                } catch (const std::runtime_error &) {
+                    co_return std::nullopt;
+                }
+            },
+            [this](CancelToken cancel) { return answerScripted(offline, std::move(cancel)); },
+            [this](CancelToken cancel) { return answerScripted(accountRoutes, std::move(cancel)); },
+            [this](const QString &fileName) -> std::optional<QByteArray> {
+                ++fileReads;
+                const auto found = files.find(fileName);
+                return found == files.end() ? std::nullopt : std::optional(found->second);
+            },
+            [this](std::vector<std::pair<QString, std::vector<RtSavedRoute>>> written) {
+                for (auto &[name, routes] : written) {
+                    JSONWriter writer;
+                    writer.beginArray();
+                    for (const RtSavedRoute &route : routes)
+                        route.write(writer);
+                    writer.endArray();
+                    files[name] = writer.take();
+                    ++fileWrites[name];
+                }
+            },
         };
     }
 
@@ -165,5 +219,13 @@ protected:
     bool signedIn = false;
     std::optional<QString> userId;
     std::optional<QString> vesselId;
+    ScriptedAnswer<std::vector<RtBoatPolarMetadata>> engineBoats;
+    ScriptedAnswer<RtWeatherModelUpdates> modelUpdates;
+    ScriptedAnswer<RtWindyConfig> windy;
+    ScriptedAnswer<std::optional<RtOfflineRoutingStatus>> offline;
+    ScriptedAnswer<std::vector<RtSavedRoute>> accountRoutes;
+    std::map<QString, QByteArray> files;
+    std::map<QString, int> fileWrites;
+    int fileReads = 0;
     std::unique_ptr<RoutingModel> model;
 };

@@ -1,0 +1,209 @@
+#include "Routing/Store/RoutingModel.h"
+
+#include "Core/Clock.h"
+#include "Core/JSONDecode.h"
+#include "Core/JSONWriter.h"
+#include "Routing/RoutingCatalog.h"
+#include "Shared/CacheFile.h"
+
+#include <QtCore/QPointer>
+
+namespace {
+
+bool isLocal(const RtSavedRoute &route)
+{
+    return route.id.startsWith(QLatin1String("local-"));
+}
+
+/**
+ * One call under `cancel` and a time limit: past the limit its own token is cancelled, so the
+ * call ends as a cancellation, which the loads count as a failure.
+ */
+template<typename T>
+QCoro::Task<T> withinLimit(Clock &clock, QObject *context, std::chrono::milliseconds limit,
+                           std::function<QCoro::Task<T>(CancelToken)> call, CancelToken cancel)
+{
+    CancelToken own;
+    const CancelToken::Registration passOn = cancel.onCancel([own]() mutable { own.cancel(); });
+    const Clock::TimerId timer = clock.schedule(limit, context, [own]() mutable { own.cancel(); });
+    struct Unschedule
+    {
+        Clock &clock;
+        Clock::TimerId timer;
+        ~Unschedule() { clock.cancel(timer); }
+    } unschedule{clock, timer};
+    co_return co_await call(own);
+}
+
+} // namespace
+
+QString RoutingModel::savedRoutesFile() const
+{
+    const std::optional<QString> user = m_services.userId ? m_services.userId() : std::nullopt;
+    return QStringLiteral("saved-routes-") + CacheFile::safeName(user.value_or(QStringLiteral("account"))) +
+           QStringLiteral(".json");
+}
+
+QCoro::Task<> RoutingModel::start(CancelToken cancel)
+{
+    const CancelToken::Registration passOn = m_life.onCancel([cancel]() mutable { cancel.cancel(); });
+    if (!m_started) {
+        m_started = true;
+        loadPresets();
+        if (originFollowsBoat.peek() && !result.peek() && !currentRequest.peek())
+            if (const std::optional<RouteLocation> here = boatLocation())
+                origin.set(*here);
+        loadLocalSavedRoutesCache();
+    }
+    // all five under way before the first wait: they answer in any order
+    QCoro::Task<> boatsLoad = loadBoats(cancel);
+    QCoro::Task<> routesLoad = loadSavedRoutes(cancel);
+    QCoro::Task<> updatesLoad = refreshModelUpdates(cancel);
+    QCoro::Task<> windyLoad = loadWindy(cancel);
+    QCoro::Task<> offlineLoad = refreshOfflineStatus(cancel);
+    co_await std::move(boatsLoad);
+    co_await std::move(routesLoad);
+    co_await std::move(updatesLoad);
+    co_await std::move(windyLoad);
+    co_await std::move(offlineLoad);
+}
+
+void RoutingModel::loadLocalSavedRoutesCache()
+{
+    if (!m_services.readRoutingFile)
+        return;
+    const std::optional<QByteArray> bytes =
+        m_services.readRoutingFile(canSaveToAccount() ? savedRoutesFile() : kLocalSavedRoutesFile);
+    if (!bytes)
+        return;
+    try {
+        savedRoutes.set(JSONDecode::decode<std::vector<RtSavedRoute>>(*bytes));
+    } catch (const std::exception &) {
+        // an unreadable cache leaves the list as it is; the account's list replaces it anyway
+    }
+}
+
+QCoro::Task<> RoutingModel::loadBoats(CancelToken cancel)
+{
+    if (!m_services.engineBoats)
+        co_return;
+    // `self` first: a store that is gone has no token left to read
+    const QPointer<RoutingModel> self(this);
+    std::vector<RtBoatPolarMetadata> list;
+    try {
+        list = co_await withinLimit<std::vector<RtBoatPolarMetadata>>(m_services.clock, this, kEngineCallLimit,
+                                                                      m_services.engineBoats, cancel);
+    } catch (const std::exception &) {
+        co_return;
+    }
+    if (self && !m_life.isCancelled() && !list.empty())
+        boats.set(std::move(list));
+}
+
+QCoro::Task<> RoutingModel::loadSavedRoutes(CancelToken cancel)
+{
+    if (!canSaveToAccount())
+        co_return;
+    const QPointer<RoutingModel> self(this);
+    std::optional<std::vector<RtSavedRoute>> account;
+    if (m_services.accountRoutes) {
+        try {
+            account = co_await m_services.accountRoutes(cancel);
+        } catch (const std::exception &) {
+            // the cached routings stay and the cache is left as it is
+        }
+    }
+    if (!self || m_life.isCancelled())
+        co_return;
+    if (account) {
+        std::vector<RtSavedRoute> merged = std::move(*account);
+        for (const RtSavedRoute &held : savedRoutes.peek())
+            if (isLocal(held))
+                merged.push_back(held);
+        savedRoutes.set(std::move(merged));
+        writeSavedRoutes();
+    }
+    prefillFromSavedRoutes();
+}
+
+void RoutingModel::prefillFromSavedRoutes()
+{
+    const std::vector<RtSavedRoute> &saved = savedRoutes.peek();
+    if (destination.peek() || currentRequest.peek() || saved.empty())
+        return;
+    const RoutingRequest &request = saved.front().request;
+    const RouteLocation &start = origin.peek();
+    if (start.lat == 43.2941 && start.lon == 5.3723)
+        origin.set(request.origin);
+    destination.set(request.destination);
+}
+
+void RoutingModel::writeSavedRoutes()
+{
+    if (!m_services.writeSavedRoutesFiles)
+        return;
+    std::vector<RtSavedRoute> all = savedRoutes.peek();
+    std::vector<std::pair<QString, std::vector<RtSavedRoute>>> files;
+    if (canSaveToAccount()) {
+        std::vector<RtSavedRoute> local;
+        for (const RtSavedRoute &route : all)
+            if (isLocal(route))
+                local.push_back(route);
+        files.emplace_back(savedRoutesFile(), std::move(all));
+        files.emplace_back(kLocalSavedRoutesFile, std::move(local));
+    } else {
+        files.emplace_back(kLocalSavedRoutesFile, std::move(all));
+    }
+    m_services.writeSavedRoutesFiles(std::move(files));
+}
+
+QCoro::Task<> RoutingModel::refreshModelUpdates(CancelToken cancel)
+{
+    if (!m_services.modelUpdates)
+        co_return;
+    const QPointer<RoutingModel> self(this);
+    std::optional<RtWeatherModelUpdates> updates;
+    try {
+        updates = co_await withinLimit<RtWeatherModelUpdates>(m_services.clock, this, kEngineCallLimit,
+                                                              m_services.modelUpdates, cancel);
+    } catch (const std::exception &) {
+    }
+    if (!self || m_life.isCancelled())
+        co_return;
+    if (!updates) {
+        // no information for any model: no newer run is offered
+        updates.emplace();
+        for (const QString &id : RoutingCatalog::selectableWeatherModels())
+            (*updates)[id] = std::nullopt;
+    }
+    weatherModelUpdates.set(std::move(updates));
+}
+
+QCoro::Task<> RoutingModel::loadWindy(CancelToken cancel)
+{
+    if (!m_services.windy)
+        co_return;
+    const QPointer<RoutingModel> self(this);
+    std::optional<RtWindyConfig> config;
+    try {
+        config = co_await m_services.windy(cancel);
+    } catch (const std::exception &) {
+    }
+    if (self && !m_life.isCancelled())
+        windyConfig.set(std::move(config));
+}
+
+QCoro::Task<> RoutingModel::refreshOfflineStatus(CancelToken cancel)
+{
+    if (!m_services.offline)
+        co_return;
+    const QPointer<RoutingModel> self(this);
+    std::optional<RtOfflineRoutingStatus> answered;
+    try {
+        answered = co_await withinLimit<std::optional<RtOfflineRoutingStatus>>(m_services.clock, this, kEngineCallLimit,
+                                                                             m_services.offline, cancel);
+    } catch (const std::exception &) {
+    }
+    if (self && !m_life.isCancelled())
+        offlineStatus.set(std::move(answered));
+}
