@@ -72,6 +72,9 @@ RoutingModel::Services storeBenchServices(const std::vector<RoutingResult> &repl
         {},
         {},
         {},
+        {},
+        {},
+        {},
     };
 }
 

@@ -129,6 +129,14 @@ RoutingModel::Services RoutingModel::Services::program()
                 }
             });
         },
+        [](std::optional<QString> name, RoutingRequest request, RoutingResult result) {
+            return RoutingService::createSavedRoute(APIClient::shared(), std::move(name), std::move(request),
+                                                    std::move(result));
+        },
+        [](QString id, QString name) {
+            return RoutingService::renameSavedRoute(APIClient::shared(), std::move(id), std::move(name));
+        },
+        [](QString id) { return RoutingService::removeSavedRoute(APIClient::shared(), std::move(id)); },
     };
 }
 

@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 class Clock;
@@ -164,6 +165,12 @@ public:
          * JSON array, off the main thread, in the order asked; a file that fails keeps its content.
          */
         std::function<void(std::vector<std::pair<QString, std::vector<RtSavedRoute>>> files)> writeSavedRoutesFiles;
+        /** Saves a routing on the account under an optional name; the server's record comes back. */
+        std::function<QCoro::Task<RtSavedRoute>(std::optional<QString> name, RoutingRequest request, RoutingResult result)>
+            createRoute;
+        /** Renames an account routing; the record as the server updated it comes back. */
+        std::function<QCoro::Task<RtSavedRoute>(QString id, QString name)> renameRoute;
+        std::function<QCoro::Task<>(QString id)> removeRoute;
 
         /** Over the program's stores, its services engine, the device settings and QUuid. */
         [[nodiscard]] static Services program();
@@ -303,6 +310,24 @@ public:
     [[nodiscard]] std::optional<RouteLocation> boatLocation() const;
     [[nodiscard]] double directDistanceNm() const;
 
+    // ---- Saved routes ----
+    /**
+     * Saves a current route as a saved routing (on the account when signed in, else on this
+     * device) or, when it is starred, deletes that routing. A route whose save is under way,
+     * or a drawn saved route, is never saved twice.
+     */
+    QCoro::Task<> toggleStar(RtOptimizedRoute route);
+    void showSavedRoute(const RtSavedRoute &saved, const QString &routeId);
+    void toggleSavedVisibility(const RtSavedRoute &saved);
+    void discardCurrentRoute(const QString &id);
+    QCoro::Task<> forgetSavedRoute(QString id);
+    /** Trimmed, "Routage sans titre" when blank; an account routing keeps its old name if the server refuses. */
+    QCoro::Task<> renameSaved(RtSavedRoute saved, QString name);
+    QCoro::Task<> renameCurrent(QString routeId, QString name);
+    void startNewRouting();
+    void editSelectedRouting();
+    void selectRoute(const QString &id);
+
     // ---- Displayed routes and selection ----
     [[nodiscard]] static QString savedDisplayId(const QString &savedId, const QString &routeId);
     /** Earliest arrival first; an arrival that cannot be read counts as infinitely late. */
@@ -359,6 +384,7 @@ private:
     /** Writes the caches of the saved routings as they stand now, off the main thread. */
     void writeSavedRoutes();
     void prefillFromSavedRoutes();
+    void adoptSaved(const RtSavedRoute &saved, const RtOptimizedRoute &route);
     [[nodiscard]] QString savedRouteNameFor(const QString &displayId) const;
     void writePresets(const RoutingUserPresets &presets);
 
@@ -369,6 +395,8 @@ private:
     bool m_started = false;
     /** Cancelled when the store goes: loads under way end without touching it. */
     CancelToken m_life;
+    /** Route ids whose account save has not answered yet. */
+    std::set<QString> m_starsUnderWay;
     /** The presets' stored form as last read from or written to the account. */
     std::optional<JSONValue> m_presetsBase;
     /** Bumped by each run: only the newest one may touch the store. */

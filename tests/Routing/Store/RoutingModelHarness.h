@@ -3,6 +3,7 @@
 #include "Core/Clock.h"
 #include "Core/JSONWriter.h"
 #include "Routing/RoutingFailure.h"
+#include "Routing/RoutingSavedRoutes.h"
 #include "Routing/Store/RoutingModel.h"
 #include "Support/TestAsync.h"
 
@@ -123,6 +124,31 @@ protected:
                     ++fileWrites[name];
                 }
             },
+            [this](std::optional<QString> name, RoutingRequest request, RoutingResult result) -> QCoro::Task<RtSavedRoute> {
+                if (accountClient)
+                    co_return co_await RoutingService::createSavedRoute(*accountClient, std::move(name), std::move(request),
+                                                                        std::move(result));
+                created.push_back({name, request, result});
+                const std::optional<APIError> refusal = createRefusal;
+                RtSavedRoute record = co_await answerScripted(createAnswer, {});
+                if (refusal)
+                    throw *refusal;
+                co_return record;
+            },
+            [this](QString id, QString name) -> QCoro::Task<RtSavedRoute> {
+                if (accountClient)
+                    co_return co_await RoutingService::renameSavedRoute(*accountClient, std::move(id), std::move(name));
+                renamed.emplace_back(id, name);
+                co_return co_await answerScripted(renameAnswer, {});
+            },
+            [this](QString id) -> QCoro::Task<> {
+                if (accountClient) {
+                    co_await RoutingService::removeSavedRoute(*accountClient, std::move(id));
+                    co_return;
+                }
+                removed.push_back(id);
+                (void)co_await answerScripted(removeAnswer, {});
+            },
         };
     }
 
@@ -225,6 +251,22 @@ protected:
     ScriptedAnswer<std::optional<RtOfflineRoutingStatus>> offline;
     ScriptedAnswer<std::vector<RtSavedRoute>> accountRoutes;
     std::map<QString, QByteArray> files;
+    struct Creation
+    {
+        std::optional<QString> name;
+        RoutingRequest request;
+        RoutingResult result;
+    };
+    std::vector<Creation> created;
+    std::vector<std::pair<QString, QString>> renamed;
+    std::vector<QString> removed;
+    ScriptedAnswer<RtSavedRoute> createAnswer;
+    /** Thrown by the scripted save once its answer is due. */
+    std::optional<APIError> createRefusal;
+    ScriptedAnswer<RtSavedRoute> renameAnswer;
+    ScriptedAnswer<bool> removeAnswer{true};
+    /** When set, the account calls go to this client's server instead of the scripted answers. */
+    APIClient *accountClient = nullptr;
     std::map<QString, int> fileWrites;
     int fileReads = 0;
     std::unique_ptr<RoutingModel> model;
