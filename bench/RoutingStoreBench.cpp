@@ -75,6 +75,7 @@ RoutingModel::Services storeBenchServices(const std::vector<RoutingResult> &repl
         {},
         {},
         {},
+        {},
     };
 }
 

@@ -129,6 +129,10 @@ RoutingModel::Services RoutingModel::Services::program()
                 }
             });
         },
+        [](const QString &fileName) {
+            const QString path = CacheFile::dataFolder(kRoutingFolder) + u'/' + fileName;
+            AtomicFile::rename(path, path + QStringLiteral(".unreadable-") + QString::number(Clock::shared().epochMs()));
+        },
         [](std::optional<QString> name, RoutingRequest request, RoutingResult result) {
             return RoutingService::createSavedRoute(APIClient::shared(), std::move(name), std::move(request),
                                                     std::move(result));

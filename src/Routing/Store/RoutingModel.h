@@ -165,6 +165,8 @@ public:
          * JSON array, off the main thread, in the order asked; a file that fails keeps its content.
          */
         std::function<void(std::vector<std::pair<QString, std::vector<RtSavedRoute>>> files)> writeSavedRoutesFiles;
+        /** Moves a file of the routing folder that cannot be read out of the way of the next write. */
+        std::function<void(const QString &fileName)> setAsideRoutingFile;
         /** Saves a routing on the account under an optional name; the server's record comes back. */
         std::function<QCoro::Task<RtSavedRoute>(std::optional<QString> name, RoutingRequest request, RoutingResult result)>
             createRoute;
@@ -381,6 +383,8 @@ private:
     QCoro::Task<> loadBoats(CancelToken cancel);
     QCoro::Task<> loadWindy(CancelToken cancel);
     void loadLocalSavedRoutesCache();
+    /** The routings of a cache file; none when missing or unreadable (then set aside). */
+    std::optional<std::vector<RtSavedRoute>> readSavedRoutesCache(const QString &fileName);
     /** Writes the caches of the saved routings as they stand now, off the main thread. */
     void writeSavedRoutes();
     void prefillFromSavedRoutes();

@@ -8,6 +8,8 @@
 
 #include <QtCore/QPointer>
 
+#include <algorithm>
+
 namespace {
 
 bool isLocal(const RtSavedRoute &route)
@@ -68,19 +70,45 @@ QCoro::Task<> RoutingModel::start(CancelToken cancel)
     co_await std::move(offlineLoad);
 }
 
+namespace {
+
+} // namespace
+
+std::optional<std::vector<RtSavedRoute>> RoutingModel::readSavedRoutesCache(const QString &fileName)
+{
+    const std::optional<QByteArray> bytes = m_services.readRoutingFile(fileName);
+    if (!bytes)
+        return std::nullopt;
+    try {
+        return JSONDecode::decode<std::vector<RtSavedRoute>>(*bytes);
+    } catch (const std::exception &) {
+        // kept aside, so that the next write does not destroy what may still be recovered
+        if (m_services.setAsideRoutingFile)
+            m_services.setAsideRoutingFile(fileName);
+        return std::nullopt;
+    }
+}
+
 void RoutingModel::loadLocalSavedRoutesCache()
 {
     if (!m_services.readRoutingFile)
         return;
-    const std::optional<QByteArray> bytes =
-        m_services.readRoutingFile(canSaveToAccount() ? savedRoutesFile() : kLocalSavedRoutesFile);
-    if (!bytes)
+    if (!canSaveToAccount()) {
+        if (std::optional<std::vector<RtSavedRoute>> cached = readSavedRoutesCache(kLocalSavedRoutesFile))
+            savedRoutes.set(std::move(*cached));
         return;
-    try {
-        savedRoutes.set(JSONDecode::decode<std::vector<RtSavedRoute>>(*bytes));
-    } catch (const std::exception &) {
-        // an unreadable cache leaves the list as it is; the account's list replaces it anyway
     }
+    std::optional<std::vector<RtSavedRoute>> cached = readSavedRoutesCache(savedRoutesFile());
+    // routings saved on this device while signed out join the account's list instead of being
+    // dropped by its next write
+    const std::optional<std::vector<RtSavedRoute>> device = readSavedRoutesCache(kLocalSavedRoutesFile);
+    if (!cached && !device)
+        return;
+    std::vector<RtSavedRoute> merged = cached.value_or(std::vector<RtSavedRoute>{});
+    for (const RtSavedRoute &route : device.value_or(std::vector<RtSavedRoute>{}))
+        if (isLocal(route) && std::none_of(merged.begin(), merged.end(), [&route](const RtSavedRoute &held) { return held.id == route.id; }))
+            merged.push_back(route);
+    savedRoutes.set(std::move(merged));
 }
 
 QCoro::Task<> RoutingModel::loadBoats(CancelToken cancel)

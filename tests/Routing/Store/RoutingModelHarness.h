@@ -124,6 +124,13 @@ protected:
                     ++fileWrites[name];
                 }
             },
+            [this](const QString &fileName) {
+                const auto found = files.find(fileName);
+                if (found == files.end())
+                    return;
+                setAside[fileName] = found->second;
+                files.erase(found);
+            },
             [this](std::optional<QString> name, RoutingRequest request, RoutingResult result) -> QCoro::Task<RtSavedRoute> {
                 if (accountClient)
                     co_return co_await RoutingService::createSavedRoute(*accountClient, std::move(name), std::move(request),
@@ -268,6 +275,8 @@ protected:
     /** When set, the account calls go to this client's server instead of the scripted answers. */
     APIClient *accountClient = nullptr;
     std::map<QString, int> fileWrites;
+    /** The files moved aside, under their former names. */
+    std::map<QString, QByteArray> setAside;
     int fileReads = 0;
     std::unique_ptr<RoutingModel> model;
 };

@@ -184,6 +184,20 @@ TEST_F(RoutingModelStartTest, TheAccountListReplacesTheCachedAccountRoutingsAndK
     EXPECT_EQ(idsIn(files[RoutingModel::kLocalSavedRoutesFile]), std::vector<QString>{QStringLiteral("local-1")});
 }
 
+TEST_F(RoutingModelStartTest, DeviceRoutingsSavedSignedOutJoinTheAccountAtTheFirstSignedInStart)
+{
+    files[RoutingModel::kLocalSavedRoutesFile] =
+        encoded({savedRoute(QStringLiteral("local-1"), 42.9, 6.1), savedRoute(QStringLiteral("local-2"), 42.8, 6.2)});
+    signIn(QStringLiteral("u1"));
+    files[model->savedRoutesFile()] = encoded({savedRoute(QStringLiteral("local-2"), 42.8, 6.2)});
+    accountRoutes.value = std::vector{savedRoute(QStringLiteral("sr-b"), 43.2, 6.4)};
+    ASSERT_TRUE(startToEnd());
+    const std::vector<QString> expected{QStringLiteral("sr-b"), QStringLiteral("local-2"), QStringLiteral("local-1")};
+    EXPECT_EQ(idsOf(model->savedRoutes.peek()), expected);
+    EXPECT_EQ(idsIn(files[RoutingModel::kLocalSavedRoutesFile]),
+              (std::vector<QString>{QStringLiteral("local-2"), QStringLiteral("local-1")}));
+}
+
 TEST_F(RoutingModelStartTest, AnUnreachableServerLeavesTheCacheAndStillPrefillsAnEmptyForm)
 {
     signIn(QStringLiteral("u1"));
@@ -249,12 +263,13 @@ class RoutingModelStartBadCacheTest : public RoutingModelStartTest, public ::tes
 {
 };
 
-TEST_P(RoutingModelStartBadCacheTest, AnUnreadableCacheLeavesTheListEmpty)
+TEST_P(RoutingModelStartBadCacheTest, AnUnreadableCacheLeavesTheListEmptyAndIsSetAsideBeforeAnyWrite)
 {
     files[RoutingModel::kLocalSavedRoutesFile] = GetParam().bytes;
     ASSERT_TRUE(startToEnd());
     EXPECT_TRUE(model->savedRoutes.peek().empty());
     EXPECT_TRUE(fileWrites.empty());
+    EXPECT_EQ(setAside[RoutingModel::kLocalSavedRoutesFile], GetParam().bytes);
 }
 
 const BadCacheCase kBadCacheCases[] = {

@@ -45,6 +45,7 @@ int main(int argc, char **argv)
         {},
         {},
         {},
+        {},
     };
     RoutingModel model(services);
     model.setOrigin({47.60, -3.50, QStringLiteral("Groix")}, false);
