@@ -107,7 +107,11 @@ protected:
                 }
             },
             [this](CancelToken cancel) { return answerScripted(offline, std::move(cancel)); },
-            [this](CancelToken cancel) { return answerScripted(accountRoutes, std::move(cancel)); },
+            [this](CancelToken cancel) -> QCoro::Task<std::vector<RtSavedRoute>> {
+                if (accountClient)
+                    co_return co_await RoutingService::savedRoutes(*accountClient, std::move(cancel));
+                co_return co_await answerScripted(accountRoutes, std::move(cancel));
+            },
             [this](const QString &fileName) -> std::optional<QByteArray> {
                 ++fileReads;
                 const auto found = files.find(fileName);

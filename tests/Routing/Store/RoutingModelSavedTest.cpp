@@ -418,3 +418,41 @@ TEST_F(RoutingModelSavedServerTest, AStarRenameAndForgetReachOnlyTheOwnersList)
     EXPECT_TRUE(model->savedRoutes.peek().empty());
     EXPECT_TRUE(TestAsync::await(RoutingService::savedRoutes(*owner)).empty());
 }
+
+TEST_F(RoutingModelSavedServerTest, EachAccountStartsOnItsOwnCacheAndSigningOutKeepsOnlyTheDeviceRoutings)
+{
+    // signed out first: a device routing
+    signedIn = false;
+    userId.reset();
+    TestAsync::await(model->toggleStar(current(QStringLiteral("r-sail"))));
+    const QString device = model->savedRoutes.peek().front().id;
+
+    // the owner signs in and stars the other route on the account
+    signIn();
+    TestAsync::await(model->toggleStar(current(QStringLiteral("r-fast"))));
+    const QString account = model->savedRoutes.peek().front().id;
+    const QString ownerFile = model->savedRoutesFile();
+
+    // a restart as the owner: the cache, then the server's list and the device routing
+    model = std::make_unique<RoutingModel>(services());
+    TestAsync::await(model->start());
+    EXPECT_EQ(savedIds(model->savedRoutes.peek()), (std::vector<QString>{account, device}));
+    const QByteArray ownersCache = files[ownerFile];
+
+    // the neighbour on this computer sees none of the owner's routings
+    accountClient = other.get();
+    userId = QStringLiteral("u2");
+    model = std::make_unique<RoutingModel>(services());
+    TestAsync::await(model->start());
+    EXPECT_EQ(savedIds(model->savedRoutes.peek()), std::vector<QString>{device});
+    EXPECT_EQ(files[ownerFile], ownersCache);
+    EXPECT_NE(model->savedRoutesFile(), ownerFile);
+
+    // signed out: the device file alone, nothing fetched
+    signedIn = false;
+    userId.reset();
+    model = std::make_unique<RoutingModel>(services());
+    TestAsync::await(model->start());
+    EXPECT_EQ(savedIds(model->savedRoutes.peek()), std::vector<QString>{device});
+    EXPECT_EQ(files[ownerFile], ownersCache);
+}
