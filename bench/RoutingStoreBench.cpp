@@ -76,6 +76,9 @@ RoutingModel::Services storeBenchServices(const std::vector<RoutingResult> &repl
         {},
         {},
         {},
+        {},
+        {},
+        {},
     };
 }
 

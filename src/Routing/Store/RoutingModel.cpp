@@ -15,6 +15,7 @@
 #include "Shared/NavDataStore.h"
 #include "Shared/PreferencesStore.h"
 #include "Shared/TelemetryStore.h"
+#include "Waypoints/RoutingHandoff.h"
 
 #include <QtCore/QSettings>
 #include <QtCore/QThreadPool>
@@ -141,6 +142,14 @@ RoutingModel::Services RoutingModel::Services::program()
             return RoutingService::renameSavedRoute(APIClient::shared(), std::move(id), std::move(name));
         },
         [](QString id) { return RoutingService::removeSavedRoute(APIClient::shared(), std::move(id)); },
+        [](const QDateTime &now) { return RoutingHandoff::shared().take(now); },
+        []() -> std::optional<WaypointRoutePlan> {
+            RoutingHandoff &handoff = RoutingHandoff::shared();
+            std::optional<WaypointRoutePlan> plan = handoff.pendingPlan();
+            handoff.setPendingPlan(std::nullopt);
+            return plan;
+        },
+        [](const std::function<void(WaypointLibrary &)> &edit) { NavDataStore::shared().updateLibrary(edit); },
     };
 }
 

@@ -15,6 +15,8 @@
 #include "Shared/SavedWaypoint.h"
 #include "Shared/TelemetryModels.h"
 #include "Shared/WaypointLibrary.h"
+#include "Shared/WaypointRoutePlan.h"
+#include "Waypoints/RoutingRelaunch.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QDateTime>
@@ -173,6 +175,12 @@ public:
         /** Renames an account routing; the record as the server updated it comes back. */
         std::function<QCoro::Task<RtSavedRoute>(QString id, QString name)> renameRoute;
         std::function<QCoro::Task<>(QString id)> removeRoute;
+        /** The relaunch navigation left for the routing screen when still fresh at `now`; taken in every case. */
+        std::function<std::optional<RoutingRelaunch>(const QDateTime &now)> takeRelaunch;
+        /** The route plan the waypoint library left for the routing screen; taken. */
+        std::function<std::optional<WaypointRoutePlan>()> takePlan;
+        /** Changes the waypoint library in one edit. */
+        std::function<void(const std::function<void(WaypointLibrary &)> &edit)> updateLibrary;
 
         /** Over the program's stores, its services engine, the device settings and QUuid. */
         [[nodiscard]] static Services program();
@@ -259,6 +267,10 @@ public:
     QCoro::Task<> loadSavedRoutes(CancelToken cancel = {});
     QCoro::Task<> refreshModelUpdates(CancelToken cancel = {});
     QCoro::Task<> refreshOfflineStatus(CancelToken cancel = {});
+    /** Takes in what navigation or the waypoint library handed over: a relaunch, then a route plan. */
+    void consumeInbox();
+    /** Puts a route plan into the form; `touchLibrary` marks it used in the library and says so. */
+    void loadRoutePlan(const WaypointRoutePlan &plan, bool touchLibrary);
     /** "saved-routes-" and the signed-in account's scope, ".json". */
     [[nodiscard]] QString savedRoutesFile() const;
 

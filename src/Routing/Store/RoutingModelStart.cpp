@@ -57,6 +57,7 @@ QCoro::Task<> RoutingModel::start(CancelToken cancel)
                 origin.set(*here);
         loadLocalSavedRoutesCache();
     }
+    consumeInbox();
     // all five under way before the first wait: they answer in any order
     QCoro::Task<> boatsLoad = loadBoats(cancel);
     QCoro::Task<> routesLoad = loadSavedRoutes(cancel);
@@ -109,6 +110,59 @@ void RoutingModel::loadLocalSavedRoutesCache()
         if (isLocal(route) && std::none_of(merged.begin(), merged.end(), [&route](const RtSavedRoute &held) { return held.id == route.id; }))
             merged.push_back(route);
     savedRoutes.set(std::move(merged));
+}
+
+void RoutingModel::consumeInbox()
+{
+    if (const std::optional<RoutingRelaunch> relaunch =
+            m_services.takeRelaunch ? m_services.takeRelaunch(m_services.clock.now()) : std::nullopt) {
+        WaypointRoutePlan plan;
+        plan.id = QStringLiteral("relaunch");
+        plan.name = relaunch->routeName;
+        for (const RouteWaypoint &point : relaunch->waypoints)
+            plan.waypoints.push_back({point.lat, point.lon, point.name, point.kind, point.radiusNm});
+        plan.destination = {relaunch->destination.lat, relaunch->destination.lon, relaunch->destination.name, {}, {}};
+        plan.updatedAt = m_services.clock.epochMs();
+        loadRoutePlan(plan, false);
+        setStatus(QStringLiteral("« ") + relaunch->routeName +
+                  QStringLiteral(" » : départ depuis votre position, lancez le calcul"));
+    }
+    if (const std::optional<WaypointRoutePlan> plan = m_services.takePlan ? m_services.takePlan() : std::nullopt)
+        loadRoutePlan(*plan, true);
+}
+
+void RoutingModel::loadRoutePlan(const WaypointRoutePlan &plan, bool touchLibrary)
+{
+    if (plan.origin) {
+        originFollowsBoat.set(false);
+        origin.set(RouteLocation{plan.origin->lat, plan.origin->lon, plan.origin->name});
+    } else if (const std::optional<RouteLocation> here = boatLocation()) {
+        originFollowsBoat.set(true);
+        origin.set(*here);
+    }
+    std::vector<RouteWaypoint> points;
+    for (const RoutePlanPoint &point : plan.waypoints)
+        points.push_back({point.lat, point.lon, point.name, point.kind, point.radiusNm});
+    waypoints.set(std::move(points));
+    destination.set(RouteLocation{plan.destination.lat, plan.destination.lon, plan.destination.name});
+    result.set(std::nullopt);
+    selectedRouteId.set(std::nullopt);
+    error.set(std::nullopt);
+    routingFormOpen.set(true);
+    if (touchLibrary) {
+        if (m_services.updateLibrary) {
+            const qint64 now = m_services.clock.epochMs();
+            m_services.updateLibrary([&plan, now](WaypointLibrary &library) {
+                if (!library.routes)
+                    library.routes.emplace();
+                for (WaypointRoutePlan &held : *library.routes)
+                    if (held.id == plan.id)
+                        held.updatedAt = now;
+            });
+        }
+        setStatus(QStringLiteral("Parcours « ") + plan.name + QStringLiteral(" » chargé"));
+    }
+    requestMapFit();
 }
 
 QCoro::Task<> RoutingModel::loadBoats(CancelToken cancel)

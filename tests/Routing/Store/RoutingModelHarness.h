@@ -160,6 +160,17 @@ protected:
                 removed.push_back(id);
                 (void)co_await answerScripted(removeAnswer, {});
             },
+            [this](const QDateTime &now) -> std::optional<RoutingRelaunch> {
+                std::optional<RoutingRelaunch> taken = std::exchange(relaunch, std::nullopt);
+                if (taken && taken->at.secsTo(now) > 600)
+                    return std::nullopt;
+                return taken;
+            },
+            [this] { return std::exchange(pendingPlan, std::nullopt); },
+            [this](const std::function<void(WaypointLibrary &)> &edit) {
+                edit(library);
+                ++libraryEdits;
+            },
         };
     }
 
@@ -276,6 +287,9 @@ protected:
     std::optional<APIError> createRefusal;
     ScriptedAnswer<RtSavedRoute> renameAnswer;
     ScriptedAnswer<bool> removeAnswer{true};
+    std::optional<RoutingRelaunch> relaunch;
+    std::optional<WaypointRoutePlan> pendingPlan;
+    int libraryEdits = 0;
     /** When set, the account calls go to this client's server instead of the scripted answers. */
     APIClient *accountClient = nullptr;
     std::map<QString, int> fileWrites;

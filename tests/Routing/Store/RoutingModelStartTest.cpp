@@ -397,3 +397,83 @@ TEST_F(RoutingModelStartTest, TheAccountCacheNameNeverTakesTheServerIdAsItComes)
     signIn(QStringLiteral("u_1-A"));
     EXPECT_EQ(model->savedRoutesFile(), QStringLiteral("saved-routes-u_1-A.json"));
 }
+
+namespace {
+
+WaypointRoutePlan libraryPlan()
+{
+    WaypointRoutePlan plan;
+    plan.id = QStringLiteral("plan-1");
+    plan.name = QStringLiteral("Tour des îles");
+    plan.origin = RoutePlanPoint{43.2, 5.3, QStringLiteral("Frioul"), {}, {}};
+    plan.waypoints = {{43.0, 6.2, QStringLiteral("Porquerolles"), QStringLiteral("soft"), 0.5}};
+    plan.destination = {43.1, 6.4, QStringLiteral("Port-Cros"), QStringLiteral("hard"), 1.0};
+    plan.updatedAt = 1;
+    return plan;
+}
+
+} // namespace
+
+TEST_F(RoutingModelStartTest, ARelaunchLoadsAPlanFromTheBoatAndLeavesTheLibraryAlone)
+{
+    boat.lat = 43.1;
+    boat.lon = 5.9;
+    RoutingRelaunch handed;
+    handed.destination = {43.0, 6.0, QStringLiteral("Porquerolles")};
+    handed.waypoints = {{43.05, 5.95, QStringLiteral("Cap Sicié"), QStringLiteral("soft"), 0.3}};
+    handed.routeName = QStringLiteral("Retour");
+    handed.at = time.clock().now().addSecs(-60);
+    relaunch = handed;
+    model->result.set(serviceResult({serviceRoute(QStringLiteral("r1"), QStringLiteral("2026-05-01T12:00:00.000Z"))}));
+    model->consumeInbox();
+    EXPECT_EQ(model->status.peek(), QStringLiteral("« Retour » : départ depuis votre position, lancez le calcul"));
+    EXPECT_EQ(model->origin.peek(), (RouteLocation{43.1, 5.9, QStringLiteral("Position du bateau")}));
+    EXPECT_TRUE(model->originFollowsBoat.peek());
+    EXPECT_EQ(model->waypoints.peek(), handed.waypoints);
+    EXPECT_EQ(model->destination.peek(), handed.destination);
+    EXPECT_FALSE(model->result.peek());
+    EXPECT_EQ(libraryEdits, 0);
+    EXPECT_FALSE(relaunch);
+}
+
+TEST_F(RoutingModelStartTest, AHandedPlanIsTakenLoadedLastAndMarkedInTheLibrary)
+{
+    library.routes = std::vector{libraryPlan()};
+    RoutingRelaunch handed;
+    handed.destination = {42.0, 3.0, QStringLiteral("Ailleurs")};
+    handed.routeName = QStringLiteral("Retour");
+    handed.at = time.clock().now();
+    relaunch = handed;
+    pendingPlan = libraryPlan();
+    model->consumeInbox();
+    EXPECT_FALSE(pendingPlan);
+    EXPECT_EQ(model->destination.peek()->name, QStringLiteral("Port-Cros"));
+    EXPECT_EQ(model->origin.peek().name, QStringLiteral("Frioul"));
+    EXPECT_FALSE(model->originFollowsBoat.peek());
+    EXPECT_EQ(model->status.peek(), QStringLiteral("Parcours « Tour des îles » chargé"));
+    EXPECT_EQ(library.routes->front().updatedAt, time.clock().epochMs());
+}
+
+TEST_F(RoutingModelStartTest, AnEmptyInboxOrAStaleRelaunchChangesNothing)
+{
+    RoutingRelaunch stale;
+    stale.destination = {42.0, 3.0, QStringLiteral("Ailleurs")};
+    stale.routeName = QStringLiteral("Vieux");
+    stale.at = time.clock().now().addSecs(-601);
+    relaunch = stale;
+    const int stamp = model->statusStamp.peek();
+    const int fits = model->fitToken.peek();
+    model->consumeInbox();
+    model->consumeInbox();
+    EXPECT_FALSE(model->destination.peek());
+    EXPECT_EQ(model->statusStamp.peek(), stamp);
+    EXPECT_EQ(model->fitToken.peek(), fits);
+}
+
+TEST_F(RoutingModelStartTest, EveryStartTakesTheInbox)
+{
+    ASSERT_TRUE(startToEnd());
+    pendingPlan = libraryPlan();
+    ASSERT_TRUE(startToEnd());
+    EXPECT_EQ(model->destination.peek()->name, QStringLiteral("Port-Cros"));
+}

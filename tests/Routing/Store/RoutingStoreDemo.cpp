@@ -46,6 +46,9 @@ int main(int argc, char **argv)
         {},
         {},
         {},
+        {},
+        {},
+        {},
     };
     RoutingModel model(services);
     model.setOrigin({47.60, -3.50, QStringLiteral("Groix")}, false);
