@@ -187,6 +187,7 @@ QCoro::Task<> RoutingModel::loadSavedRoutes(CancelToken cancel)
     if (!canSaveToAccount())
         co_return;
     const QPointer<RoutingModel> self(this);
+    const std::optional<QString> asked = m_services.userId ? m_services.userId() : std::nullopt;
     std::optional<std::vector<RtSavedRoute>> account;
     if (m_services.accountRoutes) {
         try {
@@ -197,6 +198,9 @@ QCoro::Task<> RoutingModel::loadSavedRoutes(CancelToken cancel)
     }
     if (!self || m_life.isCancelled())
         co_return;
+    // a list that comes back after a sign-out or another sign-in belongs to nobody here now
+    if (account && (!canSaveToAccount() || (m_services.userId ? m_services.userId() : std::nullopt) != asked))
+        account.reset();
     if (account) {
         std::vector<RtSavedRoute> merged = std::move(*account);
         for (const RtSavedRoute &held : savedRoutes.peek())

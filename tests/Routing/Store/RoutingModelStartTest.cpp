@@ -198,6 +198,38 @@ TEST_F(RoutingModelStartTest, DeviceRoutingsSavedSignedOutJoinTheAccountAtTheFir
               (std::vector<QString>{QStringLiteral("local-2"), QStringLiteral("local-1")}));
 }
 
+struct SwitchCase
+{
+    const char *name;
+    bool signedInAfter;
+    std::optional<QString> userAfter;
+};
+
+class RoutingModelStartSwitchTest : public RoutingModelStartTest, public ::testing::WithParamInterface<SwitchCase>
+{
+};
+
+TEST_P(RoutingModelStartSwitchTest, AListArrivingAfterTheAccountChangedIsDropped)
+{
+    signIn(QStringLiteral("u1"));
+    accountRoutes.value = std::vector{savedRoute(QStringLiteral("sr-of-u1"), 43.0, 6.0)};
+    accountRoutes.delay = 3s;
+    const auto outcome = TestAsync::start<std::exception>(model->start());
+    signedIn = GetParam().signedInAfter;
+    userId = GetParam().userAfter;
+    time.advance(3s);
+    ASSERT_TRUE(outcome->done);
+    EXPECT_TRUE(model->savedRoutes.peek().empty());
+    EXPECT_TRUE(fileWrites.empty());
+}
+
+const SwitchCase kSwitchCases[] = {
+    {"signed_out", false, std::nullopt},
+    {"another_account", true, QStringLiteral("u2")},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, RoutingModelStartSwitchTest, ::testing::ValuesIn(kSwitchCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(RoutingModelStartTest, AnUnreachableServerLeavesTheCacheAndStillPrefillsAnEmptyForm)
 {
     signIn(QStringLiteral("u1"));
