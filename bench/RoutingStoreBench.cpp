@@ -2,6 +2,7 @@
 // of 5,000 points: the merge into one result, then the routes list and the drawn routes rebuilt
 // (goal: under 10 ms). And a change that only one of a thousand observers read.
 #include "Core/Clock.h"
+#include "Core/JSONWriter.h"
 #include "Routing/Store/RoutingModel.h"
 
 #include <QtCore/QCoreApplication>
@@ -65,6 +66,20 @@ RoutingModel::Services storeBenchServices(const std::vector<RoutingResult> &repl
         [] { return false; },
         [] { return std::optional<QString>(); },
         [] { return std::optional<QString>(); },
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
     };
 }
 
@@ -117,6 +132,39 @@ void BM_AChangeReadByOneOfAThousandObservers(benchmark::State &state)
     state.counters["othersReRuns"] = double(otherRuns);
 }
 BENCHMARK(BM_AChangeReadByOneOfAThousandObservers)->Unit(benchmark::kMicrosecond);
+
+/** A fresh store's start from a cache of 200 saved routings of 200 points each, signed out. */
+void BM_StartFromACacheOf200Routings(benchmark::State &state)
+{
+    JSONWriter writer;
+    writer.beginArray();
+    for (int i = 0; i < 200; ++i) {
+        RtSavedRoute saved;
+        saved.id = QStringLiteral("local-%1-route").arg(1'700'000'000'000 + i);
+        saved.name = QStringLiteral("Routage %1").arg(i);
+        saved.request.origin = {43.29, 5.37, QStringLiteral("Marseille")};
+        saved.request.destination = {43.0, 6.0, QStringLiteral("Porquerolles")};
+        saved.result = storeBenchResult(0);
+        saved.result.routes.resize(1);
+        saved.result.routes[0].points.resize(200);
+        saved.result.isochrones.clear();
+        saved.createdAt = saved.updatedAt = 1'700'000'000'000.0 + i;
+        saved.write(writer);
+    }
+    writer.endArray();
+    const QByteArray cache = writer.take();
+    const std::vector<RoutingResult> replies;
+    for (auto _ : state) {
+        RoutingModel::Services services = storeBenchServices(replies);
+        services.readRoutingFile = [&cache](const QString &) { return std::optional(cache); };
+        RoutingModel store(std::move(services));
+        // without engine or account services every load ends at once
+        QCoro::Task<> started = store.start();
+        benchmark::DoNotOptimize(store.savedRoutes.peek().size());
+    }
+    state.counters["cacheBytes"] = double(cache.size());
+}
+BENCHMARK(BM_StartFromACacheOf200Routings)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,7 +2,12 @@
 
 #include "Account/AuthStore.h"
 #include "Core/APIClient.h"
+#include "Core/AtomicFile.h"
 #include "Core/Clock.h"
+#include "Core/JSONWriter.h"
+#include "Routing/RoutingSavedRoutes.h"
+#include "Routing/RoutingWindy.h"
+#include "Shared/CacheFile.h"
 #include "Kpis/UiStateSync.h"
 #include "Routing/RoutingCatalog.h"
 #include "Routing/RoutingDeparture.h"
@@ -10,8 +15,10 @@
 #include "Shared/NavDataStore.h"
 #include "Shared/PreferencesStore.h"
 #include "Shared/TelemetryStore.h"
+#include "Waypoints/RoutingHandoff.h"
 
 #include <QtCore/QSettings>
+#include <QtCore/QThreadPool>
 #include <QtCore/QUuid>
 
 namespace RoutingSheetTabs {
@@ -41,6 +48,24 @@ QString text(RoutingSheetTab tab)
 }
 
 } // namespace RoutingSheetTabs
+
+namespace {
+
+const QString kRoutingFolder = QStringLiteral("Routing");
+
+/** One thread writes the routing folder's files, in the order they were asked for. */
+QThreadPool &routingFileWriter()
+{
+    static QThreadPool *pool = [] {
+        auto *serial = new QThreadPool;
+        serial->setMaxThreadCount(1);
+        serial->setExpiryTimeout(-1);
+        return serial;
+    }();
+    return *pool;
+}
+
+} // namespace
 
 QString RoutingListItem::id() const
 {
@@ -85,6 +110,46 @@ RoutingModel::Services RoutingModel::Services::program()
             const std::optional<PLVessel> &vessel = AuthStore::shared().selectedVessel();
             return vessel ? std::optional(vessel->id) : std::nullopt;
         },
+        [](CancelToken cancel) { return RoutingService::boats(std::move(cancel)); },
+        [](CancelToken cancel) { return RoutingService::weatherModelUpdates(std::move(cancel)); },
+        [](CancelToken cancel) { return RoutingService::windyConfig(APIClient::shared(), std::move(cancel)); },
+        [](CancelToken cancel) { return RoutingService::offlineStatus(std::move(cancel)); },
+        [](CancelToken cancel) { return RoutingService::savedRoutes(APIClient::shared(), std::move(cancel)); },
+        [](const QString &fileName) { return AtomicFile::read(CacheFile::dataFolder(kRoutingFolder) + u'/' + fileName); },
+        [](std::vector<std::pair<QString, std::vector<RtSavedRoute>>> files) {
+            const QString folder = CacheFile::dataFolder(kRoutingFolder);
+            routingFileWriter().start([folder, files = std::move(files)] {
+                for (const auto &[name, routes] : files) {
+                    JSONWriter writer;
+                    writer.beginArray();
+                    for (const RtSavedRoute &route : routes)
+                        route.write(writer);
+                    writer.endArray();
+                    if (!writer.failed())
+                        AtomicFile::write(folder + u'/' + name, writer.take());
+                }
+            });
+        },
+        [](const QString &fileName) {
+            const QString path = CacheFile::dataFolder(kRoutingFolder) + u'/' + fileName;
+            AtomicFile::rename(path, path + QStringLiteral(".unreadable-") + QString::number(Clock::shared().epochMs()));
+        },
+        [](std::optional<QString> name, RoutingRequest request, RoutingResult result) {
+            return RoutingService::createSavedRoute(APIClient::shared(), std::move(name), std::move(request),
+                                                    std::move(result));
+        },
+        [](QString id, QString name) {
+            return RoutingService::renameSavedRoute(APIClient::shared(), std::move(id), std::move(name));
+        },
+        [](QString id) { return RoutingService::removeSavedRoute(APIClient::shared(), std::move(id)); },
+        [](const QDateTime &now) { return RoutingHandoff::shared().take(now); },
+        []() -> std::optional<WaypointRoutePlan> {
+            RoutingHandoff &handoff = RoutingHandoff::shared();
+            std::optional<WaypointRoutePlan> plan = handoff.pendingPlan();
+            handoff.setPendingPlan(std::nullopt);
+            return plan;
+        },
+        [](const std::function<void(WaypointLibrary &)> &edit) { NavDataStore::shared().updateLibrary(edit); },
     };
 }
 
@@ -109,6 +174,7 @@ RoutingModel::RoutingModel(Services services, QObject *parent)
 
 RoutingModel::~RoutingModel()
 {
+    m_life.cancel();
     m_runs.bump();
     if (std::optional<CancelToken> cancel = std::exchange(m_runCancel, std::nullopt))
         cancel->cancel();

@@ -15,15 +15,19 @@
 #include "Shared/SavedWaypoint.h"
 #include "Shared/TelemetryModels.h"
 #include "Shared/WaypointLibrary.h"
+#include "Shared/WaypointRoutePlan.h"
+#include "Waypoints/RoutingRelaunch.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QDateTime>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 class Clock;
@@ -146,6 +150,37 @@ public:
         std::function<std::optional<QString>()> userId;
         /** The id of the selected vessel, whoever is signed in; none without one. */
         std::function<std::optional<QString>()> selectedVesselId;
+        /** The routing engine's boat polars. */
+        std::function<QCoro::Task<std::vector<RtBoatPolarMetadata>>(CancelToken cancel)> engineBoats;
+        /** The freshness of each weather model's latest run. */
+        std::function<QCoro::Task<RtWeatherModelUpdates>(CancelToken cancel)> modelUpdates;
+        /** The Windy share configuration of the account server; none when it could not be had. */
+        std::function<QCoro::Task<std::optional<RtWindyConfig>>(CancelToken cancel)> windy;
+        /** The offline routing status of the engine; none when it could not be had. */
+        std::function<QCoro::Task<std::optional<RtOfflineRoutingStatus>>(CancelToken cancel)> offline;
+        /** The account's saved routings, in the server's order. */
+        std::function<QCoro::Task<std::vector<RtSavedRoute>>(CancelToken cancel)> accountRoutes;
+        /** The bytes of a file of the routing folder; none when missing or unreadable. */
+        std::function<std::optional<QByteArray>(const QString &fileName)> readRoutingFile;
+        /**
+         * Replaces files of the routing folder with the routings given, each encoded as one
+         * JSON array, off the main thread, in the order asked; a file that fails keeps its content.
+         */
+        std::function<void(std::vector<std::pair<QString, std::vector<RtSavedRoute>>> files)> writeSavedRoutesFiles;
+        /** Moves a file of the routing folder that cannot be read out of the way of the next write. */
+        std::function<void(const QString &fileName)> setAsideRoutingFile;
+        /** Saves a routing on the account under an optional name; the server's record comes back. */
+        std::function<QCoro::Task<RtSavedRoute>(std::optional<QString> name, RoutingRequest request, RoutingResult result)>
+            createRoute;
+        /** Renames an account routing; the record as the server updated it comes back. */
+        std::function<QCoro::Task<RtSavedRoute>(QString id, QString name)> renameRoute;
+        std::function<QCoro::Task<>(QString id)> removeRoute;
+        /** The relaunch navigation left for the routing screen when still fresh at `now`; taken in every case. */
+        std::function<std::optional<RoutingRelaunch>(const QDateTime &now)> takeRelaunch;
+        /** The route plan the waypoint library left for the routing screen; taken. */
+        std::function<std::optional<WaypointRoutePlan>()> takePlan;
+        /** Changes the waypoint library in one edit. */
+        std::function<void(const std::function<void(WaypointLibrary &)> &edit)> updateLibrary;
 
         /** Over the program's stores, its services engine, the device settings and QUuid. */
         [[nodiscard]] static Services program();
@@ -216,6 +251,29 @@ public:
     void loadPresets();
     [[nodiscard]] bool presetsLoaded() const { return m_presetsLoaded; }
 
+    // ---- Start-up and engine data ----
+    /** A call of the routing engine that has not answered after this long counts as failed. */
+    static constexpr std::chrono::seconds kEngineCallLimit{60};
+    static inline const QString kLocalSavedRoutesFile = QStringLiteral("local-saved-routes.json");
+    /**
+     * Brings the store into service: at its first call the presets, the cached saved routings
+     * and the boat as start point; at every call the boats, the account's routings, the models'
+     * freshness, the Windy configuration and the offline status, loaded together. Never throws;
+     * ends once every load has ended, each engine call within kEngineCallLimit.
+     */
+    QCoro::Task<> start(CancelToken cancel = {});
+    [[nodiscard]] bool started() const { return m_started; }
+    /** The account's routings, then this device's; an empty form takes the first one's endpoints. */
+    QCoro::Task<> loadSavedRoutes(CancelToken cancel = {});
+    QCoro::Task<> refreshModelUpdates(CancelToken cancel = {});
+    QCoro::Task<> refreshOfflineStatus(CancelToken cancel = {});
+    /** Takes in what navigation or the waypoint library handed over: a relaunch, then a route plan. */
+    void consumeInbox();
+    /** Puts a route plan into the form; `touchLibrary` marks it used in the library and says so. */
+    void loadRoutePlan(const WaypointRoutePlan &plan, bool touchLibrary);
+    /** "saved-routes-" and the signed-in account's scope, ".json". */
+    [[nodiscard]] QString savedRoutesFile() const;
+
     // ---- Shared members ----
     void setStatus(const QString &text);
     void requestMapFit();
@@ -265,6 +323,24 @@ public:
     [[nodiscard]] QString positionLabel(const BoatState &boat) const;
     [[nodiscard]] std::optional<RouteLocation> boatLocation() const;
     [[nodiscard]] double directDistanceNm() const;
+
+    // ---- Saved routes ----
+    /**
+     * Saves a current route as a saved routing (on the account when signed in, else on this
+     * device) or, when it is starred, deletes that routing. A route whose save is under way,
+     * or a drawn saved route, is never saved twice.
+     */
+    QCoro::Task<> toggleStar(RtOptimizedRoute route);
+    void showSavedRoute(const RtSavedRoute &saved, const QString &routeId);
+    void toggleSavedVisibility(const RtSavedRoute &saved);
+    void discardCurrentRoute(const QString &id);
+    QCoro::Task<> forgetSavedRoute(QString id);
+    /** Trimmed, "Routage sans titre" when blank; an account routing keeps its old name if the server refuses. */
+    QCoro::Task<> renameSaved(RtSavedRoute saved, QString name);
+    QCoro::Task<> renameCurrent(QString routeId, QString name);
+    void startNewRouting();
+    void editSelectedRouting();
+    void selectRoute(const QString &id);
 
     // ---- Displayed routes and selection ----
     [[nodiscard]] static QString savedDisplayId(const QString &savedId, const QString &routeId);
@@ -316,6 +392,15 @@ Q_SIGNALS:
     void errorChanged();
 
 private:
+    QCoro::Task<> loadBoats(CancelToken cancel);
+    QCoro::Task<> loadWindy(CancelToken cancel);
+    void loadLocalSavedRoutesCache();
+    /** The routings of a cache file; none when missing or unreadable (then set aside). */
+    std::optional<std::vector<RtSavedRoute>> readSavedRoutesCache(const QString &fileName);
+    /** Writes the caches of the saved routings as they stand now, off the main thread. */
+    void writeSavedRoutes();
+    void prefillFromSavedRoutes();
+    void adoptSaved(const RtSavedRoute &saved, const RtOptimizedRoute &route);
     [[nodiscard]] QString savedRouteNameFor(const QString &displayId) const;
     void writePresets(const RoutingUserPresets &presets);
 
@@ -323,6 +408,11 @@ private:
     RtObservable<RoutingUserPresets, RtPresetsEqual> m_settings{RoutingUserPresets::defaults()};
     RtObservable<int> m_libraryRevision{0};
     bool m_presetsLoaded = false;
+    bool m_started = false;
+    /** Cancelled when the store goes: loads under way end without touching it. */
+    CancelToken m_life;
+    /** Route ids whose account save has not answered yet. */
+    std::set<QString> m_starsUnderWay;
     /** The presets' stored form as last read from or written to the account. */
     std::optional<JSONValue> m_presetsBase;
     /** Bumped by each run: only the newest one may touch the store. */

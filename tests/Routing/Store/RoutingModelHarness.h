@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Core/Clock.h"
+#include "Core/JSONWriter.h"
 #include "Routing/RoutingFailure.h"
+#include "Routing/RoutingSavedRoutes.h"
 #include "Routing/Store/RoutingModel.h"
 #include "Support/TestAsync.h"
 
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 /** What the scripted "route" answers for one weather model, after `delay` of virtual time. */
 struct ScriptedRouteReply
@@ -27,6 +30,31 @@ struct ScriptedRouteReply
     std::optional<RoutingResult> result;
     std::optional<RoutingFailure> failure;
 };
+
+/** What a scripted load answers after `delay` of virtual time: `value`, or a failure when none. */
+template<typename T>
+struct ScriptedAnswer
+{
+    std::optional<T> value;
+    std::chrono::milliseconds delay{0};
+    /** Waits on, for as long as the call is not cancelled. */
+    bool never = false;
+    int calls = 0;
+};
+
+/** Answers a scripted load on the virtual clock; a cancelled wait ends as a cancellation. */
+template<typename T>
+QCoro::Task<T> answerScripted(ScriptedAnswer<T> &answer, CancelToken cancel)
+{
+    ++answer.calls;
+    const std::optional<T> value = answer.value;
+    const auto delay = answer.never ? std::chrono::milliseconds(std::chrono::hours(24 * 365)) : answer.delay;
+    if (delay > std::chrono::milliseconds(0))
+        co_await Clock::shared().sleep(delay, cancel);
+    if (!value)
+        throw std::runtime_error("scripted failure");
+    co_return *value;
+}
 
 /**
  * A routing store over scripted services: a "route" answering per weather model on the
@@ -69,6 +97,80 @@ protected:
             [this] { return signedIn; },
             [this] { return userId; },
             [this] { return vesselId; },
+            [this](CancelToken cancel) { return answerScripted(engineBoats, std::move(cancel)); },
+            [this](CancelToken cancel) { return answerScripted(modelUpdates, std::move(cancel)); },
+            [this](CancelToken cancel) -> QCoro::Task<std::optional<RtWindyConfig>> {
+                try {
+                    co_return co_await answerScripted(windy, std::move(cancel));
+                } catch (const std::runtime_error &) {
+                    co_return std::nullopt;
+                }
+            },
+            [this](CancelToken cancel) { return answerScripted(offline, std::move(cancel)); },
+            [this](CancelToken cancel) -> QCoro::Task<std::vector<RtSavedRoute>> {
+                if (accountClient)
+                    co_return co_await RoutingService::savedRoutes(*accountClient, std::move(cancel));
+                co_return co_await answerScripted(accountRoutes, std::move(cancel));
+            },
+            [this](const QString &fileName) -> std::optional<QByteArray> {
+                ++fileReads;
+                const auto found = files.find(fileName);
+                return found == files.end() ? std::nullopt : std::optional(found->second);
+            },
+            [this](std::vector<std::pair<QString, std::vector<RtSavedRoute>>> written) {
+                for (auto &[name, routes] : written) {
+                    JSONWriter writer;
+                    writer.beginArray();
+                    for (const RtSavedRoute &route : routes)
+                        route.write(writer);
+                    writer.endArray();
+                    files[name] = writer.take();
+                    ++fileWrites[name];
+                }
+            },
+            [this](const QString &fileName) {
+                const auto found = files.find(fileName);
+                if (found == files.end())
+                    return;
+                setAside[fileName] = found->second;
+                files.erase(found);
+            },
+            [this](std::optional<QString> name, RoutingRequest request, RoutingResult result) -> QCoro::Task<RtSavedRoute> {
+                if (accountClient)
+                    co_return co_await RoutingService::createSavedRoute(*accountClient, std::move(name), std::move(request),
+                                                                        std::move(result));
+                created.push_back({name, request, result});
+                const std::optional<APIError> refusal = createRefusal;
+                RtSavedRoute record = co_await answerScripted(createAnswer, {});
+                if (refusal)
+                    throw *refusal;
+                co_return record;
+            },
+            [this](QString id, QString name) -> QCoro::Task<RtSavedRoute> {
+                if (accountClient)
+                    co_return co_await RoutingService::renameSavedRoute(*accountClient, std::move(id), std::move(name));
+                renamed.emplace_back(id, name);
+                co_return co_await answerScripted(renameAnswer, {});
+            },
+            [this](QString id) -> QCoro::Task<> {
+                if (accountClient) {
+                    co_await RoutingService::removeSavedRoute(*accountClient, std::move(id));
+                    co_return;
+                }
+                removed.push_back(id);
+                (void)co_await answerScripted(removeAnswer, {});
+            },
+            [this](const QDateTime &now) -> std::optional<RoutingRelaunch> {
+                std::optional<RoutingRelaunch> taken = std::exchange(relaunch, std::nullopt);
+                if (taken && taken->at.secsTo(now) > 600)
+                    return std::nullopt;
+                return taken;
+            },
+            [this] { return std::exchange(pendingPlan, std::nullopt); },
+            [this](const std::function<void(WaypointLibrary &)> &edit) {
+                edit(library);
+                ++libraryEdits;
+            },
         };
     }
 
@@ -165,5 +267,34 @@ protected:
     bool signedIn = false;
     std::optional<QString> userId;
     std::optional<QString> vesselId;
+    ScriptedAnswer<std::vector<RtBoatPolarMetadata>> engineBoats;
+    ScriptedAnswer<RtWeatherModelUpdates> modelUpdates;
+    ScriptedAnswer<RtWindyConfig> windy;
+    ScriptedAnswer<std::optional<RtOfflineRoutingStatus>> offline;
+    ScriptedAnswer<std::vector<RtSavedRoute>> accountRoutes;
+    std::map<QString, QByteArray> files;
+    struct Creation
+    {
+        std::optional<QString> name;
+        RoutingRequest request;
+        RoutingResult result;
+    };
+    std::vector<Creation> created;
+    std::vector<std::pair<QString, QString>> renamed;
+    std::vector<QString> removed;
+    ScriptedAnswer<RtSavedRoute> createAnswer;
+    /** Thrown by the scripted save once its answer is due. */
+    std::optional<APIError> createRefusal;
+    ScriptedAnswer<RtSavedRoute> renameAnswer;
+    ScriptedAnswer<bool> removeAnswer{true};
+    std::optional<RoutingRelaunch> relaunch;
+    std::optional<WaypointRoutePlan> pendingPlan;
+    int libraryEdits = 0;
+    /** When set, the account calls go to this client's server instead of the scripted answers. */
+    APIClient *accountClient = nullptr;
+    std::map<QString, int> fileWrites;
+    /** The files moved aside, under their former names. */
+    std::map<QString, QByteArray> setAside;
+    int fileReads = 0;
     std::unique_ptr<RoutingModel> model;
 };

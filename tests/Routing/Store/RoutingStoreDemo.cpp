@@ -35,6 +35,20 @@ int main(int argc, char **argv)
         [] { return false; },
         [] { return std::optional<QString>(); },
         [] { return std::optional<QString>(); },
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
     };
     RoutingModel model(services);
     model.setOrigin({47.60, -3.50, QStringLiteral("Groix")}, false);
