@@ -35,9 +35,10 @@ QString detailFigure(const char *format, double value)
     return std::isfinite(value) ? QString::asprintf(format, value) : RouteTexts::kDash;
 }
 
+/** Speeds and wave heights of the summary, to the tenth as the rest of the screen reads them. */
 QString detailNumber(const std::optional<double> &value)
 {
-    return Fmt::number(value);
+    return Fmt::tenths(value);
 }
 
 QVariantMap detailTileMap(const RouteDetailModel::Tile &tile)
