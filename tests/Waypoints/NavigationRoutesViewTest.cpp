@@ -113,7 +113,11 @@ TEST_P(NavigationRoutesViewTest, PanelListsFollowedAndHiddenRoutes)
     EXPECT_EQ(text(u"routeSummary"_s, hidden), u"7 points"_s);
     EXPECT_NE(item(u"routeExpired"_s, hidden), nullptr); // its times are long past
     EXPECT_EQ(item(u"routeExpired"_s, followed), nullptr);
-    EXPECT_EQ(colour(item(u"routeCapsule"_s, followed)), QColor(NavStyle::routeColorHex(u"a"_s)));
+    // each route in its own colour by day; at night in the palette's colour of its hue, eye included
+    const QColor ownColour(NavStyle::routeColorHex(u"a"_s));
+    const QColor routeColour = GetParam().theme == PLTheme::NightRed ? palette.nightOf(ownColour) : ownColour;
+    EXPECT_EQ(colour(item(u"routeCapsule"_s, followed)), routeColour);
+    EXPECT_EQ(colour(item(u"routeVisibility"_s, followed), "tint"), routeColour);
     EXPECT_TRUE(item(u"routeMetrics"_s, followed)->isEnabled());
     EXPECT_FALSE(item(u"routeMetrics"_s, hidden)->isEnabled());
     EXPECT_EQ(item(u"routeVisibility"_s, hidden)->property("symbol").toString(), u"eye.slash"_s);
