@@ -4,6 +4,7 @@
 #include "Core/Clock.h"
 #include "Core/Fmt.h"
 #include "Design/PLTone.h"
+#include "Design/Theme.h"
 #include "Shared/NavDataStore.h"
 #include "Shared/TelemetryStore.h"
 #include "Waypoints/NavRouteState.h"
@@ -39,6 +40,13 @@ QString detailFigure(const char *format, double value)
 QString detailNumber(const std::optional<double> &value)
 {
     return Fmt::tenths(value);
+}
+
+/** A colour of the summary as drawn in the current theme: at night the palette's colour of its hue. */
+QString detailColour(const QString &hex)
+{
+    const Theme &theme = Theme::shared();
+    return theme.theme() == PLTheme::NightRed ? theme.palette().nightOf(QColor(hex)).name() : hex;
 }
 
 QVariantMap detailTileMap(const RouteDetailModel::Tile &tile)
@@ -87,6 +95,8 @@ RouteDetailModel::RouteDetailModel(NavDataStore &store, NavRouteState &state, Cl
     connect(&m_store, &NavDataStore::activeRoutesChanged, this, &RouteDetailModel::reloadRoute);
     connect(&m_state, &NavRouteState::nextSelectionsChanged, this, &RouteDetailModel::recompute);
     connect(&m_state, &NavRouteState::relaunchChanged, this, &RouteDetailModel::relaunchChanged);
+    connect(this, &RouteDetailModel::routeChanged, this, &RouteDetailModel::coloursChanged);
+    connect(&Theme::shared(), &Theme::paletteChanged, this, &RouteDetailModel::coloursChanged);
     recompute();
 }
 
@@ -265,6 +275,16 @@ QString RouteDetailModel::motorText() const
     return hasSummary() ? RouteTexts::whole(m_route->summary->motorPercent) + u" % moteur"_s : QString();
 }
 
+QString RouteDetailModel::sailColor() const
+{
+    return detailColour(u"#5cb98b"_s);
+}
+
+QString RouteDetailModel::motorColor() const
+{
+    return detailColour(QString::fromUtf16(NavStyle::kEngineColor));
+}
+
 std::vector<RouteDetailModel::Tile> RouteDetailModel::summaryFigures(const NavigationRouteSummary &s)
 {
     const int neutral = detailTone(PLTone::Tone::Neutral);
@@ -341,7 +361,7 @@ QVariantList RouteDetailModel::distributions() const
             shares.append(QVariantMap{{u"key"_s, share.key},
                                       {u"label"_s, share.label},
                                       {u"figures"_s, share.figures},
-                                      {u"color"_s, share.color},
+                                      {u"color"_s, detailColour(share.color)},
                                       {u"fraction"_s, share.fraction}});
         }
         list.append(QVariantMap{

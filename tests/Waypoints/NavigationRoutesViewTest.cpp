@@ -12,7 +12,10 @@
 #include "Support/ThemedScene.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
 #include <QtQuick/QQuickItem>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -181,6 +184,28 @@ TEST_P(NavigationRoutesViewTest, DetailShowsFiguresTabsAndRoadbook)
     EXPECT_EQ(item(u"roadbookTable"_s), nullptr);
     EXPECT_EQ(text(u"summarySailText"_s), u"80 % voile"_s);
     EXPECT_EQ(item(u"summaryMissing"_s), nullptr);
+    // the shares and bars in their own colours by day, in the palette's at night
+    const bool night = GetParam().theme == PLTheme::NightRed;
+    const auto drawn = [&](const QColor &own) { return night ? palette.nightOf(own) : own; };
+    EXPECT_EQ(colour(item(u"summarySail"_s)), drawn(QColor(u"#5cb98b"_s)));
+    EXPECT_EQ(colour(item(u"summaryMotor"_s)), drawn(QColor(u"#d39541"_s)));
+    QList<QQuickItem *> bars;
+    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *under) {
+        for (QQuickItem *child : under->childItems()) {
+            if (child->objectName() == u"summaryShareBar"_s)
+                bars.append(child);
+            collect(child);
+        }
+    };
+    collect(m_scene.window()->contentItem());
+    ASSERT_FALSE(bars.isEmpty());
+    const QSet<QRgb> nightColours{palette.ink.rgb(),  palette.inkMuted.rgb(), palette.brand.rgb(), palette.ok.rgb(),
+                                  palette.warn.rgb(), palette.danger.rgb(),   palette.cyan.rgb(),  palette.violet.rgb()};
+    for (QQuickItem *bar : bars) {
+        if (night) {
+            EXPECT_TRUE(nightColours.contains(colour(bar).rgb())) << qPrintable(colour(bar).name());
+        }
+    }
     screenshot(u"detail-summary"_s);
 
     m_scene.resize(QSize(420, 900));
