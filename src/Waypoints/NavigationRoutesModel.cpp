@@ -79,12 +79,9 @@ QVariant NavigationRoutesModel::data(const QModelIndex &index, int role) const
         return route.name;
     case SummaryRole:
         return RouteTexts::summaryLine(route);
-    case ColorRole: {
+    case ColorRole:
         // a route keeps its own colour by day; at night the palette's colour of its hue, as on the map
-        const QString hex = NavStyle::routeColorHex(route.id);
-        const Theme &theme = Theme::shared();
-        return theme.theme() == PLTheme::NightRed ? theme.palette().nightOf(QColor(hex)).name() : hex;
-    }
+        return Theme::shared().ownColor(NavStyle::routeColorHex(route.id));
     case FollowedRole:
         return m_state.selectedRouteId() == route.id;
     case ShownRole:

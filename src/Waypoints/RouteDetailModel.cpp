@@ -42,11 +42,10 @@ QString detailNumber(const std::optional<double> &value)
     return Fmt::tenths(value);
 }
 
-/** A colour of the summary as drawn in the current theme: at night the palette's colour of its hue. */
+/** A colour of the summary as drawn in the current theme. */
 QString detailColour(const QString &hex)
 {
-    const Theme &theme = Theme::shared();
-    return theme.theme() == PLTheme::NightRed ? theme.palette().nightOf(QColor(hex)).name() : hex;
+    return Theme::shared().ownColor(hex);
 }
 
 QVariantMap detailTileMap(const RouteDetailModel::Tile &tile)

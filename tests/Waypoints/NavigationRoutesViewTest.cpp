@@ -43,6 +43,28 @@ protected:
     {
         return target ? target->property(property).value<QColor>() : QColor();
     }
+    /** The colours of every shown item of that name whose colour is not one of the palette's. */
+    QStringList foreignColours(const QString &name, const PLPalette &palette) const
+    {
+        const QSet<QRgb> own{palette.ink.rgb(),  palette.inkMuted.rgb(), palette.brand.rgb(), palette.ok.rgb(),
+                             palette.warn.rgb(), palette.danger.rgb(),   palette.cyan.rgb(),  palette.violet.rgb()};
+        QStringList foreign;
+        int found = 0;
+        const std::function<void(QQuickItem *)> visit = [&](QQuickItem *under) {
+            for (QQuickItem *child : under->childItems()) {
+                if (child->objectName() == name && child->isVisible()) {
+                    ++found;
+                    if (!own.contains(colour(child).rgb()))
+                        foreign.append(colour(child).name());
+                }
+                visit(child);
+            }
+        };
+        visit(m_scene.window()->contentItem());
+        if (found == 0)
+            foreign.append(u"no "_s + name);
+        return foreign;
+    }
     /** A route of six points ending in the future, the fourth without wind, with a summary. */
     static ActiveNavigationRoute viewRoute(const QString &id)
     {
@@ -168,6 +190,11 @@ TEST_P(NavigationRoutesViewTest, DetailShowsFiguresTabsAndRoadbook)
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(item(u"roadbookCards"_s), nullptr);
     EXPECT_NE(item(u"roadbookRow_0"_s), nullptr);
+    // the roadbook's band colours by day, the palette's at night
+    const bool night = GetParam().theme == PLTheme::NightRed;
+    if (night) {
+        EXPECT_EQ(foreignColours(u"roadbookCell"_s, palette), QStringList());
+    }
     EXPECT_EQ(text(u"roadbookNotice"_s),
               u"Vent, allure et voiles manquent sur cette route : renvoyez le routage dans Navigation pour les obtenir."_s);
     screenshot(u"detail-wide"_s);
@@ -185,26 +212,11 @@ TEST_P(NavigationRoutesViewTest, DetailShowsFiguresTabsAndRoadbook)
     EXPECT_EQ(text(u"summarySailText"_s), u"80 % voile"_s);
     EXPECT_EQ(item(u"summaryMissing"_s), nullptr);
     // the shares and bars in their own colours by day, in the palette's at night
-    const bool night = GetParam().theme == PLTheme::NightRed;
     const auto drawn = [&](const QColor &own) { return night ? palette.nightOf(own) : own; };
     EXPECT_EQ(colour(item(u"summarySail"_s)), drawn(QColor(u"#5cb98b"_s)));
     EXPECT_EQ(colour(item(u"summaryMotor"_s)), drawn(QColor(u"#d39541"_s)));
-    QList<QQuickItem *> bars;
-    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *under) {
-        for (QQuickItem *child : under->childItems()) {
-            if (child->objectName() == u"summaryShareBar"_s)
-                bars.append(child);
-            collect(child);
-        }
-    };
-    collect(m_scene.window()->contentItem());
-    ASSERT_FALSE(bars.isEmpty());
-    const QSet<QRgb> nightColours{palette.ink.rgb(),  palette.inkMuted.rgb(), palette.brand.rgb(), palette.ok.rgb(),
-                                  palette.warn.rgb(), palette.danger.rgb(),   palette.cyan.rgb(),  palette.violet.rgb()};
-    for (QQuickItem *bar : bars) {
-        if (night) {
-            EXPECT_TRUE(nightColours.contains(colour(bar).rgb())) << qPrintable(colour(bar).name());
-        }
+    if (night) {
+        EXPECT_EQ(foreignColours(u"summaryShareBar"_s, palette), QStringList());
     }
     screenshot(u"detail-summary"_s);
 
