@@ -406,6 +406,13 @@ QString Fmt::number(std::optional<double> value)
     return (negative ? FR::locale().negativeSign() : QString()) + grouped + (pointAt < 0 ? QString() : text.mid(pointAt));
 }
 
+QString Fmt::tenths(std::optional<double> value)
+{
+    if (!value || !std::isfinite(*value))
+        return kDash;
+    return number(FR::roundHalfEven(*value, 1) + 0.0);
+}
+
 Fmt::Measure Fmt::distanceMeasure(std::optional<double> metres)
 {
     if (!metres || !std::isfinite(*metres) || std::abs(*metres) > 1e15)

@@ -47,6 +47,11 @@ namespace Fmt {
  * missing or not finite.
  */
 [[nodiscard]] QString number(std::optional<double> value);
+/**
+ * A measured speed or height to the tenth, as number() writes it: "10,6", "14" (a whole tenth
+ * dropped), "1 234,6"; "—" when missing or not finite.
+ */
+[[nodiscard]] QString tenths(std::optional<double> value);
 /** The number with two decimals and no unit: "12,35". */
 [[nodiscard]] QString distanceNm(std::optional<double> value);
 /** A measure's number and its unit, shown apart (a large figure over its unit) or joined by metres(). */

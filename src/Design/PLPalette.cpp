@@ -2,6 +2,9 @@
 
 #include "Design/Color.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 struct HexPalette
@@ -47,6 +50,35 @@ QColor PLPalette::nightGlassTint()
 {
     static const QColor tint = Color::fromHex(u"#2a0805");
     return tint;
+}
+
+QColor PLPalette::nightOf(const QColor &color) const
+{
+    if (!color.isValid())
+        return ink;
+    const double red = color.redF();
+    const double green = color.greenF();
+    const double blue = color.blueF();
+    const double max = std::max({red, green, blue});
+    const double min = std::min({red, green, blue});
+    const double lightness = (max + min) / 2;
+    const double chroma = max - min;
+    if (chroma < 0.12)
+        return lightness > 0.9 ? ink : lightness > 0.55 ? inkMuted : ink;
+    double hue = max == red ? std::fmod((green - blue) / chroma + 6, 6) : max == green ? (blue - red) / chroma + 2
+                                                                                        : (red - green) / chroma + 4;
+    hue *= 60;
+    if (hue < 15 || hue >= 340)
+        return danger;
+    if (hue < 70)
+        return warn;
+    if (hue < 170)
+        return ok;
+    if (hue < 200)
+        return cyan;
+    if (hue < 250)
+        return brand;
+    return violet;
 }
 
 QColor PLPalette::tone(PLTone::Tone tone) const

@@ -56,6 +56,14 @@ public:
     /** Very dark red that tints glass surfaces in the night-red theme. */
     [[nodiscard]] static QColor nightGlassTint();
 
+    /**
+     * The colour of this palette that stands for `color` on a night-red screen, as the map page
+     * turns its own colours: by hue (reds to danger, oranges and yellows to warn, greens to ok,
+     * cyans to cyan, blues to brand, violets and pinks to violet), greys to ink or inkMuted by
+     * their lightness, near white to ink.
+     */
+    [[nodiscard]] Q_INVOKABLE QColor nightOf(const QColor &color) const;
+
     /** The colour of `tone` in this palette (for QML, where bindings follow the palette). */
     [[nodiscard]] Q_INVOKABLE QColor tone(PLTone::Tone tone) const;
 

@@ -115,6 +115,11 @@ QString Theme::progressAccessibleValue(double value) const
     return PLProgress::accessibleValue(value);
 }
 
+QString Theme::ownColor(const QString &hex) const
+{
+    return m_theme == PLTheme::NightRed ? m_palette.nightOf(QColor(hex)).name() : hex;
+}
+
 QString Theme::name() const
 {
     switch (m_theme) {

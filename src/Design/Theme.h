@@ -43,6 +43,11 @@ public:
     [[nodiscard]] bool isDark() const { return m_theme != PLTheme::Light; }
     /** The theme's name as the map page takes it: "light", "dark" or "nightRed". */
     [[nodiscard]] QString name() const;
+    /**
+     * A colour a view chose of its own ("#rrggbb": a route's, a band's) as the theme draws it:
+     * unchanged by day, the palette's colour of its hue in night red (PLPalette::nightOf).
+     */
+    [[nodiscard]] QString ownColor(const QString &hex) const;
     [[nodiscard]] const PLFontStyles &fonts() const { return m_fonts; }
     [[nodiscard]] bool reduceMotion() const;
 

@@ -1,6 +1,7 @@
 #include "Waypoints/NavigationRoutesModel.h"
 
 #include "Core/Clock.h"
+#include "Design/Theme.h"
 #include "Shared/NavDataStore.h"
 #include "Shared/TelemetryStore.h"
 #include "Waypoints/RouteDetailModel.h"
@@ -37,6 +38,7 @@ NavigationRoutesModel::NavigationRoutesModel(NavDataStore &store, NavRouteState 
     connect(&m_state, &NavRouteState::selectedRouteIdChanged, this, rowsChanged);
     connect(&m_state, &NavRouteState::hiddenRouteIdsChanged, this, rowsChanged);
     connect(&m_state, &NavRouteState::metricsOpenChanged, this, rowsChanged);
+    connect(&Theme::shared(), &Theme::paletteChanged, this, rowsChanged);
     connect(&m_state, &NavRouteState::detailRouteIdChanged, this, &NavigationRoutesModel::detailChanged);
 }
 
@@ -78,7 +80,8 @@ QVariant NavigationRoutesModel::data(const QModelIndex &index, int role) const
     case SummaryRole:
         return RouteTexts::summaryLine(route);
     case ColorRole:
-        return NavStyle::routeColorHex(route.id);
+        // a route keeps its own colour by day; at night the palette's colour of its hue, as on the map
+        return Theme::shared().ownColor(NavStyle::routeColorHex(route.id));
     case FollowedRole:
         return m_state.selectedRouteId() == route.id;
     case ShownRole:

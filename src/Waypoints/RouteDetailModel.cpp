@@ -4,6 +4,7 @@
 #include "Core/Clock.h"
 #include "Core/Fmt.h"
 #include "Design/PLTone.h"
+#include "Design/Theme.h"
 #include "Shared/NavDataStore.h"
 #include "Shared/TelemetryStore.h"
 #include "Waypoints/NavRouteState.h"
@@ -35,9 +36,16 @@ QString detailFigure(const char *format, double value)
     return std::isfinite(value) ? QString::asprintf(format, value) : RouteTexts::kDash;
 }
 
+/** Speeds and wave heights of the summary, to the tenth as the rest of the screen reads them. */
 QString detailNumber(const std::optional<double> &value)
 {
-    return Fmt::number(value);
+    return Fmt::tenths(value);
+}
+
+/** A colour of the summary as drawn in the current theme. */
+QString detailColour(const QString &hex)
+{
+    return Theme::shared().ownColor(hex);
 }
 
 QVariantMap detailTileMap(const RouteDetailModel::Tile &tile)
@@ -86,6 +94,8 @@ RouteDetailModel::RouteDetailModel(NavDataStore &store, NavRouteState &state, Cl
     connect(&m_store, &NavDataStore::activeRoutesChanged, this, &RouteDetailModel::reloadRoute);
     connect(&m_state, &NavRouteState::nextSelectionsChanged, this, &RouteDetailModel::recompute);
     connect(&m_state, &NavRouteState::relaunchChanged, this, &RouteDetailModel::relaunchChanged);
+    connect(this, &RouteDetailModel::routeChanged, this, &RouteDetailModel::coloursChanged);
+    connect(&Theme::shared(), &Theme::paletteChanged, this, &RouteDetailModel::coloursChanged);
     recompute();
 }
 
@@ -264,6 +274,16 @@ QString RouteDetailModel::motorText() const
     return hasSummary() ? RouteTexts::whole(m_route->summary->motorPercent) + u" % moteur"_s : QString();
 }
 
+QString RouteDetailModel::sailColor() const
+{
+    return detailColour(u"#5cb98b"_s);
+}
+
+QString RouteDetailModel::motorColor() const
+{
+    return detailColour(QString::fromUtf16(NavStyle::kEngineColor));
+}
+
 std::vector<RouteDetailModel::Tile> RouteDetailModel::summaryFigures(const NavigationRouteSummary &s)
 {
     const int neutral = detailTone(PLTone::Tone::Neutral);
@@ -340,7 +360,7 @@ QVariantList RouteDetailModel::distributions() const
             shares.append(QVariantMap{{u"key"_s, share.key},
                                       {u"label"_s, share.label},
                                       {u"figures"_s, share.figures},
-                                      {u"color"_s, share.color},
+                                      {u"color"_s, detailColour(share.color)},
                                       {u"fraction"_s, share.fraction}});
         }
         list.append(QVariantMap{

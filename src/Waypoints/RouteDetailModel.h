@@ -46,7 +46,9 @@ class RouteDetailModel : public QObject
     Q_PROPERTY(QString sailText READ sailText NOTIFY routeChanged)
     Q_PROPERTY(QString motorText READ motorText NOTIFY routeChanged)
     Q_PROPERTY(QVariantList summaryTiles READ summaryTiles NOTIFY routeChanged)
-    Q_PROPERTY(QVariantList distributions READ distributions NOTIFY routeChanged)
+    Q_PROPERTY(QVariantList distributions READ distributions NOTIFY coloursChanged)
+    Q_PROPERTY(QString sailColor READ sailColor NOTIFY coloursChanged)
+    Q_PROPERTY(QString motorColor READ motorColor NOTIFY coloursChanged)
     Q_PROPERTY(bool relaunchRunning READ relaunchRunning NOTIFY relaunchChanged)
     Q_PROPERTY(QString relaunchText READ relaunchText NOTIFY relaunchChanged)
     Q_PROPERTY(bool relaunchFailed READ relaunchFailed NOTIFY relaunchChanged)
@@ -122,6 +124,9 @@ public:
     [[nodiscard]] double motorShare() const;
     [[nodiscard]] QString sailText() const;
     [[nodiscard]] QString motorText() const;
+    /** The colours of the sail and motor shares ("#rrggbb"), the palette's own in night red. */
+    [[nodiscard]] QString sailColor() const;
+    [[nodiscard]] QString motorColor() const;
     [[nodiscard]] QVariantList summaryTiles() const;
     [[nodiscard]] QVariantList distributions() const;
     [[nodiscard]] static std::vector<Tile> summaryFigures(const NavigationRouteSummary &summary);
@@ -147,6 +152,8 @@ Q_SIGNALS:
     void figuresChanged();
     void tabChanged();
     void relaunchChanged();
+    /** The route or the theme changed: the colours of the summary follow. */
+    void coloursChanged();
 
 private:
     void reloadRoute();

@@ -1,5 +1,6 @@
 #include "Waypoints/RouteRoadbookModel.h"
 
+#include "Design/Theme.h"
 #include "Waypoints/NavStyle.h"
 #include "Waypoints/RouteEta.h"
 #include "Waypoints/RouteTexts.h"
@@ -60,6 +61,10 @@ const QStringList &RouteRoadbookModel::columnTitles()
 RouteRoadbookModel::RouteRoadbookModel(QObject *parent)
     : QAbstractListModel(parent)
 {
+    connect(&Theme::shared(), &Theme::paletteChanged, this, [this] {
+        if (rowCount() > 0)
+            Q_EMIT dataChanged(index(0), index(rowCount() - 1), {CellsRole});
+    });
 }
 
 int RouteRoadbookModel::rowCount(const QModelIndex &parent) const
@@ -94,7 +99,11 @@ QVariant RouteRoadbookModel::data(const QModelIndex &modelIndex, int role) const
     case CellsRole: {
         QVariantList list;
         for (const Cell &cell : cells(i))
-            list.append(QVariantMap{{u"text"_s, cell.text}, {u"color"_s, cell.color}, {u"second"_s, cell.second}});
+            // a band's colour by day, the palette's of its hue at night; "" and "muted" name the inks
+            list.append(QVariantMap{{u"text"_s, cell.text},
+                                    {u"color"_s, cell.color.startsWith(u'#') ? Theme::shared().ownColor(cell.color)
+                                                                             : cell.color},
+                                    {u"second"_s, cell.second}});
         return list;
     }
     case CardTimeRole:

@@ -223,6 +223,18 @@ INSTANTIATE_TEST_SUITE_P(Fmt, NumberTest, ::testing::Values(
     OptionalCase{"NaN", kNaN, "—"},
     OptionalCase{"Infinity", kInfinity, "—"}), kName);
 
+class TenthsTest : public ::testing::TestWithParam<OptionalCase> {};
+TEST_P(TenthsTest, Formats) { EXPECT_EQ(Fmt::tenths(GetParam().input).toStdString(), GetParam().expected); }
+INSTANTIATE_TEST_SUITE_P(Fmt, TenthsTest, ::testing::Values(
+    OptionalCase{"OneDecimal", 10.561, "10,6"},
+    OptionalCase{"WholeTenthDropped", 13.96, "14"},
+    OptionalCase{"SmallValue", 0.04, "0"},
+    OptionalCase{"GroupedByThousands", 1234.56, "1\u202F234,6"},
+    OptionalCase{"Negative", -2.47, "-2,5"},
+    OptionalCase{"Absent", std::nullopt, "—"},
+    OptionalCase{"NaN", kNaN, "—"},
+    OptionalCase{"Infinity", kInfinity, "—"}), kName);
+
 class MetresTest : public ::testing::TestWithParam<OptionalCase> {};
 TEST_P(MetresTest, Formats) { EXPECT_EQ(Fmt::metres(GetParam().input).toStdString(), GetParam().expected); }
 INSTANTIATE_TEST_SUITE_P(Fmt, MetresTest, ::testing::Values(

@@ -101,6 +101,38 @@ INSTANTIATE_TEST_SUITE_P(Tones, PLToneColorTest,
                                            ToneCase{"Danger", PLTone::Tone::Danger, &PLPalette::danger}),
                          [](const auto &info) { return info.param.name; });
 
+struct NightCase
+{
+    std::string name;
+    const char16_t *color;
+    Field field;
+    friend void PrintTo(const NightCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class PLPaletteNightTest : public ::testing::TestWithParam<NightCase>
+{
+};
+
+TEST_P(PLPaletteNightTest, KeepsTheRoleOfAColourByItsHue)
+{
+    const PLPalette night = PLPalette::resolve(PLTheme::NightRed);
+    EXPECT_EQ(night.nightOf(Color::fromHex(GetParam().color)), night.*GetParam().field);
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, PLPaletteNightTest,
+                         ::testing::Values(NightCase{"Red", u"#e53935", &PLPalette::danger},
+                                           NightCase{"Pink", u"#ff0040", &PLPalette::danger},
+                                           NightCase{"Orange", u"#d39541", &PLPalette::warn},
+                                           NightCase{"YellowGreen", u"#b5c934", &PLPalette::warn},
+                                           NightCase{"Green", u"#5cb98b", &PLPalette::ok},
+                                           NightCase{"Cyan", u"#22b8cf", &PLPalette::cyan},
+                                           NightCase{"Blue", u"#0072cc", &PLPalette::brand},
+                                           NightCase{"Violet", u"#7c3aed", &PLPalette::violet},
+                                           NightCase{"DarkGrey", u"#333333", &PLPalette::ink},
+                                           NightCase{"LightGrey", u"#aaaaaa", &PLPalette::inkMuted},
+                                           NightCase{"White", u"#ffffff", &PLPalette::ink}),
+                         [](const auto &info) { return info.param.name; });
+
 struct GlassCase
 {
     std::string name;

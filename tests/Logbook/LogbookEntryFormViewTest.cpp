@@ -135,6 +135,11 @@ TEST_P(EntryFormViewTest, CorrectionsShowCrewTextsAsPlainText)
     LogbookEntryFormModel &incident = makeForm(LogbookCategory::incident, true);
     ASSERT_NE(openForm(incident), nullptr);
     EXPECT_EQ(m_scene.text(u"formEyebrow"_s), u"Corriger · rév. 3"_s);
+    // the eyebrow wears its category's colour by day and the ink at night
+    const QColor eyebrow = m_scene.item(u"formEyebrow"_s)->property("color").value<QColor>();
+    EXPECT_EQ(eyebrow, GetParam().theme == PLPalette::Theme::NightRed ? PLPalette::resolve(PLPalette::Theme::NightRed).ink
+                                                                      : QColor(incident.colorHex()))
+        << qPrintable(eyebrow.name());
     EXPECT_EQ(m_scene.item(u"noteEdit"_s)->property("textFormat").toInt(), 0); // plain
     EXPECT_EQ(m_scene.text(u"formConfirm"_s), u"Enregistrer la correction"_s);
     m_scene.screenshot(u"logbook"_s, u"entryform-incident-correction"_s);
@@ -174,6 +179,10 @@ Rectangle {
     const QColor expected = GetParam().theme == PLPalette::Theme::NightRed ? root->property("brand").value<QColor>()
                                                                             : QColor(u"#7c3aed"_s);
     EXPECT_EQ(fill.rgb(), expected.rgb()) << qPrintable(fill.name());
+    const QColor category = m_scene.item(u"summaryCategory"_s)->property("color").value<QColor>();
+    EXPECT_EQ(category, GetParam().theme == PLPalette::Theme::NightRed ? PLPalette::resolve(PLPalette::Theme::NightRed).ink
+                                                                       : QColor(u"#7c3aed"_s))
+        << qPrintable(category.name());
     m_scene.screenshot(u"logbook"_s, u"entrysummary"_s);
 }
 

@@ -12,7 +12,10 @@
 #include "Support/ThemedScene.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
 #include <QtQuick/QQuickItem>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -39,6 +42,28 @@ protected:
     static QColor colour(QQuickItem *target, const char *property = "color")
     {
         return target ? target->property(property).value<QColor>() : QColor();
+    }
+    /** The colours of every shown item of that name whose colour is not one of the palette's. */
+    QStringList foreignColours(const QString &name, const PLPalette &palette) const
+    {
+        const QSet<QRgb> own{palette.ink.rgb(),  palette.inkMuted.rgb(), palette.brand.rgb(), palette.ok.rgb(),
+                             palette.warn.rgb(), palette.danger.rgb(),   palette.cyan.rgb(),  palette.violet.rgb()};
+        QStringList foreign;
+        int found = 0;
+        const std::function<void(QQuickItem *)> visit = [&](QQuickItem *under) {
+            for (QQuickItem *child : under->childItems()) {
+                if (child->objectName() == name && child->isVisible()) {
+                    ++found;
+                    if (!own.contains(colour(child).rgb()))
+                        foreign.append(colour(child).name());
+                }
+                visit(child);
+            }
+        };
+        visit(m_scene.window()->contentItem());
+        if (found == 0)
+            foreign.append(u"no "_s + name);
+        return foreign;
     }
     /** A route of six points ending in the future, the fourth without wind, with a summary. */
     static ActiveNavigationRoute viewRoute(const QString &id)
@@ -113,7 +138,11 @@ TEST_P(NavigationRoutesViewTest, PanelListsFollowedAndHiddenRoutes)
     EXPECT_EQ(text(u"routeSummary"_s, hidden), u"7 points"_s);
     EXPECT_NE(item(u"routeExpired"_s, hidden), nullptr); // its times are long past
     EXPECT_EQ(item(u"routeExpired"_s, followed), nullptr);
-    EXPECT_EQ(colour(item(u"routeCapsule"_s, followed)), QColor(NavStyle::routeColorHex(u"a"_s)));
+    // each route in its own colour by day; at night in the palette's colour of its hue, eye included
+    const QColor ownColour(NavStyle::routeColorHex(u"a"_s));
+    const QColor routeColour = GetParam().theme == PLTheme::NightRed ? palette.nightOf(ownColour) : ownColour;
+    EXPECT_EQ(colour(item(u"routeCapsule"_s, followed)), routeColour);
+    EXPECT_EQ(colour(item(u"routeVisibility"_s, followed), "tint"), routeColour);
     EXPECT_TRUE(item(u"routeMetrics"_s, followed)->isEnabled());
     EXPECT_FALSE(item(u"routeMetrics"_s, hidden)->isEnabled());
     EXPECT_EQ(item(u"routeVisibility"_s, hidden)->property("symbol").toString(), u"eye.slash"_s);
@@ -161,6 +190,11 @@ TEST_P(NavigationRoutesViewTest, DetailShowsFiguresTabsAndRoadbook)
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(item(u"roadbookCards"_s), nullptr);
     EXPECT_NE(item(u"roadbookRow_0"_s), nullptr);
+    // the roadbook's band colours by day, the palette's at night
+    const bool night = GetParam().theme == PLTheme::NightRed;
+    if (night) {
+        EXPECT_EQ(foreignColours(u"roadbookCell"_s, palette), QStringList());
+    }
     EXPECT_EQ(text(u"roadbookNotice"_s),
               u"Vent, allure et voiles manquent sur cette route : renvoyez le routage dans Navigation pour les obtenir."_s);
     screenshot(u"detail-wide"_s);
@@ -177,6 +211,13 @@ TEST_P(NavigationRoutesViewTest, DetailShowsFiguresTabsAndRoadbook)
     EXPECT_EQ(item(u"roadbookTable"_s), nullptr);
     EXPECT_EQ(text(u"summarySailText"_s), u"80 % voile"_s);
     EXPECT_EQ(item(u"summaryMissing"_s), nullptr);
+    // the shares and bars in their own colours by day, in the palette's at night
+    const auto drawn = [&](const QColor &own) { return night ? palette.nightOf(own) : own; };
+    EXPECT_EQ(colour(item(u"summarySail"_s)), drawn(QColor(u"#5cb98b"_s)));
+    EXPECT_EQ(colour(item(u"summaryMotor"_s)), drawn(QColor(u"#d39541"_s)));
+    if (night) {
+        EXPECT_EQ(foreignColours(u"summaryShareBar"_s, palette), QStringList());
+    }
     screenshot(u"detail-summary"_s);
 
     m_scene.resize(QSize(420, 900));

@@ -205,13 +205,13 @@ TEST(RouteDetailSummaryTest, FiguresFollowWhatTheSummaryHolds)
     EXPECT_EQ(tiles[1].value, u"— / 24"_s);
     EXPECT_EQ(tiles[2].value, u"— / 1,8"_s);
 
-    s.averageSogKn = 5.25;
+    s.averageSogKn = 5.27;
     s.averageCurrentKn = 0.8;
     s.gybeCount = 2; // no tack count: no manoeuvres tile
     tiles = RouteDetailModel::summaryFigures(s);
     ASSERT_EQ(tiles.size(), 5u);
     EXPECT_EQ(tiles[0].label, u"SOG moy. / max"_s);
-    EXPECT_EQ(tiles[0].value, u"5,25 / —"_s);
+    EXPECT_EQ(tiles[0].value, u"5,3 / —"_s);
     EXPECT_EQ(tiles[4].label, u"Courant moy."_s);
     s.gybeCount.reset();
     s.tackCount = 3;
@@ -219,6 +219,35 @@ TEST(RouteDetailSummaryTest, FiguresFollowWhatTheSummaryHolds)
     EXPECT_EQ(tiles.back().label, u"Manœuvres"_s);
     EXPECT_EQ(tiles.back().value, u"3 virements · 0 empannages"_s);
     EXPECT_EQ(tiles.back().unit, QString());
+}
+
+TEST(RouteDetailSummaryTest, FiguresShowTheRoutersValuesToTheTenth)
+{
+    // the router hands over averages and maxima with all their digits
+    NavigationRouteSummary s = detailSummary();
+    s.averageSogKn = 6.048;
+    s.maxSogKn = 7.96;
+    s.averageTwsKn = 10.561;
+    s.maxTwsKn = 14.437;
+    s.averageGustKn = 13.04;
+    s.maxGustKn = 19.999;
+    s.averageWaveM = 2.2;
+    s.maxWaveM = 2.497;
+    s.averageCurrentKn = 0.3333;
+    struct Row
+    {
+        QString label;
+        QString value;
+    };
+    const std::vector<Row> rows{{u"SOG moy. / max"_s, u"6 / 8"_s},          {u"Vent moy. / max"_s, u"10,6 / 14,4"_s},
+                                {u"Rafales moy. / max"_s, u"13 / 20"_s},    {u"Vagues moy. / max"_s, u"2,2 / 2,5"_s},
+                                {u"Courant moy."_s, u"0,3"_s}};
+    const auto tiles = RouteDetailModel::summaryFigures(s);
+    ASSERT_EQ(tiles.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(tiles[i].label, rows[i].label);
+        EXPECT_EQ(tiles[i].value, rows[i].value) << qPrintable(rows[i].label);
+    }
 }
 
 TEST(RouteDetailSummaryTest, DistributionsKeepTheirOrderColoursAndLabels)

@@ -161,7 +161,7 @@ Rectangle {
                         text: sheet.form.eyebrow
                         textFormat: Text.PlainText
                         font: Theme.ui(10, Font.DemiBold)
-                        color: sheet.form.colorHex
+                        color: Theme.name === "nightRed" ? Theme.palette.ink : sheet.form.colorHex
                     }
                     Text {
                         objectName: "formTitle"

@@ -28,7 +28,8 @@ ColumnLayout {
                 text: summaryView.summary.categoryLabel || ""
                 textFormat: Text.PlainText
                 font: Theme.ui(10, Font.DemiBold)
-                color: summaryView.summary.colorHex || Theme.palette.inkMuted
+                // the category's colour by day; night red keeps to its ink, as the badge to its brand
+                color: Theme.name === "nightRed" ? Theme.palette.ink : (summaryView.summary.colorHex || Theme.palette.inkMuted)
             }
             Text {
                 objectName: "summaryAction"

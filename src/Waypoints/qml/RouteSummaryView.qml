@@ -36,13 +36,13 @@ ColumnLayout {
                 objectName: "summarySail"
                 width: parent.width * root.model.sailShare
                 height: parent.height
-                color: "#5cb98b"
+                color: root.model.sailColor
             }
             Rectangle {
                 objectName: "summaryMotor"
                 width: parent.width * root.model.motorShare
                 height: parent.height
-                color: "#d39541"
+                color: root.model.motorColor
             }
         }
     }
