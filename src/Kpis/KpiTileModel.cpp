@@ -59,6 +59,15 @@ void KpiTileModel::setColorOverride(const QString &hex)
     Q_EMIT changed();
 }
 
+void KpiTileModel::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    Q_EMIT shownChanged();
+    refresh();
+}
+
 void KpiTileModel::componentComplete()
 {
     m_complete = true;
@@ -72,6 +81,9 @@ void KpiTileModel::refresh()
         return;
     if (!m_engineConnection)
         m_engineConnection = connect(&engine(), &KpiEngine::displaysChanged, this, &KpiTileModel::refresh);
+    // A change in a hidden tile would still have the whole window drawn again.
+    if (!m_shown)
+        return;
     KpiDisplay display = engine().display(m_kpiId);
     if (display == m_display)
         return; // nothing drawn changes: the tile is not drawn again

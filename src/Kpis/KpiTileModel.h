@@ -26,6 +26,8 @@ class KpiTileModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(KpiEngine *engine READ engineOrNull WRITE setEngine NOTIFY engineChanged)
     Q_PROPERTY(QString kpiId READ kpiId WRITE setKpiId NOTIFY kpiIdChanged)
     Q_PROPERTY(QString colorOverride READ colorOverride WRITE setColorOverride NOTIFY colorOverrideChanged)
+    /** Whether the tile is on screen: hidden, it keeps what it shows and reads the engine again once shown. */
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(QString label READ label NOTIFY changed)
     Q_PROPERTY(QString valueText READ valueText NOTIFY changed)
     Q_PROPERTY(QString unit READ unit NOTIFY changed)
@@ -54,6 +56,8 @@ public:
     void setKpiId(const QString &id);
     [[nodiscard]] QString colorOverride() const { return m_colorOverride; }
     void setColorOverride(const QString &hex);
+    [[nodiscard]] bool shown() const { return m_shown; }
+    void setShown(bool shown);
 
     [[nodiscard]] QString label() const { return m_display.label; }
     [[nodiscard]] QString valueText() const { return m_display.valueWithSuffix(); }
@@ -90,6 +94,7 @@ Q_SIGNALS:
     void engineChanged();
     void kpiIdChanged();
     void colorOverrideChanged();
+    void shownChanged();
     void changed();
 
 private:
@@ -99,6 +104,7 @@ private:
     QPointer<KpiEngine> m_engine;
     QMetaObject::Connection m_engineConnection;
     bool m_complete = false;
+    bool m_shown = true;
     QString m_kpiId;
     QString m_colorOverride;
     KpiDisplay m_display;

@@ -81,9 +81,19 @@ QString BarWidgetModel::chartTitle() const
     return QCoreApplication::translate("BarWidgetModel", "TWD · TWS %1 min").arg(m_minutes);
 }
 
+void BarWidgetModel::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    Q_EMIT shownChanged();
+    refresh();
+}
+
 void BarWidgetModel::refresh()
 {
-    if (!m_telemetry)
+    // A change in a hidden view would still have the whole window drawn again.
+    if (!m_telemetry || !m_shown)
         return;
     const NavBarWidgetPrefs prefs = NavUIState::json<NavBarWidgetPrefs>(NavBarWidgetPrefs::kKey).value_or(NavBarWidgetPrefs{});
     const BoatState boat = m_telemetry->boat();

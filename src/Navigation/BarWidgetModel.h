@@ -22,6 +22,8 @@ class BarWidgetModel : public QObject
     Q_PROPERTY(QString widgetId READ widgetId WRITE setWidgetId NOTIFY widgetIdChanged)
     /** The program's store unless set. */
     Q_PROPERTY(TelemetryStore *telemetry READ telemetry WRITE setTelemetry NOTIFY changed)
+    /** Whether the dial or graph is on screen: hidden, it keeps what it shows and reads its data again once shown. */
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     /** "wind", "compass" or "chart". */
     Q_PROPERTY(QString kind READ kind NOTIFY changed)
     Q_PROPERTY(QString caption READ caption NOTIFY changed)
@@ -46,6 +48,8 @@ public:
     void setWidgetId(const QString &id);
     [[nodiscard]] TelemetryStore *telemetry() const;
     void setTelemetry(TelemetryStore *telemetry);
+    [[nodiscard]] bool shown() const { return m_shown; }
+    void setShown(bool shown);
 
     [[nodiscard]] QString kind() const;
     [[nodiscard]] QString caption() const { return m_caption; }
@@ -61,6 +65,7 @@ public:
 
 Q_SIGNALS:
     void widgetIdChanged();
+    void shownChanged();
     void changed();
 
 private:
@@ -69,6 +74,7 @@ private:
 
     QString m_widgetId;
     QPointer<TelemetryStore> m_telemetry;
+    bool m_shown = true;
     QMetaObject::Connection m_boatConnection;
     QMetaObject::Connection m_recentConnection;
     QString m_caption;

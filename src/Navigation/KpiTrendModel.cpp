@@ -64,9 +64,19 @@ QString KpiTrendModel::title() const
     return definition ? definition->label : m_kpi.toUpper();
 }
 
+void KpiTrendModel::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    Q_EMIT shownChanged();
+    refresh();
+}
+
 void KpiTrendModel::refresh()
 {
-    if (!m_telemetry)
+    // A change in a hidden view would still have the whole window drawn again.
+    if (!m_telemetry || !m_shown)
         return;
     const std::vector<KpiTrendSeries::Sample> samples =
         KpiTrendSeries::samples(m_telemetry->recent(), Clock::shared().now(), m_minutes, m_kpi);

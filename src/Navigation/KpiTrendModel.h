@@ -20,6 +20,8 @@ class KpiTrendModel : public QObject
     Q_PROPERTY(int minutes READ minutes WRITE setMinutes NOTIFY minutesChanged)
     /** The program's store unless set. */
     Q_PROPERTY(TelemetryStore *telemetry READ telemetry WRITE setTelemetry NOTIFY changed)
+    /** Whether the sheet is on screen: hidden, it keeps what it shows and reads its data again once shown. */
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     /** [{value, label}] in the picker's order. */
     Q_PROPERTY(QVariantList windows READ windows CONSTANT)
     /** The catalogue label, or the key in capitals. */
@@ -45,6 +47,8 @@ public:
     void setMinutes(int minutes);
     [[nodiscard]] TelemetryStore *telemetry() const;
     void setTelemetry(TelemetryStore *telemetry);
+    [[nodiscard]] bool shown() const { return m_shown; }
+    void setShown(bool shown);
     [[nodiscard]] static QVariantList windows();
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString valueLabel() const { return m_kpi.toUpper(); }
@@ -59,6 +63,7 @@ public:
 Q_SIGNALS:
     void kpiChanged();
     void minutesChanged();
+    void shownChanged();
     void changed();
 
 private:
@@ -67,6 +72,7 @@ private:
     QString m_kpi;
     int m_minutes = 30;
     QPointer<TelemetryStore> m_telemetry;
+    bool m_shown = true;
     QMetaObject::Connection m_recentConnection;
     QVariantList m_points;
     double m_yMin = 0;

@@ -159,6 +159,15 @@ TEST_P(KpiTileViewTest, ShowsValuesArrowsAndColoursOfTheTheme)
     const QString file = dir + u"/kpi-tile-"_s + ThemeStore::rawValue(GetParam().preference) + u".png"_s;
     ASSERT_TRUE(image.save(file)) << qPrintable(file);
     std::printf("screenshot: %s\n", qPrintable(file));
+
+    // A hidden tile draws nothing new (a change would have the whole window drawn again) and
+    // shows the engine's value once shown again.
+    scene->setVisible(false);
+    feed({"$IIVHW,,T,,M,8.1,N,15.0,K"});
+    time.advance(KpiEngine::kNotifyInterval);
+    EXPECT_EQ(part(u"stw"_s, u"kpiValue"_s)->property("text").toString(), u"7.4");
+    scene->setVisible(true);
+    EXPECT_EQ(part(u"stw"_s, u"kpiValue"_s)->property("text").toString(), u"8.1");
 }
 
 INSTANTIATE_TEST_SUITE_P(KpiTile, KpiTileViewTest, ::testing::Values(

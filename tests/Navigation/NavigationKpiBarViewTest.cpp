@@ -349,4 +349,63 @@ Item {
     }
 }
 
+// Behind another module the bar and its trend sheet stay made: while hidden they draw
+// nothing new from the boat (each change would have the whole window drawn again), and show
+// the boat as it is once shown again.
+TEST_P(NavigationKpiBarViewTest, AHiddenBarAndTrendSheetKeepWhatTheyShowUntilShownAgain)
+{
+    const QStringList bar{u"widget_compass"_s, u"cog"_s};
+    PreferencesStore &preferences = PreferencesStore::shared();
+    preferences.setSettings({});
+    preferences.set(u"kpiOrder"_s, bar);
+    preferences.set(u"hiddenKpis"_s, hiddenExcept(bar));
+    sail();
+    NavigationModel navigation;
+    navigation.setTrendKpiText(u"cog"_s);
+
+    const auto closeWindow = qScopeGuard([this] { m_window.reset(); });
+    QQmlComponent component(&m_engine);
+    component.setData(kBarScene, QUrl(u"qrc:/scene/KpiBarScene.qml"_s));
+    auto *view = qobject_cast<QQuickItem *>(
+        component.createWithInitialProperties({{u"navigation"_s, QVariant::fromValue(&navigation)}}));
+    ASSERT_NE(view, nullptr) << qPrintable(component.errorString());
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(1000, 700);
+    view->setParentItem(m_window->contentItem());
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    TestAsync::spin();
+
+    QQuickItem *compass = TestQuick::findItem(view, u"barTile_widget_compass"_s);
+    QQuickItem *trendChart = TestQuick::findItem(view, u"trendChart"_s);
+    ASSERT_TRUE(compass && trendChart);
+    const auto drawn = [&] {
+        return QVariantList{childProperty(compass, u"dialValue"_s, "text"), trendChart->property("points"),
+                            childProperty(view, u"trendMax"_s, "value")};
+    };
+    const QVariantList before = drawn();
+    EXPECT_EQ(before.front().toString(), u"350°"_s);
+
+    view->setVisible(false);
+    TelemetryPoint point;
+    point.ts = Clock::shared().epochMs();
+    point.lat = 47.8;
+    point.lng = -3.9;
+    point.sog = 6.5;
+    point.cog = 90;
+    point.tws = 20;
+    point.twd = 180;
+    TelemetryStore::shared().takePoint(point);
+    Clock::shared().advance(10s);
+    TestAsync::spin();
+    EXPECT_EQ(drawn(), before) << "nothing drawn changes behind another module";
+
+    view->setVisible(true);
+    TestAsync::spin();
+    const QVariantList after = drawn();
+    EXPECT_EQ(after.front().toString(), u"090°"_s);
+    EXPECT_EQ(after.at(1).toList().size(), before.at(1).toList().size() + 1) << "the trend shows the new reading";
+    EXPECT_EQ(after.at(2).toString(), u"90.0"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, NavigationKpiBarViewTest, TestQuick::kThemes, TestQuick::themeName);

@@ -27,6 +27,7 @@ Item {
         kpiId: root.kpiId
         engine: root.engine
         colorOverride: root.colorOverride
+        shown: root.visible
     }
 
     Component.onCompleted: tile.activate()

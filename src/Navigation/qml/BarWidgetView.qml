@@ -16,6 +16,7 @@ Item {
     BarWidgetModel {
         id: widget
         widgetId: root.widgetId
+        shown: root.visible
     }
 
     Item {

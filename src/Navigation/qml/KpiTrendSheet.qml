@@ -27,6 +27,7 @@ Rectangle {
     KpiTrendModel {
         id: trend
         kpi: root.kpi
+        shown: root.visible
     }
 
     ColumnLayout {
