@@ -49,6 +49,14 @@ bool ExternalLink::isOpenable(const QUrl &url)
     return url.isValid() && (scheme == u"http" || scheme == u"https" || scheme == u"mailto");
 }
 
+std::optional<QUrl> ExternalLink::httpsPage(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
 bool ExternalLink::open(const QUrl &url)
 {
     if (!isOpenable(url))

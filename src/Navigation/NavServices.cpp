@@ -1,5 +1,7 @@
 #include "Navigation/NavServices.h"
 
+#include "Core/AppLocale.h"
+
 #include <cmath>
 
 namespace NavServices {
@@ -59,11 +61,7 @@ JSONValue sleepBody(bool sleep)
 
 std::optional<QUrl> sharePage(const QString &text)
 {
-    const QUrl url(text, QUrl::StrictMode);
-    // the page opens in the browser: nothing but an encrypted web page leaves the program
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
-        return std::nullopt;
-    return url;
+    return ExternalLink::httpsPage(text);
 }
 
 } // namespace NavServices

@@ -1,5 +1,6 @@
 #include "Routing/RoutingWindy.h"
 
+#include "Core/AppLocale.h"
 #include "Routing/RoutingFailure.h"
 #include "Routing/RtISO8601.h"
 #include "Shared/NavText.h"
@@ -106,12 +107,7 @@ std::variant<JSONValue, QString> windyShareRequest(const RtOptimizedRoute &route
 
 std::optional<QUrl> windySharePage(const std::optional<QString> &url)
 {
-    if (!url)
-        return std::nullopt;
-    const QUrl page(*url, QUrl::StrictMode);
-    if (!page.isValid() || page.scheme() != u"https" || page.host().isEmpty())
-        return std::nullopt;
-    return page;
+    return url ? ExternalLink::httpsPage(*url) : std::nullopt;
 }
 
 QCoro::Task<std::optional<RtWindyConfig>> windyConfig(APIClient &api, CancelToken cancel)
