@@ -14,6 +14,7 @@
 #include "Core/AppConfig.h"
 #include "Core/Async.h"
 #include "Design/ThemeStore.h"
+#include "Logbook/tools/LogbookToolOuting.h"
 #include "Logbook/LogbookAPI.h"
 #include "Core/NetworkMonitor.h"
 #include "Logbook/LogbookExportSheetModel.h"
@@ -116,11 +117,7 @@ struct AnalysisTool
 /** The outbox and the outing's journal model, exporting with the server's own basemap tiles into `folder`. */
 void makeJournal(AnalysisTool &tool, const LogbookOuting &outing, const QString &folder)
 {
-    tool.outbox = std::make_unique<LogbookOutbox>(
-        LogbookOutbox::Services{tool.client, Clock::shared(), tool.network, folder + QStringLiteral("/outbox")});
-    tool.journal = std::make_unique<LogbookJournalModel>(
-        outing, LogbookJournalModel::Services{tool.client, *tool.outbox, *tool.store, Clock::shared(),
-                                              folder + QStringLiteral("/logbook")});
+    makeOutingJournal(tool, outing, folder);
     LogbookJournalModel::ExportServices exporting;
     exporting.map = LogbookMapImage::Services{&tool.client, folder + QStringLiteral("/logbook-tiles"),
                                               {AppConfig::baseURL(), QStringLiteral("© Natural Earth · OSM")}};
@@ -296,21 +293,11 @@ QCoro::Task<> walkJournal(AnalysisTool &tool, LogbookOuting outing, QString vess
 QCoro::Task<> showOuting(AnalysisTool &tool, QString email, QString password, QString folder, QString screenshot,
                          QString exportTarget, QString journalFolder, QString theme)
 {
-    const PLUser user = co_await tool.client.login(email, password);
-    if (user.vessels.empty())
-        throw std::runtime_error("the account has no vessel");
-    const QString vessel = user.vessels.front().id;
-    tool.preferences = std::make_unique<PreferencesStore>(tool.client, Clock::shared(), folder + QStringLiteral("/preferences"));
-    tool.store = std::make_unique<LogbookStore>(
-        LogbookStore::Services{tool.client, Clock::shared(), *tool.preferences, folder + QStringLiteral("/logbook")});
-    co_await tool.store->attach(vessel);
-    const std::vector<LogbookOuting> days = tool.store->days();
-    if (days.empty())
-        throw std::runtime_error("the vessel's logbook has no outing");
-    const LogbookOuting outing = days.back();
-    tool.history = std::make_unique<LogbookHistoryModel>(
-        outing, LogbookHistoryModel::Services{tool.client, *tool.store, folder + QStringLiteral("/logbook")});
-    tool.history->setVesselId(vessel);
+    QCoro::Task<LogbookToolOuting> opening = openLatestOuting(tool, email, password, folder);
+    const LogbookToolOuting opened = co_await std::move(opening);
+    const PLUser &user = opened.user;
+    const QString &vessel = opened.vessel;
+    const LogbookOuting &outing = opened.outing;
 
     tool.qml.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&tool.qml);

@@ -11,6 +11,7 @@
 #include "Core/Async.h"
 #include "Core/NetworkMonitor.h"
 #include "Design/ThemeStore.h"
+#include "Logbook/tools/LogbookToolOuting.h"
 #include "Logbook/LogbookAPI.h"
 #include "Logbook/LogbookHistoryModel.h"
 #include "Logbook/LogbookJournalModel.h"
@@ -141,32 +142,18 @@ QCoro::Task<> clickFirstMarker(TraceMapTool &tool, LogbookTraceMapModel &model, 
 QCoro::Task<> showOuting(TraceMapTool &tool, QString email, QString password, QString folder, bool write, bool click,
                          QString screenshot)
 {
-    const PLUser user = co_await tool.client.login(email, password);
-    if (user.vessels.empty())
-        throw std::runtime_error("the account has no vessel");
-    const QString vessel = user.vessels.front().id;
-    tool.preferences = std::make_unique<PreferencesStore>(tool.client, Clock::shared(), folder + QStringLiteral("/preferences"));
-    tool.store = std::make_unique<LogbookStore>(
-        LogbookStore::Services{tool.client, Clock::shared(), *tool.preferences, folder + QStringLiteral("/logbook")});
-    co_await tool.store->attach(vessel);
-    const std::vector<LogbookOuting> days = tool.store->days();
-    if (days.empty())
-        throw std::runtime_error("the vessel's logbook has no outing");
-    const LogbookOuting outing = days.back();
-    tool.history = std::make_unique<LogbookHistoryModel>(
-        outing, LogbookHistoryModel::Services{tool.client, *tool.store, folder + QStringLiteral("/logbook")});
-    tool.history->setVesselId(vessel);
+    QCoro::Task<LogbookToolOuting> opening = openLatestOuting(tool, email, password, folder);
+    const LogbookToolOuting opened = co_await std::move(opening);
+    const PLUser &user = opened.user;
+    const QString &vessel = opened.vessel;
+    const LogbookOuting &outing = opened.outing;
     co_await tool.history->loadTrace();
     std::printf("history: %d points\n", tool.history->pointCount());
     if (write) {
         QCoro::Task<> writing = writeEntries(tool.client, vessel, outing, tool.history->trace());
         co_await std::move(writing);
     }
-    tool.outbox = std::make_unique<LogbookOutbox>(
-        LogbookOutbox::Services{tool.client, Clock::shared(), tool.network, folder + QStringLiteral("/outbox")});
-    tool.journal = std::make_unique<LogbookJournalModel>(
-        outing, LogbookJournalModel::Services{tool.client, *tool.outbox, *tool.store, Clock::shared(),
-                                              folder + QStringLiteral("/logbook")});
+    makeOutingJournal(tool, outing, folder);
     co_await tool.journal->attach(vessel, QStringLiteral("auto"), 6);
     std::printf("journal: %zu entries\n", tool.journal->entries().size());
 
