@@ -582,10 +582,23 @@ TEST_P(OverlayThemeDrawTest, EveryColourTheMapDrawsComesFromTheTheme)
     const bool night = GetParam().theme == PLPalette::Theme::NightRed;
     const QRgb boatColour = night ? palette.brand.rgb() : kDayBoat;
     const QRgb route = night ? palette.brand.rgb() : kDayRoute;
+    const auto outsideTheNight = [](const QImage &image, QPoint *first) {
+        int outside = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (!themedNightPixel(image.pixel(x, y)) && outside++ == 0 && first)
+                    *first = {x, y};
+            }
+        }
+        return outside;
+    };
+    // The overlays, the basemap and the wind wash take the new look in more than one frame: in
+    // night red the picture is judged once the page has drawn all of it.
     EXPECT_TRUE(TestAsync::spinUntil(
         [&] {
             shot = map.grab();
-            return !shot.isNull() && overlayCount(shot, boat, 6, boatColour) > 10 && overlayCount(shot, onRoute, 4, route) > 3;
+            return !shot.isNull() && overlayCount(shot, boat, 6, boatColour) > 10 && overlayCount(shot, onRoute, 4, route) > 3
+                && (!night || outsideTheNight(shot, nullptr) == 0);
         },
         std::chrono::seconds(30)))
         << "the boat and the route, in " << QColor(boatColour).name().toStdString() << " and "
@@ -608,14 +621,8 @@ TEST_P(OverlayThemeDrawTest, EveryColourTheMapDrawsComesFromTheTheme)
             EXPECT_TRUE(std::any_of(reds.begin(), reds.end(), [&](const QColor &c) { return (c.rgb() & 0xffffff) == colour; }))
                 << "not a colour of the night-red palette: " << QColor(colour).name().toStdString();
         }
-        int outside = 0;
         QPoint first;
-        for (int y = 0; y < shot.height(); ++y) {
-            for (int x = 0; x < shot.width(); ++x) {
-                if (!themedNightPixel(shot.pixel(x, y)) && outside++ == 0)
-                    first = {x, y};
-            }
-        }
+        const int outside = outsideTheNight(shot, &first);
         EXPECT_EQ(outside, 0) << "pixels not of the night, the first at " << first.x() << "," << first.y() << " "
                               << QColor(shot.pixel(first)).name().toStdString() << "; window in " << saved.toStdString();
     } else {
