@@ -1,11 +1,17 @@
 // The routing store's work after a calculation of three weather models, each answering routes
 // of 5,000 points: the merge into one result, then the routes list and the drawn routes rebuilt
-// (goal: under 10 ms). And a change that only one of a thousand observers read.
+// (goal: under 10 ms). And a change that only one of a thousand observers read. The view file
+// of a 10,000-point result encoded and written on the writer thread (goal: under 20 ms), and
+// the snapshot the main thread takes for it; a start from a cache of 200 saved routings and that
+// view file (goal: under 100 ms).
+#include "Core/AtomicFile.h"
 #include "Core/Clock.h"
 #include "Core/JSONWriter.h"
+#include "Routing/Store/RoutingFiles.h"
 #include "Routing/Store/RoutingModel.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -133,7 +139,65 @@ void BM_AChangeReadByOneOfAThousandObservers(benchmark::State &state)
 }
 BENCHMARK(BM_AChangeReadByOneOfAThousandObservers)->Unit(benchmark::kMicrosecond);
 
-/** A fresh store's start from a cache of 200 saved routings of 200 points each, signed out. */
+/** A started store holding the two 5,000-point routes of one model as its latest result. */
+struct ViewBenchStore
+{
+    ViewBenchStore()
+    {
+        RoutingModel::Services services = storeBenchServices(replies);
+        services.writeRoutingFile = [this](QString, RoutingFiles::Encode job) { encode = std::move(job); };
+        store = std::make_unique<RoutingModel>(std::move(services));
+        QCoro::Task<> started = store->start();
+        store->setDestination({43.0, 6.0, QStringLiteral("Porquerolles")}, false);
+        store->currentRequest.set(store->buildRequest(std::nullopt));
+        store->result.set(storeBenchResult(0));
+        store->routeNames.set({{QStringLiteral("route"), QStringLiteral("Par le large")}});
+    }
+
+    /** What the writer thread runs for one save. */
+    RoutingFiles::Encode job()
+    {
+        store->persist();
+        Clock::shared().advance(RoutingModel::kPersistDelay);
+        return std::move(encode);
+    }
+
+    const std::vector<RoutingResult> replies;
+    RoutingFiles::Encode encode;
+    std::unique_ptr<RoutingModel> store;
+};
+
+/** The view file of a 10,000-point result encoded and replaced on disk, as the writer thread does. */
+void BM_WriteTheViewFileOfA10000PointResult(benchmark::State &state)
+{
+    ViewBenchStore bench;
+    const RoutingFiles::Encode encode = bench.job();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Routing/view-u1.json"));
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        const std::optional<QByteArray> text = encode();
+        bytes = text ? text->size() : 0;
+        if (!text || !AtomicFile::write(path, *text))
+            state.SkipWithError("the view file was not written");
+    }
+    state.counters["fileBytes"] = double(bytes);
+}
+BENCHMARK(BM_WriteTheViewFileOfA10000PointResult)->Unit(benchmark::kMillisecond);
+
+/** What persist() costs the main thread with that result: the snapshot, no encoding. */
+void BM_PersistOnTheMainThread(benchmark::State &state)
+{
+    ViewBenchStore bench;
+    for (auto _ : state)
+        bench.store->persist();
+}
+BENCHMARK(BM_PersistOnTheMainThread)->Unit(benchmark::kMicrosecond);
+
+/**
+ * A fresh store's start from a cache of 200 saved routings of 200 points each, signed out, and
+ * the view file of a 10,000-point result.
+ */
 void BM_StartFromACacheOf200Routings(benchmark::State &state)
 {
     JSONWriter writer;
@@ -153,16 +217,20 @@ void BM_StartFromACacheOf200Routings(benchmark::State &state)
     }
     writer.endArray();
     const QByteArray cache = writer.take();
+    const std::optional<QByteArray> view = ViewBenchStore().job()();
     const std::vector<RoutingResult> replies;
     for (auto _ : state) {
         RoutingModel::Services services = storeBenchServices(replies);
-        services.readRoutingFile = [&cache](const QString &) { return std::optional(cache); };
+        services.readRoutingFile = [&cache, &view](const QString &name) {
+            return name.startsWith(QStringLiteral("view-")) ? view : std::optional(cache);
+        };
         RoutingModel store(std::move(services));
         // without engine or account services every load ends at once
         QCoro::Task<> started = store.start();
         benchmark::DoNotOptimize(store.savedRoutes.peek().size());
     }
     state.counters["cacheBytes"] = double(cache.size());
+    state.counters["viewBytes"] = double(view ? view->size() : 0);
 }
 BENCHMARK(BM_StartFromACacheOf200Routings)->Unit(benchmark::kMillisecond);
 

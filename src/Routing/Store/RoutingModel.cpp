@@ -2,11 +2,13 @@
 
 #include "Account/AuthStore.h"
 #include "Core/APIClient.h"
+#include "Core/AppLocale.h"
 #include "Core/AtomicFile.h"
 #include "Core/Clock.h"
 #include "Core/JSONWriter.h"
 #include "Routing/RoutingSavedRoutes.h"
 #include "Routing/RoutingWindy.h"
+#include "Routing/Store/RoutingFiles.h"
 #include "Shared/CacheFile.h"
 #include "Kpis/UiStateSync.h"
 #include "Routing/RoutingCatalog.h"
@@ -18,7 +20,6 @@
 #include "Waypoints/RoutingHandoff.h"
 
 #include <QtCore/QSettings>
-#include <QtCore/QThreadPool>
 #include <QtCore/QUuid>
 
 namespace RoutingSheetTabs {
@@ -53,18 +54,6 @@ namespace {
 
 const QString kRoutingFolder = QStringLiteral("Routing");
 
-/** One thread writes the routing folder's files, in the order they were asked for. */
-QThreadPool &routingFileWriter()
-{
-    static QThreadPool *pool = [] {
-        auto *serial = new QThreadPool;
-        serial->setMaxThreadCount(1);
-        serial->setExpiryTimeout(-1);
-        return serial;
-    }();
-    return *pool;
-}
-
 } // namespace
 
 QString RoutingListItem::id() const
@@ -74,7 +63,7 @@ QString RoutingListItem::id() const
 
 RoutingModel::Services RoutingModel::Services::program()
 {
-    return Services{
+    Services services{
         Clock::shared(),
         [](RoutingRequest request, CancelToken cancel) { return RoutingService::route(std::move(request), std::move(cancel)); },
         [] { return NavDataStore::shared().library(); },
@@ -118,17 +107,16 @@ RoutingModel::Services RoutingModel::Services::program()
         [](const QString &fileName) { return AtomicFile::read(CacheFile::dataFolder(kRoutingFolder) + u'/' + fileName); },
         [](std::vector<std::pair<QString, std::vector<RtSavedRoute>>> files) {
             const QString folder = CacheFile::dataFolder(kRoutingFolder);
-            routingFileWriter().start([folder, files = std::move(files)] {
-                for (const auto &[name, routes] : files) {
+            for (auto &[name, routes] : files) {
+                RoutingFiles::writeLater(folder + u'/' + name, [routes = std::move(routes)]() -> std::optional<QByteArray> {
                     JSONWriter writer;
                     writer.beginArray();
                     for (const RtSavedRoute &route : routes)
                         route.write(writer);
                     writer.endArray();
-                    if (!writer.failed())
-                        AtomicFile::write(folder + u'/' + name, writer.take());
-                }
-            });
+                    return writer.failed() ? std::nullopt : std::optional(writer.take());
+                });
+            }
         },
         [](const QString &fileName) {
             const QString path = CacheFile::dataFolder(kRoutingFolder) + u'/' + fileName;
@@ -151,6 +139,16 @@ RoutingModel::Services RoutingModel::Services::program()
         },
         [](const std::function<void(WaypointLibrary &)> &edit) { NavDataStore::shared().updateLibrary(edit); },
     };
+    services.writeRoutingFile = [](QString fileName, RoutingFiles::Encode encode) {
+        RoutingFiles::writeLater(CacheFile::dataFolder(kRoutingFolder) + u'/' + fileName, std::move(encode));
+    };
+    services.publishWindy = [](RtOptimizedRoute route, QString name, int markerIntervalMinutes,
+                               std::optional<QString> liveVesselId) {
+        return RoutingService::publishWindy(APIClient::shared(), std::move(route), std::move(name), markerIntervalMinutes,
+                                            std::move(liveVesselId));
+    };
+    services.openExternal = [](const QUrl &page) { ExternalLink::open(page); };
+    return services;
 }
 
 RoutingModel::RoutingModel(Services services, QObject *parent)

@@ -7,6 +7,7 @@
 #include "Routing/RoutingErrorDescription.h"
 #include "Routing/RoutingRequest.h"
 #include "Routing/RoutingResult.h"
+#include "Routing/RoutingTextFile.h"
 #include "Routing/Store/RoutingPresets.h"
 #include "Routing/Store/RtObservation.h"
 #include "Shared/BoatState.h"
@@ -22,6 +23,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QUrl>
 
 #include <chrono>
 #include <functional>
@@ -181,6 +183,21 @@ public:
         std::function<std::optional<WaypointRoutePlan>()> takePlan;
         /** Changes the waypoint library in one edit. */
         std::function<void(const std::function<void(WaypointLibrary &)> &edit)> updateLibrary;
+
+        // Given after the list above, by assignment (none by default): the view file, the Windy
+        // share, outside links.
+        /**
+         * Replaces a file of the routing folder with what `encode` gives, both off the main thread,
+         * after every write asked before; none from `encode` writes nothing, and a failed write
+         * keeps the old file.
+         */
+        std::function<void(QString fileName, std::function<std::optional<QByteArray>()> encode)> writeRoutingFile{};
+        /** Shares a route in Windy through the account server; the page to open comes back. */
+        std::function<QCoro::Task<QUrl>(RtOptimizedRoute route, QString name, int markerIntervalMinutes,
+                                        std::optional<QString> liveVesselId)>
+            publishWindy{};
+        /** Opens a page with the system's default handler. */
+        std::function<void(const QUrl &page)> openExternal{};
 
         /** Over the program's stores, its services engine, the device settings and QUuid. */
         [[nodiscard]] static Services program();
@@ -366,6 +383,43 @@ public:
     /** The library changed: its readers are told. */
     void libraryChanged() { m_libraryRevision.edit([](int &revision) { ++revision; }); }
 
+    // ---- View file, playback and exports ----
+    /** A view file is written this long after the last persist(). */
+    static constexpr std::chrono::milliseconds kPersistDelay{1000};
+    /** A view file larger than this is not read. */
+    static constexpr qsizetype kViewFileLimit = 64 * 1024 * 1024;
+    /** The playback marker moves one point this often. */
+    static constexpr std::chrono::milliseconds kPlaybackStep{600};
+    /**
+     * Saves the screen as it stands now (form, result, selection, tabs, switches, names, stars,
+     * visibility, comparison, camera) into the view file of the account signed in now,
+     * kPersistDelay after the last call, encoded and written off the main thread. Nothing
+     * before start().
+     */
+    void persist();
+    /** "view-" and the signed-in account's name for files ("anonymous" signed out), ".json". */
+    [[nodiscard]] QString viewFile() const;
+    /** The result whose isochrones and endpoints the map draws: the latest, else the first visible saved one. */
+    [[nodiscard]] const RoutingResult *displayResult() const;
+    /** The isochrone step of the selected route, in minutes. */
+    [[nodiscard]] int selectedIsochroneInterval() const;
+    /** The point of the selected route the playback marker is on; none without points. */
+    [[nodiscard]] std::optional<RtRoutePoint> playbackPoint() const;
+    /** Plays the selected route from where the marker is (from its start when at the end), or pauses. */
+    void togglePlayback();
+    /** Stops the playback where it is. */
+    void stopPlayback();
+    /** Stops the playback and moves the marker to the point nearest an ISO 8601 time. */
+    void seek(const QString &time);
+    /** Rewinds and stops when the selected route is another one than at the last call. */
+    void syncPlayback();
+    /** The chartplotter GPX of the selected route and its file name; none when it cannot be made. */
+    [[nodiscard]] std::optional<std::pair<RoutingTextFile, QString>> gpxFile();
+    /** Tells that a GPX file of `pointCount` route points was saved. */
+    void gpxExported(int pointCount);
+    /** Shares the selected route in Windy and opens its page. Never throws. */
+    QCoro::Task<> openInWindy();
+
     // ---- Qt properties ----
     [[nodiscard]] bool isLoading() const { return loading.get(); }
     [[nodiscard]] QString modelNoticeText() const { return modelNotice.get(); }
@@ -403,6 +457,10 @@ private:
     void adoptSaved(const RtSavedRoute &saved, const RtOptimizedRoute &route);
     [[nodiscard]] QString savedRouteNameFor(const QString &displayId) const;
     void writePresets(const RoutingUserPresets &presets);
+    /** Puts back the screen the view file of the signed-in account holds; a bad file is set aside. */
+    void restoreView();
+    void schedulePlaybackStep();
+    void playbackStep();
 
     Services m_services;
     RtObservable<RoutingUserPresets, RtPresetsEqual> m_settings{RoutingUserPresets::defaults()};
@@ -418,4 +476,10 @@ private:
     /** Bumped by each run: only the newest one may touch the store. */
     Generation m_runs;
     std::optional<CancelToken> m_runCancel;
+    /** The pending write of the view file. */
+    std::optional<quint64> m_persistTimer;
+    /** The next step of the playback under way. */
+    std::optional<quint64> m_playbackTimer;
+    /** The selected route's id at the last syncPlayback(). */
+    std::optional<QString> m_playbackRouteId;
 };

@@ -52,6 +52,7 @@ QCoro::Task<> RoutingModel::start(CancelToken cancel)
     if (!m_started) {
         m_started = true;
         loadPresets();
+        restoreView();
         if (originFollowsBoat.peek() && !result.peek() && !currentRequest.peek())
             if (const std::optional<RouteLocation> here = boatLocation())
                 origin.set(*here);

@@ -4,6 +4,7 @@
 #include "Core/JSONWriter.h"
 #include "Routing/RoutingFailure.h"
 #include "Routing/RoutingSavedRoutes.h"
+#include "Routing/RoutingWindy.h"
 #include "Routing/Store/RoutingModel.h"
 #include "Support/TestAsync.h"
 
@@ -68,7 +69,7 @@ protected:
 
     RoutingModel::Services services()
     {
-        return RoutingModel::Services{
+        RoutingModel::Services given{
             time.clock(),
             [this](RoutingRequest request, CancelToken cancel) { return scriptedRoute(std::move(request), cancel); },
             [this] { return library; },
@@ -172,6 +173,26 @@ protected:
                 ++libraryEdits;
             },
         };
+        given.writeRoutingFile = [this](QString fileName, std::function<std::optional<QByteArray>()> encode) {
+            ++fileWrites[fileName];
+            writtenAt[fileName].push_back(time.clock().monotonicMs());
+            if (std::optional<QByteArray> bytes = encode())
+                files[fileName] = std::move(*bytes);
+        };
+        given.publishWindy = [this](RtOptimizedRoute route, QString name, int minutes,
+                                    std::optional<QString> vessel) -> QCoro::Task<QUrl> {
+            if (accountClient)
+                co_return co_await RoutingService::publishWindy(*accountClient, std::move(route), std::move(name), minutes,
+                                                                std::move(vessel));
+            shares.push_back({std::move(route), std::move(name), minutes, std::move(vessel)});
+            const std::optional<RoutingFailure> refusal = shareRefusal;
+            const QUrl page = co_await answerScripted(shareAnswer, {});
+            if (refusal)
+                throw *refusal;
+            co_return page;
+        };
+        given.openExternal = [this](const QUrl &page) { opened.push_back(page); };
+        return given;
     }
 
     QCoro::Task<RoutingResult> scriptedRoute(RoutingRequest request, CancelToken cancel)
@@ -293,6 +314,19 @@ protected:
     /** When set, the account calls go to this client's server instead of the scripted answers. */
     APIClient *accountClient = nullptr;
     std::map<QString, int> fileWrites;
+    /** When each write of a file was handed over, in virtual milliseconds. */
+    std::map<QString, std::vector<qint64>> writtenAt;
+    struct Share
+    {
+        RtOptimizedRoute route;
+        QString name;
+        int markerIntervalMinutes = 0;
+        std::optional<QString> liveVesselId;
+    };
+    std::vector<Share> shares;
+    ScriptedAnswer<QUrl> shareAnswer{QUrl(QStringLiteral("https://www.windy.com/routes/share-1"))};
+    std::optional<RoutingFailure> shareRefusal;
+    std::vector<QUrl> opened;
     /** The files moved aside, under their former names. */
     std::map<QString, QByteArray> setAside;
     int fileReads = 0;
