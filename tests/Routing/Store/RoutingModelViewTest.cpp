@@ -5,9 +5,13 @@
 
 #include "Routing/RoutingDeparture.h"
 #include "Routing/RtISO8601.h"
+#include "Core/AppConfig.h"
 #include "Core/AtomicFile.h"
+#include "Routing/Store/RoutingFiles.h"
 #include "Shared/CacheFile.h"
+#include "Support/DevServer.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -404,6 +408,112 @@ TEST_F(RoutingModelViewTest, AProgramKilledWhileItSavesLeavesTheOldFileOrTheNewN
         EXPECT_LE(generation, asked);
         EXPECT_EQ(model->result.peek()->routes.front().points.size(), 10'000u);
     }
+}
+
+/** Two accounts signed in and out on the stand-in server, the view files in a folder on disk. */
+class RoutingModelViewServerTest : public RoutingModelViewTest
+{
+protected:
+    RoutingModelViewServerTest()
+    {
+        EXPECT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
+        (void)server.callTestHook(QStringLiteral("users"), {{QStringLiteral("email"), QStringLiteral("voisin@example.test")},
+                                                           {QStringLiteral("password"), QStringLiteral("Brise-de-mer-1")},
+                                                           {QStringLiteral("vessels"), QJsonArray{QStringLiteral("Ar Men")}}});
+    }
+
+    /** The store as the program wires its files: read from the folder, written by the writer thread. */
+    RoutingModel::Services onDisk()
+    {
+        RoutingModel::Services given = services();
+        given.readRoutingFile = [this](const QString &name) { return AtomicFile::read(folder.filePath(name)); };
+        given.setAsideRoutingFile = [this](const QString &name) {
+            AtomicFile::rename(folder.filePath(name), folder.filePath(name + QStringLiteral(".unreadable")));
+        };
+        given.writeRoutingFile = [this](QString name, RoutingFiles::Encode encode) {
+            RoutingFiles::writeLater(folder.filePath(name), std::move(encode));
+        };
+        return given;
+    }
+
+    /** The account the client signed in, as the store reads it; signed out when none. */
+    void signedInAs(APIClient *client, const std::optional<PLUser> &user)
+    {
+        signedIn = client && client->isAuthenticated();
+        userId = user ? std::optional(user->id) : std::nullopt;
+    }
+
+    void restartOnDisk()
+    {
+        model = std::make_unique<RoutingModel>(onDisk());
+        TestAsync::await(model->start());
+    }
+
+    /** Saves now and waits until the file is on disk. */
+    void saved()
+    {
+        model->persist();
+        time.advance(RoutingModel::kPersistDelay);
+        RoutingFiles::waitForWrites();
+    }
+
+    std::optional<QByteArray> onDiskFile(const QString &name) { return AtomicFile::read(folder.filePath(name)); }
+
+    DevServer server;
+    QTemporaryDir folder;
+    APIClient owner;
+    APIClient neighbour;
+};
+
+TEST_F(RoutingModelViewServerTest, EachAccountFindsItsOwnScreenAcrossSignInSwitchAndSignOut)
+{
+    // signed out: the anonymous file
+    restartOnDisk();
+    model->destination.set(RouteLocation{43.0, 6.0, QStringLiteral("Porquerolles")});
+    saved();
+    const std::optional<QByteArray> anonymous = onDiskFile(QStringLiteral("view-anonymous.json"));
+    ASSERT_TRUE(anonymous);
+
+    // the owner signs in: a screen of its own, the anonymous file untouched
+    const PLUser ownerUser = TestAsync::await(owner.login(server.demoEmail(), server.demoPassword()));
+    signedInAs(&owner, ownerUser);
+    restartOnDisk();
+    EXPECT_FALSE(model->destination.peek());
+    model->destination.set(RouteLocation{42.9, 6.4, QStringLiteral("Port-Cros")});
+    model->sheetTab.set(RoutingSheetTab::routes);
+    saved();
+    const QString ownerFile = QStringLiteral("view-") + CacheFile::safeName(ownerUser.id) + QStringLiteral(".json");
+    ASSERT_TRUE(onDiskFile(ownerFile));
+    EXPECT_EQ(onDiskFile(QStringLiteral("view-anonymous.json")), anonymous);
+
+    // the neighbour signs in on this computer while the owner's last change is still pending
+    model->showWeather.set(false);
+    model->persist();
+    const PLUser neighbourUser = TestAsync::await(neighbour.login(QStringLiteral("voisin@example.test"), QStringLiteral("Brise-de-mer-1")));
+    signedInAs(&neighbour, neighbourUser);
+    time.advance(RoutingModel::kPersistDelay);
+    RoutingFiles::waitForWrites();
+    const QString neighbourFile = QStringLiteral("view-") + CacheFile::safeName(neighbourUser.id) + QStringLiteral(".json");
+    EXPECT_FALSE(onDiskFile(neighbourFile));
+    restartOnDisk();
+    EXPECT_FALSE(model->destination.peek());
+    EXPECT_TRUE(model->showWeather.peek());
+    saved();
+    EXPECT_TRUE(onDiskFile(neighbourFile));
+
+    // back to the owner: its screen, with the change made just before the switch
+    signedInAs(&owner, ownerUser);
+    restartOnDisk();
+    EXPECT_EQ(model->destination.peek()->name, QStringLiteral("Port-Cros"));
+    EXPECT_EQ(model->sheetTab.peek(), RoutingSheetTab::routes);
+    EXPECT_FALSE(model->showWeather.peek());
+
+    // signed out again: the anonymous screen
+    TestAsync::await(owner.logout());
+    signedInAs(nullptr, std::nullopt);
+    restartOnDisk();
+    EXPECT_EQ(model->destination.peek()->name, QStringLiteral("Porquerolles"));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(ownerFile + QStringLiteral(".unreadable"))));
 }
 
 } // namespace
