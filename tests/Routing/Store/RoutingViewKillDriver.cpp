@@ -1,6 +1,6 @@
 // Saves the routing screen's view over and over, each with a 10,000-point result, and kills
-// itself with SIGKILL at a random moment. Prints "asked N" when save N is handed to the writer
-// and "written N" once it is on disk.
+// itself with SIGKILL at a random moment. Prints "asked N" just before save N is handed to the
+// writer and "written N" once it is on disk.
 // Usage: routing-view-kill-driver <folder> <seed>
 
 #include "Core/AtomicFile.h"
@@ -72,10 +72,11 @@ int main(int argc, char **argv)
     for (int generation = 0;; ++generation) {
         store.result.set(resultOf(generation));
         store.routeNames.set({{QStringLiteral("generation"), QString::number(generation)}});
-        store.persist();
-        Clock::shared().advance(RoutingModel::kPersistDelay);
+        // told before the writer can have it: a kill never leaves a save on disk it did not tell
         std::printf("asked %d\n", generation);
         std::fflush(stdout);
+        store.persist();
+        Clock::shared().advance(RoutingModel::kPersistDelay);
         RoutingFiles::waitForWrites();
         std::printf("written %d\n", generation);
         std::fflush(stdout);
