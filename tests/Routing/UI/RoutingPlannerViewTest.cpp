@@ -245,6 +245,42 @@ TEST_P(PlannerViewTest, AChipFlipsItsSwitchAndFollowsTheStore)
     EXPECT_EQ(m_scene.text(u"sectionSummary"_s, advanced), u"Croiseur 40 pieds · polaire 80 % · Vagues"_s);
 }
 
+TEST_P(PlannerViewTest, TheWholeHeaderOpensACardAndRowsSlidersAndTheBoatMenuWrite)
+{
+    ASSERT_NE(openPlanner(), nullptr);
+    // the empty space between the texts and the chevron answers too
+    QQuickItem *header = m_scene.item(u"sectionHeader"_s, section(u"advancedSection"_s));
+    laidOut();
+    const QPointF gap = header->mapToScene(QPointF(header->width() - 60, header->height() / 2));
+    QTest::mouseClick(m_scene.window(), Qt::LeftButton, {}, gap.toPoint());
+    TestAsync::spin();
+    EXPECT_TRUE(form()->advancedOpen());
+
+    press(m_scene.item(u"model_arome_hd"_s));
+    EXPECT_EQ(model->settings().selectedWeatherModels, (std::vector<QString>{u"ecmwf_ifs"_s, u"arome_hd"_s}));
+    EXPECT_EQ(m_scene.item(u"modelCheck"_s, m_scene.item(u"model_arome_hd"_s))->property("name").toString(),
+              u"checkmark.square.fill"_s);
+    EXPECT_EQ(m_scene.text(u"modelCount"_s), u"2 modèles sélectionnés"_s);
+
+    // a step of the slider by keyboard is a step of 5 %
+    QQuickItem *polar = m_scene.item(u"polarEfficiency"_s);
+    QQuickItem *slider = m_scene.item(u"percentSlider"_s, polar);
+    slider->forceActiveFocus();
+    QTest::keyClick(m_scene.window(), Qt::Key_Left);
+    QTest::keyClick(m_scene.window(), Qt::Key_Left);
+    TestAsync::spin();
+    EXPECT_DOUBLE_EQ(model->settings().efficiency, 0.7);
+    EXPECT_EQ(m_scene.text(u"percentReadout"_s, polar), u"70 %"_s);
+
+    press(m_scene.item(u"boatPicker"_s));
+    QQuickItem *small = m_scene.item(u"boat_cruiser_20ft"_s);
+    ASSERT_NE(small, nullptr);
+    press(small);
+    EXPECT_EQ(model->settings().boat, u"cruiser_20ft"_s);
+    EXPECT_EQ(model->settings().minTwa, 46) << "raised to the polar's upwind limit";
+    EXPECT_EQ(m_scene.text(u"boatName"_s), u"Croiseur 20 pieds"_s);
+}
+
 TEST_P(PlannerViewTest, SailAloneHidesTheEnginePanelAndTheCardsOpenTheSheet)
 {
     ASSERT_NE(openPlanner(), nullptr);
