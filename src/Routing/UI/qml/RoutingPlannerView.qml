@@ -1,0 +1,140 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import PelorinLink.Design
+import PelorinLink.Routing.UI
+
+// The routing planner form: start and arrival, departure, and the three settings cards, each
+// edit written into the routing store at once. The screen places one in its side column and
+// one, `compact`, in its bottom sheet, and opens the preference sheet on `preferencesSheet`
+// ("sails", "polar", "weatherModels") when a card asks for it. The route plans bar, the
+// passage points and the best start take their slots when they are built.
+ColumnLayout {
+    id: root
+
+    property QtObject model
+    property bool compact: false
+    property alias preferencesSheet: planner.preferencesSheet
+    property alias weatherOpen: planner.weatherOpen
+    property alias advancedOpen: planner.advancedOpen
+    property alias preferencesOpen: planner.preferencesOpen
+    readonly property alias form: planner
+
+    spacing: 12
+
+    RoutingPlannerForm {
+        id: planner
+        store: root.model
+        compact: root.compact
+    }
+
+    // The blocks still to come keep their places in the order: nothing is shown there yet.
+    Item {
+        objectName: "routePlansSlot"
+        readonly property bool wanted: !root.compact
+        visible: false
+    }
+    RtEndpointRow {
+        objectName: "originField"
+        label: "Départ"
+        tint: planner.tints.origin
+        placeName: planner.originName
+        offerBoat: planner.canUseBoat
+        onMapPicked: planner.pickOnMap("origin")
+        onBoatPicked: planner.useBoatAsOrigin()
+    }
+    RtEndpointRow {
+        objectName: "destinationField"
+        label: "Arrivée"
+        tint: planner.tints.destination
+        placeName: planner.destinationName
+        offerSwap: planner.canSwap
+        onMapPicked: planner.pickOnMap("destination")
+        onSwapped: planner.swapEndpoints()
+    }
+    Item {
+        objectName: "passagePointsSlot"
+        visible: false
+    }
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 6
+
+        PLEyebrow {
+            text: "Date et heure de départ"
+        }
+        RowLayout {
+            Layout.fillWidth: true
+
+            PLDateTimePicker {
+                id: departurePicker
+                objectName: "departurePicker"
+                accessibleName: "Date et heure de départ"
+                boundToNow: true
+                value: planner.departure
+                onCommitted: value => planner.setDeparture(value)
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            Button {
+                objectName: "nextHour"
+                text: "Prochaine heure"
+                font: Theme.ui(12, Font.DemiBold)
+                onClicked: planner.departNextHour()
+            }
+        }
+    }
+    Item {
+        objectName: "bestStartSlot"
+        visible: false
+    }
+    Item {
+        objectName: "compactRoutePlansSlot"
+        readonly property bool wanted: root.compact
+        visible: false
+    }
+    ColumnLayout {
+        objectName: "settingsSections"
+        Layout.fillWidth: true
+        spacing: 8
+        Component.onCompleted: planner.settingsShown()
+
+        RtSettingsSection {
+            objectName: "weatherSection"
+            title: "Modèle météo"
+            description: "Modèles, isochrones et propulsion"
+            summary: planner.weatherSummary
+            expanded: planner.weatherOpen
+            onToggled: planner.weatherOpen = !planner.weatherOpen
+
+            RtWeatherSection {
+                form: planner
+            }
+        }
+        RtSettingsSection {
+            objectName: "advancedSection"
+            title: "Paramètre avancé de routage"
+            description: "Bateau, polaire et données marines"
+            summary: planner.advancedSummary
+            expanded: planner.advancedOpen
+            onToggled: planner.advancedOpen = !planner.advancedOpen
+
+            RtAdvancedSection {
+                form: planner
+            }
+        }
+        RtSettingsSection {
+            objectName: "preferencesSection"
+            title: "Préférences"
+            description: "Plage TWA, voiles et limites de sécurité"
+            summary: planner.preferencesSummary
+            expanded: planner.preferencesOpen
+            onToggled: planner.preferencesOpen = !planner.preferencesOpen
+
+            RtPreferencesSection {
+                form: planner
+            }
+        }
+    }
+}

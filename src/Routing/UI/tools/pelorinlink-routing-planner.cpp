@@ -1,0 +1,148 @@
+// Shows the routing planner form in a window of its own, the wide form beside the compact one,
+// both over one routing store whose presets live in memory, to look at the form and try it:
+//   pelorinlink-routing-planner [light|dark|nightRed] [--shots FOLDER]
+// With --shots, Ctrl+S saves the window as FOLDER/planner-<theme>-<n>.png.
+#include "Core/Clock.h"
+#include "Design/ThemeStore.h"
+#include "Routing/Store/RoutingModel.h"
+
+#include <QtCore/QDir>
+#include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtWidgets/QApplication>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+const char kPlannerToolScene[] = R"(
+import QtQuick
+import PelorinLink.Design
+import PelorinLink.Routing.UI
+
+Rectangle {
+    id: scene
+    required property QtObject store
+    color: Theme.palette.canvas
+
+    Row {
+        x: 16
+        y: 16
+        spacing: 24
+
+        RoutingPlannerView {
+            objectName: "widePlanner"
+            width: 420
+            model: scene.store
+        }
+        RoutingPlannerView {
+            objectName: "compactPlanner"
+            width: 420
+            model: scene.store
+            compact: true
+        }
+    }
+}
+)";
+
+ThemeStore::Preference plannerToolTheme(const QString &name)
+{
+    for (const auto preference : {ThemeStore::Preference::Light, ThemeStore::Preference::Dark, ThemeStore::Preference::NightRed}) {
+        if (ThemeStore::rawValue(preference) == name)
+            return preference;
+    }
+    return ThemeStore::Preference::Light;
+}
+
+/** Saves the window on Ctrl+S. */
+class PlannerShots : public QObject
+{
+public:
+    PlannerShots(QQuickWindow &window, QString folder, QString theme)
+        : m_window(window)
+        , m_folder(std::move(folder))
+        , m_theme(std::move(theme))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_S && key->modifiers() == Qt::ControlModifier) {
+                const QString file = QStringLiteral("%1/planner-%2-%3.png").arg(m_folder, m_theme).arg(++m_count);
+                std::printf("%s %s\n", m_window.grabWindow().save(file) ? "saved" : "not saved", qPrintable(file));
+                std::fflush(stdout);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QQuickWindow &m_window;
+    QString m_folder;
+    QString m_theme;
+    int m_count = 0;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    const QString theme = arguments.size() > 1 && !arguments.at(1).startsWith(u'-') ? arguments.at(1) : QStringLiteral("light");
+    const qsizetype shotsAt = arguments.indexOf(QStringLiteral("--shots"));
+    ThemeStore::shared().setPreference(plannerToolTheme(theme));
+
+    std::map<QString, JSONValue> preferences;
+    const auto preference = [&](const QString &key) -> std::optional<JSONValue> {
+        const auto found = preferences.find(key);
+        return found == preferences.end() ? std::nullopt : std::optional(found->second);
+    };
+    const auto setPreference = [&](const QString &key, const JSONValue &value) {
+        preferences[key] = value;
+        std::printf("%s: %s\n", qPrintable(key), value.data().constData());
+        std::fflush(stdout);
+    };
+    // Only the presets are wired: the form reads and writes nothing else here.
+    RoutingModel::Services services{
+        Clock::shared(), {}, {}, {}, preference, setPreference, {}, {}, {}, {}, {}, {}, {}, {},
+        {},              {}, {}, {}, {},         {},            {}, {}, {}, {}, {}, {}, {}, {},
+    };
+    RoutingModel store(services);
+    store.loadPresets();
+
+    QQmlEngine qml;
+    qml.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&qml);
+    component.setData(kPlannerToolScene, QUrl(QStringLiteral("qrc:/RoutingPlannerTool.qml")));
+    QQuickWindow window;
+    window.resize(900, 1900);
+    std::unique_ptr<QObject> root(
+        component.createWithInitialProperties({{QStringLiteral("store"), QVariant::fromValue<QObject *>(&store)}}));
+    auto *item = qobject_cast<QQuickItem *>(root.get());
+    if (!item) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    item->setParentItem(window.contentItem());
+    item->setSize(QSizeF(900, 1900));
+    std::unique_ptr<PlannerShots> shots;
+    if (shotsAt > 0 && shotsAt + 1 < arguments.size()) {
+        QDir().mkpath(arguments.at(shotsAt + 1));
+        shots = std::make_unique<PlannerShots>(window, arguments.at(shotsAt + 1), theme);
+        window.installEventFilter(shots.get());
+    }
+    window.setTitle(QStringLiteral("Routage — formulaire"));
+    window.show();
+    return app.exec();
+}
