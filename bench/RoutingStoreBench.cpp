@@ -80,6 +80,8 @@ RoutingModel::Services storeBenchServices(const std::vector<RoutingResult> &repl
         {},
         {},
         {},
+        {},
+        {},
     };
 }
 

@@ -150,6 +150,8 @@ RoutingModel::Services RoutingModel::Services::program()
             return plan;
         },
         [](const std::function<void(WaypointLibrary &)> &edit) { NavDataStore::shared().updateLibrary(edit); },
+        [](const ActiveNavigationRoute &route) { return NavDataStore::shared().sendRoute(route); },
+        [] { RoutingModel::openNavigationModule(); },
     };
 }
 
