@@ -242,17 +242,56 @@ const FailedSaveCase kFailedSaveCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, RoutingHandoffFailedSaveTest, ::testing::ValuesIn(kFailedSaveCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(RoutingHandoffTest, AnAccountChangeDuringTheSaveSendsNothingToTheOtherAccount)
+struct AccountChangeCase
+{
+    const char *name;
+    bool signedOut;
+};
+
+class RoutingHandoffAccountChangeTest : public RoutingHandoffTest, public ::testing::WithParamInterface<AccountChangeCase>
+{
+};
+
+TEST_P(RoutingHandoffAccountChangeTest, AnAccountChangeDuringTheSaveSendsNothingAndWritesNothing)
 {
     signIn();
     createAnswer.delay = 3s;
     send();
-    userId = QStringLiteral("u2");
+    if (GetParam().signedOut) {
+        signedIn = false;
+        userId.reset();
+    } else {
+        userId = QStringLiteral("u2");
+    }
     time.advance(3s);
     EXPECT_TRUE(sentRoutes.empty());
     EXPECT_EQ(navigationShown, 0);
     EXPECT_EQ(model->status.peek(), RoutingModel::kAccountChangedText);
-    EXPECT_FALSE(files.contains(QStringLiteral("saved-routes-u2.json")));
+    EXPECT_TRUE(fileWrites.empty()) << "neither the other account's cache nor the device's";
+    EXPECT_TRUE(model->savedRoutes.peek().empty());
+}
+
+const AccountChangeCase kAccountChangeCases[] = {
+    {"another_account_signs_in", false},
+    {"the_account_signs_out", true},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, RoutingHandoffAccountChangeTest, ::testing::ValuesIn(kAccountChangeCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(RoutingHandoffTest, AFailedSaveAndZonesLeftOutSayBoth)
+{
+    signIn();
+    createAnswer.value.reset();
+    RoutingRequest request = *model->currentRequest.peek();
+    RoutingExclusionZone zone{QStringLiteral("Réserve"), {}};
+    for (int i = 0; i < 400; ++i)
+        zone.points.push_back({43.0 + i * 0.001, 5.0 + i * 0.001});
+    request.exclusionZones = std::vector<RoutingExclusionZone>{zone};
+    model->currentRequest.set(request);
+    send();
+    EXPECT_EQ(model->status.peek(),
+              QStringLiteral("Enregistrement impossible · ") + RoutingModel::kZonesLeftOutText);
+    EXPECT_EQ(sentRoutes.size(), 1u);
 }
 
 TEST_F(RoutingHandoffTest, AStarredOrSavedRouteIsNotSavedAgain)
