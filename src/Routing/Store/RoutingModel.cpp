@@ -4,7 +4,6 @@
 #include "Core/APIClient.h"
 #include "Core/AtomicFile.h"
 #include "Core/Clock.h"
-#include "Core/JSONWriter.h"
 #include "Routing/RoutingSavedRoutes.h"
 #include "Routing/RoutingWindy.h"
 #include "Shared/CacheFile.h"
@@ -119,15 +118,9 @@ RoutingModel::Services RoutingModel::Services::program()
         [](std::vector<std::pair<QString, std::vector<RtSavedRoute>>> files) {
             const QString folder = CacheFile::dataFolder(kRoutingFolder);
             routingFileWriter().start([folder, files = std::move(files)] {
-                for (const auto &[name, routes] : files) {
-                    JSONWriter writer;
-                    writer.beginArray();
-                    for (const RtSavedRoute &route : routes)
-                        route.write(writer);
-                    writer.endArray();
-                    if (!writer.failed())
-                        AtomicFile::write(folder + u'/' + name, writer.take());
-                }
+                for (const auto &[name, routes] : files)
+                    if (const std::optional<QByteArray> json = savedRoutesJson(routes))
+                        AtomicFile::write(folder + u'/' + name, *json);
             });
         },
         [](const QString &fileName) {

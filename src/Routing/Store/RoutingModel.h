@@ -386,6 +386,8 @@ public:
     static void setNavigationOpener(std::function<void()> opener);
     /** Shows the navigation module through the opener set at start-up; nothing without one. */
     static void openNavigationModule();
+    /** The routings as the cache files hold them, one JSON array; none when one cannot be written. */
+    [[nodiscard]] static std::optional<QByteArray> savedRoutesJson(const std::vector<RtSavedRoute> &routes);
 
     // ---- Displayed routes and selection ----
     [[nodiscard]] static QString savedDisplayId(const QString &savedId, const QString &routeId);

@@ -1,6 +1,7 @@
 #include "Routing/Store/RoutingModel.h"
 
 #include "Core/Clock.h"
+#include "Core/JSONWriter.h"
 #include "Routing/RoutingCatalog.h"
 #include "Routing/RtNavigationRouteBuilder.h"
 
@@ -41,6 +42,18 @@ void RoutingModel::openNavigationModule()
 {
     if (navigationOpener())
         navigationOpener()();
+}
+
+std::optional<QByteArray> RoutingModel::savedRoutesJson(const std::vector<RtSavedRoute> &routes)
+{
+    JSONWriter writer;
+    writer.beginArray();
+    for (const RtSavedRoute &route : routes)
+        route.write(writer);
+    writer.endArray();
+    if (writer.failed())
+        return std::nullopt;
+    return writer.take();
 }
 
 std::vector<WaypointRoutePlan> RoutingModel::routePlans() const

@@ -28,6 +28,15 @@ RouteWaypoint handoffPoint(double lat, const char *name, std::optional<QString> 
     return {lat, 5.5, QString::fromUtf8(name), std::move(kind), radius};
 }
 
+/** A zone whose JSON text is far over what a navigation route's settings keep. */
+RoutingExclusionZone largeZone()
+{
+    RoutingExclusionZone zone{QStringLiteral("Réserve"), {}};
+    for (int i = 0; i < 400; ++i)
+        zone.points.push_back({43.0 + i * 0.001, 5.0 + i * 0.001});
+    return zone;
+}
+
 WaypointRoutePlan namedPlan(const QString &id, const QString &name)
 {
     WaypointRoutePlan plan;
@@ -283,10 +292,7 @@ TEST_F(RoutingHandoffTest, AFailedSaveAndZonesLeftOutSayBoth)
     signIn();
     createAnswer.value.reset();
     RoutingRequest request = *model->currentRequest.peek();
-    RoutingExclusionZone zone{QStringLiteral("Réserve"), {}};
-    for (int i = 0; i < 400; ++i)
-        zone.points.push_back({43.0 + i * 0.001, 5.0 + i * 0.001});
-    request.exclusionZones = std::vector<RoutingExclusionZone>{zone};
+    request.exclusionZones = std::vector<RoutingExclusionZone>{largeZone()};
     model->currentRequest.set(request);
     send();
     EXPECT_EQ(model->status.peek(),
@@ -360,10 +366,7 @@ TEST_F(RoutingHandoffTest, WithoutASelectionTheFirstRouteShownIsSentAndTwiceGive
 TEST_F(RoutingHandoffTest, ZonesTooLargeForTheSettingsAreSaidToBeLeftOutOfARecalculation)
 {
     RoutingRequest request = *model->currentRequest.peek();
-    RoutingExclusionZone zone{QStringLiteral("Réserve"), {}};
-    for (int i = 0; i < 400; ++i)
-        zone.points.push_back({43.0 + i * 0.001, 5.0 + i * 0.001});
-    request.exclusionZones = std::vector<RoutingExclusionZone>{zone};
+    request.exclusionZones = std::vector<RoutingExclusionZone>{largeZone()};
     model->currentRequest.set(request);
     model->starredRouteIds.set({{kHandoffFirst, QStringLiteral("local-1-x")}});
     send();

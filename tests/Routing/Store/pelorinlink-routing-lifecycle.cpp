@@ -12,7 +12,6 @@
 #include "Core/AppConfig.h"
 #include "Core/Async.h"
 #include "Core/AtomicFile.h"
-#include "Core/JSONWriter.h"
 #include "Routing/RoutingSavedRoutes.h"
 #include "Routing/RoutingWindy.h"
 #include "Routing/RtISO8601.h"
@@ -97,15 +96,9 @@ RoutingModel::Services toolServices(APIClient &client, NavDataStore &navigation,
         [&client](CancelToken cancel) { return RoutingService::savedRoutes(client, std::move(cancel)); },
         [routing](const QString &fileName) { return AtomicFile::read(routing + u'/' + fileName); },
         [routing](std::vector<std::pair<QString, std::vector<RtSavedRoute>>> files) {
-            for (const auto &[name, routes] : files) {
-                JSONWriter writer;
-                writer.beginArray();
-                for (const RtSavedRoute &route : routes)
-                    route.write(writer);
-                writer.endArray();
-                if (!writer.failed())
-                    AtomicFile::write(routing + u'/' + name, writer.take());
-            }
+            for (const auto &[name, routes] : files)
+                if (const std::optional<QByteArray> json = RoutingModel::savedRoutesJson(routes))
+                    AtomicFile::write(routing + u'/' + name, *json);
         },
         [routing](const QString &fileName) {
             AtomicFile::rename(routing + u'/' + fileName, routing + u'/' + fileName + QStringLiteral(".unreadable"));
