@@ -424,6 +424,23 @@ protected:
             CacheFile::dataFolder(CacheFile::safeName(QString::fromUtf8(info->name()) + u'-' + computer))});
     }
 
+    /** The fixture's form and result, in the store built for the server; the request comes back. */
+    RoutingRequest calculated()
+    {
+        RoutingRequest request = *model->buildRequest(std::nullopt);
+        request.waypoints = std::vector<RouteWaypoint>{handoffPoint(43.1, "A", u"soft"_qs, 0.4), handoffPoint(43.05, "B")};
+        model->currentRequest.set(request);
+        RtOptimizedRoute route = serviceRoute(kHandoffFirst, QStringLiteral("2026-05-01T12:00:00.000Z"));
+        RtRoutePoint end = route.points.front();
+        end.lat = 43.0;
+        end.lon = 6.0;
+        end.time = route.arrival;
+        route.points.push_back(end);
+        model->result.set(serviceResult({route}));
+        model->routeNames.set({{kHandoffFirst, QStringLiteral("Vers Porquerolles")}});
+        return request;
+    }
+
     DevServer server;
     std::unique_ptr<APIClient> client = std::make_unique<APIClient>();
     QString owner;
@@ -432,19 +449,7 @@ protected:
 
 TEST_F(RoutingHandoffServerTest, ARouteSentIsSavedOnTheAccountAndNavigationElsewhereReadsItBack)
 {
-    // the fixture's form and result, in the store built for the server
-    RoutingRequest request = *model->buildRequest(std::nullopt);
-    request.waypoints = std::vector<RouteWaypoint>{handoffPoint(43.1, "A", u"soft"_qs, 0.4), handoffPoint(43.05, "B")};
-    model->currentRequest.set(request);
-    RtOptimizedRoute route = serviceRoute(kHandoffFirst, QStringLiteral("2026-05-01T12:00:00.000Z"));
-    RtRoutePoint end = route.points.front();
-    end.lat = 43.0;
-    end.lon = 6.0;
-    end.time = route.arrival;
-    route.points.push_back(end);
-    model->result.set(serviceResult({route}));
-    model->routeNames.set({{kHandoffFirst, QStringLiteral("Vers Porquerolles")}});
-
+    const RoutingRequest request = calculated();
     TestAsync::await(model->sendToNavigation());
     ASSERT_EQ(model->status.peek(), RoutingModel::kSentText);
     const std::vector<RtSavedRoute> onServer = TestAsync::await(RoutingService::savedRoutes(*client));
@@ -476,6 +481,24 @@ TEST_F(RoutingHandoffServerTest, ARouteSentIsSavedOnTheAccountAndNavigationElsew
     EXPECT_EQ(handed->destination, request.destination);
     EXPECT_EQ(handed->routeName, QStringLiteral("Vers Porquerolles"));
     EXPECT_EQ(handed->waypoints.size(), 2u);
+}
+
+TEST_F(RoutingHandoffServerTest, ASaveTheServerRefusesKeepsItsMessageAndTheRouteStillReachesNavigation)
+{
+    calculated();
+    (void)server.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), QStringLiteral("/api/v1/account/routes")},
+                                                         {QStringLiteral("method"), QStringLiteral("POST")},
+                                                         {QStringLiteral("status"), 503},
+                                                         {QStringLiteral("body"), QStringLiteral("{}")}});
+    TestAsync::await(model->sendToNavigation());
+    const QString refused = model->status.peek();
+    EXPECT_FALSE(refused.isEmpty());
+    EXPECT_NE(refused, RoutingModel::kSentText);
+    EXPECT_NE(refused, QStringLiteral("Enregistrement…"));
+    EXPECT_TRUE(TestAsync::await(RoutingService::savedRoutes(*client)).empty());
+    ASSERT_FALSE(navigation->activeRoutes().empty());
+    EXPECT_TRUE(navigation->activeRoutes().front().id.startsWith(kHandoffFirst + u'-'));
+    EXPECT_TRUE(model->savedRoutes.peek().empty());
 }
 
 } // namespace
