@@ -86,6 +86,8 @@ RoutingModel::Services storeBenchServices(const std::vector<RoutingResult> &repl
         {},
         {},
         {},
+        {},
+        {},
     };
 }
 

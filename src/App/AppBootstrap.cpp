@@ -13,6 +13,7 @@
 #include "Logbook/LogbookOutbox.h"
 #include "Logbook/LogbookStore.h"
 #include "Navigation/LayersPanelModel.h"
+#include "Routing/Store/RoutingModel.h"
 #include "App/AppRouter.h"
 #include "Shared/NavDataStore.h"
 #include "Tracking/TrackingService.h"
@@ -103,6 +104,7 @@ void AppBootstrap::run()
     });
     NavDataStore::install([&session](NavDataStore::StartHook hook) { session.onStart(std::move(hook)); });
     NavRouteState::setRoutingOpener([] { AppRouter::shared().setModule(AppModule::Case::Routing); });
+    RoutingModel::setNavigationOpener([] { AppRouter::shared().setModule(AppModule::Case::Navigation); });
     LayersPanelModel::setModuleOpener([](AppModule module) { AppRouter::shared().setModule(module); });
     LogbookDetailModel::setRouter([] { return AppRouter::shared().module(); },
                                   [](AppModule module) { AppRouter::shared().setModule(module); });

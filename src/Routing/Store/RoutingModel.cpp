@@ -5,7 +5,6 @@
 #include "Core/AppLocale.h"
 #include "Core/AtomicFile.h"
 #include "Core/Clock.h"
-#include "Core/JSONWriter.h"
 #include "Routing/RoutingSavedRoutes.h"
 #include "Routing/RoutingWindy.h"
 #include "Routing/Store/RoutingFiles.h"
@@ -107,16 +106,9 @@ RoutingModel::Services RoutingModel::Services::program()
         [](const QString &fileName) { return AtomicFile::read(CacheFile::dataFolder(kRoutingFolder) + u'/' + fileName); },
         [](std::vector<std::pair<QString, std::vector<RtSavedRoute>>> files) {
             const QString folder = CacheFile::dataFolder(kRoutingFolder);
-            for (auto &[name, routes] : files) {
-                RoutingFiles::writeLater(folder + u'/' + name, [routes = std::move(routes)]() -> std::optional<QByteArray> {
-                    JSONWriter writer;
-                    writer.beginArray();
-                    for (const RtSavedRoute &route : routes)
-                        route.write(writer);
-                    writer.endArray();
-                    return writer.failed() ? std::nullopt : std::optional(writer.take());
-                });
-            }
+            for (auto &[name, routes] : files)
+                RoutingFiles::writeLater(folder + u'/' + name,
+                                         [routes = std::move(routes)] { return RoutingModel::savedRoutesJson(routes); });
         },
         [](const QString &fileName) {
             const QString path = CacheFile::dataFolder(kRoutingFolder) + u'/' + fileName;
@@ -138,6 +130,8 @@ RoutingModel::Services RoutingModel::Services::program()
             return plan;
         },
         [](const std::function<void(WaypointLibrary &)> &edit) { NavDataStore::shared().updateLibrary(edit); },
+        [](const ActiveNavigationRoute &route) { return NavDataStore::shared().sendRoute(route); },
+        [] { RoutingModel::openNavigationModule(); },
     };
     services.writeRoutingFile = [](QString fileName, RoutingFiles::Encode encode) {
         RoutingFiles::writeLater(CacheFile::dataFolder(kRoutingFolder) + u'/' + fileName, std::move(encode));

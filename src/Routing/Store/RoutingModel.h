@@ -10,6 +10,7 @@
 #include "Routing/RoutingTextFile.h"
 #include "Routing/Store/RoutingPresets.h"
 #include "Routing/Store/RtObservation.h"
+#include "Shared/ActiveNavigationRoute.h"
 #include "Shared/BoatState.h"
 #include "Shared/RouteLocation.h"
 #include "Shared/RouteWaypoint.h"
@@ -57,6 +58,9 @@ struct RtRefreshTarget
 
     [[nodiscard]] const QString &id() const { return indicatorId; }
 };
+
+/** The answer of the refresh dialog: leave in a quarter of an hour, at the next hour, or compare. */
+enum class RtRefreshChoice { soon, hour, compare };
 
 /** One row of the routes list: a route of the latest calculation, or a whole saved routing. */
 struct RoutingListItem
@@ -183,6 +187,10 @@ public:
         std::function<std::optional<WaypointRoutePlan>()> takePlan;
         /** Changes the waypoint library in one edit. */
         std::function<void(const std::function<void(WaypointLibrary &)> &edit)> updateLibrary;
+        /** Puts a route first among navigation's active routes; false when navigation refused it. */
+        std::function<bool(const ActiveNavigationRoute &route)> sendRoute{};
+        /** Brings the navigation module on screen. */
+        std::function<void()> openNavigation{};
 
         // Given after the list above, by assignment (none by default): the view file, the Windy
         // share, outside links.
@@ -359,6 +367,45 @@ public:
     void editSelectedRouting();
     void selectRoute(const QString &id);
 
+    // ---- Route variants, refresh with newer weather, route plans and the hand-over ----
+    static inline const QString kBusyText =
+        QStringLiteral("Un calcul est en cours : attendez sa fin avant de recalculer ce routage.");
+    static inline const QString kTooManyPassagePointsText =
+        QStringLiteral("Huit points de passage au plus : retirez-en un avant d’ajouter un pivot.");
+    static inline const QString kSentText = QStringLiteral("Routage enregistré et envoyé dans Navigation");
+    static inline const QString kSentUnsavedText = QStringLiteral("Routage envoyé dans Navigation sans être enregistré");
+    static inline const QString kZonesLeftOutText =
+        QStringLiteral("les zones d’exclusion ne tiennent pas dans les réglages de la route : un recalcul depuis "
+                       "Navigation ne les évitera pas");
+    static inline const QString kAccountChangedText =
+        QStringLiteral("Routage non envoyé : le compte a changé pendant l’enregistrement");
+    static inline const QString kNotSentText = QStringLiteral("Envoi dans Navigation impossible");
+    /** Rebuilds the request of the selected route with these passage points and recalculates it alone. */
+    QCoro::Task<> recalculateSelected(std::vector<RouteWaypoint> points, QString start, QString done, QString failed);
+    /** Inserts a hard passage point where it falls along the selected route and recalculates it. */
+    QCoro::Task<> addPivot(double lat, double lon);
+    /** A passage point dragged on the map: the selected route is recalculated, or only the form edited. */
+    void movePassagePoint(int index, const RouteWaypoint &moved);
+    /** Replaces a passage point of the form and drops the result; nothing for an index outside it. */
+    void changeWaypoint(int index, const RouteWaypoint &point);
+    /** The route's weather model has a run more than one second newer than the route's. */
+    [[nodiscard]] bool isNewerWeatherAvailable(const RtOptimizedRoute &route) const;
+    /** Takes the open refresh target and recalculates it as chosen, in a task of its own. */
+    void chooseRefresh(RtRefreshChoice choice);
+    /** The route plans of the waypoint library. */
+    [[nodiscard]] std::vector<WaypointRoutePlan> routePlans() const;
+    /** Stores the form as a route plan, first in the library, replacing a plan of the same name. */
+    void saveRoutePlan(const QString &name, bool includeOrigin);
+    void deleteRoutePlan(const QString &id);
+    /** Saves the selected route when it is not yet, sends it to navigation and shows navigation. */
+    QCoro::Task<> sendToNavigation();
+    /** How the program shows its navigation module; set once at start-up. */
+    static void setNavigationOpener(std::function<void()> opener);
+    /** Shows the navigation module through the opener set at start-up; nothing without one. */
+    static void openNavigationModule();
+    /** The routings as the cache files hold them, one JSON array; none when one cannot be written. */
+    [[nodiscard]] static std::optional<QByteArray> savedRoutesJson(const std::vector<RtSavedRoute> &routes);
+
     // ---- Displayed routes and selection ----
     [[nodiscard]] static QString savedDisplayId(const QString &savedId, const QString &routeId);
     /** Earliest arrival first; an arrival that cannot be read counts as infinitely late. */
@@ -461,6 +508,11 @@ private:
     void restoreView();
     void schedulePlaybackStep();
     void playbackStep();
+    QCoro::Task<> refresh(RtRefreshTarget target, QDateTime departureDate);
+    QCoro::Task<> refreshWithLatestWeather(RtRefreshTarget target);
+    /** The request and weather model of a refresh of `target` leaving at `when`; none without a request. */
+    [[nodiscard]] std::optional<std::pair<RoutingRequest, QString>> refreshRequest(const RtRefreshTarget &target,
+                                                                                 const QDateTime &when) const;
 
     Services m_services;
     RtObservable<RoutingUserPresets, RtPresetsEqual> m_settings{RoutingUserPresets::defaults()};

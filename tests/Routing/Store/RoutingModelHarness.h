@@ -172,6 +172,11 @@ protected:
                 edit(library);
                 ++libraryEdits;
             },
+            [this](const ActiveNavigationRoute &route) {
+                sentRoutes.push_back(route);
+                return sendAccepted;
+            },
+            [this] { ++navigationShown; },
         };
         given.writeRoutingFile = [this](QString fileName, std::function<std::optional<QByteArray>()> encode) {
             ++fileWrites[fileName];
@@ -311,6 +316,9 @@ protected:
     std::optional<RoutingRelaunch> relaunch;
     std::optional<WaypointRoutePlan> pendingPlan;
     int libraryEdits = 0;
+    std::vector<ActiveNavigationRoute> sentRoutes;
+    bool sendAccepted = true;
+    int navigationShown = 0;
     /** When set, the account calls go to this client's server instead of the scripted answers. */
     APIClient *accountClient = nullptr;
     std::map<QString, int> fileWrites;

@@ -49,6 +49,8 @@ int main(int argc, char **argv)
         {},
         {},
         {},
+        {},
+        {},
     };
     RoutingModel model(services);
     model.setOrigin({47.60, -3.50, QStringLiteral("Groix")}, false);

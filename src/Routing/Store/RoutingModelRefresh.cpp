@@ -1,0 +1,109 @@
+#include "Routing/Store/RoutingModel.h"
+
+#include "Core/Async.h"
+#include "Core/Clock.h"
+#include "Routing/RoutingDeparture.h"
+#include "Routing/RtISO8601.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+
+namespace {
+
+QString refreshText(const char *french)
+{
+    return QCoreApplication::translate("RoutingModel", french);
+}
+
+} // namespace
+
+bool RoutingModel::isNewerWeatherAvailable(const RtOptimizedRoute &route) const
+{
+    const std::optional<RtWeatherModelUpdates> &updates = weatherModelUpdates.get();
+    if (!updates)
+        return false;
+    const auto found = updates->find(route.weatherModel.value_or(QStringLiteral("best_match")));
+    if (found == updates->end() || !found->second || !found->second->runTime)
+        return false;
+    const std::optional<qint64> runMs = RtISO8601::epochMs(route.weatherModelRunAt);
+    if (!runMs)
+        return false;
+    return double(*runMs) + 1000 < *found->second->runTime * 1000;
+}
+
+void RoutingModel::chooseRefresh(RtRefreshChoice choice)
+{
+    std::optional<RtRefreshTarget> target = refreshTarget.peek();
+    if (!target)
+        return;
+    refreshTarget.set(std::nullopt);
+    // a second calculation would supersede the running one and leave its status behind
+    if (loading.peek()) {
+        setStatus(kBusyText);
+        return;
+    }
+    const QDateTime now = m_services.clock.now();
+    switch (choice) {
+    case RtRefreshChoice::soon: {
+        const qint64 seconds = now.toSecsSinceEpoch() + 900;
+        Async::spawn(refresh(std::move(*target), QDateTime::fromSecsSinceEpoch(seconds / 60 * 60)));
+        break;
+    }
+    case RtRefreshChoice::hour:
+        Async::spawn(refresh(std::move(*target), RoutingDeparture::nextHour(now)));
+        break;
+    case RtRefreshChoice::compare:
+        Async::spawn(refreshWithLatestWeather(std::move(*target)));
+        break;
+    }
+}
+
+std::optional<std::pair<RoutingRequest, QString>> RoutingModel::refreshRequest(const RtRefreshTarget &target,
+                                                                              const QDateTime &when) const
+{
+    if (!target.request)
+        return std::nullopt;
+    RoutingRequest request = *target.request;
+    const QString model = target.route.weatherModel.value_or(request.options.weatherModel);
+    request.departure = RtISO8601::string(when);
+    request.profiles = {target.route.profile};
+    request.options.weatherModel = model;
+    return std::pair{std::move(request), model};
+}
+
+QCoro::Task<> RoutingModel::refresh(RtRefreshTarget target, QDateTime departureDate)
+{
+    std::optional<std::pair<RoutingRequest, QString>> made = refreshRequest(target, departureDate);
+    if (!made)
+        co_return;
+    recalculatingRouteId.set(target.indicatorId);
+    setStatus(refreshText("Actualisation du routage en cours…"));
+    departure.set(departureDate);
+    const QPointer<RoutingModel> self(this);
+    std::vector<QString> models(1, made->second);
+    const bool calculated = co_await runCalculation(std::move(made->first), std::move(models), target.name, true, false);
+    if (!self)
+        co_return;
+    setStatus(calculated ? refreshText("Routage actualisé") : refreshText("Échec de l’actualisation du routage"));
+    recalculatingRouteId.set(std::nullopt);
+}
+
+QCoro::Task<> RoutingModel::refreshWithLatestWeather(RtRefreshTarget target)
+{
+    const QDateTime when = RoutingDeparture::nextHour(m_services.clock.now());
+    std::optional<std::pair<RoutingRequest, QString>> made = refreshRequest(target, when);
+    if (!made)
+        co_return;
+    recalculatingRouteId.set(target.indicatorId);
+    setStatus(refreshText("Nouvelle version météo · calcul en cours…"));
+    departure.set(when);
+    const QPointer<RoutingModel> self(this);
+    const QString name = target.name + refreshText(" · nouvelle météo");
+    std::vector<QString> models(1, made->second);
+    const bool calculated = co_await runCalculation(std::move(made->first), std::move(models), name, true, true);
+    if (!self)
+        co_return;
+    setStatus(calculated ? refreshText("Nouvelle version météo ajoutée pour comparaison")
+                         : refreshText("Échec du calcul avec la nouvelle météo"));
+    recalculatingRouteId.set(std::nullopt);
+}
