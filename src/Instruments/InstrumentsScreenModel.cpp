@@ -46,17 +46,14 @@ QSettings &programSettings()
     return settings;
 }
 
-QVariantMap instrumentsRow(const QString &label, const QString &value)
-{
-    return {{u"label"_s, label}, {u"value"_s, value}};
-}
-
 } // namespace
 
 InstrumentsScreenModel::InstrumentsScreenModel(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
     , m_locationSettings(LocationSettings::find(m_services.settingsSearchPaths))
+    , m_linkRows(new InstrumentsRowsModel(this))
+    , m_pace(new KpiPace(this))
 {
     const auto useSource = [this](const NMEASourceCandidate &candidate) { use(candidate); };
     m_manualModel = new NMEAManualConfigModel(m_services.link, useSource, this);
@@ -76,11 +73,15 @@ InstrumentsScreenModel::InstrumentsScreenModel(Services services, QObject *paren
         refreshAIS();
         refreshRelay(); // the AISHub switch
     });
-    connect(&m_services.boat, &BoatDataStore::aisTargetsChanged, this, [this] { refreshAIS(); });
+    // Targets' figures move with each AIS sentence and show at the beat; the card itself comes
+    // or goes at once.
+    connect(&m_services.boat, &BoatDataStore::aisTargetsChanged, this, [this] {
+        if (m_showsAIS != (!m_services.boat.aisTargets().empty() || m_networkSelected))
+            refreshAIS();
+    });
     const auto relay = [this] { refreshRelay(); };
     connect(&m_services.tracking, &TrackingService::isTrackingChanged, this, relay);
     connect(&m_services.tracking, &TrackingService::stateChanged, this, relay);
-    connect(&m_services.tracking, &TrackingService::queuedCountChanged, this, relay);
     if (AuthStore *auth = m_services.auth) {
         connect(auth, &AuthStore::selectedVesselChanged, this, relay);
         connect(auth, &AuthStore::deviceKeyChanged, this, relay);
@@ -88,17 +89,6 @@ InstrumentsScreenModel::InstrumentsScreenModel(Services services, QObject *paren
     }
     if (PhoneLocation *location = m_services.location)
         connect(location, &PhoneLocation::authorizationChanged, this, relay);
-    // The feed moves the live tiles and the cards' counts together: worked out as the tiles are,
-    // they change in the same frame, and the second's refresh starts again from there, so a
-    // steady feed has the window drawn once a second rather than once for the data and once for
-    // the clock.
-    if (KpiEngine *kpis = m_services.kpis) {
-        connect(kpis, &KpiEngine::displaysChanged, this, [this] {
-            m_services.clock.cancel(m_timer);
-            refresh();
-            scheduleTick();
-        });
-    }
     refresh();
     scheduleTick();
 }
@@ -119,10 +109,14 @@ InstrumentsScreenModel::~InstrumentsScreenModel()
 
 void InstrumentsScreenModel::scheduleTick()
 {
-    m_timer = m_services.clock.schedule(kTick, this, [this] {
-        refresh();
-        scheduleTick();
-    });
+    m_timer = m_services.clock.schedule(kTick, this, [this] { beat(); });
+}
+
+void InstrumentsScreenModel::beat()
+{
+    refresh();
+    m_pace->tell();
+    scheduleTick();
 }
 
 const QStringList &InstrumentsScreenModel::liveCatalogue()
@@ -218,31 +212,28 @@ void InstrumentsScreenModel::refreshLink()
     if (stateChanged)
         Q_EMIT linkStateChanged();
 
-    QVariantList rows;
+    std::vector<InstrumentsRowsModel::Row> rows;
     if (const auto &current = link.current()) {
-        rows.append(instrumentsRow(u"Adresse"_s, NMEATransports::label(current->transport) + u' ' + current->addressLabel()));
+        rows.push_back({u"Adresse"_s, NMEATransports::label(current->transport) + u' ' + current->addressLabel()});
         if (current->likelyManufacturer)
-            rows.append(instrumentsRow(u"Passerelle"_s, u"Probablement %1"_s.arg(*current->likelyManufacturer)));
+            rows.push_back({u"Passerelle"_s, u"Probablement %1"_s.arg(*current->likelyManufacturer)});
     }
-    rows.append(instrumentsRow(u"Débit"_s, InstrumentsText::throughput(boat.messagesPerSecond(), boat.bytesPerSecond())));
+    rows.push_back({u"Débit"_s, InstrumentsText::throughput(boat.messagesPerSecond(), boat.bytesPerSecond())});
     if (const auto valid = InstrumentsText::validFrames(boat.totalMessages(), boat.invalidMessages()))
-        rows.append(instrumentsRow(u"Trames valides"_s, *valid));
+        rows.push_back({u"Trames valides"_s, *valid});
     if (const auto last = boat.lastMessageAt()) {
         const NMEAInstant now = NMEAInstant::now(m_services.clock);
-        rows.append(instrumentsRow(u"Dernière trame"_s, InstrumentsText::ago(now.secondsSince(*last), last->epochMs)));
+        rows.push_back({u"Dernière trame"_s, InstrumentsText::ago(now.secondsSince(*last), last->epochMs)});
     }
     if (const auto &since = link.connectedSince()) {
         QString value = Fmt::hourMinute(since->toMSecsSinceEpoch());
         if (link.reconnectCount() >= 1)
             value += u" · %1 reconnexions"_s.arg(link.reconnectCount());
-        rows.append(instrumentsRow(u"Connecté depuis"_s, value));
+        rows.push_back({u"Connecté depuis"_s, value});
     }
     if (!boat.talkers().isEmpty())
-        rows.append(instrumentsRow(u"Émetteurs"_s, InstrumentsText::talkers(boat.talkers())));
-    if (m_linkRows != rows) {
-        m_linkRows = std::move(rows);
-        Q_EMIT linkRowsChanged();
-    }
+        rows.push_back({u"Émetteurs"_s, InstrumentsText::talkers(boat.talkers())});
+    m_linkRows->setRows(std::move(rows));
 
     QString line = InstrumentsText::sentenceLine(boat.sentenceCounts());
     if (m_sentenceLine != line) {
@@ -342,6 +333,7 @@ void InstrumentsScreenModel::confirmClearQueue()
     if (m_services.tracking.isTracking())
         return; // started since the question: what it records now is not what the user agreed to lose
     m_services.tracking.clearQueue();
+    refreshRelay(); // the queue the user emptied shows empty at once, not at the next second
 }
 
 void InstrumentsScreenModel::cancelClearQueue()

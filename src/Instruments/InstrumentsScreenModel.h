@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Core/Clock.h"
+#include "Instruments/InstrumentsRowsModel.h"
 #include "Instruments/LocationSettings.h"
+#include "Kpis/KpiPace.h"
 #include "NMEA/Model/NMEASourceCandidate.h"
 #include "NMEA/UI/NMEAManualConfigModel.h"
 #include "NMEA/UI/NMEAScannerModel.h"
@@ -29,10 +31,12 @@ class QSettings;
 class TrackingService;
 
 /**
- * What the instruments screen's cards show, worked out in C++ whenever a store they read
- * changes, with the live readings, and a second after the last time on the program's clock;
- * each property notifies only when its text really changed, so an idle screen wakes no view. The stores are driven only
- * through their public operations. Main thread.
+ * What the instruments screen's cards show, worked out in C++. What the user or the link
+ * changes (source, link state, relay state, account) shows at once; what the data moves
+ * (counts, throughput, ages, targets' figures, the queue, the live tiles through `pace`) shows
+ * at the one-second beat of the program's clock, all together, so a live feed has the window
+ * drawn once a second. Each property notifies only when its text really changed, so an idle
+ * screen wakes no view. The stores are driven only through their public operations. Main thread.
  */
 class InstrumentsScreenModel : public QObject
 {
@@ -53,10 +57,11 @@ class InstrumentsScreenModel : public QObject
     Q_PROPERTY(int linkTone READ linkTone NOTIFY linkStateChanged)
     Q_PROPERTY(bool canReconnect READ canReconnect NOTIFY linkStateChanged)
     Q_PROPERTY(bool canDisconnect READ canDisconnect NOTIFY linkStateChanged)
-    Q_PROPERTY(QVariantList linkRows READ linkRows NOTIFY linkRowsChanged)
+    Q_PROPERTY(InstrumentsRowsModel *linkRows READ linkRows CONSTANT)
     Q_PROPERTY(QString sentenceLine READ sentenceLine NOTIFY sentenceLineChanged)
     Q_PROPERTY(QVariantList dataKinds READ dataKinds NOTIFY dataKindsChanged)
     Q_PROPERTY(QStringList liveIds READ liveIds NOTIFY liveChanged)
+    Q_PROPERTY(KpiPace *pace READ pace CONSTANT)
     Q_PROPERTY(QString instrumentsOrigin READ instrumentsOrigin NOTIFY liveChanged)
     Q_PROPERTY(QString plotterWaypoint READ plotterWaypoint NOTIFY liveChanged)
     Q_PROPERTY(QString positionOrigin READ positionOrigin NOTIFY liveChanged)
@@ -148,11 +153,13 @@ public:
     [[nodiscard]] bool canReconnect() const { return m_canReconnect; }
     /** A source is shown and no reconnection is offered. */
     [[nodiscard]] bool canDisconnect() const { return m_canDisconnect; }
-    /** The link card's rows after "État", each {label, value}. */
-    [[nodiscard]] QVariantList linkRows() const { return m_linkRows; }
+    /** The link card's rows after "État". */
+    [[nodiscard]] InstrumentsRowsModel *linkRows() const { return m_linkRows; }
     [[nodiscard]] QString sentenceLine() const { return m_sentenceLine; }
     /** Every kind of data in order, each {label, present}. */
     [[nodiscard]] QVariantList dataKinds() const { return m_dataKinds; }
+    /** The beat of the live tiles: the second at which the cards change too. */
+    [[nodiscard]] KpiPace *pace() const { return m_pace; }
     /** The live readings with a value, in catalogue order. */
     [[nodiscard]] QStringList liveIds() const { return m_liveIds; }
     /** "Instruments : réseau NMEA"; empty without readings or origin. */
@@ -247,7 +254,7 @@ public:
     /** One press of the sending stepper: 5 s steps below 60 s, 30 s from there, within 5 … 3600 s. */
     Q_INVOKABLE void stepSendInterval(bool up);
 
-    /** Works everything out again now (also done each second). */
+    /** Works everything out again now (also done each second, with the live tiles). */
     void refresh();
 
 Q_SIGNALS:
@@ -256,7 +263,6 @@ Q_SIGNALS:
     void sourcesChanged();
     void linkInUseChanged();
     void linkStateChanged();
-    void linkRowsChanged();
     void sentenceLineChanged();
     void dataKindsChanged();
     void liveChanged();
@@ -266,6 +272,7 @@ Q_SIGNALS:
 
 private:
     void scheduleTick();
+    void beat();
     void refreshLink();
     void refreshAIS();
     void refreshLive();
@@ -294,7 +301,8 @@ private:
     int m_linkTone = 0;
     bool m_canReconnect = false;
     bool m_canDisconnect = false;
-    QVariantList m_linkRows;
+    InstrumentsRowsModel *m_linkRows = nullptr;
+    KpiPace *m_pace = nullptr;
     QString m_sentenceLine;
     QVariantList m_dataKinds;
     QStringList m_liveIds;

@@ -59,6 +59,16 @@ void KpiTileModel::setColorOverride(const QString &hex)
     Q_EMIT changed();
 }
 
+void KpiTileModel::setPace(KpiPace *pace)
+{
+    if (pace == m_pace)
+        return;
+    disconnect(m_engineConnection);
+    m_pace = pace;
+    Q_EMIT paceChanged();
+    refresh();
+}
+
 void KpiTileModel::setShown(bool shown)
 {
     if (shown == m_shown)
@@ -79,8 +89,10 @@ void KpiTileModel::refresh()
     // Bindings are all set by then: the program's engine is not made for a tile given another.
     if (!m_complete)
         return;
-    if (!m_engineConnection)
-        m_engineConnection = connect(&engine(), &KpiEngine::displaysChanged, this, &KpiTileModel::refresh);
+    if (!m_engineConnection) {
+        m_engineConnection = m_pace ? connect(m_pace, &KpiPace::beat, this, &KpiTileModel::refresh)
+                                    : connect(&engine(), &KpiEngine::displaysChanged, this, &KpiTileModel::refresh);
+    }
     // A change in a hidden tile would still have the whole window drawn again.
     if (!m_shown)
         return;

@@ -12,6 +12,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "Kpis/KpiEngine.h"
+#include "Kpis/KpiPace.h"
 
 /**
  * What one KPI tile shows, ready to draw: the engine's display of the KPI with its colours on
@@ -26,6 +27,8 @@ class KpiTileModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(KpiEngine *engine READ engineOrNull WRITE setEngine NOTIFY engineChanged)
     Q_PROPERTY(QString kpiId READ kpiId WRITE setKpiId NOTIFY kpiIdChanged)
     Q_PROPERTY(QString colorOverride READ colorOverride WRITE setColorOverride NOTIFY colorOverrideChanged)
+    /** When set, the tile reads the engine at each beat of this pace only, not at each of the engine's changes. */
+    Q_PROPERTY(KpiPace *pace READ pace WRITE setPace NOTIFY paceChanged)
     /** Whether the tile is on screen: hidden, it keeps what it shows and reads the engine again once shown. */
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(QString label READ label NOTIFY changed)
@@ -57,6 +60,8 @@ public:
     [[nodiscard]] QString colorOverride() const { return m_colorOverride; }
     void setColorOverride(const QString &hex);
     [[nodiscard]] bool shown() const { return m_shown; }
+    [[nodiscard]] KpiPace *pace() const { return m_pace; }
+    void setPace(KpiPace *pace);
     void setShown(bool shown);
 
     [[nodiscard]] QString label() const { return m_display.label; }
@@ -95,6 +100,7 @@ Q_SIGNALS:
     void kpiIdChanged();
     void colorOverrideChanged();
     void shownChanged();
+    void paceChanged();
     void changed();
 
 private:
@@ -102,6 +108,8 @@ private:
     void refresh();
 
     QPointer<KpiEngine> m_engine;
+    QPointer<KpiPace> m_pace;
+    /** To the pace's beats when one is set, else to the engine's changes. */
     QMetaObject::Connection m_engineConnection;
     bool m_complete = false;
     bool m_shown = true;

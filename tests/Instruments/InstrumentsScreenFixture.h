@@ -10,16 +10,6 @@
 
 #include <functional>
 
-inline QString instrumentsRowValue(const QVariantList &rows, const QString &label)
-{
-    for (const QVariant &row : rows) {
-        const QVariantMap map = row.toMap();
-        if (map.value(QStringLiteral("label")).toString() == label)
-            return map.value(QStringLiteral("value")).toString();
-    }
-    return QStringLiteral("<absent>");
-}
-
 /** The card models over a real link, a tracker and a position source of the test's own. */
 class InstrumentsScreenFixture : public NMEANetTesting::NMEANetFixture
 {
@@ -39,7 +29,10 @@ protected:
             adjust(services);
         model = std::make_unique<InstrumentsScreenModel>(std::move(services));
     }
-    [[nodiscard]] QString row(const QString &label) const { return instrumentsRowValue(model->linkRows(), label); }
+    [[nodiscard]] QString row(const QString &label) const
+    {
+        return model->linkRows()->value(label).value_or(QStringLiteral("<absent>"));
+    }
 
     GPSSourceStore gps{std::make_unique<QSettings>(dir.filePath(QStringLiteral("gps.ini")), QSettings::IniFormat)};
     std::unique_ptr<TrackingService> service = std::make_unique<TrackingService>(TrackingService::Services{

@@ -12,6 +12,7 @@
 #include "Instruments/InstrumentsScreenModel.h"
 #include "Kpis/KpiEngine.h"
 #include "Kpis/KpiHistory.h"
+#include "Kpis/KpiTileModel.h"
 #include "Kpis/PolarProvider.h"
 #include "Kpis/UiStateSync.h"
 #include "NMEA/GPS/GPSSourceStore.h"
@@ -27,6 +28,9 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -78,18 +82,22 @@ TEST_F(InstrumentsScreenFixture, IdleTicksNotifyNobody)
     makeModel();
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (const auto signal : {&InstrumentsScreenModel::linkInUseChanged, &InstrumentsScreenModel::linkStateChanged,
-                              &InstrumentsScreenModel::linkRowsChanged, &InstrumentsScreenModel::sentenceLineChanged,
-                              &InstrumentsScreenModel::aisChanged, &InstrumentsScreenModel::relayChanged})
+                              &InstrumentsScreenModel::sentenceLineChanged, &InstrumentsScreenModel::aisChanged,
+                              &InstrumentsScreenModel::relayChanged})
         spies.push_back(std::make_unique<QSignalSpy>(model.get(), signal));
+    spies.push_back(std::make_unique<QSignalSpy>(model->linkRows(), &QAbstractItemModel::dataChanged));
+    spies.push_back(std::make_unique<QSignalSpy>(model->linkRows(), &QAbstractItemModel::rowsInserted));
+    spies.push_back(std::make_unique<QSignalSpy>(model->linkRows(), &QAbstractItemModel::rowsRemoved));
+    spies.push_back(std::make_unique<QSignalSpy>(model->linkRows(), &QAbstractItemModel::modelReset));
     tick(30);
     for (const auto &spy : spies)
         EXPECT_EQ(spy->count(), 0) << spy->signal().toStdString();
 }
 
-TEST_F(InstrumentsScreenFixture, FeedMovesTheCardsWithTheLiveTilesAndTheSecondStartsAgainFromThere)
+TEST_F(InstrumentsScreenFixture, AFeedSpreadOverEachSecondMovesTheScreenOnceASecond)
 {
-    // Counts told at the clock's second and tiles told as the data comes would each have the
-    // window drawn: one frame for the data, another for the clock.
+    // A boat network tells its sentences through the second: the position first, the wind a
+    // little later, AIS targets after that. Told as they come, each would have the window drawn.
     TelemetryStore telemetry({nullptr, &store, nullptr, &time.clock(), &network});
     KpiHistory history(api, telemetry, time.clock());
     PolarProvider polar(api, time.clock());
@@ -103,29 +111,54 @@ TEST_F(InstrumentsScreenFixture, FeedMovesTheCardsWithTheLiveTilesAndTheSecondSt
         services.kpis = &kpis;
     });
     const auto close = qScopeGuard([&] { model.reset(); });
-    LoopbackTCPGateway gateway;
-    manager.connectTo(source(NMEATransport::TCP, gateway.port()));
-    ASSERT_TRUE(gateway.waitForClients(1));
-    gateway.send(wire({rmc(), rmc(12.5)}));
-    ASSERT_TRUE(waitForMessages(2));
-    telemetry.refresh();
-    tick();
-    ASSERT_EQ(row(QStringLiteral("Trames valides")), QStringLiteral("100 % · 2"));
+    gps.setSource(GPSSourceStore::Source::Nmea);
+    KpiTileModel sog;
+    sog.setEngine(&kpis);
+    sog.setKpiId(QStringLiteral("sog"));
+    sog.setPace(model->pace());
+    sog.componentComplete();
 
-    time.advance(500ms);
-    gateway.send(wire({rmc(13.5)}));
-    ASSERT_TRUE(waitForMessages(3));
-    telemetry.refresh();
-    TestAsync::spin();
-    EXPECT_EQ(row(QStringLiteral("Trames valides")), QStringLiteral("100 % · 3")) << "told with the tiles";
-    QSignalSpy rows(model.get(), &InstrumentsScreenModel::linkRowsChanged);
-    QSignalSpy lines(model.get(), &InstrumentsScreenModel::sentenceLineChanged);
-    time.advance(500ms); // the second as the clock alone counted it
-    EXPECT_EQ(rows.count(), 0);
-    EXPECT_EQ(lines.count(), 0);
-    time.advance(600ms);
-    tick(3);
-    EXPECT_EQ(row(QStringLiteral("Dernière trame")), QStringLiteral("il y a 4 s")) << "each second from the data on";
+    // Every moment of virtual time at which something the screen draws was told.
+    std::set<qint64> told;
+    const auto note = [&] { told.insert(time.clock().monotonicMs()); };
+    for (const auto signal : {&InstrumentsScreenModel::sourceCardChanged, &InstrumentsScreenModel::linkInUseChanged,
+                              &InstrumentsScreenModel::linkStateChanged, &InstrumentsScreenModel::sentenceLineChanged,
+                              &InstrumentsScreenModel::dataKindsChanged, &InstrumentsScreenModel::liveChanged,
+                              &InstrumentsScreenModel::aisChanged, &InstrumentsScreenModel::relayChanged})
+        QObject::connect(model.get(), signal, note);
+    const InstrumentsRowsModel *rows = model->linkRows();
+    QObject::connect(rows, &QAbstractItemModel::dataChanged, note);
+    QObject::connect(rows, &QAbstractItemModel::rowsInserted, note);
+    QObject::connect(rows, &QAbstractItemModel::rowsRemoved, note);
+    QObject::connect(&sog, &KpiTileModel::changed, note);
+
+    const QStringList targets{QStringLiteral("15M67FC000G?ufbE`FepT@3n00Sa"), QStringLiteral("13HOI:000vwl6B0K4Rl9i7l00000")};
+    const auto second = [&](int s) {
+        manager.ingest({rmc(12.0 + s * 0.01)});
+        telemetry.refresh();
+        TestAsync::spin();
+        time.advance(280ms);
+        manager.ingest({sentence(QStringLiteral("IIMWV,38.%1,R,14.5,N,A").arg(s))});
+        telemetry.refresh();
+        TestAsync::spin();
+        time.advance(320ms);
+        manager.ingest({aisLine(targets[s % 2])});
+        TestAsync::spin();
+        time.advance(400ms);
+    };
+    second(0);
+    second(1);
+    told.clear();
+    const qint64 from = time.clock().monotonicMs();
+    for (int s = 2; s < 8; ++s)
+        second(s);
+    std::map<qint64, int> perSecond;
+    for (const qint64 at : told)
+        ++perSecond[(at - from) / 1000];
+    for (const auto &[s, moments] : perSecond)
+        EXPECT_EQ(moments, 1) << "second " << s;
+    EXPECT_GE(perSecond.size(), 5U) << "the figures still move each second";
+    EXPECT_EQ(sog.valueText(), kpis.display(QStringLiteral("sog")).valueWithSuffix()) << "the tile shows the latest at its beat";
 }
 
 TEST_F(InstrumentsScreenFixture, LastFrameAgeSurvivesAWallClockSteppedBack)

@@ -115,7 +115,21 @@ protected:
         scene.tearDown();
         InstrumentsScreenFixture::TearDown();
     }
+    /** The screen over a link to the fixture's gateway, which has sent `lines`. */
+    QQuickItem *openOverALiveLink(const QStringList &lines)
+    {
+        makeModel();
+        model->use(source(NMEATransport::TCP, gateway.port()));
+        if (!gateway.waitForClients(1))
+            return nullptr;
+        gateway.send(wire(lines));
+        if (!waitForMessages(lines.size()))
+            return nullptr;
+        return scene.open("import PelorinLink.Instruments\nInstrumentsScreen {}\n", QSize(900, 900),
+                          {{QStringLiteral("model"), QVariant::fromValue(model.get())}});
+    }
     TestQuick::ThemedScene scene;
+    LoopbackTCPGateway gateway;
 };
 
 /** The screen's animations that are running now, by the names of their items. */
@@ -132,14 +146,7 @@ QStringList runningAnimations(QQuickItem *root)
 TEST_P(InstrumentsIdleScreenTest, ALiveLinkLeavesNoAnimationRunningOnceItsDotsSettle)
 {
     // Any animation left running has the whole window drawn again at every frame.
-    makeModel();
-    LoopbackTCPGateway gateway;
-    model->use(source(NMEATransport::TCP, gateway.port()));
-    ASSERT_TRUE(gateway.waitForClients(1));
-    gateway.send(wire({rmc(), rmc(12.2)}));
-    ASSERT_TRUE(waitForMessages(2));
-    QQuickItem *root = scene.open("import PelorinLink.Instruments\nInstrumentsScreen {}\n", QSize(900, 900),
-                                  {{QStringLiteral("model"), QVariant::fromValue(model.get())}});
+    QQuickItem *root = openOverALiveLink({rmc(), rmc(12.2)});
     ASSERT_TRUE(root);
     tick();
     ASSERT_TRUE(model->linkConnected());
@@ -156,6 +163,49 @@ TEST_P(InstrumentsIdleScreenTest, ALiveLinkLeavesNoAnimationRunningOnceItsDotsSe
         EXPECT_TRUE(dot->property("pulsing").toBool()) << name.toStdString();
     }
     scene.screenshot(QStringLiteral("instruments-idle"), QStringLiteral("twoColumns"));
+}
+
+/** The link card's row showing `label`; none without one. */
+QQuickItem *linkCardRow(QQuickItem *card, const QString &label)
+{
+    for (QQuickItem *item : card->childItems()) {
+        if (item->property("label").toString() == label && item->property("value").isValid())
+            return item;
+        if (QQuickItem *row = linkCardRow(item, label))
+            return row;
+    }
+    return nullptr;
+}
+
+TEST_P(InstrumentsIdleScreenTest, EachSecondChangesTheLinkCardsValuesAndKeepsItsRows)
+{
+    // Rows made again each second would lay out and draw the whole card again for one new figure.
+    QQuickItem *root = openOverALiveLink({rmc()});
+    ASSERT_TRUE(root);
+    tick();
+    scene.settle(200);
+    QQuickItem *card = scene.item(QStringLiteral("linkCard"));
+    ASSERT_TRUE(card);
+    const QPointer<QQuickItem> address = linkCardRow(card, QStringLiteral("Adresse"));
+    const QPointer<QQuickItem> last = linkCardRow(card, QStringLiteral("Dernière trame"));
+    ASSERT_TRUE(address && last);
+    EXPECT_EQ(last->property("value").toString(), QStringLiteral("à l’instant"));
+    for (int second = 0; second < 3; ++second) {
+        tick();
+        scene.settle(50);
+    }
+    ASSERT_TRUE(address && last);
+    EXPECT_EQ(linkCardRow(card, QStringLiteral("Adresse")), address.data()) << "the rows live on";
+    EXPECT_EQ(linkCardRow(card, QStringLiteral("Dernière trame")), last.data()) << "the rows live on";
+    EXPECT_EQ(last->property("value").toString(), QStringLiteral("il y a 4 s"));
+    EXPECT_EQ(address->property("value").toString(), QStringLiteral("TCP 127.0.0.1:%1").arg(gateway.port()));
+
+    gateway.send(wire({rmc(12.2)}));
+    ASSERT_TRUE(waitForMessages(2));
+    tick();
+    scene.settle(50);
+    EXPECT_EQ(linkCardRow(card, QStringLiteral("Dernière trame")), last.data());
+    EXPECT_EQ(linkCardRow(card, QStringLiteral("Trames valides"))->property("value").toString(), QStringLiteral("100 % · 2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, InstrumentsIdleScreenTest, TestQuick::kThemes, TestQuick::themeName);

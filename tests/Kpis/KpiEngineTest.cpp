@@ -441,4 +441,35 @@ TEST_F(KpiEngineStoresTest, AFastFeedIsToldAtTheEnginesPaceAndEndsOnItsLastValue
     EXPECT_EQ(drawn.count(), 0);
 }
 
+// A tile on a screen's pace keeps what it shows through the engine's changes and reads the
+// engine at each beat, so it changes with the screen's other figures.
+TEST_F(KpiEngineStoresTest, APacedTileReadsTheEngineAtItsBeatsOnly)
+{
+    using namespace std::chrono_literals;
+    KpiPace pace;
+    KpiTileModel tile;
+    tile.setEngine(&engine);
+    tile.setKpiId(QStringLiteral("aws"));
+    tile.setPace(&pace);
+    tile.componentComplete();
+    feed({"$IIMWV,045.0,R,10.0,N,A"});
+    TestAsync::spin();
+    pace.tell();
+    ASSERT_NE(tile.valueText().indexOf(QStringLiteral("10.0")), -1) << qPrintable(tile.valueText());
+
+    QSignalSpy drawn(&tile, &KpiTileModel::changed);
+    time.advance(KpiEngine::kNotifyInterval);
+    feed({"$IIMWV,045.0,R,12.5,N,A"});
+    TestAsync::spin();
+    time.advance(KpiEngine::kNotifyInterval);
+    ASSERT_EQ(engine.display(QStringLiteral("aws")).value, QStringLiteral("12.5"));
+    EXPECT_EQ(drawn.count(), 0);
+    EXPECT_NE(tile.valueText().indexOf(QStringLiteral("10.0")), -1) << qPrintable(tile.valueText());
+    pace.tell();
+    EXPECT_EQ(drawn.count(), 1);
+    EXPECT_EQ(tile.valueText(), engine.display(QStringLiteral("aws")).valueWithSuffix());
+    pace.tell();
+    EXPECT_EQ(drawn.count(), 1) << "a beat with nothing new draws nothing";
+}
+
 } // namespace

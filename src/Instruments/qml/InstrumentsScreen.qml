@@ -163,10 +163,9 @@ Rectangle {
                     Repeater {
                         model: root.model.linkRows
                         delegate: PLRow {
-                            required property var modelData
+                            required label
+                            required value
                             width: parent ? parent.width : 0
-                            label: modelData.label
-                            value: modelData.value
                         }
                     }
                 }
@@ -228,6 +227,7 @@ Rectangle {
                                 anchors.fill: parent
                                 kpiId: parent.modelData
                                 compact: true
+                                pace: root.model.pace
                             }
                         }
                     }

@@ -13,6 +13,8 @@ Item {
     property string colorOverride: ""
     /** The engine read; the program's engine when none is given. */
     property KpiEngine engine: null
+    /** The beat the tile reads the engine at; each of the engine's changes when none is given. */
+    property KpiPace pace: null
     readonly property KpiTileModel model: tile
 
     objectName: "kpiTile"
@@ -26,6 +28,7 @@ Item {
         id: tile
         kpiId: root.kpiId
         engine: root.engine
+        pace: root.pace
         colorOverride: root.colorOverride
         shown: root.visible
     }
