@@ -360,6 +360,14 @@ public:
     [[nodiscard]] std::vector<RoutingComparisonEntry> selectedComparisonEntries() const;
     void toggleComparison(const QString &id);
 
+    // ---- Readings of the routing map ----
+    /** The selected saved routing's result when one is selected, else the latest result; none before any. */
+    [[nodiscard]] std::optional<RoutingResult> displayResult() const;
+    /** The isochrone interval of the selected route: its saved request's, else the settings'. */
+    [[nodiscard]] int selectedIsochroneInterval() const;
+    /** The library waypoint of that id, shown or not; none when the library holds none. */
+    [[nodiscard]] std::optional<SavedWaypoint> libraryWaypoint(const QString &id) const;
+
     // ---- Library waypoints ----
     /** The library's visible waypoints outside hidden lists, in library order. */
     [[nodiscard]] std::vector<SavedWaypoint> visibleLibraryWaypoints() const;
