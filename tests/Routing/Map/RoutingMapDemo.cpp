@@ -1,4 +1,4 @@
-// Routes a passage through the weather router (Marseille to Porquerolles past a soft passage
+// Routes a passage through the weather router (the roads of Marseille to south of Porquerolles past a soft passage
 // point off Cassis, a westerly that veers through the day) and draws it on a shown routing map
 // with its fronts, time markers, endpoints and the wind layer, then saves the window as a PNG.
 // Run by hand under a display: routing_map_demo light|dark|nightRed out.png
@@ -53,9 +53,10 @@ int main(int argc, char **argv)
     // the departure at the coming hour, so that the page's forecast covers the passage
     const qint64 startMs = (QDateTime::currentMSecsSinceEpoch() / 3'600'000 + 1) * 3'600'000;
     RoutingRequest request;
-    request.origin = {43.2941, 5.3723, u"Vieux-Port, Marseille"_s};
-    request.destination = {43.0030, 6.2100, u"Porquerolles"_s};
-    request.waypoints = {RouteWaypoint{43.150, 5.560, u"Au large de Cassis"_s, u"soft"_s, 1.5}};
+    request.origin = {43.255, 5.290, u"Rade de Marseille"_s};
+    request.destination = {42.975, 6.200, u"Sud de Porquerolles"_s};
+    request.waypoints = {RouteWaypoint{43.120, 5.560, u"Au large de Cassis"_s, u"soft"_s, 1.5}};
+    request.constraints.coastBufferNm = 0.2;
     request.departure = RtISO8601::string(startMs);
     request.boat = u"cruiser_40ft"_s;
     request.profiles = {RtRouteProfile::sailing, RtRouteProfile::fastest};
