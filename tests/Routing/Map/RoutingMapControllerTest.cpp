@@ -57,6 +57,9 @@ TEST_F(RoutingMapControllerTest, StartsOnceAndRendersInOrderOnceThePageIsReady)
     ASSERT_EQ(named(first, u"weather"_s).size(), 1u);
     EXPECT_EQ(catalogCalls, 1);
     EXPECT_EQ(allRuns(), (std::vector<int>{1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(controller->weatherMessage(), u"Chargement des modèles…"_s) << "no catalogue: the layer waits";
+    EXPECT_EQ(named(first, u"weather"_s)[0].arguments,
+              JSONValue::object({{"snapshot", ""}, {"layer", "wind"}, {"time", nullptr}, {"active", false}}));
 }
 
 TEST_F(RoutingMapControllerTest, AControllerReleasedBeforeThePageSendsNothing)
@@ -310,6 +313,37 @@ TEST_F(RoutingMapControllerTest, BadInputNeverSendsANumberThatIsNotFinite)
     post("unknown", JSONValue::object({}));
     for (const RoutingMapCall &call : take())
         EXPECT_FALSE(call.arguments.isNull()) << qPrintable(call.name) << " sent a number that is not finite";
+}
+
+TEST_F(RoutingMapControllerTest, HugeResultsAndLibrariesStayBounded)
+{
+    std::vector<RtOptimizedRoute> routes;
+    for (int r = 0; r < 20; ++r)
+        routes.push_back(eastRoute(u"r"_s + QString::number(r), 10'000, r % 2 ? RtRouteProfile::fastest : RtRouteProfile::sailing));
+    RoutingResult result = serviceResult(std::move(routes));
+    result.isochrones.assign(2'000, result.isochrones.front());
+    model->result.set(result);
+    ExclusionZone zone;
+    zone.name = u"Réserve"_s;
+    for (int i = 0; i < 10'000; ++i)
+        zone.points.push_back({43 + 0.1 * std::sin(i * 0.001), 5 + 0.1 * std::cos(i * 0.001)});
+    library.zones = std::vector<ExclusionZone>{zone};
+    for (int i = 0; i < 1'000; ++i) {
+        SavedWaypoint waypoint;
+        waypoint.id = u"w"_s + QString::number(i);
+        waypoint.lat = 42 + i * 1e-3;
+        waypoint.lng = 4;
+        library.waypoints.push_back(waypoint);
+    }
+    startReady();
+    const std::vector<RoutingMapCall> log = take();
+    EXPECT_EQ(features(log, u"rt-routes"_s)->size(), 19u + 1u + 200u) << "other routes, the casing, one segment per 50 points";
+    EXPECT_EQ(features(log, u"rt-iso"_s)->size(), 2'000u);
+    EXPECT_EQ(features(log, u"rt-zones"_s)->size(), 1u);
+    EXPECT_EQ(features(log, u"rt-library"_s)->size(), 1'000u);
+    EXPECT_EQ(features(log, u"rt-markers"_s)->size(), 9'999u * 10 / 30) << "one time marker every 30 minutes";
+    for (const RoutingMapCall &call : log)
+        EXPECT_FALSE(call.arguments.isNull()) << qPrintable(call.name);
 }
 
 } // namespace
