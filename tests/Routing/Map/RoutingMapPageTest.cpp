@@ -6,6 +6,8 @@
 #include "Core/NetworkMonitor.h"
 #include "Shared/WaypointSymbol.h"
 
+#include <QtCore/QFile>
+
 #include <algorithm>
 #include "Routing/Map/RtMapOverlays.h"
 
@@ -91,6 +93,68 @@ TEST_F(RoutingMapPageTest, ThePageHoldsEveryRoutingOverlayAsSent)
     const JSONValue::Array &center = *(*state["camera"])["center"]->asArray();
     EXPECT_GT(*center[0].asDouble(), 5.29);
     EXPECT_LT(*center[0].asDouble(), 5.6);
+}
+
+/** The golden file's JSON; null when it cannot be read. */
+JSONValue routingGolden(const char *name)
+{
+    QFile file(QStringLiteral(PLK_SOURCE_DIR "/tests/Routing/Map/fixtures/") + QLatin1StringView(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return JSONValue::from(file.readAll()).value_or(JSONValue());
+}
+
+TEST_F(RoutingMapPageTest, TheOverlaysAndCommandsOfASmallPassageMatchTheirGoldenFile)
+{
+    catalog = rangeCatalog();
+    RtOptimizedRoute sail = eastRoute(u"sail"_s, 4);
+    sail.points[2].manoeuvre = u"tack"_s;
+    sail.points[1].currentKn = 0.8;
+    sail.points[1].currentDirectionToDeg = 200;
+    RtOptimizedRoute motor = eastRoute(u"motor"_s, 3, RtRouteProfile::fastest);
+    motor.points[2].engine = true;
+    model->waypoints.set({RouteWaypoint{43.201, 5.303, u"p"_s, u"soft"_s, 0.3}});
+    model->setDestination({43.204, 5.306, u"Arrivée"_s}, false);
+    RoutingResult result = serviceResult({sail, motor});
+    result.resolvedEndpoints = RoutingResult::ResolvedEndpoints{{43.2001, 5.3001}, {43.2039, 5.3061}};
+    model->result.set(result);
+    model->selectedRouteId.set(u"sail"_s);
+    model->showCurrentVectors.set(true);
+    RoutingUserPresets presets = model->settings();
+    presets.isochroneIntervalMinutes = 10;
+    model->setSettings(presets);
+    SavedWaypoint buoy;
+    buoy.id = u"b1"_s;
+    buoy.name = u"Bouée"_s;
+    buoy.symbol = WaypointSymbol::Buoy;
+    buoy.lat = 43.21;
+    buoy.lng = 5.31;
+    library.waypoints = {buoy};
+    model->playbackIndex.set(1);
+
+    std::unique_ptr<MapEngine> page = pageEngine();
+    TestAsync::await(page->ready(), 60s);
+    RoutingMapController map(*page, *model, mapServices());
+    map.setDark(true);
+    map.setInsets(120, 300, 0);
+    map.start();
+    ASSERT_TRUE(TestAsync::spinUntil([&] {
+        const JSONValue state = pageState(*page);
+        return state["weather"] && !state["weather"]->isNull() && (*state["overlays"])["rt-boat"];
+    }, 60s));
+    const JSONValue state = pageState(*page);
+    const JSONValue golden = routingGolden("small-passage.json");
+    ASSERT_TRUE(golden["overlays"] && golden["weather"] && golden["received"] && golden["received"]->asArray())
+        << "fixtures/small-passage.json";
+    EXPECT_EQ(*state["overlays"], *golden["overlays"]) << state["overlays"]->data().constData();
+    EXPECT_EQ(*state["weather"], *golden["weather"]) << state["weather"]->data().constData();
+    // the page's own "styleLoaded" after its "init" may come once the controller listens, and then
+    // brings every overlay again: the golden log is the first round
+    const JSONValue::Array &received = *state["received"]->asArray();
+    const JSONValue::Array &first = *golden["received"]->asArray();
+    ASSERT_GE(received.size(), first.size());
+    EXPECT_EQ(JSONValue(JSONValue::Array(received.begin(), received.begin() + qsizetype(first.size()))), *golden["received"])
+        << state["received"]->data().constData();
 }
 
 } // namespace
