@@ -5,12 +5,13 @@ import { createWeatherDrawing } from './weather-draw.js';
 import { pointEvent, watchMap } from './events.js';
 import { styledData } from './style.js';
 import { entryPrefix } from './logbook.js';
+import { roundIcons } from './routing-marks.js';
 
 // The boat, AIS, man-overboard and moment marks are coloured circles; every other "icon" names
 // one of the page's images.
 const circleIcons = ['boat', 'boat-shadow', 'ais', 'ais-stale', 'dot', 'mob', 'post'];
-const drawnIcon = ['all', ['has', 'icon'],
-  ['!', ['in', ['to-string', ['get', 'icon']], ['literal', circleIcons]]]];
+const drawnIconOf = (circles) => ['all', ['has', 'icon'],
+  ['!', ['in', ['to-string', ['get', 'icon']], ['literal', circles]]]];
 
 // A point with a label but neither icon nor radius is the label alone; a circle of a given radius
 // carries its label on it; a mark's label hangs under the mark, but a dot's sits above it, so
@@ -29,6 +30,7 @@ function alwaysLabelled(id) {
 }
 
 function overlayLayers(id, source, style) {
+  const drawnIcon = drawnIconOf(roundIcons(id, circleIcons));
   const color = ['coalesce', ['get', 'color'], style.overlay];
   const width = ['coalesce', ['get', 'width'], 2];
   const linePaint = { 'line-color': color, 'line-width': width, 'line-opacity': ['coalesce', ['get', 'opacity'], 1] };

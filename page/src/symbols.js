@@ -3,6 +3,7 @@
 // ("anchor"). Each is painted on a canvas 32 wide, on demand, like the weather's icons, in the
 // page's style (style.js): again when the style changes. The logbook's marks are logbook.js's.
 import { logbookPainter } from './logbook.js';
+import { routingPainter } from './routing-marks.js';
 
 const waypointColors = {
   pin: '#1d4ed8', anchor: '#0f766e', harbor: '#0369a1', flag: '#7c3aed',
@@ -128,5 +129,5 @@ export function symbolPainter(name, style) {
   if (name === 'wp-active') return { height: 32, paint: waypointImage('pin', '#e11d48', true, style) };
   const m = /^wp-([a-z]+)$/.exec(name);
   if (m && waypointColors[m[1]]) return { height: 32, paint: waypointImage(m[1], waypointColors[m[1]], false, style) };
-  return logbookPainter(name, style);
+  return logbookPainter(name, style) || routingPainter(name, style);
 }

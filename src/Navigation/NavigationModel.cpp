@@ -110,7 +110,7 @@ void NavigationModel::setEngine(MapEngine *engine)
     if (m_engine)
         disconnect(m_readyConnection);
     m_engine = engine;
-    m_sent.clear();
+    m_sent.forget();
     if (engine) {
         // a page that went away took its overlays with it: its successor gets everything anew
         m_readyConnection = connect(engine, &MapEngine::isReadyChanged, this, [this] {
@@ -363,37 +363,25 @@ void NavigationModel::send(const QString &command, JSONValue arguments)
 
 void NavigationModel::sendOverlay(const QString &id, int z, std::vector<GeoFeature> features)
 {
-    if (!m_engine)
-        return;
-    // written straight to text: a long track's tree would cost more than its drawing
-    sendOverlayText(id, MapEngine::overlayArguments(id, z, features));
+    if (m_engine)
+        m_sent.setOverlay(*m_engine, id, z, features);
 }
 
 void NavigationModel::sendOverlayText(const QString &id, QByteArray arguments)
 {
-    if (!m_engine)
-        return;
-    std::optional<QByteArray> &sent = m_sent[id];
-    if (sent && *sent == arguments)
-        return;
-    sent = arguments;
-    m_engine->sendData(QStringLiteral("setOverlay"), std::move(arguments));
+    if (m_engine)
+        m_sent.setOverlayText(*m_engine, id, std::move(arguments));
 }
 
 void NavigationModel::sendClear(const QString &id)
 {
-    if (!m_engine)
-        return;
-    const auto found = m_sent.find(id);
-    if (found != m_sent.end() && !found->second)
-        return;
-    m_sent[id] = std::nullopt;
-    send(QStringLiteral("clearOverlay"), JSONValue::object({{"id", id}}));
+    if (m_engine)
+        m_sent.clearOverlay(*m_engine, id);
 }
 
 void NavigationModel::forgetSent()
 {
-    m_sent.clear();
+    m_sent.forget();
     m_traceDrawn.reset();
     m_lastAISKey.clear();
 }

@@ -4,6 +4,7 @@
 #include "Core/JSONDecode.h"
 #include "Core/JSONValue.h"
 #include "Engine/MapEngine.h"
+#include "Engine/MapOverlayMemo.h"
 #include "Navigation/MapReadingsStore.h"
 #include "Navigation/NavMapTap.h"
 #include "Navigation/NavPoint.h"
@@ -723,8 +724,8 @@ private:
     // The readings placed on the map.
     MapReadingsStore *m_readings = new MapReadingsStore(this);
 
-    /** Per overlay id, the bytes the page last received; none for a cleared overlay. */
-    std::map<QString, std::optional<QByteArray>> m_sent;
+    /** What the page holds of each overlay. */
+    MapOverlayMemo m_sent;
 
     // The weather.
     std::optional<NavWeatherCatalog> m_catalog;

@@ -145,7 +145,7 @@ void NavigationModel::renderTraceAddition()
     if (added->empty())
         return;
     const QString overlay = QString::fromUtf16(NavTrace::kOverlay);
-    m_sent.erase(overlay); // the page's drawing is no longer the text last sent whole
+    m_sent.drop(overlay); // the page's drawing is no longer the text last sent whole
     m_engine->sendData(QStringLiteral("extendOverlay"), MapEngine::overlayArguments(overlay, NavTrace::kZ, *added));
 }
 

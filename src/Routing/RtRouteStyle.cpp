@@ -8,6 +8,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -52,6 +55,23 @@ QString RtRouteStyle::hslHex(double hue, double saturation, double lightness)
         return std::isfinite(scaled) ? int(std::clamp(scaled, 0.0, 255.0)) : 0;
     };
     return QString::asprintf("#%02x%02x%02x", channel(r), channel(g), channel(b));
+}
+
+QString RtRouteStyle::traceHex(const QString &routeId)
+{
+    return hslHex(traceHue(routeId), 0.42, 0.58);
+}
+
+QString RtRouteStyle::currentHex(double knots)
+{
+    static const QString kColors[] = {u"#878f98"_s, u"#92c5fe"_s, u"#40b3d3"_s,
+                                      u"#5cb98b"_s, u"#d39541"_s, u"#eb7c93"_s};
+    static constexpr double kLimits[] = {0.25, 0.5, 1.0, 1.5, 2.0};
+    for (size_t band = 0; band < std::size(kLimits); ++band) {
+        if (knots < kLimits[band])
+            return kColors[band];
+    }
+    return kColors[5];
 }
 
 QString RtRouteStyle::sailingKey(double twa)

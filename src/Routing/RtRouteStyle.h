@@ -22,6 +22,11 @@ namespace RtRouteStyle {
  */
 [[nodiscard]] QString hslHex(double hue, double saturation, double lightness);
 
+/** A route's trace colour: hslHex(traceHue(id), 0.42, 0.58). */
+[[nodiscard]] QString traceHex(const QString &routeId);
+/** The colour of a current's speed in knots, by the wind bands' six colours; not a number falls in the last. */
+[[nodiscard]] QString currentHex(double knots);
+
 /** The point-of-sail key of a true wind angle taken as it is (no absolute value); "running" when not a number. */
 [[nodiscard]] QString sailingKey(double twa);
 /** The colour of a wind speed's band; a value that is not a number falls in the last band. */

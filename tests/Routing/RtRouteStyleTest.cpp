@@ -36,6 +36,17 @@ TEST_P(RtTraceColorTest, HueAndColour)
 {
     EXPECT_EQ(RtRouteStyle::traceHue(GetParam().id), GetParam().hue);
     EXPECT_EQ(RtRouteStyle::hslHex(RtRouteStyle::traceHue(GetParam().id), 0.42, 0.58), QLatin1String(GetParam().color));
+    EXPECT_EQ(RtRouteStyle::traceHex(GetParam().id), QLatin1String(GetParam().color));
+}
+
+TEST(RtCurrentColorTest, CurrentsTakeTheWindBandsColoursAtTheirOwnSpeeds)
+{
+    const std::pair<double, const char *> rows[] = {{0, "#878f98"},    {0.249, "#878f98"}, {0.25, "#92c5fe"},
+                                                    {0.5, "#40b3d3"},  {1.0, "#5cb98b"},   {1.5, "#d39541"},
+                                                    {2.0, "#eb7c93"},  {9, "#eb7c93"},
+                                                    {std::numeric_limits<double>::quiet_NaN(), "#eb7c93"}};
+    for (const auto &[knots, color] : rows)
+        EXPECT_EQ(RtRouteStyle::currentHex(knots), QLatin1String(color)) << knots;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, RtTraceColorTest,

@@ -424,6 +424,10 @@ public:
     [[nodiscard]] std::vector<RoutingComparisonEntry> selectedComparisonEntries() const;
     void toggleComparison(const QString &id);
 
+    // ---- Readings of the routing map ----
+    /** The library waypoint of that id, shown or not; none when the library holds none. */
+    [[nodiscard]] std::optional<SavedWaypoint> libraryWaypoint(const QString &id) const;
+
     // ---- Library waypoints ----
     /** The library's visible waypoints outside hidden lists, in library order. */
     [[nodiscard]] std::vector<SavedWaypoint> visibleLibraryWaypoints() const;

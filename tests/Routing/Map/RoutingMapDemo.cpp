@@ -1,0 +1,120 @@
+// Routes a passage through the weather router (the roads of Marseille to south of Porquerolles past a soft passage
+// point off Cassis, a westerly that veers through the day) and draws it on a shown routing map
+// with its fronts, time markers, endpoints and the wind layer, then saves the window as a PNG.
+// Run by hand under a display: routing_map_demo light|dark|nightRed out.png
+#include "Core/Clock.h"
+#include "Engine/MapEngine.h"
+#include "Routing/Map/RoutingMapController.h"
+#include "Routing/Router/WeatherRouter.h"
+#include "Routing/RtISO8601.h"
+#include "Routing/Store/RoutingModel.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtWebEngineQuick/QtWebEngineQuick>
+
+#include <cmath>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+RouterWeatherSample mapDemoWind(qint64 epochMs, qint64 startMs)
+{
+    const double hours = double(epochMs - startMs) / 3'600'000.0;
+    return RouterWeatherSample::wind(11 + 0.5 * hours, std::fmod(280 + 6 * hours, 360), 15 + hours);
+}
+
+RoutingModel::Services mapDemoServices()
+{
+    return RoutingModel::Services{
+        Clock::shared(), {}, [] { return WaypointLibrary(); }, {}, {}, {}, {}, {},
+        [] { return BoatState(); }, [] { return std::optional<TelemetryPoint>(); },
+        [] { return u"0123abcd-0000-4000-8000-000000000000"_s; }, [] { return false; },
+        [] { return std::optional<QString>(); }, [] { return std::optional<QString>(); },
+        {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+    };
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    const QString theme = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"light"_s;
+    const QString out = argc > 2 ? QString::fromLocal8Bit(argv[2]) : u"routing-map.png"_s;
+
+    // the departure at the coming hour, so that the page's forecast covers the passage
+    const qint64 startMs = (QDateTime::currentMSecsSinceEpoch() / 3'600'000 + 1) * 3'600'000;
+    RoutingRequest request;
+    request.origin = {43.255, 5.290, u"Rade de Marseille"_s};
+    request.destination = {42.975, 6.200, u"Sud de Porquerolles"_s};
+    request.waypoints = {RouteWaypoint{43.120, 5.560, u"Au large de Cassis"_s, u"soft"_s, 1.5}};
+    request.constraints.coastBufferNm = 0.2;
+    request.departure = RtISO8601::string(startMs);
+    request.boat = u"cruiser_40ft"_s;
+    request.profiles = {RtRouteProfile::sailing, RtRouteProfile::fastest};
+    request.options.isochroneIntervalMinutes = 60;
+    const RouterAnalyticWeather weather(
+        [startMs](double, double, qint64 epochMs) { return mapDemoWind(epochMs, startMs); });
+    const std::shared_ptr<const RouterLand> land = RouterLand::load(RouterLand::defaultPath());
+    RouterContext context;
+    context.weather = &weather;
+    context.land = land.get();
+    context.modelRunAt = RtISO8601::string(startMs - 6 * 3'600'000);
+    const auto outcome = WeatherRouter::route(request, context);
+    if (const auto *failure = std::get_if<RouterFailure>(&outcome)) {
+        std::fprintf(stderr, "routing failed: %s\n", failure->message.toUtf8().constData());
+        return 1;
+    }
+    const RoutingResult result = std::get<RoutingResult>(outcome);
+    std::printf("%zu routes, %zu fronts\n", result.routes.size(), result.isochrones.size());
+
+    RoutingModel model(mapDemoServices());
+    model.origin.set(request.origin);
+    model.destination.set(request.destination);
+    model.waypoints.set(*request.waypoints);
+    model.result.set(result);
+    RoutingUserPresets presets = model.settings();
+    presets.isochroneIntervalMinutes = 60;
+    model.setSettings(presets);
+    if (!result.routes.empty())
+        model.playbackIndex.set(int(result.routes.front().points.size() / 3));
+
+    QQmlEngine qml;
+    qml.addImportPath(u"qrc:/"_s);
+    QQmlComponent component(&qml);
+    component.setData("import QtQuick\nimport PelorinLink.Engine\nMapEngineView { width: 1200; height: 800 }",
+                      QUrl(u"qrc:/RoutingMapDemo.qml"_s));
+    std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem *>(component.create()));
+    if (!view) {
+        std::fprintf(stderr, "%s\n", component.errorString().toUtf8().constData());
+        return 1;
+    }
+    QQuickWindow window;
+    window.resize(1200, 800);
+    view->setParentItem(window.contentItem());
+    window.show();
+    MapEngine::Options options;
+    options.qmlEngine = &qml;
+    MapEngine engine(u"routing"_s, MapEngine::Surface::View, options);
+    engine.setTheme(theme);
+    view->setProperty("engine", QVariant::fromValue(&engine));
+    RoutingMapController map(engine, model, RoutingMapController::Services::program(model));
+    map.setDark(theme != u"light"_s);
+    map.start();
+
+    QTimer::singleShot(25'000, &app, [&] {
+        const bool saved = window.grabWindow().save(out);
+        std::printf("%s %s: %s, weather \"%s\" shown %d\n", saved ? "saved" : "could not save", out.toUtf8().constData(),
+                    theme.toUtf8().constData(), map.weatherMessage().toUtf8().constData(), int(map.weatherDisplayed()));
+        app.exit(saved ? 0 : 1);
+    });
+    return app.exec();
+}
