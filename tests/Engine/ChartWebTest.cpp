@@ -46,6 +46,12 @@ protected:
     }
     void TearDown() override
     {
+        // The program's store outlives the case: later maps must find no chart and no accepted terms.
+        ChartStore &charts = ChartStore::shared();
+        if (charts.downloaded().contains(archive.pmtiles))
+            charts.remove(archive);
+        EXPECT_TRUE(TestAsync::spinUntil([&charts] { return charts.isSettled(); }));
+        charts.setAcceptedTerms({});
         AppConfig::resetBaseURL();
         MapEngineFixture::TearDown();
     }
