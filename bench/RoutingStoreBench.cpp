@@ -101,7 +101,7 @@ void BM_MergeThreeModelsAndRebuildTheList(benchmark::State &state)
     const RoutingRequest request = *store.buildRequest(std::nullopt);
     for (auto _ : state) {
         // the scripted replies are ready: the run ends without waiting
-        QCoro::Task<bool> run = store.runCalculation(request, kStoreModels, std::nullopt, false, false);
+        QCoro::Task<RoutingModel::RunEnd> run = store.runCalculation(request, kStoreModels, std::nullopt, false, false);
         benchmark::DoNotOptimize(run);
         const std::vector<RoutingListItem> rows = store.listItems();
         const std::vector<RtOptimizedRoute> drawn = store.displayRoutes();

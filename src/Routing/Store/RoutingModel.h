@@ -315,12 +315,14 @@ public:
     [[nodiscard]] std::vector<RoutingExclusionZone> zonesForRouting() const;
     [[nodiscard]] std::optional<RoutingUserPresets::PolarMatrix> selectedPolarSpeeds() const;
     QCoro::Task<> calculate(std::optional<QDateTime> departureDate = std::nullopt);
+    /** How a run ended: its result taken, failed (or no model), or overtaken by a newer run. */
+    enum class RunEnd { done, failed, superseded };
     /**
-     * One "route" per model, all pending at once, merged in model order. True when the store
-     * took a result; false with no model, when every model failed (`error` set) and when a
-     * newer run superseded this one (which then changed nothing).
+     * One "route" per model, all pending at once, merged in model order. `failed` with no model
+     * and when every model failed (`error` set); `superseded` when a newer run took over, this one
+     * then changing nothing.
      */
-    QCoro::Task<bool> runCalculation(RoutingRequest request, std::vector<QString> models,
+    QCoro::Task<RunEnd> runCalculation(RoutingRequest request, std::vector<QString> models,
                                      std::optional<QString> preservedName, bool preserveExisting, bool append);
     [[nodiscard]] static QString defaultRouteName(const RtOptimizedRoute &route,
                                                   std::optional<double> weatherEfficiency, double polarEfficiency);

@@ -137,12 +137,12 @@ QCoro::Task<> RoutingModel::calculate(std::optional<QDateTime> departureDate)
     co_await runCalculation(*request, settings().selectedWeatherModels, std::nullopt, false, false);
 }
 
-QCoro::Task<bool> RoutingModel::runCalculation(RoutingRequest request, std::vector<QString> models,
+QCoro::Task<RoutingModel::RunEnd> RoutingModel::runCalculation(RoutingRequest request, std::vector<QString> models,
                                                std::optional<QString> preservedName, bool preserveExisting,
                                                bool append)
 {
     if (models.empty())
-        co_return false;
+        co_return RunEnd::failed;
     // a newer run supersedes the one under way: its work stops and its answers are dropped
     m_runs.bump();
     const Generation::Ticket ticket = m_runs.ticket();
@@ -177,7 +177,7 @@ QCoro::Task<bool> RoutingModel::runCalculation(RoutingRequest request, std::vect
         }
     }
     if (!self || !m_runs.isCurrent(ticket))
-        co_return false;
+        co_return RunEnd::superseded;
     m_runCancel.reset();
 
     std::vector<QString> unavailable;
@@ -206,7 +206,7 @@ QCoro::Task<bool> RoutingModel::runCalculation(RoutingRequest request, std::vect
                                                                  : std::make_exception_ptr(localFailure(kNoModelText))));
         loading.set(false);
         loadingStartedAt.set(std::nullopt);
-        co_return false;
+        co_return RunEnd::failed;
     }
 
     if (!unavailable.empty()) {
@@ -256,7 +256,7 @@ QCoro::Task<bool> RoutingModel::runCalculation(RoutingRequest request, std::vect
         starredRouteIds.set({});
     loading.set(false);
     loadingStartedAt.set(std::nullopt);
-    co_return true;
+    co_return RunEnd::done;
 }
 
 QString RoutingModel::defaultRouteName(const RtOptimizedRoute &route, std::optional<double> weatherEfficiency,

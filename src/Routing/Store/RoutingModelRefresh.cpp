@@ -81,10 +81,11 @@ QCoro::Task<> RoutingModel::refresh(RtRefreshTarget target, QDateTime departureD
     departure.set(departureDate);
     const QPointer<RoutingModel> self(this);
     std::vector<QString> models(1, made->second);
-    const bool calculated = co_await runCalculation(std::move(made->first), std::move(models), target.name, true, false);
+    const RunEnd end = co_await runCalculation(std::move(made->first), std::move(models), target.name, true, false);
     if (!self)
         co_return;
-    setStatus(calculated ? refreshText("Routage actualisé") : refreshText("Échec de l’actualisation du routage"));
+    if (end != RunEnd::superseded)
+        setStatus(end == RunEnd::done ? refreshText("Routage actualisé") : refreshText("Échec de l’actualisation du routage"));
     recalculatingRouteId.set(std::nullopt);
 }
 
@@ -100,10 +101,11 @@ QCoro::Task<> RoutingModel::refreshWithLatestWeather(RtRefreshTarget target)
     const QPointer<RoutingModel> self(this);
     const QString name = target.name + refreshText(" · nouvelle météo");
     std::vector<QString> models(1, made->second);
-    const bool calculated = co_await runCalculation(std::move(made->first), std::move(models), name, true, true);
+    const RunEnd end = co_await runCalculation(std::move(made->first), std::move(models), name, true, true);
     if (!self)
         co_return;
-    setStatus(calculated ? refreshText("Nouvelle version météo ajoutée pour comparaison")
-                         : refreshText("Échec du calcul avec la nouvelle météo"));
+    if (end != RunEnd::superseded)
+        setStatus(end == RunEnd::done ? refreshText("Nouvelle version météo ajoutée pour comparaison")
+                                      : refreshText("Échec du calcul avec la nouvelle météo"));
     recalculatingRouteId.set(std::nullopt);
 }

@@ -92,10 +92,12 @@ QCoro::Task<> RoutingModel::recalculateSelected(std::vector<RouteWaypoint> point
 
     const QPointer<RoutingModel> self(this);
     std::vector<QString> models(1, model);
-    const bool calculated = co_await runCalculation(std::move(request), std::move(models), displayName(*old), true, false);
+    const RunEnd end = co_await runCalculation(std::move(request), std::move(models), displayName(*old), true, false);
     if (!self)
         co_return;
-    setStatus(calculated ? done : failed);
+    // overtaken by a calculation from the form: nothing failed, that run says how it ends
+    if (end != RunEnd::superseded)
+        setStatus(end == RunEnd::done ? done : failed);
     recalculatingRouteId.set(std::nullopt);
 }
 

@@ -28,7 +28,7 @@ protected:
         EXPECT_TRUE(request);
         auto done = TestAsync::start<std::exception>(
             [](RoutingModel *m, RoutingRequest r, std::vector<QString> ms, std::optional<QString> n, bool p, bool a,
-               bool *out) -> QCoro::Task<> { *out = co_await m->runCalculation(std::move(r), std::move(ms), n, p, a); }(
+               bool *out) -> QCoro::Task<> { *out = co_await m->runCalculation(std::move(r), std::move(ms), n, p, a) == RoutingModel::RunEnd::done; }(
                 model.get(), *request, std::move(models), std::move(name), preserve, append, &returned));
         for (int i = 0; i < 200 && !done->done; ++i)
             time.advance(1s);

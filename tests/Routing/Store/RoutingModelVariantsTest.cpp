@@ -209,6 +209,24 @@ TEST_F(RoutingVariantsTest, ASuccessReplacesTheResultWithTheOneRouteUnderTheOldN
     EXPECT_FALSE(model->recalculatingRouteId.peek());
 }
 
+TEST_F(RoutingVariantsTest, APivotOvertakenByACalculationFromTheFormSaysNoFailure)
+{
+    auto pivot = TestAsync::start<std::exception>(model->addPivot(43.5, 5.0));
+    ASSERT_TRUE(model->loading.peek());
+    for (const QString &weather : model->settings().selectedWeatherModels)
+        replies[weather] = {1s, serviceResult({serviceRoute(QStringLiteral("f1"), QStringLiteral("2026-05-01T14:00:00.000Z"),
+                                                            RtRouteProfile::fastest)})};
+    auto form = TestAsync::start<std::exception>(model->calculate());
+    time.advance(2s);
+    ASSERT_TRUE(pivot->done && form->done);
+    EXPECT_FALSE(model->status.peek().startsWith(u"Échec")) << model->status.peek().toStdString();
+    EXPECT_FALSE(model->error.peek());
+    EXPECT_FALSE(model->recalculatingRouteId.peek());
+    EXPECT_FALSE(model->loading.peek());
+    ASSERT_TRUE(model->result.peek());
+    EXPECT_TRUE(model->result.peek()->routes.front().id.endsWith(u"-f1")) << "the form's run holds";
+}
+
 TEST_F(RoutingVariantsTest, AFailureKeepsTheResultAndTheReworkedForm)
 {
     replies[QStringLiteral("gfs")] = {1s, std::nullopt, failureWith(QStringLiteral("Pas de route."), QStringLiteral("NO_ROUTE"))};
