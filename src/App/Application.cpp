@@ -138,6 +138,18 @@ QTranslator *Application::installQtTranslations()
     return translator;
 }
 
+QLocale Application::formatLocale(const QLocale &system)
+{
+    if (system.language() == QLocale::French)
+        return system;
+    return QLocale(QLocale::French, QLocale::France);
+}
+
+void Application::useFrenchFormats()
+{
+    QLocale::setDefault(formatLocale(QLocale::system()));
+}
+
 void Application::quitOnTerminationSignals()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)

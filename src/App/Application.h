@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QLocale>
 #include <QtCore/QStringList>
 
 class QQmlApplicationEngine;
@@ -17,6 +18,15 @@ void setIdentity();
  * are not installed and Qt's texts stay English.
  */
 QTranslator *installQtTranslations();
+
+/**
+ * The locale that dates, times and numbers are written in: the system's when it is a French one
+ * (France, Belgium, Canada, Switzerland…), else French of France, so a desktop left in English or
+ * in the C locale does not put English months and weekdays into the French screens.
+ */
+[[nodiscard]] QLocale formatLocale(const QLocale &system);
+/** Makes `formatLocale` of the system's locale the default of every QLocale the program makes. */
+void useFrenchFormats();
 
 /** Makes SIGTERM and SIGINT end the event loop, so the program quits through its normal path. */
 void quitOnTerminationSignals();

@@ -10,6 +10,7 @@
 #include "Support/ScriptedHttpServer.h"
 #include "Support/TestAsync.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QTranslator>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
@@ -45,6 +46,26 @@ TEST(AppStartTest, QtOwnTextsAreFrench)
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), u"Voir dans :"_s);
     QCoreApplication::removeTranslator(translator);
     delete translator;
+}
+
+TEST(AppStartTest, DatesAreWrittenInFrenchWhateverTheSystemsLanguage)
+{
+    const struct
+    {
+        QLocale system;
+        QLocale expected;
+    } cases[] = {
+        {QLocale::c(), QLocale(QLocale::French, QLocale::France)},
+        {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::French, QLocale::France)},
+        {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France)},
+        {QLocale(QLocale::French, QLocale::Canada), QLocale(QLocale::French, QLocale::Canada)},
+        {QLocale(QLocale::French, QLocale::Belgium), QLocale(QLocale::French, QLocale::Belgium)},
+    };
+    for (const auto &row : cases) {
+        const QLocale chosen = Application::formatLocale(row.system);
+        EXPECT_EQ(chosen.name(), row.expected.name()) << row.system.name().toStdString();
+    }
+    EXPECT_EQ(Application::formatLocale(QLocale::c()).toString(QDate(2026, 12, 19), u"dddd d MMMM"_s), u"samedi 19 décembre"_s);
 }
 
 TEST(AppStartTest, LinkOfTheCommandLineReachesTheFlowAfterTheSplash)

@@ -20,6 +20,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     Application::setIdentity();
     Application::installQtTranslations();
+    Application::useFrenchFormats();
 
     // A program already running takes the links (invitation, password reset) and comes forward.
     const QStringList links = Application::linksFromArguments(QApplication::arguments());
