@@ -153,6 +153,32 @@ CardTexts card(const LogbookOuting &outing, qint64 nowMs)
     return texts;
 }
 
+ListState listState(bool loadFailed, bool loading, bool empty)
+{
+    if (loadFailed && !loading)
+        return ListState::failed;
+    if (!empty)
+        return ListState::list;
+    return loading ? ListState::loading : ListState::empty;
+}
+
+EmptyTexts emptyTexts(LogbookMode mode)
+{
+    if (mode == LogbookMode::navigations)
+        return {QStringLiteral("Aucune navigation créée"),
+                QStringLiteral("Créez une navigation, choisissez son début et sa fin : la trace et tous les KPI seront "
+                               "calculés automatiquement."),
+                QStringLiteral("Créer ma première navigation")};
+    return {QStringLiteral("Aucune journée enregistrée"),
+            QStringLiteral("Une journée apparaîtra ici dès que l’Zav Aravori ou AIS aura fourni des positions."), {}};
+}
+
+QString deleteMessage(const LogbookOuting &outing)
+{
+    return QStringLiteral("Supprimer « ") + outing.name.value_or(QString())
+           + QStringLiteral(" » ? La télémétrie et la trace resteront intactes.");
+}
+
 QString editorName(const QString &typed)
 {
     return LogbookRules::firstCharacters(typed, kNameLimit);
