@@ -125,6 +125,11 @@ TEST_P(LogbookScreenViewTest, ShowsTheCachedListThenLoadsAndOpensAnOutingWithout
     EXPECT_EQ(count(u"logbookTotal"_s), 4);
     EXPECT_GT(count(u"logbookMonth"_s), 0);
     EXPECT_TRUE(scene.text(u"logbookMonthTotals"_s).contains(u" NM"_s));
+    // the day's badges stay within the card, the title cut before them
+    const QQuickItem *card = scene.item(u"logbookOutingCard"_s);
+    const QQuickItem *record = scene.item(u"logbookCardRecord"_s);
+    ASSERT_TRUE(card && record);
+    EXPECT_LE(record->mapToItem(card, QPointF(record->width(), 0)).x(), card->width() - 13);
     scene.screenshot(u"logbook"_s, u"screen-wide"_s);
 
     // an outing opened is pushed, and going back shows the list as it was
@@ -179,7 +184,7 @@ TEST_P(LogbookScreenViewTest, NarrowOfflineFailedAndRetried)
 
 TEST_P(LogbookScreenViewTest, AWindowOverTwoDaysIsCreatedEditedAndDeleted)
 {
-    QQuickItem *root = show(*store, {1100, 1300});
+    QQuickItem *root = show(*store, {1280, 1100});
     ASSERT_TRUE(root);
     screen->setVesselIdText(s.vessel());
     awaitLoaded(*store);
@@ -199,7 +204,7 @@ TEST_P(LogbookScreenViewTest, AWindowOverTwoDaysIsCreatedEditedAndDeleted)
 
     // refused by the server: the message in the sheet, which stays
     s.fault(navigationsPath(), u"POST"_s, 500);
-    editor->setName(u"<b>Belle-Île</b> → Groix"_s);
+    editor->setName(u"<b>Houat</b> → Groix"_s);
     editor->setStart(editor->end() - 2 * 86'400'000.0);
     scene.click(scene.item(u"logbookEditorConfirm"_s));
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !editor->saving(); }));
@@ -218,8 +223,9 @@ TEST_P(LogbookScreenViewTest, AWindowOverTwoDaysIsCreatedEditedAndDeleted)
     EXPECT_EQ(store->mode(), LogbookMode::navigations);
     QQuickItem *title = scene.item(u"logbookCardTitle"_s);
     ASSERT_TRUE(title);
-    EXPECT_EQ(title->property("text").toString(), u"<b>Belle-Île</b> → Groix"_s);
+    EXPECT_EQ(title->property("text").toString(), u"<b>Houat</b> → Groix"_s);
     EXPECT_EQ(title->property("textFormat").toInt(), int(Qt::PlainText)) << "a name is never markup";
+    EXPECT_GE(title->width(), title->implicitWidth()) << "a name that fits beside its badge is not cut";
     EXPECT_TRUE(scene.text(u"logbookCardSpan"_s).contains(u" → "_s)) << "over two days";
     EXPECT_EQ(scene.item(u"logbookModePicker"_s)->property("options").toList().at(1).toMap()[u"label"_s].toString(),
               u"Navigations 1"_s);

@@ -210,14 +210,16 @@ T.Button {
                 Layout.margins: 14
                 spacing: 10
 
-                RowLayout {
+                // The title, cut before the badges are, and the badges right after it.
+                Item {
+                    id: titleRow
                     Layout.fillWidth: true
-                    spacing: 6
+                    implicitHeight: Math.max(titleText.implicitHeight, badges.implicitHeight)
                     Text {
+                        id: titleText
                         objectName: "logbookCardTitle"
-                        // shrinks (and is cut) before the badges do; never wider than its text
-                        Layout.fillWidth: true
-                        Layout.maximumWidth: implicitWidth
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, titleRow.width - (badges.implicitWidth > 0 ? badges.implicitWidth + 6 : 0))
                         text: card.outing.title
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
@@ -225,20 +227,23 @@ T.Button {
                         font: Theme.display(17, Font.DemiBold)
                         color: Theme.palette.ink
                     }
-                    Badge {
-                        objectName: "logbookCardToday"
-                        visible: card.outing.today
-                        text: "Aujourd’hui"
-                        tone: Theme.palette.ok
-                    }
-                    Badge {
-                        objectName: "logbookCardRecord"
-                        visible: card.outing.record
-                        text: "Record"
-                        tone: Theme.palette.warn
-                    }
-                    Item {
-                        Layout.fillWidth: true
+                    Row {
+                        id: badges
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: titleText.width + 6
+                        spacing: 6
+                        Badge {
+                            objectName: "logbookCardToday"
+                            visible: card.outing.today
+                            text: "Aujourd’hui"
+                            tone: Theme.palette.ok
+                        }
+                        Badge {
+                            objectName: "logbookCardRecord"
+                            visible: card.outing.record
+                            text: "Record"
+                            tone: Theme.palette.warn
+                        }
                     }
                 }
 

@@ -62,29 +62,22 @@ Rectangle {
 
     Component {
         id: outingPage
-        ColumnLayout {
-            id: pageColumn
+        // The outing's page, with the way back over the empty start of its toolbar.
+        Item {
+            id: outingItem
             required property LogbookDetailModel page
-            spacing: 0
-            StackView.onRemoved: root.screen.releaseOuting(pageColumn.page)
-            Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: back.implicitHeight + 12
-                color: Theme.palette.canvas
-                Button {
-                    id: back
-                    objectName: "logbookBack"
-                    anchors.verticalCenter: parent.verticalCenter
-                    x: 8
-                    flat: true
-                    text: "‹ Livre de bord"
-                    onClicked: stack.pop()
-                }
-            }
+            StackView.onRemoved: root.screen.releaseOuting(outingItem.page)
             LogbookDetailView {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                page: pageColumn.page
+                anchors.fill: parent
+                page: outingItem.page
+            }
+            Button {
+                objectName: "logbookBack"
+                x: 8
+                y: 8
+                flat: true
+                text: "‹ Livre de bord"
+                onClicked: stack.pop()
             }
         }
     }
