@@ -65,6 +65,17 @@ TEST(LogbookScreenTextsTest, MonthsFollowTheLocalCalendar)
     LogbookOuting late = screenOuting(1, 31, 1);
     late.startTs = QDateTime(QDate(2025, 1, 31), QTime(23, 30), QTimeZone("Europe/Paris")).toMSecsSinceEpoch();
     EXPECT_EQ(Texts::sections({late}, 6).front().key, u"2025-01"_s);
+
+    // half an hour later it is February; back in January, the whole month's totals again
+    LogbookOuting early = late;
+    early.startTs = QDateTime(QDate(2025, 2, 1), QTime(0, 30), QTimeZone("Europe/Paris")).toMSecsSinceEpoch();
+    const std::vector<Texts::MonthSection> runs = Texts::sections({late, early, screenOuting(1, 12, 2)}, 6);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].key, u"2025-01"_s);
+    EXPECT_EQ(runs[1].key, u"2025-02"_s);
+    EXPECT_EQ(runs[2].key, u"2025-01"_s);
+    EXPECT_EQ(runs[0].totals, u"2 sorties · 3.0 NM"_s);
+    EXPECT_EQ(runs[2].totals, runs[0].totals);
 }
 
 } // namespace

@@ -119,6 +119,7 @@ TEST_P(LogbookScreenViewTest, ShowsTheCachedListThenLoadsAndOpensAnOutingWithout
     EXPECT_GT(count(u"logbookOutingCard"_s), 0) << "the cached list shows while it loads";
     EXPECT_FALSE(scene.item(u"logbookRefresh"_s)->isEnabled()) << "no second load from the toolbar";
     EXPECT_FALSE(scene.item(u"logbookOffline"_s)) << "stale but loading: no banner";
+    s.awaitHeld(1);
     s.release(5000);
     awaitLoaded(*store);
     EXPECT_TRUE(scene.item(u"logbookRefresh"_s)->isEnabled());

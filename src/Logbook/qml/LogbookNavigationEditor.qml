@@ -17,6 +17,9 @@ Rectangle {
     implicitWidth: 440
     implicitHeight: 420
     color: Theme.palette.canvas
+    // the sheet's edge stays visible over the dimmed screen in the dark themes
+    border.width: 1
+    border.color: Theme.palette.line
 
     component Caption: Text {
         Layout.fillWidth: true
