@@ -262,6 +262,62 @@ TEST_P(LogbookScreenViewTest, AWindowOverTwoDaysIsCreatedEditedAndDeleted)
     EXPECT_TRUE(scene.item(u"logbookCreateFirst"_s));
 }
 
+TEST_P(LogbookScreenViewTest, ThePagerShowsSixMoreFromItsButtonAndWhenScrolledIntoView)
+{
+    TestAsync::await(store->attach(s.vessel()));
+    const QDateTime end = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < 14; ++i) {
+        ASSERT_TRUE(TestAsync::await(store->saveNavigation(std::nullopt, u"Bord %1"_s.arg(i),
+                                                           end.addSecs(-3600 * (i + 2)), end.addSecs(-3600 * (i + 1)))));
+    }
+    QQuickItem *root = show(*store, {1100, 700});
+    ASSERT_TRUE(root);
+    screen->setVesselIdText(s.vessel());
+    scene.settle();
+    EXPECT_EQ(count(u"logbookOutingCard"_s), 6);
+    EXPECT_EQ(scene.text(u"logbookPagerLine"_s), u"6 sur 14 sorties"_s);
+    EXPECT_EQ(scene.text(u"logbookPagerButton"_s), u"Afficher les 6 sorties suivantes"_s);
+
+    // scrolled to the end, the pager comes into view: six more
+    QQuickItem *scroll = scene.item(u"logbookScroll"_s);
+    ASSERT_TRUE(scroll);
+    scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
+    scene.settle();
+    EXPECT_EQ(screen->visibleCount(), 12);
+    EXPECT_EQ(count(u"logbookOutingCard"_s), 12);
+    EXPECT_EQ(scene.text(u"logbookPagerButton"_s), u"Afficher les 2 sorties suivantes"_s);
+    // out of view meanwhile, and in view again: the last two
+    scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
+    scene.settle();
+    EXPECT_EQ(count(u"logbookOutingCard"_s), 14);
+    EXPECT_FALSE(scene.item(u"logbookPager"_s));
+}
+
+TEST_P(LogbookScreenViewTest, ThePagerInViewShowsMoreFromItsButtonNeverPastTheList)
+{
+    TestAsync::await(store->attach(s.vessel()));
+    const QDateTime end = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < 14; ++i) {
+        ASSERT_TRUE(TestAsync::await(store->saveNavigation(std::nullopt, u"Bord %1"_s.arg(i),
+                                                           end.addSecs(-3600 * (i + 2)), end.addSecs(-3600 * (i + 1)))));
+    }
+    // tall enough for the pager to show without a scroll
+    QQuickItem *root = show(*store, {1100, 2400});
+    ASSERT_TRUE(root);
+    screen->setVesselIdText(s.vessel());
+    scene.settle();
+    EXPECT_EQ(scene.text(u"logbookPagerLine"_s), u"6 sur 14 sorties"_s) << "no step without a scroll";
+    for (int i = 0; i < 30; ++i)
+        QTest::mouseClick(scene.window(), Qt::LeftButton, {},
+                          scene.item(u"logbookPagerButton"_s)
+                              ? scene.item(u"logbookPagerButton"_s)->mapToScene(QPointF(10, 10)).toPoint()
+                              : QPoint(1, 1));
+    scene.settle();
+    EXPECT_EQ(screen->visibleCount(), 14) << "thirty clicks never go past the list";
+    EXPECT_EQ(count(u"logbookOutingCard"_s), 14);
+    EXPECT_FALSE(scene.item(u"logbookPager"_s));
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, LogbookScreenViewTest, TestQuick::kThemes, TestQuick::themeName);
 
 } // namespace

@@ -359,15 +359,30 @@ Rectangle {
                         }
                     }
 
-                    // The pager: its button, and its coming into view, show six more.
+                    // The pager: its button, and its coming into view as the list is scrolled,
+                    // show six more. Its moves while the cards are laid out only note where it is.
                     ColumnLayout {
                         id: pager
                         objectName: "logbookPager"
-                        readonly property bool inView: visible && column.y + y < flick.contentY + flick.height
+                        property bool wasInView: false
+                        function inView() {
+                            return visible && column.y + y < flick.contentY + flick.height
+                        }
+                        function scrolled() {
+                            const now = inView()
+                            if (now && !wasInView)
+                                Qt.callLater(root.screen.showMore)
+                            wasInView = now
+                        }
                         visible: root.screen.listState === "list" && root.screen.pagerShown
                         Layout.fillWidth: true
                         spacing: 6
-                        onInViewChanged: if (inView) Qt.callLater(root.screen.showMore)
+                        onYChanged: wasInView = inView()
+                        onVisibleChanged: wasInView = inView()
+                        Connections {
+                            target: flick
+                            function onContentYChanged() { pager.scrolled() }
+                        }
                         PLSecondaryButtonStyle {
                             objectName: "logbookPagerButton"
                             Layout.alignment: Qt.AlignHCenter
