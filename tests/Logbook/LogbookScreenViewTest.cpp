@@ -193,7 +193,15 @@ TEST_P(LogbookScreenViewTest, AWindowOverTwoDaysIsCreatedEditedAndDeleted)
     scene.settle();
     EXPECT_EQ(scene.item(u"logbookEmptyState"_s)->property("title").toString(), u"Aucune navigation créée"_s);
 
-    // the editor from Ctrl+N; a second Ctrl+N keeps the draft
+    // the editor from Ctrl+N, closed by Escape
+    QTest::keyClick(scene.window(), Qt::Key_N, Qt::ControlModifier);
+    scene.settle();
+    ASSERT_NE(screen->editor(), nullptr);
+    QTest::keyClick(scene.window(), Qt::Key_Escape);
+    scene.settle();
+    EXPECT_EQ(screen->editor(), nullptr) << "Escape closes the sheet";
+
+    // a second Ctrl+N keeps the draft
     QTest::keyClick(scene.window(), Qt::Key_N, Qt::ControlModifier);
     scene.settle();
     LogbookNavigationEditorModel *editor = screen->editor();

@@ -415,6 +415,8 @@ Rectangle {
         height: parent ? Math.min(460, parent.height - 20) : 460
         padding: 0
         modal: true
+        // holds the keyboard, so that Escape reaches it
+        focus: true
         // no way out while the window is being saved
         closePolicy: root.screen.editor && root.screen.editor.saving ? Popup.NoAutoClose : Popup.CloseOnEscape
         onClosed: root.screen.closeEditor()
