@@ -27,8 +27,8 @@ LogbookScreenModel::LogbookScreenModel(Services services, QObject *parent)
     connect(&store, &LogbookStore::rangeDaysChanged, this, &LogbookScreenModel::resetVisible);
     for (auto signal : {&LogbookStore::listsChanged, &LogbookStore::isLoadingChanged, &LogbookStore::isStaleChanged,
                         &LogbookStore::savedAtChanged, &LogbookStore::loadFailedChanged, &LogbookStore::errorChanged})
-        connect(&store, signal, this, &LogbookScreenModel::changed);
-    connect(&m_services.network, &NetworkMonitor::isOnlineChanged, this, &LogbookScreenModel::changed);
+        connect(&store, signal, this, &LogbookScreenModel::touch);
+    connect(&m_services.network, &NetworkMonitor::isOnlineChanged, this, &LogbookScreenModel::touch);
 }
 
 LogbookScreenModel::~LogbookScreenModel()
@@ -139,10 +139,18 @@ QString LogbookScreenModel::error() const
     return m_services.store.errorText();
 }
 
+void LogbookScreenModel::touch()
+{
+    // QML's bindings hear the signal before any connection: the lists go first
+    m_tiles.reset();
+    m_sections.reset();
+    Q_EMIT changed();
+}
+
 void LogbookScreenModel::resetVisible()
 {
     m_visibleCount = LogbookScreenTexts::kPageStep;
-    Q_EMIT changed();
+    touch();
 }
 
 void LogbookScreenModel::showMore()
@@ -151,7 +159,7 @@ void LogbookScreenModel::showMore()
     if (next == m_visibleCount)
         return;
     m_visibleCount = next;
-    Q_EMIT changed();
+    touch();
 }
 
 QString LogbookScreenModel::modeLabel() const
@@ -161,7 +169,9 @@ QString LogbookScreenModel::modeLabel() const
 
 QVariantList LogbookScreenModel::tiles() const
 {
-    QVariantList tiles;
+    if (m_tiles)
+        return *m_tiles;
+    QVariantList &tiles = m_tiles.emplace();
     if (const std::optional<LogbookSummary> summary = LogbookSummary::of(m_services.store.outings())) {
         for (const LogbookScreenTexts::Tile &tile : LogbookScreenTexts::tiles(*summary, m_services.store.mode()))
             tiles.append(QVariantMap{{u"label"_s, tile.label}, {u"value"_s, tile.value}, {u"unit"_s, tile.unit}});
@@ -176,9 +186,11 @@ QString LogbookScreenModel::recordId() const
 
 QVariantList LogbookScreenModel::sections() const
 {
+    if (m_sections)
+        return *m_sections;
     const QString record = recordId();
     const qint64 now = m_services.clock.epochMs();
-    QVariantList sections;
+    QVariantList &sections = m_sections.emplace();
     for (const LogbookScreenTexts::MonthSection &section :
          LogbookScreenTexts::sections(m_services.store.outings(), m_visibleCount)) {
         QVariantList outings;

@@ -145,6 +145,8 @@ Q_SIGNALS:
     void deletingChanged();
 
 private:
+    /** The lists made again for their next reader, then `changed`. */
+    void touch();
     void resetVisible();
     [[nodiscard]] const LogbookOuting *find(const QString &id) const;
     QCoro::Task<> attachVessel(QString vesselId, Generation::Ticket ticket);
@@ -157,4 +159,7 @@ private:
     LogbookNavigationEditorModel *m_editor = nullptr;
     std::optional<LogbookOuting> m_deleting;
     std::vector<QPointer<LogbookDetailModel>> m_pages;
+    /** Made once per change: every binding of the view reads the same lists. */
+    mutable std::optional<QVariantList> m_tiles;
+    mutable std::optional<QVariantList> m_sections;
 };

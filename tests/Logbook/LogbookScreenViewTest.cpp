@@ -133,6 +133,15 @@ TEST_P(LogbookScreenViewTest, ShowsTheCachedListThenLoadsAndOpensAnOutingWithout
     EXPECT_LE(record->mapToItem(card, QPointF(record->width(), 0)).x(), card->width() - 13);
     scene.screenshot(u"logbook"_s, u"screen-wide"_s);
 
+    // a day's menu only opens it
+    scene.click(scene.item(u"logbookCardTitle"_s), Qt::RightButton);
+    ASSERT_TRUE(scene.item(u"logbookCardMenuOpen"_s));
+    EXPECT_FALSE(scene.item(u"logbookCardMenuEdit"_s));
+    EXPECT_FALSE(scene.item(u"logbookCardMenuDelete"_s));
+    QTest::keyClick(scene.window(), Qt::Key_Escape);
+    scene.settle();
+    EXPECT_FALSE(scene.item(u"logbookCardCorner"_s)) << "no corner buttons on a day";
+
     // an outing opened is pushed, and going back shows the list as it was
     scene.click(scene.item(u"logbookOutingCard"_s));
     scene.settle();
@@ -239,6 +248,15 @@ TEST_P(LogbookScreenViewTest, AWindowOverTwoDaysIsCreatedEditedAndDeleted)
     EXPECT_EQ(scene.item(u"logbookModePicker"_s)->property("options").toList().at(1).toMap()[u"label"_s].toString(),
               u"Navigations 1"_s);
     scene.screenshot(u"logbook"_s, u"screen-navigations"_s);
+
+    // its context menu offers the edit and the deletion too
+    scene.click(scene.item(u"logbookCardTitle"_s), Qt::RightButton);
+    scene.settle();
+    EXPECT_TRUE(scene.item(u"logbookCardMenuOpen"_s));
+    EXPECT_TRUE(scene.item(u"logbookCardMenuEdit"_s));
+    EXPECT_TRUE(scene.item(u"logbookCardMenuDelete"_s));
+    QTest::keyClick(scene.window(), Qt::Key_Escape);
+    scene.settle();
 
     // edited from its corner button, which opens no page
     scene.click(scene.item(u"logbookCardEdit"_s));

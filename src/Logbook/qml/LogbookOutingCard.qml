@@ -324,7 +324,11 @@ T.Button {
 
         TapHandler {
             acceptedButtons: Qt.RightButton
-            onTapped: contextMenu.popup()
+            // at the click, in the card's own coordinates
+            onTapped: (eventPoint, button) => {
+                menuLoader.active = true
+                menuLoader.item.popup(eventPoint.position.x, eventPoint.position.y)
+            }
         }
 
         // Above the card's own button: a click here runs their action only.
@@ -386,27 +390,35 @@ T.Button {
             }
         }
 
-        Menu {
+        // made at the first secondary click: a card on screen costs no menu
+        Loader {
+            id: menuLoader
+            active: false
+            sourceComponent: contextMenu
+        }
+        Component {
             id: contextMenu
-            MenuItem {
-                objectName: "logbookCardMenuOpen"
-                text: "Ouvrir l’analyse de la sortie"
-                onTriggered: card.clicked()
-            }
-            MenuItem {
-                objectName: "logbookCardMenuEdit"
-                text: "Modifier"
-                visible: card.navigation
-                height: visible ? implicitHeight : 0
-                onTriggered: card.edit()
-            }
-            MenuItem {
-                objectName: "logbookCardMenuDelete"
-                text: "Supprimer"
-                property bool destructive: true
-                visible: card.navigation
-                height: visible ? implicitHeight : 0
-                onTriggered: card.remove()
+            Menu {
+                MenuItem {
+                    objectName: "logbookCardMenuOpen"
+                    text: "Ouvrir l’analyse de la sortie"
+                    onTriggered: card.clicked()
+                }
+                MenuItem {
+                    objectName: "logbookCardMenuEdit"
+                    text: "Modifier"
+                    visible: card.navigation
+                    height: visible ? implicitHeight : 0
+                    onTriggered: card.edit()
+                }
+                MenuItem {
+                    objectName: "logbookCardMenuDelete"
+                    text: "Supprimer"
+                    property bool destructive: true
+                    visible: card.navigation
+                    height: visible ? implicitHeight : 0
+                    onTriggered: card.remove()
+                }
             }
         }
     }
