@@ -1,8 +1,26 @@
 // The logbook screen over "Tout": 4,000 sailed days, their totals, record and the month
-// sections of the first six with the whole months' totals. The goal is under 3 ms.
+// sections of the first six with the whole months' totals (the goal: under 3 ms); and the
+// screen made offscreen over those days, its first six cards laid out and drawn in one frame
+// (a frame at 60 frames a second is 16.7 ms).
+#include "Core/APIClient.h"
+#include "Core/JSONEncode.h"
+#include "Core/NetworkMonitor.h"
+#include "Logbook/LogbookOutbox.h"
+#include "Logbook/LogbookScreenModel.h"
 #include "Logbook/LogbookScreenTexts.h"
+#include "Logbook/LogbookStore.h"
+#include "Shared/CacheFile.h"
+#include "Shared/PreferencesStore.h"
 
-#include <QtCore/QCoreApplication>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtWidgets/QApplication>
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +37,11 @@ std::vector<LogbookOuting> screenBenchOutings()
         outing.day = QStringLiteral("day-%1").arg(i);
         outing.distanceNm = 10 + i % 17;
         outing.maxSog = 5 + (i % 31) * 0.1;
+        outing.pointCount = 200;
+        std::vector<LogbookTracePoint> trace;
+        for (int p = 0; p < 200; ++p)
+            trace.push_back({47.5 - p * 0.002, -3.1 - p * 0.003});
+        outing.trace = std::move(trace);
         outings.push_back(outing);
     }
     return outings;
@@ -36,11 +59,60 @@ void BM_LogbookScreenTexts(benchmark::State &state)
 }
 BENCHMARK(BM_LogbookScreenTexts)->Unit(benchmark::kMillisecond);
 
+void BM_LogbookScreenFirstFrame(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    APIClient client;
+    NetworkMonitor network;
+    PreferencesStore preferences{client, Clock::shared(), folder.path() + QStringLiteral("/preferences")};
+    LogbookStore store{LogbookStore::Services{client, Clock::shared(), preferences, folder.path() + QStringLiteral("/logbook")}};
+    LogbookOutbox outbox{LogbookOutbox::Services{client, Clock::shared(), network, folder.path() + QStringLiteral("/outbox")}};
+    // the days saved by an earlier run, shown from the disk cache as the vessel is attached
+    const QString vessel = QStringLiteral("bench-vessel");
+    QDir().mkpath(folder.path() + QStringLiteral("/logbook"));
+    CacheFile::write(store.listFile(vessel, LogbookStore::kDefaultRangeDays),
+                     JSONEncode::object({{"days", screenBenchOutings()},
+                                         {"navigations", std::vector<LogbookOuting>()},
+                                         {"savedAt", 0.0}})
+                         .data());
+    LogbookScreenModel screen{LogbookScreenModel::Services{store, network, outbox, Clock::shared(), {}}};
+    screen.setVesselIdText(vessel);
+    if (store.days().size() != 4'000) {
+        state.SkipWithError("the cached days were not read");
+        return;
+    }
+    QQmlEngine qml;
+    qml.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&qml, QUrl(QStringLiteral("qrc:/PelorinLink/Logbook/qml/LogbookScreen.qml")));
+    if (!component.isReady()) {
+        state.SkipWithError(qPrintable(component.errorString()));
+        return;
+    }
+    QQuickWindow window;
+    window.resize(1280, 900);
+    window.show();
+    for (auto _ : state) {
+        std::unique_ptr<QObject> view(
+            component.createWithInitialProperties({{QStringLiteral("screen"), QVariant::fromValue(&screen)}}));
+        auto *item = qobject_cast<QQuickItem *>(view.get());
+        item->setParentItem(window.contentItem());
+        item->setSize(QSizeF(1280, 900));
+        (void)window.grabWindow();
+    }
+}
+// The screen made, its first cards laid out, and one frame read back into an image.
+BENCHMARK(BM_LogbookScreenFirstFrame)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LANG", "fr_FR.UTF-8");
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -63,14 +63,24 @@ QString monthTotals(int count, double distanceNm)
 std::vector<MonthSection> sections(const std::vector<LogbookOuting> &all, int visibleCount)
 {
     const std::size_t shown = std::size_t(std::clamp(visibleCount, 0, int(all.size())));
-    // one local-calendar conversion per outing, its month as a number: texts only for the sections
+    // each outing's month as a number, texts only for the sections; local-calendar conversions
+    // are slow, so an outing within the bounds of the month met last shares its number
     std::vector<int> keys;
     keys.reserve(all.size());
     std::map<int, std::pair<int, double>> months;
+    qint64 monthFrom = 1;
+    qint64 monthTo = 0;
+    int month = 0;
     for (const LogbookOuting &outing : all) {
-        const QDate day = LogbookDates::date(outing.startTs).date();
-        keys.push_back(day.year() * 100 + day.month());
-        auto &[count, distance] = months[keys.back()];
+        if (outing.startTs < monthFrom || outing.startTs >= monthTo) {
+            const QDate day = LogbookDates::date(outing.startTs).date();
+            const QDate first(day.year(), day.month(), 1);
+            monthFrom = QDateTime(first, QTime(0, 0)).toMSecsSinceEpoch();
+            monthTo = QDateTime(first.addMonths(1), QTime(0, 0)).toMSecsSinceEpoch();
+            month = day.year() * 100 + day.month();
+        }
+        keys.push_back(month);
+        auto &[count, distance] = months[month];
         ++count;
         distance += screenDistance(outing);
     }
@@ -151,6 +161,32 @@ CardTexts card(const LogbookOuting &outing, qint64 nowMs)
     texts.accessibleName = QStringLiteral("Analyser ") + texts.title;
     texts.deleteName = QStringLiteral("Supprimer ") + texts.title;
     return texts;
+}
+
+ListState listState(bool loadFailed, bool loading, bool empty)
+{
+    if (loadFailed && !loading)
+        return ListState::failed;
+    if (!empty)
+        return ListState::list;
+    return loading ? ListState::loading : ListState::empty;
+}
+
+EmptyTexts emptyTexts(LogbookMode mode)
+{
+    if (mode == LogbookMode::navigations)
+        return {QStringLiteral("Aucune navigation créée"),
+                QStringLiteral("Créez une navigation, choisissez son début et sa fin : la trace et tous les KPI seront "
+                               "calculés automatiquement."),
+                QStringLiteral("Créer ma première navigation")};
+    return {QStringLiteral("Aucune journée enregistrée"),
+            QStringLiteral("Une journée apparaîtra ici dès que l’Zav Aravori ou AIS aura fourni des positions."), {}};
+}
+
+QString deleteMessage(const LogbookOuting &outing)
+{
+    return QStringLiteral("Supprimer « ") + outing.name.value_or(QString())
+           + QStringLiteral(" » ? La télémétrie et la trace resteront intactes.");
 }
 
 QString editorName(const QString &typed)

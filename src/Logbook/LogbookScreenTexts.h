@@ -110,6 +110,30 @@ struct CardTexts
 /** The card of `outing` at `nowMs`. */
 [[nodiscard]] CardTexts card(const LogbookOuting &outing, qint64 nowMs);
 
+/** What the list part of the screen shows, tested in this order. */
+enum class ListState { failed, empty, loading, list };
+[[nodiscard]] ListState listState(bool loadFailed, bool loading, bool empty);
+
+inline const QString kFailedTitle = QStringLiteral("Livre de bord indisponible");
+inline const QString kFailedMessage = QStringLiteral("Le serveur n’a pas répondu. Vérifiez la connexion puis réessayez.");
+/** The empty list's title, message and button ("" for none) in a mode. */
+struct EmptyTexts
+{
+    QString title;
+    QString message;
+    QString button;
+    friend bool operator==(const EmptyTexts &, const EmptyTexts &) = default;
+};
+[[nodiscard]] EmptyTexts emptyTexts(LogbookMode mode);
+
+/** "Supprimer « name » ? La télémétrie et la trace resteront intactes.", nothing between the guillemets without a name. */
+[[nodiscard]] QString deleteMessage(const LogbookOuting &outing);
+
+/** The default name of a navigation being created or edited without one. */
+inline const QString kDefaultName = QStringLiteral("Nouvelle navigation");
+/** The default span of a new navigation: the last 24 hours. */
+inline constexpr qint64 kDefaultSpanMs = 86'400'000;
+
 /** A navigation name as typed, cut to its first 80 user-perceived characters. */
 [[nodiscard]] QString editorName(const QString &typed);
 /** "Durée sélectionnée : 1 j 0 h" while the end is after the start, else empty. */

@@ -65,6 +65,17 @@ TEST(LogbookScreenTextsTest, MonthsFollowTheLocalCalendar)
     LogbookOuting late = screenOuting(1, 31, 1);
     late.startTs = QDateTime(QDate(2025, 1, 31), QTime(23, 30), QTimeZone("Europe/Paris")).toMSecsSinceEpoch();
     EXPECT_EQ(Texts::sections({late}, 6).front().key, u"2025-01"_s);
+
+    // half an hour later it is February; back in January, the whole month's totals again
+    LogbookOuting early = late;
+    early.startTs = QDateTime(QDate(2025, 2, 1), QTime(0, 30), QTimeZone("Europe/Paris")).toMSecsSinceEpoch();
+    const std::vector<Texts::MonthSection> runs = Texts::sections({late, early, screenOuting(1, 12, 2)}, 6);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].key, u"2025-01"_s);
+    EXPECT_EQ(runs[1].key, u"2025-02"_s);
+    EXPECT_EQ(runs[2].key, u"2025-01"_s);
+    EXPECT_EQ(runs[0].totals, u"2 sorties · 3.0 NM"_s);
+    EXPECT_EQ(runs[2].totals, runs[0].totals);
 }
 
 } // namespace
@@ -204,6 +215,51 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenBannerCase{"OnlineStaleNeverSaved", true, true, false, false, std::nullopt},
                       ScreenBannerCase{"OnlineFresh", true, false, true, false, std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });
+
+struct ScreenListCase
+{
+    const char *name;
+    bool failed;
+    bool loading;
+    bool empty;
+    Texts::ListState state;
+};
+
+class LogbookScreenListTest : public ::testing::TestWithParam<ScreenListCase>
+{
+};
+
+TEST_P(LogbookScreenListTest, OneStateInOrder)
+{
+    EXPECT_EQ(Texts::listState(GetParam().failed, GetParam().loading, GetParam().empty), GetParam().state);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, LogbookScreenListTest,
+    ::testing::Values(ScreenListCase{"FailedOnceOver", true, false, true, Texts::ListState::failed},
+                      ScreenListCase{"FailedAndLoadingAgain", true, true, true, Texts::ListState::loading},
+                      ScreenListCase{"EmptyNotLoading", false, false, true, Texts::ListState::empty},
+                      ScreenListCase{"EmptyWhileLoading", false, true, true, Texts::ListState::loading},
+                      ScreenListCase{"ReloadingKeepsTheCards", false, true, false, Texts::ListState::list},
+                      ScreenListCase{"Listed", false, false, false, Texts::ListState::list}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(LogbookScreenTextsTest, TheEmptyListOffersAButtonForNavigationsOnly)
+{
+    EXPECT_EQ(Texts::emptyTexts(LogbookMode::days).title, u"Aucune journée enregistrée"_s);
+    EXPECT_TRUE(Texts::emptyTexts(LogbookMode::days).button.isEmpty());
+    EXPECT_EQ(Texts::emptyTexts(LogbookMode::navigations).title, u"Aucune navigation créée"_s);
+    EXPECT_EQ(Texts::emptyTexts(LogbookMode::navigations).button, u"Créer ma première navigation"_s);
+}
+
+TEST(LogbookScreenTextsTest, TheDeletionNamesTheWindowOrNothing)
+{
+    LogbookOuting outing = screenOuting(3, 2, 1.0);
+    outing.navigationId = u"n1"_s;
+    EXPECT_EQ(Texts::deleteMessage(outing), u"Supprimer «  » ? La télémétrie et la trace resteront intactes."_s);
+    outing.name = u"Groix"_s;
+    EXPECT_EQ(Texts::deleteMessage(outing), u"Supprimer « Groix » ? La télémétrie et la trace resteront intactes."_s);
+}
 
 TEST(LogbookScreenTextsTest, TheEditorCutsTheNameAndWritesTheDuration)
 {

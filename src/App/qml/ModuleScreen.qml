@@ -3,11 +3,14 @@ import PelorinLink.Dashboard
 import QtQuick.Layouts
 import PelorinLink.Design
 import PelorinLink.Instruments
+import PelorinLink.Auth
+import PelorinLink.Logbook
 import PelorinLink.Navigation
 import PelorinLink.NMEA.UI
 
 // The screen of one module. Navigation shows its map, the dashboard its pages, instruments its
-// cards (whose link card opens the NMEA console in their place, with a way back); a module whose
+// cards (whose link card opens the NMEA console in their place, with a way back), the logbook
+// the selected vessel's outings (made again at each visit: the store keeps its lists); a module whose
 // screen is not part of the program yet shows the design system's empty state with its title.
 // The navigation screen, once made, stays while other modules show, hidden: its map page stays
 // loaded and drawn, so coming back shows the boat at once.
@@ -24,6 +27,7 @@ Item {
     property bool consoleOpen: false
     onShowsInstrumentsChanged: root.consoleOpen = false
     readonly property bool showsDashboard: root.moduleId === "dashboard"
+    readonly property bool showsLogbook: root.moduleId === "logbook"
 
     // set once, never bound: the screen stays made whatever shows after
     property bool mapMade: false
@@ -80,9 +84,19 @@ Item {
         sourceComponent: DashboardScreen {}
     }
 
+    Loader {
+        anchors.fill: parent
+        active: root.showsLogbook
+        sourceComponent: LogbookScreen {
+            screen: LogbookScreenModel {
+                vesselId: Account.selectedVesselId
+            }
+        }
+    }
+
     PLEmptyState {
         objectName: "moduleEmptyState"
-        visible: !root.showsMap && !root.showsInstruments && !root.showsDashboard
+        visible: !root.showsMap && !root.showsInstruments && !root.showsDashboard && !root.showsLogbook
         anchors.centerIn: parent
         width: Math.min(parent.width, 420)
         title: root.title

@@ -1,0 +1,425 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import PelorinLink.Design
+import PelorinLink.Logbook
+
+// One outing of the logbook list: the track's thumbnail (4:3) with the duration and wind pills,
+// the title with its badges, the span, the three figures and the footer. The whole card opens
+// the analysis; a navigation window also has "Modifier" and a delete button over its top-right
+// corner and in its context menu. The card only calls back: the screen decides what follows.
+T.Button {
+    id: card
+
+    required property LogbookScreenModel screen
+    // the card's texts, from the screen model
+    required property var outing
+
+    signal edit()
+    signal remove()
+
+    readonly property bool navigation: card.outing.navigation
+
+    objectName: "logbookOutingCard"
+    padding: 0
+    hoverEnabled: false
+    implicitWidth: 280
+    implicitHeight: content.implicitHeight
+    Accessible.name: card.outing.accessibleName
+
+    component Badge: Rectangle {
+        property alias text: badgeText.text
+        property color tone
+        implicitWidth: badgeText.implicitWidth + 12
+        implicitHeight: badgeText.implicitHeight + 4
+        radius: 4
+        color: Qt.alpha(tone, 0.15)
+        Text {
+            id: badgeText
+            anchors.centerIn: parent
+            textFormat: Text.PlainText
+            font: Theme.ui(10, Font.DemiBold)
+            color: parent.tone
+        }
+    }
+
+    component Metric: ColumnLayout {
+        property string label
+        property string value
+        property string unit
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        Layout.topMargin: 8
+        Layout.bottomMargin: 8
+        spacing: 2
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            text: parent.label
+            textFormat: Text.PlainText
+            font: Theme.ui(10, Font.DemiBold)
+            color: Theme.palette.inkMuted
+        }
+        Row {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 2
+            Text {
+                id: metricValue
+                text: parent.parent.value
+                textFormat: Text.PlainText
+                font: Theme.mono(18, Font.Medium)
+                color: Theme.palette.ink
+            }
+            Text {
+                anchors.baseline: metricValue.baseline
+                text: parent.parent.unit
+                textFormat: Text.PlainText
+                font: Theme.ui(10, Font.Normal)
+                color: Theme.palette.inkMuted
+            }
+        }
+    }
+
+    component WindFigure: Column {
+        property string label
+        property string value
+        Text {
+            text: parent.label
+            textFormat: Text.PlainText
+            font.pixelSize: 9
+            color: "white"
+        }
+        Text {
+            text: parent.value
+            textFormat: Text.PlainText
+            font: Theme.mono(12, Font.Medium)
+            color: "white"
+        }
+    }
+
+    background: Rectangle {
+        radius: 8
+        color: Theme.palette.panel
+        PLFocusRing {
+            target: card
+            cornerRadius: 8
+        }
+    }
+
+    contentItem: Item {
+        implicitHeight: content.implicitHeight
+
+        ColumnLayout {
+            id: content
+            width: parent.width
+            spacing: 0
+
+            // The thumbnail: its top corners follow the card's.
+            Item {
+                id: thumbnail
+                Layout.fillWidth: true
+                Layout.preferredHeight: width * 3 / 4
+                clip: true
+
+                LogbookTraceView {
+                    id: canvas
+                    objectName: "logbookCardTrace"
+                    anchors.fill: parent
+                    Component.onCompleted: card.screen.drawTrace(canvas, card.outing.id)
+                }
+                Rectangle {
+                    // hides the canvas's square top corners under the card's rounded ones
+                    anchors.fill: parent
+                    anchors.margins: -7
+                    anchors.bottomMargin: -20
+                    radius: 15
+                    color: "transparent"
+                    border.width: 7
+                    border.color: Theme.palette.panel
+                }
+                Rectangle {
+                    objectName: "logbookCardDuration"
+                    x: 10
+                    y: 10
+                    width: durationText.implicitWidth + 16
+                    height: durationText.implicitHeight + 8
+                    radius: 5
+                    color: Qt.rgba(0, 0, 0, 0.65)
+                    Text {
+                        id: durationText
+                        anchors.centerIn: parent
+                        text: card.outing.duration
+                        textFormat: Text.PlainText
+                        font: Theme.ui(11, Font.DemiBold)
+                        color: "white"
+                    }
+                }
+                Rectangle {
+                    objectName: "logbookCardWind"
+                    visible: card.outing.wind
+                    x: 10
+                    y: parent.height - height - 10
+                    width: windRow.implicitWidth + 16
+                    height: windRow.implicitHeight + 16
+                    radius: 6
+                    color: Qt.rgba(0, 0, 0, 0.7)
+                    Row {
+                        id: windRow
+                        anchors.centerIn: parent
+                        spacing: 10
+                        PLSymbol {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "wind"
+                            color: "white"
+                        }
+                        WindFigure {
+                            anchors.verticalCenter: parent.verticalCenter
+                            label: "Vent moy."
+                            value: card.outing.windAverage
+                        }
+                        WindFigure {
+                            anchors.verticalCenter: parent.verticalCenter
+                            label: "Max"
+                            value: card.outing.windMaximum
+                        }
+                        Row {
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: card.outing.windDirection.length > 0
+                            spacing: 3
+                            PLSymbol {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "location.north.fill"
+                                color: "white"
+                                rotation: card.outing.windRotation
+                            }
+                            Text {
+                                objectName: "logbookCardWindDirection"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: card.outing.windDirection
+                                textFormat: Text.PlainText
+                                font: Theme.mono(12, Font.Medium)
+                                color: "white"
+                            }
+                        }
+                    }
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.margins: 14
+                spacing: 10
+
+                // The title, cut before the badges are, and the badges right after it.
+                Item {
+                    id: titleRow
+                    Layout.fillWidth: true
+                    implicitHeight: Math.max(titleText.implicitHeight, badges.implicitHeight)
+                    Text {
+                        id: titleText
+                        objectName: "logbookCardTitle"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, titleRow.width - (badges.implicitWidth > 0 ? badges.implicitWidth + 6 : 0))
+                        text: card.outing.title
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font: Theme.display(17, Font.DemiBold)
+                        color: Theme.palette.ink
+                    }
+                    Row {
+                        id: badges
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: titleText.width + 6
+                        spacing: 6
+                        Badge {
+                            objectName: "logbookCardToday"
+                            visible: card.outing.today
+                            text: "Aujourd’hui"
+                            tone: Theme.palette.ok
+                        }
+                        Badge {
+                            objectName: "logbookCardRecord"
+                            visible: card.outing.record
+                            text: "Record"
+                            tone: Theme.palette.warn
+                        }
+                    }
+                }
+
+                RowLayout {
+                    spacing: 5
+                    PLSymbol {
+                        name: "calendar"
+                        size: 12
+                        color: Theme.palette.inkMuted
+                    }
+                    Text {
+                        objectName: "logbookCardSpan"
+                        text: card.outing.span
+                        textFormat: Text.PlainText
+                        font: Theme.ui(12, Font.Normal)
+                        color: Theme.palette.inkMuted
+                    }
+                }
+
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: metrics.implicitHeight
+                    radius: 6
+                    color: Theme.palette.panelAlt
+                    RowLayout {
+                        id: metrics
+                        width: parent.width
+                        spacing: 0
+                        Metric {
+                            objectName: "logbookCardDistance"
+                            label: "Distance"
+                            value: card.outing.distance
+                            unit: "NM"
+                        }
+                        Metric {
+                            label: "SOG moy."
+                            value: card.outing.averageSog
+                            unit: "kn"
+                        }
+                        Metric {
+                            label: "SOG max"
+                            value: card.outing.maximumSog
+                            unit: "kn"
+                        }
+                    }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Text {
+                        objectName: "logbookCardPositions"
+                        text: card.outing.positions
+                        textFormat: Text.PlainText
+                        font: Theme.ui(12, Font.Normal)
+                        color: Theme.palette.inkMuted
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    Text {
+                        text: "Voir l’analyse →"
+                        textFormat: Text.PlainText
+                        font: Theme.ui(12, Font.DemiBold)
+                        color: Theme.palette.brand
+                    }
+                }
+            }
+        }
+
+        // The card's frame, over the thumbnail's edge.
+        Rectangle {
+            anchors.fill: parent
+            radius: 8
+            color: "transparent"
+            border.width: 1
+            border.color: Theme.palette.line
+        }
+
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            // at the click, in the card's own coordinates
+            onTapped: (eventPoint, button) => {
+                menuLoader.active = true
+                menuLoader.item.popup(eventPoint.position.x, eventPoint.position.y)
+            }
+        }
+
+        // Above the card's own button: a click here runs their action only.
+        Row {
+            objectName: "logbookCardCorner"
+            visible: card.navigation
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.margins: 10
+            spacing: 6
+            z: 2
+
+            T.Button {
+                id: editButton
+                objectName: "logbookCardEdit"
+                implicitWidth: editText.implicitWidth + 20
+                implicitHeight: 30
+                Accessible.name: "Modifier"
+                onClicked: card.edit()
+                background: Rectangle {
+                    radius: 5
+                    color: Qt.rgba(0, 0, 0, 0.65)
+                    PLFocusRing {
+                        target: editButton
+                        cornerRadius: 5
+                    }
+                }
+                contentItem: Text {
+                    id: editText
+                    text: "Modifier"
+                    textFormat: Text.PlainText
+                    font: Theme.ui(11, Font.DemiBold)
+                    color: "white"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+            T.Button {
+                id: deleteButton
+                objectName: "logbookCardDelete"
+                implicitWidth: 30
+                implicitHeight: 30
+                Accessible.name: card.outing.deleteName
+                onClicked: card.remove()
+                background: Rectangle {
+                    radius: 5
+                    color: Qt.rgba(0, 0, 0, 0.65)
+                    PLFocusRing {
+                        target: deleteButton
+                        cornerRadius: 5
+                    }
+                }
+                contentItem: PLSymbol {
+                    name: "trash"
+                    color: "white"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+        }
+
+        // made at the first secondary click: a card on screen costs no menu
+        Loader {
+            id: menuLoader
+            active: false
+            sourceComponent: contextMenu
+        }
+        Component {
+            id: contextMenu
+            Menu {
+                MenuItem {
+                    objectName: "logbookCardMenuOpen"
+                    text: "Ouvrir l’analyse de la sortie"
+                    onTriggered: card.clicked()
+                }
+                MenuItem {
+                    objectName: "logbookCardMenuEdit"
+                    text: "Modifier"
+                    visible: card.navigation
+                    height: visible ? implicitHeight : 0
+                    onTriggered: card.edit()
+                }
+                MenuItem {
+                    objectName: "logbookCardMenuDelete"
+                    text: "Supprimer"
+                    property bool destructive: true
+                    visible: card.navigation
+                    height: visible ? implicitHeight : 0
+                    onTriggered: card.remove()
+                }
+            }
+        }
+    }
+}

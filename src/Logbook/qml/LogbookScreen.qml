@@ -1,0 +1,452 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import PelorinLink.Design
+import PelorinLink.Logbook
+
+// The logbook module's screen: a stack whose root lists the vessel's outings (days or navigation
+// windows) by month with totals, six at a time, and onto which an opened outing's analysis page
+// is pushed. The root's toolbar creates a navigation (Ctrl+N) and reloads (Ctrl+R); navigation
+// windows are created and edited in the editor sheet and deleted after a confirmation. The
+// screen binds the selected vessel; everything it shows comes from its model.
+Rectangle {
+    id: root
+
+    required property LogbookScreenModel screen
+    // the program's width rule in place of a size class
+    readonly property bool regular: width >= 700
+    readonly property real margin: regular ? 28 : 16
+
+    objectName: "logbookScreen"
+    color: Theme.palette.canvas
+
+    function openOuting(id) {
+        const page = root.screen.openOuting(id)
+        if (page)
+            stack.push(outingPage, { page: page })
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+N"]
+        enabled: stack.depth === 1 && !root.screen.editor && !root.screen.deleting
+        onActivated: root.screen.openEditor()
+    }
+    Shortcut {
+        sequences: ["Ctrl+R"]
+        enabled: stack.depth === 1 && !root.screen.isLoading && !root.screen.editor && !root.screen.deleting
+        onActivated: root.screen.refresh()
+    }
+
+    // an adaptive grid: as many columns of at least `minimum` as fit
+    component AdaptiveGrid: Grid {
+        property real minimum
+        property real gap
+        readonly property int fitting: Math.max(1, Math.floor((width + gap) / (minimum + gap)))
+        readonly property real cellWidth: (width - (fitting - 1) * gap) / fitting
+        Layout.fillWidth: true
+        columns: fitting
+        columnSpacing: gap
+        rowSpacing: gap
+    }
+
+    StackView {
+        id: stack
+        objectName: "logbookStack"
+        anchors.fill: parent
+        initialItem: listPage
+        pushEnter: Transition {}
+        pushExit: Transition {}
+        popEnter: Transition {}
+        popExit: Transition {}
+    }
+
+    Component {
+        id: outingPage
+        // The outing's page, with the way back over the empty start of its toolbar.
+        Item {
+            id: outingItem
+            required property LogbookDetailModel page
+            StackView.onRemoved: root.screen.releaseOuting(outingItem.page)
+            LogbookDetailView {
+                anchors.fill: parent
+                page: outingItem.page
+            }
+            Button {
+                objectName: "logbookBack"
+                x: 8
+                y: 8
+                flat: true
+                text: "‹ Livre de bord"
+                onClicked: stack.pop()
+            }
+        }
+    }
+
+    Component {
+        id: listPage
+
+        Item {
+            id: listRoot
+            objectName: "logbookListPage"
+
+            // The root's toolbar.
+            RowLayout {
+                id: toolbar
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 8
+                anchors.leftMargin: root.margin
+                anchors.rightMargin: root.margin
+                spacing: 8
+                Text {
+                    Layout.fillWidth: true
+                    text: "Livre de bord"
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font: Theme.display(17, Font.DemiBold)
+                    color: Theme.palette.ink
+                }
+                Button {
+                    objectName: "logbookRefresh"
+                    text: "Actualiser"
+                    enabled: !root.screen.isLoading
+                    onClicked: root.screen.refresh()
+                }
+                Button {
+                    objectName: "logbookCreate"
+                    text: "Créer une navigation"
+                    onClicked: root.screen.openEditor()
+                }
+            }
+
+            PLEmptyState {
+                objectName: "logbookNoVessel"
+                visible: !root.screen.hasVessel
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 32, 420)
+                systemImage: "book.closed"
+                title: "Aucun bateau"
+                message: "Choisissez un bateau pour ouvrir son livre de bord."
+            }
+
+            Flickable {
+                id: flick
+                objectName: "logbookScroll"
+                visible: root.screen.hasVessel
+                anchors.top: toolbar.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                clip: true
+                contentWidth: width
+                contentHeight: column.implicitHeight + 2 * root.margin
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {
+                    policy: ScrollBar.AlwaysOn
+                }
+
+                ColumnLayout {
+                    id: column
+                    x: Math.max(root.margin, (flick.width - width) / 2)
+                    y: root.margin
+                    width: Math.min(1280, flick.width - 2 * root.margin)
+                    spacing: 18
+
+                    // Header.
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 14
+                        Text {
+                            Layout.fillWidth: true
+                            text: "Revivez chaque sortie ou regroupez plusieurs jours dans une navigation complète : trace, vitesse, vent, et le journal de bord de chaque sortie, exportable en PDF."
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: Theme.ui(13, Font.Normal)
+                            color: Theme.palette.inkMuted
+                        }
+                        // Side by side when both fit, else one above the other.
+                        GridLayout {
+                            id: pickers
+                            readonly property bool sideBySide: column.width >= 320 + 340 + 12
+                            Layout.fillWidth: true
+                            columns: sideBySide ? 2 : 1
+                            columnSpacing: 12
+                            rowSpacing: 10
+                            PLSegmented {
+                                objectName: "logbookModePicker"
+                                Layout.fillWidth: true
+                                Layout.maximumWidth: 320
+                                options: root.screen.modeOptions
+                                selection: root.screen.mode
+                                onActivated: value => root.screen.mode = value
+                            }
+                            PLSegmented {
+                                objectName: "logbookRangePicker"
+                                Layout.fillWidth: true
+                                Layout.maximumWidth: 340
+                                options: root.screen.rangeOptions
+                                selection: root.screen.rangeDays
+                                onActivated: value => root.screen.rangeDays = value
+                            }
+                        }
+                        AdaptiveGrid {
+                            id: totals
+                            objectName: "logbookTotals"
+                            visible: root.screen.tiles.length > 0
+                            minimum: 140
+                            gap: 10
+                            Repeater {
+                                model: root.screen.tiles
+                                delegate: PLCard {
+                                    required property var modelData
+                                    width: totals.cellWidth
+                                    PLStatTile {
+                                        objectName: "logbookTotal"
+                                        Layout.fillWidth: true
+                                        label: modelData.label
+                                        value: modelData.value
+                                        unit: modelData.unit
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    PLBanner {
+                        objectName: "logbookOffline"
+                        visible: root.screen.offlineBanner.length > 0
+                        Layout.fillWidth: true
+                        tone: PLTone.Warn
+                        systemImage: "wifi.slash"
+                        message: root.screen.offlineBanner
+                    }
+                    PLBanner {
+                        objectName: "logbookError"
+                        visible: root.screen.error.length > 0
+                        Layout.fillWidth: true
+                        tone: PLTone.Danger
+                        systemImage: "exclamationmark.triangle"
+                        message: root.screen.error
+                    }
+
+                    // The failed load.
+                    ColumnLayout {
+                        objectName: "logbookFailed"
+                        visible: root.screen.listState === "failed"
+                        Layout.fillWidth: true
+                        spacing: 10
+                        PLEmptyState {
+                            Layout.fillWidth: true
+                            systemImage: "exclamationmark.triangle"
+                            title: "Livre de bord indisponible"
+                            message: "Le serveur n’a pas répondu. Vérifiez la connexion puis réessayez."
+                        }
+                        PLSecondaryButtonStyle {
+                            objectName: "logbookRetry"
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.maximumWidth: 220
+                            Layout.fillWidth: true
+                            text: "Réessayer"
+                            onClicked: root.screen.refresh()
+                        }
+                    }
+
+                    // The empty list.
+                    ColumnLayout {
+                        objectName: "logbookEmpty"
+                        visible: root.screen.listState === "empty"
+                        Layout.fillWidth: true
+                        spacing: 10
+                        PLEmptyState {
+                            objectName: "logbookEmptyState"
+                            Layout.fillWidth: true
+                            systemImage: "point.topleft.down.to.point.bottomright.curvepath"
+                            title: root.screen.emptyTitle
+                            message: root.screen.emptyMessage
+                        }
+                        PLPrimaryButtonStyle {
+                            objectName: "logbookCreateFirst"
+                            visible: root.screen.emptyButton.length > 0
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.maximumWidth: 280
+                            Layout.fillWidth: true
+                            text: root.screen.emptyButton
+                            onClicked: root.screen.openEditor()
+                        }
+                    }
+
+                    // The first load of an empty list.
+                    Item {
+                        objectName: "logbookLoading"
+                        visible: root.screen.listState === "loading"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 200
+                        Accessible.role: Accessible.ProgressBar
+                        Accessible.name: "Chargement du livre de bord"
+                        Item {
+                            anchors.centerIn: parent
+                            width: 120
+                            height: 4
+                            clip: true
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 2
+                                color: Theme.palette.line
+                            }
+                            Rectangle {
+                                id: sweep
+                                width: parent.width / 3
+                                height: parent.height
+                                radius: 2
+                                color: Theme.palette.brand
+                                NumberAnimation on x {
+                                    running: !Theme.reduceMotion && root.screen.listState === "loading"
+                                    from: -sweep.width
+                                    to: sweep.parent.width
+                                    duration: 1200
+                                    loops: Animation.Infinite
+                                }
+                            }
+                        }
+                    }
+
+                    // The month sections.
+                    Repeater {
+                        model: root.screen.listState === "list" ? root.screen.sections : []
+                        delegate: ColumnLayout {
+                            id: section
+                            required property var modelData
+                            objectName: "logbookMonth"
+                            Layout.fillWidth: true
+                            spacing: 10
+                            RowLayout {
+                                Layout.fillWidth: true
+                                PLEyebrow {
+                                    objectName: "logbookMonthLabel"
+                                    text: section.modelData.label
+                                }
+                                Rectangle {
+                                    Layout.fillWidth: true
+                                    implicitHeight: 1
+                                    color: Theme.palette.line
+                                }
+                                Text {
+                                    objectName: "logbookMonthTotals"
+                                    text: section.modelData.totals
+                                    textFormat: Text.PlainText
+                                    font: Theme.mono(11, Font.Medium)
+                                    color: Theme.palette.inkMuted
+                                }
+                            }
+                            AdaptiveGrid {
+                                id: cards
+                                minimum: 280
+                                gap: 14
+                                Repeater {
+                                    model: section.modelData.outings
+                                    delegate: LogbookOutingCard {
+                                        required property var modelData
+                                        width: cards.cellWidth
+                                        screen: root.screen
+                                        outing: modelData
+                                        onClicked: root.openOuting(modelData.id)
+                                        onEdit: root.screen.openEditor(modelData.id)
+                                        onRemove: root.screen.askDelete(modelData.id)
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    // The pager: its button, and its coming into view as the list is scrolled,
+                    // show six more. Its moves while the cards are laid out only note where it is.
+                    ColumnLayout {
+                        id: pager
+                        objectName: "logbookPager"
+                        property bool wasInView: false
+                        function inView() {
+                            return visible && column.y + y < flick.contentY + flick.height
+                        }
+                        function scrolled() {
+                            const now = inView()
+                            if (now && !wasInView)
+                                Qt.callLater(root.screen.showMore)
+                            wasInView = now
+                        }
+                        visible: root.screen.listState === "list" && root.screen.pagerShown
+                        Layout.fillWidth: true
+                        spacing: 6
+                        onYChanged: wasInView = inView()
+                        onVisibleChanged: wasInView = inView()
+                        Connections {
+                            target: flick
+                            function onContentYChanged() { pager.scrolled() }
+                        }
+                        PLSecondaryButtonStyle {
+                            objectName: "logbookPagerButton"
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.maximumWidth: 320
+                            Layout.fillWidth: true
+                            text: root.screen.pagerButton
+                            onClicked: root.screen.showMore()
+                        }
+                        Text {
+                            objectName: "logbookPagerLine"
+                            Layout.alignment: Qt.AlignHCenter
+                            text: root.screen.pagerLine
+                            textFormat: Text.PlainText
+                            font: Theme.ui(12, Font.Normal)
+                            color: Theme.palette.inkMuted
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The editor sheet, while a draft is open.
+    Popup {
+        id: editorSheet
+        objectName: "logbookEditorSheet"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: parent ? Math.min(460, parent.width - 20) : 460
+        height: parent ? Math.min(460, parent.height - 20) : 460
+        padding: 0
+        modal: true
+        // holds the keyboard, so that Escape reaches it
+        focus: true
+        // no way out while the window is being saved
+        closePolicy: root.screen.editor && root.screen.editor.saving ? Popup.NoAutoClose : Popup.CloseOnEscape
+        onClosed: root.screen.closeEditor()
+        contentItem: Loader {
+            id: editorLoader
+        }
+    }
+    Connections {
+        target: root.screen
+        function onEditorChanged() {
+            if (root.screen.editor) {
+                editorLoader.setSource("LogbookNavigationEditor.qml", { editor: root.screen.editor })
+                editorSheet.open()
+            } else {
+                editorSheet.close()
+                editorLoader.source = ""
+            }
+        }
+    }
+
+    PLConfirmDialog {
+        objectName: "logbookDeleteConfirm"
+        isPresented: root.screen.deleting
+        title: "Supprimer la navigation"
+        message: root.screen.deleteMessage
+        confirmTitle: "Supprimer"
+        confirmTone: PLTone.Danger
+        cancelTitle: "Annuler"
+        // the model lets the window go when it is confirmed
+        onDismissed: Qt.callLater(() => { if (root.screen.deleting) root.screen.cancelDelete() })
+        onConfirmed: root.screen.confirmDelete()
+    }
+}
