@@ -5,6 +5,7 @@
 #include "Dashboard/SeriesPoint.h"
 
 #include <QtGui/QColor>
+#include <QtGui/QPen>
 #include <QtQml/qqmlregistration.h>
 #include <QtQuick/QQuickPaintedItem>
 
@@ -54,6 +55,12 @@ public:
     /** Paints on an image cleared to the item's fill colour, as the scene graph hands it. */
     void paint(QPainter *painter) override;
 
+    /**
+     * Strokes the polyline through `line` with `pen`, in the pixels a stroke of the whole
+     * path gives but at a lower cost for long lines whose points go from left to right.
+     */
+    static void drawLine(QPainter &painter, const QPolygonF &line, const QPen &pen);
+
 Q_SIGNALS:
     void colorChanged();
     void fillOpacityChanged();
@@ -62,8 +69,8 @@ Q_SIGNALS:
     void labelColorChanged();
 
 private:
-    /** The line through the placed points: straight, or a monotone cubic sampled across. */
-    [[nodiscard]] QPainterPath linePath(const QPolygonF &placed) const;
+    /** The vertices of the line through the placed points: those points, or a monotone cubic sampled across. */
+    [[nodiscard]] QPolygonF linePoints(const QPolygonF &placed) const;
     /** Paints the axis labels and returns the width they take on the trailing side. */
     double paintLabels(QPainter *painter, SeriesGeometry::Span values, const QRectF &plot) const;
 
