@@ -77,10 +77,10 @@ void KpiChart::refresh()
                                                              m_item.smoothingSeconds.value_or(0), kMaxPoints,
                                                              history.inputs);
     const qint64 now = history.samples.empty() ? 0 : history.samples.back().t;
-    setTimeRange(ChartInstrument::timeRange(points, window, now));
     setAxis(m_compact ? std::nullopt : std::optional(ChartInstrument::axisKind(kpi)));
     m_drawn = ChartInstrument::valueCount(points) >= 2;
-    setPoints(std::move(points));
+    const auto range = ChartInstrument::timeRange(points, window, now);
+    setSeries(std::move(points), range);
 
     const Theme &theme = Theme::shared();
     setColor(KpiColors::color(m_item.color.value_or(display.colorHex),

@@ -29,10 +29,7 @@ SeriesPlot::SeriesPlot(QQuickItem *parent)
 
 void SeriesPlot::setPoints(std::vector<SeriesPoint> points)
 {
-    if (m_points == points)
-        return;
-    m_points = std::move(points);
-    update();
+    setSeries(std::move(points), m_timeRange);
 }
 
 void SeriesPlot::setTimeRange(std::optional<ChartInstrument::TimeRange> range)
@@ -40,6 +37,42 @@ void SeriesPlot::setTimeRange(std::optional<ChartInstrument::TimeRange> range)
     if (m_timeRange == range)
         return;
     m_timeRange = range;
+    reshape();
+}
+
+void SeriesPlot::setSeries(std::vector<SeriesPoint> points, std::optional<ChartInstrument::TimeRange> range)
+{
+    if (m_points == points && m_timeRange == range)
+        return;
+    m_points = std::move(points);
+    m_timeRange = range;
+    reshape();
+}
+
+void SeriesPlot::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    reshape();
+}
+
+SeriesPlot::Shape SeriesPlot::shape() const
+{
+    Shape shape{size(), SeriesGeometry::valueSpan(m_points), {}};
+    const auto times = m_timeRange ? SeriesGeometry::Span{double(m_timeRange->start), double(m_timeRange->end)}
+                                   : SeriesGeometry::timeSpan(m_points);
+    if (shape.values && times)
+        shape.placed = SeriesGeometry::place(m_points, QRectF(QPointF(), shape.size), *times, *shape.values);
+    return shape;
+}
+
+void SeriesPlot::reshape()
+{
+    // A series that only moved on in time, evenly (a window sliding over the same values),
+    // draws the same picture: the item keeps the one it has.
+    Shape next = shape();
+    if (next == m_shape)
+        return;
+    m_shape = std::move(next);
     update();
 }
 

@@ -6,6 +6,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtQuick/QQuickWindow>
 
 #include <gtest/gtest.h>
 
@@ -222,5 +223,83 @@ INSTANTIATE_TEST_SUITE_P(Table, SeriesPlotLineTest, ::testing::Values(
                                              QPointF(96, 110), QPointF(230, 5)}), 2, {}},
     PlotLineCase{"MovedByAFraction", plotLine(110, [](int i) { return 60 + 50 * std::sin(i / 5.0); }), 2, kPlotMoved},
     PlotLineCase{"Scaled", plotLine(240, [](int i) { return 60 + 20 * std::sin(i / 7.0) + ((i * 7919) % 13 - 6) * 0.8; }), 1.5, kPlotScaled}),
+    [](const auto &info) { return info.param.name; });
+// clang-format on
+
+// A plot in a window draws again when the picture changes, and not when the series only moved
+// on in time and shows what it showed.
+class CountingPlot : public SeriesPlot
+{
+public:
+    void paint(QPainter *painter) override
+    {
+        ++paints;
+        SeriesPlot::paint(painter);
+    }
+    int paints = 0;
+};
+
+struct PlotRepaintCase
+{
+    std::string name;
+    std::vector<SeriesPoint> before;
+    std::optional<ChartInstrument::TimeRange> beforeRange;
+    std::vector<SeriesPoint> after;
+    std::optional<ChartInstrument::TimeRange> afterRange;
+    bool repainted;
+    friend void PrintTo(const PlotRepaintCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class SeriesPlotRepaintTest : public ::testing::TestWithParam<PlotRepaintCase> {};
+
+TEST_P(SeriesPlotRepaintTest, DrawsAgainOnlyForAnotherPicture)
+{
+    const auto &c = GetParam();
+    QQuickWindow window;
+    window.resize(240, 120);
+    CountingPlot plot;
+    plot.setParentItem(window.contentItem());
+    plot.setSize({200, 100});
+    plot.setColor(Qt::black);
+    plot.setSeries(c.before, c.beforeRange);
+    window.show();
+    ASSERT_FALSE(window.grabWindow().isNull());
+    const int first = plot.paints;
+    ASSERT_GE(first, 1);
+    plot.setSeries(c.after, c.afterRange);
+    ASSERT_FALSE(window.grabWindow().isNull());
+    EXPECT_EQ(plot.paints > first, c.repainted);
+}
+
+/** Values each second from `start` s on, or none where `values` holds NaN. */
+std::vector<SeriesPoint> plotSeconds(qint64 start, std::vector<double> values)
+{
+    std::vector<SeriesPoint> points;
+    for (size_t i = 0; i < values.size(); ++i)
+        points.push_back({(start + qint64(i)) * 1000, std::isnan(values[i]) ? std::nullopt : std::optional(values[i])});
+    return points;
+}
+
+ChartInstrument::TimeRange plotWindow(qint64 end)
+{
+    return {(end - 60) * 1000, end * 1000};
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, SeriesPlotRepaintTest, ::testing::Values(
+    PlotRepaintCase{"SameValuesOneSecondLater", plotSeconds(0, {5.9, 5.9, 6.1}), std::nullopt,
+                    plotSeconds(1, {5.9, 5.9, 6.1}), std::nullopt, false},
+    PlotRepaintCase{"WindowSlidingOverTheSameValues", plotSeconds(0, {1, 2, 3}), plotWindow(2),
+                    plotSeconds(1, {1, 2, 3}), plotWindow(3), false},
+    PlotRepaintCase{"ANewValue", plotSeconds(0, {5.9, 5.9, 6.1}), std::nullopt,
+                    plotSeconds(1, {5.9, 6.1, 6.2}), std::nullopt, true},
+    PlotRepaintCase{"AGapAppears", plotSeconds(0, {1, 2, 3, 4}), std::nullopt,
+                    plotSeconds(1, {1, kPlotNaN, 3, 4}), std::nullopt, true},
+    PlotRepaintCase{"UnevenTimes", plotSeconds(0, {1, 2, 3}), std::nullopt,
+                    {{1000, 1.0}, {1500, 2.0}, {3000, 3.0}}, std::nullopt, true},
+    PlotRepaintCase{"TheWindowMovesAlone", plotSeconds(0, {1, 2, 3}), plotWindow(2),
+                    plotSeconds(0, {1, 2, 3}), plotWindow(3), true},
+    PlotRepaintCase{"SecondValueArrives", plotSeconds(0, {1}), std::nullopt,
+                    plotSeconds(0, {1, 2}), std::nullopt, true}),
     [](const auto &info) { return info.param.name; });
 // clang-format on
