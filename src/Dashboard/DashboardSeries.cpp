@@ -12,12 +12,18 @@ namespace {
  * sample before the window's start ends the walk, whatever comes before it. The newest
  * sample is always in.
  */
-size_t seriesWindowStart(std::span<const KpiSample> history, double minutes)
+/** The time the window starts at, in ms. */
+double seriesWindowStartTime(std::span<const KpiSample> history, double minutes)
 {
     const qint64 end = history.back().t;
     const double span = minutes * 60'000.0;
     // A window of no length, or of no number at all, still holds the newest sample.
-    const double start = std::isnan(span) ? double(end) : double(end) - std::max(span, 0.0);
+    return std::isnan(span) ? double(end) : double(end) - std::max(span, 0.0);
+}
+
+size_t seriesWindowStart(std::span<const KpiSample> history, double minutes)
+{
+    const double start = seriesWindowStartTime(history, minutes);
     size_t first = history.size() - 1;
     while (first > 0 && double(history[first - 1].t) >= start)
         --first;
@@ -83,6 +89,30 @@ std::vector<SeriesPoint> seriesThin(const std::vector<SeriesPoint> &points, size
     return thinned;
 }
 
+/** Whether the samples from `from` on come in time order (equal times allowed). */
+bool seriesInOrder(std::span<const KpiSample> history, size_t from)
+{
+    for (size_t i = from + 1; i < history.size(); ++i) {
+        if (history[i].t < history[i - 1].t)
+            return false;
+    }
+    return true;
+}
+
+/** The points read from the window, unwrapped, smoothed and thinned. */
+std::vector<SeriesPoint> seriesShaped(const QString &kpi, std::vector<SeriesPoint> points, double smoothingSeconds,
+                                      int maxPoints)
+{
+    if (DashboardSeries::wraps(kpi))
+        seriesUnwrap(points);
+    if (smoothingSeconds > 0)
+        seriesSmooth(points, smoothingSeconds);
+    const size_t most = size_t(std::max(maxPoints, 1));
+    if (points.size() > most)
+        return seriesThin(points, most);
+    return points;
+}
+
 } // namespace
 
 bool DashboardSeries::wraps(const QString &kpi)
@@ -103,14 +133,53 @@ std::vector<SeriesPoint> DashboardSeries::build(const QString &kpi, std::span<co
     const KpiValues::SampleReader value = KpiValues::sampleReader(kpi, inputs);
     for (size_t i = first; i < history.size(); ++i)
         points.push_back({history[i].t, value(history[i])});
-    if (wraps(kpi))
-        seriesUnwrap(points);
-    if (smoothingSeconds > 0)
-        seriesSmooth(points, smoothingSeconds);
-    const size_t most = size_t(std::max(maxPoints, 1));
-    if (points.size() > most)
-        return seriesThin(points, most);
-    return points;
+    return seriesShaped(kpi, std::move(points), smoothingSeconds, maxPoints);
+}
+
+std::vector<SeriesPoint> DashboardSeries::build(const QString &kpi, std::span<const KpiSample> history,
+                                                double minutes, double smoothingSeconds, int maxPoints,
+                                                const KpiValueInputs &inputs, quint64 version,
+                                                SeriesReadings &readings)
+{
+    SeriesReadings &r = readings;
+    const bool same = r.kept && r.kpi == kpi && r.minutes == minutes && r.version == version && r.end <= history.size()
+                      && r.end > 0 && history[r.end - 1].t == r.endT && seriesInOrder(history, r.end - 1);
+    if (!same || history.empty()) {
+        r = {};
+        if (history.empty())
+            return {};
+        // The whole window read again; kept only when what follows it can simply be added.
+        r.first = seriesWindowStart(history, minutes);
+        const KpiValues::SampleReader value = KpiValues::sampleReader(kpi, inputs);
+        r.read.reserve(history.size() - r.first);
+        for (size_t i = r.first; i < history.size(); ++i)
+            r.read.push_back({history[i].t, value(history[i])});
+        r.kept = seriesInOrder(history, r.first);
+        r.kpi = kpi;
+        r.minutes = minutes;
+        r.version = version;
+    } else {
+        const KpiValues::SampleReader value = KpiValues::sampleReader(kpi, inputs);
+        for (size_t i = r.end; i < history.size(); ++i)
+            r.read.push_back({history[i].t, value(history[i])});
+        // In time order from the window's first sample on, and with the sample before it
+        // older than the old window (so older than the new one), the walk back from the newest
+        // sample stops where the first sample of the new window is.
+        const double start = seriesWindowStartTime(history, minutes);
+        while (r.first + 1 < history.size() && double(history[r.first].t) < start) {
+            ++r.first;
+            ++r.skipped;
+        }
+        // The values left behind are let go once they are as many as those kept.
+        if (r.skipped > r.read.size() / 2) {
+            r.read.erase(r.read.begin(), r.read.begin() + qsizetype(r.skipped));
+            r.skipped = 0;
+        }
+    }
+    r.end = history.size();
+    r.endT = history.back().t;
+    return seriesShaped(kpi, std::vector<SeriesPoint>(r.read.begin() + qsizetype(r.skipped), r.read.end()),
+                        smoothingSeconds, maxPoints);
 }
 
 std::optional<double> DashboardSeries::gust(std::span<const KpiSample> history, double minutes,

@@ -319,9 +319,13 @@ void DialDrawing::text(QPainter &painter, std::span<const TextRun> runs, QPointF
     double width = 0;
     double ascent = 0;
     double descent = 0;
+    // Each advance is measured once: measuring shapes the text, as drawing it does again.
+    std::vector<double> advances;
+    advances.reserve(runs.size());
     for (const TextRun &run : runs) {
         const QFontMetricsF metrics(run.font);
-        width += metrics.horizontalAdvance(run.text);
+        advances.push_back(metrics.horizontalAdvance(run.text));
+        width += advances.back();
         ascent = std::max(ascent, metrics.ascent());
         descent = std::max(descent, metrics.descent());
     }
@@ -330,11 +334,11 @@ void DialDrawing::text(QPainter &painter, std::span<const TextRun> runs, QPointF
     const double baseline = box.top() + ascent;
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
-    for (const TextRun &run : runs) {
-        painter.setFont(run.font);
-        painter.setPen(run.color);
-        painter.drawText(QPointF(x, baseline), run.text);
-        x += QFontMetricsF(run.font).horizontalAdvance(run.text);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        painter.setFont(runs[i].font);
+        painter.setPen(runs[i].color);
+        painter.drawText(QPointF(x, baseline), runs[i].text);
+        x += advances[i];
     }
     painter.restore();
 }

@@ -37,6 +37,7 @@ void KpiChart::setEngine(KpiEngine *engine)
 {
     if (!m_engine.set(engine))
         return;
+    m_readings = {};
     Q_EMIT engineChanged();
     if (m_complete)
         m_engine.follow(this, &KpiChart::refresh);
@@ -75,12 +76,12 @@ void KpiChart::refresh()
     const int window = ChartInstrument::window(m_item);
     std::vector<SeriesPoint> points = DashboardSeries::build(kpi, history.samples, window,
                                                              m_item.smoothingSeconds.value_or(0), kMaxPoints,
-                                                             history.inputs);
+                                                             history.inputs, history.version, m_readings);
     const qint64 now = history.samples.empty() ? 0 : history.samples.back().t;
-    setTimeRange(ChartInstrument::timeRange(points, window, now));
     setAxis(m_compact ? std::nullopt : std::optional(ChartInstrument::axisKind(kpi)));
     m_drawn = ChartInstrument::valueCount(points) >= 2;
-    setPoints(std::move(points));
+    const auto range = ChartInstrument::timeRange(points, window, now);
+    setSeries(std::move(points), range);
 
     const Theme &theme = Theme::shared();
     setColor(KpiColors::color(m_item.color.value_or(display.colorHex),

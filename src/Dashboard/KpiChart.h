@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dashboard/DashboardInstrument.h"
+#include "Dashboard/DashboardSeries.h"
 #include "Dashboard/EngineLink.h"
 #include "Dashboard/SeriesPlot.h"
 
@@ -66,6 +67,8 @@ private:
     QVariantMap m_map;
     DashboardInstrument m_item;
     EngineLink m_engine;
+    /** What the last build read of the engine's history. */
+    DashboardSeries::SeriesReadings m_readings;
     bool m_compact = false;
     bool m_complete = false;
     bool m_drawn = false;

@@ -16,6 +16,7 @@ void KpiSparkline::setEngine(KpiEngine *engine)
 {
     if (!m_engine.set(engine))
         return;
+    m_readings = {};
     Q_EMIT engineChanged();
     if (m_complete)
         m_engine.follow(this, &KpiSparkline::refresh);
@@ -42,7 +43,8 @@ void KpiSparkline::refresh()
 {
     const KpiEngine::HistoryView history = m_engine.engine().history();
     std::vector<SeriesPoint> points =
-        DashboardSeries::build(m_kpiId, history.samples, kWindowMinutes, 0, kMaxPoints, history.inputs);
+        DashboardSeries::build(m_kpiId, history.samples, kWindowMinutes, 0, kMaxPoints, history.inputs,
+                               history.version, m_readings);
     const bool drawn = ChartInstrument::valueCount(points) >= 2;
     setPoints(std::move(points));
     if (drawn != m_drawn) {

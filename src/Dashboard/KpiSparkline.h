@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dashboard/DashboardSeries.h"
 #include "Dashboard/EngineLink.h"
 #include "Dashboard/SeriesPlot.h"
 
@@ -47,6 +48,8 @@ Q_SIGNALS:
 
 private:
     EngineLink m_engine;
+    /** What the last build read of the engine's history. */
+    DashboardSeries::SeriesReadings m_readings;
     QString m_kpiId;
     bool m_drawn = false;
     bool m_complete = false;

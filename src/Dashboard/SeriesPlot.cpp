@@ -6,6 +6,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -15,6 +16,8 @@ constexpr double kPlotLabelPointSize = 10;
 constexpr double kPlotLabelGap = 4;
 /** Pixels between two samples of a smooth line. */
 constexpr double kPlotSmoothStep = 2;
+/** Pixels across each band of a line stroked piece by piece. */
+constexpr int kPlotLineBand = 48;
 
 } // namespace
 
@@ -26,10 +29,7 @@ SeriesPlot::SeriesPlot(QQuickItem *parent)
 
 void SeriesPlot::setPoints(std::vector<SeriesPoint> points)
 {
-    if (m_points == points)
-        return;
-    m_points = std::move(points);
-    update();
+    setSeries(std::move(points), m_timeRange);
 }
 
 void SeriesPlot::setTimeRange(std::optional<ChartInstrument::TimeRange> range)
@@ -37,6 +37,42 @@ void SeriesPlot::setTimeRange(std::optional<ChartInstrument::TimeRange> range)
     if (m_timeRange == range)
         return;
     m_timeRange = range;
+    reshape();
+}
+
+void SeriesPlot::setSeries(std::vector<SeriesPoint> points, std::optional<ChartInstrument::TimeRange> range)
+{
+    if (m_points == points && m_timeRange == range)
+        return;
+    m_points = std::move(points);
+    m_timeRange = range;
+    reshape();
+}
+
+void SeriesPlot::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    reshape();
+}
+
+SeriesPlot::Shape SeriesPlot::shape() const
+{
+    Shape shape{size(), SeriesGeometry::valueSpan(m_points), {}};
+    const auto times = m_timeRange ? SeriesGeometry::Span{double(m_timeRange->start), double(m_timeRange->end)}
+                                   : SeriesGeometry::timeSpan(m_points);
+    if (shape.values && times)
+        shape.placed = SeriesGeometry::place(m_points, QRectF(QPointF(), shape.size), *times, *shape.values);
+    return shape;
+}
+
+void SeriesPlot::reshape()
+{
+    // A series that only moved on in time, evenly (a window sliding over the same values),
+    // draws the same picture: the item keeps the one it has.
+    Shape next = shape();
+    if (next == m_shape)
+        return;
+    m_shape = std::move(next);
     update();
 }
 
@@ -113,10 +149,11 @@ void SeriesPlot::paint(QPainter *painter)
         plot.setRight(plot.right() - paintLabels(painter, *values, plot));
     const QPolygonF placed = SeriesGeometry::place(m_points, plot, *times, *values);
     if (placed.size() >= 2) {
-        const QPainterPath line = linePath(placed);
-        QPainterPath area = line;
-        area.lineTo(placed.last().x(), bounds.bottom());
-        area.lineTo(placed.first().x(), bounds.bottom());
+        const QPolygonF line = linePoints(placed);
+        QPainterPath area;
+        area.addPolygon(line);
+        area.lineTo(line.last().x(), bounds.bottom());
+        area.lineTo(line.first().x(), bounds.bottom());
         area.closeSubpath();
         QColor fill = m_color;
         fill.setAlphaF(float(std::clamp(m_fillOpacity, 0.0, 1.0)) * m_color.alphaF());
@@ -134,20 +171,55 @@ void SeriesPlot::paint(QPainter *painter)
         if (cleared)
             painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter->setRenderHint(QPainter::Antialiasing, true);
-        QPen pen(m_color, m_lineWidth);
-        painter->strokePath(line, pen);
+        drawLine(*painter, line, QPen(m_color, m_lineWidth));
     }
     painter->restore();
 }
 
-QPainterPath SeriesPlot::linePath(const QPolygonF &placed) const
+void SeriesPlot::drawLine(QPainter &painter, const QPolygonF &line, const QPen &pen)
 {
-    QPainterPath path(placed.first());
-    if (!m_smooth) {
-        for (qsizetype i = 1; i < placed.size(); ++i)
-            path.lineTo(placed[i]);
-        return path;
+    if (line.size() < 2)
+        return;
+    // A band reaches the segments whose stroke, joins and caps included, can touch it.
+    const double reach = pen.widthF() * 2 + 2;
+    const QRectF box = line.boundingRect().adjusted(-reach, -reach, reach, reach);
+    const bool ascending = std::is_sorted(line.cbegin(), line.cend(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
+    // Bands meet without a gap or an overlap only where the painter does not rotate or shear.
+    const bool banded = ascending && painter.transform().type() <= QTransform::TxScale && pen.isSolid()
+                        && box.width() > kPlotLineBand && box.width() < 1e6 && box.height() < 1e6;
+    if (!banded) {
+        QPainterPath path;
+        path.addPolygon(line);
+        painter.strokePath(path, pen);
+        return;
     }
+    // The raster engine's cost for an antialiased stroke grows faster than the length of the
+    // line: the line is stroked in vertical bands, each clipped to its own pixel columns and
+    // stroked with just the segments that reach it, which leaves the same pixels.
+    const int top = int(std::floor(box.top()));
+    const int height = int(std::ceil(box.bottom())) - top;
+    qsizetype first = 0;
+    for (int left = int(std::floor(box.left())); left < box.right(); left += kPlotLineBand) {
+        while (first + 1 < line.size() && line[first + 1].x() < left - reach)
+            ++first;
+        qsizetype last = first + 1;
+        while (last + 1 < line.size() && line[last].x() <= left + kPlotLineBand + reach)
+            ++last;
+        QPainterPath piece;
+        piece.addPolygon(line.mid(first, last - first + 1));
+        painter.save();
+        painter.setClipRect(QRect(left, top, kPlotLineBand, height), Qt::IntersectClip);
+        painter.strokePath(piece, pen);
+        painter.restore();
+    }
+}
+
+QPolygonF SeriesPlot::linePoints(const QPolygonF &placed) const
+{
+    if (!m_smooth)
+        return placed;
+    QPolygonF path;
+    path << placed.first();
     std::vector<double> xs;
     std::vector<double> ys;
     for (const QPointF &p : placed) {
@@ -158,12 +230,12 @@ QPainterPath SeriesPlot::linePath(const QPolygonF &placed) const
         ys.push_back(p.y());
     }
     if (xs.size() < 2) {
-        path.lineTo(placed.last());
+        path << placed.last();
         return path;
     }
     for (double x = xs.front() + kPlotSmoothStep; x < xs.back(); x += kPlotSmoothStep)
-        path.lineTo(x, KpiMath::pchip(xs, ys, x));
-    path.lineTo(xs.back(), ys.back());
+        path << QPointF(x, KpiMath::pchip(xs, ys, x));
+    path << QPointF(xs.back(), ys.back());
     return path;
 }
 

@@ -5,6 +5,7 @@
 #include "Dashboard/SeriesPoint.h"
 
 #include <QtGui/QColor>
+#include <QtGui/QPen>
 #include <QtQml/qqmlregistration.h>
 #include <QtQuick/QQuickPaintedItem>
 
@@ -36,6 +37,8 @@ public:
     [[nodiscard]] const std::vector<SeriesPoint> &points() const { return m_points; }
     /** The span of times across the width; none to span the points. */
     void setTimeRange(std::optional<ChartInstrument::TimeRange> range);
+    /** The points and their time range at once: the picture is drawn again only when its shape changes. */
+    void setSeries(std::vector<SeriesPoint> points, std::optional<ChartInstrument::TimeRange> range);
     /** How to write the value axis; none draws no axis. */
     void setAxis(std::optional<ChartInstrument::AxisKind> kind);
 
@@ -54,6 +57,15 @@ public:
     /** Paints on an image cleared to the item's fill colour, as the scene graph hands it. */
     void paint(QPainter *painter) override;
 
+    /**
+     * Strokes the polyline through `line` with `pen`, in the pixels a stroke of the whole
+     * path gives but at a lower cost for long lines whose points go from left to right.
+     */
+    static void drawLine(QPainter &painter, const QPolygonF &line, const QPen &pen);
+
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
 Q_SIGNALS:
     void colorChanged();
     void fillOpacityChanged();
@@ -62,12 +74,26 @@ Q_SIGNALS:
     void labelColorChanged();
 
 private:
-    /** The line through the placed points: straight, or a monotone cubic sampled across. */
-    [[nodiscard]] QPainterPath linePath(const QPolygonF &placed) const;
+    /** What the points, their time range and the size make of the picture. */
+    struct Shape
+    {
+        QSizeF size;
+        std::optional<SeriesGeometry::Span> values;
+        /** The points with a value, placed across the whole item. */
+        QPolygonF placed;
+
+        friend bool operator==(const Shape &, const Shape &) = default;
+    };
+    [[nodiscard]] Shape shape() const;
+    /** Asks for a new picture when the shape differs from the one drawn. */
+    void reshape();
+    /** The vertices of the line through the placed points: those points, or a monotone cubic sampled across. */
+    [[nodiscard]] QPolygonF linePoints(const QPolygonF &placed) const;
     /** Paints the axis labels and returns the width they take on the trailing side. */
     double paintLabels(QPainter *painter, SeriesGeometry::Span values, const QRectF &plot) const;
 
     std::vector<SeriesPoint> m_points;
+    Shape m_shape;
     std::optional<ChartInstrument::TimeRange> m_timeRange;
     std::optional<ChartInstrument::AxisKind> m_axis;
     QColor m_color = Qt::black;

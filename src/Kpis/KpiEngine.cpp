@@ -58,8 +58,13 @@ KpiEngine::KpiEngine(Services services, QObject *parent)
     connect(m_services.nav, &NavDataStore::activeRoutesChanged, this, stale);
     connect(m_services.preferences, &PreferencesStore::settingsChanged, this, stale);
     connect(m_services.history, &KpiHistory::samplesChanged, this, stale);
-    connect(m_services.polar, &PolarProvider::polarChanged, this, stale);
-    connect(m_services.polar, &PolarProvider::sailchartChanged, this, stale);
+    // What a sample reads as may change with the polar and the sail chart, at the same address.
+    const auto rereads = [this] {
+        m_readingChanged = true;
+        markStale();
+    };
+    connect(m_services.polar, &PolarProvider::polarChanged, this, rereads);
+    connect(m_services.polar, &PolarProvider::sailchartChanged, this, rereads);
 }
 
 KpiEngine::~KpiEngine() = default;
@@ -189,14 +194,23 @@ void KpiEngine::renew()
     m_settings = settings();
     m_current = current();
     m_inputs.settings = &m_settings;
+    const KpiValueInputs before = m_inputs.values;
     m_inputs.values = {m_settings.calculatedWindowMinutes, m_settings.vmgTargetBearing,
                        m_services.polar->polar() ? &*m_services.polar->polar() : nullptr,
                        m_services.polar->sailchart() ? &*m_services.polar->sailchart() : nullptr, gpsFix()};
     m_inputs.history = &m_services.history->samples();
+    const bool sameReading = !m_readingChanged && before.calculatedWindowMinutes == m_inputs.values.calculatedWindowMinutes
+                             && before.vmgTargetBearing == m_inputs.values.vmgTargetBearing
+                             && before.polar == m_inputs.values.polar && before.sailchart == m_inputs.values.sailchart
+                             && before.gpsFix == m_inputs.values.gpsFix;
+    m_readingChanged = false;
     // The running sums follow a history that grows at its end; one made again is another history.
     if (m_columnsRebuild != m_services.history->rebuilds()) {
         m_columns = {};
         m_columnsRebuild = m_services.history->rebuilds();
+        ++m_historyVersion;
+    } else if (!sameReading) {
+        ++m_historyVersion;
     }
     m_columns.update(*m_inputs.history, m_settings.vmgTargetBearing);
     m_inputs.values.columns = &m_columns;
@@ -218,7 +232,7 @@ KpiEngine::HistoryView KpiEngine::history()
 {
     if (m_stale)
         renew();
-    return {*m_inputs.history, m_inputs.values};
+    return {*m_inputs.history, m_inputs.values, m_historyVersion};
 }
 
 QVariantMap KpiEngine::displayMap(const QString &id)

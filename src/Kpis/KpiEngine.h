@@ -98,6 +98,11 @@ public:
     {
         std::span<const KpiSample> samples;
         KpiValueInputs inputs;
+        /**
+         * The same from one view to the next while the history only grew at its end and its
+         * samples read the same: a reader may keep what it read of the older samples.
+         */
+        quint64 version = 0;
     };
     /** The history the displays are made from; the view stays valid until the data changes. */
     [[nodiscard]] HistoryView history();
@@ -128,5 +133,8 @@ private:
     KpiDisplayInputs m_inputs;
     KpiHistoryColumns m_columns;
     quint64 m_columnsRebuild = 0;
+    quint64 m_historyVersion = 0;
+    /** The polar or the sail chart changed since the last renewal. */
+    bool m_readingChanged = false;
     QHash<QString, KpiDisplay> m_cache;
 };

@@ -199,3 +199,109 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return info.param.name; });
 
 } // namespace
+
+// The series built again each second from what the last build read, as a history grows at its
+// end, against a build of the whole window: the same points at every step.
+struct IncrementalCase
+{
+    std::string name;
+    const char *kpi;
+    SeriesReading reading;
+    double minutes;
+    double smoothingSeconds;
+    int maxPoints;
+    int samples;
+    int perStep;
+    /** The time of sample i, in ms. */
+    qint64 (*time)(int);
+    /** The reading of sample i, none for a gap. */
+    std::optional<double> (*value)(int);
+    /** Whether the readings are kept at the end (a history in time order). */
+    bool kept;
+    friend void PrintTo(const IncrementalCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class DashboardSeriesIncrementalTest : public ::testing::TestWithParam<IncrementalCase> {};
+TEST_P(DashboardSeriesIncrementalTest, EqualsABuildOfTheWholeWindow)
+{
+    const auto &c = GetParam();
+    const QString kpi = QString::fromLatin1(c.kpi);
+    std::vector<KpiSample> history;
+    DashboardSeries::SeriesReadings readings;
+    for (int i = 0; i < c.samples;) {
+        for (int k = 0; k < c.perStep && i < c.samples; ++k, ++i) {
+            KpiSample sample;
+            sample.t = c.time(i);
+            sample.*c.reading = c.value(i);
+            history.push_back(sample);
+        }
+        const auto whole = DashboardSeries::build(kpi, history, c.minutes, c.smoothingSeconds, c.maxPoints);
+        const auto kept = DashboardSeries::build(kpi, history, c.minutes, c.smoothingSeconds, c.maxPoints, {}, 7, readings);
+        ASSERT_EQ(kept, whole) << "after " << i << " samples";
+    }
+    EXPECT_EQ(readings.kept, c.kept);
+}
+
+qint64 seriesEachSecond(int i)
+{
+    return qint64(i) * 1000;
+}
+/** Seconds, with a 5-minute gap in the feed after sample 400 and two samples at one time. */
+qint64 seriesWithGaps(int i)
+{
+    return qint64(i) * 1000 + (i > 400 ? 300'000 : 0) - (i == 150 ? 1000 : 0);
+}
+/** Seconds, with one sample dated before the one it follows (a clock set back). */
+qint64 seriesSetBack(int i)
+{
+    return i == 500 ? 100'000 : qint64(i) * 1000;
+}
+std::optional<double> seriesSpeed(int i)
+{
+    if (i % 37 == 5)
+        return std::nullopt;
+    return 6 + 0.3 * std::sin(i * 0.05);
+}
+/** A heading turning round and round across north. */
+std::optional<double> seriesTurning(int i)
+{
+    return std::fmod(i * 3.7, 360.0);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Histories, DashboardSeriesIncrementalTest, ::testing::Values(
+    IncrementalCase{"SlidingWindowOneSampleAStep", "sog", &KpiSample::sog, 5, 0, 60, 900, 1, seriesEachSecond, seriesSpeed, true},
+    IncrementalCase{"SeveralSamplesAStep", "sog", &KpiSample::sog, 5, 0, 240, 900, 7, seriesEachSecond, seriesSpeed, true},
+    IncrementalCase{"SmoothedAndThinned", "sog", &KpiSample::sog, 3, 30, 40, 700, 1, seriesEachSecond, seriesSpeed, true},
+    IncrementalCase{"AnglesUnwrappedAcrossNorth", "cog", &KpiSample::cog, 2, 10, 240, 600, 1, seriesEachSecond, seriesTurning, true},
+    IncrementalCase{"GapsInTheFeed", "sog", &KpiSample::sog, 4, 20, 60, 800, 3, seriesWithGaps, seriesSpeed, true},
+    IncrementalCase{"AClockSetBackReadsAgain", "sog", &KpiSample::sog, 5, 0, 60, 900, 1, seriesSetBack, seriesSpeed, true},
+    IncrementalCase{"WindowOfNoLength", "sog", &KpiSample::sog, 0, 0, 60, 200, 1, seriesEachSecond, seriesSpeed, true},
+    IncrementalCase{"WindowOfNoNumber", "sog", &KpiSample::sog, std::nan(""), 0, 60, 200, 2, seriesWithGaps, seriesSpeed, true}),
+    [](const auto &info) { return info.param.name; });
+// clang-format on
+
+TEST(DashboardSeriesIncremental, AnotherHistoryVersionKpiOrWindowReadsItAllAgain)
+{
+    std::vector<KpiSample> history(600);
+    for (size_t i = 0; i < history.size(); ++i) {
+        history[i].t = qint64(i) * 1000;
+        history[i].sog = double(i % 7);
+        history[i].stw = double(i % 5);
+    }
+    DashboardSeries::SeriesReadings readings;
+    (void)DashboardSeries::build(QStringLiteral("sog"), history, 5, 0, 60, {}, 1, readings);
+    // The same times, other readings: the history made again under a new version.
+    for (KpiSample &sample : history)
+        sample.sog = *sample.sog + 1;
+    EXPECT_EQ(DashboardSeries::build(QStringLiteral("sog"), history, 5, 0, 60, {}, 2, readings),
+              DashboardSeries::build(QStringLiteral("sog"), history, 5, 0, 60));
+    EXPECT_EQ(DashboardSeries::build(QStringLiteral("stw"), history, 5, 0, 60, {}, 2, readings),
+              DashboardSeries::build(QStringLiteral("stw"), history, 5, 0, 60));
+    EXPECT_EQ(DashboardSeries::build(QStringLiteral("stw"), history, 2, 0, 60, {}, 2, readings),
+              DashboardSeries::build(QStringLiteral("stw"), history, 2, 0, 60));
+    // A shorter history under the same version is another history too.
+    history.resize(300);
+    EXPECT_EQ(DashboardSeries::build(QStringLiteral("stw"), history, 2, 0, 60, {}, 2, readings),
+              DashboardSeries::build(QStringLiteral("stw"), history, 2, 0, 60));
+}

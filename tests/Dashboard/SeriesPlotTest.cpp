@@ -5,9 +5,12 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtQuick/QQuickWindow>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -143,3 +146,160 @@ TEST(SeriesPlotLabelsTest, SmoothLineKeepsItsEnds)
 }
 
 } // namespace
+
+// The line drawn by drawLine() against the stroke of the whole polyline, over the kinds of
+// line the instruments draw: more points than pixels, steps, sharp turns, long segments across
+// many bands, a painter moved by a fraction of a pixel or scaled.
+struct PlotLineCase
+{
+    std::string name;
+    QPolygonF line;
+    double width;
+    QTransform transform;
+    friend void PrintTo(const PlotLineCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class SeriesPlotLineTest : public ::testing::TestWithParam<PlotLineCase> {};
+
+QImage renderLine(const PlotLineCase &c, bool whole)
+{
+    QImage image(480, 240, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(c.transform);
+    const QPen pen(QColor(0x16, 0xa3, 0x4a), c.width);
+    if (whole) {
+        QPainterPath path;
+        path.addPolygon(c.line);
+        painter.strokePath(path, pen);
+    } else {
+        SeriesPlot::drawLine(painter, c.line, pen);
+    }
+    painter.end();
+    return image;
+}
+
+TEST_P(SeriesPlotLineTest, DrawsThePixelsOfTheStroke)
+{
+    const auto &c = GetParam();
+    const QImage stroked = renderLine(c, true);
+    const QImage drawn = renderLine(c, false);
+    int inked = 0;
+    int largest = 0;
+    for (int y = 0; y < stroked.height(); ++y) {
+        for (int x = 0; x < stroked.width(); ++x) {
+            inked += qAlpha(stroked.pixel(x, y)) > 0;
+            for (const int shift : {0, 8, 16, 24})
+                largest = std::max(largest, std::abs(int((stroked.pixel(x, y) >> shift) & 0xff) - int((drawn.pixel(x, y) >> shift) & 0xff)));
+        }
+    }
+    EXPECT_GT(inked, 300);
+    // A rounding step of the antialiasing at most, where a sharp turn meets a band's edge.
+    EXPECT_LE(largest, 8);
+}
+
+/** A line across 218 pixels through `count` vertices at heights given by `height(i)`. */
+template<typename Height>
+QPolygonF plotLine(int count, Height height)
+{
+    QPolygonF line;
+    for (int i = 0; i < count; ++i)
+        line << QPointF(10 + 218.0 * i / (count - 1), height(i));
+    return line;
+}
+
+const QTransform kPlotMoved = QTransform::fromTranslate(0.3, 0.6);
+const QTransform kPlotScaled = QTransform::fromScale(2, 2);
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, SeriesPlotLineTest, ::testing::Values(
+    PlotLineCase{"SmoothSparkline", plotLine(110, [](int i) { return 60 + 40 * std::sin(i / 9.0); }), 1.5, {}},
+    PlotLineCase{"SmoothChart", plotLine(110, [](int i) { return 60 + 50 * std::sin(i / 5.0); }), 2, {}},
+    PlotLineCase{"MorePointsThanPixels", plotLine(240, [](int i) { return 60 + 20 * std::sin(i / 7.0) + ((i * 7919) % 13 - 6) * 0.8; }), 2, {}},
+    PlotLineCase{"TenthsInSteps", plotLine(240, [](int i) { return 60.0 + ((i / 17) % 3) * 1.7; }), 2, {}},
+    PlotLineCase{"SharpPeak", QPolygonF({QPointF(20, 110), QPointF(120, 10), QPointF(220, 110)}), 2, {}},
+    PlotLineCase{"VerticalJumps", QPolygonF({QPointF(5, 100), QPointF(47.5, 100), QPointF(47.5, 20), QPointF(96, 20),
+                                             QPointF(96, 110), QPointF(230, 5)}), 2, {}},
+    PlotLineCase{"MovedByAFraction", plotLine(110, [](int i) { return 60 + 50 * std::sin(i / 5.0); }), 2, kPlotMoved},
+    PlotLineCase{"Scaled", plotLine(240, [](int i) { return 60 + 20 * std::sin(i / 7.0) + ((i * 7919) % 13 - 6) * 0.8; }), 1.5, kPlotScaled}),
+    [](const auto &info) { return info.param.name; });
+// clang-format on
+
+// A plot in a window draws again when the picture changes, and not when the series only moved
+// on in time and shows what it showed.
+class CountingPlot : public SeriesPlot
+{
+public:
+    void paint(QPainter *painter) override
+    {
+        ++paints;
+        SeriesPlot::paint(painter);
+    }
+    int paints = 0;
+};
+
+struct PlotRepaintCase
+{
+    std::string name;
+    std::vector<SeriesPoint> before;
+    std::optional<ChartInstrument::TimeRange> beforeRange;
+    std::vector<SeriesPoint> after;
+    std::optional<ChartInstrument::TimeRange> afterRange;
+    bool repainted;
+    friend void PrintTo(const PlotRepaintCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class SeriesPlotRepaintTest : public ::testing::TestWithParam<PlotRepaintCase> {};
+
+TEST_P(SeriesPlotRepaintTest, DrawsAgainOnlyForAnotherPicture)
+{
+    const auto &c = GetParam();
+    QQuickWindow window;
+    window.resize(240, 120);
+    CountingPlot plot;
+    plot.setParentItem(window.contentItem());
+    plot.setSize({200, 100});
+    plot.setColor(Qt::black);
+    plot.setSeries(c.before, c.beforeRange);
+    window.show();
+    ASSERT_FALSE(window.grabWindow().isNull());
+    const int first = plot.paints;
+    ASSERT_GE(first, 1);
+    plot.setSeries(c.after, c.afterRange);
+    ASSERT_FALSE(window.grabWindow().isNull());
+    EXPECT_EQ(plot.paints > first, c.repainted);
+}
+
+/** Values each second from `start` s on, or none where `values` holds NaN. */
+std::vector<SeriesPoint> plotSeconds(qint64 start, std::vector<double> values)
+{
+    std::vector<SeriesPoint> points;
+    for (size_t i = 0; i < values.size(); ++i)
+        points.push_back({(start + qint64(i)) * 1000, std::isnan(values[i]) ? std::nullopt : std::optional(values[i])});
+    return points;
+}
+
+ChartInstrument::TimeRange plotWindow(qint64 end)
+{
+    return {(end - 60) * 1000, end * 1000};
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, SeriesPlotRepaintTest, ::testing::Values(
+    PlotRepaintCase{"SameValuesOneSecondLater", plotSeconds(0, {5.9, 5.9, 6.1}), std::nullopt,
+                    plotSeconds(1, {5.9, 5.9, 6.1}), std::nullopt, false},
+    PlotRepaintCase{"WindowSlidingOverTheSameValues", plotSeconds(0, {1, 2, 3}), plotWindow(2),
+                    plotSeconds(1, {1, 2, 3}), plotWindow(3), false},
+    PlotRepaintCase{"ANewValue", plotSeconds(0, {5.9, 5.9, 6.1}), std::nullopt,
+                    plotSeconds(1, {5.9, 6.1, 6.2}), std::nullopt, true},
+    PlotRepaintCase{"AGapAppears", plotSeconds(0, {1, 2, 3, 4}), std::nullopt,
+                    plotSeconds(1, {1, kPlotNaN, 3, 4}), std::nullopt, true},
+    PlotRepaintCase{"UnevenTimes", plotSeconds(0, {1, 2, 3}), std::nullopt,
+                    {{1000, 1.0}, {1500, 2.0}, {3000, 3.0}}, std::nullopt, true},
+    PlotRepaintCase{"TheWindowMovesAlone", plotSeconds(0, {1, 2, 3}), plotWindow(2),
+                    plotSeconds(0, {1, 2, 3}), plotWindow(3), true},
+    PlotRepaintCase{"SecondValueArrives", plotSeconds(0, {1}), std::nullopt,
+                    plotSeconds(0, {1, 2}), std::nullopt, true}),
+    [](const auto &info) { return info.param.name; });
+// clang-format on

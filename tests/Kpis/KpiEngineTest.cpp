@@ -359,6 +359,39 @@ INSTANTIATE_TEST_SUITE_P(KpiEngine, KpiEngineHeadingTest, ::testing::Values(
     KpiHeadingCase{"TrueHeadingAloneHasNoMagnetic", {"$IIHDT,240.3,T"}, "—", "240"}),
     [](const auto &row) { return row.param.name; });
 
+// The history's version tells readers when what they read of the older samples still holds.
+TEST_F(KpiEngineStoresTest, TheHistoryKeepsItsVersionWhileItOnlyGrows)
+{
+    TelemetryPoint point = {};
+    point.lat = 47.75;
+    point.lng = -3.95;
+    point.sog = 6;
+    const auto record = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            point.ts = time.clock().epochMs();
+            telemetry.takePoint(point);
+            time.advance(1s);
+        }
+    };
+    record(10);
+    const KpiEngine::HistoryView first = engine.history();
+    ASSERT_EQ(first.samples.size(), 10u);
+    record(3);
+    const KpiEngine::HistoryView grown = engine.history();
+    EXPECT_EQ(grown.samples.size(), 13u);
+    EXPECT_EQ(grown.version, first.version) << "grown at its end";
+
+    // A new polar may read the same samples otherwise, at the same address.
+    Q_EMIT polar.polarChanged();
+    const quint64 repolared = engine.history().version;
+    EXPECT_NE(repolared, first.version);
+
+    // The recorded states let go (a change of vessel): the history is made again.
+    telemetry.reset();
+    record(2);
+    EXPECT_NE(engine.history().version, repolared);
+}
+
 TEST_F(KpiEngineStoresTest, DisplaysAreRenewedOnceAfterChangesAndNotOtherwise)
 {
     QSignalSpy changed(&engine, &KpiEngine::displaysChanged);
