@@ -225,8 +225,8 @@ function createPaintedImages(map) {
 }
 
 // `styleOf()` gives the page's current style (style.js); restyle() draws everything in it again.
-// The weather's particles step `particleSteps` times a second.
-export function createMap(container, landSource, state, post, styleOf, particleSteps) {
+// The weather's particles are drawn as `particlePlan` says (weather-draw.js).
+export function createMap(container, landSource, state, post, styleOf, particlePlan) {
   const { sea, land: landColor, coast } = styleOf();
   const map = new maplibregl.Map({
     container,
@@ -294,7 +294,7 @@ export function createMap(container, landSource, state, post, styleOf, particleS
     return hits;
   }
   const whenLoaded = (step) => (loaded ? step() : queued.push(step));
-  const weather = createWeatherDrawing(map, post, styleOf, images, particleSteps);
+  const weather = createWeatherDrawing(map, post, styleOf, images, particlePlan);
 
   function remove(id) {
     const source = 'overlay:' + id;
@@ -372,9 +372,10 @@ export function createMap(container, landSource, state, post, styleOf, particleS
       if (!loaded) return null;
       return map.getStyle().layers.map((layer) => ({ id: layer.id, type: layer.type, paint: layer.paint || {} }));
     },
-    // The frames drawn so far and when the map last came to rest, for the program's tests.
+    // The frames drawn so far, when the map last came to rest and the weather particles' steps,
+    // for the program's tests.
     frames() {
-      return { ...frames };
+      return { ...frames, particleSteps: weather.particleSteps() };
     },
     padding(padding) {
       map.setPadding(padding);

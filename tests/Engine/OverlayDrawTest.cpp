@@ -385,8 +385,8 @@ TEST_F(OverlayDrawTest, TheWindLayerFollowsTheViewAndGoesWhenTurnedOff)
 }
 
 // Where WebGL draws in software (Mesa under the virtual X server) each step of the wind's
-// particles redraws the whole map and the program's window in software: there they step a third
-// as often as on a GPU.
+// particles draws the program's window again in software: there they step a third as often as on
+// a GPU.
 TEST_F(OverlayDrawTest, TheParticlesStepLessOftenWhereWebGLDrawsInSoftware)
 {
     ShownMap map(network);
@@ -401,6 +401,57 @@ TEST_F(OverlayDrawTest, TheParticlesStepLessOftenWhereWebGLDrawsInSoftware)
     const JSONValue *steps = state["particleSteps"];
     ASSERT_TRUE(steps && steps->asDouble());
     EXPECT_EQ(*steps->asDouble(), renderer.contains(software) ? 5 : 15) << qPrintable(renderer);
+}
+
+// There, too, the particles are drawn on a canvas of their own over the map: while the view
+// stands still, their steps draw no frame of the map, yet they show over the wash.
+TEST_F(OverlayDrawTest, TheParticlesOfAStillMapDrawNoFrameOfTheMapWhereWebGLDrawsInSoftware)
+{
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    MapEngine &engine = map.engine();
+    const JSONValue first = pageState(engine);
+    static const QRegularExpression software(QStringLiteral("llvmpipe|softpipe|swiftshader"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (!first["renderer"] || !first["renderer"]->asString().value_or(QString()).contains(software))
+        GTEST_SKIP() << "WebGL draws on a GPU here";
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -25}, {"zoom", 7}})));
+    TestAsync::await(engine.call(u"weather"_qs, JSONValue::object({{"active", true}, {"layer", "wind"}, {"particles", true},
+                                                                    {"visible", true}, {"model", "plk-synth-global"},
+                                                                    {"time", 1796083200000.0}})));
+    const auto frames = [&engine](const char *which) {
+        const JSONValue state = pageState(engine);
+        return state["frames"] && (*state["frames"])[which] ? (*state["frames"])[which]->asDouble().value_or(-1) : -1.0;
+    };
+    // the map at rest with its wash, and the particles moving
+    double drawn = -1;
+    ASSERT_TRUE(TestAsync::spinUntil(
+        [&] {
+            drawn = frames("drawn");
+            return frames("particleSteps") > 2 && drawn > 0 && frames("atRest") == drawn;
+        },
+        std::chrono::seconds(60)))
+        << "the map never came to rest under its particles";
+    const double from = frames("particleSteps");
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return frames("particleSteps") >= from + 10; }, std::chrono::seconds(30)))
+        << "the particles stopped";
+    EXPECT_LE(frames("drawn") - drawn, 1) << "frames of the map drawn for 10 steps of the particles";
+
+    // the particles show: pixels of their white, which the wash over the sea never reaches
+    QImage shot;
+    EXPECT_TRUE(TestAsync::spinUntil(
+        [&] {
+            shot = map.grab();
+            int light = 0;
+            for (int y = 0; !shot.isNull() && y < shot.height(); y += 2) {
+                for (int x = 0; x < shot.width(); x += 2)
+                    light += std::min({qRed(shot.pixel(x, y)), qGreen(shot.pixel(x, y)), qBlue(shot.pixel(x, y))}) > 235 ? 1 : 0;
+            }
+            return light > 20;
+        },
+        std::chrono::seconds(30)))
+        << "no particle on the map";
 }
 
 // A page without a view (the program's services) draws no map where WebGL is there to draw
