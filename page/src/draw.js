@@ -224,6 +224,60 @@ function createPaintedImages(map) {
   };
 }
 
+// New data for a GeoJSON source the map has drawn, drawn in one frame once all its tiles have it.
+// MapLibre draws the whole map when the source's worker has the data ("metadata", "content"),
+// with the tiles it still has, then again as each batch of its tiles comes back: two or three
+// frames where one shows the change, and in between a boat split across a tile's edge. Where
+// WebGL draws in software each costs tens of milliseconds. So for a source given new data here,
+// the map's update is left out for those events until the last of its tiles is back; the
+// source's own listeners reload its tiles all the same. A tile that never comes back (failed,
+// dropped) draws the map a second later.
+function quietDataChanges(map) {
+  const update = map._update.bind(map);
+  let skip = false;
+  map._update = (updateStyle) => {
+    const skipped = skip && !updateStyle;
+    skip = false;
+    return skipped ? map : update(updateStyle);
+  };
+  let late = 0;
+  map.on('render', () => clearTimeout(late));
+  // the source fires before the map hears it, in the same call
+  const quiet = () => {
+    skip = true;
+    queueMicrotask(() => { skip = false; });
+    clearTimeout(late);
+    late = setTimeout(() => map.triggerRepaint(), 1000);
+  };
+  const reloading = (source) => {
+    const cache = map.style && map.style.sourceCaches[source.id];
+    return !!cache && Object.values(cache._tiles).some((tile) => tile.state === 'loading' || tile.state === 'reloading');
+  };
+  const waiting = new WeakMap(); // source -> data changes whose "content" is to come
+  const watched = new WeakSet();
+  return {
+    setData(source, data) {
+      if (!watched.has(source)) {
+        watched.add(source);
+        source.on('data', (e) => {
+          if (e.dataType !== 'source') return;
+          const left = waiting.get(source) || 0;
+          if (e.sourceDataType === 'metadata' || e.sourceDataType === 'content') {
+            if (!left) return;
+            quiet();
+            if (e.sourceDataType === 'content') waiting.set(source, left - 1);
+          } else if (e.tile && reloading(source)) {
+            quiet();
+          }
+        });
+        source.on('dataabort', () => waiting.set(source, Math.max(0, (waiting.get(source) || 0) - 1)));
+      }
+      waiting.set(source, (waiting.get(source) || 0) + 1);
+      source.setData(data);
+    },
+  };
+}
+
 // `styleOf()` gives the page's current style (style.js); restyle() draws everything in it again.
 // The weather's particles are drawn as `particlePlan` says (weather-draw.js).
 export function createMap(container, landSource, state, post, styleOf, particlePlan) {
@@ -250,6 +304,7 @@ export function createMap(container, landSource, state, post, styleOf, particleP
   });
   const zOf = {};
   const drawn = {}; // each overlay's data as the program sent it
+  const quiet = quietDataChanges(map);
   // the frames drawn, and how many had been drawn when the map last came to rest
   const frames = { drawn: 0, atRest: 0 };
   map.on('render', () => { frames.drawn += 1; });
@@ -306,7 +361,7 @@ export function createMap(container, landSource, state, post, styleOf, particleP
   function add(id, z, data) {
     const source = 'overlay:' + id;
     if (map.getSource(source) && zOf[id] === z) {
-      map.getSource(source).setData(styledData(data, styleOf()));
+      quiet.setData(map.getSource(source), styledData(data, styleOf()));
       drawn[id] = data;
       return;
     }

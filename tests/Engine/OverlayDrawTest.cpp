@@ -238,6 +238,43 @@ TEST_F(OverlayDrawTest, AnOverlayUpdateDrawsTheMapInAFewFrames)
     EXPECT_LE(rest - settled, 4) << "frames drawn for one overlay update";
 }
 
+// The boat moved within an overlay whose features lie on several tiles of the view draws the map
+// once, when all those tiles have it: not first with the tiles it had, nor tile batch by batch.
+TEST_F(OverlayDrawTest, AMovedBoatDrawsTheMapOnceAllItsTilesHaveIt)
+{
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    MapEngine &engine = map.engine();
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 13}})));
+    const auto frames = [&engine](const char *which) {
+        const JSONValue state = TestAsync::await(engine.call(u"pageState"_qs, JSONValue::object({})));
+        return state["frames"] && (*state["frames"])[which] ? (*state["frames"])[which]->asDouble().value_or(-1) : -1.0;
+    };
+    const auto atRestAfter = [&](double from) {
+        double rest = -1;
+        EXPECT_TRUE(TestAsync::spinUntil([&] { return (rest = frames("atRest")) > from; }, std::chrono::seconds(60)))
+            << "the map never came to rest";
+        return rest;
+    };
+    // the boat, and its heading line across the whole view
+    const auto send = [&engine](double lat) {
+        const GeoFeature boat = GeoFeature::point(lat, -3, {{u"id"_qs, "boat"}, {u"icon"_qs, "boat"}});
+        const GeoFeature heading = GeoFeature::line({{lat - 0.1, -3.1}, {lat + 0.1, -2.9}}, {{u"id"_qs, "heading"}});
+        TestAsync::await(engine.call(u"setOverlay"_qs, JSONValue::object({{"id", "nav-boat"},
+                                                                           {"z", 90},
+                                                                           {"data", GeoFeature::collection({boat, heading})}})));
+    };
+    send(47);
+    double settled = atRestAfter(0);
+    for (const double lat : {47.0005, 47.001, 47.0015}) {
+        send(lat);
+        const double rest = atRestAfter(settled);
+        EXPECT_EQ(rest - settled, 1) << "frames drawn for the boat moved to " << lat;
+        settled = rest;
+    }
+}
+
 // The land is a large file: the boat and the other overlays are drawn as soon as the map has its
 // style, while the land is still on its way (here it never comes).
 TEST_F(OverlayDrawTest, OverlaysAreDrawnBeforeTheLandArrives)
