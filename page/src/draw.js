@@ -278,6 +278,9 @@ function quietDataChanges(map) {
   };
 }
 
+// The longest move of the camera drawn at once even when asked to ease (CSS pixels).
+const SMALL_STEP_PX = 24;
+
 // `styleOf()` gives the page's current style (style.js); restyle() draws everything in it again.
 // The weather's particles are drawn as `particlePlan` says (weather-draw.js).
 export function createMap(container, landSource, state, post, styleOf, particlePlan) {
@@ -349,6 +352,13 @@ export function createMap(container, landSource, state, post, styleOf, particleP
     return hits;
   }
   const whenLoaded = (step) => (loaded ? step() : queued.push(step));
+  const smallStep = (camera) => {
+    if (map.isMoving() || Math.abs(camera.zoom - map.getZoom()) > 1e-6) return false;
+    if (Math.abs(((camera.bearing - map.getBearing() + 540) % 360) - 180) > 1e-3) return false;
+    const from = map.project(map.getCenter());
+    const to = map.project(camera.center);
+    return Math.hypot(to.x - from.x, to.y - from.y) <= SMALL_STEP_PX;
+  };
   const weather = createWeatherDrawing(map, post, styleOf, images, particlePlan);
 
   function remove(id) {
@@ -389,9 +399,11 @@ export function createMap(container, landSource, state, post, styleOf, particleP
     clearOverlay(id) {
       whenLoaded(() => remove(id));
     },
+    // A move of a few pixels at the same zoom and bearing (following the boat) jumps: eased, it
+    // would draw the whole map at each frame of half a second for a step the eye hardly sees.
     camera(camera, animated) {
       const options = { center: camera.center, zoom: camera.zoom, bearing: camera.bearing };
-      if (animated) map.easeTo(options);
+      if (animated && !smallStep(camera)) map.easeTo(options);
       else map.jumpTo(options);
     },
     // Turns the map where it stands: a view the user moved or framed keeps its place.

@@ -275,6 +275,43 @@ TEST_F(OverlayDrawTest, AMovedBoatDrawsTheMapOnceAllItsTilesHaveIt)
     }
 }
 
+// Following the boat moves the map a few pixels at a time: such a move is drawn at once, in one
+// frame, even when asked to ease; a longer one still eases.
+TEST_F(OverlayDrawTest, AFewPixelsOfFollowingDrawOneFrameAndALongerMoveEases)
+{
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    MapEngine &engine = map.engine();
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 13}})));
+    const auto frames = [&engine](const char *which) {
+        const JSONValue state = TestAsync::await(engine.call(u"pageState"_qs, JSONValue::object({})));
+        return state["frames"] && (*state["frames"])[which] ? (*state["frames"])[which]->asDouble().value_or(-1) : -1.0;
+    };
+    const auto atRestAfter = [&](double from) {
+        double rest = -1;
+        EXPECT_TRUE(TestAsync::spinUntil([&] { return (rest = frames("atRest")) > from; }, std::chrono::seconds(60)))
+            << "the map never came to rest";
+        return rest;
+    };
+    double settled = atRestAfter(0);
+    // at zoom 13 a degree of longitude is some 5,800 pixels
+    struct Move
+    {
+        double lon;
+        bool eased;
+    };
+    for (const Move move : {Move{-2.9985, false}, Move{-2.997, false}, Move{-2.95, true}}) {
+        TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", move.lon}, {"animate", true}})));
+        const double rest = atRestAfter(settled);
+        if (move.eased)
+            EXPECT_GT(rest - settled, 1) << "a move to " << move.lon << " drawn at once";
+        else
+            EXPECT_EQ(rest - settled, 1) << "frames drawn for a move to " << move.lon;
+        settled = rest;
+    }
+}
+
 // The land is a large file: the boat and the other overlays are drawn as soon as the map has its
 // style, while the land is still on its way (here it never comes).
 TEST_F(OverlayDrawTest, OverlaysAreDrawnBeforeTheLandArrives)
