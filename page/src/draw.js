@@ -226,9 +226,66 @@ function createPaintedImages(map) {
   };
 }
 
+// New data for a GeoJSON source the map has drawn, drawn in one frame once all its tiles have it.
+// MapLibre draws the whole map when the source's worker has the data ("metadata", "content"),
+// with the tiles it still has, then again as each batch of its tiles comes back: two or three
+// frames where one shows the change, and in between a boat split across a tile's edge. Where
+// WebGL draws in software each costs tens of milliseconds. So for a source given new data here,
+// the map's update is left out for those events until the last of its tiles is back; the
+// source's own listeners reload its tiles all the same. A tile that never comes back (failed,
+// dropped) draws the map a second later.
+function quietDataChanges(map) {
+  const update = map._update.bind(map);
+  let skip = false;
+  map._update = (updateStyle) => {
+    const skipped = skip && !updateStyle;
+    skip = false;
+    return skipped ? map : update(updateStyle);
+  };
+  let late = 0;
+  map.on('render', () => clearTimeout(late));
+  // the source fires before the map hears it, in the same call
+  const quiet = () => {
+    skip = true;
+    queueMicrotask(() => { skip = false; });
+    clearTimeout(late);
+    late = setTimeout(() => map.triggerRepaint(), 1000);
+  };
+  const reloading = (source) => {
+    const cache = map.style && map.style.sourceCaches[source.id];
+    return !!cache && Object.values(cache._tiles).some((tile) => tile.state === 'loading' || tile.state === 'reloading');
+  };
+  const waiting = new WeakMap(); // source -> data changes whose "content" is to come
+  const watched = new WeakSet();
+  return {
+    setData(source, data) {
+      if (!watched.has(source)) {
+        watched.add(source);
+        source.on('data', (e) => {
+          if (e.dataType !== 'source') return;
+          const left = waiting.get(source) || 0;
+          if (e.sourceDataType === 'metadata' || e.sourceDataType === 'content') {
+            if (!left) return;
+            quiet();
+            if (e.sourceDataType === 'content') waiting.set(source, left - 1);
+          } else if (e.tile && reloading(source)) {
+            quiet();
+          }
+        });
+        source.on('dataabort', () => waiting.set(source, Math.max(0, (waiting.get(source) || 0) - 1)));
+      }
+      waiting.set(source, (waiting.get(source) || 0) + 1);
+      source.setData(data);
+    },
+  };
+}
+
+// The longest move of the camera drawn at once even when asked to ease (CSS pixels).
+const SMALL_STEP_PX = 24;
+
 // `styleOf()` gives the page's current style (style.js); restyle() draws everything in it again.
-// The weather's particles step `particleSteps` times a second.
-export function createMap(container, landSource, state, post, styleOf, particleSteps) {
+// The weather's particles are drawn as `particlePlan` says (weather-draw.js).
+export function createMap(container, landSource, state, post, styleOf, particlePlan) {
   const { sea, land: landColor, coast } = styleOf();
   const map = new maplibregl.Map({
     container,
@@ -252,6 +309,7 @@ export function createMap(container, landSource, state, post, styleOf, particleS
   });
   const zOf = {};
   const drawn = {}; // each overlay's data as the program sent it
+  const quiet = quietDataChanges(map);
   // the frames drawn, and how many had been drawn when the map last came to rest
   const frames = { drawn: 0, atRest: 0 };
   map.on('render', () => { frames.drawn += 1; });
@@ -296,7 +354,14 @@ export function createMap(container, landSource, state, post, styleOf, particleS
     return hits;
   }
   const whenLoaded = (step) => (loaded ? step() : queued.push(step));
-  const weather = createWeatherDrawing(map, post, styleOf, images, particleSteps);
+  const smallStep = (camera) => {
+    if (map.isMoving() || Math.abs(camera.zoom - map.getZoom()) > 1e-6) return false;
+    if (Math.abs(((camera.bearing - map.getBearing() + 540) % 360) - 180) > 1e-3) return false;
+    const from = map.project(map.getCenter());
+    const to = map.project(camera.center);
+    return Math.hypot(to.x - from.x, to.y - from.y) <= SMALL_STEP_PX;
+  };
+  const weather = createWeatherDrawing(map, post, styleOf, images, particlePlan);
 
   function remove(id) {
     const source = 'overlay:' + id;
@@ -308,7 +373,7 @@ export function createMap(container, landSource, state, post, styleOf, particleS
   function add(id, z, data) {
     const source = 'overlay:' + id;
     if (map.getSource(source) && zOf[id] === z) {
-      map.getSource(source).setData(styledData(data, styleOf()));
+      quiet.setData(map.getSource(source), styledData(data, styleOf()));
       drawn[id] = data;
       return;
     }
@@ -336,9 +401,11 @@ export function createMap(container, landSource, state, post, styleOf, particleS
     clearOverlay(id) {
       whenLoaded(() => remove(id));
     },
+    // A move of a few pixels at the same zoom and bearing (following the boat) jumps: eased, it
+    // would draw the whole map at each frame of half a second for a step the eye hardly sees.
     camera(camera, animated) {
       const options = { center: camera.center, zoom: camera.zoom, bearing: camera.bearing };
-      if (animated) map.easeTo(options);
+      if (animated && !smallStep(camera)) map.easeTo(options);
       else map.jumpTo(options);
     },
     // Turns the map where it stands: a view the user moved or framed keeps its place.
@@ -374,9 +441,10 @@ export function createMap(container, landSource, state, post, styleOf, particleS
       if (!loaded) return null;
       return map.getStyle().layers.map((layer) => ({ id: layer.id, type: layer.type, paint: layer.paint || {} }));
     },
-    // The frames drawn so far and when the map last came to rest, for the program's tests.
+    // The frames drawn so far, when the map last came to rest and the weather particles' steps,
+    // for the program's tests.
     frames() {
-      return { ...frames };
+      return { ...frames, particleSteps: weather.particleSteps() };
     },
     padding(padding) {
       map.setPadding(padding);

@@ -6,7 +6,7 @@ import { createCharts } from './charts.js';
 import { createMap } from './draw.js';
 import { landAt, landSource } from './land.js';
 import { weatherCatalog, weatherGrid, weatherPoint } from './weather.js';
-import { missingImages, particleStepsPerSecond, weatherCommands } from './weather-draw.js';
+import { missingImages, particlePlan, weatherCommands } from './weather-draw.js';
 import { fittedCamera, project, testEventTypes } from './events.js';
 import { pageStyle, styleState } from './style.js';
 
@@ -22,8 +22,9 @@ const pendingServices = [
 
 const state = {
   init: null,
-  renderer: null, // the WebGL renderer that draws the map, and the weather particles' steps a second on it
+  renderer: null, // the WebGL renderer that draws the map, and how the weather's particles are drawn on it
   particleSteps: null,
+  particleLayer: null, // "map" or "screen"
   config: {},
   overlays: {},
   received: [],
@@ -83,8 +84,10 @@ const commands = {
     const renderer = map || args.view === false ? null : webGLRenderer();
     if (!map && renderer !== null) {
       state.renderer = renderer;
-      state.particleSteps = particleStepsPerSecond(renderer);
-      map = createMap(document.getElementById('map'), landSource(), state, post, () => style, state.particleSteps);
+      const plan = particlePlan(renderer);
+      state.particleSteps = plan.steps;
+      state.particleLayer = plan.layer;
+      map = createMap(document.getElementById('map'), landSource(), state, post, () => style, plan);
       charts.attach(map);
     } else if (map && restyled) {
       map.restyle();
@@ -196,6 +199,7 @@ const commands = {
       render: !!map,
       renderer: state.renderer,
       particleSteps: state.particleSteps,
+      particleLayer: state.particleLayer,
       pageId,
       style: styleState(style),
       paints: map ? map.paints() : null,

@@ -16,15 +16,23 @@ const PARTICLE_PACE = { wind: 0.07, gust: 0.07, waves: 0.5, swell: 0.5, current:
 // The particles move this many steps a second, not at the screen's rate: each step draws the
 // whole map again, and the program's window with it; a quarter of the screen's rate shows the
 // flow as well. Where WebGL draws in software (Mesa's llvmpipe or softpipe, SwiftShader, no GPU)
-// a step costs tens of milliseconds of CPU: there the particles step a third as often. A step
-// stands for the frames it replaces, so particles keep their speed and their trails their length.
+// a drawing of the map costs tens of milliseconds of CPU: there the particles step a third as
+// often, on a canvas of their own laid over the map instead of in it and drawn by the CPU, so a
+// step draws that canvas alone and never the map; they rest while the map moves and start again
+// where it stops. A step stands for the frames it replaces, so particles keep their speed and
+// their trails their length.
 const PARTICLE_STEPS_PER_SECOND = 15;
 const SOFTWARE_PARTICLE_STEPS_PER_SECOND = 5;
 
-// The particles' steps a second on the WebGL renderer named (its unmasked name, or '' unknown).
-export function particleStepsPerSecond(renderer) {
-  return /llvmpipe|softpipe|swiftshader|software/i.test(renderer || '')
-    ? SOFTWARE_PARTICLE_STEPS_PER_SECOND : PARTICLE_STEPS_PER_SECOND;
+const isSoftware = (renderer) => /llvmpipe|softpipe|swiftshader|software/i.test(renderer || '');
+
+// How the particles are drawn on the WebGL renderer named (its unmasked name, or '' unknown):
+// their steps a second, and "map" (a layer of the map, under the overlays) or "screen" (a canvas
+// over the map).
+export function particlePlan(renderer) {
+  return isSoftware(renderer)
+    ? { steps: SOFTWARE_PARTICLE_STEPS_PER_SECOND, layer: 'screen' }
+    : { steps: PARTICLE_STEPS_PER_SECOND, layer: 'map' };
 }
 
 // colour stops per field (the style's: the same steps as the symbols' arrows by day)
@@ -129,65 +137,65 @@ function fieldImage(field, layer, ramps) {
   return canvas;
 }
 
-// Particles on a canvas laid over the drawn box, each aging and starting again somewhere else.
-// `stepped()` hands each new step to the map. Steps wait for the page's animation frames, so a
-// hidden map moves none.
-function createParticles(map, styleOf, stepped, stepsPerSecond) {
+// Particles on a canvas, each aging and starting again somewhere else, with a trail of its last
+// steps, fainter the older. `flow(x, y)` gives the way and pace (canvas pixels a frame) at a point
+// of the canvas; `stepped()` hands each new step on. Steps wait for the page's animation frames,
+// so a hidden map moves none. A canvas `onCPU` is drawn by the CPU (the browser keeps a canvas
+// read often off the GPU): where the GPU is software itself, that costs a fraction of drawing it
+// there. Each step draws the canvas afresh: fading the last one in place would leave, in 8-bit
+// colour, a haze of trails that never fade out.
+function createParticles(styleOf, stepped, stepsPerSecond, onCPU) {
   const framesPerStep = 60 / stepsPerSecond;
-  const fade = `rgba(0, 0, 0, ${0.88 ** framesPerStep})`;
+  // a step's segment fades as 0.88 a frame: the trail keeps the segments still seen
+  const fadePerStep = 0.88 ** framesPerStep;
+  const trailSteps = Math.max(1, Math.floor(Math.log(0.04) / Math.log(fadePerStep)) + 1);
   const canvas = document.createElement('canvas');
-  const ctx = canvas.getContext('2d');
-  let field = null;
-  let pace = 0;
+  const ctx = canvas.getContext('2d', onCPU ? { willReadFrequently: true } : undefined);
+  let flow = null;
   let particles = [];
   let frame = 0;
   let timer = 0;
+  let steps = 0;
   let random = mulberry32(1);
 
-  function vectorAt(x, y) {
-    const fx = (x / canvas.width) * (field.columns - 1);
-    const fy = (y / canvas.height) * (field.rows - 1);
-    const c = Math.min(Math.floor(fx), field.columns - 2);
-    const r = Math.min(Math.floor(fy), field.rows - 2);
-    const dx = fx - c;
-    const dy = fy - r;
-    const at = (a) => {
-      const i = r * field.columns + c;
-      return a[i] * (1 - dx) * (1 - dy) + a[i + 1] * dx * (1 - dy) + a[i + field.columns] * (1 - dx) * dy
-        + a[i + field.columns + 1] * dx * dy;
-    };
-    return [at(field.u), at(field.v)];
-  }
   function spawn(p) {
-    p.x = random() * canvas.width;
-    p.y = random() * canvas.height;
+    p.trail = [random() * canvas.width, random() * canvas.height];
     p.age = Math.floor(random() * 80);
     return p;
   }
   function step() {
     frame = 0;
-    ctx.globalCompositeOperation = 'destination-in';
-    ctx.fillStyle = fade;
-    ctx.fillRect(0, 0, canvas.width, canvas.height);
-    ctx.globalCompositeOperation = 'source-over';
-    ctx.strokeStyle = styleOf().particles;
-    ctx.lineWidth = 1.2;
-    ctx.beginPath();
+    steps += 1;
     for (const p of particles) {
-      const [u, v] = vectorAt(p.x, p.y);
-      const nx = p.x + u * pace * framesPerStep;
-      const ny = p.y - v * pace * framesPerStep;
+      const x = p.trail[p.trail.length - 2];
+      const y = p.trail[p.trail.length - 1];
+      const [dx, dy] = flow(x, y);
+      const nx = x + dx * framesPerStep;
+      const ny = y + dy * framesPerStep;
       p.age += framesPerStep;
       if (p.age > 100 || nx < 0 || ny < 0 || nx >= canvas.width || ny >= canvas.height) {
         spawn(p);
         continue;
       }
-      ctx.moveTo(p.x, p.y);
-      ctx.lineTo(nx, ny);
-      p.x = nx;
-      p.y = ny;
+      p.trail.push(nx, ny);
+      if (p.trail.length > 2 * (trailSteps + 1)) p.trail.splice(0, 2);
     }
-    ctx.stroke();
+    ctx.clearRect(0, 0, canvas.width, canvas.height);
+    ctx.strokeStyle = styleOf().particles;
+    ctx.lineWidth = 1.2;
+    // oldest segments first, each age in one stroke
+    for (let age = trailSteps - 1; age >= 0; age -= 1) {
+      ctx.globalAlpha = fadePerStep ** age;
+      ctx.beginPath();
+      for (const p of particles) {
+        const end = p.trail.length - 2 * age;
+        if (end < 4) continue;
+        ctx.moveTo(p.trail[end - 4], p.trail[end - 3]);
+        ctx.lineTo(p.trail[end - 2], p.trail[end - 1]);
+      }
+      ctx.stroke();
+    }
+    ctx.globalAlpha = 1;
     stepped();
     timer = setTimeout(() => {
       timer = 0;
@@ -196,12 +204,12 @@ function createParticles(map, styleOf, stepped, stepsPerSecond) {
   }
   return {
     canvas,
-    start(newField, layer, seed) {
-      const container = map.getContainer();
-      canvas.width = Math.max(1, Math.round(container.clientWidth * 1.2));
-      canvas.height = Math.max(1, Math.round(container.clientHeight * 1.2));
-      field = newField;
-      pace = PARTICLE_PACE[layer] || PARTICLE_PACE.wind;
+    // the steps drawn so far, for the program's tests
+    steps: () => steps,
+    start(width, height, newFlow, seed) {
+      canvas.width = Math.max(1, Math.round(width));
+      canvas.height = Math.max(1, Math.round(height));
+      flow = newFlow;
       random = mulberry32(seed);
       const count = Math.min(4000, Math.round((canvas.width * canvas.height) / 900));
       particles = Array.from({ length: count }, () => spawn({}));
@@ -216,6 +224,69 @@ function createParticles(map, styleOf, stepped, stepsPerSecond) {
       ctx.clearRect(0, 0, canvas.width, canvas.height);
     },
   };
+}
+
+// The field's vector (toward east and north) at a fraction of its grid, bilinear.
+function fieldVector(field, fx, fy) {
+  const x = Math.min(Math.max(fx, 0), field.columns - 1);
+  const y = Math.min(Math.max(fy, 0), field.rows - 1);
+  const c = Math.min(Math.floor(x), field.columns - 2);
+  const r = Math.min(Math.floor(y), field.rows - 2);
+  const dx = x - c;
+  const dy = y - r;
+  const at = (a) => {
+    const i = r * field.columns + c;
+    return a[i] * (1 - dx) * (1 - dy) + a[i + 1] * dx * (1 - dy) + a[i + field.columns] * (1 - dx) * dy
+      + a[i + field.columns + 1] * dx * dy;
+  };
+  return [at(field.u), at(field.v)];
+}
+
+// The flow over a canvas laid on the drawn box: its pixels are the box's, north up.
+function boxFlow(field, width, height, pace) {
+  return (x, y) => {
+    const [u, v] = fieldVector(field, (x / width) * (field.columns - 1), (y / height) * (field.rows - 1));
+    return [u * pace, -v * pace];
+  };
+}
+
+const SCREEN_FLOW_COLUMNS = 48;
+const SCREEN_FLOW_ROWS = 36;
+
+// The flow over a canvas laid on the view: the field read at a grid of the view's points, each
+// vector turned as the map shows east and north there (its bearing and pitch), then bilinear.
+function screenFlow(map, field, box, width, height, pace) {
+  const columns = SCREEN_FLOW_COLUMNS;
+  const rows = SCREEN_FLOW_ROWS;
+  const grid = { columns, rows, u: new Float32Array(columns * rows), v: new Float32Array(columns * rows) };
+  const yNorth = mercY(box.north);
+  const ySouth = mercY(box.south);
+  for (let r = 0; r < rows; r += 1) {
+    for (let c = 0; c < columns; c += 1) {
+      const x = (c * width) / (columns - 1);
+      const y = (r * height) / (rows - 1);
+      const at = map.unproject([x, y]);
+      const lat = Math.min(Math.max(at.lat, -MAX_LAT), MAX_LAT);
+      const [u, v] = fieldVector(field, ((at.lng - box.west) / (box.east - box.west)) * (field.columns - 1),
+        ((yNorth - mercY(lat)) / (yNorth - ySouth)) * (field.rows - 1));
+      const here = map.project([at.lng, lat]);
+      const step = 1e-3;
+      const east = map.project([at.lng + step, lat]);
+      const north = map.project([at.lng, lat + step]);
+      const unit = (p) => {
+        const dx = p.x - here.x;
+        const dy = p.y - here.y;
+        const length = Math.hypot(dx, dy) || 1;
+        return [dx / length, dy / length];
+      };
+      const [ex, ey] = unit(east);
+      const [nx, ny] = unit(north);
+      const i = r * columns + c;
+      grid.u[i] = (u * ex + v * nx) * pace;
+      grid.v[i] = (u * ey + v * ny) * pace;
+    }
+  }
+  return (x, y) => fieldVector(grid, (x / width) * (columns - 1), (y / height) * (rows - 1));
 }
 
 function boatWindElement() {
@@ -339,18 +410,26 @@ function watchIcons(map, styleOf, images) {
   });
 }
 
-export function createWeatherDrawing(map, post, styleOf, images, particleSteps) {
+export function createWeatherDrawing(map, post, styleOf, images, plan) {
   watchIcons(map, styleOf, images);
   let shown = null; // the normalised "weather" command being drawn
   const pictures = {}; // image overlays by id
   let redraw = 0;
-  // a still canvas source: the map takes each step of the particles once, and draws nothing in between
-  const particles = createParticles(map, styleOf, () => {
-    const source = map.getSource('weather-particles');
+  const onScreen = plan.layer === 'screen';
+  // On the map, a still canvas source: the map takes each step of the particles once, and draws
+  // nothing in between. On the screen, a canvas of its own over the map's, under its markers.
+  const particles = createParticles(styleOf, () => {
+    const source = !onScreen && map.getSource('weather-particles');
     if (!source) return;
     source.play();
     source.pause();
-  }, particleSteps);
+  }, plan.steps, onScreen);
+  if (onScreen) {
+    particles.canvas.style.cssText = 'position:absolute;left:0;top:0;pointer-events:none;';
+    map.getCanvas().after(particles.canvas);
+    // the particles stand on the view, which a move takes away from under them
+    map.on('movestart', () => particles.stop());
+  }
   let windShown = null; // the last "boatWind" command
   const wind = boatWindElement();
   const marker = new maplibregl.Marker({ element: wind.element, offset: [46, -30] });
@@ -389,8 +468,19 @@ export function createWeatherDrawing(map, post, styleOf, images, particleSteps) 
       id: 'weather-field', type: 'raster', source: 'weather-field',
       paint: { 'raster-opacity': 0.45, 'raster-resampling': 'linear', 'raster-fade-duration': 0 },
     }, below);
-    if (shown.particles) {
-      particles.start(field, shown.layer, Math.floor(shown.time / 60000) % 2147483647);
+    const pace = PARTICLE_PACE[shown.layer] || PARTICLE_PACE.wind;
+    const seed = Math.floor(shown.time / 60000) % 2147483647;
+    if (shown.particles && onScreen) {
+      const container = map.getContainer();
+      const [width, height] = [container.clientWidth, container.clientHeight];
+      particles.canvas.style.width = `${width}px`;
+      particles.canvas.style.height = `${height}px`;
+      particles.start(width, height, screenFlow(map, field, box, width, height, pace), seed);
+    } else if (shown.particles) {
+      const container = map.getContainer();
+      const width = Math.round(container.clientWidth * 1.2);
+      const height = Math.round(container.clientHeight * 1.2);
+      particles.start(width, height, boxFlow(field, width, height, pace), seed);
       const canvasSource = map.getSource('weather-particles');
       if (canvasSource) {
         canvasSource.setCoordinates(corners(box));
@@ -465,6 +555,7 @@ export function createWeatherDrawing(map, post, styleOf, images, particleSteps) 
   showCredits();
 
   return {
+    particleSteps: () => particles.steps(),
     weather(command) {
       shown = command;
       whenStyled(drawWeather);

@@ -238,6 +238,80 @@ TEST_F(OverlayDrawTest, AnOverlayUpdateDrawsTheMapInAFewFrames)
     EXPECT_LE(rest - settled, 4) << "frames drawn for one overlay update";
 }
 
+// The boat moved within an overlay whose features lie on several tiles of the view draws the map
+// once, when all those tiles have it: not first with the tiles it had, nor tile batch by batch.
+TEST_F(OverlayDrawTest, AMovedBoatDrawsTheMapOnceAllItsTilesHaveIt)
+{
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    MapEngine &engine = map.engine();
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 13}})));
+    const auto frames = [&engine](const char *which) {
+        const JSONValue state = TestAsync::await(engine.call(u"pageState"_qs, JSONValue::object({})));
+        return state["frames"] && (*state["frames"])[which] ? (*state["frames"])[which]->asDouble().value_or(-1) : -1.0;
+    };
+    const auto atRestAfter = [&](double from) {
+        double rest = -1;
+        EXPECT_TRUE(TestAsync::spinUntil([&] { return (rest = frames("atRest")) > from; }, std::chrono::seconds(60)))
+            << "the map never came to rest";
+        return rest;
+    };
+    // the boat, and its heading line across the whole view
+    const auto send = [&engine](double lat) {
+        const GeoFeature boat = GeoFeature::point(lat, -3, {{u"id"_qs, "boat"}, {u"icon"_qs, "boat"}});
+        const GeoFeature heading = GeoFeature::line({{lat - 0.1, -3.1}, {lat + 0.1, -2.9}}, {{u"id"_qs, "heading"}});
+        TestAsync::await(engine.call(u"setOverlay"_qs, JSONValue::object({{"id", "nav-boat"},
+                                                                           {"z", 90},
+                                                                           {"data", GeoFeature::collection({boat, heading})}})));
+    };
+    send(47);
+    double settled = atRestAfter(0);
+    for (const double lat : {47.0005, 47.001, 47.0015}) {
+        send(lat);
+        const double rest = atRestAfter(settled);
+        EXPECT_EQ(rest - settled, 1) << "frames drawn for the boat moved to " << lat;
+        settled = rest;
+    }
+}
+
+// Following the boat moves the map a few pixels at a time: such a move is drawn at once, in one
+// frame, even when asked to ease; a longer one still eases.
+TEST_F(OverlayDrawTest, AFewPixelsOfFollowingDrawOneFrameAndALongerMoveEases)
+{
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    MapEngine &engine = map.engine();
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 13}})));
+    const auto frames = [&engine](const char *which) {
+        const JSONValue state = TestAsync::await(engine.call(u"pageState"_qs, JSONValue::object({})));
+        return state["frames"] && (*state["frames"])[which] ? (*state["frames"])[which]->asDouble().value_or(-1) : -1.0;
+    };
+    const auto atRestAfter = [&](double from) {
+        double rest = -1;
+        EXPECT_TRUE(TestAsync::spinUntil([&] { return (rest = frames("atRest")) > from; }, std::chrono::seconds(60)))
+            << "the map never came to rest";
+        return rest;
+    };
+    double settled = atRestAfter(0);
+    // at zoom 13 a degree of longitude is some 5,800 pixels
+    struct Move
+    {
+        double lon;
+        bool eased;
+    };
+    for (const Move move : {Move{-2.9985, false}, Move{-2.997, false}, Move{-2.95, true}}) {
+        TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", move.lon}, {"animate", true}})));
+        const double rest = atRestAfter(settled);
+        if (move.eased)
+            EXPECT_GT(rest - settled, 1) << "a move to " << move.lon << " drawn at once";
+        else
+            EXPECT_EQ(rest - settled, 1) << "frames drawn for a move to " << move.lon;
+        settled = rest;
+    }
+}
+
 // The land is a large file: the boat and the other overlays are drawn as soon as the map has its
 // style, while the land is still on its way (here it never comes).
 TEST_F(OverlayDrawTest, OverlaysAreDrawnBeforeTheLandArrives)
@@ -385,8 +459,8 @@ TEST_F(OverlayDrawTest, TheWindLayerFollowsTheViewAndGoesWhenTurnedOff)
 }
 
 // Where WebGL draws in software (Mesa under the virtual X server) each step of the wind's
-// particles redraws the whole map and the program's window in software: there they step a third
-// as often as on a GPU.
+// particles draws the program's window again in software: there they step a third as often as on
+// a GPU.
 TEST_F(OverlayDrawTest, TheParticlesStepLessOftenWhereWebGLDrawsInSoftware)
 {
     ShownMap map(network);
@@ -401,6 +475,57 @@ TEST_F(OverlayDrawTest, TheParticlesStepLessOftenWhereWebGLDrawsInSoftware)
     const JSONValue *steps = state["particleSteps"];
     ASSERT_TRUE(steps && steps->asDouble());
     EXPECT_EQ(*steps->asDouble(), renderer.contains(software) ? 5 : 15) << qPrintable(renderer);
+}
+
+// There, too, the particles are drawn on a canvas of their own over the map: while the view
+// stands still, their steps draw no frame of the map, yet they show over the wash.
+TEST_F(OverlayDrawTest, TheParticlesOfAStillMapDrawNoFrameOfTheMapWhereWebGLDrawsInSoftware)
+{
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    MapEngine &engine = map.engine();
+    const JSONValue first = pageState(engine);
+    static const QRegularExpression software(QStringLiteral("llvmpipe|softpipe|swiftshader"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (!first["renderer"] || !first["renderer"]->asString().value_or(QString()).contains(software))
+        GTEST_SKIP() << "WebGL draws on a GPU here";
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -25}, {"zoom", 7}})));
+    TestAsync::await(engine.call(u"weather"_qs, JSONValue::object({{"active", true}, {"layer", "wind"}, {"particles", true},
+                                                                    {"visible", true}, {"model", "plk-synth-global"},
+                                                                    {"time", 1796083200000.0}})));
+    const auto frames = [&engine](const char *which) {
+        const JSONValue state = pageState(engine);
+        return state["frames"] && (*state["frames"])[which] ? (*state["frames"])[which]->asDouble().value_or(-1) : -1.0;
+    };
+    // the map at rest with its wash, and the particles moving
+    double drawn = -1;
+    ASSERT_TRUE(TestAsync::spinUntil(
+        [&] {
+            drawn = frames("drawn");
+            return frames("particleSteps") > 2 && drawn > 0 && frames("atRest") == drawn;
+        },
+        std::chrono::seconds(60)))
+        << "the map never came to rest under its particles";
+    const double from = frames("particleSteps");
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return frames("particleSteps") >= from + 10; }, std::chrono::seconds(30)))
+        << "the particles stopped";
+    EXPECT_LE(frames("drawn") - drawn, 1) << "frames of the map drawn for 10 steps of the particles";
+
+    // the particles show: pixels of their white, which the wash over the sea never reaches
+    QImage shot;
+    EXPECT_TRUE(TestAsync::spinUntil(
+        [&] {
+            shot = map.grab();
+            int light = 0;
+            for (int y = 0; !shot.isNull() && y < shot.height(); y += 2) {
+                for (int x = 0; x < shot.width(); x += 2)
+                    light += std::min({qRed(shot.pixel(x, y)), qGreen(shot.pixel(x, y)), qBlue(shot.pixel(x, y))}) > 235 ? 1 : 0;
+            }
+            return light > 20;
+        },
+        std::chrono::seconds(30)))
+        << "no particle on the map";
 }
 
 // A page without a view (the program's services) draws no map where WebGL is there to draw
