@@ -194,15 +194,18 @@ QString refreshLabel(bool recalculating)
 
 bool newerWeatherAvailable(const std::optional<RtWeatherModelUpdates> &updates, const RtOptimizedRoute &route)
 {
-    if (!updates)
+    return newerWeatherAvailable(updates, route.weatherModel, RtISO8601::epochMs(route.weatherModelRunAt));
+}
+
+bool newerWeatherAvailable(const std::optional<RtWeatherModelUpdates> &updates, const std::optional<QString> &weatherModel,
+                           std::optional<qint64> routeRunMs)
+{
+    if (!updates || !routeRunMs)
         return false;
-    const auto found = updates->find(route.weatherModel.value_or(QStringLiteral("best_match")));
+    const auto found = updates->find(weatherModel.value_or(QStringLiteral("best_match")));
     if (found == updates->end() || !found->second || !found->second->runTime || !std::isfinite(*found->second->runTime))
         return false;
-    const std::optional<QDateTime> routeRun = RtISO8601::date(route.weatherModelRunAt);
-    if (!routeRun)
-        return false;
-    return double(routeRun->toMSecsSinceEpoch()) + 1000 < *found->second->runTime * 1000;
+    return double(*routeRunMs) + 1000 < *found->second->runTime * 1000;
 }
 
 QString gpxHelp(bool partial)

@@ -104,6 +104,9 @@ struct CompareButton
 /** A newer run of the route's weather model than the route's own, by more than a second. */
 [[nodiscard]] bool newerWeatherAvailable(const std::optional<RtWeatherModelUpdates> &updates,
                                          const RtOptimizedRoute &route);
+/** The same with the route's run already read, in milliseconds since 1970. */
+[[nodiscard]] bool newerWeatherAvailable(const std::optional<RtWeatherModelUpdates> &updates,
+                                         const std::optional<QString> &weatherModel, std::optional<qint64> routeRunMs);
 
 /** The action bar's GPX help; a partial route has no GPX. */
 [[nodiscard]] QString gpxHelp(bool partial);

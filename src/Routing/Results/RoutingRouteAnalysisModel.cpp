@@ -101,8 +101,18 @@ void RoutingRouteAnalysisModel::toggle(const QString &section)
 
 void RoutingRouteAnalysisModel::roadbook()
 {
-    if (m_route)
-        Q_EMIT roadbookRequested();
+    if (!m_route)
+        return;
+    setRoadbookOpen(true);
+    Q_EMIT roadbookRequested();
+}
+
+void RoutingRouteAnalysisModel::setRoadbookOpen(bool open)
+{
+    if (open == m_roadbookOpen)
+        return;
+    m_roadbookOpen = open;
+    Q_EMIT roadbookOpenChanged();
 }
 
 void RoutingRouteAnalysisModel::gpx()

@@ -18,7 +18,8 @@
  * tiles. Rebuilt whenever what it read of the store changes. Which cards are open is its own
  * state: a new analysis opens with the route details shown and every distribution card closed.
  *
- * The roadbook, GPX and Windy actions are the screen's: they are signalled. Saving goes to
+ * The roadbook, GPX and Windy actions are the screen's: they are signalled, and the roadbook
+ * also opens `roadbookOpen`, the sheet's slot. Saving goes to
  * the store; sending to navigation goes through `sendToNavigation`, a task the bar does not wait for.
  */
 class RoutingRouteAnalysisModel : public QObject
@@ -45,6 +46,7 @@ class RoutingRouteAnalysisModel : public QObject
     Q_PROPERTY(bool windyShown READ windyShown NOTIFY changed)
     Q_PROPERTY(QString windyHelp READ windyHelp NOTIFY changed)
     Q_PROPERTY(bool selectedIsCurrent READ selectedIsCurrent NOTIFY changed)
+    Q_PROPERTY(bool roadbookOpen READ roadbookOpen WRITE setRoadbookOpen NOTIFY roadbookOpenChanged)
 
 public:
     /** Hands the selected route to navigation; none until that hand-over exists. */
@@ -74,6 +76,9 @@ public:
     [[nodiscard]] bool windyShown() const { return m_windyShown; }
     [[nodiscard]] QString windyHelp() const;
     [[nodiscard]] bool selectedIsCurrent() const { return m_selectedIsCurrent; }
+    /** The screen shows the roadbook sheet of the selected route while this is on. */
+    [[nodiscard]] bool roadbookOpen() const { return m_roadbookOpen; }
+    void setRoadbookOpen(bool open);
 
     /** Opens a closed card, closes an open one. */
     Q_INVOKABLE void toggle(const QString &section);
@@ -87,6 +92,7 @@ Q_SIGNALS:
     void changed();
     void expandedChanged();
     void roadbookRequested();
+    void roadbookOpenChanged();
     void gpxRequested();
     void windyRequested();
 
@@ -107,5 +113,6 @@ private:
     bool m_windyShown = false;
     bool m_liveVessel = false;
     bool m_selectedIsCurrent = false;
+    bool m_roadbookOpen = false;
     std::unique_ptr<RtObserver> m_observer;
 };

@@ -1,8 +1,12 @@
 #include "Routing/Results/RoutingRoutesListModel.h"
 
 #include "Core/Async.h"
+#include "Routing/RtISO8601.h"
+
+#include <QtCore/QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -41,46 +45,121 @@ RoutingRoutesListModel::~RoutingRoutesListModel()
     m_observer->stop();
 }
 
-std::vector<RoutingRoutesListModel::Row> RoutingRoutesListModel::buildRows(const RoutingModel &store)
+std::vector<RoutingRoutesListModel::Row> RoutingRoutesListModel::buildRows(const RoutingModel &store, ArrivalCache &cache)
 {
-    const std::vector<RoutingListItem> items = store.listItems();
-    const std::optional<RtOptimizedRoute> selected = store.selected();
-    const QString activeId = selected ? selected->id : QString();
-    const auto &stars = store.starredRouteIds.get();
+    // a cache only ever grows with the arrivals seen: start again past a generous size
+    if (cache.keys.size() > 20'000 || cache.runs.size() > 20'000)
+        cache = {};
+    const auto arrivalKey = [&cache](const RtOptimizedRoute &route) {
+        const auto found = cache.keys.constFind(route.arrival);
+        if (found != cache.keys.cend())
+            return *found;
+        const std::optional<qint64> ms = RtISO8601::epochMs(route.arrival);
+        const double key = ms ? double(*ms) : std::numeric_limits<double>::infinity();
+        cache.keys.insert(route.arrival, key);
+        return key;
+    };
+    const auto runOf = [&cache](const RtOptimizedRoute &route) -> std::optional<qint64> {
+        if (!route.weatherModelRunAt)
+            return std::nullopt;
+        const auto found = cache.runs.constFind(*route.weatherModelRunAt);
+        if (found != cache.runs.cend())
+            return *found;
+        const std::optional<qint64> ms = RtISO8601::epochMs(route.weatherModelRunAt);
+        cache.runs.insert(*route.weatherModelRunAt, ms);
+        return ms;
+    };
+
+    const std::optional<RoutingResult> &result = store.result.get();
+    const std::vector<RtSavedRoute> &savedRoutes = store.savedRoutes.get();
     const auto &visible = store.visibleSavedRouteIds.get();
+    const auto isVisible = [&visible](const QString &savedId) {
+        const auto shown = visible.find(savedId);
+        return shown != visible.end() && shown->second;
+    };
+
+    // The selected route as the store picks it: the displayed route of the selected id, else
+    // the displayed route arriving first (current routes before saved ones on a tie).
+    QString activeId;
+    bool anyDisplayed = false;
+    double firstKey = std::numeric_limits<double>::infinity();
+    const std::optional<QString> &selectedId = store.selectedRouteId.get();
+    bool selectedShown = false;
+    const auto consider = [&](const QString &id, const RtOptimizedRoute &route) {
+        if (selectedId && *selectedId == id)
+            selectedShown = true;
+        const double key = arrivalKey(route);
+        if (!anyDisplayed || key < firstKey) {
+            anyDisplayed = true;
+            firstKey = key;
+            activeId = id;
+        }
+    };
+
+    struct Entry
+    {
+        const RtOptimizedRoute *route;
+        const RtSavedRoute *saved;
+        double key;
+    };
+    std::vector<Entry> entries;
+    entries.reserve((result ? result->routes.size() : 0) + savedRoutes.size());
+    if (result)
+        for (const RtOptimizedRoute &route : result->routes) {
+            entries.push_back({&route, nullptr, arrivalKey(route)});
+            consider(route.id, route);
+        }
+    for (const RtSavedRoute &saved : savedRoutes) {
+        if (!saved.result.routes.empty())
+            entries.push_back({&saved.result.routes.front(), &saved, arrivalKey(saved.result.routes.front())});
+        if (isVisible(saved.id))
+            for (const RtOptimizedRoute &route : saved.result.routes)
+                consider(RoutingModel::savedDisplayId(saved.id, route.id), route);
+    }
+    if (selectedShown)
+        activeId = *selectedId;
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.key < b.key; });
+
+    const auto &stars = store.starredRouteIds.get();
     const bool compare = store.comparisonSelectionOpen.get();
     const std::vector<QString> &ticks = store.selectedComparisonIds.get();
     const std::optional<QString> &recalculating = store.recalculatingRouteId.get();
     const std::optional<RtWeatherModelUpdates> &updates = store.weatherModelUpdates.get();
 
     std::vector<Row> rows;
-    rows.reserve(items.size());
-    for (const RoutingListItem &item : items) {
+    rows.reserve(entries.size());
+    for (const Entry &entry : entries) {
+        const RtOptimizedRoute &route = *entry.route;
         Row row;
-        row.rowId = item.id();
-        if (item.saved) {
-            row.colorId = RoutingModel::savedDisplayId(item.saved->id, item.route.id);
+        row.routeId = route.id;
+        if (entry.saved) {
+            const RtSavedRoute &saved = *entry.saved;
+            row.current = false;
+            row.savedId = saved.id;
+            row.rowId = QStringLiteral("saved:") + saved.id;
+            row.colorId = RoutingModel::savedDisplayId(saved.id, route.id);
             row.comparisonId = row.colorId;
             row.indicator = row.colorId;
-            row.editId = item.saved->id;
-            row.name = RoutingModel::displayedName(item.saved->name, item.route);
-            const auto shown = visible.find(item.saved->id);
-            row.visible = shown != visible.end() && shown->second;
+            row.editId = saved.id;
+            row.storedName = saved.name;
+            row.name = RoutingModel::displayedName(saved.name, route);
+            row.visible = isVisible(saved.id);
         } else {
-            row.colorId = item.route.id;
-            row.comparisonId = QStringLiteral("current:") + item.route.id;
-            row.indicator = item.route.id;
-            row.editId = item.route.id;
-            row.name = store.displayName(item.route);
-            row.starred = stars.contains(item.route.id);
+            row.rowId = route.id;
+            row.colorId = route.id;
+            row.comparisonId = QStringLiteral("current:") + route.id;
+            row.indicator = route.id;
+            row.editId = route.id;
+            row.name = store.displayName(route);
+            row.storedName = row.name;
+            row.starred = stars.contains(route.id);
         }
         row.color = RoutingResultTexts::routeColor(row.colorId);
-        row.active = selected && row.colorId == activeId;
+        row.active = anyDisplayed && row.colorId == activeId;
         row.ticked = compare && std::find(ticks.begin(), ticks.end(), row.comparisonId) != ticks.end();
         row.recalculating = recalculating && *recalculating == row.indicator;
-        row.newerWeather = RoutingResultTexts::newerWeatherAvailable(updates, item.route);
-        row.subtitle = RoutingResultTexts::subtitle(item.route);
-        row.item = item;
+        row.newerWeather = RoutingResultTexts::newerWeatherAvailable(updates, route.weatherModel, runOf(route));
+        row.subtitle = RoutingResultTexts::subtitle(route);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -88,7 +167,7 @@ std::vector<RoutingRoutesListModel::Row> RoutingRoutesListModel::buildRows(const
 
 void RoutingRoutesListModel::rebuild()
 {
-    std::vector<Row> rows = buildRows(m_store);
+    std::vector<Row> rows = buildRows(m_store, m_cache);
     const bool sameRows = rows.size() == m_rows.size() &&
                           std::equal(rows.begin(), rows.end(), m_rows.begin(),
                                      [](const Row &a, const Row &b) { return a.rowId == b.rowId; });
@@ -103,8 +182,24 @@ void RoutingRoutesListModel::rebuild()
     }
 
     const bool compareMode = m_store.comparisonSelectionOpen.get();
-    const RoutingResultTexts::CompareButton compare = RoutingResultTexts::compareButton(
-        compareMode, qsizetype(m_store.selectedComparisonEntries().size()), qsizetype(m_store.comparisonEntries().size()));
+    // every route of the calculation and of every saved routing can be compared, shown or not
+    const std::optional<RoutingResult> &result = m_store.result.get();
+    qsizetype total = result ? qsizetype(result->routes.size()) : 0;
+    QSet<QString> comparable;
+    for (const RtSavedRoute &saved : m_store.savedRoutes.peek())
+        total += qsizetype(saved.result.routes.size());
+    const std::vector<QString> &ticks = m_store.selectedComparisonIds.get();
+    if (!ticks.empty()) {
+        if (result)
+            for (const RtOptimizedRoute &route : result->routes)
+                comparable.insert(QStringLiteral("current:") + route.id);
+        for (const RtSavedRoute &saved : m_store.savedRoutes.peek())
+            for (const RtOptimizedRoute &route : saved.result.routes)
+                comparable.insert(RoutingModel::savedDisplayId(saved.id, route.id));
+    }
+    const QSet<QString> ticked(ticks.begin(), ticks.end());
+    const qsizetype selected = std::count_if(ticked.begin(), ticked.end(), [&](const QString &id) { return comparable.contains(id); });
+    const RoutingResultTexts::CompareButton compare = RoutingResultTexts::compareButton(compareMode, selected, total);
     const bool loading = m_store.loading.get();
     if (compare != m_compare || compareMode != m_compareMode || loading != m_loading) {
         m_compare = compare;
@@ -128,7 +223,7 @@ QVariant RoutingRoutesListModel::data(const QModelIndex &index, int role) const
     case RowIdRole:
         return row->rowId;
     case CurrentRole:
-        return row->item.isCurrent();
+        return row->current;
     case EditIdRole:
         return row->editId;
     case ColorRole:
@@ -136,7 +231,7 @@ QVariant RoutingRoutesListModel::data(const QModelIndex &index, int role) const
     case NameRole:
         return row->name;
     case StoredNameRole:
-        return row->item.saved ? row->item.saved->name : row->name;
+        return row->storedName;
     case ActiveRole:
         return row->active;
     case VisibleRole:
@@ -163,8 +258,8 @@ QVariant RoutingRoutesListModel::data(const QModelIndex &index, int role) const
         return RoutingResultTexts::refreshLabel(row->recalculating);
     case ActionLabelsRole: {
         QVariantMap labels;
-        if (row->item.saved) {
-            const QString &stored = row->item.saved->name;
+        if (!row->current) {
+            const QString &stored = row->storedName;
             const QString visibility = row->visible ? QStringLiteral("Masquer ") + stored + QStringLiteral(" de la carte")
                                                     : QStringLiteral("Afficher ") + stored + QStringLiteral(" sur la carte");
             labels[QStringLiteral("visibility")] = visibility;
@@ -210,6 +305,25 @@ const RoutingRoutesListModel::Row *RoutingRoutesListModel::at(int row) const
     return row >= 0 && row < int(m_rows.size()) ? &m_rows[size_t(row)] : nullptr;
 }
 
+const RtSavedRoute *RoutingRoutesListModel::savedOf(const Row &row) const
+{
+    return row.current ? nullptr : savedIn(m_store.savedRoutes.peek(), row.savedId);
+}
+
+const RtOptimizedRoute *RoutingRoutesListModel::routeOf(const Row &row) const
+{
+    if (!row.current) {
+        const RtSavedRoute *saved = savedOf(row);
+        return saved && !saved->result.routes.empty() ? &saved->result.routes.front() : nullptr;
+    }
+    const std::optional<RoutingResult> &result = m_store.result.peek();
+    if (!result)
+        return nullptr;
+    const auto found = std::find_if(result->routes.begin(), result->routes.end(),
+                                    [&row](const RtOptimizedRoute &route) { return route.id == row.routeId; });
+    return found == result->routes.end() ? nullptr : &*found;
+}
+
 void RoutingRoutesListModel::setDraft(const QString &draft)
 {
     if (draft == m_draft)
@@ -241,10 +355,12 @@ void RoutingRoutesListModel::tap(int row)
     const Row *r = at(row);
     if (!r)
         return;
-    if (r->item.saved)
-        m_store.showSavedRoute(*r->item.saved, r->item.route.id);
+    if (const RtSavedRoute *saved = savedOf(*r))
+        m_store.showSavedRoute(*saved, r->routeId);
+    else if (r->current)
+        m_store.selectRoute(r->routeId);
     else
-        m_store.selectRoute(r->item.route.id);
+        return;
     Q_EMIT shown();
 }
 
@@ -254,7 +370,7 @@ void RoutingRoutesListModel::startRename(int row, bool fromMenu)
     if (!r)
         return;
     m_editing = r->editId;
-    m_draft = fromMenu && r->item.saved ? r->item.saved->name : r->name;
+    m_draft = fromMenu ? r->storedName : r->name;
     Q_EMIT editingChanged();
 }
 
@@ -270,11 +386,14 @@ void RoutingRoutesListModel::commitRename()
     const auto found = std::find_if(m_rows.begin(), m_rows.end(), [&id](const Row &r) { return r.editId == id; });
     if (found == m_rows.end())
         return;
-    if (!found->item.saved) {
+    if (found->current) {
         run(m_store.renameCurrent(id, typed), {});
         return;
     }
-    const RtSavedRoute saved = *found->item.saved;
+    const RtSavedRoute *held = savedOf(*found);
+    if (!held)
+        return;
+    const RtSavedRoute saved = *held;
     const int stamp = m_store.statusStamp.peek();
     run(m_store.renameSaved(saved, typed), [this, id, typed, stamp] {
         // the store kept another name and said why
@@ -286,27 +405,30 @@ void RoutingRoutesListModel::commitRename()
 
 void RoutingRoutesListModel::toggleStar(int row)
 {
-    if (const Row *r = at(row); r && r->item.isCurrent())
-        run(m_store.toggleStar(r->item.route), {});
+    if (const Row *r = at(row); r && r->current)
+        if (const RtOptimizedRoute *route = routeOf(*r))
+            run(m_store.toggleStar(*route), {});
 }
 
 void RoutingRoutesListModel::discard(int row)
 {
-    if (const Row *r = at(row); r && r->item.isCurrent() && !m_store.loading.peek())
-        m_store.discardCurrentRoute(r->item.route.id);
+    if (const Row *r = at(row); r && r->current && !m_store.loading.peek())
+        m_store.discardCurrentRoute(r->routeId);
 }
 
 void RoutingRoutesListModel::toggleVisibility(int row)
 {
-    if (const Row *r = at(row); r && r->item.saved)
-        m_store.toggleSavedVisibility(*r->item.saved);
+    if (const Row *r = at(row))
+        if (const RtSavedRoute *saved = savedOf(*r))
+            m_store.toggleSavedVisibility(*saved);
 }
 
 void RoutingRoutesListModel::askDelete(int row)
 {
-    if (const Row *r = at(row); r && r->item.saved) {
-        m_confirmDelete = r->item.saved;
-        m_dialogRouting = r->item.saved;
+    const Row *r = at(row);
+    if (const RtSavedRoute *saved = r ? savedOf(*r) : nullptr) {
+        m_confirmDelete = *saved;
+        m_dialogRouting = *saved;
         Q_EMIT confirmChanged();
     }
 }
@@ -343,8 +465,12 @@ void RoutingRoutesListModel::refresh(int row)
     if (!r || m_store.loading.peek())
         return;
     RtRefreshTarget target;
-    target.route = r->item.route;
-    target.request = r->item.saved ? std::optional(r->item.saved->request) : m_store.currentRequest.peek();
+    const RtOptimizedRoute *route = routeOf(*r);
+    if (!route)
+        return;
+    const RtSavedRoute *saved = savedOf(*r);
+    target.route = *route;
+    target.request = saved ? std::optional(saved->request) : m_store.currentRequest.peek();
     target.indicatorId = r->indicator;
     target.name = r->name;
     target.newerWeather = r->newerWeather;
@@ -385,8 +511,9 @@ void RoutingRoutesListModel::cancelCompare()
 void RoutingRoutesListModel::applySettings(int row)
 {
     const Row *r = at(row);
-    if (!r || !r->item.saved)
+    const RtSavedRoute *saved = r ? savedOf(*r) : nullptr;
+    if (!saved)
         return;
-    m_store.applyRequestToForm(r->item.saved->request, std::nullopt);
+    m_store.applyRequestToForm(saved->request, std::nullopt);
     m_store.routingFormOpen.set(true);
 }

@@ -57,10 +57,15 @@ public:
         ActionLabelsRole,
     };
 
-    /** One row as the view shows it. */
+    /** One row as the view shows it; actions find its routing in the store again by id. */
     struct Row
     {
-        RoutingListItem item;
+        bool current = true;
+        /** The saved routing's id; empty for a route of the latest calculation. */
+        QString savedId;
+        QString routeId;
+        /** The saved routing's name as stored; the shown name for a current route. */
+        QString storedName;
         QString rowId;
         QString colorId;
         QString comparisonId;
@@ -85,8 +90,17 @@ public:
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
     [[nodiscard]] const std::vector<Row> &rows() const { return m_rows; }
-    /** The rows the store holds now; what the list shows after the next turn of the event loop. */
-    [[nodiscard]] static std::vector<Row> buildRows(const RoutingModel &store);
+    /** Texts read once per arrival, reused from one rebuild to the next. */
+    struct ArrivalCache
+    {
+        QHash<QString, double> keys;
+        QHash<QString, std::optional<qint64>> runs;
+    };
+    /**
+     * The rows the store holds now, in the store's list order (earliest arrival first, current
+     * routes first on a tie); what the list shows after the next turn of the event loop.
+     */
+    [[nodiscard]] static std::vector<Row> buildRows(const RoutingModel &store, ArrivalCache &cache);
 
     [[nodiscard]] bool compareMode() const { return m_compareMode; }
     [[nodiscard]] QString compareLabel() const { return m_compare.label; }
@@ -139,6 +153,9 @@ private:
     void setNotice(const QString &text);
     /** Runs a store operation without waiting; `after` runs when it ends, while the list lives. */
     void run(QCoro::Task<> task, std::function<void()> after);
+    /** The saved routing and the route of a row as the store holds them now; none when gone. */
+    [[nodiscard]] const RtSavedRoute *savedOf(const Row &row) const;
+    [[nodiscard]] const RtOptimizedRoute *routeOf(const Row &row) const;
 
     RoutingModel &m_store;
     std::vector<Row> m_rows;
@@ -152,5 +169,6 @@ private:
     std::optional<RtSavedRoute> m_dialogRouting;
     QString m_notice;
     bool m_comparisonOpen = false;
+    ArrivalCache m_cache;
     std::unique_ptr<RtObserver> m_observer;
 };

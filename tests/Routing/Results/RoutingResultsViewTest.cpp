@@ -283,6 +283,12 @@ Rectangle {
             }
         }
     }
+    RoutingSheetPlaceholder {
+        objectName: "roadbookSheet"
+        title: "Roadbook"
+        open: root.analysis.roadbookOpen
+        onClosed: root.analysis.roadbookOpen = false
+    }
 }
 )";
     ASSERT_TRUE(m_scene.open(scene, QSize(420, 1000), {{u"analysis"_s, QVariant::fromValue(static_cast<QObject *>(analysis.get()))}}));
@@ -309,12 +315,33 @@ Rectangle {
     m_scene.click(item(u"disclosure-wind"_s));
     EXPECT_FALSE(item(u"distribution-wind"_s));
 
+    // the roadbook opens its sheet's place
+    m_scene.click(item(u"roadbookTile"_s, item(u"fullActions"_s)));
+    EXPECT_TRUE(item(u"roadbookSheet"_s));
+    m_scene.click(item(u"placeholderClose"_s));
+    EXPECT_FALSE(analysis->roadbookOpen());
+
     // a partial saved route: the GPX tile is disabled, the bar ends with the badge
     list->tap(2);
     TestAsync::spin();
     EXPECT_FALSE(item(u"gpxTile"_s)->isEnabled());
     EXPECT_TRUE(item(u"savedBadge"_s));
     EXPECT_FALSE(item(u"saveTile"_s));
+}
+
+TEST_P(RoutingResultsViewTest, TheMenuOfASavedRoutingRenamesFromItsStoredName)
+{
+    model->savedRoutes.edit([](std::vector<RtSavedRoute> &routes) { routes.back().name = u"Best Match Le Palais"_s; });
+    ASSERT_TRUE(openList(QSize(440, 560)));
+    QQuickItem *palais = rows()[3];
+    EXPECT_EQ(m_scene.text(u"routeName"_s, palais), u"GFS Le Palais"_s) << "the model's short name in place of Best Match";
+    m_scene.click(item(u"routeInfo"_s, palais), Qt::RightButton);
+    QQuickItem *rename = item(u"menuRename"_s);
+    ASSERT_TRUE(rename);
+    m_scene.click(rename);
+    EXPECT_EQ(list->editingId(), u"local-2"_s);
+    EXPECT_EQ(item(u"renameField"_s)->property("text").toString(), u"Best Match Le Palais"_s);
+    screenshot(u"list-rename"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, RoutingResultsViewTest, TestQuick::kThemes, TestQuick::themeName);

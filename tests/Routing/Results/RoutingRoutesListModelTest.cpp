@@ -361,6 +361,25 @@ TEST_F(RoutingRoutesListModelTest, BadInputGivesRowsAndNoCrash)
     model->savedRoutes.set(many);
     TestAsync::spin();
     EXPECT_EQ(list->rowCount(), 502);
+    std::vector<QString> storeOrder;
+    for (const RoutingListItem &item : model->listItems())
+        storeOrder.push_back(item.id());
+    EXPECT_EQ(rowIds(), storeOrder);
+    // a third shown on the map, one of them selected: the row framed is the store's selection
+    std::map<QString, bool> shown;
+    for (int i = 0; i < 500; i += 3)
+        shown[u"sr-m"_s + QString::number(i)] = true;
+    model->visibleSavedRouteIds.set(shown);
+    for (const std::optional<QString> &selected : {std::optional<QString>(), std::optional(u"saved:sr-m9:m9"_s),
+                                                   std::optional(u"saved:sr-m10:m10"_s), std::optional(u"r-sail"_s)}) {
+        model->selectedRouteId.set(selected);
+        TestAsync::spin();
+        std::vector<QString> active;
+        for (const auto &r : list->rows())
+            if (r.active)
+                active.push_back(r.colorId);
+        EXPECT_EQ(active, std::vector<QString>{model->selected()->id}) << selected.value_or(u"none"_s).toStdString();
+    }
     for (int i = 0; i < list->rowCount(); ++i)
         EXPECT_FALSE(list->data(list->index(i), RoutingRoutesListModel::ArrivalRole).toString().isEmpty());
     EXPECT_EQ(list->data(list->index(-1), RoutingRoutesListModel::NameRole), QVariant());
@@ -429,14 +448,14 @@ TEST_F(RoutingRoutesListServerTest, ARenameTheServerRefusesShowsTheNameItHolds)
     ASSERT_TRUE(TestAsync::spinUntil([this] { return !list->notice().isEmpty(); }));
     EXPECT_EQ(list->notice(), model->status.peek());
     EXPECT_NE(list->notice(), u"Routage ajouté aux favoris"_s);
-    EXPECT_EQ(row(savedRowId()).item.saved->name, before);
+    EXPECT_EQ(row(savedRowId()).storedName, before);
     EXPECT_EQ(TestAsync::await(RoutingService::savedRoutes(*client)).front().name, before);
 
     list->startRename(rowOf(savedRowId()), true);
     list->setDraft(u"Accepté"_s);
     list->dismissNotice();
     list->commitRename();
-    ASSERT_TRUE(TestAsync::spinUntil([this] { return row(savedRowId()).item.saved->name == u"Accepté"_s; }));
+    ASSERT_TRUE(TestAsync::spinUntil([this] { return row(savedRowId()).storedName == u"Accepté"_s; }));
     EXPECT_TRUE(list->notice().isEmpty());
 }
 
