@@ -170,6 +170,7 @@ Rectangle {
                 onClicked: row.list.refresh(row.index)
 
                 RotationAnimator {
+                    objectName: "refreshSpin"
                     target: refresh.glyph
                     from: 0
                     to: 360

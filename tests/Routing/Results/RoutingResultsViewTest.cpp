@@ -344,6 +344,36 @@ TEST_P(RoutingResultsViewTest, TheMenuOfASavedRoutingRenamesFromItsStoredName)
     screenshot(u"list-rename"_s);
 }
 
+TEST_P(RoutingResultsViewTest, ARowBeingRecalculatedTurnsItsSymbolAndACalculationDisablesRefreshAndRemove)
+{
+    ASSERT_TRUE(openList(QSize(440, 560)));
+    model->recalculatingRouteId.set(u"ecmwf-r1"_s);
+    model->loading.set(true);
+    m_scene.settle(300);
+    QQuickItem *refresh = item(u"refreshButton"_s, rows()[1]);
+    EXPECT_EQ(refresh->property("label").toString(), u"Recalcul du routage en cours"_s);
+    EXPECT_EQ(refresh->property("help").toString(), u"Recalcul en cours"_s);
+    // an animator writes the rotation back only when it stops: its running state is what shows
+    const auto spinning = [](QQuickItem *button) {
+        QObject *spin = button->findChild<QObject *>(u"refreshSpin"_s);
+        return spin && spin->property("running").toBool();
+    };
+    EXPECT_TRUE(spinning(refresh));
+    EXPECT_FALSE(spinning(item(u"refreshButton"_s, rows()[0])));
+    EXPECT_FALSE(refresh->isEnabled());
+    EXPECT_FALSE(item(u"removeButton"_s, rows()[0])->isEnabled());
+    EXPECT_TRUE(item(u"saveButton"_s, rows()[0])->isEnabled());
+    EXPECT_TRUE(item(u"visibilityButton"_s, rows()[2])->isEnabled());
+    EXPECT_TRUE(item(u"deleteButton"_s, rows()[2])->isEnabled());
+
+    model->recalculatingRouteId.set(std::nullopt);
+    model->loading.set(false);
+    m_scene.settle(100);
+    EXPECT_FALSE(spinning(item(u"refreshButton"_s, rows()[1])));
+    EXPECT_EQ(item(u"refreshButton"_s, rows()[1])->property("glyph").value<QQuickItem *>()->rotation(), 0);
+    EXPECT_TRUE(item(u"refreshButton"_s, rows()[1])->isEnabled());
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, RoutingResultsViewTest, TestQuick::kThemes, TestQuick::themeName);
 
 } // namespace
