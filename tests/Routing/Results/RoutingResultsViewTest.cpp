@@ -272,6 +272,7 @@ Rectangle {
             width: parent.width
             spacing: 10
             RtRouteAnalysisPanel {
+                objectName: "analysisPanel"
                 Layout.fillWidth: true
                 analysis: root.analysis
                 showActions: true
@@ -321,10 +322,16 @@ Rectangle {
     m_scene.click(item(u"placeholderClose"_s));
     EXPECT_FALSE(analysis->roadbookOpen());
 
+    // without its actions the header card has no bar
+    item(u"analysisPanel"_s)->setProperty("showActions", false);
+    EXPECT_FALSE(item(u"compactActions"_s));
+    EXPECT_TRUE(item(u"panelDistance"_s));
+
     // a partial saved route: the GPX tile is disabled, the bar ends with the badge
     list->tap(2);
     TestAsync::spin();
     EXPECT_FALSE(item(u"gpxTile"_s)->isEnabled());
+    EXPECT_EQ(analysis->gpxHelp(), u"GPX indisponible : routage partiel"_s);
     EXPECT_TRUE(item(u"savedBadge"_s));
     EXPECT_FALSE(item(u"saveTile"_s));
 }
