@@ -2,6 +2,8 @@
 
 #include "Routing/RoutingWire.h"
 
+#include <cmath>
+
 RtBoatPolarMetadata RtBoatPolarMetadata::decode(const JSONDecode::Object &o)
 {
     return {o.required<QString>("id"),
@@ -58,4 +60,15 @@ size_t qHash(const RtWeatherModelUpdate &u, size_t seed)
 size_t qHash(const RtOfflineRoutingStatus &s, size_t seed)
 {
     return RoutingWire::hashOf(seed, s.downloadedAt, s.zones, s.models, s.waves, s.currents, s.online);
+}
+
+bool hasNewerRun(const RtWeatherModelUpdates &updates, const std::optional<QString> &weatherModel,
+                 std::optional<qint64> routeRunMs)
+{
+    if (!routeRunMs)
+        return false;
+    const auto found = updates.find(weatherModel.value_or(QStringLiteral("best_match")));
+    if (found == updates.end() || !found->second || !found->second->runTime || !std::isfinite(*found->second->runTime))
+        return false;
+    return double(*routeRunMs) + 1000 < *found->second->runTime * 1000;
 }

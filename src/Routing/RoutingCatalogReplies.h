@@ -65,6 +65,13 @@ struct RtWeatherModelUpdate
 /** The "weatherModelUpdates" reply: a model whose value is null keeps its key with no update. */
 using RtWeatherModelUpdates = std::map<QString, std::optional<RtWeatherModelUpdate>>;
 
+/**
+ * Whether `updates` know a run of `weatherModel` ("best_match" when none) newer by more than a
+ * second than the run a route was computed on (`routeRunMs`, milliseconds since 1970).
+ */
+[[nodiscard]] bool hasNewerRun(const RtWeatherModelUpdates &updates, const std::optional<QString> &weatherModel,
+                               std::optional<qint64> routeRunMs);
+
 /** The state of routing on downloaded weather; `downloadedAt` in Unix milliseconds. */
 struct RtOfflineRoutingStatus
 {

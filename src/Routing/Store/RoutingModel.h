@@ -361,8 +361,12 @@ public:
     void showSavedRoute(const RtSavedRoute &saved, const QString &routeId);
     void toggleSavedVisibility(const RtSavedRoute &saved);
     void discardCurrentRoute(const QString &id);
+    /** An account routing the server refuses to delete stays, and the status says why. */
     QCoro::Task<> forgetSavedRoute(QString id);
-    /** Trimmed, "Routage sans titre" when blank; an account routing keeps its old name if the server refuses. */
+    /**
+     * Trimmed, "Routage sans titre" when blank; an account routing keeps its old name if the
+     * server refuses, and the status says why.
+     */
     QCoro::Task<> renameSaved(RtSavedRoute saved, QString name);
     QCoro::Task<> renameCurrent(QString routeId, QString name);
     void startNewRouting();

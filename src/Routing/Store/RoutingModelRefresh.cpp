@@ -20,15 +20,7 @@ QString refreshText(const char *french)
 bool RoutingModel::isNewerWeatherAvailable(const RtOptimizedRoute &route) const
 {
     const std::optional<RtWeatherModelUpdates> &updates = weatherModelUpdates.get();
-    if (!updates)
-        return false;
-    const auto found = updates->find(route.weatherModel.value_or(QStringLiteral("best_match")));
-    if (found == updates->end() || !found->second || !found->second->runTime)
-        return false;
-    const std::optional<qint64> runMs = RtISO8601::epochMs(route.weatherModelRunAt);
-    if (!runMs)
-        return false;
-    return double(*runMs) + 1000 < *found->second->runTime * 1000;
+    return updates && hasNewerRun(*updates, route.weatherModel, RtISO8601::epochMs(route.weatherModelRunAt));
 }
 
 void RoutingModel::chooseRefresh(RtRefreshChoice choice)

@@ -17,6 +17,18 @@ bool isDeviceRouting(const QString &id)
     return id.startsWith(QLatin1String("local-"));
 }
 
+/** The server's own words for a refusal, else `fallback`. */
+QString refusalText(const std::exception &failure, const QString &fallback)
+{
+    if (const auto *refused = dynamic_cast<const APIError *>(&failure))
+        if (QString text = refused->localizedDescription(); !text.isEmpty())
+            return text;
+    return fallback;
+}
+
+const QString kRemoveRefusedText = QStringLiteral("Suppression du routage impossible");
+const QString kRenameRefusedText = QStringLiteral("Renommage du routage impossible");
+
 void eraseId(std::vector<RtSavedRoute> &routes, const QString &id)
 {
     std::erase_if(routes, [&id](const RtSavedRoute &route) { return route.id == id; });
@@ -35,13 +47,18 @@ QCoro::Task<> RoutingModel::toggleStar(RtOptimizedRoute route)
         if (!isDeviceRouting(savedId)) {
             if (!m_services.removeRoute)
                 co_return;
+            std::optional<QString> refusal;
             try {
                 co_await m_services.removeRoute(savedId);
-            } catch (const std::exception &) {
-                co_return;
+            } catch (const std::exception &failure) {
+                refusal = refusalText(failure, kRemoveRefusedText);
             }
             if (!self || m_life.isCancelled())
                 co_return;
+            if (refusal) {
+                setStatus(*refusal);
+                co_return;
+            }
         }
         savedRoutes.edit([&savedId](std::vector<RtSavedRoute> &routes) { eraseId(routes, savedId); });
         writeSavedRoutes();
@@ -170,13 +187,19 @@ QCoro::Task<> RoutingModel::forgetSavedRoute(QString id)
         if (!m_services.removeRoute)
             co_return;
         const QPointer<RoutingModel> self(this);
+        std::optional<QString> refusal;
         try {
             co_await m_services.removeRoute(id);
-        } catch (const std::exception &) {
-            co_return;
+        } catch (const std::exception &failure) {
+            refusal = refusalText(failure, kRemoveRefusedText);
         }
         if (!self || m_life.isCancelled())
             co_return;
+        // the routing stays listed, and the user learns why
+        if (refusal) {
+            setStatus(*refusal);
+            co_return;
+        }
     }
     savedRoutes.edit([&id](std::vector<RtSavedRoute> &routes) { eraseId(routes, id); });
     writeSavedRoutes();
@@ -207,11 +230,13 @@ QCoro::Task<> RoutingModel::renameSaved(RtSavedRoute saved, QString name)
         co_return;
     }
     std::optional<RtSavedRoute> renamed;
+    QString refusal = kRenameRefusedText;
     const QPointer<RoutingModel> self(this);
     if (m_services.renameRoute) {
         try {
             renamed = co_await m_services.renameRoute(saved.id, clean);
-        } catch (const std::exception &) {
+        } catch (const std::exception &failure) {
+            refusal = refusalText(failure, kRenameRefusedText);
         }
     }
     if (!self || m_life.isCancelled())
@@ -221,8 +246,11 @@ QCoro::Task<> RoutingModel::renameSaved(RtSavedRoute saved, QString name)
         if (again)
             savedRoutes.edit([&](std::vector<RtSavedRoute> &routes) { routes[*again] = *renamed; });
         writeSavedRoutes();
-    } else if (again) {
-        savedRoutes.edit([&](std::vector<RtSavedRoute> &routes) { routes[*again] = saved; });
+    } else {
+        // the row goes back to the name the account still holds
+        if (again)
+            savedRoutes.edit([&](std::vector<RtSavedRoute> &routes) { routes[*again] = saved; });
+        setStatus(refusal);
     }
 }
 

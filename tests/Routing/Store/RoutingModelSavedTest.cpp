@@ -370,6 +370,21 @@ const NewRoutingCase kNewRoutingCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, RoutingModelNewRoutingTest, ::testing::ValuesIn(kNewRoutingCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(RoutingModelSavedTest, ARefusedDeleteOrRenameKeepsTheRoutingAsTheAccountHoldsItAndSaysWhy)
+{
+    model->savedRoutes.set({accountRecord(QStringLiteral("sr-1"), QStringLiteral("Cap au sud"))});
+    const int stamp = model->statusStamp.peek();
+    removeAnswer.value.reset();
+    TestAsync::await(model->forgetSavedRoute(QStringLiteral("sr-1")));
+    EXPECT_EQ(savedIds(model->savedRoutes.peek()), std::vector<QString>{QStringLiteral("sr-1")});
+    EXPECT_EQ(model->status.peek(), QStringLiteral("Suppression du routage impossible"));
+    EXPECT_EQ(model->statusStamp.peek(), stamp + 1);
+
+    TestAsync::await(model->renameSaved(model->savedRoutes.peek().front(), QStringLiteral("Cap au nord")));
+    EXPECT_EQ(model->savedRoutes.peek().front().name, QStringLiteral("Cap au sud"));
+    EXPECT_EQ(model->status.peek(), QStringLiteral("Renommage du routage impossible"));
+}
+
 /** Two accounts on the stand-in server, each with its own store and its own client. */
 class RoutingModelSavedServerTest : public RoutingModelSavedTest
 {
