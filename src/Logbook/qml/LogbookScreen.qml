@@ -312,47 +312,52 @@ Rectangle {
                     }
 
                     // The month sections.
-                    Repeater {
-                        model: root.screen.listState === "list" ? root.screen.sections : []
-                        delegate: ColumnLayout {
-                            id: section
-                            required property var modelData
-                            objectName: "logbookMonth"
-                            Layout.fillWidth: true
-                            spacing: 10
-                            RowLayout {
-                                Layout.fillWidth: true
-                                PLEyebrow {
-                                    objectName: "logbookMonthLabel"
-                                    text: section.modelData.label
-                                }
-                                Rectangle {
+                    Column {
+                        Layout.fillWidth: true
+                        visible: root.screen.listState === "list"
+                        spacing: column.spacing
+                        Repeater {
+                            model: root.screen.listState === "list" ? root.screen.sections : []
+                            delegate: ColumnLayout {
+                                id: section
+                                required property var modelData
+                                objectName: "logbookMonth"
+                                width: parent ? parent.width : 0
+                                spacing: 10
+                                RowLayout {
                                     Layout.fillWidth: true
-                                    implicitHeight: 1
-                                    color: Theme.palette.line
+                                    PLEyebrow {
+                                        objectName: "logbookMonthLabel"
+                                        text: section.modelData.label
+                                    }
+                                    Rectangle {
+                                        Layout.fillWidth: true
+                                        implicitHeight: 1
+                                        color: Theme.palette.line
+                                    }
+                                    Text {
+                                        objectName: "logbookMonthTotals"
+                                        text: section.modelData.totals
+                                        textFormat: Text.PlainText
+                                        font: Theme.mono(11, Font.Medium)
+                                        color: Theme.palette.inkMuted
+                                    }
                                 }
-                                Text {
-                                    objectName: "logbookMonthTotals"
-                                    text: section.modelData.totals
-                                    textFormat: Text.PlainText
-                                    font: Theme.mono(11, Font.Medium)
-                                    color: Theme.palette.inkMuted
-                                }
-                            }
-                            AdaptiveGrid {
-                                id: cards
-                                minimum: 280
-                                gap: 14
-                                Repeater {
-                                    model: section.modelData.outings
-                                    delegate: LogbookOutingCard {
-                                        required property var modelData
-                                        width: cards.cellWidth
-                                        screen: root.screen
-                                        outing: modelData
-                                        onClicked: root.openOuting(modelData.id)
-                                        onEdit: root.screen.openEditor(modelData.id)
-                                        onRemove: root.screen.askDelete(modelData.id)
+                                AdaptiveGrid {
+                                    id: cards
+                                    minimum: 280
+                                    gap: 14
+                                    Repeater {
+                                        model: section.modelData.outings
+                                        delegate: LogbookOutingCard {
+                                            required property var modelData
+                                            width: cards.cellWidth
+                                            screen: root.screen
+                                            outing: modelData
+                                            onClicked: root.openOuting(modelData.id)
+                                            onEdit: root.screen.openEditor(modelData.id)
+                                            onRemove: root.screen.askDelete(modelData.id)
+                                        }
                                     }
                                 }
                             }
