@@ -142,9 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SailNameStoreTest, AStoredNameSurvivesTheStoreReadingItBack)
 {
     RoutingUserPresets presets = RoutingUserPresets::defaults();
-    presets.sails[0].name = RoutingUserPresets::cutSailName(QString::fromUtf8("🇫🇷").repeated(100));
-    const RoutingUserPresets read = RoutingUserPresets::sanitize(presets.json());
-    EXPECT_EQ(read.sails[0].name, presets.sails[0].name) << "forty flags, not twenty";
+    presets.sails[0].name = QString::fromUtf8("🇫🇷").repeated(40); // what the page keeps: 160 UTF-16 units
+    EXPECT_EQ(RoutingUserPresets::sanitize(presets.json()).sails[0].name, presets.sails[0].name) << "forty flags, not ten";
+    presets.sails[0].name = QString(u"a"_s + QString(QChar(0x0301))).repeated(41);
+    EXPECT_EQ(RoutingUserPresets::sanitize(presets.json()).sails[0].name, QString(u"a"_s + QString(QChar(0x0301))).repeated(40))
+        << "never cut between a letter and its mark";
 }
 
 RtBoatPolarMetadata polarBoat(const QString &id, std::optional<Matrix> speeds, std::vector<double> tws = {6, 12},
