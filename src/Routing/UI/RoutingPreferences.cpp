@@ -28,12 +28,31 @@ QVariantList numberList(const std::vector<double> &values)
     return list;
 }
 
+/** A label as a menu or button draws it: an "&" of the text doubled, so it is no mnemonic. */
+QString menuText(const QString &label)
+{
+    QString text = label;
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
 QVariantList choices(const std::vector<RoutingCatalog::Choice> &options)
 {
     QVariantList list;
     for (const RoutingCatalog::Choice &choice : options)
-        list.append(QVariantMap{{QStringLiteral("value"), choice.id}, {QStringLiteral("label"), choice.label}});
+        list.append(QVariantMap{{QStringLiteral("value"), choice.id},
+                                {QStringLiteral("label"), choice.label},
+                                {QStringLiteral("menuLabel"), menuText(choice.label)}});
     return list;
+}
+
+/** The menu text of the region of that id; the id itself for one the catalogue does not hold. */
+QString regionMenuText(const QString &id)
+{
+    for (const RoutingCatalog::Choice &choice : RoutingCatalog::recommendationRegions()) {
+        if (choice.id == id)
+            return menuText(choice.label);
+    }
+    return menuText(id);
 }
 
 /** Sets `stored` and raises `changed` only when the value differs. */
@@ -394,6 +413,7 @@ QVariantMap RoutingPreferences::readWeather(const RoutingUserPresets &presets) c
         {QStringLiteral("shownCount"), RoutingPreferencesEdits::shownCount(presets.visibleWeatherModels.size())},
         {QStringLiteral("open"), open},
         {QStringLiteral("region"), model.recommendationRegion.get()},
+        {QStringLiteral("regionLabel"), regionMenuText(model.recommendationRegion.peek())},
         {QStringLiteral("scenario"), model.recommendationScenario.get()},
         {QStringLiteral("cards"), cards},
         {QStringLiteral("waves"), marine(RoutingCatalog::waveModels(), presets.waveModel, recommended.waves,

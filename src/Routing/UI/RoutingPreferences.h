@@ -40,12 +40,13 @@ class RoutingPreferences : public QObject
      */
     Q_PROPERTY(QVariantMap polarPage READ polarPage NOTIFY polarPageChanged)
     /**
-     * "shownCount", "open", "region", "scenario", "cards" (one per model: "id", "label",
+     * "shownCount", "open", "region", "regionLabel" (as a button draws it), "scenario", "cards" (one per model: "id", "label",
      * "region", "grid", "run", "shown", "selected", "recommended"), "waves" and "currents" (one
      * per model: "id", "label", "detail", "chosen", "recommended"), "wavesCount" and
      * "currentsCount" (empty while the recommendations are closed), "useCurrents", "useWaves".
      */
     Q_PROPERTY(QVariantMap weatherPage READ weatherPage NOTIFY weatherPageChanged)
+    /** "value", "label" and "menuLabel" (as a menu draws it, "&" doubled). */
     Q_PROPERTY(QVariantList regionOptions READ regionOptions CONSTANT)
     Q_PROPERTY(QVariantList scenarioOptions READ scenarioOptions CONSTANT)
 

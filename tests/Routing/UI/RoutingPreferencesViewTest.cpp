@@ -263,6 +263,10 @@ TEST_P(PreferencesViewTest, TheWeatherModelsPageHighlightsTheRecommendations)
     EXPECT_EQ(border(u"icon"_s), std::pair(palette().warn, 2.0));
     EXPECT_EQ(border(u"gfs"_s).second, 1.0);
     EXPECT_EQ(m_scene.text(u"recommendedCount"_s, m_scene.item(u"wavesList"_s)), u"1 modèle recommandé"_s);
+    // the zone's "&" is drawn, not taken for a mnemonic
+    EXPECT_EQ(m_scene.text(u"regionPicker"_s), u"France Atlantique && Manche"_s);
+    const QString drawn = Theme::shared().mnemonicLabel(m_scene.text(u"regionPicker"_s));
+    EXPECT_TRUE(drawn.contains(u"&amp;"_s) && !drawn.contains(u"<u>"_s)) << qPrintable(drawn);
     shot(u"weather-models"_s);
 
     press(m_scene.item(u"card_gfs"_s));

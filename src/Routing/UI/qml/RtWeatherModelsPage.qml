@@ -94,14 +94,7 @@ ColumnLayout {
                 Button {
                     id: regionButton
                     objectName: "regionPicker"
-                    text: {
-                        const options = root.preferences.regionOptions;
-                        for (let i = 0; i < options.length; ++i) {
-                            if (options[i].value === root.page.region)
-                                return options[i].label;
-                        }
-                        return root.page.region ?? "";
-                    }
+                    text: root.page.regionLabel ?? ""
                     onClicked: regionMenu.popup(regionButton, 0, regionButton.height)
 
                     Menu {
@@ -112,7 +105,7 @@ ColumnLayout {
                             delegate: MenuItem {
                                 required property var modelData
                                 objectName: "region_" + modelData.value
-                                text: modelData.label
+                                text: modelData.menuLabel
                                 checkable: true
                                 checked: modelData.value === root.page.region
                                 onTriggered: root.preferences.setRecommendationRegion(modelData.value)
