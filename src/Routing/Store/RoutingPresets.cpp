@@ -15,7 +15,7 @@ constexpr qsizetype kPresetIdLength = 40;
 constexpr qsizetype kPresetSailNameLength = 40;
 constexpr size_t kPresetMaxSails = 12;
 constexpr size_t kPresetMaxPolars = 12;
-constexpr size_t kPresetMaxPolarSide = 25;
+constexpr size_t kPresetMaxPolarSide = RoutingUserPresets::kMaxPolarSide;
 
 QString presetText(const char *french)
 {

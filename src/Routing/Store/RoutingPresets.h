@@ -22,6 +22,8 @@ struct RoutingUserPresets
     using PolarMatrix = std::vector<std::vector<double>>;
 
     static inline const QString kPreferenceKey = QStringLiteral("routingPresets");
+    /** Most rows, and most speeds in a row, of a custom polar the presets keep. */
+    static constexpr size_t kMaxPolarSide = 25;
 
     QString boat = QStringLiteral("cruiser_40ft");
     double efficiency = 0.8;

@@ -28,6 +28,12 @@ bool holds(const RoutingUserPresets::PolarMatrix *matrix, size_t i, size_t j)
     return matrix && i < matrix->size() && j < (*matrix)[i].size();
 }
 
+/** Whether the presets keep a matrix over these axes; a larger one would be dropped on saving. */
+bool fitsThePresets(const std::vector<double> &tws, const std::vector<double> &twa)
+{
+    return tws.size() <= RoutingUserPresets::kMaxPolarSide && twa.size() <= RoutingUserPresets::kMaxPolarSide;
+}
+
 } // namespace
 
 RtSailConfiguration normalised(RtSailConfiguration sail)
@@ -69,12 +75,13 @@ std::optional<PolarEditor> polarEditor(const RoutingUserPresets &presets, const 
     if (!custom && !own)
         return std::nullopt;
     PolarEditor editor{*boat->twsKn, *boat->twaDeg, {}, {}};
+    const bool keepable = fitsThePresets(editor.tws, editor.twa);
     for (size_t i = 0; i < editor.tws.size(); ++i) {
         std::vector<double> &shown = editor.shown.emplace_back();
         std::vector<bool> &editable = editor.editable.emplace_back();
         for (size_t j = 0; j < editor.twa.size(); ++j) {
             shown.push_back(holds(custom, i, j) ? (*custom)[i][j] : holds(own, i, j) ? (*own)[i][j] : 0);
-            editable.push_back(own && (holds(custom, i, j) || holds(own, i, j)));
+            editable.push_back(keepable && own && (holds(custom, i, j) || holds(own, i, j)));
         }
     }
     return editor;
@@ -86,7 +93,8 @@ std::optional<RoutingUserPresets::PolarMatrix> withPolarCell(const RoutingUserPr
 {
     const RtBoatPolarMetadata *boat = RoutingPlannerTexts::selectedBoat(presets, boats);
     if (!boat || !boat->speeds || !boat->twsKn || !boat->twaDeg || row < 0 || column < 0
-        || size_t(row) >= boat->twsKn->size() || size_t(column) >= boat->twaDeg->size())
+        || size_t(row) >= boat->twsKn->size() || size_t(column) >= boat->twaDeg->size()
+        || !fitsThePresets(*boat->twsKn, *boat->twaDeg))
         return std::nullopt;
     const RoutingUserPresets::PolarMatrix &own = *boat->speeds;
     const RoutingUserPresets::PolarMatrix *custom = customMatrix(presets);

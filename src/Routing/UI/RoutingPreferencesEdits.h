@@ -37,7 +37,10 @@ struct PolarEditor
     std::vector<double> twa;
     /** One row per wind speed, one cell per angle: the custom value, else the boat's, else 0. */
     std::vector<std::vector<double>> shown;
-    /** Whether a cell holds a value of either matrix, and so may be edited. */
+    /**
+     * Whether a cell may be edited: it holds a value of either matrix, the boat has its own, and
+     * the presets keep a matrix over the boat's axes.
+     */
     std::vector<std::vector<bool>> editable;
 };
 
@@ -52,7 +55,7 @@ struct PolarEditor
  * matrix on the first edit, the value made finite and kept within 0…40 kn. A custom matrix
  * smaller than the axes grows to reach the cell from the boat's own values; cells beyond the
  * axes are kept. None when nothing is written: no chosen boat, a boat without a matrix, a cell
- * outside the axes or held by neither matrix.
+ * outside the axes or held by neither matrix, axes longer than the presets keep.
  */
 [[nodiscard]] std::optional<RoutingUserPresets::PolarMatrix> withPolarCell(const RoutingUserPresets &presets,
                                                                            const std::vector<RtBoatPolarMetadata> &boats,

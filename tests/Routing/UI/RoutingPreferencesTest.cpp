@@ -218,6 +218,31 @@ TEST_F(PreferencesSheetTest, ACustomMatrixFromOlderAxesIsShownAndEditedOverTheBo
         << "the row beyond the axes is kept";
 }
 
+TEST_F(PreferencesSheetTest, AMatrixLargerThanThePresetsKeepIsShownButNotEdited)
+{
+    const auto boatOfSide = [](size_t side) {
+        RtBoatPolarMetadata big = sheetBoat(u"big"_s, Matrix(side, std::vector<double>(side, 6)));
+        big.twsKn = std::vector<double>(side, 10);
+        big.twaDeg = std::vector<double>(side, 90);
+        return big;
+    };
+    model->boats.set({boatOfSide(100)});
+    setPresets([](RoutingUserPresets &p) {
+        p.boat = u"big"_s;
+        p.customPolarEnabled = true;
+    });
+    ASSERT_EQ(polar().value(u"cells"_s).toList().size(), 100);
+    EXPECT_FALSE(polar().value(u"cells"_s).toList().at(0).toList().at(0).toMap().value(u"editable"_s).toBool());
+    sheet.setPolarCell(99, 99, 12); // the presets would drop it on saving: nothing is written
+    EXPECT_EQ(model->settings().customPolarSpeeds.count(u"big"_s), 0u);
+    EXPECT_EQ(cell(99, 99).toDouble(), 6);
+
+    model->boats.set({boatOfSide(RoutingUserPresets::kMaxPolarSide)});
+    sheet.refresh();
+    sheet.setPolarCell(24, 24, 12);
+    EXPECT_EQ(saved().customPolarSpeeds.at(u"big"_s)[24][24], 12) << "the largest the presets keep is edited and saved";
+}
+
 TEST_F(PreferencesSheetTest, TheLastShownModelStaysAndHidingKeepsTheSelection)
 {
     setPresets([](RoutingUserPresets &p) { p.visibleWeatherModels = {u"ecmwf_ifs"_s}; });

@@ -189,6 +189,13 @@ TEST_P(PreferencesViewTest, TheSailsPageEditsThePlanAndFermerCloses)
     EXPECT_EQ(model->settings().sails[4].name, u"Nouvelle voile 5"_s);
     (void)m_scene.grab();
     shot(u"sails-on"_s);
+    // the page is longer than the sheet: it scrolls, the title and "Fermer" stay in place
+    QQuickItem *scroller = anyItem(u"sheetScroller"_s);
+    EXPECT_GT(scroller->property("contentHeight").toDouble(), scroller->height());
+    scrollTo(m_scene.item(u"addSailButton"_s));
+    EXPECT_GT(scroller->property("contentY").toDouble(), 0);
+    EXPECT_TRUE(m_scene.item(u"sheetCloseButton"_s)->isVisible());
+    EXPECT_EQ(m_scene.text(u"sheetTitle"_s), u"Configuration des voiles"_s);
     press(m_scene.item(u"deleteSailButton"_s, m_scene.item(u"sail_solent"_s)));
     EXPECT_EQ(model->settings().sails.size(), 4u);
     expectNoStockControl();
