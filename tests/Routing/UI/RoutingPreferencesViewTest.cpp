@@ -156,6 +156,15 @@ protected:
     QQuickItem *m_root = nullptr;
 };
 
+TEST_P(PreferencesViewTest, ATextThatNamesNoPageOpensNothing)
+{
+    EXPECT_EQ(openSheet(u"Sails"_s), nullptr);
+    EXPECT_EQ(m_scene.item(u"sheetTitle"_s), nullptr);
+    m_root->setProperty("page", u"weatherModels"_s);
+    (void)m_scene.grab();
+    EXPECT_EQ(m_scene.text(u"sheetTitle"_s), u"Modèles météo affichés"_s);
+}
+
 TEST_P(PreferencesViewTest, TheSailsPageEditsThePlanAndFermerCloses)
 {
     ASSERT_NE(openSheet(u"sails"_s), nullptr);

@@ -5,7 +5,7 @@ import PelorinLink.Design
 import PelorinLink.Routing.UI
 
 // The routing preference sheet: a modal sheet over the window while `sheet` names a page
-// ("sails", "polar", "weatherModels"), with the page's title, "Fermer" (and Escape) and one
+// ("sails", "polar", "weatherModels"; any other text opens nothing), with the page's title, "Fermer" (and Escape) and one
 // scrolling column of the page's blocks. Every control writes into the routing store at once;
 // closing only hides the sheet and emits `dismissed`, on which the host clears its page.
 Popup {
@@ -13,6 +13,12 @@ Popup {
 
     property QtObject model
     property string sheet
+
+    // Follows the store only while shown; its title is empty for a text that names no page.
+    readonly property RoutingPreferences preferences: RoutingPreferences {
+        store: root.visible ? root.model : null
+        sheet: root.sheet
+    }
 
     signal dismissed()
 
@@ -24,8 +30,10 @@ Popup {
     padding: 0
     // Escape is the sheet's own shortcut below: it closes the sheet wherever the focus is.
     closePolicy: Popup.NoAutoClose
-    onSheetChanged: sheet.length > 0 ? open() : close()
-    Component.onCompleted: if (sheet.length > 0) open()
+    readonly property bool named: preferences.title.length > 0
+
+    onNamedChanged: named ? open() : close()
+    Component.onCompleted: if (named) open()
     onClosed: root.dismissed()
 
     background: Rectangle {
@@ -40,11 +48,6 @@ Popup {
         sourceComponent: ColumnLayout {
             spacing: 0
 
-            RoutingPreferences {
-                id: sheetPreferences
-                store: root.model
-                sheet: root.sheet
-            }
             Shortcut {
                 sequences: [StandardKey.Cancel]
                 context: Qt.WindowShortcut
@@ -60,7 +63,7 @@ Popup {
                 Text {
                     objectName: "sheetTitle"
                     Layout.fillWidth: true
-                    text: sheetPreferences.title
+                    text: root.preferences.title
                     textFormat: Text.PlainText
                     font: Theme.ui(14, Font.DemiBold)
                     color: Theme.palette.ink
@@ -106,19 +109,19 @@ Popup {
             Component {
                 id: sailsPage
                 RtSailsPage {
-                    preferences: sheetPreferences
+                    preferences: root.preferences
                 }
             }
             Component {
                 id: polarPage
                 RtCustomPolarPage {
-                    preferences: sheetPreferences
+                    preferences: root.preferences
                 }
             }
             Component {
                 id: weatherPage
                 RtWeatherModelsPage {
-                    preferences: sheetPreferences
+                    preferences: root.preferences
                     store: root.model
                 }
             }
