@@ -3,6 +3,7 @@
 #include "Routing/RoutingCatalog.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@ constexpr qsizetype kPresetIdLength = 40;
 constexpr qsizetype kPresetSailNameLength = 40;
 constexpr size_t kPresetMaxSails = 12;
 constexpr size_t kPresetMaxPolars = 12;
-constexpr size_t kPresetMaxPolarSide = 25;
+constexpr size_t kPresetMaxPolarSide = RoutingUserPresets::kMaxPolarSide;
 
 QString presetText(const char *french)
 {
@@ -25,17 +26,6 @@ RtSailConfiguration presetSail(const char *id, const char *name, double minTwa, 
                                double maxTws)
 {
     return {QString::fromLatin1(id), presetText(name), minTwa, maxTwa, minTws, maxTws};
-}
-
-/** The first `length` UTF-16 units, without cutting a surrogate pair in two. */
-QString leftWhole(const QString &text, qsizetype length)
-{
-    if (text.size() <= length)
-        return text;
-    QString cut = text.left(length);
-    if (cut.back().isHighSurrogate())
-        cut.chop(1);
-    return cut;
 }
 
 /** Spaces, tabs and the like at both ends, line breaks kept. */
@@ -125,7 +115,7 @@ std::vector<RtSailConfiguration> presetSails(const JSONValue *value)
             continue;
         const PresetReader sail(element);
         RtSailConfiguration kept;
-        kept.name = leftWhole(trimmedBlanks(textOf(sail["name"])), kPresetSailNameLength);
+        kept.name = RoutingUserPresets::cutSailName(trimmedBlanks(textOf(sail["name"])));
         if (kept.name.isEmpty())
             continue;
         const std::optional<double> minTwa = finiteNumber(sail["minTwaDeg"]);
@@ -254,6 +244,21 @@ QString RoutingUserPresets::cleanIdentifier(const QString &text)
             kept.append(c);
     }
     return kept;
+}
+
+QString RoutingUserPresets::cutSailName(const QString &name)
+{
+    // Characters as the user sees them: an emoji with its modifiers or a letter with its
+    // combining marks counts once, and the cut falls between two of them.
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
+    qsizetype kept = 0;
+    for (qsizetype count = 0; count < kPresetSailNameLength; ++count) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            return name;
+        kept = next;
+    }
+    return name.left(kept);
 }
 
 RoutingUserPresets RoutingUserPresets::sanitize(const std::optional<JSONValue> &value)

@@ -22,6 +22,8 @@ struct RoutingUserPresets
     using PolarMatrix = std::vector<std::vector<double>>;
 
     static inline const QString kPreferenceKey = QStringLiteral("routingPresets");
+    /** Most rows, and most speeds in a row, of a custom polar the presets keep. */
+    static constexpr size_t kMaxPolarSide = 25;
 
     QString boat = QStringLiteral("cruiser_40ft");
     double efficiency = 0.8;
@@ -58,6 +60,8 @@ struct RoutingUserPresets
 
     /** Any JSON at all made into presets within every limit; anything but an object gives the defaults. */
     [[nodiscard]] static RoutingUserPresets sanitize(const std::optional<JSONValue> &value);
+    /** A sail's name as kept: its first 40 user-perceived characters, never cut inside one. */
+    [[nodiscard]] static QString cutSailName(const QString &name);
     /** Letters and digits of ASCII, "_" and "-", in order, at most 40 of them. */
     [[nodiscard]] static QString cleanIdentifier(const QString &text);
 

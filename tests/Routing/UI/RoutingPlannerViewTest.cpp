@@ -294,11 +294,25 @@ TEST_P(PlannerViewTest, SailAloneHidesTheEnginePanelAndTheCardsOpenTheSheet)
     EXPECT_NE(m_scene.item(u"enginePanel"_s), nullptr);
     EXPECT_EQ(m_scene.text(u"engineThreshold"_s), u"< 2,5 kn"_s);
 
-    press(m_scene.item(u"chooseModels"_s));
-    EXPECT_EQ(form()->preferencesSheet(), u"weatherModels"_s);
+    // each card's button opens the sheet on its page; "Fermer" clears it again
+    const auto opens = [&](QQuickItem *button, const QString &page, const QString &title) {
+        press(button);
+        EXPECT_EQ(form()->preferencesSheet(), page);
+        laidOut();
+        EXPECT_EQ(m_scene.text(u"sheetTitle"_s), title);
+        press(m_scene.item(u"sheetCloseButton"_s));
+        EXPECT_EQ(form()->preferencesSheet(), QString());
+    };
+    opens(m_scene.item(u"chooseModels"_s), u"weatherModels"_s, u"Modèles météo affichés"_s);
     press(m_scene.item(u"sectionHeader"_s, section(u"preferencesSection"_s)));
-    press(m_scene.item(u"configureSails"_s));
-    EXPECT_EQ(form()->preferencesSheet(), u"sails"_s);
+    opens(m_scene.item(u"configureSails"_s), u"sails"_s, u"Configuration des voiles"_s);
+    RtBoatPolarMetadata boat = RoutingCatalog::defaultBoats()[2];
+    boat.twsKn = std::vector<double>{6};
+    boat.twaDeg = std::vector<double>{90};
+    boat.speeds = RoutingUserPresets::PolarMatrix{{5}};
+    model->boats.set({boat});
+    press(m_scene.item(u"sectionHeader"_s, section(u"advancedSection"_s)));
+    opens(m_scene.item(u"customPolar"_s), u"polar"_s, u"Polaire personnalisée"_s);
 }
 
 TEST_P(PlannerViewTest, TheCompactFormPutsThePlansLowAndClosesTheWeatherCard)

@@ -6,7 +6,7 @@ import PelorinLink.Routing.UI
 
 // The routing planner form: start and arrival, departure, and the three settings cards, each
 // edit written into the routing store at once. The screen places one in its side column and
-// one, `compact`, in its bottom sheet, and opens the preference sheet on `preferencesSheet`
+// one, `compact`, in its bottom sheet, and presents the preference sheet on `preferencesSheet`
 // ("sails", "polar", "weatherModels") when a card asks for it. The route plans bar, the
 // passage points and the best start take their slots when they are built.
 ColumnLayout {
@@ -136,5 +136,13 @@ ColumnLayout {
                 form: planner
             }
         }
+    }
+
+    // The preference sheet a card asks for, over the window; closing it clears the page.
+    RoutingPreferencesView {
+        objectName: "preferencesSheet"
+        model: root.model
+        sheet: planner.preferencesSheet
+        onDismissed: planner.preferencesSheet = ""
     }
 }

@@ -16,6 +16,8 @@ Rectangle {
     property string unit
     property real step: 1
     property string accessibleName
+    property int fontSize: 13
+    property bool horizontalCentred: false
     readonly property alias editing: input.activeFocus
 
     signal committed(real value)
@@ -37,8 +39,8 @@ Rectangle {
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 8
-        anchors.rightMargin: 8
+        anchors.leftMargin: root.horizontalCentred ? 4 : 8
+        anchors.rightMargin: root.horizontalCentred ? 4 : 8
         spacing: 4
 
         TextInput {
@@ -46,11 +48,11 @@ Rectangle {
             objectName: "numberInput"
             Layout.fillWidth: true
             verticalAlignment: TextInput.AlignVCenter
-            horizontalAlignment: TextInput.AlignRight
+            horizontalAlignment: root.horizontalCentred ? TextInput.AlignHCenter : TextInput.AlignRight
             clip: true
             maximumLength: 40
             selectByMouse: true
-            font: Theme.mono(13, Font.DemiBold)
+            font: Theme.mono(root.fontSize, root.fontSize < 13 ? Font.Medium : Font.DemiBold)
             color: Theme.palette.ink
             selectionColor: Theme.palette.brand
             selectedTextColor: Theme.palette.onBrand

@@ -1,9 +1,12 @@
 // Shows the routing planner form in a window of its own, the wide form beside the compact one,
 // both over one routing store whose presets live in memory, to look at the form and try it:
-//   pelorinlink-routing-planner [light|dark|nightRed] [--shots FOLDER]
-// With --shots, Ctrl+S saves the window as FOLDER/planner-<theme>-<n>.png.
+//   pelorinlink-routing-planner [light|dark|nightRed] [--shots FOLDER] [--sheet sails|polar|weatherModels]
+// With --shots, Ctrl+S saves the window as FOLDER/planner-<theme>-<n>.png. The boats are the
+// router's own, with their polars; --sheet opens the preference sheet on that page at start
+// (the cards' buttons open it too).
 #include "Core/Clock.h"
 #include "Design/ThemeStore.h"
+#include "Routing/Router/RouterPolar.h"
 #include "Routing/Store/RoutingModel.h"
 
 #include <QtCore/QDir>
@@ -29,6 +32,7 @@ import PelorinLink.Routing.UI
 Rectangle {
     id: scene
     required property QtObject store
+    required property string sheet
     color: Theme.palette.canvas
 
     Row {
@@ -38,6 +42,7 @@ Rectangle {
 
         RoutingPlannerView {
             objectName: "widePlanner"
+            preferencesSheet: scene.sheet
             width: 420
             model: scene.store
         }
@@ -120,15 +125,19 @@ int main(int argc, char **argv)
     };
     RoutingModel store(services);
     store.loadPresets();
+    store.boats.set(RouterPolars::routingBoats());
+    const qsizetype sheetAt = arguments.indexOf(QStringLiteral("--sheet"));
+    const QString sheet = sheetAt > 0 && sheetAt + 1 < arguments.size() ? arguments.at(sheetAt + 1) : QString();
 
     QQmlEngine qml;
     qml.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&qml);
     component.setData(kPlannerToolScene, QUrl(QStringLiteral("qrc:/RoutingPlannerTool.qml")));
     QQuickWindow window;
-    window.resize(900, 1900);
+    window.resize(900, 1000);
     std::unique_ptr<QObject> root(
-        component.createWithInitialProperties({{QStringLiteral("store"), QVariant::fromValue<QObject *>(&store)}}));
+        component.createWithInitialProperties(
+            {{QStringLiteral("store"), QVariant::fromValue<QObject *>(&store)}, {QStringLiteral("sheet"), sheet}}));
     auto *item = qobject_cast<QQuickItem *>(root.get());
     if (!item) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
