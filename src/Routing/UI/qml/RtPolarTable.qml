@@ -1,12 +1,11 @@
 import QtQuick
-import QtQuick.Layouts
 import PelorinLink.Design
 import PelorinLink.Routing.UI
 
 // The speed matrix of the custom polar page: a row of angles, then one row per wind speed with
 // one field per angle (one decimal, 0 to 40 kn). A cell neither matrix holds shows 0,0 and is
 // not editable; a text that is no number writes nothing.
-GridLayout {
+Grid {
     id: root
 
     property var page: ({})
@@ -18,6 +17,8 @@ GridLayout {
     columns: angles.length + 1
     columnSpacing: 4
     rowSpacing: 4
+    horizontalItemAlignment: Grid.AlignHCenter
+    verticalItemAlignment: Grid.AlignVCenter
 
     Text {
         text: "TWS \\ TWA"
@@ -29,7 +30,6 @@ GridLayout {
         model: root.angles
         delegate: Text {
             required property string modelData
-            Layout.alignment: Qt.AlignHCenter
             text: modelData
             textFormat: Text.PlainText
             font: Theme.mono(10, Font.Medium)
@@ -42,7 +42,6 @@ GridLayout {
             required property int index
             readonly property int row: Math.floor(index / (root.angles.length + 1))
             readonly property int column: index % (root.angles.length + 1) - 1
-            Layout.alignment: Qt.AlignHCenter
             sourceComponent: column < 0 ? rowLabel : cell
         }
     }
@@ -60,7 +59,6 @@ GridLayout {
         RtNumberField {
             readonly property var data: root.page.cells[parent.row][parent.column]
             objectName: "cell_" + parent.row + "_" + parent.column
-            Layout.fillWidth: false
             implicitWidth: 52
             implicitHeight: 28
             fontSize: 11
