@@ -484,6 +484,30 @@ TEST_P(LogbookDetailViewTest, WideItStandsTwoByTwoAndReplaysFromTheToolbar)
     EXPECT_FALSE(page->shown()) << "gone: its tasks stop";
 }
 
+TEST_P(LogbookDetailViewTest, TheFirstFrameHasTheHeaderAndFiguresBeforeTheHistoryArrives)
+{
+    s.holdRequests();
+    s.fault(historyPath(), u"GET"_s, 0, 1, 5000);
+    held = makePage(recent);
+    LogbookDetailModel *page = held.get();
+    page->setVesselId(s.vessel());
+    QQuickItem *root = show(*page, {1100, 1300});
+    ASSERT_TRUE(root);
+    const QImage first = scene.window()->grabWindow();
+    ASSERT_FALSE(first.isNull());
+    ASSERT_TRUE(page->loading()) << "the history is still on its way";
+    EXPECT_EQ(scene.text(u"logbookDetailTitle"_s), u"Baie de Quiberon"_s);
+    EXPECT_EQ(scene.text(u"logbookDetailSubtitle"_s), page->subtitle());
+    QQuickItem *tile = scene.item(u"logbookDetailTile"_s);
+    ASSERT_TRUE(tile);
+    EXPECT_FALSE(tile->property("value").toString().isEmpty());
+    EXPECT_GT(tile->height(), 0) << "laid out in that frame";
+    EXPECT_TRUE(scene.item(u"logbookDetailLoading"_s));
+    s.awaitHeld(1);
+    s.release(5000);
+    awaitSettled(*page);
+}
+
 TEST_P(LogbookDetailViewTest, NarrowItStacksTheCardsAndShowsTheFailedLoad)
 {
     s.fault(historyPath(), u"GET"_s, 500);
