@@ -158,3 +158,31 @@ TEST_F(ModuleScreenTest, TheMapPageLivesOnThroughThemeChangesAndOtherModules)
     TestAsync::spin();
     EXPECT_EQ(model->property("panel").toString(), u"layers"_s) << "the shown screen's keys work again";
 }
+
+TEST_F(ModuleScreenTest, TheRoutingModuleShowsItsOwnMapAndKeepsItsPageThroughOtherModules)
+{
+    m_screen->setProperty("moduleId", u"routing"_s);
+    settle();
+    const QQuickItem *empty = TestQuick::findItem(m_screen.get(), u"moduleEmptyState"_s);
+    EXPECT_TRUE(empty && !empty->isVisible()) << "the routing module still shows its empty state";
+    QQuickItem *view = TestQuick::findItem(m_screen.get(), u"routingMap"_s);
+    ASSERT_NE(view, nullptr);
+    QPointer<MapEngine> engine = view->property("engine").value<MapEngine *>();
+    ASSERT_FALSE(engine.isNull());
+    EXPECT_EQ(engine->name(), u"routing"_s);
+    EXPECT_NE(engine.data(), mapEngine()) << "the routing screen drew on the navigation map";
+    const JSONValue first = pageState(*engine);
+    const QString pageId = first["pageId"] ? first["pageId"]->asString().value_or(QString()) : QString();
+    ASSERT_FALSE(pageId.isEmpty());
+
+    m_screen->setProperty("moduleId", u"logbook"_s);
+    settle();
+    m_screen->setProperty("moduleId", u"routing"_s);
+    settle();
+    QQuickItem *again = TestQuick::findItem(m_screen.get(), u"routingMap"_s);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->property("engine").value<MapEngine *>(), engine.data()) << "a second routing map";
+    const JSONValue state = pageState(*engine);
+    EXPECT_EQ(state["pageId"]->asString(), pageId);
+    EXPECT_EQ(inits(state), 1) << "the routing page was loaded again";
+}

@@ -7,13 +7,14 @@ import PelorinLink.Auth
 import PelorinLink.Logbook
 import PelorinLink.Navigation
 import PelorinLink.NMEA.UI
+import PelorinLink.Routing.UI
 
-// The screen of one module. Navigation shows its map, the dashboard its pages, instruments its
-// cards (whose link card opens the NMEA console in their place, with a way back), the logbook
-// the selected vessel's outings (made again at each visit: the store keeps its lists); a module whose
+// The screen of one module. Navigation and routing show their maps, the dashboard its pages,
+// instruments its cards (whose link card opens the NMEA console in their place, with a way back),
+// the logbook the selected vessel's outings (made again at each visit: the store keeps its lists); a module whose
 // screen is not part of the program yet shows the design system's empty state with its title.
-// The navigation screen, once made, stays while other modules show, hidden: its map page stays
-// loaded and drawn, so coming back shows the boat at once.
+// The navigation and routing screens, once made, stay while other modules show, hidden: their
+// map pages stay loaded and drawn, so coming back shows the boat or the routes at once.
 Item {
     id: root
 
@@ -28,6 +29,9 @@ Item {
     onShowsInstrumentsChanged: root.consoleOpen = false
     readonly property bool showsDashboard: root.moduleId === "dashboard"
     readonly property bool showsLogbook: root.moduleId === "logbook"
+    readonly property bool showsRouting: root.moduleId === "routing"
+    property bool routingMade: false
+    onShowsRoutingChanged: if (root.showsRouting) root.routingMade = true
 
     // set once, never bound: the screen stays made whatever shows after
     property bool mapMade: false
@@ -36,7 +40,11 @@ Item {
             root.mapMade = true
     }
     onShowsMapChanged: root.keepMap()
-    Component.onCompleted: root.keepMap()
+    Component.onCompleted: {
+        root.keepMap()
+        if (root.showsRouting)
+            root.routingMade = true
+    }
 
     Loader {
         objectName: "navigationPlace"
@@ -94,9 +102,17 @@ Item {
         }
     }
 
+    Loader {
+        objectName: "routingPlace"
+        anchors.fill: parent
+        active: root.routingMade
+        visible: root.showsRouting
+        sourceComponent: RoutingScreenView {}
+    }
+
     PLEmptyState {
         objectName: "moduleEmptyState"
-        visible: !root.showsMap && !root.showsInstruments && !root.showsDashboard && !root.showsLogbook
+        visible: !root.showsMap && !root.showsInstruments && !root.showsDashboard && !root.showsLogbook && !root.showsRouting
         anchors.centerIn: parent
         width: Math.min(parent.width, 420)
         title: root.title

@@ -1,0 +1,560 @@
+#include "Routing/UI/RoutingScreen.h"
+
+#include "Core/Async.h"
+#include "Core/AppLocale.h"
+#include "Core/Clock.h"
+#include "Engine/MapEngine.h"
+#include "Routing/Store/RoutingModel.h"
+#include "Shared/TelemetryStore.h"
+#include "Waypoints/GPXWriter.h"
+#include "Waypoints/RoutingHandoff.h"
+
+#include <QtCore/QSettings>
+
+using namespace RoutingScreenRules;
+
+RoutingScreen::Services RoutingScreen::Services::program()
+{
+    return Services{
+        Clock::shared(),
+        TelemetryStore::shared(),
+        RoutingHandoff::shared(),
+        [](const QString &key) -> std::optional<QByteArray> {
+            const QVariant value = QSettings().value(key);
+            return value.isValid() ? std::optional(value.toByteArray()) : std::nullopt;
+        },
+        [](const QString &key, const QByteArray &value) { QSettings().setValue(key, value); },
+        [](const QUrl &page) { ExternalLink::open(page); },
+        FileDialogs::saveOne,
+        [](const QString &path, const QString &text) { return GPXWriter::save(path, text); },
+        [](RoutingModel &model) { return RoutingMapController::Services::program(model); },
+    };
+}
+
+RoutingScreen::RoutingScreen(QObject *parent)
+    : QObject(parent)
+    , m_ownModel(std::make_unique<RoutingModel>(RoutingModel::Services::program()))
+    , m_model(*m_ownModel)
+    , m_services(Services::program())
+    , m_state(new RoutingScreenState(this))
+{
+    init();
+}
+
+RoutingScreen::RoutingScreen(RoutingModel &model, Services services, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_services(std::move(services))
+    , m_state(new RoutingScreenState(this))
+{
+    init();
+}
+
+RoutingScreen::~RoutingScreen()
+{
+    if (m_starting)
+        m_starting->cancel();
+    m_services.clock.cancel(m_mapProblemTimer);
+    m_viewObserver.reset();
+    m_storeObserver.reset();
+    m_map.reset();
+}
+
+void RoutingScreen::init()
+{
+    for (auto changed : {&RoutingScreenState::listCollapsedChanged, &RoutingScreenState::analysisCollapsedChanged})
+        connect(m_state, changed, this, &RoutingScreen::readView);
+    m_viewObserver = std::make_unique<RtObserver>([this] { readView(); });
+    m_viewObserver->start();
+    watchStore();
+    watchBoat();
+    watchInbox();
+}
+
+QObject *RoutingScreen::store() const
+{
+    return &m_model;
+}
+
+QObject *RoutingScreen::map() const
+{
+    return m_map.get();
+}
+
+void RoutingScreen::setEngine(MapEngine *engine)
+{
+    if (m_engine || !engine)
+        return;
+    m_engine = engine;
+    watchMapProblem();
+    Q_EMIT engineChanged();
+}
+
+// ---- Showing and the start ----
+
+void RoutingScreen::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    Q_EMIT shownChanged();
+    if (shown) {
+        m_appeared = true;
+        if (!m_starting) {
+            CancelToken cancel;
+            m_starting = cancel;
+            Async::spawn(startTask(cancel));
+        }
+    } else if (m_starting) {
+        m_starting->cancel();
+        m_starting.reset();
+    }
+}
+
+QCoro::Task<> RoutingScreen::startTask(CancelToken cancel)
+{
+    QPointer<RoutingScreen> self(this);
+    if (m_engine) {
+        const RouteLocation &origin = m_model.origin.peek();
+        m_engine->configureOnLoad({{QStringLiteral("lat"), origin.lat},
+                                   {QStringLiteral("lon"), origin.lon},
+                                   {QStringLiteral("zoom"), 7},
+                                   {QStringLiteral("base"), QStringLiteral("standard")},
+                                   {QStringLiteral("theme"), m_theme}});
+        if (!m_map) {
+            m_map = std::make_unique<RoutingMapController>(*m_engine, m_model, m_services.mapServices(m_model));
+            connect(m_map.get(), &RoutingMapController::libraryHitChanged, this, &RoutingScreen::hitsChanged);
+            connect(m_map.get(), &RoutingMapController::pivotHitChanged, this, &RoutingScreen::hitsChanged);
+            m_map->setDark(m_theme != u"light");
+            m_map->setInsets(0, 0, 0);
+            Q_EMIT mapChanged();
+            Q_EMIT hitsChanged();
+        }
+        m_map->setDark(m_theme != u"light");
+        m_map->start();
+    }
+    co_await m_model.start(cancel);
+    if (!self || cancel.isCancelled())
+        co_return;
+    setSnap(snapAfterStart(m_snap, m_model.result.peek().has_value(), m_model.routingFormOpen.peek()));
+    m_starting.reset();
+}
+
+// ---- Watches ----
+
+void RoutingScreen::setTheme(const QString &theme)
+{
+    if (m_theme == theme || theme.isEmpty())
+        return;
+    m_theme = theme;
+    Q_EMIT themeChanged();
+    if (m_map)
+        m_map->setDark(theme != u"light");
+    // the engine sends "configure" with the theme and its palette once the page is ready
+    if (m_engine)
+        m_engine->setTheme(theme);
+}
+
+void RoutingScreen::watchBoat()
+{
+    const auto position = [this] {
+        const BoatState &boat = m_services.telemetry.boat();
+        return std::pair{boat.lat, boat.lon};
+    };
+    m_boatPosition = position();
+    connect(&m_services.telemetry, &TelemetryStore::boatChanged, this, [this, position] {
+        const auto now = position();
+        if (now == m_boatPosition)
+            return;
+        m_boatPosition = now;
+        if (m_appeared)
+            m_model.followBoatIfNeeded();
+    });
+}
+
+void RoutingScreen::watchInbox()
+{
+    const auto holds = [this] {
+        return m_services.inbox.pending().has_value() || m_services.inbox.pendingPlan().has_value();
+    };
+    m_inboxHolds = holds();
+    const auto changed = [this, holds] {
+        const bool now = holds();
+        if (now == m_inboxHolds)
+            return;
+        m_inboxHolds = now;
+        if (now && m_appeared)
+            m_model.consumeInbox();
+    };
+    connect(&m_services.inbox, &RoutingHandoff::pendingChanged, this, changed);
+    connect(&m_services.inbox, &RoutingHandoff::pendingPlanChanged, this, changed);
+}
+
+void RoutingScreen::watchStore()
+{
+    m_statusStamp = m_model.statusStamp.peek();
+    m_persistKey = RoutingScreenRules::persistKey(m_model);
+    m_pickMode = m_model.pickMode.peek();
+    m_hasError = m_model.error.peek().has_value();
+    m_storeObserver = std::make_unique<RtObserver>([this] {
+        const int stamp = m_model.statusStamp.get();
+        const QString key = RoutingScreenRules::persistKey(m_model);
+        const std::optional<RoutingPickMode> pick = m_model.pickMode.get();
+        const bool hasError = m_model.error.get().has_value();
+        const bool fire = m_appeared;
+        if (stamp != m_statusStamp) {
+            m_statusStamp = stamp;
+            if (fire)
+                showToast(m_model.status.peek());
+        }
+        if (key != m_persistKey) {
+            m_persistKey = key;
+            if (fire)
+                m_model.persist();
+        }
+        if (pick != m_pickMode) {
+            m_pickMode = pick;
+            if (fire) {
+                const PickSnap next = snapForPick(m_snap, m_snapBeforePick, pick.has_value());
+                m_snapBeforePick = next.before;
+                setSnap(next.snap);
+            }
+        }
+        if (hasError != m_hasError) {
+            m_hasError = hasError;
+            if (fire)
+                setSnap(snapForError(m_snap, hasError));
+        }
+    });
+    m_storeObserver->start();
+}
+
+void RoutingScreen::readView()
+{
+    View view;
+    const bool formOpen = m_model.routingFormOpen.get();
+    const bool loading = m_model.loading.get();
+    const bool hasResult = m_model.result.get().has_value();
+    const bool selected = m_model.selected().has_value();
+    view.mode = RoutingScreenRules::sheetMode(formOpen, selected);
+    view.sidebarMode = sidebarModeName(RoutingScreenRules::sidebarMode(formOpen, loading));
+    view.sidebarButton =
+        RoutingScreenRules::sidebarButton(formOpen, hasResult, !m_model.savedRoutes.get().empty(), loading, selected);
+    view.panels = consolePanels(m_state->listCollapsed(), m_state->analysisCollapsed(), selected, formOpen, loading);
+    view.routeSelected = selected;
+    view.loading = loading;
+    view.searching = loading && !hasResult;
+    const int points = int(m_model.waypoints.get().size());
+    if (const std::optional<RoutingPickMode> &pick = m_model.pickMode.get()) {
+        view.pickText = RoutingScreenRules::pickText(*pick, points);
+        view.pickButton = pickButtonTitle(*pick, points);
+    }
+    if (const std::optional<RtRefreshTarget> &target = m_model.refreshTarget.get()) {
+        view.refreshPresented = true;
+        view.refreshName = target->name;
+    }
+    const std::optional<RtWindyConfig> &windy = m_model.windyConfig.get();
+    view.windyAddress = RoutingScreenRules::windyInstallAddress(windy ? windy->installUrl : std::nullopt);
+
+    if (view == m_view)
+        return;
+    const bool modeChanged = view.mode != m_view.mode;
+    m_view = std::move(view);
+    Q_EMIT viewChanged();
+    Q_EMIT hitsChanged();
+    if (modeChanged && m_appeared)
+        setSnap(snapForMode(m_view.mode));
+}
+
+void RoutingScreen::watchMapProblem()
+{
+    const auto follow = [this] {
+        if (!m_engine)
+            return;
+        if (m_engine->isReady()) {
+            m_services.clock.cancel(m_mapProblemTimer);
+            m_mapProblemTimer = 0;
+            setMapProblem({});
+        } else if (m_engine->lastError()) {
+            setMapProblem(kMapProblemText);
+        }
+    };
+    connect(m_engine, &MapEngine::isReadyChanged, this, follow);
+    connect(m_engine, &MapEngine::lastErrorChanged, this, follow);
+    if (!m_engine->isReady())
+        m_mapProblemTimer = m_services.clock.schedule(std::chrono::milliseconds(kMapProblemMs), this, [this] {
+            m_mapProblemTimer = 0;
+            if (m_engine && !m_engine->isReady())
+                setMapProblem(kMapProblemText);
+        });
+    follow();
+}
+
+void RoutingScreen::setMapProblem(const QString &text)
+{
+    if (m_mapProblem == text)
+        return;
+    m_mapProblem = text;
+    Q_EMIT mapProblemChanged();
+}
+
+// ---- Layout and sheet ----
+
+void RoutingScreen::setHorizontalSizeClass(const QString &sizeClass)
+{
+    if (m_horizontal == sizeClass)
+        return;
+    m_horizontal = sizeClass;
+    Q_EMIT sizeClassChanged();
+}
+
+void RoutingScreen::setVerticalSizeClass(const QString &sizeClass)
+{
+    if (m_vertical == sizeClass)
+        return;
+    m_vertical = sizeClass;
+    Q_EMIT sizeClassChanged();
+}
+
+bool RoutingScreen::isCompact() const
+{
+    return RoutingScreenRules::isCompact(sizeClassNamed(m_horizontal));
+}
+
+bool RoutingScreen::isSideSheet() const
+{
+    return RoutingScreenRules::isSideSheet(sizeClassNamed(m_vertical));
+}
+
+void RoutingScreen::setSnap(SheetSnap snap)
+{
+    if (m_snap == snap)
+        return;
+    m_snap = snap;
+    Q_EMIT snapChanged();
+}
+
+void RoutingScreen::setSnapText(const QString &name)
+{
+    if (const std::optional<SheetSnap> snap = snapNamed(name))
+        setSnap(*snap);
+}
+
+void RoutingScreen::showToast(const QString &message)
+{
+    if (m_toast != message) {
+        m_toast = message;
+        Q_EMIT toastChanged();
+    }
+    if (message.isEmpty())
+        return;
+    // the timer of an older toast leaves a newer text alone
+    m_services.clock.schedule(std::chrono::milliseconds(kToastMs), this, [this, message] {
+        if (m_toast == message) {
+            m_toast.clear();
+            Q_EMIT toastChanged();
+        }
+    });
+}
+
+// ---- Actions ----
+
+void RoutingScreen::calculate()
+{
+    if (m_model.loading.peek())
+        return;
+    setSnap(SheetSnap::peek);
+    Async::spawn(m_model.calculate());
+}
+
+void RoutingScreen::startNewRouting()
+{
+    m_model.startNewRouting();
+}
+
+void RoutingScreen::closeForm()
+{
+    m_model.routingFormOpen.set(false);
+}
+
+void RoutingScreen::hideList()
+{
+    m_state->setListCollapsed(true);
+}
+
+void RoutingScreen::showList()
+{
+    m_state->setListCollapsed(false);
+}
+
+void RoutingScreen::hideAnalysis()
+{
+    m_state->setAnalysisCollapsed(true);
+    if (m_map)
+        m_map->setInsets(0, 0, 0);
+}
+
+void RoutingScreen::showAnalysis()
+{
+    m_state->setAnalysisCollapsed(false);
+    if (m_map)
+        m_map->setInsets(0, 0, 0);
+}
+
+void RoutingScreen::endPick()
+{
+    m_model.pickMode.set(std::nullopt);
+}
+
+bool RoutingScreen::libraryPresented() const
+{
+    return m_map && m_map->libraryHit().has_value();
+}
+
+QString RoutingScreen::libraryTitle() const
+{
+    return libraryPresented() ? m_map->libraryHit()->waypoint.name : QString();
+}
+
+QString RoutingScreen::libraryAddTitle() const
+{
+    return RoutingScreenRules::libraryAddTitle(int(m_model.waypoints.peek().size()));
+}
+
+bool RoutingScreen::libraryCanAdd() const
+{
+    return canAddLibraryWaypoint(int(m_model.waypoints.peek().size()));
+}
+
+bool RoutingScreen::pivotPresented() const
+{
+    return m_map && m_map->pivotHit().has_value();
+}
+
+QString RoutingScreen::pivotMessage() const
+{
+    return pivotPresented() ? RoutingScreenRules::pivotMessage(m_map->pivotHit()->lat, m_map->pivotHit()->lon) : QString();
+}
+
+std::optional<RouteLocation> RoutingScreen::libraryLocation() const
+{
+    if (!libraryPresented())
+        return std::nullopt;
+    const SavedWaypoint &waypoint = m_map->libraryHit()->waypoint;
+    return RouteLocation{waypoint.lat, waypoint.lng, waypoint.name};
+}
+
+void RoutingScreen::addLibraryWaypoint()
+{
+    if (const std::optional<RouteLocation> location = libraryLocation())
+        m_model.addLibraryWaypoint(*location);
+    dismissLibrary();
+}
+
+void RoutingScreen::setLibraryAsOrigin()
+{
+    if (const std::optional<RouteLocation> location = libraryLocation()) {
+        m_model.setOrigin(*location, true);
+        m_model.selectedRouteId.set(std::nullopt);
+    }
+    dismissLibrary();
+}
+
+void RoutingScreen::setLibraryAsDestination()
+{
+    if (const std::optional<RouteLocation> location = libraryLocation()) {
+        m_model.destination.set(*location);
+        m_model.result.set(std::nullopt);
+        m_model.selectedRouteId.set(std::nullopt);
+    }
+    dismissLibrary();
+}
+
+void RoutingScreen::dismissLibrary()
+{
+    if (m_map)
+        m_map->setLibraryHit(std::nullopt);
+}
+
+void RoutingScreen::addPivot()
+{
+    if (pivotPresented())
+        Async::spawn(m_model.addPivot(m_map->pivotHit()->lat, m_map->pivotHit()->lon));
+    dismissPivot();
+}
+
+void RoutingScreen::dismissPivot()
+{
+    if (m_map)
+        m_map->setPivotHit(std::nullopt);
+}
+
+void RoutingScreen::roadbook()
+{
+    m_state->setRoadbookOpen(true);
+}
+
+void RoutingScreen::exportGpx()
+{
+    std::optional<std::pair<RoutingTextFile, QString>> file = m_model.gpxFile();
+    if (!file)
+        return;
+    const int points = gpxPointCount(file->first.text);
+    m_state->setGpx(file->first, file->second, points);
+    m_state->setExportingGpx(true);
+    if (!m_services.saveFile)
+        return;
+    QPointer<RoutingScreen> self(this);
+    const QString text = file->first.text;
+    m_services.saveFile(QStringLiteral("Exporter le GPX"), file->second, {QStringLiteral("GPX (*.gpx)")},
+                        [self, text, points, write = m_services.writeFile](const std::optional<QString> &path) {
+                            const bool written = path && write && write(*path, text);
+                            if (!self)
+                                return;
+                            self->m_state->setExportingGpx(false);
+                            if (written)
+                                self->m_model.gpxExported(points);
+                        });
+}
+
+void RoutingScreen::windy()
+{
+    const std::optional<QByteArray> dismissed =
+        m_services.deviceValue ? m_services.deviceValue(QString::fromLatin1(kWindyInstallDismissedKey)) : std::nullopt;
+    if (windyInstallSkipped(dismissed))
+        Async::spawn(m_model.openInWindy());
+    else
+        m_state->setWindyInstallOpen(true);
+}
+
+void RoutingScreen::continueToWindy(bool remember)
+{
+    if (remember && m_services.setDeviceValue)
+        m_services.setDeviceValue(QString::fromLatin1(kWindyInstallDismissedKey), QByteArrayLiteral("1"));
+    m_state->setWindyInstallOpen(false);
+    Async::spawn(m_model.openInWindy());
+}
+
+void RoutingScreen::openWindyInstall()
+{
+    // the address from the server leaves the program only as an https page
+    if (const std::optional<QUrl> page = ExternalLink::httpsPage(m_view.windyAddress); page && m_services.openExternal)
+        m_services.openExternal(*page);
+}
+
+void RoutingScreen::chooseRefresh(const QString &choice)
+{
+    if (choice == u"soon")
+        m_model.chooseRefresh(RtRefreshChoice::soon);
+    else if (choice == u"hour")
+        m_model.chooseRefresh(RtRefreshChoice::hour);
+    else if (choice == u"compare")
+        m_model.chooseRefresh(RtRefreshChoice::compare);
+    else
+        dismissRefresh();
+}
+
+void RoutingScreen::dismissRefresh()
+{
+    m_model.refreshTarget.set(std::nullopt);
+}

@@ -1,0 +1,273 @@
+#pragma once
+
+#include "Core/CancelToken.h"
+#include "Design/FileDialogs.h"
+#include "Routing/Map/RoutingMapController.h"
+#include "Routing/UI/RoutingScreenRules.h"
+#include "Routing/UI/RoutingScreenState.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Clock;
+class MapEngine;
+class RoutingHandoff;
+class RoutingModel;
+class RtObserver;
+class TelemetryStore;
+
+/**
+ * The routing module's screen: its routing store, its map controller over the engine "routing"
+ * the view gives it, its panel flags, the sheet step and the toast. While shown it runs its
+ * start task (the page's first arguments, the controller, the store's start), and it keeps
+ * eight watches on the theme, the boat, the hand-over inbox and the store, each acting only on
+ * a change. Everything the views show of the layout (which panels, which sidebar mode, the
+ * pick banner, the dialogs' texts) is worked out here; the views only bind. Main thread only.
+ */
+class RoutingScreen : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject *store READ store CONSTANT)
+    Q_PROPERTY(RoutingScreenState *screenState READ screenState CONSTANT)
+    Q_PROPERTY(MapEngine *engine READ engine WRITE setEngine NOTIFY engineChanged)
+    Q_PROPERTY(QObject *map READ map NOTIFY mapChanged)
+    /** The theme's name as the page takes it ("light", "dark", "nightRed"). */
+    Q_PROPERTY(QString theme READ theme WRITE setTheme NOTIFY themeChanged)
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
+    /** The size classes the window reports: "", "compact" or "regular". */
+    Q_PROPERTY(QString horizontalSizeClass READ horizontalSizeClass WRITE setHorizontalSizeClass NOTIFY sizeClassChanged)
+    Q_PROPERTY(QString verticalSizeClass READ verticalSizeClass WRITE setVerticalSizeClass NOTIFY sizeClassChanged)
+    Q_PROPERTY(bool isCompact READ isCompact NOTIFY sizeClassChanged)
+    Q_PROPERTY(bool isSideSheet READ isSideSheet NOTIFY sizeClassChanged)
+    Q_PROPERTY(QString snap READ snapText WRITE setSnapText NOTIFY snapChanged)
+    Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
+
+    Q_PROPERTY(QString sheetMode READ sheetModeText NOTIFY viewChanged)
+    Q_PROPERTY(QString sidebarMode READ sidebarMode NOTIFY viewChanged)
+    /** The sidebar header's button: "", "close" or "hide". */
+    Q_PROPERTY(QString sidebarButton READ sidebarButton NOTIFY viewChanged)
+    Q_PROPERTY(bool sidebarShown READ sidebarShown NOTIFY viewChanged)
+    Q_PROPERTY(bool analysisShown READ analysisShown NOTIFY viewChanged)
+    Q_PROPERTY(bool listChipShown READ listChipShown NOTIFY viewChanged)
+    Q_PROPERTY(bool analysisChipShown READ analysisChipShown NOTIFY viewChanged)
+    Q_PROPERTY(bool playbackShown READ playbackShown NOTIFY viewChanged)
+    Q_PROPERTY(bool routeSelected READ routeSelected NOTIFY viewChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY viewChanged)
+    /** A calculation runs and no result shows yet. */
+    Q_PROPERTY(bool searching READ searching NOTIFY viewChanged)
+    Q_PROPERTY(QString pickText READ pickText NOTIFY viewChanged)
+    Q_PROPERTY(QString pickButton READ pickButton NOTIFY viewChanged)
+    Q_PROPERTY(bool refreshPresented READ refreshPresented NOTIFY viewChanged)
+    Q_PROPERTY(QString refreshName READ refreshName NOTIFY viewChanged)
+    Q_PROPERTY(QString windyInstallAddress READ windyInstallAddress NOTIFY viewChanged)
+    /** The message over the map when its page could not be loaded; empty while it loads or works. */
+    Q_PROPERTY(QString mapProblem READ mapProblem NOTIFY mapProblemChanged)
+
+    Q_PROPERTY(bool libraryPresented READ libraryPresented NOTIFY hitsChanged)
+    Q_PROPERTY(QString libraryTitle READ libraryTitle NOTIFY hitsChanged)
+    Q_PROPERTY(QString libraryAddTitle READ libraryAddTitle NOTIFY hitsChanged)
+    Q_PROPERTY(bool libraryCanAdd READ libraryCanAdd NOTIFY hitsChanged)
+    Q_PROPERTY(bool pivotPresented READ pivotPresented NOTIFY hitsChanged)
+    Q_PROPERTY(QString pivotMessage READ pivotMessage NOTIFY hitsChanged)
+
+public:
+    using SheetSnap = RoutingScreenRules::SheetSnap;
+    using SheetMode = RoutingScreenRules::SheetMode;
+
+    static constexpr int kToastMs = 3500;
+    /** How long the page may take to get ready before the map says so. */
+    static constexpr int kMapProblemMs = 20000;
+    static inline const QString kMapProblemText =
+        QStringLiteral("La carte du routage ne se charge pas. Le formulaire reste utilisable ; rouvrez le module pour réessayer.");
+
+    struct Services
+    {
+        Clock &clock;
+        TelemetryStore &telemetry;
+        RoutingHandoff &inbox;
+        /** The device-local value under a key; none when absent. */
+        std::function<std::optional<QByteArray>(const QString &key)> deviceValue;
+        std::function<void(const QString &key, const QByteArray &value)> setDeviceValue;
+        /** Opens an https page with the system's handler. */
+        std::function<void(const QUrl &page)> openExternal;
+        FileDialogs::SaveOne saveFile;
+        /** Writes a saved document; false when it could not be written. */
+        std::function<bool(const QString &path, const QString &text)> writeFile;
+        /** The map controller's services over the screen's store. */
+        std::function<RoutingMapController::Services(RoutingModel &model)> mapServices;
+
+        /** Over the program's clock, telemetry, inbox, device settings and save panel. */
+        [[nodiscard]] static Services program();
+    };
+
+    /** For QML: the program's screen over a store of its own. */
+    explicit RoutingScreen(QObject *parent = nullptr);
+    /** Over a store the caller keeps alive. */
+    RoutingScreen(RoutingModel &model, Services services, QObject *parent = nullptr);
+    ~RoutingScreen() override;
+
+    [[nodiscard]] QObject *store() const;
+    [[nodiscard]] RoutingModel &model() const { return m_model; }
+    [[nodiscard]] RoutingScreenState *screenState() const { return m_state; }
+    [[nodiscard]] MapEngine *engine() const { return m_engine; }
+    /** Taken once; the screen's map for its whole life. */
+    void setEngine(MapEngine *engine);
+    [[nodiscard]] QObject *map() const;
+    [[nodiscard]] RoutingMapController *controller() const { return m_map.get(); }
+
+    [[nodiscard]] const QString &theme() const { return m_theme; }
+    void setTheme(const QString &theme);
+    [[nodiscard]] bool shown() const { return m_shown; }
+    /** Shown: the start task runs; hidden: a start still running is cancelled. */
+    void setShown(bool shown);
+    [[nodiscard]] QString horizontalSizeClass() const { return m_horizontal; }
+    void setHorizontalSizeClass(const QString &sizeClass);
+    [[nodiscard]] QString verticalSizeClass() const { return m_vertical; }
+    void setVerticalSizeClass(const QString &sizeClass);
+    [[nodiscard]] bool isCompact() const;
+    [[nodiscard]] bool isSideSheet() const;
+
+    [[nodiscard]] SheetSnap snap() const { return m_snap; }
+    void setSnap(SheetSnap snap);
+    [[nodiscard]] QString snapText() const { return RoutingScreenRules::snapName(m_snap); }
+    void setSnapText(const QString &name);
+    [[nodiscard]] std::optional<SheetSnap> snapBeforePick() const { return m_snapBeforePick; }
+    [[nodiscard]] const QString &toast() const { return m_toast; }
+    /** Shows the text for 3.5 s; an empty text hides the toast at once. */
+    Q_INVOKABLE void showToast(const QString &message);
+
+    [[nodiscard]] SheetMode sheetMode() const { return m_view.mode; }
+    [[nodiscard]] QString sheetModeText() const { return RoutingScreenRules::modeName(m_view.mode); }
+    [[nodiscard]] QString sidebarMode() const { return m_view.sidebarMode; }
+    [[nodiscard]] QString sidebarButton() const { return m_view.sidebarButton; }
+    [[nodiscard]] bool sidebarShown() const { return m_view.panels.sidebar; }
+    [[nodiscard]] bool analysisShown() const { return m_view.panels.analysis; }
+    [[nodiscard]] bool listChipShown() const { return m_view.panels.listChip; }
+    [[nodiscard]] bool analysisChipShown() const { return m_view.panels.analysisChip; }
+    [[nodiscard]] bool playbackShown() const { return m_view.panels.playback; }
+    [[nodiscard]] bool routeSelected() const { return m_view.routeSelected; }
+    [[nodiscard]] bool loading() const { return m_view.loading; }
+    [[nodiscard]] bool searching() const { return m_view.searching; }
+    [[nodiscard]] QString pickText() const { return m_view.pickText; }
+    [[nodiscard]] QString pickButton() const { return m_view.pickButton; }
+    [[nodiscard]] bool refreshPresented() const { return m_view.refreshPresented; }
+    [[nodiscard]] QString refreshName() const { return m_view.refreshName; }
+    [[nodiscard]] QString windyInstallAddress() const { return m_view.windyAddress; }
+    [[nodiscard]] const QString &mapProblem() const { return m_mapProblem; }
+
+    [[nodiscard]] bool libraryPresented() const;
+    [[nodiscard]] QString libraryTitle() const;
+    [[nodiscard]] QString libraryAddTitle() const;
+    [[nodiscard]] bool libraryCanAdd() const;
+    [[nodiscard]] bool pivotPresented() const;
+    [[nodiscard]] QString pivotMessage() const;
+
+    /** The text whose change has the store save its view file. */
+    [[nodiscard]] QString persistKey() const { return m_persistKey; }
+
+    // The screen's actions.
+    /** Lowers the sheet and runs the store's calculation with the form's departure. */
+    Q_INVOKABLE void calculate();
+    Q_INVOKABLE void startNewRouting();
+    Q_INVOKABLE void closeForm();
+    Q_INVOKABLE void hideList();
+    Q_INVOKABLE void showList();
+    Q_INVOKABLE void hideAnalysis();
+    Q_INVOKABLE void showAnalysis();
+    /** The pick banner's button: the pick ends, nothing else changes. */
+    Q_INVOKABLE void endPick();
+    Q_INVOKABLE void addLibraryWaypoint();
+    Q_INVOKABLE void setLibraryAsOrigin();
+    Q_INVOKABLE void setLibraryAsDestination();
+    Q_INVOKABLE void dismissLibrary();
+    Q_INVOKABLE void addPivot();
+    Q_INVOKABLE void dismissPivot();
+    /** The result actions: the roadbook sheet, the GPX through the save panel, Windy. */
+    Q_INVOKABLE void roadbook();
+    Q_INVOKABLE void exportGpx();
+    Q_INVOKABLE void windy();
+    /** The install sheet's way on: publishes the route to Windy; `remember` skips the sheet from now on. */
+    Q_INVOKABLE void continueToWindy(bool remember);
+    /** Opens the plug-in's install page, an https page only. */
+    Q_INVOKABLE void openWindyInstall();
+    /** "soon", "hour" or "compare"; anything else only closes the refresh sheet. */
+    Q_INVOKABLE void chooseRefresh(const QString &choice);
+    Q_INVOKABLE void dismissRefresh();
+
+Q_SIGNALS:
+    void engineChanged();
+    void mapChanged();
+    void themeChanged();
+    void shownChanged();
+    void sizeClassChanged();
+    void snapChanged();
+    void toastChanged();
+    void viewChanged();
+    void hitsChanged();
+    void mapProblemChanged();
+
+private:
+    struct View
+    {
+        SheetMode mode = SheetMode::planner;
+        QString sidebarMode;
+        QString sidebarButton;
+        RoutingScreenRules::ConsolePanels panels;
+        bool routeSelected = false;
+        bool loading = false;
+        bool searching = false;
+        QString pickText;
+        QString pickButton;
+        bool refreshPresented = false;
+        QString refreshName;
+        QString windyAddress;
+        friend bool operator==(const View &, const View &) = default;
+    };
+
+    void init();
+    QCoro::Task<> startTask(CancelToken cancel);
+    void readView();
+    void watchStore();
+    void watchBoat();
+    void watchInbox();
+    void watchMapProblem();
+    void setMapProblem(const QString &text);
+    [[nodiscard]] std::optional<RouteLocation> libraryLocation() const;
+
+    std::unique_ptr<RoutingModel> m_ownModel;
+    RoutingModel &m_model;
+    Services m_services;
+    RoutingScreenState *m_state;
+    QPointer<MapEngine> m_engine;
+    std::unique_ptr<RoutingMapController> m_map;
+    QString m_theme = QStringLiteral("light");
+    bool m_shown = false;
+    bool m_appeared = false;
+    std::optional<CancelToken> m_starting;
+    QString m_horizontal;
+    QString m_vertical;
+    SheetSnap m_snap = SheetSnap::half;
+    std::optional<SheetSnap> m_snapBeforePick;
+    QString m_toast;
+    QString m_mapProblem;
+    quint64 m_mapProblemTimer = 0;
+
+    View m_view;
+    std::unique_ptr<RtObserver> m_viewObserver;
+    // the store's watched values, each with its last value
+    std::unique_ptr<RtObserver> m_storeObserver;
+    int m_statusStamp = 0;
+    QString m_persistKey;
+    std::optional<RoutingPickMode> m_pickMode;
+    bool m_hasError = false;
+    std::optional<std::pair<std::optional<double>, std::optional<double>>> m_boatPosition;
+    bool m_inboxHolds = false;
+};

@@ -1,0 +1,172 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import PelorinLink.Design
+import PelorinLink.Routing.UI
+
+// The wide layout: the sidebar, the map with the toast, the pick banner, the playback and the
+// chips over it, and the selected route's analysis column; either side column can be hidden,
+// and a chip over the map brings it back. The side columns lie beside the map, never over it.
+RowLayout {
+    id: root
+
+    required property RoutingScreen screen
+
+    objectName: "consoleLayout"
+    spacing: 0
+
+    RtSidebar {
+        objectName: "routingSidebar"
+        visible: root.screen.sidebarShown
+        screen: root.screen
+        Layout.preferredWidth: 380
+        Layout.fillHeight: true
+    }
+    Rectangle {
+        visible: root.screen.sidebarShown
+        Layout.preferredWidth: 1
+        Layout.fillHeight: true
+        color: Theme.palette.line
+    }
+
+    Item {
+        id: mapArea
+        objectName: "mapArea"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        clip: true
+
+        RtMapView {
+            anchors.fill: parent
+            screen: root.screen
+        }
+
+        Column {
+            objectName: "mapBottomColumn"
+            anchors.bottom: parent.bottom
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottomMargin: 12
+            width: parent.width - 24
+            spacing: 8
+
+            RtToast {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: root.screen.toast
+            }
+            RtPickBanner {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: root.screen.pickText
+                buttonTitle: root.screen.pickButton
+                onEnded: root.screen.endPick()
+            }
+            Item {
+                objectName: "playbackPanel"
+                visible: root.screen.playbackShown
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(parent.width, 760)
+                height: playback.implicitHeight
+                PLGlassPanel {
+                    id: playback
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    RtPanelPlaceholder {
+                        name: "Lecture du routage"
+                    }
+                }
+            }
+        }
+
+        // the chips row, 60 points below the top
+        RtChip {
+            objectName: "listChip"
+            visible: root.screen.listChipShown
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.leftMargin: 12
+            anchors.topMargin: 60
+            text: "Routages"
+            symbol: "sidebar.left"
+            onClicked: root.screen.showList()
+        }
+        RtChip {
+            objectName: "analysisChip"
+            visible: root.screen.analysisChipShown
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.rightMargin: 12
+            anchors.topMargin: 60
+            text: "Analyse"
+            symbol: "sidebar.right"
+            onClicked: root.screen.showAnalysis()
+        }
+    }
+
+    Rectangle {
+        visible: root.screen.analysisShown
+        Layout.preferredWidth: 1
+        Layout.fillHeight: true
+        color: Theme.palette.line
+    }
+    Rectangle {
+        objectName: "analysisColumn"
+        visible: root.screen.analysisShown
+        Layout.preferredWidth: 360
+        Layout.fillHeight: true
+        color: Theme.palette.canvas
+
+        Flickable {
+            id: analysisScroll
+            anchors.fill: parent
+            clip: true
+            contentWidth: width
+            contentHeight: analysis.implicitHeight + 24
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            ColumnLayout {
+                id: analysis
+                x: 12
+                y: 12
+                width: analysisScroll.width - 24
+                spacing: 10
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    PLEyebrow {
+                        text: "Analyse"
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    T.Button {
+                        id: hideAnalysis
+                        objectName: "hideAnalysis"
+                        implicitWidth: 32
+                        implicitHeight: 32
+                        Accessible.name: "Masquer le panneau d’analyse"
+                        onClicked: root.screen.hideAnalysis()
+                        contentItem: PLSymbol {
+                            name: "sidebar.right"
+                            size: 14
+                            color: Theme.palette.inkMuted
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                        background: Item {
+                            PLFocusRing {
+                                target: hideAnalysis
+                            }
+                        }
+                    }
+                }
+                RtPanelPlaceholder {
+                    name: "Détails du point de lecture"
+                }
+                RtPanelPlaceholder {
+                    name: "Analyse du routage"
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,144 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import PelorinLink.Design
+import PelorinLink.Routing.UI
+
+// Everything modal of the routing screen, each shown while one field of the screen, its state,
+// its store or its map says so: the library waypoint and pivot offers from the map, the
+// refresh choice, the Windy plug-in hint, and the places of the roadbook, the comparison and
+// the preference sheet.
+Item {
+    id: root
+
+    required property RoutingScreen screen
+    readonly property RoutingScreenState screenState: root.screen.screenState
+
+    RtChoiceDialog {
+        objectName: "libraryDialog"
+        presented: root.screen.libraryPresented
+        title: root.screen.libraryTitle
+        onDismissed: root.screen.dismissLibrary()
+        Button {
+            objectName: "libraryAdd"
+            Layout.fillWidth: true
+            enabled: root.screen.libraryCanAdd
+            text: root.screen.libraryAddTitle
+            onClicked: root.screen.addLibraryWaypoint()
+        }
+        Button {
+            objectName: "libraryOrigin"
+            Layout.fillWidth: true
+            text: "Définir comme départ"
+            onClicked: root.screen.setLibraryAsOrigin()
+        }
+        Button {
+            objectName: "libraryDestination"
+            Layout.fillWidth: true
+            text: "Définir comme arrivée"
+            onClicked: root.screen.setLibraryAsDestination()
+        }
+    }
+
+    RtChoiceDialog {
+        objectName: "pivotDialog"
+        presented: root.screen.pivotPresented
+        title: "Point de pivot"
+        message: root.screen.pivotMessage
+        onDismissed: root.screen.dismissPivot()
+        Button {
+            objectName: "pivotAdd"
+            Layout.fillWidth: true
+            text: "Ajouter un point de pivot"
+            onClicked: root.screen.addPivot()
+        }
+    }
+
+    RtChoiceDialog {
+        objectName: "refreshDialog"
+        presented: root.screen.refreshPresented
+        title: root.screen.refreshName
+        message: "Recalculer ce routage avec la météo la plus récente."
+        onDismissed: root.screen.dismissRefresh()
+        Button {
+            objectName: "refreshSoon"
+            Layout.fillWidth: true
+            text: "Départ au plus tôt"
+            onClicked: root.screen.chooseRefresh("soon")
+        }
+        Button {
+            objectName: "refreshHour"
+            Layout.fillWidth: true
+            text: "Départ dans une heure"
+            onClicked: root.screen.chooseRefresh("hour")
+        }
+        Button {
+            objectName: "refreshCompare"
+            Layout.fillWidth: true
+            text: "Comparer avec la route actuelle"
+            onClicked: root.screen.chooseRefresh("compare")
+        }
+    }
+
+    RtChoiceDialog {
+        id: windySheet
+        objectName: "windyInstallSheet"
+        property bool remember: false
+        presented: root.screenState.windyInstallOpen
+        title: "Ouvrir le routage dans Windy"
+        message: "Le routage s’affiche dans Windy grâce au plugin Pelorin. Installez-le une fois dans Windy (menu Plugins), puis continuez."
+        onPresentedChanged: if (presented) windySheet.remember = false
+        onDismissed: root.screenState.windyInstallOpen = false
+        Button {
+            objectName: "windyInstallLink"
+            Layout.fillWidth: true
+            visible: root.screen.windyInstallAddress.length > 0
+            flat: true
+            text: "Installer le plugin"
+            onClicked: root.screen.openWindyInstall()
+        }
+        PLCheckBox {
+            objectName: "windyRemember"
+            Layout.fillWidth: true
+            text: "Ne plus afficher"
+            checked: windySheet.remember
+            onToggled: windySheet.remember = checked
+        }
+        Button {
+            objectName: "windyContinue"
+            Layout.fillWidth: true
+            text: "Continuer vers Windy"
+            onClicked: root.screen.continueToWindy(windySheet.remember)
+        }
+    }
+
+    RtChoiceDialog {
+        objectName: "roadbookSheet"
+        presented: root.screenState.roadbookOpen
+        title: "Carnet de route"
+        onDismissed: root.screenState.roadbookOpen = false
+        RtPanelPlaceholder {
+            name: "Carnet de route"
+        }
+    }
+
+    RtChoiceDialog {
+        objectName: "comparisonSheet"
+        presented: root.screenState.comparisonOpen
+        title: "Comparaison des routes"
+        onDismissed: root.screenState.comparisonOpen = false
+        RtPanelPlaceholder {
+            name: "Comparaison des routes"
+        }
+    }
+
+    RtChoiceDialog {
+        objectName: "preferencesSheet"
+        presented: root.screenState.preferences.length > 0
+        title: "Préférences du routage"
+        onDismissed: root.screenState.preferences = ""
+        RtPanelPlaceholder {
+            name: "Préférences du routage"
+        }
+    }
+}

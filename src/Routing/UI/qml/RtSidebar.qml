@@ -1,0 +1,250 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import PelorinLink.Design
+import PelorinLink.Routing.UI
+
+// The console's left column: the module's title, then the routes list, the new routing's form
+// or the calculation under way, as the store has it; while the form is open the calculate
+// button stays at its foot, outside the scrolling column. Ctrl+R calculates.
+Rectangle {
+    id: root
+
+    required property RoutingScreen screen
+    readonly property QtObject store: root.screen.store
+    readonly property string mode: root.screen.sidebarMode
+
+    objectName: "routingSidebar"
+    color: Theme.palette.panel
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Flickable {
+            id: scroller
+            objectName: "sidebarScroll"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: column.implicitHeight + 28
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {
+                policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
+
+            ColumnLayout {
+                id: column
+                x: 14
+                y: 14
+                width: scroller.width - 28
+                spacing: 14
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Row {
+                            spacing: 5
+                            PLSymbol {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "point.topleft.down.to.point.bottomright.curvepath"
+                                size: 10
+                                color: Theme.palette.brand
+                            }
+                            PLEyebrow {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "Weather routing"
+                                color: Theme.palette.brand
+                            }
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: "Tracer la bonne route."
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: Theme.display(20, Font.DemiBold)
+                            color: Theme.palette.ink
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: "Vent, mer et courant explorés dans le temps · jusqu’à 1 200 NM."
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: Theme.ui(11, Font.Normal)
+                            color: Theme.palette.inkMuted
+                        }
+                    }
+                    T.Button {
+                        id: headerButton
+                        objectName: "sidebarHeaderButton"
+                        Layout.alignment: Qt.AlignTop
+                        visible: root.screen.sidebarButton.length > 0
+                        readonly property bool closes: root.screen.sidebarButton === "close"
+                        implicitWidth: 32
+                        implicitHeight: 32
+                        Accessible.name: closes ? "Fermer le nouveau routage" : "Masquer la liste des routages"
+                        onClicked: closes ? root.screen.closeForm() : root.screen.hideList()
+                        contentItem: PLSymbol {
+                            name: headerButton.closes ? "xmark" : "sidebar.left"
+                            size: 14
+                            color: Theme.palette.inkMuted
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                        background: Item {
+                            PLFocusRing {
+                                target: headerButton
+                            }
+                        }
+                    }
+                }
+
+                // the calculation under way
+                ColumnLayout {
+                    objectName: "calculationMode"
+                    visible: root.mode === "calculation"
+                    Layout.fillWidth: true
+                    spacing: 10
+                    Row {
+                        spacing: 8
+                        BusyIndicator {
+                            anchors.verticalCenter: parent.verticalCenter
+                            running: parent.visible
+                            width: 20
+                            height: 20
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Calcul du routage"
+                            textFormat: Text.PlainText
+                            font: Theme.ui(13, Font.DemiBold)
+                            color: Theme.palette.ink
+                        }
+                    }
+                    RtHint {
+                        text: "Chargement de la grille météo puis exploration des isochrones. La carte reste disponible pendant le calcul."
+                    }
+                }
+
+                // the form
+                RtPanelPlaceholder {
+                    objectName: "formErrorNotice"
+                    visible: root.mode === "form" && root.store.errorTitle.length > 0
+                    name: "Avis d’erreur"
+                }
+                RoutingPlannerView {
+                    id: planner
+                    objectName: "sidebarPlanner"
+                    visible: root.mode === "form"
+                    Layout.fillWidth: true
+                    model: root.store
+                    compact: false
+                    onPreferencesSheetChanged: root.screen.screenState.preferences = planner.preferencesSheet
+                    Connections {
+                        target: root.screen.screenState
+                        function onPreferencesChanged() {
+                            planner.preferencesSheet = root.screen.screenState.preferences
+                        }
+                    }
+                }
+
+                // the routes list
+                RtPanelPlaceholder {
+                    objectName: "listErrorNotice"
+                    visible: root.mode === "list" && root.store.errorTitle.length > 0
+                    name: "Avis d’erreur"
+                }
+                RtPanelPlaceholder {
+                    objectName: "routesListSlot"
+                    visible: root.mode === "list"
+                    name: "Liste des routages"
+                }
+                PLSecondaryButtonStyle {
+                    id: newRouting
+                    objectName: "newRoutingButton"
+                    visible: root.mode === "list"
+                    Layout.fillWidth: true
+                    text: "Nouveau routage"
+                    onClicked: root.screen.startNewRouting()
+                    contentItem: Row {
+                        spacing: 6
+                        Item {
+                            width: Math.max(0, (newRouting.availableWidth - newRoutingLabel.implicitWidth - 20) / 2)
+                            height: 1
+                        }
+                        PLSymbol {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "plus"
+                            size: 13
+                        }
+                        Text {
+                            id: newRoutingLabel
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: newRouting.text
+                            textFormat: Text.PlainText
+                            font: newRouting.font
+                            color: Theme.palette.ink
+                        }
+                    }
+                }
+            }
+        }
+
+        // the foot, while the form is open
+        Rectangle {
+            visible: root.store.routingFormOpen
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: Theme.palette.line
+        }
+        PLPrimaryButtonStyle {
+            id: calculateButton
+            objectName: "calculateButton"
+            visible: root.store.routingFormOpen
+            Layout.fillWidth: true
+            Layout.margins: 12
+            enabled: !root.screen.loading
+            text: root.screen.loading ? "Exploration en cours…" : "Calculer les routes"
+            onClicked: root.screen.calculate()
+            contentItem: Item {
+                implicitHeight: calcRow.implicitHeight
+                Row {
+                    id: calcRow
+                    anchors.centerIn: parent
+                    spacing: 8
+                    BusyIndicator {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: root.screen.loading
+                        running: visible
+                        width: 16
+                        height: 16
+                    }
+                    PLSymbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: !root.screen.loading
+                        name: "location.north.line.fill"
+                        size: 14
+                        color: Theme.palette.onBrand
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: calculateButton.text
+                        textFormat: Text.PlainText
+                        font: calculateButton.font
+                        color: Theme.palette.onBrand
+                    }
+                }
+            }
+            Shortcut {
+                sequence: "Ctrl+R"
+                enabled: calculateButton.visible && calculateButton.enabled && root.screen.shown
+                onActivated: root.screen.calculate()
+            }
+        }
+    }
+}

@@ -1,0 +1,240 @@
+// The routing screen's rules as tables: layouts by size class, the sheet step through its
+// transitions, the console's panels and chips, the sidebar's mode and header button, the
+// banner and dialog texts, and the text whose change saves the view file.
+#include "Routing/UI/RoutingScreenRules.h"
+
+#include "../Store/RoutingModelHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace RoutingScreenRules;
+using namespace Qt::StringLiterals;
+
+TEST(RoutingScreenRulesTest, TheDesktopShowsTheConsoleAndACompactClassThePhoneLayout)
+{
+    struct Row
+    {
+        SizeClass horizontal, vertical;
+        bool compact, side;
+    };
+    const Row rows[] = {
+        {SizeClass::none, SizeClass::none, false, false},
+        {SizeClass::compact, SizeClass::regular, true, false},
+        {SizeClass::regular, SizeClass::compact, false, true},
+        {SizeClass::regular, SizeClass::regular, false, false},
+        {SizeClass::compact, SizeClass::compact, true, true},
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(isCompact(row.horizontal), row.compact);
+        EXPECT_EQ(isSideSheet(row.vertical), row.side);
+    }
+    EXPECT_EQ(sizeClassNamed(u""), SizeClass::none);
+    EXPECT_EQ(sizeClassNamed(u"Compact"), SizeClass::none);
+    EXPECT_EQ(sizeClassNamed(u"compact"), SizeClass::compact);
+}
+
+TEST(RoutingScreenRulesTest, TheSheetStepFollowsModesPicksAndErrors)
+{
+    EXPECT_EQ(sheetMode(true, true), SheetMode::planner);
+    EXPECT_EQ(sheetMode(false, true), SheetMode::result);
+    EXPECT_EQ(sheetMode(false, false), SheetMode::list);
+
+    EXPECT_EQ(snapAfterStart(SheetSnap::half, true, false), SheetSnap::peek);
+    EXPECT_EQ(snapAfterStart(SheetSnap::half, true, true), SheetSnap::half);
+    EXPECT_EQ(snapAfterStart(SheetSnap::full, false, false), SheetSnap::full);
+
+    EXPECT_EQ(snapForMode(SheetMode::result), SheetSnap::peek);
+    EXPECT_EQ(snapForMode(SheetMode::planner), SheetSnap::half);
+    EXPECT_EQ(snapForMode(SheetMode::list), SheetSnap::half);
+
+    struct PickRow
+    {
+        SheetSnap snap;
+        std::optional<SheetSnap> before;
+        bool picking;
+        SheetSnap snapAfter;
+        std::optional<SheetSnap> beforeAfter;
+    };
+    const PickRow picks[] = {
+        {SheetSnap::full, std::nullopt, true, SheetSnap::peek, SheetSnap::full},  // a pick begins
+        {SheetSnap::peek, SheetSnap::full, true, SheetSnap::peek, SheetSnap::full}, // another pick mode
+        {SheetSnap::peek, SheetSnap::full, false, SheetSnap::full, std::nullopt}, // it ends
+        {SheetSnap::half, std::nullopt, false, SheetSnap::half, std::nullopt},    // ends with nothing kept
+    };
+    for (const PickRow &row : picks) {
+        const PickSnap next = snapForPick(row.snap, row.before, row.picking);
+        EXPECT_EQ(next.snap, row.snapAfter);
+        EXPECT_EQ(next.before, row.beforeAfter);
+    }
+
+    EXPECT_EQ(snapForError(SheetSnap::peek, true), SheetSnap::half);
+    EXPECT_EQ(snapForError(SheetSnap::full, true), SheetSnap::full);
+    EXPECT_EQ(snapForError(SheetSnap::peek, false), SheetSnap::peek);
+    EXPECT_EQ(snapNamed(u"full"), SheetSnap::full);
+    EXPECT_EQ(snapNamed(u"tall"), std::nullopt);
+}
+
+TEST(RoutingScreenRulesTest, TheConsoleShowsItsColumnsAndChipsByTheFlagsAndTheStore)
+{
+    struct Row
+    {
+        bool listCollapsed, analysisCollapsed, selected, formOpen, loading;
+        ConsolePanels panels;
+    };
+    //  sidebar, analysis, list chip, analysis chip, playback
+    const Row rows[] = {
+        {true, true, false, false, false, {true, false, false, false, false}},  // no route: sidebar whatever the flag
+        {true, false, true, false, false, {false, true, true, false, true}},   // list hidden: its chip
+        {true, true, true, false, false, {false, false, true, true, true}},    // both hidden: both chips
+        {true, false, true, false, true, {true, true, true, false, true}},     // a calculation: sidebar and chip
+        {true, false, true, true, false, {true, true, false, false, true}},    // the form opens: no chip
+        {false, true, true, false, false, {true, false, false, true, true}},
+        {false, false, false, true, false, {true, false, false, false, false}},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(consolePanels(row.listCollapsed, row.analysisCollapsed, row.selected, row.formOpen, row.loading),
+                  row.panels);
+}
+
+TEST(RoutingScreenRulesTest, TheSidebarsModeAndHeaderButton)
+{
+    EXPECT_EQ(sidebarMode(false, true), SidebarMode::list);
+    EXPECT_EQ(sidebarMode(true, true), SidebarMode::calculation);
+    EXPECT_EQ(sidebarMode(true, false), SidebarMode::form);
+
+    struct Row
+    {
+        bool formOpen, hasResult, hasSaved, loading, selected;
+        const char *button;
+    };
+    const Row rows[] = {
+        {true, false, false, false, false, ""},      // nothing to go back to
+        {true, true, false, false, true, "close"},
+        {true, false, true, false, false, "close"},
+        {true, true, true, true, true, ""},          // a calculation runs
+        {false, true, false, true, true, "hide"},    // the form closed, a route selected
+        {false, false, false, false, false, ""},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(sidebarButton(row.formOpen, row.hasResult, row.hasSaved, row.loading, row.selected),
+                  QString::fromLatin1(row.button));
+}
+
+TEST(RoutingScreenRulesTest, BannerAndDialogTexts)
+{
+    EXPECT_EQ(pickText(RoutingPickMode::waypoint, 3), u"Touchez la carte : point de passage 4"_s);
+    EXPECT_EQ(pickButtonTitle(RoutingPickMode::waypoint, 3), u"Terminer"_s);
+    EXPECT_EQ(pickText(RoutingPickMode::waypoint, 0), u"Touchez la carte : point de passage 1"_s);
+    EXPECT_EQ(pickButtonTitle(RoutingPickMode::waypoint, 0), u"Annuler"_s);
+    EXPECT_EQ(pickText(RoutingPickMode::origin, 3), u"Touchez la carte : départ"_s);
+    EXPECT_EQ(pickButtonTitle(RoutingPickMode::origin, 3), u"Annuler"_s);
+    EXPECT_EQ(pickText(RoutingPickMode::destination, 0), u"Touchez la carte : arrivée"_s);
+    EXPECT_EQ(pickButtonTitle(RoutingPickMode::destination, 5), u"Annuler"_s);
+
+    EXPECT_EQ(libraryAddTitle(7), u"Ajouter comme point de passage"_s);
+    EXPECT_TRUE(canAddLibraryWaypoint(7));
+    EXPECT_EQ(libraryAddTitle(8), u"8 points au maximum"_s);
+    EXPECT_FALSE(canAddLibraryWaypoint(8));
+
+    EXPECT_EQ(pivotMessage(43.295, 5.37), u"43.2950, 5.3700"_s);
+    EXPECT_EQ(pivotMessage(-12.5, -3.25), u"-12.5000, -3.2500"_s);
+
+    EXPECT_EQ(gpxPointCount(u"<gpx></gpx>"_s), 0);
+    EXPECT_EQ(gpxPointCount(u"<rte><rtept a/><rtept b/><rtept c/></rte>"_s), 3);
+
+    struct WindyRow
+    {
+        std::optional<QByteArray> value;
+        bool skipped;
+    };
+    const WindyRow windyRows[] = {{std::nullopt, false}, {"1", true}, {"true", false}, {"yes", false}, {"11", false}, {"", false}};
+    for (const WindyRow &row : windyRows)
+        EXPECT_EQ(windyInstallSkipped(row.value), row.skipped) << row.value.value_or("(none)").constData();
+}
+
+TEST(RoutingScreenRulesTest, TheWindyInstallAddressIsOfferedOnlyAsAnHttpsPage)
+{
+    struct Row
+    {
+        std::optional<QString> given;
+        QString offered;
+    };
+    const Row rows[] = {
+        {u"https://www.windy.com/plugins/pelorin"_s, u"https://www.windy.com/plugins/pelorin"_s},
+        {u"http://www.windy.com/plugins/pelorin"_s, {}},
+        {u"file:///etc/passwd"_s, {}},
+        {u"javascript:alert(1)"_s, {}},
+        {u"https:///nohost"_s, {}},
+        {u""_s, {}},
+        {std::nullopt, {}},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(windyInstallAddress(row.given), row.offered) << row.given.value_or(u"(none)"_s).toStdString();
+}
+
+TEST(RoutingScreenRulesTest, NumbersOfTheKeyReadBackTheSame)
+{
+    EXPECT_EQ(keyNumber(0), u"0.0"_s);
+    EXPECT_EQ(keyNumber(5), u"5.0"_s);
+    EXPECT_EQ(keyNumber(43.2941), u"43.2941"_s);
+    EXPECT_EQ(keyNumber(0.1 + 0.2), u"0.30000000000000004"_s);
+    EXPECT_NE(keyNumber(1e21), keyNumber(1e22));
+}
+
+class PersistKeyTest : public RoutingModelFixture
+{
+protected:
+    QString key() const { return persistKey(*model); }
+};
+
+TEST_F(PersistKeyTest, ChangesWithWhatTheViewFileKeepsAndOnlyWithThat)
+{
+    using Change = std::function<void(RoutingModel &)>;
+    struct Row
+    {
+        const char *what;
+        Change change;
+        bool changes;
+    };
+    const Row rows[] = {
+        {"rename", [](RoutingModel &m) { m.routeNames.set({{u"a"_s, u"Aller"_s}}); }, true},
+        {"star", [](RoutingModel &m) { m.starredRouteIds.set({{u"a"_s, u"sr-1"_s}}); }, true},
+        {"show a saved routing", [](RoutingModel &m) { m.visibleSavedRouteIds.set({{u"sr-1"_s, true}}); }, true},
+        {"hide it", [](RoutingModel &m) { m.visibleSavedRouteIds.set({{u"sr-1"_s, false}}); }, true},
+        {"compare", [](RoutingModel &m) { m.selectedComparisonIds.set({u"a"_s, u"b"_s}); }, true},
+        {"select", [](RoutingModel &m) { m.selectedRouteId.set(u"a"_s); }, true},
+        {"arrival", [](RoutingModel &m) { m.destination.set(RouteLocation{43.0, 6.0, u"P"_s}); }, true},
+        {"start along a parallel", [](RoutingModel &m) { m.origin.set(RouteLocation{43.2941, 5.5, u"V"_s}); }, true},
+        {"passage point", [](RoutingModel &m) { m.waypoints.set({RouteWaypoint{43.1, 5.6, u"Un"_s, u"soft"_s, 1.5}}); }, true},
+        {"passage point's name only",
+         [](RoutingModel &m) { m.waypoints.set({RouteWaypoint{43.1, 5.6, u"Autre nom"_s, u"soft"_s, 1.5}}); }, false},
+        {"departure", [](RoutingModel &m) { m.departure.set(m.departure.peek().addSecs(60)); }, true},
+        {"form", [](RoutingModel &m) { m.routingFormOpen.set(false); }, true},
+        {"tab", [](RoutingModel &m) { m.sheetTab.set(RoutingSheetTab::routes); }, true},
+        {"wind arrows", [](RoutingModel &m) { m.showWindVectors.set(false); }, true},
+        {"weather", [](RoutingModel &m) { m.showWeather.set(false); }, true},
+        {"pick mode", [](RoutingModel &m) { m.pickMode.set(RoutingPickMode::origin); }, false},
+        {"camera", [](RoutingModel &m) { m.savedCamera.set(std::vector<double>{5.0, 43.0, 8.0}); }, false},
+        {"status", [](RoutingModel &m) { m.setStatus(u"Bonjour"_s); }, false},
+    };
+    for (const Row &row : rows) {
+        const QString before = key();
+        row.change(*model);
+        EXPECT_EQ(key() != before, row.changes) << row.what;
+    }
+}
+
+TEST_F(PersistKeyTest, EqualContentsInsertedInAnotherOrderGiveTheSameKey)
+{
+    RoutingModel other(services());
+    other.departure.set(model->departure.peek());
+    std::map<QString, QString> first;
+    first[u"b"_s] = u"Deux"_s;
+    first[u"a"_s] = u"Un"_s;
+    std::map<QString, QString> second;
+    second[u"a"_s] = u"Un"_s;
+    second[u"b"_s] = u"Deux"_s;
+    model->routeNames.set(first);
+    other.routeNames.set(second);
+    EXPECT_EQ(persistKey(*model), persistKey(other));
+}

@@ -1,0 +1,222 @@
+// The routing screen offscreen in the three themes, in the console layout: the form with its
+// calculate button, a calculation, a result with its columns and chips, an error, the pick
+// banner, the toast, a page that never loads, and each dialog, closed by Escape. Pictures go to
+// build/screenshots/routing-screen-*.
+#include "RoutingScreenHarness.h"
+
+#include "Support/QuickItems.h"
+#include "Support/ThemedScene.h"
+
+#include <QtQml/QQmlContext>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray kScreenScene = R"(
+import QtQuick
+import PelorinLink.Routing.UI
+
+RoutingScreenView {
+    property QtObject given
+    screen: given
+}
+)";
+
+/** The items under `item` that a stock Qt Quick Controls style made, by their files. */
+void stockItemsUnder(QQuickItem *item, QStringList &stock)
+{
+    if (const QQmlContext *context = qmlContext(item)) {
+        const QString url = context->baseUrl().toString();
+        if (url.contains(u"/QtQuick/Controls/"_s))
+            stock.append(url);
+    }
+    for (QQuickItem *child : item->childItems())
+        stockItemsUnder(child, stock);
+}
+
+const QSize kWindow(1400, 900);
+
+class RoutingScreenViewTest : public RoutingScreenFixture, public ::testing::WithParamInterface<TestQuick::ThemeCase>
+{
+protected:
+    void SetUp() override
+    {
+        m_scene.setUp(GetParam().preference);
+        model->loadPresets();
+    }
+    void TearDown() override
+    {
+        m_scene.close();
+        m_scene.tearDown();
+    }
+    QQuickItem *open(QSize size = kWindow)
+    {
+        return m_scene.open(kScreenScene, size, {{u"given"_s, QVariant::fromValue<QObject *>(screen.get())}});
+    }
+    void shot(const QString &view) { m_scene.screenshot(u"routing-screen"_s, view); }
+    QQuickItem *shown(const QString &name) { return m_scene.item(name); }
+    void escape()
+    {
+        QTest::keyClick(m_scene.window(), Qt::Key_Escape);
+        m_scene.settle();
+    }
+    /** A picture of the dialog, then Escape closes it and `closed` says it went. */
+    void dialogClosedByEscape(const QString &name, const std::function<bool()> &closed)
+    {
+        m_scene.settle();
+        ASSERT_NE(shown(name + u"Card"_s), nullptr) << qPrintable(name);
+        shot(name);
+        escape();
+        EXPECT_TRUE(closed()) << qPrintable(name) << " stayed after Escape";
+    }
+
+    TestQuick::ThemedScene m_scene;
+};
+
+TEST_P(RoutingScreenViewTest, TheFormTheCalculationAndTheResult)
+{
+    ASSERT_NE(open(), nullptr);
+    screen->setShown(true);
+    settle();
+    QStringList stock;
+    stockItemsUnder(m_scene.window()->contentItem(), stock);
+    EXPECT_TRUE(stock.isEmpty()) << qPrintable(stock.join(u'\n'));
+
+    ASSERT_NE(shown(u"sidebarPlanner"_s), nullptr);
+    ASSERT_NE(shown(u"calculateButton"_s), nullptr);
+    EXPECT_EQ(shown(u"sidebarHeaderButton"_s), nullptr) << "a close button with nothing to go back to";
+    EXPECT_EQ(shown(u"analysisColumn"_s), nullptr);
+    shot(u"empty"_s);
+
+    replies[u"ecmwf_ifs"_s] = {2s, serviceResult({eastRoute(u"r1"_s, 30)})};
+    selectModels({u"ecmwf_ifs"_s});
+    setArrival();
+    QTest::keyClick(m_scene.window(), Qt::Key_R, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(model->loading.peek()) << "Ctrl+R did not calculate";
+    ASSERT_NE(shown(u"calculationMode"_s), nullptr);
+    ASSERT_NE(shown(u"searchIndicator"_s), nullptr);
+    EXPECT_FALSE(shown(u"calculateButton"_s)->isEnabled());
+    shot(u"loading"_s);
+    QTest::keyClick(m_scene.window(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(RoutingModelFixture::calls.size(), 1u) << "Ctrl+R calculated again during a calculation";
+
+    time.advance(3s);
+    settle();
+    ASSERT_FALSE(model->loading.peek());
+    ASSERT_NE(shown(u"analysisColumn"_s), nullptr);
+    ASSERT_NE(shown(u"playbackPanel"_s), nullptr);
+    ASSERT_NE(shown(u"routesListSlot"_s), nullptr);
+    ASSERT_NE(shown(u"newRoutingButton"_s), nullptr);
+    m_scene.settle(4000);
+    shot(u"result"_s);
+
+    m_scene.click(shown(u"sidebarHeaderButton"_s));
+    m_scene.click(shown(u"hideAnalysis"_s));
+    EXPECT_EQ(shown(u"routingSidebar"_s), nullptr);
+    ASSERT_NE(shown(u"listChip"_s), nullptr);
+    ASSERT_NE(shown(u"analysisChip"_s), nullptr);
+    const QPointF chip = shown(u"listChip"_s)->mapToItem(shown(u"mapArea"_s), QPointF(0, 0));
+    EXPECT_EQ(chip, QPointF(12, 60));
+    shot(u"chips"_s);
+    m_scene.click(shown(u"listChip"_s));
+    m_scene.click(shown(u"analysisChip"_s));
+    EXPECT_NE(shown(u"routingSidebar"_s), nullptr);
+    m_scene.click(shown(u"newRoutingButton"_s));
+    EXPECT_TRUE(model->routingFormOpen.peek());
+    EXPECT_NE(shown(u"sidebarPlanner"_s), nullptr);
+}
+
+TEST_P(RoutingScreenViewTest, ErrorBannerToastAndAPageThatNeverLoads)
+{
+    ASSERT_NE(open(), nullptr);
+    screen->setShown(true);
+    settle();
+    model->error.set(notice(u"Calcul impossible"_s, u"Aucune route."_s));
+    model->pickMode.set(RoutingPickMode::waypoint);
+    model->setStatus(u"Point de départ placé"_s);
+    settle();
+    ASSERT_NE(shown(u"formErrorNotice"_s), nullptr);
+    ASSERT_NE(shown(u"pickBanner"_s), nullptr);
+    EXPECT_EQ(m_scene.text(u"pickEnd"_s), u"Annuler"_s);
+    ASSERT_NE(shown(u"routingToast"_s), nullptr);
+    shot(u"error-pick-toast"_s);
+    m_scene.click(shown(u"pickEnd"_s));
+    EXPECT_FALSE(model->pickMode.peek());
+
+    time.advance(std::chrono::milliseconds(RoutingScreen::kMapProblemMs + 1));
+    settle();
+    ASSERT_NE(shown(u"mapProblem"_s), nullptr);
+    EXPECT_NE(shown(u"sidebarPlanner"_s), nullptr) << "the form went with the map";
+    shot(u"map-problem"_s);
+}
+
+TEST_P(RoutingScreenViewTest, EachDialogShowsAndEscapeClosesIt)
+{
+    ASSERT_NE(open(), nullptr);
+    screen->setShown(true);
+    ready();
+    showResult();
+
+    SavedWaypoint waypoint;
+    waypoint.id = u"w1"_s;
+    waypoint.name = u"Porquerolles"_s;
+    waypoint.lat = 43.0;
+    waypoint.lng = 6.2;
+    screen->controller()->setLibraryHit(RoutingLibraryHit{waypoint});
+    dialogClosedByEscape(u"libraryDialog"_s, [&] { return !screen->libraryPresented(); });
+    screen->controller()->setLibraryHit(RoutingLibraryHit{waypoint});
+    m_scene.settle();
+    m_scene.click(shown(u"libraryDestination"_s));
+    EXPECT_EQ(model->destination.peek()->name, u"Porquerolles"_s);
+    EXPECT_FALSE(screen->libraryPresented());
+    showResult();
+
+    screen->controller()->setPivotHit(RoutingPivotHit{43.295, 5.37});
+    dialogClosedByEscape(u"pivotDialog"_s, [&] { return !screen->pivotPresented(); });
+
+    RtRefreshTarget target;
+    target.route = eastRoute(u"r1"_s, 20);
+    target.indicatorId = u"r1"_s;
+    target.name = u"GFS - Polaire 80%"_s;
+    model->refreshTarget.set(target);
+    settle();
+    dialogClosedByEscape(u"refreshDialog"_s, [&] { return !model->refreshTarget.peek(); });
+
+    screen->windy();
+    dialogClosedByEscape(u"windyInstallSheet"_s, [&] { return !screen->screenState()->windyInstallOpen(); });
+    screen->roadbook();
+    dialogClosedByEscape(u"roadbookSheet"_s, [&] { return !screen->screenState()->roadbookOpen(); });
+    screen->screenState()->setComparisonOpen(true);
+    dialogClosedByEscape(u"comparisonSheet"_s, [&] { return !screen->screenState()->comparisonOpen(); });
+    screen->screenState()->setPreferences(u"polar"_s);
+    dialogClosedByEscape(u"preferencesSheet"_s, [&] { return screen->screenState()->preferences().isEmpty(); });
+}
+
+TEST_P(RoutingScreenViewTest, ASmallWindowScrollsTheSidebarAndClipsNothingElse)
+{
+    ASSERT_NE(open(QSize(800, 500)), nullptr);
+    screen->setShown(true);
+    settle();
+    m_scene.settle();
+    QQuickItem *sidebar = shown(u"routingSidebar"_s);
+    ASSERT_NE(sidebar, nullptr);
+    QQuickItem *button = shown(u"calculateButton"_s);
+    ASSERT_NE(button, nullptr);
+    const QRectF inWindow = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+    EXPECT_LE(inWindow.bottom(), 500) << "the calculate button fell off the window";
+    QQuickItem *scroll = shown(u"sidebarScroll"_s);
+    EXPECT_GT(scroll->property("contentHeight").toReal(), scroll->height()) << "the form should scroll here";
+    EXPECT_GT(shown(u"mapArea"_s)->width(), 0);
+    shot(u"small-window"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, RoutingScreenViewTest, TestQuick::kThemes, TestQuick::themeName);
+
+} // namespace
