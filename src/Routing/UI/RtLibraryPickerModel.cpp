@@ -1,0 +1,123 @@
+#include "Routing/UI/RtLibraryPickerModel.h"
+
+#include "Routing/Store/RoutingModel.h"
+#include "Routing/Store/RtObservation.h"
+
+RtLibraryPickerModel::RtLibraryPickerModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+    rebuild();
+}
+
+RtLibraryPickerModel::~RtLibraryPickerModel() = default;
+
+QObject *RtLibraryPickerModel::store() const
+{
+    return m_model;
+}
+
+void RtLibraryPickerModel::setStore(QObject *store)
+{
+    setModel(qobject_cast<RoutingModel *>(store));
+}
+
+void RtLibraryPickerModel::setModel(RoutingModel *model)
+{
+    if (m_model == model)
+        return;
+    m_observer.reset();
+    m_model = model;
+    m_library = WaypointLibrary{};
+    m_library.waypoints.clear();
+    if (m_model) {
+        m_observer = std::make_unique<RtObserver>([this] {
+            if (!m_model)
+                return;
+            m_library = m_model->library();
+            rebuild();
+        });
+        m_observer->start();
+    } else {
+        rebuild();
+    }
+    Q_EMIT storeChanged();
+}
+
+void RtLibraryPickerModel::setQuery(const QString &query)
+{
+    if (m_query == query)
+        return;
+    m_query = query;
+    Q_EMIT queryChanged();
+    rebuild();
+}
+
+void RtLibraryPickerModel::setAdded(const QVariantList &added)
+{
+    m_added = added;
+    std::vector<RouteLocation> locations;
+    for (const QVariant &entry : added) {
+        const QVariantMap map = entry.toMap();
+        locations.push_back({map.value(QStringLiteral("lat")).toDouble(), map.value(QStringLiteral("lon")).toDouble(),
+                             map.value(QStringLiteral("name")).toString()});
+    }
+    m_addedLocations = std::move(locations);
+    Q_EMIT addedChanged();
+    rebuild();
+}
+
+void RtLibraryPickerModel::setAddedLocations(std::vector<RouteLocation> added)
+{
+    QVariantList list;
+    for (const RouteLocation &location : added)
+        list.append(QVariantMap{{QStringLiteral("lat"), location.lat}, {QStringLiteral("lon"), location.lon},
+                                {QStringLiteral("name"), location.name}});
+    setAdded(list);
+}
+
+void RtLibraryPickerModel::rebuild()
+{
+    beginResetModel();
+    m_content = RtPlacesTexts::pickerContent(m_library, m_query, m_addedLocations);
+    endResetModel();
+    Q_EMIT contentChanged();
+}
+
+int RtLibraryPickerModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_content.rows.size());
+}
+
+QVariant RtLibraryPickerModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= int(m_content.rows.size()))
+        return {};
+    const RtPlacesTexts::PickerRow &row = m_content.rows[size_t(index.row())];
+    switch (role) {
+    case CaptionRole:
+        return row.caption;
+    case NameRole:
+        return row.name;
+    case PositionRole:
+        return row.caption ? QString() : RtPlacesTexts::position(row.lat, row.lon, 4);
+    case AddedRole:
+        return row.added;
+    case IdRole:
+        return row.id;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> RtLibraryPickerModel::roleNames() const
+{
+    return {{CaptionRole, "caption"}, {NameRole, "name"}, {PositionRole, "position"}, {AddedRole, "added"}, {IdRole, "rowId"}};
+}
+
+QVariantMap RtLibraryPickerModel::location(int row) const
+{
+    if (row < 0 || row >= int(m_content.rows.size()) || m_content.rows[size_t(row)].caption)
+        return {};
+    const RtPlacesTexts::PickerRow &picked = m_content.rows[size_t(row)];
+    return {{QStringLiteral("lat"), picked.lat}, {QStringLiteral("lon"), picked.lon}, {QStringLiteral("name"), picked.name}};
+}
