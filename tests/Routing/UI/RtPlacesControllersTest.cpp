@@ -156,15 +156,15 @@ TEST_F(PassagePointsTest, EditsActOnTheStoresListWhileMapPicksAddPoints)
     EXPECT_EQ(names(model->waypoints.peek()).mid(0, 2), (QStringList{u"A"_s, u"C"_s}));
 
     // the list was reordered elsewhere: the card's point is found by place and name
-    editor.refresh();
+    editor.refresh(); // cards A, C, and the tapped point
     std::vector<RouteWaypoint> points = model->waypoints.peek();
     std::swap(points[0], points[2]);
     model->waypoints.set(points);
     editor.toggleKind(0); // card 0 was drawn as A
-    const auto a = std::find_if(model->waypoints.peek().begin(), model->waypoints.peek().end(),
-                                [](const RouteWaypoint &p) { return p.name == u"A"; });
-    EXPECT_TRUE(RtPlacesTexts::isSoft(*a) != RtPlacesTexts::isSoft(model->waypoints.peek()[0]) || a->name == u"A");
-    EXPECT_EQ(model->waypoints.peek().size(), 3u);
+    ASSERT_EQ(model->waypoints.peek().size(), 3u);
+    EXPECT_EQ(model->waypoints.peek()[2].name, u"A"_s);
+    EXPECT_TRUE(RtPlacesTexts::isSoft(model->waypoints.peek()[2]));
+    EXPECT_FALSE(RtPlacesTexts::isSoft(model->waypoints.peek()[0]));
 
     // a point removed elsewhere is left alone
     editor.refresh();
