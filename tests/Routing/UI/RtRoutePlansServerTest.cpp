@@ -1,6 +1,7 @@
 // Route plans saved from the routing form against the navigation data store of a signed-in
 // account on the devserver: another computer's store reads the plan after a sync, a plan
-// deleted here is gone there too, and a plan made there shows in this bar.
+// deleted here is gone there too, a plan made there shows in this bar, and the waypoint library
+// panel's plan rows there list what was saved here.
 #include "Routing/UI/RtRoutePlans.h"
 
 #include "../Store/RoutingModelHarness.h"
@@ -10,6 +11,7 @@
 #include "Shared/CacheFile.h"
 #include "Shared/NavDataStore.h"
 #include "Support/DevServer.h"
+#include "Waypoints/WaypointPlansModel.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,11 @@ TEST_F(RoutePlansServerTest, APlanSavedHereIsReadThereAndADeletionFollows)
     ASSERT_EQ(read.waypoints.size(), 1u);
     EXPECT_EQ(read.waypoints[0].kind, u"soft"_s);
     EXPECT_EQ(read.waypoints[0].radiusNm, 0.5);
+    // the rows of the waypoint library panel's plans there
+    WaypointPlansModel panelPlans;
+    panelPlans.update(there->library());
+    ASSERT_EQ(panelPlans.rowCount(), 1);
+    EXPECT_EQ(panelPlans.data(panelPlans.index(0), WaypointPlansModel::NameRole).toString(), u"Port-Tudy → Le Palais"_s);
 
     // a plan made on the other computer shows here after a sync, newest first
     time.advance(std::chrono::seconds(5));
