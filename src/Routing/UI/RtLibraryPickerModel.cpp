@@ -1,7 +1,6 @@
 #include "Routing/UI/RtLibraryPickerModel.h"
 
 #include "Routing/Store/RoutingModel.h"
-#include "Routing/Store/RtObservation.h"
 
 RtLibraryPickerModel::RtLibraryPickerModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -13,7 +12,7 @@ RtLibraryPickerModel::~RtLibraryPickerModel() = default;
 
 QObject *RtLibraryPickerModel::store() const
 {
-    return m_model;
+    return m_store.model();
 }
 
 void RtLibraryPickerModel::setStore(QObject *store)
@@ -23,24 +22,19 @@ void RtLibraryPickerModel::setStore(QObject *store)
 
 void RtLibraryPickerModel::setModel(RoutingModel *model)
 {
-    if (m_model == model)
+    if (!m_store.set(model))
         return;
-    m_observer.reset();
-    m_model = model;
-    m_library = WaypointLibrary{};
-    m_library.waypoints.clear();
-    if (m_model) {
-        m_observer = std::make_unique<RtObserver>([this] {
-            if (!m_model)
-                return;
-            m_library = m_model->library();
-            rebuild();
-        });
-        m_observer->start();
-    } else {
-        rebuild();
-    }
+    if (!model)
+        follow();
     Q_EMIT storeChanged();
+}
+
+void RtLibraryPickerModel::follow()
+{
+    m_library = m_store.model() ? m_store.model()->library() : WaypointLibrary{};
+    if (!m_store.model())
+        m_library.waypoints.clear();
+    rebuild();
 }
 
 void RtLibraryPickerModel::setQuery(const QString &query)

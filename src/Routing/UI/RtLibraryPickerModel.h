@@ -1,16 +1,15 @@
 #pragma once
 
+#include "Routing/UI/RtStoreLink.h"
 #include "Routing/UI/RtPlacesTexts.h"
 
 #include <QtCore/QAbstractListModel>
-#include <QtCore/QPointer>
 #include <QtCore/QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
 class RoutingModel;
-class RtObserver;
 
 /**
  * The waypoint library picker's rows over the routing store's library: each list's caption
@@ -62,10 +61,11 @@ Q_SIGNALS:
     void contentChanged();
 
 private:
+    /** Reads the store's library and rebuilds the rows. */
+    void follow();
     void rebuild();
 
-    QPointer<RoutingModel> m_model;
-    std::unique_ptr<RtObserver> m_observer;
+    RtStoreLink m_store{[this] { follow(); }};
     WaypointLibrary m_library;
     QString m_query;
     QVariantList m_added;

@@ -5,7 +5,6 @@
 #include "Routing/RoutingFailure.h"
 #include "Routing/Service/RoutingService.h"
 #include "Routing/Store/RoutingModel.h"
-#include "Routing/Store/RtObservation.h"
 #include "Routing/UI/RtPlacesTexts.h"
 
 #include <QtCore/QPointer>
@@ -25,7 +24,7 @@ RtLocationSearch::~RtLocationSearch()
 
 QObject *RtLocationSearch::store() const
 {
-    return m_model;
+    return m_store.model();
 }
 
 void RtLocationSearch::setStore(QObject *store)
@@ -35,16 +34,11 @@ void RtLocationSearch::setStore(QObject *store)
 
 void RtLocationSearch::setModel(RoutingModel *model)
 {
-    if (m_model == model)
+    if (model == m_store.model())
         return;
-    m_observer.reset();
-    m_model = model;
     m_valueRead = false;
     m_value.reset();
-    if (m_model) {
-        m_observer = std::make_unique<RtObserver>([this] { refresh(); });
-        m_observer->start();
-    }
+    m_store.set(model);
     Q_EMIT storeChanged();
 }
 
@@ -61,13 +55,13 @@ void RtLocationSearch::setEnd(const QString &end)
 
 void RtLocationSearch::refresh()
 {
-    if (!m_model)
+    if (!m_store.model())
         return;
     // both ends are read, so the observer follows the end shown whichever it is
-    const std::optional<RouteLocation> &arrival = m_model->destination.get();
-    const RouteLocation &start = m_model->origin.get();
+    const std::optional<RouteLocation> &arrival = m_store.model()->destination.get();
+    const RouteLocation &start = m_store.model()->origin.get();
     const std::optional<RouteLocation> value = m_destination ? arrival : std::optional<RouteLocation>(start);
-    const WaypointLibrary library = m_model->library();
+    const WaypointLibrary library = m_store.model()->library();
     if (library.waypoints != m_waypoints) {
         m_waypoints = library.waypoints;
         m_lowerNames.clear();
@@ -226,13 +220,13 @@ void RtLocationSearch::chooseLocation(const QVariantMap &location)
 
 void RtLocationSearch::select(double lat, double lon, const QString &name)
 {
-    if (!m_model || !RtPlacesTexts::isOfferable(lat, lon))
+    if (!m_store.model() || !RtPlacesTexts::isOfferable(lat, lon))
         return;
     const RouteLocation location{lat, lon, name};
     if (m_destination)
-        m_model->setDestination(location, true);
+        m_store.model()->setDestination(location, true);
     else
-        m_model->setOrigin(location, true);
+        m_store.model()->setOrigin(location, true);
     setQuery(name);
     setResults({});
     setFocused(false);

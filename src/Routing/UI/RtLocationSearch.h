@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Routing/UI/RtStoreLink.h"
 #include "Core/Async.h"
 #include "Core/CancelToken.h"
 #include "Routing/RoutingCatalogReplies.h"
@@ -7,7 +8,6 @@
 #include "Shared/SavedWaypoint.h"
 
 #include <QtCore/QObject>
-#include <QtCore/QPointer>
 #include <QtCore/QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -16,7 +16,6 @@
 #include <vector>
 
 class RoutingModel;
-class RtObserver;
 
 /**
  * One end of the route in the form (`end` "origin" or "destination"): the typed text, the
@@ -98,8 +97,7 @@ private:
     void setSearching(bool searching);
     void setSearchError(const QString &text);
 
-    QPointer<RoutingModel> m_model;
-    std::unique_ptr<RtObserver> m_observer;
+    RtStoreLink m_store{[this] { refresh(); }};
     bool m_destination = false;
     /** The end's name has been read since the store or the end was set. */
     bool m_valueRead = false;

@@ -2,7 +2,6 @@
 
 #include "Routing/RoutingCatalog.h"
 #include "Routing/Store/RoutingModel.h"
-#include "Routing/Store/RtObservation.h"
 #include "Routing/UI/RtPlacesTexts.h"
 
 #include <QtCore/QCoreApplication>
@@ -27,7 +26,7 @@ RtPassagePoints::~RtPassagePoints() = default;
 
 QObject *RtPassagePoints::store() const
 {
-    return m_model;
+    return m_store.model();
 }
 
 void RtPassagePoints::setStore(QObject *store)
@@ -37,23 +36,17 @@ void RtPassagePoints::setStore(QObject *store)
 
 void RtPassagePoints::setModel(RoutingModel *model)
 {
-    if (m_model == model)
+    if (!m_store.set(model))
         return;
-    m_observer.reset();
-    m_model = model;
-    if (m_model) {
-        m_observer = std::make_unique<RtObserver>([this] { refresh(); });
-        m_observer->start();
-    }
     Q_EMIT storeChanged();
 }
 
 void RtPassagePoints::refresh()
 {
-    if (!m_model)
+    if (!m_store.model())
         return;
-    const std::vector<RouteWaypoint> &points = m_model->waypoints.get();
-    const bool picking = m_model->pickMode.get() == RoutingPickMode::waypoint;
+    const std::vector<RouteWaypoint> &points = m_store.model()->waypoints.get();
+    const bool picking = m_store.model()->pickMode.get() == RoutingPickMode::waypoint;
     if (points == m_drawn && picking == m_picking && m_cards.size() == qsizetype(points.size()))
         return;
     m_drawn = points;
@@ -105,40 +98,40 @@ QVariantList RtPassagePoints::added() const
 
 std::optional<size_t> RtPassagePoints::current(int card) const
 {
-    if (!m_model || card < 0 || card >= int(m_drawn.size()))
+    if (!m_store.model() || card < 0 || card >= int(m_drawn.size()))
         return std::nullopt;
-    return RtPlacesTexts::locate(m_model->waypoints.peek(), size_t(card), m_drawn[size_t(card)]);
+    return RtPlacesTexts::locate(m_store.model()->waypoints.peek(), size_t(card), m_drawn[size_t(card)]);
 }
 
 void RtPassagePoints::write(std::vector<RouteWaypoint> points)
 {
-    m_model->waypoints.set(std::move(points));
-    m_model->result.set(std::nullopt);
+    m_store.model()->waypoints.set(std::move(points));
+    m_store.model()->result.set(std::nullopt);
     refresh();
 }
 
 void RtPassagePoints::toggleMapPick()
 {
-    if (!m_model)
+    if (!m_store.model())
         return;
-    if (m_model->pickMode.peek() == RoutingPickMode::waypoint)
-        m_model->pickMode.set(std::nullopt);
-    else if (m_model->waypoints.peek().size() < size_t(RtPlacesTexts::kMaxPassagePoints))
-        m_model->pickMode.set(RoutingPickMode::waypoint);
-    m_model->result.set(std::nullopt);
+    if (m_store.model()->pickMode.peek() == RoutingPickMode::waypoint)
+        m_store.model()->pickMode.set(std::nullopt);
+    else if (m_store.model()->waypoints.peek().size() < size_t(RtPlacesTexts::kMaxPassagePoints))
+        m_store.model()->pickMode.set(RoutingPickMode::waypoint);
+    m_store.model()->result.set(std::nullopt);
     refresh();
 }
 
 void RtPassagePoints::addLocation(const QVariantMap &location)
 {
-    if (!m_model)
+    if (!m_store.model())
         return;
     const double lat = location.value(QStringLiteral("lat")).toDouble();
     const double lon = location.value(QStringLiteral("lon")).toDouble();
     if (!RtPlacesTexts::isOfferable(lat, lon))
         return;
     // the store refuses a ninth point
-    m_model->addLibraryWaypoint(RouteLocation{lat, lon, location.value(QStringLiteral("name")).toString()});
+    m_store.model()->addLibraryWaypoint(RouteLocation{lat, lon, location.value(QStringLiteral("name")).toString()});
     refresh();
 }
 
@@ -147,7 +140,7 @@ void RtPassagePoints::toggleKind(int card)
     const std::optional<size_t> at = current(card);
     if (!at)
         return;
-    std::vector<RouteWaypoint> points = m_model->waypoints.peek();
+    std::vector<RouteWaypoint> points = m_store.model()->waypoints.peek();
     RouteWaypoint &point = points[*at];
     if (RtPlacesTexts::isSoft(point)) {
         point.kind = QStringLiteral("hard");
@@ -155,7 +148,7 @@ void RtPassagePoints::toggleKind(int card)
     } else {
         point.kind = QStringLiteral("soft");
         if (!point.radiusNm)
-            point.radiusNm = m_model->waypointPreferences().softRadiusNm;
+            point.radiusNm = m_store.model()->waypointPreferences().softRadiusNm;
     }
     write(std::move(points));
 }
@@ -165,7 +158,7 @@ void RtPassagePoints::move(int card, int step)
     const std::optional<size_t> at = current(card);
     if (!at || (step != -1 && step != 1))
         return;
-    std::vector<RouteWaypoint> points = m_model->waypoints.peek();
+    std::vector<RouteWaypoint> points = m_store.model()->waypoints.peek();
     const qsizetype target = qsizetype(*at) + step;
     if (target < 0 || target >= qsizetype(points.size()))
         return;
@@ -180,7 +173,7 @@ void RtPassagePoints::remove(int card)
     const std::optional<size_t> at = current(card);
     if (!at)
         return;
-    std::vector<RouteWaypoint> points = m_model->waypoints.peek();
+    std::vector<RouteWaypoint> points = m_store.model()->waypoints.peek();
     points.erase(points.begin() + qsizetype(*at));
     write(std::move(points));
 }
@@ -190,7 +183,7 @@ void RtPassagePoints::setRadius(int card, double radiusNm)
     const std::optional<size_t> at = current(card);
     if (!at || !std::isfinite(radiusNm))
         return;
-    std::vector<RouteWaypoint> points = m_model->waypoints.peek();
+    std::vector<RouteWaypoint> points = m_store.model()->waypoints.peek();
     points[*at].radiusNm = RtPlacesTexts::roundedRadius(std::clamp(radiusNm, 0.2, 3.0));
     write(std::move(points));
 }

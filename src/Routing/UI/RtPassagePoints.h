@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Routing/UI/RtStoreLink.h"
 #include "Shared/RouteWaypoint.h"
 
 #include <QtCore/QObject>
-#include <QtCore/QPointer>
 #include <QtCore/QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -11,7 +11,6 @@
 #include <vector>
 
 class RoutingModel;
-class RtObserver;
 
 /**
  * The passage points block over the routing store: one card per point (number, name,
@@ -70,8 +69,7 @@ private:
     [[nodiscard]] std::optional<size_t> current(int card) const;
     void write(std::vector<RouteWaypoint> points);
 
-    QPointer<RoutingModel> m_model;
-    std::unique_ptr<RtObserver> m_observer;
+    RtStoreLink m_store{[this] { refresh(); }};
     /** The list the cards were drawn from. */
     std::vector<RouteWaypoint> m_drawn;
     QVariantList m_cards;

@@ -1,7 +1,6 @@
 #include "Routing/UI/RtRoutePlans.h"
 
 #include "Routing/Store/RoutingModel.h"
-#include "Routing/Store/RtObservation.h"
 #include "Routing/UI/RtPlacesTexts.h"
 
 #include <QtCore/QCoreApplication>
@@ -26,7 +25,7 @@ RtRoutePlans::~RtRoutePlans() = default;
 
 QObject *RtRoutePlans::store() const
 {
-    return m_model;
+    return m_store.model();
 }
 
 void RtRoutePlans::setStore(QObject *store)
@@ -36,33 +35,27 @@ void RtRoutePlans::setStore(QObject *store)
 
 void RtRoutePlans::setModel(RoutingModel *model)
 {
-    if (m_model == model)
+    if (!m_store.set(model))
         return;
-    m_observer.reset();
-    m_model = model;
-    if (m_model) {
-        m_observer = std::make_unique<RtObserver>([this] { refresh(); });
-        m_observer->start();
-    }
     Q_EMIT storeChanged();
 }
 
 void RtRoutePlans::refresh()
 {
-    if (!m_model)
+    if (!m_store.model())
         return;
-    m_plans = RtPlacesTexts::newestFirst(m_model->routePlans());
+    m_plans = RtPlacesTexts::newestFirst(m_store.model()->routePlans());
     QVariantList rows;
     for (const WaypointRoutePlan &plan : m_plans)
         rows.append(QVariantMap{{QStringLiteral("id"), plan.id},
                                 {QStringLiteral("name"), plan.name},
                                 {QStringLiteral("summary"), RtPlacesTexts::planSummary(plan)}});
     m_planRows = rows;
-    const std::optional<RouteLocation> &arrival = m_model->destination.get();
-    const RouteLocation &origin = m_model->origin.get();
-    const std::vector<RouteWaypoint> &points = m_model->waypoints.get();
+    const std::optional<RouteLocation> &arrival = m_store.model()->destination.get();
+    const RouteLocation &origin = m_store.model()->origin.get();
+    const std::vector<RouteWaypoint> &points = m_store.model()->waypoints.get();
     m_hasArrival = arrival.has_value();
-    m_originIsLive = m_model->originFollowsBoat.get() && m_model->boatLocation().has_value();
+    m_originIsLive = m_store.model()->originFollowsBoat.get() && m_store.model()->boatLocation().has_value();
     m_summary = arrival ? RtPlacesTexts::saveSummary(origin, points, *arrival) : QString();
     Q_EMIT changed();
 }
@@ -116,11 +109,11 @@ void RtRoutePlans::toggleList()
 
 void RtRoutePlans::startSaving()
 {
-    if (!m_model)
+    if (!m_store.model())
         return;
     refresh();
-    if (const std::optional<RouteLocation> &arrival = m_model->destination.peek())
-        m_name = RtPlacesTexts::defaultPlanName(m_originIsLive, m_model->origin.peek().name, arrival->name);
+    if (const std::optional<RouteLocation> &arrival = m_store.model()->destination.peek())
+        m_name = RtPlacesTexts::defaultPlanName(m_originIsLive, m_store.model()->origin.peek().name, arrival->name);
     m_includeOrigin = !m_originIsLive;
     m_saving = true;
     m_open = false;
@@ -130,12 +123,12 @@ void RtRoutePlans::startSaving()
 
 void RtRoutePlans::confirm()
 {
-    if (!m_model)
+    if (!m_store.model())
         return;
     const QString name = RtPlacesTexts::trimmedHorizontal(m_name);
     if (name.isEmpty())
         return;
-    const int same = RtPlacesTexts::plansNamed(m_model->routePlans(), name);
+    const int same = RtPlacesTexts::plansNamed(m_store.model()->routePlans(), name);
     if (same > 0) {
         m_replaceQuestion = RtPlacesTexts::replaceQuestion(name, same);
         Q_EMIT stateChanged();
@@ -157,9 +150,9 @@ void RtRoutePlans::answerReplace(bool replace)
 
 void RtRoutePlans::save(const QString &name)
 {
-    if (!m_model || name.isEmpty())
+    if (!m_store.model() || name.isEmpty())
         return;
-    m_model->saveRoutePlan(name, m_includeOrigin);
+    m_store.model()->saveRoutePlan(name, m_includeOrigin);
     m_saving = false;
     Q_EMIT stateChanged();
     refresh();
@@ -174,13 +167,13 @@ void RtRoutePlans::cancel()
 
 void RtRoutePlans::load(const QString &id)
 {
-    if (!m_model)
+    if (!m_store.model())
         return;
     const auto plan = std::find_if(m_plans.begin(), m_plans.end(), [&id](const WaypointRoutePlan &p) { return p.id == id; });
     if (plan == m_plans.end())
         return;
     const WaypointRoutePlan chosen = *plan;
-    m_model->loadRoutePlan(chosen, true);
+    m_store.model()->loadRoutePlan(chosen, true);
     m_open = false;
     Q_EMIT stateChanged();
     refresh();
@@ -188,8 +181,8 @@ void RtRoutePlans::load(const QString &id)
 
 void RtRoutePlans::remove(const QString &id)
 {
-    if (!m_model)
+    if (!m_store.model())
         return;
-    m_model->deleteRoutePlan(id);
+    m_store.model()->deleteRoutePlan(id);
     refresh();
 }

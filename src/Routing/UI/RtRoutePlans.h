@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Routing/UI/RtStoreLink.h"
 #include "Shared/WaypointRoutePlan.h"
 
 #include <QtCore/QObject>
-#include <QtCore/QPointer>
 #include <QtCore/QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -11,7 +11,6 @@
 #include <vector>
 
 class RoutingModel;
-class RtObserver;
 
 /**
  * The route plans bar over the routing store: the plans newest first with their summaries,
@@ -88,8 +87,7 @@ Q_SIGNALS:
 private:
     void save(const QString &name);
 
-    QPointer<RoutingModel> m_model;
-    std::unique_ptr<RtObserver> m_observer;
+    RtStoreLink m_store{[this] { refresh(); }};
     bool m_open = false;
     bool m_saving = false;
     QString m_name;
