@@ -437,6 +437,8 @@ public:
     // ---- Library waypoints ----
     /** The library's visible waypoints outside hidden lists, in library order. */
     [[nodiscard]] std::vector<SavedWaypoint> visibleLibraryWaypoints() const;
+    /** The whole waypoint library (lists, waypoints, plans) as it stands; read, so readers follow its changes. */
+    [[nodiscard]] WaypointLibrary library() const;
     /** The library changed: its readers are told. */
     void libraryChanged() { m_libraryRevision.edit([](int &revision) { ++revision; }); }
 

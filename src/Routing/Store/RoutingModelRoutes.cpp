@@ -214,6 +214,12 @@ void RoutingModel::toggleComparison(const QString &id)
     });
 }
 
+WaypointLibrary RoutingModel::library() const
+{
+    m_libraryRevision.recordRead();
+    return m_services.library ? m_services.library() : WaypointLibrary{};
+}
+
 std::vector<SavedWaypoint> RoutingModel::visibleLibraryWaypoints() const
 {
     m_libraryRevision.recordRead();

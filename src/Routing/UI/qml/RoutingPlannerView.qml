@@ -4,11 +4,11 @@ import QtQuick.Layouts
 import PelorinLink.Design
 import PelorinLink.Routing.UI
 
-// The routing planner form: start and arrival, departure, and the three settings cards, each
+// The routing planner form: route plans, start and arrival, passage points, departure, and the three settings cards, each
 // edit written into the routing store at once. The screen places one in its side column and
 // one, `compact`, in its bottom sheet, and presents the preference sheet on `preferencesSheet`
-// ("sails", "polar", "weatherModels") when a card asks for it. The route plans bar, the
-// passage points and the best start take their slots when they are built.
+// ("sails", "polar", "weatherModels") when a card asks for it. The best start takes its slot
+// when it is built.
 ColumnLayout {
     id: root
 
@@ -28,33 +28,36 @@ ColumnLayout {
         compact: root.compact
     }
 
-    // The blocks still to come keep their places in the order: nothing is shown there yet.
-    Item {
+    RtRoutePlansBar {
         objectName: "routePlansSlot"
         readonly property bool wanted: !root.compact
-        visible: false
+        visible: wanted
+        model: root.model
     }
-    RtEndpointRow {
+    RtLocationField {
         objectName: "originField"
+        model: root.model
+        end: "origin"
         label: "Départ"
         tint: planner.tints.origin
-        placeName: planner.originName
         offerBoat: planner.canUseBoat
         onMapPicked: planner.pickOnMap("origin")
         onBoatPicked: planner.useBoatAsOrigin()
     }
-    RtEndpointRow {
+    RtLocationField {
         objectName: "destinationField"
+        model: root.model
+        end: "destination"
         label: "Arrivée"
         tint: planner.tints.destination
-        placeName: planner.destinationName
         offerSwap: planner.canSwap
         onMapPicked: planner.pickOnMap("destination")
         onSwapped: planner.swapEndpoints()
     }
-    Item {
-        objectName: "passagePointsSlot"
-        visible: false
+    RtPassagePointsEditor {
+        objectName: "passagePoints"
+        model: root.model
+        passage: planner.tints.passage
     }
     ColumnLayout {
         Layout.fillWidth: true
@@ -89,10 +92,11 @@ ColumnLayout {
         objectName: "bestStartSlot"
         visible: false
     }
-    Item {
+    RtRoutePlansBar {
         objectName: "compactRoutePlansSlot"
         readonly property bool wanted: root.compact
-        visible: false
+        visible: wanted
+        model: root.model
     }
     ColumnLayout {
         objectName: "settingsSections"

@@ -1,15 +1,19 @@
 // Shows the routing planner form in a window of its own, the wide form beside the compact one,
-// both over one routing store whose presets live in memory, to look at the form and try it:
+// both over one routing store whose presets and waypoint library live in memory, the place
+// search answered by the program's gazetteer, to look at the form and try it:
 //   pelorinlink-routing-planner [light|dark|nightRed] [--shots FOLDER] [--sheet sails|polar|weatherModels]
 // With --shots, Ctrl+S saves the window as FOLDER/planner-<theme>-<n>.png. The boats are the
 // router's own, with their polars; --sheet opens the preference sheet on that page at start
 // (the cards' buttons open it too).
 #include "Core/Clock.h"
 #include "Design/ThemeStore.h"
+#include "Engine/MapEngine.h"
 #include "Routing/Router/RouterPolar.h"
+#include "Routing/Service/RoutingNativeServices.h"
 #include "Routing/Store/RoutingModel.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QUuid>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtQml/QQmlComponent>
@@ -118,10 +122,52 @@ int main(int argc, char **argv)
         std::printf("%s: %s\n", qPrintable(key), value.data().constData());
         std::fflush(stdout);
     };
-    // Only the presets are wired: the form reads and writes nothing else here.
+    // A library of two lists to pick from; route plans saved in it are printed.
+    WaypointLibrary library;
+    WaypointList south;
+    south.id = QStringLiteral("bretagne-sud");
+    south.name = QStringLiteral("Bretagne sud");
+    library.lists.push_back(south);
+    const struct
+    {
+        const char *name;
+        double lat, lng;
+        const char *list;
+    } saved[] = {{"Mouillage de Port-Tudy", 47.6447, -3.4462, "bretagne-sud"},
+                 {"Le Palais", 47.3480, -3.1530, "bretagne-sud"},
+                 {"Bouée de la Teignouse", 47.4583, -3.0417, "bretagne-sud"},
+                 {"Anse de Bertheaume", 48.3390, -4.6950, "default"},
+                 {"Camaret-sur-Mer", 48.2810, -4.5950, "default"}};
+    int count = 0;
+    for (const auto &entry : saved) {
+        SavedWaypoint waypoint;
+        waypoint.id = QStringLiteral("wp-%1").arg(++count);
+        waypoint.name = QString::fromUtf8(entry.name);
+        waypoint.lat = entry.lat;
+        waypoint.lng = entry.lng;
+        waypoint.listId = QString::fromLatin1(entry.list);
+        library.waypoints.push_back(waypoint);
+    }
+    QObject libraryNotifier;
+    int libraryEdits = 0;
+    const auto updateLibrary = [&](const std::function<void(WaypointLibrary &)> &edit) {
+        edit(library);
+        for (const WaypointRoutePlan &plan : library.routes.value_or(std::vector<WaypointRoutePlan>{}))
+            std::printf("route plan: %s (%d points, %s)\n", qPrintable(plan.name), int(plan.waypoints.size()),
+                        plan.origin ? "with its start" : "from the boat");
+        std::fflush(stdout);
+        libraryNotifier.setObjectName(QString::number(++libraryEdits));
+    };
+    RoutingNativeServices::install(MapEngine::services());
+
+    // The presets, the library and the gazetteer are wired: the form reads and writes nothing else here.
     RoutingModel::Services services{
-        Clock::shared(), {}, {}, {}, preference, setPreference, {}, {}, {}, {}, {}, {}, {}, {},
-        {},              {}, {}, {}, {},         {},            {}, {}, {}, {}, {}, {}, {}, {},
+        Clock::shared(), {}, [&library] { return library; },
+        [&libraryNotifier](QObject *receiver, std::function<void()> changed) {
+            QObject::connect(&libraryNotifier, &QObject::objectNameChanged, receiver, std::move(changed));
+        },
+        preference, setPreference, {}, {}, {}, {}, [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
+        {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, updateLibrary,
     };
     RoutingModel store(services);
     store.loadPresets();

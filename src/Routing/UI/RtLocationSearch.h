@@ -1,0 +1,118 @@
+#pragma once
+
+#include "Routing/UI/RtStoreLink.h"
+#include "Core/Async.h"
+#include "Core/CancelToken.h"
+#include "Routing/RoutingCatalogReplies.h"
+#include "Shared/RouteLocation.h"
+#include "Shared/SavedWaypoint.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class RoutingModel;
+
+/**
+ * One end of the route in the form (`end` "origin" or "destination"): the typed text, the
+ * library waypoints suggested while typing, the places of a search on Return, and the choice,
+ * written into the store as that end with the map asked to frame the route. The text follows
+ * the end's name whenever that name changes.
+ *
+ * A new search supersedes the one under way (its call cancelled, its answer dropped), so
+ * `searching` ends with the latest search only and an older answer never replaces newer
+ * places; the search under way ends when the field goes. Main thread only.
+ */
+class RtLocationSearch : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(QString end READ end WRITE setEnd NOTIFY storeChanged)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(bool focused READ focused WRITE setFocused NOTIFY focusedChanged)
+    /** The suggestions: maps "name", "position". */
+    Q_PROPERTY(QVariantList matches READ matches NOTIFY matchesChanged)
+    /** The places found: maps "name", "subtitle". */
+    Q_PROPERTY(QVariantList results READ results NOTIFY resultsChanged)
+    Q_PROPERTY(bool searching READ searching NOTIFY searchingChanged)
+    Q_PROPERTY(QString searchError READ searchError NOTIFY searchErrorChanged)
+    /** The current location for the library picker: a list of none or one map. */
+    Q_PROPERTY(QVariantList added READ added NOTIFY valueChanged)
+
+public:
+    /** Shown when the places sent back cannot be read. */
+    static inline const QString kUnreadableText = QStringLiteral("Les lieux trouvés n’ont pas pu être lus.");
+
+    explicit RtLocationSearch(QObject *parent = nullptr);
+    ~RtLocationSearch() override;
+
+    [[nodiscard]] QObject *store() const;
+    void setStore(QObject *store);
+    void setModel(RoutingModel *model);
+    [[nodiscard]] QString end() const { return m_destination ? QStringLiteral("destination") : QStringLiteral("origin"); }
+    void setEnd(const QString &end);
+    [[nodiscard]] QString query() const { return m_query; }
+    void setQuery(const QString &query);
+    [[nodiscard]] bool focused() const { return m_focused; }
+    void setFocused(bool focused);
+    [[nodiscard]] QVariantList matches() const { return m_matchRows; }
+    [[nodiscard]] QVariantList results() const { return m_resultRows; }
+    [[nodiscard]] const std::vector<RtGeocodingResult> &places() const { return m_results; }
+    [[nodiscard]] bool searching() const { return m_searching; }
+    [[nodiscard]] QString searchError() const { return m_searchError; }
+    [[nodiscard]] QVariantList added() const;
+
+    /** Searches the trimmed text from two characters on; nothing changes below. */
+    Q_INVOKABLE void search();
+    Q_INVOKABLE void chooseMatch(int index);
+    Q_INVOKABLE void choosePlace(int index);
+    /** A location ("lat", "lon", "name") chosen in the library picker. */
+    Q_INVOKABLE void chooseLocation(const QVariantMap &location);
+
+    /** Reads the store again now, as the observer does on its next turn. */
+    void refresh();
+
+Q_SIGNALS:
+    void storeChanged();
+    void queryChanged();
+    void focusedChanged();
+    void matchesChanged();
+    void resultsChanged();
+    void searchingChanged();
+    void searchErrorChanged();
+    void valueChanged();
+    /** A location was chosen: the field lets go of the keyboard. */
+    void chosen();
+
+private:
+    QCoro::Task<> run(QString text, Generation::Ticket ticket, CancelToken cancel);
+    void select(double lat, double lon, const QString &name);
+    void updateMatches();
+    void setResults(std::vector<RtGeocodingResult> results);
+    void setSearching(bool searching);
+    void setSearchError(const QString &text);
+
+    RtStoreLink m_store{[this] { refresh(); }};
+    bool m_destination = false;
+    /** The end's name has been read since the store or the end was set. */
+    bool m_valueRead = false;
+    std::optional<QString> m_valueName;
+    std::optional<RouteLocation> m_value;
+    std::vector<SavedWaypoint> m_waypoints;
+    std::vector<QString> m_lowerNames;
+    std::vector<int> m_matches;
+    QVariantList m_matchRows;
+    QString m_query;
+    bool m_focused = false;
+    std::vector<RtGeocodingResult> m_results;
+    QVariantList m_resultRows;
+    bool m_searching = false;
+    QString m_searchError;
+    Generation m_searches;
+    std::optional<CancelToken> m_searchCancel;
+};

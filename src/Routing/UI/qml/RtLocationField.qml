@@ -1,0 +1,292 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import PelorinLink.Design
+import PelorinLink.Routing.UI
+
+// One end of the route (`end` "origin" or "destination"): a place name searched on Return, the
+// library waypoints suggested while typing, the library picker, a pick on the map, and in the
+// header the boat and swap actions when offered. A choice becomes that end in the store.
+ColumnLayout {
+    id: root
+
+    property QtObject model
+    property string end: "origin"
+    property string label
+    property color tint
+    property bool offerBoat: false
+    property bool offerSwap: false
+    property bool pickerOpen: false
+    readonly property alias search: place
+
+    signal mapPicked()
+    signal boatPicked()
+    signal swapped()
+
+    Layout.fillWidth: true
+    spacing: 4
+
+    RtLocationSearch {
+        id: place
+        store: root.model
+        end: root.end
+        focused: input.activeFocus
+        onChosen: input.focus = false
+        onQueryChanged: {
+            if (input.text !== place.query)
+                input.text = place.query
+        }
+    }
+
+    component FieldAction: Button {
+        property string symbol
+        property color tone: Theme.palette.inkMuted
+        flat: true
+        implicitWidth: 40
+        implicitHeight: 44
+        padding: 0
+        contentItem: PLSymbol {
+            name: parent.symbol
+            color: parent.tone
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+    component Caption: PLEyebrow {
+        leftPadding: 10
+        rightPadding: 10
+        topPadding: 4
+        bottomPadding: 4
+    }
+    component HeaderAction: Button {
+        flat: true
+        padding: 2
+        font: Theme.ui(11, Font.Bold)
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        PLEyebrow {
+            text: root.label
+            color: root.tint
+        }
+        Item {
+            Layout.fillWidth: true
+        }
+        HeaderAction {
+            objectName: "boatAction"
+            visible: root.offerBoat
+            text: "Position du bateau"
+            ToolTip.visible: hovered
+            ToolTip.text: "Partir de la position actuelle du bateau"
+            onClicked: root.boatPicked()
+        }
+        HeaderAction {
+            objectName: "swapAction"
+            visible: root.offerSwap
+            text: "Inverser"
+            Accessible.name: "Inverser départ et arrivée"
+            onClicked: root.swapped()
+        }
+    }
+    Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 44
+        radius: 10
+        color: Theme.palette.panelAlt
+        border.width: 1
+        border.color: input.activeFocus ? Theme.palette.brand : Theme.palette.line
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 10
+            spacing: 4
+
+            PLSymbol {
+                name: "mappin"
+                color: root.tint
+            }
+            TextInput {
+                id: input
+                objectName: "placeName"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                verticalAlignment: TextInput.AlignVCenter
+                clip: true
+                selectByMouse: true
+                text: place.query
+                font: Theme.ui(14, Font.DemiBold)
+                color: Theme.palette.ink
+                selectionColor: Theme.palette.brand
+                selectedTextColor: Theme.palette.onBrand
+                Accessible.role: Accessible.EditableText
+                Accessible.name: root.label
+                onTextEdited: place.query = text
+                onAccepted: place.search()
+
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: input.text.length === 0
+                    text: root.label
+                    font: input.font
+                    color: Theme.palette.inkMuted
+                }
+            }
+            FieldAction {
+                objectName: "libraryAction"
+                symbol: "list.bullet.rectangle"
+                tone: root.tint
+                Accessible.name: "Choisir " + root.label.toLowerCase() + " dans mes waypoints"
+                onClicked: root.pickerOpen = !root.pickerOpen
+            }
+            FieldAction {
+                objectName: "mapAction"
+                symbol: "scope"
+                tone: root.tint
+                Accessible.name: "Placer " + root.label.toLowerCase() + " sur la carte"
+                onClicked: root.mapPicked()
+            }
+            FieldAction {
+                objectName: "searchAction"
+                symbol: place.searching ? "" : "magnifyingglass"
+                Accessible.name: "Rechercher " + root.label.toLowerCase()
+                onClicked: place.search()
+
+                BusyIndicator {
+                    objectName: "searchSpinner"
+                    anchors.centerIn: parent
+                    width: 18
+                    height: 18
+                    running: place.searching
+                    visible: place.searching
+                }
+            }
+        }
+    }
+    Rectangle {
+        objectName: "placePanel"
+        visible: place.matches.length > 0 || place.results.length > 0
+        Layout.fillWidth: true
+        implicitHeight: panel.implicitHeight
+        radius: 10
+        color: Theme.palette.panelAlt
+        border.width: 1
+        border.color: Theme.palette.line
+
+        ColumnLayout {
+            id: panel
+            anchors.left: parent.left
+            anchors.right: parent.right
+            spacing: 0
+
+            Caption {
+                objectName: "matchesCaption"
+                visible: place.matches.length > 0
+                text: "Mes waypoints"
+            }
+            Column {
+                Layout.fillWidth: true
+                visible: matchRows.count > 0
+                spacing: parent ? parent.spacing : 0
+                Repeater {
+                    id: matchRows
+                    model: place.matches
+                    delegate: Button {
+                        required property var modelData
+                        required property int index
+                        objectName: "matchRow"
+                        width: parent ? parent.width : 0
+                        implicitHeight: 36
+                        flat: true
+                        leftPadding: 10
+                        rightPadding: 10
+                        background: Item {}
+                        contentItem: RowLayout {
+                            Text {
+                                Layout.fillWidth: true
+                                text: modelData.name
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font: Theme.ui(13, Font.Bold)
+                                color: Theme.palette.ink
+                            }
+                            Text {
+                                text: modelData.position
+                                font: Theme.mono(10, Font.Medium)
+                                color: Theme.palette.inkMuted
+                            }
+                        }
+                        onClicked: place.chooseMatch(index)
+                    }
+                }
+            }
+            Caption {
+                objectName: "placesCaption"
+                visible: place.matches.length > 0 && place.results.length > 0
+                text: "Lieux"
+            }
+            Column {
+                Layout.fillWidth: true
+                visible: placeRows.count > 0
+                spacing: parent ? parent.spacing : 0
+                Repeater {
+                    id: placeRows
+                    model: place.results
+                    delegate: Button {
+                        required property var modelData
+                        required property int index
+                        objectName: "placeRow"
+                        width: parent ? parent.width : 0
+                        flat: true
+                        leftPadding: 10
+                        rightPadding: 10
+                        topPadding: 6
+                        bottomPadding: 6
+                        background: Item {}
+                        contentItem: ColumnLayout {
+                            spacing: 1
+                            Text {
+                                Layout.fillWidth: true
+                                text: modelData.name
+                                textFormat: Text.PlainText
+                                font: Theme.ui(13, Font.Bold)
+                                color: Theme.palette.ink
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                text: modelData.subtitle
+                                textFormat: Text.PlainText
+                                font: Theme.ui(11, Font.Normal)
+                                color: Theme.palette.inkMuted
+                            }
+                        }
+                        onClicked: place.choosePlace(index)
+                    }
+                }
+            }
+        }
+    }
+    Text {
+        objectName: "searchError"
+        visible: place.searchError.length > 0
+        Layout.fillWidth: true
+        text: place.searchError
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: Theme.ui(11, Font.Normal)
+        color: Theme.palette.danger
+    }
+    RtLibraryPicker {
+        objectName: "fieldPicker"
+        visible: root.pickerOpen
+        store: root.model
+        added: place.added
+        full: false
+        onPicked: location => {
+            place.chooseLocation(location)
+            root.pickerOpen = false
+        }
+        onClosed: root.pickerOpen = false
+    }
+}

@@ -1,0 +1,226 @@
+// The form's place blocks offscreen in the three themes: a waypoint taken from the library
+// picker as a passage point, a place name searched on Return listing the places found, and
+// the form saved as a route plan, asked before it replaces a plan of the same name.
+#include "../Store/RoutingModelHarness.h"
+
+#include "Engine/MapEngine.h"
+#include "Support/QuickItems.h"
+#include "Support/ThemedScene.h"
+
+#include <QtQml/QQmlContext>
+#include <QtQuick/QQuickItem>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray kScene = R"(
+import QtQuick
+import PelorinLink.Design
+import PelorinLink.Routing.UI
+
+Rectangle {
+    id: scene
+    property QtObject store
+    color: Theme.palette.canvas
+
+    RoutingPlannerView {
+        objectName: "planner"
+        x: 12
+        y: 12
+        width: scene.width - 24
+        model: scene.store
+    }
+}
+)";
+
+const QSize kRoom(440, 2600);
+
+void stockItems(QQuickItem *item, QStringList &stock)
+{
+    if (const QQmlContext *context = qmlContext(item)) {
+        const QString url = context->baseUrl().toString();
+        if (url.contains(u"/QtQuick/Controls/"_s))
+            stock.append(url);
+    }
+    for (QQuickItem *child : item->childItems())
+        stockItems(child, stock);
+}
+
+class PlacesViewTest : public RoutingModelFixture, public ::testing::WithParamInterface<TestQuick::ThemeCase>
+{
+protected:
+    void SetUp() override
+    {
+        m_scene.setUp(GetParam().preference);
+        model->loadPresets();
+        preferences[RoutingModel::kWaypointPreferenceKey] =
+            JSONValue::object({{"defaultKind", u"soft"_s}, {"softRadiusNm", 0.2}});
+        WaypointList bretagne;
+        bretagne.id = u"bzh"_s;
+        bretagne.name = u"Bretagne sud"_s;
+        library.lists.push_back(bretagne);
+        const struct
+        {
+            const char *name;
+            double lat, lng;
+            const char *list;
+        } points[] = {{"Port-Tudy", 47.6447, -3.4462, "bzh"}, {"Le Palais", 47.3480, -3.1530, "bzh"},
+                      {"Bouée de la Teignouse", 47.4583, -3.0417, "bzh"}, {"Mouillage perso", 47.5, -3.2, "default"}};
+        int id = 0;
+        for (const auto &p : points) {
+            SavedWaypoint w;
+            w.id = u"w%1"_s.arg(++id);
+            w.name = QString::fromUtf8(p.name);
+            w.lat = p.lat;
+            w.lng = p.lng;
+            w.listId = QString::fromLatin1(p.list);
+            library.waypoints.push_back(w);
+        }
+        model->libraryChanged();
+        MapEngine::services().registerNative(u"geocode"_s, [](JSONValue, CancelToken) -> QCoro::Task<JSONValue> {
+            co_return *JSONValue::from(
+                R"({"ok":true,"value":[{"name":"Brest","admin1":"Bretagne","country":"France","lat":48.383,"lon":-4.495},)"
+                R"({"name":"Brest-Port","admin1":"Bretagne","country":"France","lat":48.38,"lon":-4.49}]})");
+        });
+        ASSERT_NE(m_scene.open(kScene, kRoom, {{u"store"_s, QVariant::fromValue<QObject *>(model.get())}}), nullptr);
+    }
+    void TearDown() override
+    {
+        MapEngine::services().registerNative(u"geocode"_s, {});
+        m_scene.close();
+        m_scene.tearDown();
+    }
+    void laidOut() { (void)m_scene.grab(); }
+    void press(QQuickItem *target)
+    {
+        laidOut();
+        m_scene.click(target);
+    }
+    void shot(const QString &view)
+    {
+        laidOut();
+        QQuickItem *planner = m_scene.item(u"planner"_s);
+        m_scene.resize(QSize(kRoom.width(), int(planner->implicitHeight()) + 24));
+        m_scene.screenshot(u"routing"_s, view);
+        m_scene.resize(kRoom);
+    }
+    QList<QQuickItem *> all(const QString &name, QQuickItem *under)
+    {
+        QList<QQuickItem *> found;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->objectName() == name && item->isVisible())
+                found << item;
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(under);
+        return found;
+    }
+    void type(QQuickItem *input, const QString &text)
+    {
+        ASSERT_NE(input, nullptr);
+        laidOut();
+        input->forceActiveFocus();
+        QTest::keyClick(m_scene.window(), Qt::Key_A, Qt::ControlModifier);
+        for (const char key : text.toLatin1())
+            QTest::keyClick(m_scene.window(), key);
+        TestAsync::spin();
+    }
+
+    TestQuick::ThemedScene m_scene;
+};
+
+TEST_P(PlacesViewTest, AWaypointOfThePickerBecomesAPassagePoint)
+{
+    QQuickItem *block = m_scene.item(u"passagePoints"_s);
+    EXPECT_EQ(m_scene.text(u"passageCounter"_s, block), u"Facultatif"_s);
+    press(m_scene.item(u"passageLibrary"_s, block));
+    laidOut();
+    QQuickItem *picker = m_scene.item(u"passagePicker"_s, block);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(all(u"pickerCaption"_s, picker).size(), 2);
+    const QList<QQuickItem *> rows = all(u"pickerRow"_s, picker);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_LE(m_scene.item(u"pickerList"_s, picker)->height(), 240.0);
+    press(rows[0]); // "Mouillage perso", first list first
+    ASSERT_EQ(model->waypoints.peek().size(), 1u);
+    EXPECT_EQ(model->waypoints.peek()[0].name, u"Mouillage perso"_s);
+    TestAsync::spin();
+    laidOut();
+    EXPECT_EQ(m_scene.text(u"passageCounter"_s, block), u"1/8"_s);
+    EXPECT_EQ(all(u"rowAdded"_s, picker).size(), 1);
+    EXPECT_EQ(m_scene.text(u"passageRadiusText"_s, block), u"0,2 NM"_s);
+
+    // search in the picker, case ignored
+    type(m_scene.item(u"pickerSearch"_s, picker), u"TEIGNOUSE"_s);
+    laidOut();
+    EXPECT_EQ(all(u"pickerRow"_s, picker).size(), 1);
+    press(m_scene.item(u"passageMap"_s, block));
+    EXPECT_EQ(model->pickMode.peek(), RoutingPickMode::waypoint);
+    model->pick(47.40, -3.10);
+    TestAsync::spin();
+    laidOut();
+    EXPECT_EQ(all(u"passageCard"_s, block).size(), 2);
+    EXPECT_EQ(m_scene.item(u"passageMap"_s, block)->property("text").toString(), u"Touchez la carte"_s);
+    shot(u"places-passage"_s);
+
+    QStringList stock;
+    stockItems(m_scene.item(u"planner"_s), stock);
+    EXPECT_TRUE(stock.isEmpty()) << qPrintable(stock.join(u'\n'));
+}
+
+TEST_P(PlacesViewTest, ReturnInTheArrivalListsThePlacesFound)
+{
+    QQuickItem *arrival = m_scene.item(u"destinationField"_s);
+    type(m_scene.item(u"placeName"_s, arrival), u"Brest"_s);
+    QTest::keyClick(m_scene.window(), Qt::Key_Return);
+    TestAsync::spinUntil([&] { return all(u"placeRow"_s, arrival).size() == 2; });
+    laidOut();
+    ASSERT_EQ(all(u"placeRow"_s, arrival).size(), 2);
+    EXPECT_EQ(m_scene.item(u"placesCaption"_s, arrival), nullptr) << "no caption without library matches";
+    shot(u"places-search"_s);
+    press(all(u"placeRow"_s, arrival)[0]);
+    ASSERT_TRUE(model->destination.peek());
+    EXPECT_EQ(model->destination.peek()->name, u"Brest, Bretagne"_s);
+    TestAsync::spin();
+    EXPECT_EQ(m_scene.text(u"placeName"_s, arrival), u"Brest, Bretagne"_s);
+    EXPECT_EQ(m_scene.item(u"placePanel"_s, arrival), nullptr);
+}
+
+TEST_P(PlacesViewTest, TheFormIsSavedAsARoutePlanAndASecondSaveAsksFirst)
+{
+    QQuickItem *bar = m_scene.item(u"routePlansSlot"_s);
+    EXPECT_FALSE(m_scene.item(u"saveButton"_s, bar)->isEnabled());
+    model->originFollowsBoat.set(false);
+    model->setDestination({47.3480, -3.1530, u"Le Palais, Belle-Île"_s}, false);
+    TestAsync::spin();
+    press(m_scene.item(u"saveButton"_s, bar));
+    laidOut();
+    EXPECT_EQ(m_scene.text(u"planName"_s, bar), u"Vieux-Port → Le Palais"_s);
+    press(m_scene.item(u"saveConfirm"_s, bar));
+    ASSERT_EQ(library.routes->size(), 1u);
+    TestAsync::spin();
+    EXPECT_EQ(m_scene.item(u"plansButton"_s, bar)->property("text").toString(), u"Parcours · 1"_s);
+
+    press(m_scene.item(u"saveButton"_s, bar));
+    press(m_scene.item(u"saveConfirm"_s, bar));
+    laidOut();
+    EXPECT_EQ(m_scene.text(u"replaceText"_s, bar), u"Remplacer le parcours « Vieux-Port → Le Palais » ?"_s);
+    shot(u"places-replace"_s);
+    press(m_scene.item(u"replaceYes"_s, bar));
+    EXPECT_EQ(library.routes->size(), 1u);
+    EXPECT_EQ(libraryEdits, 2);
+
+    press(m_scene.item(u"plansButton"_s, bar));
+    laidOut();
+    EXPECT_EQ(all(u"planRow"_s, bar).size(), 1);
+    shot(u"places-plans"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, PlacesViewTest, TestQuick::kThemes, TestQuick::themeName);
+
+} // namespace
