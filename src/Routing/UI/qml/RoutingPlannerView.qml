@@ -7,8 +7,8 @@ import PelorinLink.Routing.UI
 // The routing planner form: start and arrival, departure, and the three settings cards, each
 // edit written into the routing store at once. The screen places one in its side column and
 // one, `compact`, in its bottom sheet, and opens the preference sheet on `preferencesSheet`
-// ("sails", "polar", "weatherModels") when a card asks for it. The route plans bar, the
-// passage points and the best start take their slots when they are built.
+// ("sails", "polar", "weatherModels") when a card asks for it. The route plans bar and the
+// passage points take their slots when they are built.
 ColumnLayout {
     id: root
 
@@ -85,9 +85,9 @@ ColumnLayout {
             }
         }
     }
-    Item {
+    RtBestStartCard {
         objectName: "bestStartSlot"
-        visible: false
+        model: root.model
     }
     Item {
         objectName: "compactRoutePlansSlot"
