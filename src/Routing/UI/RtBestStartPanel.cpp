@@ -284,9 +284,7 @@ QCoro::Task<> RtBestStartPanel::searching()
     const CancelToken token = m_search;
     setLoading(true);
     setError(nullptr);
-    m_result.reset();
-    m_rows.show(m_result);
-    Q_EMIT resultChanged();
+    showResult(std::nullopt);
     std::optional<RtBestStartResult> answer;
     std::exception_ptr failure;
     try {
@@ -298,14 +296,18 @@ QCoro::Task<> RtBestStartPanel::searching()
     }
     if (token.isCancelled())
         co_return;
-    if (answer) {
-        m_result = std::move(answer);
-        m_rows.show(m_result);
-        Q_EMIT resultChanged();
-    } else {
+    if (answer)
+        showResult(std::move(answer));
+    else
         setError(failure);
-    }
     setLoading(false);
+}
+
+void RtBestStartPanel::showResult(std::optional<RtBestStartResult> result)
+{
+    m_result = std::move(result);
+    m_rows.show(m_result);
+    Q_EMIT resultChanged();
 }
 
 void RtBestStartPanel::apply(int row)

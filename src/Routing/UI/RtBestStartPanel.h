@@ -129,6 +129,8 @@ public:
     [[nodiscard]] QStringList summary() const;
     [[nodiscard]] QString violet() const;
     [[nodiscard]] const std::optional<RtBestStartResult> &result() const { return m_result; }
+    /** Shows an answer (none clears it), as a search does when it ends. */
+    void showResult(std::optional<RtBestStartResult> result);
     /** The query the next search sends. */
     [[nodiscard]] RtBestStartQuery query() const;
 

@@ -188,7 +188,7 @@ TEST_P(BestStartViewTest, TheAnswerListsItsDeparturesWithBarsAndRecommendsOne)
     ASSERT_EQ(rows.size(), 13);
     const auto fill = [&](int i) { return TestQuick::findItem(rows[i], u"rowFill"_s); };
     const auto bar = [&](int i) { return TestQuick::findItem(rows[i], u"rowBar"_s); };
-    const auto background = [&](int i) { return TestQuick::findItem(rows[i], u"rowBackground"_s)->property("color").value<QColor>(); };
+    const auto background = [&](int i) { return rows[i]->property("color").value<QColor>(); };
     EXPECT_DOUBLE_EQ(fill(12)->width(), bar(12)->width()); // the longest passage fills its track
     EXPECT_NEAR(fill(7)->width(), 0.04 * bar(7)->width(), 0.01);
     EXPECT_FALSE(fill(0)->isVisible()); // no passage: the track alone
@@ -198,9 +198,8 @@ TEST_P(BestStartViewTest, TheAnswerListsItsDeparturesWithBarsAndRecommendsOne)
     EXPECT_GT(background(3).alphaF(), 0);
     for (int i : {0, 1, 12})
         EXPECT_EQ(background(i).alphaF(), 0) << i;
-    EXPECT_FALSE(rows[0]->isEnabled());
     EXPECT_DOUBLE_EQ(rows[0]->opacity(), 0.5);
-    EXPECT_FALSE(rows[12]->isEnabled());
+    EXPECT_DOUBLE_EQ(rows[12]->opacity(), 0.5);
     EXPECT_DOUBLE_EQ(rows[1]->opacity(), 1);
     EXPECT_EQ(m_scene.text(u"rowStatus"_s, rows[0]), u"non calculé"_s);
     EXPECT_EQ(m_scene.text(u"rowStatus"_s, rows[3]), u"5 h 30 · 17 kn"_s);
@@ -219,9 +218,12 @@ TEST_P(BestStartViewTest, TheAnswerListsItsDeparturesWithBarsAndRecommendsOne)
     EXPECT_TRUE(model->isLoading());
     laidOut();
     EXPECT_FALSE(m_scene.item(u"applyBest"_s)->isEnabled());
-    EXPECT_TRUE(rows[1]->isEnabled());
-    EXPECT_FALSE(rows[0]->isEnabled()); // greyed: clicks go nowhere
     time.advance(30s);
+    const size_t before = calls.size();
+    press(rows[0]); // greyed: the click goes nowhere
+    press(rows[12]);
+    EXPECT_EQ(calls.size(), before);
+    EXPECT_FALSE(model->isLoading());
     press(m_scene.item(u"applyBest"_s));
     EXPECT_EQ(model->departure.get().toMSecsSinceEpoch(), qint64(panel->windowStart()) + 3 * kViewHourMs);
     EXPECT_EQ(calls.size(), 2u);
@@ -233,7 +235,7 @@ TEST_P(BestStartViewTest, NoRecommendationAndAFailureAreShownInTheCard)
     EXPECT_EQ(m_scene.item(u"bestCard"_s), nullptr);
     EXPECT_EQ(m_scene.text(u"noBest"_s), u"Aucun départ de la fenêtre ne convient."_s);
     for (QQuickItem *row : named(u"candidateRow"_s))
-        EXPECT_EQ(TestQuick::findItem(row, u"rowBackground"_s)->property("color").value<QColor>().alphaF(), 0);
+        EXPECT_EQ(row->property("color").value<QColor>().alphaF(), 0);
     shot(u"no-best"_s);
 
     reply_ = JSONValue::object({{"ok", false}, {"code", u"SERVICE_UNAVAILABLE"_s}, {"error", u"Service indisponible."_s}});
@@ -246,6 +248,45 @@ TEST_P(BestStartViewTest, NoRecommendationAndAFailureAreShownInTheCard)
     EXPECT_EQ(m_scene.text(u"errorDetail"_s), u"Service indisponible."_s);
     EXPECT_EQ(m_scene.item(u"bestStartResults"_s), nullptr);
     shot(u"error"_s);
+}
+
+TEST_P(BestStartViewTest, TenThousandDeparturesScrollWithinTheCard)
+{
+    press(m_scene.item(u"bestStartHeader"_s));
+    RtBestStartResult result;
+    for (int i = 0; i < 10'000; ++i) {
+        RtBestStartCandidate c;
+        c.departure = RtISO8601::string(qint64(panel->windowStart()) + i * 60'000);
+        c.status = u"ok"_s;
+        c.durationH = 3 + i % 5;
+        result.candidates.push_back(c);
+    }
+    result.bestIndex = 9'999;
+    panel->showResult(result);
+    laidOut();
+    QQuickItem *list = m_scene.item(u"candidateRows"_s);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->property("interactive").toBool());
+    EXPECT_LT(named(u"candidateRow"_s).size(), 100); // the rows in view and a few more, not ten thousand
+    EXPECT_LT(card->implicitHeight(), 1800);
+    EXPECT_NE(m_scene.item(u"bestCard"_s), nullptr);
+
+    // scrolled far down, a click still applies the row under it
+    list->setProperty("contentY", 5'000.0 * list->property("contentHeight").toDouble() / 10'000);
+    laidOut();
+    QQuickItem *clicked = nullptr;
+    for (QQuickItem *row : named(u"candidateRow"_s)) {
+        const QPointF at = row->mapToItem(list, QPointF(0, row->height() / 2));
+        if (at.y() > 40 && at.y() < list->height() - 40) {
+            clicked = row;
+            break;
+        }
+    }
+    ASSERT_TRUE(clicked);
+    const int index = clicked->property("index").toInt();
+    EXPECT_GT(index, 4'000);
+    press(clicked);
+    EXPECT_EQ(RtISO8601::string(model->departure.get()), result.candidates[size_t(index)].departure);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, BestStartViewTest, TestQuick::kThemes, TestQuick::themeName);
