@@ -14,6 +14,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QTimeZone>
+#include <QtCore/QUuid>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtQml/QQmlComponent>
@@ -120,6 +121,22 @@ int main(int argc, char **argv)
         [&](const QString &key, const JSONValue &value) { preferences[key] = value; },
         {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
     };
+    // What a calculation reads and writes of the program besides the routing: nothing here.
+    services.library = [] { return WaypointLibrary{}; };
+    services.watchLibrary = [](QObject *, std::function<void()>) {};
+    services.boat = [] { return BoatState{}; };
+    services.serverPoint = [] { return std::optional<TelemetryPoint>(); };
+    services.uuid = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); };
+    services.isAuthenticated = [] { return false; };
+    services.userId = [] { return std::optional<QString>(); };
+    services.selectedVesselId = [] { return std::optional<QString>(); };
+    services.uiState = [](const QString &) { return std::optional<QString>(); };
+    services.deviceValue = [](const QString &) { return std::optional<QByteArray>(); };
+    services.readRoutingFile = [](const QString &) { return std::optional<QByteArray>(); };
+    services.writeSavedRoutesFiles = [](std::vector<std::pair<QString, std::vector<RtSavedRoute>>>) {};
+    services.setAsideRoutingFile = [](const QString &) {};
+    services.updateLibrary = [](const std::function<void(WaypointLibrary &)> &) {};
+    services.writeRoutingFile = [](QString, std::function<std::optional<QByteArray>()>) {};
     RoutingModel store(services);
     store.loadPresets();
     store.setOrigin({47.60, -3.50, QStringLiteral("Groix")}, false);
