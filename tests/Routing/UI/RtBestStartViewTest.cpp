@@ -218,6 +218,8 @@ TEST_P(BestStartViewTest, TheAnswerListsItsDeparturesWithBarsAndRecommendsOne)
     EXPECT_TRUE(model->isLoading());
     laidOut();
     EXPECT_FALSE(m_scene.item(u"applyBest"_s)->isEnabled());
+    press(rows[1]); // a row starts another calculation meanwhile
+    EXPECT_EQ(model->departure.get().toMSecsSinceEpoch(), qint64(panel->windowStart()) + kViewHourMs);
     time.advance(30s);
     const size_t before = calls.size();
     press(rows[0]); // greyed: the click goes nowhere
@@ -226,7 +228,7 @@ TEST_P(BestStartViewTest, TheAnswerListsItsDeparturesWithBarsAndRecommendsOne)
     EXPECT_FALSE(model->isLoading());
     press(m_scene.item(u"applyBest"_s));
     EXPECT_EQ(model->departure.get().toMSecsSinceEpoch(), qint64(panel->windowStart()) + 3 * kViewHourMs);
-    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls.size(), 3u);
 }
 
 TEST_P(BestStartViewTest, NoRecommendationAndAFailureAreShownInTheCard)
