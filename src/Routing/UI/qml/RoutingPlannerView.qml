@@ -7,8 +7,7 @@ import PelorinLink.Routing.UI
 // The routing planner form: route plans, start and arrival, passage points, departure, and the three settings cards, each
 // edit written into the routing store at once. The screen places one in its side column and
 // one, `compact`, in its bottom sheet, and presents the preference sheet on `preferencesSheet`
-// ("sails", "polar", "weatherModels") when a card asks for it. The best start takes its slot
-// when it is built.
+// ("sails", "polar", "weatherModels") when a card asks for it.
 ColumnLayout {
     id: root
 
@@ -88,9 +87,9 @@ ColumnLayout {
             }
         }
     }
-    Item {
+    RtBestStartCard {
         objectName: "bestStartSlot"
-        visible: false
+        model: root.model
     }
     RtRoutePlansBar {
         objectName: "compactRoutePlansSlot"
