@@ -445,10 +445,12 @@ TEST_F(RoutingRoutesListServerTest, ARenameTheServerRefusesShowsTheNameItHolds)
     list->startRename(rowOf(savedRowId()), true);
     list->setDraft(u"Refusé"_s);
     list->commitRename();
+    // the notice comes as the rename ends; the rows follow the store at their next rebuild
     ASSERT_TRUE(TestAsync::spinUntil([this] { return !list->notice().isEmpty(); }));
     EXPECT_EQ(list->notice(), model->status.peek());
     EXPECT_NE(list->notice(), u"Routage ajouté aux favoris"_s);
-    EXPECT_EQ(row(savedRowId()).storedName, before);
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return row(savedRowId()).storedName == before; }))
+        << row(savedRowId()).storedName.toStdString();
     EXPECT_EQ(TestAsync::await(RoutingService::savedRoutes(*client)).front().name, before);
 
     list->startRename(rowOf(savedRowId()), true);
