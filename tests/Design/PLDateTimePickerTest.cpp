@@ -3,6 +3,7 @@
 // three themes, driven from the keyboard.
 #include "Design/PLDateTimePicker.h"
 
+#include "Support/QuickItems.h"
 #include "Support/TestAsync.h"
 #include "Support/ThemedScene.h"
 
@@ -319,6 +320,36 @@ Rectangle {
     TestAsync::spin();
     EXPECT_FALSE(picker->property("opened").toBool());
     EXPECT_EQ(qint64(picker->property("value").toDouble()), pickerUtcMs(2026, 12, 23, 13, 20));
+}
+
+TEST_P(PickerViewTest, APickerNearTheWindowsEdgeOpensItsPopupInsideTheWindow)
+{
+    QQuickItem *root = m_scene.open(QByteArray(R"(
+import QtQuick
+import PelorinLink.Design
+Rectangle {
+    color: Theme.palette.canvas
+    property alias picker: picker
+    PLDateTimePicker { id: picker; x: 16; y: parent.height - height - 16; width: 220; boundToNow: true; focus: true }
+}
+)"),
+                                    QSize(340, 420));
+    ASSERT_NE(root, nullptr);
+    auto *picker = root->property("picker").value<QQuickItem *>();
+    ASSERT_NE(picker, nullptr);
+    picker->forceActiveFocus();
+    QTest::keyClick(m_scene.window(), Qt::Key_Space);
+    TestAsync::spin();
+    ASSERT_TRUE(picker->property("opened").toBool());
+    m_scene.grab(); // laid out in a frame
+    auto *dialog = picker->findChild<QObject *>(u"dateTimePopup"_s);
+    ASSERT_NE(dialog, nullptr);
+    auto *popup = dialog->property("contentItem").value<QQuickItem *>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_GT(popup->height(), 0);
+    const QRectF shown = popup->mapRectToScene(QRectF(0, 0, popup->width(), popup->height()));
+    EXPECT_GE(shown.top(), 0);
+    EXPECT_LE(shown.bottom(), 420) << "its hour and minute stay on screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, PickerViewTest, TestQuick::kThemes, TestQuick::themeName);

@@ -82,6 +82,8 @@ FocusScope {
         y: root.height + 4
         width: 280
         padding: 12
+        // kept inside the window: near its bottom the popup moves up rather than lose its clock
+        margins: 8
         modal: false
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -93,6 +95,7 @@ FocusScope {
         }
 
         contentItem: ColumnLayout {
+            objectName: "dateTimePopupContent"
             spacing: 8
             focus: true
 
