@@ -163,14 +163,14 @@ void RtEvolutionChartItem::paint(QPainter *painter)
         }
         painter->drawPath(path);
     };
-    QPen dashed(QColor(u"#d39541"_s), 1.5, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    QPen dashed(m_compareColor, 1.5, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
     dashed.setDashPattern({5 / 1.5, 4 / 1.5}); // in pen widths: 5 and 4 points at 1.5
     drawLine(m_compare, dashed);
     drawLine(m_values, QPen(m_lineColor, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->restore();
 
     if (const std::optional<double> cursor = finiteNumber(m_cursor)) {
-        const QColor red(u"#f43f5e"_s);
+        const QColor red = m_cursorColor;
         const double x = std::clamp(at(*cursor, m_yMin).x(), plot.left(), plot.right());
         painter->setPen(QPen(red, 1));
         painter->drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));

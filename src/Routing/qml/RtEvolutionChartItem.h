@@ -30,6 +30,9 @@ class RtEvolutionChartItem : public QQuickPaintedItem
     /** The chosen metric's value there, or null for no point mark. */
     Q_PROPERTY(QVariant mark MEMBER m_mark NOTIFY changed)
     Q_PROPERTY(QColor lineColor MEMBER m_lineColor NOTIFY changed)
+    /** The dashed line's and the playback instant's colours ("#d39541", "#f43f5e" by day). */
+    Q_PROPERTY(QColor compareColor MEMBER m_compareColor NOTIFY changed)
+    Q_PROPERTY(QColor cursorColor MEMBER m_cursorColor NOTIFY changed)
     Q_PROPERTY(QColor axisColor MEMBER m_axisColor NOTIFY changed)
     Q_PROPERTY(QColor textColor MEMBER m_textColor NOTIFY changed)
     Q_PROPERTY(QFont font MEMBER m_font NOTIFY changed)
@@ -65,6 +68,8 @@ private:
     QVariant m_cursor;
     QVariant m_mark;
     QColor m_lineColor;
+    QColor m_compareColor{0xd3, 0x95, 0x41};
+    QColor m_cursorColor{0xf4, 0x3f, 0x5e};
     QColor m_axisColor;
     QColor m_textColor;
     QFont m_font;

@@ -106,6 +106,8 @@ ColumnLayout {
         PLStepSlider {
             objectName: "playbackSlider"
             Layout.fillWidth: true
+            Layout.minimumWidth: 32
+            Layout.preferredWidth: 120
             from: 0
             to: controls.playback.sliderTo
             value: controls.playback.index

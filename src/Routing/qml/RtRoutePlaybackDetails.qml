@@ -29,6 +29,8 @@ ColumnLayout {
     GridLayout {
         objectName: "playbackCards"
         Layout.fillWidth: true
+        // the column count follows the width, not the other way round
+        Layout.minimumWidth: 104
         columns: details.columns
         columnSpacing: 6
         rowSpacing: 6
@@ -174,6 +176,8 @@ ColumnLayout {
                 cursor: details.playback ? details.playback.cursorMs : null
                 mark: details.playback ? details.playback.markValue : null
                 lineColor: Theme.palette.brand
+                compareColor: details.own("#d39541")
+                cursorColor: details.own("#f43f5e")
                 axisColor: Theme.palette.line
                 textColor: Theme.palette.inkMuted
                 font: Theme.ui(9, Font.Normal)

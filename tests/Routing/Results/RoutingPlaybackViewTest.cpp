@@ -244,7 +244,39 @@ TEST_P(RoutingPlaybackViewTest, TheChartPaintsItsLinesRuleAndMark)
     }
     EXPECT_GT(line, 0) << "the SOG line";
     m_scene.resize(QSize(300, 700));
+    QQuickItem *cards = item(u"playbackCards"_s);
+    EXPECT_EQ(cards->property("columns").toInt(), 2) << "a narrow panel: cards of at least 104 points";
+    EXPECT_LE(cards->width(), 300 - 24);
     screenshot(u"narrow"_s);
+    m_scene.resize(QSize(1000, 700));
+    EXPECT_EQ(cards->property("columns").toInt(), 6) << "a wide one: all in a row";
+}
+
+TEST_P(RoutingPlaybackViewTest, ALegendThatDoesNotFitARowTurnsIntoAColumn)
+{
+    const QByteArray scene = R"(
+import QtQuick
+import PelorinLink.Design
+import PelorinLink.Routing
+Rectangle {
+    color: Theme.palette.panel
+    RtFlowLegend {
+        objectName: "legend"
+        anchors.fill: parent
+        anchors.margins: 8
+        items: [{label: "GFS - Polaire 80%", color: "#a25ec4"}, {label: "ECMWF - Polaire 80%", color: "#6ab04c"},
+                {label: "Sauvegardé · route 2 · AROME", color: "#d39541"}]
+    }
+}
+)";
+    ASSERT_TRUE(m_scene.open(scene, QSize(520, 80)));
+    QQuickItem *grid = item(u"legendGrid"_s);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->property("columns").toInt(), 3) << "one row";
+    m_scene.screenshot(u"routing-playback"_s, u"legend-row"_s);
+    m_scene.resize(QSize(200, 80));
+    EXPECT_EQ(grid->property("columns").toInt(), 1) << "one label per line";
+    m_scene.screenshot(u"routing-playback"_s, u"legend-column"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, RoutingPlaybackViewTest, TestQuick::kThemes, TestQuick::themeName);

@@ -253,6 +253,10 @@ int main(int argc, char **argv)
         pump();
     };
     if (playbackMode) {
+        // keyboard shortcuts go to the active window; a display without a window manager activates none by itself
+        window.requestActivate();
+        if (!QTest::qWaitForWindowActive(&window))
+            out << "fenêtre inactive : Espace n'y arrivera pas\n";
         for (const auto &[theme, preference] :
              std::vector<std::pair<QString, ThemeStore::Preference>>{{QStringLiteral("light"), ThemeStore::Preference::Light},
                                                                      {QStringLiteral("dark"), ThemeStore::Preference::Dark},
