@@ -266,6 +266,33 @@ TEST(RtPlaybackTest, MarkerAndSeekFractionsAreClampedToTheAxis)
             << row.x << " in " << row.width;
 }
 
+TEST(RtPlaybackTest, BadInputShowsDashesAndPaintsNoNaN)
+{
+    // 100 sails, NaN speeds and winds, missing waves, times going backwards
+    std::vector<RtRoutePoint> points;
+    for (int k = 0; k < 200; ++k) {
+        RtRoutePoint p = sail(minutesAfter(k % 2 ? 100 - k : k), QStringLiteral("Voile %1").arg(k / 2));
+        p.sogKn = kNaN;
+        p.twsKn = kNaN;
+        p.twaDeg = kNaN;
+        points.push_back(p);
+    }
+    const Timeline t = timeline(points);
+    EXPECT_EQ(t.lanes.size(), 100);
+    for (const Capsule &c : t.capsules)
+        EXPECT_TRUE(std::isfinite(c.x) && std::isfinite(c.width));
+    for (int m = 0; m < kMetricCount; ++m) {
+        const Domain d = yDomain(Metric(m), points);
+        EXPECT_TRUE(std::isfinite(d.lo) && std::isfinite(d.hi) && d.hi > d.lo) << m;
+        EXPECT_TRUE(series(Metric(m), points).value.empty() || Metric(m) == Metric::heading) << m;
+    }
+    const std::vector<Card> c = cards(points[3], 3);
+    EXPECT_EQ(c[0].value, u"—"_s);
+    EXPECT_EQ(c[1].value, u"—"_s);
+    EXPECT_EQ(c[2].value, u"—"_s);
+    EXPECT_EQ(summary(points, 3).speed, u"—"_s);
+}
+
 TEST(RtPlaybackTest, ControlsTexts)
 {
     EXPECT_EQ(counter(0, 0), u"1 / 1"_s);
