@@ -1,8 +1,10 @@
 // The routes list of the routing results over a store holding 3 current routes and 500 saved
 // routings: the rows rebuilt after a store change (goal: under 5 ms), and one scroll step of
-// the list offscreen with its frame.
+// the list offscreen with its frame; one playback step on a 50,000-point route (goal: under 2 ms).
 #include "Core/Clock.h"
+#include "Routing/Results/RoutingPlaybackModel.h"
 #include "Routing/Results/RoutingRoutesListModel.h"
+#include "Routing/RtISO8601.h"
 
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
@@ -132,6 +134,73 @@ void BM_RoutesListScroll(benchmark::State &state)
 }
 // One scroll step and its frame, read back into an image (the read-back is not part of a shown frame).
 BENCHMARK(BM_RoutesListScroll)->Unit(benchmark::kMillisecond);
+
+/** One route of 50,000 points a minute apart, 100 sails and engine stretches. */
+RtOptimizedRoute longPlaybackRoute()
+{
+    RtOptimizedRoute route;
+    route.id = QStringLiteral("long");
+    route.departure = QStringLiteral("2026-05-01T08:00:00.000Z");
+    const qint64 base = *RtISO8601::epochMs(route.departure);
+    route.points.reserve(50000);
+    for (int i = 0; i < 50000; ++i) {
+        RtRoutePoint point;
+        point.lat = 43 + i * 1e-5;
+        point.lon = 5 + i * 1e-5;
+        point.time = RtISO8601::string(base + qint64(i) * 60000);
+        point.sogKn = 5 + (i % 40) * 0.1;
+        point.stwKn = 4.8 + (i % 40) * 0.1;
+        point.twsKn = 10 + (i % 17);
+        point.gustKn = 14 + (i % 17);
+        point.twaDeg = 40 + (i % 140);
+        point.engine = (i / 700) % 9 == 4;
+        point.sail = QStringLiteral("Voile %1").arg((i / 500) % 100);
+        route.points.push_back(point);
+    }
+    return route;
+}
+
+void BM_PlaybackStepOnA50000PointRoute(benchmark::State &state)
+{
+    RoutingModel store(resultsBenchServices());
+    RoutingResult result;
+    result.routes.push_back(longPlaybackRoute());
+    store.result.set(result);
+    RoutingPlaybackModel playback(store);
+    QCoreApplication::processEvents();
+    int rebuilt = 0;
+    QObject::connect(&playback, &RoutingPlaybackModel::routeChanged, [&rebuilt] { ++rebuilt; });
+    int index = 0;
+    for (auto _ : state) {
+        // one playback step: cards, summary, chart rule and mark, timeline marker and lane
+        index = (index + 1) % 50000;
+        store.playbackIndex.set(index);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(playback.cards());
+        benchmark::DoNotOptimize(playback.progress());
+    }
+    state.counters["lanes"] = double(playback.lanes().size());
+    // lanes, capsules and lines are built per route, not per step
+    state.counters["routeRebuilds"] = double(rebuilt);
+}
+BENCHMARK(BM_PlaybackStepOnA50000PointRoute)->Unit(benchmark::kMillisecond);
+
+void BM_PlaybackRouteChangeOnA50000PointRoute(benchmark::State &state)
+{
+    RoutingModel store(resultsBenchServices());
+    RoutingResult result;
+    result.routes.push_back(longPlaybackRoute());
+    store.result.set(result);
+    RoutingPlaybackModel playback(store);
+    QCoreApplication::processEvents();
+    int tick = 0;
+    for (auto _ : state) {
+        // the chosen metric changes: lines and domain built again, lanes kept
+        playback.setMetric(tick++ % 2 ? QStringLiteral("sog") : QStringLiteral("wind"));
+        benchmark::DoNotOptimize(playback.valueLine());
+    }
+}
+BENCHMARK(BM_PlaybackRouteChangeOnA50000PointRoute)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -470,6 +470,8 @@ public:
     void stopPlayback();
     /** Stops the playback and moves the marker to the point nearest an ISO 8601 time. */
     void seek(const QString &time);
+    /** Stops the playback and moves the marker to that point, kept within the selected route. */
+    void seek(int index);
     /** Rewinds and stops when the selected route is another one than at the last call. */
     void syncPlayback();
     /** The chartplotter GPX of the selected route and its file name; none when it cannot be made. */

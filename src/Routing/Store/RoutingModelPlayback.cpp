@@ -125,6 +125,14 @@ void RoutingModel::seek(const QString &time)
     playbackIndex.set(count == 0 ? 0 : std::clamp(kept, 0, count - 1));
 }
 
+void RoutingModel::seek(int index)
+{
+    const std::optional<RtOptimizedRoute> route = selected();
+    const int last = route ? std::max(int(route->points.size()) - 1, 0) : 0;
+    stopPlayback();
+    playbackIndex.set(std::clamp(index, 0, last));
+}
+
 void RoutingModel::syncPlayback()
 {
     const std::optional<RtOptimizedRoute> route = selected();

@@ -3,12 +3,15 @@
 // steady weather): the routes list beside the analysis panel and the full action bar. With a
 // folder it clicks its way through a rename by long press, a star, a hide and show, the
 // analysis cards and a delete after confirmation, in the light, dark and night-red themes,
-// saving a picture of the window at each step. Run by hand on a display:
-//   routing_results_demo [folder]
+// saving a picture of the window at each step. With --playback, the routes list beside the
+// playback controls and details instead: it plays the first route back on the program's clock,
+// pauses with Space, clicks the chart and drags the propulsion timeline. Run by hand on a display:
+//   routing_results_demo [--playback] [folder]
 #include "../Store/RoutingDemoWeather.h"
 
 #include "Core/Async.h"
 #include "Design/ThemeStore.h"
+#include "Routing/Results/RoutingPlaybackModel.h"
 #include "Routing/Results/RoutingRouteAnalysisModel.h"
 #include "Routing/Results/RoutingRoutesListModel.h"
 #include "Routing/Service/RoutingService.h"
@@ -38,6 +41,7 @@ Rectangle {
     id: root
     property var list
     property var analysis
+    property var playback
     color: Theme.palette.canvas
     RowLayout {
         anchors.fill: parent
@@ -67,6 +71,51 @@ Rectangle {
                     Layout.fillWidth: true
                     analysis: root.analysis
                 }
+            }
+        }
+    }
+}
+)";
+
+const QByteArray kPlaybackScene = R"(
+import QtQuick
+import QtQuick.Layouts
+import PelorinLink.Design
+import PelorinLink.Routing
+Rectangle {
+    id: root
+    property var list
+    property var analysis
+    property var playback
+    color: Theme.palette.canvas
+    RowLayout {
+        anchors.fill: parent
+        anchors.margins: 14
+        spacing: 14
+        RoutingRoutesList {
+            Layout.preferredWidth: 380
+            Layout.fillHeight: true
+            list: root.list
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            radius: 12
+            color: Theme.palette.panel
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 14
+                RtRoutePlaybackControls {
+                    Layout.fillWidth: true
+                    playback: root.playback
+                    showSummary: false
+                }
+                RtRoutePlaybackDetails {
+                    Layout.fillWidth: true
+                    playback: root.playback
+                }
+                Item { Layout.fillHeight: true }
             }
         }
     }
@@ -119,7 +168,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     MapEngine::setServicesSurface(MapEngine::Surface::None);
     QTextStream out(stdout);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    QStringList args = app.arguments().mid(1);
+    const bool playbackMode = args.removeAll(QStringLiteral("--playback")) > 0;
+    const QString folder = args.isEmpty() ? QString() : args.front();
     RoutingDemoWeather weather(Clock::shared());
     RoutingModel::Services services{
         Clock::shared(),
@@ -162,10 +213,11 @@ int main(int argc, char **argv)
     const std::map<QString, QString> names = model.routeNames.peek();
     RoutingRoutesListModel list(model);
     RoutingRouteAnalysisModel analysis(model);
+    RoutingPlaybackModel playback(model);
     QQmlEngine qml;
     qml.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&qml);
-    component.setData(kDemoScene, QUrl(QStringLiteral("qrc:/RoutingResultsDemo.qml")));
+    component.setData(playbackMode ? kPlaybackScene : kDemoScene, QUrl(QStringLiteral("qrc:/RoutingResultsDemo.qml")));
     if (!component.isReady()) {
         out << component.errorString() << "\n";
         return 1;
@@ -174,7 +226,8 @@ int main(int argc, char **argv)
     window.resize(1000, 900);
     std::unique_ptr<QObject> created(component.createWithInitialProperties(
         {{QStringLiteral("list"), QVariant::fromValue(static_cast<QObject *>(&list))},
-         {QStringLiteral("analysis"), QVariant::fromValue(static_cast<QObject *>(&analysis))}}));
+         {QStringLiteral("analysis"), QVariant::fromValue(static_cast<QObject *>(&analysis))},
+         {QStringLiteral("playback"), QVariant::fromValue(static_cast<QObject *>(&playback))}}));
     auto *root = qobject_cast<QQuickItem *>(created.get());
     root->setParentItem(window.contentItem());
     root->setSize(QSizeF(1000, 900));
@@ -199,6 +252,47 @@ int main(int argc, char **argv)
         QTest::mouseClick(&window, button, {}, centre(item));
         pump();
     };
+    if (playbackMode) {
+        // keyboard shortcuts go to the active window; a display without a window manager activates none by itself
+        window.requestActivate();
+        if (!QTest::qWaitForWindowActive(&window))
+            out << "fenêtre inactive : Espace n'y arrivera pas\n";
+        for (const auto &[theme, preference] :
+             std::vector<std::pair<QString, ThemeStore::Preference>>{{QStringLiteral("light"), ThemeStore::Preference::Light},
+                                                                     {QStringLiteral("dark"), ThemeStore::Preference::Dark},
+                                                                     {QStringLiteral("nightRed"), ThemeStore::Preference::NightRed}}) {
+            ThemeStore::shared().setPreference(preference);
+            out << theme << " : " << playback.routeId() << ", " << playback.lastIndex() + 1 << " points\n";
+            model.seek(0);
+            shot(theme, QStringLiteral("lecture-1-depart"));
+            click(find(root, QStringLiteral("playbackPlay")));
+            pump(3100);
+            out << "  en lecture : " << playback.counter() << ", " << playback.elapsedLine() << "\n";
+            shot(theme, QStringLiteral("lecture-2-en-cours"));
+            QTest::keyClick(&window, Qt::Key_Space);
+            pump();
+            out << "  Espace : " << (model.playing.peek() ? "en lecture" : "en pause") << " à " << playback.counter() << "\n";
+            QQuickItem *chart = find(root, QStringLiteral("evolutionChart"));
+            if (chart) {
+                QTest::mouseClick(&window, Qt::LeftButton, {}, chart->mapToScene(QPointF(chart->width() * 0.7, 70)).toPoint());
+                pump();
+                out << "  clic sur la courbe : " << playback.counter() << " " << playback.dayTime() << "\n";
+            }
+            click(find(root, QStringLiteral("card_wind")));
+            shot(theme, QStringLiteral("lecture-3-vent"));
+            click(find(root, QStringLiteral("card_propulsion")));
+            if (QQuickItem *bar = find(root, QStringLiteral("timelineBar"))) {
+                QTest::mousePress(&window, Qt::LeftButton, {}, bar->mapToScene(QPointF(bar->width() * 0.2, 5)).toPoint());
+                QTest::mouseMove(&window, bar->mapToScene(QPointF(bar->width() * 0.45, 5)).toPoint());
+                QTest::mouseRelease(&window, Qt::LeftButton, {}, bar->mapToScene(QPointF(bar->width() * 0.45, 5)).toPoint());
+                pump();
+                out << "  glissé sur la frise : " << playback.counter() << "\n";
+            }
+            shot(theme, QStringLiteral("lecture-4-propulsion"));
+            playback.setMetric(QStringLiteral("sog"));
+        }
+        return 0;
+    }
     for (const auto &[theme, preference] :
          std::vector<std::pair<QString, ThemeStore::Preference>>{{QStringLiteral("light"), ThemeStore::Preference::Light},
                                                                  {QStringLiteral("dark"), ThemeStore::Preference::Dark},

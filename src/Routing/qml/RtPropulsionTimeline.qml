@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Layouts
+import PelorinLink.Design
+
+// Which sail the boat carries and when it motors: one lane per sail, the engine last, a
+// capsule per period, the playback instant in red. A tap or a drag seeks to the instant under it.
+Item {
+    id: timeline
+
+    property var playback
+    readonly property int laneCount: playback ? playback.lanes.length : 0
+
+    function own(hex) {
+        return Theme.name === "nightRed" ? Theme.palette.nightOf(hex) : hex
+    }
+
+    implicitHeight: laneCount * 22
+    Accessible.role: Accessible.Chart
+    Accessible.name: "Propulsion dans le temps — touchez pour vous déplacer"
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 8
+
+        Column {
+            Layout.alignment: Qt.AlignTop
+            Repeater {
+                model: timeline.playback ? timeline.playback.lanes : []
+                Text {
+                    width: 72
+                    height: 22
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    text: modelData.label
+                    textFormat: Text.PlainText
+                    font: Theme.ui(10, index === timeline.playback.emphasisedLane ? Font.Bold : Font.DemiBold)
+                    color: timeline.own(modelData.color)
+                    Accessible.ignored: true
+                }
+            }
+        }
+        Item {
+            id: bar
+
+            objectName: "timelineBar"
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            Layout.preferredHeight: timeline.laneCount * 22
+
+            Repeater {
+                model: timeline.laneCount
+                Rectangle {
+                    y: index * 22 + 11
+                    width: bar.width
+                    height: 1
+                    color: Theme.palette.line
+                }
+            }
+            Repeater {
+                model: timeline.playback ? timeline.playback.periods : []
+                Rectangle {
+                    x: bar.width * modelData.x
+                    y: modelData.lane * 22 + 6
+                    width: Math.max(bar.width * modelData.width, 1)
+                    height: 10
+                    radius: 5
+                    color: timeline.own(modelData.color)
+                }
+            }
+            Rectangle {
+                objectName: "timelineMarker"
+                x: bar.width * (timeline.playback ? timeline.playback.progress : 0)
+                width: 1
+                height: bar.height
+                color: timeline.own("#f43f5e")
+            }
+            MouseArea {
+                anchors.fill: parent
+                onPressed: mouse => timeline.playback.seekTimeline(mouse.x, bar.width)
+                onPositionChanged: mouse => timeline.playback.seekTimeline(mouse.x, bar.width)
+            }
+        }
+    }
+}

@@ -1,0 +1,206 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import PelorinLink.Design
+import PelorinLink.Routing
+
+// The route at the playback instant: the summary row, six metric cards (one chosen, the wind
+// and sea cards with an eye for the map's arrows) and the chosen metric's evolution over the
+// route, or the propulsion timeline. A click or a drag on the chart seeks to that instant.
+ColumnLayout {
+    id: details
+
+    property var playback
+    readonly property int columns: Math.max(1, Math.min(6, Math.floor((width + 6) / (104 + 6))))
+
+    function own(hex) {
+        return Theme.name === "nightRed" ? Theme.palette.nightOf(hex) : hex
+    }
+
+    visible: playback !== null && playback !== undefined && playback.hasRoute
+    spacing: 8
+
+    RtPlaybackSummary {
+        Layout.fillWidth: true
+        playback: details.playback
+    }
+
+    GridLayout {
+        objectName: "playbackCards"
+        Layout.fillWidth: true
+        // the column count follows the width, not the other way round
+        Layout.minimumWidth: 104
+        columns: details.columns
+        columnSpacing: 6
+        rowSpacing: 6
+
+        Repeater {
+            // six cards kept across playback steps: each reads its own entry again
+            model: 6
+
+            T.Button {
+                id: card
+
+                readonly property var modelData: details.playback && details.playback.cards.length === 6
+                                                 ? details.playback.cards[index]
+                                                 : ({metric: "", title: "", value: "", unit: "", detail: "", toggleLabel: "",
+                                                     toggleOn: false, accessibleLabel: "", selected: false})
+                readonly property bool selected: modelData.selected
+
+                objectName: "card_" + modelData.metric
+                Layout.fillWidth: true
+                Layout.preferredWidth: 104
+                Layout.minimumWidth: 104
+                implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                implicitHeight: implicitContentHeight + topPadding + bottomPadding
+                padding: 6
+                focusPolicy: Qt.TabFocus
+                Accessible.name: modelData.accessibleLabel
+                Accessible.selected: selected
+                onClicked: details.playback.metric = modelData.metric
+
+                contentItem: ColumnLayout {
+                    spacing: 2
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Text {
+                            Layout.fillWidth: true
+                            text: modelData.title
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font: Theme.ui(10, card.selected ? Font.Bold : Font.Normal)
+                            color: card.selected ? Theme.palette.brand : Theme.palette.inkMuted
+                        }
+                        RtIconButton {
+                            objectName: "eye_" + modelData.metric
+                            visible: modelData.toggleLabel.length > 0
+                            implicitWidth: 18
+                            implicitHeight: 16
+                            symbol: modelData.toggleOn ? "eye" : "eye.slash"
+                            tint: modelData.toggleOn ? Theme.palette.brand : Theme.palette.inkMuted
+                            glyph.size: 10
+                            label: (modelData.toggleOn ? "Masquer les " : "Afficher les ") + modelData.toggleLabel
+                            onClicked: modelData.metric === "wind" ? details.playback.toggleWindVectors()
+                                                                    : details.playback.toggleCurrentVectors()
+                        }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 3
+                        Text {
+                            Layout.maximumWidth: card.availableWidth - unitText.implicitWidth - 3
+                            text: modelData.value
+                            textFormat: Text.PlainText
+                            font: Theme.mono(16, Font.Medium)
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 10
+                            elide: Text.ElideRight
+                            color: Theme.palette.brand
+                        }
+                        Text {
+                            id: unitText
+                            Layout.alignment: Qt.AlignBaseline
+                            text: modelData.unit
+                            textFormat: Text.PlainText
+                            font: Theme.ui(10, Font.Normal)
+                            color: Theme.palette.inkMuted
+                        }
+                        Item {
+                            Layout.fillWidth: true
+                        }
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: modelData.detail
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font: Theme.ui(10, Font.Normal)
+                        color: Theme.palette.inkMuted
+                    }
+                }
+                background: Rectangle {
+                    radius: 10
+                    color: card.selected ? Qt.alpha(Theme.palette.brand, 0.1) : Theme.palette.panelAlt
+                    border.width: 1
+                    border.color: card.selected ? Theme.palette.brand : Theme.palette.line
+                    PLFocusRing {
+                        target: card
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "evolutionArea"
+        Layout.fillWidth: true
+        implicitHeight: area.implicitHeight + 16
+        radius: 10
+        color: Theme.palette.panelAlt
+        border.width: 1
+        border.color: Theme.palette.line
+
+        ColumnLayout {
+            id: area
+            anchors.fill: parent
+            anchors.margins: 8
+            spacing: 4
+
+            Text {
+                objectName: "evolutionTitle"
+                text: details.playback ? details.playback.chartTitle : ""
+                textFormat: Text.PlainText
+                font: Theme.ui(11, Font.Bold)
+                color: Theme.palette.brand
+            }
+            RtPropulsionTimeline {
+                objectName: "propulsionTimeline"
+                Layout.fillWidth: true
+                visible: details.playback && details.playback.metric === "propulsion"
+                playback: details.playback
+            }
+            RtEvolutionChartItem {
+                id: chart
+
+                objectName: "evolutionChart"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 148
+                visible: details.playback && details.playback.metric !== "propulsion"
+                values: details.playback ? details.playback.valueLine : []
+                compare: details.playback ? details.playback.compareLine : []
+                yMin: details.playback ? details.playback.yMin : 0
+                yMax: details.playback ? details.playback.yMax : 1
+                tMin: details.playback ? details.playback.tMin : 0
+                tMax: details.playback ? details.playback.tMax : 1000
+                cursor: details.playback ? details.playback.cursorMs : null
+                mark: details.playback ? details.playback.markValue : null
+                lineColor: Theme.palette.brand
+                compareColor: details.own("#d39541")
+                cursorColor: details.own("#f43f5e")
+                axisColor: Theme.palette.line
+                textColor: Theme.palette.inkMuted
+                font: Theme.ui(9, Font.Normal)
+
+                MouseArea {
+                    id: seekArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    function seekAt(x) {
+                        const t = chart.instantAtX(x)
+                        if (t !== null && t !== undefined)
+                            details.playback.seekInstant(t)
+                    }
+                    onPressed: mouse => seekAt(mouse.x)
+                    onPositionChanged: mouse => {
+                        if (pressed)
+                            seekAt(mouse.x)
+                    }
+                    ToolTip.visible: containsMouse && !pressed
+                    ToolTip.delay: 600
+                    ToolTip.text: "Cliquez sur la courbe pour vous déplacer dans le temps"
+                }
+            }
+        }
+    }
+}
