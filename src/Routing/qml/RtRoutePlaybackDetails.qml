@@ -26,8 +26,16 @@ ColumnLayout {
         playback: details.playback
     }
 
-    GridLayout {
+    Grid {
+        id: cardsGrid
         objectName: "playbackCards"
+        // every card as tall as the tallest, as a row of the grid shows them
+        readonly property real cardHeight: {
+            let tallest = 0;
+            for (let i = 0; i < children.length; ++i)
+                tallest = Math.max(tallest, children[i].implicitHeight);
+            return tallest;
+        }
         Layout.fillWidth: true
         // the column count follows the width, not the other way round
         Layout.minimumWidth: 104
@@ -49,9 +57,8 @@ ColumnLayout {
                 readonly property bool selected: modelData.selected
 
                 objectName: "card_" + modelData.metric
-                Layout.fillWidth: true
-                Layout.preferredWidth: 104
-                Layout.minimumWidth: 104
+                width: (cardsGrid.width - (cardsGrid.columns - 1) * cardsGrid.columnSpacing) / Math.max(1, cardsGrid.columns)
+                height: cardsGrid.cardHeight
                 implicitWidth: implicitContentWidth + leftPadding + rightPadding
                 implicitHeight: implicitContentHeight + topPadding + bottomPadding
                 padding: 6
