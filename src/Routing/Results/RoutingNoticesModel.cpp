@@ -1,0 +1,60 @@
+#include "Routing/Results/RoutingNoticesModel.h"
+
+#include "Routing/Store/RtObservation.h"
+
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+
+RoutingNoticesModel::RoutingNoticesModel(RoutingModel &store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+{
+    m_errorObserver = std::make_unique<RtObserver>([this] {
+        ++m_errorBuilds;
+        m_error = m_store.error.get();
+        Q_EMIT errorChanged();
+    });
+    m_noticeObserver = std::make_unique<RtObserver>([this] {
+        ++m_noticeBuilds;
+        QString notice = m_store.modelNotice.get();
+        QStringList warnings = RoutingNoticeTexts::warnings(m_store.result.get());
+        if (notice == m_modelNotice && warnings == m_warnings)
+            return;
+        m_modelNotice = std::move(notice);
+        m_warnings = std::move(warnings);
+        Q_EMIT noticesChanged();
+    });
+    m_errorObserver->start();
+    m_noticeObserver->start();
+}
+
+RoutingNoticesModel::~RoutingNoticesModel()
+{
+    m_errorObserver->stop();
+    m_noticeObserver->stop();
+}
+
+QStringList RoutingNoticesModel::suggestions() const
+{
+    return m_error ? RoutingNoticeTexts::suggestionLines(m_error->suggestions) : QStringList();
+}
+
+QString RoutingNoticesModel::codeLine() const
+{
+    return m_error ? RoutingNoticeTexts::codeLine(m_error->code) : QString();
+}
+
+QString RoutingNoticesModel::serverLine() const
+{
+    return m_error ? RoutingNoticeTexts::serverLine(m_error->technicalMessage) : QString();
+}
+
+void RoutingNoticesModel::copyReference() const
+{
+    if (!hasReference())
+        return;
+    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
+        clipboard->clear();
+        clipboard->setText(*m_error->reference);
+    }
+}
