@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Routing/RoutingCatalogReplies.h"
 #include "Routing/RoutingErrorDescription.h"
 #include "Routing/RoutingResult.h"
 
@@ -24,5 +25,27 @@ namespace RoutingNoticeTexts {
 [[nodiscard]] QString copyLabel(bool copied);
 /** The actionable warnings of a result, each once, in order; none without a result. */
 [[nodiscard]] QStringList warnings(const std::optional<RoutingResult> &result);
+
+/** The rows of the notice shown while routing runs on downloaded weather; empty rows are not shown. */
+struct OfflineLines
+{
+    QString header;
+    QString network;
+    QString download;
+    QString models;
+    QString marine;
+    QString missingModels;
+    QString missingWaves;
+    QString missingCurrents;
+    friend bool operator==(const OfflineLines &, const OfflineLines &) = default;
+};
+/** "1 zone", else the count and " zones". */
+[[nodiscard]] QString zoneCount(qint64 zones);
+/**
+ * The notice's rows for what is downloaded, against what the routing settings ask for: the
+ * weather models selected (in their order) and whether waves and currents are used.
+ */
+[[nodiscard]] OfflineLines offlineLines(const RtOfflineRoutingStatus &status, const std::vector<QString> &selectedModels,
+                                        bool useWaves, bool useCurrents);
 
 } // namespace RoutingNoticeTexts

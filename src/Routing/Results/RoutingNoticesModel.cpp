@@ -24,14 +24,50 @@ RoutingNoticesModel::RoutingNoticesModel(RoutingModel &store, QObject *parent)
         m_warnings = std::move(warnings);
         Q_EMIT noticesChanged();
     });
+    m_offlineObserver = std::make_unique<RtObserver>([this] {
+        std::optional<RoutingNoticeTexts::OfflineLines> lines;
+        if (const std::optional<RtOfflineRoutingStatus> &status = m_store.offlineStatus.get()) {
+            const RoutingUserPresets &settings = m_store.settings();
+            lines = RoutingNoticeTexts::offlineLines(*status, settings.selectedWeatherModels, settings.useWaves,
+                                                     settings.useCurrents);
+        }
+        if (lines == m_offline)
+            return;
+        m_offline = std::move(lines);
+        Q_EMIT offlineChanged();
+    });
     m_errorObserver->start();
     m_noticeObserver->start();
+    m_offlineObserver->start();
 }
 
 RoutingNoticesModel::~RoutingNoticesModel()
 {
     m_errorObserver->stop();
     m_noticeObserver->stop();
+    m_offlineObserver->stop();
+}
+
+QStringList RoutingNoticesModel::offlineRows() const
+{
+    QStringList rows;
+    if (!m_offline)
+        return rows;
+    for (const QString &row : {m_offline->network, m_offline->download, m_offline->models, m_offline->marine})
+        if (!row.isEmpty())
+            rows.append(row);
+    return rows;
+}
+
+QStringList RoutingNoticesModel::offlineWarnings() const
+{
+    QStringList rows;
+    if (!m_offline)
+        return rows;
+    for (const QString &row : {m_offline->missingModels, m_offline->missingWaves, m_offline->missingCurrents})
+        if (!row.isEmpty())
+            rows.append(row);
+    return rows;
 }
 
 QStringList RoutingNoticesModel::suggestions() const

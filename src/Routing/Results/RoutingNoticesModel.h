@@ -30,6 +30,10 @@ class RoutingNoticesModel : public QObject
     Q_PROPERTY(QString reference READ reference NOTIFY errorChanged)
     Q_PROPERTY(QString modelNotice READ modelNotice NOTIFY noticesChanged)
     Q_PROPERTY(QStringList warnings READ warnings NOTIFY noticesChanged)
+    Q_PROPERTY(bool offlineShown READ offlineShown NOTIFY offlineChanged)
+    Q_PROPERTY(QString offlineHeader READ offlineHeader NOTIFY offlineChanged)
+    Q_PROPERTY(QStringList offlineRows READ offlineRows NOTIFY offlineChanged)
+    Q_PROPERTY(QStringList offlineWarnings READ offlineWarnings NOTIFY offlineChanged)
 
 public:
     explicit RoutingNoticesModel(RoutingModel &store, QObject *parent = nullptr);
@@ -46,6 +50,13 @@ public:
     [[nodiscard]] QString reference() const { return hasReference() ? *m_error->reference : QString(); }
     [[nodiscard]] QString modelNotice() const { return m_modelNotice; }
     [[nodiscard]] QStringList warnings() const { return m_warnings; }
+    /** The offline notice: none while the store has no offline status. */
+    [[nodiscard]] bool offlineShown() const { return m_offline.has_value(); }
+    [[nodiscard]] QString offlineHeader() const { return m_offline ? m_offline->header : QString(); }
+    /** The plain rows under the header, in order. */
+    [[nodiscard]] QStringList offlineRows() const;
+    /** What the settings ask for that is not downloaded, in order. */
+    [[nodiscard]] QStringList offlineWarnings() const;
     /** The copy button's label. */
     Q_INVOKABLE [[nodiscard]] QString copyLabel(bool copied) const { return RoutingNoticeTexts::copyLabel(copied); }
 
@@ -59,11 +70,14 @@ public:
 Q_SIGNALS:
     void errorChanged();
     void noticesChanged();
+    void offlineChanged();
 
 private:
     RoutingModel &m_store;
     std::unique_ptr<RtObserver> m_errorObserver;
     std::unique_ptr<RtObserver> m_noticeObserver;
+    std::unique_ptr<RtObserver> m_offlineObserver;
+    std::optional<RoutingNoticeTexts::OfflineLines> m_offline;
     std::optional<RoutingErrorDescription> m_error;
     QString m_modelNotice;
     QStringList m_warnings;

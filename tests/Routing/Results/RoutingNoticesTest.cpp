@@ -5,11 +5,16 @@
 
 #include "../Store/RoutingModelHarness.h"
 
+#include "Routing/RoutingCatalog.h"
+#include "Routing/RoutingFormat.h"
+
 #include "Support/ThemedScene.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtQuick/QQuickItem>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -60,9 +65,87 @@ TEST(RoutingNoticeTexts, ActionableWarningsEachOnce)
         EXPECT_EQ(RoutingNoticeTexts::warnings(row.result), row.shown) << row.name;
 }
 
+RtOfflineRoutingStatus offlineStatus(qint64 zones, std::vector<QString> models, bool waves, bool currents, bool online)
+{
+    RtOfflineRoutingStatus status;
+    status.downloadedAt = 1'777'626'000'000; // 2026-05-01T09:00:00Z
+    status.zones = zones;
+    status.models = std::move(models);
+    status.waves = waves;
+    status.currents = currents;
+    status.online = online;
+    return status;
+}
+
+TEST(RoutingNoticeTexts, TheOfflineNoticeTellsWhatIsDownloadedAndWhatIsMissing)
+{
+    EXPECT_EQ(RoutingNoticeTexts::zoneCount(0), u"0 zones"_s);
+    EXPECT_EQ(RoutingNoticeTexts::zoneCount(1), u"1 zone"_s);
+    EXPECT_EQ(RoutingNoticeTexts::zoneCount(3), u"3 zones"_s);
+    EXPECT_EQ(RoutingNoticeTexts::zoneCount(12345), u"12345 zones"_s);
+
+    const QString gfs = RoutingCatalog::weatherMeta(u"gfs"_s).shortName;
+    const QString arome = RoutingCatalog::weatherMeta(u"arome"_s).shortName;
+    const QString date = RoutingFormat::date(QDateTime::fromMSecsSinceEpoch(1'777'626'000'000, Qt::UTC));
+
+    const RoutingNoticeTexts::OfflineLines none =
+        RoutingNoticeTexts::offlineLines(offlineStatus(1, {}, false, true, false), {u"gfs"_s, u"arome"_s}, true, true);
+    EXPECT_EQ(none.header, u"Calcul sur cet appareil, sans réseau"_s);
+    EXPECT_EQ(none.network, QString());
+    EXPECT_EQ(none.download, u"Météo téléchargée le "_s + date
+                                 + u" · 1 zone avec trait de côte. Départ, arrivée et route restent dans ces zones."_s);
+    EXPECT_EQ(none.models, u"Modèles disponibles : aucun vent téléchargé."_s);
+    EXPECT_EQ(none.marine, u"Données marines : courants."_s);
+    EXPECT_EQ(none.missingModels, u"Modèles non téléchargés : "_s + gfs + u", "_s + arome + u". Choisissez un modèle disponible."_s);
+    EXPECT_EQ(none.missingWaves, u"Vagues non téléchargées : décochez-les dans « Bateau, polaire et données marines »."_s);
+    EXPECT_EQ(none.missingCurrents, QString());
+
+    const RoutingNoticeTexts::OfflineLines some =
+        RoutingNoticeTexts::offlineLines(offlineStatus(3, {u"gfs"_s, u"arome"_s}, true, false, true), {u"arome"_s}, false, true);
+    EXPECT_EQ(some.header, u"Mode météo téléchargée : calcul sur cet appareil"_s);
+    EXPECT_TRUE(some.network.startsWith(u"Le réseau est disponible mais n’est pas utilisé."_s));
+    EXPECT_TRUE(some.download.contains(u" · 3 zones avec trait de côte."_s));
+    EXPECT_EQ(some.models, u"Modèles disponibles : "_s + gfs + u", "_s + arome + u"."_s);
+    EXPECT_EQ(some.marine, u"Données marines : vagues."_s);
+    EXPECT_EQ(some.missingModels, QString());
+    EXPECT_EQ(some.missingWaves, QString());
+    EXPECT_EQ(some.missingCurrents, u"Courants non téléchargés : décochez-les dans « Bateau, polaire et données marines »."_s);
+
+    RtOfflineRoutingStatus odd = offlineStatus(0, {}, false, false, false);
+    odd.downloadedAt = std::numeric_limits<double>::quiet_NaN();
+    const RoutingNoticeTexts::OfflineLines oddLines = RoutingNoticeTexts::offlineLines(odd, {}, false, false);
+    EXPECT_TRUE(oddLines.download.startsWith(u"Météo téléchargée le — · 0 zones"_s));
+    EXPECT_EQ(oddLines.marine, u"Données marines : aucune."_s);
+}
+
 class RoutingNoticesModelTest : public RoutingModelFixture
 {
 };
+
+TEST_F(RoutingNoticesModelTest, TheOfflineNoticeFollowsTheStoresStatusAndSettings)
+{
+    RoutingNoticesModel notices(*model);
+    // the services answer no status: the notice stays hidden
+    EXPECT_FALSE(notices.offlineShown());
+    EXPECT_TRUE(notices.offlineRows().isEmpty());
+
+    model->offlineStatus.set(offlineStatus(2, {u"gfs"_s}, true, true, false));
+    TestAsync::spin();
+    EXPECT_TRUE(notices.offlineShown());
+    EXPECT_EQ(notices.offlineHeader(), u"Calcul sur cet appareil, sans réseau"_s);
+    EXPECT_EQ(notices.offlineRows().size(), 3);
+
+    RoutingUserPresets presets = model->settings();
+    presets.selectedWeatherModels = {u"gfs"_s, u"arome"_s};
+    model->setSettings(presets);
+    TestAsync::spin();
+    ASSERT_EQ(notices.offlineWarnings().size(), 1);
+    EXPECT_TRUE(notices.offlineWarnings().front().startsWith(u"Modèles non téléchargés : "_s));
+
+    model->offlineStatus.set(std::nullopt);
+    TestAsync::spin();
+    EXPECT_FALSE(notices.offlineShown());
+}
 
 TEST_F(RoutingNoticesModelTest, RebuildsOnlyWhenWhatItShowsChanges)
 {
@@ -126,6 +209,7 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: 12
         spacing: 8
+        RtOfflineRoutingNotice { notices: root.notices }
         RoutingErrorNotice { notices: root.notices }
         RoutingNotices { notices: root.notices }
         Item { Layout.fillHeight: true }
@@ -265,8 +349,14 @@ TEST_P(RoutingNoticesViewTest, TheResultNoticesShowTheModelNoticeAndEachActionab
     EXPECT_EQ(count(u"warningText"_s), 2);
     EXPECT_EQ(m_scene.text(u"warningText"_s), kPartial);
     model->error.set(inlandError());
+    model->offlineStatus.set(offlineStatus(3, {u"gfs"_s}, false, true, true));
     TestAsync::spin();
+    EXPECT_EQ(m_scene.text(u"offlineHeader"_s), u"Mode météo téléchargée : calcul sur cet appareil"_s);
+    EXPECT_EQ(count(u"offlineRow"_s), 4);
     screenshot(u"notices"_s);
+    model->offlineStatus.set(std::nullopt);
+    TestAsync::spin();
+    EXPECT_FALSE(item(u"offlineRoutingNotice"_s));
 
     model->modelNotice.set(QString());
     model->result.set(resultWith({kInfo}));
