@@ -2,7 +2,7 @@
 // a playback, and the panel offscreen in the three themes, folded and unfolded.
 #include "Routing/Results/RoutingWeatherControlModel.h"
 
-#include "../Store/RoutingModelHarness.h"
+#include "../Map/RoutingMapHarness.h"
 
 #include "Routing/RoutingFormat.h"
 #include "Support/ThemedScene.h"
@@ -101,6 +101,38 @@ TEST_F(RoutingWeatherControlTest, SignalsOnlyWhenALineItShowsChanges)
     TestAsync::spin();
     EXPECT_FALSE(model->showWeather.peek());
     EXPECT_FALSE(weather->showWeather());
+}
+
+class RoutingWeatherControlMapTest : public RoutingMapFixture
+{
+};
+
+TEST_F(RoutingWeatherControlMapTest, FollowsTheMapsWeatherLayerAndItsSwitchTurnsTheLayerOff)
+{
+    catalog = rangeCatalog();
+    model->result.set(serviceResult({eastRoute(u"r1"_s, 1000)}));
+    startReady();
+    RoutingWeatherControlModel weather(*model);
+    weather.follow(controller.get());
+    EXPECT_TRUE(weather.displayed());
+    EXPECT_TRUE(weather.modelLine().startsWith(u"ECMWF IFS 0,25° · dernier run"_s));
+    EXPECT_TRUE(weather.windLine().endsWith(u" · lecture du routage"_s));
+
+    // a playback of a thousand points ten minutes apart moves the hourly frame about 167 times
+    const int before = weather.changes();
+    for (int i = 0; i < 1000; ++i) {
+        model->playbackIndex.set(i);
+        settle();
+    }
+    EXPECT_GT(weather.changes() - before, 100);
+    EXPECT_LE(weather.changes() - before, 1000 / 6 + 2);
+
+    weather.setShowWeather(false);
+    const std::vector<RoutingMapCall> sent = named(take(), u"weather"_s);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(*sent.back().arguments["visible"], JSONValue(false));
+    EXPECT_FALSE(weather.showWeather());
+    weather.follow(nullptr);
 }
 
 class RoutingWeatherControlViewTest : public RoutingWeatherControlTest, public ::testing::WithParamInterface<TestQuick::ThemeCase>
