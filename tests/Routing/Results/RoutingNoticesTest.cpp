@@ -17,6 +17,7 @@
 #include <limits>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -274,6 +275,27 @@ TEST_P(RoutingNoticesViewTest, TheErrorNoticeFoldsItsSupportDetailsAndCopiesTheR
     EXPECT_FALSE(item(u"supportDetails"_s));
     m_scene.click(item(u"supportToggle"_s));
     EXPECT_EQ(m_scene.text(u"copyReference"_s), u"Copier la référence"_s);
+}
+
+TEST_P(RoutingNoticesViewTest, ACalculationWithTheArrivalInlandShowsItsFrenchNoticeAndCopiesItsReference)
+{
+    setArrival();
+    selectModels({u"gfs"_s});
+    RoutingFailure inland = failureWith(u"destination is not navigable"_s, u"INVALID_COORDINATES"_s);
+    inland.requestId = u"rt-2026-0501-inland"_s;
+    replies[u"gfs"_s] = {1s, std::nullopt, inland};
+    ASSERT_TRUE(open());
+    const auto done = startCalculation();
+    for (int i = 0; i < 10 && !done->done; ++i)
+        time.advance(1s);
+    ASSERT_TRUE(done->done);
+    ASSERT_TRUE(model->error.peek());
+    EXPECT_EQ(m_scene.text(u"errorTitle"_s), u"Vérifiez le départ et l’arrivée"_s);
+    m_scene.click(item(u"supportToggle"_s));
+    EXPECT_EQ(m_scene.text(u"errorCode"_s), u"Code : INVALID_COORDINATES"_s);
+    m_scene.click(item(u"copyReference"_s));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"rt-2026-0501-inland"_s);
+    screenshot(u"error-inland"_s);
 }
 
 TEST_P(RoutingNoticesViewTest, AnErrorWithoutMessageSuggestionsOrServerTextShowsOnlyWhatItHas)
