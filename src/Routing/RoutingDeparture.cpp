@@ -18,6 +18,14 @@ QDateTime RoutingDeparture::nextHour(const Clock &clock)
     return nextHour(clock.now());
 }
 
+QDateTime RoutingDeparture::soon(const QDateTime &instant)
+{
+    if (!instant.isValid())
+        return {};
+    const qint64 seconds = instant.toSecsSinceEpoch() + 900;
+    return QDateTime::fromSecsSinceEpoch(seconds / 60 * 60, Qt::UTC);
+}
+
 QDateTime RoutingDeparture::restored(const std::optional<QDateTime> &saved, const QDateTime &now)
 {
     if (saved && saved->isValid() && *saved >= now)

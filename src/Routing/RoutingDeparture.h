@@ -22,6 +22,9 @@ namespace RoutingDeparture {
 /** The next hour after the clock's now. */
 [[nodiscard]] QDateTime nextHour(const Clock &clock);
 
+/** A departure in 15 minutes: `instant` plus 900 seconds, down to its whole minute. */
+[[nodiscard]] QDateTime soon(const QDateTime &instant);
+
 /** `saved` when it is valid and not before `now`, else nextHour(now). */
 [[nodiscard]] QDateTime restored(const std::optional<QDateTime> &saved, const QDateTime &now);
 /** restored() at the clock's now. */

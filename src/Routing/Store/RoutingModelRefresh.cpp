@@ -36,11 +36,9 @@ void RoutingModel::chooseRefresh(RtRefreshChoice choice)
     }
     const QDateTime now = m_services.clock.now();
     switch (choice) {
-    case RtRefreshChoice::soon: {
-        const qint64 seconds = now.toSecsSinceEpoch() + 900;
-        Async::spawn(refresh(std::move(*target), QDateTime::fromSecsSinceEpoch(seconds / 60 * 60)));
+    case RtRefreshChoice::soon:
+        Async::spawn(refresh(std::move(*target), RoutingDeparture::soon(now)));
         break;
-    }
     case RtRefreshChoice::hour:
         Async::spawn(refresh(std::move(*target), RoutingDeparture::nextHour(now)));
         break;

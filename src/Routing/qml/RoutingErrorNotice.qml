@@ -1,0 +1,186 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import PelorinLink.Design
+
+// The failed routing's notice: title, what happened, what to do, and folded away the details
+// support asks for, with the reference to copy. `notices` is a RoutingNoticesModel; the notice
+// draws nothing while it holds no error.
+Rectangle {
+    id: root
+
+    property var notices
+    // view state: both start anew with each error shown
+    property bool copied: false
+    property bool supportOpen: false
+
+    readonly property color tone: Theme.palette.danger
+
+    objectName: "routingErrorNotice"
+    visible: !!notices && notices.hasError
+    Layout.fillWidth: true
+    implicitWidth: 320
+    implicitHeight: visible ? column.implicitHeight + 24 : 0
+    radius: 12
+    color: Qt.alpha(tone, 0.1)
+    border.width: 1
+    border.color: Qt.alpha(tone, 0.3)
+    Accessible.role: Accessible.Grouping
+    Accessible.name: notices ? notices.errorTitle : ""
+
+    Connections {
+        target: root.notices
+        function onErrorChanged() {
+            root.copied = false
+            root.supportOpen = false
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 8
+
+        Text {
+            objectName: "errorTitle"
+            Layout.fillWidth: true
+            text: root.notices ? root.notices.errorTitle : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Theme.ui(14, Font.Bold)
+            color: root.tone
+        }
+        Text {
+            objectName: "errorMessage"
+            Layout.fillWidth: true
+            visible: text.length > 0
+            text: root.notices ? root.notices.errorMessage : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Theme.ui(12, Font.Normal)
+            color: root.tone
+        }
+        Text {
+            objectName: "errorWhatToDo"
+            visible: !!root.notices && root.notices.suggestions.length > 0
+            text: "Que faire ?"
+            textFormat: Text.PlainText
+            font: Theme.ui(12, Font.DemiBold)
+            color: root.tone
+        }
+        Column {
+            Layout.fillWidth: true
+            visible: suggestionRows.count > 0
+            spacing: parent ? parent.spacing : 0
+            Repeater {
+                id: suggestionRows
+                model: root.notices ? root.notices.suggestions : []
+                delegate: Text {
+                    required property string modelData
+                    objectName: "errorSuggestion"
+                    width: parent ? parent.width : 0
+                    text: modelData
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: Theme.ui(12, Font.Normal)
+                    color: root.tone
+                }
+            }
+        }
+        T.Button {
+            id: supportToggle
+            objectName: "supportToggle"
+            Layout.fillWidth: true
+            implicitHeight: Math.max(28, implicitContentHeight)
+            padding: 0
+            text: "Informations pour le support"
+            Accessible.name: text
+            onClicked: root.supportOpen = !root.supportOpen
+            contentItem: RowLayout {
+                spacing: 6
+                PLSymbol {
+                    name: root.supportOpen ? "chevron.down" : "chevron.right"
+                    size: 11
+                    color: root.tone
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: supportToggle.text
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: Theme.ui(12, Font.Medium)
+                    color: root.tone
+                }
+            }
+            background: Item {
+                PLFocusRing {
+                    target: supportToggle
+                }
+            }
+        }
+        ColumnLayout {
+            objectName: "supportDetails"
+            Layout.fillWidth: true
+            visible: root.supportOpen
+            spacing: 4
+
+            Text {
+                objectName: "errorCode"
+                Layout.fillWidth: true
+                text: root.notices ? root.notices.codeLine : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.WrapAnywhere
+                font: Theme.mono(11, Font.Medium)
+                color: root.tone
+            }
+            Text {
+                objectName: "errorServerMessage"
+                Layout.fillWidth: true
+                visible: text.length > 0
+                text: root.notices ? root.notices.serverLine : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.WrapAnywhere
+                font: Theme.ui(11, Font.Normal)
+                color: root.tone
+            }
+            Text {
+                objectName: "errorReferenceLabel"
+                Layout.fillWidth: true
+                visible: !!root.notices && root.notices.hasReference
+                text: root.notices ? root.notices.referenceLabel : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Theme.ui(11, Font.Normal)
+                color: root.tone
+            }
+            TextEdit {
+                objectName: "errorReference"
+                Layout.fillWidth: true
+                visible: !!root.notices && root.notices.hasReference
+                text: root.notices ? root.notices.reference : ""
+                textFormat: TextEdit.PlainText
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.WrapAnywhere
+                font: Theme.mono(11, Font.Medium)
+                color: root.tone
+                selectionColor: Qt.alpha(root.tone, 0.3)
+                selectedTextColor: Theme.palette.ink
+            }
+            PLSecondaryButtonStyle {
+                objectName: "copyReference"
+                Layout.fillWidth: false
+                visible: !!root.notices && root.notices.hasReference
+                implicitHeight: 32
+                padding: 8
+                font: Theme.ui(12, Font.Medium)
+                text: root.notices ? root.notices.copyLabel(root.copied) : ""
+                onClicked: {
+                    root.notices.copyReference()
+                    root.copied = true
+                }
+            }
+        }
+    }
+}
