@@ -4,6 +4,8 @@
 #include "Core/AppLocale.h"
 #include "Core/Clock.h"
 #include "Engine/MapEngine.h"
+#include "Routing/Results/RoutingRouteAnalysisModel.h"
+#include "Routing/Results/RoutingRoutesListModel.h"
 #include "Routing/Store/RoutingModel.h"
 #include "Shared/TelemetryStore.h"
 #include "Waypoints/GPXWriter.h"
@@ -58,6 +60,8 @@ RoutingScreen::~RoutingScreen()
     m_viewObserver.reset();
     m_storeObserver.reset();
     m_map.reset();
+    m_analysis.reset();
+    m_list.reset();
 }
 
 void RoutingScreen::init()
@@ -67,13 +71,40 @@ void RoutingScreen::init()
     m_viewObserver = std::make_unique<RtObserver>([this] { readView(); });
     m_viewObserver->start();
     watchStore();
+    linkResults();
     watchBoat();
     watchInbox();
+}
+
+// The analysis's actions go to the screen's, and its roadbook flag follows the screen state's
+// both ways, so the sheet closed by the screen is closed for the analysis too. The list keeps
+// its own comparison sheet for now.
+void RoutingScreen::linkResults()
+{
+    m_list = std::make_unique<RoutingRoutesListModel>(m_model);
+    m_analysis = std::make_unique<RoutingRouteAnalysisModel>(m_model);
+    connect(m_analysis.get(), &RoutingRouteAnalysisModel::roadbookRequested, this, &RoutingScreen::roadbook);
+    connect(m_analysis.get(), &RoutingRouteAnalysisModel::gpxRequested, this, &RoutingScreen::exportGpx);
+    connect(m_analysis.get(), &RoutingRouteAnalysisModel::windyRequested, this, &RoutingScreen::windy);
+    connect(m_analysis.get(), &RoutingRouteAnalysisModel::roadbookOpenChanged, m_state,
+            [this] { m_state->setRoadbookOpen(m_analysis->roadbookOpen()); });
+    connect(m_state, &RoutingScreenState::roadbookOpenChanged, m_analysis.get(),
+            [this] { m_analysis->setRoadbookOpen(m_state->roadbookOpen()); });
 }
 
 QObject *RoutingScreen::store() const
 {
     return &m_model;
+}
+
+QObject *RoutingScreen::routesList() const
+{
+    return m_list.get();
+}
+
+QObject *RoutingScreen::analysis() const
+{
+    return m_analysis.get();
 }
 
 QObject *RoutingScreen::map() const

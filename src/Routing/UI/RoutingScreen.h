@@ -20,6 +20,8 @@ class Clock;
 class MapEngine;
 class RoutingHandoff;
 class RoutingModel;
+class RoutingRouteAnalysisModel;
+class RoutingRoutesListModel;
 class RtObserver;
 class TelemetryStore;
 
@@ -37,6 +39,9 @@ class RoutingScreen : public QObject
     QML_ELEMENT
     Q_PROPERTY(QObject *store READ store CONSTANT)
     Q_PROPERTY(RoutingScreenState *screenState READ screenState CONSTANT)
+    /** The routes list and the selected route's analysis, over the screen's store. */
+    Q_PROPERTY(QObject *routesList READ routesList CONSTANT)
+    Q_PROPERTY(QObject *analysis READ analysis CONSTANT)
     Q_PROPERTY(MapEngine *engine READ engine WRITE setEngine NOTIFY engineChanged)
     Q_PROPERTY(QObject *map READ map NOTIFY mapChanged)
     /** The theme's name as the page takes it ("light", "dark", "nightRed"). */
@@ -117,6 +122,10 @@ public:
     [[nodiscard]] QObject *store() const;
     [[nodiscard]] RoutingModel &model() const { return m_model; }
     [[nodiscard]] RoutingScreenState *screenState() const { return m_state; }
+    [[nodiscard]] QObject *routesList() const;
+    [[nodiscard]] QObject *analysis() const;
+    [[nodiscard]] RoutingRoutesListModel &routesListModel() const { return *m_list; }
+    [[nodiscard]] RoutingRouteAnalysisModel &analysisModel() const { return *m_analysis; }
     [[nodiscard]] MapEngine *engine() const { return m_engine; }
     /** Taken once; the screen's map for its whole life. */
     void setEngine(MapEngine *engine);
@@ -236,6 +245,7 @@ private:
     QCoro::Task<> startTask(CancelToken cancel);
     void readView();
     void watchStore();
+    void linkResults();
     void watchBoat();
     void watchInbox();
     void watchMapProblem();
@@ -246,6 +256,8 @@ private:
     RoutingModel &m_model;
     Services m_services;
     RoutingScreenState *m_state;
+    std::unique_ptr<RoutingRoutesListModel> m_list;
+    std::unique_ptr<RoutingRouteAnalysisModel> m_analysis;
     QPointer<MapEngine> m_engine;
     std::unique_ptr<RoutingMapController> m_map;
     QString m_theme = QStringLiteral("light");

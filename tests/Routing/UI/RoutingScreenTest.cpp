@@ -1,8 +1,12 @@
 // The routing screen's start task and watches against a page-less engine that records every
 // call: the page's first arguments, one controller however often it shows, a start cut short
 // by hiding, the boat, the inbox, the toast, the view file, the sheet step, the dialogs'
-// actions, the GPX export through the save panel, the Windy hint and a page that never loads.
+// actions, the GPX export through the save panel, the Windy hint, the analysis's actions and a
+// page that never loads.
 #include "RoutingScreenHarness.h"
+
+#include "Routing/Results/RoutingRouteAnalysisModel.h"
+#include "Routing/Results/RoutingRoutesListModel.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +266,33 @@ TEST_F(RoutingScreenTest, TheWindyHintShowsUnlessTurnedAwayAndOpensOnlyAnHttpsPa
     EXPECT_EQ(screen->windyInstallAddress(), QString());
     screen->openWindyInstall();
     EXPECT_EQ(opened.size(), 1u) << "a page in clear was opened";
+}
+
+TEST_F(RoutingScreenTest, TheAnalysisActionsAreTheScreensAndItsRoadbookFollowsTheSheet)
+{
+    screen->setShown(true);
+    settle();
+    setArrival();
+    showResult();
+    model->selectRoute(u"r1"_s);
+    settle();
+    RoutingRouteAnalysisModel &analysis = screen->analysisModel();
+    ASSERT_TRUE(analysis.hasRoute());
+    EXPECT_EQ(screen->routesListModel().rowCount(), 1);
+
+    analysis.roadbook();
+    EXPECT_TRUE(screen->screenState()->roadbookOpen());
+    screen->screenState()->setRoadbookOpen(false);
+    EXPECT_FALSE(analysis.roadbookOpen()) << "the roadbook closed by the screen stayed open for the analysis";
+
+    ASSERT_TRUE(analysis.gpxEnabled());
+    analysis.gpx();
+    ASSERT_EQ(suggestedNames.size(), 1u) << "the GPX tile did not reach the save panel";
+    saveDone(std::nullopt);
+
+    ASSERT_TRUE(analysis.windyShown());
+    analysis.windy();
+    EXPECT_TRUE(screen->screenState()->windyInstallOpen());
 }
 
 TEST_F(RoutingScreenTest, APageThatNeverGetsReadySaysSoInFrench)

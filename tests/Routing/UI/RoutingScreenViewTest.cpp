@@ -1,8 +1,10 @@
 // The routing screen offscreen in the three themes, in the console layout: the form with its
-// calculate button, a calculation, a result with its columns and chips, an error, the pick
-// banner, the toast, a page that never loads, and each dialog, closed by Escape. Pictures go to
-// build/screenshots/routing-screen-*.
+// calculate button, a calculation, a result with its routes list, analysis, columns and chips,
+// an error, the pick banner, the toast, a page that never loads, and each dialog, closed by
+// Escape. Pictures go to build/screenshots/routing-screen-*.
 #include "RoutingScreenHarness.h"
+
+#include "Routing/Results/RoutingRouteAnalysisModel.h"
 
 #include "Support/QuickItems.h"
 #include "Support/ThemedScene.h"
@@ -112,10 +114,19 @@ TEST_P(RoutingScreenViewTest, TheFormTheCalculationAndTheResult)
     ASSERT_FALSE(model->loading.peek());
     ASSERT_NE(shown(u"analysisColumn"_s), nullptr);
     ASSERT_NE(shown(u"playbackPanel"_s), nullptr);
-    ASSERT_NE(shown(u"routesListSlot"_s), nullptr);
+    ASSERT_NE(shown(u"routesList"_s), nullptr);
+    ASSERT_NE(shown(u"routeRow"_s), nullptr) << "the list shows no row of the result";
     ASSERT_NE(shown(u"newRoutingButton"_s), nullptr);
+    QQuickItem *analysis = shown(u"routeAnalysis"_s);
+    ASSERT_NE(analysis, nullptr);
+    EXPECT_FALSE(screen->analysisModel().name().isEmpty());
+    EXPECT_EQ(m_scene.text(u"panelName"_s, analysis), screen->analysisModel().name());
+    EXPECT_NE(m_scene.item(u"roadbookTile"_s, analysis), nullptr) << "the console's analysis shows no actions";
     m_scene.settle(4000);
     shot(u"result"_s);
+    m_scene.click(m_scene.item(u"roadbookTile"_s, analysis));
+    EXPECT_TRUE(screen->screenState()->roadbookOpen()) << "the roadbook tile did not open the screen's roadbook";
+    escape();
 
     m_scene.click(shown(u"sidebarHeaderButton"_s));
     m_scene.click(shown(u"hideAnalysis"_s));
@@ -195,8 +206,16 @@ TEST_P(RoutingScreenViewTest, EachDialogShowsAndEscapeClosesIt)
     dialogClosedByEscape(u"roadbookSheet"_s, [&] { return !screen->screenState()->roadbookOpen(); });
     screen->screenState()->setComparisonOpen(true);
     dialogClosedByEscape(u"comparisonSheet"_s, [&] { return !screen->screenState()->comparisonOpen(); });
+
+    // the preference sheet is the form's own, and only one shows
+    m_scene.click(shown(u"newRoutingButton"_s));
     screen->screenState()->setPreferences(u"polar"_s);
-    dialogClosedByEscape(u"preferencesSheet"_s, [&] { return screen->screenState()->preferences().isEmpty(); });
+    m_scene.settle();
+    EXPECT_NE(shown(u"sheetTitle"_s), nullptr) << "the form's preference sheet did not open";
+    EXPECT_EQ(shown(u"preferencesSheetCard"_s), nullptr) << "a second preference sheet";
+    shot(u"preferencesSheet"_s);
+    escape();
+    EXPECT_TRUE(screen->screenState()->preferences().isEmpty());
 }
 
 TEST_P(RoutingScreenViewTest, ASmallWindowScrollsTheSidebarAndClipsNothingElse)

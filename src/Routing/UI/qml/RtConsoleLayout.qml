@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import PelorinLink.Design
+import PelorinLink.Routing
 import PelorinLink.Routing.UI
 
 // The wide layout: the sidebar, the map with the toast, the pick banner, the playback and the
@@ -163,8 +164,11 @@ RowLayout {
                 RtPanelPlaceholder {
                     name: "Détails du point de lecture"
                 }
-                RtPanelPlaceholder {
-                    name: "Analyse du routage"
+                RtRouteAnalysisPanel {
+                    objectName: "routeAnalysis"
+                    Layout.fillWidth: true
+                    analysis: root.screen.analysis
+                    showActions: true
                 }
             }
         }

@@ -6,8 +6,8 @@ import PelorinLink.Routing.UI
 
 // Everything modal of the routing screen, each shown while one field of the screen, its state,
 // its store or its map says so: the library waypoint and pivot offers from the map, the
-// refresh choice, the Windy plug-in hint, and the places of the roadbook, the comparison and
-// the preference sheet.
+// refresh choice, the Windy plug-in hint, and the places of the roadbook and the comparison.
+// The preference sheet is the planner form's own.
 Item {
     id: root
 
@@ -129,16 +129,6 @@ Item {
         onDismissed: root.screenState.comparisonOpen = false
         RtPanelPlaceholder {
             name: "Comparaison des routes"
-        }
-    }
-
-    RtChoiceDialog {
-        objectName: "preferencesSheet"
-        presented: root.screenState.preferences.length > 0
-        title: "Préférences du routage"
-        onDismissed: root.screenState.preferences = ""
-        RtPanelPlaceholder {
-            name: "Préférences du routage"
         }
     }
 }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import PelorinLink.Design
+import PelorinLink.Routing
 import PelorinLink.Routing.UI
 
 // The console's left column: the module's title, then the routes list, the new routing's form
@@ -159,10 +160,11 @@ Rectangle {
                     visible: root.mode === "list" && root.store.errorTitle.length > 0
                     name: "Avis d’erreur"
                 }
-                RtPanelPlaceholder {
-                    objectName: "routesListSlot"
+                RoutingRoutesList {
+                    objectName: "routesList"
                     visible: root.mode === "list"
-                    name: "Liste des routages"
+                    Layout.fillWidth: true
+                    list: root.screen.routesList
                 }
                 PLSecondaryButtonStyle {
                     id: newRouting
