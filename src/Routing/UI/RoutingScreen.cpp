@@ -4,8 +4,11 @@
 #include "Core/AppLocale.h"
 #include "Core/Clock.h"
 #include "Engine/MapEngine.h"
+#include "Routing/Results/RoutingNoticesModel.h"
+#include "Routing/Results/RoutingPlaybackModel.h"
 #include "Routing/Results/RoutingRouteAnalysisModel.h"
 #include "Routing/Results/RoutingRoutesListModel.h"
+#include "Routing/Results/RoutingWeatherControlModel.h"
 #include "Routing/Store/RoutingModel.h"
 #include "Shared/TelemetryStore.h"
 #include "Waypoints/GPXWriter.h"
@@ -59,7 +62,12 @@ RoutingScreen::~RoutingScreen()
     m_services.clock.cancel(m_mapProblemTimer);
     m_viewObserver.reset();
     m_storeObserver.reset();
+    if (m_weather)
+        m_weather->follow(nullptr);
     m_map.reset();
+    m_weather.reset();
+    m_playback.reset();
+    m_notices.reset();
     m_analysis.reset();
     m_list.reset();
 }
@@ -90,6 +98,9 @@ void RoutingScreen::linkResults()
             [this] { m_state->setRoadbookOpen(m_analysis->roadbookOpen()); });
     connect(m_state, &RoutingScreenState::roadbookOpenChanged, m_analysis.get(),
             [this] { m_analysis->setRoadbookOpen(m_state->roadbookOpen()); });
+    m_notices = std::make_unique<RoutingNoticesModel>(m_model);
+    m_playback = std::make_unique<RoutingPlaybackModel>(m_model);
+    m_weather = std::make_unique<RoutingWeatherControlModel>(m_model);
 }
 
 QObject *RoutingScreen::store() const
@@ -105,6 +116,21 @@ QObject *RoutingScreen::routesList() const
 QObject *RoutingScreen::analysis() const
 {
     return m_analysis.get();
+}
+
+QObject *RoutingScreen::notices() const
+{
+    return m_notices.get();
+}
+
+QObject *RoutingScreen::playback() const
+{
+    return m_playback.get();
+}
+
+QObject *RoutingScreen::weather() const
+{
+    return m_weather.get();
 }
 
 QObject *RoutingScreen::map() const
@@ -158,6 +184,7 @@ QCoro::Task<> RoutingScreen::startTask(CancelToken cancel)
             connect(m_map.get(), &RoutingMapController::pivotHitChanged, this, &RoutingScreen::hitsChanged);
             m_map->setDark(m_theme != u"light");
             m_map->setInsets(0, 0, 0);
+            m_weather->follow(m_map.get());
             Q_EMIT mapChanged();
             Q_EMIT hitsChanged();
         }

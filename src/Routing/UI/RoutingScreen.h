@@ -20,6 +20,9 @@ class Clock;
 class MapEngine;
 class RoutingHandoff;
 class RoutingModel;
+class RoutingNoticesModel;
+class RoutingPlaybackModel;
+class RoutingWeatherControlModel;
 class RoutingRouteAnalysisModel;
 class RoutingRoutesListModel;
 class RtObserver;
@@ -42,6 +45,10 @@ class RoutingScreen : public QObject
     /** The routes list and the selected route's analysis, over the screen's store. */
     Q_PROPERTY(QObject *routesList READ routesList CONSTANT)
     Q_PROPERTY(QObject *analysis READ analysis CONSTANT)
+    /** The notices (error, model notice, warnings), the playback of the selected route and the map's weather panel. */
+    Q_PROPERTY(QObject *notices READ notices CONSTANT)
+    Q_PROPERTY(QObject *playback READ playback CONSTANT)
+    Q_PROPERTY(QObject *weather READ weather CONSTANT)
     Q_PROPERTY(MapEngine *engine READ engine WRITE setEngine NOTIFY engineChanged)
     Q_PROPERTY(QObject *map READ map NOTIFY mapChanged)
     /** The theme's name as the page takes it ("light", "dark", "nightRed"). */
@@ -124,6 +131,9 @@ public:
     [[nodiscard]] RoutingScreenState *screenState() const { return m_state; }
     [[nodiscard]] QObject *routesList() const;
     [[nodiscard]] QObject *analysis() const;
+    [[nodiscard]] QObject *notices() const;
+    [[nodiscard]] QObject *playback() const;
+    [[nodiscard]] QObject *weather() const;
     [[nodiscard]] RoutingRoutesListModel &routesListModel() const { return *m_list; }
     [[nodiscard]] RoutingRouteAnalysisModel &analysisModel() const { return *m_analysis; }
     [[nodiscard]] MapEngine *engine() const { return m_engine; }
@@ -258,6 +268,9 @@ private:
     RoutingScreenState *m_state;
     std::unique_ptr<RoutingRoutesListModel> m_list;
     std::unique_ptr<RoutingRouteAnalysisModel> m_analysis;
+    std::unique_ptr<RoutingNoticesModel> m_notices;
+    std::unique_ptr<RoutingPlaybackModel> m_playback;
+    std::unique_ptr<RoutingWeatherControlModel> m_weather;
     QPointer<MapEngine> m_engine;
     std::unique_ptr<RoutingMapController> m_map;
     QString m_theme = QStringLiteral("light");

@@ -71,8 +71,10 @@ RowLayout {
                     id: playback
                     anchors.left: parent.left
                     anchors.right: parent.right
-                    RtPanelPlaceholder {
-                        name: "Lecture du routage"
+                    RtRoutePlaybackControls {
+                        objectName: "playbackControls"
+                        Layout.fillWidth: true
+                        playback: root.screen.playback
                     }
                 }
             }
@@ -161,8 +163,10 @@ RowLayout {
                         }
                     }
                 }
-                RtPanelPlaceholder {
-                    name: "Détails du point de lecture"
+                RtRoutePlaybackDetails {
+                    objectName: "playbackDetails"
+                    Layout.fillWidth: true
+                    playback: root.screen.playback
                 }
                 RtRouteAnalysisPanel {
                     objectName: "routeAnalysis"

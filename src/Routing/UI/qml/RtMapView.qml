@@ -1,6 +1,7 @@
 import QtQuick
 import PelorinLink.Design
 import PelorinLink.Engine
+import PelorinLink.Routing
 import PelorinLink.Routing.UI
 
 // The routing map: the engine's page under everything, the weather control's place in the top
@@ -29,12 +30,11 @@ Item {
         width: weather.implicitWidth
         height: weather.implicitHeight
         visible: root.screen.map !== null
-        RtPanelPlaceholder {
+        RoutingWeatherControl {
             id: weather
             objectName: "weatherControlSlot"
             anchors.fill: parent
-            name: "Contrôle météo"
-            color: Theme.palette.panel
+            weather: root.screen.weather
         }
     }
 

@@ -133,10 +133,10 @@ Rectangle {
                 }
 
                 // the form
-                RtPanelPlaceholder {
+                RoutingErrorNotice {
                     objectName: "formErrorNotice"
-                    visible: root.mode === "form" && root.store.errorTitle.length > 0
-                    name: "Avis d’erreur"
+                    visible: root.mode === "form" && !!notices && notices.hasError
+                    notices: root.screen.notices
                 }
                 RoutingPlannerView {
                     id: planner
@@ -155,10 +155,17 @@ Rectangle {
                 }
 
                 // the routes list
-                RtPanelPlaceholder {
+                RoutingErrorNotice {
                     objectName: "listErrorNotice"
-                    visible: root.mode === "list" && root.store.errorTitle.length > 0
-                    name: "Avis d’erreur"
+                    visible: root.mode === "list" && !!notices && notices.hasError
+                    notices: root.screen.notices
+                }
+                RoutingNotices {
+                    objectName: "listNotices"
+                    Layout.fillWidth: true
+                    visible: root.mode === "list" && !!notices
+                             && (notices.modelNotice.length > 0 || notices.warnings.length > 0)
+                    notices: root.screen.notices
                 }
                 RoutingRoutesList {
                     objectName: "routesList"
