@@ -103,6 +103,18 @@ void BM_LogbookScreenFirstFrame(benchmark::State &state)
 // The screen made, its first cards laid out, and one frame read back into an image.
 BENCHMARK(BM_LogbookScreenFirstFrame)->Unit(benchmark::kMillisecond);
 
+void BM_LogbookEmptyWindowFrame(benchmark::State &state)
+{
+    QQuickWindow window;
+    window.resize(1280, 900);
+    window.show();
+    for (auto _ : state)
+        (void)window.grabWindow();
+}
+// The frame alone, read back from a window of the same size with nothing in it: what the
+// screen's own cost above is measured against.
+BENCHMARK(BM_LogbookEmptyWindowFrame)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
