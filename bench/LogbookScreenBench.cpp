@@ -81,27 +81,49 @@ void BM_LogbookScreenFirstFrame(benchmark::State &state)
         state.SkipWithError("the cached days were not read");
         return;
     }
-    QQmlEngine qml;
-    qml.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&qml, QUrl(QStringLiteral("qrc:/PelorinLink/Logbook/qml/LogbookScreen.qml")));
-    if (!component.isReady()) {
-        state.SkipWithError(qPrintable(component.errorString()));
+    // a fresh engine for each screen (state.range(0) == 1): the types it makes are loaded anew
+    const bool freshEngine = state.range(0) == 1;
+    const QUrl url(QStringLiteral("qrc:/PelorinLink/Logbook/qml/LogbookScreen.qml"));
+    auto qml = std::make_unique<QQmlEngine>();
+    qml->addImportPath(QStringLiteral("qrc:/"));
+    auto component = std::make_unique<QQmlComponent>(qml.get(), url);
+    if (!component->isReady()) {
+        state.SkipWithError(qPrintable(component->errorString()));
         return;
     }
     QQuickWindow window;
     window.resize(1280, 900);
     window.show();
     for (auto _ : state) {
+        if (freshEngine) {
+            component.reset();
+            qml = std::make_unique<QQmlEngine>();
+            qml->addImportPath(QStringLiteral("qrc:/"));
+            component = std::make_unique<QQmlComponent>(qml.get(), url);
+        }
         std::unique_ptr<QObject> view(
-            component.createWithInitialProperties({{QStringLiteral("screen"), QVariant::fromValue(&screen)}}));
+            component->createWithInitialProperties({{QStringLiteral("screen"), QVariant::fromValue(&screen)}}));
         auto *item = qobject_cast<QQuickItem *>(view.get());
         item->setParentItem(window.contentItem());
         item->setSize(QSizeF(1280, 900));
         (void)window.grabWindow();
     }
 }
-// The screen made, its first cards laid out, and one frame read back into an image.
-BENCHMARK(BM_LogbookScreenFirstFrame)->Unit(benchmark::kMillisecond);
+// The screen made, its first cards laid out, and one frame read back into an image: with the
+// engine that made the screen before (0), and with a fresh engine that loads its types (1).
+BENCHMARK(BM_LogbookScreenFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_LogbookEmptyWindowFrame(benchmark::State &state)
+{
+    QQuickWindow window;
+    window.resize(1280, 900);
+    window.show();
+    for (auto _ : state)
+        (void)window.grabWindow();
+}
+// The frame alone, read back from a window of the same size with nothing in it: what the
+// screen's own cost above is measured against.
+BENCHMARK(BM_LogbookEmptyWindowFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -154,51 +154,58 @@ T.Button {
                         color: "white"
                     }
                 }
-                Rectangle {
-                    objectName: "logbookCardWind"
-                    visible: card.outing.wind
+                // made only for an outing with wind figures
+                Loader {
                     x: 10
                     y: parent.height - height - 10
-                    width: windRow.implicitWidth + 16
-                    height: windRow.implicitHeight + 16
-                    radius: 6
-                    color: Qt.rgba(0, 0, 0, 0.7)
-                    Row {
-                        id: windRow
-                        anchors.centerIn: parent
-                        spacing: 10
-                        PLSymbol {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "wind"
-                            color: "white"
-                        }
-                        WindFigure {
-                            anchors.verticalCenter: parent.verticalCenter
-                            label: "Vent moy."
-                            value: card.outing.windAverage
-                        }
-                        WindFigure {
-                            anchors.verticalCenter: parent.verticalCenter
-                            label: "Max"
-                            value: card.outing.windMaximum
-                        }
+                    active: card.outing.wind
+                    sourceComponent: windPill
+                }
+                Component {
+                    id: windPill
+                    Rectangle {
+                        objectName: "logbookCardWind"
+                        width: windRow.implicitWidth + 16
+                        height: windRow.implicitHeight + 16
+                        radius: 6
+                        color: Qt.rgba(0, 0, 0, 0.7)
                         Row {
-                            anchors.verticalCenter: parent.verticalCenter
-                            visible: card.outing.windDirection.length > 0
-                            spacing: 3
+                            id: windRow
+                            anchors.centerIn: parent
+                            spacing: 10
                             PLSymbol {
                                 anchors.verticalCenter: parent.verticalCenter
-                                name: "location.north.fill"
+                                name: "wind"
                                 color: "white"
-                                rotation: card.outing.windRotation
                             }
-                            Text {
-                                objectName: "logbookCardWindDirection"
+                            WindFigure {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: card.outing.windDirection
-                                textFormat: Text.PlainText
-                                font: Theme.mono(12, Font.Medium)
-                                color: "white"
+                                label: "Vent moy."
+                                value: card.outing.windAverage
+                            }
+                            WindFigure {
+                                anchors.verticalCenter: parent.verticalCenter
+                                label: "Max"
+                                value: card.outing.windMaximum
+                            }
+                            Row {
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: card.outing.windDirection.length > 0
+                                spacing: 3
+                                PLSymbol {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: "location.north.fill"
+                                    color: "white"
+                                    rotation: card.outing.windRotation
+                                }
+                                Text {
+                                    objectName: "logbookCardWindDirection"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: card.outing.windDirection
+                                    textFormat: Text.PlainText
+                                    font: Theme.mono(12, Font.Medium)
+                                    color: "white"
+                                }
                             }
                         }
                     }
@@ -331,61 +338,68 @@ T.Button {
             }
         }
 
-        // Above the card's own button: a click here runs their action only.
-        Row {
-            objectName: "logbookCardCorner"
-            visible: card.navigation
+        // Above the card's own button: a click here runs their action only. Made only for a
+        // navigation window.
+        Loader {
             anchors.top: parent.top
             anchors.right: parent.right
             anchors.margins: 10
-            spacing: 6
             z: 2
+            active: card.navigation
+            sourceComponent: cornerButtons
+        }
+        Component {
+            id: cornerButtons
+            Row {
+                objectName: "logbookCardCorner"
+                spacing: 6
 
-            T.Button {
-                id: editButton
-                objectName: "logbookCardEdit"
-                implicitWidth: editText.implicitWidth + 20
-                implicitHeight: 30
-                Accessible.name: "Modifier"
-                onClicked: card.edit()
-                background: Rectangle {
-                    radius: 5
-                    color: Qt.rgba(0, 0, 0, 0.65)
-                    PLFocusRing {
-                        target: editButton
-                        cornerRadius: 5
+                T.Button {
+                    id: editButton
+                    objectName: "logbookCardEdit"
+                    implicitWidth: editText.implicitWidth + 20
+                    implicitHeight: 30
+                    Accessible.name: "Modifier"
+                    onClicked: card.edit()
+                    background: Rectangle {
+                        radius: 5
+                        color: Qt.rgba(0, 0, 0, 0.65)
+                        PLFocusRing {
+                            target: editButton
+                            cornerRadius: 5
+                        }
+                    }
+                    contentItem: Text {
+                        id: editText
+                        text: "Modifier"
+                        textFormat: Text.PlainText
+                        font: Theme.ui(11, Font.DemiBold)
+                        color: "white"
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
                     }
                 }
-                contentItem: Text {
-                    id: editText
-                    text: "Modifier"
-                    textFormat: Text.PlainText
-                    font: Theme.ui(11, Font.DemiBold)
-                    color: "white"
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
-            }
-            T.Button {
-                id: deleteButton
-                objectName: "logbookCardDelete"
-                implicitWidth: 30
-                implicitHeight: 30
-                Accessible.name: card.outing.deleteName
-                onClicked: card.remove()
-                background: Rectangle {
-                    radius: 5
-                    color: Qt.rgba(0, 0, 0, 0.65)
-                    PLFocusRing {
-                        target: deleteButton
-                        cornerRadius: 5
+                T.Button {
+                    id: deleteButton
+                    objectName: "logbookCardDelete"
+                    implicitWidth: 30
+                    implicitHeight: 30
+                    Accessible.name: card.outing.deleteName
+                    onClicked: card.remove()
+                    background: Rectangle {
+                        radius: 5
+                        color: Qt.rgba(0, 0, 0, 0.65)
+                        PLFocusRing {
+                            target: deleteButton
+                            cornerRadius: 5
+                        }
                     }
-                }
-                contentItem: PLSymbol {
-                    name: "trash"
-                    color: "white"
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
+                    contentItem: PLSymbol {
+                        name: "trash"
+                        color: "white"
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
                 }
             }
         }

@@ -16,6 +16,10 @@ Rectangle {
     // the program's width rule in place of a size class
     readonly property bool regular: width >= 700
     readonly property real margin: regular ? 28 : 16
+    // the editor sheet is open (it is made only while it is)
+    property bool editorSheetUp: false
+    // the deletion was asked once (its dialog is made only from then on)
+    property bool deleteAsked: false
 
     objectName: "logbookScreen"
     color: Theme.palette.canvas
@@ -410,48 +414,73 @@ Rectangle {
         }
     }
 
-    // The editor sheet, while a draft is open.
-    Popup {
-        id: editorSheet
-        objectName: "logbookEditorSheet"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: parent ? Math.min(460, parent.width - 20) : 460
-        height: parent ? Math.min(460, parent.height - 20) : 460
-        padding: 0
-        modal: true
-        // holds the keyboard, so that Escape reaches it
-        focus: true
-        // no way out while the window is being saved
-        closePolicy: root.screen.editor && root.screen.editor.saving ? Popup.NoAutoClose : Popup.CloseOnEscape
-        onClosed: root.screen.closeEditor()
-        contentItem: Loader {
-            id: editorLoader
-        }
-    }
-    Connections {
-        target: root.screen
-        function onEditorChanged() {
-            if (root.screen.editor) {
+    // The editor sheet, made while a draft is open and until it has closed.
+    Loader {
+        active: root.screen.editor !== null || root.editorSheetUp
+        sourceComponent: Popup {
+            id: editorSheet
+            objectName: "logbookEditorSheet"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: parent ? Math.min(460, parent.width - 20) : 460
+            height: parent ? Math.min(460, parent.height - 20) : 460
+            padding: 0
+            modal: true
+            // holds the keyboard, so that Escape reaches it
+            focus: true
+            // no way out while the window is being saved
+            closePolicy: root.screen.editor && root.screen.editor.saving ? Popup.NoAutoClose : Popup.CloseOnEscape
+            onClosed: {
+                root.editorSheetUp = false
+                root.screen.closeEditor()
+            }
+            contentItem: Loader {
+                id: editorLoader
+            }
+            function show() {
                 editorLoader.setSource("LogbookNavigationEditor.qml", { editor: root.screen.editor })
-                editorSheet.open()
-            } else {
-                editorSheet.close()
-                editorLoader.source = ""
+                root.editorSheetUp = true
+                open()
+            }
+            Component.onCompleted: show()
+            Connections {
+                target: root.screen
+                function onEditorChanged() {
+                    if (root.screen.editor) {
+                        editorSheet.show()
+                    } else {
+                        editorSheet.close()
+                        editorLoader.source = ""
+                    }
+                }
             }
         }
     }
 
-    PLConfirmDialog {
-        objectName: "logbookDeleteConfirm"
-        isPresented: root.screen.deleting
-        title: "Supprimer la navigation"
-        message: root.screen.deleteMessage
-        confirmTitle: "Supprimer"
-        confirmTone: PLTone.Danger
-        cancelTitle: "Annuler"
-        // the model lets the window go when it is confirmed
-        onDismissed: Qt.callLater(() => { if (root.screen.deleting) root.screen.cancelDelete() })
-        onConfirmed: root.screen.confirmDelete()
+    // The deletion's confirmation, made at its first asking and kept for its fading out.
+    Connections {
+        target: root.screen
+        function onDeletingChanged() {
+            if (root.screen.deleting)
+                root.deleteAsked = true
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        z: 1000
+        active: root.deleteAsked
+        // presented once made, so that it comes in as it does at every later asking
+        onLoaded: item.isPresented = Qt.binding(() => root.screen.deleting)
+        sourceComponent: PLConfirmDialog {
+            objectName: "logbookDeleteConfirm"
+            title: "Supprimer la navigation"
+            message: root.screen.deleteMessage
+            confirmTitle: "Supprimer"
+            confirmTone: PLTone.Danger
+            cancelTitle: "Annuler"
+            // the model lets the window go when it is confirmed
+            onDismissed: Qt.callLater(() => { if (root.screen.deleting) root.screen.cancelDelete() })
+            onConfirmed: root.screen.confirmDelete()
+        }
     }
 }
