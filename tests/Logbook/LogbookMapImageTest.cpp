@@ -384,7 +384,12 @@ TEST_P(LogbookMapServerTest, DrawsWhatItCouldHaveAndCachesOnlyTiles)
         [](QCoro::Task<std::optional<LogbookMapImage::Rendered>> task, auto into) -> QCoro::Task<> {
             *into = co_await std::move(task);
         }(std::move(rendering), outcome);
-        ASSERT_TRUE(TestAsync::spinUntil([&] { return !server.requests().isEmpty(); }));
+        // Each tile reads the cache on a worker before it asks: its 15 s start only once every
+        // fetch has armed its limit (one timer each, beside the server's one per request held).
+        ASSERT_TRUE(TestAsync::spinUntil([&] {
+            return !server.requests().isEmpty()
+                   && time.clock().pendingTimers() >= needed + int(server.requests().size());
+        }));
         time.advance(std::chrono::milliseconds(14'900));
         TestAsync::spin();
         EXPECT_FALSE(outcome->has_value()) << "a tile is given its 15 s";
