@@ -85,7 +85,7 @@ RoutingPlannerForm::~RoutingPlannerForm() = default;
 
 QObject *RoutingPlannerForm::store() const
 {
-    return m_model.data();
+    return m_link.model();
 }
 
 void RoutingPlannerForm::setStore(QObject *store)
@@ -95,15 +95,8 @@ void RoutingPlannerForm::setStore(QObject *store)
 
 void RoutingPlannerForm::setModel(RoutingModel *model)
 {
-    if (m_model == model)
-        return;
-    m_observer.reset();
-    m_model = model;
-    if (m_model) {
-        m_observer = std::make_unique<RtObserver>([this] { refresh(); });
-        m_observer->start();
-    }
-    Q_EMIT storeChanged();
+    if (m_link.set(model))
+        Q_EMIT storeChanged();
 }
 
 void RoutingPlannerForm::setCompact(bool compact)
@@ -196,13 +189,8 @@ QVariantList RoutingPlannerForm::propulsionOptions() const
 template<typename Change>
 void RoutingPlannerForm::edit(Change &&change)
 {
-    if (!m_model)
-        return;
-    RoutingUserPresets presets = m_model->settings();
-    if (!change(presets))
-        return;
-    m_model->setSettings(std::move(presets));
-    refresh();
+    if (m_link.editPresets(std::forward<Change>(change)))
+        refresh();
 }
 
 void RoutingPlannerForm::setNumber(const QString &field, double value)
@@ -225,15 +213,8 @@ void RoutingPlannerForm::setPercent(const QString &field, double fraction)
 
 void RoutingPlannerForm::setSwitch(const QString &field, bool on)
 {
-    bool RoutingUserPresets::*member = field == u"useCurrents" ? &RoutingUserPresets::useCurrents
-        : field == u"useWaves"                                 ? &RoutingUserPresets::useWaves
-                                                               : nullptr;
-    if (!member)
-        return;
-    edit([&](RoutingUserPresets &presets) {
-        presets.*member = on;
-        return true;
-    });
+    if (m_link.setPresetSwitch(field, on))
+        refresh();
 }
 
 void RoutingPlannerForm::setInterval(int minutes)
@@ -271,9 +252,9 @@ void RoutingPlannerForm::toggleModel(const QString &id)
 
 void RoutingPlannerForm::pickBoat(const QString &id)
 {
-    if (!m_model)
+    if (!m_link.model())
         return;
-    const std::vector<RtBoatPolarMetadata> &boats = m_model->boats.peek();
+    const std::vector<RtBoatPolarMetadata> &boats = m_link.model()->boats.peek();
     edit([&](RoutingUserPresets &presets) {
         presets = RoutingPlannerTexts::withBoat(presets, id, boats);
         return true;
@@ -282,55 +263,55 @@ void RoutingPlannerForm::pickBoat(const QString &id)
 
 void RoutingPlannerForm::pickOnMap(const QString &end)
 {
-    if (!m_model)
+    if (!m_link.model())
         return;
     if (end == u"origin")
-        m_model->pickMode.set(RoutingPickMode::origin);
+        m_link.model()->pickMode.set(RoutingPickMode::origin);
     else if (end == u"destination")
-        m_model->pickMode.set(RoutingPickMode::destination);
+        m_link.model()->pickMode.set(RoutingPickMode::destination);
     refresh();
 }
 
 void RoutingPlannerForm::useBoatAsOrigin()
 {
-    if (!m_model)
+    if (!m_link.model())
         return;
-    m_model->useBoatAsOrigin();
+    m_link.model()->useBoatAsOrigin();
     refresh();
 }
 
 void RoutingPlannerForm::swapEndpoints()
 {
-    if (!m_model)
+    if (!m_link.model())
         return;
-    m_model->swapEndpoints();
+    m_link.model()->swapEndpoints();
     refresh();
 }
 
 void RoutingPlannerForm::departNextHour()
 {
-    if (!m_model)
+    if (!m_link.model())
         return;
-    m_model->departure.set(RoutingDeparture::nextHour(Clock::shared()));
+    m_link.model()->departure.set(RoutingDeparture::nextHour(Clock::shared()));
     refresh();
 }
 
 void RoutingPlannerForm::setDeparture(double epochMs)
 {
-    if (!m_model || !std::isfinite(epochMs) || std::abs(epochMs) > 1e15)
+    if (!m_link.model() || !std::isfinite(epochMs) || std::abs(epochMs) > 1e15)
         return;
     const QDateTime chosen = QDateTime::fromMSecsSinceEpoch(qint64(epochMs));
     if (chosen < Clock::shared().now())
         return;
-    m_model->departure.set(chosen);
+    m_link.model()->departure.set(chosen);
     refresh();
 }
 
 void RoutingPlannerForm::refresh()
 {
-    if (!m_model)
+    if (!m_link.model())
         return;
-    const RoutingModel &model = *m_model;
+    const RoutingModel &model = *m_link.model();
     const RoutingUserPresets &presets = model.settings();
     const std::vector<RtBoatPolarMetadata> &boats = model.boats.get();
 

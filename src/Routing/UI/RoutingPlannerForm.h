@@ -2,6 +2,7 @@
 
 #include "Routing/Store/RoutingPresets.h"
 #include "Routing/Store/RtObservation.h"
+#include "Routing/UI/RtStoreLink.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -149,8 +150,7 @@ private:
     template<typename Change>
     void edit(Change &&change);
 
-    QPointer<RoutingModel> m_model;
-    std::unique_ptr<RtObserver> m_observer;
+    RtStoreLink m_link{[this] { refresh(); }};
     bool m_compact = false;
     bool m_weatherOpen = true;
     bool m_advancedOpen = false;

@@ -77,7 +77,7 @@ RoutingPreferences::~RoutingPreferences() = default;
 
 QObject *RoutingPreferences::store() const
 {
-    return m_model.data();
+    return m_link.model();
 }
 
 void RoutingPreferences::setStore(QObject *store)
@@ -87,15 +87,8 @@ void RoutingPreferences::setStore(QObject *store)
 
 void RoutingPreferences::setModel(RoutingModel *model)
 {
-    if (m_model == model)
-        return;
-    m_observer.reset();
-    m_model = model;
-    if (m_model) {
-        m_observer = std::make_unique<RtObserver>([this] { refresh(); });
-        m_observer->start();
-    }
-    Q_EMIT storeChanged();
+    if (m_link.set(model))
+        Q_EMIT storeChanged();
 }
 
 void RoutingPreferences::setSheet(const QString &sheet)
@@ -135,13 +128,8 @@ int RoutingPreferences::cardColumns(double available)
 template<typename Change>
 void RoutingPreferences::edit(Change &&change)
 {
-    if (!m_model)
-        return;
-    RoutingUserPresets presets = m_model->settings();
-    if (!change(presets))
-        return;
-    m_model->setSettings(std::move(presets));
-    refresh();
+    if (m_link.editPresets(std::forward<Change>(change)))
+        refresh();
 }
 
 void RoutingPreferences::setSailConfigurationEnabled(bool on)
@@ -228,9 +216,9 @@ void RoutingPreferences::setCustomPolarEnabled(bool on)
 
 void RoutingPreferences::setPolarCell(int row, int column, double value)
 {
-    if (!m_model || !std::isfinite(value))
+    if (!m_link.model() || !std::isfinite(value))
         return;
-    const std::vector<RtBoatPolarMetadata> &boats = m_model->boats.peek();
+    const std::vector<RtBoatPolarMetadata> &boats = m_link.model()->boats.peek();
     edit([&](RoutingUserPresets &presets) {
         std::optional<RoutingUserPresets::PolarMatrix> matrix =
             RoutingPreferencesEdits::withPolarCell(presets, boats, row, column, value);
@@ -259,25 +247,25 @@ void RoutingPreferences::toggleVisibility(const QString &id)
 
 void RoutingPreferences::setRecommendationsOpen(bool open)
 {
-    if (!m_model)
+    if (!m_link.model())
         return;
-    m_model->recommendationsOpen.set(open);
+    m_link.model()->recommendationsOpen.set(open);
     refresh();
 }
 
 void RoutingPreferences::setRecommendationRegion(const QString &id)
 {
-    if (!m_model)
+    if (!m_link.model())
         return;
-    m_model->recommendationRegion.set(id);
+    m_link.model()->recommendationRegion.set(id);
     refresh();
 }
 
 void RoutingPreferences::setRecommendationScenario(const QString &id)
 {
-    if (!m_model)
+    if (!m_link.model())
         return;
-    m_model->recommendationScenario.set(id);
+    m_link.model()->recommendationScenario.set(id);
     refresh();
 }
 
@@ -303,15 +291,8 @@ void RoutingPreferences::chooseCurrentModel(const QString &id)
 
 void RoutingPreferences::setSwitch(const QString &field, bool on)
 {
-    bool RoutingUserPresets::*member = field == u"useCurrents" ? &RoutingUserPresets::useCurrents
-        : field == u"useWaves"                                 ? &RoutingUserPresets::useWaves
-                                                               : nullptr;
-    if (!member)
-        return;
-    edit([&](RoutingUserPresets &presets) {
-        presets.*member = on;
-        return true;
-    });
+    if (m_link.setPresetSwitch(field, on))
+        refresh();
 }
 
 QVariantMap RoutingPreferences::readSails(const RoutingUserPresets &presets) const
@@ -333,7 +314,7 @@ QVariantMap RoutingPreferences::readSails(const RoutingUserPresets &presets) con
 
 QVariantMap RoutingPreferences::readPolar(const RoutingUserPresets &presets) const
 {
-    const std::vector<RtBoatPolarMetadata> &boats = m_model->boats.get();
+    const std::vector<RtBoatPolarMetadata> &boats = m_link.model()->boats.get();
     const RtBoatPolarMetadata *boat = RoutingPlannerTexts::selectedBoat(presets, boats);
     const std::optional<RoutingPreferencesEdits::PolarEditor> editor = RoutingPreferencesEdits::polarEditor(presets, boats);
     const QString content = !presets.customPolarEnabled ? QStringLiteral("off")
@@ -378,7 +359,7 @@ QVariantMap RoutingPreferences::readPolar(const RoutingUserPresets &presets) con
 
 QVariantMap RoutingPreferences::readWeather(const RoutingUserPresets &presets) const
 {
-    const RoutingModel &model = *m_model;
+    const RoutingModel &model = *m_link.model();
     const bool open = model.recommendationsOpen.get();
     const RoutingCatalog::Recommendation recommended =
         RoutingCatalog::recommended(model.recommendationRegion.get(), model.recommendationScenario.get());
@@ -430,9 +411,9 @@ QVariantMap RoutingPreferences::readWeather(const RoutingUserPresets &presets) c
 
 void RoutingPreferences::refresh()
 {
-    if (!m_model)
+    if (!m_link.model())
         return;
-    const RoutingUserPresets &presets = m_model->settings();
+    const RoutingUserPresets &presets = m_link.model()->settings();
     update(this, m_sailsPage, readSails(presets), &RoutingPreferences::sailsPageChanged);
     update(this, m_polarPage, readPolar(presets), &RoutingPreferences::polarPageChanged);
     update(this, m_weatherPage, readWeather(presets), &RoutingPreferences::weatherPageChanged);

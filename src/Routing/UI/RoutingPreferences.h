@@ -2,6 +2,7 @@
 
 #include "Routing/Store/RoutingPresets.h"
 #include "Routing/Store/RtObservation.h"
+#include "Routing/UI/RtStoreLink.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -114,8 +115,7 @@ private:
     [[nodiscard]] QVariantMap readPolar(const RoutingUserPresets &presets) const;
     [[nodiscard]] QVariantMap readWeather(const RoutingUserPresets &presets) const;
 
-    QPointer<RoutingModel> m_model;
-    std::unique_ptr<RtObserver> m_observer;
+    RtStoreLink m_link{[this] { refresh(); }};
     std::function<QString()> m_uuid;
     QString m_sheet;
     QVariantMap m_sailsPage;

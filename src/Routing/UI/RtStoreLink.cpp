@@ -27,3 +27,27 @@ RoutingModel *RtStoreLink::model() const
 {
     return m_model;
 }
+
+bool RtStoreLink::editPresets(const std::function<bool(RoutingUserPresets &)> &change) const
+{
+    if (!m_model)
+        return false;
+    RoutingUserPresets presets = m_model->settings();
+    if (!change(presets))
+        return false;
+    m_model->setSettings(std::move(presets));
+    return true;
+}
+
+bool RtStoreLink::setPresetSwitch(const QString &field, bool on) const
+{
+    bool RoutingUserPresets::*member = field == u"useCurrents" ? &RoutingUserPresets::useCurrents
+        : field == u"useWaves"                                 ? &RoutingUserPresets::useWaves
+                                                               : nullptr;
+    if (!member)
+        return false;
+    return editPresets([&](RoutingUserPresets &presets) {
+        presets.*member = on;
+        return true;
+    });
+}
