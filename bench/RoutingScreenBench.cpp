@@ -1,6 +1,8 @@
 // The routing module shown over a restored result of two routes of 5,000 points each with 300
 // isochrone fronts: the screen made, its view laid out in an offscreen window and the first frame
 // drawn, the store started and every map overlay sent to a page-less engine (goal: under 300 ms).
+#include "RoutingBenchResult.h"
+
 #include "Core/Clock.h"
 #include "Engine/MapEngine.h"
 #include "Routing/RtISO8601.h"
@@ -23,82 +25,9 @@
 
 namespace {
 
-constexpr int kScreenPointsPerRoute = 5'000;
-constexpr int kScreenFronts = 300;
-
-RoutingResult screenBenchResult()
-{
-    RoutingResult result;
-    const qint64 start = RtISO8601::epochMs(QStringLiteral("2026-05-01T08:00:00.000Z")).value_or(0);
-    for (int r = 0; r < 2; ++r) {
-        RtOptimizedRoute route;
-        route.id = QStringLiteral("route-%1").arg(r);
-        route.profile = r == 0 ? RtRouteProfile::sailing : RtRouteProfile::fastest;
-        route.points.reserve(kScreenPointsPerRoute);
-        for (int i = 0; i < kScreenPointsPerRoute; ++i) {
-            RtRoutePoint point;
-            point.lat = 43 + i * 1e-4 + r * 0.01;
-            point.lon = 5 + i * 2e-4;
-            point.time = RtISO8601::string(start + qint64(i) * 60'000);
-            point.twsKn = 8 + i % 20;
-            point.twdFromDeg = i % 360;
-            point.currentKn = 0.4;
-            point.engine = (i / 400) % 2 == 1;
-            if (i % 97 == 0)
-                point.manoeuvre = QStringLiteral("tack");
-            route.points.push_back(point);
-        }
-        route.departure = route.points.front().time;
-        route.arrival = route.points.back().time;
-        result.routes.push_back(std::move(route));
-    }
-    for (int f = 0; f < kScreenFronts; ++f) {
-        RtRouteIsochrone front;
-        front.time = RtISO8601::string(start + qint64(f) * 1'800'000);
-        for (int j = 0; j < 120; ++j)
-            front.points.push_back({5 + f * 0.003 + j * 1e-3, 43 + j * 1e-3});
-        result.isochrones.push_back(std::move(front));
-    }
-    return result;
-}
-
-RoutingModel::Services screenBenchServices()
-{
-    return RoutingModel::Services{
-        Clock::shared(),
-        {},
-        [] { return WaypointLibrary(); },
-        {},
-        {},
-        {},
-        {},
-        {},
-        [] { return BoatState(); },
-        [] { return std::optional<TelemetryPoint>(); },
-        [] { return QStringLiteral("0123abcd-0000-4000-8000-000000000000"); },
-        [] { return false; },
-        [] { return std::optional<QString>(); },
-        [] { return std::optional<QString>(); },
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-    };
-}
-
 void BM_ShowTheRoutingModuleOverARestoredResult(benchmark::State &state)
 {
-    const RoutingResult result = screenBenchResult();
+    const RoutingResult result = routingBenchResult();
     TelemetryStore telemetry;
     RoutingHandoff inbox;
     QQmlEngine qml;
@@ -112,7 +41,7 @@ void BM_ShowTheRoutingModuleOverARestoredResult(benchmark::State &state)
     }
     int overlays = 0;
     for (auto _ : state) {
-        RoutingModel store(screenBenchServices());
+        RoutingModel store(routingBenchServices());
         store.result.set(result);
         store.routingFormOpen.set(false);
         store.destination.set(RouteLocation{44, 6, QStringLiteral("Arrivée")});
