@@ -90,6 +90,8 @@ public:
     void setDark(bool dark);
     /** What the screen's panels hide of the map, in points; taken at the next fit. */
     void setInsets(double bottom, double left, double right);
+    [[nodiscard]] double bottomInset() const { return m_bottomInset; }
+    [[nodiscard]] double leftInset() const { return m_leftInset; }
 
     [[nodiscard]] const std::optional<RoutingLibraryHit> &libraryHit() const { return m_libraryHit; }
     void setLibraryHit(std::optional<RoutingLibraryHit> hit);

@@ -9,6 +9,7 @@
 #include "Routing/Results/RoutingRouteAnalysisModel.h"
 #include "Routing/Results/RoutingRoutesListModel.h"
 #include "Routing/Results/RoutingWeatherControlModel.h"
+#include "Routing/RtRouteStyle.h"
 #include "Routing/Store/RoutingModel.h"
 #include "Shared/TelemetryStore.h"
 #include "Waypoints/GPXWriter.h"
@@ -91,6 +92,8 @@ void RoutingScreen::linkResults()
 {
     m_list = std::make_unique<RoutingRoutesListModel>(m_model);
     m_analysis = std::make_unique<RoutingRouteAnalysisModel>(m_model);
+    // a route shown from a list lowers the sheet onto the map
+    connect(m_list.get(), &RoutingRoutesListModel::shown, this, [this] { setSnap(SheetSnap::peek); });
     connect(m_analysis.get(), &RoutingRouteAnalysisModel::roadbookRequested, this, &RoutingScreen::roadbook);
     connect(m_analysis.get(), &RoutingRouteAnalysisModel::gpxRequested, this, &RoutingScreen::exportGpx);
     connect(m_analysis.get(), &RoutingRouteAnalysisModel::windyRequested, this, &RoutingScreen::windy);
@@ -183,7 +186,9 @@ QCoro::Task<> RoutingScreen::startTask(CancelToken cancel)
             connect(m_map.get(), &RoutingMapController::libraryHitChanged, this, &RoutingScreen::hitsChanged);
             connect(m_map.get(), &RoutingMapController::pivotHitChanged, this, &RoutingScreen::hitsChanged);
             m_map->setDark(m_theme != u"light");
-            m_map->setInsets(0, 0, 0);
+            // a sheet already laid over the map frames the fits from the start
+            const RoutingScreenRules::MapPadding padding = m_padded ? m_padded->second : RoutingScreenRules::MapPadding{};
+            m_map->setInsets(padding.bottom, padding.left, 0);
             m_weather->follow(m_map.get());
             Q_EMIT mapChanged();
             Q_EMIT hitsChanged();
@@ -253,12 +258,12 @@ void RoutingScreen::watchStore()
     m_statusStamp = m_model.statusStamp.peek();
     m_persistKey = RoutingScreenRules::persistKey(m_model);
     m_pickMode = m_model.pickMode.peek();
-    m_hasError = m_model.error.peek().has_value();
+    m_error = m_model.error.peek();
     m_storeObserver = std::make_unique<RtObserver>([this] {
         const int stamp = m_model.statusStamp.get();
         const QString key = RoutingScreenRules::persistKey(m_model);
         const std::optional<RoutingPickMode> pick = m_model.pickMode.get();
-        const bool hasError = m_model.error.get().has_value();
+        const std::optional<RoutingErrorDescription> error = m_model.error.get();
         const bool fire = m_appeared;
         if (stamp != m_statusStamp) {
             m_statusStamp = stamp;
@@ -278,10 +283,10 @@ void RoutingScreen::watchStore()
                 setSnap(next.snap);
             }
         }
-        if (hasError != m_hasError) {
-            m_hasError = hasError;
+        if (error != m_error) {
+            m_error = error;
             if (fire)
-                setSnap(snapForError(m_snap, hasError));
+                setSnap(snapForError(m_snap, error.has_value()));
         }
     });
     m_storeObserver->start();
@@ -311,6 +316,16 @@ void RoutingScreen::readView()
         view.refreshPresented = true;
         view.refreshName = target->name;
     }
+    view.planner = plannerHeader(m_model);
+    if (const std::optional<RtOptimizedRoute> route = m_model.selected()) {
+        view.resultName = m_model.displayName(*route);
+        view.resultColor = RtRouteStyle::traceHex(route->id);
+        view.result = resultSubtitle(*route);
+        view.resultEngine = routeHasEngine(*route);
+    }
+    view.busy = loading || m_model.recalculatingRouteId.get().has_value();
+    view.listRows = int(m_model.listItems().size());
+    view.sheetTab = tabName(m_model.sheetTab.get());
     const std::optional<RtWindyConfig> &windy = m_model.windyConfig.get();
     view.windyAddress = RoutingScreenRules::windyInstallAddress(windy ? windy->installUrl : std::nullopt);
 
@@ -322,6 +337,8 @@ void RoutingScreen::readView()
     Q_EMIT hitsChanged();
     if (modeChanged && m_appeared)
         setSnap(snapForMode(m_view.mode));
+    // the peek height follows the mode
+    padMap();
 }
 
 void RoutingScreen::watchMapProblem()
@@ -364,6 +381,7 @@ void RoutingScreen::setHorizontalSizeClass(const QString &sizeClass)
         return;
     m_horizontal = sizeClass;
     Q_EMIT sizeClassChanged();
+    padMap();
 }
 
 void RoutingScreen::setVerticalSizeClass(const QString &sizeClass)
@@ -372,6 +390,7 @@ void RoutingScreen::setVerticalSizeClass(const QString &sizeClass)
         return;
     m_vertical = sizeClass;
     Q_EMIT sizeClassChanged();
+    padMap();
 }
 
 bool RoutingScreen::isCompact() const
@@ -390,6 +409,53 @@ void RoutingScreen::setSnap(SheetSnap snap)
         return;
     m_snap = snap;
     Q_EMIT snapChanged();
+    padMap();
+}
+
+void RoutingScreen::setSheetSpace(double space)
+{
+    space = std::max(0.0, space);
+    if (m_sheetSpace == space)
+        return;
+    m_sheetSpace = space;
+    padMap();
+}
+
+double RoutingScreen::sheetHeight() const
+{
+    return RoutingScreenRules::sheetHeight(isSideSheet(), m_snap, m_view.mode, m_sheetSpace);
+}
+
+void RoutingScreen::padMap()
+{
+    Q_EMIT sheetChanged();
+    std::optional<std::pair<double, MapPadding>> target;
+    if (phoneLayout() && m_sheetSpace > 0) {
+        const double height = sheetHeight();
+        target = std::pair{height, mapPadding(isSideSheet(), height)};
+    }
+    if (target == m_padded)
+        return;
+    // without a sheet the whole map is free again
+    const MapPadding padding = target ? target->second : MapPadding{};
+    m_padded = target;
+    if (m_map)
+        m_map->setInsets(padding.bottom, padding.left, 0);
+    if (m_engine)
+        m_engine->send(QStringLiteral("setPadding"), JSONValue::object({{"top", padding.top},
+                                                                        {"bottom", padding.bottom},
+                                                                        {"left", padding.left},
+                                                                        {"right", padding.right}}));
+}
+
+void RoutingScreen::dragSheet(double dy)
+{
+    setSnap(snapAfterDrag(m_snap, dy));
+}
+
+void RoutingScreen::tapSheet()
+{
+    setSnap(snapAfterTap(m_snap));
 }
 
 void RoutingScreen::setSnapText(const QString &name)
@@ -433,6 +499,20 @@ void RoutingScreen::startNewRouting()
 void RoutingScreen::closeForm()
 {
     m_model.routingFormOpen.set(false);
+}
+
+void RoutingScreen::editSelectedRouting()
+{
+    if (!m_model.loading.peek())
+        m_model.editSelectedRouting();
+}
+
+void RoutingScreen::setSheetTab(const QString &tab)
+{
+    for (RoutingSheetTab each : {RoutingSheetTab::forecast, RoutingSheetTab::analysis, RoutingSheetTab::routes}) {
+        if (tab == tabName(each))
+            m_model.sheetTab.set(each);
+    }
 }
 
 void RoutingScreen::hideList()

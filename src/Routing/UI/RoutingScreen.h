@@ -3,6 +3,7 @@
 #include "Core/CancelToken.h"
 #include "Design/FileDialogs.h"
 #include "Routing/Map/RoutingMapController.h"
+#include "Routing/RoutingErrorDescription.h"
 #include "Routing/UI/RoutingScreenRules.h"
 #include "Routing/UI/RoutingScreenState.h"
 
@@ -59,10 +60,36 @@ class RoutingScreen : public QObject
     Q_PROPERTY(QString verticalSizeClass READ verticalSizeClass WRITE setVerticalSizeClass NOTIFY sizeClassChanged)
     Q_PROPERTY(bool isCompact READ isCompact NOTIFY sizeClassChanged)
     Q_PROPERTY(bool isSideSheet READ isSideSheet NOTIFY sizeClassChanged)
+    /** The compact layout: the map under a bottom sheet, or beside a side sheet. */
+    Q_PROPERTY(bool phoneLayout READ phoneLayout NOTIFY sizeClassChanged)
     Q_PROPERTY(QString snap READ snapText WRITE setSnapText NOTIFY snapChanged)
+    /** The height the compact layout gives its sheet; 0 while the console shows. */
+    Q_PROPERTY(double sheetSpace READ sheetSpace WRITE setSheetSpace NOTIFY sheetChanged)
+    Q_PROPERTY(double sheetHeight READ sheetHeight NOTIFY sheetChanged)
     Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
 
     Q_PROPERTY(QString sheetMode READ sheetModeText NOTIFY viewChanged)
+    /** What the sheet shows, said by its grabber. */
+    Q_PROPERTY(QString sheetTitle READ sheetTitle NOTIFY viewChanged)
+    // the sheet header: the form's, the selected route's, the list's
+    Q_PROPERTY(QString plannerSymbol READ plannerSymbol NOTIFY viewChanged)
+    Q_PROPERTY(QString plannerTitle READ plannerTitle NOTIFY viewChanged)
+    Q_PROPERTY(QString plannerLine READ plannerLine NOTIFY viewChanged)
+    Q_PROPERTY(QString plannerSubtitle READ plannerSubtitle NOTIFY viewChanged)
+    Q_PROPERTY(bool formCloseShown READ formCloseShown NOTIFY viewChanged)
+    Q_PROPERTY(QString resultName READ resultName NOTIFY viewChanged)
+    Q_PROPERTY(QString resultColor READ resultColor NOTIFY viewChanged)
+    Q_PROPERTY(QString resultLead READ resultLead NOTIFY viewChanged)
+    Q_PROPERTY(QString resultTail READ resultTail NOTIFY viewChanged)
+    Q_PROPERTY(bool resultPartial READ resultPartial NOTIFY viewChanged)
+    Q_PROPERTY(bool resultEngine READ resultEngine NOTIFY viewChanged)
+    /** A calculation or a route's recalculation runs. */
+    Q_PROPERTY(bool busy READ busy NOTIFY viewChanged)
+    Q_PROPERTY(QString listLine READ listLine NOTIFY viewChanged)
+    Q_PROPERTY(int listRows READ listRows NOTIFY viewChanged)
+    /** The result tab: "forecast", "analysis" or "routes". */
+    Q_PROPERTY(QString sheetTab READ sheetTab WRITE setSheetTab NOTIFY viewChanged)
+    Q_PROPERTY(QString routesTabTitle READ routesTabTitle NOTIFY viewChanged)
     Q_PROPERTY(QString sidebarMode READ sidebarMode NOTIFY viewChanged)
     /** The sidebar header's button: "", "close" or "hide". */
     Q_PROPERTY(QString sidebarButton READ sidebarButton NOTIFY viewChanged)
@@ -153,6 +180,14 @@ public:
     void setVerticalSizeClass(const QString &sizeClass);
     [[nodiscard]] bool isCompact() const;
     [[nodiscard]] bool isSideSheet() const;
+    [[nodiscard]] bool phoneLayout() const { return isCompact() || isSideSheet(); }
+    [[nodiscard]] double sheetSpace() const { return m_sheetSpace; }
+    /** The compact layout's height: the sheet's follows, and the map is told what it covers. */
+    void setSheetSpace(double space);
+    [[nodiscard]] double sheetHeight() const;
+    /** The grabber: a drag that ended `dy` points down (negative: up), and a tap. */
+    Q_INVOKABLE void dragSheet(double dy);
+    Q_INVOKABLE void tapSheet();
 
     [[nodiscard]] SheetSnap snap() const { return m_snap; }
     void setSnap(SheetSnap snap);
@@ -165,6 +200,24 @@ public:
 
     [[nodiscard]] SheetMode sheetMode() const { return m_view.mode; }
     [[nodiscard]] QString sheetModeText() const { return RoutingScreenRules::modeName(m_view.mode); }
+    [[nodiscard]] QString sheetTitle() const { return RoutingScreenRules::sheetTitle(m_view.mode); }
+    [[nodiscard]] QString plannerSymbol() const { return m_view.planner.symbol; }
+    [[nodiscard]] QString plannerTitle() const { return m_view.planner.title; }
+    [[nodiscard]] QString plannerLine() const { return m_view.planner.line; }
+    [[nodiscard]] QString plannerSubtitle() const { return m_view.planner.subtitle; }
+    [[nodiscard]] bool formCloseShown() const { return m_view.planner.closeShown; }
+    [[nodiscard]] QString resultName() const { return m_view.resultName; }
+    [[nodiscard]] QString resultColor() const { return m_view.resultColor; }
+    [[nodiscard]] QString resultLead() const { return m_view.result.lead; }
+    [[nodiscard]] QString resultTail() const { return m_view.result.tail; }
+    [[nodiscard]] bool resultPartial() const { return m_view.result.partial; }
+    [[nodiscard]] bool resultEngine() const { return m_view.resultEngine; }
+    [[nodiscard]] bool busy() const { return m_view.busy; }
+    [[nodiscard]] QString listLine() const { return RoutingScreenRules::listLine(m_view.listRows); }
+    [[nodiscard]] int listRows() const { return m_view.listRows; }
+    [[nodiscard]] QString sheetTab() const { return m_view.sheetTab; }
+    void setSheetTab(const QString &tab);
+    [[nodiscard]] QString routesTabTitle() const { return RoutingScreenRules::routesTabTitle(m_view.listRows); }
     [[nodiscard]] QString sidebarMode() const { return m_view.sidebarMode; }
     [[nodiscard]] QString sidebarButton() const { return m_view.sidebarButton; }
     [[nodiscard]] bool sidebarShown() const { return m_view.panels.sidebar; }
@@ -197,6 +250,8 @@ public:
     Q_INVOKABLE void calculate();
     Q_INVOKABLE void startNewRouting();
     Q_INVOKABLE void closeForm();
+    /** The result header's "Modifier": the form again, for the selected route. */
+    Q_INVOKABLE void editSelectedRouting();
     Q_INVOKABLE void hideList();
     Q_INVOKABLE void showList();
     Q_INVOKABLE void hideAnalysis();
@@ -228,6 +283,7 @@ Q_SIGNALS:
     void shownChanged();
     void sizeClassChanged();
     void snapChanged();
+    void sheetChanged();
     void toastChanged();
     void viewChanged();
     void hitsChanged();
@@ -248,6 +304,14 @@ private:
         bool refreshPresented = false;
         QString refreshName;
         QString windyAddress;
+        RoutingScreenRules::PlannerHeader planner;
+        QString resultName;
+        QString resultColor;
+        RoutingScreenRules::ResultSubtitle result;
+        bool resultEngine = false;
+        bool busy = false;
+        int listRows = 0;
+        QString sheetTab;
         friend bool operator==(const View &, const View &) = default;
     };
 
@@ -260,6 +324,8 @@ private:
     void watchInbox();
     void watchMapProblem();
     void setMapProblem(const QString &text);
+    /** Tells the controller and the page what the sheet covers when its height changed. */
+    void padMap();
     [[nodiscard]] std::optional<RouteLocation> libraryLocation() const;
 
     std::unique_ptr<RoutingModel> m_ownModel;
@@ -281,6 +347,9 @@ private:
     QString m_vertical;
     SheetSnap m_snap = SheetSnap::half;
     std::optional<SheetSnap> m_snapBeforePick;
+    double m_sheetSpace = 0;
+    /** The padding last sent, with the height it was for; none while no sheet shows. */
+    std::optional<std::pair<double, RoutingScreenRules::MapPadding>> m_padded;
     QString m_toast;
     QString m_mapProblem;
     quint64 m_mapProblemTimer = 0;
@@ -292,7 +361,7 @@ private:
     int m_statusStamp = 0;
     QString m_persistKey;
     std::optional<RoutingPickMode> m_pickMode;
-    bool m_hasError = false;
+    std::optional<RoutingErrorDescription> m_error;
     std::optional<std::pair<std::optional<double>, std::optional<double>>> m_boatPosition;
     bool m_inboxHolds = false;
 };

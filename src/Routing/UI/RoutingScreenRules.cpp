@@ -1,13 +1,18 @@
 #include "Routing/UI/RoutingScreenRules.h"
 
 #include "Core/AppLocale.h"
+#include "Routing/RoutingFormat.h"
+#include "Routing/RtISO8601.h"
 #include "Routing/Store/RoutingModel.h"
 
 #include <QtCore/QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace RoutingScreenRules {
+
+using namespace Qt::StringLiterals;
 
 QString snapName(SheetSnap snap)
 {
@@ -86,6 +91,121 @@ SheetSnap snapForError(SheetSnap snap, bool hasError)
     return hasError && snap == SheetSnap::peek ? SheetSnap::half : snap;
 }
 
+double sheetHeight(bool side, SheetSnap snap, SheetMode mode, double available)
+{
+    if (side)
+        return available;
+    switch (snap) {
+    case SheetSnap::peek: return mode == SheetMode::result ? 196 : 150;
+    case SheetSnap::half: return available * 0.5;
+    case SheetSnap::full: return available * 0.9;
+    }
+    return available * 0.5;
+}
+
+MapPadding mapPadding(bool side, double sheetHeight)
+{
+    if (side)
+        return MapPadding{0, 0, kSideSheetWidth, 0};
+    return MapPadding{0, sheetHeight, 0, 0};
+}
+
+SheetSnap snapAfterDrag(SheetSnap snap, double dy)
+{
+    if (dy < -40)
+        return snap == SheetSnap::peek ? SheetSnap::half : SheetSnap::full;
+    if (dy > 40)
+        return snap == SheetSnap::full ? SheetSnap::half : SheetSnap::peek;
+    return snap;
+}
+
+SheetSnap snapAfterTap(SheetSnap snap)
+{
+    return snap == SheetSnap::peek ? SheetSnap::half : SheetSnap::peek;
+}
+
+QString sheetTitle(SheetMode mode)
+{
+    switch (mode) {
+    case SheetMode::planner: return QStringLiteral("Nouveau routage");
+    case SheetMode::result: return QStringLiteral("Routage sélectionné");
+    case SheetMode::list: return QStringLiteral("Routages");
+    }
+    return {};
+}
+
+bool formCloseOffered(bool hasResult, bool hasSavedRoutes, bool loading)
+{
+    return (hasResult || hasSavedRoutes) && !loading;
+}
+
+QString plannerSubtitle(double directDistanceNm, int passagePoints, const QDateTime &departure)
+{
+    const QString distance = std::isfinite(directDistanceNm)
+                                 ? QString::number(qint64(std::round(directDistanceNm)))
+                                 : QStringLiteral("—");
+    const QString points = passagePoints > 0 ? QStringLiteral(" · %1 points de passage").arg(passagePoints)
+                                             : QStringLiteral(" en direct");
+    return u"≈ "_s + distance + u" NM"_s + points + u" · départ "_s + RoutingFormat::shortArrival(departure);
+}
+
+PlannerHeader plannerHeader(const RoutingModel &model)
+{
+    PlannerHeader header;
+    const bool loading = model.loading.get();
+    const bool hasResult = model.result.get().has_value();
+    const std::optional<RouteLocation> &destination = model.destination.get();
+    header.symbol = loading ? QStringLiteral("hourglass") : QStringLiteral("point.topleft.down.to.point.bottomright.curvepath");
+    if (loading)
+        header.title = QStringLiteral("Calcul du routage…");
+    else
+        header.title = hasResult ? QStringLiteral("Modifier le routage") : QStringLiteral("Nouveau routage");
+    if (loading)
+        header.line = QStringLiteral("Exploration des isochrones sur la carte");
+    else if (destination)
+        header.line = model.origin.get().name + u" → "_s + destination->name;
+    else
+        header.line = QStringLiteral("Choisissez l’arrivée : recherche, waypoint ou carte");
+    if (!loading && destination)
+        header.subtitle =
+            plannerSubtitle(model.directDistanceNm(), int(model.waypoints.get().size()), model.departure.get());
+    header.closeShown = formCloseOffered(hasResult, !model.savedRoutes.get().empty(), loading);
+    return header;
+}
+
+ResultSubtitle resultSubtitle(const RtOptimizedRoute &route)
+{
+    ResultSubtitle subtitle;
+    subtitle.lead = RoutingFormat::number(route.distanceNm, 1) + u" NM · "_s + RoutingFormat::duration(route.durationH) +
+                    u" · "_s;
+    const QString arrival = RoutingFormat::shortArrival(RtISO8601::date(std::optional(route.arrival)));
+    subtitle.partial = route.incomplete.value_or(false);
+    if (!subtitle.partial) {
+        subtitle.tail = u"arrivée "_s + arrival;
+    } else {
+        subtitle.tail = u"météo finie "_s + arrival;
+        if (route.remainingDistanceNm)
+            subtitle.tail += u", reste "_s + RoutingFormat::number(*route.remainingDistanceNm, 1) + u" NM"_s;
+    }
+    return subtitle;
+}
+
+bool routeHasEngine(const RtOptimizedRoute &route)
+{
+    return std::any_of(route.points.begin(), route.points.end(), [](const RtRoutePoint &point) { return point.engine; });
+}
+
+QString listLine(int rows)
+{
+    return rows == 0 ? QStringLiteral("Aucun routage pour l’instant")
+                     : QStringLiteral("%1 routages · touchez pour l’afficher").arg(rows);
+}
+
+QString routesTabTitle(int rows)
+{
+    return rows < 2 ? QStringLiteral("Routes") : QStringLiteral("Routes (%1)").arg(rows);
+}
+
 ConsolePanels consolePanels(bool listCollapsed, bool analysisCollapsed, bool routeSelected, bool formOpen, bool loading)
 {
     ConsolePanels panels;
@@ -117,7 +237,7 @@ QString sidebarModeName(SidebarMode mode)
 QString sidebarButton(bool formOpen, bool hasResult, bool hasSavedRoutes, bool loading, bool routeSelected)
 {
     if (formOpen)
-        return (hasResult || hasSavedRoutes) && !loading ? QStringLiteral("close") : QString();
+        return formCloseOffered(hasResult, hasSavedRoutes, loading) ? QStringLiteral("close") : QString();
     return routeSelected ? QStringLiteral("hide") : QString();
 }
 
@@ -186,6 +306,8 @@ QString flag(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
+} // namespace
+
 QString tabName(RoutingSheetTab tab)
 {
     switch (tab) {
@@ -195,8 +317,6 @@ QString tabName(RoutingSheetTab tab)
     }
     return {};
 }
-
-} // namespace
 
 QString persistKey(const RoutingModel &model)
 {

@@ -5,8 +5,11 @@
 
 #include <optional>
 
+class QDateTime;
 class RoutingModel;
+struct RtOptimizedRoute;
 enum class RoutingPickMode;
+enum class RoutingSheetTab;
 
 /** The routing screen's rules, apart from any view: layouts, sheet steps, panels and texts. */
 namespace RoutingScreenRules {
@@ -43,6 +46,60 @@ struct PickSnap
 [[nodiscard]] PickSnap snapForPick(SheetSnap snap, std::optional<SheetSnap> before, bool picking);
 /** An error arriving raises the sheet from peek. */
 [[nodiscard]] SheetSnap snapForError(SheetSnap snap, bool hasError);
+
+/** The sheet's height in points over `available` points of layout; the side sheet takes it all. */
+[[nodiscard]] double sheetHeight(bool side, SheetSnap snap, SheetMode mode, double available);
+/** The points of the map the sheet covers on each edge, for the page and the camera fits. */
+struct MapPadding
+{
+    double top = 0;
+    double bottom = 0;
+    double left = 0;
+    double right = 0;
+    friend bool operator==(const MapPadding &, const MapPadding &) = default;
+};
+inline constexpr double kSideSheetWidth = 360;
+[[nodiscard]] MapPadding mapPadding(bool side, double sheetHeight);
+/** A drag on the grabber ended `dy` points down (negative: up): one step at most. */
+[[nodiscard]] SheetSnap snapAfterDrag(SheetSnap snap, double dy);
+/** A tap on the grabber: peek opens to half, half and full drop to peek. */
+[[nodiscard]] SheetSnap snapAfterTap(SheetSnap snap);
+/** What the sheet shows, said by its grabber. */
+[[nodiscard]] QString sheetTitle(SheetMode mode);
+
+/** The sheet header of the form. */
+struct PlannerHeader
+{
+    QString symbol;
+    QString title;
+    QString line;
+    /** The trip's figures; empty while computing or without an arrival. */
+    QString subtitle;
+    bool closeShown = false;
+    friend bool operator==(const PlannerHeader &, const PlannerHeader &) = default;
+};
+/** The form may be closed when there is something to go back to, and not while computing. */
+[[nodiscard]] bool formCloseOffered(bool hasResult, bool hasSavedRoutes, bool loading);
+/** "≈ 42 NM · 2 points de passage · départ 14/06 09h00" or "≈ 42 NM en direct · départ …". */
+[[nodiscard]] QString plannerSubtitle(double directDistanceNm, int passagePoints, const QDateTime &departure);
+[[nodiscard]] PlannerHeader plannerHeader(const RoutingModel &model);
+/** The selected route's summary: distance and duration, then its arrival or the end of the forecasts. */
+struct ResultSubtitle
+{
+    QString lead;
+    QString tail;
+    /** The tail is drawn in the warning tone: the route stops where the forecasts end. */
+    bool partial = false;
+    friend bool operator==(const ResultSubtitle &, const ResultSubtitle &) = default;
+};
+[[nodiscard]] ResultSubtitle resultSubtitle(const RtOptimizedRoute &route);
+[[nodiscard]] bool routeHasEngine(const RtOptimizedRoute &route);
+/** The list header's line for its number of rows. */
+[[nodiscard]] QString listLine(int rows);
+/** A result tab's name: "forecast", "analysis", "routes". */
+[[nodiscard]] QString tabName(RoutingSheetTab tab);
+/** The routes tab: "Routes", or "Routes (n)" from two rows on. */
+[[nodiscard]] QString routesTabTitle(int rows);
 
 /** Which parts of the console layout show. */
 struct ConsolePanels

@@ -238,3 +238,137 @@ TEST_F(PersistKeyTest, EqualContentsInsertedInAnotherOrderGiveTheSameKey)
     other.routeNames.set(second);
     EXPECT_EQ(persistKey(*model), persistKey(other));
 }
+
+TEST(RoutingScreenRulesTest, TheSheetsHeightByStepModeAndVariantAndWhatItCoversOfTheMap)
+{
+    struct Row
+    {
+        bool side;
+        SheetSnap snap;
+        SheetMode mode;
+        double available, height;
+    };
+    const Row rows[] = {
+        {false, SheetSnap::peek, SheetMode::result, 800, 196},
+        {false, SheetSnap::peek, SheetMode::planner, 800, 150},
+        {false, SheetSnap::peek, SheetMode::list, 300, 150}, // fixed whatever the window
+        {false, SheetSnap::half, SheetMode::planner, 801, 400.5},
+        {false, SheetSnap::full, SheetMode::result, 800, 720},
+        {true, SheetSnap::peek, SheetMode::result, 500, 500},
+        {true, SheetSnap::full, SheetMode::list, 430, 430},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(sheetHeight(row.side, row.snap, row.mode, row.available), row.height)
+            << snapName(row.snap).toStdString() << " " << modeName(row.mode).toStdString() << " side " << row.side;
+
+    EXPECT_EQ(mapPadding(false, 400.5), (MapPadding{0, 400.5, 0, 0}));
+    EXPECT_EQ(mapPadding(true, 500), (MapPadding{0, 0, 360, 0}));
+}
+
+TEST(RoutingScreenRulesTest, TheGrabbersDragMovesOneStepPastFortyPointsAndItsTapTogglesPeek)
+{
+    struct Row
+    {
+        SheetSnap from;
+        double dy;
+        SheetSnap to;
+    };
+    const Row rows[] = {
+        {SheetSnap::peek, -40, SheetSnap::peek},   {SheetSnap::peek, -40.5, SheetSnap::half},
+        {SheetSnap::peek, -600, SheetSnap::half},  {SheetSnap::peek, 300, SheetSnap::peek},
+        {SheetSnap::half, -41, SheetSnap::full},   {SheetSnap::half, 41, SheetSnap::peek},
+        {SheetSnap::half, 40, SheetSnap::half},    {SheetSnap::half, -40, SheetSnap::half},
+        {SheetSnap::full, -200, SheetSnap::full},  {SheetSnap::full, 40.5, SheetSnap::half},
+        {SheetSnap::full, 900, SheetSnap::half},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(snapAfterDrag(row.from, row.dy), row.to) << snapName(row.from).toStdString() << " by " << row.dy;
+
+    EXPECT_EQ(snapAfterTap(SheetSnap::peek), SheetSnap::half);
+    EXPECT_EQ(snapAfterTap(SheetSnap::half), SheetSnap::peek);
+    EXPECT_EQ(snapAfterTap(SheetSnap::full), SheetSnap::peek);
+    EXPECT_EQ(sheetTitle(SheetMode::planner), u"Nouveau routage"_s);
+    EXPECT_EQ(sheetTitle(SheetMode::result), u"Routage sélectionné"_s);
+    EXPECT_EQ(sheetTitle(SheetMode::list), u"Routages"_s);
+}
+
+TEST(RoutingScreenRulesTest, TheSheetHeadersTexts)
+{
+    const QDateTime departure(QDate(2026, 6, 14), QTime(9, 0));
+    struct Row
+    {
+        double nm;
+        int points;
+        QString text;
+    };
+    const Row rows[] = {
+        {42.3, 2, u"≈ 42 NM · 2 points de passage · départ 14/06 09h00"_s},
+        {42.3, 0, u"≈ 42 NM en direct · départ 14/06 09h00"_s},
+        {0.5, 1, u"≈ 1 NM · 1 points de passage · départ 14/06 09h00"_s},
+        {0.49, 0, u"≈ 0 NM en direct · départ 14/06 09h00"_s},
+        {12345.6, 0, u"≈ 12346 NM en direct · départ 14/06 09h00"_s},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(plannerSubtitle(row.nm, row.points, departure), row.text) << row.nm;
+    EXPECT_FALSE(plannerSubtitle(std::nan(""), 0, departure).isEmpty());
+
+    RtOptimizedRoute route;
+    route.distanceNm = 12.44;
+    route.durationH = 5 + 20.0 / 60;
+    route.arrival = QDateTime(QDate(2026, 6, 14), QTime(15, 20)).toUTC().toString(Qt::ISODateWithMs);
+    EXPECT_EQ(resultSubtitle(route), (ResultSubtitle{u"12,4 NM · 5 h 20 · "_s, u"arrivée 14/06 15h20"_s, false}));
+    route.incomplete = true;
+    EXPECT_EQ(resultSubtitle(route).tail, u"météo finie 14/06 15h20"_s);
+    EXPECT_TRUE(resultSubtitle(route).partial);
+    route.remainingDistanceNm = 8.46;
+    EXPECT_EQ(resultSubtitle(route).tail, u"météo finie 14/06 15h20, reste 8,5 NM"_s);
+    route.incomplete = false;
+    route.arrival = u"hier"_s;
+    EXPECT_EQ(resultSubtitle(route).tail, u"arrivée —"_s);
+    EXPECT_FALSE(routeHasEngine(route));
+    route.points = {RtRoutePoint{}, RtRoutePoint{}};
+    route.points[1].engine = true;
+    EXPECT_TRUE(routeHasEngine(route));
+
+    EXPECT_EQ(listLine(0), u"Aucun routage pour l’instant"_s);
+    EXPECT_EQ(listLine(1), u"1 routages · touchez pour l’afficher"_s);
+    EXPECT_EQ(listLine(7), u"7 routages · touchez pour l’afficher"_s);
+    EXPECT_EQ(routesTabTitle(0), u"Routes"_s);
+    EXPECT_EQ(routesTabTitle(1), u"Routes"_s);
+    EXPECT_EQ(routesTabTitle(2), u"Routes (2)"_s);
+    EXPECT_EQ(routesTabTitle(12), u"Routes (12)"_s);
+}
+
+using PlannerHeaderTest = PersistKeyTest;
+
+TEST_F(PlannerHeaderTest, TheFormsHeaderByCalculationArrivalAndWhatThereIsToGoBackTo)
+{
+    struct Row
+    {
+        const char *what;
+        bool loading, result, saved, arrival;
+        PlannerHeader header;
+    };
+    const QString curve = u"point.topleft.down.to.point.bottomright.curvepath"_s;
+    const QString choose = u"Choisissez l’arrivée : recherche, waypoint ou carte"_s;
+    const QString trip = u"Vieux-Port, Marseille → Porquerolles"_s;
+    const Row rows[] = {
+        {"new", false, false, false, false, {curve, u"Nouveau routage"_s, choose, {}, false}},
+        {"new with an arrival", false, false, false, true, {curve, u"Nouveau routage"_s, trip, u"*"_s, false}},
+        {"saved routings only", false, false, true, true, {curve, u"Nouveau routage"_s, trip, u"*"_s, true}},
+        {"a result", false, true, false, true, {curve, u"Modifier le routage"_s, trip, u"*"_s, true}},
+        {"computing", true, true, true, true,
+         {u"hourglass"_s, u"Calcul du routage…"_s, u"Exploration des isochrones sur la carte"_s, {}, false}},
+    };
+    for (const Row &row : rows) {
+        model->loading.set(row.loading);
+        model->result.set(row.result ? std::optional(RoutingResult{}) : std::nullopt);
+        model->savedRoutes.set(row.saved ? std::vector<RtSavedRoute>(1) : std::vector<RtSavedRoute>{});
+        model->destination.set(row.arrival ? std::optional(RouteLocation{43.0, 6.2, u"Porquerolles"_s}) : std::nullopt);
+        PlannerHeader header = plannerHeader(*model);
+        // the trip's figures have their own table
+        if (!header.subtitle.isEmpty())
+            header.subtitle = u"*"_s;
+        EXPECT_EQ(header, row.header) << row.what;
+    }
+}

@@ -3,6 +3,7 @@
 // an error, the pick banner, the toast, a page that never loads, and each dialog, closed by
 // Escape. Pictures go to build/screenshots/routing-screen-*.
 #include "RoutingScreenHarness.h"
+#include "RoutingScreenViewHarness.h"
 
 #include "Routing/Results/RoutingRouteAnalysisModel.h"
 
@@ -19,28 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QByteArray kScreenScene = R"(
-import QtQuick
-import PelorinLink.Routing.UI
-
-RoutingScreenView {
-    property QtObject given
-    screen: given
-}
-)";
-
-/** The items under `item` that a stock Qt Quick Controls style made, by their files. */
-void stockItemsUnder(QQuickItem *item, QStringList &stock)
-{
-    if (const QQmlContext *context = qmlContext(item)) {
-        const QString url = context->baseUrl().toString();
-        if (url.contains(u"/QtQuick/Controls/"_s))
-            stock.append(url);
-    }
-    for (QQuickItem *child : item->childItems())
-        stockItemsUnder(child, stock);
-}
 
 const QSize kWindow(1400, 900);
 
@@ -59,7 +38,7 @@ protected:
     }
     QQuickItem *open(QSize size = kWindow)
     {
-        return m_scene.open(kScreenScene, size, {{u"given"_s, QVariant::fromValue<QObject *>(screen.get())}});
+        return m_scene.open(RoutingViews::kScreenScene, size, {{u"given"_s, QVariant::fromValue<QObject *>(screen.get())}});
     }
     void shot(const QString &view) { m_scene.screenshot(u"routing-screen"_s, view); }
     QQuickItem *shown(const QString &name) { return m_scene.item(name); }
@@ -87,7 +66,7 @@ TEST_P(RoutingScreenViewTest, TheFormTheCalculationAndTheResult)
     screen->setShown(true);
     settle();
     QStringList stock;
-    stockItemsUnder(m_scene.window()->contentItem(), stock);
+    RoutingViews::stockItemsUnder(m_scene.window()->contentItem(), stock);
     EXPECT_TRUE(stock.isEmpty()) << qPrintable(stock.join(u'\n'));
 
     ASSERT_NE(shown(u"sidebarPlanner"_s), nullptr);

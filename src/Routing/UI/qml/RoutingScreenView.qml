@@ -4,7 +4,8 @@ import PelorinLink.Engine
 import PelorinLink.Routing.UI
 
 // The routing module's screen: its own store and map (the engine "routing"), the console
-// layout over the palette's canvas, and its dialogs. It starts while shown; hidden, it keeps
+// layout over the palette's canvas (the compact layout for a compact size class, which the
+// desktop never reports), and its dialogs. It starts while shown; hidden, it keeps
 // its map page loaded. A screen given no `screen` makes the program's own.
 Item {
     id: root
@@ -37,9 +38,21 @@ Item {
         anchors.fill: parent
         color: Theme.palette.canvas
     }
-    RtConsoleLayout {
+    Loader {
         anchors.fill: parent
-        screen: root.screen
+        sourceComponent: root.screen.phoneLayout ? phoneLayout : consoleLayout
+    }
+    Component {
+        id: consoleLayout
+        RtConsoleLayout {
+            screen: root.screen
+        }
+    }
+    Component {
+        id: phoneLayout
+        RtPhoneLayout {
+            screen: root.screen
+        }
     }
     RtDialogs {
         anchors.fill: parent

@@ -173,33 +173,10 @@ Rectangle {
                     Layout.fillWidth: true
                     list: root.screen.routesList
                 }
-                PLSecondaryButtonStyle {
-                    id: newRouting
-                    objectName: "newRoutingButton"
+                RtNewRoutingButton {
                     visible: root.mode === "list"
                     Layout.fillWidth: true
-                    text: "Nouveau routage"
-                    onClicked: root.screen.startNewRouting()
-                    contentItem: Row {
-                        spacing: 6
-                        Item {
-                            width: Math.max(0, (newRouting.availableWidth - newRoutingLabel.implicitWidth - 20) / 2)
-                            height: 1
-                        }
-                        PLSymbol {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "plus"
-                            size: 13
-                        }
-                        Text {
-                            id: newRoutingLabel
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: newRouting.text
-                            textFormat: Text.PlainText
-                            font: newRouting.font
-                            color: Theme.palette.ink
-                        }
-                    }
+                    screen: root.screen
                 }
             }
         }
@@ -211,49 +188,11 @@ Rectangle {
             Layout.preferredHeight: 1
             color: Theme.palette.line
         }
-        PLPrimaryButtonStyle {
-            id: calculateButton
-            objectName: "calculateButton"
+        RtCalculateButton {
             visible: root.store.routingFormOpen
             Layout.fillWidth: true
             Layout.margins: 12
-            enabled: !root.screen.loading
-            text: root.screen.loading ? "Exploration en cours…" : "Calculer les routes"
-            onClicked: root.screen.calculate()
-            contentItem: Item {
-                implicitHeight: calcRow.implicitHeight
-                Row {
-                    id: calcRow
-                    anchors.centerIn: parent
-                    spacing: 8
-                    BusyIndicator {
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: root.screen.loading
-                        running: visible
-                        width: 16
-                        height: 16
-                    }
-                    PLSymbol {
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: !root.screen.loading
-                        name: "location.north.line.fill"
-                        size: 14
-                        color: Theme.palette.onBrand
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: calculateButton.text
-                        textFormat: Text.PlainText
-                        font: calculateButton.font
-                        color: Theme.palette.onBrand
-                    }
-                }
-            }
-            Shortcut {
-                sequence: "Ctrl+R"
-                enabled: calculateButton.visible && calculateButton.enabled && root.screen.shown
-                onActivated: root.screen.calculate()
-            }
+            screen: root.screen
         }
     }
 }
