@@ -135,7 +135,12 @@ TEST_P(RoutingScreenSheetViewTest, TheBottomSheetAtEachStepOverTheFormAResultAnd
     ASSERT_NE(shown(u"sheetForecast"_s), nullptr);
     expectWholeSheet("result-half");
     shot(u"result-half"_s);
-    screen->setSheetTab(u"analysis"_s);
+    // the tab picker's second segment
+    QQuickItem *tabs = shown(u"sheetTabs"_s);
+    const QPointF analysisTab = tabs->mapToScene(QPointF(tabs->width() / 2, tabs->height() / 2));
+    QTest::mouseClick(m_scene.window(), Qt::LeftButton, {}, analysisTab.toPoint());
+    m_scene.settle();
+    EXPECT_EQ(model->sheetTab.peek(), RoutingSheetTab::analysis);
     snapTo(Snap::full);
     ASSERT_NE(shown(u"sheetAnalysis"_s), nullptr);
     EXPECT_EQ(m_scene.item(u"compactActions"_s, shown(u"sheetAnalysis"_s)), nullptr) << "the actions twice";
@@ -146,6 +151,16 @@ TEST_P(RoutingScreenSheetViewTest, TheBottomSheetAtEachStepOverTheFormAResultAnd
     ASSERT_NE(shown(u"sheetRoutesList"_s), nullptr);
     ASSERT_NE(shown(u"sheetNewRouting"_s), nullptr);
     shot(u"result-routes-full"_s);
+
+    // "Modifier" opens the form for the route, and its header's close button goes back
+    m_scene.click(shown(u"editRouting"_s));
+    ASSERT_TRUE(model->routingFormOpen.peek());
+    EXPECT_EQ(m_scene.text(u"plannerTitle"_s), u"Modifier le routage"_s);
+    EXPECT_EQ(screen->snap(), Snap::half);
+    m_scene.click(shown(u"sheetCloseForm"_s));
+    EXPECT_FALSE(model->routingFormOpen.peek());
+    EXPECT_EQ(screen->sheetMode(), RoutingScreen::SheetMode::result);
+    EXPECT_EQ(screen->snap(), Snap::peek);
 
     // the list, once nothing is selected
     model->result.set(std::nullopt);
@@ -246,6 +261,13 @@ TEST_P(RoutingScreenSheetViewTest, AnEightHundredByFiveHundredWindowScrollsTheSh
     ASSERT_NE(scroll, nullptr);
     EXPECT_GT(scroll->property("contentHeight").toReal(), scroll->height()) << "the form should scroll here";
     shot(u"small-window"_s);
+
+    // a resize at half moves the sheet and the map's padding with it
+    take();
+    m_scene.resize(QSize(800, 600));
+    m_scene.settle();
+    EXPECT_EQ(shown(u"bottomSheet"_s)->height(), 300);
+    EXPECT_EQ(lastPaddingBottom(), 300);
 }
 
 TEST_P(RoutingScreenSheetViewTest, EscapeClosesADialogOverTheSheetAndLeavesTheSheet)
