@@ -247,6 +247,9 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 model: root.roadbook.regular ? root.roadbook : null
                 columnWidthProvider: column => tableArea.columnWidths[column]
+                // the whole width at once, not the estimate of the columns loaded so far
+                contentWidth: tableArea.columnWidths.reduce((sum, width) => sum + width, 0)
+                              + (tableArea.columnWidths.length - 1) * columnSpacing
                 ScrollBar.horizontal: ScrollBar {
                     policy: table.contentWidth > table.width ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 }
@@ -347,6 +350,8 @@ Item {
                                     width: parent.width
                                     text: entry.date
                                     textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 2
                                     elide: Text.ElideRight
                                     font: Theme.ui(10, Font.Normal)
                                     color: Theme.palette.inkMuted
