@@ -1,7 +1,9 @@
 // The roadbook of a computed route of 50,000 points, one a minute (near 35 days): its rows every
-// 5 minutes (goal: under 20 ms), and the sixteen cell texts of a screenful of rows.
+// 5 minutes (goal: under 20 ms), the sixteen cell texts of a screenful of rows, and the CSV of
+// the whole route.
 #include "Routing/Results/RtRoadbook.h"
 #include "Routing/RtISO8601.h"
+#include "Routing/RtRoadbookCsv.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -62,6 +64,19 @@ void BM_RoadbookScreenOfCells(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RoadbookScreenOfCells)->Unit(benchmark::kMillisecond);
+
+// The CSV of the whole route, as "CSV" makes it before the save panel opens.
+void BM_RoadbookCsvText(benchmark::State &state)
+{
+    RtOptimizedRoute route;
+    route.departure = QStringLiteral("2026-05-01T08:00:00.000Z");
+    route.points = roadbookBenchPoints();
+    for (auto _ : state) {
+        RtRoadbookCsv::Roadbook roadbook = RtRoadbookCsv::make(route);
+        benchmark::DoNotOptimize(roadbook.text.data());
+    }
+}
+BENCHMARK(BM_RoadbookCsvText)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

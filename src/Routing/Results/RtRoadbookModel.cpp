@@ -23,12 +23,14 @@ QVariantList roadbookCells(const std::vector<RtRoadbook::Cell> &cells)
     return out;
 }
 
-QCoro::Task<> roadbookWrite(QPointer<RtRoadbookModel> model, QString path, QString text,
+QCoro::Task<> roadbookWrite(QPointer<RtRoadbookModel> model, QString path, std::shared_ptr<const RtOptimizedRoute> route,
                             std::function<bool(const QString &, const QString &)> write,
                             std::function<void(RtRoadbookModel &, bool)> done)
 {
-    // a route of many points makes a file of megabytes: never written on the GUI thread
-    QFuture<bool> writing = QtConcurrent::run([path, text, write] { return write && write(path, text); });
+    // a route of many points makes a text of megabytes: neither made nor written on the GUI thread
+    QFuture<bool> writing = QtConcurrent::run([path, route, write] {
+        return write && write(path, RtRoadbookCsv::make(*route).text);
+    });
     const bool written = co_await writing;
     if (model)
         done(*model, written);
@@ -140,7 +142,7 @@ void RtRoadbookModel::rebuild()
     const int interval = m_store.selectedIsochroneInterval();
     beginResetModel();
     m_markers = route ? RtRoadbook::markers(route->points, interval) : std::vector<RtRouteTimeMarker>{};
-    m_route = std::move(route);
+    m_route = route ? std::make_shared<const RtOptimizedRoute>(std::move(*route)) : nullptr;
     m_interval = interval;
     m_columnChars = RtRoadbook::columnChars(m_markers);
     m_expanded.clear();
@@ -178,19 +180,17 @@ void RtRoadbookModel::exportCsv()
 {
     if (m_exporting || !m_route || !m_services.saveFile)
         return;
-    RtRoadbookCsv::Roadbook roadbook = RtRoadbookCsv::make(*m_route);
     setExport(true, QString());
     const QPointer<RtRoadbookModel> self(this);
-    m_services.saveFile(kSaveTitle, roadbook.fileName, {u"CSV (*.csv)"_s},
-                        [self, text = std::move(roadbook.text), write = m_services.writeFile](
-                            const std::optional<QString> &path) {
+    m_services.saveFile(kSaveTitle, RtRoadbookCsv::fileName(*m_route), {u"CSV (*.csv)"_s},
+                        [self, route = m_route, write = m_services.writeFile](const std::optional<QString> &path) {
                             if (!self)
                                 return;
                             if (!path) {
                                 self->setExport(false, QString());
                                 return;
                             }
-                            Async::spawn(roadbookWrite(self, *path, text, write, [](RtRoadbookModel &model, bool written) {
+                            Async::spawn(roadbookWrite(self, *path, route, write, [](RtRoadbookModel &model, bool written) {
                                 model.setExport(false, written ? QString() : kWriteFailedText);
                             }));
                         });

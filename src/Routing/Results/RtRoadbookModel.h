@@ -20,7 +20,7 @@ class RtObserver;
  * as a table, or one expandable row each as a list, whichever the sheet's own width asks for
  * (`width`, regular from 700 points). It follows the store's selected route and isochrone
  * interval while `active`. "CSV" offers the whole route (one line per point) through the save
- * panel and writes it on the thread pool; the export and the opened rows are the model's, so a
+ * panel, then makes and writes the text on the thread pool; the export and the opened rows are the model's, so a
  * switch between table and list keeps them. A write that fails says so; a cancelled panel says
  * nothing. It reads the store and never writes it. Main thread.
  */
@@ -74,7 +74,7 @@ public:
 
     [[nodiscard]] bool active() const { return m_active; }
     void setActive(bool active);
-    [[nodiscard]] bool hasRoute() const { return m_route.has_value(); }
+    [[nodiscard]] bool hasRoute() const { return m_route != nullptr; }
     [[nodiscard]] QString title() const { return kTitle; }
     [[nodiscard]] QString subtitle() const { return RtRoadbook::subtitle(m_interval, qsizetype(m_markers.size())); }
     [[nodiscard]] int count() const { return int(m_markers.size()); }
@@ -109,7 +109,8 @@ private:
     Services m_services;
     std::unique_ptr<RtObserver> m_observer;
     bool m_active = false;
-    std::optional<RtOptimizedRoute> m_route;
+    /** Shared with an export's worker, which makes the text from it. */
+    std::shared_ptr<const RtOptimizedRoute> m_route;
     int m_interval = 0;
     std::vector<RtRouteTimeMarker> m_markers;
     QList<int> m_columnChars;
