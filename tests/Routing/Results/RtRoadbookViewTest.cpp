@@ -216,6 +216,39 @@ TEST_P(RtRoadbookViewTest, WithoutRowsTheTableKeepsItsHeaderAndTheListIsEmpty)
     EXPECT_FALSE(item(u"roadbookRow_0"_s));
 }
 
+// 50,000 points a minute apart at a 5-minute step: 10,000 rows, of which only those in sight are made.
+TEST_P(RtRoadbookViewTest, ALongRouteScrollsToItsLastRow)
+{
+    RoutingRequest request;
+    request.options.isochroneIntervalMinutes = 5;
+    model->currentRequest.set(request);
+    RtOptimizedRoute longRoute = roadbookViewRoute();
+    const RtRoutePoint sample = longRoute.points.front();
+    longRoute.points.clear();
+    for (int i = 0; i < 50'000; ++i) {
+        RtRoutePoint p = sample;
+        p.time = RtISO8601::string(kViewDepartureMs + qint64(i) * 60'000);
+        p.lat = 40 + i * 1e-4;
+        longRoute.points.push_back(p);
+    }
+    model->result.set(serviceResult({longRoute}));
+    ASSERT_TRUE(open(QSize(1100, 640)));
+    EXPECT_EQ(m_scene.text(u"roadbookSubtitle"_s), u"Une ligne par isochrone · pas de 5 min · 9999 points"_s);
+    QQuickItem *table = item(u"roadbookRows"_s);
+    ASSERT_TRUE(table);
+    for (int step = 0; step < 3; ++step) { // the height is an estimate until the last rows are in sight
+        table->setProperty("contentY", table->property("contentHeight").toDouble() - table->height());
+        (void)m_scene.grab(); // the table lays its rows out when the window draws
+    }
+    EXPECT_EQ(m_scene.text(u"roadbookCell_9998_0"_s), u"+833 h 15 min"_s);
+    EXPECT_FALSE(item(u"roadbookCell_0_0"_s)) << "rows out of sight stay unmade";
+    screenshot(u"long-route-end"_s);
+    m_scene.resize(QSize(560, 640));
+    QQuickItem *list = item(u"roadbookList"_s);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->property("count").toInt(), 9999);
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, RtRoadbookViewTest, TestQuick::kThemes, TestQuick::themeName);
 
 } // namespace
