@@ -76,11 +76,6 @@ NavigationReplay::Request replayRequest(const LogbookOuting &outing, QUuid id)
     return request;
 }
 
-bool regular(double width)
-{
-    return width >= kRegularWidth;
-}
-
 } // namespace LogbookDetail
 
 namespace {

@@ -31,8 +31,6 @@ inline const QString kRetryLabel = QStringLiteral("Réessayer");
 inline const QString kLoadingText = QStringLiteral("Chargement des courbes détaillées…");
 inline const QString kNoVesselTitle = QStringLiteral("Aucun bateau");
 inline const QString kNoVesselMessage = QStringLiteral("Choisissez un bateau pour ouvrir son livre de bord.");
-/** From this width (points) the page's cards stand two by two, the right one 380 wide. */
-inline constexpr double kRegularWidth = 700;
 
 /** One figure of the statistics card. */
 struct Tile
@@ -61,8 +59,6 @@ struct Tile
  * sailed day, none for a navigation window.
  */
 [[nodiscard]] NavigationReplay::Request replayRequest(const LogbookOuting &outing, QUuid id);
-/** Whether a page this wide lays its cards side by side. */
-[[nodiscard]] bool regular(double width);
 
 } // namespace LogbookDetail
 

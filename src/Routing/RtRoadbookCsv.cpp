@@ -70,6 +70,11 @@ RtRoadbookCsv::Roadbook RtRoadbookCsv::make(const RtOptimizedRoute &route)
                 + roadbookOptional(point.waveM) + u',' + roadbookOptional(point.currentKn) + u','
                 + (point.engine ? u"engine"_s : u"sail"_s) + u',' + roadbookText(point.manoeuvre.value_or(QString()));
     }
+    return {text, fileName(route)};
+}
+
+QString RtRoadbookCsv::fileName(const RtOptimizedRoute &route)
+{
     const QString profile = route.profile == RtRouteProfile::sailing ? u"sailing"_s : u"fastest"_s;
-    return {text, u"pelorin-route-" + profile + u'-' + route.departure.left(10) + u".csv"};
+    return u"pelorin-route-" + profile + u'-' + route.departure.left(10) + u".csv";
 }

@@ -26,6 +26,8 @@ struct Roadbook
  * runs as a spreadsheet formula. Never fails.
  */
 [[nodiscard]] Roadbook make(const RtOptimizedRoute &route);
+/** The name make() gives, without the text: cheap for a route of any length. */
+[[nodiscard]] QString fileName(const RtOptimizedRoute &route);
 
 /**
  * A number as the roadbook writes it, whatever the locale: a whole number below 1e15 in

@@ -4,16 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
-
-/** 0001-01-01T00:00:00Z: the time of a point whose own time cannot be read. */
-constexpr qint64 kSamplingDistantPastMs = -62'135'596'800'000;
-
-qint64 samplingTimeMs(const QString &text)
-{
-    return RtISO8601::epochMs(text).value_or(kSamplingDistantPastMs);
-}
 
 RtRoutePoint samplingInterpolated(const RtRoutePoint &before, const RtRoutePoint &after, qint64 beforeMs, qint64 afterMs,
                           qint64 targetMs)
@@ -37,14 +30,25 @@ std::vector<RtRouteTimeMarker> RtRouteSampling::atIsochroneInterval(const std::v
     std::vector<RtRouteTimeMarker> markers;
     if (points.size() < 2 || intervalMinutes < 1)
         return markers;
+    // A point whose time cannot be read has no place on the time axis: the markers run over
+    // the others, so it never stands for year 1 nor bends the position towards itself.
     std::vector<qint64> times;
+    std::vector<size_t> timed;
     times.reserve(points.size());
-    for (const RtRoutePoint &point : points)
-        times.push_back(samplingTimeMs(point.time));
+    timed.reserve(points.size());
+    for (size_t k = 0; k < points.size(); ++k) {
+        if (const std::optional<qint64> ms = RtISO8601::epochMs(points[k].time)) {
+            times.push_back(*ms);
+            timed.push_back(k);
+        } else if (k == 0) {
+            return markers; // without the departure's time no step can be told
+        }
+    }
+    if (times.size() < 2)
+        return markers;
     const qint64 first = times.front();
     const qint64 last = times.back();
-    // An unreadable end would stretch the route over two thousand years of markers.
-    if (first == kSamplingDistantPastMs || last == kSamplingDistantPastMs || first >= last)
+    if (first >= last)
         return markers;
     const qint64 step = qint64(intervalMinutes) * 60'000;
     if ((last - first) / step > kMaxMarkers)
@@ -57,7 +61,7 @@ std::vector<RtRouteTimeMarker> RtRouteSampling::atIsochroneInterval(const std::v
             break;
         if (times[i - 1] >= times[i])
             continue;
-        markers.push_back({samplingInterpolated(points[i - 1], points[i], times[i - 1], times[i], target),
+        markers.push_back({samplingInterpolated(points[timed[i - 1]], points[timed[i]], times[i - 1], times[i], target),
                            qint64(std::llround(double(target - first) / 60'000.0))});
     }
     return markers;

@@ -176,13 +176,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplayCase{"WindowEndBeforeStart", u"nav-2"_s, u"Retour"_s, true, std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(LogbookDetailWidthTest, StandsSideBySideFromSevenHundred)
-{
-    EXPECT_FALSE(LogbookDetail::regular(699.5));
-    EXPECT_TRUE(LogbookDetail::regular(700));
-    EXPECT_TRUE(LogbookDetail::regular(1280));
-}
-
 // ---- The page against the devserver.
 
 class LogbookDetailModelTest : public ::testing::Test

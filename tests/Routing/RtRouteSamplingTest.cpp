@@ -128,7 +128,19 @@ INSTANTIATE_TEST_SUITE_P(
         SamplingCase{"UnreadableFirstTime",
                      {samplingPoint(46, -2, QString()), samplingPoint(47, -1, kSampling60)},
                      30,
-                     {}}),
+                     {}},
+        // A point without a readable time is missing: the step between its neighbours is
+        // interpolated between them, not pulled to the later one as if the gap began in year 1.
+        SamplingCase{"UnreadableTimeBetween",
+                     {samplingPoint(46, -2, kSampling0), samplingPoint(50, 10, u"bientôt"_s, u"tack"_s),
+                      samplingPoint(47, -1, u"2025-06-01T09:00:00Z"_s)},
+                     30,
+                     {{30, 46.5, -1.5, kSampling30, std::nullopt}, {60, 47, -1, kSampling60, std::nullopt}}},
+        SamplingCase{"UnreadableTimesAtTheEnd",
+                     {samplingPoint(46, -2, kSampling0), samplingPoint(47, -1, u"2025-06-01T09:00:00Z"_s),
+                      samplingPoint(48, 0, u"2025-13-01T10:00:00Z"_s), samplingPoint(49, 1, QString())},
+                     30,
+                     {{30, 46.5, -1.5, kSampling30, std::nullopt}, {60, 47, -1, kSampling60, std::nullopt}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RtRouteSamplingCapTest, KeepsEveryMarkerUpToTheCapAndNoneBeyond)

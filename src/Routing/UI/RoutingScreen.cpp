@@ -9,6 +9,7 @@
 #include "Routing/Results/RoutingRouteAnalysisModel.h"
 #include "Routing/Results/RoutingRoutesListModel.h"
 #include "Routing/Results/RoutingWeatherControlModel.h"
+#include "Routing/Results/RtRoadbookModel.h"
 #include "Routing/RtRouteStyle.h"
 #include "Routing/Store/RoutingModel.h"
 #include "Shared/TelemetryStore.h"
@@ -67,6 +68,7 @@ RoutingScreen::~RoutingScreen()
         m_weather->follow(nullptr);
     m_map.reset();
     m_weather.reset();
+    m_roadbook.reset();
     m_playback.reset();
     m_notices.reset();
     m_analysis.reset();
@@ -104,6 +106,10 @@ void RoutingScreen::linkResults()
     m_notices = std::make_unique<RoutingNoticesModel>(m_model);
     m_playback = std::make_unique<RoutingPlaybackModel>(m_model);
     m_weather = std::make_unique<RoutingWeatherControlModel>(m_model);
+    m_roadbook = std::make_unique<RtRoadbookModel>(m_model, RtRoadbookModel::Services{m_services.saveFile, m_services.writeFile});
+    m_roadbook->setActive(m_state->roadbookOpen());
+    connect(m_state, &RoutingScreenState::roadbookOpenChanged, m_roadbook.get(),
+            [this] { m_roadbook->setActive(m_state->roadbookOpen()); });
 }
 
 QObject *RoutingScreen::store() const
@@ -134,6 +140,11 @@ QObject *RoutingScreen::playback() const
 QObject *RoutingScreen::weather() const
 {
     return m_weather.get();
+}
+
+QObject *RoutingScreen::roadbookSheet() const
+{
+    return m_roadbook.get();
 }
 
 QObject *RoutingScreen::map() const

@@ -24,6 +24,7 @@ class RoutingModel;
 class RoutingNoticesModel;
 class RoutingPlaybackModel;
 class RoutingWeatherControlModel;
+class RtRoadbookModel;
 class RoutingRouteAnalysisModel;
 class RoutingRoutesListModel;
 class RtObserver;
@@ -50,6 +51,8 @@ class RoutingScreen : public QObject
     Q_PROPERTY(QObject *notices READ notices CONSTANT)
     Q_PROPERTY(QObject *playback READ playback CONSTANT)
     Q_PROPERTY(QObject *weather READ weather CONSTANT)
+    /** The roadbook sheet of the selected route, following the store while the sheet is open. */
+    Q_PROPERTY(QObject *roadbookSheet READ roadbookSheet CONSTANT)
     Q_PROPERTY(MapEngine *engine READ engine WRITE setEngine NOTIFY engineChanged)
     Q_PROPERTY(QObject *map READ map NOTIFY mapChanged)
     /** The theme's name as the page takes it ("light", "dark", "nightRed"). */
@@ -161,6 +164,8 @@ public:
     [[nodiscard]] QObject *notices() const;
     [[nodiscard]] QObject *playback() const;
     [[nodiscard]] QObject *weather() const;
+    [[nodiscard]] QObject *roadbookSheet() const;
+    [[nodiscard]] RtRoadbookModel &roadbookModel() const { return *m_roadbook; }
     [[nodiscard]] RoutingRoutesListModel &routesListModel() const { return *m_list; }
     [[nodiscard]] RoutingRouteAnalysisModel &analysisModel() const { return *m_analysis; }
     [[nodiscard]] MapEngine *engine() const { return m_engine; }
@@ -337,6 +342,7 @@ private:
     std::unique_ptr<RoutingNoticesModel> m_notices;
     std::unique_ptr<RoutingPlaybackModel> m_playback;
     std::unique_ptr<RoutingWeatherControlModel> m_weather;
+    std::unique_ptr<RtRoadbookModel> m_roadbook;
     QPointer<MapEngine> m_engine;
     std::unique_ptr<RoutingMapController> m_map;
     QString m_theme = QStringLiteral("light");

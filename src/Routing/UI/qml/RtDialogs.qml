@@ -2,11 +2,12 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Routing
 import PelorinLink.Routing.UI
 
 // Everything modal of the routing screen, each shown while one field of the screen, its state,
 // its store or its map says so: the library waypoint and pivot offers from the map, the
-// refresh choice, the Windy plug-in hint, and the places of the roadbook and the comparison.
+// refresh choice, the Windy plug-in hint, the roadbook sheet and the place of the comparison.
 // The preference sheet is the planner form's own.
 Item {
     id: root
@@ -112,13 +113,29 @@ Item {
         }
     }
 
-    RtChoiceDialog {
+    // The roadbook of the selected route, as wide as the window lets it: its width chooses
+    // between the table and the list. Escape and "Fermer" close it.
+    Popup {
+        id: roadbookSheet
         objectName: "roadbookSheet"
-        presented: root.screenState.roadbookOpen
-        title: "Carnet de route"
-        onDismissed: root.screenState.roadbookOpen = false
-        RtPanelPlaceholder {
-            name: "Carnet de route"
+        readonly property bool presented: root.screenState.roadbookOpen
+        parent: Overlay.overlay
+        modal: true
+        focus: true
+        padding: 0
+        closePolicy: Popup.CloseOnEscape
+        width: parent ? Math.min(1180, parent.width - 32) : 1180
+        height: parent ? Math.min(860, parent.height - 32) : 860
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? (parent.height - height) / 2 : 0
+        onPresentedChanged: roadbookSheet.presented ? roadbookSheet.open() : roadbookSheet.close()
+        Component.onCompleted: if (roadbookSheet.presented) roadbookSheet.open()
+        onClosed: root.screenState.roadbookOpen = false
+        contentItem: RtRoadbookView {
+            // the sheet's items are found under this name: the pop-up itself is no item
+            objectName: "roadbookSheetCard"
+            roadbook: root.screen.roadbookSheet
+            onCloseRequested: roadbookSheet.close()
         }
     }
 

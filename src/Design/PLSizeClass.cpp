@@ -1,0 +1,6 @@
+#include "Design/PLSizeClass.h"
+
+bool PLSizeClass::regular(double width)
+{
+    return width >= kRegularWidth;
+}

@@ -1,0 +1,212 @@
+#include "Routing/Results/RtRoadbookModel.h"
+
+#include "Core/Async.h"
+#include "Design/PLSizeClass.h"
+#include "Routing/RtRoadbookCsv.h"
+#include "Routing/Store/RtObservation.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QPointer>
+#include <QtCore/QVariantMap>
+
+#include <QCoro/QCoroFuture>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QVariantList roadbookCells(const std::vector<RtRoadbook::Cell> &cells)
+{
+    QVariantList out;
+    for (const RtRoadbook::Cell &cell : cells)
+        out.push_back(QVariantMap{{u"text"_s, cell.text}, {u"color"_s, cell.color}});
+    return out;
+}
+
+QCoro::Task<> roadbookWrite(QPointer<RtRoadbookModel> model, QString path, std::shared_ptr<const RtOptimizedRoute> route,
+                            std::function<bool(const QString &, const QString &)> write,
+                            std::function<void(RtRoadbookModel &, bool)> done)
+{
+    // a route of many points makes a text of megabytes: neither made nor written on the GUI thread
+    QFuture<bool> writing = QtConcurrent::run([path, route, write] {
+        return write && write(path, RtRoadbookCsv::make(*route).text);
+    });
+    const bool written = co_await writing;
+    if (model)
+        done(*model, written);
+}
+
+} // namespace
+
+RtRoadbookModel::RtRoadbookModel(RoutingModel &store, Services services, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_store(store)
+    , m_services(std::move(services))
+    , m_observer(std::make_unique<RtObserver>([this] { rebuild(); }))
+    , m_columnChars(RtRoadbook::columnChars({}))
+{
+}
+
+RtRoadbookModel::~RtRoadbookModel()
+{
+    m_observer->stop();
+}
+
+int RtRoadbookModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_markers.size());
+}
+
+int RtRoadbookModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : RtRoadbook::kColumnCount;
+}
+
+const std::array<RtRoadbook::Cell, RtRoadbook::kColumnCount> &RtRoadbookModel::rowCells(int row) const
+{
+    if (row != m_cachedRow) {
+        m_cachedCells = RtRoadbook::cells(m_markers[size_t(row)]);
+        m_cachedRow = row;
+    }
+    return m_cachedCells;
+}
+
+QVariant RtRoadbookModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_markers.size()) || index.column() >= RtRoadbook::kColumnCount)
+        return {};
+    const int row = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+        return rowCells(row)[size_t(index.column())].text;
+    case CellColorRole:
+        return rowCells(row)[size_t(index.column())].color;
+    case ExpandedRole:
+        return m_expanded.contains(row);
+    default:
+        break;
+    }
+    if (row != m_cachedListRow) {
+        m_cachedList = RtRoadbook::listRow(m_markers[size_t(row)]);
+        m_cachedListRow = row;
+    }
+    const RtRoadbook::ListRow &list = m_cachedList;
+    switch (role) {
+    case ElapsedRole:
+        return list.elapsed;
+    case DateRole:
+        return list.date;
+    case BarColorRole:
+        return list.barColor;
+    case LineRole:
+        return roadbookCells(list.line);
+    case FiguresRole: {
+        QVariantList figures;
+        for (const RtRoadbook::Figure &f : list.figures)
+            figures.push_back(QVariantMap{{u"caption"_s, f.caption}, {u"value"_s, f.value}, {u"color"_s, f.color}});
+        return figures;
+    }
+    case DetailsRole: {
+        QVariantList details;
+        for (const RtRoadbook::Detail &d : list.details)
+            details.push_back(QVariantMap{{u"label"_s, d.label}, {u"value"_s, d.value}});
+        return details;
+    }
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> RtRoadbookModel::roleNames() const
+{
+    return {{Qt::DisplayRole, "display"},      {CellColorRole, "cellColor"}, {ElapsedRole, "elapsed"},
+            {DateRole, "date"},                {BarColorRole, "barColor"},   {LineRole, "line"},
+            {FiguresRole, "figures"},          {DetailsRole, "details"},     {ExpandedRole, "expanded"}};
+}
+
+void RtRoadbookModel::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (active)
+        m_observer->start();
+    else
+        m_observer->stop();
+    Q_EMIT activeChanged();
+}
+
+void RtRoadbookModel::rebuild()
+{
+    std::optional<RtOptimizedRoute> route = m_store.selected();
+    const int interval = m_store.selectedIsochroneInterval();
+    beginResetModel();
+    m_markers = route ? RtRoadbook::markers(route->points, interval) : std::vector<RtRouteTimeMarker>{};
+    m_route = route ? std::make_shared<const RtOptimizedRoute>(std::move(*route)) : nullptr;
+    m_interval = interval;
+    m_columnChars = RtRoadbook::columnChars(m_markers);
+    m_expanded.clear();
+    m_cachedRow = -1;
+    m_cachedListRow = -1;
+    endResetModel();
+    Q_EMIT rowsChanged();
+}
+
+void RtRoadbookModel::setWidth(double width)
+{
+    if (width == m_width)
+        return;
+    const bool wasRegular = regular();
+    m_width = width;
+    if (regular() != wasRegular)
+        Q_EMIT widthChanged();
+}
+
+bool RtRoadbookModel::regular() const
+{
+    return PLSizeClass::regular(m_width);
+}
+
+void RtRoadbookModel::setExport(bool exporting, const QString &error)
+{
+    if (exporting == m_exporting && error == m_exportError)
+        return;
+    m_exporting = exporting;
+    m_exportError = error;
+    Q_EMIT exportChanged();
+}
+
+void RtRoadbookModel::exportCsv()
+{
+    if (m_exporting || !m_route || !m_services.saveFile)
+        return;
+    setExport(true, QString());
+    const QPointer<RtRoadbookModel> self(this);
+    m_services.saveFile(kSaveTitle, RtRoadbookCsv::fileName(*m_route), {u"CSV (*.csv)"_s},
+                        [self, route = m_route, write = m_services.writeFile](const std::optional<QString> &path) {
+                            if (!self)
+                                return;
+                            if (!path) {
+                                self->setExport(false, QString());
+                                return;
+                            }
+                            Async::spawn(roadbookWrite(self, *path, route, write, [](RtRoadbookModel &model, bool written) {
+                                model.setExport(false, written ? QString() : kWriteFailedText);
+                            }));
+                        });
+}
+
+void RtRoadbookModel::dismissError()
+{
+    setExport(m_exporting, QString());
+}
+
+void RtRoadbookModel::toggleExpanded(int row)
+{
+    if (row < 0 || row >= int(m_markers.size()))
+        return;
+    if (!m_expanded.remove(row))
+        m_expanded.insert(row);
+    const QModelIndex changed = index(row, 0);
+    Q_EMIT dataChanged(changed, changed, {ExpandedRole});
+}
