@@ -92,11 +92,22 @@ ColumnLayout {
                                                                     : details.playback.toggleCurrentVectors()
                         }
                     }
-                    RowLayout {
+                    // a plain row: the value's width is its own at full size, up to what the
+                    // card leaves it (a fitted text's implicit width follows the width it was
+                    // last given, and a layout that laid it out narrow once kept it at 0)
+                    Row {
                         Layout.fillWidth: true
                         spacing: 3
+                        TextMetrics {
+                            id: valueMetrics
+                            font: valueText.font
+                            text: valueText.text
+                        }
                         Text {
-                            Layout.maximumWidth: card.availableWidth - unitText.implicitWidth - 3
+                            id: valueText
+                            objectName: "cardValue"
+                            width: Math.max(0, Math.min(Math.ceil(valueMetrics.advanceWidth),
+                                                        card.availableWidth - unitText.implicitWidth - 3))
                             text: modelData.value
                             textFormat: Text.PlainText
                             font: Theme.mono(16, Font.Medium)
@@ -107,14 +118,13 @@ ColumnLayout {
                         }
                         Text {
                             id: unitText
-                            Layout.alignment: Qt.AlignBaseline
+                            objectName: "cardUnit"
+                            // on the value's baseline
+                            y: valueText.baselineOffset - baselineOffset
                             text: modelData.unit
                             textFormat: Text.PlainText
                             font: Theme.ui(10, Font.Normal)
                             color: Theme.palette.inkMuted
-                        }
-                        Item {
-                            Layout.fillWidth: true
                         }
                     }
                     Text {

@@ -221,6 +221,43 @@ TEST_P(RoutingResultsViewTest, TheListRenamesStarsHidesShowsAndDeletesByClicksAn
                              [](const RtSavedRoute &s) { return s.id == u"local-1"_s; }));
 }
 
+TEST_P(RoutingResultsViewTest, TheDeleteConfirmationCoversTheWindowWhenTheListIsShort)
+{
+    // in the sidebar the list is only as tall as its rows, inside a clipped column
+    const QByteArray scene = R"(
+import QtQuick
+import PelorinLink.Design
+import PelorinLink.Routing
+Rectangle {
+    id: root
+    property var list
+    color: Theme.palette.panel
+    Item {
+        x: 12; y: 40; width: 300; height: 150
+        clip: true
+        RoutingRoutesList {
+            anchors.fill: parent
+            list: root.list
+        }
+    }
+}
+)";
+    model->result.set(std::nullopt); // the saved routings come first
+    ASSERT_TRUE(m_scene.open(scene, QSize(900, 700), {{u"list"_s, QVariant::fromValue(static_cast<QObject *>(list.get()))}}));
+    ASSERT_FALSE(rows().empty());
+    m_scene.click(item(u"deleteButton"_s, rows().front()));
+    m_scene.settle();
+    QQuickItem *dialog = item(u"deleteConfirm"_s);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->property("isPresented").toBool());
+    EXPECT_EQ(dialog->mapToScene({0, 0}), QPointF(0, 0));
+    EXPECT_EQ(dialog->size(), QSizeF(900, 700)) << "the card is drawn over the window, not inside the list";
+    screenshot(u"list-delete-short"_s);
+    m_scene.click(item(u"cancelButton"_s));
+    m_scene.settle();
+    EXPECT_FALSE(dialog->property("isPresented").toBool());
+}
+
 TEST_P(RoutingResultsViewTest, CompareModeTicksTwoRoutesAndOpensTheComparison)
 {
     ASSERT_TRUE(openList(QSize(440, 560)));

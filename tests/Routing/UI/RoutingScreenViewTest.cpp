@@ -123,6 +123,32 @@ TEST_P(RoutingScreenViewTest, TheFormTheCalculationAndTheResult)
     EXPECT_NE(shown(u"sidebarPlanner"_s), nullptr);
 }
 
+TEST_P(RoutingScreenViewTest, TheCardsOfANewResultShowTheDeparturesDashesWhole)
+{
+    ASSERT_NE(open(), nullptr);
+    screen->setShown(true);
+    settle();
+    replies[u"ecmwf_ifs"_s] = {1s, serviceResult({eastRoute(u"r1"_s, 30)})};
+    selectModels({u"ecmwf_ifs"_s});
+    setArrival();
+    QTest::keyClick(m_scene.window(), Qt::Key_R, Qt::ControlModifier);
+    settle();
+    time.advance(2s);
+    settle();
+    m_scene.settle();
+    QQuickItem *details = shown(u"playbackDetails"_s);
+    ASSERT_NE(details, nullptr);
+    for (const QString &metric : {u"sog"_s, u"twa"_s, u"heading"_s}) {
+        QQuickItem *value = m_scene.item(u"cardValue"_s, m_scene.item(u"card_"_s + metric, details));
+        QQuickItem *unit = m_scene.item(u"cardUnit"_s, m_scene.item(u"card_"_s + metric, details));
+        ASSERT_TRUE(value && unit) << qPrintable(metric);
+        EXPECT_EQ(value->property("text").toString(), u"—"_s) << qPrintable(metric);
+        EXPECT_GE(value->width(), value->property("contentWidth").toReal()) << qPrintable(metric) << ": the dash is cut";
+        EXPECT_GE(value->width(), value->property("implicitWidth").toReal()) << qPrintable(metric);
+        EXPECT_LE(value->x() + value->width(), unit->x()) << qPrintable(metric) << ": the unit after the value";
+    }
+}
+
 TEST_P(RoutingScreenViewTest, ErrorBannerToastAndAPageThatNeverLoads)
 {
     ASSERT_NE(open(), nullptr);
