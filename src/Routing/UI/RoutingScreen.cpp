@@ -4,6 +4,7 @@
 #include "Core/AppLocale.h"
 #include "Core/Clock.h"
 #include "Engine/MapEngine.h"
+#include "Routing/Results/RoutingComparisonModel.h"
 #include "Routing/Results/RoutingNoticesModel.h"
 #include "Routing/Results/RoutingPlaybackModel.h"
 #include "Routing/Results/RoutingRouteAnalysisModel.h"
@@ -65,6 +66,7 @@ RoutingScreen::~RoutingScreen()
     if (m_weather)
         m_weather->follow(nullptr);
     m_map.reset();
+    m_comparison.reset();
     m_weather.reset();
     m_playback.reset();
     m_notices.reset();
@@ -85,8 +87,9 @@ void RoutingScreen::init()
 }
 
 // The analysis's actions go to the screen's, and its roadbook flag follows the screen state's
-// both ways, so the sheet closed by the screen is closed for the analysis too. The list keeps
-// its own comparison sheet for now.
+// both ways, so the sheet closed by the screen is closed for the analysis too. The list's
+// comparison flag follows the screen state's the same way: its "Comparer (n)" opens the
+// screen's one comparison sheet, which builds its charts only while it is open.
 void RoutingScreen::linkResults()
 {
     m_list = std::make_unique<RoutingRoutesListModel>(m_model);
@@ -101,6 +104,13 @@ void RoutingScreen::linkResults()
     m_notices = std::make_unique<RoutingNoticesModel>(m_model);
     m_playback = std::make_unique<RoutingPlaybackModel>(m_model);
     m_weather = std::make_unique<RoutingWeatherControlModel>(m_model);
+    m_comparison = std::make_unique<RoutingComparisonModel>(m_model);
+    connect(m_list.get(), &RoutingRoutesListModel::comparisonOpenChanged, m_state,
+            [this] { m_state->setComparisonOpen(m_list->comparisonOpen()); });
+    connect(m_state, &RoutingScreenState::comparisonOpenChanged, this, [this] {
+        m_list->setComparisonOpen(m_state->comparisonOpen());
+        m_comparison->setActive(m_state->comparisonOpen());
+    });
 }
 
 QObject *RoutingScreen::store() const
@@ -131,6 +141,11 @@ QObject *RoutingScreen::playback() const
 QObject *RoutingScreen::weather() const
 {
     return m_weather.get();
+}
+
+QObject *RoutingScreen::comparison() const
+{
+    return m_comparison.get();
 }
 
 QObject *RoutingScreen::map() const

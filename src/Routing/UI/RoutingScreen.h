@@ -19,6 +19,7 @@
 class Clock;
 class MapEngine;
 class RoutingHandoff;
+class RoutingComparisonModel;
 class RoutingModel;
 class RoutingNoticesModel;
 class RoutingPlaybackModel;
@@ -49,6 +50,8 @@ class RoutingScreen : public QObject
     Q_PROPERTY(QObject *notices READ notices CONSTANT)
     Q_PROPERTY(QObject *playback READ playback CONSTANT)
     Q_PROPERTY(QObject *weather READ weather CONSTANT)
+    /** The comparison sheet of the ticked routes, built while the screen state has it open. */
+    Q_PROPERTY(QObject *comparison READ comparison CONSTANT)
     Q_PROPERTY(MapEngine *engine READ engine WRITE setEngine NOTIFY engineChanged)
     Q_PROPERTY(QObject *map READ map NOTIFY mapChanged)
     /** The theme's name as the page takes it ("light", "dark", "nightRed"). */
@@ -134,6 +137,8 @@ public:
     [[nodiscard]] QObject *notices() const;
     [[nodiscard]] QObject *playback() const;
     [[nodiscard]] QObject *weather() const;
+    [[nodiscard]] QObject *comparison() const;
+    [[nodiscard]] RoutingComparisonModel &comparisonModel() const { return *m_comparison; }
     [[nodiscard]] RoutingRoutesListModel &routesListModel() const { return *m_list; }
     [[nodiscard]] RoutingRouteAnalysisModel &analysisModel() const { return *m_analysis; }
     [[nodiscard]] MapEngine *engine() const { return m_engine; }
@@ -271,6 +276,7 @@ private:
     std::unique_ptr<RoutingNoticesModel> m_notices;
     std::unique_ptr<RoutingPlaybackModel> m_playback;
     std::unique_ptr<RoutingWeatherControlModel> m_weather;
+    std::unique_ptr<RoutingComparisonModel> m_comparison;
     QPointer<MapEngine> m_engine;
     std::unique_ptr<RoutingMapController> m_map;
     QString m_theme = QStringLiteral("light");

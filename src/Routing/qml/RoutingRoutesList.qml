@@ -177,10 +177,4 @@ Item {
         onDismissed: root.list.cancelDelete()
         onConfirmed: root.list.confirmDelete()
     }
-    RoutingSheetPlaceholder {
-        objectName: "comparisonSheet"
-        title: "Comparaison"
-        open: root.list.comparisonOpen
-        onClosed: root.list.comparisonOpen = false
-    }
 }

@@ -2,11 +2,12 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Routing
 import PelorinLink.Routing.UI
 
 // Everything modal of the routing screen, each shown while one field of the screen, its state,
 // its store or its map says so: the library waypoint and pivot offers from the map, the
-// refresh choice, the Windy plug-in hint, and the places of the roadbook and the comparison.
+// refresh choice, the Windy plug-in hint, the place of the roadbook and the comparison sheet.
 // The preference sheet is the planner form's own.
 Item {
     id: root
@@ -122,13 +123,28 @@ Item {
         }
     }
 
-    RtChoiceDialog {
+    // The comparison of the ticked routes, a sheet over most of the window; Escape, a click
+    // beside it or "Fermer" close it.
+    Popup {
+        id: comparisonSheet
         objectName: "comparisonSheet"
-        presented: root.screenState.comparisonOpen
-        title: "Comparaison des routes"
-        onDismissed: root.screenState.comparisonOpen = false
-        RtPanelPlaceholder {
-            name: "Comparaison des routes"
+        readonly property bool presented: root.screenState.comparisonOpen
+        modal: true
+        focus: true
+        parent: Overlay.overlay
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        width: parent ? Math.min(980, parent.width - 32) : 980
+        height: parent ? parent.height - 48 : 700
+        x: parent ? (parent.width - width) / 2 : 0
+        y: 24
+        padding: 0
+        onPresentedChanged: comparisonSheet.presented ? comparisonSheet.open() : comparisonSheet.close()
+        Component.onCompleted: if (comparisonSheet.presented) comparisonSheet.open()
+        onClosed: if (comparisonSheet.presented) root.screenState.comparisonOpen = false
+        contentItem: RoutingComparisonView {
+            objectName: "comparisonSheetCard"
+            comparison: root.screen.comparison
+            onCloseRequested: comparisonSheet.close()
         }
     }
 }
