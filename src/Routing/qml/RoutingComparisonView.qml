@@ -17,6 +17,10 @@ Rectangle {
 
     signal closeRequested()
 
+    // a sheet opened again starts at its header
+    function scrollToTop() {
+        scroller.contentY = 0
+    }
     function own(hex) {
         return Theme.name === "nightRed" ? Theme.palette.nightOf(hex) : hex
     }

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <numbers>
 
 using namespace Qt::StringLiterals;
@@ -239,6 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Themes, RoutingComparisonViewTest, TestQuick::kThemes, 
 struct BarGeometryCase
 {
     const char *name;
+    friend void PrintTo(const BarGeometryCase &c, std::ostream *os) { *os << c.name; }
     QSizeF size;
     int labels;
     std::vector<std::vector<double>> values;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <numbers>
 
 using namespace Qt::StringLiterals;
@@ -128,6 +129,7 @@ TEST(RtComparisonTest, TheHeaderCountsTheRoutes)
 struct FastestCase
 {
     const char *name;
+    friend void PrintTo(const FastestCase &c, std::ostream *os) { *os << c.name; }
     /** duration and partial flag of each route */
     std::vector<std::pair<double, std::optional<bool>>> routes;
     std::vector<bool> expected;
@@ -204,6 +206,7 @@ TEST(RtComparisonTest, TheSummaryRowsFormatEveryFigureAndDashTheMissingOnes)
 struct DistanceCase
 {
     const char *name;
+    friend void PrintTo(const DistanceCase &c, std::ostream *os) { *os << c.name; }
     std::function<RtOptimizedRoute()> make;
     double hours;
     std::optional<double> expected;
@@ -387,6 +390,7 @@ TEST(RtComparisonTest, TheDomainsPadTheSpanOrStayFixed)
 struct TickCase
 {
     const char *name;
+    friend void PrintTo(const TickCase &c, std::ostream *os) { *os << c.name; }
     double horizon;
     std::vector<Tick> expected;
 };

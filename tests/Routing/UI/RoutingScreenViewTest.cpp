@@ -174,12 +174,21 @@ TEST_P(RoutingScreenViewTest, ComparerOpensTheScreensOneComparisonSheetWithTheTi
     EXPECT_TRUE(stock.isEmpty()) << qPrintable(stock.join(u'\n'));
     shot(u"comparison"_s);
 
+    QQuickItem *scroll = m_scene.item(u"comparisonScroll"_s, sheet);
+    ASSERT_NE(scroll, nullptr);
+    scroll->setProperty("contentY", 400);
     m_scene.click(m_scene.item(u"comparisonClose"_s, sheet));
     m_scene.settle();
     EXPECT_FALSE(screen->screenState()->comparisonOpen());
     EXPECT_FALSE(list.comparisonOpen()) << "the list kept a sheet of its own open";
     EXPECT_EQ(shown(u"comparisonSheetCard"_s), nullptr);
     EXPECT_TRUE(screen->comparisonModel().charts().isEmpty()) << "the closed sheet kept its charts";
+
+    // opened again after a scroll down, it starts at its header
+    list.pressCompare();
+    m_scene.settle();
+    ASSERT_NE(shown(u"comparisonSheetCard"_s), nullptr);
+    EXPECT_EQ(scroll->property("contentY").toDouble(), 0.0);
 }
 
 TEST_P(RoutingScreenViewTest, ErrorBannerToastAndAPageThatNeverLoads)

@@ -141,7 +141,9 @@ Item {
         onPresentedChanged: comparisonSheet.presented ? comparisonSheet.open() : comparisonSheet.close()
         Component.onCompleted: if (comparisonSheet.presented) comparisonSheet.open()
         onClosed: if (comparisonSheet.presented) root.screenState.comparisonOpen = false
+        onAboutToShow: comparisonView.scrollToTop()
         contentItem: RoutingComparisonView {
+            id: comparisonView
             objectName: "comparisonSheetCard"
             comparison: root.screen.comparison
             onCloseRequested: comparisonSheet.close()
