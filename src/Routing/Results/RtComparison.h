@@ -15,8 +15,11 @@
  * route with the fastest marked, the distance made after a given time over a horizon common to
  * all, four quantities sampled from departure to arrival, and the shares of time per point of
  * sail and per wind force. Every chart has a fixed number of samples per route, whatever its
- * length. A point whose time cannot be read has no instant: the distance walk leaves it out,
- * as it leaves out a point without a position. Pure, any thread.
+ * length. A point whose time cannot be read has no instant: the distance walk never brackets
+ * a time with it, though its position still counts in the miles sailed; a point without a
+ * position is left out. The walk takes the points' times as going forward, as the engine
+ * writes them: times out of order give a line, not the one a sorted route would. Pure, any
+ * thread.
  */
 namespace RtComparison {
 
@@ -54,9 +57,12 @@ struct Row
 /** The nine rows of a summary card, "Arrivée" … "Confort / risque". */
 [[nodiscard]] std::vector<Row> summaryRows(const RtOptimizedRoute &route);
 
-/** The nautical miles sailed along the route after that many hours from its first point; none past its end. */
+/**
+ * The nautical miles sailed along the route after that many hours from its first point with an
+ * instant, interpolated in time inside a leg; none once the route has arrived.
+ */
 [[nodiscard]] std::optional<double> distanceAt(const RtOptimizedRoute &route, double hours);
-/** The same for hours in ascending order, in one walk of the route. */
+/** The same for hours in ascending order, in one walk of the route reading a few dozen of its times. */
 [[nodiscard]] std::vector<std::optional<double>> distancesAt(const RtOptimizedRoute &route, std::span<const double> hours);
 
 struct Sample

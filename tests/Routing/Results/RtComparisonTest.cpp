@@ -484,6 +484,12 @@ TEST(RtComparisonTest, EqualDurationsAndNotANumberFiguresStillRender)
     b.points[2].lat = kComparisonNaN;
     b.points[3].sogKn = kComparisonNaN;
     b.analysis.pointOfSail = {item(u"running"_s, kComparisonNaN)};
+    // times out of order and a time of year 1: a line, finite and never negative
+    RtOptimizedRoute c3 = route(u"c"_s, 40);
+    std::swap(c3.points[3].time, c3.points[30].time);
+    c3.points[12].time = u"0001-01-01T00:00:00Z"_s;
+    for (const Sample &s : distanceSamples(entries({c3})))
+        EXPECT_TRUE(std::isfinite(s.y) && s.y >= 0) << s.step;
     const RoutingComparisonModel::Content c = RoutingComparisonModel::content(entries({a, b}));
     EXPECT_TRUE(c.cards[0].toMap()[u"fastest"_s].toBool());
     EXPECT_TRUE(c.cards[1].toMap()[u"fastest"_s].toBool());
