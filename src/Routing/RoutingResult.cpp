@@ -178,8 +178,9 @@ double RtOptimizedRoute::maxSogKn() const
 {
     if (points.empty())
         return 0;
-    const auto fastest = std::ranges::max(points, {}, &RtRoutePoint::sogKn);
-    return std::round(fastest.sogKn * 10) / 10; // std::round takes halves away from zero
+    // the element itself: ranges::max would copy every point it passes
+    const auto fastest = std::ranges::max_element(points, {}, &RtRoutePoint::sogKn);
+    return std::round(fastest->sogKn * 10) / 10; // std::round takes halves away from zero
 }
 
 RtOptimizedRoute RtOptimizedRoute::decode(const JSONDecode::Object &o)

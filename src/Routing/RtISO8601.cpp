@@ -72,9 +72,15 @@ std::optional<QDateTime> RtISO8601::date(const std::optional<QString> &input)
 
 std::optional<qint64> RtISO8601::epochMs(const std::optional<QString> &input)
 {
-    if (!input || input->isEmpty())
+    if (!input)
         return std::nullopt;
-    const QStringView text(*input);
+    return epochMsIn(*input);
+}
+
+std::optional<qint64> RtISO8601::epochMsIn(QStringView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     if (!isoDigits(text, 0, 4, year) || !isoCharAt(text, 4, u'-') || !isoDigits(text, 5, 2, month)
         || !isoCharAt(text, 7, u'-') || !isoDigits(text, 8, 2, day) || !isoCharAt(text, 10, u'T')

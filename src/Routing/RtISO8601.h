@@ -21,6 +21,8 @@ namespace RtISO8601 {
 [[nodiscard]] std::optional<QDateTime> date(const std::optional<QString> &text);
 /** The same instant as milliseconds since 1970, without making a QDateTime. */
 [[nodiscard]] std::optional<qint64> epochMs(const std::optional<QString> &text);
+/** The same for a text at hand, without copying it. */
+[[nodiscard]] std::optional<qint64> epochMsIn(QStringView text);
 
 /** `date` in UTC with milliseconds and "Z", as "2025-06-01T08:00:00.000Z". */
 [[nodiscard]] QString string(const QDateTime &date);

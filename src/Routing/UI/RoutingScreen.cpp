@@ -4,6 +4,7 @@
 #include "Core/AppLocale.h"
 #include "Core/Clock.h"
 #include "Engine/MapEngine.h"
+#include "Routing/Results/RoutingComparisonModel.h"
 #include "Routing/Results/RoutingNoticesModel.h"
 #include "Routing/Results/RoutingPlaybackModel.h"
 #include "Routing/Results/RoutingRouteAnalysisModel.h"
@@ -67,6 +68,7 @@ RoutingScreen::~RoutingScreen()
     if (m_weather)
         m_weather->follow(nullptr);
     m_map.reset();
+    m_comparison.reset();
     m_weather.reset();
     m_roadbook.reset();
     m_playback.reset();
@@ -88,8 +90,9 @@ void RoutingScreen::init()
 }
 
 // The analysis's actions go to the screen's, and its roadbook flag follows the screen state's
-// both ways, so the sheet closed by the screen is closed for the analysis too. The list keeps
-// its own comparison sheet for now.
+// both ways, so the sheet closed by the screen is closed for the analysis too. The list's
+// comparison flag follows the screen state's the same way: its "Comparer (n)" opens the
+// screen's one comparison sheet, which builds its charts only while it is open.
 void RoutingScreen::linkResults()
 {
     m_list = std::make_unique<RoutingRoutesListModel>(m_model);
@@ -110,6 +113,13 @@ void RoutingScreen::linkResults()
     m_roadbook->setActive(m_state->roadbookOpen());
     connect(m_state, &RoutingScreenState::roadbookOpenChanged, m_roadbook.get(),
             [this] { m_roadbook->setActive(m_state->roadbookOpen()); });
+    m_comparison = std::make_unique<RoutingComparisonModel>(m_model);
+    connect(m_list.get(), &RoutingRoutesListModel::comparisonOpenChanged, m_state,
+            [this] { m_state->setComparisonOpen(m_list->comparisonOpen()); });
+    connect(m_state, &RoutingScreenState::comparisonOpenChanged, this, [this] {
+        m_list->setComparisonOpen(m_state->comparisonOpen());
+        m_comparison->setActive(m_state->comparisonOpen());
+    });
 }
 
 QObject *RoutingScreen::store() const
@@ -145,6 +155,11 @@ QObject *RoutingScreen::weather() const
 QObject *RoutingScreen::roadbookSheet() const
 {
     return m_roadbook.get();
+}
+
+QObject *RoutingScreen::comparison() const
+{
+    return m_comparison.get();
 }
 
 QObject *RoutingScreen::map() const

@@ -20,6 +20,7 @@
 class Clock;
 class MapEngine;
 class RoutingHandoff;
+class RoutingComparisonModel;
 class RoutingModel;
 class RoutingNoticesModel;
 class RoutingPlaybackModel;
@@ -53,6 +54,8 @@ class RoutingScreen : public QObject
     Q_PROPERTY(QObject *weather READ weather CONSTANT)
     /** The roadbook sheet of the selected route, following the store while the sheet is open. */
     Q_PROPERTY(QObject *roadbookSheet READ roadbookSheet CONSTANT)
+    /** The comparison sheet of the ticked routes, built while the screen state has it open. */
+    Q_PROPERTY(QObject *comparison READ comparison CONSTANT)
     Q_PROPERTY(MapEngine *engine READ engine WRITE setEngine NOTIFY engineChanged)
     Q_PROPERTY(QObject *map READ map NOTIFY mapChanged)
     /** The theme's name as the page takes it ("light", "dark", "nightRed"). */
@@ -166,6 +169,8 @@ public:
     [[nodiscard]] QObject *weather() const;
     [[nodiscard]] QObject *roadbookSheet() const;
     [[nodiscard]] RtRoadbookModel &roadbookModel() const { return *m_roadbook; }
+    [[nodiscard]] QObject *comparison() const;
+    [[nodiscard]] RoutingComparisonModel &comparisonModel() const { return *m_comparison; }
     [[nodiscard]] RoutingRoutesListModel &routesListModel() const { return *m_list; }
     [[nodiscard]] RoutingRouteAnalysisModel &analysisModel() const { return *m_analysis; }
     [[nodiscard]] MapEngine *engine() const { return m_engine; }
@@ -343,6 +348,7 @@ private:
     std::unique_ptr<RoutingPlaybackModel> m_playback;
     std::unique_ptr<RoutingWeatherControlModel> m_weather;
     std::unique_ptr<RtRoadbookModel> m_roadbook;
+    std::unique_ptr<RoutingComparisonModel> m_comparison;
     QPointer<MapEngine> m_engine;
     std::unique_ptr<RoutingMapController> m_map;
     QString m_theme = QStringLiteral("light");

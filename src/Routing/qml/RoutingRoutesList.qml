@@ -190,10 +190,4 @@ Item {
             onConfirmed: root.list.confirmDelete()
         }
     }
-    RoutingSheetPlaceholder {
-        objectName: "comparisonSheet"
-        title: "Comparaison"
-        open: root.list.comparisonOpen
-        onClosed: root.list.comparisonOpen = false
-    }
 }

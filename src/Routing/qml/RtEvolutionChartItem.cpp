@@ -3,6 +3,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
 #include <QtCore/QPointF>
+#include <QtCore/QVariantMap>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -21,6 +22,14 @@ std::optional<double> finiteNumber(const QVariant &v)
     if (!v.isValid() || v.isNull() || !ok || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+/** A colour given as a QColor or as a "#rrggbb" text. */
+QColor colorOf(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QColor)
+        return v.value<QColor>();
+    return QColor::fromString(v.toString());
 }
 
 /** A value mark's text: no more digits than the span needs. */
@@ -121,17 +130,31 @@ void RtEvolutionChartItem::paint(QPainter *painter)
         painter->drawText(QRectF(0, y - metrics.height() / 2, plot.left() - 4, metrics.height()),
                           Qt::AlignRight | Qt::AlignVCenter, valueLabel(std::abs(v) < step * 1e-6 ? 0 : v, step));
     }
-    for (const double t : timeMarks(m_tMin, m_tMax)) {
+    std::vector<std::pair<double, QString>> xMarks;
+    if (m_xMarks.isEmpty()) {
+        for (const double t : timeMarks(m_tMin, m_tMax))
+            xMarks.emplace_back(t, QLocale().toString(QDateTime::fromMSecsSinceEpoch(qint64(t)).time(), QLocale::ShortFormat));
+    } else {
+        for (const QVariant &mark : m_xMarks) {
+            const QVariantMap m = mark.toMap();
+            if (const std::optional<double> v = finiteNumber(m.value(u"value"_s)))
+                xMarks.emplace_back(*v, m.value(u"label"_s).toString());
+        }
+    }
+    for (const auto &[t, text] : xMarks) {
         const double x = at(t, m_yMin).x();
+        if (x < plot.left() - 0.5 || x > plot.right() + 0.5)
+            continue;
         painter->setPen(QPen(m_axisColor, 1, Qt::DotLine));
         painter->drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom() + 3));
         painter->setPen(m_textColor);
         QRectF label(x - 30, plot.bottom() + 3, 60, metrics.height());
-        // the last mark's label stays inside the item
+        // the first and last marks' labels stay inside the item
         if (label.right() > width())
             label.moveRight(width());
-        painter->drawText(label, Qt::AlignHCenter | Qt::AlignTop,
-                          QLocale().toString(QDateTime::fromMSecsSinceEpoch(qint64(t)).time(), QLocale::ShortFormat));
+        if (label.left() < 0)
+            label.moveLeft(0);
+        painter->drawText(label, Qt::AlignHCenter | Qt::AlignTop, text);
     }
     painter->setPen(QPen(m_axisColor, 1));
     painter->drawLine(plot.bottomLeft(), plot.bottomRight());
@@ -165,6 +188,11 @@ void RtEvolutionChartItem::paint(QPainter *painter)
     };
     QPen dashed(m_compareColor, 1.5, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
     dashed.setDashPattern({5 / 1.5, 4 / 1.5}); // in pen widths: 5 and 4 points at 1.5
+    for (const QVariant &series : m_lines) {
+        const QVariantMap m = series.toMap();
+        drawLine(m.value(u"points"_s).toList(),
+                 QPen(colorOf(m.value(u"color"_s)), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
     drawLine(m_compare, dashed);
     drawLine(m_values, QPen(m_lineColor, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->restore();

@@ -14,6 +14,10 @@
  * 4 blank), a fixed value domain, about four "HH:mm" marks on the time axis, and a rule with a
  * point mark at the playback instant. Lines are lists of QPointF(epoch ms, value); the domains
  * are the caller's. `instantAt` turns a pointer's x back into an instant for seeking.
+ *
+ * The comparison charts draw several series over another axis with the same item: `lines`
+ * holds the series, each {color, points}, drawn under the value line, and `xMarks`, when not
+ * empty, holds the marks of the x axis, each {value, label}, in place of the time marks.
  */
 class RtEvolutionChartItem : public QQuickPaintedItem
 {
@@ -21,6 +25,8 @@ class RtEvolutionChartItem : public QQuickPaintedItem
     QML_ELEMENT
     Q_PROPERTY(QVariantList values MEMBER m_values NOTIFY changed)
     Q_PROPERTY(QVariantList compare MEMBER m_compare NOTIFY changed)
+    Q_PROPERTY(QVariantList lines MEMBER m_lines NOTIFY changed)
+    Q_PROPERTY(QVariantList xMarks MEMBER m_xMarks NOTIFY changed)
     Q_PROPERTY(double yMin MEMBER m_yMin NOTIFY changed)
     Q_PROPERTY(double yMax MEMBER m_yMax NOTIFY changed)
     Q_PROPERTY(double tMin MEMBER m_tMin NOTIFY changed)
@@ -61,6 +67,8 @@ Q_SIGNALS:
 private:
     QVariantList m_values;
     QVariantList m_compare;
+    QVariantList m_lines;
+    QVariantList m_xMarks;
     double m_yMin = 0;
     double m_yMax = 1;
     double m_tMin = 0;

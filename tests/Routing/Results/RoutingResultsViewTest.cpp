@@ -268,10 +268,11 @@ TEST_P(RoutingResultsViewTest, CompareModeTicksTwoRoutesAndOpensTheComparison)
     m_scene.click(item(u"compareCheck"_s, rows()[3]));
     EXPECT_EQ(item(u"compareButton"_s)->property("text").toString(), u"Comparer (2)"_s);
     screenshot(u"list-compare"_s);
+    // the sheet is the screen's: the list only says it is wanted
     m_scene.click(item(u"compareButton"_s));
-    EXPECT_TRUE(item(u"placeholderSheet"_s));
-    m_scene.click(item(u"placeholderClose"_s));
-    EXPECT_FALSE(list->comparisonOpen());
+    EXPECT_TRUE(list->comparisonOpen());
+    EXPECT_FALSE(item(u"placeholderSheet"_s)) << "the list shows a sheet of its own";
+    list->setComparisonOpen(false);
     m_scene.click(item(u"cancelCompare"_s));
     EXPECT_FALSE(item(u"compareHint"_s));
 }

@@ -5,7 +5,9 @@
 #include "RoutingScreenHarness.h"
 #include "RoutingScreenViewHarness.h"
 
+#include "Routing/Results/RoutingComparisonModel.h"
 #include "Routing/Results/RoutingRouteAnalysisModel.h"
+#include "Routing/Results/RoutingRoutesListModel.h"
 
 #include "Support/QuickItems.h"
 #include "Support/ThemedScene.h"
@@ -147,6 +149,51 @@ TEST_P(RoutingScreenViewTest, TheCardsOfANewResultShowTheDeparturesDashesWhole)
         EXPECT_GE(value->width(), value->property("implicitWidth").toReal()) << qPrintable(metric);
         EXPECT_LE(value->x() + value->width(), unit->x()) << qPrintable(metric) << ": the unit after the value";
     }
+}
+
+TEST_P(RoutingScreenViewTest, ComparerOpensTheScreensOneComparisonSheetWithTheTickedRoutes)
+{
+    ASSERT_NE(open(), nullptr);
+    screen->setShown(true);
+    ready();
+    model->result.set(serviceResult({eastRoute(u"r1"_s, 20), eastRoute(u"r2"_s, 30, RtRouteProfile::fastest)}));
+    model->routingFormOpen.set(false);
+    settle();
+    RoutingRoutesListModel &list = screen->routesListModel();
+    list.pressCompare();
+    list.toggleComparison(0);
+    list.toggleComparison(1);
+    settle();
+    EXPECT_EQ(list.compareLabel(), u"Comparer (2)"_s);
+    list.pressCompare();
+    m_scene.settle();
+    EXPECT_TRUE(screen->screenState()->comparisonOpen()) << "the list's flag did not reach the screen";
+    QQuickItem *sheet = shown(u"comparisonSheetCard"_s);
+    ASSERT_NE(sheet, nullptr);
+    int cards = 0;
+    for (QQuickItem *child : m_scene.item(u"summaryGrid"_s, sheet)->childItems())
+        cards += child->objectName() == u"summaryCard"_s ? 1 : 0;
+    EXPECT_EQ(cards, 2);
+    QStringList stock;
+    stockItemsUnder(sheet, stock);
+    EXPECT_TRUE(stock.isEmpty()) << qPrintable(stock.join(u'\n'));
+    shot(u"comparison"_s);
+
+    QQuickItem *scroll = m_scene.item(u"comparisonScroll"_s, sheet);
+    ASSERT_NE(scroll, nullptr);
+    scroll->setProperty("contentY", 400);
+    m_scene.click(m_scene.item(u"comparisonClose"_s, sheet));
+    m_scene.settle();
+    EXPECT_FALSE(screen->screenState()->comparisonOpen());
+    EXPECT_FALSE(list.comparisonOpen()) << "the list kept a sheet of its own open";
+    EXPECT_EQ(shown(u"comparisonSheetCard"_s), nullptr);
+    EXPECT_TRUE(screen->comparisonModel().charts().isEmpty()) << "the closed sheet kept its charts";
+
+    // opened again after a scroll down, it starts at its header
+    list.pressCompare();
+    m_scene.settle();
+    ASSERT_NE(shown(u"comparisonSheetCard"_s), nullptr);
+    EXPECT_EQ(scroll->property("contentY").toDouble(), 0.0);
 }
 
 TEST_P(RoutingScreenViewTest, ErrorBannerToastAndAPageThatNeverLoads)

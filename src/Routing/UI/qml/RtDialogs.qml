@@ -7,7 +7,7 @@ import PelorinLink.Routing.UI
 
 // Everything modal of the routing screen, each shown while one field of the screen, its state,
 // its store or its map says so: the library waypoint and pivot offers from the map, the
-// refresh choice, the Windy plug-in hint, the roadbook sheet and the place of the comparison.
+// refresh choice, the Windy plug-in hint, the roadbook sheet and the comparison sheet.
 // The preference sheet is the planner form's own.
 Item {
     id: root
@@ -139,13 +139,30 @@ Item {
         }
     }
 
-    RtChoiceDialog {
+    // The comparison of the ticked routes, a sheet over most of the window; Escape, a click
+    // beside it or "Fermer" close it.
+    Popup {
+        id: comparisonSheet
         objectName: "comparisonSheet"
-        presented: root.screenState.comparisonOpen
-        title: "Comparaison des routes"
-        onDismissed: root.screenState.comparisonOpen = false
-        RtPanelPlaceholder {
-            name: "Comparaison des routes"
+        readonly property bool presented: root.screenState.comparisonOpen
+        modal: true
+        focus: true
+        parent: Overlay.overlay
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        width: parent ? Math.min(980, parent.width - 32) : 980
+        height: parent ? parent.height - 48 : 700
+        x: parent ? (parent.width - width) / 2 : 0
+        y: 24
+        padding: 0
+        onPresentedChanged: comparisonSheet.presented ? comparisonSheet.open() : comparisonSheet.close()
+        Component.onCompleted: if (comparisonSheet.presented) comparisonSheet.open()
+        onClosed: if (comparisonSheet.presented) root.screenState.comparisonOpen = false
+        onAboutToShow: comparisonView.scrollToTop()
+        contentItem: RoutingComparisonView {
+            id: comparisonView
+            objectName: "comparisonSheetCard"
+            comparison: root.screen.comparison
+            onCloseRequested: comparisonSheet.close()
         }
     }
 }
