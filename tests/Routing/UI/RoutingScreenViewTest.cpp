@@ -175,7 +175,7 @@ TEST_P(RoutingScreenViewTest, ComparerOpensTheScreensOneComparisonSheetWithTheTi
         cards += child->objectName() == u"summaryCard"_s ? 1 : 0;
     EXPECT_EQ(cards, 2);
     QStringList stock;
-    stockItemsUnder(sheet, stock);
+    RoutingViews::stockItemsUnder(sheet, stock);
     EXPECT_TRUE(stock.isEmpty()) << qPrintable(stock.join(u'\n'));
     shot(u"comparison"_s);
 
