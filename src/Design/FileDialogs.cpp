@@ -1,6 +1,7 @@
 #include "Design/FileDialogs.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QFileDialog>
 
@@ -41,9 +42,15 @@ void openOne(const QString &title, const QString &folder, const QStringList &fil
     runFileDialog(dialog, std::move(done));
 }
 
+QString saveFolder(const QString &documents, const QString &home)
+{
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : home;
+}
+
 void saveOne(const QString &title, const QString &suggestedName, const QStringList &filters, Done done)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder =
+        saveFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath());
     auto *dialog = new QFileDialog(nullptr, title, QDir(folder).filePath(suggestedName));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);

@@ -25,8 +25,15 @@ using SaveOne =
     std::function<void(const QString &title, const QString &suggestedName, const QStringList &filters, Done)>;
 
 /**
- * Opens the save panel without blocking, in the user's documents folder with `suggestedName`
- * as the file's name; it asks before replacing a file, and `done` is called when it closes.
+ * The folder the save panel opens in: `documents` when it names a folder that exists, else
+ * `home`, so that the panel never falls back to the program's working folder.
+ */
+[[nodiscard]] QString saveFolder(const QString &documents, const QString &home);
+
+/**
+ * Opens the save panel without blocking, in the user's documents folder (the home folder when
+ * there is none) with `suggestedName` as the file's name; it asks before replacing a file, and
+ * `done` is called when it closes.
  */
 void saveOne(const QString &title, const QString &suggestedName, const QStringList &filters, Done done);
 

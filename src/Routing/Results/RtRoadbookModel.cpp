@@ -1,15 +1,12 @@
 #include "Routing/Results/RtRoadbookModel.h"
 
-#include "Core/Async.h"
 #include "Design/PLSizeClass.h"
+#include "Routing/Results/RtTextExport.h"
 #include "Routing/RtRoadbookCsv.h"
 #include "Routing/Store/RtObservation.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QPointer>
 #include <QtCore/QVariantMap>
-
-#include <QCoro/QCoroFuture>
 
 using namespace Qt::StringLiterals;
 
@@ -21,19 +18,6 @@ QVariantList roadbookCells(const std::vector<RtRoadbook::Cell> &cells)
     for (const RtRoadbook::Cell &cell : cells)
         out.push_back(QVariantMap{{u"text"_s, cell.text}, {u"color"_s, cell.color}});
     return out;
-}
-
-QCoro::Task<> roadbookWrite(QPointer<RtRoadbookModel> model, QString path, std::shared_ptr<const RtOptimizedRoute> route,
-                            std::function<bool(const QString &, const QString &)> write,
-                            std::function<void(RtRoadbookModel &, bool)> done)
-{
-    // a route of many points makes a text of megabytes: neither made nor written on the GUI thread
-    QFuture<bool> writing = QtConcurrent::run([path, route, write] {
-        return write && write(path, RtRoadbookCsv::make(*route).text);
-    });
-    const bool written = co_await writing;
-    if (model)
-        done(*model, written);
 }
 
 } // namespace
@@ -190,9 +174,9 @@ void RtRoadbookModel::exportCsv()
                                 self->setExport(false, QString());
                                 return;
                             }
-                            Async::spawn(roadbookWrite(self, *path, route, write, [](RtRoadbookModel &model, bool written) {
-                                model.setExport(false, written ? QString() : kWriteFailedText);
-                            }));
+                            RtTextExport::start(
+                                self, *path, [route] { return RtRoadbookCsv::make(*route).text; }, write,
+                                [self](bool written) { self->setExport(false, written ? QString() : kWriteFailedText); });
                         });
 }
 

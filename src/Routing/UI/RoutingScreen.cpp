@@ -11,6 +11,7 @@
 #include "Routing/Results/RoutingRoutesListModel.h"
 #include "Routing/Results/RoutingWeatherControlModel.h"
 #include "Routing/Results/RtRoadbookModel.h"
+#include "Routing/Results/RtTextExport.h"
 #include "Routing/RtRouteStyle.h"
 #include "Routing/Store/RoutingModel.h"
 #include "Shared/TelemetryStore.h"
@@ -672,12 +673,17 @@ void RoutingScreen::exportGpx()
     const QString text = file->first.text;
     m_services.saveFile(QStringLiteral("Exporter le GPX"), file->second, {QStringLiteral("GPX (*.gpx)")},
                         [self, text, points, write = m_services.writeFile](const std::optional<QString> &path) {
-                            const bool written = path && write && write(*path, text);
                             if (!self)
                                 return;
-                            self->m_state->setExportingGpx(false);
-                            if (written)
-                                self->m_model.gpxExported(points);
+                            if (!path) {
+                                self->m_state->setExportingGpx(false);
+                                return;
+                            }
+                            RtTextExport::start(self, *path, [text] { return text; }, write, [self, points](bool written) {
+                                self->m_state->setExportingGpx(false);
+                                if (written)
+                                    self->m_model.gpxExported(points);
+                            });
                         });
 }
 

@@ -144,7 +144,7 @@ public:
         /** Opens an https page with the system's handler. */
         std::function<void(const QUrl &page)> openExternal;
         FileDialogs::SaveOne saveFile;
-        /** Writes a saved document; false when it could not be written. */
+        /** Writes a saved document whole; false when it could not be written. Called on the thread pool. */
         std::function<bool(const QString &path, const QString &text)> writeFile;
         /** The map controller's services over the screen's store. */
         std::function<RoutingMapController::Services(RoutingModel &model)> mapServices;

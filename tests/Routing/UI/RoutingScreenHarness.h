@@ -6,6 +6,9 @@
 #include "Shared/TelemetryStore.h"
 #include "Waypoints/RoutingHandoff.h"
 
+#include <QtCore/QSemaphore>
+#include <QtCore/QThread>
+
 using namespace std::chrono_literals;
 
 /**
@@ -41,6 +44,9 @@ protected:
                 saveDone = std::move(done);
             },
             [this](const QString &path, const QString &text) {
+                if (holdWrite)
+                    holdWrite->acquire();
+                writerThread = QThread::currentThread();
                 savedFiles[path] = text;
                 return writeSucceeds;
             },
@@ -85,6 +91,9 @@ protected:
     FileDialogs::Done saveDone;
     std::map<QString, QString> savedFiles;
     bool writeSucceeds = true;
+    /** The thread the last write ran on; a write waits on `holdWrite` when there is one. */
+    QThread *writerThread = nullptr;
+    std::shared_ptr<QSemaphore> holdWrite;
     std::unique_ptr<RoutingScreen> screen;
 };
 

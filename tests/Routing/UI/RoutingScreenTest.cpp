@@ -8,6 +8,8 @@
 #include "Routing/Results/RoutingRouteAnalysisModel.h"
 #include "Routing/Results/RoutingRoutesListModel.h"
 
+#include <QtCore/QThreadPool>
+
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -232,17 +234,42 @@ TEST_F(RoutingScreenTest, TheGpxGoesThroughTheSavePanelAndOnlyASavedFileIsSaid)
     saveDone(std::nullopt); // cancelled
     EXPECT_FALSE(screen->screenState()->exportingGpx());
     EXPECT_EQ(model->statusStamp.peek(), stamp);
+    EXPECT_TRUE(savedFiles.empty());
 
     screen->exportGpx();
     saveDone(u"/tmp/route.gpx"_s);
-    EXPECT_EQ(savedFiles.count(u"/tmp/route.gpx"_s), 1u);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !screen->screenState()->exportingGpx(); }));
+    ASSERT_EQ(savedFiles.count(u"/tmp/route.gpx"_s), 1u);
+    EXPECT_EQ(savedFiles[u"/tmp/route.gpx"_s], screen->screenState()->gpxDocument()->text);
+    ASSERT_NE(writerThread, nullptr);
+    EXPECT_NE(writerThread, QThread::currentThread()) << "the file was written on the GUI thread";
     EXPECT_TRUE(model->status.peek().startsWith(u"GPX téléchargé · "_s)) << model->status.peek().toStdString();
 
     writeSucceeds = false;
     const int stampBefore = model->statusStamp.peek();
     screen->exportGpx();
     saveDone(u"/nowhere/route.gpx"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !screen->screenState()->exportingGpx(); }));
+    EXPECT_EQ(savedFiles.count(u"/nowhere/route.gpx"_s), 1u) << "the write was not tried";
     EXPECT_EQ(model->statusStamp.peek(), stampBefore) << "a file not written was said to be saved";
+}
+
+TEST_F(RoutingScreenTest, AScreenClosedDuringTheGpxWriteHearsNothingOfIt)
+{
+    screen->setShown(true);
+    settle();
+    setArrival();
+    showResult();
+    holdWrite = std::make_shared<QSemaphore>();
+    screen->exportGpx();
+    const int stamp = model->statusStamp.peek();
+    saveDone(u"/tmp/route.gpx"_s);
+    screen.reset();
+    holdWrite->release();
+    QThreadPool::globalInstance()->waitForDone();
+    TestAsync::spin();
+    EXPECT_EQ(savedFiles.count(u"/tmp/route.gpx"_s), 1u);
+    EXPECT_EQ(model->statusStamp.peek(), stamp) << "a screen that has gone answered the write";
 }
 
 TEST_F(RoutingScreenTest, TheWindyHintShowsUnlessTurnedAwayAndOpensOnlyAnHttpsPage)
