@@ -5,6 +5,7 @@
 #include "Core/Clock.h"
 #include "Engine/MapEngine.h"
 #include "Routing/Results/RoutingNoticesModel.h"
+#include "Routing/Results/RtWindyInstallModel.h"
 #include "Routing/Results/RoutingPlaybackModel.h"
 #include "Routing/Results/RoutingRouteAnalysisModel.h"
 #include "Routing/Results/RoutingRoutesListModel.h"
@@ -14,7 +15,6 @@
 #include "Waypoints/GPXWriter.h"
 #include "Waypoints/RoutingHandoff.h"
 
-#include <QtCore/QSettings>
 
 using namespace RoutingScreenRules;
 
@@ -24,12 +24,6 @@ RoutingScreen::Services RoutingScreen::Services::program()
         Clock::shared(),
         TelemetryStore::shared(),
         RoutingHandoff::shared(),
-        [](const QString &key) -> std::optional<QByteArray> {
-            const QVariant value = QSettings().value(key);
-            return value.isValid() ? std::optional(value.toByteArray()) : std::nullopt;
-        },
-        [](const QString &key, const QByteArray &value) { QSettings().setValue(key, value); },
-        [](const QUrl &page) { ExternalLink::open(page); },
         FileDialogs::saveOne,
         [](const QString &path, const QString &text) { return GPXWriter::save(path, text); },
         [](RoutingModel &model) { return RoutingMapController::Services::program(model); },
@@ -68,6 +62,7 @@ RoutingScreen::~RoutingScreen()
     m_weather.reset();
     m_playback.reset();
     m_notices.reset();
+    m_windyInstall.reset();
     m_analysis.reset();
     m_list.reset();
 }
@@ -99,6 +94,8 @@ void RoutingScreen::linkResults()
     connect(m_state, &RoutingScreenState::roadbookOpenChanged, m_analysis.get(),
             [this] { m_analysis->setRoadbookOpen(m_state->roadbookOpen()); });
     m_notices = std::make_unique<RoutingNoticesModel>(m_model);
+    m_windyInstall = std::make_unique<RtWindyInstallModel>(m_model);
+    connect(m_windyInstall.get(), &RtWindyInstallModel::closed, m_state, [this] { m_state->setWindyInstallOpen(false); });
     m_playback = std::make_unique<RoutingPlaybackModel>(m_model);
     m_weather = std::make_unique<RoutingWeatherControlModel>(m_model);
 }
@@ -121,6 +118,11 @@ QObject *RoutingScreen::analysis() const
 QObject *RoutingScreen::notices() const
 {
     return m_notices.get();
+}
+
+QObject *RoutingScreen::windyInstall() const
+{
+    return m_windyInstall.get();
 }
 
 QObject *RoutingScreen::playback() const
@@ -311,8 +313,6 @@ void RoutingScreen::readView()
         view.refreshPresented = true;
         view.refreshName = target->name;
     }
-    const std::optional<RtWindyConfig> &windy = m_model.windyConfig.get();
-    view.windyAddress = RoutingScreenRules::windyInstallAddress(windy ? windy->installUrl : std::nullopt);
 
     if (view == m_view)
         return;
@@ -575,29 +575,13 @@ void RoutingScreen::exportGpx()
                         });
 }
 
+// The "ne plus afficher" answer is the navigation screen's too: one answer serves both.
 void RoutingScreen::windy()
 {
-    const std::optional<QByteArray> dismissed =
-        m_services.deviceValue ? m_services.deviceValue(QString::fromLatin1(kWindyInstallDismissedKey)) : std::nullopt;
-    if (windyInstallSkipped(dismissed))
+    if (RtWindyInstallModel::dismissed())
         Async::spawn(m_model.openInWindy());
     else
         m_state->setWindyInstallOpen(true);
-}
-
-void RoutingScreen::continueToWindy(bool remember)
-{
-    if (remember && m_services.setDeviceValue)
-        m_services.setDeviceValue(QString::fromLatin1(kWindyInstallDismissedKey), QByteArrayLiteral("1"));
-    m_state->setWindyInstallOpen(false);
-    Async::spawn(m_model.openInWindy());
-}
-
-void RoutingScreen::openWindyInstall()
-{
-    // the address from the server leaves the program only as an https page
-    if (const std::optional<QUrl> page = ExternalLink::httpsPage(m_view.windyAddress); page && m_services.openExternal)
-        m_services.openExternal(*page);
 }
 
 void RoutingScreen::chooseRefresh(const QString &choice)

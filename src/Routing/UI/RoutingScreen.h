@@ -21,6 +21,7 @@ class MapEngine;
 class RoutingHandoff;
 class RoutingModel;
 class RoutingNoticesModel;
+class RtWindyInstallModel;
 class RoutingPlaybackModel;
 class RoutingWeatherControlModel;
 class RoutingRouteAnalysisModel;
@@ -79,7 +80,8 @@ class RoutingScreen : public QObject
     Q_PROPERTY(QString pickButton READ pickButton NOTIFY viewChanged)
     Q_PROPERTY(bool refreshPresented READ refreshPresented NOTIFY viewChanged)
     Q_PROPERTY(QString refreshName READ refreshName NOTIFY viewChanged)
-    Q_PROPERTY(QString windyInstallAddress READ windyInstallAddress NOTIFY viewChanged)
+    /** The Windy plug-in sheet (an RtWindyInstallModel); it closes itself through the screen state. */
+    Q_PROPERTY(QObject *windyInstall READ windyInstall CONSTANT)
     /** The message over the map when its page could not be loaded; empty while it loads or works. */
     Q_PROPERTY(QString mapProblem READ mapProblem NOTIFY mapProblemChanged)
 
@@ -105,11 +107,6 @@ public:
         Clock &clock;
         TelemetryStore &telemetry;
         RoutingHandoff &inbox;
-        /** The device-local value under a key; none when absent. */
-        std::function<std::optional<QByteArray>(const QString &key)> deviceValue;
-        std::function<void(const QString &key, const QByteArray &value)> setDeviceValue;
-        /** Opens an https page with the system's handler. */
-        std::function<void(const QUrl &page)> openExternal;
         FileDialogs::SaveOne saveFile;
         /** Writes a saved document; false when it could not be written. */
         std::function<bool(const QString &path, const QString &text)> writeFile;
@@ -179,7 +176,7 @@ public:
     [[nodiscard]] QString pickButton() const { return m_view.pickButton; }
     [[nodiscard]] bool refreshPresented() const { return m_view.refreshPresented; }
     [[nodiscard]] QString refreshName() const { return m_view.refreshName; }
-    [[nodiscard]] QString windyInstallAddress() const { return m_view.windyAddress; }
+    [[nodiscard]] QObject *windyInstall() const;
     [[nodiscard]] const QString &mapProblem() const { return m_mapProblem; }
 
     [[nodiscard]] bool libraryPresented() const;
@@ -213,10 +210,6 @@ public:
     Q_INVOKABLE void roadbook();
     Q_INVOKABLE void exportGpx();
     Q_INVOKABLE void windy();
-    /** The install sheet's way on: publishes the route to Windy; `remember` skips the sheet from now on. */
-    Q_INVOKABLE void continueToWindy(bool remember);
-    /** Opens the plug-in's install page, an https page only. */
-    Q_INVOKABLE void openWindyInstall();
     /** "soon", "hour" or "compare"; anything else only closes the refresh sheet. */
     Q_INVOKABLE void chooseRefresh(const QString &choice);
     Q_INVOKABLE void dismissRefresh();
@@ -247,7 +240,6 @@ private:
         QString pickButton;
         bool refreshPresented = false;
         QString refreshName;
-        QString windyAddress;
         friend bool operator==(const View &, const View &) = default;
     };
 
@@ -269,6 +261,7 @@ private:
     std::unique_ptr<RoutingRoutesListModel> m_list;
     std::unique_ptr<RoutingRouteAnalysisModel> m_analysis;
     std::unique_ptr<RoutingNoticesModel> m_notices;
+    std::unique_ptr<RtWindyInstallModel> m_windyInstall;
     std::unique_ptr<RoutingPlaybackModel> m_playback;
     std::unique_ptr<RoutingWeatherControlModel> m_weather;
     QPointer<MapEngine> m_engine;

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Routing
 import PelorinLink.Routing.UI
 
 // Everything modal of the routing screen, each shown while one field of the screen, its state,
@@ -80,35 +81,28 @@ Item {
         }
     }
 
-    RtChoiceDialog {
+    // The Windy plug-in sheet: closed by its own buttons through its model, and by Escape or a
+    // click beside it as by "Plus tard".
+    Popup {
         id: windySheet
         objectName: "windyInstallSheet"
-        property bool remember: false
-        presented: root.screenState.windyInstallOpen
-        title: "Ouvrir le routage dans Windy"
-        message: "Le routage s’affiche dans Windy grâce au plugin Pelorin. Installez-le une fois dans Windy (menu Plugins), puis continuez."
-        onPresentedChanged: if (presented) windySheet.remember = false
-        onDismissed: root.screenState.windyInstallOpen = false
-        Button {
-            objectName: "windyInstallLink"
-            Layout.fillWidth: true
-            visible: root.screen.windyInstallAddress.length > 0
-            flat: true
-            text: "Installer le plugin"
-            onClicked: root.screen.openWindyInstall()
-        }
-        PLCheckBox {
-            objectName: "windyRemember"
-            Layout.fillWidth: true
-            text: "Ne plus afficher"
-            checked: windySheet.remember
-            onToggled: windySheet.remember = checked
-        }
-        Button {
-            objectName: "windyContinue"
-            Layout.fillWidth: true
-            text: "Continuer vers Windy"
-            onClicked: root.screen.continueToWindy(windySheet.remember)
+        readonly property bool presented: root.screenState.windyInstallOpen
+        modal: true
+        focus: true
+        parent: Overlay.overlay
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        width: parent ? Math.min(460, parent.width - 32) : 460
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? Math.max(16, (parent.height - height) / 2) : 0
+        padding: 0
+
+        onPresentedChanged: windySheet.presented ? windySheet.open() : windySheet.close()
+        Component.onCompleted: if (windySheet.presented) windySheet.open()
+        onClosed: if (windySheet.presented) root.screen.windyInstall.later()
+
+        contentItem: RtWindyInstallSheet {
+            objectName: "windyInstallSheetCard"
+            windy: root.screen.windyInstall
         }
     }
 
