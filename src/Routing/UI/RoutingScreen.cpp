@@ -5,6 +5,7 @@
 #include "Core/Clock.h"
 #include "Engine/MapEngine.h"
 #include "Routing/Results/RoutingNoticesModel.h"
+#include "Routing/Results/RtRefreshDialogModel.h"
 #include "Routing/Results/RtWindyInstallModel.h"
 #include "Routing/Results/RoutingPlaybackModel.h"
 #include "Routing/Results/RoutingRouteAnalysisModel.h"
@@ -63,6 +64,7 @@ RoutingScreen::~RoutingScreen()
     m_playback.reset();
     m_notices.reset();
     m_windyInstall.reset();
+    m_refresh.reset();
     m_analysis.reset();
     m_list.reset();
 }
@@ -95,6 +97,7 @@ void RoutingScreen::linkResults()
             [this] { m_analysis->setRoadbookOpen(m_state->roadbookOpen()); });
     m_notices = std::make_unique<RoutingNoticesModel>(m_model);
     m_windyInstall = std::make_unique<RtWindyInstallModel>(m_model);
+    m_refresh = std::make_unique<RtRefreshDialogModel>(m_model, m_services.clock);
     connect(m_windyInstall.get(), &RtWindyInstallModel::closed, m_state, [this] { m_state->setWindyInstallOpen(false); });
     m_playback = std::make_unique<RoutingPlaybackModel>(m_model);
     m_weather = std::make_unique<RoutingWeatherControlModel>(m_model);
@@ -123,6 +126,11 @@ QObject *RoutingScreen::notices() const
 QObject *RoutingScreen::windyInstall() const
 {
     return m_windyInstall.get();
+}
+
+QObject *RoutingScreen::refreshDialog() const
+{
+    return m_refresh.get();
 }
 
 QObject *RoutingScreen::playback() const
@@ -308,10 +316,6 @@ void RoutingScreen::readView()
     if (const std::optional<RoutingPickMode> &pick = m_model.pickMode.get()) {
         view.pickText = RoutingScreenRules::pickText(*pick, points);
         view.pickButton = pickButtonTitle(*pick, points);
-    }
-    if (const std::optional<RtRefreshTarget> &target = m_model.refreshTarget.get()) {
-        view.refreshPresented = true;
-        view.refreshName = target->name;
     }
 
     if (view == m_view)
@@ -584,19 +588,3 @@ void RoutingScreen::windy()
         m_state->setWindyInstallOpen(true);
 }
 
-void RoutingScreen::chooseRefresh(const QString &choice)
-{
-    if (choice == u"soon")
-        m_model.chooseRefresh(RtRefreshChoice::soon);
-    else if (choice == u"hour")
-        m_model.chooseRefresh(RtRefreshChoice::hour);
-    else if (choice == u"compare")
-        m_model.chooseRefresh(RtRefreshChoice::compare);
-    else
-        dismissRefresh();
-}
-
-void RoutingScreen::dismissRefresh()
-{
-    m_model.refreshTarget.set(std::nullopt);
-}

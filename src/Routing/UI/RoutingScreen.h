@@ -21,6 +21,7 @@ class MapEngine;
 class RoutingHandoff;
 class RoutingModel;
 class RoutingNoticesModel;
+class RtRefreshDialogModel;
 class RtWindyInstallModel;
 class RoutingPlaybackModel;
 class RoutingWeatherControlModel;
@@ -78,8 +79,8 @@ class RoutingScreen : public QObject
     Q_PROPERTY(bool searching READ searching NOTIFY viewChanged)
     Q_PROPERTY(QString pickText READ pickText NOTIFY viewChanged)
     Q_PROPERTY(QString pickButton READ pickButton NOTIFY viewChanged)
-    Q_PROPERTY(bool refreshPresented READ refreshPresented NOTIFY viewChanged)
-    Q_PROPERTY(QString refreshName READ refreshName NOTIFY viewChanged)
+    /** The refresh dialog of the store's refresh target (an RtRefreshDialogModel). */
+    Q_PROPERTY(QObject *refreshDialog READ refreshDialog CONSTANT)
     /** The Windy plug-in sheet (an RtWindyInstallModel); it closes itself through the screen state. */
     Q_PROPERTY(QObject *windyInstall READ windyInstall CONSTANT)
     /** The message over the map when its page could not be loaded; empty while it loads or works. */
@@ -174,8 +175,7 @@ public:
     [[nodiscard]] bool searching() const { return m_view.searching; }
     [[nodiscard]] QString pickText() const { return m_view.pickText; }
     [[nodiscard]] QString pickButton() const { return m_view.pickButton; }
-    [[nodiscard]] bool refreshPresented() const { return m_view.refreshPresented; }
-    [[nodiscard]] QString refreshName() const { return m_view.refreshName; }
+    [[nodiscard]] QObject *refreshDialog() const;
     [[nodiscard]] QObject *windyInstall() const;
     [[nodiscard]] const QString &mapProblem() const { return m_mapProblem; }
 
@@ -210,9 +210,6 @@ public:
     Q_INVOKABLE void roadbook();
     Q_INVOKABLE void exportGpx();
     Q_INVOKABLE void windy();
-    /** "soon", "hour" or "compare"; anything else only closes the refresh sheet. */
-    Q_INVOKABLE void chooseRefresh(const QString &choice);
-    Q_INVOKABLE void dismissRefresh();
 
 Q_SIGNALS:
     void engineChanged();
@@ -238,8 +235,6 @@ private:
         bool searching = false;
         QString pickText;
         QString pickButton;
-        bool refreshPresented = false;
-        QString refreshName;
         friend bool operator==(const View &, const View &) = default;
     };
 
@@ -262,6 +257,7 @@ private:
     std::unique_ptr<RoutingRouteAnalysisModel> m_analysis;
     std::unique_ptr<RoutingNoticesModel> m_notices;
     std::unique_ptr<RtWindyInstallModel> m_windyInstall;
+    std::unique_ptr<RtRefreshDialogModel> m_refresh;
     std::unique_ptr<RoutingPlaybackModel> m_playback;
     std::unique_ptr<RoutingWeatherControlModel> m_weather;
     QPointer<MapEngine> m_engine;

@@ -7,6 +7,7 @@
 
 #include "Routing/Results/RoutingRouteAnalysisModel.h"
 #include "Routing/Results/RoutingRoutesListModel.h"
+#include "Routing/Results/RtRefreshDialogModel.h"
 #include "Routing/Results/RtWindyInstallModel.h"
 
 #include "Kpis/UiStateSync.h"
@@ -250,6 +251,27 @@ TEST_F(RoutingScreenTest, TheGpxGoesThroughTheSavePanelAndOnlyASavedFileIsSaid)
     screen->exportGpx();
     saveDone(u"/nowhere/route.gpx"_s);
     EXPECT_EQ(model->statusStamp.peek(), stampBefore) << "a file not written was said to be saved";
+}
+
+TEST_F(RoutingScreenTest, TheRefreshDialogFollowsTheStoresTargetAndItsCloseButtonLetsGo)
+{
+    screen->setShown(true);
+    settle();
+    showResult();
+    auto &dialog = *qobject_cast<RtRefreshDialogModel *>(screen->refreshDialog());
+    EXPECT_FALSE(dialog.isOpen());
+    RtRefreshTarget target;
+    target.route = eastRoute(u"r1"_s, 20);
+    target.indicatorId = u"r1"_s;
+    target.name = u"GFS - Polaire 80%"_s;
+    model->refreshTarget.set(target);
+    settle();
+    EXPECT_TRUE(dialog.isOpen());
+    EXPECT_EQ(dialog.name(), u"GFS - Polaire 80%"_s);
+    dialog.dismiss();
+    settle();
+    EXPECT_FALSE(model->refreshTarget.peek());
+    EXPECT_FALSE(dialog.isOpen());
 }
 
 TEST_F(RoutingScreenTest, TheWindySheetShowsUntilTurnedAwayThereOrInTheNavigationScreen)

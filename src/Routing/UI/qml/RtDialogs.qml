@@ -55,29 +55,28 @@ Item {
         }
     }
 
-    RtChoiceDialog {
+    // The refresh dialog of the store's refresh target: a choice leaves it open until the store
+    // lets go of its target; Escape or a click beside it is its close button.
+    Popup {
+        id: refreshSheet
         objectName: "refreshDialog"
-        presented: root.screen.refreshPresented
-        title: root.screen.refreshName
-        message: "Recalculer ce routage avec la météo la plus récente."
-        onDismissed: root.screen.dismissRefresh()
-        Button {
-            objectName: "refreshSoon"
-            Layout.fillWidth: true
-            text: "Départ au plus tôt"
-            onClicked: root.screen.chooseRefresh("soon")
-        }
-        Button {
-            objectName: "refreshHour"
-            Layout.fillWidth: true
-            text: "Départ dans une heure"
-            onClicked: root.screen.chooseRefresh("hour")
-        }
-        Button {
-            objectName: "refreshCompare"
-            Layout.fillWidth: true
-            text: "Comparer avec la route actuelle"
-            onClicked: root.screen.chooseRefresh("compare")
+        readonly property bool presented: !!root.screen.refreshDialog && root.screen.refreshDialog.open
+        modal: true
+        focus: true
+        parent: Overlay.overlay
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        width: parent ? Math.min(420, parent.width - 32) : 420
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? Math.max(16, (parent.height - height) / 2) : 0
+        padding: 0
+
+        onPresentedChanged: refreshSheet.presented ? refreshSheet.open() : refreshSheet.close()
+        Component.onCompleted: if (refreshSheet.presented) refreshSheet.open()
+        onClosed: if (refreshSheet.presented) root.screen.refreshDialog.dismiss()
+
+        contentItem: RtRefreshRoutingDialog {
+            objectName: "refreshDialogCard"
+            dialog: root.screen.refreshDialog
         }
     }
 
