@@ -53,7 +53,7 @@ void BM_ShowTheRoutingModuleOverARestoredResult(benchmark::State &state)
         });
         engine.setReady(true);
         RoutingScreen screen(store,
-                             RoutingScreen::Services{Clock::shared(), telemetry, inbox, {}, {}, {}, {}, {},
+                             RoutingScreen::Services{Clock::shared(), telemetry, inbox, {}, {},
                                                      [](RoutingModel &) {
                                                          return RoutingMapController::Services{Clock::shared(), {}, {}, {}, {}, {}};
                                                      }});

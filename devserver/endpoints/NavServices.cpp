@@ -20,6 +20,8 @@ constexpr std::int64_t kAISPictureWindowMs = 30 * 60 * 1000;
 constexpr std::int64_t kMaxTrackerIntervalSec = 86'400;
 /** Where a share opens: the Windy plug-in that follows the share's token. */
 constexpr const char *kWindySharePage = "https://www.windy.com/plugins/pelorinlink?share=";
+/** Where the plug-in is loaded from, as the install sheets show it. */
+constexpr const char *kWindyPluginAddress = "https://www.windy.com/plugins/pelorinlink/plugin.js";
 /** A route share holds up to 10,000 points of about 200 bytes each. */
 constexpr std::size_t kWindyShareBodyLimit = 4 * 1024 * 1024;
 
@@ -148,7 +150,7 @@ void registerNavServicesEndpoints(Server &server)
     server.http().Get("/api/v1/routing/windy-config",
                       [&server](const httplib::Request &request, httplib::Response &response) {
         (void)server.requireSession(request);
-        Server::sendJson(response, {{"enabled", true}});
+        Server::sendJson(response, {{"enabled", true}, {"installUrl", kWindyPluginAddress}});
     });
     server.http().Post("/api/v1/routing/windy-shares",
                        [&server](const httplib::Request &request, httplib::Response &response) {

@@ -203,7 +203,8 @@ TEST_F(NavServicesEndpointTest, WindyShareIsAnHttpsPageOfTheOwnersVessel)
     EXPECT_EQ(call("POST", path, owner.cookie, "{}").status, 400);
     EXPECT_EQ(call("POST", path, owner.cookie, body(u"v-inconnu"_qs)).status, 404);
     EXPECT_EQ(call("GET", QStringLiteral("/api/v1/routing/windy-config"), owner.cookie).json(),
-              (QJsonObject{{QStringLiteral("enabled"), true}}));
+              (QJsonObject{{QStringLiteral("enabled"), true},
+                           {QStringLiteral("installUrl"), QStringLiteral("https://www.windy.com/plugins/pelorinlink/plugin.js")}}));
     EXPECT_EQ(call("GET", QStringLiteral("/api/v1/ais/status"), owner.cookie).json(),
               (QJsonObject{{QStringLiteral("available"), true}}));
 }

@@ -2,17 +2,13 @@
 
 #include "Routing/Store/RtObservation.h"
 
-#include <QtGui/QClipboard>
-#include <QtGui/QGuiApplication>
-
 RoutingNoticesModel::RoutingNoticesModel(RoutingModel &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
     m_errorObserver = std::make_unique<RtObserver>([this] {
         ++m_errorBuilds;
-        m_error = m_store.error.get();
-        Q_EMIT errorChanged();
+        m_error.show(m_store.error.get());
     });
     m_noticeObserver = std::make_unique<RtObserver>([this] {
         ++m_noticeBuilds;
@@ -68,29 +64,4 @@ QStringList RoutingNoticesModel::offlineWarnings() const
         if (!row.isEmpty())
             rows.append(row);
     return rows;
-}
-
-QStringList RoutingNoticesModel::suggestions() const
-{
-    return m_error ? RoutingNoticeTexts::suggestionLines(m_error->suggestions) : QStringList();
-}
-
-QString RoutingNoticesModel::codeLine() const
-{
-    return m_error ? RoutingNoticeTexts::codeLine(m_error->code) : QString();
-}
-
-QString RoutingNoticesModel::serverLine() const
-{
-    return m_error ? RoutingNoticeTexts::serverLine(m_error->technicalMessage) : QString();
-}
-
-void RoutingNoticesModel::copyReference() const
-{
-    if (!hasReference())
-        return;
-    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
-        clipboard->clear();
-        clipboard->setText(*m_error->reference);
-    }
 }

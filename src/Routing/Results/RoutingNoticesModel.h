@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Routing/Results/RoutingErrorNoticeModel.h"
 #include "Routing/Results/RoutingNoticeTexts.h"
 #include "Routing/Store/RoutingModel.h"
 
@@ -19,15 +20,8 @@ class RtObserver;
 class RoutingNoticesModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
-    Q_PROPERTY(QString errorTitle READ errorTitle NOTIFY errorChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
-    Q_PROPERTY(QStringList suggestions READ suggestions NOTIFY errorChanged)
-    Q_PROPERTY(QString codeLine READ codeLine NOTIFY errorChanged)
-    Q_PROPERTY(QString serverLine READ serverLine NOTIFY errorChanged)
-    Q_PROPERTY(bool hasReference READ hasReference NOTIFY errorChanged)
-    Q_PROPERTY(QString referenceLabel READ referenceLabel NOTIFY errorChanged)
-    Q_PROPERTY(QString reference READ reference NOTIFY errorChanged)
+    /** The store's error, for the error notice (a RoutingErrorNoticeModel). */
+    Q_PROPERTY(QObject *error READ errorNotice CONSTANT)
     Q_PROPERTY(QString modelNotice READ modelNotice NOTIFY noticesChanged)
     Q_PROPERTY(QStringList warnings READ warnings NOTIFY noticesChanged)
     Q_PROPERTY(bool offlineShown READ offlineShown NOTIFY offlineChanged)
@@ -39,15 +33,7 @@ public:
     explicit RoutingNoticesModel(RoutingModel &store, QObject *parent = nullptr);
     ~RoutingNoticesModel() override;
 
-    [[nodiscard]] bool hasError() const { return m_error.has_value(); }
-    [[nodiscard]] QString errorTitle() const { return m_error ? m_error->title : QString(); }
-    [[nodiscard]] QString errorMessage() const { return m_error ? m_error->message : QString(); }
-    [[nodiscard]] QStringList suggestions() const;
-    [[nodiscard]] QString codeLine() const;
-    [[nodiscard]] QString serverLine() const;
-    [[nodiscard]] bool hasReference() const { return m_error && m_error->reference; }
-    [[nodiscard]] QString referenceLabel() const { return m_error ? m_error->referenceLabel : QString(); }
-    [[nodiscard]] QString reference() const { return hasReference() ? *m_error->reference : QString(); }
+    [[nodiscard]] RoutingErrorNoticeModel *errorNotice() { return &m_error; }
     [[nodiscard]] QString modelNotice() const { return m_modelNotice; }
     [[nodiscard]] QStringList warnings() const { return m_warnings; }
     /** The offline notice: none while the store has no offline status. */
@@ -57,18 +43,11 @@ public:
     [[nodiscard]] QStringList offlineRows() const;
     /** What the settings ask for that is not downloaded, in order. */
     [[nodiscard]] QStringList offlineWarnings() const;
-    /** The copy button's label. */
-    Q_INVOKABLE [[nodiscard]] QString copyLabel(bool copied) const { return RoutingNoticeTexts::copyLabel(copied); }
-
-    /** Puts the error's reference on the clipboard as plain text, replacing what was there. */
-    Q_INVOKABLE void copyReference() const;
-
     /** How many times each part was rebuilt, for the tests that check nothing else wakes it. */
     [[nodiscard]] int errorBuilds() const { return m_errorBuilds; }
     [[nodiscard]] int noticeBuilds() const { return m_noticeBuilds; }
 
 Q_SIGNALS:
-    void errorChanged();
     void noticesChanged();
     void offlineChanged();
 
@@ -78,7 +57,7 @@ private:
     std::unique_ptr<RtObserver> m_noticeObserver;
     std::unique_ptr<RtObserver> m_offlineObserver;
     std::optional<RoutingNoticeTexts::OfflineLines> m_offline;
-    std::optional<RoutingErrorDescription> m_error;
+    RoutingErrorNoticeModel m_error;
     QString m_modelNotice;
     QStringList m_warnings;
     int m_errorBuilds = 0;

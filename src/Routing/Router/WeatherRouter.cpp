@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <thread>
 
@@ -172,7 +173,7 @@ bool routerZoneSelfCrossing(const std::vector<RouterXY> &c)
 
 RouterFailure routerFailure(const char *code, const QString &message)
 {
-    return RouterFailure{QString::fromLatin1(code), message, JSONValue(JSONValue::Object())};
+    return RouterFailure{QString::fromLatin1(code), message, JSONValue(JSONValue::Object()), {}};
 }
 
 bool routerValidPosition(double lat, double lon)
@@ -877,9 +878,41 @@ RtRoutePoint routerPoint(const RouterNode &node, const RouterNode &leg, const Ro
     return point;
 }
 
-} // namespace
+/**
+ * The reference support is told of a routing, the same for its route or its failure: a digest
+ * of what was asked. A request that cannot be written (a figure not finite) has none.
+ */
+QString routerReferenceOf(const char *prefix, const std::function<QByteArray()> &asked)
+{
+    try {
+        const QByteArray digest = QCryptographicHash::hash(asked(), QCryptographicHash::Sha1);
+        return QString::fromLatin1(prefix) + QString::fromLatin1(digest.toHex().left(16));
+    } catch (const std::exception &) {
+        return {};
+    }
+}
 
-std::variant<RoutingResult, RouterFailure> WeatherRouter::route(const RoutingRequest &request, const RouterContext &context)
+QString routerReference(const RoutingRequest &request)
+{
+    return routerReferenceOf("rt-", [&request] { return RoutingWire::encode(request); });
+}
+
+QString routerSweepReference(const RoutingRequest &request, const RtBestStartQuery &query)
+{
+    // a QByteArray, not the builder of one over the two temporaries
+    return routerReferenceOf("bs-", [&]() -> QByteArray { return RoutingWire::encode(request) + RoutingWire::encode(query); });
+}
+
+/** A failure with the reference its routing would have had. */
+template<typename Result>
+std::variant<Result, RouterFailure> routerReferenced(std::variant<Result, RouterFailure> outcome, const QString &reference)
+{
+    if (auto *failure = std::get_if<RouterFailure>(&outcome))
+        failure->requestId = reference;
+    return outcome;
+}
+
+std::variant<RoutingResult, RouterFailure> routerRouting(const RoutingRequest &request, const RouterContext &context)
 {
     std::vector<RouterZone> zones;
     const RtBoatPolarMetadata *boat = nullptr;
@@ -891,8 +924,7 @@ std::variant<RoutingResult, RouterFailure> WeatherRouter::route(const RoutingReq
         return routerFailure("FORECAST_HORIZON", u"Les prévisions ne couvrent pas l’heure ou le lieu de départ."_s);
 
     RoutingResult result;
-    const QByteArray digest = QCryptographicHash::hash(RoutingWire::encode(request), QCryptographicHash::Sha1);
-    result.requestId = u"rt-"_s + QString::fromLatin1(digest.toHex().left(16));
+    result.requestId = routerReference(request);
     JSONValue::Object forecast;
     if (context.modelRunAt)
         forecast.emplace(u"modelRunAt"_s, JSONValue(*context.modelRunAt));
@@ -1069,6 +1101,13 @@ std::variant<RoutingResult, RouterFailure> WeatherRouter::route(const RoutingReq
     return result;
 }
 
+} // namespace
+
+std::variant<RoutingResult, RouterFailure> WeatherRouter::route(const RoutingRequest &request, const RouterContext &context)
+{
+    return routerReferenced(routerRouting(request, context), routerReference(request));
+}
+
 namespace {
 
 bool routerSweepStopped(const RouterContext &context)
@@ -1120,11 +1159,8 @@ RtBestStartCandidate routerSweepCandidate(const RoutingRequest &request, qint64 
     return candidate;
 }
 
-} // namespace
-
-std::variant<RtBestStartResult, RouterFailure> WeatherRouter::bestStart(const RoutingRequest &request,
-                                                                        const RtBestStartQuery &query,
-                                                                        const RouterContext &context, unsigned threads)
+std::variant<RtBestStartResult, RouterFailure> routerSweep(const RoutingRequest &request, const RtBestStartQuery &query,
+                                                           const RouterContext &context, unsigned threads)
 {
     const auto began = std::chrono::steady_clock::now();
     std::vector<RouterZone> zones;
@@ -1161,8 +1197,7 @@ std::variant<RtBestStartResult, RouterFailure> WeatherRouter::bestStart(const Ro
     }
 
     RtBestStartResult result;
-    QByteArray asked = RoutingWire::encode(request) + RoutingWire::encode(query);
-    result.requestId = u"bs-"_s + QString::fromLatin1(QCryptographicHash::hash(asked, QCryptographicHash::Sha1).toHex().left(16));
+    result.requestId = routerSweepReference(request, query);
     result.profile = request.profiles.front();
     result.objective = query.objective;
     if (arriveByMs)
@@ -1196,4 +1231,13 @@ std::variant<RtBestStartResult, RouterFailure> WeatherRouter::bestStart(const Ro
     result.truncated = departures->truncated;
     result.scanMs = double(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count()) / 1000.0;
     return result;
+}
+
+} // namespace
+
+std::variant<RtBestStartResult, RouterFailure> WeatherRouter::bestStart(const RoutingRequest &request,
+                                                                        const RtBestStartQuery &query,
+                                                                        const RouterContext &context, unsigned threads)
+{
+    return routerReferenced(routerSweep(request, query, context, threads), routerSweepReference(request, query));
 }

@@ -20,6 +20,8 @@ struct RouterFailure
     QString code;
     QString message;
     JSONValue diagnostics = JSONValue(JSONValue::Object());
+    /** The reference the routing's result would have had ("rt-…", "bs-…"), for support. */
+    QString requestId;
 
     friend bool operator==(const RouterFailure &, const RouterFailure &) = default;
 };

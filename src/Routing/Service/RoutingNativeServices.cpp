@@ -77,13 +77,16 @@ JSONValue success(JSONValue value)
     return JSONValue::object({{"ok", true}, {"value", std::move(value)}});
 }
 
-JSONValue failure(const QString &code, const QString &message, std::optional<JSONValue> diagnostics = std::nullopt)
+JSONValue failure(const QString &code, const QString &message, std::optional<JSONValue> diagnostics = std::nullopt,
+                  const QString &requestId = {})
 {
     JSONValue::Object reply{{QStringLiteral("ok"), false},
                             {QStringLiteral("error"), message},
                             {QStringLiteral("code"), code}};
     if (diagnostics)
         reply[QStringLiteral("diagnostics")] = std::move(*diagnostics);
+    if (!requestId.isEmpty())
+        reply[QStringLiteral("requestId")] = requestId;
     return JSONValue(std::move(reply));
 }
 
@@ -112,7 +115,7 @@ JSONValue routerOutcome(std::variant<Result, RouterFailure> outcome)
         }
     }
     RouterFailure &refused = std::get<RouterFailure>(outcome);
-    return failure(refused.code, refused.message, std::move(refused.diagnostics));
+    return failure(refused.code, refused.message, std::move(refused.diagnostics), refused.requestId);
 }
 
 /**

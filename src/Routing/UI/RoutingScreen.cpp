@@ -6,6 +6,8 @@
 #include "Engine/MapEngine.h"
 #include "Routing/Results/RoutingComparisonModel.h"
 #include "Routing/Results/RoutingNoticesModel.h"
+#include "Routing/Results/RtRefreshDialogModel.h"
+#include "Routing/Results/RtWindyInstallModel.h"
 #include "Routing/Results/RoutingPlaybackModel.h"
 #include "Routing/Results/RoutingRouteAnalysisModel.h"
 #include "Routing/Results/RoutingRoutesListModel.h"
@@ -18,7 +20,6 @@
 #include "Waypoints/GPXWriter.h"
 #include "Waypoints/RoutingHandoff.h"
 
-#include <QtCore/QSettings>
 
 using namespace RoutingScreenRules;
 
@@ -28,12 +29,6 @@ RoutingScreen::Services RoutingScreen::Services::program()
         Clock::shared(),
         TelemetryStore::shared(),
         RoutingHandoff::shared(),
-        [](const QString &key) -> std::optional<QByteArray> {
-            const QVariant value = QSettings().value(key);
-            return value.isValid() ? std::optional(value.toByteArray()) : std::nullopt;
-        },
-        [](const QString &key, const QByteArray &value) { QSettings().setValue(key, value); },
-        [](const QUrl &page) { ExternalLink::open(page); },
         FileDialogs::saveOne,
         [](const QString &path, const QString &text) { return GPXWriter::save(path, text); },
         [](RoutingModel &model) { return RoutingMapController::Services::program(model); },
@@ -74,6 +69,8 @@ RoutingScreen::~RoutingScreen()
     m_roadbook.reset();
     m_playback.reset();
     m_notices.reset();
+    m_windyInstall.reset();
+    m_refresh.reset();
     m_analysis.reset();
     m_list.reset();
 }
@@ -108,6 +105,9 @@ void RoutingScreen::linkResults()
     connect(m_state, &RoutingScreenState::roadbookOpenChanged, m_analysis.get(),
             [this] { m_analysis->setRoadbookOpen(m_state->roadbookOpen()); });
     m_notices = std::make_unique<RoutingNoticesModel>(m_model);
+    m_windyInstall = std::make_unique<RtWindyInstallModel>(m_model);
+    m_refresh = std::make_unique<RtRefreshDialogModel>(m_model, m_services.clock);
+    connect(m_windyInstall.get(), &RtWindyInstallModel::closed, m_state, [this] { m_state->setWindyInstallOpen(false); });
     m_playback = std::make_unique<RoutingPlaybackModel>(m_model);
     m_weather = std::make_unique<RoutingWeatherControlModel>(m_model);
     m_roadbook = std::make_unique<RtRoadbookModel>(m_model, RtRoadbookModel::Services{m_services.saveFile, m_services.writeFile});
@@ -141,6 +141,16 @@ QObject *RoutingScreen::analysis() const
 QObject *RoutingScreen::notices() const
 {
     return m_notices.get();
+}
+
+QObject *RoutingScreen::windyInstall() const
+{
+    return m_windyInstall.get();
+}
+
+QObject *RoutingScreen::refreshDialog() const
+{
+    return m_refresh.get();
 }
 
 QObject *RoutingScreen::playback() const
@@ -339,10 +349,6 @@ void RoutingScreen::readView()
         view.pickText = RoutingScreenRules::pickText(*pick, points);
         view.pickButton = pickButtonTitle(*pick, points);
     }
-    if (const std::optional<RtRefreshTarget> &target = m_model.refreshTarget.get()) {
-        view.refreshPresented = true;
-        view.refreshName = target->name;
-    }
     view.planner = plannerHeader(m_model);
     if (const std::optional<RtOptimizedRoute> route = m_model.selected()) {
         view.resultName = m_model.displayName(*route);
@@ -353,8 +359,6 @@ void RoutingScreen::readView()
     view.busy = loading || m_model.recalculatingRouteId.get().has_value();
     view.listRows = int(m_model.listItems().size());
     view.sheetTab = tabName(m_model.sheetTab.get());
-    const std::optional<RtWindyConfig> &windy = m_model.windyConfig.get();
-    view.windyAddress = RoutingScreenRules::windyInstallAddress(windy ? windy->installUrl : std::nullopt);
 
     if (view == m_view)
         return;
@@ -687,44 +691,12 @@ void RoutingScreen::exportGpx()
                         });
 }
 
+// The "ne plus afficher" answer is the navigation screen's too: one answer serves both.
 void RoutingScreen::windy()
 {
-    const std::optional<QByteArray> dismissed =
-        m_services.deviceValue ? m_services.deviceValue(QString::fromLatin1(kWindyInstallDismissedKey)) : std::nullopt;
-    if (windyInstallSkipped(dismissed))
+    if (RtWindyInstallModel::dismissed())
         Async::spawn(m_model.openInWindy());
     else
         m_state->setWindyInstallOpen(true);
 }
 
-void RoutingScreen::continueToWindy(bool remember)
-{
-    if (remember && m_services.setDeviceValue)
-        m_services.setDeviceValue(QString::fromLatin1(kWindyInstallDismissedKey), QByteArrayLiteral("1"));
-    m_state->setWindyInstallOpen(false);
-    Async::spawn(m_model.openInWindy());
-}
-
-void RoutingScreen::openWindyInstall()
-{
-    // the address from the server leaves the program only as an https page
-    if (const std::optional<QUrl> page = ExternalLink::httpsPage(m_view.windyAddress); page && m_services.openExternal)
-        m_services.openExternal(*page);
-}
-
-void RoutingScreen::chooseRefresh(const QString &choice)
-{
-    if (choice == u"soon")
-        m_model.chooseRefresh(RtRefreshChoice::soon);
-    else if (choice == u"hour")
-        m_model.chooseRefresh(RtRefreshChoice::hour);
-    else if (choice == u"compare")
-        m_model.chooseRefresh(RtRefreshChoice::compare);
-    else
-        dismissRefresh();
-}
-
-void RoutingScreen::dismissRefresh()
-{
-    m_model.refreshTarget.set(std::nullopt);
-}

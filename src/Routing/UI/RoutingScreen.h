@@ -23,6 +23,8 @@ class RoutingHandoff;
 class RoutingComparisonModel;
 class RoutingModel;
 class RoutingNoticesModel;
+class RtRefreshDialogModel;
+class RtWindyInstallModel;
 class RoutingPlaybackModel;
 class RoutingWeatherControlModel;
 class RtRoadbookModel;
@@ -110,9 +112,10 @@ class RoutingScreen : public QObject
     Q_PROPERTY(bool searching READ searching NOTIFY viewChanged)
     Q_PROPERTY(QString pickText READ pickText NOTIFY viewChanged)
     Q_PROPERTY(QString pickButton READ pickButton NOTIFY viewChanged)
-    Q_PROPERTY(bool refreshPresented READ refreshPresented NOTIFY viewChanged)
-    Q_PROPERTY(QString refreshName READ refreshName NOTIFY viewChanged)
-    Q_PROPERTY(QString windyInstallAddress READ windyInstallAddress NOTIFY viewChanged)
+    /** The refresh dialog of the store's refresh target (an RtRefreshDialogModel). */
+    Q_PROPERTY(QObject *refreshDialog READ refreshDialog CONSTANT)
+    /** The Windy plug-in sheet (an RtWindyInstallModel); it closes itself through the screen state. */
+    Q_PROPERTY(QObject *windyInstall READ windyInstall CONSTANT)
     /** The message over the map when its page could not be loaded; empty while it loads or works. */
     Q_PROPERTY(QString mapProblem READ mapProblem NOTIFY mapProblemChanged)
 
@@ -138,11 +141,6 @@ public:
         Clock &clock;
         TelemetryStore &telemetry;
         RoutingHandoff &inbox;
-        /** The device-local value under a key; none when absent. */
-        std::function<std::optional<QByteArray>(const QString &key)> deviceValue;
-        std::function<void(const QString &key, const QByteArray &value)> setDeviceValue;
-        /** Opens an https page with the system's handler. */
-        std::function<void(const QUrl &page)> openExternal;
         FileDialogs::SaveOne saveFile;
         /** Writes a saved document whole; false when it could not be written. Called on the thread pool. */
         std::function<bool(const QString &path, const QString &text)> writeFile;
@@ -240,9 +238,8 @@ public:
     [[nodiscard]] bool searching() const { return m_view.searching; }
     [[nodiscard]] QString pickText() const { return m_view.pickText; }
     [[nodiscard]] QString pickButton() const { return m_view.pickButton; }
-    [[nodiscard]] bool refreshPresented() const { return m_view.refreshPresented; }
-    [[nodiscard]] QString refreshName() const { return m_view.refreshName; }
-    [[nodiscard]] QString windyInstallAddress() const { return m_view.windyAddress; }
+    [[nodiscard]] QObject *refreshDialog() const;
+    [[nodiscard]] QObject *windyInstall() const;
     [[nodiscard]] const QString &mapProblem() const { return m_mapProblem; }
 
     [[nodiscard]] bool libraryPresented() const;
@@ -278,13 +275,6 @@ public:
     Q_INVOKABLE void roadbook();
     Q_INVOKABLE void exportGpx();
     Q_INVOKABLE void windy();
-    /** The install sheet's way on: publishes the route to Windy; `remember` skips the sheet from now on. */
-    Q_INVOKABLE void continueToWindy(bool remember);
-    /** Opens the plug-in's install page, an https page only. */
-    Q_INVOKABLE void openWindyInstall();
-    /** "soon", "hour" or "compare"; anything else only closes the refresh sheet. */
-    Q_INVOKABLE void chooseRefresh(const QString &choice);
-    Q_INVOKABLE void dismissRefresh();
 
 Q_SIGNALS:
     void engineChanged();
@@ -311,9 +301,6 @@ private:
         bool searching = false;
         QString pickText;
         QString pickButton;
-        bool refreshPresented = false;
-        QString refreshName;
-        QString windyAddress;
         RoutingScreenRules::PlannerHeader planner;
         QString resultName;
         QString resultColor;
@@ -345,6 +332,8 @@ private:
     std::unique_ptr<RoutingRoutesListModel> m_list;
     std::unique_ptr<RoutingRouteAnalysisModel> m_analysis;
     std::unique_ptr<RoutingNoticesModel> m_notices;
+    std::unique_ptr<RtWindyInstallModel> m_windyInstall;
+    std::unique_ptr<RtRefreshDialogModel> m_refresh;
     std::unique_ptr<RoutingPlaybackModel> m_playback;
     std::unique_ptr<RoutingWeatherControlModel> m_weather;
     std::unique_ptr<RtRoadbookModel> m_roadbook;

@@ -278,19 +278,6 @@ int gpxPointCount(const QString &gpx)
     return int(gpx.count(u"<rtept"));
 }
 
-bool windyInstallSkipped(const std::optional<QByteArray> &value)
-{
-    return value && *value == "1";
-}
-
-QString windyInstallAddress(const std::optional<QString> &fromServer)
-{
-    if (!fromServer)
-        return {};
-    const std::optional<QUrl> page = ExternalLink::httpsPage(*fromServer);
-    return page ? page->toString() : QString();
-}
-
 QString keyNumber(double value)
 {
     QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);

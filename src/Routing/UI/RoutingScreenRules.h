@@ -135,12 +135,6 @@ enum class SidebarMode { list, form, calculation };
 
 /** The route points ("<rtept") a GPX text holds. */
 [[nodiscard]] int gpxPointCount(const QString &gpx);
-/** The device value under which the Windy install sheet was turned away for good. */
-inline constexpr char kWindyInstallDismissedKey[] = "pelorin-windy-install-dismissed-v1";
-/** Only the text "1" skips the install sheet. */
-[[nodiscard]] bool windyInstallSkipped(const std::optional<QByteArray> &value);
-/** The install address offered to open: an https page only, else empty. */
-[[nodiscard]] QString windyInstallAddress(const std::optional<QString> &fromServer);
 
 /** A number as the shortest text that reads back the same, an integral value with ".0". */
 [[nodiscard]] QString keyNumber(double value);

@@ -16,6 +16,27 @@ namespace {
 
 constexpr qint64 kBestStartHourMs = 3'600'000;
 
+// By hue, night red would draw the violet and sky-blue bars in two neighbouring dull reds of its
+// palette, leaving only the row's background to mark the recommendation. There the bars go by
+// brightness instead: the recommended one the brightest red, on time the "good" red, late the
+// dimmest.
+QString barTint(RtBestStartTexts::BarKind kind)
+{
+    const Theme &theme = Theme::shared();
+    if (theme.theme() != PLTheme::NightRed)
+        return RtBestStartTexts::barColour(kind);
+    const PLPalette &palette = theme.palette();
+    switch (kind) {
+    case RtBestStartTexts::BarKind::best:
+        return palette.brand.name();
+    case RtBestStartTexts::BarKind::late:
+        return palette.violet.name();
+    case RtBestStartTexts::BarKind::onTime:
+        break;
+    }
+    return palette.ok.name();
+}
+
 } // namespace
 
 void RtBestStartRows::show(const std::optional<RtBestStartResult> &result)
@@ -30,7 +51,7 @@ void RtBestStartRows::show(const std::optional<RtBestStartResult> &result)
             const RtBestStartCandidate &candidate = result->candidates[i];
             m_rows.push_back({RtBestStartTexts::shortTime(candidate.departure), candidate.departure,
                               RtBestStartTexts::barFraction(candidate.durationH, scale).value_or(-1),
-                              Theme::shared().ownColor(RtBestStartTexts::barColour(*result, i)),
+                              barTint(RtBestStartTexts::barKind(*result, i)),
                               RtBestStartTexts::status(candidate), RtBestStartTexts::usable(candidate), best == i,
                               RtBestStartTexts::tooltip(candidate)});
         }
@@ -328,14 +349,7 @@ void RtBestStartPanel::applyBest()
 
 void RtBestStartPanel::setError(std::exception_ptr error)
 {
-    const RoutingErrorDescription description = error ? RoutingErrorDescription::describe(error) : RoutingErrorDescription{};
-    const QString detail = description.technicalMessage.value_or(QString());
-    if (description.title == m_errorTitle && description.message == m_errorMessage && detail == m_errorDetail)
-        return;
-    m_errorTitle = description.title;
-    m_errorMessage = description.message;
-    m_errorDetail = detail;
-    Q_EMIT errorChanged();
+    m_error.show(error ? std::optional(RoutingErrorDescription::describe(error)) : std::nullopt);
 }
 
 void RtBestStartPanel::setLoading(bool loading)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/CancelToken.h"
+#include "Routing/Results/RoutingErrorNoticeModel.h"
 #include "Routing/RtBestStart.h"
 
 #include <QtCore/QAbstractListModel>
@@ -79,11 +80,8 @@ class RtBestStartPanel : public QObject
     Q_PROPERTY(bool canSearch READ canSearch NOTIFY canSearchChanged)
     Q_PROPERTY(QString searchLabel READ searchLabel NOTIFY searchLabelChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY resultChanged)
-    /** The last failure's title and message, empty without one. */
-    Q_PROPERTY(QString errorTitle READ errorTitle NOTIFY errorChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
-    /** The failure's own words ("Message du serveur"), empty without them. */
-    Q_PROPERTY(QString errorDetail READ errorDetail NOTIFY errorChanged)
+    /** The last failure, for the routing error notice (a RoutingErrorNoticeModel). */
+    Q_PROPERTY(QObject *errorNotice READ errorNotice CONSTANT)
     Q_PROPERTY(bool hasResult READ hasResult NOTIFY resultChanged)
     Q_PROPERTY(RtBestStartRows *rows READ rows CONSTANT)
     /** The recommended card: "shown", "title", "times", "figures", "quickest" (empty when not shown). */
@@ -120,9 +118,9 @@ public:
     [[nodiscard]] bool canSearch() const;
     [[nodiscard]] QString searchLabel() const;
     [[nodiscard]] QString subtitle() const;
-    [[nodiscard]] QString errorTitle() const { return m_errorTitle; }
-    [[nodiscard]] QString errorMessage() const { return m_errorMessage; }
-    [[nodiscard]] QString errorDetail() const { return m_errorDetail; }
+    [[nodiscard]] RoutingErrorNoticeModel *errorNotice() { return &m_error; }
+    /** The last failure as the notice shows it; none after a search that answered. */
+    [[nodiscard]] const std::optional<RoutingErrorDescription> &error() const { return m_error.error(); }
     [[nodiscard]] bool hasResult() const { return m_result.has_value(); }
     [[nodiscard]] RtBestStartRows *rows() { return &m_rows; }
     [[nodiscard]] QVariantMap bestCard() const;
@@ -153,7 +151,6 @@ Q_SIGNALS:
     void storeLoadingChanged();
     void canSearchChanged();
     void searchLabelChanged();
-    void errorChanged();
     void resultChanged();
     void tintsChanged();
 
@@ -172,9 +169,7 @@ private:
     RtBestStartObjective m_objective = RtBestStartObjective::shortest;
     bool m_loading = false;
     std::optional<RtBestStartResult> m_result;
-    QString m_errorTitle;
-    QString m_errorMessage;
-    QString m_errorDetail;
+    RoutingErrorNoticeModel m_error;
     RtBestStartRows m_rows;
     /** The running search's: cancelled when the card goes. */
     CancelToken m_search;

@@ -78,13 +78,31 @@ std::optional<double> RtBestStartTexts::barFraction(const std::optional<double> 
     return std::clamp(*hours / scale, kBarFloor, 1.0);
 }
 
-QString RtBestStartTexts::barColour(const RtBestStartResult &result, size_t offset)
+RtBestStartTexts::BarKind RtBestStartTexts::barKind(const RtBestStartResult &result, size_t offset)
 {
     if (result.recommended() == offset)
-        return QString::fromLatin1(kViolet);
+        return BarKind::best;
     const RtBestStartCandidate &candidate = result.candidates[offset];
     const bool late = result.objective == RtBestStartObjective::arriveBy && usable(candidate) && candidate.onTime == false;
-    return QString::fromLatin1(late ? kRose : kSkyBlue);
+    return late ? BarKind::late : BarKind::onTime;
+}
+
+QString RtBestStartTexts::barColour(BarKind kind)
+{
+    switch (kind) {
+    case BarKind::best:
+        return QString::fromLatin1(kViolet);
+    case BarKind::late:
+        return QString::fromLatin1(kRose);
+    case BarKind::onTime:
+        break;
+    }
+    return QString::fromLatin1(kSkyBlue);
+}
+
+QString RtBestStartTexts::barColour(const RtBestStartResult &result, size_t offset)
+{
+    return barColour(barKind(result, offset));
 }
 
 QString RtBestStartTexts::status(const RtBestStartCandidate &candidate)

@@ -51,7 +51,11 @@ inline constexpr auto kRose = "#fb7185";
 [[nodiscard]] double barScale(const std::vector<RtBestStartCandidate> &candidates);
 /** The filled share of a candidate's track, at least kBarFloor; none without a passage time. */
 [[nodiscard]] std::optional<double> barFraction(const std::optional<double> &durationH, double scale);
-/** The bar's colour as "#rrggbb": violet for the best, rose late (arrive-by only), sky blue else. */
+/** What a candidate's bar tells: the recommended departure, late (arrive-by only), or neither. */
+enum class BarKind { best, onTime, late };
+[[nodiscard]] BarKind barKind(const RtBestStartResult &result, size_t offset);
+/** The bar's colour by day as "#rrggbb": violet for the best, rose late, sky blue else. */
+[[nodiscard]] QString barColour(BarKind kind);
 [[nodiscard]] QString barColour(const RtBestStartResult &result, size_t offset);
 /** "non calculé", "impossible", "hors horizon" or the passage time and the strongest wind. */
 [[nodiscard]] QString status(const RtBestStartCandidate &candidate);

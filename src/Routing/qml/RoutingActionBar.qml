@@ -1,24 +1,30 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import QtQuick.Templates as T
 import PelorinLink.Design
 
 // The actions of the selected route, tiles sharing the row: roadbook, navigation, GPX (not
 // for a partial route), Windy (with an enabled configuration) and, in the full layout, the
 // save tile or the "Enregistré" badge. `analysis` is the RoutingRouteAnalysisModel.
-RowLayout {
+// The tiles are a Row of equal widths rather than a RowLayout: a layout hidden while the Windy
+// tile appears (the analysis column before its first route) kept arranging the tiles it knew
+// once shown, and drew the Windy tile over its neighbours.
+Item {
     id: root
 
     property var analysis
     property bool compact: false
+    readonly property real spacing: 6
+    // roadbook, navigation and GPX, Windy when enabled, and the save tile or badge when full
+    readonly property int shownCount: 3 + (analysis && analysis.windyShown ? 1 : 0) + (compact ? 0 : 1)
+    readonly property real tileWidth: Math.max(0, (width - spacing * (shownCount - 1)) / shownCount)
 
     // a colour of the route's own (its trace, a band) as the theme draws it: by hue in night red
     function own(hex) {
         return Theme.name === "nightRed" ? Theme.palette.nightOf(hex) : hex
     }
 
-    spacing: 6
+    implicitHeight: compact ? 34 : 48
 
     component Tile: T.Button {
         id: tile
@@ -26,9 +32,8 @@ RowLayout {
         property color tint
         property string help
 
-        Layout.fillWidth: true
-        Layout.preferredWidth: 1
-        implicitHeight: root.compact ? 34 : 48
+        width: root.tileWidth
+        height: root.implicitHeight
         focusPolicy: Qt.TabFocus
         Accessible.name: text
         ToolTip.visible: hovered && help.length > 0
@@ -41,6 +46,7 @@ RowLayout {
                 width: parent.width
                 spacing: 4
                 PLSymbol {
+                    objectName: "tileSymbol"
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: tile.symbol
                     size: root.compact ? 13 : 17
@@ -69,84 +75,87 @@ RowLayout {
         }
     }
 
-    Tile {
-        objectName: "roadbookTile"
-        text: "Roadbook"
-        symbol: "book.fill"
-        tint: Theme.palette.brand
-        onClicked: root.analysis.roadbook()
-    }
-    Tile {
-        objectName: "navigationTile"
-        text: "Navigation"
-        symbol: "paperplane.fill"
-        tint: Theme.palette.ok
-        Accessible.description: "Envoyer le routage dans Navigation"
-        onClicked: root.analysis.navigation()
-    }
-    Item {
-        // a disabled tile takes no hover: its help shows from the place it holds
-        objectName: "gpxSlot"
-        Layout.fillWidth: true
-        Layout.preferredWidth: 1
-        implicitHeight: gpxTile.implicitHeight
-        HoverHandler {
-            id: gpxHover
-        }
-        ToolTip.visible: gpxHover.hovered
-        ToolTip.text: root.analysis.gpxHelp
+    Row {
+        anchors.fill: parent
+        spacing: root.spacing
 
         Tile {
-            id: gpxTile
-            objectName: "gpxTile"
-            anchors.fill: parent
-            text: "GPX"
-            symbol: "arrow.down.doc.fill"
-            tint: Theme.palette.violet
-            enabled: root.analysis.gpxEnabled
-            onClicked: root.analysis.gpx()
+            objectName: "roadbookTile"
+            text: "Roadbook"
+            symbol: "book.fill"
+            tint: Theme.palette.brand
+            onClicked: root.analysis.roadbook()
         }
-    }
-    Tile {
-        objectName: "windyTile"
-        visible: root.analysis.windyShown
-        text: "Windy"
-        symbol: "wind"
-        tint: root.own("#dc2626")
-        help: root.analysis.windyHelp
-        onClicked: root.analysis.windy()
-    }
-    Tile {
-        objectName: "saveTile"
-        visible: !root.compact && root.analysis.selectedIsCurrent
-        text: "Enregistrer"
-        symbol: "square.and.arrow.down"
-        tint: Theme.palette.inkMuted
-        onClicked: root.analysis.save()
-    }
-    Rectangle {
-        objectName: "savedBadge"
-        visible: !root.compact && !root.analysis.selectedIsCurrent
-        Layout.fillWidth: true
-        Layout.preferredWidth: 1
-        implicitHeight: 48
-        radius: 10
-        color: Qt.alpha(Theme.palette.ok, 0.1)
-        Accessible.name: "Enregistré"
-        Column {
-            anchors.centerIn: parent
-            spacing: 4
-            PLSymbol {
-                anchors.horizontalCenter: parent.horizontalCenter
-                name: "checkmark"
-                size: 10
-                color: Theme.palette.ok
+        Tile {
+            objectName: "navigationTile"
+            text: "Navigation"
+            symbol: "paperplane.fill"
+            tint: Theme.palette.ok
+            Accessible.description: "Envoyer le routage dans Navigation"
+            onClicked: root.analysis.navigation()
+        }
+        Item {
+            // a disabled tile takes no hover: its help shows from the place it holds
+            objectName: "gpxSlot"
+            width: root.tileWidth
+            height: root.implicitHeight
+            HoverHandler {
+                id: gpxHover
             }
-            Text {
-                text: "Enregistré"
-                textFormat: Text.PlainText
-                font: Theme.ui(10, Font.Bold)
-                color: Theme.palette.ok
+            ToolTip.visible: gpxHover.hovered
+            ToolTip.text: root.analysis.gpxHelp
+
+            Tile {
+                id: gpxTile
+                objectName: "gpxTile"
+                anchors.fill: parent
+                text: "GPX"
+                symbol: "arrow.down.doc.fill"
+                tint: Theme.palette.violet
+                enabled: root.analysis.gpxEnabled
+                onClicked: root.analysis.gpx()
+            }
+        }
+        Tile {
+            objectName: "windyTile"
+            visible: root.analysis.windyShown
+            text: "Windy"
+            symbol: "wind"
+            tint: root.own("#dc2626")
+            help: root.analysis.windyHelp
+            onClicked: root.analysis.windy()
+        }
+        Tile {
+            objectName: "saveTile"
+            visible: !root.compact && root.analysis.selectedIsCurrent
+            text: "Enregistrer"
+            symbol: "square.and.arrow.down"
+            tint: Theme.palette.inkMuted
+            onClicked: root.analysis.save()
+        }
+        Rectangle {
+            objectName: "savedBadge"
+            visible: !root.compact && !root.analysis.selectedIsCurrent
+            width: root.tileWidth
+            height: root.implicitHeight
+            radius: 10
+            color: Qt.alpha(Theme.palette.ok, 0.1)
+            Accessible.name: "Enregistré"
+            Column {
+                anchors.centerIn: parent
+                spacing: 4
+                PLSymbol {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "checkmark"
+                    size: 10
+                    color: Theme.palette.ok
+                }
+                Text {
+                    text: "Enregistré"
+                    textFormat: Text.PlainText
+                    font: Theme.ui(10, Font.Bold)
+                    color: Theme.palette.ok
+                }
             }
         }
     }

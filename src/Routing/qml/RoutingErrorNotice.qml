@@ -3,13 +3,13 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import PelorinLink.Design
 
-// The failed routing's notice: title, what happened, what to do, and folded away the details
-// support asks for, with the reference to copy. `notices` is a RoutingNoticesModel; the notice
-// draws nothing while it holds no error.
+// A failed routing action's notice: title, what happened, what to do, and folded away the
+// details support asks for, with the reference to copy. `notice` is a RoutingErrorNoticeModel;
+// the notice draws nothing while it holds no error.
 Rectangle {
     id: root
 
-    property var notices
+    property var notice
     // view state: both start anew with each error shown
     property bool copied: false
     property bool supportOpen: false
@@ -17,7 +17,7 @@ Rectangle {
     readonly property color tone: Theme.palette.danger
 
     objectName: "routingErrorNotice"
-    visible: !!notices && notices.hasError
+    visible: !!notice && notice.hasError
     Layout.fillWidth: true
     implicitWidth: 320
     implicitHeight: visible ? column.implicitHeight + 24 : 0
@@ -26,10 +26,10 @@ Rectangle {
     border.width: 1
     border.color: Qt.alpha(tone, 0.3)
     Accessible.role: Accessible.Grouping
-    Accessible.name: notices ? notices.errorTitle : ""
+    Accessible.name: notice ? notice.errorTitle : ""
 
     Connections {
-        target: root.notices
+        target: root.notice
         function onErrorChanged() {
             root.copied = false
             root.supportOpen = false
@@ -45,7 +45,7 @@ Rectangle {
         Text {
             objectName: "errorTitle"
             Layout.fillWidth: true
-            text: root.notices ? root.notices.errorTitle : ""
+            text: root.notice ? root.notice.errorTitle : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Theme.ui(14, Font.Bold)
@@ -55,7 +55,7 @@ Rectangle {
             objectName: "errorMessage"
             Layout.fillWidth: true
             visible: text.length > 0
-            text: root.notices ? root.notices.errorMessage : ""
+            text: root.notice ? root.notice.errorMessage : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Theme.ui(12, Font.Normal)
@@ -63,7 +63,7 @@ Rectangle {
         }
         Text {
             objectName: "errorWhatToDo"
-            visible: !!root.notices && root.notices.suggestions.length > 0
+            visible: !!root.notice && root.notice.suggestions.length > 0
             text: "Que faire ?"
             textFormat: Text.PlainText
             font: Theme.ui(12, Font.DemiBold)
@@ -75,7 +75,7 @@ Rectangle {
             spacing: parent ? parent.spacing : 0
             Repeater {
                 id: suggestionRows
-                model: root.notices ? root.notices.suggestions : []
+                model: root.notice ? root.notice.suggestions : []
                 delegate: Text {
                     required property string modelData
                     objectName: "errorSuggestion"
@@ -128,7 +128,7 @@ Rectangle {
             Text {
                 objectName: "errorCode"
                 Layout.fillWidth: true
-                text: root.notices ? root.notices.codeLine : ""
+                text: root.notice ? root.notice.codeLine : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.WrapAnywhere
                 font: Theme.mono(11, Font.Medium)
@@ -138,7 +138,7 @@ Rectangle {
                 objectName: "errorServerMessage"
                 Layout.fillWidth: true
                 visible: text.length > 0
-                text: root.notices ? root.notices.serverLine : ""
+                text: root.notice ? root.notice.serverLine : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.WrapAnywhere
                 font: Theme.ui(11, Font.Normal)
@@ -147,8 +147,8 @@ Rectangle {
             Text {
                 objectName: "errorReferenceLabel"
                 Layout.fillWidth: true
-                visible: !!root.notices && root.notices.hasReference
-                text: root.notices ? root.notices.referenceLabel : ""
+                visible: !!root.notice && root.notice.hasReference
+                text: root.notice ? root.notice.referenceLabel : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Theme.ui(11, Font.Normal)
@@ -157,8 +157,8 @@ Rectangle {
             TextEdit {
                 objectName: "errorReference"
                 Layout.fillWidth: true
-                visible: !!root.notices && root.notices.hasReference
-                text: root.notices ? root.notices.reference : ""
+                visible: !!root.notice && root.notice.hasReference
+                text: root.notice ? root.notice.reference : ""
                 textFormat: TextEdit.PlainText
                 readOnly: true
                 selectByMouse: true
@@ -171,13 +171,13 @@ Rectangle {
             PLSecondaryButtonStyle {
                 objectName: "copyReference"
                 Layout.fillWidth: false
-                visible: !!root.notices && root.notices.hasReference
+                visible: !!root.notice && root.notice.hasReference
                 implicitHeight: 32
                 padding: 8
                 font: Theme.ui(12, Font.Medium)
-                text: root.notices ? root.notices.copyLabel(root.copied) : ""
+                text: root.notice ? root.notice.copyLabel(root.copied) : ""
                 onClicked: {
-                    root.notices.copyReference()
+                    root.notice.copyReference()
                     root.copied = true
                 }
             }

@@ -211,7 +211,7 @@ Rectangle {
         anchors.margins: 12
         spacing: 8
         RtOfflineRoutingNotice { notices: root.notices }
-        RoutingErrorNotice { notices: root.notices }
+        RoutingErrorNotice { notice: root.notices.error }
         RoutingNotices { notices: root.notices }
         Item { Layout.fillHeight: true }
     }

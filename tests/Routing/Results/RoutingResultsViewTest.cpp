@@ -419,6 +419,89 @@ TEST_P(RoutingResultsViewTest, ARowBeingRecalculatedTurnsItsSymbolAndACalculatio
     EXPECT_TRUE(item(u"refreshButton"_s, rows()[1])->isEnabled());
 }
 
+TEST_P(RoutingResultsViewTest, EveryTileDrawsItsSymbolWithinItselfWhenWindyArrivesWhileTheBarIsHidden)
+{
+    // the screen opens before the account's Windy configuration has answered, and the bars wait
+    // hidden for a route to show
+    model->windyConfig.set(std::nullopt);
+    const QByteArray scene = R"(
+import QtQuick
+import QtQuick.Layouts
+import PelorinLink.Design
+import PelorinLink.Routing
+Rectangle {
+    id: root
+    property var analysis
+    property bool shown: true
+    color: Theme.palette.canvas
+    // as in the screen's analysis column: hidden, the column is given no width
+    ColumnLayout {
+        objectName: "bars"
+        visible: root.shown
+        x: 12
+        y: 12
+        width: (root.shown ? root.width : 0) - 24
+        height: root.height - 24
+        RoutingActionBar {
+            objectName: "fullActions"
+            Layout.fillWidth: true
+            analysis: root.analysis
+        }
+        RoutingActionBar {
+            objectName: "compactActions"
+            Layout.fillWidth: true
+            analysis: root.analysis
+            compact: true
+        }
+        Item { Layout.fillHeight: true }
+    }
+}
+)";
+    QQuickItem *root =
+        m_scene.open(scene, QSize(420, 200), {{u"analysis"_s, QVariant::fromValue(static_cast<QObject *>(analysis.get()))}});
+    ASSERT_TRUE(root);
+    (void)m_scene.grab();
+    EXPECT_FALSE(item(u"windyTile"_s));
+    root->setProperty("shown", false);
+    (void)m_scene.grab();
+    RtWindyConfig windy;
+    windy.enabled = true;
+    model->windyConfig.set(windy);
+    TestAsync::spin();
+    (void)m_scene.grab();
+    root->setProperty("shown", true);
+    (void)m_scene.grab();
+    screenshot(u"actions-windy-late"_s);
+
+    for (const QString &bar : {u"fullActions"_s, u"compactActions"_s}) {
+        QStringList names{u"roadbookTile"_s, u"navigationTile"_s, u"gpxTile"_s, u"windyTile"_s};
+        if (bar == u"fullActions"_s)
+            names.append(u"saveTile"_s);
+        std::vector<QQuickItem *> tiles;
+        for (const QString &name : names) {
+            QQuickItem *tile = item(name, item(bar));
+            ASSERT_TRUE(tile) << bar.toStdString() << " " << name.toStdString();
+            tiles.push_back(tile);
+        }
+        // side by side in order, each drawing its symbol within itself, the last within the bar
+        double previousRight = -1;
+        const QRectF barBox = item(bar)->mapRectToScene(QRectF(0, 0, item(bar)->width(), item(bar)->height()));
+        EXPECT_LE(tiles.back()->mapRectToScene(QRectF(0, 0, tiles.back()->width(), 1)).right(), barBox.right() + 0.5);
+        for (QQuickItem *tile : tiles) {
+            const QRectF box = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+            EXPECT_GT(box.width(), 20) << bar.toStdString() << " " << tile->objectName().toStdString();
+            EXPECT_GE(box.left(), previousRight) << bar.toStdString() << " " << tile->objectName().toStdString();
+            previousRight = box.right();
+            QQuickItem *symbol = item(u"tileSymbol"_s, tile);
+            ASSERT_TRUE(symbol);
+            const QRectF glyph = symbol->mapRectToScene(QRectF(0, 0, symbol->width(), symbol->height()));
+            EXPECT_TRUE(box.contains(glyph.center()) && glyph.left() >= box.left() && glyph.right() <= box.right())
+                << bar.toStdString() << " " << tile->objectName().toStdString() << ": symbol at " << glyph.left() << "–"
+                << glyph.right() << ", tile " << box.left() << "–" << box.right();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, RoutingResultsViewTest, TestQuick::kThemes, TestQuick::themeName);
 
 } // namespace

@@ -201,6 +201,13 @@ TEST_P(WeatherRouterBadSweepTest, IsAnInvalidRequestInFrench)
     ASSERT_TRUE(std::holds_alternative<RouterFailure>(outcome));
     EXPECT_EQ(std::get<RouterFailure>(outcome).code, u"INVALID_REQUEST"_s);
     EXPECT_FALSE(std::get<RouterFailure>(outcome).message.isEmpty());
+    // the sweep's reference to quote to support, none for what cannot even be written
+    const QString &reference = std::get<RouterFailure>(outcome).requestId;
+    EXPECT_TRUE(reference.startsWith(u"bs-"_s) || (reference.isEmpty() && std::string(GetParam().name).starts_with("NaN")))
+        << reference.toStdString();
+    if (!reference.isEmpty()) {
+        EXPECT_EQ(std::get<RouterFailure>(WeatherRouter::bestStart(request, query, context, 2)).requestId, reference);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -125,8 +125,17 @@ TEST_P(WeatherRouterLandFailureTest, FailsWithItsCodeInFrench)
     }
     const auto outcome = wlRoute(request);
     ASSERT_TRUE(std::holds_alternative<RouterFailure>(outcome));
-    EXPECT_EQ(std::get<RouterFailure>(outcome).code, QString::fromLatin1(c.code));
-    EXPECT_FALSE(std::get<RouterFailure>(outcome).message.isEmpty());
+    const RouterFailure &failure = std::get<RouterFailure>(outcome);
+    EXPECT_EQ(failure.code, QString::fromLatin1(c.code));
+    EXPECT_FALSE(failure.message.isEmpty());
+    // a reference to quote to support, the request's own: the same asked again, another otherwise
+    EXPECT_TRUE(failure.requestId.startsWith(u"rt-"_s)) << failure.requestId.toStdString();
+    EXPECT_EQ(std::get<RouterFailure>(wlRoute(request)).requestId, failure.requestId);
+    request.options.isochroneIntervalMinutes = 60;
+    const auto other = wlRoute(request);
+    if (const auto *refused = std::get_if<RouterFailure>(&other)) {
+        EXPECT_NE(refused->requestId, failure.requestId);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

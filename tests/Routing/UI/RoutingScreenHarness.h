@@ -13,8 +13,8 @@ using namespace std::chrono_literals;
 
 /**
  * A routing screen over the scripted store, the recording page-less engine, a telemetry store
- * and an inbox of its own, device values in memory, a save panel that waits for the case to
- * answer and a file writer that records what it wrote.
+ * and an inbox of its own, a save panel that waits for the case to answer and a file writer
+ * that records what it wrote.
  */
 class RoutingScreenFixture : public RoutingMapFixture
 {
@@ -33,12 +33,6 @@ protected:
             time.clock(),
             telemetry,
             inbox,
-            [this](const QString &key) -> std::optional<QByteArray> {
-                const auto found = device.find(key);
-                return found == device.end() ? std::nullopt : std::optional(found->second);
-            },
-            [this](const QString &key, const QByteArray &value) { device[key] = value; },
-            [this](const QUrl &page) { opened.push_back(page); },
             [this](const QString &, const QString &name, const QStringList &, FileDialogs::Done done) {
                 suggestedNames.push_back(name);
                 saveDone = std::move(done);
@@ -86,7 +80,6 @@ protected:
 
     TelemetryStore telemetry;
     RoutingHandoff inbox;
-    std::vector<QUrl> opened;
     std::vector<QString> suggestedNames;
     FileDialogs::Done saveDone;
     std::map<QString, QString> savedFiles;

@@ -141,35 +141,6 @@ TEST(RoutingScreenRulesTest, BannerAndDialogTexts)
 
     EXPECT_EQ(gpxPointCount(u"<gpx></gpx>"_s), 0);
     EXPECT_EQ(gpxPointCount(u"<rte><rtept a/><rtept b/><rtept c/></rte>"_s), 3);
-
-    struct WindyRow
-    {
-        std::optional<QByteArray> value;
-        bool skipped;
-    };
-    const WindyRow windyRows[] = {{std::nullopt, false}, {"1", true}, {"true", false}, {"yes", false}, {"11", false}, {"", false}};
-    for (const WindyRow &row : windyRows)
-        EXPECT_EQ(windyInstallSkipped(row.value), row.skipped) << row.value.value_or("(none)").constData();
-}
-
-TEST(RoutingScreenRulesTest, TheWindyInstallAddressIsOfferedOnlyAsAnHttpsPage)
-{
-    struct Row
-    {
-        std::optional<QString> given;
-        QString offered;
-    };
-    const Row rows[] = {
-        {u"https://www.windy.com/plugins/pelorin"_s, u"https://www.windy.com/plugins/pelorin"_s},
-        {u"http://www.windy.com/plugins/pelorin"_s, {}},
-        {u"file:///etc/passwd"_s, {}},
-        {u"javascript:alert(1)"_s, {}},
-        {u"https:///nohost"_s, {}},
-        {u""_s, {}},
-        {std::nullopt, {}},
-    };
-    for (const Row &row : rows)
-        EXPECT_EQ(windyInstallAddress(row.given), row.offered) << row.given.value_or(u"(none)"_s).toStdString();
 }
 
 TEST(RoutingScreenRulesTest, NumbersOfTheKeyReadBackTheSame)

@@ -7,6 +7,14 @@
 
 #include "Routing/Results/RoutingRouteAnalysisModel.h"
 #include "Routing/Results/RoutingRoutesListModel.h"
+#include "Routing/Results/RtRefreshDialogModel.h"
+#include "Routing/Results/RtWindyInstallModel.h"
+
+#include "Kpis/UiStateSync.h"
+#include "Navigation/NavigationModel.h"
+#include "Navigation/NavigationScreenState.h"
+
+#include <QtCore/QScopeGuard>
 
 #include <QtCore/QThreadPool>
 
@@ -272,27 +280,60 @@ TEST_F(RoutingScreenTest, AScreenClosedDuringTheGpxWriteHearsNothingOfIt)
     EXPECT_EQ(model->statusStamp.peek(), stamp) << "a screen that has gone answered the write";
 }
 
-TEST_F(RoutingScreenTest, TheWindyHintShowsUnlessTurnedAwayAndOpensOnlyAnHttpsPage)
+TEST_F(RoutingScreenTest, TheRefreshDialogFollowsTheStoresTargetAndItsCloseButtonLetsGo)
 {
     screen->setShown(true);
     settle();
     showResult();
+    auto &dialog = *qobject_cast<RtRefreshDialogModel *>(screen->refreshDialog());
+    EXPECT_FALSE(dialog.isOpen());
+    RtRefreshTarget target;
+    target.route = eastRoute(u"r1"_s, 20);
+    target.indicatorId = u"r1"_s;
+    target.name = u"GFS - Polaire 80%"_s;
+    model->refreshTarget.set(target);
+    settle();
+    EXPECT_TRUE(dialog.isOpen());
+    EXPECT_EQ(dialog.name(), u"GFS - Polaire 80%"_s);
+    dialog.dismiss();
+    settle();
+    EXPECT_FALSE(model->refreshTarget.peek());
+    EXPECT_FALSE(dialog.isOpen());
+}
+
+TEST_F(RoutingScreenTest, TheWindySheetShowsUntilTurnedAwayThereOrInTheNavigationScreen)
+{
+    const auto forget = qScopeGuard([] { UiStateSync::shared().set(RtWindyInstallModel::kDismissedKey, std::nullopt); });
+    UiStateSync::shared().set(RtWindyInstallModel::kDismissedKey, std::nullopt);
+    screen->setShown(true);
+    settle();
+    showResult();
+    auto &sheet = *qobject_cast<RtWindyInstallModel *>(screen->windyInstall());
+    int published = 0;
+    sheet.onContinue = [&published] { ++published; };
     screen->windy();
     EXPECT_TRUE(screen->screenState()->windyInstallOpen());
-    EXPECT_EQ(screen->windyInstallAddress(), u"https://www.windy.com/plugins/pelorin"_s);
-    screen->openWindyInstall();
-    ASSERT_EQ(opened.size(), 1u);
-    screen->continueToWindy(true);
+    EXPECT_EQ(sheet.address(), u"https://www.windy.com/plugins/pelorin"_s);
+    sheet.later();
     EXPECT_FALSE(screen->screenState()->windyInstallOpen());
-    EXPECT_EQ(device[QString::fromLatin1(RoutingScreenRules::kWindyInstallDismissedKey)], QByteArray("1"));
-    screen->windy();
-    EXPECT_FALSE(screen->screenState()->windyInstallOpen()) << "the hint came back after being turned away";
+    EXPECT_EQ(published, 0);
 
-    model->windyConfig.set(RtWindyConfig{true, u"http://example.org/plugin"_s});
-    settle();
-    EXPECT_EQ(screen->windyInstallAddress(), QString());
-    screen->openWindyInstall();
-    EXPECT_EQ(opened.size(), 1u) << "a page in clear was opened";
+    screen->windy();
+    sheet.openRouting(true);
+    EXPECT_FALSE(screen->screenState()->windyInstallOpen());
+    EXPECT_EQ(published, 1);
+    EXPECT_TRUE(NavigationScreenState::windyHintDismissed()) << "the navigation screen would still ask";
+    screen->windy();
+    EXPECT_FALSE(screen->screenState()->windyInstallOpen()) << "the sheet came back after being turned away";
+
+    // an answer given in the navigation screen serves here too
+    UiStateSync::shared().set(RtWindyInstallModel::kDismissedKey, std::nullopt);
+    screen->windy();
+    EXPECT_TRUE(screen->screenState()->windyInstallOpen());
+    sheet.later();
+    UiStateSync::shared().set(NavigationModel::kWindyInstallDismissedKey, u"1"_s);
+    screen->windy();
+    EXPECT_FALSE(screen->screenState()->windyInstallOpen());
 }
 
 TEST_F(RoutingScreenTest, TheAnalysisActionsAreTheScreensAndItsRoadbookFollowsTheSheet)

@@ -44,7 +44,7 @@ TEST_F(BestStartEndToEndTest, TheRecommendedDepartureOfARealSweepIsRouted)
     panel.setWindowEnd(panel.windowStart() + 2.0 * double(RoutingDemoWeather::kHourMs));
     ASSERT_EQ(panel.candidateCount(), 3);
     TestAsync::await(panel.searching(), 60s);
-    ASSERT_TRUE(panel.errorTitle().isEmpty()) << panel.errorDetail().toStdString();
+    ASSERT_FALSE(panel.error()) << panel.error()->technicalMessage.value_or(QString()).toStdString();
     ASSERT_TRUE(panel.hasResult());
     const RtBestStartResult &result = *panel.result();
     ASSERT_EQ(int(result.candidates.size()), panel.candidateCount());

@@ -221,7 +221,7 @@ TEST_F(BestStartPanelTest, ASearchSendsTheFormsRequestAndShowsTheAnswer)
     EXPECT_EQ(panel->rows()->index(1).data(RtBestStartRows::StatusRole).toString(), u"4 h 00 · 12 kn"_s);
     EXPECT_TRUE(panel->bestCard()[u"shown"_s].toBool());
     EXPECT_EQ(panel->summary().front(), u"Voile + moteur · Modèle météo · 7/7 départs routés en 4 s."_s);
-    EXPECT_TRUE(panel->errorTitle().isEmpty());
+    EXPECT_FALSE(panel->error());
     ASSERT_EQ(subtitles.size(), 2u); // cleared when the search starts, then the recommendation
     EXPECT_EQ(subtitles[0], u"Balayer une fenêtre et laisser la météo choisir l’heure"_s);
     EXPECT_TRUE(subtitles[1].startsWith(u"Recommandé : "_s));
@@ -246,18 +246,18 @@ TEST_F(BestStartPanelTest, NoArrivalIsAnErrorThatKeepsTheResult)
     openCard();
     panel->search();
     EXPECT_TRUE(asked.empty());
-    EXPECT_FALSE(panel->errorTitle().isEmpty());
-    EXPECT_EQ(panel->errorDetail(), u"Choisissez un point d’arrivée avant de chercher le meilleur départ."_s);
+    EXPECT_TRUE(panel->error());
+    EXPECT_EQ(panel->error()->technicalMessage, u"Choisissez un point d’arrivée avant de chercher le meilleur départ."_s);
 
     setArrival();
     answerWith(3);
     panel->search();
     time.advance(delay);
     ASSERT_TRUE(panel->hasResult());
-    EXPECT_TRUE(panel->errorTitle().isEmpty());
+    EXPECT_FALSE(panel->error());
     model->destination.set(std::nullopt);
     panel->search();
-    EXPECT_FALSE(panel->errorTitle().isEmpty());
+    EXPECT_TRUE(panel->error());
     EXPECT_TRUE(panel->hasResult());
     EXPECT_FALSE(panel->isLoading());
 }
@@ -271,8 +271,8 @@ TEST_F(BestStartPanelTest, AFailureAndTheTimeLimitAreShownAndTheSearchCanStartAg
     time.advance(delay);
     EXPECT_FALSE(panel->isLoading());
     EXPECT_FALSE(panel->hasResult());
-    EXPECT_FALSE(panel->errorTitle().isEmpty());
-    EXPECT_EQ(panel->errorDetail(), u"Service indisponible."_s);
+    EXPECT_TRUE(panel->error());
+    EXPECT_EQ(panel->error()->technicalMessage, u"Service indisponible."_s);
     EXPECT_TRUE(panel->canSearch());
 
     // a service that never answers: the limit ends the search and stops the work
@@ -281,10 +281,10 @@ TEST_F(BestStartPanelTest, AFailureAndTheTimeLimitAreShownAndTheSearchCanStartAg
     panel->search();
     time.advance(RoutingService::kTimeLimit - 1ms);
     EXPECT_TRUE(panel->isLoading());
-    EXPECT_TRUE(panel->errorTitle().isEmpty());
+    EXPECT_FALSE(panel->error());
     time.advance(1ms);
     EXPECT_FALSE(panel->isLoading());
-    EXPECT_EQ(panel->errorTitle(), u"La connexion avec le serveur a été interrompue"_s);
+    EXPECT_EQ(panel->error()->title, u"La connexion avec le serveur a été interrompue"_s);
     EXPECT_EQ(stopped, 1);
     EXPECT_TRUE(panel->canSearch());
 }

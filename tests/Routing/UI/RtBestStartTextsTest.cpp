@@ -206,6 +206,9 @@ TEST(BestStartBarTest, VioletBestRoseLateSkyBlueElse)
     EXPECT_EQ(RtBestStartTexts::barColour(arriveBy, 0), rose);
     EXPECT_EQ(RtBestStartTexts::barColour(arriveBy, 1), violet);
     EXPECT_EQ(RtBestStartTexts::barColour(arriveBy, 2), sky);
+    EXPECT_EQ(RtBestStartTexts::barKind(arriveBy, 0), RtBestStartTexts::BarKind::late);
+    EXPECT_EQ(RtBestStartTexts::barKind(arriveBy, 1), RtBestStartTexts::BarKind::best);
+    EXPECT_EQ(RtBestStartTexts::barKind(arriveBy, 2), RtBestStartTexts::BarKind::onTime);
     const RtBestStartResult shortest = answer({late, onTime}, 1);
     EXPECT_EQ(RtBestStartTexts::barColour(shortest, 0), sky);
     EXPECT_EQ(RtBestStartTexts::barColour(shortest, 1), violet);

@@ -2,7 +2,7 @@
 // opens the window's controls, the arrive-by picker follows the objective, a search's answer
 // lists its departures with their bars (the longest full, a 4 % floor, none without a
 // passage), greys the rows that cannot be used, and a row or the card's button calculates
-// its departure; the error shows where the routing notice will stand.
+// its departure; a failure is the routing error notice, its reference copied.
 #include "Routing/UI/RtBestStartPanel.h"
 
 #include "../Store/RoutingModelHarness.h"
@@ -15,10 +15,14 @@
 #include "Support/ThemedScene.h"
 
 #include <QtCore/QTimeZone>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtQml/QQmlContext>
 #include <QtQuick/QQuickItem>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -134,6 +138,10 @@ protected:
     void press(QQuickItem *target)
     {
         laidOut();
+        // a screenshot fits the window to the card; a card grown since must still be reached
+        if (m_scene.window()->height() < int(card->implicitHeight()) + 24)
+            m_scene.resize(QSize(460, int(card->implicitHeight()) + 24));
+        laidOut();
         m_scene.click(target);
     }
     QList<QQuickItem *> named(const QString &name)
@@ -192,9 +200,10 @@ TEST_P(BestStartViewTest, TheAnswerListsItsDeparturesWithBarsAndRecommendsOne)
     EXPECT_DOUBLE_EQ(fill(12)->width(), bar(12)->width()); // the longest passage fills its track
     EXPECT_NEAR(fill(7)->width(), 0.04 * bar(7)->width(), 0.01);
     EXPECT_FALSE(fill(0)->isVisible()); // no passage: the track alone
-    const QColor violet(Theme::shared().ownColor(u"#8b5cf6"_s));
-    EXPECT_EQ(fill(3)->property("color").value<QColor>(), violet);
-    EXPECT_EQ(fill(4)->property("color").value<QColor>(), QColor(Theme::shared().ownColor(u"#38bdf8"_s)));
+    if (GetParam().theme != PLTheme::NightRed) {
+        EXPECT_EQ(fill(3)->property("color").value<QColor>(), QColor(u"#8b5cf6"_s));
+        EXPECT_EQ(fill(4)->property("color").value<QColor>(), QColor(u"#38bdf8"_s));
+    }
     EXPECT_GT(background(3).alphaF(), 0);
     for (int i : {0, 1, 12})
         EXPECT_EQ(background(i).alphaF(), 0) << i;
@@ -231,6 +240,64 @@ TEST_P(BestStartViewTest, TheAnswerListsItsDeparturesWithBarsAndRecommendsOne)
     EXPECT_EQ(calls.size(), 3u);
 }
 
+/** The contrast ratio of two colours' relative luminances, 1 for the same brightness. */
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a) + 0.05;
+    const double lb = luminance(b) + 0.05;
+    return std::max(la, lb) / std::min(la, lb);
+}
+
+/** `top` drawn at `alpha` over `bottom`. */
+QColor over(const QColor &top, const QColor &bottom, double alpha)
+{
+    const auto mix = [alpha](double t, double b) { return alpha * t + (1 - alpha) * b; };
+    return QColor::fromRgbF(float(mix(top.redF(), bottom.redF())), float(mix(top.greenF(), bottom.greenF())),
+                            float(mix(top.blueF(), bottom.blueF())));
+}
+
+TEST_P(BestStartViewTest, TheRecommendedOnTimeAndLateBarsStandApartInEveryTheme)
+{
+    press(m_scene.item(u"bestStartHeader"_s));
+    RtBestStartResult result;
+    result.objective = RtBestStartObjective::arriveBy;
+    for (int i = 0; i < 3; ++i) {
+        RtBestStartCandidate c;
+        c.departure = RtISO8601::string(qint64(panel->windowStart()) + i * kViewHourMs);
+        c.status = u"ok"_s;
+        c.durationH = 6;
+        c.onTime = i < 2;
+        result.candidates.push_back(c);
+    }
+    result.bestIndex = 1;
+    panel->showResult(result);
+    const QList<QQuickItem *> rows = named(u"candidateRow"_s);
+    ASSERT_EQ(rows.size(), 3);
+    const auto fill = [&](int i) { return TestQuick::findItem(rows[i], u"rowFill"_s)->property("color").value<QColor>(); };
+    const QColor onTime = fill(0);
+    const QColor best = fill(1);
+    const QColor late = fill(2);
+    EXPECT_NE(best, onTime);
+    EXPECT_NE(best, late);
+    EXPECT_NE(onTime, late);
+    if (GetParam().theme == PLTheme::NightRed) {
+        // one hue: brightness alone tells them apart, each a red of the palette
+        const PLPalette &palette = Theme::shared().palette();
+        for (const QColor &bar : {best, onTime, late})
+            EXPECT_TRUE(bar == palette.brand || bar == palette.ok || bar == palette.violet) << bar.name().toStdString();
+        EXPECT_GE(contrast(best, onTime), 1.5);
+        EXPECT_GE(contrast(onTime, late), 1.5);
+        EXPECT_GE(contrast(best, late), 1.5);
+    } else {
+        EXPECT_EQ(late, QColor(u"#fb7185"_s));
+    }
+    shot(u"arrive-by-bars"_s);
+}
+
 TEST_P(BestStartViewTest, NoRecommendationAndAFailureAreShownInTheCard)
 {
     openAndSearch(13);
@@ -240,16 +307,57 @@ TEST_P(BestStartViewTest, NoRecommendationAndAFailureAreShownInTheCard)
         EXPECT_EQ(row->property("color").value<QColor>().alphaF(), 0);
     shot(u"no-best"_s);
 
-    reply_ = JSONValue::object({{"ok", false}, {"code", u"SERVICE_UNAVAILABLE"_s}, {"error", u"Service indisponible."_s}});
+    reply_ = JSONValue::object({{"ok", false},
+                                {"code", u"SERVICE_UNAVAILABLE"_s},
+                                {"error", u"Service indisponible."_s},
+                                {"requestId", u"bs-2026-0501-7f3a"_s}});
     press(m_scene.item(u"searchButton"_s));
     EXPECT_EQ(m_scene.text(u"buttonLabel"_s, m_scene.item(u"searchButton"_s)), u"Routage de 13 départs…"_s);
     EXPECT_NE(m_scene.item(u"spinner"_s), nullptr);
     EXPECT_EQ(m_scene.item(u"bestStartResults"_s), nullptr);
+    {
+        // the running search's line reads as well as the button at rest
+        QQuickItem *button = m_scene.item(u"searchButton"_s);
+        const double opacity = button->opacity();
+        const QColor fill = over(button->property("tint").value<QColor>(), Theme::shared().palette().canvas, opacity);
+        const QColor label = over(m_scene.item(u"buttonLabel"_s, button)->property("color").value<QColor>(), fill, opacity);
+        EXPECT_GE(contrast(label, fill), 3.0);
+    }
     time.advance(10s);
-    EXPECT_NE(m_scene.item(u"bestStartError"_s), nullptr);
-    EXPECT_EQ(m_scene.text(u"errorDetail"_s), u"Service indisponible."_s);
     EXPECT_EQ(m_scene.item(u"bestStartResults"_s), nullptr);
+
+    // the failure is the program's routing notice, its support details folded
+    QQuickItem *notice = m_scene.item(u"bestStartError"_s);
+    ASSERT_NE(notice, nullptr);
+    const RoutingErrorDescription &error = *panel->error();
+    EXPECT_EQ(m_scene.text(u"errorTitle"_s, notice), error.title);
+    EXPECT_EQ(m_scene.text(u"errorMessage"_s, notice), error.message);
+    if (!error.suggestions.isEmpty()) {
+        EXPECT_EQ(m_scene.text(u"errorWhatToDo"_s, notice), u"Que faire ?"_s);
+        EXPECT_EQ(m_scene.text(u"errorSuggestion"_s, notice), u"• "_s + error.suggestions.front());
+    }
+    EXPECT_EQ(m_scene.item(u"supportDetails"_s, notice), nullptr);
     shot(u"error"_s);
+    press(m_scene.item(u"supportToggle"_s, notice));
+    EXPECT_EQ(m_scene.text(u"errorCode"_s, notice), u"Code : SERVICE_UNAVAILABLE"_s);
+    EXPECT_EQ(m_scene.text(u"errorServerMessage"_s, notice), u"Message du serveur : Service indisponible."_s);
+    EXPECT_EQ(m_scene.text(u"errorReference"_s, notice), u"bs-2026-0501-7f3a"_s);
+    QGuiApplication::clipboard()->setText(u"autre chose"_s);
+    press(m_scene.item(u"copyReference"_s, notice));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"bs-2026-0501-7f3a"_s);
+    EXPECT_EQ(m_scene.text(u"copyReference"_s, notice), u"Référence copiée"_s);
+    EXPECT_FALSE(madeByStockStyle(card));
+    shot(u"error-support"_s);
+
+    // the next search clears it; its failure is shown anew, folded
+    press(m_scene.item(u"searchButton"_s));
+    EXPECT_EQ(m_scene.item(u"bestStartError"_s), nullptr);
+    time.advance(10s);
+    notice = m_scene.item(u"bestStartError"_s);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(m_scene.item(u"supportDetails"_s, notice), nullptr);
+    press(m_scene.item(u"supportToggle"_s, notice));
+    EXPECT_EQ(m_scene.text(u"copyReference"_s, notice), u"Copier la référence"_s);
 }
 
 TEST_P(BestStartViewTest, TenThousandDeparturesScrollWithinTheCard)

@@ -5,7 +5,8 @@ import QtQuick.Templates as T
 import PelorinLink.Design
 
 // The best start card's prominent button: the width of the card, filled with the card's
-// accent and labelled in `onBrand`, a small spinner before the label while `busy`.
+// accent and labelled in `onBrand`, a small spinner before the label while `busy`, drawn at
+// full strength while it waits.
 T.Button {
     id: control
 
@@ -18,7 +19,8 @@ T.Button {
     implicitHeight: Math.max(36, implicitContentHeight + topPadding + bottomPadding)
     padding: 8
     font: Theme.ui(12, Font.DemiBold)
-    opacity: enabled ? (down ? 0.85 : 1) : 0.4
+    // a running search is no unavailable button: its line stays as readable as at rest
+    opacity: enabled ? (down ? 0.85 : 1) : busy ? 1 : 0.4
 
     contentItem: Item {
         implicitWidth: label.implicitWidth

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import PelorinLink.Design
+import PelorinLink.Routing
 import PelorinLink.Routing.UI
 
 // The "Meilleur départ" card of the routing form: a departure window, a step and an
@@ -202,42 +203,9 @@ Rectangle {
                 enabled: controller.canSearch
                 onClicked: controller.search()
             }
-            // Where the routing error notice will stand: its title and message meanwhile.
-            ColumnLayout {
+            RoutingErrorNotice {
                 objectName: "bestStartError"
-                visible: controller.errorTitle !== ""
-                Layout.fillWidth: true
-                spacing: 2
-
-                Text {
-                    objectName: "errorTitle"
-                    Layout.fillWidth: true
-                    text: controller.errorTitle
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font: Theme.ui(11, Font.DemiBold)
-                    color: Theme.palette.danger
-                }
-                Text {
-                    objectName: "errorMessage"
-                    Layout.fillWidth: true
-                    visible: text !== ""
-                    text: controller.errorMessage
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font: Theme.ui(11, Font.Normal)
-                    color: Theme.palette.ink
-                }
-                Text {
-                    objectName: "errorDetail"
-                    Layout.fillWidth: true
-                    visible: text !== ""
-                    text: controller.errorDetail
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font: Theme.ui(11, Font.Normal)
-                    color: Theme.palette.inkMuted
-                }
+                notice: controller.errorNotice
             }
             Loader {
                 objectName: "bestStartResults"

@@ -55,61 +55,53 @@ Item {
         }
     }
 
-    RtChoiceDialog {
+    // The refresh dialog of the store's refresh target: a choice leaves it open until the store
+    // lets go of its target; Escape or a click beside it is its close button.
+    Popup {
+        id: refreshSheet
         objectName: "refreshDialog"
-        presented: root.screen.refreshPresented
-        title: root.screen.refreshName
-        message: "Recalculer ce routage avec la météo la plus récente."
-        onDismissed: root.screen.dismissRefresh()
-        Button {
-            objectName: "refreshSoon"
-            Layout.fillWidth: true
-            text: "Départ au plus tôt"
-            onClicked: root.screen.chooseRefresh("soon")
-        }
-        Button {
-            objectName: "refreshHour"
-            Layout.fillWidth: true
-            text: "Départ dans une heure"
-            onClicked: root.screen.chooseRefresh("hour")
-        }
-        Button {
-            objectName: "refreshCompare"
-            Layout.fillWidth: true
-            text: "Comparer avec la route actuelle"
-            onClicked: root.screen.chooseRefresh("compare")
+        readonly property bool presented: !!root.screen.refreshDialog && root.screen.refreshDialog.open
+        modal: true
+        focus: true
+        parent: Overlay.overlay
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        width: parent ? Math.min(420, parent.width - 32) : 420
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? Math.max(16, (parent.height - height) / 2) : 0
+        padding: 0
+
+        onPresentedChanged: refreshSheet.presented ? refreshSheet.open() : refreshSheet.close()
+        Component.onCompleted: if (refreshSheet.presented) refreshSheet.open()
+        onClosed: if (refreshSheet.presented) root.screen.refreshDialog.dismiss()
+
+        contentItem: RtRefreshRoutingDialog {
+            objectName: "refreshDialogCard"
+            dialog: root.screen.refreshDialog
         }
     }
 
-    RtChoiceDialog {
+    // The Windy plug-in sheet: closed by its own buttons through its model, and by Escape or a
+    // click beside it as by "Plus tard".
+    Popup {
         id: windySheet
         objectName: "windyInstallSheet"
-        property bool remember: false
-        presented: root.screenState.windyInstallOpen
-        title: "Ouvrir le routage dans Windy"
-        message: "Le routage s’affiche dans Windy grâce au plugin Pelorin. Installez-le une fois dans Windy (menu Plugins), puis continuez."
-        onPresentedChanged: if (presented) windySheet.remember = false
-        onDismissed: root.screenState.windyInstallOpen = false
-        Button {
-            objectName: "windyInstallLink"
-            Layout.fillWidth: true
-            visible: root.screen.windyInstallAddress.length > 0
-            flat: true
-            text: "Installer le plugin"
-            onClicked: root.screen.openWindyInstall()
-        }
-        PLCheckBox {
-            objectName: "windyRemember"
-            Layout.fillWidth: true
-            text: "Ne plus afficher"
-            checked: windySheet.remember
-            onToggled: windySheet.remember = checked
-        }
-        Button {
-            objectName: "windyContinue"
-            Layout.fillWidth: true
-            text: "Continuer vers Windy"
-            onClicked: root.screen.continueToWindy(windySheet.remember)
+        readonly property bool presented: root.screenState.windyInstallOpen
+        modal: true
+        focus: true
+        parent: Overlay.overlay
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        width: parent ? Math.min(460, parent.width - 32) : 460
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? Math.max(16, (parent.height - height) / 2) : 0
+        padding: 0
+
+        onPresentedChanged: windySheet.presented ? windySheet.open() : windySheet.close()
+        Component.onCompleted: if (windySheet.presented) windySheet.open()
+        onClosed: if (windySheet.presented) root.screen.windyInstall.later()
+
+        contentItem: RtWindyInstallSheet {
+            objectName: "windyInstallSheetCard"
+            windy: root.screen.windyInstall
         }
     }
 

@@ -135,8 +135,8 @@ Rectangle {
                 // the form
                 RoutingErrorNotice {
                     objectName: "formErrorNotice"
-                    visible: root.mode === "form" && !!notices && notices.hasError
-                    notices: root.screen.notices
+                    visible: root.mode === "form" && !!notice && notice.hasError
+                    notice: root.screen.notices ? root.screen.notices.error : null
                 }
                 RoutingPlannerView {
                     id: planner
@@ -157,8 +157,8 @@ Rectangle {
                 // the routes list
                 RoutingErrorNotice {
                     objectName: "listErrorNotice"
-                    visible: root.mode === "list" && !!notices && notices.hasError
-                    notices: root.screen.notices
+                    visible: root.mode === "list" && !!notice && notice.hasError
+                    notice: root.screen.notices ? root.screen.notices.error : null
                 }
                 RoutingNotices {
                     objectName: "listNotices"
