@@ -26,8 +26,8 @@ ColumnLayout {
     RoutingErrorNotice {
         objectName: "sheetFormError"
         Layout.fillWidth: true
-        visible: root.mode === "planner" && !root.screen.loading && !!notices && notices.hasError
-        notices: root.screen.notices
+        visible: root.mode === "planner" && !root.screen.loading && !!notice && notice.hasError
+        notice: root.screen.notices ? root.screen.notices.error : null
     }
     RtOfflineRoutingNotice {
         visible: root.mode === "planner" && !root.screen.loading && !!notices && notices.offlineShown
@@ -66,8 +66,8 @@ ColumnLayout {
     RoutingErrorNotice {
         objectName: "sheetResultError"
         Layout.fillWidth: true
-        visible: root.mode === "result" && !!notices && notices.hasError
-        notices: root.screen.notices
+        visible: root.mode === "result" && !!notice && notice.hasError
+        notice: root.screen.notices ? root.screen.notices.error : null
     }
     RtRoutePlaybackDetails {
         objectName: "sheetForecast"
@@ -93,8 +93,8 @@ ColumnLayout {
     RoutingErrorNotice {
         objectName: "sheetListError"
         Layout.fillWidth: true
-        visible: root.mode === "list" && !!notices && notices.hasError
-        notices: root.screen.notices
+        visible: root.mode === "list" && !!notice && notice.hasError
+        notice: root.screen.notices ? root.screen.notices.error : null
     }
     RoutingRoutesList {
         objectName: "sheetRoutesList"
