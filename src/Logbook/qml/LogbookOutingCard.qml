@@ -44,35 +44,38 @@ T.Button {
         }
     }
 
-    component Metric: ColumnLayout {
+    // One of the three figures: its label over its value and unit, each centred on whole
+    // pixels in the width of the wider one.
+    component Metric: Item {
         property string label
         property string value
         property string unit
-        Layout.fillWidth: true
-        Layout.preferredWidth: 1
-        Layout.topMargin: 8
-        Layout.bottomMargin: 8
-        spacing: 2
+        implicitWidth: Math.ceil(Math.max(metricLabel.implicitWidth, metricRow.implicitWidth))
+        implicitHeight: metricRow.y + Math.ceil(metricRow.implicitHeight) + 8
         Text {
-            Layout.alignment: Qt.AlignHCenter
+            id: metricLabel
+            x: Math.round((parent.width - Math.ceil(implicitWidth)) / 2)
+            y: 8
             text: parent.label
             textFormat: Text.PlainText
             font: Theme.ui(10, Font.DemiBold)
             color: Theme.palette.inkMuted
         }
         Row {
-            Layout.alignment: Qt.AlignHCenter
+            id: metricRow
+            x: Math.round((parent.width - Math.ceil(implicitWidth)) / 2)
+            y: 8 + Math.ceil(metricLabel.implicitHeight) + 2
             spacing: 2
             Text {
                 id: metricValue
-                text: parent.parent.value
+                text: metricRow.parent.value
                 textFormat: Text.PlainText
                 font: Theme.mono(18, Font.Medium)
                 color: Theme.palette.ink
             }
             Text {
                 anchors.baseline: metricValue.baseline
-                text: parent.parent.unit
+                text: metricRow.parent.unit
                 textFormat: Text.PlainText
                 font: Theme.ui(10, Font.Normal)
                 color: Theme.palette.inkMuted
@@ -239,30 +242,45 @@ T.Button {
                         anchors.verticalCenter: parent.verticalCenter
                         x: titleText.width + 6
                         spacing: 6
-                        Badge {
-                            objectName: "logbookCardToday"
-                            visible: card.outing.today
-                            text: "Aujourd’hui"
-                            tone: Theme.palette.ok
+                        // each made only when it shows
+                        Loader {
+                            active: card.outing.today
+                            visible: active
+                            sourceComponent: Badge {
+                                objectName: "logbookCardToday"
+                                text: "Aujourd’hui"
+                                tone: Theme.palette.ok
+                            }
                         }
-                        Badge {
-                            objectName: "logbookCardRecord"
-                            visible: card.outing.record
-                            text: "Record"
-                            tone: Theme.palette.warn
+                        Loader {
+                            active: card.outing.record
+                            visible: active
+                            sourceComponent: Badge {
+                                objectName: "logbookCardRecord"
+                                text: "Record"
+                                tone: Theme.palette.warn
+                            }
                         }
                     }
                 }
 
-                RowLayout {
-                    spacing: 5
+                // The rows below place their few pieces themselves, on whole pixels and
+                // centred across the row's height.
+                Item {
+                    implicitWidth: span.x + span.implicitWidth
+                    implicitHeight: Math.ceil(Math.max(calendar.implicitHeight, span.implicitHeight))
                     PLSymbol {
+                        id: calendar
+                        y: Math.round((parent.height - Math.ceil(implicitHeight)) / 2)
                         name: "calendar"
                         size: 12
                         color: Theme.palette.inkMuted
                     }
                     Text {
+                        id: span
                         objectName: "logbookCardSpan"
+                        x: Math.ceil(calendar.implicitWidth) + 5
+                        y: Math.round((parent.height - Math.ceil(implicitHeight)) / 2)
                         text: card.outing.span
                         textFormat: Text.PlainText
                         font: Theme.ui(12, Font.Normal)
@@ -275,22 +293,30 @@ T.Button {
                     implicitHeight: metrics.implicitHeight
                     radius: 6
                     color: Theme.palette.panelAlt
-                    RowLayout {
+                    // the three side by side, the free width shared out in proportion to theirs
+                    Item {
                         id: metrics
+                        readonly property real spread: width / (distance.implicitWidth + average.implicitWidth
+                                                                 + maximum.implicitWidth)
                         width: parent.width
-                        spacing: 0
+                        implicitHeight: distance.implicitHeight
                         Metric {
+                            id: distance
                             objectName: "logbookCardDistance"
                             label: "Distance"
                             value: card.outing.distance
                             unit: "NM"
                         }
                         Metric {
+                            id: average
+                            x: Math.round(distance.implicitWidth * metrics.spread)
                             label: "SOG moy."
                             value: card.outing.averageSog
                             unit: "kn"
                         }
                         Metric {
+                            id: maximum
+                            x: Math.round((distance.implicitWidth + average.implicitWidth) * metrics.spread)
                             label: "SOG max"
                             value: card.outing.maximumSog
                             unit: "kn"
@@ -298,19 +324,22 @@ T.Button {
                     }
                 }
 
-                RowLayout {
+                Item {
                     Layout.fillWidth: true
+                    implicitHeight: Math.ceil(Math.max(positions.implicitHeight, analysis.implicitHeight))
                     Text {
+                        id: positions
                         objectName: "logbookCardPositions"
+                        y: Math.round((parent.height - Math.ceil(implicitHeight)) / 2)
                         text: card.outing.positions
                         textFormat: Text.PlainText
                         font: Theme.ui(12, Font.Normal)
                         color: Theme.palette.inkMuted
                     }
-                    Item {
-                        Layout.fillWidth: true
-                    }
                     Text {
+                        id: analysis
+                        x: Math.round(parent.width - Math.ceil(implicitWidth))
+                        y: Math.round((parent.height - Math.ceil(implicitHeight)) / 2)
                         text: "Voir l’analyse →"
                         textFormat: Text.PlainText
                         font: Theme.ui(12, Font.DemiBold)
