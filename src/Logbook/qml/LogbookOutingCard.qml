@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Logbook
@@ -112,16 +111,18 @@ T.Button {
     contentItem: Item {
         implicitHeight: content.implicitHeight
 
-        ColumnLayout {
+        // No layouts: each piece is placed where the column layouts the card had put it, its
+        // width and its place in whole pixels, each row as tall as its height rounded up.
+        Item {
             id: content
             width: parent.width
-            spacing: 0
+            implicitHeight: details.y + details.height + 14
 
             // The thumbnail: its top corners follow the card's.
             Item {
                 id: thumbnail
-                Layout.fillWidth: true
-                Layout.preferredHeight: width * 3 / 4
+                width: Math.round(parent.width)
+                height: width * 3 / 4
                 clip: true
 
                 LogbookTraceView {
@@ -215,15 +216,18 @@ T.Button {
                 }
             }
 
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.margins: 14
-                spacing: 10
+            Item {
+                id: details
+                x: 14
+                y: Math.ceil(thumbnail.height) + 14
+                width: Math.round(parent.width) - 28
+                height: footer.y + footer.height
 
                 // The title, cut before the badges are, and the badges right after it.
                 Item {
                     id: titleRow
-                    Layout.fillWidth: true
+                    width: parent.width
+                    height: Math.ceil(implicitHeight)
                     implicitHeight: Math.max(titleText.implicitHeight, badges.implicitHeight)
                     Text {
                         id: titleText
@@ -267,6 +271,10 @@ T.Button {
                 // The rows below place their few pieces themselves, on whole pixels and
                 // centred across the row's height.
                 Item {
+                    id: spanRow
+                    y: titleRow.y + titleRow.height + 10
+                    width: Math.ceil(implicitWidth)
+                    height: implicitHeight
                     implicitWidth: span.x + span.implicitWidth
                     implicitHeight: Math.ceil(Math.max(calendar.implicitHeight, span.implicitHeight))
                     PLSymbol {
@@ -289,8 +297,10 @@ T.Button {
                 }
 
                 Rectangle {
-                    Layout.fillWidth: true
-                    implicitHeight: metrics.implicitHeight
+                    id: strip
+                    y: spanRow.y + spanRow.height + 10
+                    width: parent.width
+                    height: Math.ceil(metrics.implicitHeight)
                     radius: 6
                     color: Theme.palette.panelAlt
                     // the three side by side, the free width shared out in proportion to theirs
@@ -325,8 +335,10 @@ T.Button {
                 }
 
                 Item {
-                    Layout.fillWidth: true
-                    implicitHeight: Math.ceil(Math.max(positions.implicitHeight, analysis.implicitHeight))
+                    id: footer
+                    y: strip.y + strip.height + 10
+                    width: parent.width
+                    height: Math.ceil(Math.max(positions.implicitHeight, analysis.implicitHeight))
                     Text {
                         id: positions
                         objectName: "logbookCardPositions"
