@@ -107,10 +107,19 @@ void BM_LogbookScreenFirstFrame(benchmark::State &state)
         item->setParentItem(window.contentItem());
         item->setSize(QSizeF(1280, 900));
         (void)window.grabWindow();
+        // Taking the screen (and a fresh engine) down again is no part of its first frame.
+        state.PauseTiming();
+        view.reset();
+        if (freshEngine) {
+            component.reset();
+            qml.reset();
+        }
+        state.ResumeTiming();
     }
 }
 // The screen made, its first cards laid out, and one frame read back into an image: with the
 // engine that made the screen before (0), and with a fresh engine that loads its types (1).
+// The screen's teardown afterwards is not timed.
 BENCHMARK(BM_LogbookScreenFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LogbookEmptyWindowFrame(benchmark::State &state)

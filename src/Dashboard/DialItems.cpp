@@ -30,10 +30,15 @@ WindDial::WindDial(QQuickItem *parent)
 {
 }
 
-void WindDial::read()
+bool WindDial::read()
 {
     KpiEngine &kpis = engine();
-    m_readings = DialReadings::wind(item(), kpis.current(), kpis.history().samples, dialItemWaypointBearing(kpis));
+    DialReadings::WindReadings next =
+        DialReadings::wind(item(), kpis.current(), kpis.history().samples, dialItemWaypointBearing(kpis));
+    if (next == m_readings)
+        return false;
+    m_readings = std::move(next);
+    return true;
 }
 
 void WindDial::paint(QPainter *painter)
@@ -73,10 +78,14 @@ CompassDial::CompassDial(QQuickItem *parent)
 {
 }
 
-void CompassDial::read()
+bool CompassDial::read()
 {
     KpiEngine &kpis = engine();
-    m_readings = DialReadings::compass(item(), kpis.current(), dialItemWaypointBearing(kpis));
+    DialReadings::CompassReadings next = DialReadings::compass(item(), kpis.current(), dialItemWaypointBearing(kpis));
+    if (next == m_readings)
+        return false;
+    m_readings = std::move(next);
+    return true;
 }
 
 void CompassDial::paint(QPainter *painter)

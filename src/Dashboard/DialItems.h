@@ -35,7 +35,7 @@ Q_SIGNALS:
     void areasChanged();
 
 protected:
-    void read() override;
+    bool read() override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
@@ -57,7 +57,7 @@ public:
     void paint(QPainter *painter) override;
 
 protected:
-    void read() override;
+    bool read() override;
 
 private:
     DialReadings::CompassReadings m_readings;

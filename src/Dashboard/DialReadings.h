@@ -75,6 +75,8 @@ struct WindReadings
     QString windSwitchLabel;
     /** What the top-left tap area says it does. */
     QString speedSwitchLabel;
+
+    friend bool operator==(const WindReadings &, const WindReadings &) = default;
 };
 
 /**
@@ -105,6 +107,8 @@ struct CompassReadings
     /** The bearing of the waypoint; shown only when there is a waypoint. */
     std::optional<QString> bearingText;
     QString accessibilityLabel;
+
+    friend bool operator==(const CompassReadings &, const CompassReadings &) = default;
 };
 
 /** The compass dial's readings of `item`'s mode over `current`, with the bearing of the active waypoint. */

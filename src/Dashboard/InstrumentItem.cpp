@@ -103,7 +103,10 @@ void DialItem::componentComplete()
 
 void DialItem::refresh()
 {
-    read();
+    // The engine changes each second, while a dial's figures, rounded as they are shown,
+    // often stay: the same readings paint the same picture, so the dial keeps it.
+    if (!read())
+        return;
     Q_EMIT readingsChanged();
     update();
 }

@@ -25,8 +25,8 @@ namespace InstrumentVariant {
 
 /**
  * The common part of the round instruments: the instrument given by QML, the KPI engine read
- * (the program's when none is given), and a repaint whenever the engine's data, the theme or
- * the instrument changes. A tap hands back the changed instrument, never changes its own.
+ * (the program's when none is given), and a repaint whenever the theme, the instrument or
+ * what the dial shows of the engine's data changes. A tap hands back the changed instrument, never changes its own.
  * Main thread.
  */
 class DialItem : public QQuickPaintedItem
@@ -60,8 +60,8 @@ protected:
     void componentComplete() override;
     [[nodiscard]] KpiEngine &engine() const { return m_engine.engine(); }
     [[nodiscard]] const DashboardInstrument &item() const { return m_item; }
-    /** Reads the dial's figures again from the engine. */
-    virtual void read() = 0;
+    /** Reads the dial's figures again from the engine; false when they are the ones painted. */
+    virtual bool read() = 0;
 
 private:
     void refresh();

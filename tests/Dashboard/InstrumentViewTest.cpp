@@ -3,6 +3,7 @@
 // and taps.
 
 #include "Dashboard/DialDrawing.h"
+#include "Dashboard/DialItems.h"
 #include "Dashboard/KpiSparkline.h"
 #include "Dashboard/SeriesPlot.h"
 
@@ -13,6 +14,8 @@
 
 #include <QtGui/QFont>
 #include <QtGui/QImage>
+#include <QtQml/QQmlParserStatus>
+#include <QtQuick/QQuickWindow>
 
 #include <chrono>
 #include <cmath>
@@ -457,6 +460,79 @@ INSTANTIATE_TEST_SUITE_P(
         BoundsCase{"compassInvalidColour", instrumentFields({{u"type"_s, u"compass"_s}, {u"color"_s, u"#1234"_s}}), {300, 300},
                    BoundsHistory::oneSample}),
     [](const auto &info) { return info.param.name; });
+
+// A dial draws again when what it shows changes, and keeps its picture when the engine's new
+// second reads as the same figures.
+template<typename Dial>
+class CountingDial : public Dial
+{
+public:
+    void paint(QPainter *painter) override
+    {
+        ++paints;
+        Dial::paint(painter);
+    }
+    int paints = 0;
+};
+
+struct DialRepaintCase
+{
+    std::string name;
+    QString type;
+    /** The sentences of the second after the first one (heading 000°, true wind 317.6° at 14.2 kn). */
+    std::vector<const char *> next;
+    bool repainted;
+    friend void PrintTo(const DialRepaintCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class DialRepaintTest : public ::testing::TestWithParam<DialRepaintCase>, protected KpiEngineStores {};
+
+template<typename Dial>
+void dialRepaintRun(KpiEngineStores &stores, const DialRepaintCase &c)
+{
+    stores.feed({"$IIHDT,000.0,T", "$IIMWD,317.6,T,317.6,M,14.2,N,7.3,M"});
+    TestAsync::spin();
+    QQuickWindow window;
+    window.resize(320, 320);
+    CountingDial<Dial> dial;
+    dial.setEngine(&stores.engine);
+    dial.setInstrument({{u"id"_s, u"dial"_s}, {u"type"_s, c.type}});
+    static_cast<QQmlParserStatus &>(dial).componentComplete();
+    dial.setParentItem(window.contentItem());
+    dial.setSize({300, 300});
+    window.show();
+    ASSERT_FALSE(window.grabWindow().isNull());
+    const int first = dial.paints;
+    ASSERT_GE(first, 1);
+    stores.time.advance(1s);
+    for (const char *sentence : c.next) {
+        stores.local.markMessage(true, NMEAInstant::now(stores.time.clock()));
+        ASSERT_TRUE(NMEA0183Parser::parse(QString::fromLatin1(sentence), stores.local, NMEAInstant::now(stores.time.clock())));
+    }
+    stores.telemetry.refresh();
+    TestAsync::spin();
+    ASSERT_FALSE(window.grabWindow().isNull());
+    EXPECT_EQ(dial.paints > first, c.repainted);
+}
+
+TEST_P(DialRepaintTest, DrawsAgainOnlyForOtherFigures)
+{
+    const DialRepaintCase &c = GetParam();
+    if (c.type == u"wind"_s)
+        dialRepaintRun<WindDial>(*this, c);
+    else
+        dialRepaintRun<CompassDial>(*this, c);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, DialRepaintTest, ::testing::Values(
+    DialRepaintCase{"WindSameSecondAgain", u"wind"_s, {"$IIHDT,000.0,T", "$IIMWD,317.6,T,317.6,M,14.2,N,7.3,M"}, false},
+    DialRepaintCase{"WindSpeedMoves", u"wind"_s, {"$IIHDT,000.0,T", "$IIMWD,317.6,T,317.6,M,14.3,N,7.4,M"}, true},
+    DialRepaintCase{"WindHeadingTurnsTheRose", u"wind"_s, {"$IIHDT,000.4,T", "$IIMWD,317.6,T,317.6,M,14.2,N,7.3,M"}, true},
+    DialRepaintCase{"CompassSameSecondAgain", u"compass"_s, {"$IIHDT,000.0,T", "$IIMWD,317.6,T,317.6,M,14.2,N,7.3,M"}, false},
+    DialRepaintCase{"CompassWindMarkerMoves", u"compass"_s, {"$IIHDT,000.0,T", "$IIMWD,318.6,T,318.6,M,14.2,N,7.3,M"}, true}),
+    [](const auto &info) { return info.param.name; });
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Values, ValueInstrumentViewTest, ::testing::Combine(TestQuick::kThemes, kSparkCases),
                          [](const auto &info) {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Logbook
@@ -44,35 +43,38 @@ T.Button {
         }
     }
 
-    component Metric: ColumnLayout {
+    // One of the three figures: its label over its value and unit, each centred on whole
+    // pixels in the width of the wider one.
+    component Metric: Item {
         property string label
         property string value
         property string unit
-        Layout.fillWidth: true
-        Layout.preferredWidth: 1
-        Layout.topMargin: 8
-        Layout.bottomMargin: 8
-        spacing: 2
+        implicitWidth: Math.ceil(Math.max(metricLabel.implicitWidth, metricRow.implicitWidth))
+        implicitHeight: metricRow.y + Math.ceil(metricRow.implicitHeight) + 8
         Text {
-            Layout.alignment: Qt.AlignHCenter
+            id: metricLabel
+            x: Math.round((parent.width - Math.ceil(implicitWidth)) / 2)
+            y: 8
             text: parent.label
             textFormat: Text.PlainText
             font: Theme.ui(10, Font.DemiBold)
             color: Theme.palette.inkMuted
         }
         Row {
-            Layout.alignment: Qt.AlignHCenter
+            id: metricRow
+            x: Math.round((parent.width - Math.ceil(implicitWidth)) / 2)
+            y: 8 + Math.ceil(metricLabel.implicitHeight) + 2
             spacing: 2
             Text {
                 id: metricValue
-                text: parent.parent.value
+                text: metricRow.parent.value
                 textFormat: Text.PlainText
                 font: Theme.mono(18, Font.Medium)
                 color: Theme.palette.ink
             }
             Text {
                 anchors.baseline: metricValue.baseline
-                text: parent.parent.unit
+                text: metricRow.parent.unit
                 textFormat: Text.PlainText
                 font: Theme.ui(10, Font.Normal)
                 color: Theme.palette.inkMuted
@@ -109,16 +111,18 @@ T.Button {
     contentItem: Item {
         implicitHeight: content.implicitHeight
 
-        ColumnLayout {
+        // No layouts: each piece is placed where the column layouts the card had put it, its
+        // width and its place in whole pixels, each row as tall as its height rounded up.
+        Item {
             id: content
             width: parent.width
-            spacing: 0
+            implicitHeight: details.y + details.height + 14
 
             // The thumbnail: its top corners follow the card's.
             Item {
                 id: thumbnail
-                Layout.fillWidth: true
-                Layout.preferredHeight: width * 3 / 4
+                width: Math.round(parent.width)
+                height: width * 3 / 4
                 clip: true
 
                 LogbookTraceView {
@@ -212,15 +216,18 @@ T.Button {
                 }
             }
 
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.margins: 14
-                spacing: 10
+            Item {
+                id: details
+                x: 14
+                y: Math.ceil(thumbnail.height) + 14
+                width: Math.round(parent.width) - 28
+                height: footer.y + footer.height
 
                 // The title, cut before the badges are, and the badges right after it.
                 Item {
                     id: titleRow
-                    Layout.fillWidth: true
+                    width: parent.width
+                    height: Math.ceil(implicitHeight)
                     implicitHeight: Math.max(titleText.implicitHeight, badges.implicitHeight)
                     Text {
                         id: titleText
@@ -239,30 +246,49 @@ T.Button {
                         anchors.verticalCenter: parent.verticalCenter
                         x: titleText.width + 6
                         spacing: 6
-                        Badge {
-                            objectName: "logbookCardToday"
-                            visible: card.outing.today
-                            text: "Aujourd’hui"
-                            tone: Theme.palette.ok
+                        // each made only when it shows
+                        Loader {
+                            active: card.outing.today
+                            visible: active
+                            sourceComponent: Badge {
+                                objectName: "logbookCardToday"
+                                text: "Aujourd’hui"
+                                tone: Theme.palette.ok
+                            }
                         }
-                        Badge {
-                            objectName: "logbookCardRecord"
-                            visible: card.outing.record
-                            text: "Record"
-                            tone: Theme.palette.warn
+                        Loader {
+                            active: card.outing.record
+                            visible: active
+                            sourceComponent: Badge {
+                                objectName: "logbookCardRecord"
+                                text: "Record"
+                                tone: Theme.palette.warn
+                            }
                         }
                     }
                 }
 
-                RowLayout {
-                    spacing: 5
+                // The rows below place their few pieces themselves, on whole pixels and
+                // centred across the row's height.
+                Item {
+                    id: spanRow
+                    y: titleRow.y + titleRow.height + 10
+                    width: Math.ceil(implicitWidth)
+                    height: implicitHeight
+                    implicitWidth: span.x + span.implicitWidth
+                    implicitHeight: Math.ceil(Math.max(calendar.implicitHeight, span.implicitHeight))
                     PLSymbol {
+                        id: calendar
+                        y: Math.round((parent.height - Math.ceil(implicitHeight)) / 2)
                         name: "calendar"
                         size: 12
                         color: Theme.palette.inkMuted
                     }
                     Text {
+                        id: span
                         objectName: "logbookCardSpan"
+                        x: Math.ceil(calendar.implicitWidth) + 5
+                        y: Math.round((parent.height - Math.ceil(implicitHeight)) / 2)
                         text: card.outing.span
                         textFormat: Text.PlainText
                         font: Theme.ui(12, Font.Normal)
@@ -271,26 +297,36 @@ T.Button {
                 }
 
                 Rectangle {
-                    Layout.fillWidth: true
-                    implicitHeight: metrics.implicitHeight
+                    id: strip
+                    y: spanRow.y + spanRow.height + 10
+                    width: parent.width
+                    height: Math.ceil(metrics.implicitHeight)
                     radius: 6
                     color: Theme.palette.panelAlt
-                    RowLayout {
+                    // the three side by side, the free width shared out in proportion to theirs
+                    Item {
                         id: metrics
+                        readonly property real spread: width / (distance.implicitWidth + average.implicitWidth
+                                                                 + maximum.implicitWidth)
                         width: parent.width
-                        spacing: 0
+                        implicitHeight: distance.implicitHeight
                         Metric {
+                            id: distance
                             objectName: "logbookCardDistance"
                             label: "Distance"
                             value: card.outing.distance
                             unit: "NM"
                         }
                         Metric {
+                            id: average
+                            x: Math.round(distance.implicitWidth * metrics.spread)
                             label: "SOG moy."
                             value: card.outing.averageSog
                             unit: "kn"
                         }
                         Metric {
+                            id: maximum
+                            x: Math.round((distance.implicitWidth + average.implicitWidth) * metrics.spread)
                             label: "SOG max"
                             value: card.outing.maximumSog
                             unit: "kn"
@@ -298,19 +334,24 @@ T.Button {
                     }
                 }
 
-                RowLayout {
-                    Layout.fillWidth: true
+                Item {
+                    id: footer
+                    y: strip.y + strip.height + 10
+                    width: parent.width
+                    height: Math.ceil(Math.max(positions.implicitHeight, analysis.implicitHeight))
                     Text {
+                        id: positions
                         objectName: "logbookCardPositions"
+                        y: Math.round((parent.height - Math.ceil(implicitHeight)) / 2)
                         text: card.outing.positions
                         textFormat: Text.PlainText
                         font: Theme.ui(12, Font.Normal)
                         color: Theme.palette.inkMuted
                     }
-                    Item {
-                        Layout.fillWidth: true
-                    }
                     Text {
+                        id: analysis
+                        x: Math.round(parent.width - Math.ceil(implicitWidth))
+                        y: Math.round((parent.height - Math.ceil(implicitHeight)) / 2)
                         text: "Voir l’analyse →"
                         textFormat: Text.PlainText
                         font: Theme.ui(12, Font.DemiBold)

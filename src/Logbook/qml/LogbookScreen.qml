@@ -124,14 +124,18 @@ Rectangle {
                 }
             }
 
-            PLEmptyState {
-                objectName: "logbookNoVessel"
-                visible: !root.screen.hasVessel
+            // made only while it shows
+            Loader {
+                active: !root.screen.hasVessel
+                visible: active
                 anchors.centerIn: parent
-                width: Math.min(parent.width - 32, 420)
-                systemImage: "book.closed"
-                title: "Aucun bateau"
-                message: "Choisissez un bateau pour ouvrir son livre de bord."
+                sourceComponent: PLEmptyState {
+                    objectName: "logbookNoVessel"
+                    width: Math.min(listRoot.width - 32, 420)
+                    systemImage: "book.closed"
+                    title: "Aucun bateau"
+                    message: "Choisissez un bateau pour ouvrir son livre de bord."
+                }
             }
 
             Flickable {
@@ -217,99 +221,115 @@ Rectangle {
                         }
                     }
 
-                    PLBanner {
-                        objectName: "logbookOffline"
-                        visible: root.screen.offlineBanner.length > 0
+                    // The banners and states below are made only while they show.
+                    Loader {
+                        active: root.screen.offlineBanner.length > 0
+                        visible: active
                         Layout.fillWidth: true
-                        tone: PLTone.Warn
-                        systemImage: "wifi.slash"
-                        message: root.screen.offlineBanner
+                        sourceComponent: PLBanner {
+                            objectName: "logbookOffline"
+                            tone: PLTone.Warn
+                            systemImage: "wifi.slash"
+                            message: root.screen.offlineBanner
+                        }
                     }
-                    PLBanner {
-                        objectName: "logbookError"
-                        visible: root.screen.error.length > 0
+                    Loader {
+                        active: root.screen.error.length > 0
+                        visible: active
                         Layout.fillWidth: true
-                        tone: PLTone.Danger
-                        systemImage: "exclamationmark.triangle"
-                        message: root.screen.error
+                        sourceComponent: PLBanner {
+                            objectName: "logbookError"
+                            tone: PLTone.Danger
+                            systemImage: "exclamationmark.triangle"
+                            message: root.screen.error
+                        }
                     }
 
                     // The failed load.
-                    ColumnLayout {
-                        objectName: "logbookFailed"
-                        visible: root.screen.listState === "failed"
+                    Loader {
+                        active: root.screen.listState === "failed"
+                        visible: active
                         Layout.fillWidth: true
-                        spacing: 10
-                        PLEmptyState {
-                            Layout.fillWidth: true
-                            systemImage: "exclamationmark.triangle"
-                            title: "Livre de bord indisponible"
-                            message: "Le serveur n’a pas répondu. Vérifiez la connexion puis réessayez."
-                        }
-                        PLSecondaryButtonStyle {
-                            objectName: "logbookRetry"
-                            Layout.alignment: Qt.AlignHCenter
-                            Layout.maximumWidth: 220
-                            Layout.fillWidth: true
-                            text: "Réessayer"
-                            onClicked: root.screen.refresh()
+                        sourceComponent: ColumnLayout {
+                            objectName: "logbookFailed"
+                            spacing: 10
+                            PLEmptyState {
+                                Layout.fillWidth: true
+                                systemImage: "exclamationmark.triangle"
+                                title: "Livre de bord indisponible"
+                                message: "Le serveur n’a pas répondu. Vérifiez la connexion puis réessayez."
+                            }
+                            PLSecondaryButtonStyle {
+                                objectName: "logbookRetry"
+                                Layout.alignment: Qt.AlignHCenter
+                                Layout.maximumWidth: 220
+                                Layout.fillWidth: true
+                                text: "Réessayer"
+                                onClicked: root.screen.refresh()
+                            }
                         }
                     }
 
                     // The empty list.
-                    ColumnLayout {
-                        objectName: "logbookEmpty"
-                        visible: root.screen.listState === "empty"
+                    Loader {
+                        active: root.screen.listState === "empty"
+                        visible: active
                         Layout.fillWidth: true
-                        spacing: 10
-                        PLEmptyState {
-                            objectName: "logbookEmptyState"
-                            Layout.fillWidth: true
-                            systemImage: "point.topleft.down.to.point.bottomright.curvepath"
-                            title: root.screen.emptyTitle
-                            message: root.screen.emptyMessage
-                        }
-                        PLPrimaryButtonStyle {
-                            objectName: "logbookCreateFirst"
-                            visible: root.screen.emptyButton.length > 0
-                            Layout.alignment: Qt.AlignHCenter
-                            Layout.maximumWidth: 280
-                            Layout.fillWidth: true
-                            text: root.screen.emptyButton
-                            onClicked: root.screen.openEditor()
+                        sourceComponent: ColumnLayout {
+                            objectName: "logbookEmpty"
+                            spacing: 10
+                            PLEmptyState {
+                                objectName: "logbookEmptyState"
+                                Layout.fillWidth: true
+                                systemImage: "point.topleft.down.to.point.bottomright.curvepath"
+                                title: root.screen.emptyTitle
+                                message: root.screen.emptyMessage
+                            }
+                            PLPrimaryButtonStyle {
+                                objectName: "logbookCreateFirst"
+                                visible: root.screen.emptyButton.length > 0
+                                Layout.alignment: Qt.AlignHCenter
+                                Layout.maximumWidth: 280
+                                Layout.fillWidth: true
+                                text: root.screen.emptyButton
+                                onClicked: root.screen.openEditor()
+                            }
                         }
                     }
 
                     // The first load of an empty list.
-                    Item {
-                        objectName: "logbookLoading"
-                        visible: root.screen.listState === "loading"
+                    Loader {
+                        active: root.screen.listState === "loading"
+                        visible: active
                         Layout.fillWidth: true
                         Layout.preferredHeight: 200
-                        Accessible.role: Accessible.ProgressBar
-                        Accessible.name: "Chargement du livre de bord"
-                        Item {
-                            anchors.centerIn: parent
-                            width: 120
-                            height: 4
-                            clip: true
-                            Rectangle {
-                                anchors.fill: parent
-                                radius: 2
-                                color: Theme.palette.line
-                            }
-                            Rectangle {
-                                id: sweep
-                                width: parent.width / 3
-                                height: parent.height
-                                radius: 2
-                                color: Theme.palette.brand
-                                NumberAnimation on x {
-                                    running: !Theme.reduceMotion && root.screen.listState === "loading"
-                                    from: -sweep.width
-                                    to: sweep.parent.width
-                                    duration: 1200
-                                    loops: Animation.Infinite
+                        sourceComponent: Item {
+                            objectName: "logbookLoading"
+                            Accessible.role: Accessible.ProgressBar
+                            Accessible.name: "Chargement du livre de bord"
+                            Item {
+                                anchors.centerIn: parent
+                                width: 120
+                                height: 4
+                                clip: true
+                                Rectangle {
+                                    anchors.fill: parent
+                                    radius: 2
+                                    color: Theme.palette.line
+                                }
+                                Rectangle {
+                                    id: sweep
+                                    width: parent.width / 3
+                                    height: parent.height
+                                    radius: 2
+                                    color: Theme.palette.brand
+                                    NumberAnimation on x {
+                                        running: !Theme.reduceMotion && root.screen.listState === "loading"
+                                        from: -sweep.width
+                                        to: sweep.parent.width
+                                        duration: 1200
+                                        loops: Animation.Infinite
+                                    }
                                 }
                             }
                         }
