@@ -444,7 +444,7 @@ export function createMap(container, landSource, state, post, styleOf, particleP
     // The frames drawn so far, when the map last came to rest and the weather particles' steps,
     // for the program's tests.
     frames() {
-      return { ...frames, particleSteps: weather.particleSteps() };
+      return { ...frames, particleSteps: weather.particleSteps(), inParticleSteps: weather.redrawsInSteps() };
     },
     padding(padding) {
       map.setPadding(padding);

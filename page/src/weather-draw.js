@@ -144,7 +144,7 @@ function fieldImage(field, layer, ramps) {
 // read often off the GPU): where the GPU is software itself, that costs a fraction of drawing it
 // there. Each step draws the canvas afresh: fading the last one in place would leave, in 8-bit
 // colour, a haze of trails that never fade out.
-function createParticles(styleOf, stepped, stepsPerSecond, onCPU) {
+function createParticles(styleOf, stepped, stepsPerSecond, onCPU, beforeStep = () => {}) {
   const framesPerStep = 60 / stepsPerSecond;
   // a step's segment fades as 0.88 a frame: the trail keeps the segments still seen
   const fadePerStep = 0.88 ** framesPerStep;
@@ -164,8 +164,10 @@ function createParticles(styleOf, stepped, stepsPerSecond, onCPU) {
     return p;
   }
   function step() {
-    frame = 0;
     steps += 1;
+    // still running meanwhile: what it draws waits for the next step
+    beforeStep();
+    frame = 0;
     for (const p of particles) {
       const x = p.trail[p.trail.length - 2];
       const y = p.trail[p.trail.length - 1];
@@ -206,6 +208,7 @@ function createParticles(styleOf, stepped, stepsPerSecond, onCPU) {
     canvas,
     // the steps drawn so far, for the program's tests
     steps: () => steps,
+    running: () => !!(frame || timer),
     start(width, height, newFlow, seed) {
       canvas.width = Math.max(1, Math.round(width));
       canvas.height = Math.max(1, Math.round(height));
@@ -416,6 +419,19 @@ export function createWeatherDrawing(map, post, styleOf, images, plan) {
   const pictures = {}; // image overlays by id
   let redraw = 0;
   const onScreen = plan.layer === 'screen';
+  // On the screen, while the particles move, a redraw the map asks for (a moved boat, a new
+  // trace point, its tiles coming back) waits for their next step, at most a fifth of a second,
+  // and is drawn in it: the map and the particles then make one frame of the page, and of the
+  // program's window, instead of two. A move stops the particles and draws at once again.
+  const repaint = map.triggerRepaint.bind(map);
+  let waitingRedraw = false;
+  let redrawsInSteps = 0;
+  function redrawInStep() {
+    if (!waitingRedraw) return;
+    waitingRedraw = false;
+    redrawsInSteps += 1;
+    map.redraw();
+  }
   // On the map, a still canvas source: the map takes each step of the particles once, and draws
   // nothing in between. On the screen, a canvas of its own over the map's, under its markers.
   const particles = createParticles(styleOf, () => {
@@ -423,12 +439,22 @@ export function createWeatherDrawing(map, post, styleOf, images, plan) {
     if (!source) return;
     source.play();
     source.pause();
-  }, plan.steps, onScreen);
+  }, plan.steps, onScreen, redrawInStep);
+  function stopParticles() {
+    particles.stop();
+    if (!waitingRedraw) return;
+    waitingRedraw = false;
+    repaint();
+  }
   if (onScreen) {
+    map.triggerRepaint = () => {
+      if (particles.running()) waitingRedraw = true;
+      else repaint();
+    };
     particles.canvas.style.cssText = 'position:absolute;left:0;top:0;pointer-events:none;';
     map.getCanvas().after(particles.canvas);
     // the particles stand on the view, which a move takes away from under them
-    map.on('movestart', () => particles.stop());
+    map.on('movestart', stopParticles);
   }
   let windShown = null; // the last "boatWind" command
   const wind = boatWindElement();
@@ -444,7 +470,7 @@ export function createWeatherDrawing(map, post, styleOf, images, plan) {
     if (map.getSource(id)) map.removeSource(id);
   }
   function removeWeather() {
-    particles.stop();
+    stopParticles();
     removeLayer('weather-particles');
     removeLayer('weather-field');
   }
@@ -489,7 +515,7 @@ export function createWeatherDrawing(map, post, styleOf, images, plan) {
         map.addLayer({ id: 'weather-particles', type: 'raster', source: 'weather-particles', paint: { 'raster-fade-duration': 0 } }, before);
       }
     } else {
-      particles.stop();
+      stopParticles();
       removeLayer('weather-particles');
     }
     post({ type: 'weatherStatus', ready: true, time: shown.time });
@@ -556,6 +582,8 @@ export function createWeatherDrawing(map, post, styleOf, images, plan) {
 
   return {
     particleSteps: () => particles.steps(),
+    // the map's frames drawn in a step of the particles
+    redrawsInSteps: () => redrawsInSteps,
     weather(command) {
       shown = command;
       whenStyled(drawWeather);

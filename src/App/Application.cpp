@@ -15,9 +15,13 @@
 #include <QtCore/QFile>
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTranslator>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
+#include <QtGui/QOffscreenSurface>
+#include <QtGui/QOpenGLContext>
+#include <QtGui/QOpenGLFunctions>
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -148,6 +152,34 @@ QLocale Application::formatLocale(const QLocale &system)
 void Application::useFrenchFormats()
 {
     QLocale::setDefault(formatLocale(QLocale::system()));
+}
+
+QByteArray Application::browserFlags(const QByteArray &flags, const QString &glRenderer)
+{
+    static const QRegularExpression software(QStringLiteral("llvmpipe|softpipe|swiftshader|software"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (!software.match(glRenderer).hasMatch() || flags.contains("gpu-compositing"))
+        return flags;
+    return flags.isEmpty() ? QByteArray("--disable-gpu-compositing") : flags + " --disable-gpu-compositing";
+}
+
+void Application::chooseBrowserCompositing()
+{
+    QOpenGLContext *shared = QOpenGLContext::globalShareContext();
+    if (!shared)
+        return;
+    QOffscreenSurface surface;
+    surface.setFormat(shared->format());
+    surface.create();
+    if (!surface.isValid() || !shared->makeCurrent(&surface))
+        return;
+    const auto *name = reinterpret_cast<const char *>(shared->functions()->glGetString(GL_RENDERER));
+    const QString renderer = QString::fromLatin1(name ? name : "");
+    shared->doneCurrent();
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const QByteArray chosen = browserFlags(flags, renderer);
+    if (chosen != flags)
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", chosen);
 }
 
 void Application::quitOnTerminationSignals()

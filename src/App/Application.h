@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QLocale>
 #include <QtCore/QStringList>
 
@@ -27,6 +28,20 @@ QTranslator *installQtTranslations();
 [[nodiscard]] QLocale formatLocale(const QLocale &system);
 /** Makes `formatLocale` of the system's locale the default of every QLocale the program makes. */
 void useFrenchFormats();
+
+/**
+ * The web engine's flags (QTWEBENGINE_CHROMIUM_FLAGS) for the OpenGL renderer named: where OpenGL
+ * draws in software (Mesa's llvmpipe or softpipe, SwiftShader), the browser composes its pages'
+ * frames on the CPU, which costs a third of composing them through that renderer (the wind
+ * particles' steps make several a second); WebGL still draws through it. Flags that already
+ * choose the compositing, and a GPU, are left as they are.
+ */
+[[nodiscard]] QByteArray browserFlags(const QByteArray &flags, const QString &glRenderer);
+/**
+ * Reads the renderer of the application's shared OpenGL context and sets the web engine's flags
+ * from it; before the first web content, after the application is made.
+ */
+void chooseBrowserCompositing();
 
 /** Makes SIGTERM and SIGINT end the event loop, so the program quits through its normal path. */
 void quitOnTerminationSignals();

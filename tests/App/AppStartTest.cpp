@@ -68,6 +68,28 @@ TEST(AppStartTest, DatesAreWrittenInFrenchWhateverTheSystemsLanguage)
     EXPECT_EQ(Application::formatLocale(QLocale::c()).toString(QDate(2026, 12, 19), u"dddd d MMMM"_s), u"samedi 19 décembre"_s);
 }
 
+TEST(AppStartTest, TheBrowserComposesOnTheCPUWhereOpenGLDrawsInSoftware)
+{
+    const struct
+    {
+        QByteArray flags;
+        QString renderer;
+        QByteArray expected;
+    } cases[] = {
+        {"", u"llvmpipe (LLVM 15.0.6, 256 bits)"_s, "--disable-gpu-compositing"},
+        {"--ignore-gpu-blocklist", u"llvmpipe (LLVM 15.0.6, 256 bits)"_s, "--ignore-gpu-blocklist --disable-gpu-compositing"},
+        {"", u"softpipe"_s, "--disable-gpu-compositing"},
+        {"", u"Google SwiftShader"_s, "--disable-gpu-compositing"},
+        {"--ignore-gpu-blocklist", u"Mesa Intel(R) UHD Graphics 620 (KBL GT2)"_s, "--ignore-gpu-blocklist"},
+        {"", u"NVIDIA GeForce RTX 3060/PCIe/SSE2"_s, ""},
+        {"", QString(), ""}, // no context to ask
+        // the user's own choice stands
+        {"--disable-gpu-compositing", u"llvmpipe"_s, "--disable-gpu-compositing"},
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(Application::browserFlags(row.flags, row.renderer), row.expected) << row.renderer.toStdString();
+}
+
 TEST(AppStartTest, LinkOfTheCommandLineReachesTheFlowAfterTheSplash)
 {
     TestAsync::VirtualTime time;

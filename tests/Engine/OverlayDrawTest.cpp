@@ -17,6 +17,8 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 
+#include <utility>
+
 namespace {
 
 constexpr QRgb kOverlayPurple = 0x7c3aed;
@@ -527,6 +529,59 @@ TEST_F(OverlayDrawTest, TheParticlesOfAStillMapDrawNoFrameOfTheMapWhereWebGLDraw
         std::chrono::seconds(30)))
         << "no particle on the map";
 }
+
+// Under moving particles drawn on a canvas of their own (software WebGL), a moved boat waits for
+// their next step and is drawn in it: one frame of the page for both.
+TEST_F(OverlayDrawTest, UnderMovingParticlesAMovedBoatIsDrawnInTheirNextStep)
+{
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    MapEngine &engine = map.engine();
+    static const QRegularExpression software(QStringLiteral("llvmpipe|softpipe|swiftshader"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const JSONValue first = pageState(engine);
+    if (!first["renderer"] || !first["renderer"]->asString().value_or(QString()).contains(software))
+        GTEST_SKIP() << "WebGL draws on a GPU here";
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -25}, {"zoom", 7}})));
+    TestAsync::await(engine.call(u"weather"_qs, JSONValue::object({{"active", true}, {"layer", "wind"}, {"particles", true},
+                                                                    {"visible", true}, {"model", "plk-synth-global"},
+                                                                    {"time", 1796083200000.0}})));
+    const auto frames = [&engine](const char *which) {
+        const JSONValue state = pageState(engine);
+        return state["frames"] && (*state["frames"])[which] ? (*state["frames"])[which]->asDouble().value_or(-1) : -1.0;
+    };
+    double settled = -1;
+    ASSERT_TRUE(TestAsync::spinUntil(
+        [&] {
+            settled = frames("drawn");
+            return frames("particleSteps") > 2 && settled > 0 && frames("atRest") == settled;
+        },
+        std::chrono::seconds(60)))
+        << "the map never came to rest under its particles";
+    const auto drawnAndInSteps = [&engine] {
+        const JSONValue state = pageState(engine);
+        const auto read = [&state](const char *which) {
+            return state["frames"] && (*state["frames"])[which] ? (*state["frames"])[which]->asDouble().value_or(-1) : -1.0;
+        };
+        return std::pair{read("drawn"), read("inParticleSteps")};
+    };
+    const auto [drawnBefore, inStepsBefore] = drawnAndInSteps();
+    for (const double lat : {47.0, 47.01, 47.02}) {
+        const GeoFeature boat = GeoFeature::point(lat, -25, {{u"id"_qs, "boat"}, {u"icon"_qs, "boat"}});
+        TestAsync::await(engine.call(u"setOverlay"_qs, JSONValue::object({{"id", "nav-boat"},
+                                                                           {"z", 90},
+                                                                           {"data", GeoFeature::collection({boat})}})));
+        double rest = -1;
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return (rest = frames("atRest")) > settled; }, std::chrono::seconds(60)))
+            << "the boat moved to " << lat << " was never drawn";
+        settled = rest;
+    }
+    const auto [drawnAfter, inStepsAfter] = drawnAndInSteps();
+    EXPECT_GE(drawnAfter - drawnBefore, 3) << "frames of the map for three moves of the boat";
+    EXPECT_EQ(inStepsAfter - inStepsBefore, drawnAfter - drawnBefore) << "frames of the map drawn in a step of the particles";
+}
+
 
 // A page without a view (the program's services) draws no map where WebGL is there to draw
 // one: no context, no workers and no land tiles for nobody to see.

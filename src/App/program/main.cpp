@@ -21,6 +21,7 @@ int main(int argc, char *argv[])
     Application::setIdentity();
     Application::installQtTranslations();
     Application::useFrenchFormats();
+    Application::chooseBrowserCompositing();
 
     // A program already running takes the links (invitation, password reset) and comes forward.
     const QStringList links = Application::linksFromArguments(QApplication::arguments());
