@@ -17,7 +17,7 @@ Rectangle {
     readonly property bool wide: content.width > 1240
     property bool chatOpen: false
 
-    // The root view's canvas shows through: in software GL every full-window fill costs each
+    // The canvas beneath shows through: in software GL every full-window fill costs each
     // frame, even where another covers it.
     color: "transparent"
 
