@@ -55,11 +55,13 @@ QString BoatCardRules::sourceLabel(const BoatState &boat, const std::optional<Te
 std::optional<double> BoatCardRules::average(const std::deque<BoatSample> &samples, int minutes,
                                              const QDateTime &now, std::optional<double> BoatState::*field)
 {
-    const QDateTime cutoff = now.addSecs(-qint64(minutes) * 60);
+    // Compared as milliseconds: a local-time date would make each comparison look up the time
+    // zone, and the window holds up to three hours of samples.
+    const qint64 cutoffMs = now.toMSecsSinceEpoch() - qint64(minutes) * 60'000;
     double sum = 0;
     int count = 0;
     for (const BoatSample &sample : samples) {
-        if (sample.date < cutoff)
+        if (sample.date.toMSecsSinceEpoch() < cutoffMs)
             continue;
         if (const std::optional<double> &value = sample.state.*field) {
             sum += *value;
@@ -134,7 +136,7 @@ bool BoatCardModel::live() const
 
 QString BoatCardModel::tone() const
 {
-    return BoatCardRules::statusTone(live(), boat().date, QDateTime::fromMSecsSinceEpoch(Clock::shared().epochMs()));
+    return BoatCardRules::statusTone(live(), boat().date, Clock::shared().now());
 }
 
 QString BoatCardModel::timeText() const
@@ -157,7 +159,7 @@ QVariantList BoatCardModel::cells() const
     const BoatState shown = boat();
     const std::deque<BoatSample> none;
     const std::deque<BoatSample> &samples = m_model ? m_model->telemetryStore().recent() : none;
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(Clock::shared().epochMs());
+    const QDateTime now = Clock::shared().now();
     QVariantList list;
     int row = 0;
     for (const auto &[label, field] : {std::pair{u"SOG"_s, &BoatState::sog}, std::pair{u"TWS"_s, &BoatState::tws}}) {

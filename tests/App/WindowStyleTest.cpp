@@ -6,6 +6,7 @@
 
 #include "Account/AuthStore.h"
 #include "App/AppRouter.h"
+#include "App/ShellController.h"
 #include "Core/AppConfig.h"
 #include "Design/PLPalette.h"
 #include "Design/Style/PLStyle.h"
@@ -292,6 +293,30 @@ TEST_P(WindowStyleTest, ExclusiveChoicesShowOneCheckMarkAndSignOutIsDestructive)
         }
         closePopups();
     }
+}
+
+// In software GL a frame costs each full-window fill it shades, covered or not: the window's
+// clear is its canvas, and nothing signed in lays an opaque fill the size of the window over it.
+TEST_P(WindowStyleTest, TheCanvasIsTheWindowsClearWithNoFullWindowFillOverIt)
+{
+    signIn();
+    for (const QString &module : {u"maintenance"_s, u"instruments"_s}) {
+        ShellController::shared().selectModule(module);
+        if (module == u"instruments"_s) {
+            ASSERT_NE(item(u"instrumentsScreen"_s), nullptr);
+        }
+        TestAsync::spin();
+        const QSizeF window = m_window->contentItem()->size();
+        forEachItem(m_window->contentItem(), [&](QQuickItem *each) {
+            if (!each->isVisible() || !each->inherits("QQuickRectangle"))
+                return;
+            const QColor fill = each->property("color").value<QColor>();
+            EXPECT_FALSE(fill.alpha() == 255 && each->width() * each->height() > window.width() * window.height() / 2)
+                << qPrintable(module) << ": " << qPrintable(each->objectName()) << " fills "
+                << each->width() << " x " << each->height() << " with " << qPrintable(fill.name());
+        });
+    }
+    ShellController::shared().selectModule(u"navigation"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, WindowStyleTest,

@@ -17,7 +17,9 @@ Rectangle {
     readonly property bool wide: content.width > 1240
     property bool chatOpen: false
 
-    color: Theme.palette.canvas
+    // The canvas beneath shows through: in software GL every full-window fill costs each
+    // frame, even where another covers it.
+    color: "transparent"
 
     ShellToolbar {
         id: toolbar

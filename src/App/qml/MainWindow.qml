@@ -50,6 +50,8 @@ ApplicationWindow {
 
     RootView {
         anchors.fill: parent
+        // the window itself is cleared to the canvas: a full-window fill over it would only cost each frame
+        color: "transparent"
     }
 
     AltTapFilter {

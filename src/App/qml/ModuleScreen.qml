@@ -59,6 +59,8 @@ Item {
         active: root.showsInstruments && !root.consoleOpen
         sourceComponent: InstrumentsScreen {
             objectName: "instrumentsScreen"
+            // on the shell's canvas: a second full-window fill would only cost each frame
+            color: "transparent"
             model: InstrumentsScreenModel {}
             onConsoleRequested: root.consoleOpen = true
         }
