@@ -528,6 +528,50 @@ TEST_F(ConfirmDialogTest, HoldsTheKeyboardWhileShownAndGivesItBack)
     EXPECT_EQ(root->property("shortcutsFired").toInt(), 1) << "once closed, the window has its keys again";
 }
 
+// The sheet puts the card over the whole window, whatever the size and clip of its declaring view.
+TEST_F(ConfirmDialogTest, TheSheetCoversTheWindowFromAClippedCorner)
+{
+    QQuickItem *root = show(R"(
+        import QtQuick
+        import PelorinLink.Design
+        Item {
+            width: 400; height: 400
+            property bool asking: false
+            property int confirmations: 0
+            Item {
+                x: 250; y: 300; width: 120; height: 60
+                clip: true
+                PLConfirmSheet {
+                    dialogName: "sheetDialog"
+                    isPresented: asking
+                    title: "Retirer ?"
+                    confirmTitle: "Retirer"
+                    confirmTone: PLTone.Danger
+                    cancelTitle: "Annuler"
+                    onDismissed: asking = false
+                    onConfirmed: confirmations++
+                }
+            }
+        })",
+                            {400, 400});
+    ASSERT_NE(root, nullptr);
+    settle();
+    EXPECT_EQ(TestQuick::findItem(m_window->contentItem(), u"sheetDialog"_s, true), nullptr) << "hidden until asked";
+    for (int round = 0; round < 2; ++round) {
+        root->setProperty("asking", true);
+        settle();
+        QQuickItem *dialog = child(u"sheetDialog"_s);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isVisible()) << "round " << round;
+        EXPECT_EQ(dialog->mapToScene({0, 0}), QPointF(0, 0)) << "round " << round;
+        EXPECT_EQ(dialog->size(), QSizeF(400, 400)) << "round " << round;
+        click(child(round == 0 ? u"cancelButton"_s : u"confirmButton"_s));
+        EXPECT_FALSE(root->property("asking").toBool()) << "round " << round;
+        settle();
+    }
+    EXPECT_EQ(root->property("confirmations").toInt(), 1);
+}
+
 TEST_F(ConfirmDialogTest, KeysNeitherConfirmNorCancel)
 {
     QQuickItem *root = showDialog();

@@ -147,27 +147,15 @@ Item {
     }
 
     // removing a past point tapped on the chart
-    Popup {
+    PLConfirmSheet {
         objectName: "mobDeletionSheet"
-        parent: Overlay.overlay
-        visible: root.model.confirmsDeletion
-        modal: false
-        closePolicy: Popup.NoAutoClose
-        x: 0
-        y: 0
-        width: parent ? parent.width : 0
-        height: parent ? parent.height : 0
-        padding: 0
-        background: Item {}
-        contentItem: PLConfirmDialog {
-            isPresented: root.model.confirmsDeletion
-            title: "Retirer ce point MOB de la carte ?"
-            message: "Le livre de bord garde la révision supprimée."
-            confirmTitle: "Retirer"
-            confirmTone: PLTone.Danger
-            cancelTitle: "Annuler"
-            onConfirmed: root.model.confirmDeletion()
-            onDismissed: root.model.cancelDeletion()
-        }
+        isPresented: root.model.confirmsDeletion
+        title: "Retirer ce point MOB de la carte ?"
+        message: "Le livre de bord garde la révision supprimée."
+        confirmTitle: "Retirer"
+        confirmTone: PLTone.Danger
+        cancelTitle: "Annuler"
+        onConfirmed: root.model.confirmDeletion()
+        onDismissed: root.model.cancelDeletion()
     }
 }

@@ -167,27 +167,15 @@ Item {
     }
 
     // over the whole window: the list itself may be no taller than its rows
-    Popup {
-        parent: Overlay.overlay
-        visible: root.list.confirmingDelete
-        modal: false
-        closePolicy: Popup.NoAutoClose
-        x: 0
-        y: 0
-        width: parent ? parent.width : 0
-        height: parent ? parent.height : 0
-        padding: 0
-        background: Item {}
-        contentItem: PLConfirmDialog {
-            objectName: "deleteConfirm"
-            isPresented: root.list.confirmingDelete
-            title: "Supprimer ce routage ?"
-            message: root.list.confirmMessage
-            confirmTitle: "Supprimer"
-            confirmTone: PLTone.Danger
-            cancelTitle: "Annuler"
-            onDismissed: root.list.cancelDelete()
-            onConfirmed: root.list.confirmDelete()
-        }
+    PLConfirmSheet {
+        dialogName: "deleteConfirm"
+        isPresented: root.list.confirmingDelete
+        title: "Supprimer ce routage ?"
+        message: root.list.confirmMessage
+        confirmTitle: "Supprimer"
+        confirmTone: PLTone.Danger
+        cancelTitle: "Annuler"
+        onDismissed: root.list.cancelDelete()
+        onConfirmed: root.list.confirmDelete()
     }
 }

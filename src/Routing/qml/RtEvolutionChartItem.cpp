@@ -82,6 +82,54 @@ std::vector<double> RtEvolutionChartItem::timeMarks(double t0, double t1)
     return marks;
 }
 
+RtEvolutionChartItem::AxisLabels RtEvolutionChartItem::axisLabels(const QSizeF &size, const QFont &font, double y0, double y1,
+                                                                 const std::vector<std::pair<double, QString>> &xMarks,
+                                                                 double x0, double x1)
+{
+    AxisLabels labels;
+    const QRectF plot = plotArea(size, font);
+    if (plot.width() <= 0 || plot.height() <= 0 || !(x1 > x0) || !(y1 > y0) || !std::isfinite(y0) || !std::isfinite(y1))
+        return labels;
+    const QFontMetricsF metrics(font);
+    const double height = metrics.height();
+    const double xLabelsTop = plot.bottom() + 3;
+
+    // value marks on the left: about four round values of the fixed domain
+    const double raw = (y1 - y0) / 4;
+    const double magnitude = std::pow(10, std::floor(std::log10(raw)));
+    double step = magnitude;
+    for (const double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (raw <= m * magnitude) {
+            step = m * magnitude;
+            break;
+        }
+    for (double v = std::ceil(y0 / step) * step; v <= y1 + step * 1e-6; v += step) {
+        const double y = plot.bottom() - (v - y0) / (y1 - y0) * plot.height();
+        AxisLabel label{y, {}, valueLabel(std::abs(v) < step * 1e-6 ? 0 : v, step)};
+        const double width = metrics.horizontalAdvance(label.text);
+        label.rect = QRectF(plot.left() - 4 - width, y - height / 2, width, height);
+        // centred on its line, except where that would leave the item at the top or reach the
+        // x labels at the bottom: the lowest value would sit on the first x label
+        label.rect.moveBottom(std::min(label.rect.bottom(), xLabelsTop - 2));
+        label.rect.moveTop(std::max(label.rect.top(), 0.0));
+        labels.values.push_back(label);
+    }
+    for (const auto &[t, text] : xMarks) {
+        const double x = xOf(t, plot, x0, x1);
+        if (x < plot.left() - 0.5 || x > plot.right() + 0.5)
+            continue;
+        const double width = metrics.horizontalAdvance(text);
+        AxisLabel label{x, QRectF(x - width / 2, xLabelsTop, width, height), text};
+        // the first and last marks' labels stay inside the item
+        if (label.rect.right() > size.width())
+            label.rect.moveRight(size.width());
+        if (label.rect.left() < 0)
+            label.rect.moveLeft(0);
+        labels.marks.push_back(label);
+    }
+    return labels;
+}
+
 RtEvolutionChartItem::RtEvolutionChartItem(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
@@ -107,29 +155,10 @@ void RtEvolutionChartItem::paint(QPainter *painter)
         return;
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setFont(m_font);
-    const QFontMetricsF metrics(m_font);
     auto at = [&](double t, double v) {
         return QPointF(xOf(t, plot, m_tMin, m_tMax), plot.bottom() - (v - m_yMin) / (m_yMax - m_yMin) * plot.height());
     };
 
-    // value marks on the left: about four round values of the fixed domain
-    const double span = m_yMax - m_yMin;
-    const double raw = span / 4;
-    const double magnitude = std::pow(10, std::floor(std::log10(raw)));
-    double step = magnitude;
-    for (const double m : {1.0, 2.0, 2.5, 5.0, 10.0})
-        if (raw <= m * magnitude) {
-            step = m * magnitude;
-            break;
-        }
-    for (double v = std::ceil(m_yMin / step) * step; v <= m_yMax + step * 1e-6; v += step) {
-        const double y = at(m_tMin, v).y();
-        painter->setPen(QPen(m_axisColor, 1, Qt::DotLine));
-        painter->drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        painter->setPen(m_textColor);
-        painter->drawText(QRectF(0, y - metrics.height() / 2, plot.left() - 4, metrics.height()),
-                          Qt::AlignRight | Qt::AlignVCenter, valueLabel(std::abs(v) < step * 1e-6 ? 0 : v, step));
-    }
     std::vector<std::pair<double, QString>> xMarks;
     if (m_xMarks.isEmpty()) {
         for (const double t : timeMarks(m_tMin, m_tMax))
@@ -141,20 +170,18 @@ void RtEvolutionChartItem::paint(QPainter *painter)
                 xMarks.emplace_back(*v, m.value(u"label"_s).toString());
         }
     }
-    for (const auto &[t, text] : xMarks) {
-        const double x = at(t, m_yMin).x();
-        if (x < plot.left() - 0.5 || x > plot.right() + 0.5)
-            continue;
+    const AxisLabels labels = axisLabels(size(), m_font, m_yMin, m_yMax, xMarks, m_tMin, m_tMax);
+    for (const AxisLabel &label : labels.values) {
         painter->setPen(QPen(m_axisColor, 1, Qt::DotLine));
-        painter->drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom() + 3));
+        painter->drawLine(QPointF(plot.left(), label.at), QPointF(plot.right(), label.at));
         painter->setPen(m_textColor);
-        QRectF label(x - 30, plot.bottom() + 3, 60, metrics.height());
-        // the first and last marks' labels stay inside the item
-        if (label.right() > width())
-            label.moveRight(width());
-        if (label.left() < 0)
-            label.moveLeft(0);
-        painter->drawText(label, Qt::AlignHCenter | Qt::AlignTop, text);
+        painter->drawText(label.rect, Qt::AlignRight | Qt::AlignVCenter, label.text);
+    }
+    for (const AxisLabel &label : labels.marks) {
+        painter->setPen(QPen(m_axisColor, 1, Qt::DotLine));
+        painter->drawLine(QPointF(label.at, plot.top()), QPointF(label.at, plot.bottom() + 3));
+        painter->setPen(m_textColor);
+        painter->drawText(label.rect, Qt::AlignHCenter | Qt::AlignTop, label.text);
     }
     painter->setPen(QPen(m_axisColor, 1));
     painter->drawLine(plot.bottomLeft(), plot.bottomRight());

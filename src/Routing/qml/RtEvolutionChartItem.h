@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtCore/QVariantList>
 #include <QtGui/QColor>
@@ -7,6 +8,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <QtQuick/QQuickPaintedItem>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 /**
@@ -44,6 +47,19 @@ class RtEvolutionChartItem : public QQuickPaintedItem
     Q_PROPERTY(QFont font MEMBER m_font NOTIFY changed)
 
 public:
+    /** An axis mark: where its grid line runs (y for a value, x for the x axis) and its text's box. */
+    struct AxisLabel
+    {
+        double at = 0;
+        QRectF rect;
+        QString text;
+    };
+    struct AxisLabels
+    {
+        std::vector<AxisLabel> values;
+        std::vector<AxisLabel> marks;
+    };
+
     /** Where the lines are drawn in an item of that size. */
     [[nodiscard]] static QRectF plotArea(const QSizeF &size, const QFont &font);
     /** The instant at x of a plot spanning t0…t1; none outside a usable plot. */
@@ -52,6 +68,12 @@ public:
     [[nodiscard]] static double xOf(double ms, const QRectF &plot, double t0, double t1);
     /** About four round instants in t0…t1 for the time marks. */
     [[nodiscard]] static std::vector<double> timeMarks(double t0, double t1);
+    /**
+     * The value marks of y0…y1 on the left and the x marks (position, text) under the plot of an
+     * item of that size, each text's box as wide as the text; marks off the plot are left out.
+     */
+    [[nodiscard]] static AxisLabels axisLabels(const QSizeF &size, const QFont &font, double y0, double y1,
+                                               const std::vector<std::pair<double, QString>> &xMarks, double x0, double x1);
 
     explicit RtEvolutionChartItem(QQuickItem *parent = nullptr);
     void paint(QPainter *painter) override;

@@ -7,10 +7,13 @@
 #include "../Store/RoutingModelHarness.h"
 
 #include "Routing/RtISO8601.h"
+#include "Routing/qml/RtEvolutionChartItem.h"
 #include "Routing/qml/RtGroupedBarChartItem.h"
 #include "Support/ThemedScene.h"
 
 #include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtQml/QQmlContext>
 #include <QtQuick/QQuickItem>
 #include <QtTest/QSignalSpy>
@@ -291,5 +294,99 @@ TEST(RtGroupedBarGeometryTest, FiftyRoutesStillFitTheirBands)
     for (const RtGroupedBarChartItem::Bar &b : g.bars)
         EXPECT_LE(b.rect.right(), g.groups[size_t(b.label)].right() + 1e-9);
 }
+
+struct AxisLabelsCase
+{
+    const char *name;
+    friend void PrintTo(const AxisLabelsCase &c, std::ostream *os) { *os << c.name; }
+    QSizeF size;
+    int pixels;
+    double y0, y1;
+    std::vector<std::pair<double, QString>> marks;
+    double x0, x1;
+};
+
+class RtEvolutionAxisLabelsTest : public ::testing::TestWithParam<AxisLabelsCase>
+{
+};
+
+TEST_P(RtEvolutionAxisLabelsTest, NoValueLabelTouchesAnXLabelAndAllStayInTheItem)
+{
+    const AxisLabelsCase &c = GetParam();
+    QFont font;
+    font.setPixelSize(c.pixels);
+    const RtEvolutionChartItem::AxisLabels labels =
+        RtEvolutionChartItem::axisLabels(c.size, font, c.y0, c.y1, c.marks, c.x0, c.x1);
+    ASSERT_FALSE(labels.values.empty());
+    ASSERT_EQ(labels.marks.size(), c.marks.size());
+    const QRectF item(QPointF(0, 0), c.size);
+    for (const RtEvolutionChartItem::AxisLabel &value : labels.values) {
+        EXPECT_GE(value.rect.top(), 0) << value.text.toStdString();
+        for (const RtEvolutionChartItem::AxisLabel &mark : labels.marks)
+            EXPECT_FALSE(value.rect.adjusted(-1, -1, 1, 1).intersects(mark.rect))
+                << value.text.toStdString() << " on " << mark.text.toStdString();
+    }
+    for (const RtEvolutionChartItem::AxisLabel &mark : labels.marks)
+        EXPECT_TRUE(item.contains(mark.rect)) << mark.text.toStdString();
+}
+
+TEST(RtEvolutionAxisLabelsTest, TheTextsArePaintedInTheirBoxes)
+{
+    // only the texts drawn: no grid, no lines; every inked pixel lies in a label's box
+    RtEvolutionChartItem chart;
+    chart.setSize({600, 200});
+    QFont font;
+    font.setPixelSize(12);
+    chart.setProperty("font", font);
+    chart.setProperty("yMin", 5.5);
+    chart.setProperty("yMax", 7.5);
+    chart.setProperty("tMin", 0);
+    chart.setProperty("tMax", 100);
+    const std::vector<std::pair<double, QString>> marks{{0, u"0%"_s}, {50, u"50%"_s}, {100, u"100%"_s}};
+    QVariantList xMarks;
+    for (const auto &[value, label] : marks)
+        xMarks.push_back(QVariantMap{{u"value"_s, value}, {u"label"_s, label}});
+    chart.setProperty("xMarks", xMarks);
+    chart.setProperty("axisColor", QColor(Qt::transparent));
+    chart.setProperty("textColor", QColor(Qt::black));
+    QImage image(600, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        chart.paint(&painter);
+    }
+    const RtEvolutionChartItem::AxisLabels labels =
+        RtEvolutionChartItem::axisLabels(chart.size(), font, 5.5, 7.5, marks, 0, 100);
+    std::vector<QRectF> boxes;
+    for (const auto *list : {&labels.values, &labels.marks})
+        for (const RtEvolutionChartItem::AxisLabel &label : *list)
+            boxes.push_back(label.rect.adjusted(-1, -1, 1, 1));
+    int inked = 0;
+    int astray = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) < 64)
+                continue;
+            ++inked;
+            const QPointF centre(x + 0.5, y + 0.5);
+            if (std::none_of(boxes.begin(), boxes.end(), [&](const QRectF &box) { return box.contains(centre); }))
+                ++astray;
+        }
+    EXPECT_GT(inked, 50);
+    EXPECT_EQ(astray, 0);
+}
+
+const qint64 kAxisMorning = *RtISO8601::epochMs(u"2026-05-01T08:00:00.000Z"_s);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RtEvolutionAxisLabelsTest,
+    ::testing::Values(
+        AxisLabelsCase{"percentUnderAFractionalFloor", {600, 200}, 12, 5.5, 7.5, {{0, u"0%"_s}, {50, u"50%"_s}, {100, u"100%"_s}}, 0, 100},
+        AxisLabelsCase{"distanceFromZero", {600, 240}, 12, 0, 40, {{0, u"0 h"_s}, {6, u"6 h"_s}, {12, u"12 h"_s}}, 0, 12},
+        AxisLabelsCase{"playbackTimes", {700, 148}, 12, 0, 12.5,
+                       {{double(kAxisMorning), u"08:00"_s}, {double(kAxisMorning + 3600000), u"09:00"_s}},
+                       double(kAxisMorning), double(kAxisMorning + 7200000)},
+        AxisLabelsCase{"narrowAndLargeText", {300, 148}, 16, -4, 4, {{0, u"0%"_s}, {100, u"100%"_s}}, 0, 100}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace rtcomparison_view_test

@@ -11,6 +11,7 @@
 #include "Engine/MapEngine.h"
 #include "Routing/RoutingWire.h"
 #include "Routing/RtISO8601.h"
+#include "Support/Contrast.h"
 #include "Support/QuickItems.h"
 #include "Support/ThemedScene.h"
 
@@ -240,25 +241,8 @@ TEST_P(BestStartViewTest, TheAnswerListsItsDeparturesWithBarsAndRecommendsOne)
     EXPECT_EQ(calls.size(), 3u);
 }
 
-/** The contrast ratio of two colours' relative luminances, 1 for the same brightness. */
-double contrast(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &c) {
-        const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a) + 0.05;
-    const double lb = luminance(b) + 0.05;
-    return std::max(la, lb) / std::min(la, lb);
-}
-
-/** `top` drawn at `alpha` over `bottom`. */
-QColor over(const QColor &top, const QColor &bottom, double alpha)
-{
-    const auto mix = [alpha](double t, double b) { return alpha * t + (1 - alpha) * b; };
-    return QColor::fromRgbF(float(mix(top.redF(), bottom.redF())), float(mix(top.greenF(), bottom.greenF())),
-                            float(mix(top.blueF(), bottom.blueF())));
-}
+using TestQuick::contrast;
+using TestQuick::over;
 
 TEST_P(BestStartViewTest, TheRecommendedOnTimeAndLateBarsStandApartInEveryTheme)
 {

@@ -4,6 +4,7 @@
 #include "../Store/RoutingModelHarness.h"
 
 #include "Engine/MapEngine.h"
+#include "Support/Contrast.h"
 #include "Support/QuickItems.h"
 #include "Support/ThemedScene.h"
 
@@ -171,6 +172,44 @@ TEST_P(PlacesViewTest, AWaypointOfThePickerBecomesAPassagePoint)
     QStringList stock;
     stockItems(m_scene.item(u"planner"_s), stock);
     EXPECT_TRUE(stock.isEmpty()) << qPrintable(stock.join(u'\n'));
+}
+
+TEST_P(PlacesViewTest, AnAddedWaypointStaysReadableInThePicker)
+{
+    QQuickItem *block = m_scene.item(u"passagePoints"_s);
+    press(m_scene.item(u"passageLibrary"_s, block));
+    laidOut();
+    QQuickItem *picker = m_scene.item(u"passagePicker"_s, block);
+    ASSERT_NE(picker, nullptr);
+    press(all(u"pickerRow"_s, picker)[0]);
+    TestAsync::spin();
+    laidOut();
+    QQuickItem *row = nullptr;
+    for (QQuickItem *r : all(u"pickerRow"_s, picker))
+        if (!all(u"rowAdded"_s, r).isEmpty())
+            row = r;
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->isEnabled());
+
+    // each text as drawn: its colour through every opacity up to the picker, over the picker's fill
+    const QColor fill = picker->property("color").value<QColor>();
+    QList<QQuickItem *> texts;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (item->inherits("QQuickText") && item->isVisible())
+            texts << item;
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(row);
+    ASSERT_EQ(texts.size(), 4) << "the pin, the name, the position and the check";
+    for (QQuickItem *text : texts) {
+        double opacity = 1;
+        for (QQuickItem *item = text; item && item != picker; item = item->parentItem())
+            opacity *= item->opacity();
+        const QColor drawn = TestQuick::over(text->property("color").value<QColor>(), fill, opacity);
+        EXPECT_GE(TestQuick::contrast(drawn, fill), 3.0) << text->property("text").toString().toStdString();
+    }
+    shot(u"places-picker-added"_s);
 }
 
 TEST_P(PlacesViewTest, ReturnInTheArrivalListsThePlacesFound)

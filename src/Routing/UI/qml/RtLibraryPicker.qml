@@ -128,9 +128,13 @@ Rectangle {
                 Component {
                     id: waypointRow
                     Button {
+                        id: row
                         objectName: "pickerRow"
                         flat: true
                         enabled: !entry.added && !root.full
+                        // a row that cannot be taken says so by its colours, not by fading: its
+                        // name and position must stay readable in night red
+                        opacity: 1
                         implicitHeight: 40
                         leftPadding: 10
                         rightPadding: 10
@@ -138,10 +142,9 @@ Rectangle {
                         background: Item {}
                         contentItem: RowLayout {
                             spacing: 8
-                            opacity: enabled ? 1 : 0.5
                             PLSymbol {
                                 name: "mappin.circle.fill"
-                                color: Theme.palette.brand
+                                color: row.enabled ? Theme.palette.brand : Theme.palette.inkMuted
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
@@ -153,7 +156,7 @@ Rectangle {
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
                                     font: Theme.ui(12, Font.DemiBold)
-                                    color: Theme.palette.ink
+                                    color: row.enabled ? Theme.palette.ink : Theme.palette.inkMuted
                                 }
                                 Text {
                                     text: entry.position
@@ -164,7 +167,7 @@ Rectangle {
                             PLSymbol {
                                 objectName: entry.added ? "rowAdded" : "rowAdd"
                                 name: entry.added ? "checkmark" : "plus"
-                                color: entry.added ? Theme.palette.inkMuted : Theme.palette.brand
+                                color: row.enabled ? Theme.palette.brand : Theme.palette.inkMuted
                             }
                         }
                         onClicked: root.picked(picker.location(entry.index))
