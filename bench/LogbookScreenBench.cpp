@@ -87,11 +87,13 @@ BENCHMARK(BM_LogbookScreenTexts)->Unit(benchmark::kMillisecond);
 [[gnu::noinline]] std::unique_ptr<QObject> firstFrame(QQmlComponent &component, QQuickWindow &window,
                                                       LogbookScreenModel &screen)
 {
-    std::unique_ptr<QObject> view(
-        component.createWithInitialProperties({{QStringLiteral("screen"), QVariant::fromValue(&screen)}}));
-    auto *item = qobject_cast<QQuickItem *>(view.get());
-    item->setParentItem(window.contentItem());
-    item->setSize(QSizeF(1280, 900));
+    // Placed and sized before it completes, as the module's loader does: sized only afterwards,
+    // every layout and wrapped text of the screen would be laid out a second time.
+    std::unique_ptr<QObject> view(component.createWithInitialProperties(
+        {{QStringLiteral("screen"), QVariant::fromValue(&screen)},
+         {QStringLiteral("parent"), QVariant::fromValue(window.contentItem())},
+         {QStringLiteral("width"), 1280},
+         {QStringLiteral("height"), 900}}));
     (void)window.grabWindow();
     return view;
 }
@@ -142,6 +144,12 @@ void BM_LogbookScreenFirstFrame(benchmark::State &state)
         std::unique_ptr<QObject> view = firstFrame(*component, window, screen);
         // Taking the screen (and a fresh engine) down again is no part of its first frame.
         state.PauseTiming();
+        const auto *item = qobject_cast<QQuickItem *>(view.get());
+        if (!item || item->parentItem() != window.contentItem() || item->width() != 1280) {
+            state.ResumeTiming();
+            state.SkipWithError("the screen was not placed in the window at its size");
+            break;
+        }
         objects = objectCount(view.get());
         view.reset();
         if (freshEngine) {
