@@ -20,11 +20,33 @@
 #include <QtQuick/QQuickWindow>
 #include <QtWidgets/QApplication>
 
+#include <cstdlib>
 #include <memory>
+#include <unordered_set>
 
 #include <benchmark/benchmark.h>
 
 namespace {
+
+// Every object the screen is made of: its QObject children and its visual children (the cards a
+// repeater makes hang from the item they show in), each once.
+int objectCount(QObject *root)
+{
+    std::unordered_set<QObject *> seen;
+    std::vector<QObject *> pending{root};
+    while (!pending.empty()) {
+        QObject *object = pending.back();
+        pending.pop_back();
+        if (!seen.insert(object).second)
+            continue;
+        for (QObject *child : object->children())
+            pending.push_back(child);
+        if (auto *item = qobject_cast<QQuickItem *>(object))
+            for (QQuickItem *child : item->childItems())
+                pending.push_back(child);
+    }
+    return int(seen.size());
+}
 
 std::vector<LogbookOuting> screenBenchOutings()
 {
@@ -58,6 +80,23 @@ void BM_LogbookScreenTexts(benchmark::State &state)
     }
 }
 BENCHMARK(BM_LogbookScreenTexts)->Unit(benchmark::kMillisecond);
+
+// The timed part: the screen made, its first cards laid out, and one frame read back. A function
+// of its own, so that a profiler can count what it alone costs
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*firstFrame*').
+[[gnu::noinline]] std::unique_ptr<QObject> firstFrame(QQmlComponent &component, QQuickWindow &window,
+                                                      LogbookScreenModel &screen)
+{
+    // Placed and sized before it completes, as the module's loader does: sized only afterwards,
+    // every layout and wrapped text of the screen would be laid out a second time.
+    std::unique_ptr<QObject> view(component.createWithInitialProperties(
+        {{QStringLiteral("screen"), QVariant::fromValue(&screen)},
+         {QStringLiteral("parent"), QVariant::fromValue(window.contentItem())},
+         {QStringLiteral("width"), 1280},
+         {QStringLiteral("height"), 900}}));
+    (void)window.grabWindow();
+    return view;
+}
 
 void BM_LogbookScreenFirstFrame(benchmark::State &state)
 {
@@ -94,6 +133,7 @@ void BM_LogbookScreenFirstFrame(benchmark::State &state)
     QQuickWindow window;
     window.resize(1280, 900);
     window.show();
+    int objects = 0;
     for (auto _ : state) {
         if (freshEngine) {
             component.reset();
@@ -101,14 +141,16 @@ void BM_LogbookScreenFirstFrame(benchmark::State &state)
             qml->addImportPath(QStringLiteral("qrc:/"));
             component = std::make_unique<QQmlComponent>(qml.get(), url);
         }
-        std::unique_ptr<QObject> view(
-            component->createWithInitialProperties({{QStringLiteral("screen"), QVariant::fromValue(&screen)}}));
-        auto *item = qobject_cast<QQuickItem *>(view.get());
-        item->setParentItem(window.contentItem());
-        item->setSize(QSizeF(1280, 900));
-        (void)window.grabWindow();
+        std::unique_ptr<QObject> view = firstFrame(*component, window, screen);
         // Taking the screen (and a fresh engine) down again is no part of its first frame.
         state.PauseTiming();
+        const auto *item = qobject_cast<QQuickItem *>(view.get());
+        if (!item || item->parentItem() != window.contentItem() || item->width() != 1280) {
+            state.ResumeTiming();
+            state.SkipWithError("the screen was not placed in the window at its size");
+            break;
+        }
+        objects = objectCount(view.get());
         view.reset();
         if (freshEngine) {
             component.reset();
@@ -116,10 +158,16 @@ void BM_LogbookScreenFirstFrame(benchmark::State &state)
         }
         state.ResumeTiming();
     }
+    state.counters["objects"] = objects;
+    // the machine's load over the last minute: CPU time here varies with it
+    double load = 0;
+    if (getloadavg(&load, 1) == 1)
+        state.counters["load"] = load;
 }
 // The screen made, its first cards laid out, and one frame read back into an image: with the
 // engine that made the screen before (0), and with a fresh engine that loads its types (1).
-// The screen's teardown afterwards is not timed.
+// The screen's teardown afterwards is not timed; "objects" counts what the screen is made
+// of, "load" is the machine's load average over the minute of the run.
 BENCHMARK(BM_LogbookScreenFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LogbookEmptyWindowFrame(benchmark::State &state)

@@ -25,19 +25,23 @@ Rectangle {
         anchors.margins: 14
         spacing: 10
 
-        RowLayout {
+        // made only for a titled card; untitled, an empty hidden slot
+        Loader {
             objectName: "cardHeader"
-            visible: root.title.length > 0
-            spacing: 6
+            visible: active
+            active: root.title.length > 0
+            sourceComponent: RowLayout {
+                spacing: 6
 
-            PLSymbol {
-                visible: root.systemImage.length > 0
-                name: root.systemImage
-                size: 10
-                color: Theme.palette.brand
-            }
-            PLEyebrow {
-                text: root.title
+                PLSymbol {
+                    visible: root.systemImage.length > 0
+                    name: root.systemImage
+                    size: 10
+                    color: Theme.palette.brand
+                }
+                PLEyebrow {
+                    text: root.title
+                }
             }
         }
     }

@@ -44,13 +44,14 @@ T.Button {
     }
 
     // One of the three figures: its label over its value and unit, each centred on whole
-    // pixels in the width of the wider one.
+    // pixels in the width of the wider one; the unit sits 2 after the value, on its baseline.
     component Metric: Item {
         property string label
         property string value
         property string unit
-        implicitWidth: Math.ceil(Math.max(metricLabel.implicitWidth, metricRow.implicitWidth))
-        implicitHeight: metricRow.y + Math.ceil(metricRow.implicitHeight) + 8
+        readonly property real figureWidth: metricValue.implicitWidth + 2 + metricUnit.implicitWidth
+        implicitWidth: Math.ceil(Math.max(metricLabel.implicitWidth, figureWidth))
+        implicitHeight: metricValue.y + Math.ceil(Math.max(metricValue.implicitHeight, metricUnit.implicitHeight)) + 8
         Text {
             id: metricLabel
             x: Math.round((parent.width - Math.ceil(implicitWidth)) / 2)
@@ -60,25 +61,23 @@ T.Button {
             font: Theme.ui(10, Font.DemiBold)
             color: Theme.palette.inkMuted
         }
-        Row {
-            id: metricRow
-            x: Math.round((parent.width - Math.ceil(implicitWidth)) / 2)
+        Text {
+            id: metricValue
+            x: Math.round((parent.width - Math.ceil(parent.figureWidth)) / 2)
             y: 8 + Math.ceil(metricLabel.implicitHeight) + 2
-            spacing: 2
-            Text {
-                id: metricValue
-                text: metricRow.parent.value
-                textFormat: Text.PlainText
-                font: Theme.mono(18, Font.Medium)
-                color: Theme.palette.ink
-            }
-            Text {
-                anchors.baseline: metricValue.baseline
-                text: metricRow.parent.unit
-                textFormat: Text.PlainText
-                font: Theme.ui(10, Font.Normal)
-                color: Theme.palette.inkMuted
-            }
+            text: parent.value
+            textFormat: Text.PlainText
+            font: Theme.mono(18, Font.Medium)
+            color: Theme.palette.ink
+        }
+        Text {
+            id: metricUnit
+            x: metricValue.x + metricValue.implicitWidth + 2
+            anchors.baseline: metricValue.baseline
+            text: parent.unit
+            textFormat: Text.PlainText
+            font: Theme.ui(10, Font.Normal)
+            color: Theme.palette.inkMuted
         }
     }
 
@@ -108,255 +107,243 @@ T.Button {
         }
     }
 
+    // No layouts: each piece is placed where the column layouts the card had put it, its
+    // width and its place in whole pixels, each row as tall as its height rounded up.
     contentItem: Item {
-        implicitHeight: content.implicitHeight
+        id: content
+        implicitHeight: details.y + details.height + 14
 
-        // No layouts: each piece is placed where the column layouts the card had put it, its
-        // width and its place in whole pixels, each row as tall as its height rounded up.
+        // The thumbnail: its top corners follow the card's.
         Item {
-            id: content
-            width: parent.width
-            implicitHeight: details.y + details.height + 14
+            id: thumbnail
+            width: Math.round(parent.width)
+            height: width * 3 / 4
+            clip: true
 
-            // The thumbnail: its top corners follow the card's.
-            Item {
-                id: thumbnail
-                width: Math.round(parent.width)
-                height: width * 3 / 4
-                clip: true
-
-                LogbookTraceView {
-                    id: canvas
-                    objectName: "logbookCardTrace"
-                    anchors.fill: parent
-                    Component.onCompleted: card.screen.drawTrace(canvas, card.outing.id)
+            LogbookTraceView {
+                id: canvas
+                objectName: "logbookCardTrace"
+                anchors.fill: parent
+                Component.onCompleted: card.screen.drawTrace(canvas, card.outing.id)
+            }
+            Rectangle {
+                // hides the canvas's square top corners under the card's rounded ones
+                anchors.fill: parent
+                anchors.margins: -7
+                anchors.bottomMargin: -20
+                radius: 15
+                color: "transparent"
+                border.width: 7
+                border.color: Theme.palette.panel
+            }
+            Rectangle {
+                objectName: "logbookCardDuration"
+                x: 10
+                y: 10
+                width: durationText.implicitWidth + 16
+                height: durationText.implicitHeight + 8
+                radius: 5
+                color: Qt.rgba(0, 0, 0, 0.65)
+                Text {
+                    id: durationText
+                    anchors.centerIn: parent
+                    text: card.outing.duration
+                    textFormat: Text.PlainText
+                    font: Theme.ui(11, Font.DemiBold)
+                    color: "white"
                 }
+            }
+            // made only for an outing with wind figures
+            Loader {
+                x: 10
+                y: parent.height - height - 10
+                active: card.outing.wind
+                sourceComponent: windPill
+            }
+            Component {
+                id: windPill
                 Rectangle {
-                    // hides the canvas's square top corners under the card's rounded ones
-                    anchors.fill: parent
-                    anchors.margins: -7
-                    anchors.bottomMargin: -20
-                    radius: 15
-                    color: "transparent"
-                    border.width: 7
-                    border.color: Theme.palette.panel
-                }
-                Rectangle {
-                    objectName: "logbookCardDuration"
-                    x: 10
-                    y: 10
-                    width: durationText.implicitWidth + 16
-                    height: durationText.implicitHeight + 8
-                    radius: 5
-                    color: Qt.rgba(0, 0, 0, 0.65)
-                    Text {
-                        id: durationText
+                    objectName: "logbookCardWind"
+                    width: windRow.implicitWidth + 16
+                    height: windRow.implicitHeight + 16
+                    radius: 6
+                    color: Qt.rgba(0, 0, 0, 0.7)
+                    Row {
+                        id: windRow
                         anchors.centerIn: parent
-                        text: card.outing.duration
-                        textFormat: Text.PlainText
-                        font: Theme.ui(11, Font.DemiBold)
-                        color: "white"
-                    }
-                }
-                // made only for an outing with wind figures
-                Loader {
-                    x: 10
-                    y: parent.height - height - 10
-                    active: card.outing.wind
-                    sourceComponent: windPill
-                }
-                Component {
-                    id: windPill
-                    Rectangle {
-                        objectName: "logbookCardWind"
-                        width: windRow.implicitWidth + 16
-                        height: windRow.implicitHeight + 16
-                        radius: 6
-                        color: Qt.rgba(0, 0, 0, 0.7)
+                        spacing: 10
+                        PLSymbol {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "wind"
+                            color: "white"
+                        }
+                        WindFigure {
+                            anchors.verticalCenter: parent.verticalCenter
+                            label: "Vent moy."
+                            value: card.outing.windAverage
+                        }
+                        WindFigure {
+                            anchors.verticalCenter: parent.verticalCenter
+                            label: "Max"
+                            value: card.outing.windMaximum
+                        }
                         Row {
-                            id: windRow
-                            anchors.centerIn: parent
-                            spacing: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: card.outing.windDirection.length > 0
+                            spacing: 3
                             PLSymbol {
                                 anchors.verticalCenter: parent.verticalCenter
-                                name: "wind"
+                                name: "location.north.fill"
                                 color: "white"
+                                rotation: card.outing.windRotation
                             }
-                            WindFigure {
+                            Text {
+                                objectName: "logbookCardWindDirection"
                                 anchors.verticalCenter: parent.verticalCenter
-                                label: "Vent moy."
-                                value: card.outing.windAverage
-                            }
-                            WindFigure {
-                                anchors.verticalCenter: parent.verticalCenter
-                                label: "Max"
-                                value: card.outing.windMaximum
-                            }
-                            Row {
-                                anchors.verticalCenter: parent.verticalCenter
-                                visible: card.outing.windDirection.length > 0
-                                spacing: 3
-                                PLSymbol {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    name: "location.north.fill"
-                                    color: "white"
-                                    rotation: card.outing.windRotation
-                                }
-                                Text {
-                                    objectName: "logbookCardWindDirection"
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: card.outing.windDirection
-                                    textFormat: Text.PlainText
-                                    font: Theme.mono(12, Font.Medium)
-                                    color: "white"
-                                }
+                                text: card.outing.windDirection
+                                textFormat: Text.PlainText
+                                font: Theme.mono(12, Font.Medium)
+                                color: "white"
                             }
                         }
                     }
                 }
             }
+        }
+
+        Item {
+            id: details
+            x: 14
+            y: Math.ceil(thumbnail.height) + 14
+            width: Math.round(parent.width) - 28
+            height: footer.y + footer.height
+
+            // The title, cut before the badges are, and the badges right after it.
+            Item {
+                id: titleRow
+                width: parent.width
+                height: Math.ceil(implicitHeight)
+                implicitHeight: Math.max(titleText.implicitHeight, badges.active ? badges.implicitHeight : 0)
+                Text {
+                    id: titleText
+                    objectName: "logbookCardTitle"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, titleRow.width - (badges.active && badges.implicitWidth > 0 ? badges.implicitWidth + 6 : 0))
+                    text: card.outing.title
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font: Theme.display(17, Font.DemiBold)
+                    color: Theme.palette.ink
+                }
+                // made only when one of them shows
+                Loader {
+                    id: badges
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: titleText.width + 6
+                    active: card.outing.today || card.outing.record
+                    visible: active
+                    sourceComponent: Row {
+                        spacing: 6
+                        Badge {
+                            objectName: "logbookCardToday"
+                            visible: card.outing.today
+                            text: "Aujourd’hui"
+                            tone: Theme.palette.ok
+                        }
+                        Badge {
+                            objectName: "logbookCardRecord"
+                            visible: card.outing.record
+                            text: "Record"
+                            tone: Theme.palette.warn
+                        }
+                    }
+                }
+            }
+
+            // The rows below place their few pieces themselves, on whole pixels and
+            // centred across the row's height.
+            Item {
+                id: spanRow
+                y: titleRow.y + titleRow.height + 10
+                width: Math.ceil(implicitWidth)
+                height: implicitHeight
+                implicitWidth: span.x + span.implicitWidth
+                implicitHeight: Math.ceil(Math.max(calendar.implicitHeight, span.implicitHeight))
+                PLSymbol {
+                    id: calendar
+                    y: Math.round((parent.height - Math.ceil(implicitHeight)) / 2)
+                    name: "calendar"
+                    size: 12
+                    color: Theme.palette.inkMuted
+                }
+                Text {
+                    id: span
+                    objectName: "logbookCardSpan"
+                    x: Math.ceil(calendar.implicitWidth) + 5
+                    y: Math.round((parent.height - Math.ceil(implicitHeight)) / 2)
+                    text: card.outing.span
+                    textFormat: Text.PlainText
+                    font: Theme.ui(12, Font.Normal)
+                    color: Theme.palette.inkMuted
+                }
+            }
+
+            Rectangle {
+                id: strip
+                // the three side by side, the free width shared out in proportion to theirs
+                readonly property real spread: width / (distance.implicitWidth + average.implicitWidth
+                                                         + maximum.implicitWidth)
+                y: spanRow.y + spanRow.height + 10
+                width: parent.width
+                height: Math.ceil(distance.implicitHeight)
+                radius: 6
+                color: Theme.palette.panelAlt
+                Metric {
+                    id: distance
+                    objectName: "logbookCardDistance"
+                    label: "Distance"
+                    value: card.outing.distance
+                    unit: "NM"
+                }
+                Metric {
+                    id: average
+                    x: Math.round(distance.implicitWidth * strip.spread)
+                    label: "SOG moy."
+                    value: card.outing.averageSog
+                    unit: "kn"
+                }
+                Metric {
+                    id: maximum
+                    x: Math.round((distance.implicitWidth + average.implicitWidth) * strip.spread)
+                    label: "SOG max"
+                    value: card.outing.maximumSog
+                    unit: "kn"
+                }
+            }
 
             Item {
-                id: details
-                x: 14
-                y: Math.ceil(thumbnail.height) + 14
-                width: Math.round(parent.width) - 28
-                height: footer.y + footer.height
-
-                // The title, cut before the badges are, and the badges right after it.
-                Item {
-                    id: titleRow
-                    width: parent.width
-                    height: Math.ceil(implicitHeight)
-                    implicitHeight: Math.max(titleText.implicitHeight, badges.implicitHeight)
-                    Text {
-                        id: titleText
-                        objectName: "logbookCardTitle"
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, titleRow.width - (badges.implicitWidth > 0 ? badges.implicitWidth + 6 : 0))
-                        text: card.outing.title
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        font: Theme.display(17, Font.DemiBold)
-                        color: Theme.palette.ink
-                    }
-                    Row {
-                        id: badges
-                        anchors.verticalCenter: parent.verticalCenter
-                        x: titleText.width + 6
-                        spacing: 6
-                        // each made only when it shows
-                        Loader {
-                            active: card.outing.today
-                            visible: active
-                            sourceComponent: Badge {
-                                objectName: "logbookCardToday"
-                                text: "Aujourd’hui"
-                                tone: Theme.palette.ok
-                            }
-                        }
-                        Loader {
-                            active: card.outing.record
-                            visible: active
-                            sourceComponent: Badge {
-                                objectName: "logbookCardRecord"
-                                text: "Record"
-                                tone: Theme.palette.warn
-                            }
-                        }
-                    }
+                id: footer
+                y: strip.y + strip.height + 10
+                width: parent.width
+                height: Math.ceil(Math.max(positions.implicitHeight, analysis.implicitHeight))
+                Text {
+                    id: positions
+                    objectName: "logbookCardPositions"
+                    y: Math.round((parent.height - Math.ceil(implicitHeight)) / 2)
+                    text: card.outing.positions
+                    textFormat: Text.PlainText
+                    font: Theme.ui(12, Font.Normal)
+                    color: Theme.palette.inkMuted
                 }
-
-                // The rows below place their few pieces themselves, on whole pixels and
-                // centred across the row's height.
-                Item {
-                    id: spanRow
-                    y: titleRow.y + titleRow.height + 10
-                    width: Math.ceil(implicitWidth)
-                    height: implicitHeight
-                    implicitWidth: span.x + span.implicitWidth
-                    implicitHeight: Math.ceil(Math.max(calendar.implicitHeight, span.implicitHeight))
-                    PLSymbol {
-                        id: calendar
-                        y: Math.round((parent.height - Math.ceil(implicitHeight)) / 2)
-                        name: "calendar"
-                        size: 12
-                        color: Theme.palette.inkMuted
-                    }
-                    Text {
-                        id: span
-                        objectName: "logbookCardSpan"
-                        x: Math.ceil(calendar.implicitWidth) + 5
-                        y: Math.round((parent.height - Math.ceil(implicitHeight)) / 2)
-                        text: card.outing.span
-                        textFormat: Text.PlainText
-                        font: Theme.ui(12, Font.Normal)
-                        color: Theme.palette.inkMuted
-                    }
-                }
-
-                Rectangle {
-                    id: strip
-                    y: spanRow.y + spanRow.height + 10
-                    width: parent.width
-                    height: Math.ceil(metrics.implicitHeight)
-                    radius: 6
-                    color: Theme.palette.panelAlt
-                    // the three side by side, the free width shared out in proportion to theirs
-                    Item {
-                        id: metrics
-                        readonly property real spread: width / (distance.implicitWidth + average.implicitWidth
-                                                                 + maximum.implicitWidth)
-                        width: parent.width
-                        implicitHeight: distance.implicitHeight
-                        Metric {
-                            id: distance
-                            objectName: "logbookCardDistance"
-                            label: "Distance"
-                            value: card.outing.distance
-                            unit: "NM"
-                        }
-                        Metric {
-                            id: average
-                            x: Math.round(distance.implicitWidth * metrics.spread)
-                            label: "SOG moy."
-                            value: card.outing.averageSog
-                            unit: "kn"
-                        }
-                        Metric {
-                            id: maximum
-                            x: Math.round((distance.implicitWidth + average.implicitWidth) * metrics.spread)
-                            label: "SOG max"
-                            value: card.outing.maximumSog
-                            unit: "kn"
-                        }
-                    }
-                }
-
-                Item {
-                    id: footer
-                    y: strip.y + strip.height + 10
-                    width: parent.width
-                    height: Math.ceil(Math.max(positions.implicitHeight, analysis.implicitHeight))
-                    Text {
-                        id: positions
-                        objectName: "logbookCardPositions"
-                        y: Math.round((parent.height - Math.ceil(implicitHeight)) / 2)
-                        text: card.outing.positions
-                        textFormat: Text.PlainText
-                        font: Theme.ui(12, Font.Normal)
-                        color: Theme.palette.inkMuted
-                    }
-                    Text {
-                        id: analysis
-                        x: Math.round(parent.width - Math.ceil(implicitWidth))
-                        y: Math.round((parent.height - Math.ceil(implicitHeight)) / 2)
-                        text: "Voir l’analyse →"
-                        textFormat: Text.PlainText
-                        font: Theme.ui(12, Font.DemiBold)
-                        color: Theme.palette.brand
-                    }
+                Text {
+                    id: analysis
+                    x: Math.round(parent.width - Math.ceil(implicitWidth))
+                    y: Math.round((parent.height - Math.ceil(implicitHeight)) / 2)
+                    text: "Voir l’analyse →"
+                    textFormat: Text.PlainText
+                    font: Theme.ui(12, Font.DemiBold)
+                    color: Theme.palette.brand
                 }
             }
         }

@@ -342,25 +342,37 @@ Rectangle {
                         spacing: column.spacing
                         Repeater {
                             model: root.screen.listState === "list" ? root.screen.sections : []
-                            delegate: ColumnLayout {
+                            // No layouts: the header's pieces and the cards below it sit where
+                            // a column and a row layout put them, on whole pixels.
+                            delegate: Item {
                                 id: section
                                 required property var modelData
                                 objectName: "logbookMonth"
                                 width: parent ? parent.width : 0
-                                spacing: 10
-                                RowLayout {
-                                    Layout.fillWidth: true
+                                height: cards.y + cards.height
+                                // the month, a rule, and the month's totals at the row's end
+                                Item {
+                                    id: monthHeader
+                                    width: parent.width
+                                    height: Math.ceil(Math.max(monthLabel.implicitHeight, 1, monthTotals.implicitHeight))
                                     PLEyebrow {
+                                        id: monthLabel
                                         objectName: "logbookMonthLabel"
+                                        y: Math.round((parent.height - Math.ceil(implicitHeight)) / 2)
                                         text: section.modelData.label
                                     }
                                     Rectangle {
-                                        Layout.fillWidth: true
-                                        implicitHeight: 1
+                                        x: Math.ceil(monthLabel.implicitWidth) + 5
+                                        y: Math.round((parent.height - 1) / 2)
+                                        width: Math.max(0, monthTotals.x - 5 - x)
+                                        height: 1
                                         color: Theme.palette.line
                                     }
                                     Text {
+                                        id: monthTotals
                                         objectName: "logbookMonthTotals"
+                                        x: Math.round(parent.width - Math.ceil(implicitWidth))
+                                        y: Math.round((parent.height - Math.ceil(implicitHeight)) / 2)
                                         text: section.modelData.totals
                                         textFormat: Text.PlainText
                                         font: Theme.mono(11, Font.Medium)
@@ -369,6 +381,8 @@ Rectangle {
                                 }
                                 AdaptiveGrid {
                                     id: cards
+                                    y: monthHeader.height + 10
+                                    width: parent.width
                                     minimum: 280
                                     gap: 14
                                     Repeater {
