@@ -51,15 +51,6 @@ Rectangle {
 }
 )";
 
-ThemeStore::Preference entryFormToolTheme(const QString &name)
-{
-    for (const auto preference : {ThemeStore::Preference::Light, ThemeStore::Preference::Dark, ThemeStore::Preference::NightRed}) {
-        if (ThemeStore::rawValue(preference) == name)
-            return preference;
-    }
-    return ThemeStore::Preference::Light;
-}
-
 LogbookEntryFormInput entryFormToolInput(LogbookCategory category, qint64 now, const LogbookDetails &corrected)
 {
     LogbookEntryFormInput input;
@@ -91,7 +82,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QString theme = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("light");
-    ThemeStore::shared().setPreference(entryFormToolTheme(theme));
+    ThemeStore::shared().setPreference(ThemeStore::preferenceFromRaw(theme).value_or(ThemeStore::Preference::Light));
 
     const qint64 now = Clock::shared().epochMs();
     const auto refuse = [](LogbookEntryDraft) -> QCoro::Task<std::optional<QString>> {

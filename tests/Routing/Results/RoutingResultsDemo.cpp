@@ -172,29 +172,8 @@ int main(int argc, char **argv)
     const bool playbackMode = args.removeAll(QStringLiteral("--playback")) > 0;
     const QString folder = args.isEmpty() ? QString() : args.front();
     RoutingDemoWeather weather(Clock::shared());
-    RoutingModel::Services services{
-        Clock::shared(),
-        [](RoutingRequest request, CancelToken cancel) { return RoutingService::route(std::move(request), std::move(cancel)); },
-        [] { return WaypointLibrary(); },
-        {}, {}, {}, {}, {},
-        [] { return BoatState(); },
-        [] { return std::optional<TelemetryPoint>(); },
-        [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
-        [] { return false; },
-        [] { return std::optional<QString>(); },
-        [] { return std::optional<QString>(); },
-        {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
-    };
-    RoutingModel model(services);
-    model.setOrigin({47.60, -3.50, QStringLiteral("Groix")}, false);
-    model.setDestination({47.30, -3.05, QStringLiteral("Le Palais")}, false);
-    model.departure.set(QDateTime::fromMSecsSinceEpoch(weather.runAtMs() + RoutingDemoWeather::kHourMs));
-    RoutingUserPresets presets = model.settings();
-    presets.boat = RoutingDemoWeather::boat();
-    presets.propulsionMode = RoutingPropulsionMode::sail;
-    presets.isochroneIntervalMinutes = 15;
-    presets.selectedWeatherModels = {QStringLiteral("ecmwf_ifs"), QStringLiteral("gfs")};
-    model.setSettings(presets);
+    RoutingModel model(RoutingDemoWeather::storeServices());
+    weather.preparePassage(model);
     bool done = false;
     Async::spawn([](RoutingModel *m, bool *d) -> QCoro::Task<> {
         co_await m->calculate();

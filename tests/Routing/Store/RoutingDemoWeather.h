@@ -5,10 +5,13 @@
 #include "Engine/MapEngine.h"
 #include "Routing/Router/RouterPolar.h"
 #include "Routing/Service/RoutingNativeServices.h"
+#include "Routing/Service/RoutingService.h"
+#include "Routing/Store/RoutingModel.h"
 
 #include <QCoro/QCoroTask>
 
 #include <QtCore/QStringList>
+#include <QtCore/QUuid>
 
 /**
  * The services engine without a page, answering the routing services with the weather router
@@ -48,6 +51,38 @@ public:
     [[nodiscard]] qint64 runAtMs() const { return m_runAtMs; }
     /** A boat the router knows. */
     [[nodiscard]] static QString boat() { return RouterPolars::routingBoats().front().id; }
+
+    /** A routing store's services that route through the program's routing service and read nothing else. */
+    [[nodiscard]] static RoutingModel::Services storeServices()
+    {
+        return RoutingModel::Services{
+            Clock::shared(),
+            [](RoutingRequest request, CancelToken cancel) { return RoutingService::route(std::move(request), std::move(cancel)); },
+            [] { return WaypointLibrary(); },
+            {}, {}, {}, {}, {},
+            [] { return BoatState(); },
+            [] { return std::optional<TelemetryPoint>(); },
+            [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
+            [] { return false; },
+            [] { return std::optional<QString>(); },
+            [] { return std::optional<QString>(); },
+            {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+        };
+    }
+
+    /** Groix to Le Palais an hour after the run, sail only, 15-minute isochrones, both models. */
+    void preparePassage(RoutingModel &model) const
+    {
+        model.setOrigin({47.60, -3.50, QStringLiteral("Groix")}, false);
+        model.setDestination({47.30, -3.05, QStringLiteral("Le Palais")}, false);
+        model.departure.set(QDateTime::fromMSecsSinceEpoch(m_runAtMs + kHourMs));
+        RoutingUserPresets presets = model.settings();
+        presets.boat = boat();
+        presets.propulsionMode = RoutingPropulsionMode::sail;
+        presets.isochroneIntervalMinutes = 15;
+        presets.selectedWeatherModels = {QStringLiteral("ecmwf_ifs"), QStringLiteral("gfs")};
+        model.setSettings(presets);
+    }
 
 private:
     JSONValue model(const char *id) const

@@ -20,48 +20,8 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     RoutingDemoWeather weather(Clock::shared());
 
-    RoutingModel::Services services{
-        Clock::shared(),
-        [](RoutingRequest request, CancelToken cancel) { return RoutingService::route(std::move(request), std::move(cancel)); },
-        [] { return WaypointLibrary(); },
-        {},
-        {},
-        {},
-        {},
-        {},
-        [] { return BoatState(); },
-        [] { return std::optional<TelemetryPoint>(); },
-        [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
-        [] { return false; },
-        [] { return std::optional<QString>(); },
-        [] { return std::optional<QString>(); },
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-    };
-    RoutingModel model(services);
-    model.setOrigin({47.60, -3.50, QStringLiteral("Groix")}, false);
-    model.setDestination({47.30, -3.05, QStringLiteral("Le Palais")}, false);
-    model.departure.set(QDateTime::fromMSecsSinceEpoch(weather.runAtMs() + RoutingDemoWeather::kHourMs));
-    RoutingUserPresets presets = model.settings();
-    presets.boat = RoutingDemoWeather::boat();
-    presets.propulsionMode = RoutingPropulsionMode::sail;
-    presets.isochroneIntervalMinutes = 15;
-    presets.selectedWeatherModels = {QStringLiteral("ecmwf_ifs"), QStringLiteral("gfs")};
-    model.setSettings(presets);
+    RoutingModel model(RoutingDemoWeather::storeServices());
+    weather.preparePassage(model);
 
     bool done = false;
     QElapsedTimer elapsed;
@@ -77,7 +37,7 @@ int main(int argc, char **argv)
         return 1;
     }
     out << "Passage : " << model.origin.peek().name << " → " << model.destination.peek()->name << ", départ "
-        << model.currentRequest.peek()->departure << ", bateau " << presets.boat << "\n";
+        << model.currentRequest.peek()->departure << ", bateau " << model.settings().boat << "\n";
     if (const std::optional<RoutingErrorDescription> &error = model.error.peek()) {
         out << "Erreur : " << error->title << " — " << error->message << "\n";
         return 1;

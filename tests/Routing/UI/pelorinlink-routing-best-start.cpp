@@ -11,6 +11,7 @@
 #include "Routing/RtISO8601.h"
 #include "Routing/Service/RoutingService.h"
 #include "Routing/Store/RoutingModel.h"
+#include "Routing/UI/tools/RtToolShots.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTimeZone>
@@ -57,47 +58,6 @@ Rectangle {
 }
 )";
 
-ThemeStore::Preference bestStartToolTheme(const QString &name)
-{
-    for (const auto preference : {ThemeStore::Preference::Light, ThemeStore::Preference::Dark, ThemeStore::Preference::NightRed}) {
-        if (ThemeStore::rawValue(preference) == name)
-            return preference;
-    }
-    return ThemeStore::Preference::Light;
-}
-
-class BestStartShots : public QObject
-{
-public:
-    BestStartShots(QQuickWindow &window, QString folder, QString theme)
-        : m_window(window)
-        , m_folder(std::move(folder))
-        , m_theme(std::move(theme))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_S && key->modifiers() == Qt::ControlModifier) {
-                const QString file = QStringLiteral("%1/best-start-%2-%3.png").arg(m_folder, m_theme).arg(++m_count);
-                std::printf("%s %s\n", m_window.grabWindow().save(file) ? "saved" : "not saved", qPrintable(file));
-                std::fflush(stdout);
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QQuickWindow &m_window;
-    QString m_folder;
-    QString m_theme;
-    int m_count = 0;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -106,7 +66,7 @@ int main(int argc, char **argv)
     const QStringList arguments = app.arguments();
     const QString theme = arguments.size() > 1 && !arguments.at(1).startsWith(u'-') ? arguments.at(1) : QStringLiteral("light");
     const qsizetype shotsAt = arguments.indexOf(QStringLiteral("--shots"));
-    ThemeStore::shared().setPreference(bestStartToolTheme(theme));
+    ThemeStore::shared().setPreference(ThemeStore::preferenceFromRaw(theme).value_or(ThemeStore::Preference::Light));
 
     RoutingDemoWeather weather(Clock::shared());
     std::map<QString, JSONValue> preferences;
@@ -174,10 +134,10 @@ int main(int argc, char **argv)
     QObject::connect(&window, &QQuickWindow::widthChanged, item, [&] { item->setSize(window.size()); });
     QObject::connect(&window, &QQuickWindow::heightChanged, item, [&] { item->setSize(window.size()); });
     item->setSize(window.size());
-    std::unique_ptr<BestStartShots> shots;
+    std::unique_ptr<RtToolShots> shots;
     if (shotsAt > 0 && shotsAt + 1 < arguments.size()) {
         QDir().mkpath(arguments.at(shotsAt + 1));
-        shots = std::make_unique<BestStartShots>(window, arguments.at(shotsAt + 1), theme);
+        shots = std::make_unique<RtToolShots>(window, arguments.at(shotsAt + 1), QStringLiteral("best-start"), theme);
         window.installEventFilter(shots.get());
     }
     window.setTitle(QStringLiteral("Routage — meilleur départ"));

@@ -11,6 +11,7 @@
 #include "Routing/Router/RouterPolar.h"
 #include "Routing/Service/RoutingNativeServices.h"
 #include "Routing/Store/RoutingModel.h"
+#include "Routing/UI/tools/RtToolShots.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QUuid>
@@ -60,48 +61,6 @@ Rectangle {
 }
 )";
 
-ThemeStore::Preference plannerToolTheme(const QString &name)
-{
-    for (const auto preference : {ThemeStore::Preference::Light, ThemeStore::Preference::Dark, ThemeStore::Preference::NightRed}) {
-        if (ThemeStore::rawValue(preference) == name)
-            return preference;
-    }
-    return ThemeStore::Preference::Light;
-}
-
-/** Saves the window on Ctrl+S. */
-class PlannerShots : public QObject
-{
-public:
-    PlannerShots(QQuickWindow &window, QString folder, QString theme)
-        : m_window(window)
-        , m_folder(std::move(folder))
-        , m_theme(std::move(theme))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_S && key->modifiers() == Qt::ControlModifier) {
-                const QString file = QStringLiteral("%1/planner-%2-%3.png").arg(m_folder, m_theme).arg(++m_count);
-                std::printf("%s %s\n", m_window.grabWindow().save(file) ? "saved" : "not saved", qPrintable(file));
-                std::fflush(stdout);
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QQuickWindow &m_window;
-    QString m_folder;
-    QString m_theme;
-    int m_count = 0;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -110,7 +69,7 @@ int main(int argc, char **argv)
     const QStringList arguments = app.arguments();
     const QString theme = arguments.size() > 1 && !arguments.at(1).startsWith(u'-') ? arguments.at(1) : QStringLiteral("light");
     const qsizetype shotsAt = arguments.indexOf(QStringLiteral("--shots"));
-    ThemeStore::shared().setPreference(plannerToolTheme(theme));
+    ThemeStore::shared().setPreference(ThemeStore::preferenceFromRaw(theme).value_or(ThemeStore::Preference::Light));
 
     std::map<QString, JSONValue> preferences;
     const auto preference = [&](const QString &key) -> std::optional<JSONValue> {
@@ -191,10 +150,10 @@ int main(int argc, char **argv)
     }
     item->setParentItem(window.contentItem());
     item->setSize(QSizeF(900, 1900));
-    std::unique_ptr<PlannerShots> shots;
+    std::unique_ptr<RtToolShots> shots;
     if (shotsAt > 0 && shotsAt + 1 < arguments.size()) {
         QDir().mkpath(arguments.at(shotsAt + 1));
-        shots = std::make_unique<PlannerShots>(window, arguments.at(shotsAt + 1), theme);
+        shots = std::make_unique<RtToolShots>(window, arguments.at(shotsAt + 1), QStringLiteral("planner"), theme);
         window.installEventFilter(shots.get());
     }
     window.setTitle(QStringLiteral("Routage — formulaire"));
