@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/JSONValue.h"
+#include "Core/JSONWriter.h"
 
 #include <QtCore/QAnyStringView>
 #include <QtCore/QString>
@@ -44,6 +45,21 @@ template<typename T>
     for (const T &element : elements)
         array.push_back(JSONEncode::value(element));
     return JSONValue(std::move(array));
+}
+
+/**
+ * The JSON text of a list, written one element at a time: the same text as value(elements).data(),
+ * but only one element's tree stands in memory at once, however long the list.
+ */
+template<typename T>
+[[nodiscard]] QByteArray text(const std::vector<T> &elements)
+{
+    JSONWriter writer;
+    writer.beginArray();
+    for (const T &element : elements)
+        writer.value(JSONEncode::value(element));
+    writer.endArray();
+    return writer.take();
 }
 
 /** An object of the members' trees. */

@@ -295,7 +295,7 @@ QString NavTrace::cachePath(const QString &folder, const QString &vesselId)
 
 QByteArray NavTrace::encodeCache(const std::vector<TelemetryPoint> &samples)
 {
-    return JSONEncode::value(samples).data();
+    return JSONEncode::text(samples);
 }
 
 std::optional<std::vector<TelemetryPoint>> NavTrace::decodeCache(const QByteArray &bytes)

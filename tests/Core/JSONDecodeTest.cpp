@@ -257,6 +257,16 @@ TEST(JSONDecodeTest, ListOfRecordsAtTheRoot)
     }
 }
 
+TEST(JSONDecodeTest, ListTextIsTheTreesText)
+{
+    TelemetryPoint unwritable = kPoint;
+    unwritable.sog = std::numeric_limits<double>::infinity();
+    const std::vector<std::vector<TelemetryPoint>> lists{{}, {kPoint}, {kPoint, TelemetryPoint{}, kPoint}, {kPoint, unwritable}};
+    for (const std::vector<TelemetryPoint> &list : lists)
+        EXPECT_EQ(JSONEncode::text(list), JSONEncode::value(list).data()) << list.size();
+    EXPECT_EQ(JSONEncode::text(lists.back()), QByteArray("null"));
+}
+
 TEST(JSONDecodeTest, RootReadsOfOtherTypes)
 {
     EXPECT_EQ(JSONDecode::decode<std::optional<TelemetryPoint>>(QByteArray("null")), std::nullopt);
