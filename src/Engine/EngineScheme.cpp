@@ -524,7 +524,7 @@ QCoro::Task<EngineReply> EngineScheme::respond(EngineRequest request)
     const QString path = *routed;
 
     if (path.startsWith(u"/engine/"))
-        co_return bundleFile(path.sliced(8));
+        co_return bundleFile(path.sliced(8), request.header("Range"));
     if (path.startsWith(u"/__store/"))
         co_return co_await m_services.store.handle(std::move(request), path.sliced(9));
     if (path.startsWith(u"/__native/"))
@@ -539,17 +539,17 @@ QCoro::Task<EngineReply> EngineScheme::respond(EngineRequest request)
     co_return co_await proxy(std::move(request), path);
 }
 
-EngineReply EngineScheme::bundleFile(const QString &rest) const
+EngineReply EngineScheme::bundleFile(const QString &rest, const std::optional<QByteArray> &range) const
 {
     // The folder is flat: the folders in the URL are ignored and only the name is looked up.
     const QString name = rest.section(u'/', -1);
     const QString path = m_services.engineFolder + u'/' + name;
     if (name.isEmpty() || !QFileInfo(path).isFile())
         return EngineReply::statusOnly(404);
-    EngineReply reply = EngineReply::fromFile(path, std::nullopt, mime(name));
-    if (reply.status != 200)
+    // A range is served as asked: the page reads its land's archive by the tile.
+    EngineReply reply = EngineReply::fromFile(path, range, mime(name));
+    if (reply.status != 200 && reply.status != 206)
         return reply;
-    reply.headers.removeIf([](const auto &pair) { return pair.first == "Accept-Ranges"; });
     reply.setHeader("Cache-Control", "no-cache");
     return reply;
 }

@@ -103,7 +103,7 @@ private:
     QCoro::Task<EngineReply> answer(EngineRequest request);
     /** The route table; throws APIError. */
     QCoro::Task<EngineReply> respond(EngineRequest request);
-    [[nodiscard]] EngineReply bundleFile(const QString &rest) const;
+    [[nodiscard]] EngineReply bundleFile(const QString &rest, const std::optional<QByteArray> &range) const;
     [[nodiscard]] EngineReply nativeEndpoint(const QString &rest) const;
     /** On a serving thread: reads the head's key, Host and framing before anything else (HttpListener::HeadGate). */
     [[nodiscard]] int checkHead(std::string &head, bool complete) const;

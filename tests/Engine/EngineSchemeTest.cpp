@@ -186,6 +186,34 @@ INSTANTIATE_TEST_SUITE_P(
         return std::get<0>(info.param).name + (key.isEmpty() ? "NoKey" : key.contains("short") ? "ShortKey" : "WrongKey");
     });
 
+// The page reads its land's archive a tile at a time, never the whole file.
+TEST_F(EngineSchemeFixture, ServesABundleFileByTheRangeAsked)
+{
+    writePageFile(QStringLiteral("land.tiles"), QByteArray("PLKLAND2-0123456789"));
+    const struct
+    {
+        QByteArray range;
+        int status;
+        QByteArray body;
+        std::optional<QByteArray> contentRange;
+    } cases[] = {
+        {"bytes=0-7", 206, "PLKLAND2", "bytes 0-7/19"},
+        {"bytes=9-", 206, "0123456789", "bytes 9-18/19"},
+        {"bytes=17-40", 206, "89", "bytes 17-18/19"},
+        {"bytes=40-50", 200, "PLKLAND2-0123456789", std::nullopt}, // past the end: the whole file
+        {"", 200, "PLKLAND2-0123456789", std::nullopt},
+    };
+    for (const auto &row : cases) {
+        const auto reply = row.range.isEmpty() ? fetch("GET", "/engine/land.tiles")
+                                               : fetch("GET", "/engine/land.tiles", {{"Range", row.range}});
+        ASSERT_TRUE(reply) << row.range.constData();
+        EXPECT_EQ(reply->status, row.status) << row.range.constData();
+        EXPECT_EQ(reply->body, row.body) << row.range.constData();
+        EXPECT_EQ(reply->header("Content-Range"), row.contentRange) << row.range.constData();
+        EXPECT_EQ(reply->header("Cache-Control"), "no-cache") << row.range.constData();
+    }
+}
+
 TEST_F(EngineSchemeFixture, TellsItsOwnUrlsFromOthers)
 {
     const QUrl page = scheme->url(QStringLiteral("/engine/map.html"));
