@@ -182,6 +182,12 @@ void Application::chooseBrowserCompositing()
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", chosen);
 }
 
+void Application::limitSoftwareRasterThreads()
+{
+    if (!qEnvironmentVariableIsSet("LP_NUM_THREADS"))
+        qputenv("LP_NUM_THREADS", "2");
+}
+
 void Application::quitOnTerminationSignals()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)

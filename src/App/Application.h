@@ -43,6 +43,15 @@ void useFrenchFormats();
  */
 void chooseBrowserCompositing();
 
+/**
+ * Where OpenGL draws in software, Mesa's rasteriser (llvmpipe) wakes a thread per core for each
+ * frame, and this program's frames (a window, a map canvas, a few a second) are too small to
+ * share out: two threads draw them as fast for a sixth less CPU. A count set in the environment
+ * is kept; drivers of a GPU ignore it. Before the application, as the rasteriser reads it when
+ * the display opens.
+ */
+void limitSoftwareRasterThreads();
+
 /** Makes SIGTERM and SIGINT end the event loop, so the program quits through its normal path. */
 void quitOnTerminationSignals();
 

@@ -90,6 +90,22 @@ TEST(AppStartTest, TheBrowserComposesOnTheCPUWhereOpenGLDrawsInSoftware)
         EXPECT_EQ(Application::browserFlags(row.flags, row.renderer), row.expected) << row.renderer.toStdString();
 }
 
+TEST(AppStartTest, SoftwareRasterThreadsAreTwoUnlessTheUserChoseACount)
+{
+    const QByteArray before = qgetenv("LP_NUM_THREADS");
+    const bool wasSet = qEnvironmentVariableIsSet("LP_NUM_THREADS");
+    qunsetenv("LP_NUM_THREADS");
+    Application::limitSoftwareRasterThreads();
+    EXPECT_EQ(qgetenv("LP_NUM_THREADS"), "2");
+    qputenv("LP_NUM_THREADS", "7");
+    Application::limitSoftwareRasterThreads();
+    EXPECT_EQ(qgetenv("LP_NUM_THREADS"), "7");
+    if (wasSet)
+        qputenv("LP_NUM_THREADS", before);
+    else
+        qunsetenv("LP_NUM_THREADS");
+}
+
 TEST(AppStartTest, LinkOfTheCommandLineReachesTheFlowAfterTheSplash)
 {
     TestAsync::VirtualTime time;

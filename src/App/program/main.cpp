@@ -14,6 +14,7 @@ int main(int argc, char *argv[])
     // and the software renderer's threads each take an arena of their own (up to 64 MB apiece),
     // whose freed memory serves that thread alone; shared, the program stays some 50 MB smaller.
     mallopt(M_ARENA_MAX, 2);
+    Application::limitSoftwareRasterThreads();
     // The map's web views share the application's graphics context: set up before the application.
     QtWebEngineQuick::initialize();
     // QApplication rather than QGuiApplication: the chart views need the widgets module.
