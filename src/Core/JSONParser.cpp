@@ -20,6 +20,12 @@ namespace {
 // More than a few parsers are only ever needed by deeply nested parses, so the surplus
 // is freed rather than kept with its buffers.
 constexpr size_t kIdleParsers = 4;
+/**
+ * A parser keeps the buffers of the largest document it read, about one and a half times its
+ * size: one that read more than this (a long history, a track's cache) is let go rather than
+ * holding tens of megabytes for the rest of the run.
+ */
+constexpr size_t kKeptCapacity = 1024 * 1024;
 
 QString stringAt(const tape_ref &tape)
 {
@@ -127,8 +133,16 @@ JSONParser::JSONParser()
 JSONParser::~JSONParser()
 {
     auto &slots = idleSlots();
-    if (slots.size() < kIdleParsers)
+    if (slots.size() < kIdleParsers && std::max(m_slot->parser.capacity(), m_slot->document.capacity()) <= kKeptCapacity)
         slots.push_back(std::move(m_slot));
+}
+
+size_t JSONParser::idleBytes()
+{
+    size_t bytes = 0;
+    for (const auto &slot : idleSlots())
+        bytes += slot->parser.capacity() + slot->document.capacity();
+    return bytes;
 }
 
 const simdjson::dom::document *JSONParser::parse(const QByteArray &bytes, QString *error)

@@ -33,6 +33,9 @@ public:
      */
     [[nodiscard]] const simdjson::dom::document *parse(const QByteArray &bytes, QString *error = nullptr);
 
+    /** Input bytes this thread's idle parsers can take without growing (each keeps at most a megabyte's worth). */
+    [[nodiscard]] static size_t idleBytes();
+
     /** The tree of the value at tape position `index` of `document`; the root is at 1. */
     [[nodiscard]] static JSONValue value(const simdjson::dom::document &document, size_t index);
 

@@ -1,3 +1,4 @@
+#include "Core/JSONParser.h"
 #include "Core/JSONValue.h"
 
 #include <gtest/gtest.h>
@@ -346,4 +347,25 @@ TEST(JSONValueTest, ObjectConstructionBringsKeysIntoOneForm)
     const JSONValue value(members);
     ASSERT_EQ(value.asObject()->size(), 1u);
     EXPECT_EQ(value.asObject()->begin()->first, kPrecomposed);
+}
+
+// A parser kept for reuse keeps the buffers of the largest document it read: after a document of
+// megabytes (a long history) they go, and this thread's idle parsers hold no more than before.
+TEST(JSONParserTest, IdleParsersLetGoOfALargeDocumentsBuffers)
+{
+    {
+        JSONParser parser;
+        ASSERT_TRUE(parser.parse(QByteArray("[1,2,3]")));
+    }
+    const size_t before = JSONParser::idleBytes();
+    EXPECT_GT(before, 0u) << "a small document's parser is kept for the next one";
+    {
+        JSONParser parser;
+        QByteArray large("[");
+        for (int i = 0; i < 1'000'000; ++i)
+            large.append("1,");
+        large.append("1]");
+        ASSERT_TRUE(parser.parse(large));
+    }
+    EXPECT_LE(JSONParser::idleBytes(), before);
 }
