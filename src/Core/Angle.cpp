@@ -4,7 +4,10 @@
 
 double Angle::normalized(double degrees)
 {
-    double folded = std::fmod(degrees, 360.0);
+    // Within a turn of north the remainder is an exact subtraction, or the angle itself.
+    double folded = degrees >= 0 && degrees < 720 ? (degrees < 360 ? degrees : degrees - 360)
+                    : degrees > -360 && degrees < 0 ? degrees
+                                                    : std::fmod(degrees, 360.0);
     if (folded < 0)
         folded += 360;
     // A tiny negative remainder plus 360 rounds to 360 itself, which is north again.

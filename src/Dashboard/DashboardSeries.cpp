@@ -42,52 +42,44 @@ void seriesUnwrap(std::vector<SeriesPoint> &points)
     }
 }
 
-void seriesSmooth(std::vector<SeriesPoint> &points, double seconds)
+/**
+ * Thins points handed one by one, oldest first, into buckets of `step` (the last one may be
+ * shorter): each bucket gives the time of its last point and the mean of its values.
+ */
+class SeriesThinning
 {
-    const double width = seconds * 1000.0;
-    double sum = 0;
-    qint64 count = 0;
-    size_t j = 0;
-    std::vector<SeriesPoint> smoothed;
-    smoothed.reserve(points.size());
-    for (size_t i = 0; i < points.size(); ++i) {
-        if (points[i].v) {
-            sum += *points[i].v;
-            ++count;
-        }
-        // j never passes i: point i itself is never earlier than its own time less a width.
-        while (j < i && double(points[j].t) < double(points[i].t) - width) {
-            if (points[j].v) {
-                sum -= *points[j].v;
-                --count;
-            }
-            ++j;
-        }
-        smoothed.push_back({points[i].t, points[i].v && count >= 1 ? std::optional(sum / double(count)) : std::nullopt});
+public:
+    SeriesThinning(size_t count, size_t step)
+        : m_count(count)
+        , m_step(step)
+    {
+        m_points.reserve((count + step - 1) / step);
     }
-    points = std::move(smoothed);
-}
+    void add(qint64 t, std::optional<double> v)
+    {
+        if (v) {
+            m_sum += *v;
+            ++m_values;
+        }
+        ++m_seen;
+        if (++m_filled == m_step || m_seen == m_count) {
+            m_points.push_back({t, m_values > 0 ? std::optional(m_sum / m_values) : std::nullopt});
+            m_sum = 0;
+            m_values = 0;
+            m_filled = 0;
+        }
+    }
+    [[nodiscard]] std::vector<SeriesPoint> take() { return std::move(m_points); }
 
-std::vector<SeriesPoint> seriesThin(const std::vector<SeriesPoint> &points, size_t maxPoints)
-{
-    const size_t n = points.size();
-    const size_t step = (n + maxPoints - 1) / maxPoints;
-    std::vector<SeriesPoint> thinned;
-    thinned.reserve((n + step - 1) / step);
-    for (size_t begin = 0; begin < n; begin += step) {
-        const size_t end = std::min(begin + step, n);
-        double sum = 0;
-        int count = 0;
-        for (size_t k = begin; k < end; ++k) {
-            if (points[k].v) {
-                sum += *points[k].v;
-                ++count;
-            }
-        }
-        thinned.push_back({points[end - 1].t, count > 0 ? std::optional(sum / count) : std::nullopt});
-    }
-    return thinned;
-}
+private:
+    size_t m_count;
+    size_t m_step;
+    size_t m_seen = 0;
+    size_t m_filled = 0;
+    double m_sum = 0;
+    int m_values = 0;
+    std::vector<SeriesPoint> m_points;
+};
 
 /** Whether the samples from `from` on come in time order (equal times allowed). */
 bool seriesInOrder(std::span<const KpiSample> history, size_t from)
@@ -99,18 +91,61 @@ bool seriesInOrder(std::span<const KpiSample> history, size_t from)
     return true;
 }
 
-/** The points read from the window, unwrapped, smoothed and thinned. */
-std::vector<SeriesPoint> seriesShaped(const QString &kpi, std::vector<SeriesPoint> points, double smoothingSeconds,
+/**
+ * The points read from the window, unwrapped, smoothed and thinned, in one pass after the
+ * unwrapping: each smoothed point goes straight to its bucket.
+ */
+std::vector<SeriesPoint> seriesShaped(const QString &kpi, std::span<const SeriesPoint> read, double smoothingSeconds,
                                       int maxPoints)
 {
-    if (DashboardSeries::wraps(kpi))
-        seriesUnwrap(points);
-    if (smoothingSeconds > 0)
-        seriesSmooth(points, smoothingSeconds);
+    std::vector<SeriesPoint> unwrapped;
+    if (DashboardSeries::wraps(kpi)) {
+        unwrapped.assign(read.begin(), read.end());
+        seriesUnwrap(unwrapped);
+        read = unwrapped;
+    }
+    const size_t n = read.size();
     const size_t most = size_t(std::max(maxPoints, 1));
-    if (points.size() > most)
-        return seriesThin(points, most);
-    return points;
+    if (smoothingSeconds <= 0 && n <= most)
+        return unwrapped.empty() ? std::vector<SeriesPoint>(read.begin(), read.end()) : std::move(unwrapped);
+    std::vector<SeriesPoint> kept;
+    std::optional<SeriesThinning> thinning;
+    if (n > most)
+        thinning.emplace(n, (n + most - 1) / most);
+    else
+        kept.reserve(n);
+    const auto add = [&](qint64 t, std::optional<double> v) {
+        if (thinning)
+            thinning->add(t, v);
+        else
+            kept.push_back({t, v});
+    };
+    if (smoothingSeconds > 0) {
+        // A trailing mean over time with a running sum and count of the values present.
+        const double width = smoothingSeconds * 1000.0;
+        double sum = 0;
+        qint64 count = 0;
+        size_t j = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (read[i].v) {
+                sum += *read[i].v;
+                ++count;
+            }
+            // j never passes i: point i itself is never earlier than its own time less a width.
+            while (j < i && double(read[j].t) < double(read[i].t) - width) {
+                if (read[j].v) {
+                    sum -= *read[j].v;
+                    --count;
+                }
+                ++j;
+            }
+            add(read[i].t, read[i].v && count >= 1 ? std::optional(sum / double(count)) : std::nullopt);
+        }
+    } else {
+        for (const SeriesPoint &point : read)
+            add(point.t, point.v);
+    }
+    return thinning ? thinning->take() : std::move(kept);
 }
 
 } // namespace
@@ -133,7 +168,7 @@ std::vector<SeriesPoint> DashboardSeries::build(const QString &kpi, std::span<co
     const KpiValues::SampleReader value = KpiValues::sampleReader(kpi, inputs);
     for (size_t i = first; i < history.size(); ++i)
         points.push_back({history[i].t, value(history[i])});
-    return seriesShaped(kpi, std::move(points), smoothingSeconds, maxPoints);
+    return seriesShaped(kpi, points, smoothingSeconds, maxPoints);
 }
 
 std::vector<SeriesPoint> DashboardSeries::build(const QString &kpi, std::span<const KpiSample> history,
@@ -178,8 +213,7 @@ std::vector<SeriesPoint> DashboardSeries::build(const QString &kpi, std::span<co
     }
     r.end = history.size();
     r.endT = history.back().t;
-    return seriesShaped(kpi, std::vector<SeriesPoint>(r.read.begin() + qsizetype(r.skipped), r.read.end()),
-                        smoothingSeconds, maxPoints);
+    return seriesShaped(kpi, std::span<const SeriesPoint>(r.read).subspan(r.skipped), smoothingSeconds, maxPoints);
 }
 
 std::optional<double> DashboardSeries::gust(std::span<const KpiSample> history, double minutes,

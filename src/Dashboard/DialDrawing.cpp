@@ -4,6 +4,7 @@
 #include "Design/PLFont.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
 #include <QtCore/QLineF>
 #include <QtCore/QtMath>
 #include <QtGui/QFontMetricsF>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,6 +26,31 @@ constexpr double kSideLength = 2.48;
 constexpr double kRoseRadius = 124;
 constexpr double kDotRadius = 170;
 constexpr double kDotDiameter = 12;
+
+/** What a run of text measures in its font. */
+struct DialRunMetrics
+{
+    double advance = 0;
+    double ascent = 0;
+    double descent = 0;
+};
+
+/**
+ * The run's measures, kept per font and text on each painting thread: measuring shapes the
+ * text, and most texts of a dial (captions, units, rose letters) are the same at every paint.
+ */
+DialRunMetrics dialMeasured(const QFont &font, const QString &text)
+{
+    thread_local QHash<std::pair<QFont, QString>, DialRunMetrics> measured;
+    const std::pair<QFont, QString> key(font, text);
+    if (const auto found = measured.constFind(key); found != measured.cend())
+        return *found;
+    // The figures change every second: what was measured is let go now and then.
+    if (measured.size() >= 512)
+        measured.clear();
+    const QFontMetricsF metrics(font);
+    return *measured.insert(key, {metrics.horizontalAdvance(text), metrics.ascent(), metrics.descent()});
+}
 
 QColor dialFaded(QColor color, double opacity)
 {
@@ -319,15 +346,14 @@ void DialDrawing::text(QPainter &painter, std::span<const TextRun> runs, QPointF
     double width = 0;
     double ascent = 0;
     double descent = 0;
-    // Each advance is measured once: measuring shapes the text, as drawing it does again.
     std::vector<double> advances;
     advances.reserve(runs.size());
     for (const TextRun &run : runs) {
-        const QFontMetricsF metrics(run.font);
-        advances.push_back(metrics.horizontalAdvance(run.text));
-        width += advances.back();
-        ascent = std::max(ascent, metrics.ascent());
-        descent = std::max(descent, metrics.descent());
+        const DialRunMetrics metrics = dialMeasured(run.font, run.text);
+        advances.push_back(metrics.advance);
+        width += metrics.advance;
+        ascent = std::max(ascent, metrics.ascent);
+        descent = std::max(descent, metrics.descent);
     }
     const QRectF box = anchored({width, ascent + descent}, point, anchor);
     double x = box.left();

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -17,7 +19,114 @@ constexpr double kPlotLabelGap = 4;
 /** Pixels between two samples of a smooth line. */
 constexpr double kPlotSmoothStep = 2;
 /** Pixels across each band of a line stroked piece by piece. */
-constexpr int kPlotLineBand = 48;
+constexpr int kPlotLineBand = 24;
+
+/**
+ * The outline that the painter's stroker traces around a polyline drawn with square caps and
+ * bevel joins, to be filled with the winding rule: one side forward, the cap at the end, the
+ * other side back and the cap at the start, each inner join going through the vertex. The same
+ * points as the stroker's, without the two arc tangents it works out at every join to tell the
+ * inner side from the outer one.
+ */
+class StrokeOutline
+{
+public:
+    explicit StrokeOutline(double width)
+        : m_offset(width / 2)
+    {
+    }
+
+    /** Traces the outline of `count` points; false when there is no open line to trace. */
+    bool trace(const QPointF *points, qsizetype count)
+    {
+        m_points.clear();
+        QLineF forwardStart;
+        QLineF backwardStart;
+        const auto forward = [points](qsizetype i) { return points[i]; };
+        const auto backward = [points, count](qsizetype i) { return points[count - 1 - i]; };
+        const std::optional<QPointF> end = side(forward, count, false, &forwardStart);
+        // A line that comes back to its start is closed by the stroker with a join, not caps.
+        if (!end || (qFuzzyCompare(end->x(), points[0].x()) && qFuzzyCompare(end->y(), points[0].y())))
+            return false;
+        side(backward, count, true, &backwardStart);
+        join(points[0], forwardStart, true);
+        return true;
+    }
+    [[nodiscard]] const std::vector<QPointF> &points() const { return m_points; }
+
+private:
+    void add(QPointF point)
+    {
+        m_back2 = m_back1;
+        m_back1 = point;
+        m_points.push_back(point);
+    }
+
+    /** One side, from the first point given by `at` to the last; the last point reached, none when all are one. */
+    template<typename At>
+    std::optional<QPointF> side(At at, qsizetype count, bool capFirst, QLineF *startTangent)
+    {
+        QPointF previous = at(0);
+        bool first = true;
+        for (qsizetype i = 1; i < count; ++i) {
+            const QPointF next = at(i);
+            QLineF line(previous, next);
+            if (line.p1() == line.p2())
+                continue;
+            QLineF normal = line.normalVector();
+            normal.setLength(m_offset);
+            line.translate(normal.dx(), normal.dy());
+            if (first) {
+                if (capFirst)
+                    join(previous, line, true);
+                else
+                    add(line.p1());
+                *startTangent = line;
+                first = false;
+            } else {
+                join(previous, line, false);
+            }
+            add(line.p2());
+            previous = next;
+        }
+        return first ? std::nullopt : std::optional(previous);
+    }
+
+    /** Joins the last offset segment to `next` around the vertex `focal`: a bevel, or a square cap. */
+    void join(QPointF focal, const QLineF &next, bool cap)
+    {
+        if (qFuzzyCompare(m_back1.x(), next.x1()) && qFuzzyCompare(m_back1.y(), next.y1()))
+            return;
+        const QLineF previous(m_back2, m_back1);
+        if (cap) {
+            QLineF out(previous);
+            out.translate(out.dx(), out.dy());
+            out.setLength(m_offset);
+            QLineF back(next.p2(), next.p1());
+            back.translate(back.dx(), back.dy());
+            back.setLength(m_offset);
+            add(out.p2());
+            add(back.p2());
+            add(back.p1());
+            return;
+        }
+        QPointF crossing;
+        const bool meet = previous.intersects(next, &crossing) == QLineF::BoundedIntersection;
+        // The turn from the short cut to the previous segment, counter-clockwise with y up,
+        // is within a quarter turn: the outer side of the join, cut by a bevel.
+        const QLineF shortCut(previous.p2(), next.p1());
+        const double cross = shortCut.dx() * -previous.dy() + shortCut.dy() * previous.dx();
+        const double dot = shortCut.dx() * previous.dx() + shortCut.dy() * previous.dy();
+        if (meet || cross < 0 || dot < 0)
+            add(focal);
+        add(next.p1());
+    }
+
+    double m_offset;
+    QPointF m_back1;
+    QPointF m_back2;
+    std::vector<QPointF> m_points;
+};
 
 } // namespace
 
@@ -180,8 +289,9 @@ void SeriesPlot::drawLine(QPainter &painter, const QPolygonF &line, const QPen &
 {
     if (line.size() < 2)
         return;
-    // A band reaches the segments whose stroke, joins and caps included, can touch it.
-    const double reach = pen.widthF() * 2 + 2;
+    // A band reaches the segments whose stroke, joins and caps included, can touch it: a
+    // square cap stands out half a width times the square root of two, antialiasing a pixel.
+    const double reach = pen.widthF() + 1;
     const QRectF box = line.boundingRect().adjusted(-reach, -reach, reach, reach);
     const bool ascending = std::is_sorted(line.cbegin(), line.cend(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
     // Bands meet without a gap or an overlap only where the painter does not rotate or shear.
@@ -195,9 +305,13 @@ void SeriesPlot::drawLine(QPainter &painter, const QPolygonF &line, const QPen &
     }
     // The raster engine's cost for an antialiased stroke grows faster than the length of the
     // line: the line is stroked in vertical bands, each clipped to its own pixel columns and
-    // stroked with just the segments that reach it, which leaves the same pixels.
+    // stroked with just the segments that reach it, which leaves the same pixels. Each band's
+    // outline is filled as the stroker would fill its own.
     const int top = int(std::floor(box.top()));
     const int height = int(std::ceil(box.bottom())) - top;
+    // The outline is traced here for the pen the plots draw with; any other pen goes to the stroker.
+    const bool traced = pen.capStyle() == Qt::SquareCap && pen.joinStyle() == Qt::BevelJoin && !pen.isCosmetic();
+    StrokeOutline outline(pen.widthF());
     qsizetype first = 0;
     for (int left = int(std::floor(box.left())); left < box.right(); left += kPlotLineBand) {
         while (first + 1 < line.size() && line[first + 1].x() < left - reach)
@@ -205,11 +319,17 @@ void SeriesPlot::drawLine(QPainter &painter, const QPolygonF &line, const QPen &
         qsizetype last = first + 1;
         while (last + 1 < line.size() && line[last].x() <= left + kPlotLineBand + reach)
             ++last;
-        QPainterPath piece;
-        piece.addPolygon(line.mid(first, last - first + 1));
         painter.save();
         painter.setClipRect(QRect(left, top, kPlotLineBand, height), Qt::IntersectClip);
-        painter.strokePath(piece, pen);
+        if (traced && outline.trace(line.constData() + first, last - first + 1)) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(pen.brush());
+            painter.drawPolygon(outline.points().data(), int(outline.points().size()), Qt::WindingFill);
+        } else {
+            QPainterPath piece;
+            piece.addPolygon(line.mid(first, last - first + 1));
+            painter.strokePath(piece, pen);
+        }
         painter.restore();
     }
 }

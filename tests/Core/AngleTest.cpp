@@ -60,3 +60,21 @@ TEST(AngleTest, TurnsTheShortWayAndKeepsNotANumber)
 }
 
 } // namespace
+
+TEST(AngleTest, FoldsAsTheRemainderDoesWithinATurnOrTwo)
+{
+    // The series of the dashboard compare unwrapped angles for equality: the fold of an angle
+    // near north must be the remainder's to the last bit, as far out as it is.
+    const auto byRemainder = [](double degrees) {
+        double folded = std::fmod(degrees, 360.0);
+        if (folded < 0)
+            folded += 360;
+        return folded >= 360 ? 0.0 : folded + 0.0;
+    };
+    for (const double degrees : {0.1, 45.3, 359.9, std::nextafter(360.0, 0.0), 360.0, 360.1, 540.7, 719.9,
+                                 std::nextafter(720.0, 0.0), 720.0, 1000.3, -0.1, -179.9, -359.9,
+                                 std::nextafter(-360.0, 0.0), -360.0, -360.1, -1000.3, 1e-300, -1e-300}) {
+        EXPECT_EQ(Angle::normalized(degrees), byRemainder(degrees)) << degrees;
+        EXPECT_EQ(Angle::difference(45.3, degrees), byRemainder(degrees - 45.3 + 540) - 180) << degrees;
+    }
+}

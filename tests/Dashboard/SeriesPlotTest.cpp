@@ -221,6 +221,9 @@ INSTANTIATE_TEST_SUITE_P(Table, SeriesPlotLineTest, ::testing::Values(
     PlotLineCase{"SharpPeak", QPolygonF({QPointF(20, 110), QPointF(120, 10), QPointF(220, 110)}), 2, {}},
     PlotLineCase{"VerticalJumps", QPolygonF({QPointF(5, 100), QPointF(47.5, 100), QPointF(47.5, 20), QPointF(96, 20),
                                              QPointF(96, 110), QPointF(230, 5)}), 2, {}},
+    PlotLineCase{"RepeatedPointsAndHairpins", QPolygonF({QPointF(10, 100), QPointF(10, 100), QPointF(60, 20), QPointF(60, 20),
+                                                         QPointF(60, 110), QPointF(61, 110), QPointF(61, 10), QPointF(120, 60),
+                                                         QPointF(230, 60), QPointF(230, 60)}), 2, {}},
     PlotLineCase{"MovedByAFraction", plotLine(110, [](int i) { return 60 + 50 * std::sin(i / 5.0); }), 2, kPlotMoved},
     PlotLineCase{"Scaled", plotLine(240, [](int i) { return 60 + 20 * std::sin(i / 7.0) + ((i * 7919) % 13 - 6) * 0.8; }), 1.5, kPlotScaled}),
     [](const auto &info) { return info.param.name; });
