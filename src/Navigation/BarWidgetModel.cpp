@@ -57,9 +57,28 @@ void BarWidgetModel::follow(TelemetryStore *telemetry)
     disconnect(m_boatConnection);
     disconnect(m_recentConnection);
     m_telemetry = telemetry;
-    m_boatConnection = connect(telemetry, &TelemetryStore::boatChanged, this, &BarWidgetModel::refresh);
-    m_recentConnection = connect(telemetry, &TelemetryStore::recentChanged, this, &BarWidgetModel::refresh);
+    m_boatConnection = connect(telemetry, &TelemetryStore::boatChanged, this, &BarWidgetModel::telemetryChanged);
+    m_recentConnection = connect(telemetry, &TelemetryStore::recentChanged, this, &BarWidgetModel::telemetryChanged);
     refresh();
+}
+
+void BarWidgetModel::setPace(KpiFramePace *pace)
+{
+    if (pace == m_pace)
+        return;
+    disconnect(m_paceConnection);
+    m_pace = pace;
+    if (pace)
+        m_paceConnection = connect(pace, &KpiPace::beat, this, &BarWidgetModel::refresh);
+    Q_EMIT paceChanged();
+}
+
+void BarWidgetModel::telemetryChanged()
+{
+    if (m_pace)
+        m_pace->later();
+    else
+        refresh();
 }
 
 QString BarWidgetModel::kind() const

@@ -7,13 +7,14 @@
 
 #include <optional>
 
+#include "Kpis/KpiFramePace.h"
 #include "Shared/TelemetryStore.h"
 
 /**
  * What one dial widget of the instrument bar shows: the wind dial ("widget_wind"), the
  * compass ("widget_compass") or, for any other id, the TWD and TWS graph of the last minutes;
  * from the live boat, the recent history and the synced widget settings, read afresh at each
- * change of any of them. Main thread only.
+ * change of any of them, or at the next beat of its pace when it has one. Main thread only.
  */
 class BarWidgetModel : public QObject
 {
@@ -24,6 +25,8 @@ class BarWidgetModel : public QObject
     Q_PROPERTY(TelemetryStore *telemetry READ telemetry WRITE setTelemetry NOTIFY changed)
     /** Whether the dial or graph is on screen: hidden, it keeps what it shows and reads its data again once shown. */
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
+    /** When set, the boat's and its history's changes are read at this pace's next beat. */
+    Q_PROPERTY(KpiFramePace *pace READ pace WRITE setPace NOTIFY paceChanged)
     /** "wind", "compass" or "chart". */
     Q_PROPERTY(QString kind READ kind NOTIFY changed)
     Q_PROPERTY(QString caption READ caption NOTIFY changed)
@@ -50,6 +53,8 @@ public:
     void setTelemetry(TelemetryStore *telemetry);
     [[nodiscard]] bool shown() const { return m_shown; }
     void setShown(bool shown);
+    [[nodiscard]] KpiFramePace *pace() const { return m_pace; }
+    void setPace(KpiFramePace *pace);
 
     [[nodiscard]] QString kind() const;
     [[nodiscard]] QString caption() const { return m_caption; }
@@ -66,17 +71,21 @@ public:
 Q_SIGNALS:
     void widgetIdChanged();
     void shownChanged();
+    void paceChanged();
     void changed();
 
 private:
     void refresh();
     void follow(TelemetryStore *telemetry);
+    void telemetryChanged();
 
     QString m_widgetId;
     QPointer<TelemetryStore> m_telemetry;
     bool m_shown = true;
     QMetaObject::Connection m_boatConnection;
     QMetaObject::Connection m_recentConnection;
+    QPointer<KpiFramePace> m_pace;
+    QMetaObject::Connection m_paceConnection;
     QString m_caption;
     QString m_value;
     QString m_unit;

@@ -20,7 +20,7 @@ FloatingReadingModel::FloatingReadingModel(PreferencesStore &preferences, QObjec
     : QObject(parent)
     , m_preferences(preferences)
 {
-    connect(&KpiEngine::shared(), &KpiEngine::displaysChanged, this, &FloatingReadingModel::refresh);
+    m_engineConnection = connect(&KpiEngine::shared(), &KpiEngine::displaysChanged, this, &FloatingReadingModel::refresh);
     connect(&m_preferences, &PreferencesStore::settingsChanged, this, &FloatingReadingModel::changed);
 }
 
@@ -29,6 +29,18 @@ void FloatingReadingModel::setKpi(const QString &kpi)
     if (m_kpi == kpi)
         return;
     m_kpi = kpi;
+    Q_EMIT inputChanged();
+    refresh();
+}
+
+void FloatingReadingModel::setPace(KpiPace *pace)
+{
+    if (pace == m_pace)
+        return;
+    disconnect(m_engineConnection);
+    m_pace = pace;
+    m_engineConnection = pace ? connect(pace, &KpiPace::beat, this, &FloatingReadingModel::refresh)
+                              : connect(&KpiEngine::shared(), &KpiEngine::displaysChanged, this, &FloatingReadingModel::refresh);
     Q_EMIT inputChanged();
     refresh();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Kpis/KpiDisplay.h"
+#include "Kpis/KpiPace.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointF>
+#include <QtCore/QPointer>
 #include <QtCore/QVariantList>
 #include <QtGui/QColor>
 #include <QtQml/qqmlregistration.h>
@@ -14,7 +16,8 @@ class PreferencesStore;
  * What one reading placed on the map shows: the KPI's label, value and unit from the KPI
  * engine, its colour (its own, else the KPI's in the preferences "kpiColors", else
  * "#5ea7f7"), its type sizes at the map's scale, the size presets, and the snapping of a
- * drag to the map's centre lines. Follows the engine and the preferences. Main thread only.
+ * drag to the map's centre lines. Follows the engine (at its pace's beats when it has one) and
+ * the preferences. Main thread only.
  */
 class FloatingReadingModel : public QObject
 {
@@ -25,6 +28,8 @@ class FloatingReadingModel : public QObject
     Q_PROPERTY(QString ownColor READ ownColor WRITE setOwnColor NOTIFY inputChanged)
     Q_PROPERTY(double readingSize READ readingSize WRITE setReadingSize NOTIFY inputChanged)
     Q_PROPERTY(double scale READ scale WRITE setScale NOTIFY inputChanged)
+    /** When set, the reading reads the engine at each beat of this pace only, not at each of its changes. */
+    Q_PROPERTY(KpiPace *pace READ pace WRITE setPace NOTIFY inputChanged)
     Q_PROPERTY(QString label READ label NOTIFY changed)
     Q_PROPERTY(QString valueText READ valueText NOTIFY changed)
     Q_PROPERTY(QString unitText READ unitText NOTIFY changed)
@@ -49,6 +54,8 @@ public:
     void setReadingSize(double size);
     [[nodiscard]] double scale() const { return m_scale; }
     void setScale(double scale);
+    [[nodiscard]] KpiPace *pace() const { return m_pace; }
+    void setPace(KpiPace *pace);
 
     [[nodiscard]] QString label() const;
     [[nodiscard]] QString valueText() const { return m_display.valueWithSuffix(); }
@@ -80,4 +87,6 @@ private:
     double m_size = 36;
     double m_scale = 1;
     KpiDisplay m_display;
+    QPointer<KpiPace> m_pace;
+    QMetaObject::Connection m_engineConnection;
 };

@@ -1,6 +1,7 @@
 #include "Navigation/KpiColumnModel.h"
 
 #include "Kpis/KpiCatalog.h"
+#include "Kpis/KpiEngine.h"
 #include "Navigation/KpiBarSettings.h"
 #include "Navigation/MapReadingRules.h"
 #include "Navigation/MapReadingsStore.h"
@@ -29,8 +30,10 @@ KpiColumnModel::KpiColumnModel(QObject *parent)
 KpiColumnModel::KpiColumnModel(PreferencesStore &preferences, QObject *parent)
     : QObject(parent)
     , m_preferences(preferences)
+    , m_pace(new KpiFramePace(this))
 {
     connect(&m_preferences, &PreferencesStore::settingsChanged, this, &KpiColumnModel::keysChanged);
+    connect(&KpiEngine::shared(), &KpiEngine::displaysChanged, m_pace, &KpiFramePace::later);
 }
 
 void KpiColumnModel::setNavigation(NavigationModel *navigation)

@@ -6,13 +6,15 @@
 #include <QtCore/QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "Kpis/KpiFramePace.h"
 #include "Navigation/NavigationModel.h"
 class PreferencesStore;
 
 /**
  * What the instrument bar column shows and does: its tiles from the preferences, its menus,
  * its geometry, and the edits of the bar, the map readings and the model's trend sheet and
- * edit mode. Follows the preferences and the readings. Main thread only.
+ * edit mode. Follows the preferences and the readings. Its tiles and dials change together,
+ * in the window's next frame (`pace`). Main thread only.
  */
 class KpiColumnModel : public QObject
 {
@@ -25,6 +27,8 @@ class KpiColumnModel : public QObject
     /** Non-widget catalogue KPIs by group, groups in text order: [{group, kpis: [{id, label}]}]. */
     Q_PROPERTY(QVariantList mapGroups READ mapGroups CONSTANT)
     Q_PROPERTY(bool readingsHidden READ readingsHidden NOTIFY readingsHiddenChanged)
+    /** The beat the bar's tiles and dials read their figures at: the window's frames. */
+    Q_PROPERTY(KpiFramePace *pace READ pace CONSTANT)
 
 public:
     static constexpr double kTileWidth = 128;
@@ -38,6 +42,7 @@ public:
     [[nodiscard]] NavigationModel *navigation() const { return m_navigation; }
     void setNavigation(NavigationModel *navigation);
     [[nodiscard]] QStringList keys() const;
+    [[nodiscard]] KpiFramePace *pace() const { return m_pace; }
     [[nodiscard]] QVariantList addableKpis() const;
     [[nodiscard]] QVariantList mapGroups() const;
     [[nodiscard]] bool readingsHidden() const;
@@ -81,4 +86,5 @@ private:
     PreferencesStore &m_preferences;
     QPointer<NavigationModel> m_navigation;
     QMetaObject::Connection m_readingsConnection;
+    KpiFramePace *m_pace;
 };

@@ -9,6 +9,8 @@ Item {
 
     required property string widgetId
     property alias telemetry: widget.telemetry
+    /** The beat the widget reads the boat at; each of the boat's changes when none is given. */
+    property alias pace: widget.pace
 
     implicitWidth: 128
     implicitHeight: widget.kind === "chart" ? chart.implicitHeight + 12 : implicitWidth

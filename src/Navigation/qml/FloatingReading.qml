@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import PelorinLink.Design
+import PelorinLink.Kpis
 import PelorinLink.Navigation
 
 // One reading placed on the map: the KPI's label, value and unit in its colour over a halo,
@@ -14,6 +15,8 @@ Item {
     required property size mapSize
     required property real scale
     required property string orientation
+    /** The beat the reading reads its figure at; each of the engine's changes when none is given. */
+    property KpiPace pace: null
     property point drag: Qt.point(0, 0)
 
     objectName: "reading_" + reading.id
@@ -31,6 +34,7 @@ Item {
         ownColor: root.reading.color
         readingSize: root.reading.size
         scale: root.scale
+        pace: root.pace
     }
 
     Column {

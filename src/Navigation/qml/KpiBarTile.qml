@@ -42,12 +42,14 @@ Item {
         KpiTileView {
             kpiId: root.key
             compact: true
+            pace: root.column.pace
         }
     }
     Component {
         id: dialComponent
         BarWidgetView {
             widgetId: root.key
+            pace: root.column.pace
         }
     }
 

@@ -32,6 +32,8 @@ ColumnLayout {
     KpiColumnModel {
         id: bar
         navigation: root.navigation
+        // The figures change in the window's next frame, not in one of their own.
+        pace.window: root.Window.window
         onAnalyticsRequested: root.analyticsRequested()
     }
 

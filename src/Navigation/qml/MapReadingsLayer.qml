@@ -1,5 +1,6 @@
 import QtQuick
 import PelorinLink.Design
+import PelorinLink.Kpis
 import PelorinLink.Navigation
 
 // The readings placed on the map, over the map view of `mapSize`, in the given orientation
@@ -12,6 +13,8 @@ Item {
     required property var navigation
     property size mapSize: Qt.size(width, height)
     property string orientation: "landscape"
+    /** The beat the readings read their figures at; each of the engine's changes when none is given. */
+    property KpiPace pace: null
     readonly property var store: navigation ? navigation.readings : null
     readonly property real scale: store ? store.scaleFor(mapSize.width, orientation) : 1
 
@@ -27,6 +30,7 @@ Item {
             mapSize: root.mapSize
             scale: root.scale
             orientation: root.orientation
+            pace: root.pace
         }
     }
 

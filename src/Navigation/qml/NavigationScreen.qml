@@ -104,6 +104,8 @@ Item {
         objectName: "mapReadingsLayer"
         anchors.fill: parent
         navigation: root.model
+        // drawn in the window's frames with the instrument bar's figures
+        pace: kpiColumn.columnModel.pace
         mapSize: Qt.size(width, height)
         orientation: root.width >= root.height ? "landscape" : "portrait"
     }
