@@ -156,6 +156,9 @@ void BM_LogbookScreenFirstFrame(benchmark::State &state)
             component.reset();
             qml.reset();
         }
+        // The scene graph lets go of the screen's nodes at the frame after it is gone: that frame
+        // is the teardown's, not the next screen's.
+        (void)window.grabWindow();
         state.ResumeTiming();
     }
     state.counters["objects"] = objects;
@@ -166,8 +169,9 @@ void BM_LogbookScreenFirstFrame(benchmark::State &state)
 }
 // The screen made, its first cards laid out, and one frame read back into an image: with the
 // engine that made the screen before (0), and with a fresh engine that loads its types (1).
-// The screen's teardown afterwards is not timed; "objects" counts what the screen is made
-// of, "load" is the machine's load average over the minute of the run.
+// The screen's teardown afterwards, with the frame that lets go of its nodes, is not timed;
+// "objects" counts what the screen is made of, "load" is the machine's load average over the
+// minute of the run.
 BENCHMARK(BM_LogbookScreenFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LogbookEmptyWindowFrame(benchmark::State &state)

@@ -216,15 +216,15 @@ void LogbookTraceCanvas::paint(QPainter *painter)
     painter->fillRect(QRectF(0, 0, w, h), palette.panelAlt);
 
     // The grid's half-point lines are laid as pixel-wide lines at half their strength: the same
-    // look, without rasterising thin antialiased strokes across the whole canvas.
+    // look, without rasterising thin antialiased strokes across the whole canvas. Each is a
+    // rectangle a pixel wide on the pixels an aliased line would set (from 0 to the last whole
+    // pixel of the edge): the same pixels for a fraction of what a line through the stroker costs.
     painter->setRenderHint(QPainter::Antialiasing, false);
-    QPen gridPen(traceOver(palette.line, 0.6 * 0.5, palette.panelAlt), 0);
-    gridPen.setCosmetic(true);
-    painter->setPen(gridPen);
+    const QColor gridColour = traceOver(palette.line, 0.6 * 0.5, palette.panelAlt);
     for (int i = 0; i * kGridStep <= w; ++i)
-        painter->drawLine(QPointF(i * kGridStep, 0), QPointF(i * kGridStep, h));
+        painter->fillRect(QRectF(i * kGridStep, 0, 1, std::floor(h) + 1), gridColour);
     for (int i = 0; i * kGridStep <= h; ++i)
-        painter->drawLine(QPointF(0, i * kGridStep), QPointF(w, i * kGridStep));
+        painter->fillRect(QRectF(0, i * kGridStep, std::floor(w) + 1, 1), gridColour);
     painter->setRenderHint(QPainter::Antialiasing, true);
 
     if (m_trackCount >= 2)

@@ -12,17 +12,22 @@ Rectangle {
     default property alias content: column.data
 
     Layout.fillWidth: true
-    implicitWidth: column.implicitWidth + 2 * column.anchors.margins
-    implicitHeight: column.implicitHeight + 2 * column.anchors.margins
+    implicitWidth: column.implicitWidth + 2 * column.inset
+    implicitHeight: column.implicitHeight + 2 * column.inset
     color: Theme.palette.panel
     radius: 6
     border.width: 1
     border.color: Theme.palette.line
 
+    // Placed by bindings rather than anchors, which hold only once the card is complete: the
+    // content made before then is laid out at the card's width from the start.
     ColumnLayout {
         id: column
-        anchors.fill: parent
-        anchors.margins: 14
+        readonly property real inset: 14
+        x: inset
+        y: inset
+        width: root.width - 2 * inset
+        height: root.height - 2 * inset
         spacing: 10
 
         // made only for a titled card; untitled, an empty hidden slot

@@ -142,9 +142,10 @@ Rectangle {
                 id: flick
                 objectName: "logbookScroll"
                 visible: root.screen.hasVessel
+                // its width a binding rather than anchors, which hold only once the page is
+                // complete: the cards made before then are made at their own width
+                width: parent.width
                 anchors.top: toolbar.bottom
-                anchors.left: parent.left
-                anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 clip: true
                 contentWidth: width
@@ -163,9 +164,11 @@ Rectangle {
 
                     // Header.
                     ColumnLayout {
+                        width: column.width
                         Layout.fillWidth: true
                         spacing: 14
                         Text {
+                            width: column.width
                             Layout.fillWidth: true
                             text: "Revivez chaque sortie ou regroupez plusieurs jours dans une navigation complète : trace, vitesse, vent, et le journal de bord de chaque sortie, exportable en PDF."
                             textFormat: Text.PlainText
@@ -201,6 +204,7 @@ Rectangle {
                         AdaptiveGrid {
                             id: totals
                             objectName: "logbookTotals"
+                            width: column.width
                             visible: root.screen.tiles.length > 0
                             minimum: 140
                             gap: 10
@@ -211,6 +215,7 @@ Rectangle {
                                     width: totals.cellWidth
                                     PLStatTile {
                                         objectName: "logbookTotal"
+                                        width: parent.width
                                         Layout.fillWidth: true
                                         label: modelData.label
                                         value: modelData.value
@@ -335,8 +340,10 @@ Rectangle {
                         }
                     }
 
-                    // The month sections.
+                    // The month sections, as wide as the column from the start (the layout
+                    // gives them the same width only once it is polished).
                     Column {
+                        width: column.width
                         Layout.fillWidth: true
                         visible: root.screen.listState === "list"
                         spacing: column.spacing
