@@ -45,6 +45,20 @@ int overlayCount(const QImage &shot, QPointF at, int half, QRgb colour)
     return n;
 }
 
+/** The page's count of frames of that kind ("drawn", "atRest", "particleSteps"...), -1 when it has none. */
+double frameCount(const JSONValue &state, const char *which)
+{
+    return state["frames"] && (*state["frames"])[which] ? (*state["frames"])[which]->asDouble().value_or(-1) : -1.0;
+}
+
+/** Whether the page's WebGL renderer, named in its state, draws in software. */
+bool drawsInSoftware(const JSONValue &state)
+{
+    static const QRegularExpression software(QStringLiteral("llvmpipe|softpipe|swiftshader"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return state["renderer"] && state["renderer"]->asString().value_or(QString()).contains(software);
+}
+
 class OverlayDrawTest : public MapEngineFixture
 {
 protected:
@@ -215,10 +229,7 @@ TEST_F(OverlayDrawTest, AnOverlayUpdateDrawsTheMapInAFewFrames)
         return;
     MapEngine &engine = map.engine();
     TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 12}})));
-    const auto frames = [&engine](const char *which) {
-        const JSONValue state = TestAsync::await(engine.call(u"pageState"_qs, JSONValue::object({})));
-        return state["frames"] && (*state["frames"])[which] ? (*state["frames"])[which]->asDouble().value_or(-1) : -1.0;
-    };
+    const auto frames = [&engine](const char *which) { return frameCount(pageState(engine), which); };
     const auto atRestAfter = [&](double from) {
         double rest = -1;
         EXPECT_TRUE(TestAsync::spinUntil([&] { return (rest = frames("atRest")) > from; }, std::chrono::seconds(60)))
@@ -249,10 +260,7 @@ TEST_F(OverlayDrawTest, AMovedBoatDrawsTheMapOnceAllItsTilesHaveIt)
         return;
     MapEngine &engine = map.engine();
     TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 13}})));
-    const auto frames = [&engine](const char *which) {
-        const JSONValue state = TestAsync::await(engine.call(u"pageState"_qs, JSONValue::object({})));
-        return state["frames"] && (*state["frames"])[which] ? (*state["frames"])[which]->asDouble().value_or(-1) : -1.0;
-    };
+    const auto frames = [&engine](const char *which) { return frameCount(pageState(engine), which); };
     const auto atRestAfter = [&](double from) {
         double rest = -1;
         EXPECT_TRUE(TestAsync::spinUntil([&] { return (rest = frames("atRest")) > from; }, std::chrono::seconds(60)))
@@ -286,10 +294,7 @@ TEST_F(OverlayDrawTest, AFewPixelsOfFollowingDrawOneFrameAndALongerMoveEases)
         return;
     MapEngine &engine = map.engine();
     TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 13}})));
-    const auto frames = [&engine](const char *which) {
-        const JSONValue state = TestAsync::await(engine.call(u"pageState"_qs, JSONValue::object({})));
-        return state["frames"] && (*state["frames"])[which] ? (*state["frames"])[which]->asDouble().value_or(-1) : -1.0;
-    };
+    const auto frames = [&engine](const char *which) { return frameCount(pageState(engine), which); };
     const auto atRestAfter = [&](double from) {
         double rest = -1;
         EXPECT_TRUE(TestAsync::spinUntil([&] { return (rest = frames("atRest")) > from; }, std::chrono::seconds(60)))
@@ -471,12 +476,9 @@ TEST_F(OverlayDrawTest, TheParticlesStepLessOftenWhereWebGLDrawsInSoftware)
     const JSONValue state = TestAsync::await(map.engine().call(u"pageState"_qs, JSONValue(nullptr)));
     const JSONValue *named = state["renderer"];
     ASSERT_TRUE(named && named->asString()) << "the page names its WebGL renderer";
-    const QString renderer = *named->asString();
-    static const QRegularExpression software(QStringLiteral("llvmpipe|softpipe|swiftshader"),
-                                             QRegularExpression::CaseInsensitiveOption);
     const JSONValue *steps = state["particleSteps"];
     ASSERT_TRUE(steps && steps->asDouble());
-    EXPECT_EQ(*steps->asDouble(), renderer.contains(software) ? 5 : 15) << qPrintable(renderer);
+    EXPECT_EQ(*steps->asDouble(), drawsInSoftware(state) ? 5 : 15) << qPrintable(*named->asString());
 }
 
 // There, too, the particles are drawn on a canvas of their own over the map: while the view
@@ -487,19 +489,13 @@ TEST_F(OverlayDrawTest, TheParticlesOfAStillMapDrawNoFrameOfTheMapWhereWebGLDraw
     if (!map.drawsOrSkips())
         return;
     MapEngine &engine = map.engine();
-    const JSONValue first = pageState(engine);
-    static const QRegularExpression software(QStringLiteral("llvmpipe|softpipe|swiftshader"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    if (!first["renderer"] || !first["renderer"]->asString().value_or(QString()).contains(software))
+    if (!drawsInSoftware(pageState(engine)))
         GTEST_SKIP() << "WebGL draws on a GPU here";
     TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -25}, {"zoom", 7}})));
     TestAsync::await(engine.call(u"weather"_qs, JSONValue::object({{"active", true}, {"layer", "wind"}, {"particles", true},
                                                                     {"visible", true}, {"model", "plk-synth-global"},
                                                                     {"time", 1796083200000.0}})));
-    const auto frames = [&engine](const char *which) {
-        const JSONValue state = pageState(engine);
-        return state["frames"] && (*state["frames"])[which] ? (*state["frames"])[which]->asDouble().value_or(-1) : -1.0;
-    };
+    const auto frames = [&engine](const char *which) { return frameCount(pageState(engine), which); };
     // the map at rest with its wash, and the particles moving
     double drawn = -1;
     ASSERT_TRUE(TestAsync::spinUntil(
@@ -538,19 +534,13 @@ TEST_F(OverlayDrawTest, UnderMovingParticlesAMovedBoatIsDrawnInTheirNextStep)
     if (!map.drawsOrSkips())
         return;
     MapEngine &engine = map.engine();
-    static const QRegularExpression software(QStringLiteral("llvmpipe|softpipe|swiftshader"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    const JSONValue first = pageState(engine);
-    if (!first["renderer"] || !first["renderer"]->asString().value_or(QString()).contains(software))
+    if (!drawsInSoftware(pageState(engine)))
         GTEST_SKIP() << "WebGL draws on a GPU here";
     TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -25}, {"zoom", 7}})));
     TestAsync::await(engine.call(u"weather"_qs, JSONValue::object({{"active", true}, {"layer", "wind"}, {"particles", true},
                                                                     {"visible", true}, {"model", "plk-synth-global"},
                                                                     {"time", 1796083200000.0}})));
-    const auto frames = [&engine](const char *which) {
-        const JSONValue state = pageState(engine);
-        return state["frames"] && (*state["frames"])[which] ? (*state["frames"])[which]->asDouble().value_or(-1) : -1.0;
-    };
+    const auto frames = [&engine](const char *which) { return frameCount(pageState(engine), which); };
     double settled = -1;
     ASSERT_TRUE(TestAsync::spinUntil(
         [&] {
@@ -561,10 +551,7 @@ TEST_F(OverlayDrawTest, UnderMovingParticlesAMovedBoatIsDrawnInTheirNextStep)
         << "the map never came to rest under its particles";
     const auto drawnAndInSteps = [&engine] {
         const JSONValue state = pageState(engine);
-        const auto read = [&state](const char *which) {
-            return state["frames"] && (*state["frames"])[which] ? (*state["frames"])[which]->asDouble().value_or(-1) : -1.0;
-        };
-        return std::pair{read("drawn"), read("inParticleSteps")};
+        return std::pair{frameCount(state, "drawn"), frameCount(state, "inParticleSteps")};
     };
     const auto [drawnBefore, inStepsBefore] = drawnAndInSteps();
     for (const double lat : {47.0, 47.01, 47.02}) {
