@@ -1,5 +1,12 @@
 #include "MapEngineFixture.h"
 
+#include "Engine/EngineScheme.h"
+
+#include "Support/ScriptedHttpServer.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+
 #include <QtTest/QSignalSpy>
 #include <QtWebEngineCore/QWebEnginePage>
 
@@ -129,6 +136,69 @@ TEST_F(MapEngineTest, TheLandHoldsTheCoastAndIslandsOfTheCruisingGround)
         const JSONValue onLand = TestAsync::await(engine->call(
             u"landAt"_qs, JSONValue::object({{"lat", place.lat}, {"lon", place.lon}})), std::chrono::minutes(2));
         EXPECT_EQ(onLand.data(), QByteArray(place.land ? "1" : "0")) << place.name; // the page's true and false
+    }
+}
+
+// The page reads its land a tile at a time where the server serves ranges, takes the whole file
+// where it answers a range with all of it, and answers nothing from a tile cut short.
+TEST_F(MapEngineTest, ReadsItsLandByRangesByTheWholeFileOrNotAtAll)
+{
+    enum class Serving { Ranges, WholeFile, TilesCutShort };
+    const QString folder = EngineScheme::defaultEngineFolder();
+    for (const Serving serving : {Serving::Ranges, Serving::WholeFile, Serving::TilesCutShort}) {
+        SCOPED_TRACE(int(serving));
+        ScriptedHttpServer server;
+        server.setResponder([folder, serving](const RecordedRequest &request) {
+            const QString name = QString::fromUtf8(request.target).section(u'?', 0, 0).section(u'/', -1);
+            QFile file(folder + u'/' + name);
+            if (!request.target.startsWith("/engine/") || !file.open(QIODevice::ReadOnly))
+                return ScriptedReply::json(404, "{}");
+            ScriptedReply reply;
+            const QByteArray type = name.endsWith(u".html") ? "text/html; charset=utf-8"
+                                    : name.endsWith(u".js") ? "text/javascript; charset=utf-8"
+                                    : name.endsWith(u".css") ? "text/css; charset=utf-8"
+                                                             : "application/octet-stream";
+            reply.headers = {{"Content-Type", type}};
+            static const QRegularExpression span(QStringLiteral("^bytes=(\\d+)-(\\d+)$"));
+            const QRegularExpressionMatch asked = span.match(QString::fromLatin1(request.header("Range")));
+            if (serving == Serving::WholeFile || !asked.hasMatch()) {
+                reply.body = file.readAll();
+                return reply;
+            }
+            const qint64 first = asked.captured(1).toLongLong();
+            const qint64 last = std::min(asked.captured(2).toLongLong(), file.size() - 1);
+            file.seek(first);
+            // the header and index start the file; a tile's bytes come after them
+            const qint64 length = last - first + 1 - (serving == Serving::TilesCutShort && first > 0 ? 1 : 0);
+            reply.status = 206;
+            reply.headers.append({"Content-Range", "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last)
+                                                       + '/' + QByteArray::number(file.size())});
+            reply.body = file.read(length);
+            return reply;
+        });
+        const QUrl base = server.baseUrl();
+        MapEngine::Options options;
+        options.network = &network;
+        options.origin = MapEngine::Origin{server.url(u"/engine/map.html"_qs), [base](const QUrl &url) {
+                                               return url.host() == base.host() && url.port() == base.port();
+                                           }};
+        MapEngine engine(u"land"_qs, MapEngine::Surface::Page, std::move(options));
+        TestAsync::await(engine.ready(), std::chrono::minutes(2));
+        const auto landAt = [&engine](double lat, double lon) {
+            return engine.call(u"landAt"_qs, JSONValue::object({{"lat", lat}, {"lon", lon}}));
+        };
+        if (serving == Serving::TilesCutShort) {
+            EXPECT_TRUE(TestAsync::awaitFailure<EngineError>(landAt(47.3905, -2.9640), std::chrono::minutes(2))
+                            .message()
+                            .contains(u"cut short"_qs));
+            continue;
+        }
+        EXPECT_EQ(TestAsync::await(landAt(47.3905, -2.9640), std::chrono::minutes(2)).data(), "1"); // Houat
+        EXPECT_EQ(TestAsync::await(landAt(47.3650, -2.9150), std::chrono::minutes(2)).data(), "0"); // between Houat and Hoëdic
+        const auto land = std::count_if(server.requests().begin(), server.requests().end(),
+                                        [](const RecordedRequest &r) { return r.target.contains("land.tiles"); });
+        // by ranges: the header, the index and the tiles; whole: one file, read once
+        EXPECT_EQ(land > 1, serving == Serving::Ranges) << land;
     }
 }
 
