@@ -200,10 +200,13 @@ TEST_F(NMEANetworkScannerTest, SweepsTheOwnBlockAndFindsTheNeighbour)
 
 TEST_F(NMEANetworkScannerTest, NeverRunsMoreThanTheCapOfProbesAndCancelStartsNoMore)
 {
+    // On a loopback address of their own: the counts below are the servers' own, and another
+    // test's connection to a "closed" port of 127.0.0.1 may land on a port the kernel gave them.
+    const QHostAddress own(u"127.61.0.1"_s);
     std::vector<std::unique_ptr<ScanTarget>> stalling;
     Network network = emptyNetwork();
     for (int i = 0; i < 60; ++i) {
-        stalling.push_back(std::make_unique<ScanTarget>(ScanTargetBehaviour::Silent));
+        stalling.push_back(std::make_unique<ScanTarget>(ScanTargetBehaviour::Silent, own));
         network.targets.push_back(stalling.back()->target());
     }
     const auto accepted = [&] {
