@@ -33,6 +33,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -186,6 +187,14 @@ void Application::limitSoftwareRasterThreads()
 {
     if (!qEnvironmentVariableIsSet("LP_NUM_THREADS"))
         qputenv("LP_NUM_THREADS", "2");
+}
+
+void Application::shareMallocArenas()
+{
+    if (qEnvironmentVariableIsSet("MALLOC_ARENA_MAX"))
+        return; // glibc took the user's count when the process started
+    mallopt(M_ARENA_MAX, 2);
+    qputenv("MALLOC_ARENA_MAX", "2");
 }
 
 void Application::quitOnTerminationSignals()

@@ -52,6 +52,16 @@ void chooseBrowserCompositing();
  */
 void limitSoftwareRasterThreads();
 
+/**
+ * Two malloc arenas for all the threads of this process and of the web engine's processes, which
+ * read MALLOC_ARENA_MAX when they start: otherwise the map's in-process GPU thread, the scene
+ * graph's and the rasteriser's threads here, and the compositor's and raster workers' in the
+ * map's renderer, each take an arena of their own (up to 64 MB apiece) whose freed memory serves
+ * that thread alone. Shared, the program stays some 50 MB smaller and the renderer some 30, for
+ * no CPU that shows. A count set in the environment is kept. First thing in main.
+ */
+void shareMallocArenas();
+
 /** Makes SIGTERM and SIGINT end the event loop, so the program quits through its normal path. */
 void quitOnTerminationSignals();
 

@@ -90,20 +90,31 @@ TEST(AppStartTest, TheBrowserComposesOnTheCPUWhereOpenGLDrawsInSoftware)
         EXPECT_EQ(Application::browserFlags(row.flags, row.renderer), row.expected) << row.renderer.toStdString();
 }
 
-TEST(AppStartTest, SoftwareRasterThreadsAreTwoUnlessTheUserChoseACount)
+TEST(AppStartTest, RasterThreadsAndMallocArenasAreTwoUnlessTheUserChoseACount)
 {
-    const QByteArray before = qgetenv("LP_NUM_THREADS");
-    const bool wasSet = qEnvironmentVariableIsSet("LP_NUM_THREADS");
-    qunsetenv("LP_NUM_THREADS");
-    Application::limitSoftwareRasterThreads();
-    EXPECT_EQ(qgetenv("LP_NUM_THREADS"), "2");
-    qputenv("LP_NUM_THREADS", "7");
-    Application::limitSoftwareRasterThreads();
-    EXPECT_EQ(qgetenv("LP_NUM_THREADS"), "7");
-    if (wasSet)
-        qputenv("LP_NUM_THREADS", before);
-    else
-        qunsetenv("LP_NUM_THREADS");
+    const struct
+    {
+        const char *variable;
+        void (*choose)();
+    } cases[] = {
+        {"LP_NUM_THREADS", &Application::limitSoftwareRasterThreads},
+        // read by the web engine's processes when they start
+        {"MALLOC_ARENA_MAX", &Application::shareMallocArenas},
+    };
+    for (const auto &row : cases) {
+        const QByteArray before = qgetenv(row.variable);
+        const bool wasSet = qEnvironmentVariableIsSet(row.variable);
+        qunsetenv(row.variable);
+        row.choose();
+        EXPECT_EQ(qgetenv(row.variable), "2") << row.variable;
+        qputenv(row.variable, "7");
+        row.choose();
+        EXPECT_EQ(qgetenv(row.variable), "7") << row.variable;
+        if (wasSet)
+            qputenv(row.variable, before);
+        else
+            qunsetenv(row.variable);
+    }
 }
 
 TEST(AppStartTest, LinkOfTheCommandLineReachesTheFlowAfterTheSplash)

@@ -6,14 +6,9 @@
 #include <QtWebEngineQuick/QtWebEngineQuick>
 #include <QtWidgets/QApplication>
 
-#include <malloc.h>
-
 int main(int argc, char *argv[])
 {
-    // Two malloc arenas for all the threads: otherwise the map's in-process GPU, the scene graph's
-    // and the software renderer's threads each take an arena of their own (up to 64 MB apiece),
-    // whose freed memory serves that thread alone; shared, the program stays some 50 MB smaller.
-    mallopt(M_ARENA_MAX, 2);
+    Application::shareMallocArenas();
     Application::limitSoftwareRasterThreads();
     // The map's web views share the application's graphics context: set up before the application.
     QtWebEngineQuick::initialize();
