@@ -24,6 +24,7 @@
 #include <QtGui/QOpenGLFunctions>
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QThread>
+#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtQuick/QQuickWindow>
@@ -197,6 +198,13 @@ void Application::shareMallocArenas()
     qputenv("MALLOC_ARENA_MAX", "2");
 }
 
+void Application::trimMallocPeriodically()
+{
+    auto *timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, timer, [] { QThreadPool::globalInstance()->start([] { malloc_trim(0); }); });
+    timer->start(kMallocTrimEvery);
+}
+
 void Application::quitOnTerminationSignals()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
@@ -222,6 +230,7 @@ void Application::startServices()
     BatteryMonitor::shared().start();
     AppBootstrap::run();
     AppBootstrap::startInstrumentLink();
+    trimMallocPeriodically();
     // the hidden services page loads once the shown map has its style, so that the two never
     // start on the same cores
     MapEngine::setServicesHold(kServicesHold);

@@ -4,6 +4,8 @@
 #include <QtCore/QLocale>
 #include <QtCore/QStringList>
 
+#include <chrono>
+
 class QQmlApplicationEngine;
 class QTranslator;
 
@@ -62,10 +64,20 @@ void limitSoftwareRasterThreads();
  */
 void shareMallocArenas();
 
+/**
+ * Gives the memory freed inside malloc's heaps back to the system every kMallocTrimEvery, on a
+ * pool thread. The software renderer makes and frees frame-sized buffers at every frame, and the
+ * pages they leave between live blocks stay resident otherwise: some 40 MB on the navigation
+ * screen. A trim takes a few milliseconds; mapping every large block apart instead (a fixed
+ * mmap threshold) gave as much back but cost thousands of page faults a second.
+ */
+void trimMallocPeriodically();
+inline constexpr std::chrono::seconds kMallocTrimEvery{10};
+
 /** Makes SIGTERM and SIGINT end the event loop, so the program quits through its normal path. */
 void quitOnTerminationSignals();
 
-/** The process-wide start-up, in order: theme store, network and battery monitors, data hooks. */
+/** The process-wide start-up, in order: theme store, network and battery monitors, data hooks, malloc trims. */
 void startServices();
 
 /**
