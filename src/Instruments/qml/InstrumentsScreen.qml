@@ -69,7 +69,11 @@ Rectangle {
                 }
                 height = Math.max(0, Math.max(bottoms[0], bottoms[1]) - 14)
             }
-            function schedule() { Qt.callLater(grid.place) }
+            // the cards' sizes still change while the window is torn down, after their ids are gone
+            function schedule() {
+                if (grid)
+                    Qt.callLater(grid.place)
+            }
             onWidthChanged: schedule()
             onColumnsChanged: schedule()
             Component.onCompleted: {
