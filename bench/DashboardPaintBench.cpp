@@ -1,6 +1,7 @@
 // Painting of the dashboard's instruments into a QImage: a whole wind dial (its readings over
 // an hour of history, ring with sides, rose, two markers, a dot, the centre texts and four
 // corners) at a tile's size, and a chart series of 240 points with its value labels.
+#include "BenchMain.h"
 #include "Dashboard/DialPainting.h"
 #include "Dashboard/SeriesPlot.h"
 
@@ -79,11 +80,6 @@ BENCHMARK(BM_DashboardChartPaint)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    BenchMain::useOffscreen();
+    return BenchMain::run<QGuiApplication>(argc, argv);
 }

@@ -3,6 +3,7 @@
 // connection, requests one after another, as the page does. The server runs in this thread's
 // event loop; the client is a plain blocking socket in a thread of its own. Reports the
 // throughput and how far the resident memory grew (run one benchmark at a time for that).
+#include "BenchMain.h"
 #include "Core/APIClient.h"
 #include "Core/Clock.h"
 #include "Core/NetworkMonitor.h"
@@ -199,9 +200,5 @@ BENCHMARK(BM_StoreBlobsAtTheBodyLimit)->Unit(benchmark::kMillisecond)->UseRealTi
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::run<QCoreApplication>(argc, argv);
 }

@@ -1,5 +1,6 @@
 // One second of the instruments screen: the card models' tick over a boat network with
 // 10,000 AIS targets and every live reading holding a value, after a new boat state.
+#include "BenchMain.h"
 #include "BoatSail.h"
 
 #include "Core/APIClient.h"
@@ -116,11 +117,5 @@ BENCHMARK(BM_InstrumentsNearestOfTenThousand)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::run<QCoreApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The KPI history's merge of a whole day, the polar lookup of every polar KPI, the displays
 // of all KPIs renewed from one new sample, and the engine's renewal once the telemetry
 // store's history is full (every new state then lets the oldest one go).
+#include "BenchMain.h"
 #include "BoatSail.h"
 
 #include "Core/APIClient.h"
@@ -214,11 +215,5 @@ BENCHMARK(BM_KpiRenewalWithFullHistory)->Unit(benchmark::kMicrosecond)->Iteratio
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::run<QCoreApplication>(argc, argv);
 }

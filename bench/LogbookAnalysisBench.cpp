@@ -1,6 +1,7 @@
 // The outing page's analysis over a long history and the painting of its track: the chart
 // series and the wind radar of 200,000 recorded points, and the trace canvas of a 5,000-point
 // track painted into a QImage at a card's size and at a page's.
+#include "BenchMain.h"
 #include "Logbook/LogbookAnalysis.h"
 #include "Logbook/LogbookHistory.h"
 #include "Logbook/LogbookTraceCanvas.h"
@@ -94,11 +95,6 @@ BENCHMARK(BM_LogbookTracePaint)->Args({320, 180})->Args({800, 500})->Unit(benchm
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    BenchMain::useOffscreen();
+    return BenchMain::run<QGuiApplication>(argc, argv);
 }

@@ -3,6 +3,7 @@
 // times. The first benchmark merges and sorts them and hands them to the entry list, as the
 // section does at every change (the goal: under 5 ms); the second scrolls that list offscreen
 // and renders one frame per step (a frame at 60 frames a second is 16.7 ms).
+#include "BenchMain.h"
 #include "Core/APIClient.h"
 #include "Core/NetworkMonitor.h"
 #include "Logbook/LogbookEntryListModel.h"
@@ -153,14 +154,7 @@ BENCHMARK(BM_JournalListScroll)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("LANG", "fr_FR.UTF-8");
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    BenchMain::useOffscreen();
+    const auto settings = BenchMain::useFrenchAndOwnSettings();
+    return BenchMain::run<QApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // corrections, about 30 pages): the whole build (fingerprint, counting pass, drawing pass and
 // information), and the counting pass alone. Goal: the build under 1.5 s on one core, its
 // peak memory flat from one document to the next.
+#include "BenchMain.h"
 #include "Logbook/LogbookPDFDocument.h"
 #include "Logbook/tools/LogbookPDFSample.h"
 
@@ -59,11 +60,6 @@ BENCHMARK(BM_LogbookPDFCountingPass)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    BenchMain::useOffscreen();
+    return BenchMain::run<QGuiApplication>(argc, argv);
 }

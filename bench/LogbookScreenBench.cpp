@@ -2,6 +2,7 @@
 // sections of the first six with the whole months' totals (the goal: under 3 ms); and the
 // screen made offscreen over those days, its first six cards laid out and drawn in one frame
 // (a frame at 60 frames a second is 16.7 ms).
+#include "BenchMain.h"
 #include "Core/APIClient.h"
 #include "Core/JSONEncode.h"
 #include "Core/NetworkMonitor.h"
@@ -190,14 +191,7 @@ BENCHMARK(BM_LogbookEmptyWindowFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("LANG", "fr_FR.UTF-8");
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    BenchMain::useOffscreen();
+    const auto settings = BenchMain::useFrenchAndOwnSettings();
+    return BenchMain::run<QApplication>(argc, argv);
 }

@@ -7,6 +7,7 @@
 //   - UDPFlood: 20,000 one-line datagrams a second for PLK_LINK_BENCH_UDP_SECONDS (default 5)
 //     seconds; reports the lines lost and the share of one core.
 // Real time: run it by hand (bench_nmea_link), never under ctest.
+#include "BenchMain.h"
 #include "AISLogGenerator.h"
 
 #include "Core/APIClient.h"
@@ -226,9 +227,5 @@ BENCHMARK(BM_LinkUDPFlood)->Iterations(1)->UseManualTime()->Unit(benchmark::kSec
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::run<QCoreApplication>(argc, argv);
 }

@@ -3,6 +3,7 @@
 // and the average frame of a whole cycle of 25 ticks. Each frame changes the boat and the
 // targets, so every overlay is built, written and sent. The goal: the frames of one second
 // (5 at 0.2 s) under 5 % of a core, that is the average frame under 10 ms.
+#include "BenchMain.h"
 #include "Core/NetworkMonitor.h"
 #include "Engine/MapEngine.h"
 #include "Navigation/NavigationModel.h"
@@ -93,9 +94,5 @@ BENCHMARK(BM_NavFrameCycleAverage)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::run<QCoreApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // A render of the navigation data layer on a full library: 2,000 waypoints, 50 exclusion zones
 // and 20 active routes of 500 points, one of them followed. Each iteration builds the five
 // overlays and writes their collections as the bytes a render compares; the goal is under 20 ms.
+#include "BenchMain.h"
 #include "Core/APIClient.h"
 #include "Shared/NavDataStore.h"
 #include "Waypoints/NavDataLayer.h"
@@ -84,9 +85,5 @@ BENCHMARK(BM_NavOverlaysRebuild)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::run<QCoreApplication>(argc, argv);
 }

@@ -3,6 +3,7 @@
 // symbols and writes the "setOverlay" arguments the model sends; the goal is under 20 ms per
 // field. Wind arrows carry a label and a colour, wind barbs neither; the steps are also timed
 // alone, to show where the time goes.
+#include "BenchMain.h"
 #include "Navigation/NavWeatherDraw.h"
 
 #include <QtCore/QCoreApplication>
@@ -87,9 +88,5 @@ BENCHMARK(BM_NavSymbolsTextOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::run<QCoreApplication>(argc, argv);
 }

@@ -3,6 +3,7 @@
 // builds the "nav-trace" features and writes the "setOverlay" arguments as the text the model
 // compares and sends; the goal is under 50 ms. The two steps (features, text) are also timed
 // alone, to show where the time goes.
+#include "BenchMain.h"
 #include "Engine/MapEngine.h"
 #include "Navigation/NavTrace.h"
 
@@ -69,9 +70,5 @@ BENCHMARK(BM_NavTraceTextOnly)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::run<QCoreApplication>(argc, argv);
 }

@@ -5,6 +5,7 @@
 // temporary folder under the working directory, so that it is on the disk and not on a memory
 // file system.
 
+#include "BenchMain.h"
 #include "Tracking/PointQueue.h"
 
 #include <QtCore/QCoreApplication>
@@ -100,9 +101,5 @@ BENCHMARK(BM_TrimAtTheCap)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRe
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::run<QCoreApplication>(argc, argv);
 }

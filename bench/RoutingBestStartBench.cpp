@@ -2,6 +2,7 @@
 // a 60 Hz frame, 16 ms), and the weather router's sweep of a 12-hour window, 13 departures an
 // hour apart, over the demo passage from Groix to Le Palais in a steady 14 kn north-westerly
 // (the goal: under 10 s).
+#include "BenchMain.h"
 #include "Routing/Router/RouterPolar.h"
 #include "Routing/Router/RouterWeather.h"
 #include "Routing/Router/WeatherRouter.h"
@@ -117,14 +118,7 @@ BENCHMARK(BM_BestStartDemoSweep)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("LANG", "fr_FR.UTF-8");
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    BenchMain::useOffscreen();
+    const auto settings = BenchMain::useFrenchAndOwnSettings();
+    return BenchMain::run<QApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // and 5,000 fronts of 250 positions: its result compacted for saving on the account, and its
 // chartplotter GPX written from the whole route, the reduction's tolerance search included.
 // The goal: both together under 100 ms.
+#include "BenchMain.h"
 #include "Routing/RoutingCompaction.h"
 #include "Routing/RtChartplotterGpx.h"
 
@@ -73,9 +74,5 @@ BENCHMARK(BM_CompactAndWriteChartplotterGpx)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::run<QCoreApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The routing map controller over a two-route result of 5,000 points each with 300 isochrone
 // fronts: every overlay rebuilt and sent again (goal: under 30 ms), and one playback step, the
 // marker alone (goal: under 1 ms, with no other overlay sent).
+#include "BenchMain.h"
 #include "RoutingBenchResult.h"
 
 #include "Core/Clock.h"
@@ -69,12 +70,5 @@ BENCHMARK(BM_PlaybackStep)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    Clock::shared().useVirtualTime();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::run<QCoreApplication>(argc, argv, [] { Clock::shared().useVirtualTime(); });
 }

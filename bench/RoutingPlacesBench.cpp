@@ -3,6 +3,7 @@
 // the last library change), for a text found early, late and nowhere; and the rows of the
 // library picker when it opens (the library read from the store, then grouped).
 // The goals: under 5 ms per keystroke, under 50 ms to open the picker.
+#include "BenchMain.h"
 #include "Routing/UI/RtPlacesTexts.h"
 
 #include <QtCore/QCoreApplication>
@@ -70,9 +71,5 @@ BENCHMARK(BM_PickerSearch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::run<QCoreApplication>(argc, argv);
 }

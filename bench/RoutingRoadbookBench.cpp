@@ -1,6 +1,7 @@
 // The roadbook of a computed route of 50,000 points, one a minute (near 35 days): its rows every
 // 5 minutes (goal: under 20 ms), the sixteen cell texts of a screenful of rows, and the CSV of
 // the whole route.
+#include "BenchMain.h"
 #include "Routing/Results/RtRoadbook.h"
 #include "Routing/RtISO8601.h"
 #include "Routing/RtRoadbookCsv.h"
@@ -82,11 +83,5 @@ BENCHMARK(BM_RoadbookCsvText)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::run<QCoreApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The routing module shown over a restored result of two routes of 5,000 points each with 300
 // isochrone fronts: the screen made, its view laid out in an offscreen window and the first frame
 // drawn, the store started and every map overlay sent to a page-less engine (goal: under 300 ms).
+#include "BenchMain.h"
 #include "RoutingBenchResult.h"
 
 #include "Core/Clock.h"
@@ -79,14 +80,7 @@ BENCHMARK(BM_ShowTheRoutingModuleOverARestoredResult)->Unit(benchmark::kMillisec
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("LANG", "fr_FR.UTF-8");
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    BenchMain::useOffscreen();
+    const auto settings = BenchMain::useFrenchAndOwnSettings();
+    return BenchMain::run<QApplication>(argc, argv);
 }

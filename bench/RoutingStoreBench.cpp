@@ -4,6 +4,7 @@
 // of a 10,000-point result encoded and written on the writer thread (goal: under 20 ms), and
 // the snapshot the main thread takes for it; a start from a cache of 200 saved routings and that
 // view file (goal: under 100 ms).
+#include "BenchMain.h"
 #include "Core/AtomicFile.h"
 #include "Core/Clock.h"
 #include "Core/JSONWriter.h"
@@ -240,12 +241,5 @@ BENCHMARK(BM_StartFromACacheOf200Routings)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    Clock::shared().useVirtualTime();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::run<QCoreApplication>(argc, argv, [] { Clock::shared().useVirtualTime(); });
 }
