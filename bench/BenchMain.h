@@ -30,15 +30,16 @@ inline void useOffscreen()
 
 /**
  * Makes the application `App`, then `afterApp` when given, then runs the benchmarks the command
- * line names; 1 when it names a flag they do not know.
+ * line names; 1 when it names a flag that neither they nor Qt know. Their flags are read first,
+ * in the C locale: the application takes the user's, where "0.5" may not be a number.
  */
 template<typename App>
 int run(int argc, char **argv, const std::function<void()> &afterApp = {})
 {
+    benchmark::Initialize(&argc, argv);
     App app(argc, argv);
     if (afterApp)
         afterApp();
-    benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
