@@ -446,6 +446,10 @@ export function createMap(container, landSource, state, post, styleOf, particleP
     frames() {
       return { ...frames, particleSteps: weather.particleSteps(), inParticleSteps: weather.redrawsInSteps() };
     },
+    // How the browser samples the map's canvas and the particles' as it composes the page.
+    sampling() {
+      return weather.sampling();
+    },
     padding(padding) {
       map.setPadding(padding);
     },

@@ -204,6 +204,7 @@ const commands = {
       style: styleState(style),
       paints: map ? map.paints() : null,
       frames: map ? map.frames() : null,
+      sampling: map ? map.sampling() : null,
       init: state.init,
       config: state.config,
       overlays: state.overlays,

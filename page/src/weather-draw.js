@@ -446,6 +446,20 @@ export function createWeatherDrawing(map, post, styleOf, images, plan) {
     waitingRedraw = false;
     repaint();
   }
+  // On the screen the browser composes the page on the CPU, once a step, and samples the map's
+  // canvas and the particles' bilinearly as it lays them on the page: about a fifth of a core
+  // for canvases whose pixels are the screen's own, one for one. Sampled nearest there (both of
+  // them: either one left bilinear kept most of the cost), the page is the same pixel for pixel;
+  // a canvas drawn at another scale (the particles' under a display ratio of 2) keeps the
+  // smooth sampling.
+  function sampleCanvases() {
+    const ratio = window.devicePixelRatio || 1;
+    for (const canvas of [map.getCanvas(), particles.canvas]) {
+      const exact = canvas.width === Math.round(canvas.clientWidth * ratio)
+        && canvas.height === Math.round(canvas.clientHeight * ratio);
+      canvas.style.imageRendering = exact ? 'pixelated' : '';
+    }
+  }
   if (onScreen) {
     map.triggerRepaint = () => {
       if (particles.running()) waitingRedraw = true;
@@ -455,6 +469,8 @@ export function createWeatherDrawing(map, post, styleOf, images, plan) {
     map.getCanvas().after(particles.canvas);
     // the particles stand on the view, which a move takes away from under them
     map.on('movestart', stopParticles);
+    map.on('resize', sampleCanvases);
+    sampleCanvases();
   }
   let windShown = null; // the last "boatWind" command
   const wind = boatWindElement();
@@ -502,6 +518,7 @@ export function createWeatherDrawing(map, post, styleOf, images, plan) {
       particles.canvas.style.width = `${width}px`;
       particles.canvas.style.height = `${height}px`;
       particles.start(width, height, screenFlow(map, field, box, width, height, pace), seed);
+      sampleCanvases();
     } else if (shown.particles) {
       const container = map.getContainer();
       const width = Math.round(container.clientWidth * 1.2);
@@ -584,6 +601,11 @@ export function createWeatherDrawing(map, post, styleOf, images, plan) {
     particleSteps: () => particles.steps(),
     // the map's frames drawn in a step of the particles
     redrawsInSteps: () => redrawsInSteps,
+    // how the browser samples the map's canvas and the particles' ("pixelated" or "auto")
+    sampling: () => ({
+      map: getComputedStyle(map.getCanvas()).imageRendering,
+      particles: onScreen ? getComputedStyle(particles.canvas).imageRendering : null,
+    }),
     weather(command) {
       shown = command;
       whenStyled(drawWeather);

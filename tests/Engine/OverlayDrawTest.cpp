@@ -482,7 +482,9 @@ TEST_F(OverlayDrawTest, TheParticlesStepLessOftenWhereWebGLDrawsInSoftware)
 }
 
 // There, too, the particles are drawn on a canvas of their own over the map: while the view
-// stands still, their steps draw no frame of the map, yet they show over the wash.
+// stands still, their steps draw no frame of the map, yet they show over the wash. The browser
+// lays both canvases on the page pixel for pixel (nearest sampling: their pixels are the
+// screen's), since it composes the page on the CPU at each step.
 TEST_F(OverlayDrawTest, TheParticlesOfAStillMapDrawNoFrameOfTheMapWhereWebGLDrawsInSoftware)
 {
     ShownMap map(network);
@@ -509,6 +511,11 @@ TEST_F(OverlayDrawTest, TheParticlesOfAStillMapDrawNoFrameOfTheMapWhereWebGLDraw
     ASSERT_TRUE(TestAsync::spinUntil([&] { return frames("particleSteps") >= from + 10; }, std::chrono::seconds(30)))
         << "the particles stopped";
     EXPECT_LE(frames("drawn") - drawn, 1) << "frames of the map drawn for 10 steps of the particles";
+    const JSONValue state = pageState(engine);
+    for (const char *canvas : {"map", "particles"}) {
+        const JSONValue *sampling = state["sampling"] ? (*state["sampling"])[canvas] : nullptr;
+        EXPECT_EQ(sampling ? sampling->asString().value_or(QString()).toStdString() : std::string(), "pixelated") << canvas;
+    }
 
     // the particles show: pixels of their white, which the wash over the sea never reaches
     QImage shot;
