@@ -78,9 +78,9 @@ private:
             QLineF line(previous, next);
             if (line.p1() == line.p2())
                 continue;
-            QLineF normal = line.normalVector();
-            normal.setLength(m_offset);
-            line.translate(normal.dx(), normal.dy());
+            // Moved along its normal (dy, −dx) by half the width.
+            const double length = std::sqrt(line.dx() * line.dx() + line.dy() * line.dy());
+            line.translate(m_offset * (line.dy() / length), m_offset * (-line.dx() / length));
             if (first) {
                 if (capFirst)
                     join(previous, line, true);
