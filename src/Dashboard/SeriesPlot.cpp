@@ -147,7 +147,7 @@ public:
     /** The most pixels the polygon's box may hold: larger ones go to the painter. */
     static constexpr qsizetype kMaxPixels = qsizetype(1) << 20;
     /** Columns of each piece handed to the painter, so that it blends little of the empty box. */
-    static constexpr int kBlitBand = 24;
+    static constexpr int kBlitBand = 96;
 
     /**
      * Starts a polygon whose points all lie within `box`, in device pixels (the edges are not
