@@ -138,8 +138,10 @@ private:
  * area inside: the coverage the painter's antialiasing gives, without its cells, their sorting
  * and a blend per span. The signed area of each edge is added into a buffer of the polygon's
  * bounding pixels; a running sum along each row then gives the winding area of each pixel,
- * turned into the colour blended as the painter would. The buffer of one thread is kept for its
- * next polygon, all zero between polygons.
+ * turned into the colour blended as the painter would. Rows go by blocks of pixels: a block no
+ * edge reaches has the winding of its left side throughout, so the gaps between the places a
+ * line crosses a row cost one test each. The buffer of one thread is kept for its next
+ * polygon, all zero between polygons.
  */
 class CoverageFill
 {
@@ -148,6 +150,8 @@ public:
     static constexpr qsizetype kMaxPixels = qsizetype(1) << 20;
     /** Columns of each piece handed to the painter, so that it blends little of the empty box. */
     static constexpr int kBlitBand = 96;
+    /** Pixels across a block of a row. */
+    static constexpr int kBlock = 16;
 
     /**
      * Starts a polygon whose points all lie within `box`, in device pixels (the edges are not
@@ -156,13 +160,16 @@ public:
     bool begin(const QRect &box)
     {
         // Two cells more than the box on the right: an edge at its right side reaches them.
-        if (box.isEmpty() || qsizetype(box.width() + 2) * box.height() > kMaxPixels)
+        const int blocks = (box.width() + 2 + kBlock - 1) / kBlock;
+        if (box.isEmpty() || qsizetype(blocks) * kBlock * box.height() > kMaxPixels)
             return false;
         m_box = box;
-        m_stride = box.width() + 2;
+        m_stride = blocks * kBlock;
+        m_words = (blocks + 63) / 64;
         const auto size = std::size_t(m_stride) * std::size_t(box.height());
         if (m_cells.size() < size)
             m_cells.resize(size, 0U);
+        m_reached.assign(std::size_t(m_words) * std::size_t(box.height()), 0);
         m_rowFirst.assign(std::size_t(box.height()), std::numeric_limits<int>::max());
         m_rowLast.assign(std::size_t(box.height()), -1);
         return true;
@@ -215,18 +222,27 @@ public:
         for (int row = 0; row < m_box.height(); ++row) {
             const int first = m_rowFirst[std::size_t(row)];
             const int last = std::min(m_rowLast[std::size_t(row)], width - 1);
-            quint32 *cells = m_cells.data() + std::size_t(row) * std::size_t(m_stride);
-            float winding = 0;
-            for (int x = first; x <= last; ++x) {
-                winding += std::bit_cast<float>(cells[x]);
-                // The cell turns into its pixel once read.
-                cells[x] = atCoverage[unsigned(int(std::min(std::abs(winding) * 256.0F, 255.0F)))];
-            }
-            // Past the box's last pixel the edges leave cells that are not drawn.
-            for (int x = std::max(first, last + 1); x <= m_rowLast[std::size_t(row)]; ++x)
-                cells[x] = 0;
             if (first > last)
                 continue;
+            quint32 *cells = m_cells.data() + std::size_t(row) * std::size_t(m_stride);
+            quint64 *reached = m_reached.data() + std::size_t(row) * std::size_t(m_words);
+            float winding = 0;
+            for (int block = first / kBlock; block <= last / kBlock; ++block) {
+                const int left = block * kBlock;
+                const int right = std::min(left + kBlock, width);
+                quint64 &word = reached[block / 64];
+                const quint64 bit = quint64(1) << (block % 64);
+                if (word & bit) {
+                    for (int x = left; x < right; ++x) {
+                        winding += std::bit_cast<float>(cells[x]);
+                        // The cell turns into its pixel once read.
+                        cells[x] = atCoverage[coverageOf(winding)];
+                    }
+                } else if (const unsigned coverage = coverageOf(winding); coverage > 0) {
+                    std::fill(cells + left, cells + right, atCoverage[coverage]);
+                    word |= bit;
+                }
+            }
             for (int band = first / kBlitBand; band <= last / kBlitBand; ++band) {
                 m_bandTop[std::size_t(band)] = std::min(m_bandTop[std::size_t(band)], row);
                 m_bandBottom[std::size_t(band)] = row;
@@ -249,15 +265,21 @@ public:
             painter.drawImage(m_box.topLeft() + piece.topLeft(), image, piece);
         }
         painter.restore();
+        // Every cell written or reached is in a marked block: clearing those leaves all zero.
         for (int row = 0; row < m_box.height(); ++row) {
-            const int first = m_rowFirst[std::size_t(row)];
-            const int last = m_rowLast[std::size_t(row)];
-            if (first <= last)
-                std::fill(m_cells.begin() + qsizetype(row) * m_stride + first, m_cells.begin() + qsizetype(row) * m_stride + last + 1, 0U);
+            quint32 *cells = m_cells.data() + std::size_t(row) * std::size_t(m_stride);
+            const quint64 *reached = m_reached.data() + std::size_t(row) * std::size_t(m_words);
+            for (int word = 0; word < m_words; ++word) {
+                for (quint64 bits = reached[word]; bits != 0; bits &= bits - 1)
+                    std::fill_n(cells + (word * 64 + std::countr_zero(bits)) * kBlock, kBlock, 0U);
+            }
         }
     }
 
 private:
+    /** The coverage of a winding area, as the painter's antialiasing rounds it. */
+    static unsigned coverageOf(float winding) { return unsigned(int(std::min(std::abs(winding) * 256.0F, 255.0F))); }
+
     /** The least integer not below `value`, zero or more. */
     static int ceilOf(double value)
     {
@@ -313,6 +335,9 @@ private:
             }
             add(last, sign * float(height - before));
         }
+        quint64 *reached = m_reached.data() + std::size_t(row) * std::size_t(m_words);
+        for (int block = first / kBlock; block <= last / kBlock; ++block)
+            reached[block / 64] |= quint64(1) << (block % 64);
         int &rowFirst = m_rowFirst[std::size_t(row)];
         int &rowLast = m_rowLast[std::size_t(row)];
         rowFirst = std::min(rowFirst, first);
@@ -321,7 +346,10 @@ private:
 
     QRect m_box;
     int m_stride = 0;
+    int m_words = 0;
     std::vector<quint32> m_cells;
+    /** Per row, a bit for each block that an edge reaches or a fill writes. */
+    std::vector<quint64> m_reached;
     std::vector<int> m_rowFirst;
     std::vector<int> m_rowLast;
     std::vector<int> m_bandTop;
