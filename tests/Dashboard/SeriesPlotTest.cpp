@@ -149,7 +149,8 @@ TEST(SeriesPlotLabelsTest, SmoothLineKeepsItsEnds)
 
 // The line drawn by drawLine() against the stroke of the whole polyline, over the kinds of
 // line the instruments draw: more points than pixels, steps, sharp turns, long segments, a
-// painter moved by a fraction of a pixel or scaled, a line over the area under it, clipped by
+// painter moved by a fraction of a pixel or scaled, an image of two device pixels per pixel, a
+// line over the area under it, clipped by
 // the painter, in a translucent colour, going back to the left, and one larger than the
 // fill's buffer (stroked in bands).
 struct PlotLineCase
@@ -163,6 +164,8 @@ struct PlotLineCase
     QColor background = Qt::transparent;
     /** The painter's clip, in its own coordinates; none when empty. */
     QRectF clip = {};
+    /** Device pixels per pixel of the image painted on. */
+    double pixelRatio = 1;
     friend void PrintTo(const PlotLineCase &c, std::ostream *os) { *os << c.name; }
 };
 
@@ -174,6 +177,7 @@ QImage renderLine(const PlotLineCase &c, PlotLineDrawing drawing)
 {
     QImage image(480, 240, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
+    image.setDevicePixelRatio(c.pixelRatio);
     QPainter painter(&image);
     painter.fillRect(QRect(0, 60, 480, 180), c.background);
     // The hints of a painted item's painter.
@@ -241,6 +245,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SeriesPlotLineTest, ::testing::Values(
                                                          QPointF(230, 60), QPointF(230, 60)}), 2, {}},
     PlotLineCase{"MovedByAFraction", plotLine(110, [](int i) { return 60 + 50 * std::sin(i / 5.0); }), 2, kPlotMoved},
     PlotLineCase{"Scaled", plotLine(240, plotWavy), 1.5, kPlotScaled},
+    PlotLineCase{"TwoDevicePixelsAPixel", plotLine(110, [](int i) { return 30 + 25 * std::sin(i / 5.0); }), 1.5, kPlotMoved,
+                 QColor(0x16, 0xa3, 0x4a), Qt::transparent, {}, 2},
     PlotLineCase{"OverTheArea", plotLine(240, plotWavy), 2, {}, QColor(0x38, 0xbd, 0xf8), QColor(0x38, 0xbd, 0xf8, 60)},
     PlotLineCase{"OverAnOpaqueGround", plotLine(110, [](int i) { return 60 + 50 * std::sin(i / 5.0); }), 1.5, {},
                  QColor(0xf5, 0x9e, 0x0b), QColor(0x1e, 0x29, 0x3b)},
