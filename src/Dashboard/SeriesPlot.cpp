@@ -3,11 +3,16 @@
 #include "Kpis/KpiMath.h"
 
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QImage>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -73,9 +78,9 @@ private:
             QLineF line(previous, next);
             if (line.p1() == line.p2())
                 continue;
-            QLineF normal = line.normalVector();
-            normal.setLength(m_offset);
-            line.translate(normal.dx(), normal.dy());
+            // Moved along its normal (dy, −dx) by half the width.
+            const double length = std::sqrt(line.dx() * line.dx() + line.dy() * line.dy());
+            line.translate(m_offset * (line.dy() / length), m_offset * (-line.dx() / length));
             if (first) {
                 if (capFirst)
                     join(previous, line, true);
@@ -127,6 +132,277 @@ private:
     QPointF m_back2;
     std::vector<QPointF> m_points;
 };
+
+/**
+ * Fills a polygon with the non-zero winding rule, each pixel covered by the exact share of its
+ * area inside: the coverage the painter's antialiasing gives, without its cells, their sorting
+ * and a blend per span. The signed area of each edge is added into a buffer of the polygon's
+ * bounding pixels; a running sum along each row then gives the winding area of each pixel,
+ * turned into the colour blended as the painter would. Rows go by blocks of pixels: a block no
+ * edge reaches has the winding of its left side throughout, so the gaps between the places a
+ * line crosses a row cost one test each. The buffer of one thread is kept for its next
+ * polygon, all zero between polygons.
+ */
+class CoverageFill
+{
+public:
+    /** The most pixels the polygon's box may hold: larger ones go to the painter. */
+    static constexpr qsizetype kMaxPixels = qsizetype(1) << 20;
+    /** Columns of each piece handed to the painter, so that it blends little of the empty box. */
+    static constexpr int kBlitBand = 96;
+    /** Pixels across a block of a row. */
+    static constexpr int kBlock = 16;
+
+    /**
+     * Starts a polygon whose points all lie within `box`, in device pixels (the edges are not
+     * clipped); false when the box is too large.
+     */
+    bool begin(const QRect &box)
+    {
+        // Two cells more than the box on the right: an edge at its right side reaches them.
+        const int blocks = (box.width() + 2 + kBlock - 1) / kBlock;
+        if (box.isEmpty() || qsizetype(blocks) * kBlock * box.height() > kMaxPixels)
+            return false;
+        m_box = box;
+        m_stride = blocks * kBlock;
+        m_words = (blocks + 63) / 64;
+        const auto size = std::size_t(m_stride) * std::size_t(box.height());
+        if (m_cells.size() < size)
+            m_cells.resize(size, 0U);
+        m_reached.assign(std::size_t(m_words) * std::size_t(box.height()), 0);
+        m_rowFirst.assign(std::size_t(box.height()), std::numeric_limits<int>::max());
+        m_rowLast.assign(std::size_t(box.height()), -1);
+        return true;
+    }
+
+    /** Adds the edge from `a` to `b`, in device pixels inside the box. */
+    void addEdge(QPointF a, QPointF b)
+    {
+        double x0 = a.x() - m_box.left();
+        double y0 = a.y() - m_box.top();
+        double x1 = b.x() - m_box.left();
+        double y1 = b.y() - m_box.top();
+        if (y0 == y1)
+            return;
+        float sign = 1;
+        if (y0 > y1) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+            sign = -1;
+        }
+        const double slope = (x1 - x0) / (y1 - y0);
+        const int endRow = ceilOf(y1);
+        double top = y0;
+        double xTop = x0;
+        for (int row = int(y0); row < endRow; ++row) {
+            const bool lastRow = row + 1 >= y1;
+            const double bottom = lastRow ? y1 : double(row + 1);
+            const double xBottom = lastRow ? x1 : x0 + (bottom - y0) * slope;
+            addRowPiece(row, xTop, xBottom, float(bottom - top), sign);
+            top = bottom;
+            xTop = xBottom;
+        }
+    }
+
+    /**
+     * Blends the filled polygon in `color` onto the painter's device, through its clip, and
+     * leaves the buffer zero for the next polygon.
+     */
+    void blend(QPainter &painter, QRgb color)
+    {
+        // The colour at each coverage, as the painter multiplies a premultiplied colour by it.
+        const QRgb premultiplied = qPremultiply(color);
+        std::array<quint32, 256> atCoverage{};
+        for (int coverage = 1; coverage < 256; ++coverage)
+            atCoverage[std::size_t(coverage)] = byteMultiplied(premultiplied, coverage);
+        const int width = m_box.width();
+        const int bands = (width + kBlitBand - 1) / kBlitBand;
+        m_bandTop.assign(std::size_t(bands), std::numeric_limits<int>::max());
+        m_bandBottom.assign(std::size_t(bands), -1);
+        for (int row = 0; row < m_box.height(); ++row) {
+            const int first = m_rowFirst[std::size_t(row)];
+            const int last = std::min(m_rowLast[std::size_t(row)], width - 1);
+            if (first > last)
+                continue;
+            quint32 *cells = m_cells.data() + std::size_t(row) * std::size_t(m_stride);
+            quint64 *reached = m_reached.data() + std::size_t(row) * std::size_t(m_words);
+            float winding = 0;
+            for (int block = first / kBlock; block <= last / kBlock; ++block) {
+                const int left = block * kBlock;
+                const int right = std::min(left + kBlock, width);
+                quint64 &word = reached[block / 64];
+                const quint64 bit = quint64(1) << (block % 64);
+                if (word & bit) {
+                    for (int x = left; x < right; ++x) {
+                        winding += std::bit_cast<float>(cells[x]);
+                        // The cell turns into its pixel once read.
+                        cells[x] = atCoverage[coverageOf(winding)];
+                    }
+                } else if (const unsigned coverage = coverageOf(winding); coverage > 0) {
+                    std::fill(cells + left, cells + right, atCoverage[coverage]);
+                    word |= bit;
+                }
+            }
+            for (int band = first / kBlitBand; band <= last / kBlitBand; ++band) {
+                m_bandTop[std::size_t(band)] = std::min(m_bandTop[std::size_t(band)], row);
+                m_bandBottom[std::size_t(band)] = row;
+            }
+        }
+        const QImage image(reinterpret_cast<const uchar *>(m_cells.data()), width, m_box.height(),
+                           m_stride * int(sizeof(quint32)), QImage::Format_ARGB32_Premultiplied);
+        painter.save();
+        // Pixel for pixel onto the device: the world transform undoes the device's own.
+        painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
+        // A plain copy blend: with smooth transforms asked, the painter takes its general path
+        // and hands pieces of many rows to its thread pool, whose waking costs more than the blend.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        for (int band = 0; band < bands; ++band) {
+            const int top = m_bandTop[std::size_t(band)];
+            if (top > m_bandBottom[std::size_t(band)])
+                continue;
+            const QRect piece(band * kBlitBand, top, std::min(kBlitBand, width - band * kBlitBand),
+                              m_bandBottom[std::size_t(band)] - top + 1);
+            painter.drawImage(m_box.topLeft() + piece.topLeft(), image, piece);
+        }
+        painter.restore();
+        // Every cell written or reached is in a marked block: clearing those leaves all zero.
+        for (int row = 0; row < m_box.height(); ++row) {
+            quint32 *cells = m_cells.data() + std::size_t(row) * std::size_t(m_stride);
+            const quint64 *reached = m_reached.data() + std::size_t(row) * std::size_t(m_words);
+            for (int word = 0; word < m_words; ++word) {
+                for (quint64 bits = reached[word]; bits != 0; bits &= bits - 1)
+                    std::fill_n(cells + (word * 64 + std::countr_zero(bits)) * kBlock, kBlock, 0U);
+            }
+        }
+    }
+
+private:
+    /** The coverage of a winding area, as the painter's antialiasing rounds it. */
+    static unsigned coverageOf(float winding) { return unsigned(int(std::min(std::abs(winding) * 256.0F, 255.0F))); }
+
+    /** The least integer not below `value`, zero or more. */
+    static int ceilOf(double value)
+    {
+        const int whole = int(value);
+        return whole + int(whole < value);
+    }
+
+    /** Each channel of `pixel` times `alpha` / 255, rounded as the painter rounds it. */
+    static quint32 byteMultiplied(quint32 pixel, int alpha)
+    {
+        quint32 t = (pixel & 0xff00ff) * quint32(alpha);
+        t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+        t &= 0xff00ff;
+        quint32 u = ((pixel >> 8) & 0xff00ff) * quint32(alpha);
+        u = (u + ((u >> 8) & 0xff00ff) + 0x800080);
+        u &= 0xff00ff00;
+        return t | u;
+    }
+
+    /**
+     * Adds a piece of an edge within one row, `height` high, going from `xa` to `xb` across
+     * it: each cell gets the change, from the cell before, of the share of its area on the
+     * right of the piece, so that the running sum along the row is that share.
+     */
+    void addRowPiece(int row, double xa, double xb, float height, float sign)
+    {
+        quint32 *cells = m_cells.data() + std::size_t(row) * std::size_t(m_stride);
+        const auto add = [cells](int x, float share) { cells[x] = std::bit_cast<quint32>(std::bit_cast<float>(cells[x]) + share); };
+        const double left = std::min(xa, xb);
+        const double right = std::max(xa, xb);
+        const int first = int(left);
+        int last = first + 1;
+        const float signedHeight = sign * height;
+        if (right <= first + 1) {
+            // Within one cell: the share right of the piece's middle.
+            const float inside = float((left + right) / 2 - first);
+            add(first, signedHeight * (1 - inside));
+            add(first + 1, signedHeight * inside);
+        } else {
+            // Across cells: the area right of the piece in the cell [x, x + 1] is G(x + 1) − G(x),
+            // G(u) the integral over the piece's height of max(0, u − its x).
+            const double density = height / (right - left);
+            double before = 0;
+            double below = 0;
+            last = ceilOf(right);
+            for (int x = first; x < last; ++x) {
+                const double u = x + 1;
+                const double above = u >= right ? height * (u - (left + right) / 2) : density * (u - left) * (u - left) / 2;
+                const double share = above - below;
+                add(x, sign * float(share - before));
+                before = share;
+                below = above;
+            }
+            add(last, sign * float(height - before));
+        }
+        quint64 *reached = m_reached.data() + std::size_t(row) * std::size_t(m_words);
+        for (int block = first / kBlock; block <= last / kBlock; ++block)
+            reached[block / 64] |= quint64(1) << (block % 64);
+        int &rowFirst = m_rowFirst[std::size_t(row)];
+        int &rowLast = m_rowLast[std::size_t(row)];
+        rowFirst = std::min(rowFirst, first);
+        rowLast = std::max(rowLast, last);
+    }
+
+    QRect m_box;
+    int m_stride = 0;
+    int m_words = 0;
+    std::vector<quint32> m_cells;
+    /** Per row, a bit for each block that an edge reaches or a fill writes. */
+    std::vector<quint64> m_reached;
+    std::vector<int> m_rowFirst;
+    std::vector<int> m_rowLast;
+    std::vector<int> m_bandTop;
+    std::vector<int> m_bandBottom;
+};
+
+/**
+ * The painter takes its pixels from a fill of our own: a raster device drawn on with the plain
+ * blend, through a transform that neither rotates nor shears, and a solid pen.
+ */
+bool fillsItself(const QPainter &painter, const QPen &pen)
+{
+    return painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster
+           && painter.compositionMode() == QPainter::CompositionMode_SourceOver && painter.opacity() == 1
+           && painter.deviceTransform().type() <= QTransform::TxScale && pen.brush().style() == Qt::SolidPattern;
+}
+
+/** Fills the outline `points` in `color` with the coverage fill; false when it is too large for it. */
+bool fillByCoverage(QPainter &painter, const std::vector<QPointF> &points, QRgb color)
+{
+    // thread_local: plots paint on the scene graph's render thread, tests and benches on their own.
+    thread_local CoverageFill fill;
+    const QTransform device = painter.deviceTransform();
+    std::vector<QPointF> placed;
+    placed.reserve(points.size());
+    double left = std::numeric_limits<double>::infinity();
+    double right = -left;
+    double top = left;
+    double bottom = -left;
+    for (const QPointF &point : points) {
+        const double x = point.x() * device.m11() + device.dx();
+        const double y = point.y() * device.m22() + device.dy();
+        if (!(std::abs(x) < 1e9 && std::abs(y) < 1e9))
+            return false;
+        // On the painter's grid of a 64th of a pixel, as it places the points of what it fills.
+        const QPointF p(double(qRound64(x * 64)) / 64, double(qRound64(y * 64)) / 64);
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+        placed.push_back(p);
+    }
+    if (!(right - left < 1e5 && bottom - top < 1e5))
+        return false;
+    const QRect box(QPoint(int(std::floor(left)), int(std::floor(top))),
+                    QPoint(int(std::ceil(right)), int(std::ceil(bottom))));
+    if (!fill.begin(box))
+        return false;
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        fill.addEdge(placed[i], placed[(i + 1) % placed.size()]);
+    fill.blend(painter, color);
+    return true;
+}
 
 } // namespace
 
@@ -289,6 +565,13 @@ void SeriesPlot::drawLine(QPainter &painter, const QPolygonF &line, const QPen &
 {
     if (line.size() < 2)
         return;
+    // The outline is traced here for the pen the plots draw with; any other pen goes to the stroker.
+    const bool traced = pen.capStyle() == Qt::SquareCap && pen.joinStyle() == Qt::BevelJoin && !pen.isCosmetic();
+    StrokeOutline outline(pen.widthF());
+    // On a raster device, the whole outline is filled at once by the coverage fill.
+    if (traced && fillsItself(painter, pen) && outline.trace(line.constData(), line.size())
+        && fillByCoverage(painter, outline.points(), pen.color().rgba()))
+        return;
     // A band reaches the segments whose stroke, joins and caps included, can touch it: a
     // square cap stands out half a width times the square root of two, antialiasing a pixel.
     const double reach = pen.widthF() + 1;
@@ -309,9 +592,6 @@ void SeriesPlot::drawLine(QPainter &painter, const QPolygonF &line, const QPen &
     // outline is filled as the stroker would fill its own.
     const int top = int(std::floor(box.top()));
     const int height = int(std::ceil(box.bottom())) - top;
-    // The outline is traced here for the pen the plots draw with; any other pen goes to the stroker.
-    const bool traced = pen.capStyle() == Qt::SquareCap && pen.joinStyle() == Qt::BevelJoin && !pen.isCosmetic();
-    StrokeOutline outline(pen.widthF());
     qsizetype first = 0;
     for (int left = int(std::floor(box.left())); left < box.right(); left += kPlotLineBand) {
         while (first + 1 < line.size() && line[first + 1].x() < left - reach)

@@ -59,7 +59,7 @@ public:
 
     /**
      * Strokes the polyline through `line` with `pen`, in the pixels a stroke of the whole
-     * path gives but at a lower cost for long lines whose points go from left to right.
+     * path gives (to a rounding step of the antialiasing) but at a lower cost for long lines.
      */
     static void drawLine(QPainter &painter, const QPolygonF &line, const QPen &pen);
 

@@ -148,32 +148,49 @@ TEST(SeriesPlotLabelsTest, SmoothLineKeepsItsEnds)
 } // namespace
 
 // The line drawn by drawLine() against the stroke of the whole polyline, over the kinds of
-// line the instruments draw: more points than pixels, steps, sharp turns, long segments across
-// many bands, a painter moved by a fraction of a pixel or scaled.
+// line the instruments draw: more points than pixels, steps, sharp turns, long segments, a
+// painter moved by a fraction of a pixel or scaled, an image of two device pixels per pixel, a
+// line over the area under it, clipped by
+// the painter, in a translucent colour, going back to the left, and one larger than the
+// fill's buffer (stroked in bands).
 struct PlotLineCase
 {
     std::string name;
     QPolygonF line;
     double width;
     QTransform transform;
+    QColor color = QColor(0x16, 0xa3, 0x4a);
+    /** Filled under the line first, as the plot fills its area. */
+    QColor background = Qt::transparent;
+    /** The painter's clip, in its own coordinates; none when empty. */
+    QRectF clip = {};
+    /** Device pixels per pixel of the image painted on. */
+    double pixelRatio = 1;
     friend void PrintTo(const PlotLineCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class SeriesPlotLineTest : public ::testing::TestWithParam<PlotLineCase> {};
 
-QImage renderLine(const PlotLineCase &c, bool whole)
+enum class PlotLineDrawing { None, WholeStroke, DrawLine };
+
+QImage renderLine(const PlotLineCase &c, PlotLineDrawing drawing)
 {
     QImage image(480, 240, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
+    image.setDevicePixelRatio(c.pixelRatio);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRect(0, 60, 480, 180), c.background);
+    // The hints of a painted item's painter.
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setTransform(c.transform);
-    const QPen pen(QColor(0x16, 0xa3, 0x4a), c.width);
-    if (whole) {
+    if (!c.clip.isEmpty())
+        painter.setClipRect(c.clip);
+    const QPen pen(c.color, c.width);
+    if (drawing == PlotLineDrawing::WholeStroke) {
         QPainterPath path;
         path.addPolygon(c.line);
         painter.strokePath(path, pen);
-    } else {
+    } else if (drawing == PlotLineDrawing::DrawLine) {
         SeriesPlot::drawLine(painter, c.line, pen);
     }
     painter.end();
@@ -183,20 +200,21 @@ QImage renderLine(const PlotLineCase &c, bool whole)
 TEST_P(SeriesPlotLineTest, DrawsThePixelsOfTheStroke)
 {
     const auto &c = GetParam();
-    const QImage stroked = renderLine(c, true);
-    const QImage drawn = renderLine(c, false);
+    const QImage ground = renderLine(c, PlotLineDrawing::None);
+    const QImage stroked = renderLine(c, PlotLineDrawing::WholeStroke);
+    const QImage drawn = renderLine(c, PlotLineDrawing::DrawLine);
     int inked = 0;
     int largest = 0;
     for (int y = 0; y < stroked.height(); ++y) {
         for (int x = 0; x < stroked.width(); ++x) {
-            inked += qAlpha(stroked.pixel(x, y)) > 0;
+            inked += stroked.pixel(x, y) != ground.pixel(x, y);
             for (const int shift : {0, 8, 16, 24})
                 largest = std::max(largest, std::abs(int((stroked.pixel(x, y) >> shift) & 0xff) - int((drawn.pixel(x, y) >> shift) & 0xff)));
         }
     }
     EXPECT_GT(inked, 300);
-    // A rounding step of the antialiasing at most, where a sharp turn meets a band's edge.
-    EXPECT_LE(largest, 8);
+    // A rounding step of the antialiasing at most.
+    EXPECT_LE(largest, 4);
 }
 
 /** A line across 218 pixels through `count` vertices at heights given by `height(i)`. */
@@ -211,12 +229,13 @@ QPolygonF plotLine(int count, Height height)
 
 const QTransform kPlotMoved = QTransform::fromTranslate(0.3, 0.6);
 const QTransform kPlotScaled = QTransform::fromScale(2, 2);
+double plotWavy(int i) { return 60 + 20 * std::sin(i / 7.0) + ((i * 7919) % 13 - 6) * 0.8; }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, SeriesPlotLineTest, ::testing::Values(
     PlotLineCase{"SmoothSparkline", plotLine(110, [](int i) { return 60 + 40 * std::sin(i / 9.0); }), 1.5, {}},
     PlotLineCase{"SmoothChart", plotLine(110, [](int i) { return 60 + 50 * std::sin(i / 5.0); }), 2, {}},
-    PlotLineCase{"MorePointsThanPixels", plotLine(240, [](int i) { return 60 + 20 * std::sin(i / 7.0) + ((i * 7919) % 13 - 6) * 0.8; }), 2, {}},
+    PlotLineCase{"MorePointsThanPixels", plotLine(240, plotWavy), 2, {}},
     PlotLineCase{"TenthsInSteps", plotLine(240, [](int i) { return 60.0 + ((i / 17) % 3) * 1.7; }), 2, {}},
     PlotLineCase{"SharpPeak", QPolygonF({QPointF(20, 110), QPointF(120, 10), QPointF(220, 110)}), 2, {}},
     PlotLineCase{"VerticalJumps", QPolygonF({QPointF(5, 100), QPointF(47.5, 100), QPointF(47.5, 20), QPointF(96, 20),
@@ -225,7 +244,20 @@ INSTANTIATE_TEST_SUITE_P(Table, SeriesPlotLineTest, ::testing::Values(
                                                          QPointF(60, 110), QPointF(61, 110), QPointF(61, 10), QPointF(120, 60),
                                                          QPointF(230, 60), QPointF(230, 60)}), 2, {}},
     PlotLineCase{"MovedByAFraction", plotLine(110, [](int i) { return 60 + 50 * std::sin(i / 5.0); }), 2, kPlotMoved},
-    PlotLineCase{"Scaled", plotLine(240, [](int i) { return 60 + 20 * std::sin(i / 7.0) + ((i * 7919) % 13 - 6) * 0.8; }), 1.5, kPlotScaled}),
+    PlotLineCase{"Scaled", plotLine(240, plotWavy), 1.5, kPlotScaled},
+    PlotLineCase{"TwoDevicePixelsAPixel", plotLine(110, [](int i) { return 30 + 25 * std::sin(i / 5.0); }), 1.5, kPlotMoved,
+                 QColor(0x16, 0xa3, 0x4a), Qt::transparent, {}, 2},
+    PlotLineCase{"OverTheArea", plotLine(240, plotWavy), 2, {}, QColor(0x38, 0xbd, 0xf8), QColor(0x38, 0xbd, 0xf8, 60)},
+    PlotLineCase{"OverAnOpaqueGround", plotLine(110, [](int i) { return 60 + 50 * std::sin(i / 5.0); }), 1.5, {},
+                 QColor(0xf5, 0x9e, 0x0b), QColor(0x1e, 0x29, 0x3b)},
+    PlotLineCase{"Translucent", plotLine(110, [](int i) { return 60 + 50 * std::sin(i / 5.0); }), 2, {},
+                 QColor(0xdc, 0x26, 0x26, 140), QColor(0x10, 0x20, 0x30, 200)},
+    PlotLineCase{"ClippedByThePainter", plotLine(240, plotWavy), 2, kPlotMoved, QColor(0x16, 0xa3, 0x4a), Qt::transparent,
+                 QRectF(40.5, 50.25, 120.3, 28.6)},
+    PlotLineCase{"CapsOutsideTheImage", QPolygonF({QPointF(-0.4, 30), QPointF(120, 80), QPointF(480.6, 30)}), 2, {}},
+    PlotLineCase{"GoingBackLeft", QPolygonF({QPointF(20, 100), QPointF(200, 40), QPointF(60, 30), QPointF(300, 130),
+                                             QPointF(250, 128.5)}), 2, {}},
+    PlotLineCase{"LargerThanTheFill", QPolygonF({QPointF(10, 10), QPointF(900, 200), QPointF(1400, 1300)}), 2, {}}),
     [](const auto &info) { return info.param.name; });
 // clang-format on
 
