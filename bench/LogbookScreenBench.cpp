@@ -123,6 +123,8 @@ void BM_LogbookScreenFirstFrame(benchmark::State &state)
     }
     // a fresh engine for each screen (state.range(0) == 1): the types it makes are loaded anew
     const bool freshEngine = state.range(0) == 1;
+    // no thumbnail drawn before (state.range(0) == 2), as at the first visit of the screen
+    const bool firstVisit = state.range(0) == 2;
     const QUrl url(QStringLiteral("qrc:/PelorinLink/Logbook/qml/LogbookScreen.qml"));
     auto qml = std::make_unique<QQmlEngine>();
     qml->addImportPath(QStringLiteral("qrc:/"));
@@ -141,6 +143,11 @@ void BM_LogbookScreenFirstFrame(benchmark::State &state)
             qml = std::make_unique<QQmlEngine>();
             qml->addImportPath(QStringLiteral("qrc:/"));
             component = std::make_unique<QQmlComponent>(qml.get(), url);
+        }
+        if (firstVisit) {
+            state.PauseTiming();
+            store.tracePictures().clear();
+            state.ResumeTiming();
         }
         std::unique_ptr<QObject> view = firstFrame(*component, window, screen);
         // Taking the screen (and a fresh engine) down again is no part of its first frame.
@@ -169,11 +176,13 @@ void BM_LogbookScreenFirstFrame(benchmark::State &state)
         state.counters["load"] = load;
 }
 // The screen made, its first cards laid out, and one frame read back into an image: with the
-// engine that made the screen before (0), and with a fresh engine that loads its types (1).
+// engine that made the screen before (0), and with a fresh engine that loads its types (1), both
+// finding the thumbnails drawn at the visit before; and with the engine of before but no
+// thumbnail drawn yet, as at the first visit (2).
 // The screen's teardown afterwards, with the frame that lets go of its nodes, is not timed;
 // "objects" counts what the screen is made of, "load" is the machine's load average over the
 // minute of the run.
-BENCHMARK(BM_LogbookScreenFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogbookScreenFirstFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_LogbookEmptyWindowFrame(benchmark::State &state)
 {

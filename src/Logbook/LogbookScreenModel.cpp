@@ -352,5 +352,6 @@ void LogbookScreenModel::drawTrace(LogbookTraceCanvas *canvas, const QString &id
     if (!canvas)
         return;
     const LogbookOuting *outing = find(id);
+    canvas->setPictures(&m_services.store.tracePictures(), id);
     canvas->setTrace(outing && outing->trace ? *outing->trace : std::vector<LogbookTracePoint>());
 }

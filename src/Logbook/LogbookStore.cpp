@@ -284,6 +284,7 @@ void LogbookStore::reset()
 {
     ++m_requestId; // a load in flight belongs to the account that is leaving
     setLists({}, {});
+    m_tracePictures.clear();
     m_vesselId.reset();
     setSavedAt(std::nullopt);
     setIsLoading(false);

@@ -3,6 +3,7 @@
 #include "Core/Clock.h"
 #include "Core/JSONDecode.h"
 #include "Logbook/LogbookJournal.h"
+#include "Logbook/LogbookTracePictures.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QDateTime>
@@ -129,6 +130,9 @@ public:
     /** Stores an allowed cadence in the preferences; any other value is ignored. */
     void setCadence(int hours);
 
+    /** The outing thumbnails drawn so far, for the screen's next visit; let go at sign-out. */
+    [[nodiscard]] LogbookTracePictures &tracePictures() { return m_tracePictures; }
+
     /** The list cache file of a vessel and range, and the position-source file. */
     [[nodiscard]] QString listFile(const QString &vesselId, int rangeDays) const;
     [[nodiscard]] QString sourceFile(const QString &vesselId) const;
@@ -166,6 +170,7 @@ private:
     void setPositionSource(const QString &value);
 
     Services m_services;
+    LogbookTracePictures m_tracePictures;
     LogbookMode m_mode = LogbookMode::days;
     int m_rangeDays = kDefaultRangeDays;
     std::vector<LogbookOuting> m_days;

@@ -5,6 +5,7 @@
 #include "Design/Theme.h"
 #include "Logbook/LogbookCatalog.h"
 #include "Logbook/LogbookHistoryModel.h"
+#include "Logbook/LogbookTracePictures.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -204,13 +205,62 @@ void LogbookTraceCanvas::setHistory(LogbookHistoryModel *history)
     Q_EMIT historyChanged();
 }
 
+void LogbookTraceCanvas::setPictures(LogbookTracePictures *pictures, QString outing)
+{
+    if (m_pictures == pictures && m_outing == outing)
+        return;
+    m_pictures = pictures;
+    m_outing = std::move(outing);
+    update();
+}
+
 void LogbookTraceCanvas::paint(QPainter *painter)
+{
+    if (width() <= 0 || height() <= 0)
+        return;
+    if (!m_pictures || !m_entries.empty()) {
+        paintDrawing(painter);
+        return;
+    }
+    // What the drawing depends on: drawn again for anything else, the same pixels otherwise.
+    const QPaintDevice *device = painter->device();
+    LogbookTracePictures::Key key{m_outing,
+                                  qHashBits(m_fit.data(), m_fit.size() * sizeof(QPointF)),
+                                  m_trace.size(),
+                                  QSize(device->width(), device->height()),
+                                  painter->transform(),
+                                  int(painter->renderHints()),
+                                  int(Theme::shared().theme())};
+    const QImage *picture = m_pictures->find(key);
+    QImage drawn;
+    if (!picture) {
+        // Drawn with the painter's own transform and hints into a transparent picture of its
+        // device, which lays the same pixels over the transparent texture of the item.
+        drawn = QImage(key.device, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        QPainter onPicture(&drawn);
+        onPicture.setRenderHints(painter->renderHints());
+        onPicture.setTransform(painter->transform());
+        paintDrawing(&onPicture);
+        onPicture.end();
+        picture = &drawn;
+    }
+    // Laid pixel for pixel: without smoothing, which changes nothing here, the raster engine
+    // blends the picture in one pass instead of handing its rows to its thread pool.
+    painter->save();
+    painter->resetTransform();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter->drawImage(QPoint(0, 0), *picture);
+    painter->restore();
+    if (!drawn.isNull())
+        m_pictures->keep(std::move(key), std::move(drawn));
+}
+
+void LogbookTraceCanvas::paintDrawing(QPainter *painter) const
 {
     const PLPalette &palette = Theme::shared().palette();
     const double w = width();
     const double h = height();
-    if (w <= 0 || h <= 0)
-        return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillRect(QRectF(0, 0, w, h), palette.panelAlt);

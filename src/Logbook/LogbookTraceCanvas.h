@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+class LogbookTracePictures;
 class QPainter;
 
 /**
@@ -66,6 +67,13 @@ public:
     [[nodiscard]] LogbookHistoryModel *history() const { return m_history; }
     void setHistory(LogbookHistoryModel *history);
 
+    /**
+     * Where the drawing of `outing`'s track is kept once drawn and looked for first, for as long
+     * as the canvas has no journal entries to mark; none to draw at every paint. `pictures`
+     * outlives the canvas.
+     */
+    void setPictures(LogbookTracePictures *pictures, QString outing);
+
     void paint(QPainter *painter) override;
 
 Q_SIGNALS:
@@ -74,6 +82,7 @@ Q_SIGNALS:
 private:
     /** Places the finite track points, then the placed entries, on the Mercator square. */
     void placeOnMercator();
+    void paintDrawing(QPainter *painter) const;
     void paintTrack(QPainter *painter) const;
 
     std::vector<LogbookTracePoint> m_trace;
@@ -85,4 +94,6 @@ private:
     std::vector<std::pair<std::size_t, QPointF>> m_located;
     QPointer<LogbookHistoryModel> m_history;
     QMetaObject::Connection m_followed;
+    LogbookTracePictures *m_pictures = nullptr;
+    QString m_outing;
 };

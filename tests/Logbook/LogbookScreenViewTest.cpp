@@ -2,7 +2,7 @@
 // showing the cached lists and then loading, an outing opened and left without a reload, another
 // vessel, offline with and without a saved time, the failed load and "Réessayer", a navigation
 // window created over two days, edited and deleted through the cards, and a refused save's
-// message in the editor.
+// message in the editor; made again, the thumbnails drawn at the visit before.
 #include "Logbook/LogbookScreenModel.h"
 
 #include "LogbookServer.h"
@@ -49,6 +49,12 @@ protected:
     /** The screen over `store`, shown at `size`. */
     QQuickItem *show(LogbookStore &over, QSize size)
     {
+        scene.setUp(GetParam().preference);
+        return showAgain(over, size);
+    }
+    /** The same in the scene already set up, with a model of its own as at each visit. */
+    QQuickItem *showAgain(LogbookStore &over, QSize size)
+    {
         screen = std::make_unique<LogbookScreenModel>(
             LogbookScreenModel::Services{over, network, outbox, Clock::shared(), [this](const LogbookOuting &outing) {
                                              return new LogbookDetailModel(
@@ -63,7 +69,6 @@ protected:
                                                              [] { return AppModule(AppModule::Case::Logbook); },
                                                              [](AppModule) {}});
                                          }});
-        scene.setUp(GetParam().preference);
         return scene.open(QUrl(u"qrc:/PelorinLink/Logbook/qml/LogbookScreen.qml"_s), size,
                           {{u"screen"_s, QVariant::fromValue(screen.get())}});
     }
@@ -286,6 +291,25 @@ TEST_P(LogbookScreenViewTest, AWindowOverTwoDaysIsCreatedEditedAndDeleted)
     ASSERT_TRUE(TestAsync::spinUntil([&] { return store->navigations().empty(); }));
     scene.settle();
     EXPECT_TRUE(scene.item(u"logbookCreateFirst"_s));
+}
+
+TEST_P(LogbookScreenViewTest, MadeAgainItLaysTheThumbnailsDrawnAtTheVisitBefore)
+{
+    TestAsync::await(store->attach(s.vessel()));
+    // at this width the thumbnails are a quarter of a pixel taller than whole pixels
+    ASSERT_TRUE(show(*store, {1100, 1300}));
+    screen->setVesselIdText(s.vessel());
+    awaitLoaded(*store);
+    const QImage first = scene.grab();
+    const std::size_t drawn = store->tracePictures().size();
+    ASSERT_GT(drawn, 0u);
+    EXPECT_EQ(int(drawn), count(u"logbookOutingCard"_s));
+    scene.close();
+    ASSERT_TRUE(showAgain(*store, {1100, 1300}));
+    screen->setVesselIdText(s.vessel());
+    awaitLoaded(*store);
+    EXPECT_EQ(scene.grab(), first);
+    EXPECT_EQ(store->tracePictures().size(), drawn) << "nothing drawn again";
 }
 
 TEST_P(LogbookScreenViewTest, ThePagerShowsSixMoreFromItsButtonAndWhenScrolledIntoView)

@@ -161,7 +161,9 @@ TEST_F(LogbookStoreTest, ALoadInFlightAtSignOutLeavesTheListsEmpty)
     s.fault(daysPath(), u"GET"_s, 0, 1, 1000);
     auto loading = TestAsync::start<APIError>(store.load());
     s.awaitHeld(1);
+    store.tracePictures().keep({u"day"_s}, QImage(4, 4, QImage::Format_ARGB32_Premultiplied));
     store.reset();
+    EXPECT_EQ(store.tracePictures().size(), 0u) << "the account's thumbnails go with it";
     s.release(1000);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return loading->done; }));
     EXPECT_TRUE(store.days().empty());

@@ -1,7 +1,9 @@
 // The trace canvas painted into an image in the three themes and read back pixel by pixel:
-// its fit, grid, marks and entry dots, the unavailable track, and canvases of odd sizes.
+// its fit, grid, marks and entry dots, the unavailable track, and canvases of odd sizes; the
+// kept pictures of a track, drawn as the track itself is and only for what they showed.
 
 #include "Logbook/LogbookTraceCanvas.h"
+#include "Logbook/LogbookTracePictures.h"
 
 #include "Design/Color.h"
 #include "Design/Theme.h"
@@ -28,6 +30,21 @@ QImage paintTrace(LogbookTraceCanvas &canvas, QSize size)
     QImage image(size.expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
+    canvas.paint(&painter);
+    painter.end();
+    return image;
+}
+
+/** `canvas` at `size` painted into an image `scale` times as large, through a painter that scales. */
+QImage paintTraceScaled(LogbookTraceCanvas &canvas, QSizeF size, double scale)
+{
+    canvas.setSize(size);
+    QImage image(QSize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
     canvas.paint(&painter);
     painter.end();
     return image;
@@ -186,7 +203,97 @@ TEST_P(LogbookTraceCanvasTest, ALongTrackIsDrawnThroughItsPoints)
     }
 }
 
+TEST_P(LogbookTraceCanvasTest, AKeptPictureLaysTheSamePixelsAsTheDrawingItself)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<LogbookTracePoint> track;
+        QSizeF size;
+        double scale;
+    };
+    const std::vector<Case> cases{
+        {"whole pixels", {{47.60, -3.40}, {47.62, -3.36}, {47.61, -3.30}}, {320, 240}, 1},
+        // a card's thumbnail: a height of a quarter pixel more than a whole one
+        {"fractional size", {{47.60, -3.40}, {47.62, -3.36}, {47.61, -3.30}}, {295, 221.25}, 1},
+        {"scaled painter", {{47.60, -3.40}, {47.62, -3.36}, {47.61, -3.30}}, {221.5, 166.125}, 1.5},
+        {"unavailable track", {{47.60, -3.40}}, {320, 240}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogbookTracePictures pictures;
+        LogbookTraceCanvas drawn;
+        drawn.setTrace(c.track);
+        const QImage direct = paintTraceScaled(drawn, c.size, c.scale);
+        LogbookTraceCanvas first;
+        first.setTrace(c.track);
+        first.setPictures(&pictures, u"day-1"_s);
+        EXPECT_EQ(paintTraceScaled(first, c.size, c.scale), direct) << "drawn into the picture it keeps";
+        ASSERT_EQ(pictures.size(), 1u);
+        LogbookTraceCanvas again;
+        again.setTrace(c.track);
+        again.setPictures(&pictures, u"day-1"_s);
+        EXPECT_EQ(paintTraceScaled(again, c.size, c.scale), direct) << "laid from the kept picture";
+        EXPECT_EQ(pictures.size(), 1u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, LogbookTraceCanvasTest, TestQuick::kThemes, TestQuick::themeName);
+
+TEST(LogbookTracePicturesTest, ATrackIsDrawnAgainForAnythingItsPictureDidNotShow)
+{
+    const std::vector<LogbookTracePoint> track{{47.60, -3.40}, {47.62, -3.36}};
+    LogbookTracePictures pictures;
+    LogbookTraceCanvas canvas;
+    canvas.setPictures(&pictures, u"day-1"_s);
+    canvas.setTrace(track);
+    paintTrace(canvas, {320, 240});
+    paintTrace(canvas, {320, 240});
+    EXPECT_EQ(pictures.size(), 1u) << "the same drawing is kept once";
+
+    canvas.setTrace({{47.60, -3.40}, {47.63, -3.36}});
+    const QImage moved = paintTrace(canvas, {320, 240});
+    EXPECT_EQ(pictures.size(), 2u) << "the day's track grew";
+    LogbookTraceCanvas drawn;
+    drawn.setTrace({{47.60, -3.40}, {47.63, -3.36}});
+    EXPECT_EQ(moved, paintTrace(drawn, {320, 240}));
+
+    paintTrace(canvas, {300, 225});
+    EXPECT_EQ(pictures.size(), 3u) << "another size";
+    ThemeStore::shared().setPreference(ThemeStore::Preference::NightRed);
+    paintTrace(canvas, {300, 225});
+    ThemeStore::shared().setPreference(ThemeStore::Preference::Light);
+    EXPECT_EQ(pictures.size(), 4u) << "another theme";
+    canvas.setPictures(&pictures, u"day-2"_s);
+    paintTrace(canvas, {300, 225});
+    EXPECT_EQ(pictures.size(), 5u) << "another outing";
+
+    // A canvas marking journal entries draws them each time and keeps nothing.
+    canvas.setEntries({traceEntry(LogbookCategory::observation, u"note"_s, 47.61, -3.38)});
+    paintTrace(canvas, {300, 225});
+    EXPECT_EQ(pictures.size(), 5u);
+}
+
+TEST(LogbookTracePicturesTest, TheLeastRecentlyUsedGoFirstPastTheBound)
+{
+    // a picture of 1 MiB: eight fit in the bound
+    const auto picture = [] { return QImage(512, 512, QImage::Format_ARGB32_Premultiplied); };
+    const auto key = [](int i) { return LogbookTracePictures::Key{QString::number(i)}; };
+    LogbookTracePictures pictures;
+    for (int i = 0; i < 8; ++i)
+        pictures.keep(key(i), picture());
+    EXPECT_EQ(pictures.size(), 8u);
+    EXPECT_NE(pictures.find(key(0)), nullptr); // now the most recently used
+    pictures.keep(key(8), picture());
+    EXPECT_EQ(pictures.size(), 8u);
+    EXPECT_EQ(pictures.find(key(1)), nullptr) << "the least recently used went";
+    EXPECT_NE(pictures.find(key(0)), nullptr);
+    EXPECT_NE(pictures.find(key(8)), nullptr);
+    pictures.keep(key(8), picture());
+    EXPECT_EQ(pictures.size(), 8u) << "kept again in place of the one before";
+    pictures.clear();
+    EXPECT_EQ(pictures.find(key(0)), nullptr);
+}
 
 TEST(LogbookTraceProjectionTest, ALineAlongAParallelSitsHalfwayDown)
 {
