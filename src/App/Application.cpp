@@ -184,6 +184,19 @@ void Application::chooseBrowserCompositing()
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", chosen);
 }
 
+QByteArray Application::pageHeapFlags(const QByteArray &flags)
+{
+    if (flags.contains("--js-flags"))
+        return flags;
+    static constexpr char kSmallYoungGeneration[] = "--js-flags=--max-semi-space-size=1";
+    return flags.isEmpty() ? QByteArray(kSmallYoungGeneration) : flags + ' ' + kSmallYoungGeneration;
+}
+
+void Application::limitPageHeap()
+{
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", pageHeapFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")));
+}
+
 void Application::limitSoftwareRasterThreads()
 {
     if (!qEnvironmentVariableIsSet("LP_NUM_THREADS"))

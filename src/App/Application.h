@@ -39,6 +39,16 @@ void useFrenchFormats();
  * choose the compositing, and a GPU, are left as they are.
  */
 [[nodiscard]] QByteArray browserFlags(const QByteArray &flags, const QString &glRenderer);
+
+/**
+ * The web engine's flags with the map pages' JavaScript young generation kept to a megabyte a
+ * half: it otherwise grows to sixteen under the particles' steady garbage and stays there, in
+ * the shown map's renderer and in the services page's. Some 10 MB less for no CPU that shows.
+ * Flags that already set the JavaScript engine's are left as they are.
+ */
+[[nodiscard]] QByteArray pageHeapFlags(const QByteArray &flags);
+/** Sets `pageHeapFlags` in QTWEBENGINE_CHROMIUM_FLAGS; before the first web content. */
+void limitPageHeap();
 /**
  * Reads the renderer of the application's shared OpenGL context and sets the web engine's flags
  * from it; before the first web content, after the application is made.

@@ -90,6 +90,13 @@ TEST(AppStartTest, TheBrowserComposesOnTheCPUWhereOpenGLDrawsInSoftware)
         EXPECT_EQ(Application::browserFlags(row.flags, row.renderer), row.expected) << row.renderer.toStdString();
 }
 
+TEST(AppStartTest, TheMapPagesKeepASmallYoungGenerationUnlessTheFlagsSetTheirEngines)
+{
+    EXPECT_EQ(Application::pageHeapFlags(""), "--js-flags=--max-semi-space-size=1");
+    EXPECT_EQ(Application::pageHeapFlags("--ignore-gpu-blocklist"), "--ignore-gpu-blocklist --js-flags=--max-semi-space-size=1");
+    EXPECT_EQ(Application::pageHeapFlags("--js-flags=--expose-gc"), "--js-flags=--expose-gc");
+}
+
 TEST(AppStartTest, RasterThreadsAndMallocArenasAreTwoUnlessTheUserChoseACount)
 {
     const struct

@@ -10,6 +10,7 @@ int main(int argc, char *argv[])
 {
     Application::shareMallocArenas();
     Application::limitSoftwareRasterThreads();
+    Application::limitPageHeap();
     // The map's web views share the application's graphics context: set up before the application.
     QtWebEngineQuick::initialize();
     // QApplication rather than QGuiApplication: the chart views need the widgets module.
