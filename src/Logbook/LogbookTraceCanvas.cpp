@@ -91,11 +91,11 @@ QPolygonF traceSimplified(const QPolygonF &points, double tolerance)
     return simplified;
 }
 
-/** A filled circle with a white outline. */
-void traceDot(QPainter *painter, QPointF centre, double radius, const QColor &fill, double outline)
+/** A filled circle with an outline in `light`. */
+void traceDot(QPainter *painter, QPointF centre, double radius, const QColor &fill, const QColor &light, double outline)
 {
     painter->setBrush(fill);
-    painter->setPen(QPen(Qt::white, outline));
+    painter->setPen(QPen(light, outline));
     painter->drawEllipse(centre, radius, radius);
 }
 
@@ -292,6 +292,9 @@ void LogbookTraceCanvas::paintTrack(QPainter *painter) const
 {
     const PLPalette &palette = Theme::shared().palette();
     const Projector project = projector(m_fit, QSizeF(width(), height()), kPadding);
+    const bool nightRed = Theme::shared().theme() == PLTheme::NightRed;
+    // the halo and the dots' rims: white, the palette's ink at night
+    const QColor light = nightRed ? palette.ink : QColor(Qt::white);
 
     // Points closer than a pixel to the last one kept add nothing to see but cost the stroker
     // a round join each: a long track on a small canvas keeps one per pixel it moves.
@@ -305,7 +308,7 @@ void LogbookTraceCanvas::paintTrack(QPainter *painter) const
             line << at;
     }
     // The halo lies over the background and the faint grid: laid over the background alone.
-    const QColor halo = traceOver(Qt::white, 0.85, palette.panelAlt);
+    const QColor halo = traceOver(light, 0.85, palette.panelAlt);
     painter->setBrush(Qt::NoBrush);
     painter->setPen(QPen(halo, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     line = traceSimplified(line, kTraceTolerance);
@@ -313,13 +316,12 @@ void LogbookTraceCanvas::paintTrack(QPainter *painter) const
     painter->setPen(QPen(palette.brand, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->drawPolyline(line);
 
-    traceDot(painter, project.place(m_fit.front()), kTraceMarkRadius, palette.ok, 2);
-    traceDot(painter, project.place(m_fit[m_trackCount - 1]), kTraceMarkRadius, palette.warn, 2);
+    traceDot(painter, project.place(m_fit.front()), kTraceMarkRadius, palette.ok, light, 2);
+    traceDot(painter, project.place(m_fit[m_trackCount - 1]), kTraceMarkRadius, palette.warn, light, 2);
 
-    const bool nightRed = Theme::shared().theme() == PLTheme::NightRed;
     for (const auto &[index, at] : m_located) {
         const LogbookEntry &entry = m_entries[index];
         const QString hex = LogbookCatalog::meta(entry.category).tint(palette.brand.name(), nightRed);
-        traceDot(painter, project.place(at), entry.isMob() ? kTraceMobRadius : kTraceDotRadius, Color::fromHex(hex), 1.5);
+        traceDot(painter, project.place(at), entry.isMob() ? kTraceMobRadius : kTraceDotRadius, Color::fromHex(hex), light, 1.5);
     }
 }

@@ -136,6 +136,17 @@ TEST_P(LogbookScreenViewTest, ShowsTheCachedListThenLoadsAndOpensAnOutingWithout
     const QQuickItem *record = scene.item(u"logbookCardRecord"_s);
     ASSERT_TRUE(card && record);
     EXPECT_LE(record->mapToItem(card, QPointF(record->width(), 0)).x(), card->width() - 13);
+    if (GetParam().theme == PLPalette::Theme::NightRed) {
+        // every colour of the night-red palette is red with far less green: nothing white
+        const QRectF box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        const QImage shown = scene.grab().copy(box.toAlignedRect());
+        int bright = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                bright += qGreen(shown.pixel(x, y)) > 0xa0;
+        }
+        EXPECT_EQ(bright, 0) << "pixels with the green of white on the card";
+    }
     scene.screenshot(u"logbook"_s, u"screen-wide"_s);
 
     // a day's menu only opens it

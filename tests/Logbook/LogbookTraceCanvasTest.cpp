@@ -106,8 +106,9 @@ TEST_P(LogbookTraceCanvasTest, TwoIdenticalPointsMeetAtTheFitsCornerWithTheEndOn
     EXPECT_NEAR(at.y(), 20, 1e-6);
     EXPECT_EQ(image.pixelColor(60, 20), palette.warn);
     EXPECT_EQ(image.pixelColor(59, 19), palette.warn);
-    // The white outline around it, 5 from the centre.
-    EXPECT_EQ(image.pixelColor(60, 24).rgb(), QColor(Qt::white).rgb());
+    // The outline around it, 5 from the centre: white, the palette's ink at night.
+    const QColor rim = GetParam().theme == PLPalette::Theme::NightRed ? palette.ink : QColor(Qt::white);
+    EXPECT_EQ(image.pixelColor(60, 24).rgb(), rim.rgb());
     EXPECT_EQ(tracePixelsOtherThan(image, kLabelBox, palette.panelAlt), 0) << "no label with two points";
 }
 

@@ -19,6 +19,8 @@ T.Button {
     signal remove()
 
     readonly property bool navigation: card.outing.navigation
+    // what is written on the thumbnail's dark chips: white, the palette's ink at night
+    readonly property color chipInk: Theme.name === "nightRed" ? Theme.palette.ink : "white"
 
     objectName: "logbookOutingCard"
     padding: 0
@@ -88,13 +90,13 @@ T.Button {
             text: parent.label
             textFormat: Text.PlainText
             font.pixelSize: 9
-            color: "white"
+            color: card.chipInk
         }
         Text {
             text: parent.value
             textFormat: Text.PlainText
             font: Theme.mono(12, Font.Medium)
-            color: "white"
+            color: card.chipInk
         }
     }
 
@@ -150,7 +152,7 @@ T.Button {
                     text: card.outing.duration
                     textFormat: Text.PlainText
                     font: Theme.ui(11, Font.DemiBold)
-                    color: "white"
+                    color: card.chipInk
                 }
             }
             // made only for an outing with wind figures
@@ -175,7 +177,7 @@ T.Button {
                         PLSymbol {
                             anchors.verticalCenter: parent.verticalCenter
                             name: "wind"
-                            color: "white"
+                            color: card.chipInk
                         }
                         WindFigure {
                             anchors.verticalCenter: parent.verticalCenter
@@ -194,7 +196,7 @@ T.Button {
                             PLSymbol {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: "location.north.fill"
-                                color: "white"
+                                color: card.chipInk
                                 rotation: card.outing.windRotation
                             }
                             Text {
@@ -203,7 +205,7 @@ T.Button {
                                 text: card.outing.windDirection
                                 textFormat: Text.PlainText
                                 font: Theme.mono(12, Font.Medium)
-                                color: "white"
+                                color: card.chipInk
                             }
                         }
                     }
@@ -402,7 +404,7 @@ T.Button {
                         text: "Modifier"
                         textFormat: Text.PlainText
                         font: Theme.ui(11, Font.DemiBold)
-                        color: "white"
+                        color: card.chipInk
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                     }
@@ -424,7 +426,7 @@ T.Button {
                     }
                     contentItem: PLSymbol {
                         name: "trash"
-                        color: "white"
+                        color: card.chipInk
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                     }
