@@ -259,6 +259,24 @@ TEST_P(NavCardsViewTest, MapPointMenuEntries)
     EXPECT_EQ(model->panelId(), u"measure"_s) << "cancel changes nothing else";
 }
 
+TEST_P(NavCardsViewTest, TheRailsCountCapsuleHasNoWhiteAtNight)
+{
+    ASSERT_TRUE(open("NavRailIcon { x: 10; y: 10; systemImage: \"bell\"; countText: \"12\" }", QSize(80, 80)));
+    m_scene.settle();
+    QQuickItem *capsule = item(u"railCount"_s);
+    ASSERT_TRUE(capsule);
+    const QImage shown = m_scene.grab().copy(capsule->mapRectToScene(QRectF(0, 0, capsule->width(), capsule->height())).toAlignedRect());
+    int bright = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            bright += qGreen(shown.pixel(x, y)) > 0xa0;
+    }
+    if (GetParam().theme == PLPalette::Theme::NightRed)
+        EXPECT_EQ(bright, 0) << "every colour of the night-red palette has far less green than white";
+    else
+        EXPECT_GT(bright, 0) << "the count in white by day";
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, NavCardsViewTest, TestQuick::kThemes, TestQuick::themeName);
 
 } // namespace

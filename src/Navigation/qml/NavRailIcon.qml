@@ -59,7 +59,7 @@ T.AbstractButton {
             width: Math.max(16, countLabel.implicitWidth + 8)
             height: 16
             radius: 8
-            color: "#E5484D"
+            color: Theme.name === "nightRed" ? Theme.palette.danger : "#E5484D"
 
             Text {
                 id: countLabel
@@ -67,7 +67,7 @@ T.AbstractButton {
                 text: control.countText
                 textFormat: Text.PlainText
                 font: Theme.mono(9, Font.Bold)
-                color: "white"
+                color: Theme.name === "nightRed" ? Theme.palette.onBrand : "white"
             }
         }
         Rectangle {
