@@ -1,3 +1,4 @@
+#include "BundleReplies.h"
 #include "MapEngineFixture.h"
 
 #include "Engine/EngineScheme.h"
@@ -144,27 +145,17 @@ TEST_F(MapEngineTest, TheLandHoldsTheCoastAndIslandsOfTheCruisingGround)
 TEST_F(MapEngineTest, ReadsItsLandByRangesByTheWholeFileOrNotAtAll)
 {
     enum class Serving { Ranges, WholeFile, TilesCutShort };
-    const QString folder = EngineScheme::defaultEngineFolder();
     for (const Serving serving : {Serving::Ranges, Serving::WholeFile, Serving::TilesCutShort}) {
         SCOPED_TRACE(int(serving));
         ScriptedHttpServer server;
-        server.setResponder([folder, serving](const RecordedRequest &request) {
-            const QString name = QString::fromUtf8(request.target).section(u'?', 0, 0).section(u'/', -1);
-            QFile file(folder + u'/' + name);
-            if (!request.target.startsWith("/engine/") || !file.open(QIODevice::ReadOnly))
-                return ScriptedReply::json(404, "{}");
-            ScriptedReply reply;
-            const QByteArray type = name.endsWith(u".html") ? "text/html; charset=utf-8"
-                                    : name.endsWith(u".js") ? "text/javascript; charset=utf-8"
-                                    : name.endsWith(u".css") ? "text/css; charset=utf-8"
-                                                             : "application/octet-stream";
-            reply.headers = {{"Content-Type", type}};
+        server.setResponder([serving](const RecordedRequest &request) {
             static const QRegularExpression span(QStringLiteral("^bytes=(\\d+)-(\\d+)$"));
             const QRegularExpressionMatch asked = span.match(QString::fromLatin1(request.header("Range")));
-            if (serving == Serving::WholeFile || !asked.hasMatch()) {
-                reply.body = file.readAll();
-                return reply;
-            }
+            QFile file(BundleReplies::path(request));
+            if (serving == Serving::WholeFile || !asked.hasMatch() || !file.open(QIODevice::ReadOnly))
+                return BundleReplies::whole(request);
+            ScriptedReply reply;
+            reply.headers = {{"Content-Type", EngineScheme::mime(file.fileName())}};
             const qint64 first = asked.captured(1).toLongLong();
             const qint64 last = std::min(asked.captured(2).toLongLong(), file.size() - 1);
             file.seek(first);

@@ -1,6 +1,7 @@
 // Overlay features drawn by MapLibre with WebGL in a shown window: dashed and cased lines,
 // marks with their letter, labels without a mark, and the labels of a dot on a mark. Skipped offscreen, where Chromium cannot
 // draw; ctest runs it again under a virtual X server where a page that cannot draw fails it.
+#include "BundleReplies.h"
 #include "MapEngineFixture.h"
 #include "ShownMap.h"
 
@@ -324,22 +325,8 @@ TEST_F(OverlayDrawTest, AFewPixelsOfFollowingDrawOneFrameAndALongerMoveEases)
 TEST_F(OverlayDrawTest, OverlaysAreDrawnBeforeTheLandArrives)
 {
     ScriptedHttpServer server;
-    const QString folder = EngineScheme::defaultEngineFolder();
-    server.setResponder([folder](const RecordedRequest &request) {
-        const QString name = QString::fromUtf8(request.target).section(u'?', 0, 0).section(u'/', -1);
-        if (name == u"land.tiles")
-            return ScriptedReply::stall();
-        QFile file(folder + u'/' + name);
-        if (!request.target.startsWith("/engine/") || !file.open(QIODevice::ReadOnly))
-            return ScriptedReply::json(404, "{}");
-        ScriptedReply reply;
-        const QByteArray type = name.endsWith(u".html") ? "text/html; charset=utf-8"
-                                : name.endsWith(u".js") ? "text/javascript; charset=utf-8"
-                                : name.endsWith(u".css") ? "text/css; charset=utf-8"
-                                                         : "application/octet-stream";
-        reply.headers = {{"Content-Type", type}};
-        reply.body = file.readAll();
-        return reply;
+    server.setResponder([](const RecordedRequest &request) {
+        return BundleReplies::path(request).endsWith(u"/land.tiles") ? ScriptedReply::stall() : BundleReplies::whole(request);
     });
     const QUrl base = server.baseUrl();
     ShownMap map(network, MapEngine::Origin{server.url(u"/engine/map.html"_qs),
