@@ -13,7 +13,6 @@
 #include "Support/ThemedScene.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
