@@ -120,6 +120,16 @@ QString Theme::ownColor(const QString &hex) const
     return m_theme == PLTheme::NightRed ? m_palette.nightOf(QColor(hex)).name() : hex;
 }
 
+QColor Theme::overScrim() const
+{
+    return m_theme == PLTheme::NightRed ? m_palette.ink : QColor(Qt::white);
+}
+
+QColor Theme::overTint() const
+{
+    return m_theme == PLTheme::NightRed ? m_palette.onBrand : QColor(Qt::white);
+}
+
 QString Theme::name() const
 {
     switch (m_theme) {

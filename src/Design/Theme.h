@@ -25,6 +25,8 @@ class Theme : public QObject
     Q_PROPERTY(PLGlassStyle glass READ glass NOTIFY glassChanged)
     Q_PROPERTY(bool dark READ isDark NOTIFY darkChanged)
     Q_PROPERTY(QString name READ name NOTIFY paletteChanged)
+    Q_PROPERTY(QColor overScrim READ overScrim NOTIFY paletteChanged)
+    Q_PROPERTY(QColor overTint READ overTint NOTIFY paletteChanged)
     Q_PROPERTY(PLFontStyles fonts READ fonts CONSTANT)
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
 
@@ -48,6 +50,10 @@ public:
      * unchanged by day, the palette's colour of its hue in night red (PLPalette::nightOf).
      */
     [[nodiscard]] QString ownColor(const QString &hex) const;
+    /** What is written over a dark translucent scrim (a picture's chips): white, the ink at night. */
+    [[nodiscard]] QColor overScrim() const;
+    /** What is written over a badge of a strong colour: white, the dark ink of the brand at night. */
+    [[nodiscard]] QColor overTint() const;
     [[nodiscard]] const PLFontStyles &fonts() const { return m_fonts; }
     [[nodiscard]] bool reduceMotion() const;
 

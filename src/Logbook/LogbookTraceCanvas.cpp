@@ -293,8 +293,8 @@ void LogbookTraceCanvas::paintTrack(QPainter *painter) const
     const PLPalette &palette = Theme::shared().palette();
     const Projector project = projector(m_fit, QSizeF(width(), height()), kPadding);
     const bool nightRed = Theme::shared().theme() == PLTheme::NightRed;
-    // the halo and the dots' rims: white, the palette's ink at night
-    const QColor light = nightRed ? palette.ink : QColor(Qt::white);
+    // the halo and the dots' rims, over the canvas as the chips' texts over their scrim
+    const QColor light = Theme::shared().overScrim();
 
     // Points closer than a pixel to the last one kept add nothing to see but cost the stroker
     // a round join each: a long track on a small canvas keeps one per pixel it moves.

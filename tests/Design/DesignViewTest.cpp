@@ -140,6 +140,8 @@ TEST_F(DesignViewTest, OneThemeSwitchRestylesEveryComponent)
     EXPECT_EQ(colorOf(child(u"bannerWash"_s)), night.danger);
     EXPECT_DOUBLE_EQ(child(u"bannerWash"_s)->opacity(), 0.1);
     EXPECT_EQ(colorOf(child(u"symbol"_s)), night.ink);
+    EXPECT_EQ(Theme::shared().overScrim(), night.ink);
+    EXPECT_EQ(Theme::shared().overTint(), night.onBrand);
 
     ThemeStore::shared().setPreference(Preference::NightRed);
     EXPECT_EQ(changed.count(), 1) << "an equal preference notifies nothing";
@@ -147,6 +149,8 @@ TEST_F(DesignViewTest, OneThemeSwitchRestylesEveryComponent)
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(colorOf(child(u"card"_s)), PLPalette::resolve(PLTheme::Dark).panel);
     EXPECT_TRUE(Theme::shared().isDark());
+    EXPECT_EQ(Theme::shared().overScrim(), QColor(Qt::white)) << "white by day, dark or light";
+    EXPECT_EQ(Theme::shared().overTint(), QColor(Qt::white));
 }
 
 TEST_F(DesignViewTest, QmlChoosesTheThemeThroughTheStore)

@@ -24,6 +24,6 @@ Rectangle {
         name: badge.meta.symbol || ""
         size: badge.size * 0.48
         font.weight: Font.DemiBold
-        color: Theme.name === "nightRed" ? Theme.palette.onBrand : "white"
+        color: Theme.overTint
     }
 }

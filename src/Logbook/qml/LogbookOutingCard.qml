@@ -19,8 +19,6 @@ T.Button {
     signal remove()
 
     readonly property bool navigation: card.outing.navigation
-    // what is written on the thumbnail's dark chips: white, the palette's ink at night
-    readonly property color chipInk: Theme.name === "nightRed" ? Theme.palette.ink : "white"
 
     objectName: "logbookOutingCard"
     padding: 0
@@ -90,13 +88,13 @@ T.Button {
             text: parent.label
             textFormat: Text.PlainText
             font.pixelSize: 9
-            color: card.chipInk
+            color: Theme.overScrim
         }
         Text {
             text: parent.value
             textFormat: Text.PlainText
             font: Theme.mono(12, Font.Medium)
-            color: card.chipInk
+            color: Theme.overScrim
         }
     }
 
@@ -152,7 +150,7 @@ T.Button {
                     text: card.outing.duration
                     textFormat: Text.PlainText
                     font: Theme.ui(11, Font.DemiBold)
-                    color: card.chipInk
+                    color: Theme.overScrim
                 }
             }
             // made only for an outing with wind figures
@@ -177,7 +175,7 @@ T.Button {
                         PLSymbol {
                             anchors.verticalCenter: parent.verticalCenter
                             name: "wind"
-                            color: card.chipInk
+                            color: Theme.overScrim
                         }
                         WindFigure {
                             anchors.verticalCenter: parent.verticalCenter
@@ -196,7 +194,7 @@ T.Button {
                             PLSymbol {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: "location.north.fill"
-                                color: card.chipInk
+                                color: Theme.overScrim
                                 rotation: card.outing.windRotation
                             }
                             Text {
@@ -205,7 +203,7 @@ T.Button {
                                 text: card.outing.windDirection
                                 textFormat: Text.PlainText
                                 font: Theme.mono(12, Font.Medium)
-                                color: card.chipInk
+                                color: Theme.overScrim
                             }
                         }
                     }
@@ -404,7 +402,7 @@ T.Button {
                         text: "Modifier"
                         textFormat: Text.PlainText
                         font: Theme.ui(11, Font.DemiBold)
-                        color: card.chipInk
+                        color: Theme.overScrim
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                     }
@@ -426,7 +424,7 @@ T.Button {
                     }
                     contentItem: PLSymbol {
                         name: "trash"
-                        color: card.chipInk
+                        color: Theme.overScrim
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                     }

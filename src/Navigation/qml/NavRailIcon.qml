@@ -67,7 +67,7 @@ T.AbstractButton {
                 text: control.countText
                 textFormat: Text.PlainText
                 font: Theme.mono(9, Font.Bold)
-                color: Theme.name === "nightRed" ? Theme.palette.onBrand : "white"
+                color: Theme.overTint
             }
         }
         Rectangle {
