@@ -6,9 +6,8 @@
 #include "Core/AppConfig.h"
 
 #include "Support/DevServer.h"
+#include "Support/ScriptedHttpServer.h"
 #include "Support/TestAsync.h"
-
-#include <QtNetwork/QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -28,11 +27,7 @@ TEST(PasswordFormsTest, ResetLinkRequestShowsTheSentStateOrOneFixedText)
     EXPECT_TRUE(form.error().isEmpty());
 
     // A server nobody answers on: whatever the cause, the same text.
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 port = closed.serverPort();
-    closed.close();
-    ASSERT_TRUE(AppConfig::setBaseURL(u"http://127.0.0.1:%1"_s.arg(port)));
+    ASSERT_TRUE(AppConfig::setBaseURL(closedLoopbackUrl().toString()));
     PasswordForgotForm failing;
     failing.setEmail(u"sans-arobase"_s); // Return sends even what the button refuses
     EXPECT_FALSE(failing.canRequest());

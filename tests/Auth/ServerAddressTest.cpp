@@ -5,7 +5,6 @@
 #include "Support/ScriptedHttpServer.h"
 #include "Support/TestAsync.h"
 
-#include <QtNetwork/QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -151,13 +150,7 @@ TEST(HealthFailureTest, SilentServerTimesOutOnTheClock)
 
 TEST(HealthFailureTest, ClosedPortIsRefused)
 {
-    quint16 port = 0;
-    {
-        QTcpServer listener;
-        ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
-        port = listener.serverPort();
-    }
-    const QUrl base(QStringLiteral("http://127.0.0.1:") + QString::number(port));
+    const QUrl base = closedLoopbackUrl();
     EXPECT_EQ(TestAsync::await(ServerAddress::health(base, Clock::shared())),
               ServerProbe::failed(QStringLiteral("Connexion refusée par l'hôte.")));
 }

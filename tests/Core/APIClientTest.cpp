@@ -420,7 +420,10 @@ TEST_P(RedirectTest, CookieNeverFollowsToAnotherOrigin)
         EXPECT_TRUE(client.isAuthenticated());
     } else {
         EXPECT_EQ(TestAsync::await(runAuthenticated(client, c.runner, QStringLiteral("file"))), 200);
-        ASSERT_EQ(server.requests().size(), 2);
+        QByteArrayList targets;
+        for (const RecordedRequest &request : server.requests())
+            targets << request.method + ' ' + request.target;
+        ASSERT_EQ(server.requests().size(), 2) << targets.join(", ").constData();
         EXPECT_EQ(server.requests()[1].target, "/api/v1/moved");
         EXPECT_EQ(server.requests()[1].header("Cookie"), "pelorin_session=abc");
     }

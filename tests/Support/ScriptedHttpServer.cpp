@@ -2,8 +2,11 @@
 
 #include "Core/Clock.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
+#include <atomic>
 #include <optional>
 #include <stdexcept>
 
@@ -57,12 +60,21 @@ std::optional<RecordedRequest> takeRequest(QByteArray &buffer)
 
 } // namespace
 
+quint16 closedLoopbackPort()
+{
+    static std::atomic<quint32> turn = quint32(QCoreApplication::applicationPid());
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const auto port = quint16(20000 + (turn++ * 7919U) % 12000);
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, port))
+            return port;
+    }
+    throw std::runtime_error("closedLoopbackPort: no free port below the kernel's range");
+}
+
 QUrl closedLoopbackUrl()
 {
-    QTcpServer closed;
-    if (!closed.listen(QHostAddress::LocalHost))
-        throw std::runtime_error("closedLoopbackUrl: " + closed.errorString().toStdString());
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedLoopbackPort()));
 }
 
 ScriptedReply ScriptedReply::json(int status, const QByteArray &body)

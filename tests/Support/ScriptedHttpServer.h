@@ -16,7 +16,13 @@
 class Clock;
 class QTcpSocket;
 
-/** http://127.0.0.1:<port> of a loopback port that was free a moment ago and has no listener now. */
+/**
+ * A loopback port nobody listens on: connections to it are refused. Taken below the range the
+ * kernel hands out for port 0, so that no test server, here or in a test program running beside
+ * this one, can be listening there by the time something connects to it.
+ */
+[[nodiscard]] quint16 closedLoopbackPort();
+/** http://127.0.0.1:<port> of `closedLoopbackPort`. */
 [[nodiscard]] QUrl closedLoopbackUrl();
 
 /** One scripted answer of the ScriptedHttpServer. */

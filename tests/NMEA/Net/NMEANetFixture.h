@@ -6,9 +6,9 @@
 #include "Core/NetworkMonitor.h"
 #include "NMEA/Net/NMEAConnectionManager.h"
 #include "NMEA/Store/BoatDataStore.h"
+#include "Support/ScriptedHttpServer.h"
 #include "Support/TestAsync.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QTcpServer>
@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -129,23 +128,10 @@ private:
     QUdpSocket m_socket;
 };
 
-/**
- * A loopback port nobody listens on: connections to it are refused. Taken below the range the
- * kernel hands out for port 0, so that no test server here or in a test running beside this
- * one can be listening there by the time something connects to it.
- */
+/** A loopback port nobody listens on: connections to it are refused. */
 inline quint16 closedPort()
 {
-    static std::atomic<quint32> turn = quint32(QCoreApplication::applicationPid());
-    for (int attempt = 0; attempt < 64; ++attempt) {
-        const quint16 port = quint16(20000 + (turn++ * 7919u) % 12000);
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::LocalHost, port))
-            return port;
-    }
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+    return closedLoopbackPort();
 }
 
 /** A free UDP port on every address, for a listener to bind. */
