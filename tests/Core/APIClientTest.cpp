@@ -422,7 +422,8 @@ TEST_P(RedirectTest, CookieNeverFollowsToAnotherOrigin)
         EXPECT_EQ(TestAsync::await(runAuthenticated(client, c.runner, QStringLiteral("file"))), 200);
         QByteArrayList targets;
         for (const RecordedRequest &request : server.requests())
-            targets << request.method + ' ' + request.target;
+            targets << request.method + ' ' + request.target + " on connection " + QByteArray::number(request.connection)
+                           + (request.header("Cookie").isNull() ? " without cookie" : " with cookie");
         ASSERT_EQ(server.requests().size(), 2) << targets.join(", ").constData();
         EXPECT_EQ(server.requests()[1].target, "/api/v1/moved");
         EXPECT_EQ(server.requests()[1].header("Cookie"), "pelorin_session=abc");
