@@ -424,9 +424,18 @@ TEST_P(RedirectTest, CookieNeverFollowsToAnotherOrigin)
         for (const RecordedRequest &request : server.requests())
             targets << request.method + ' ' + request.target + " on connection " + QByteArray::number(request.connection)
                            + (request.header("Cookie").isNull() ? " without cookie" : " with cookie");
-        ASSERT_EQ(server.requests().size(), 2) << targets.join(", ").constData();
-        EXPECT_EQ(server.requests()[1].target, "/api/v1/moved");
-        EXPECT_EQ(server.requests()[1].header("Cookie"), "pelorin_session=abc");
+        // Under load Qt's HTTP stack now and then writes the GET a second time on its kept
+        // connection before it follows the redirect (seen: "GET /api/v1/file on connection 1,
+        // GET /api/v1/file on connection 1, GET /api/v1/moved on connection 2"). A GET may be
+        // repeated; what matters is where the session went.
+        QByteArrayList seen;
+        for (const RecordedRequest &request : server.requests()) {
+            seen << request.method + ' ' + request.target;
+            EXPECT_EQ(request.header("Cookie"), "pelorin_session=abc") << targets.join(", ").constData();
+        }
+        EXPECT_EQ(seen.count("GET /api/v1/moved"), 1) << targets.join(", ").constData();
+        EXPECT_GE(seen.count("GET /api/v1/file"), 1) << targets.join(", ").constData();
+        EXPECT_EQ(seen.count("GET /api/v1/moved") + seen.count("GET /api/v1/file"), seen.size()) << targets.join(", ").constData();
     }
 }
 
