@@ -53,6 +53,7 @@ InstrumentsScreenModel::InstrumentsScreenModel(Services services, QObject *paren
     , m_services(std::move(services))
     , m_locationSettings(LocationSettings::find(m_services.settingsSearchPaths))
     , m_linkRows(new InstrumentsRowsModel(this))
+    , m_liveTiles(new InstrumentsRowsModel(this))
     , m_pace(new KpiPace(this))
 {
     const auto useSource = [this](const NMEASourceCandidate &candidate) { use(candidate); };
@@ -169,9 +170,17 @@ void InstrumentsScreenModel::refreshLive()
     QString position;
     if (state && state->positionOrigin)
         position = u"Position affichée : %1"_s.arg(InstrumentsText::originLabel(*state->positionOrigin));
-    if (m_liveIds == ids && m_instrumentsOrigin == instruments && m_plotterWaypoint == waypoint && m_positionOrigin == position)
+    if (m_liveIds != ids) {
+        std::vector<InstrumentsRowsModel::Row> tiles;
+        tiles.reserve(size_t(ids.size()));
+        for (const QString &id : std::as_const(ids))
+            tiles.push_back({id, {}});
+        m_liveTiles->setRows(std::move(tiles));
+        m_liveIds = std::move(ids);
+        Q_EMIT liveIdsChanged();
+    }
+    if (m_instrumentsOrigin == instruments && m_plotterWaypoint == waypoint && m_positionOrigin == position)
         return;
-    m_liveIds = std::move(ids);
     m_instrumentsOrigin = std::move(instruments);
     m_plotterWaypoint = std::move(waypoint);
     m_positionOrigin = std::move(position);
@@ -266,10 +275,11 @@ void InstrumentsScreenModel::refreshRelay()
 {
     const TrackingService &tracking = m_services.tracking;
     bool changed = false;
+    bool figuresChanged = false;
     QString last = u"—"_s;
     if (const auto &at = tracking.lastUploadAtMs())
         last = InstrumentsText::ago(double(m_services.clock.epochMs() - *at) / 1000.0, *at);
-    instrumentsAssign(m_lastUpload, last, changed);
+    instrumentsAssign(m_lastUpload, last, figuresChanged);
     instrumentsAssign(m_tracking, tracking.isTracking(), changed);
     QString label = u"Arrêté"_s;
     PLTone::Tone tone = PLTone::Tone::Neutral;
@@ -295,14 +305,14 @@ void InstrumentsScreenModel::refreshRelay()
                       tracking.state().kind == TrackerState::Kind::Degraded ? tracking.state().message : QString(), changed);
     instrumentsAssign(m_sampleLabel, u"Collecte toutes les %1 s"_s.arg(tracking.sampleIntervalSec()), changed);
     instrumentsAssign(m_sendLabel, u"Envoi toutes les %1 s"_s.arg(tracking.sendIntervalSec()), changed);
-    instrumentsAssign(m_queuedCount, int(std::min<qint64>(tracking.queuedCount(), std::numeric_limits<int>::max())), changed);
+    instrumentsAssign(m_queuedCount, int(std::min<qint64>(tracking.queuedCount(), std::numeric_limits<int>::max())), figuresChanged);
     instrumentsAssign(m_session,
                       tracking.isTracking() ? InstrumentsText::session(tracking.sessionDistanceNm(), tracking.sessionMaxSog())
-                                            : QString(), changed);
-    instrumentsAssign(m_canClearQueue, tracking.queuedCount() >= 1 && !tracking.isTracking(), changed);
+                                            : QString(), figuresChanged);
+    instrumentsAssign(m_canClearQueue, tracking.queuedCount() >= 1 && !tracking.isTracking(), figuresChanged);
     instrumentsAssign(m_clearQueueMessage,
-                      u"Les %1 points en attente ne sont nulle part ailleurs : ils seront perdus."_s.arg(tracking.queuedCount()), changed);
-    instrumentsAssign(m_sentPoints, int(std::min<qint64>(tracking.sentPoints(), std::numeric_limits<int>::max())), changed);
+                      u"Les %1 points en attente ne sont nulle part ailleurs : ils seront perdus."_s.arg(tracking.queuedCount()), figuresChanged);
+    instrumentsAssign(m_sentPoints, int(std::min<qint64>(tracking.sentPoints(), std::numeric_limits<int>::max())), figuresChanged);
 
     const AuthStore *auth = m_services.auth;
     const std::optional<PLVessel> vessel = auth ? auth->selectedVessel() : std::nullopt;
@@ -320,6 +330,8 @@ void InstrumentsScreenModel::refreshRelay()
                       m_services.settings.value(QLatin1String(NMEAConnectionManager::kShareAISKey), false).toBool(), changed);
     if (changed)
         Q_EMIT relayChanged();
+    if (figuresChanged)
+        Q_EMIT relayFiguresChanged();
 }
 
 void InstrumentsScreenModel::requestClearQueue()

@@ -60,7 +60,8 @@ class InstrumentsScreenModel : public QObject
     Q_PROPERTY(InstrumentsRowsModel *linkRows READ linkRows CONSTANT)
     Q_PROPERTY(QString sentenceLine READ sentenceLine NOTIFY sentenceLineChanged)
     Q_PROPERTY(QVariantList dataKinds READ dataKinds NOTIFY dataKindsChanged)
-    Q_PROPERTY(QStringList liveIds READ liveIds NOTIFY liveChanged)
+    Q_PROPERTY(QStringList liveIds READ liveIds NOTIFY liveIdsChanged)
+    Q_PROPERTY(InstrumentsRowsModel *liveTiles READ liveTiles CONSTANT)
     Q_PROPERTY(KpiPace *pace READ pace CONSTANT)
     Q_PROPERTY(QString instrumentsOrigin READ instrumentsOrigin NOTIFY liveChanged)
     Q_PROPERTY(QString plotterWaypoint READ plotterWaypoint NOTIFY liveChanged)
@@ -74,13 +75,13 @@ class InstrumentsScreenModel : public QObject
     Q_PROPERTY(QString degradedMessage READ degradedMessage NOTIFY relayChanged)
     Q_PROPERTY(QString sampleLabel READ sampleLabel NOTIFY relayChanged)
     Q_PROPERTY(QString sendLabel READ sendLabel NOTIFY relayChanged)
-    Q_PROPERTY(int queuedCount READ queuedCount NOTIFY relayChanged)
-    Q_PROPERTY(QString lastUpload READ lastUpload NOTIFY relayChanged)
-    Q_PROPERTY(QString session READ session NOTIFY relayChanged)
-    Q_PROPERTY(bool canClearQueue READ canClearQueue NOTIFY relayChanged)
+    Q_PROPERTY(int queuedCount READ queuedCount NOTIFY relayFiguresChanged)
+    Q_PROPERTY(QString lastUpload READ lastUpload NOTIFY relayFiguresChanged)
+    Q_PROPERTY(QString session READ session NOTIFY relayFiguresChanged)
+    Q_PROPERTY(bool canClearQueue READ canClearQueue NOTIFY relayFiguresChanged)
     Q_PROPERTY(bool confirmingClearQueue READ confirmingClearQueue NOTIFY confirmingClearQueueChanged)
-    Q_PROPERTY(QString clearQueueMessage READ clearQueueMessage NOTIFY relayChanged)
-    Q_PROPERTY(int sentPoints READ sentPoints NOTIFY relayChanged)
+    Q_PROPERTY(QString clearQueueMessage READ clearQueueMessage NOTIFY relayFiguresChanged)
+    Q_PROPERTY(int sentPoints READ sentPoints NOTIFY relayFiguresChanged)
     Q_PROPERTY(QString vesselName READ vesselName NOTIFY relayChanged)
     Q_PROPERTY(bool hasDeviceKey READ hasDeviceKey NOTIFY relayChanged)
     Q_PROPERTY(bool canRenewKey READ canRenewKey NOTIFY relayChanged)
@@ -162,6 +163,9 @@ public:
     [[nodiscard]] KpiPace *pace() const { return m_pace; }
     /** The live readings with a value, in catalogue order. */
     [[nodiscard]] QStringList liveIds() const { return m_liveIds; }
+    /** The same readings as rows labelled by their id: a reading that comes or goes adds or
+     *  takes one tile, the others live on. */
+    [[nodiscard]] InstrumentsRowsModel *liveTiles() const { return m_liveTiles; }
     /** "Instruments : réseau NMEA"; empty without readings or origin. */
     [[nodiscard]] QString instrumentsOrigin() const { return m_instrumentsOrigin; }
     /** The plotter's waypoint row value; empty without one worth a row. */
@@ -265,9 +269,12 @@ Q_SIGNALS:
     void linkStateChanged();
     void sentenceLineChanged();
     void dataKindsChanged();
+    void liveIdsChanged();
     void liveChanged();
     void aisChanged();
     void relayChanged();
+    /** The relay's figures, which move with each point and each second ("Dernier envoi"). */
+    void relayFiguresChanged();
     void confirmingClearQueueChanged();
 
 private:
@@ -302,6 +309,7 @@ private:
     bool m_canReconnect = false;
     bool m_canDisconnect = false;
     InstrumentsRowsModel *m_linkRows = nullptr;
+    InstrumentsRowsModel *m_liveTiles = nullptr;
     KpiPace *m_pace = nullptr;
     QString m_sentenceLine;
     QVariantList m_dataKinds;

@@ -154,25 +154,17 @@ QString BoatCardModel::firstHead() const
     return live() ? u"Dernier"_s : u"Replay"_s;
 }
 
-QVariantList BoatCardModel::cells() const
+QStringList BoatCardModel::cells() const
 {
     const BoatState shown = boat();
     const std::deque<BoatSample> none;
     const std::deque<BoatSample> &samples = m_model ? m_model->telemetryStore().recent() : none;
     const QDateTime now = Clock::shared().now();
-    QVariantList list;
-    int row = 0;
-    for (const auto &[label, field] : {std::pair{u"SOG"_s, &BoatState::sog}, std::pair{u"TWS"_s, &BoatState::tws}}) {
-        const QString texts[] = {QString(label + u" nd"_s), BoatCardRules::figure(shown.*field),
-                                 BoatCardRules::figure(BoatCardRules::average(samples, 30, now, field)),
-                                 BoatCardRules::figure(BoatCardRules::average(samples, 60, now, field))};
-        const QString names[] = {u"label"_s, u"now"_s, u"avg30"_s, u"avg60"_s};
-        for (int column = 0; column < 4; ++column)
-            list.append(QVariantMap{{u"name"_s, QString(QString::number(row) + u'_' + names[column])},
-                                    {u"column"_s, column},
-                                    {u"text"_s, texts[column]}});
-        ++row;
-    }
+    QStringList list;
+    for (const auto &[label, field] : {std::pair{u"SOG"_s, &BoatState::sog}, std::pair{u"TWS"_s, &BoatState::tws}})
+        list << QString(label + u" nd"_s) << BoatCardRules::figure(shown.*field)
+             << BoatCardRules::figure(BoatCardRules::average(samples, 30, now, field))
+             << BoatCardRules::figure(BoatCardRules::average(samples, 60, now, field));
     return list;
 }
 

@@ -56,8 +56,9 @@ class BoatCardModel : public QObject
     Q_PROPERTY(QString timeText READ timeText NOTIFY changed)
     Q_PROPERTY(QString sourceLabel READ sourceLabel NOTIFY changed)
     Q_PROPERTY(QString firstHead READ firstHead NOTIFY changed)
-    /** The figures' grid, row by row (SOG, TWS): [{name, column, text}] of the label, now, 30 min, 1 h. */
-    Q_PROPERTY(QVariantList cells READ cells NOTIFY changed)
+    /** The figures' grid, row by row (SOG, TWS), four texts a row: the label, now, 30 min, 1 h. Always
+     *  eight, so the view keeps its texts and only the ones whose figure moved are laid out again. */
+    Q_PROPERTY(QStringList cells READ cells NOTIFY changed)
     Q_PROPERTY(QString course READ course NOTIFY changed)
     Q_PROPERTY(bool hasActiveWaypoint READ hasActiveWaypoint NOTIFY changed)
     /** The laylines switch as shown: on only with an active waypoint. */
@@ -77,7 +78,7 @@ public:
     [[nodiscard]] QString timeText() const;
     [[nodiscard]] QString sourceLabel() const;
     [[nodiscard]] QString firstHead() const;
-    [[nodiscard]] QVariantList cells() const;
+    [[nodiscard]] QStringList cells() const;
     [[nodiscard]] QString course() const;
     [[nodiscard]] bool hasActiveWaypoint() const;
     [[nodiscard]] bool laylinesShown() const;

@@ -83,7 +83,7 @@ TEST_F(InstrumentsScreenFixture, IdleTicksNotifyNobody)
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (const auto signal : {&InstrumentsScreenModel::linkInUseChanged, &InstrumentsScreenModel::linkStateChanged,
                               &InstrumentsScreenModel::sentenceLineChanged, &InstrumentsScreenModel::aisChanged,
-                              &InstrumentsScreenModel::relayChanged})
+                              &InstrumentsScreenModel::relayChanged, &InstrumentsScreenModel::relayFiguresChanged})
         spies.push_back(std::make_unique<QSignalSpy>(model.get(), signal));
     spies.push_back(std::make_unique<QSignalSpy>(model->linkRows(), &QAbstractItemModel::dataChanged));
     spies.push_back(std::make_unique<QSignalSpy>(model->linkRows(), &QAbstractItemModel::rowsInserted));
@@ -123,14 +123,17 @@ TEST_F(InstrumentsScreenFixture, AFeedSpreadOverEachSecondMovesTheScreenOnceASec
     const auto note = [&] { told.insert(time.clock().monotonicMs()); };
     for (const auto signal : {&InstrumentsScreenModel::sourceCardChanged, &InstrumentsScreenModel::linkInUseChanged,
                               &InstrumentsScreenModel::linkStateChanged, &InstrumentsScreenModel::sentenceLineChanged,
-                              &InstrumentsScreenModel::dataKindsChanged, &InstrumentsScreenModel::liveChanged,
-                              &InstrumentsScreenModel::aisChanged, &InstrumentsScreenModel::relayChanged})
+                              &InstrumentsScreenModel::dataKindsChanged, &InstrumentsScreenModel::liveIdsChanged,
+                              &InstrumentsScreenModel::liveChanged,
+                              &InstrumentsScreenModel::aisChanged, &InstrumentsScreenModel::relayChanged,
+                              &InstrumentsScreenModel::relayFiguresChanged})
         QObject::connect(model.get(), signal, note);
     const InstrumentsRowsModel *rows = model->linkRows();
     QObject::connect(rows, &QAbstractItemModel::dataChanged, note);
     QObject::connect(rows, &QAbstractItemModel::rowsInserted, note);
     QObject::connect(rows, &QAbstractItemModel::rowsRemoved, note);
     QObject::connect(&sog, &KpiTileModel::changed, note);
+    QObject::connect(model->liveTiles(), &QAbstractItemModel::rowsInserted, note);
 
     const QStringList targets{QStringLiteral("15M67FC000G?ufbE`FepT@3n00Sa"), QStringLiteral("13HOI:000vwl6B0K4Rl9i7l00000")};
     const auto second = [&](int s) {
@@ -149,6 +152,9 @@ TEST_F(InstrumentsScreenFixture, AFeedSpreadOverEachSecondMovesTheScreenOnceASec
     second(0);
     second(1);
     told.clear();
+    // A reading already shown keeps its tile: only new ones come.
+    QSignalSpy tilesGone(model->liveTiles(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy tilesReset(model->liveTiles(), &QAbstractItemModel::modelReset);
     const qint64 from = time.clock().monotonicMs();
     for (int s = 2; s < 8; ++s)
         second(s);
@@ -159,6 +165,12 @@ TEST_F(InstrumentsScreenFixture, AFeedSpreadOverEachSecondMovesTheScreenOnceASec
         EXPECT_EQ(moments, 1) << "second " << s;
     EXPECT_GE(perSecond.size(), 5U) << "the figures still move each second";
     EXPECT_EQ(sog.valueText(), kpis.display(QStringLiteral("sog")).valueWithSuffix()) << "the tile shows the latest at its beat";
+    EXPECT_EQ(tilesGone.count() + tilesReset.count(), 0);
+    QStringList tiles;
+    for (const InstrumentsRowsModel::Row &tile : model->liveTiles()->rows())
+        tiles << tile.label;
+    EXPECT_EQ(tiles, model->liveIds());
+    EXPECT_TRUE(tiles.contains(QStringLiteral("sog")));
 }
 
 TEST_F(InstrumentsScreenFixture, LastFrameAgeSurvivesAWallClockSteppedBack)
@@ -312,6 +324,16 @@ TEST_F(InstrumentsRelayTest, KeyRenewalOfflineKeepsTheWorkingKeyAndTheTrackerUpl
     EXPECT_EQ(service->queuedCount(), 0);
     EXPECT_GE(service->sentPoints(), 1);
     EXPECT_FALSE(service->lastUploadError());
+
+    // Each second moves "Dernier envoi" alone: the relay's other texts are not read again.
+    tick();
+    QSignalSpy relay(model.get(), &InstrumentsScreenModel::relayChanged);
+    QSignalSpy figures(model.get(), &InstrumentsScreenModel::relayFiguresChanged);
+    const QString before = model->lastUpload();
+    tick(3);
+    EXPECT_NE(model->lastUpload(), before);
+    EXPECT_EQ(relay.count(), 0);
+    EXPECT_GE(figures.count(), 1);
     service->stop();
 }
 

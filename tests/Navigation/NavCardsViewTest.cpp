@@ -14,6 +14,7 @@
 #include "Support/ScriptedHttpServer.h"
 #include "Support/ThemedScene.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QSettings>
 #include <QtQuick/QQuickItem>
 
@@ -137,6 +138,7 @@ TEST_P(NavCardsViewTest, BoatCardLiveReplayAndWithoutData)
     EXPECT_EQ(text(u"boatSource"_s), u"— · "_s);
     EXPECT_EQ(text(u"boatCourse"_s), u"—"_s);
     EXPECT_EQ(text(u"boatFigure0_now"_s), u"—"_s);
+    const QPointer<QQuickItem> sogNow = item(u"boatFigure0_now"_s);
     EXPECT_TRUE(item(u"boatGotoHint"_s)) << "no GOTO, no laylines";
     EXPECT_FALSE(item(u"boatLaylines"_s)->isEnabled());
     screenshot(u"boatcard-nodata"_s);
@@ -155,6 +157,9 @@ TEST_P(NavCardsViewTest, BoatCardLiveReplayAndWithoutData)
     EXPECT_TRUE(text(u"boatSource"_s).startsWith(u"Instruments du bord (NMEA) · "_s));
     EXPECT_EQ(text(u"boatCourse"_s), u"247° SO"_s);
     EXPECT_EQ(text(u"boatFigure0_now"_s), u"6.4"_s);
+    EXPECT_EQ(item(u"boatFigure0_now"_s), sogNow.data()) << "a new fix changes the figures' texts, it does not make them again";
+    EXPECT_EQ(text(u"boatFigure1_label"_s), u"TWS nd"_s);
+    EXPECT_EQ(text(u"boatFigure1_now"_s), u"14.3"_s);
     EXPECT_EQ(text(u"boatFirstHead"_s), u"Dernier"_s);
     EXPECT_FALSE(item(u"boatWindNote"_s));
     m_scene.click(cardsSegment(item(u"boatWind"_s), u"Flèche"_s));

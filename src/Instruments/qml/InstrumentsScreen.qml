@@ -219,9 +219,9 @@ Rectangle {
                     Layout.fillWidth: true
                     spacing: 8
                     Repeater {
-                        model: root.model.liveIds
+                        model: root.model.liveTiles
                         delegate: Rectangle {
-                            required property string modelData
+                            required property string label // the reading's id
                             width: 118
                             height: Math.max(62, tile.implicitHeight)
                             radius: 12
@@ -229,7 +229,7 @@ Rectangle {
                             KpiTileView {
                                 id: tile
                                 anchors.fill: parent
-                                kpiId: parent.modelData
+                                kpiId: parent.label
                                 compact: true
                                 pace: root.model.pace
                             }

@@ -161,17 +161,18 @@ Item {
                         text: qsTr("1 h")
                     }
                     Repeater {
-                        // four cells a row: the label, now, the 30-minute and the 1-hour means
-                        model: card.cells
+                        // four cells a row: the label, now, the 30-minute and the 1-hour means; a
+                        // count for model, so a new figure changes one text instead of making all again
+                        model: 8
 
                         delegate: Text {
-                            required property var modelData
-                            readonly property int column: modelData.column
+                            required property int index
+                            readonly property int column: index % 4
 
-                            objectName: "boatFigure" + modelData.name
+                            objectName: "boatFigure" + Math.floor(index / 4) + "_" + ["label", "now", "avg30", "avg60"][column]
                             width: column === 0 ? 90 : implicitWidth
                             horizontalAlignment: column === 0 ? Text.AlignLeft : Text.AlignRight
-                            text: modelData.text
+                            text: card.cells[index] ?? ""
                             textFormat: Text.PlainText
                             font: column === 0 ? Theme.ui(12, Font.DemiBold)
                                                : column === 1 ? Theme.mono(18, Font.DemiBold) : Theme.mono(12, Font.Medium)
