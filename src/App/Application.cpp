@@ -156,16 +156,26 @@ void Application::useFrenchFormats()
     QLocale::setDefault(formatLocale(QLocale::system()));
 }
 
-QByteArray Application::browserFlags(const QByteArray &flags, const QString &glRenderer)
+bool Application::drawsInSoftware(const QString &glRenderer)
 {
     static const QRegularExpression software(QStringLiteral("llvmpipe|softpipe|swiftshader|software"),
                                              QRegularExpression::CaseInsensitiveOption);
-    if (!software.match(glRenderer).hasMatch() || flags.contains("gpu-compositing"))
+    return software.match(glRenderer).hasMatch();
+}
+
+QByteArray Application::browserFlags(const QByteArray &flags, const QString &glRenderer)
+{
+    if (!drawsInSoftware(glRenderer) || flags.contains("gpu-compositing"))
         return flags;
     return flags.isEmpty() ? QByteArray("--disable-gpu-compositing") : flags + " --disable-gpu-compositing";
 }
 
-void Application::chooseBrowserCompositing()
+QQuickWindow::TextRenderType Application::textRenderType(const QString &glRenderer)
+{
+    return drawsInSoftware(glRenderer) ? QQuickWindow::NativeTextRendering : QQuickWindow::QtTextRendering;
+}
+
+void Application::chooseRendering()
 {
     QOpenGLContext *shared = QOpenGLContext::globalShareContext();
     if (!shared)
@@ -182,6 +192,7 @@ void Application::chooseBrowserCompositing()
     const QByteArray chosen = browserFlags(flags, renderer);
     if (chosen != flags)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", chosen);
+    QQuickWindow::setTextRenderType(textRenderType(renderer));
 }
 
 QByteArray Application::pageHeapFlags(const QByteArray &flags)

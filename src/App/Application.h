@@ -3,6 +3,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QLocale>
 #include <QtCore/QStringList>
+#include <QtQuick/QQuickWindow>
 
 #include <chrono>
 
@@ -31,14 +32,25 @@ QTranslator *installQtTranslations();
 /** Makes `formatLocale` of the system's locale the default of every QLocale the program makes. */
 void useFrenchFormats();
 
+/** The OpenGL renderer named draws in software: Mesa's llvmpipe or softpipe, SwiftShader. */
+[[nodiscard]] bool drawsInSoftware(const QString &glRenderer);
+
 /**
  * The web engine's flags (QTWEBENGINE_CHROMIUM_FLAGS) for the OpenGL renderer named: where OpenGL
- * draws in software (Mesa's llvmpipe or softpipe, SwiftShader), the browser composes its pages'
- * frames on the CPU, which costs a third of composing them through that renderer (the wind
- * particles' steps make several a second); WebGL still draws through it. Flags that already
- * choose the compositing, and a GPU, are left as they are.
+ * draws in software, the browser composes its pages' frames on the CPU, which costs a third of
+ * composing them through that renderer (the wind particles' steps make several a second); WebGL
+ * still draws through it. Flags that already choose the compositing, and a GPU, are left as they are.
  */
 [[nodiscard]] QByteArray browserFlags(const QByteArray &flags, const QString &glRenderer);
+
+/**
+ * How the windows draw their texts for the OpenGL renderer named. Where OpenGL draws in software,
+ * each glyph is drawn from the font engine's own rendering of it: shading a distance field at
+ * every pixel of every text of every frame was the largest part of a screen's frame there (the
+ * instruments screen idled at a fifth more CPU). A GPU keeps the distance fields, which stay
+ * sharp when a text is scaled or turned.
+ */
+[[nodiscard]] QQuickWindow::TextRenderType textRenderType(const QString &glRenderer);
 
 /**
  * The web engine's flags with the map pages' JavaScript young generation kept to a megabyte a
@@ -51,9 +63,10 @@ void useFrenchFormats();
 void limitPageHeap();
 /**
  * Reads the renderer of the application's shared OpenGL context and sets the web engine's flags
- * from it; before the first web content, after the application is made.
+ * and the windows' text rendering from it; after the application is made, before the first web
+ * content and the first window.
  */
-void chooseBrowserCompositing();
+void chooseRendering();
 
 /**
  * Where OpenGL draws in software, Mesa's rasteriser (llvmpipe) wakes a thread per core for each

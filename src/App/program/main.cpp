@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
     Application::setIdentity();
     Application::installQtTranslations();
     Application::useFrenchFormats();
-    Application::chooseBrowserCompositing();
+    Application::chooseRendering();
 
     // A program already running takes the links (invitation, password reset) and comes forward.
     const QStringList links = Application::linksFromArguments(QApplication::arguments());
