@@ -170,13 +170,12 @@ void InstrumentsScreenModel::refreshLive()
     QString position;
     if (state && state->positionOrigin)
         position = u"Position affichée : %1"_s.arg(InstrumentsText::originLabel(*state->positionOrigin));
-    if (m_liveIds != ids) {
+    if (liveIds() != ids) {
         std::vector<InstrumentsRowsModel::Row> tiles;
         tiles.reserve(size_t(ids.size()));
         for (const QString &id : std::as_const(ids))
             tiles.push_back({id, {}});
         m_liveTiles->setRows(std::move(tiles));
-        m_liveIds = std::move(ids);
         Q_EMIT liveIdsChanged();
     }
     if (m_instrumentsOrigin == instruments && m_plotterWaypoint == waypoint && m_positionOrigin == position)
@@ -185,6 +184,14 @@ void InstrumentsScreenModel::refreshLive()
     m_plotterWaypoint = std::move(waypoint);
     m_positionOrigin = std::move(position);
     Q_EMIT liveChanged();
+}
+
+QStringList InstrumentsScreenModel::liveIds() const
+{
+    QStringList ids;
+    for (const InstrumentsRowsModel::Row &tile : m_liveTiles->rows())
+        ids.append(tile.label);
+    return ids;
 }
 
 void InstrumentsScreenModel::refreshLink()

@@ -162,7 +162,7 @@ public:
     /** The beat of the live tiles: the second at which the cards change too. */
     [[nodiscard]] KpiPace *pace() const { return m_pace; }
     /** The live readings with a value, in catalogue order. */
-    [[nodiscard]] QStringList liveIds() const { return m_liveIds; }
+    [[nodiscard]] QStringList liveIds() const;
     /** The same readings as rows labelled by their id: a reading that comes or goes adds or
      *  takes one tile, the others live on. */
     [[nodiscard]] InstrumentsRowsModel *liveTiles() const { return m_liveTiles; }
@@ -313,7 +313,6 @@ private:
     KpiPace *m_pace = nullptr;
     QString m_sentenceLine;
     QVariantList m_dataKinds;
-    QStringList m_liveIds;
     QString m_instrumentsOrigin;
     QString m_plotterWaypoint;
     QString m_positionOrigin;

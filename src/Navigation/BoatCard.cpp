@@ -168,6 +168,18 @@ QStringList BoatCardModel::cells() const
     return list;
 }
 
+QStringList BoatCardModel::cellNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const char16_t *row : {u"0_", u"1_"})
+            for (const char16_t *column : {u"label", u"now", u"avg30", u"avg60"})
+                list << QString::fromUtf16(row) + QString::fromUtf16(column);
+        return list;
+    }();
+    return names;
+}
+
 QString BoatCardModel::course() const
 {
     return BoatCardRules::course(boat().cog);

@@ -56,9 +56,11 @@ class BoatCardModel : public QObject
     Q_PROPERTY(QString timeText READ timeText NOTIFY changed)
     Q_PROPERTY(QString sourceLabel READ sourceLabel NOTIFY changed)
     Q_PROPERTY(QString firstHead READ firstHead NOTIFY changed)
-    /** The figures' grid, row by row (SOG, TWS), four texts a row: the label, now, 30 min, 1 h. Always
-     *  eight, so the view keeps its texts and only the ones whose figure moved are laid out again. */
+    /** The figures' grid, row by row (SOG, TWS), four texts a row: the label, now, 30 min, 1 h. */
     Q_PROPERTY(QStringList cells READ cells NOTIFY changed)
+    /** A name for each of the `cells` ("0_label", "0_now" … "1_avg60"): the view makes its texts
+     *  from these, which never change, so a new figure changes one text instead of making all again. */
+    Q_PROPERTY(QStringList cellNames READ cellNames CONSTANT)
     Q_PROPERTY(QString course READ course NOTIFY changed)
     Q_PROPERTY(bool hasActiveWaypoint READ hasActiveWaypoint NOTIFY changed)
     /** The laylines switch as shown: on only with an active waypoint. */
@@ -79,6 +81,7 @@ public:
     [[nodiscard]] QString sourceLabel() const;
     [[nodiscard]] QString firstHead() const;
     [[nodiscard]] QStringList cells() const;
+    [[nodiscard]] static QStringList cellNames();
     [[nodiscard]] QString course() const;
     [[nodiscard]] bool hasActiveWaypoint() const;
     [[nodiscard]] bool laylinesShown() const;

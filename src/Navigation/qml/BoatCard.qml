@@ -161,15 +161,15 @@ Item {
                         text: qsTr("1 h")
                     }
                     Repeater {
-                        // four cells a row: the label, now, the 30-minute and the 1-hour means; a
-                        // count for model, so a new figure changes one text instead of making all again
-                        model: 8
+                        // four cells a row: the label, now, the 30-minute and the 1-hour means
+                        model: card.cellNames
 
                         delegate: Text {
+                            required property string modelData
                             required property int index
                             readonly property int column: index % 4
 
-                            objectName: "boatFigure" + Math.floor(index / 4) + "_" + ["label", "now", "avg30", "avg60"][column]
+                            objectName: "boatFigure" + modelData
                             width: column === 0 ? 90 : implicitWidth
                             horizontalAlignment: column === 0 ? Text.AlignLeft : Text.AlignRight
                             text: card.cells[index] ?? ""
