@@ -175,6 +175,11 @@ QQuickWindow::TextRenderType Application::textRenderType(const QString &glRender
     return drawsInSoftware(glRenderer) ? QQuickWindow::NativeTextRendering : QQuickWindow::QtTextRendering;
 }
 
+bool Application::depthBufferFor2D(const QString &glRenderer)
+{
+    return !drawsInSoftware(glRenderer);
+}
+
 void Application::chooseRendering()
 {
     QOpenGLContext *shared = QOpenGLContext::globalShareContext();
@@ -193,6 +198,9 @@ void Application::chooseRendering()
     if (chosen != flags)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", chosen);
     QQuickWindow::setTextRenderType(textRenderType(renderer));
+    // read once, when the first window is made
+    if (!depthBufferFor2D(renderer) && !qEnvironmentVariableIsSet("QSG_NO_DEPTH_BUFFER"))
+        qputenv("QSG_NO_DEPTH_BUFFER", "1");
 }
 
 QByteArray Application::pageHeapFlags(const QByteArray &flags)

@@ -53,6 +53,15 @@ void useFrenchFormats();
 [[nodiscard]] QQuickWindow::TextRenderType textRenderType(const QString &glRenderer);
 
 /**
+ * Whether the windows' 2D scenes sort their opaque parts through a depth buffer for the OpenGL
+ * renderer named. A GPU tests depth for free and skips what is hidden; where OpenGL draws in
+ * software, every pixel of every text and card pays for the test, and a screen's few opaque parts
+ * hide too little to win it back: drawn back to front without it, the instruments screen's frames
+ * cost its rasteriser a sixth less, and the pictures are the same.
+ */
+[[nodiscard]] bool depthBufferFor2D(const QString &glRenderer);
+
+/**
  * The web engine's flags with the map pages' JavaScript young generation kept to a megabyte a
  * half: it otherwise grows to sixteen under the particles' steady garbage and stays there, in
  * the shown map's renderer and in the services page's. Some 10 MB less for no CPU that shows.
@@ -62,9 +71,9 @@ void useFrenchFormats();
 /** Sets `pageHeapFlags` in QTWEBENGINE_CHROMIUM_FLAGS; before the first web content. */
 void limitPageHeap();
 /**
- * Reads the renderer of the application's shared OpenGL context and sets the web engine's flags
- * and the windows' text rendering from it; after the application is made, before the first web
- * content and the first window.
+ * Reads the renderer of the application's shared OpenGL context and sets the web engine's flags,
+ * the windows' text rendering and their depth buffer from it (a choice set in the environment is
+ * kept); after the application is made, before the first web content and the first window.
  */
 void chooseRendering();
 

@@ -90,12 +90,16 @@ TEST(AppStartTest, TheBrowserComposesOnTheCPUWhereOpenGLDrawsInSoftware)
         EXPECT_EQ(Application::browserFlags(row.flags, row.renderer), row.expected) << row.renderer.toStdString();
 }
 
-TEST(AppStartTest, TextsAreDrawnFromTheFontEngineWhereOpenGLDrawsInSoftware)
+TEST(AppStartTest, WhereOpenGLDrawsInSoftwareTextsComeFromTheFontEngineAndScenesGoWithoutDepthBuffer)
 {
-    for (const QString &software : {u"llvmpipe (LLVM 15.0.6, 256 bits)"_s, u"softpipe"_s, u"Google SwiftShader"_s})
+    for (const QString &software : {u"llvmpipe (LLVM 15.0.6, 256 bits)"_s, u"softpipe"_s, u"Google SwiftShader"_s}) {
         EXPECT_EQ(Application::textRenderType(software), QQuickWindow::NativeTextRendering) << software.toStdString();
-    for (const QString &gpu : {u"Mesa Intel(R) UHD Graphics 620 (KBL GT2)"_s, u"NVIDIA GeForce RTX 3060/PCIe/SSE2"_s, QString()})
+        EXPECT_FALSE(Application::depthBufferFor2D(software)) << software.toStdString();
+    }
+    for (const QString &gpu : {u"Mesa Intel(R) UHD Graphics 620 (KBL GT2)"_s, u"NVIDIA GeForce RTX 3060/PCIe/SSE2"_s, QString()}) {
         EXPECT_EQ(Application::textRenderType(gpu), QQuickWindow::QtTextRendering) << gpu.toStdString();
+        EXPECT_TRUE(Application::depthBufferFor2D(gpu)) << gpu.toStdString();
+    }
 }
 
 TEST(AppStartTest, TheMapPagesKeepASmallYoungGenerationUnlessTheFlagsSetTheirEngines)
