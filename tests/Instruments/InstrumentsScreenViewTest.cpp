@@ -4,7 +4,10 @@
 #include "InstrumentsScreenFixture.h"
 
 #include "NMEA/Model/NMEAGatewayPreset.h"
+#include "NMEA/Net/NMEANetworkScanner.h"
 #include "Support/ThemedScene.h"
+
+#include <QtTest/QTest>
 
 #include <algorithm>
 
@@ -79,7 +82,12 @@ TEST_P(InstrumentsScreenViewTest, CardsFillTheirColumns)
 TEST_P(InstrumentsScreenViewTest, SourceOptionsAndTheManualSheet)
 {
     const InstrumentsLayoutCase &layout = std::get<1>(GetParam());
-    makeModel();
+    // a scanner that reaches nothing: the sheet only opens and closes here
+    NMEANetworkScanner::Network reach;
+    reach.interfaces = [] { return std::vector<LocalNetwork::SystemEntry>{}; };
+    reach.udpPorts = {freeUdpPort()};
+    NMEANetworkScanner scanner(std::move(reach), {time.clock(), &manager});
+    makeModel([&](InstrumentsScreenModel::Services &services) { services.scanner = &scanner; });
     QQuickItem *root = scene.open("import PelorinLink.Instruments\nInstrumentsScreen {}\n", QSize(layout.width, 900),
                                   {{QStringLiteral("model"), QVariant::fromValue(model.get())}});
     ASSERT_TRUE(root);
@@ -95,9 +103,21 @@ TEST_P(InstrumentsScreenViewTest, SourceOptionsAndTheManualSheet)
     scene.settle();
     EXPECT_EQ(scene.text(QStringLiteral("manualHost")), NMEAGatewayPreset::all().front().defaultHost);
     scene.screenshot(QStringLiteral("instruments-manual"), QString::fromLatin1(layout.name));
-    model->closeManual();
+    // Escape closes either sheet, with the focus in one of its fields or nowhere in it
+    QQuickItem *host = scene.item(QStringLiteral("manualHost"));
+    host->forceActiveFocus();
+    QTest::keyClick(scene.window(), Qt::Key_Escape);
     scene.settle();
+    EXPECT_EQ(model->manualRequest(), 0);
     EXPECT_FALSE(scene.item(QStringLiteral("manualHost")));
+    model->openScanner();
+    scene.settle();
+    ASSERT_TRUE(model->showsScanner());
+    QTest::keyClick(scene.window(), Qt::Key_Escape);
+    scene.settle();
+    EXPECT_FALSE(model->showsScanner());
+    scene.close(); // the view and the model go before the scanner they use
+    model.reset();
 }
 
 /** The screen with motion allowed, as a user sees it. */

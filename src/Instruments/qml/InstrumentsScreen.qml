@@ -740,11 +740,19 @@ Rectangle {
         height: Math.min(640, root.height - 40)
         modal: true
         padding: 1 // the card's frame shows around the sheet
+        // Escape is the sheet's own shortcut: it closes the sheet wherever the focus is.
+        closePolicy: Popup.CloseOnPressOutside
         onOpened: if (root.model.scannerModel) root.model.scannerModel.appear()
         onClosed: {
             if (root.model.scannerModel)
                 root.model.scannerModel.disappear()
             root.model.closeScanner()
+        }
+        Shortcut {
+            sequences: [StandardKey.Cancel]
+            enabled: scannerSheet.visible
+            context: Qt.WindowShortcut
+            onActivated: scannerSheet.close()
         }
 
         Loader {
@@ -766,7 +774,14 @@ Rectangle {
         height: Math.min(720, root.height - 40)
         modal: true
         padding: 1
+        closePolicy: Popup.CloseOnPressOutside
         onClosed: root.model.closeManual()
+        Shortcut {
+            sequences: [StandardKey.Cancel]
+            enabled: manualSheet.visible
+            context: Qt.WindowShortcut
+            onActivated: manualSheet.close()
+        }
 
         // one fresh form per request
         Loader {
