@@ -57,7 +57,7 @@ void useFrenchFormats();
  * renderer named. A GPU tests depth for free and skips what is hidden; where OpenGL draws in
  * software, every pixel of every text and card pays for the test, and a screen's few opaque parts
  * hide too little to win it back: drawn back to front without it, the instruments screen's frames
- * cost its rasteriser a sixth less, and the pictures are the same.
+ * cost its rasteriser a sixth to a quarter less (by the machine), and the pictures are the same.
  */
 [[nodiscard]] bool depthBufferFor2D(const QString &glRenderer);
 
