@@ -11,7 +11,6 @@
 #include "Routing/Service/RoutingNativeServices.h"
 #include "Routing/Service/RoutingService.h"
 
-#include <QtCore/QDateTime>
 #include <QtCore/QFile>
 
 #include <cmath>
@@ -111,8 +110,12 @@ std::pair<double, double> pointWind(const JSONValue &forecast, qint64 timeMs)
 
 TEST_F(RoutingPageTest, TheWindsOfARouteAreThePageForecasts)
 {
-    // the page's runs follow its own clock: leave at its next whole hour
-    const qint64 departureMs = (QDateTime::currentMSecsSinceEpoch() / kRoutingPageHourMs + 1) * kRoutingPageHourMs;
+    // The page's runs follow its own clock, and its weather moves with the hour: some hours leave
+    // no route between the two places. The page tells the program's (virtual) time; leave at its
+    // next whole hour.
+    const qint64 nowMs = time.clock().epochMs();
+    runScript(*page, QStringLiteral("Date.now = () => %1;").arg(nowMs));
+    const qint64 departureMs = (nowMs / kRoutingPageHourMs + 1) * kRoutingPageHourMs;
     RoutingRequest request;
     request.origin = {47.60, -3.55, QStringLiteral("Groix")};
     request.destination = {46.70, -2.40, QStringLiteral("Île d’Yeu")};
