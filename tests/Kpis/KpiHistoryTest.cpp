@@ -133,9 +133,12 @@ TEST(KpiHistoryMerge, NonFiniteLocalValuesBecomeAbsent)
 
 // --- Against the stand-in server, in virtual time -------------------------------------------
 
-// 2027-01-15T10:00:00Z, 11:00 in Paris: the day's history starts at 2027-01-14T23:00:00Z.
-constexpr qint64 kHistoryNow = 1'800'007'200'000;
-constexpr qint64 kHistoryMidnight = 1'799'967'600'000;
+// 2024-01-19T10:00:00Z, 11:00 in Paris: the day's history starts at 2024-01-18T23:00:00Z. A day
+// long gone: the server's demo account comes with a sail of its own reported a few hours before
+// the server started, whose points would stand in the simulated voyage's way near the day the
+// tests run.
+constexpr qint64 kHistoryNow = 1'705'658'400'000;
+constexpr qint64 kHistoryMidnight = 1'705'618'800'000;
 
 class KpiHistoryServerTest : public ::testing::Test
 {

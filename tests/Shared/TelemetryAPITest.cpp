@@ -22,7 +22,10 @@
 
 namespace {
 
-constexpr qint64 kVoyageNow = 1'800'000'000'000; // the stand-in server's clock in these tests
+// The stand-in server's clock in these tests: 2024-01-19 at 09:00 in Paris, a day long gone. The
+// server's demo account comes with a sail of its own reported a few hours before the server
+// started; near the day the tests run, its points would stand in the simulated voyage's way.
+constexpr qint64 kVoyageNow = 1'705'651'200'000;
 
 class TelemetryDevServerTest : public ::testing::Test
 {
