@@ -47,8 +47,10 @@ TEST_F(NavPageTest, TheRealPageRoutesAndReportsTheHand)
         ++routeCalls;
         return router(std::move(arguments), std::move(cancel));
     });
-    // the page's weather runs on the page's own clock: the program's wall time joins it
-    time.clock().stepWallClock(Clock::Duration(QDateTime::currentMSecsSinceEpoch() - time.clock().epochMs()));
+    // The page's weather runs on the page's own clock and moves with the hour: from some hours no
+    // route leaves the zone. The page tells the program's (virtual) time, so every run routes in
+    // the same weather.
+    runScript(*page, QStringLiteral("Date.now = () => %1;").arg(time.clock().epochMs()));
 
     // a start inside a small zone is moved 1.5 NM towards the destination, east
     ActiveNavigationRoute route = eastboundRoute(u"a"_qs, 4, time.clock().epochMs());
