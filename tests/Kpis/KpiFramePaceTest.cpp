@@ -58,6 +58,12 @@ protected:
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         ASSERT_TRUE(TestAsync::spinUntil([this] { return !m_synced.isEmpty(); }));
+        // The items laid out in the first frame ask for another a few milliseconds later: a
+        // frame asked for now joins that request, and once it is drawn nothing more is due, so
+        // no stray frame can meet a change the cases make.
+        m_synced.clear();
+        m_window->requestUpdate();
+        ASSERT_TRUE(TestAsync::spinUntil([this] { return !m_synced.isEmpty(); }));
         m_pace.setWindow(m_window.get());
     }
 
