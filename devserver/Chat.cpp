@@ -77,21 +77,24 @@ Json::Value Chat::requireMedia(Database &db, const std::string &vesselId, const 
 
 Json::Value Chat::addTrackPost(Database &db, const NewTrackPost &post)
 {
-    if (post.clientKey) {
-        if (const auto known = db.queryOne("SELECT id, title, body, media_id, lat, lng, captured_ms, created_ms"
-                                           " FROM track_posts WHERE vessel_id = ? AND client_key = ?",
-                                           {post.vesselId, *post.clientKey}))
-            return trackPostJson(db, post.vesselId, *known);
-    }
-    const std::string id = "p-" + Crypto::randomHex(8);
-    db.execute("INSERT INTO track_posts (id, vessel_id, title, body, media_id, lat, lng, captured_ms, anchored,"
-               " created_ms, client_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-               {id, post.vesselId, post.title, post.body, Database::orNull(post.mediaId), post.lat, post.lng, post.capturedAt,
-                std::int64_t(post.anchorToTrack), Database::nowMs(), Database::orNull(post.clientKey)});
-    const auto row = db.queryOne("SELECT id, title, body, media_id, lat, lng, captured_ms, created_ms"
-                                 " FROM track_posts WHERE id = ?",
-                                 {id});
-    return trackPostJson(db, post.vesselId, *row);
+    // One unit, so that the same post sent twice at once is still stored once.
+    return db.transaction([&] {
+        if (post.clientKey) {
+            if (const auto known = db.queryOne("SELECT id, title, body, media_id, lat, lng, captured_ms, created_ms"
+                                               " FROM track_posts WHERE vessel_id = ? AND client_key = ?",
+                                               {post.vesselId, *post.clientKey}))
+                return trackPostJson(db, post.vesselId, *known);
+        }
+        const std::string id = "p-" + Crypto::randomHex(8);
+        db.execute("INSERT INTO track_posts (id, vessel_id, title, body, media_id, lat, lng, captured_ms, anchored,"
+                   " created_ms, client_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {id, post.vesselId, post.title, post.body, Database::orNull(post.mediaId), post.lat, post.lng, post.capturedAt,
+                    std::int64_t(post.anchorToTrack), Database::nowMs(), Database::orNull(post.clientKey)});
+        const auto row = db.queryOne("SELECT id, title, body, media_id, lat, lng, captured_ms, created_ms"
+                                     " FROM track_posts WHERE id = ?",
+                                     {id});
+        return trackPostJson(db, post.vesselId, *row);
+    });
 }
 
 Json::Value Chat::trackPosts(Database &db, const std::string &vesselId)
@@ -109,22 +112,25 @@ Json::Value Chat::addMessage(Database &db, const NewMessage &message)
     if (message.senderRole)
         Text::requireShowableText(*message.senderRole, "Le rôle contient des caractères non autorisés.");
 
-    if (message.clientKey && message.vesselId) {
-        if (const auto known = db.queryOne("SELECT id, sender_name, sender_role, body, media_id, created_ms, vessel_id"
-                                           " FROM messages WHERE vessel_id = ? AND client_key = ?",
-                                           {*message.vesselId, *message.clientKey}))
-            return messageJson(db, *known);
-    }
-    const std::string id = "c-" + Crypto::randomHex(8);
-    db.execute("INSERT INTO messages (id, vessel_id, regatta_id, sender_id, sender_name, sender_role, body,"
-               " media_id, created_ms, client_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-               {id, Database::orNull(message.vesselId), Database::orNull(message.regattaId), Database::orNull(message.senderId),
-                message.senderName, Database::orNull(message.senderRole), message.body, Database::orNull(message.mediaId), Database::nowMs(),
-                Database::orNull(message.clientKey)});
-    const auto row = db.queryOne("SELECT id, sender_name, sender_role, body, media_id, created_ms, vessel_id"
-                                 " FROM messages WHERE id = ?",
-                                 {id});
-    return messageJson(db, *row);
+    // One unit, so that the same message sent twice at once is still stored once.
+    return db.transaction([&] {
+        if (message.clientKey && message.vesselId) {
+            if (const auto known = db.queryOne("SELECT id, sender_name, sender_role, body, media_id, created_ms, vessel_id"
+                                               " FROM messages WHERE vessel_id = ? AND client_key = ?",
+                                               {*message.vesselId, *message.clientKey}))
+                return messageJson(db, *known);
+        }
+        const std::string id = "c-" + Crypto::randomHex(8);
+        db.execute("INSERT INTO messages (id, vessel_id, regatta_id, sender_id, sender_name, sender_role, body,"
+                   " media_id, created_ms, client_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {id, Database::orNull(message.vesselId), Database::orNull(message.regattaId), Database::orNull(message.senderId),
+                    message.senderName, Database::orNull(message.senderRole), message.body, Database::orNull(message.mediaId), Database::nowMs(),
+                    Database::orNull(message.clientKey)});
+        const auto row = db.queryOne("SELECT id, sender_name, sender_role, body, media_id, created_ms, vessel_id"
+                                     " FROM messages WHERE id = ?",
+                                     {id});
+        return messageJson(db, *row);
+    });
 }
 
 Json::Value Chat::regattaMessages(Database &db, const std::string &regattaId, std::int64_t since,

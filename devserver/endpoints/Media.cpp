@@ -6,8 +6,10 @@
 #include "devserver/Server.h"
 
 #include <charconv>
+#include <filesystem>
 #include <memory>
 #include <regex>
+#include <system_error>
 
 namespace {
 
@@ -134,14 +136,25 @@ void upload(Server &server, const MediaStore &store, const httplib::Request &req
     if (size == 0)
         throw HttpError::badRequest("Fichier vide.");
     file.commit();
-    server.db().execute("INSERT INTO media (id, vessel_id, kind, mime, bytes, width, height, duration_ms, poster_id,"
-                        " created_ms, client_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                        {id, vesselId, info.kind, info.mime, size,
-                         info.width ? SqlValue(*info.width) : SqlValue(nullptr),
-                         info.height ? SqlValue(*info.height) : SqlValue(nullptr),
-                         info.durationMs ? SqlValue(*info.durationMs) : SqlValue(nullptr),
-                         info.posterId ? SqlValue(*info.posterId) : SqlValue(nullptr), Database::nowMs(),
-                         Database::orNull(info.clientKey)});
+    const int added = server.db().execute(
+        "INSERT INTO media (id, vessel_id, kind, mime, bytes, width, height, duration_ms, poster_id,"
+        " created_ms, client_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+        " ON CONFLICT (vessel_id, client_key) WHERE client_key IS NOT NULL DO NOTHING",
+        {id, vesselId, info.kind, info.mime, size, info.width ? SqlValue(*info.width) : SqlValue(nullptr),
+         info.height ? SqlValue(*info.height) : SqlValue(nullptr),
+         info.durationMs ? SqlValue(*info.durationMs) : SqlValue(nullptr),
+         info.posterId ? SqlValue(*info.posterId) : SqlValue(nullptr), Database::nowMs(),
+         Database::orNull(info.clientKey)});
+    if (added == 0) {
+        // The same upload sent twice at once (a client resending it before the first reply)
+        // was stored by the other request while this one read its body: that one answers.
+        std::error_code ignored;
+        std::filesystem::remove(store.pathOf(id), ignored);
+        const auto known = server.db().queryOne("SELECT id FROM media WHERE vessel_id = ? AND client_key = ?",
+                                                {vesselId, *info.clientKey});
+        Server::sendJson(response, {{"media", *Chat::media(server.db(), vesselId, known.value().text(0))}}, 201);
+        return;
+    }
     Server::sendJson(response, {{"media", *Chat::media(server.db(), vesselId, id)}}, 201);
 }
 

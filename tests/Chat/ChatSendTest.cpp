@@ -404,7 +404,8 @@ TEST_F(ChatSendTest, AStoreClosedWhileItReadsAQueuedPhotoLeavesItQueued)
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !third->isSending(); }));
     ASSERT_FALSE(third->messages().empty());
     EXPECT_EQ(third->messages().back().body(), u"photo en attente"_s);
-    EXPECT_EQ(third->messages().back().delivery, ChatDelivery::sent()) << "still queued, then sent";
+    EXPECT_EQ(third->messages().back().delivery, ChatDelivery::sent())
+        << "still queued, then sent: " << qPrintable(third->messages().back().delivery.failure().value_or(QString()));
 }
 
 TEST_F(ChatSendTest, OnlyTheAuthorEditsOrDeletesAMessage)

@@ -312,3 +312,37 @@ TEST(MediaFolderTest, UploadCutShortByTheClientStoresNothing)
                                       std::chrono::milliseconds(500)))
         << QDir(folder).entryList(QDir::Files).join(u' ').toStdString();
 }
+
+TEST(MediaFolderTest, AnUploadSentTwiceAtOnceUnderItsKeyIsStoredOnce)
+{
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(QStringLiteral("media"));
+    DevServer server({QStringLiteral("--media-dir"), folder});
+    QNetworkAccessManager network;
+    const Crew crew = signUp(server, network, QStringLiteral("bord@example.test"));
+
+    // The first copy stops halfway through its body, after the server looked for its key...
+    QTcpSocket first;
+    first.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+    ASSERT_TRUE(TestAsync::waitConnectOver(first)) << qPrintable(first.errorString());
+    const QByteArray body(4000, 'x');
+    first.write("POST /api/v1/vessels/" + crew.vesselId.toUtf8() + "/media HTTP/1.1\r\n"
+                "Host: 127.0.0.1\r\nCookie: " + crew.cookie + "\r\nContent-Type: image/jpeg\r\n"
+                "Idempotency-Key: photo-1\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size())
+                + "\r\n\r\n" + body.left(1000));
+    const auto files = [&] { return QDir(folder).entryList(QDir::Files); };
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return files().size() == 1 && files().front().endsWith(u".part"); }))
+        << files().join(u' ').toStdString();
+    // ...while the second copy goes up whole and is stored.
+    const ApiReply second = upload(server, network, crew, body, "image/jpeg", {{"Idempotency-Key", "photo-1"}});
+    ASSERT_EQ(second.status, 201) << second.body.toStdString();
+    const QString id = second.json()[QStringLiteral("media")].toObject()[QStringLiteral("id")].toString();
+
+    // The first ends its body: it is answered with the stored file, and leaves no file of its own.
+    first.write(body.mid(1000));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return first.state() == QAbstractSocket::UnconnectedState; }));
+    const QByteArray reply = first.readAll();
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 201")) << reply.left(300).toStdString();
+    EXPECT_TRUE(reply.contains(id.toUtf8())) << reply.toStdString();
+    EXPECT_EQ(files(), QStringList{id});
+}
