@@ -258,47 +258,53 @@ INSTANTIATE_TEST_SUITE_P(
                       ServedTypeCase{"PhotoInCapitals", "IMAGE/JPEG", "application/octet-stream", "attachment"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(MediaFolderTest, FilesAreGeneratedNames0600InA0700Folder)
+/** A server keeping its media in a folder of the test's, with a crew signed up. */
+class MediaFolderTest : public ::testing::Test
 {
+protected:
+    [[nodiscard]] QStringList files() const { return QDir(folder).entryList(QDir::Files); }
+
+    /** Connects `socket` and writes the head of a photo upload of `length` bytes, then `start` of its body. */
+    void beginUpload(QTcpSocket &socket, qint64 length, const QByteArray &headers, const QByteArray &start)
+    {
+        socket.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+        ASSERT_TRUE(TestAsync::waitConnectOver(socket)) << qPrintable(socket.errorString());
+        socket.write("POST /api/v1/vessels/" + crew.vesselId.toUtf8() + "/media HTTP/1.1\r\n"
+                     "Host: 127.0.0.1\r\nCookie: " + crew.cookie + "\r\nContent-Type: image/jpeg\r\n" + headers
+                     + "Content-Length: " + QByteArray::number(length) + "\r\n\r\n" + start);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return socket.bytesToWrite() == 0; }));
+        // The server holds the upload's part while it waits for the rest of the body.
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return files().size() == 1 && files().front().endsWith(u".part"); }))
+            << files().join(u' ').toStdString();
+    }
+
     QTemporaryDir parent;
     const QString folder = parent.filePath(QStringLiteral("media"));
-    DevServer server({QStringLiteral("--media-dir"), folder});
+    DevServer server{{QStringLiteral("--media-dir"), folder}};
     QNetworkAccessManager network;
     const Crew crew = signUp(server, network, QStringLiteral("bord@example.test"));
+};
+
+TEST_F(MediaFolderTest, FilesAreGeneratedNames0600InA0700Folder)
+{
     const ApiReply stored = upload(server, network, crew, kTen, "image/png");
     ASSERT_EQ(stored.status, 201);
     const QString id = stored.json()[QStringLiteral("media")].toObject()[QStringLiteral("id")].toString();
 
     const QFileInfo dir(folder);
     EXPECT_EQ(dir.permissions() & 0x0077, 0); // nothing for group or others (Qt's low digits)
-    const QStringList files = QDir(folder).entryList(QDir::Files);
-    ASSERT_EQ(files, QStringList{id});
+    ASSERT_EQ(files(), QStringList{id});
     const QFileInfo file(QDir(folder).filePath(id));
     EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
     EXPECT_EQ(file.size(), kTen.size());
 }
 
-TEST(MediaFolderTest, UploadCutShortByTheClientStoresNothing)
+TEST_F(MediaFolderTest, UploadCutShortByTheClientStoresNothing)
 {
-    QTemporaryDir parent;
-    const QString folder = parent.filePath(QStringLiteral("media"));
-    DevServer server({QStringLiteral("--media-dir"), folder});
-    QNetworkAccessManager network;
-    const Crew crew = signUp(server, network, QStringLiteral("bord@example.test"));
-
+    // The cut drops the part the server holds. Waiting for both keeps the server's threads
+    // from running in any other order.
     QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), server.port());
-    ASSERT_TRUE(TestAsync::waitConnectOver(socket)) << qPrintable(socket.errorString());
-    const QByteArray head = "POST /api/v1/vessels/" + crew.vesselId.toUtf8() + "/media HTTP/1.1\r\n"
-        "Host: 127.0.0.1\r\nCookie: " + crew.cookie + "\r\nContent-Type: image/jpeg\r\n"
-        "Content-Length: 100000\r\n\r\n";
-    socket.write(head + QByteArray(4000, 'x'));
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return socket.bytesToWrite() == 0; }));
-    // The server holds the upload's part while it waits for the rest of the body; the cut
-    // drops it. Waiting for both keeps the server's threads from running in any other order.
-    const auto files = [&] { return QDir(folder).entryList(QDir::Files); };
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return files().size() == 1 && files().front().endsWith(u".part"); }))
-        << files().join(u' ').toStdString();
+    ASSERT_NO_FATAL_FAILURE(beginUpload(socket, 100'000, {}, QByteArray(4000, 'x')));
     socket.abort();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return files().isEmpty(); })) << files().join(u' ').toStdString();
 
@@ -306,33 +312,18 @@ TEST(MediaFolderTest, UploadCutShortByTheClientStoresNothing)
     const ApiReply stored = upload(server, network, crew, kTen, "image/jpeg");
     ASSERT_EQ(stored.status, 201);
     const QString id = stored.json()[QStringLiteral("media")].toObject()[QStringLiteral("id")].toString();
-    EXPECT_TRUE(TestAsync::spinUntil([&] { return QDir(folder).entryList(QDir::Files) == QStringList{id}; }))
-        << QDir(folder).entryList(QDir::Files).join(u' ').toStdString();
-    EXPECT_FALSE(TestAsync::spinUntil([&] { return QDir(folder).entryList(QDir::Files) != QStringList{id}; },
-                                      std::chrono::milliseconds(500)))
-        << QDir(folder).entryList(QDir::Files).join(u' ').toStdString();
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return files() == QStringList{id}; })) << files().join(u' ').toStdString();
+    EXPECT_FALSE(TestAsync::spinUntil([&] { return files() != QStringList{id}; }, std::chrono::milliseconds(500)))
+        << files().join(u' ').toStdString();
 }
 
-TEST(MediaFolderTest, AnUploadSentTwiceAtOnceUnderItsKeyIsStoredOnce)
+TEST_F(MediaFolderTest, AnUploadSentTwiceAtOnceUnderItsKeyIsStoredOnce)
 {
-    QTemporaryDir parent;
-    const QString folder = parent.filePath(QStringLiteral("media"));
-    DevServer server({QStringLiteral("--media-dir"), folder});
-    QNetworkAccessManager network;
-    const Crew crew = signUp(server, network, QStringLiteral("bord@example.test"));
-
-    // The first copy stops halfway through its body, after the server looked for its key...
+    // The first copy stops partway through its body, after the server looked for its key...
     QTcpSocket first;
-    first.connectToHost(QStringLiteral("127.0.0.1"), server.port());
-    ASSERT_TRUE(TestAsync::waitConnectOver(first)) << qPrintable(first.errorString());
     const QByteArray body(4000, 'x');
-    first.write("POST /api/v1/vessels/" + crew.vesselId.toUtf8() + "/media HTTP/1.1\r\n"
-                "Host: 127.0.0.1\r\nCookie: " + crew.cookie + "\r\nContent-Type: image/jpeg\r\n"
-                "Idempotency-Key: photo-1\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size())
-                + "\r\n\r\n" + body.left(1000));
-    const auto files = [&] { return QDir(folder).entryList(QDir::Files); };
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return files().size() == 1 && files().front().endsWith(u".part"); }))
-        << files().join(u' ').toStdString();
+    ASSERT_NO_FATAL_FAILURE(
+        beginUpload(first, body.size(), "Idempotency-Key: photo-1\r\nConnection: close\r\n", body.left(1000)));
     // ...while the second copy goes up whole and is stored.
     const ApiReply second = upload(server, network, crew, body, "image/jpeg", {{"Idempotency-Key", "photo-1"}});
     ASSERT_EQ(second.status, 201) << second.body.toStdString();
