@@ -8,6 +8,7 @@
 #include <charconv>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <system_error>
 
@@ -105,14 +106,22 @@ void upload(Server &server, const MediaStore &store, const httplib::Request &req
     Chat::requireVesselCrew(server.db(), userId, vesselId);
     const UploadInfo info = readUploadHeaders(server, request, vesselId);
     const std::int64_t limit = info.kind == "video" ? kVideoLimit : kOtherLimit;
-    if (info.clientKey) {
-        if (const auto known = server.db().queryOne("SELECT id FROM media WHERE vessel_id = ? AND client_key = ?",
-                                                    {vesselId, *info.clientKey})) {
-            // A repeat of an upload already stored: its body is read and dropped, the stored file answers.
-            (void)reader([](const char *, std::size_t) { return true; });
-            Server::sendJson(response, {{"media", *Chat::media(server.db(), vesselId, known->text(0))}}, 201);
-            return;
-        }
+    // The file already stored under the upload's key, if any.
+    const auto storedUnderKey = [&]() -> std::optional<std::string> {
+        if (!info.clientKey)
+            return std::nullopt;
+        const auto known = server.db().queryOne("SELECT id FROM media WHERE vessel_id = ? AND client_key = ?",
+                                                {vesselId, *info.clientKey});
+        return known ? std::optional(known->text(0)) : std::nullopt;
+    };
+    const auto answer = [&](const std::string &mediaId) {
+        Server::sendJson(response, {{"media", *Chat::media(server.db(), vesselId, mediaId)}}, 201);
+    };
+    if (const std::optional<std::string> known = storedUnderKey()) {
+        // A repeat of an upload already stored: its body is read and dropped, the stored file answers.
+        (void)reader([](const char *, std::size_t) { return true; });
+        answer(*known);
+        return;
     }
 
     const std::string id = "m-" + Crypto::randomHex(8);
@@ -150,12 +159,10 @@ void upload(Server &server, const MediaStore &store, const httplib::Request &req
         // was stored by the other request while this one read its body: that one answers.
         std::error_code ignored;
         std::filesystem::remove(store.pathOf(id), ignored);
-        const auto known = server.db().queryOne("SELECT id FROM media WHERE vessel_id = ? AND client_key = ?",
-                                                {vesselId, *info.clientKey});
-        Server::sendJson(response, {{"media", *Chat::media(server.db(), vesselId, known.value().text(0))}}, 201);
+        answer(storedUnderKey().value());
         return;
     }
-    Server::sendJson(response, {{"media", *Chat::media(server.db(), vesselId, id)}}, 201);
+    answer(id);
 }
 
 void serve(Server &server, const MediaStore &store, const httplib::Request &request, httplib::Response &response)

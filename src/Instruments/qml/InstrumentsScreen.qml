@@ -731,28 +731,34 @@ Rectangle {
         }
     }
 
-    Popup {
-        id: scannerSheet
-        objectName: "scannerSheet"
+    // The scanner and manual source sheets, over the window's middle.
+    component SourceSheet: Popup {
+        id: sheet
+        property int tallest: 640
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: Math.min(480, root.width - 40)
-        height: Math.min(640, root.height - 40)
+        height: Math.min(tallest, root.height - 40)
         modal: true
         padding: 1 // the card's frame shows around the sheet
         // Escape is the sheet's own shortcut: it closes the sheet wherever the focus is.
         closePolicy: Popup.CloseOnPressOutside
+        Shortcut {
+            sequences: [StandardKey.Cancel]
+            enabled: sheet.visible
+            context: Qt.WindowShortcut
+            onActivated: sheet.close()
+        }
+    }
+
+    SourceSheet {
+        id: scannerSheet
+        objectName: "scannerSheet"
         onOpened: if (root.model.scannerModel) root.model.scannerModel.appear()
         onClosed: {
             if (root.model.scannerModel)
                 root.model.scannerModel.disappear()
             root.model.closeScanner()
-        }
-        Shortcut {
-            sequences: [StandardKey.Cancel]
-            enabled: scannerSheet.visible
-            context: Qt.WindowShortcut
-            onActivated: scannerSheet.close()
         }
 
         Loader {
@@ -765,23 +771,11 @@ Rectangle {
             }
         }
     }
-    Popup {
+    SourceSheet {
         id: manualSheet
         objectName: "manualSheet"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(480, root.width - 40)
-        height: Math.min(720, root.height - 40)
-        modal: true
-        padding: 1
-        closePolicy: Popup.CloseOnPressOutside
+        tallest: 720
         onClosed: root.model.closeManual()
-        Shortcut {
-            sequences: [StandardKey.Cancel]
-            enabled: manualSheet.visible
-            context: Qt.WindowShortcut
-            onActivated: manualSheet.close()
-        }
 
         // one fresh form per request
         Loader {
