@@ -1,6 +1,7 @@
 #include "Design/PLFont.h"
 
 #include <QtGui/QFontDatabase>
+#include <QtGui/QGuiApplication>
 
 #include <array>
 
@@ -9,6 +10,10 @@ namespace {
 constexpr std::array kInterFiles{"/usr/share/fonts/opentype/inter/Inter-Regular.otf",
                                  "/usr/share/fonts/opentype/inter/Inter-Medium.otf",
                                  "/usr/share/fonts/opentype/inter/Inter-Bold.otf"};
+constexpr std::array kDejaVuFiles{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                  "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                  "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+                                  "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"};
 constexpr auto kSymbolFamily = u"Material Icons";
 
 QString &loadedSymbolFamily()
@@ -36,6 +41,15 @@ QFont::Weight displayFace(QFont::Weight weight)
     }
 }
 
+template<size_t N>
+void loadFamily(QStringView family, const std::array<const char *, N> &files)
+{
+    if (QFontDatabase::hasFamily(family.toString()))
+        return;
+    for (const char *path : files)
+        addFontFile(path);
+}
+
 QFont sized(QFont font, qreal size, QFont::Weight weight)
 {
     font.setPixelSize(qRound(size));
@@ -47,10 +61,15 @@ QFont sized(QFont font, qreal size, QFont::Weight weight)
 
 void PLFont::loadFonts()
 {
-    const QString display = QString::fromUtf16(kDisplayFamily);
-    if (!QFontDatabase::hasFamily(display)) {
-        for (const char *path : kInterFiles)
-            addFontFile(path);
+    loadFamily(kDisplayFamily, kInterFiles);
+    loadFamily(kUIFamily, kDejaVuFiles);
+    loadFamily(kMonoFamily, kDejaVuFiles);
+    if (qGuiApp) {
+        QFont standard = QGuiApplication::font();
+        if (standard.family() != QString::fromUtf16(kUIFamily)) {
+            standard.setFamilies({QString::fromUtf16(kUIFamily)});
+            QGuiApplication::setFont(standard);
+        }
     }
     QString &symbols = loadedSymbolFamily();
     if (!symbols.isEmpty())
@@ -76,12 +95,12 @@ QFont::Weight PLFont::capped(QFont::Weight weight)
 
 QFont PLFont::ui(qreal size, QFont::Weight weight)
 {
-    return sized(QFontDatabase::systemFont(QFontDatabase::GeneralFont), size, capped(weight));
+    return sized(QFont(QString::fromUtf16(kUIFamily)), size, capped(weight));
 }
 
 QFont PLFont::mono(qreal size, QFont::Weight weight)
 {
-    return sized(QFontDatabase::systemFont(QFontDatabase::FixedFont), size, capped(weight));
+    return sized(QFont(QString::fromUtf16(kMonoFamily)), size, capped(weight));
 }
 
 QFont PLFont::display(qreal size, QFont::Weight weight)
@@ -99,5 +118,5 @@ QFont PLFont::monoCaption() { return mono(12, QFont::Medium); }
 
 QFont PLFont::eyebrow()
 {
-    return sized(QFontDatabase::systemFont(QFontDatabase::GeneralFont), 10, QFont::DemiBold);
+    return sized(QFont(QString::fromUtf16(kUIFamily)), 10, QFont::DemiBold);
 }

@@ -3,19 +3,26 @@
 #include <QtGui/QFont>
 
 /**
- * The type scale: interface text in the system font, figures in the system monospaced font,
- * titles in the display face (Inter). Sizes are layout units (logical pixels). Main thread.
+ * The type scale: interface text in DejaVu Sans, figures in DejaVu Sans Mono, titles in the
+ * display face (Inter), each chosen by family from the packages the program is installed with,
+ * so that what fontconfig calls "sans-serif" or "monospace" on a machine changes nothing drawn.
+ * Sizes are layout units (logical pixels). Main thread.
  */
 namespace PLFont {
 
 /** Family of the display face. */
 inline constexpr auto kDisplayFamily = u"Inter";
+/** Family of the interface face (Debian fonts-dejavu-core and fonts-dejavu-extra). */
+inline constexpr auto kUIFamily = u"DejaVu Sans";
+/** Family of the figures' face: fixed width, so columns of figures line up. */
+inline constexpr auto kMonoFamily = u"DejaVu Sans Mono";
 /** The symbol font's file (Debian fonts-material-design-icons-iconfont). */
 inline constexpr auto kSymbolFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 
 /**
- * Makes the display face and the symbol font available to the program: taken from
- * fontconfig when it knows them, else loaded from the system font files. Safe to call again.
+ * Makes the program's faces and the symbol font available: taken from fontconfig when it
+ * knows them, else loaded from the system font files; the application's default font (the
+ * one a text with no font of its own takes) gets the interface face. Safe to call again.
  */
 void loadFonts();
 /** Family name of the symbol font (Material Icons); empty when it could not be loaded. */
@@ -24,9 +31,9 @@ void loadFonts();
 /** Interface weights never go above semibold: bold, extra bold and black become semibold. */
 [[nodiscard]] QFont::Weight capped(QFont::Weight weight);
 
-/** The system font at `size` with the capped weight. */
+/** The interface face at `size` with the capped weight. */
 [[nodiscard]] QFont ui(qreal size, QFont::Weight weight);
-/** The system monospaced font at `size` with the capped weight. */
+/** The figures' face at `size` with the capped weight. */
 [[nodiscard]] QFont mono(qreal size, QFont::Weight weight);
 /**
  * The display face at `size`; not capped. It has three faces: thin to regular weights use
@@ -39,7 +46,7 @@ void loadFonts();
 [[nodiscard]] QFont caption();
 [[nodiscard]] QFont title();
 [[nodiscard]] QFont largeTitle();
-/** 10, semibold, system font built directly; the eyebrow caption adds upper case and tracking. */
+/** 10, semibold, interface face; the eyebrow caption adds upper case and tracking. */
 [[nodiscard]] QFont eyebrow();
 [[nodiscard]] QFont readout();
 [[nodiscard]] QFont monoCaption();

@@ -3,6 +3,8 @@
 #include "Design/PLFont.h"
 
 #include <QtGui/QFontDatabase>
+#include <QtGui/QFontInfo>
+#include <QtGui/QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -49,12 +51,19 @@ INSTANTIATE_TEST_SUITE_P(
                       WeightCase{"Unnamed", QFont::Weight(450), QFont::Weight(450), QFont::Bold}),
     [](const auto &info) { return info.param.name; });
 
-TEST(PLFontTest, MonoUsesTheFixedPitchSystemFont)
+// The faces are the program's own whatever fontconfig answers for "sans-serif" or
+// "monospace" on the machine: a font another package brings must not widen the figures.
+TEST(PLFontTest, InterfaceAndFiguresUseTheirOwnFacesAndTheDefaultFontToo)
 {
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    EXPECT_EQ(PLFont::mono(12, QFont::Black).family(), fixed.family());
-    EXPECT_EQ(PLFont::mono(12, QFont::Black), PLFont::mono(12, QFont::DemiBold));
-    EXPECT_EQ(PLFont::ui(15, QFont::Normal).family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    PLFont::loadFonts();
+    const QFont ui = PLFont::ui(15, QFont::Normal);
+    const QFont mono = PLFont::mono(12, QFont::Black);
+    EXPECT_EQ(QFontInfo(ui).family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(QFontInfo(mono).family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_TRUE(QFontInfo(mono).fixedPitch());
+    EXPECT_EQ(mono, PLFont::mono(12, QFont::DemiBold));
+    EXPECT_EQ(QFontInfo(PLFont::eyebrow()).family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(QFontInfo(QGuiApplication::font()).family(), QStringLiteral("DejaVu Sans"));
 }
 
 TEST(PLFontTest, DisplayFaceIsInterAndLoaded)
@@ -84,7 +93,7 @@ TEST(PLFontTest, NamedStylesFollowTheScale)
     const QFont eyebrow = PLFont::eyebrow();
     EXPECT_EQ(eyebrow.pixelSize(), 10);
     EXPECT_EQ(eyebrow.weight(), QFont::DemiBold);
-    EXPECT_EQ(eyebrow.family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    EXPECT_EQ(eyebrow.family(), PLFont::ui(10, QFont::DemiBold).family());
 }
 
 } // namespace
