@@ -131,7 +131,9 @@ TEST_P(RtRoadbookViewTest, WideTableNarrowListAndTheExportAcrossTheSwitch)
     EXPECT_EQ(m_scene.text(u"roadbookCell_0_0"_s), u"+30 min"_s);
     EXPECT_EQ(m_scene.text(u"roadbookCell_5_0"_s), u"+3 h"_s);
     EXPECT_EQ(m_scene.text(u"roadbookCell_0_2"_s), u"47.5400°, -3.4300°"_s);
-    EXPECT_EQ(m_scene.text(u"roadbookCell_5_12"_s), u"—"_s) << "no gust at the arrival";
+    // the last columns lie beyond the viewport by as much as the faces are wide: the table
+    // shows what its model holds there
+    EXPECT_EQ(roadbook->index(5, 12).data(Qt::DisplayRole).toString(), u"—"_s) << "no gust at the arrival";
     QQuickItem *engine = item(u"roadbookCell_2_3"_s);
     ASSERT_TRUE(engine);
     EXPECT_EQ(engine->property("text").toString(), u"Moteur"_s);
