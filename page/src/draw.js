@@ -115,7 +115,7 @@ function labelImage(name, ratio, style) {
   const size = Math.min(Math.max(Number(sizeText) || 12, 6), 48) * ratio;
   const canvas = document.createElement('canvas');
   const ctx = canvas.getContext('2d');
-  const font = `600 ${size}px system-ui, sans-serif`;
+  const font = `600 ${size}px "DejaVu Sans", sans-serif`;
   ctx.font = font;
   const onMark = /^#fff(fff)?$/i.test(color) || color.toLowerCase() === style.onMark.toLowerCase();
   const halo = onMark ? 0 : Math.ceil(3 * ratio);

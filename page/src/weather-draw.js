@@ -294,7 +294,7 @@ function screenFlow(map, field, box, width, height, pace) {
 
 function boatWindElement() {
   const element = document.createElement('div');
-  element.style.cssText = 'pointer-events:none;font:600 12px sans-serif;display:flex;align-items:center;gap:4px;'
+  element.style.cssText = 'pointer-events:none;font:600 12px "DejaVu Sans", sans-serif;display:flex;align-items:center;gap:4px;'
     + 'padding:3px 7px;border-radius:12px;white-space:nowrap;transform-origin:center;';
   const arrow = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
   arrow.setAttribute('viewBox', '0 0 20 20');
@@ -477,7 +477,7 @@ export function createWeatherDrawing(map, post, styleOf, images, plan) {
   const marker = new maplibregl.Marker({ element: wind.element, offset: [46, -30] });
   let markerShown = false;
   const credits = document.createElement('div');
-  credits.style.cssText = 'position:absolute;right:4px;bottom:4px;font:11px sans-serif;'
+  credits.style.cssText = 'position:absolute;right:4px;bottom:4px;font:11px "DejaVu Sans", sans-serif;'
     + 'padding:1px 5px;border-radius:3px;pointer-events:none;';
   map.getContainer().appendChild(credits);
 
