@@ -7,6 +7,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtWebEngineQuick/QtWebEngineQuick>
@@ -96,8 +97,11 @@ int main(int argc, char **argv)
     // Offscreen, unless a test that needs a display (WebGL drawing) is run under a virtual X
     // server with PLK_TEST_QPA=xcb.
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("PLK_TEST_QPA") ? qgetenv("PLK_TEST_QPA") : QByteArray("offscreen"));
-    // French formatting must not depend on the machine running the tests.
+    // French formatting must not depend on the machine running the tests, whatever locale
+    // its environment names: LC_ALL outranks LANG, and LANGUAGE orders the interface languages.
+    qputenv("LC_ALL", "fr_FR.UTF-8");
     qputenv("LANG", "fr_FR.UTF-8");
+    qputenv("LANGUAGE", "fr_FR:fr");
     qputenv("TZ", "Europe/Paris");
     // ctest runs several test processes at once: each gets its own settings, data and cache
     // folders, so no test sees another's files or the user's.
@@ -115,6 +119,9 @@ int main(int argc, char **argv)
     MapEngine::setServicesSurface(MapEngine::Surface::None);
 
     QApplication app(argc, argv);
+    // Qt reads the system locale before main (a logging category's set-up looks for its
+    // configuration files), so before the variables above: the formats' locale is set outright.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     QCoreApplication::setOrganizationName(QStringLiteral("PelorinLinkTests"));
     QCoreApplication::setApplicationName(QStringLiteral("PelorinLinkTests"));
     // Keychain items of this process stay apart from those of the tests running beside it.
