@@ -26,8 +26,8 @@ void MobBannerModel::refresh()
 {
     if (m_timer)
         m_services.clock.cancel(m_timer);
-    m_now = double(m_services.clock.epochMs());
     m_active = m_services.journal.activeMob();
+    m_elapsedMs = double(m_services.journal.alertAgeMs());
     m_timer = m_services.clock.schedule(std::chrono::seconds(1), this, [this] {
         m_timer = 0;
         refresh();
@@ -75,7 +75,7 @@ QString MobBannerModel::distanceText() const
 
 double MobBannerModel::elapsedMs() const
 {
-    return m_active ? m_now - m_active->occurredAt : 0;
+    return m_active ? m_elapsedMs : 0;
 }
 
 QString MobBannerModel::elapsedText() const

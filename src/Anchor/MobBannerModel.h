@@ -80,6 +80,7 @@ private:
 
     Services m_services;
     std::optional<MobJournalEntry> m_active;
-    double m_now = 0;
+    /** The journal's age of the alert, never the wall clock's difference: a step moves neither. */
+    double m_elapsedMs = 0;
     Clock::TimerId m_timer = 0;
 };

@@ -107,6 +107,30 @@ double MobJournal::nowMs() const
     return double(m_clock.epochMs());
 }
 
+double MobJournal::episodeNowMs(const MobJournalEntry &alert) const
+{
+    return alert.occurredAt + double(alertAgeMs());
+}
+
+qint64 MobJournal::alertAgeMs() const
+{
+    return m_alertAge ? m_alertAge->atSightMs + (m_clock.monotonicMs() - m_alertAge->sightMonotonicMs) : 0;
+}
+
+void MobJournal::followAlert()
+{
+    const std::optional<MobJournalEntry> alert = activeMob();
+    if (!alert) {
+        m_alertAge.reset();
+        return;
+    }
+    if (m_alertAge && m_alertAge->id == alert->id)
+        return; // the same alert, pending or accepted: its age runs on
+    // One stamped ahead of this clock (another computer's) starts now.
+    const qint64 age = std::max<qint64>(0, m_clock.epochMs() - qint64(std::llround(alert->occurredAt)));
+    m_alertAge = AlertAge{alert->id, age, m_clock.monotonicMs()};
+}
+
 // MARK: State
 
 void MobJournal::setShowSar(bool show)
@@ -131,6 +155,7 @@ void MobJournal::setEntries(std::vector<MobJournalEntry> entries)
     if (m_entries == entries)
         return;
     m_entries = std::move(entries);
+    followAlert();
     keepOpenAlert();
     Q_EMIT entriesChanged();
 }
@@ -163,7 +188,7 @@ void MobJournal::setEstimate(std::optional<MobEstimate> estimate)
 
 std::optional<MobJournalEntry> MobJournal::activeMob() const
 {
-    return MobRules::activeMob(m_entries, nowMs());
+    return MobRules::activeMob(m_entries);
 }
 
 std::vector<MobJournalEntry> MobJournal::mobPoints() const
@@ -263,7 +288,7 @@ void MobJournal::keepOpenAlert()
     // Only what the server holds: pending and refused drafts are the outbox's.
     std::vector<MobJournalEntry> confirmed = m_entries;
     std::erase_if(confirmed, [](const MobJournalEntry &e) { return e.pending == true || e.failure; });
-    const std::optional<MobJournalEntry> open = MobRules::activeMob(confirmed, nowMs());
+    const std::optional<MobJournalEntry> open = MobRules::activeMob(confirmed);
     if (open == m_openKept && !m_openUnsaved)
         return;
     const QString path = openPath(*m_vesselId);
@@ -394,7 +419,7 @@ QCoro::Task<> MobJournal::tick()
     }
     const QPointer<MobJournal> self(this);
     saveAgain();
-    if (!m_lastPollAt || m_clock.epochMs() - *m_lastPollAt >= kPollIntervalMs)
+    if (!m_lastPollAt || m_clock.monotonicMs() - *m_lastPollAt >= kPollIntervalMs)
         co_await refresh();
     if (self)
         updateDrift();
@@ -424,7 +449,7 @@ QCoro::Task<> MobJournal::refresh()
     const QPointer<MobJournal> self(this);
     const QString vessel = *m_vesselId;
     const auto ticket = m_generation.ticket();
-    m_lastPollAt = m_clock.epochMs();
+    m_lastPollAt = m_clock.monotonicMs();
     m_polling = true;
     const quint64 serial = ++m_pollSerial;
     (void)co_await flush(vessel);
@@ -435,6 +460,10 @@ QCoro::Task<> MobJournal::refresh()
     if (m_openKept && m_openKept->occurredAt < double(start)) {
         // An alert still open from before the window: ask from its hour, so its end shows.
         start = pollWindow(m_openKept->occurredAt + double(kWindowBackMs)).first;
+    }
+    if (const auto alert = activeMob()) {
+        // A wall clock stepped back leaves the episode ahead of it: ask as far as the episode's now.
+        end = std::max(end, qint64(std::trunc(episodeNowMs(*alert) + double(kWindowAheadMs))));
     }
     const QString path = u"vessels/"_s + APIClient::segment(vessel) + u"/logbook/entries"_s;
     std::optional<MobEntriesEnvelope> reply;
@@ -463,7 +492,7 @@ QCoro::Task<> MobJournal::refresh()
         }
         std::erase_if(m_changedDuringPoll, [serial](const auto &pair) { return pair.second < serial; });
         // An alert still running when it left the window stays until it is closed.
-        const auto active = MobRules::activeMob(m_entries, t);
+        const auto active = MobRules::activeMob(m_entries);
         if (active && !active->pending && !active->failure && active->occurredAt < double(start)
             && !holdsMobId(entries, active->id))
             entries.push_back(*active);
@@ -655,7 +684,9 @@ QCoro::Task<> MobJournal::closeTask(QString vesselId, MobJournalEntry alert, boo
         setBusy(false);
         co_return;
     }
-    const double t = nowMs();
+    // Dated on the episode's own time: a wall clock stepped back would put the recovery before
+    // its alert, which would then run on.
+    const double t = m_alertAge && m_alertAge->id == alert.id ? episodeNowMs(alert) : std::max(nowMs(), alert.occurredAt);
     const BoatState boat = m_services.boat ? m_services.boat() : BoatState{};
     const MobJournalDraft draft{QUuid::createUuid().toString(QUuid::WithoutBraces).toLower(),
                                 u"safety"_s,
@@ -743,8 +774,8 @@ void MobJournal::updateDrift()
         m_lastWeatherAt.reset();
         setShowSar(false);
     }
-    const double t = nowMs();
-    const qint64 now = m_clock.epochMs();
+    const double t = episodeNowMs(*alert);
+    const qint64 now = m_clock.monotonicMs();
     if (alert->position() && (!m_lastWeatherAt || now - *m_lastWeatherAt >= kWeatherIntervalMs) && m_services.weather) {
         m_lastWeatherAt = now;
         const AnchorPoint point = m_estimate ? m_estimate->position : *alert->position();
@@ -760,7 +791,11 @@ void MobJournal::updateDrift()
     if (const auto current = MobDrift::estimate(*alert, m_samples->list, t)) {
         const BoatState boat = m_services.boat ? m_services.boat() : BoatState{};
         const auto source = m_services.serverWindSource ? m_services.serverWindSource() : std::nullopt;
-        instrument = MobDrift::instrumentWind(boat, source, current->position, t);
+        // The boat's readings carry wall times; the episode keeps its own, so their validity moves over.
+        const double wall = nowMs();
+        instrument = MobDrift::instrumentWind(boat, source, current->position, wall);
+        if (instrument)
+            instrument->validUntil += t - wall;
     }
     const MobWeather::Vectors model = m_weather && m_weather->id == alert->id ? m_weather->vectors : MobWeather::Vectors{};
     std::vector<MobConditions> list = m_samples->list;

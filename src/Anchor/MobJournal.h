@@ -33,10 +33,14 @@ class Clock;
  * error and is tried again each second; a file that does not read is never written over. A
  * refused draft stays shown, marked failed with the server's message, until the crew dismisses
  * it. The alert the server holds open is also kept on disk ("mob-open-"), shown at binding
- * before any request, until the server reports it closed, however old. Polls every 15 s
- * (the last six hours and five minutes ahead, archived entries included); samples the
- * drift conditions every 30 s and asks the weather models every 120 s while an alert is
- * active. Times are epoch ms. Main thread only.
+ * before any request, until the server reports it closed, however old. An alert is live by
+ * how it was raised (MobRules::activeMob), never by the clock; its age is taken from its own
+ * stamp when the journal first sees it and runs on the monotonic clock from then on, so a step
+ * of the wall clock moves neither its state, its elapsed time nor its drift, which are reckoned
+ * on that age. Polls every 15 s (the last six hours and five minutes ahead, archived entries
+ * included); samples the drift conditions every 30 s and asks the weather models every 120 s
+ * while an alert is active. Times are epoch ms; the intervals run on the monotonic clock.
+ * Main thread only.
  */
 class MobJournal : public QObject
 {
@@ -97,8 +101,10 @@ public:
     [[nodiscard]] bool isPolling() const { return m_polling; }
     [[nodiscard]] const std::vector<MobConditions> *samples() const { return m_samples ? &m_samples->list : nullptr; }
 
-    /** The alert in progress, at the clock's now. */
+    /** The alert in progress. */
     [[nodiscard]] std::optional<MobJournalEntry> activeMob() const;
+    /** How long ago the alert in progress was raised, in ms; 0 without one. */
+    [[nodiscard]] qint64 alertAgeMs() const;
     /** The live "mob" entries with a position: the points drawn on the maps. */
     [[nodiscard]] std::vector<MobJournalEntry> mobPoints() const;
 
@@ -161,8 +167,19 @@ private:
         QString id;
         MobWeather::Vectors vectors;
     };
+    /** The alert's age when first seen, and the monotonic time of that sight. */
+    struct AlertAge
+    {
+        QString id;
+        qint64 atSightMs = 0;
+        qint64 sightMonotonicMs = 0;
+    };
 
     [[nodiscard]] double nowMs() const;
+    /** The episode's own time: the alert's stamp plus its age, unmoved by a step of the wall clock. */
+    [[nodiscard]] double episodeNowMs(const MobJournalEntry &alert) const;
+    /** Starts the age of an alert seen for the first time, from its stamp; forgets it once none is active. */
+    void followAlert();
     QCoro::Task<> loop(CancelToken cancel);
     QCoro::Task<> tick();
     /**
@@ -206,6 +223,8 @@ private:
     std::optional<CancelToken> m_loop;
     std::optional<Samples> m_samples;
     std::optional<Weather> m_weather;
+    std::optional<AlertAge> m_alertAge;
+    /** Monotonic ms. */
     std::optional<qint64> m_lastSampleAt;
     std::optional<qint64> m_lastWeatherAt;
     std::optional<qint64> m_lastPollAt;

@@ -2,6 +2,7 @@
 
 #include "Core/Fmt.h"
 #include "Core/JSONEncode.h"
+#include "Shared/MobAlertMark.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,13 +167,26 @@ JSONValue MobConditions::toJSON() const
     return JSONEncode::object({{"at", at}, {"wind", wind}, {"current", current}});
 }
 
-std::optional<MobJournalEntry> MobRules::activeMob(const std::vector<MobJournalEntry> &entries, double nowMs)
+bool MobRules::raisedLive(const MobJournalEntry &entry)
 {
-    std::vector<MobJournalEntry> due = mobEpisodeMembers(entries);
-    std::erase_if(due, [nowMs](const MobJournalEntry &entry) { return entry.occurredAt > nowMs; });
-    if (due.empty() || due.back().action != u"mob")
+    // The button and the beacon only ever write an alarm as it happens.
+    if (entry.origin == u"mob_button" || entry.origin == u"ais_mob")
+        return true;
+    const auto mark = entry.details.find(MobAlertMark::kRaisedLiveKey);
+    if (mark != entry.details.end() && mark->second.asBool())
+        return *mark->second.asBool();
+    // Unmarked: an alert open before the form marked its entries must not vanish. Without a
+    // stamp of its writing, it stays an alarm rather than fall silent.
+    return !entry.createdAt || MobAlertMark::writtenAtTheTime(entry.occurredAt, *entry.createdAt);
+}
+
+std::optional<MobJournalEntry> MobRules::activeMob(const std::vector<MobJournalEntry> &entries)
+{
+    std::vector<MobJournalEntry> members = mobEpisodeMembers(entries);
+    std::erase_if(members, [](const MobJournalEntry &entry) { return entry.action == u"mob" && !raisedLive(entry); });
+    if (members.empty() || members.back().action != u"mob")
         return std::nullopt;
-    return due.back();
+    return members.back();
 }
 
 std::vector<MobJournalEntry> MobRules::episode(const std::vector<MobJournalEntry> &entries, const MobJournalEntry &target)

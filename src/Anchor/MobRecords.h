@@ -140,8 +140,18 @@ namespace MobRules {
 
 inline constexpr double kEarthRadiusNm = 3440.065;
 
-/** The last due, live safety "mob"/"mob_recovered" entry when it is a "mob"; none otherwise. */
-[[nodiscard]] std::optional<MobJournalEntry> activeMob(const std::vector<MobJournalEntry> &entries, double nowMs);
+/**
+ * A "mob" entry that raised the alarm as it happened: one of the button or of an AIS beacon,
+ * one the entry form marked so (MobAlertMark), or, unmarked (written before the form said so, or
+ * by another program), one the server stored at the time it tells. Never read from the clock.
+ */
+[[nodiscard]] bool raisedLive(const MobJournalEntry &entry);
+/**
+ * The alert in progress: the last, by time, of the live safety "mob" entries raised live and the
+ * live "mob_recovered" entries, when it is a "mob"; none otherwise. An entry written after the
+ * fact is a record and counts for nothing; the clock counts for nothing either.
+ */
+[[nodiscard]] std::optional<MobJournalEntry> activeMob(const std::vector<MobJournalEntry> &entries);
 /** The target's episode: its "mob" and the "mob_recovered" right after it, in time order. */
 [[nodiscard]] std::vector<MobJournalEntry> episode(const std::vector<MobJournalEntry> &entries,
                                                    const MobJournalEntry &target);

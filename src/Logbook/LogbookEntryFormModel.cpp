@@ -2,6 +2,7 @@
 
 #include "Core/Async.h"
 #include "Logbook/LogbookRules.h"
+#include "Shared/MobAlertMark.h"
 
 #include <QtCore/QTextBoundaryFinder>
 #include <QtCore/QVariantMap>
@@ -100,6 +101,20 @@ const LogbookDetails &baseDetails(const LogbookEntryFormInput &input)
     return input.editing ? input.editing->details : input.context.snapshot;
 }
 
+bool writesMobAlert(const LogbookEntryFormInput &input, const LogbookEntryFormState &state)
+{
+    // A correction keeps the mark its entry was written with.
+    return !input.editing && input.category == LogbookCategory::safety && state.action == u"mob";
+}
+
+QString alarmNote(const LogbookEntryFormInput &input, const LogbookEntryFormState &state)
+{
+    if (!writesMobAlert(input, state))
+        return {};
+    return entryFormText("À l’heure actuelle, l’entrée déclenche l’alarme homme à la mer ; "
+                         "à une heure antérieure, elle est enregistrée sans déclencher l’alarme.");
+}
+
 LogbookEntryFormState prepare(const LogbookEntryFormInput &input)
 {
     const LogbookCategoryMeta meta = LogbookCatalog::meta(input.category);
@@ -155,6 +170,11 @@ LogbookEntryFormResult submit(const LogbookEntryFormInput &input, const LogbookE
         } else {
             details[field.key] = JSONValue(text);
         }
+    }
+
+    if (writesMobAlert(input, state)) {
+        details.insert_or_assign(MobAlertMark::kRaisedLiveKey,
+                                 JSONValue(MobAlertMark::writtenAtTheTime(double(occurredAt), double(nowMs))));
     }
 
     LogbookEntryDraft draft;

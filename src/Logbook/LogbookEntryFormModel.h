@@ -64,9 +64,17 @@ inline constexpr qint64 kFutureToleranceMs = 300'000;
 [[nodiscard]] std::optional<double> baseLng(const LogbookEntryFormInput &input);
 [[nodiscard]] const LogbookDetails &baseDetails(const LogbookEntryFormInput &input);
 
+/** A new man-overboard entry ("Homme à la mer"): at the current time it raises the alarm, earlier it is a record. */
+[[nodiscard]] bool writesMobAlert(const LogbookEntryFormInput &input, const LogbookEntryFormState &state);
+/** What a man-overboard entry does, said beside its time; empty for any other entry. */
+[[nodiscard]] QString alarmNote(const LogbookEntryFormInput &input, const LogbookEntryFormState &state);
+
 /** The state of a form just opened on `input`. */
 [[nodiscard]] LogbookEntryFormState prepare(const LogbookEntryFormInput &input);
-/** Checks the input against `nowMs` and assembles the draft. */
+/**
+ * Checks the input against `nowMs` and assembles the draft. A new man-overboard entry is marked
+ * raised live when dated within five minutes of `nowMs` (MobAlertMark), else written after the fact.
+ */
 [[nodiscard]] LogbookEntryFormResult submit(const LogbookEntryFormInput &input, const LogbookEntryFormState &state,
                                             qint64 nowMs);
 
@@ -99,6 +107,8 @@ class LogbookEntryFormModel : public QObject
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY stateChanged)
     Q_PROPERTY(double when READ when WRITE setWhen NOTIFY stateChanged)
     Q_PROPERTY(bool whenTouched READ whenTouched NOTIFY stateChanged)
+    /** Beside the time: what saving a man-overboard entry does; empty for other entries. */
+    Q_PROPERTY(QString alarmNote READ alarmNote NOTIFY stateChanged)
     Q_PROPERTY(QString validation READ validation NOTIFY validationChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString confirmLabel READ confirmLabel NOTIFY busyChanged)
@@ -127,6 +137,7 @@ public:
     /** A time from the picker: from then on the submitted time is the picker's. */
     void setWhen(double epochMs);
     [[nodiscard]] bool whenTouched() const { return m_state.whenTouched; }
+    [[nodiscard]] QString alarmNote() const { return LogbookEntryFormRules::alarmNote(m_input, m_state); }
     [[nodiscard]] QString validation() const { return m_validation; }
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] QString confirmLabel() const;

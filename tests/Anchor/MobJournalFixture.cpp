@@ -83,7 +83,8 @@ std::vector<MobJournalEntry> MobJournalFixture::serverEntries()
     return mob;
 }
 
-MobJournalEntry MobJournalFixture::postEntry(const QString &action, double occurredAt)
+MobJournalEntry MobJournalFixture::postEntry(const QString &action, double occurredAt, const QString &origin,
+                                             MobDetails details)
 {
     const MobJournalDraft draft{QUuid::createUuid().toString(QUuid::WithoutBraces).toLower(),
                                 QStringLiteral("safety"),
@@ -92,8 +93,10 @@ MobJournalEntry MobJournalFixture::postEntry(const QString &action, double occur
                                 47.5,
                                 -3.2,
                                 QString(),
-                                {},
-                                action == u"mob" ? QStringLiteral("mob_button") : QStringLiteral("manual")};
+                                std::move(details),
+                                !origin.isEmpty()      ? origin
+                                    : action == u"mob" ? QStringLiteral("mob_button")
+                                                       : QStringLiteral("manual")};
     return TestAsync::await(client->post<MobEntryEnvelope>(QStringLiteral("vessels/") + *selected + QStringLiteral("/logbook/entries"),
                                                            draft.toJSON()))
         .entry;

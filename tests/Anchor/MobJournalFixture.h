@@ -35,8 +35,8 @@ protected:
     [[nodiscard]] QString entriesPath() const;
     /** The vessel's man-overboard entries on the server, archived ones included. */
     [[nodiscard]] std::vector<MobJournalEntry> serverEntries();
-    /** Posts an entry straight to the server. */
-    MobJournalEntry postEntry(const QString &action, double occurredAt);
+    /** Posts an entry straight to the server: a "mob" as the button writes it unless told another origin. */
+    MobJournalEntry postEntry(const QString &action, double occurredAt, const QString &origin = {}, MobDetails details = {});
     /** Moves virtual time on by whole seconds, letting each tick's poll finish. */
     void step(MobJournal &journal, int seconds);
 

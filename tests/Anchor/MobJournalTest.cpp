@@ -1,6 +1,8 @@
 #include "MobJournalFixture.h"
 
+#include "Anchor/MobBannerModel.h"
 #include "Anchor/MobButtonModel.h"
+#include "Anchor/MobOverlay.h"
 
 #include "Shared/CacheFile.h"
 
@@ -448,6 +450,176 @@ TEST_F(MobJournalTest, ARaiseDuringAnotherRequestQueuesBehindIt)
     EXPECT_EQ(stored[1].action, u"mob_recovered"_s);
     EXPECT_EQ(stored[2].id, raised) << "after the request it waited behind";
 }
+
+struct MobClockStepCase
+{
+    const char *name;
+    std::chrono::milliseconds step;
+    friend void PrintTo(const MobClockStepCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class MobClockStepTest : public MobJournalTest, public ::testing::WithParamInterface<MobClockStepCase>
+{
+};
+
+/** The banner's texts, and what they are worked out from. */
+struct MobClockStepView
+{
+    QString elapsed, bearing, distance;
+    bool mayday = false, sar = false, buttonDisabled = false;
+    AnchorPoint estimate;
+    qint64 ageMs = 0;
+};
+
+TEST_P(MobClockStepTest, TheAlertItsDriftAndItsBannerRunOnThroughTheStep)
+{
+    placeBoat();
+    boat.tws.reset(); // a current alone: the drift is a straight line at 1 kn
+    weather.current = DriftVector{1, 90, u"Courant météo · TEST"_s, double(time.clock().epochMs()) + 10 * 86'400'000.0};
+    const AnchorPoint seenFrom{47.52, -3.18};
+    auto journal = makeJournal();
+    MobButtonModel button(MobButtonModel::Services{*journal, Clock::shared(), [&] { return std::optional(seenFrom); }, {}});
+    journal->trigger();
+    settle(*journal);
+    step(*journal, 70);
+    const auto look = [&] {
+        MobBannerModel &banner = *button.banner();
+        MobClockStepView view{banner.elapsedText(), banner.bearingText(), banner.distanceText(), banner.showsMayday(),
+                              banner.sarEnabled(), button.disabled(), {}, journal->alertAgeMs()};
+        if (journal->estimate())
+            view.estimate = journal->estimate()->position;
+        return view;
+    };
+    const MobClockStepView before = look();
+    ASSERT_TRUE(journal->estimate());
+    EXPECT_EQ(before.ageMs, 70'000);
+
+    time.clock().stepWallClock(GetParam().step);
+    step(*journal, 20); // a poll and a sample on the stepped clock
+    ASSERT_TRUE(journal->activeMob());
+    const MobClockStepView after = look();
+    EXPECT_EQ(after.ageMs, 90'000);
+    EXPECT_EQ(after.elapsed, MobBannerText::elapsed(90'000));
+    EXPECT_TRUE(after.mayday && after.sar && after.buttonDisabled);
+    ASSERT_TRUE(journal->estimate() && journal->samples());
+    // Sampled on the episode's own time since the step, and drifted 1 kn east for as long as that time ran.
+    const double raisedAt = journal->activeMob()->occurredAt;
+    const std::vector<MobConditions> samples = *journal->samples();
+    const auto drifting = std::find_if(samples.begin(), samples.end(), [](const MobConditions &c) { return c.current.has_value(); });
+    ASSERT_NE(drifting, samples.end());
+    EXPECT_GE(samples.back().at, raisedAt + 60'000);
+    EXPECT_LE(samples.back().at, raisedAt + 90'000);
+    const AnchorPoint origin = journal->estimate()->origin;
+    EXPECT_NEAR(MobRules::distanceNm(origin.lat, origin.lng, after.estimate.lat, after.estimate.lng),
+                (samples.back().at - drifting->at) / 3'600'000.0, 1e-6);
+    EXPECT_NEAR(MobRules::bearingDeg(origin.lat, origin.lng, after.estimate.lat, after.estimate.lng), 90, 0.01);
+    EXPECT_EQ(journal->estimate()->radiusM, MobDrift::estimate(*journal->activeMob(), samples, samples.back().at)->radiusM);
+    const auto range = MobBannerText::rangeBearing(seenFrom, after.estimate);
+    EXPECT_EQ(after.bearing, MobBannerText::bearing(range));
+    EXPECT_EQ(after.distance, MobBannerText::distance(range));
+    EXPECT_NE(after.bearing, MobBannerText::bearing(std::nullopt));
+
+    journal->trigger(); // a second alert cannot be raised over the one open
+    button.activate();
+    settle(*journal);
+    const auto alerts = std::count_if(journal->entries().begin(), journal->entries().end(),
+                                      [](const MobJournalEntry &e) { return e.isMob(); });
+    EXPECT_EQ(alerts, 1);
+
+    // Recovered on the stepped clock: dated after its alert, so it ends it.
+    journal->close(false);
+    settle(*journal);
+    EXPECT_FALSE(journal->activeMob());
+    EXPECT_FALSE(button.disabled());
+    step(*journal, 16);
+    EXPECT_FALSE(journal->activeMob()) << "the next poll keeps it ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, MobClockStepTest,
+                         ::testing::Values(MobClockStepCase{"backOneHour", -std::chrono::hours(1)},
+                                           MobClockStepCase{"aheadOneHour", std::chrono::hours(1)},
+                                           MobClockStepCase{"aheadOneDay", std::chrono::hours(24)}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MobJournalTest, ALiveAlertSurvivesAnOfflineRestartWithItsAgeFromItsOwnStamp)
+{
+    placeBoat();
+    fault(entriesPath(), u"POST"_s, 503, 100);
+    fault(entriesPath(), u"GET"_s, 503, 100);
+    QString id;
+    {
+        auto journal = makeJournal();
+        journal->trigger();
+        settle(*journal);
+        ASSERT_TRUE(journal->activeMob());
+        id = journal->activeMob()->id;
+    }
+    time.advance(std::chrono::minutes(10)); // the program is not running
+    auto restarted = makeJournal();
+    MobButtonModel button(MobButtonModel::Services{*restarted, Clock::shared(), {}, {}});
+    restarted->start();
+    ASSERT_TRUE(restarted->activeMob()) << "shown before any request";
+    EXPECT_EQ(restarted->activeMob()->id, id);
+    EXPECT_EQ(restarted->alertAgeMs(), 600'000);
+    EXPECT_TRUE(button.disabled());
+    time.clock().stepWallClock(-std::chrono::hours(1));
+    step(*restarted, 5);
+    ASSERT_TRUE(restarted->activeMob());
+    EXPECT_EQ(restarted->alertAgeMs(), 605'000);
+    EXPECT_EQ(button.banner()->elapsedText(), MobBannerText::elapsed(605'000));
+    EXPECT_TRUE(button.disabled());
+}
+
+struct MobWrittenCase
+{
+    const char *name;
+    qint64 agoMs;
+    QString origin; ///< empty: the button's
+    std::optional<bool> raisedLive;
+    bool alert;
+    friend void PrintTo(const MobWrittenCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class MobWrittenTest : public MobJournalTest, public ::testing::WithParamInterface<MobWrittenCase>
+{
+};
+
+TEST_P(MobWrittenTest, AnEntryRaisesTheAlarmOnlyWhenRaisedLive)
+{
+    const auto &c = GetParam();
+    MobDetails details;
+    if (c.raisedLive)
+        details.insert_or_assign(u"mobRaisedLive"_s, JSONValue(*c.raisedLive));
+    const MobJournalEntry posted = postEntry(u"mob"_s, double(time.clock().epochMs() - c.agoMs), c.origin, details);
+    auto journal = makeJournal();
+    MobButtonModel button(MobButtonModel::Services{*journal, Clock::shared(), {}, {}});
+    journal->start();
+    step(*journal, 1);
+    ASSERT_TRUE(find(*journal, posted.id)) << "in the journal either way";
+    EXPECT_EQ(journal->activeMob().has_value(), c.alert);
+    EXPECT_EQ(button.disabled(), c.alert);
+    if (!c.alert) {
+        EXPECT_EQ(journal->mobPoints().size(), 1u) << "a past point on the maps";
+        button.activate();
+        ASSERT_TRUE(journal->activeMob()) << "a record never holds the button back";
+        EXPECT_NE(journal->activeMob()->id, posted.id);
+        settle(*journal);
+        return;
+    }
+    EXPECT_EQ(journal->activeMob()->id, posted.id);
+    EXPECT_EQ(journal->alertAgeMs(), c.agoMs + 1'000) << "from its own stamp";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MobWrittenTest,
+    ::testing::Values(MobWrittenCase{"buttonOneMinuteAgo", 60'000, {}, {}, true},
+                      MobWrittenCase{"buttonTenMinutesAgo", 600'000, {}, {}, true},
+                      MobWrittenCase{"buttonThreeHoursAgo", 10'800'000, {}, {}, true},
+                      MobWrittenCase{"formAtNow", 0, u"replay"_s, true, true},
+                      MobWrittenCase{"formTenMinutesBack", 600'000, u"replay"_s, false, false},
+                      MobWrittenCase{"formThreeHoursBack", 10'800'000, u"replay"_s, false, false},
+                      MobWrittenCase{"manualOneMinuteBackMarkedARecord", 60'000, u"manual"_s, false, false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(MobJournalWindowTest, WholeHourSixHoursBackToFiveMinutesAhead)
 {

@@ -24,6 +24,18 @@ MobJournalEntry mobEntry(const QString &id, const QString &action, double at, st
 constexpr double kMobT10h = 36'000'000; // 10:00 as epoch ms of day zero
 constexpr double kMobMinute = 60'000;
 
+/** A "mob" entry as a program wrote it: its origin, when the server stored it, and the form's mark. */
+MobJournalEntry writtenMob(const QString &id, double at, const QString &origin, std::optional<double> storedAt,
+                           std::optional<bool> raisedLive = {})
+{
+    MobJournalEntry e = mobEntry(id, u"mob"_s, at);
+    e.origin = origin;
+    e.createdAt = storedAt;
+    if (raisedLive)
+        e.details.insert_or_assign(u"mobRaisedLive"_s, JSONValue(*raisedLive));
+    return e;
+}
+
 struct MobDecodeCase
 {
     const char *name;
@@ -99,7 +111,6 @@ struct MobActiveCase
 {
     const char *name;
     std::vector<MobJournalEntry> entries;
-    double now;
     std::optional<QString> active;
     friend void PrintTo(const MobActiveCase &c, std::ostream *os) { *os << c.name; }
 };
@@ -111,7 +122,7 @@ class MobActiveTest : public ::testing::TestWithParam<MobActiveCase>
 TEST_P(MobActiveTest, FindsTheAlertInProgress)
 {
     const auto &c = GetParam();
-    const auto active = MobRules::activeMob(c.entries, c.now);
+    const auto active = MobRules::activeMob(c.entries);
     EXPECT_EQ(active ? std::optional(active->id) : std::nullopt, c.active);
 }
 
@@ -120,19 +131,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MobActiveCase{"recoveredAfterwards",
                       {mobEntry(u"m"_s, u"mob"_s, kMobT10h), mobEntry(u"r"_s, u"mob_recovered"_s, kMobT10h + 5 * kMobMinute)},
-                      kMobT10h + 6 * kMobMinute, std::nullopt},
-        MobActiveCase{"recoveryNotYetDue",
-                      {mobEntry(u"m"_s, u"mob"_s, kMobT10h), mobEntry(u"r"_s, u"mob_recovered"_s, kMobT10h + 5 * kMobMinute)},
-                      kMobT10h + 3 * kMobMinute, u"m"_s},
-        MobActiveCase{"archivedAlert", {mobEntry(u"m"_s, u"mob"_s, kMobT10h, kMobT10h + 1)}, kMobT10h + kMobMinute, std::nullopt},
+                      std::nullopt},
+        MobActiveCase{"recoveryOrderedByTimeNotByList",
+                      {mobEntry(u"r"_s, u"mob_recovered"_s, kMobT10h + 5 * kMobMinute), mobEntry(u"m"_s, u"mob"_s, kMobT10h)},
+                      std::nullopt},
+        MobActiveCase{"archivedAlert", {mobEntry(u"m"_s, u"mob"_s, kMobT10h, kMobT10h + 1)}, std::nullopt},
         MobActiveCase{"otherActionsAndCategoriesIgnored",
                       {mobEntry(u"m"_s, u"mob"_s, kMobT10h), mobEntry(u"x"_s, u"flare"_s, kMobT10h + 1),
                        mobEntry(u"y"_s, u"mob_recovered"_s, kMobT10h + 2, {}, u"observation"_s)},
-                      kMobT10h + kMobMinute, u"m"_s},
+                      u"m"_s},
         MobActiveCase{"newAlertAfterRecovery",
                       {mobEntry(u"m1"_s, u"mob"_s, kMobT10h), mobEntry(u"r"_s, u"mob_recovered"_s, kMobT10h + 1),
                        mobEntry(u"m2"_s, u"mob"_s, kMobT10h + 2)},
-                      kMobT10h + 3, u"m2"_s}),
+                      u"m2"_s},
+        MobActiveCase{"buttonAlertSentHoursLater",
+                      {writtenMob(u"m"_s, kMobT10h, u"mob_button"_s, kMobT10h + 180 * kMobMinute)}, u"m"_s},
+        MobActiveCase{"beaconAlert", {writtenMob(u"m"_s, kMobT10h, u"ais_mob"_s, kMobT10h + 180 * kMobMinute)}, u"m"_s},
+        MobActiveCase{"formEntryAtTheTime",
+                      {writtenMob(u"m"_s, kMobT10h, u"replay"_s, kMobT10h + 180 * kMobMinute, true)}, u"m"_s},
+        MobActiveCase{"formEntryOneMinuteBack", {writtenMob(u"m"_s, kMobT10h, u"replay"_s, kMobT10h + kMobMinute, false)},
+                      std::nullopt},
+        MobActiveCase{"formEntryThreeHoursBack",
+                      {writtenMob(u"m"_s, kMobT10h, u"replay"_s, kMobT10h + 180 * kMobMinute, false)}, std::nullopt},
+        MobActiveCase{"unmarkedStoredAtTheTime",
+                      {writtenMob(u"m"_s, kMobT10h, u"replay"_s, kMobT10h + 4 * kMobMinute)}, u"m"_s},
+        MobActiveCase{"unmarkedReplayedEntry",
+                      {writtenMob(u"m"_s, kMobT10h, u"replay"_s, kMobT10h + 10 * kMobMinute)}, std::nullopt},
+        MobActiveCase{"unmarkedWithoutAStampStaysAnAlarm", {writtenMob(u"m"_s, kMobT10h, u"manual"_s, std::nullopt)},
+                      u"m"_s},
+        MobActiveCase{"aRecordLaterThanAnOpenAlertLeavesItOpen",
+                      {writtenMob(u"m"_s, kMobT10h, u"mob_button"_s, kMobT10h),
+                       writtenMob(u"x"_s, kMobT10h + 30 * kMobMinute, u"replay"_s, kMobT10h + 60 * kMobMinute, false)},
+                      u"m"_s}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(MobRulesTest, EpisodeHoldsTheAlertAndTheRecoveryRightAfterIt)

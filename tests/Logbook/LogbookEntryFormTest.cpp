@@ -251,6 +251,57 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const LogbookEntryDraft &d) { EXPECT_TRUE(d.action.isEmpty()); }}),
     [](const auto &info) { return info.param.name; });
 
+/** A new safety entry opened at the current time; its first action is "Homme à la mer". */
+LogbookEntryFormInput entryFormSafetyNow()
+{
+    LogbookEntryFormInput input = entryFormNew(LogbookCategory::safety);
+    input.context.timestamp = kEntryFormNow;
+    return input;
+}
+
+auto entryFormRaisedLive(std::optional<bool> live)
+{
+    return [live](const LogbookEntryDraft &d) {
+        const auto mark = d.details.find(u"mobRaisedLive"_s);
+        EXPECT_EQ(mark == d.details.end() ? std::nullopt : mark->second.asBool(), live);
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ManOverboard, EntryFormSubmitTest,
+    ::testing::Values(
+        EntryFormSubmitCase{"atTheCurrentTimeRaisesTheAlarm", entryFormSafetyNow(), [](LogbookEntryFormState &) {}, {},
+                   entryFormRaisedLive(true)},
+        EntryFormSubmitCase{"oneMinuteBackStillRaisesIt", entryFormSafetyNow(), entryFormMovedTo(kEntryFormNow - kEntryFormMinute),
+                   {}, entryFormRaisedLive(true)},
+        EntryFormSubmitCase{"tenMinutesBackIsARecord", entryFormSafetyNow(),
+                   entryFormMovedTo(kEntryFormNow - 10 * kEntryFormMinute), {}, entryFormRaisedLive(false)},
+        EntryFormSubmitCase{"threeHoursBackIsARecord", entryFormSafetyNow(),
+                   entryFormMovedTo(kEntryFormNow - 180 * kEntryFormMinute), {}, entryFormRaisedLive(false)},
+        EntryFormSubmitCase{"openedOnAPastOutingIsARecord", entryFormNew(LogbookCategory::safety),
+                   [](LogbookEntryFormState &) {}, {}, entryFormRaisedLive(false)},
+        EntryFormSubmitCase{"anotherSafetyActionCarriesNoMark", entryFormSafetyNow(),
+                   [](LogbookEntryFormState &s) { s.action = u"drill"_s; }, {}, entryFormRaisedLive(std::nullopt)},
+        EntryFormSubmitCase{"aCorrectionKeepsItsMark",
+                   entryFormCorrection(LogbookCategory::safety, {{u"mobRaisedLive"_s, JSONValue(true)}}, u"mob"_s),
+                   [](LogbookEntryFormState &) {}, {}, entryFormRaisedLive(true)}),
+    [](const auto &info) { return info.param.name; });
+
+TEST(EntryFormAlarmNoteTest, SaidBesideTheTimeOfANewManOverboardEntryOnly)
+{
+    const LogbookEntryFormInput input = entryFormSafetyNow();
+    LogbookEntryFormState state = LogbookEntryFormRules::prepare(input);
+    EXPECT_EQ(LogbookEntryFormRules::alarmNote(input, state),
+              u"À l’heure actuelle, l’entrée déclenche l’alarme homme à la mer ; "
+              u"à une heure antérieure, elle est enregistrée sans déclencher l’alarme."_s);
+    state.action = u"drill"_s;
+    EXPECT_TRUE(LogbookEntryFormRules::alarmNote(input, state).isEmpty());
+    const LogbookEntryFormInput correction = entryFormCorrection(LogbookCategory::safety, {}, u"mob"_s);
+    EXPECT_TRUE(LogbookEntryFormRules::alarmNote(correction, LogbookEntryFormRules::prepare(correction)).isEmpty());
+    const LogbookEntryFormInput weather = entryFormNew(LogbookCategory::weather);
+    EXPECT_TRUE(LogbookEntryFormRules::alarmNote(weather, LogbookEntryFormRules::prepare(weather)).isEmpty());
+}
+
 struct EntryFormCutCase
 {
     std::string name;

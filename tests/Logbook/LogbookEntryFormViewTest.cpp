@@ -130,6 +130,27 @@ TEST_P(EntryFormViewTest, ThePickerTouchedDropsThePosition)
     EXPECT_FALSE(m_drafts.front().lat.has_value());
 }
 
+TEST_P(EntryFormViewTest, AManOverboardEntrySaysBesideItsTimeThatAnEarlierOneRaisesNoAlarm)
+{
+    LogbookEntryFormModel &form = makeForm(LogbookCategory::safety, false);
+    ASSERT_NE(openForm(form), nullptr);
+    QQuickItem *note = m_scene.item(u"formAlarmNote"_s);
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(m_scene.text(u"formAlarmNote"_s), u"À l’heure actuelle, l’entrée déclenche l’alarme homme à la mer ; "
+                                                u"à une heure antérieure, elle est enregistrée sans déclencher l’alarme."_s);
+    m_scene.screenshot(u"logbook"_s, u"entryform-safety-new"_s);
+    form.setAction(u"drill"_s);
+    TestAsync::spin();
+    EXPECT_FALSE(note->isVisible());
+    form.setAction(u"mob"_s);
+    form.setWhen(double(kFormNow - 3 * 3'600'000));
+    m_answer.reset();
+    form.submit();
+    ASSERT_EQ(m_drafts.size(), 1u);
+    EXPECT_EQ(m_drafts.front().details.at(u"mobRaisedLive"_s).asBool(), std::optional(false)) << "three hours back: a record";
+}
+
 TEST_P(EntryFormViewTest, CorrectionsShowCrewTextsAsPlainText)
 {
     LogbookEntryFormModel &incident = makeForm(LogbookCategory::incident, true);

@@ -282,6 +282,16 @@ Rectangle {
                     font: Theme.ui(11, Font.Normal)
                     color: Theme.palette.inkMuted
                 }
+                Text {
+                    objectName: "formAlarmNote"
+                    Layout.fillWidth: true
+                    visible: text.length > 0
+                    text: sheet.form.alarmNote
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: Theme.ui(11, Font.Medium)
+                    color: Theme.palette.ink
+                }
             }
 
             ColumnLayout {
