@@ -3,6 +3,7 @@
 #include "Core/Clock.h"
 #include "Core/Fmt.h"
 #include "Logbook/LogbookJournal.h"
+#include "Shared/MobAlertMark.h"
 
 #include <QtCore/QTextBoundaryFinder>
 #include <QtCore/QCoreApplication>
@@ -109,7 +110,7 @@ std::vector<LogbookDetailLine> LogbookRules::describeDetails(const LogbookEntry 
     for (const auto &[key, value] : entry.details) {
         const bool isField = std::any_of(meta.fields.begin(), meta.fields.end(),
                                          [&key = key](const LogbookField &f) { return f.key == key; });
-        if (isField || isSnapshotKey(key) || key == u"trackPostId")
+        if (isField || isSnapshotKey(key) || key == u"trackPostId" || key == MobAlertMark::kRaisedLiveKey)
             continue;
         rest.push_back({key.normalized(QString::NormalizationForm_C).toUcs4(), key, &value});
     }

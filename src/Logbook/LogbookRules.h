@@ -34,7 +34,7 @@ namespace LogbookRules {
 [[nodiscard]] QString formatPosition(std::optional<double> lat, std::optional<double> lng);
 /** One detail value: "Oui"/"Non", a number with the field's unit, a text with its unit; else empty. */
 [[nodiscard]] QString formatValue(const LogbookField *field, const JSONValue *value);
-/** The category's fields in catalogue order, then the other keys by the code points of their composed form; snapshot keys and "trackPostId" left out. */
+/** The category's fields in catalogue order, then the other keys by the code points of their composed form; snapshot keys, "trackPostId" and the man-overboard mark left out. */
 [[nodiscard]] std::vector<LogbookDetailLine> describeDetails(const LogbookEntry &entry);
 /** "SOG 6,2 kn · COG 215° · …" of the finite snapshot numbers; empty when none. */
 [[nodiscard]] QString describeSnapshot(const LogbookDetails &details);

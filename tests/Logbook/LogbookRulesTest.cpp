@@ -88,6 +88,7 @@ TEST(LogbookRulesTest, DescribesFieldsThenOtherKeysWithoutSnapshot)
     entry.details = {{u"hourMeter"_s, JSONValue(125.5)},
                      {u"sogKn"_s, JSONValue(5.2)},
                      {u"trackPostId"_s, JSONValue(u"p1"_s)},
+                     {u"mobRaisedLive"_s, JSONValue(false)},
                      {u"zz"_s, JSONValue(u"fin"_s)},
                      {u"aa"_s, JSONValue(QString())}};
     const std::vector<LogbookDetailLine> expected{{u"Compteur horaire"_s, u"125,5 h"_s}, {u"zz"_s, u"fin"_s}};
