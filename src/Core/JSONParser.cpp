@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <vector>
 
 using simdjson::internal::tape_ref;
@@ -111,6 +112,78 @@ QByteArray widenLongIntegers(const QByteArray &bytes)
     return out;
 }
 
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The UTF-16 unit of the escape "\uXXXX" at `at` (the backslash), or -1 when there is none there.
+int escapedUnit(const QByteArray &bytes, qsizetype at)
+{
+    if (at + 6 > bytes.size() || bytes[at] != '\\' || bytes[at + 1] != 'u')
+        return -1;
+    int unit = 0;
+    for (qsizetype i = at + 2; i < at + 6; ++i) {
+        const int digit = hexValue(bytes[i]);
+        if (digit < 0)
+            return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+bool isHighSurrogate(int unit)
+{
+    return unit >= 0xd800 && unit <= 0xdbff;
+}
+
+bool isLowSurrogate(int unit)
+{
+    return unit >= 0xdc00 && unit <= 0xdfff;
+}
+
+// The reader refuses a whole document for one escaped surrogate that is not half of a pair
+// (a name cut in the middle of an emoji); each such escape becomes U+FFFD, a pair stays one
+// character. None when the text holds no such escape. The escape is as long as the original,
+// so nothing else moves.
+std::optional<QByteArray> replaceLoneSurrogates(const QByteArray &bytes)
+{
+    std::optional<QByteArray> out;
+    for (qsizetype i = 0; i + 1 < bytes.size(); ++i) {
+        if (bytes[i] != '\\')
+            continue;
+        const int unit = escapedUnit(bytes, i);
+        if (unit < 0) {
+            ++i; // any other escape, "\\" included, is two characters
+            continue;
+        }
+        if (isHighSurrogate(unit) && isLowSurrogate(escapedUnit(bytes, i + 6))) {
+            i += 11;
+            continue;
+        }
+        if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+            if (!out)
+                out = bytes;
+            out->replace(i, 6, "\\ufffd", 6);
+        }
+        i += 5;
+    }
+    return out;
+}
+
+// The reader also refuses a whole document for one byte that is not UTF-8; Qt's decoder puts
+// U+FFFD in its place. Outside a string the result stays invalid JSON, as it was.
+QByteArray replaceInvalidUTF8(const QByteArray &bytes)
+{
+    return QString::fromUtf8(bytes).toUtf8();
+}
+
 } // namespace
 
 std::vector<std::unique_ptr<JSONParser::Slot>> &JSONParser::idleSlots()
@@ -148,10 +221,31 @@ size_t JSONParser::idleBytes()
 const simdjson::dom::document *JSONParser::parse(const QByteArray &bytes, QString *error)
 {
     auto result = m_slot->parser.parse_into_document(m_slot->document, bytes.constData(), size_t(bytes.size()));
-    if (result.error() == simdjson::NUMBER_ERROR) {
-        // The parser copies its input, so the widened text need not outlive this call.
-        const QByteArray widened = widenLongIntegers(bytes);
-        result = m_slot->parser.parse_into_document(m_slot->document, widened.constData(), size_t(widened.size()));
+    // A valid document is parsed once. A refused one is repaired and parsed again only for
+    // what the reader refuses but JSON allows or what one string alone holds; each repair at
+    // most once, in the order the reader meets them. The parser copies its input, so a
+    // repaired text need not outlive this call.
+    QByteArray repaired;
+    bool utf8Repaired = false, escapesRepaired = false, numbersWidened = false;
+    for (;;) {
+        const QByteArray &text = repaired.isNull() ? bytes : repaired;
+        std::optional<QByteArray> next;
+        if (result.error() == simdjson::UTF8_ERROR && !utf8Repaired) {
+            utf8Repaired = true;
+            next = replaceInvalidUTF8(text);
+        } else if (result.error() == simdjson::STRING_ERROR && !escapesRepaired) {
+            escapesRepaired = true;
+            next = replaceLoneSurrogates(text);
+        } else if (result.error() == simdjson::NUMBER_ERROR && !numbersWidened) {
+            numbersWidened = true;
+            next = widenLongIntegers(text);
+        } else {
+            break;
+        }
+        if (!next)
+            break;
+        repaired = std::move(*next);
+        result = m_slot->parser.parse_into_document(m_slot->document, repaired.constData(), size_t(repaired.size()));
     }
     if (result.error() != simdjson::SUCCESS) {
         if (error)

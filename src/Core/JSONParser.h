@@ -28,8 +28,10 @@ public:
     JSONParser &operator=(const JSONParser &) = delete;
 
     /**
-     * Parses `bytes` (at most 1024 levels deep); nullptr when they are empty or not valid
-     * UTF-8 JSON, with the reason in `error` when given.
+     * Parses `bytes` (at most 1024 levels deep); nullptr when they are empty or not JSON, with
+     * the reason in `error` when given. What one string alone spoils is read as U+FFFD in that
+     * string, the rest of the document as it is: an escaped surrogate that is not half of a
+     * pair, and a byte sequence that is not UTF-8.
      */
     [[nodiscard]] const simdjson::dom::document *parse(const QByteArray &bytes, QString *error = nullptr);
 

@@ -68,8 +68,9 @@ public:
     [[nodiscard]] static JSONValue object(std::initializer_list<std::pair<QAnyStringView, JSONValue>> members);
 
     /**
-     * Reads JSON text. None for empty bytes, invalid or truncated JSON, invalid UTF-8 and
-     * nesting deeper than the reader's limit (1024 levels).
+     * Reads JSON text. None for empty bytes, invalid or truncated JSON and nesting deeper
+     * than the reader's limit (1024 levels); a string spoiled by a lone surrogate escape or
+     * bytes that are not UTF-8 reads with U+FFFD in their place (JSONParser::parse).
      */
     [[nodiscard]] static std::optional<JSONValue> from(const QByteArray &bytes);
 

@@ -72,6 +72,7 @@ DashboardScreenModel::DashboardScreenModel(Services services, QObject *parent)
     connect(m_engine, &KpiEngine::displaysChanged, this, &DashboardScreenModel::refreshInstruments);
     // Another account's dashboard, or this one's text changed under the key.
     connect(&m_store, &DashboardStore::layoutChanged, this, [this] { setLayout(m_store.layout()); });
+    connect(&m_store, &DashboardStore::errorChanged, this, &DashboardScreenModel::storeErrorChanged);
     m_shown = instruments();
 }
 
@@ -223,6 +224,11 @@ void DashboardScreenModel::setActiveId(const std::optional<QString> &id)
     if (page().id != before)
         Q_EMIT activePageChanged();
     refreshInstruments();
+}
+
+QString DashboardScreenModel::storeError() const
+{
+    return m_store.errorText();
 }
 
 void DashboardScreenModel::reload()

@@ -43,6 +43,7 @@ class DashboardScreenModel : public QObject
     Q_PROPERTY(QString highlight READ highlightText NOTIFY highlightChanged)
     Q_PROPERTY(QString toastText READ toastText NOTIFY toastChanged)
     Q_PROPERTY(bool toastHasUndo READ toastHasUndo NOTIFY toastChanged)
+    Q_PROPERTY(QString storeError READ storeError NOTIFY storeErrorChanged)
     Q_PROPERTY(bool keepAwake READ keepAwake WRITE setKeepAwake NOTIFY keepAwakeChanged)
     Q_PROPERTY(bool cockpit READ cockpit WRITE setCockpit NOTIFY cockpitChanged)
     Q_PROPERTY(bool showing READ showing WRITE setShowing NOTIFY showingChanged)
@@ -106,6 +107,8 @@ public:
     [[nodiscard]] QString highlightText() const { return m_highlight.value_or(QString()); }
     [[nodiscard]] QString toastText() const { return m_toast ? m_toast->text : QString(); }
     [[nodiscard]] bool toastHasUndo() const { return m_toast && m_toast->undo; }
+    /** The store's French text about a stored layout it could not read; empty while it reads. */
+    [[nodiscard]] QString storeError() const;
     [[nodiscard]] bool keepAwake() const { return m_keepAwake; }
     void setKeepAwake(bool on);
     [[nodiscard]] bool cockpit() const { return m_cockpit; }
@@ -161,6 +164,7 @@ Q_SIGNALS:
     void settingsItemIdChanged();
     void highlightChanged();
     void toastChanged();
+    void storeErrorChanged();
     void keepAwakeChanged();
     void cockpitChanged();
     void showingChanged();

@@ -11,6 +11,7 @@
 #include "Logbook/LogbookRules.h"
 #include "Logbook/LogbookStore.h"
 #include "Core/AtomicFile.h"
+#include "Shared/CacheFile.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -35,22 +36,34 @@ bool hasCrewName(const LogbookCrewMember &member)
     return std::any_of(member.name.begin(), member.name.end(), [](QChar c) { return c != u' ' && c != u'\t'; });
 }
 
-/** The cached journal of `path`, read and decoded off the main thread; none when missing or not a journal. */
-QCoro::Task<std::optional<LogbookJournal>> readCachedJournal(QString path)
+/** What the journal's disk copy gave. */
+struct CachedJournalRead
+{
+    std::optional<LogbookJournal> journal;
+    /** The copy was there but did not decode, and was moved aside. */
+    bool setAside = false;
+};
+
+/**
+ * The cached journal of `path`, read and decoded off the main thread; none when missing or not
+ * a journal. One that does not decode is moved aside (CacheFile::setAside), never left for the
+ * next reply to write over: it may be the only copy of a journal the server lost.
+ */
+QCoro::Task<CachedJournalRead> readCachedJournal(QString path)
 {
     // Futures are awaited from named locals: temporaries in an await expression are not safe with GCC 12.
-    QFuture<std::optional<LogbookJournal>> reading = QtConcurrent::run([path]() -> std::optional<LogbookJournal> {
+    QFuture<CachedJournalRead> reading = QtConcurrent::run([path]() -> CachedJournalRead {
         const auto bytes = AtomicFile::read(path);
-        if (!bytes)
-            return std::nullopt;
+        if (!bytes || bytes->isEmpty())
+            return {}; // nothing worth keeping
         try {
-            return LogbookJournal::decode(*bytes);
+            return {LogbookJournal::decode(*bytes)};
         } catch (...) {
-            return std::nullopt; // a torn or foreign file is as good as none
+            return {std::nullopt, CacheFile::setAside(path)};
         }
     });
-    std::optional<LogbookJournal> journal = co_await reading;
-    co_return journal;
+    CachedJournalRead read = co_await reading;
+    co_return read;
 }
 
 /** Writes a cache file off the main thread; a failure leaves the old copy. */
@@ -172,13 +185,18 @@ QCoro::Task<> LogbookJournalModel::load()
     // The reply is kept under the cadence it was asked for, whatever is chosen meanwhile.
     const QString cacheFile = cacheFileFor(vesselId, cadence);
     setError(std::nullopt);
+    std::optional<QString> asideText;
     if (!m_journal) {
-        std::optional<LogbookJournal> cached = co_await readCachedJournal(cacheFile);
+        CachedJournalRead cached = co_await readCachedJournal(cacheFile);
         if (!self || !m_loads.isCurrent(ticket))
             co_return;
+        if (cached.setAside) {
+            asideText = kSetAsideText;
+            setError(asideText);
+        }
         // A copy of another cadence is not this journal.
-        if (cached && cached->cadence == cadence && !m_journal) {
-            setJournal(std::move(cached));
+        if (cached.journal && cached.journal->cadence == cadence && !m_journal) {
+            setJournal(std::move(cached.journal));
             setIsCached(true);
         }
     }
@@ -202,7 +220,8 @@ QCoro::Task<> LogbookJournalModel::load()
     } else if (m_journal) {
         setIsCached(true);
     } else {
-        setError(journalFailureText(failure, kUnavailableText));
+        const QString text = journalFailureText(failure, kUnavailableText);
+        setError(asideText ? *asideText + u' ' + text : text);
     }
     setLoading(false);
 }

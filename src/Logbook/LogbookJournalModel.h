@@ -34,7 +34,8 @@ struct LogbookEntryContext
 /**
  * The journal of one outing (a sailed day or a navigation window) of the attached vessel:
  * shown at once from its disk copy, then from the server; kept and marked cached when the
- * server cannot be reached. The outbox's pending entries of the window join the server's,
+ * server cannot be reached (a disk copy that does not decode is moved aside, and `error` says
+ * so). The outbox's pending entries of the window join the server's,
  * and the vessel's track moments of the window come with it. Entries are written through
  * the outbox, corrected against their revision and archived with a reason; the vessel's
  * identity and the voyage sheet are patched into the journal, raw tree included. Only the
@@ -55,6 +56,8 @@ public:
     static constexpr qint64 kMatchToleranceMs = 3'600'000;
     static inline const QString kUnavailableText = QStringLiteral("Livre de bord indisponible.");
     static inline const QString kSaveFailedText = QStringLiteral("Enregistrement impossible.");
+    static inline const QString kSetAsideText =
+        QStringLiteral("Le livre de bord enregistré sur cet appareil était illisible : il a été mis de côté.");
 
     struct Services
     {

@@ -2,6 +2,7 @@
 
 #include "Core/AtomicFile.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QStandardPaths>
 
 QString CacheFile::dataFolder(const QString &relative)
@@ -27,4 +28,10 @@ bool CacheFile::write(const QString &path, const QByteArray &bytes)
 void CacheFile::remove(const QString &path)
 {
     (void)AtomicFile::remove(path);
+}
+
+bool CacheFile::setAside(const QString &path)
+{
+    // The wall clock only names the file: two runs never pick one name for their copies.
+    return AtomicFile::rename(path, path + QStringLiteral(".unreadable-") + QString::number(QDateTime::currentMSecsSinceEpoch()));
 }

@@ -31,4 +31,10 @@ bool write(const QString &path, const QByteArray &bytes);
 /** Removes the file; a missing file is not an error. */
 void remove(const QString &path);
 
+/**
+ * Moves a file that does not read out of the way of the next write, whole, as
+ * "<file>.unreadable-<epoch ms>" beside it; false when it cannot. Any thread, as AtomicFile.
+ */
+bool setAside(const QString &path);
+
 } // namespace CacheFile

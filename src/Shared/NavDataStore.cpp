@@ -150,12 +150,14 @@ template<typename Document>
 void NavDataStore::loadKind(Kind kind)
 {
     // A file that exists but does not read leaves the kind with no record: its local copy is
-    // unknown, so the next sync takes the server's copy and never pushes this one over it.
+    // unknown, so the next sync takes the server's copy and never pushes this one over it. The
+    // file is moved aside whole, out of the way of the next write: it may hold unsent edits.
     std::optional<CachedKind<Document>> cached;
     if (const std::optional<QByteArray> bytes = CacheFile::read(cachePath(kind, kStatePart))) {
         try {
             cached = JSONDecode::decode<CachedKind<Document>>(*bytes);
         } catch (const JSONDecodeError &) {
+            (void)CacheFile::setAside(cachePath(kind, kStatePart));
             cached = CachedKind<Document>{};
         }
     } else {

@@ -62,8 +62,12 @@ void PreferencesStore::restore()
     const std::optional<QByteArray> bytes = CacheFile::read(cachePath());
     const std::optional<JSONValue> cached = bytes ? JSONValue::from(*bytes) : std::nullopt;
     const JSONValue *document = cached ? (*cached)[u"document"] : nullptr;
-    if (!document || !document->asObject())
-        return; // a missing or unreadable cache: start empty
+    if (!document || !document->asObject()) {
+        // Start empty; an unreadable file is moved aside first: it may hold a change the server never had.
+        if (bytes && !bytes->isEmpty())
+            (void)CacheFile::setAside(cachePath());
+        return;
+    }
     apply(*document->asObject());
     const JSONValue *pending = (*cached)[u"pending"];
     m_pending = pending && pending->asBool().value_or(false);

@@ -85,7 +85,8 @@ void SyncDocument::restore()
         m_revision = state.revision;
         m_pendingUpload = state.pending;
     } catch (const JSONDecodeError &) {
-        // an unreadable entry is ignored; the next change replaces it
+        // Read as none, but moved aside first: it may hold a change the server never had.
+        (void)CacheFile::setAside(cachePath());
     }
 }
 

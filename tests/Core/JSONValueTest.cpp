@@ -295,6 +295,62 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"Decomposed", kDecomposed, nullptr}, TextCase{"Empty", QString(), "\"\""}),
     [](const auto &info) { return info.param.name; });
 
+// Outside text (a name cut in the middle of an emoji) may spoil one string: that string reads
+// with U+FFFD where it is spoiled, and the rest of the document as it is.
+struct SpoiledTextCase
+{
+    std::string name;
+    QByteArray text;
+    JSONValue expected;
+    friend void PrintTo(const SpoiledTextCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class JSONValueSpoiledTextTest : public ::testing::TestWithParam<SpoiledTextCase>
+{
+};
+
+TEST_P(JSONValueSpoiledTextTest, ReadsReplacementCharacterInThatStringAlone)
+{
+    const SpoiledTextCase &c = GetParam();
+    const auto value = JSONValue::from(c.text);
+    ASSERT_TRUE(value.has_value()) << c.text.toStdString();
+    EXPECT_EQ(*value, c.expected);
+}
+
+namespace {
+const QString kShip = u"\U0001F6A2"_s;
+const QString kReplacement = u"\uFFFD"_s;
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, JSONValueSpoiledTextTest,
+    ::testing::Values(
+        SpoiledTextCase{"LoneHigh", R"({"name":"Ana\ud83d","port":"Brest"})",
+                        JSONValue::object({{"name", u"Ana"_s + kReplacement}, {"port", "Brest"}})},
+        SpoiledTextCase{"LoneLow", R"(["\udea2x", "y"])", JSONValue::array({kReplacement + u"x"_s, "y"})},
+        SpoiledTextCase{"UpperCaseHex", R"("\uD800")", kReplacement},
+        SpoiledTextCase{"ReversedPair", R"("\udea2\ud83d")", kReplacement + kReplacement},
+        SpoiledTextCase{"HighBeforeOtherEscape", R"("\ud83d\u0041")", kReplacement + u"A"_s},
+        SpoiledTextCase{"HighBeforePair", R"("\ud800\ud83d\udea2")", kReplacement + kShip},
+        SpoiledTextCase{"ValidPairBesideLone", R"(["\ud83d\udea2", "\ud800"])", JSONValue::array({kShip, kReplacement})},
+        SpoiledTextCase{"EscapedBackslashBeforeU", R"(["\\ud800", "a\\\ud800"])",
+                        JSONValue::array({u"\\ud800"_s, u"a\\"_s + kReplacement})},
+        SpoiledTextCase{"InKey", R"({"\udc00":1,"b":2})", JSONValue::object({{kReplacement, 1}, {"b", 2}})},
+        SpoiledTextCase{"DeepInArray", R"([[[{"a":[1,{"b":"x\udbff"}]}]],true])",
+                        JSONValue::array({JSONValue::array({JSONValue::array({JSONValue::object(
+                                              {{"a", JSONValue::array({1, JSONValue::object({{"b", u"x"_s + kReplacement}})})}})})}),
+                                          true})},
+        SpoiledTextCase{"BeforeLongInteger", R"(["\ud800", 123456789012345678901234567890])",
+                        JSONValue::array({kReplacement, 123456789012345678901234567890.0})},
+        SpoiledTextCase{"AfterLongInteger", R"([123456789012345678901234567890, "\ud800"])",
+                        JSONValue::array({123456789012345678901234567890.0, kReplacement})},
+        SpoiledTextCase{"InvalidUTF8Bytes", "[\"a\xff\xfe\", \"b\"]", JSONValue::array({u"a"_s + kReplacement + kReplacement, "b"})},
+        // Qt's decoder gives one U+FFFD for each byte of a cut sequence.
+        SpoiledTextCase{"CutUTF8Sequence", "{\"n\":\"Ana\xf0\x9f\x9a\",\"p\":1}",
+                        JSONValue::object({{"n", u"Ana"_s + kReplacement + kReplacement + kReplacement}, {"p", 1}})},
+        SpoiledTextCase{"InvalidUTF8BesideLoneEscape", "[\"\xff\", \"\\ud800\"]", JSONValue::array({kReplacement, kReplacement})}),
+    [](const auto &info) { return info.param.name; });
+
 TEST(JSONValueTest, LoneSurrogateIsWrittenAsReplacementCharacter)
 {
     const QString lone(QChar(0xd800));
@@ -325,8 +381,9 @@ INSTANTIATE_TEST_SUITE_P(
                       InvalidCase{"TrailingComma", "[1,]"}, InvalidCase{"TwoValues", "1 2"},
                       InvalidCase{"NaNLiteral", "NaN"}, InvalidCase{"SingleQuotes", "['a']"},
                       InvalidCase{"UnescapedControl", "\"a\x01\""},
-                      InvalidCase{"InvalidUTF8", "\"\xff\xfe\""}, InvalidCase{"OverlongUTF8", "\"\xc0\xaf\""},
-                      InvalidCase{"LoneLowSurrogateEscape", R"("\udc00")"},
+                      InvalidCase{"InvalidUTF8OutsideString", "[1,\xff]"},
+                      InvalidCase{"BadHexEscape", R"("\uzzzz")"}, InvalidCase{"UnknownEscape", R"("\q")"},
+                      InvalidCase{"TruncatedAfterLoneSurrogate", R"({"a":"\ud800)"},
                       InvalidCase{"Nested100000Deep", QByteArray(100000, '[') + QByteArray(100000, ']')}),
     [](const auto &info) { return info.param.name; });
 

@@ -8,6 +8,7 @@
 #include "Dashboard/DashboardScreenModel.h"
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
+#include "Core/AtomicFile.h"
 #include "Kpis/UiStateSync.h"
 #include "Shared/CacheFile.h"
 #include "Shared/SyncDocument.h"
@@ -17,6 +18,7 @@
 #include "Support/TestAsync.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QSettings>
@@ -46,7 +48,7 @@ class DashboardStoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char *folder : {"dashboard-device", "dashboard-other"})
+        for (const char *folder : {"dashboard-device", "dashboard-other", "dashboard-aside"})
             QDir(CacheFile::dataFolder(QString::fromUtf8(folder))).removeRecursively();
         QSettings settings;
         for (const QString &key : settings.allKeys()) {
@@ -58,7 +60,7 @@ protected:
         first = TestAsync::await(device->login(server.demoEmail(), server.demoPassword())).id;
         uiState = std::make_unique<UiStateSync>(UiStateSync::Services{
             *device, time.clock(), CacheFile::dataFolder(QStringLiteral("dashboard-device"))});
-        store = std::make_unique<DashboardStore>(*uiState);
+        store = std::make_unique<DashboardStore>(*uiState, asideFolder);
         signIn(first);
     }
 
@@ -110,6 +112,7 @@ protected:
         ASSERT_FALSE(otherState.document()->pendingUpload());
     }
 
+    const QString asideFolder = CacheFile::dataFolder(QStringLiteral("dashboard-aside"));
     TestAsync::VirtualTime time;
     DevServer server;
     std::unique_ptr<APIClient> device;
@@ -309,6 +312,67 @@ TEST_F(DashboardStoreTest, TheScreensUndoKeepsAChangePulledFromAnotherDevice)
     EXPECT_EQ(screen.layout().pages[0].name, QStringLiteral("Régate"));
     EXPECT_EQ(screen.layout().pages[1], DashboardRules::defaultLayout().pages[1]);
     EXPECT_EQ(store->layout(), screen.layout());
+}
+
+// A page name cut in the middle of an emoji spoils that name alone.
+TEST_F(DashboardStoreTest, ALoneSurrogateSpoilsOnlyItsOwnName)
+{
+    uiState->set(store->layoutKey(), QStringLiteral(R"({"pages":[{"id":"p","name":"Régate \ud83d"},{"id":"q","name":"Q"}]})"));
+    const DashboardLayout layout = store->layout();
+    ASSERT_EQ(layout.pages.size(), 2u);
+    EXPECT_EQ(layout.pages[0].name, u"Régate \uFFFD");
+    EXPECT_EQ(layout.pages[1].id, QStringLiteral("q"));
+    EXPECT_EQ(store->error(), std::nullopt);
+    EXPECT_FALSE(QDir(asideFolder).exists()) << "nothing set aside";
+}
+
+TEST_F(DashboardStoreTest, AnUnreadableTextIsKeptAsideBeforeAnEditReplacesIt)
+{
+    const QString truncated = QStringLiteral(R"({"pages":[{"id":"p","name":"P"},{"id":"q","na)");
+    KpiEngineStores kpis;
+    DashboardScreenModel screen({store.get(), uiState.get(), &kpis.engine, &time.clock(), QStringLiteral("com.pelorinlink.test.none")});
+    QSignalSpy errors(store.get(), &DashboardStore::errorChanged);
+    uiState->set(store->layoutKey(), truncated);
+    EXPECT_EQ(screen.layout(), DashboardRules::defaultLayout());
+    EXPECT_EQ(store->error(), DashboardStore::kSetAsideText);
+    EXPECT_EQ(screen.storeError(), DashboardStore::kSetAsideText);
+    EXPECT_EQ(errors.count(), 1);
+    const QString aside = store->asidePath(truncated);
+    EXPECT_EQ(QFileInfo(aside).dir().path(), asideFolder);
+    EXPECT_EQ(AtomicFile::read(aside), truncated.toUtf8());
+    EXPECT_EQ(QFileInfo(aside).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions()) << "the user's alone";
+
+    // The user's edit replaces the stored text; the copy stays, and the message goes.
+    screen.deletePage(QStringLiteral("p-indicateurs"));
+    EXPECT_EQ(store->layout(), screen.layout());
+    EXPECT_EQ(store->error(), std::nullopt);
+    EXPECT_EQ(AtomicFile::read(aside), truncated.toUtf8());
+
+    // The same text brought back (a pull of an older copy) is kept once.
+    uiState->set(store->layoutKey(), truncated);
+    EXPECT_EQ(store->error(), DashboardStore::kSetAsideText);
+    EXPECT_EQ(QDir(asideFolder).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(DashboardStoreTest, AnUnreadableTextThatCannotBeKeptAsideIsNotReplaced)
+{
+    const QString truncated = QStringLiteral(R"({"pages":[{"id":"p")");
+    // A file where the folder should be: the copy cannot be written.
+    QDir().mkpath(QFileInfo(asideFolder).path());
+    ASSERT_TRUE(AtomicFile::write(asideFolder, "not a folder"));
+    uiState->set(store->layoutKey(), truncated);
+    EXPECT_EQ(store->layout(), DashboardRules::defaultLayout());
+    EXPECT_EQ(store->error(), DashboardStore::kNotSetAsideText);
+    store->save(dashboardOnePage(QStringLiteral("p-1"), QStringLiteral("sog")));
+    EXPECT_EQ(uiState->value(store->layoutKey()), truncated) << "the only copy is never written over";
+
+    // Once the copy can be written, the save goes through.
+    ASSERT_TRUE(AtomicFile::remove(asideFolder));
+    store->save(dashboardOnePage(QStringLiteral("p-1"), QStringLiteral("sog")));
+    EXPECT_EQ(store->layout().pages.at(0).id, QStringLiteral("p-1"));
+    EXPECT_EQ(store->error(), std::nullopt);
+    EXPECT_EQ(AtomicFile::read(store->asidePath(truncated)), truncated.toUtf8());
 }
 
 } // namespace

@@ -366,16 +366,23 @@ TEST(LogbookFingerprintScriptTest, GeneratedTreesGiveTheScriptsText)
 
 TEST(LogbookFingerprintScriptTest, TextsThatTheProgramRefusesTheScriptRefusesToo)
 {
-    // Escaped halves of a surrogate pair, numbers past the double range: no journal holding one
-    // reads, so none has a fingerprint.
-    for (const QByteArray &json : {QByteArray(R"({"start":1,"end":2,"days":[1E400]})"),
-                                  QByteArray(R"({"start":1,"end":2,"note":"\ud800"})"),
+    // A number past the double range: no journal holding one reads, so none has a fingerprint.
+    const QByteArray json(R"({"start":1,"end":2,"days":[1E400]})");
+    EXPECT_FALSE(JSONValue::from(json)) << json.toStdString();
+    int exitCode = 0;
+    EXPECT_TRUE(fingerprintScript({u"FILE"_s, u"Sortie"_s}, json, &exitCode).isEmpty());
+    EXPECT_NE(exitCode, 0) << json.toStdString();
+}
+
+TEST(LogbookFingerprintScriptTest, HalvesOfASurrogatePairReadAsTheProgramReadsThem)
+{
+    for (const QByteArray &json : {QByteArray(R"({"start":1,"end":2,"note":"\ud800"})"),
                                   QByteArray(R"({"start":1,"end":2,"n\udc00":1})"),
-                                  QByteArray(R"({"start":1,"end":2,"days":["a\udfff\ud83d"]})")}) {
-        EXPECT_FALSE(JSONValue::from(json)) << json.toStdString();
-        int exitCode = 0;
-        EXPECT_TRUE(fingerprintScript({u"FILE"_s, u"Sortie"_s}, json, &exitCode).isEmpty());
-        EXPECT_NE(exitCode, 0) << json.toStdString();
+                                  QByteArray(R"({"start":1,"end":2,"days":["a\udfff\ud83d","\ud83d\udea2"]})")}) {
+        ASSERT_TRUE(JSONValue::from(json)) << json.toStdString();
+        const QString expected = LogbookFingerprint::fingerprint(u"Sortie"_s, fingerprintJournal(json));
+        EXPECT_EQ(QString::fromLatin1(fingerprintScript({u"FILE"_s, u"Sortie"_s}, json).trimmed()), expected)
+            << json.toStdString();
     }
 }
 

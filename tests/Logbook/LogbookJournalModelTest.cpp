@@ -175,9 +175,20 @@ INSTANTIATE_TEST_SUITE_P(
                       JournalFailureCase{"EntryNotAnObject", 200, uR"({"start":1,"end":2,"entries":[7]})"_s},
                       JournalFailureCase{"RevisionsOfTheWrongKind", 200,
                                          uR"({"start":1,"end":2,"revisions":{"a":[{"revision":"deux"}]}})"_s},
-                      JournalFailureCase{"LoneSurrogate", 200, uR"({"start":1,"end":2,"note":"\ud800"})"_s},
                       JournalFailureCase{"Truncated", 200, uR"({"start":1,"end":2,"entries":[)"_s}),
     [](const auto &info) { return info.param.name; });
+
+// A text cut in the middle of an emoji spoils that text alone, never the server's journal.
+TEST_F(LogbookJournalModelTest, AReplyWithALoneSurrogateIsRead)
+{
+    auto model = makeModel();
+    s.fault(s.journalPath(s.vessel()), u"GET"_s, 200, 1, 0, uR"({"start":1,"end":2,"note":"\ud800"})"_s);
+    attach(*model);
+    ASSERT_TRUE(model->journal());
+    EXPECT_FALSE(model->isCached());
+    EXPECT_FALSE(model->error());
+    EXPECT_EQ(model->journal()->raw[u"note"]->asString(), u"\uFFFD"_s);
+}
 
 struct JournalCacheCase
 {
@@ -239,6 +250,58 @@ INSTANTIATE_TEST_SUITE_P(
                          },
                          false}),
     [](const auto &info) { return info.param.name; });
+
+// A note cut in the middle of an emoji spoils that note alone.
+TEST_F(LogbookJournalModelTest, ALoneSurrogateInTheCacheSpoilsOnlyItsOwnText)
+{
+    auto online = makeModel();
+    attach(*online);
+    const QString file = online->cacheFile();
+    QByteArray bytes = AtomicFile::read(file).value_or(QByteArray());
+    ASSERT_TRUE(bytes.contains("\"note\":\"\""));
+    bytes.replace(QByteArrayView("\"note\":\"\""), QByteArrayView(R"("note":"Dauphins \ud83d")"));
+    ASSERT_TRUE(AtomicFile::write(file, bytes));
+
+    s.cutJournalAndPosts(s.vessel());
+    auto next = makeModel();
+    attach(*next);
+    ASSERT_TRUE(next->journal());
+    EXPECT_TRUE(next->isCached());
+    EXPECT_FALSE(next->error());
+    EXPECT_EQ(next->journal()->entries.size(), online->journal()->entries.size());
+    const auto spoiled = std::count_if(next->journal()->entries.begin(), next->journal()->entries.end(),
+                                       [](const LogbookEntry &e) { return e.note == u"Dauphins \uFFFD"; });
+    EXPECT_GE(spoiled, 1);
+    EXPECT_EQ(QDir(QFileInfo(file).path()).entryList({u"*.unreadable-*"_s}, QDir::Files), QStringList());
+}
+
+TEST_F(LogbookJournalModelTest, AnUnreadableCacheIsMovedAsideAndOutlivesTheNextReply)
+{
+    auto online = makeModel();
+    attach(*online);
+    const QString file = online->cacheFile();
+    const QByteArray bytes = AtomicFile::read(file).value_or(QByteArray());
+    const QByteArray truncated = bytes.left(bytes.size() / 2);
+    ASSERT_TRUE(AtomicFile::write(file, truncated));
+
+    s.cutJournalAndPosts(s.vessel());
+    auto next = makeModel();
+    attach(*next);
+    EXPECT_FALSE(next->journal());
+    EXPECT_EQ(next->error(), LogbookJournalModel::kSetAsideText + u" Aucune connexion réseau."_s);
+    const QDir folder = QFileInfo(file).dir();
+    const QStringList aside = folder.entryList({QFileInfo(file).fileName() + u".unreadable-*"_s}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(AtomicFile::read(folder.filePath(aside[0])), truncated);
+
+    // An entry written and the journal reloaded from the server: a new copy, the old one kept.
+    const qint64 at = next->context({}).timestamp;
+    EXPECT_FALSE(TestAsync::await(next->save(logbookNoteDraft(at, u"quart de nuit"_s), std::nullopt, {})));
+    ASSERT_TRUE(next->journal());
+    EXPECT_FALSE(next->error());
+    EXPECT_TRUE(LogbookJournal::decode(AtomicFile::read(file).value_or(QByteArray())).entries.size() > 0);
+    EXPECT_EQ(AtomicFile::read(folder.filePath(aside[0])), truncated);
+}
 
 TEST_F(LogbookJournalModelTest, WithoutAVesselNothingIsAskedAndNothingSpins)
 {

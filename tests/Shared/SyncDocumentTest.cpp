@@ -12,7 +12,9 @@
 #include "Support/ScriptedHttpServer.h"
 #include "Support/TestAsync.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,38 @@ TEST_F(SyncDocumentTest, AChangeMadeOfflineComesBackPendingAfterARestart)
     TestAsync::await(restarted->pull());
     EXPECT_FALSE(restarted->pendingUpload());
     EXPECT_GT(restarted->revision(), 0);
+}
+
+// A change kept on this device may be in no other copy: a cache file that spoils one text still
+// reads, and one that does not read at all is moved aside before anything is written over it.
+TEST_F(SyncDocumentTest, ACacheThatDoesNotReadIsMovedAsideNeverWrittenOver)
+{
+    const QString folder = CacheFile::dataFolder(QStringLiteral("sync-aside"));
+    QDir(folder).removeRecursively();
+    failPuts(503, 1);
+    auto document = makeDocument(account, QStringLiteral("sync-aside"));
+    document->save(JSONValue::object({{"name", "Ana"}}));
+    settle(*document);
+    const QString path = document->cachePath();
+    document.reset();
+
+    QByteArray bytes = CacheFile::read(path).value_or(QByteArray());
+    ASSERT_TRUE(bytes.contains("\"Ana\""));
+    ASSERT_TRUE(CacheFile::write(path, QByteArray(bytes).replace("\"Ana\"", R"("Ana\ud83d")")));
+    auto spoiled = makeDocument(account, QStringLiteral("sync-aside"));
+    EXPECT_TRUE(spoiled->pendingUpload());
+    EXPECT_EQ(spoiled->json(), JSONValue::object({{"name", u"Ana\uFFFD"_qs}}));
+    spoiled.reset();
+
+    const QByteArray truncated = bytes.left(bytes.size() / 2);
+    ASSERT_TRUE(CacheFile::write(path, truncated));
+    auto restarted = makeDocument(account, QStringLiteral("sync-aside"));
+    EXPECT_FALSE(restarted->pendingUpload());
+    const QStringList aside = QDir(folder).entryList({QFileInfo(path).fileName() + u".unreadable-*"_qs}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    restarted->save(JSONValue::object({{"name", "Bea"}}));
+    settle(*restarted);
+    EXPECT_EQ(CacheFile::read(QDir(folder).filePath(aside[0])), truncated);
 }
 
 namespace {

@@ -76,6 +76,19 @@ Rectangle {
             }
         }
 
+        Loader {
+            active: root.model.storeError.length > 0
+            visible: active
+            Layout.fillWidth: true
+            Layout.margins: 10
+            sourceComponent: PLBanner {
+                objectName: "dashboardStoreError"
+                tone: PLTone.Warn
+                systemImage: "exclamationmark.triangle"
+                message: root.model.storeError
+            }
+        }
+
         Item {
             id: pageArea
             objectName: "pageArea"
