@@ -45,7 +45,7 @@ AnchorPanelRules::Stat distanceStat(std::optional<double> metres, double radiusM
 }
 
 /** "il y a 8 s": an age as the program writes every relative time. */
-QString positionAge(double ageMs)
+QString panelPositionAge(double ageMs)
 {
     if (!std::isfinite(ageMs))
         return kPanelDash;
@@ -72,7 +72,7 @@ std::vector<Stat> statistics(const StatInputs &in)
         {QStringLiteral("Relèvement"), in.bearing ? AnchorText::rounded(*in.bearing) + QStringLiteral("°") : kPanelDash,
          QStringLiteral("de l’ancre")},
         {QStringLiteral("Vent"), panelWhole(in.tws), windUnit},
-        {QStringLiteral("Position"), in.positionAgeMs ? positionAge(*in.positionAgeMs) : kPanelDash, QString()},
+        {QStringLiteral("Position"), in.positionAgeMs ? panelPositionAge(*in.positionAgeMs) : kPanelDash, QString()},
     };
 }
 
