@@ -106,7 +106,8 @@ double AnchorRules::distanceM(double lat1, double lng1, double lat2, double lng2
 }
 
 Json::Value AnchorRules::evaluate(const Json::Value &previous, double anchorLat, double anchorLng, const Rules &rules,
-                                  const std::vector<Fix> &fixes, std::int64_t now, std::vector<Event> &events)
+                                  const std::vector<Fix> &fixes, std::int64_t now, std::vector<Event> &events,
+                                  const std::optional<Wind> &wind)
 {
     Json::Value e = previous.is_object() ? previous : Json::Value::object();
     const std::string kindBefore = alarmKind(e);
@@ -193,9 +194,11 @@ Json::Value AnchorRules::evaluate(const Json::Value &previous, double anchorLat,
     const auto lastLog = member(e, "lastLogTs");
     if (rules.logStepMin > 0 && (!lastLog || double(now) - *lastLog >= rules.logStepMin * 60'000)) {
         Json::Value detail = distanceDetail;
-        if (const auto tws = member(e, "lastTws"))
+        const auto tws = wind ? wind->tws : member(e, "lastTws");
+        const auto twd = wind ? wind->twd : member(e, "lastTwd");
+        if (tws)
             detail["tws"] = *tws;
-        if (const auto twd = member(e, "lastTwd"))
+        if (twd)
             detail["twd"] = *twd;
         events.push_back({now, "log", detail});
         e["lastLogTs"] = now;

@@ -45,11 +45,21 @@ struct Event
 [[nodiscard]] Rules rules(const Json::Value &settings);
 /** Metres between two positions (haversine on the mean Earth sphere). */
 [[nodiscard]] double distanceM(double lat1, double lng1, double lat2, double lng2);
+/** A wind reading, knots and degrees, each possibly missing. */
+struct Wind
+{
+    std::optional<double> tws;
+    std::optional<double> twd;
+};
+
 /**
  * The evaluation after the fixes (oldest first) newer than its "lastFixTs", at server time
- * `now`; `events` receives the journal entries of what changed.
+ * `now`; `events` receives the journal entries of what changed. The periodic log records
+ * `wind` when given (the vessel's newest reading, the wind its view shows), else the wind of
+ * the newest fix evaluated.
  */
 [[nodiscard]] Json::Value evaluate(const Json::Value &previous, double anchorLat, double anchorLng, const Rules &rules,
-                                   const std::vector<Fix> &fixes, std::int64_t now, std::vector<Event> &events);
+                                   const std::vector<Fix> &fixes, std::int64_t now, std::vector<Event> &events,
+                                   const std::optional<Wind> &wind = std::nullopt);
 
 } // namespace AnchorRules

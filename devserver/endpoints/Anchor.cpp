@@ -111,6 +111,42 @@ std::vector<AnchorRules::Fix> vesselFixes(Server &server, const std::string &ves
     return fixes;
 }
 
+/** The vessel's newest reading as its view's "latest", with when it came and whether that makes it online. */
+struct LatestReading
+{
+    Json::Value point;
+    std::int64_t contactMs = 0;
+    bool online = false;
+};
+
+std::optional<LatestReading> latestReading(Server &server, const std::string &vesselId, std::int64_t now)
+{
+    std::optional<LatestReading> reading;
+    if (const auto newest = server.db().queryOne(
+            "SELECT point, received_ms FROM ingest_points WHERE vessel_id = ? ORDER BY ts_ms DESC, id DESC LIMIT 1",
+            {vesselId})) {
+        const Json::Value point = Json::Value::parse(newest->text(0), nullptr, false);
+        Json::Value latest = Json::Value::object();
+        for (const char *key : {"ts", "lat", "lng", "sog", "cog", "heading", "tws", "twd"}) {
+            if (const auto n = pointNumber(point, key))
+                latest[key] = *n;
+        }
+        // a point without its time and position gives the contact alone
+        const bool whole = latest.contains("ts") && latest.contains("lat") && latest.contains("lng");
+        reading = LatestReading{whole ? latest : Json::Value(), newest->integer(1), now - newest->integer(1) < kOnlineMs};
+    }
+    if (const auto simulated = anchoringPoints(server, vesselId, Voyage::latestAt(now)); !simulated.empty()) {
+        const Json::Value &point = simulated.back();
+        if (!reading || reading->point.is_null() || reading->point["ts"].get<double>() < point["ts"].get<double>()) {
+            Json::Value latest = Json::Value::object();
+            for (const char *key : {"ts", "lat", "lng", "sog", "cog", "heading", "tws", "twd"})
+                latest[key] = point[key];
+            reading = LatestReading{latest, point["ts"].get<std::int64_t>(), true};
+        }
+    }
+    return reading;
+}
+
 void addEvents(Server &server, const std::string &watchId, const std::vector<AnchorRules::Event> &events)
 {
     for (const auto &event : events)
@@ -122,9 +158,17 @@ void addEvents(Server &server, const std::string &watchId, const std::vector<Anc
 void reevaluate(Server &server, const std::string &vesselId, StoredWatch &watch)
 {
     const auto fixes = vesselFixes(server, vesselId, watch.startedMs);
+    const std::int64_t now = Database::nowMs();
+    // the journal's readings record the wind the view shows, the newest reading's, even before
+    // the first fix of the watch
+    AnchorRules::Wind wind;
+    if (const auto latest = latestReading(server, vesselId, now); latest && latest->point.is_object()) {
+        wind.tws = pointNumber(latest->point, "tws");
+        wind.twd = pointNumber(latest->point, "twd");
+    }
     std::vector<AnchorRules::Event> events;
     watch.evaluation = AnchorRules::evaluate(watch.evaluation, watch.lat, watch.lng, AnchorRules::rules(watch.settings),
-                                             fixes, Database::nowMs(), events);
+                                             fixes, now, events, wind);
     server.db().execute("UPDATE anchor_watches SET evaluation = ? WHERE id = ?", {Json::write(watch.evaluation), watch.id});
     addEvents(server, watch.id, events);
 }
@@ -159,30 +203,11 @@ Json::Value view(Server &server, const std::string &vesselId, const std::optiona
                         {"track", Json::Value::array()},
                         {"online", false},
                         {"events", Json::Value::array()}};
-    if (const auto newest = server.db().queryOne(
-            "SELECT point, received_ms FROM ingest_points WHERE vessel_id = ? ORDER BY ts_ms DESC, id DESC LIMIT 1",
-            {vesselId})) {
-        const Json::Value point = Json::Value::parse(newest->text(0), nullptr, false);
-        Json::Value latest = Json::Value::object();
-        for (const char *key : {"ts", "lat", "lng", "sog", "cog", "heading", "tws", "twd"}) {
-            if (const auto n = pointNumber(point, key))
-                latest[key] = *n;
-        }
-        if (latest.contains("ts") && latest.contains("lat") && latest.contains("lng"))
-            body["latest"] = latest;
-        body["lastContact"] = newest->integer(1);
-        body["online"] = now - newest->integer(1) < kOnlineMs;
-    }
-    if (const auto simulated = anchoringPoints(server, vesselId, Voyage::latestAt(now)); !simulated.empty()) {
-        const Json::Value &point = simulated.back();
-        if (!body.contains("latest") || body["latest"]["ts"].get<double>() < point["ts"].get<double>()) {
-            Json::Value latest = Json::Value::object();
-            for (const char *key : {"ts", "lat", "lng", "sog", "cog", "heading", "tws", "twd"})
-                latest[key] = point[key];
-            body["latest"] = latest;
-            body["lastContact"] = point["ts"];
-            body["online"] = true;
-        }
+    if (auto newest = latestReading(server, vesselId, now)) {
+        if (newest->point.is_object())
+            body["latest"] = std::move(newest->point);
+        body["lastContact"] = newest->contactMs;
+        body["online"] = newest->online;
     }
     if (!watch)
         return body;

@@ -4,6 +4,7 @@
 #include "Anchor/AnchorWatch.h"
 #include "Anchor/AnchorWatchRules.h"
 #include "Core/Clock.h"
+#include "Design/Theme.h"
 #include "Shared/PreferencesStore.h"
 
 #include <QtGui/QClipboard>
@@ -49,6 +50,7 @@ AnchorPanelModel::AnchorPanelModel(AnchorWatch &watch, PreferencesStore *prefere
                         &AnchorWatch::busyChanged, &AnchorWatch::errorChanged, &AnchorWatch::isOfflineChanged,
                         &AnchorWatch::draftChanged, &AnchorWatch::placingChanged, &AnchorWatch::isActiveChanged})
         connect(&watch, signal, this, &AnchorPanelModel::watchChanged);
+    connect(&Theme::shared(), &Theme::paletteChanged, this, &AnchorPanelModel::changed);
     m_seenRadius = settings().radiusM;
     m_seenWind = settings().windAlarmKn;
     syncSliders();
@@ -134,7 +136,7 @@ std::vector<AnchorPanelRules::Stat> AnchorPanelModel::statList() const
     in.maxDistanceM = m_watch->evaluation() ? m_watch->evaluation()->maxDistanceM : 0;
     // the watch began on the server's clock
     in.elapsedMs = w ? m_watch->now() + m_watch->skew() - w->startedAt : 0;
-    const auto boat = m_watch->boat();
+    const auto boat = m_watch->trustedBoat();
     if (w && boat)
         in.bearing = AnchorWatchRules::bearingDeg(w->anchor, *boat);
     if (m_watch->view() && m_watch->view()->latest) {
@@ -166,8 +168,10 @@ QVariantList AnchorPanelModel::legend() const
             fixes.push_back(*fix);
     }
     QVariantList list;
+    // the swatches are drawn as the map draws the track: in night red, the palette's colour of their hue
+    const Theme &theme = Theme::shared();
     for (const AnchorTrackSegment &segment : AnchorWatchRules::trackByHour(std::move(fixes), w->startedAt))
-        list << QVariantMap{{QStringLiteral("color"), segment.color},
+        list << QVariantMap{{QStringLiteral("color"), theme.ownColor(segment.color)},
                             {QStringLiteral("label"), AnchorText::hour(segment.hourStart)}};
     return list;
 }

@@ -2,6 +2,7 @@
 
 #include "Anchor/AnchorText.h"
 #include "Anchor/AnchorWatchRules.h"
+#include "Core/Clock.h"
 #include "Core/Fmt.h"
 
 
@@ -43,6 +44,14 @@ AnchorPanelRules::Stat distanceStat(std::optional<double> metres, double radiusM
     return {QStringLiteral("Distance"), panelTenths(metres), QStringLiteral("/ ") + Fmt0(radiusM) + QStringLiteral(" m")};
 }
 
+/** "il y a 8 s": an age as the program writes every relative time. */
+QString panelPositionAge(double ageMs)
+{
+    if (!std::isfinite(ageMs))
+        return kPanelDash;
+    return Fmt::relative(Clock::shared().epochMs() - std::llround(std::max(ageMs, 0.0)));
+}
+
 } // namespace
 
 namespace AnchorPanelRules {
@@ -57,13 +66,13 @@ std::vector<Stat> statistics(const StatInputs &in)
     }
     return {
         distanceStat(in.boatDistance, in.radiusM),
-        panelDistance(QStringLiteral("Maximum"), in.maxDistanceM),
+        // the current distance may be newer than the evaluation's maximum: never shown above it
+        panelDistance(QStringLiteral("Maximum"), std::max(in.maxDistanceM, in.boatDistance.value_or(0))),
         {QStringLiteral("Écoulé"), AnchorText::duration(in.elapsedMs), QString()},
         {QStringLiteral("Relèvement"), in.bearing ? AnchorText::rounded(*in.bearing) + QStringLiteral("°") : kPanelDash,
          QStringLiteral("de l’ancre")},
         {QStringLiteral("Vent"), panelWhole(in.tws), windUnit},
-        {QStringLiteral("Position"), in.positionAgeMs ? AnchorText::age(*in.positionAgeMs) : kPanelDash,
-         in.positionAgeMs ? QStringLiteral("il y a") : QString()},
+        {QStringLiteral("Position"), in.positionAgeMs ? panelPositionAge(*in.positionAgeMs) : kPanelDash, QString()},
     };
 }
 

@@ -36,7 +36,10 @@ struct StatInputs
     std::optional<double> positionAgeMs;
 };
 
-/** The six statistics in their order: distance, maximum, elapsed, bearing, wind, position. */
+/**
+ * The six statistics in their order: distance, maximum (never below the distance shown),
+ * elapsed, bearing, wind, position (its age through Fmt::relative, on the program's clock).
+ */
 [[nodiscard]] std::vector<Stat> statistics(const StatInputs &in);
 
 /** The hint under the position buttons. */

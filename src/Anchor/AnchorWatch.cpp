@@ -47,6 +47,10 @@ AnchorWatch &AnchorWatch::shared()
         services.notifications = &AnchorNotifications::shared();
         services.isApplicationActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
         services.cacheFolder = defaultCacheFolder();
+        services.userId = []() -> std::optional<QString> {
+            const auto &user = AuthStore::shared().user();
+            return user ? std::optional<QString>(user->id) : std::nullopt;
+        };
         services.setBackgroundUpdates = [](bool on) { PhoneLocation::shared().setBackgroundUpdates(on); };
         services.startLocation = [] { PhoneLocation::shared().start(); };
         auto *created = new AnchorWatch(std::move(services));
@@ -108,12 +112,19 @@ std::optional<AnchorPoint> AnchorWatch::boat() const
     return AnchorPoint{*state.lat, *state.lon};
 }
 
+std::optional<AnchorPoint> AnchorWatch::trustedBoat() const
+{
+    if (watch() && m_evaluation && m_evaluation->jumpDistanceM)
+        return std::nullopt;
+    return boat();
+}
+
 std::optional<double> AnchorWatch::boatDistance() const
 {
     std::optional<AnchorPoint> anchor = m_draft.anchor;
     if (const AnchorWatchInfo *w = watch())
         anchor = w->anchor;
-    const auto position = boat();
+    const auto position = trustedBoat();
     if (anchor && position)
         return AnchorWatchRules::distanceM(*anchor, *position);
     return m_evaluation ? m_evaluation->lastDistanceM : std::nullopt;
@@ -256,11 +267,17 @@ void AnchorWatch::tick()
             m_seenBoatChangedAt = m_clock.monotonicMs();
         }
     }
+    if (m_error == QString::fromUtf16(kNoFreshFixText) && hasFreshBoatReading(now))
+        setError(std::nullopt); // the reading it waited for has come
     collectLocalFix();
     refreshDerived();
     if (!m_fixesSavedAt || m_clock.monotonicMs() - *m_fixesSavedAt >= kFixesSaveMs || m_fixesSavedKey != alarmKey())
         saveLocalFixes();
     CommandQueue *queue = commands();
+    if (queue && queue->hasUnsavedChanges()) {
+        queue->save();
+        showCommandsState();
+    }
     const qint64 interval = watch() || m_panelOpen || (queue && !queue->isEmpty()) ? kArmedPollMs : kIdlePollMs;
     const bool due = !m_lastPollAt || m_clock.monotonicMs() - *m_lastPollAt >= interval;
     if (!m_polling && due && m_services.api) {

@@ -82,6 +82,11 @@ public:
     static constexpr qint64 kFreshFixMs = 30'000;
     /** A measured server clock within this many ms of the held one leaves the held one. */
     static constexpr qint64 kSkewTolerance = 30'000;
+    /** Arming refused on an old or missing reading; it goes once a fresh reading comes. */
+    static constexpr char16_t kNoFreshFixText[] = u"Pas de position récente du bateau : la veille ne peut pas être armée.";
+    /** A start or an end the disk did not take: kept in memory, sent from there and written again. */
+    static constexpr char16_t kCommandSaveFailedText[] =
+        u"Impossible d’enregistrer la commande de veille sur cet appareil : elle est gardée en mémoire et réessayée.";
     /** The id of a watch armed on board that the server has not yet taken starts with this. */
     static constexpr char16_t kLocalWatchPrefix[] = u"local-";
     /** The service's public web application, whose "/mouillage/<code>" page follows a watch. */
@@ -98,8 +103,13 @@ public:
         AnchorSiren *siren = nullptr;
         AnchorNotifications *notifications = nullptr;
         std::function<bool()> isApplicationActive;
-        /** The folder of the cache files (the program's: "anchor" under the data folder). */
+        /**
+         * The folder of the cache files (the program's: "anchor" under the data folder); the
+         * commands go to the signed-in account's folder within it.
+         */
         QString cacheFolder;
+        /** The signed-in account whose folder holds the commands; "anonymous" when null or none. */
+        std::function<std::optional<QString>()> userId;
         /** This computer's location: wanted in the background while armed; started when armed. */
         std::function<void(bool)> setBackgroundUpdates;
         std::function<void()> startLocation;
@@ -139,6 +149,12 @@ public:
     /** The view's watch while it has not ended. */
     [[nodiscard]] const AnchorWatchInfo *watch() const;
     [[nodiscard]] std::optional<AnchorPoint> boat() const;
+    /**
+     * The boat's reading, or none while the armed watch refuses it as a jump (a position
+     * fault): nothing drawn or measured from it.
+     */
+    [[nodiscard]] std::optional<AnchorPoint> trustedBoat() const;
+    /** Metres from the anchor to trustedBoat(); without it, the distance the evaluation last took. */
     [[nodiscard]] std::optional<double> boatDistance() const;
     /**
      * " · position d’il y a 5 min" while the boat's reading is older than kFreshFixMs (or has
@@ -183,8 +199,12 @@ public:
      * track rows, local clock), so that a restarted program evaluates what it had seen.
      */
     [[nodiscard]] static QString fixesPath(const QString &folder, const QString &vesselId);
-    /** "commands-<safe id>.json" in `folder`: the starts and ends the server has not yet taken. */
-    [[nodiscard]] static QString commandsPath(const QString &folder, const QString &vesselId);
+    /**
+     * "commands-<safe id>.json" in the account's folder under `folder`: the starts and ends the
+     * server has not yet taken.
+     */
+    [[nodiscard]] static QString commandsPath(const QString &folder, const std::optional<QString> &account,
+                                              const QString &vesselId);
     /** The starts and ends of the vessel waiting for the server, oldest first. */
     [[nodiscard]] std::vector<AnchorCommand> waitingCommands();
     /** Sends the waiting starts and ends in their order, stopping at the first that cannot go yet. */
@@ -251,6 +271,10 @@ private:
     };
 
     void scheduleTick(qint64 delayMs);
+    /** A boat reading with a position dated within kFreshFixMs of `now` (or a little ahead). */
+    [[nodiscard]] bool hasFreshBoatReading(double now) const;
+    /** Shows or clears the commands' save error by what the queue holds on disk. */
+    void showCommandsState();
     void collectLocalFix();
     /** Writes the local fixes (or removes their file without a running watch). */
     void saveLocalFixes();

@@ -37,6 +37,14 @@ QCoro::Task<> AnchorWatch::runGuarded(QCoro::Task<> command, Generation::Ticket 
     self->setBusy(false);
 }
 
+bool AnchorWatch::hasFreshBoatReading(double now) const
+{
+    const BoatState state = m_services.boat ? m_services.boat() : BoatState();
+    const double age = state.date && state.date->isValid() ? now - double(state.date->toMSecsSinceEpoch())
+                                                           : std::numeric_limits<double>::infinity();
+    return state.hasPosition() && age <= double(kFreshFixMs) && age >= -AnchorWatchRules::kFutureToleranceMs;
+}
+
 void AnchorWatch::prepareDraft()
 {
     start();
@@ -118,11 +126,8 @@ void AnchorWatch::arm()
     if (!m_draft.anchor)
         return;
     // A watch armed on an old reading would guard a circle around where the boat was.
-    const BoatState state = m_services.boat ? m_services.boat() : BoatState();
-    const double age = state.date && state.date->isValid() ? localNow() - double(state.date->toMSecsSinceEpoch())
-                                                           : std::numeric_limits<double>::infinity();
-    if (!state.hasPosition() || !(age <= double(kFreshFixMs) && age >= -AnchorWatchRules::kFutureToleranceMs)) {
-        setError(QStringLiteral("Pas de position récente du bateau : la veille ne peut pas être armée."));
+    if (!hasFreshBoatReading(localNow())) {
+        setError(QString::fromUtf16(kNoFreshFixText));
         return;
     }
     if (m_services.siren)

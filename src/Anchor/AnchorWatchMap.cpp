@@ -68,7 +68,7 @@ void AnchorWatch::render(bool force)
     renderTrack(force);
     // The key is made of what the drawing is made of, so nothing is built while it stands.
     const AnchorWatchInfo *w = watch();
-    const auto position = boat();
+    const auto position = trustedBoat();
     const QStringList parts{
         w ? w->id : QString(),
         m_draft.anchor ? anchorCoordinate(m_draft.anchor->lat) + QLatin1Char(',') + anchorCoordinate(m_draft.anchor->lng)
@@ -294,7 +294,8 @@ std::vector<GeoFeature> AnchorWatch::overlayFeatures() const
                                          {QStringLiteral("width"), 1},
                                          {QStringLiteral("opacity"), 0.55},
                                          {QStringLiteral("dashed"), true}}));
-    if (const auto position = boat()) {
+    // A reading refused as a jump is not where the boat is: no link is drawn to it.
+    if (const auto position = trustedBoat()) {
         const double d = AnchorWatchRules::distanceM(*anchor, *position);
         const QString staleness = boatStaleness();
         const QString linkColor = staleness.isEmpty() ? color : QStringLiteral("#64748b"); // an old reading in grey
@@ -314,7 +315,7 @@ std::vector<GeoFeature> AnchorWatch::overlayFeatures() const
                                          {{QStringLiteral("id"), QStringLiteral("anchor")},
                                           {QStringLiteral("icon"), QStringLiteral("anchor")},
                                           {QStringLiteral("color"), color},
-                                          {QStringLiteral("size"), 30},
+                                          {QStringLiteral("size"), 1}, // the page scales its 32 px symbol by it
                                           {QStringLiteral("draggable"), m_panelOpen},
                                           {QStringLiteral("label"), label},
                                           {QStringLiteral("labelColor"), color},

@@ -2,11 +2,13 @@
 
 #include "Anchor/AnchorAPI.h"
 #include "Core/APIError.h"
+#include "Core/AtomicFile.h"
 #include "Shared/CacheFile.h"
 #include "Shared/PreferencesStore.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <unistd.h>
 
@@ -128,9 +130,33 @@ void AnchorWatch::apply(std::optional<AnchorView> view)
     saveLocalFixes();
 }
 
-QString AnchorWatch::commandsPath(const QString &folder, const QString &vesselId)
+namespace {
+
+QString anchorCommandsStem(const QString &vesselId)
 {
-    return QDir(folder).filePath(QStringLiteral("commands-") + CacheFile::safeName(vesselId) + QStringLiteral(".json"));
+    return QStringLiteral("commands-") + CacheFile::safeName(vesselId);
+}
+
+QString anchorRefusedStem(const QString &vesselId)
+{
+    return QStringLiteral("commands-refused-") + CacheFile::safeName(vesselId);
+}
+
+/** Takes over a file an earlier version kept beside the caches, unless the account's folder has one. */
+void adoptAnchorCommandsFile(const QString &from, const QString &to)
+{
+    if (!QFileInfo::exists(from) || QFileInfo::exists(to))
+        return;
+    // Where the move fails the old file stays, and is taken over at the next opening.
+    if (AtomicFile::makeFolder(QFileInfo(to).absolutePath()))
+        (void)AtomicFile::rename(from, to);
+}
+
+} // namespace
+
+QString AnchorWatch::commandsPath(const QString &folder, const std::optional<QString> &account, const QString &vesselId)
+{
+    return DurableQueueOptions::inAccountFolder(folder, account, anchorCommandsStem(vesselId), anchorRefusedStem(vesselId)).path;
 }
 
 AnchorWatch::CommandQueue *AnchorWatch::commands()
@@ -138,17 +164,30 @@ AnchorWatch::CommandQueue *AnchorWatch::commands()
     if (!m_vesselId)
         return nullptr;
     if (!m_commands) {
-        DurableQueueOptions options;
-        options.path = commandsPath(m_services.cacheFolder, *m_vesselId);
-        options.refusedPath = QDir(m_services.cacheFolder)
-                                  .filePath(QStringLiteral("commands-refused-") + CacheFile::safeName(*m_vesselId)
-                                            + QStringLiteral(".json"));
+        const QString &folder = m_services.cacheFolder;
+        const std::optional<QString> account = m_services.userId ? m_services.userId() : std::nullopt;
+        DurableQueueOptions options = DurableQueueOptions::inAccountFolder(folder, account, anchorCommandsStem(*m_vesselId),
+                                                                           anchorRefusedStem(*m_vesselId));
         options.refusedItemKey = "command";
         options.now = [&clock = m_clock] { return clock.epochMs(); };
-        QDir().mkpath(m_services.cacheFolder);
+        // The folder holds positions: an earlier version made it readable by all.
+        if (QFileInfo(folder).isDir())
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        adoptAnchorCommandsFile(QDir(folder).filePath(anchorCommandsStem(*m_vesselId) + QStringLiteral(".json")), options.path);
+        adoptAnchorCommandsFile(QDir(folder).filePath(anchorRefusedStem(*m_vesselId) + QStringLiteral(".json")),
+                                options.refusedPath);
         m_commands = std::make_shared<CommandQueue>(std::move(options));
     }
     return m_commands.get();
+}
+
+void AnchorWatch::showCommandsState()
+{
+    const bool unsaved = m_commands && m_commands->hasUnsavedChanges();
+    if (unsaved)
+        setError(QString::fromUtf16(kCommandSaveFailedText));
+    else if (m_error == QString::fromUtf16(kCommandSaveFailedText))
+        setError(std::nullopt);
 }
 
 std::vector<AnchorCommand> AnchorWatch::waitingCommands()
@@ -163,7 +202,8 @@ void AnchorWatch::queueCommand(AnchorCommand command)
     if (!queue)
         return;
     ++m_commandSerial;
-    queue->append(std::move(command)); // kept in memory when the disk refuses, and written again at the next change
+    queue->append(std::move(command)); // kept in memory when the disk refuses: sent from there, written again at each tick
+    showCommandsState();
     if (m_services.api)
         Async::spawn(flushCommands());
 }
@@ -214,6 +254,7 @@ QCoro::Task<> AnchorWatch::flushCommands()
             continue;
         }
         queue->remove(command->id);
+        showCommandsState();
         if (!queue->isEmpty())
             continue; // a later start or end decides what runs
         if (started && m_view && m_view->watch && m_view->watch->id.startsWith(QString::fromUtf16(kLocalWatchPrefix)))

@@ -105,6 +105,7 @@ std::unique_ptr<AnchorWatch> AnchorFixture::makeWatch()
     services.notifications = &notifications;
     services.isApplicationActive = [this] { return appActive; };
     services.cacheFolder = folder.filePath(QStringLiteral("anchor"));
+    services.userId = [this] { return std::optional<QString>(user.id); };
     return std::make_unique<AnchorWatch>(std::move(services));
 }
 

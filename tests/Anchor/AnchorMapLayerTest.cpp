@@ -131,6 +131,7 @@ TEST_F(AnchorMapLayerTest, DraftWatchAndAlarmAreDrawnInTheirColours)
     const JSONValue &marker = features.asArray()->back();
     EXPECT_EQ((*marker["properties"])["label"]->asString(), QStringLiteral("Ancre · glissez pour ajuster"));
     EXPECT_EQ((*marker["properties"])["draggable"]->asBool(), true);
+    EXPECT_EQ((*marker["properties"])["size"]->asDouble(), 1.0) << "the page scales its 32 px symbol by the size: 1 is its own";
 
     map.post(R"({"type":"tap","lat":10,"lng":10})");
     EXPECT_EQ(watch->draft().anchor, kFixtureAnchor) << "a tap places the anchor only while placing";
@@ -170,6 +171,49 @@ TEST_F(AnchorMapLayerTest, DraftWatchAndAlarmAreDrawnInTheirColours)
     step(*watch, 1);
     EXPECT_EQ(countOf(map.names().mid(sent), "setOverlay"), 0) << "a boat moving less than 1e-5° redraws nothing";
     EXPECT_EQ(countOf(map.names().mid(sent), "extendOverlay"), 2) << "each new fix extends the track";
+}
+
+/** The feature of `id` among `features`, or null. */
+const JSONValue *anchorFeature(const JSONValue &features, const QString &id)
+{
+    EXPECT_TRUE(features.asArray()) << "the overlay was drawn";
+    if (!features.asArray())
+        return nullptr;
+    for (const JSONValue &feature : *features.asArray()) {
+        if ((*feature["properties"])["id"]->asString() == id)
+            return &feature;
+    }
+    return nullptr;
+}
+
+// A reading refused as a jump is no distance of the boat: the map draws no link to it, and the
+// status and the panel's distance say what the watch took last.
+TEST_F(AnchorMapLayerTest, ARejectedJumpIsNeitherLinkedNorMeasured)
+{
+    auto watch = makeWatch();
+    AnchorTestMap map;
+    placeBoat(kFixtureAnchor, 0, 5);
+    watch->attach(&map.engine);
+    arm(*watch, kFixtureAnchor, 20);
+    step(*watch, 2);
+    ASSERT_TRUE(anchorFeature(map.lastOverlay(), QStringLiteral("link")));
+
+    placeBoat(kFixtureAnchor, 90, 119'000);
+    step(*watch, 1);
+    ASSERT_TRUE(watch->evaluation() && watch->evaluation()->jumpDistanceM);
+    EXPECT_FALSE(anchorFeature(map.lastOverlay(), QStringLiteral("link")));
+    ASSERT_TRUE(watch->boatDistance());
+    EXPECT_NEAR(*watch->boatDistance(), 5, 0.01);
+    EXPECT_EQ(watch->statusTextValue(), QStringLiteral("5 / 20 m · Position incohérente ignorée : 119 km de l’ancre"));
+    EXPECT_FALSE(watch->trustedBoat());
+
+    placeBoat(kFixtureAnchor, 90, 6);
+    step(*watch, 1);
+    EXPECT_FALSE(watch->evaluation()->jumpDistanceM);
+    const JSONValue overlay = map.lastOverlay();
+    const JSONValue *link = anchorFeature(overlay, QStringLiteral("link"));
+    ASSERT_TRUE(link);
+    EXPECT_EQ((*(*link)["properties"])["label"]->asString(), QStringLiteral("6 m de l’ancre"));
 }
 
 TEST_F(AnchorMapLayerTest, EachTickSendsOnlyTheTrackThatChanged)

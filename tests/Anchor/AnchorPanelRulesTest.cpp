@@ -63,6 +63,20 @@ INSTANTIATE_TEST_SUITE_P(
                       QStringLiteral("7.3 | m")},
         PanelTextCase{"MaximumWhole", statText(statsWith([](auto &in) { in.maxDistanceM = 30; }), 1),
                       QStringLiteral("30 | m")},
+        PanelTextCase{"MaximumNeverBelowTheDistanceShown",
+                      statText(statsWith([](auto &in) {
+                                   in.maxDistanceM = 34.9;
+                                   in.boatDistance = 35.3;
+                               }),
+                               1),
+                      QStringLiteral("35.3 | m")},
+        PanelTextCase{"MaximumAboveTheDistanceShown",
+                      statText(statsWith([](auto &in) {
+                                   in.maxDistanceM = 34.9;
+                                   in.boatDistance = 12;
+                               }),
+                               1),
+                      QStringLiteral("34.9 | m")},
         PanelTextCase{"Elapsed", statText(statsWith([](auto &in) { in.elapsedMs = 3'900'000; }), 2),
                       QStringLiteral("1 h 05 | ")},
         PanelTextCase{"BearingNearNorth", statText(statsWith([](auto &in) { in.bearing = 359.6; }), 3),
@@ -81,14 +95,24 @@ INSTANTIATE_TEST_SUITE_P(
         PanelTextCase{"WindWithoutDirection", statText(statsWith([](auto &in) { in.tws = 12.4; }), 4),
                       QStringLiteral("12 | nd")},
         PanelTextCase{"WindMissing", statText(statsWith([](auto &in) { in.twd = 200; }), 4), QStringLiteral("— | ")},
-        PanelTextCase{"PositionAge", statText(statsWith([](auto &in) { in.positionAgeMs = 8'000; }), 5),
-                      QStringLiteral("8 s | il y a")},
         PanelTextCase{"PositionMissing", statText(statsWith([](auto &) {}), 5), QStringLiteral("— | ")},
         PanelTextCase{"DistanceKilometresAway", statText(statsWith([](auto &in) { in.boatDistance = 119'211; }), 0),
                       QStringLiteral("119 | km / 25 m")},
         PanelTextCase{"MaximumKilometresAway", statText(statsWith([](auto &in) { in.maxDistanceM = 12'345; }), 1),
                       QStringLiteral("12,3 | km")}),
     [](const auto &info) { return info.param.name; });
+
+// The position's age reads as every relative time of the program, "il y a" first.
+TEST(AnchorPanelPositionAgeTest, ReadsAsARelativeTime)
+{
+    const auto age = [](std::optional<double> ms) {
+        return statText(statsWith([ms](auto &in) { in.positionAgeMs = ms; }), 5);
+    };
+    EXPECT_EQ(age(8'000), QStringLiteral("il y a 8 s | "));
+    EXPECT_EQ(age(2'000), QStringLiteral("à l'instant | "));
+    EXPECT_EQ(age(300'000), QStringLiteral("il y a 5 min | "));
+    EXPECT_EQ(age(-3'000), QStringLiteral("à l'instant | ")) << "a fix dated a little ahead is no future";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Labels, AnchorPanelTextTest,

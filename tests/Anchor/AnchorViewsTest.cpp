@@ -8,6 +8,7 @@
 #include "Anchor/AnchorAlarmModel.h"
 #include "Anchor/AnchorPanelModel.h"
 #include "Anchor/AnchorText.h"
+#include "Anchor/AnchorWatchRules.h"
 #include "Design/PLPalette.h"
 #include "Design/ThemeStore.h"
 #include "Support/ThemedScene.h"
@@ -327,6 +328,86 @@ TEST_P(AnchorViewsTest, ShareSectionCopiesTheCodeAndTheLinkAndMailsIt)
     EXPECT_TRUE(QUrlQuery(mailed[0]).queryItemValue(u"body"_s, QUrl::FullyDecoded)
                     .endsWith(u"\nhttps://app.pelorin.invalid/mouillage/K7P2QX"_s));
     host.screenshot(u"panel-armed-"_s + ThemeStore::rawValue(GetParam().preference));
+}
+
+/** The shown items named `name` under `root`, in their order on screen (top to bottom, then left to right). */
+std::vector<QQuickItem *> anchorItemsNamed(QQuickItem *root, const QString &name)
+{
+    std::vector<QQuickItem *> found;
+    std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+        if (!item->isVisible())
+            return;
+        if (item->objectName() == name)
+            found.push_back(item);
+        for (QQuickItem *child : item->childItems())
+            visit(child);
+    };
+    visit(root);
+    std::stable_sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
+        const QPointF pa = a->mapToScene({}), pb = b->mapToScene({});
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return found;
+}
+
+// Just armed: the journal's two first lines, one of them wrapping, each below the other; the
+// statistics each within its tile; the track's hour swatches in the theme's colours.
+TEST_P(AnchorViewsTest, AFirstArmingsJournalStatisticsAndLegendEachKeepTheirPlace)
+{
+    AnchorView view = armedView(std::nullopt, 14);
+    const double armedAt = view.watch->startedAt;
+    view.events = {{armedAt, u"armed"_s, JSONValue::object({{"radiusM", 30.0}})},
+                   {armedAt, u"log"_s, JSONValue::object({{"distanceM", 0.4}, {"tws", 13.6}, {"twd", 245.0}})},
+                   {armedAt + 600'000, u"alarm_cleared"_s, JSONValue::object({{"distanceM", 14.2}})}};
+    AnchorWatch::saveCache(folder.path(), view, kViewVessel);
+    auto watch = makeWatch();
+    watch->start();
+    AnchorPanelModel panel(*watch, nullptr, Clock::shared());
+    AnchorAlarmModel alarm(*watch);
+    AnchorSceneHost host;
+    QQuickItem *scene = host.show(panel, alarm);
+    ASSERT_TRUE(scene);
+    panel.appear(nullptr);
+    host.settle();
+    ASSERT_FALSE(host.grab().isNull()); // a frame: the layouts and positioners have placed everything
+
+    const std::vector<QQuickItem *> rows = anchorItemsNamed(scene, u"anchorJournalRow"_s);
+    ASSERT_EQ(rows.size(), 3u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(rows[i]->height(), 10);
+        for (QQuickItem *text : rows[i]->childItems()) {
+            EXPECT_GE(text->y(), 0);
+            EXPECT_LE(text->y() + text->height(), rows[i]->height() + 0.5) << "a row holds its texts";
+        }
+        if (i > 0) {
+            EXPECT_GE(rows[i]->mapToScene({}).y(), rows[i - 1]->mapToScene({}).y() + rows[i - 1]->height())
+                << "each line below the one before";
+        }
+    }
+
+    const std::vector<QQuickItem *> values = anchorItemsNamed(scene, u"anchorStatValue"_s);
+    ASSERT_EQ(values.size(), 6u);
+    EXPECT_EQ(values.back()->property("text").toString(), u"à l'instant"_s);
+    for (QQuickItem *value : values) {
+        const QQuickItem *tile = value->parentItem()->parentItem();
+        const double right = value->mapToItem(tile, QPointF(value->property("contentWidth").toDouble(), 0)).x();
+        EXPECT_LE(right, tile->width() + 0.5) << qPrintable(value->property("text").toString()) << " within its tile";
+    }
+
+    const PLPalette palette = PLPalette::resolve(GetParam().theme);
+    std::vector<AnchorFix> fixes;
+    for (const AnchorTrackRow &row : view.track)
+        fixes.push_back(*row.fix());
+    const std::vector<AnchorTrackSegment> segments = AnchorWatchRules::trackByHour(fixes, armedAt);
+    const std::vector<QQuickItem *> swatches = anchorItemsNamed(scene, u"anchorLegendSwatch"_s);
+    ASSERT_EQ(swatches.size(), segments.size());
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const QColor day(segments[i].color);
+        const QColor expected = GetParam().theme == PLPalette::Theme::NightRed ? palette.nightOf(day) : day;
+        EXPECT_EQ(swatches[i]->property("color").value<QColor>(), expected) << segments[i].color.toStdString();
+    }
+    host.screenshot(u"panel-first-arming-"_s + ThemeStore::rawValue(GetParam().preference));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, AnchorViewsTest, TestQuick::kThemes, TestQuick::themeName);

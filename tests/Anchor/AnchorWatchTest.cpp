@@ -353,14 +353,20 @@ TEST_F(AnchorWatchTest, AWatchIsArmedOnlyOnAFreshBoatReading)
     watch->arm();
     EXPECT_FALSE(watch->busy()) << "nothing is sent";
     EXPECT_EQ(watch->errorText(), QStringLiteral("Pas de position récente du bateau : la veille ne peut pas être armée."));
+    const BoatState frozen = boat;
+    boatSource = [frozen] { return frozen; };
     step(*watch, 12);
     EXPECT_FALSE(watch->watch());
+    EXPECT_FALSE(watch->errorText().isEmpty()) << "the reading is still old";
+    boatSource = nullptr;
 
     boat = BoatState();
     watch->arm();
     EXPECT_FALSE(watch->busy()) << "no position at all: refused too";
 
     placeBoat(kFixtureAnchor, 0, 5);
+    step(*watch, 1);
+    EXPECT_TRUE(watch->errorText().isEmpty()) << "a fresh reading came: nothing stands in the way any more";
     watch->arm();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->busy(); }));
     EXPECT_TRUE(watch->watch()) << watch->errorText().toStdString();

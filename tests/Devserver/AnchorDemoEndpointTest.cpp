@@ -13,42 +13,63 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
 
 constexpr qint64 kAnchorDemoMinuteMs = 60'000;
 
-TEST(AnchorDemoEndpointTest, ArmedWatchWarnsOfTheDragThenSoundsWhenTheBoatLeavesItsCircle)
+/** The demo account signed in on a server whose vessel lies at anchor, and calls on its anchor watch. */
+class AnchorDemoEndpointTest : public ::testing::Test
 {
-    const qint64 started = QDateTime::currentMSecsSinceEpoch();
-    DevServer server({QStringLiteral("--anchor-demo"), QStringLiteral("10")});
-    QNetworkAccessManager network;
-    const QByteArray cookie = ApiCall::signIn(server, network, server.demoEmail(), server.demoPassword());
-    const auto call = [&](const QByteArray &method, const QString &path, const QJsonObject &body = {}) {
+protected:
+    AnchorDemoEndpointTest()
+    {
+        cookie = ApiCall::signIn(server, network, server.demoEmail(), server.demoPassword());
+        vessel = call("GET", QStringLiteral("/api/v1/auth/me")).json()[u"user"].toObject()[u"vessels"].toArray()[0].toObject()[u"id"].toString();
+        anchorPath = u"/api/v1/vessels/"_qs + vessel + u"/anchor"_qs;
+    }
+    ApiReply call(const QByteArray &method, const QString &path, const QJsonObject &body = {})
+    {
         return ApiCall::send(network, method, server.url(path),
                              body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact),
                              {{"Cookie", cookie}, {"Content-Type", "application/json"}});
-    };
-    const auto at = [&](qint64 minutes) {
-        (void)server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), started + minutes * kAnchorDemoMinuteMs}});
-    };
-    const QString vessel =
-        call("GET", QStringLiteral("/api/v1/auth/me")).json()[u"user"].toObject()[u"vessels"].toArray()[0].toObject()[u"id"].toString();
-    const QString anchorPath = u"/api/v1/vessels/"_qs + vessel + u"/anchor"_qs;
+    }
+    /** The server's clock `ms` after the test began. */
+    void atMs(qint64 ms)
+    {
+        (void)server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), started + ms}});
+    }
+    void at(qint64 minutes) { atMs(minutes * kAnchorDemoMinuteMs); }
+    /** Lets go where the boat lies, with a circle of 30 m and a reading every half hour. */
+    ApiReply armWhereTheBoatLies()
+    {
+        const QJsonObject latest = call("GET", u"/api/v1/vessels/"_qs + vessel + u"/latest"_qs).json();
+        EXPECT_TRUE(latest.contains(u"lat"));
+        return call("POST", anchorPath,
+                    {{QStringLiteral("lat"), latest[u"lat"]},
+                     {QStringLiteral("lng"), latest[u"lng"]},
+                     {QStringLiteral("settings"),
+                      QJsonObject{{QStringLiteral("radiusM"), 30},
+                                  {QStringLiteral("confirmFixes"), 2},
+                                  {QStringLiteral("gpsLostMin"), 10},
+                                  {QStringLiteral("logStepMin"), 30}}}});
+    }
 
+    const qint64 started = QDateTime::currentMSecsSinceEpoch();
+    DevServer server{QStringList{QStringLiteral("--anchor-demo"), QStringLiteral("10")}};
+    QNetworkAccessManager network;
+    QByteArray cookie;
+    QString vessel;
+    QString anchorPath;
+};
+
+TEST_F(AnchorDemoEndpointTest, ArmedWatchWarnsOfTheDragThenSoundsWhenTheBoatLeavesItsCircle)
+{
     // The crew lets go where the boat lies, five minutes in.
     at(5);
-    const QJsonObject latest = call("GET", u"/api/v1/vessels/"_qs + vessel + u"/latest"_qs).json();
-    ASSERT_TRUE(latest.contains(u"lat"));
-    const ApiReply armed = call("POST", anchorPath,
-                                {{QStringLiteral("lat"), latest[u"lat"]},
-                                 {QStringLiteral("lng"), latest[u"lng"]},
-                                 {QStringLiteral("settings"),
-                                  QJsonObject{{QStringLiteral("radiusM"), 30},
-                                              {QStringLiteral("confirmFixes"), 2},
-                                              {QStringLiteral("gpsLostMin"), 10},
-                                              {QStringLiteral("logStepMin"), 30}}}});
+    const ApiReply armed = armWhereTheBoatLies();
     ASSERT_EQ(armed.status, 200) << armed.body.toStdString();
 
     std::optional<qint64> warned;
@@ -77,6 +98,24 @@ TEST(AnchorDemoEndpointTest, ArmedWatchWarnsOfTheDragThenSoundsWhenTheBoatLeaves
         kinds << event[u"kind"].toString();
     EXPECT_TRUE(kinds.contains(u"warning_dragging"_qs)) << kinds.join(u',').toStdString();
     EXPECT_TRUE(kinds.contains(u"alarm_outside"_qs)) << kinds.join(u',').toStdString();
+}
+
+// Armed between two of the boat's readings, before any fix of its own: the journal's first
+// reading says the wind the view shows, not "unknown".
+TEST_F(AnchorDemoEndpointTest, TheFirstReadingOfAWatchRecordsTheWindTheViewShows)
+{
+    atMs(5 * kAnchorDemoMinuteMs + 5'000 - (started + 5 * kAnchorDemoMinuteMs) % 5'000 + 2'000); // 2 s after a reading
+    const ApiReply armed = armWhereTheBoatLies();
+    ASSERT_EQ(armed.status, 200) << armed.body.toStdString();
+    const QJsonObject view = call("GET", anchorPath).json();
+    const QJsonObject latest = view[u"latest"].toObject();
+    ASSERT_TRUE(latest[u"tws"].isDouble()) << "the demo boat reads its wind";
+    const QJsonArray events = view[u"events"].toArray();
+    const auto log = std::find_if(events.begin(), events.end(), [](const QJsonValue &e) { return e[u"kind"] == u"log"_qs; });
+    ASSERT_NE(log, events.end());
+    const QJsonObject detail = (*log)[u"detail"].toObject();
+    EXPECT_EQ(detail[u"tws"].toDouble(), latest[u"tws"].toDouble());
+    EXPECT_EQ(detail[u"twd"].toDouble(), latest[u"twd"].toDouble());
 }
 
 } // namespace

@@ -46,11 +46,20 @@ Rectangle {
         }
         RowLayout {
             spacing: 3
+            TextMetrics {
+                id: valueMetrics
+                font: Theme.mono(18, Font.Medium)
+                text: stat.value
+            }
             Text {
+                objectName: "anchorStatValue"
                 Layout.alignment: Qt.AlignBaseline
                 text: stat.value
                 textFormat: Text.PlainText
-                font: Theme.mono(18, Font.Medium)
+                // a value in words ("il y a 12 min") takes a smaller size rather than leave its tile
+                font: Theme.mono(valueMetrics.advanceWidth > stat.width && stat.width > 0
+                                 ? Math.max(10, Math.floor(18 * stat.width / valueMetrics.advanceWidth)) : 18,
+                                 Font.Medium)
                 color: Theme.palette.ink
             }
             Text {
@@ -228,6 +237,7 @@ Rectangle {
                                     required property var modelData
                                     spacing: 4
                                     Rectangle {
+                                        objectName: "anchorLegendSwatch"
                                         anchors.verticalCenter: parent.verticalCenter
                                         width: 16
                                         height: 4
@@ -514,24 +524,35 @@ Rectangle {
                         contentSpacing: 4
                         Column {
                             Layout.fillWidth: true
+                            // the cell's width comes from the layout, never from the rows sized after it: a
+                            // Column lays out no row while it is 0 wide
+                            Layout.preferredWidth: 1
                             spacing: 4
                             Repeater {
                                 model: root.model.journal
-                                delegate: RowLayout {
+                                // a row as tall as its wrapped line, so that the Column lays the next one below it
+                                delegate: Item {
+                                    id: journalRow
                                     required property var modelData
-                                    width: parent.width
-                                    spacing: 8
+                                    objectName: "anchorJournalRow"
+                                    width: parent ? parent.width : 0
+                                    height: Math.max(rowTime.y + rowTime.height, rowText.y + rowText.height)
+                                    // the two texts on one baseline, neither above the row's top
                                     Text {
-                                        Layout.alignment: Qt.AlignBaseline | Qt.AlignTop
-                                        text: modelData.time
+                                        id: rowTime
+                                        y: Math.max(0, rowText.baselineOffset - rowTime.baselineOffset)
+                                        text: journalRow.modelData.time
                                         textFormat: Text.PlainText
                                         font: Theme.mono(11, Font.Medium)
                                         color: Theme.palette.inkMuted
                                     }
                                     Text {
-                                        Layout.alignment: Qt.AlignBaseline
-                                        Layout.fillWidth: true
-                                        text: modelData.text
+                                        id: rowText
+                                        anchors.left: rowTime.right
+                                        anchors.leftMargin: 8
+                                        anchors.right: parent.right
+                                        y: Math.max(0, rowTime.baselineOffset - rowText.baselineOffset)
+                                        text: journalRow.modelData.text
                                         textFormat: Text.PlainText
                                         wrapMode: Text.Wrap
                                         font: Theme.ui(11, Font.Normal)

@@ -1,0 +1,122 @@
+// Where the starts and ends waiting for the server are kept: the signed-in account's private
+// folder, a file of an earlier version beside the caches taken over, and a write the disk
+// refuses said in French while the command waits in memory and is written again.
+#include "AnchorFixture.h"
+
+#include "Anchor/AnchorAPI.h"
+#include "Core/AtomicFile.h"
+#include "Core/JSONEncode.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+namespace {
+
+using AnchorCommandsFileTest = AnchorFixture;
+
+constexpr auto kCommandsOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                 | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+std::optional<AnchorWatchInfo> commandsServerWatch(APIClient &client, const QString &vesselId)
+{
+    const auto view = TestAsync::await(AnchorAPI::anchorWatch(client, vesselId, std::nullopt));
+    if (!view || !view->watch || view->watch->endedAt)
+        return std::nullopt;
+    return view->watch;
+}
+
+TEST_F(AnchorCommandsFileTest, AStartWaitsInTheAccountsPrivateFolder)
+{
+    const QString anchorFolder = folder.filePath(QStringLiteral("anchor"));
+    auto watch = makeWatch();
+    watch->start();
+    placeBoat(kFixtureAnchor, 0, 5);
+    proxy.setUp(false);
+    watch->placeAnchor(kFixtureAnchor);
+    watch->arm();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->busy(); }));
+
+    const QString path = AnchorWatch::commandsPath(anchorFolder, user.id, *selected);
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(anchorFolder).filePath(AtomicFile::safeName(user.id)));
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(QFile::permissions(path) & kCommandsOthers);
+    EXPECT_FALSE(QFile::permissions(QFileInfo(path).absolutePath()) & kCommandsOthers);
+    EXPECT_FALSE(QFile::permissions(anchorFolder) & kCommandsOthers);
+    EXPECT_FALSE(QFile::exists(QDir(anchorFolder).filePath(u"commands-"_qs + *selected + u".json"_qs)))
+        << "nothing beside the caches, outside the account's folder";
+    EXPECT_TRUE(watch->errorText().isEmpty()) << watch->errorText().toStdString();
+}
+
+TEST_F(AnchorCommandsFileTest, AFileBesideTheCachesIsTakenOverOnceAndSent)
+{
+    // An earlier version kept the commands beside the caches, in a folder open to all.
+    const QString anchorFolder = folder.filePath(QStringLiteral("anchor"));
+    ASSERT_TRUE(QDir().mkpath(anchorFolder));
+    ASSERT_TRUE(QFile::setPermissions(anchorFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                        | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                        | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    AnchorWatchSettings settings;
+    settings.radiusM = 25;
+    const AnchorCommand start{u"8d9f8a52-0d1c-4a51-9b9e-5c1f0a7e2b11"_qs, u"start"_qs, AnchorStart{kFixtureAnchor, settings}};
+    const QString oldPath = QDir(anchorFolder).filePath(u"commands-"_qs + *selected + u".json"_qs);
+    ASSERT_TRUE(AtomicFile::write(oldPath, JSONEncode::value(std::vector<AnchorCommand>{start}).data()));
+
+    auto watch = makeWatch();
+    watch->start();
+    const std::vector<AnchorCommand> waiting = watch->waitingCommands();
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0].id, start.id);
+    EXPECT_FALSE(QFile::exists(oldPath));
+    EXPECT_TRUE(QFile::exists(AnchorWatch::commandsPath(anchorFolder, user.id, *selected)));
+    EXPECT_FALSE(QFile::permissions(anchorFolder) & kCommandsOthers) << "the caches' folder is private again";
+
+    placeBoat(kFixtureAnchor, 0, 5);
+    step(*watch, 2);
+    EXPECT_TRUE(watch->waitingCommands().empty());
+    const auto held = commandsServerWatch(*client, *selected);
+    ASSERT_TRUE(held) << "the start taken over reached the server";
+    EXPECT_EQ(held->settings.radiusM, 25);
+
+    watch = makeWatch();
+    watch->start();
+    EXPECT_TRUE(watch->waitingCommands().empty()) << "taken over once: nothing comes back";
+}
+
+TEST_F(AnchorCommandsFileTest, AStartTheDiskRefusesIsSaidKeptAndWrittenAgain)
+{
+    // A file where the account's folder should be: no write can go there, whoever runs the test.
+    const QString anchorFolder = folder.filePath(QStringLiteral("anchor"));
+    const QString accountFolder = QDir(anchorFolder).filePath(AtomicFile::safeName(user.id));
+    ASSERT_TRUE(AtomicFile::write(accountFolder, "in the way"));
+
+    auto watch = makeWatch();
+    watch->start();
+    placeBoat(kFixtureAnchor, 0, 5);
+    proxy.setUp(false);
+    watch->placeAnchor(kFixtureAnchor);
+    watch->arm();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->busy(); }));
+    EXPECT_TRUE(watch->watch()) << "the watch runs on board all the same";
+    EXPECT_EQ(watch->errorText(), QString::fromUtf16(AnchorWatch::kCommandSaveFailedText));
+    ASSERT_EQ(watch->waitingCommands().size(), 1u) << "kept in memory";
+    step(*watch, 3);
+    EXPECT_EQ(watch->errorText(), QString::fromUtf16(AnchorWatch::kCommandSaveFailedText)) << "still not on disk";
+
+    ASSERT_TRUE(QFile::remove(accountFolder));
+    step(*watch, 1);
+    EXPECT_TRUE(watch->errorText().isEmpty()) << watch->errorText().toStdString();
+    const QString path = AnchorWatch::commandsPath(anchorFolder, user.id, *selected);
+    ASSERT_TRUE(QFile::exists(path)) << "written again once the disk takes it";
+
+    // on disk now: a restart keeps it, and it reaches the server
+    watch = makeWatch();
+    watch->start();
+    EXPECT_EQ(watch->waitingCommands().size(), 1u);
+    proxy.setUp(true);
+    step(*watch, 12);
+    EXPECT_TRUE(watch->waitingCommands().empty());
+    EXPECT_TRUE(commandsServerWatch(*client, *selected));
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// The armed watch drawn by the real map page with WebGL in a shown window, in each theme: the
+// anchor's symbol at its own size, its circle and the boat's link around it, the sea beyond
+// untouched. Skipped offscreen, where Chromium cannot draw; ctest runs it under a virtual X
+// server, where a page that cannot draw fails it. Each picture is written as a screenshot.
+#include "Anchor/AnchorWatch.h"
+#include "Anchor/AnchorWatchRules.h"
+#include "Core/NetworkMonitor.h"
+#include "Design/ThemeStore.h"
+#include "Engine/MapEngine.h"
+#include "Engine/ShownMap.h"
+#include "Support/ThemedScene.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// At sea, far from any land: the map around the watch is one colour.
+const AnchorPoint kDrawnAnchor{47.0, -25.0};
+const QString kDrawnVessel = u"vessel-drawn"_s;
+
+/** How many pixels of the rectangle `area` differ from `base` by more than a shade. */
+int anchorChangedPixels(const QImage &base, const QImage &shot, const QRect &area)
+{
+    int changed = 0;
+    const QRect inside = area.intersected(shot.rect()).intersected(base.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb a = base.pixel(x, y), b = shot.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24)
+                ++changed;
+        }
+    }
+    return changed;
+}
+
+class AnchorMapDrawTest : public ::testing::TestWithParam<TestQuick::ThemeCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() == u"offscreen")
+            GTEST_SKIP() << "offscreen: the page cannot draw";
+        ThemeStore::shared().setPreference(GetParam().preference);
+    }
+    void TearDown() override { ThemeStore::shared().setPreference(ThemeStore::Preference::Light); }
+
+    /** A watch armed ten minutes ago with a circle of 30 m, the boat 14 m east of its anchor. */
+    std::unique_ptr<AnchorWatch> armedWatch()
+    {
+        const double now = double(Clock::shared().epochMs());
+        AnchorView view;
+        view.serverTime = now;
+        view.vesselName = u"Brise de mer"_s;
+        AnchorWatchInfo watch;
+        watch.id = u"w-drawn"_s;
+        watch.code = u"K7P2QX"_s;
+        watch.anchor = kDrawnAnchor;
+        watch.settings.radiusM = 30;
+        watch.startedAt = now - 600'000;
+        const AnchorPoint at = AnchorWatchRules::destinationPoint(kDrawnAnchor, 90, 14);
+        watch.evaluation.lastFixTs = now - 5'000;
+        watch.evaluation.lastDistanceM = 14;
+        watch.evaluation.maxDistanceM = 14;
+        view.watch = watch;
+        AnchorWatch::saveCache(folder.path(), view, kDrawnVessel);
+        boat.lat = at.lat;
+        boat.lon = at.lng;
+        AnchorWatch::Services services;
+        services.clock = &Clock::shared();
+        services.selectedVesselId = [] { return std::optional<QString>(kDrawnVessel); };
+        services.boat = [this] { return boat; };
+        services.cacheFolder = folder.path();
+        auto made = std::make_unique<AnchorWatch>(std::move(services));
+        made->start();
+        return made;
+    }
+
+    NetworkMonitor network;
+    QTemporaryDir folder;
+    BoatState boat;
+};
+
+TEST_P(AnchorMapDrawTest, TheAnchorIsDrawnAtItsOwnSizeInsideItsCircle)
+{
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    MapEngine &engine = map.engine();
+    const QString theme = QString::fromStdString(GetParam().name);
+    engine.setTheme(theme);
+    // the circle of 30 m some 37 px round the anchor
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", kDrawnAnchor.lat}, {"lon", kDrawnAnchor.lng}, {"zoom", 16}})));
+    // the page in the theme and at rest: every frame it drew came before MapLibre's last "idle"
+    const auto atRest = [&] {
+        const JSONValue state = TestAsync::await(engine.call(u"pageState"_qs, JSONValue(nullptr)));
+        const JSONValue *style = state["style"];
+        const JSONValue *named = style ? (*style)["theme"] : nullptr;
+        const JSONValue *frames = state["frames"];
+        const auto count = [&](const char *key) {
+            return frames && (*frames)[key] ? (*frames)[key]->asDouble().value_or(-1) : -1.0;
+        };
+        return named && named->asString() == theme && count("drawn") > 0 && count("drawn") == count("atRest");
+    };
+    const JSONValue projected = TestAsync::await(
+        engine.call(u"project"_qs, JSONValue::object({{"points", JSONValue::array({JSONValue::array({kDrawnAnchor.lat, kDrawnAnchor.lng})})}})));
+    const JSONValue &point = (*projected.asArray())[0];
+    const QPoint anchor(int(*(*point.asArray())[0].asDouble()), int(*(*point.asArray())[1].asDouble()));
+
+    // the sea alone first, once the page has drawn it in the theme
+    QImage base;
+    ASSERT_TRUE(TestAsync::spinUntil(
+        [&] {
+            const QImage previous = base;
+            base = map.grab();
+            return atRest() && !base.isNull() && !previous.isNull() && anchorChangedPixels(previous, base, base.rect()) == 0;
+        },
+        std::chrono::seconds(60)))
+        << "the sea at rest";
+
+    auto watch = armedWatch();
+    ASSERT_TRUE(watch->watch());
+    watch->attach(&engine);
+    // the symbol's 32 px square, and what lies well beyond the circle, its label and the link
+    const QRect symbol(anchor.x() - 12, anchor.y() - 12, 25, 25);
+    const QRect drawnAround(anchor.x() - 75, anchor.y() - 50, 151, 100);
+    QImage shot;
+    const bool drawn = TestAsync::spinUntil(
+        [&] {
+            shot = map.grab();
+            return atRest() && !shot.isNull() && anchorChangedPixels(base, shot, symbol) > 200;
+        },
+        std::chrono::seconds(60));
+    const QString dir = QStringLiteral(PLK_BINARY_DIR "/screenshots");
+    QDir().mkpath(dir);
+    const QString file = dir + u"/anchor-map-"_s + QString::fromStdString(GetParam().name) + u".png"_s;
+    if (!shot.isNull()) {
+        EXPECT_TRUE(shot.save(file)) << qPrintable(file);
+    }
+    std::printf("screenshot: %s\n", qPrintable(file));
+    ASSERT_TRUE(drawn) << "the anchor's symbol drawn where it lies; window in " << file.toStdString();
+    const int beyond = anchorChangedPixels(base, shot, shot.rect()) - anchorChangedPixels(base, shot, drawnAround);
+    EXPECT_EQ(beyond, 0) << "nothing of the watch drawn far from its circle; window in " << file.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, AnchorMapDrawTest, TestQuick::kThemes, TestQuick::themeName);
+
+} // namespace
