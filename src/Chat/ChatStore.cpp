@@ -368,8 +368,9 @@ void ChatStore::setUnreadCount(int value)
 
 void ChatStore::setError(std::optional<QString> text)
 {
-    if (!text)
-        text = outboxProblem(); // a message not on disk is told until it is, whatever else clears
+    // A message that is not on disk is told until it is: a failed send says so on its own entry.
+    if (std::optional<QString> problem = outboxProblem())
+        text = std::move(problem);
     if (m_error == text)
         return;
     m_error = std::move(text);
