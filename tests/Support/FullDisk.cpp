@@ -1,4 +1,4 @@
-#include "FullDisk.h"
+#include "Support/FullDisk.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
