@@ -263,15 +263,16 @@ MobJournal::Queue &MobJournal::queue(const QString &vesselId)
 
 void MobJournal::showFileState(Queue &held)
 {
-    if (held.problem() != DurableQueueFile::Problem::None || m_openUnsaved)
-        setError(kSaveFailedText);
-    else if (m_error == kSaveFailedText)
+    const bool full = held.problem() == DurableQueueFile::Problem::DiskFull || m_openWrite == AtomicFile::WriteError::DiskFull;
+    if (held.problem() != DurableQueueFile::Problem::None || m_openWrite != AtomicFile::WriteError::None)
+        setError(full ? AtomicFile::kDiskFullText : kSaveFailedText);
+    else if (m_error == kSaveFailedText || m_error == AtomicFile::kDiskFullText)
         setError(std::nullopt);
 }
 
 void MobJournal::saveAgain()
 {
-    if (m_openUnsaved)
+    if (m_openWrite != AtomicFile::WriteError::None)
         keepOpenAlert();
     for (const auto &[path, held] : m_queues) {
         if (held->hasUnsavedChanges()) {
@@ -289,12 +290,13 @@ void MobJournal::keepOpenAlert()
     std::vector<MobJournalEntry> confirmed = m_entries;
     std::erase_if(confirmed, [](const MobJournalEntry &e) { return e.pending == true || e.failure; });
     const std::optional<MobJournalEntry> open = MobRules::activeMob(confirmed);
-    if (open == m_openKept && !m_openUnsaved)
+    if (open == m_openKept && m_openWrite == AtomicFile::WriteError::None)
         return;
     const QString path = openPath(*m_vesselId);
-    const bool saved = open ? CacheFile::write(path, JSONEncode::value(std::vector{*open}).data()) : AtomicFile::remove(path);
+    AtomicFile::WriteError error = AtomicFile::WriteError::Failed;
+    const bool saved = open ? CacheFile::write(path, JSONEncode::value(std::vector{*open}).data(), &error) : AtomicFile::remove(path);
     m_openKept = open;
-    m_openUnsaved = !saved;
+    m_openWrite = saved ? AtomicFile::WriteError::None : error;
     showFileState(queue(*m_vesselId));
 }
 
@@ -369,7 +371,7 @@ void MobJournal::start()
         m_vesselId = vessel;
         m_boundUser = user;
         m_openKept.reset();
-        m_openUnsaved = false;
+        m_openWrite = AtomicFile::WriteError::None;
         if (const auto kept = vessel ? readOpen(openPath(*vessel)) : std::vector<MobJournalEntry>{}; !kept.empty())
             m_openKept = kept.front();
         setEntries(vessel ? localEntries(*vessel) : std::vector<MobJournalEntry>{});
@@ -390,7 +392,7 @@ void MobJournal::reset()
     m_vesselId.reset();
     m_boundUser.reset();
     m_openKept.reset();
-    m_openUnsaved = false;
+    m_openWrite = AtomicFile::WriteError::None;
     setEntries({});
     setEstimate(std::nullopt);
 }

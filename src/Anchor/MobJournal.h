@@ -5,6 +5,7 @@
 #include "Anchor/MobWeather.h"
 #include "Core/Async.h"
 #include "Core/CancelToken.h"
+#include "Core/AtomicFile.h"
 #include "Core/DurableQueue.h"
 #include "Shared/BoatState.h"
 
@@ -236,7 +237,7 @@ private:
     std::set<QString> m_inFlight;
     /** The outboxes by file: alerts that could not be written live here until they are. */
     std::map<QString, std::unique_ptr<Queue>> m_queues;
-    /** The open alert as last written to the vessel's copy, and whether that write failed. */
+    /** The open alert as last written to the vessel's copy, and how that write failed. */
     std::optional<MobJournalEntry> m_openKept;
-    bool m_openUnsaved = false;
+    AtomicFile::WriteError m_openWrite = AtomicFile::WriteError::None;
 };

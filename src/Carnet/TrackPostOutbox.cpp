@@ -289,8 +289,11 @@ void TrackPostOutbox::changed()
     case DurableQueueFile::Problem::WriteFailed:
         setNotice(kQueueWriteText);
         break;
+    case DurableQueueFile::Problem::DiskFull:
+        setNotice(AtomicFile::kDiskFullText);
+        break;
     case DurableQueueFile::Problem::None:
-        if (m_notice == kQueueWriteText)
+        if (m_notice == kQueueWriteText || m_notice == AtomicFile::kDiskFullText)
             setNotice(std::nullopt);
         break;
     }

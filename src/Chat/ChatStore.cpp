@@ -28,6 +28,8 @@ ChatStore::~ChatStore()
     m_generation.bump();
     if (std::optional<CancelToken> poll = std::exchange(m_pollToken, std::nullopt))
         poll->cancel();
+    if (std::optional<CancelToken> saving = std::exchange(m_saveRetry, std::nullopt))
+        saving->cancel();
     cancelDeliveries();
 }
 
@@ -289,6 +291,8 @@ void ChatStore::reset()
 {
     m_generation.bump();
     stopPolling();
+    if (std::optional<CancelToken> saving = std::exchange(m_saveRetry, std::nullopt))
+        saving->cancel(); // the account's loops stop with it; the next change writes the queue again
     const bool wasSending = isSending();
     const bool hadProgress = mediaProgress().has_value();
     cancelDeliveries();
@@ -364,6 +368,9 @@ void ChatStore::setUnreadCount(int value)
 
 void ChatStore::setError(std::optional<QString> text)
 {
+    // A message that is not on disk is told until it is: a failed send says so on its own entry.
+    if (std::optional<QString> problem = outboxProblem())
+        text = std::move(problem);
     if (m_error == text)
         return;
     m_error = std::move(text);

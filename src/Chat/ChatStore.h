@@ -56,6 +56,11 @@ public:
     /** The vessel thread keeps its newest entries only. */
     static constexpr int kVesselThreadLimit = 200;
     static constexpr std::chrono::seconds kPollInterval{5};
+    /** How often a queue file the disk refused is written again, until it is on disk. */
+    static constexpr std::chrono::seconds kSaveRetryInterval{5};
+    /** The error while the unsent messages could not be written (a full disk says so instead). */
+    static inline const QString kOutboxWriteText =
+        QStringLiteral("Les messages non envoyés n'ont pas pu être enregistrés sur cet ordinateur.");
     static constexpr double kRequestTimeout = 20;
 
     ChatStore(ChatChannel channel, Services services, QObject *parent = nullptr);
@@ -179,6 +184,11 @@ private:
     void resumeQueued();
     /** Takes a message out of the queue, and its medium's files once the queue file no longer names them. */
     void forgetQueued(DurableQueue<ChatQueuedMessage> &queue, const QString &id);
+    /** Shows whether the queue reached the disk, and writes it again on the clock until it does. */
+    void showOutboxState();
+    /** The save error while the queue holds what its file does not. */
+    [[nodiscard]] std::optional<QString> outboxProblem() const;
+    QCoro::Task<> saveLoop(CancelToken token);
     /** Cancels every running delivery and lets them go. */
     void cancelDeliveries();
     void setProgress(const QString &localId, std::optional<ChatSendProgress> progress);
@@ -202,6 +212,8 @@ private:
     int m_unreadCount = 0;
     std::optional<QString> m_error;
     std::optional<CancelToken> m_pollToken;
+    /** The loop that writes a refused queue file again, while one runs. */
+    std::optional<CancelToken> m_saveRetry;
     std::map<QString, Delivery> m_deliveries;
     quint64 m_nextDeliveryOrder = 0;
     bool m_isVisible = false;

@@ -159,6 +159,7 @@ QCoro::Task<bool> ChatStore::send(QString body, std::optional<ChatOutgoingMedia>
     if (!media) {
         if (DurableQueue<ChatQueuedMessage> *queue = outbox())
             queue->append(queued); // on disk before it is sent
+        showOutboxState();
     }
     setMessages(std::move(thread));
     sortMessages();
@@ -174,6 +175,7 @@ QCoro::Task<bool> ChatStore::send(QString body, std::optional<ChatOutgoingMedia>
             co_return false;
         if (DurableQueue<ChatQueuedMessage> *queue = outbox(); queue && m_outboxMediaFolder == folder)
             queue->append(queued);
+        showOutboxState();
     }
     co_return co_await deliver(id);
 }
@@ -242,9 +244,48 @@ void ChatStore::forgetQueued(DurableQueue<ChatQueuedMessage> &queue, const QStri
 {
     const std::optional<ChatQueuedMessage> queued = queue.find(id);
     queue.remove(id);
+    showOutboxState();
     // The medium's files go once the queue file no longer names them.
     if (queued && queued->media && !queue.hasUnsavedChanges())
         (void)QtConcurrent::run(chatRemoveMedia, m_outboxMediaFolder, *queued->media);
+}
+
+std::optional<QString> ChatStore::outboxProblem() const
+{
+    if (!m_outbox || !m_outbox->hasUnsavedChanges())
+        return std::nullopt;
+    return m_outbox->problem() == DurableQueueFile::Problem::DiskFull ? AtomicFile::kDiskFullText : kOutboxWriteText;
+}
+
+void ChatStore::showOutboxState()
+{
+    if (const std::optional<QString> problem = outboxProblem()) {
+        setError(problem);
+        if (!m_saveRetry) {
+            m_saveRetry = CancelToken();
+            Async::spawn(saveLoop(*m_saveRetry));
+        }
+    } else if (m_error == kOutboxWriteText || m_error == AtomicFile::kDiskFullText) {
+        setError(std::nullopt);
+    }
+}
+
+QCoro::Task<> ChatStore::saveLoop(CancelToken token)
+{
+    const QPointer<ChatStore> self(this);
+    Clock &clock = m_services.clock;
+    while (self && !token.isCancelled()) {
+        co_await clock.sleep(kSaveRetryInterval, token);
+        if (!self || token.isCancelled())
+            co_return;
+        if (m_outbox && m_outbox->hasUnsavedChanges() && !m_outbox->save()) {
+            showOutboxState(); // a read-only folder may have become a full disk, or the reverse
+            continue;
+        }
+        m_saveRetry.reset();
+        showOutboxState();
+        co_return;
+    }
 }
 
 void ChatStore::cancelSending()

@@ -35,6 +35,51 @@ QString folderOf(const QString &path)
     return QFileInfo(path).absolutePath();
 }
 
+/** The reason of a failed step, from the errno it left and the file's own error. */
+AtomicFile::WriteError failureOf(int error, const QFileDevice &file)
+{
+    // Qt reports a write that found no space as a resource error; a quota is only in errno.
+    if (error == ENOSPC || error == EDQUOT || file.error() == QFileDevice::ResourceError)
+        return AtomicFile::WriteError::DiskFull;
+    return AtomicFile::WriteError::Failed;
+}
+
+/** Writes the new contents beside the file, checks every step, and renames it over the file. */
+AtomicFile::WriteError replaceFile(const QString &path, const AtomicFile::Filler &fill)
+{
+    using AtomicFile::WriteError;
+    errno = 0;
+    if (!AtomicFile::makeFolder(folderOf(path)))
+        return errno == ENOSPC || errno == EDQUOT ? WriteError::DiskFull : WriteError::Failed;
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        return failureOf(errno, file);
+    // Narrow before any byte is written: the content is never readable by others.
+    file.setPermissions(kAtomicFilePermissions);
+    errno = 0;
+    const bool filled = fill(file);
+    if (!filled || file.error() != QFileDevice::NoError)
+        return failureOf(errno, file); // QSaveFile drops what was written: the old file stays
+    // commit() flushes its buffer without looking at the outcome and ignores a failed sync, then
+    // renames whatever reached the disk (with no space left, nothing): both are checked first.
+    errno = 0;
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return failureOf(errno, file);
+    errno = 0;
+    if (::fsync(file.handle()) != 0 && errno != EINVAL)
+        return failureOf(errno, file);
+    errno = 0;
+    if (!file.commit())
+        return failureOf(errno, file);
+    // The rename is only durable once the folder is synced, else a power loss can bring the
+    // previous save back.
+    errno = 0;
+    if (!AtomicFile::syncFolder(folderOf(path)))
+        return errno == ENOSPC || errno == EDQUOT ? WriteError::DiskFull : WriteError::Failed;
+    return WriteError::None;
+}
+
 } // namespace
 
 QString AtomicFile::safeName(const QString &id)
@@ -65,27 +110,22 @@ std::optional<QByteArray> AtomicFile::read(const QString &path)
     return file.readAll();
 }
 
-bool AtomicFile::write(const QString &path, const QByteArray &bytes)
+QString AtomicFile::failureText(WriteError error, const QString &otherwise)
 {
-    return write(path, [&bytes](QIODevice &file) { return file.write(bytes) == bytes.size(); });
+    return error == WriteError::DiskFull ? kDiskFullText : otherwise;
 }
 
-bool AtomicFile::write(const QString &path, const Filler &fill)
+bool AtomicFile::write(const QString &path, const QByteArray &bytes, WriteError *error)
 {
-    if (!makeFolder(folderOf(path)))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // Narrow before any byte is written: the content is never readable by others.
-    file.setPermissions(kAtomicFilePermissions);
-    if (!fill(file))
-        return false; // QSaveFile drops what was written: the old file stays
-    // commit() syncs the data before the rename; the rename itself is only durable once the
-    // folder is synced, else a power loss can bring the previous save back.
-    if (!file.commit())
-        return false;
-    return syncFolder(folderOf(path));
+    return write(path, [&bytes](QIODevice &file) { return file.write(bytes) == bytes.size(); }, error);
+}
+
+bool AtomicFile::write(const QString &path, const Filler &fill, WriteError *error)
+{
+    const WriteError outcome = replaceFile(path, fill);
+    if (error)
+        *error = outcome;
+    return outcome == WriteError::None;
 }
 
 bool AtomicFile::writeUserFile(const QString &path, const QByteArray &bytes)
@@ -93,7 +133,10 @@ bool AtomicFile::writeUserFile(const QString &path, const QByteArray &bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    // As in replaceFile: commit() would rename a file whose buffered bytes never reached the disk.
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError)
+        return false;
+    if ((::fsync(file.handle()) != 0 && errno != EINVAL) || !file.commit())
         return false;
     return syncFolder(QFileInfo(path).absolutePath());
 }

@@ -49,12 +49,13 @@ bool DurableQueueFile::store(const QByteArray &bytes, bool empty)
 {
     if (m_problem == Problem::Blocked)
         return false; // a file we could not read is never written over: it may hold the only copy
-    const bool done = empty ? AtomicFile::remove(m_path) || AtomicFile::write(m_path, QByteArrayLiteral("[]"))
-                            : AtomicFile::write(m_path, bytes);
+    AtomicFile::WriteError error = AtomicFile::WriteError::None;
+    const bool done = empty ? AtomicFile::remove(m_path) || AtomicFile::write(m_path, QByteArrayLiteral("[]"), &error)
+                            : AtomicFile::write(m_path, bytes, &error);
     m_dirty = !done;
     if (!done)
-        m_problem = Problem::WriteFailed;
-    else if (m_problem == Problem::WriteFailed)
+        m_problem = error == AtomicFile::WriteError::DiskFull ? Problem::DiskFull : Problem::WriteFailed;
+    else if (m_problem == Problem::WriteFailed || m_problem == Problem::DiskFull)
         m_problem = Problem::None;
     return done;
 }

@@ -44,12 +44,13 @@ struct DurableQueueOptions
  * One file of a durable queue: read once, replaced atomically (AtomicFile) at each change. A
  * file that exists but does not read or decode is moved aside whole; when that fails it is
  * blocked: never written over nor removed for the life of this object. A write that fails
- * leaves the file dirty, to be written again. Main thread only.
+ * leaves the file dirty, to be written again, and the last good file as it was. Main thread only.
  */
 class DurableQueueFile
 {
 public:
-    enum class Problem { None, MovedAside, Blocked, WriteFailed };
+    /** DiskFull is a write that failed for lack of space or quota, WriteFailed any other. */
+    enum class Problem { None, MovedAside, Blocked, WriteFailed, DiskFull };
 
     DurableQueueFile(QString path, std::function<qint64()> now, std::function<bool(const QString &, qint64)> moveAside);
 
@@ -193,11 +194,11 @@ public:
     }
     /** True when memory holds changes the disk does not. */
     [[nodiscard]] bool hasUnsavedChanges() const { return m_queue.isDirty() || m_aside.isDirty(); }
-    /** The worst problem of the two files: blocked before write failed before moved aside. */
+    /** The worst problem of the two files: blocked before disk full before write failed before moved aside. */
     [[nodiscard]] DurableQueueFile::Problem problem() const
     {
         using P = DurableQueueFile::Problem;
-        for (const P p : {P::Blocked, P::WriteFailed, P::MovedAside}) {
+        for (const P p : {P::Blocked, P::DiskFull, P::WriteFailed, P::MovedAside}) {
             if (m_queue.problem() == p || m_aside.problem() == p)
                 return p;
         }

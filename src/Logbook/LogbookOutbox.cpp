@@ -1,6 +1,7 @@
 #include "Logbook/LogbookOutbox.h"
 
 #include "Core/APIClient.h"
+#include "Core/AtomicFile.h"
 #include "Core/Clock.h"
 #include "Core/JSONEncode.h"
 #include "Core/NetworkMonitor.h"
@@ -123,8 +124,11 @@ void LogbookOutbox::showProblem(Queue &held)
     case DurableQueueFile::Problem::WriteFailed:
         setLastError(kWriteFailedText);
         break;
+    case DurableQueueFile::Problem::DiskFull:
+        setLastError(AtomicFile::kDiskFullText);
+        break;
     case DurableQueueFile::Problem::None:
-        if (m_lastError == kWriteFailedText)
+        if (m_lastError == kWriteFailedText || m_lastError == AtomicFile::kDiskFullText)
             setLastError(std::nullopt);
         break;
     }

@@ -20,9 +20,9 @@ std::optional<QByteArray> CacheFile::read(const QString &path)
     return AtomicFile::read(path);
 }
 
-bool CacheFile::write(const QString &path, const QByteArray &bytes)
+bool CacheFile::write(const QString &path, const QByteArray &bytes, AtomicFile::WriteError *error)
 {
-    return AtomicFile::write(path, bytes);
+    return AtomicFile::write(path, bytes, error);
 }
 
 void CacheFile::remove(const QString &path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/AtomicFile.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
@@ -25,8 +27,11 @@ namespace CacheFile {
 /** The bytes of the file; none when it is missing or unreadable. */
 [[nodiscard]] std::optional<QByteArray> read(const QString &path);
 
-/** Replaces the file with `bytes`, creating its folders 0700 and the file 0600; false on failure. */
-bool write(const QString &path, const QByteArray &bytes);
+/**
+ * Replaces the file with `bytes`, creating its folders 0700 and the file 0600; false on failure
+ * (the old file stays as it was), with its reason in `error` when given.
+ */
+bool write(const QString &path, const QByteArray &bytes, AtomicFile::WriteError *error = nullptr);
 
 /** Removes the file; a missing file is not an error. */
 void remove(const QString &path);

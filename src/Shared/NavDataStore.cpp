@@ -192,10 +192,11 @@ bool NavDataStore::persist(Kind kind)
         kind == Kind::waypoints
             ? CachedKind<WaypointsSyncDocument>{waypointsDocument(), m_waypointsBase, record}.toJSON().data()
             : CachedKind<NavigationRoutesSyncDocument>{routesDocument(), m_routesBase, record}.toJSON().data();
-    if (bytes == "null" || !CacheFile::write(cachePath(kind, kStatePart), bytes)) {
+    AtomicFile::WriteError error = AtomicFile::WriteError::Failed;
+    if (bytes == "null" || !CacheFile::write(cachePath(kind, kStatePart), bytes, &error)) {
         // The change stays in memory, pending, and is written again at the next edit or run.
         m_unsaved.insert(kind);
-        setSaveError(kWriteFailedText);
+        setSaveError(AtomicFile::failureText(error, kWriteFailedText));
         return false;
     }
     m_unsaved.erase(kind);

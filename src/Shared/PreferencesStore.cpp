@@ -81,7 +81,9 @@ void PreferencesStore::writeCache()
     if (bytes == "null")
         return;
     // The store keeps the change in memory, pending; the next upload or load writes it again.
-    setSaveError(CacheFile::write(cachePath(), bytes) ? std::nullopt : std::optional(kWriteFailedText));
+    AtomicFile::WriteError error = AtomicFile::WriteError::None;
+    setSaveError(CacheFile::write(cachePath(), bytes, &error) ? std::nullopt
+                                                              : std::optional(AtomicFile::failureText(error, kWriteFailedText)));
 }
 
 void PreferencesStore::apply(const JSONValue::Object &document)

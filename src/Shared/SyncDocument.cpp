@@ -97,7 +97,9 @@ void SyncDocument::persist()
         return;
     // The document in memory stays as it is: a change not yet on the server is still sent,
     // and the next pull writes the file again.
-    setSaveError(CacheFile::write(cachePath(), bytes) ? std::nullopt : std::optional(kWriteFailedText));
+    AtomicFile::WriteError error = AtomicFile::WriteError::None;
+    setSaveError(CacheFile::write(cachePath(), bytes, &error) ? std::nullopt
+                                                              : std::optional(AtomicFile::failureText(error, kWriteFailedText)));
 }
 
 void SyncDocument::save(JSONValue value)

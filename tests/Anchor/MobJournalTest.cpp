@@ -4,7 +4,9 @@
 #include "Anchor/MobButtonModel.h"
 #include "Anchor/MobOverlay.h"
 
+#include "Core/AtomicFile.h"
 #include "Shared/CacheFile.h"
+#include "Support/FullDisk.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -369,6 +371,51 @@ TEST_F(MobJournalTest, AnAlertTheDiskRefusesIsShownSentFromMemoryAndWrittenOnceI
     step(*journal, 15);
     ASSERT_EQ(serverEntries().size(), 1u);
     EXPECT_EQ(serverEntries().front().id, id);
+}
+
+TEST_F(MobJournalTest, AnAlertRaisedOnAFullDiskIsHeldInMemoryAndSentOnceSpaceAndTheServerReturn)
+{
+    placeBoat();
+    auto journal = makeJournal();
+    const QString path = journal->outboxPath(*selected);
+    FullDisk disk(QFileInfo(path).path());
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no full disk to write on: " << disk.whyNot().toStdString();
+    journal->start();
+    step(*journal, 1);
+    fault(entriesPath(), QString(), 503, 1'000'000); // the server is down for every call
+    ASSERT_TRUE(disk.fill());
+
+    journal->trigger();
+    settle(*journal);
+    EXPECT_EQ(journal->errorText(), AtomicFile::kDiskFullText);
+    ASSERT_TRUE(journal->activeMob());
+    const QString id = journal->activeMob()->id;
+    EXPECT_FALSE(QFile::exists(path)) << "no empty outbox for the next run to set aside";
+    step(*journal, 3);
+    EXPECT_EQ(journal->errorText(), AtomicFile::kDiskFullText);
+    ASSERT_TRUE(journal->activeMob()) << "held in memory";
+    EXPECT_EQ(journal->activeMob()->id, id);
+
+    disk.free();
+    step(*journal, 2); // the journal writes it again each second
+    EXPECT_FALSE(journal->error());
+    ASSERT_EQ(MobJournal::readOutbox(path).size(), 1u);
+    EXPECT_EQ(MobJournal::readOutbox(path).front().id, id);
+
+    journal.reset(); // the program is killed; it starts again with the server still down
+    auto restarted = makeJournal();
+    restarted->start();
+    step(*restarted, 1);
+    ASSERT_TRUE(restarted->activeMob());
+    EXPECT_EQ(restarted->activeMob()->id, id);
+    EXPECT_EQ(restarted->activeMob()->pending, std::optional(true)) << "nothing has reached the server yet";
+
+    (void)server.callTestHook(u"reset"_s); // the server is back
+    step(*restarted, 16);
+    ASSERT_EQ(serverEntries().size(), 1u);
+    EXPECT_EQ(serverEntries().front().id, id);
+    EXPECT_TRUE(MobJournal::readOutbox(path).empty());
 }
 
 TEST_F(MobJournalTest, AnAcceptedAlertShowsAtLaunchWhileTheServerAnswers503)

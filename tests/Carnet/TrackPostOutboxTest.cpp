@@ -5,8 +5,10 @@
 #include "CarnetServer.h"
 
 #include "Core/AppConfig.h"
+#include "Core/AtomicFile.h"
 #include "Core/JSONDecode.h"
 #include "Shared/CacheFile.h"
+#include "Support/FullDisk.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -344,6 +346,31 @@ TEST(OutboxFileTest, OptionalKeysAbsentOrNullReadAsAbsentAndTheQueueSurvivesARes
     EXPECT_EQ(post.thumbnail, QByteArray::fromHex("000102"));
     EXPECT_EQ(post.failureCount, 3);
     EXPECT_EQ(post.capturedAt, 1999);
+}
+
+TEST(OutboxFileTest, AMomentTheFullDiskRefusesIsToldKeptAndWrittenAtTheNextFlush)
+{
+    CarnetServer s;
+    auto outbox = s.makeOutbox();
+    FullDisk disk(outbox->directory());
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no full disk to write on: " << disk.whyNot().toStdString();
+    s.setOnline(false);
+    queueOne(*outbox, s.vessel(), u"Premier"_s);
+    const std::vector<PendingTrackPost> good = queueFile(*outbox);
+    ASSERT_EQ(good.size(), 1u);
+    ASSERT_TRUE(disk.fill());
+
+    queueOne(*outbox, s.vessel(), u"Second"_s);
+    EXPECT_EQ(outbox->noticeText(), AtomicFile::kDiskFullText);
+    EXPECT_EQ(outbox->count(), 2) << "kept in memory";
+    EXPECT_EQ(queueFile(*outbox), good) << "the last good file stays whole";
+
+    disk.free();
+    outbox->flush(); // offline: it only writes what the disk refused
+    EXPECT_TRUE(outbox->noticeText().isEmpty());
+    EXPECT_EQ(queueFile(*outbox), outbox->pending());
+    EXPECT_EQ(s.makeOutbox()->count(), 2) << "another run reads both";
 }
 
 TEST(OutboxDiscardTest, DiscardRemovesTheMomentAndItsMedium)

@@ -5,10 +5,13 @@
 
 #include "Chat/ChatPlatform.h"
 #include "Core/APIClient.h"
+#include "Core/AtomicFile.h"
+#include "Support/FullDisk.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonObject>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThreadPool>
 
@@ -187,6 +190,53 @@ TEST_F(ChatSendTest, AMessageTypedOfflineSurvivesAQuitAndGoesOutOnce)
     TestAsync::await(third->refresh());
     EXPECT_FALSE(third->isSending()) << "nothing left to send";
     EXPECT_EQ(mine(*third), 1) << "stored once";
+}
+
+TEST_F(ChatSendTest, AMessageTheFullDiskRefusesIsToldKeptAndWrittenOnceSpaceReturns)
+{
+    const QString outbox = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/chat-outbox"_s;
+    FullDisk disk(DurableQueueOptions::accountFolder(outbox, store->user()->id));
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no full disk to write on: " << disk.whyNot().toStdString();
+    server->callTestHook(u"faults"_s,
+                         {{u"path"_s, messagesPath()}, {u"method"_s, u"POST"_s}, {u"status"_s, 503}, {u"count"_s, 2}});
+    auto chat = storeWithOutbox(outbox);
+    EXPECT_FALSE(TestAsync::await(chat->send(u"Premier quart"_s)));
+    const QString path = disk.folder() + u"/chat-"_s + AtomicFile::safeName(vesselChannel().storageKey()) + u".json"_s;
+    const auto onDisk = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(onDisk().contains("Premier quart"));
+    EXPECT_NE(chat->errorText(), AtomicFile::kDiskFullText);
+
+    ASSERT_TRUE(disk.fill());
+    EXPECT_FALSE(TestAsync::await(chat->send(u"Second quart"_s)));
+    EXPECT_EQ(chat->errorText(), AtomicFile::kDiskFullText) << "before the server's refusal, which the entry shows";
+    EXPECT_TRUE(onDisk().contains("Premier quart")) << "the last good file stays, never emptied";
+    EXPECT_FALSE(onDisk().contains("Second quart"));
+    TestAsync::await(chat->refresh());
+    EXPECT_EQ(chat->errorText(), AtomicFile::kDiskFullText) << "a good poll does not hide a message that is not on disk";
+
+    time.advance(ChatStore::kSaveRetryInterval);
+    TestAsync::spin();
+    EXPECT_EQ(chat->errorText(), AtomicFile::kDiskFullText) << "still full";
+    disk.free();
+    time.advance(ChatStore::kSaveRetryInterval);
+    TestAsync::spin();
+    EXPECT_NE(chat->errorText(), AtomicFile::kDiskFullText);
+    EXPECT_TRUE(onDisk().contains("Premier quart") && onDisk().contains("Second quart"));
+
+    chat.reset(); // the program quits; the next run sends both from the file
+    auto restarted = storeWithOutbox(outbox);
+    TestAsync::await(restarted->refresh());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !restarted->isSending(); }));
+    std::vector<QString> sent;
+    for (const ChatEntry &entry : restarted->messages()) {
+        if (!entry.id.startsWith(u"local-"))
+            sent.push_back(entry.body());
+    }
+    EXPECT_EQ(sent, (std::vector<QString>{u"Premier quart"_s, u"Second quart"_s}));
 }
 
 TEST_F(ChatSendTest, APhotoTypedOfflineSurvivesAQuitAndGoesOutOnce)

@@ -3,12 +3,16 @@
 
 #include "Core/DurableQueue.h"
 
+#include "Support/FullDisk.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -172,6 +176,66 @@ TEST_F(DurableQueueTest, ARefusalThatCannotBeKeptAsideLeavesTheItemInTheQueueFil
     DurableQueue<QueuedNote> again = reopened();
     EXPECT_TRUE(again.items().empty());
     EXPECT_EQ(again.refused().size(), 1u);
+}
+
+
+/** The queue with its account folder on a small tmpfs that the test fills and frees. */
+class DurableQueueFullDiskTest : public DurableQueueTest
+{
+protected:
+    void SetUp() override
+    {
+        DurableQueueTest::SetUp();
+        disk.emplace(root + u"/user-1"_s);
+        if (!disk->isMounted())
+            GTEST_SKIP() << "no full disk to write on: " << disk->whyNot().toStdString();
+    }
+    void TearDown() override
+    {
+        disk.reset(); // unmounted before the folder under it goes
+        DurableQueueTest::TearDown();
+    }
+
+    std::optional<FullDisk> disk;
+};
+
+TEST_F(DurableQueueFullDiskTest, AnItemTheFullDiskRefusesStaysInMemoryAndTheLastGoodFileStays)
+{
+    DurableQueue<QueuedNote> queue(options());
+    ASSERT_TRUE(queue.append({u"a"_s, u"un"_s}));
+    const QByteArray good = queueFileBytes(path);
+    ASSERT_TRUE(disk->fill());
+
+    EXPECT_FALSE(queue.append({u"b"_s, u"deux"_s}));
+    EXPECT_EQ(queue.problem(), DurableQueueFile::Problem::DiskFull);
+    EXPECT_TRUE(queue.hasUnsavedChanges());
+    EXPECT_EQ(queue.items().size(), 2u) << "senders send from memory";
+    EXPECT_EQ(queueFileBytes(path), good) << "never a 0-byte file in place of the last good one";
+    EXPECT_EQ(reopened().items(), (std::vector<QueuedNote>{{u"a"_s, u"un"_s}})) << "a restart reads the last good file";
+
+    EXPECT_FALSE(queue.save());
+    disk->free();
+    EXPECT_TRUE(queue.save());
+    EXPECT_EQ(queue.problem(), DurableQueueFile::Problem::None);
+    EXPECT_EQ(reopened().items(), (std::vector<QueuedNote>{{u"a"_s, u"un"_s}, {u"b"_s, u"deux"_s}}));
+}
+
+TEST_F(DurableQueueFullDiskTest, ARefusalTheFullDiskCannotKeepAsideLeavesTheItemInTheQueueFile)
+{
+    DurableQueue<QueuedNote> queue(options());
+    ASSERT_TRUE(queue.append({u"a"_s, u"un"_s}));
+    ASSERT_TRUE(disk->fill());
+    queue.markRefused(u"a"_s, u"Refusé."_s);
+    EXPECT_EQ(queue.problem(), DurableQueueFile::Problem::DiskFull);
+    EXPECT_EQ(reopened().items().size(), 1u) << "kept twice rather than nowhere";
+    EXPECT_TRUE(reopened().refused().empty());
+
+    disk->free();
+    EXPECT_TRUE(queue.save());
+    DurableQueue<QueuedNote> again = reopened();
+    EXPECT_TRUE(again.items().empty());
+    ASSERT_EQ(again.refused().size(), 1u);
+    EXPECT_EQ(again.refused().front().message, u"Refusé."_s);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "Logbook/LogbookOutbox.h"
 
 #include "LogbookServer.h"
+#include "Core/AtomicFile.h"
 #include "Shared/CacheFile.h"
+#include "Support/FullDisk.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -189,6 +191,29 @@ TEST_F(LogbookOutboxTest, RetriesEveryThirtySecondsUntilDelivered)
     ASSERT_TRUE(TestAsync::spinUntil([&] { return outbox->deliveredRevision() == 1; }));
     EXPECT_TRUE(onDisk(s.vessel()).empty());
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !outbox->isRetrying(); }));
+}
+
+TEST_F(LogbookOutboxTest, AnEntryTheFullDiskRefusesIsToldKeptAndWrittenOnceSpaceReturns)
+{
+    FullDisk disk(QFileInfo(outbox->queuePath(s.vessel())).path());
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no full disk to write on: " << disk.whyNot().toStdString();
+    s.fault(s.entriesPath(s.vessel()), u"POST"_s, 500, 4); // both creations and the first retry of each
+    EXPECT_TRUE(create(u"ris"_s).queued);
+    ASSERT_TRUE(disk.fill());
+
+    EXPECT_TRUE(create(u"empannage"_s).queued);
+    EXPECT_EQ(outbox->lastError(), AtomicFile::kDiskFullText);
+    EXPECT_EQ(notes(outbox->read(s.vessel())), (QStringList{u"ris"_s, u"empannage"_s})) << "kept in memory";
+    EXPECT_EQ(notes(onDisk(s.vessel())), QStringList{u"ris"_s}) << "the last good file stays whole";
+
+    disk.free();
+    s.time.advance(LogbookOutbox::kRetryInterval); // written again first, then sent: 500s again
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !outbox->isFlushing(); }));
+    EXPECT_NE(outbox->lastError(), AtomicFile::kDiskFullText);
+    EXPECT_EQ(notes(onDisk(s.vessel())), (QStringList{u"ris"_s, u"empannage"_s}));
+    s.time.advance(LogbookOutbox::kRetryInterval);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return onDisk(s.vessel()).empty(); })) << "both delivered";
 }
 
 TEST_F(LogbookOutboxTest, TheLoopServesEveryVesselsQueue)

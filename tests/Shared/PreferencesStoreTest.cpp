@@ -9,6 +9,7 @@
 #include "Shared/PreferencesStore.h"
 
 #include "Support/DevServer.h"
+#include "Support/FullDisk.h"
 #include "Support/ScriptedHttpServer.h"
 #include "Support/TestAsync.h"
 
@@ -16,6 +17,8 @@
 #include <QtCore/QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -353,4 +356,31 @@ TEST_F(ScriptedPreferencesTest, AChangeThatCouldNotBeCachedStaysPendingAndIsWrit
     auto restarted = makeStore(folder);
     EXPECT_TRUE(restarted->hasPendingChanges());
     EXPECT_EQ(restarted->strings(u"boats"_qs), QStringList{u"Alizé"_qs});
+}
+
+TEST_F(ScriptedPreferencesTest, AChangeTheFullDiskRefusesKeepsTheLastCacheAndIsWrittenOnceSpaceReturns)
+{
+    const QString folder = CacheFile::dataFolder(u"preferences-full"_qs);
+    FullDisk disk(folder);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no full disk to write on: " << disk.whyNot().toStdString();
+    auto store = makeStore(folder);
+    store->set(u"boats"_qs, {u"Alizé"_qs});
+    ASSERT_FALSE(store->saveError());
+    const JSONValue good = cachedDocument(*store);
+
+    ASSERT_TRUE(disk.fill());
+    store->set(u"boats"_qs, {u"Borée"_qs});
+    EXPECT_EQ(store->saveError(), u"Enregistrement impossible : disque plein."_qs);
+    EXPECT_EQ(store->strings(u"boats"_qs), QStringList{u"Borée"_qs}) << "kept in memory";
+    EXPECT_EQ(cachedDocument(*store), good) << "the last good cache stays whole";
+
+    disk.free();
+    server.enqueue(ScriptedReply::json(503, R"({"error":"Indisponible."})"));
+    time.advance(500ms); // the upload fails and the cache is written again
+    ASSERT_TRUE(sent(1));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !store->saveError(); }));
+    auto restarted = makeStore(folder);
+    EXPECT_TRUE(restarted->hasPendingChanges());
+    EXPECT_EQ(restarted->strings(u"boats"_qs), QStringList{u"Borée"_qs});
 }
