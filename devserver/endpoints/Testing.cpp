@@ -61,6 +61,16 @@ public:
         return std::nullopt;
     }
 
+    /** The uses left of every fault, so that a test can wait until a request has met its own. */
+    [[nodiscard]] long long pending()
+    {
+        std::lock_guard lock(m_mutex);
+        long long uses = 0;
+        for (const Fault &fault : m_faults)
+            uses += fault.remaining;
+        return uses;
+    }
+
 private:
     std::mutex m_mutex;
     std::vector<Fault> m_faults;
@@ -210,6 +220,9 @@ void installFaults(Server &server, const std::shared_ptr<FaultTable> &faults, co
     server.http().Post("/__test/faults", [faults](const httplib::Request &request, httplib::Response &response) {
         faults->add(readFault(Json::parseObject(request.body)));
         Server::sendJson(response, {{"ok", true}});
+    });
+    server.http().Post("/__test/faults/pending", [faults](const httplib::Request &, httplib::Response &response) {
+        Server::sendJson(response, {{"pending", faults->pending()}});
     });
     server.http().Post("/__test/reset", [faults](const httplib::Request &, httplib::Response &response) {
         faults->clear();

@@ -116,7 +116,9 @@ TEST_F(PreferencesStoreTest, AChangeWhoseUploadFailedSurvivesARestartAndTheNextL
                                                          {QStringLiteral("body"), QStringLiteral("{}")}});
     store->set(QStringLiteral("favouriteBoats"), {QStringLiteral("Alizé")});
     time.advance(500ms);
-    TestAsync::spin();
+    // the refusal must meet this store's upload, not the restarted store's
+    ASSERT_TRUE(TestAsync::spinUntil(
+        [&] { return server.callTestHook(QStringLiteral("faults/pending")).value(QStringLiteral("pending")).toInt(-1) == 0; }));
     store.reset(); // the program ends with the change still pending
 
     auto restarted = makeStore(account);
