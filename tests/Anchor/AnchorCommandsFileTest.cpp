@@ -18,14 +18,6 @@ using AnchorCommandsFileTest = AnchorFixture;
 constexpr auto kCommandsOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                  | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
-std::optional<AnchorWatchInfo> commandsServerWatch(APIClient &client, const QString &vesselId)
-{
-    const auto view = TestAsync::await(AnchorAPI::anchorWatch(client, vesselId, std::nullopt));
-    if (!view || !view->watch || view->watch->endedAt)
-        return std::nullopt;
-    return view->watch;
-}
-
 TEST_F(AnchorCommandsFileTest, AStartWaitsInTheAccountsPrivateFolder)
 {
     const QString anchorFolder = folder.filePath(QStringLiteral("anchor"));
@@ -74,7 +66,7 @@ TEST_F(AnchorCommandsFileTest, AFileBesideTheCachesIsTakenOverOnceAndSent)
     placeBoat(kFixtureAnchor, 0, 5);
     step(*watch, 2);
     EXPECT_TRUE(watch->waitingCommands().empty());
-    const auto held = commandsServerWatch(*client, *selected);
+    const auto held = serverWatch();
     ASSERT_TRUE(held) << "the start taken over reached the server";
     EXPECT_EQ(held->settings.radiusM, 25);
 
@@ -116,7 +108,7 @@ TEST_F(AnchorCommandsFileTest, AStartTheDiskRefusesIsSaidKeptAndWrittenAgain)
     proxy.setUp(true);
     step(*watch, 12);
     EXPECT_TRUE(watch->waitingCommands().empty());
-    EXPECT_TRUE(commandsServerWatch(*client, *selected));
+    EXPECT_TRUE(serverWatch());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "AnchorFixture.h"
 
+#include "Anchor/AnchorAPI.h"
 #include "Core/AppConfig.h"
 
 #include <QtCore/QJsonArray>
@@ -155,4 +156,12 @@ void AnchorFixture::arm(AnchorWatch &watch, const AnchorPoint &anchor, double ra
     watch.arm();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch.busy(); }));
     ASSERT_TRUE(watch.watch()) << watch.errorText().toStdString();
+}
+
+std::optional<AnchorWatchInfo> AnchorFixture::serverWatch()
+{
+    const auto view = TestAsync::await(AnchorAPI::anchorWatch(*client, *selected, std::nullopt));
+    if (!view || !view->watch || view->watch->endedAt)
+        return std::nullopt;
+    return view->watch;
 }

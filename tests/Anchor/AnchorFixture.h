@@ -84,6 +84,8 @@ protected:
     void stepWallClock(qint64 ms);
     /** Arms a watch through the controller at `anchor` and waits for the reply. */
     void arm(AnchorWatch &watch, const AnchorPoint &anchor, double radius = 20);
+    /** The watch the server holds for the selected vessel; none when it holds none or it has ended. */
+    [[nodiscard]] std::optional<AnchorWatchInfo> serverWatch();
 
     TestAsync::VirtualTime time{QDateTime::currentMSecsSinceEpoch()};
     DevServer server;

@@ -522,14 +522,6 @@ TEST_F(AnchorWatchTest, AReadingThatStoppedIsShownOldEvenAfterTheClockSteppedBac
         << watch->statusTextValue().toStdString();
 }
 
-std::optional<AnchorWatchInfo> serverWatchOf(APIClient &client, const QString &vesselId)
-{
-    const auto view = TestAsync::await(AnchorAPI::anchorWatch(client, vesselId, std::nullopt));
-    if (!view || !view->watch || view->watch->endedAt)
-        return std::nullopt;
-    return view->watch;
-}
-
 TEST_F(AnchorWatchTest, ArmingAndEndingWithoutANetworkActAtOnceAndReachTheServerAcrossARestart)
 {
     auto watch = makeWatch();
@@ -558,7 +550,7 @@ TEST_F(AnchorWatchTest, ArmingAndEndingWithoutANetworkActAtOnceAndReachTheServer
     // the server comes back: the start reaches it and the alarm stays the same one
     proxy.setUp(true);
     step(*watch, 12);
-    const auto held = serverWatchOf(*client, *selected);
+    const auto held = serverWatch();
     ASSERT_TRUE(held);
     EXPECT_EQ(held->anchor, kFixtureAnchor);
     ASSERT_TRUE(watch->watch());
@@ -585,7 +577,7 @@ TEST_F(AnchorWatchTest, ArmingAndEndingWithoutANetworkActAtOnceAndReachTheServer
     EXPECT_FALSE(sounds.sounding);
     proxy.setUp(true);
     step(*watch, 12);
-    EXPECT_FALSE(serverWatchOf(*client, *selected)) << "the end reached the server";
+    EXPECT_FALSE(serverWatch()) << "the end reached the server";
     EXPECT_TRUE(watch->waitingCommands().empty());
     EXPECT_FALSE(watch->watch());
 }
