@@ -15,6 +15,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThreadPool>
 
+#include <algorithm>
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -236,6 +238,9 @@ TEST_F(ChatSendTest, AMessageTheFullDiskRefusesIsToldKeptAndWrittenOnceSpaceRetu
         if (!entry.id.startsWith(u"local-"))
             sent.push_back(entry.body());
     }
+    // the restarted store sends what it found queued all at once: which reaches the server
+    // first is not this test's business
+    std::sort(sent.begin(), sent.end());
     EXPECT_EQ(sent, (std::vector<QString>{u"Premier quart"_s, u"Second quart"_s}));
 }
 
