@@ -12,12 +12,65 @@ namespace {
 constexpr std::array kTrackNumberKeys = {"lat", "lng", "sog", "cog", "stw", "alt", "sats", "hdop",
                                          "heading", "tws", "twd", "awa", "aws"};
 
+/** The values a member can physically take, both ends included. */
+struct PhysicalRange
+{
+    const char *key;
+    double low;
+    double high;
+};
+
+// Directions take 360 as well as 0: some instruments write north so.
+constexpr std::array<PhysicalRange, 11> kPointRanges{{{"sog", 0, 100},
+                                                      {"stw", 0, 100},
+                                                      {"cog", 0, 360},
+                                                      {"heading", 0, 360},
+                                                      {"twd", 0, 360},
+                                                      {"awa", -180, 180},
+                                                      {"tws", 0, 200},
+                                                      {"aws", 0, 200},
+                                                      {"alt", -1'000, 10'000},
+                                                      {"sats", 0, 255},
+                                                      {"hdop", 0, 100}}};
+// Metres, degrees Celsius, hectopascals, percent, degrees, degrees per minute, rpm, volts, nautical miles.
+constexpr std::array<PhysicalRange, 17> kExtraRanges{{{"depth", 0, 12'000},
+                                                      {"waterTemp", -10, 60},
+                                                      {"airTemp", -100, 100},
+                                                      {"pressure", 300, 1'200},
+                                                      {"humidity", 0, 100},
+                                                      {"headingTrue", 0, 360},
+                                                      {"magVariation", -180, 180},
+                                                      {"rudder", -90, 90},
+                                                      {"roll", -180, 180},
+                                                      {"pitch", -90, 90},
+                                                      {"rateOfTurn", -3'600, 3'600},
+                                                      {"rpm", 0, 20'000},
+                                                      {"batteryVolts", 0, 1'000},
+                                                      {"fuelLevel", 0, 100},
+                                                      {"logTotal", 0, 10'000'000},
+                                                      {"logTrip", 0, 10'000'000},
+                                                      {"crossTrack", -21'600, 21'600}}};
+
+template<std::size_t N>
+void dropOutOfRange(Json::Value &object, const std::array<PhysicalRange, N> &ranges)
+{
+    for (const PhysicalRange &range : ranges) {
+        const auto it = object.find(range.key);
+        if (it == object.end() || !it->is_number())
+            continue;
+        const double value = it->get<double>();
+        if (!(value >= range.low && value <= range.high)) // NaN fails both
+            object.erase(it);
+    }
+}
+
 /** A stored point as a telemetry point: numbers only where numbers go, extras as numbers only. */
 Json::Value servedPoint(const std::string &stored)
 {
-    const Json::Value raw = Json::Value::parse(stored, nullptr, false);
+    Json::Value raw = Json::Value::parse(stored, nullptr, false);
     if (!raw.is_object() || !raw.contains("ts") || !raw["ts"].is_number_integer())
         return nullptr;
+    IngestedTrack::dropImpossibleValues(raw); // rows stored before the ranges were checked
     Json::Value point{{"ts", raw["ts"]}};
     for (const char *key : kTrackNumberKeys) {
         const auto it = raw.find(key);
@@ -75,6 +128,15 @@ void keepByTime(std::map<std::int64_t, Json::Value> &byTime, Json::Value point)
 }
 
 } // namespace
+
+void IngestedTrack::dropImpossibleValues(Json::Value &point)
+{
+    if (!point.is_object())
+        return;
+    dropOutOfRange(point, kPointRanges);
+    if (const auto extras = point.find("nmea"); extras != point.end() && extras->is_object())
+        dropOutOfRange(*extras, kExtraRanges);
+}
 
 std::vector<Json::Value> IngestedTrack::between(Database &db, const std::string &vesselId, std::int64_t fromMs,
                                                 std::int64_t toMs, std::int64_t limit, bool withLogbook)
@@ -177,10 +239,11 @@ std::vector<IngestedTrack::Span> IngestedTrack::trackedSpans(Database &db, const
     return spans;
 }
 
-Json::Value IngestedTrack::newest(Database &db, const std::string &vesselId)
+Json::Value IngestedTrack::newest(Database &db, const std::string &vesselId, std::int64_t nowMs)
 {
-    for (const SqlRow &row : db.query("SELECT point FROM ingest_points WHERE vessel_id = ? ORDER BY ts_ms DESC, id DESC LIMIT 8",
-                                      {vesselId})) {
+    for (const SqlRow &row : db.query("SELECT point FROM ingest_points WHERE vessel_id = ? AND ts_ms <= ? "
+                                      "ORDER BY ts_ms DESC, id DESC LIMIT 8",
+                                      {vesselId, nowMs})) {
         Json::Value point = servedPoint(row.text(0));
         if (!point.is_null())
             return point;

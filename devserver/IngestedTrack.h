@@ -20,6 +20,14 @@ class Database;
  */
 namespace IngestedTrack {
 
+/**
+ * Leaves out of an upload every instrument value outside what it can physically be (a speed
+ * below zero, a direction past 360°, a depth below the deepest sea...), in the point and in
+ * its `nmea` extras; the point and its other values stay. Speeds in knots, angles in degrees,
+ * depth and altitude in metres.
+ */
+void dropImpossibleValues(Json::Value &point);
+
 /** The vessel's uploaded points with `fromMs` <= ts <= `toMs`, oldest first, at most `limit`. */
 [[nodiscard]] std::vector<Json::Value> between(Database &db, const std::string &vesselId, std::int64_t fromMs,
                                                std::int64_t toMs, std::int64_t limit, bool withLogbook = false);
@@ -46,8 +54,8 @@ using Span = std::pair<std::int64_t, std::int64_t>;
 /** The time of the vessel's oldest upload within [`fromMs`, `toMs`], nullopt without one. */
 [[nodiscard]] std::optional<std::int64_t> firstTimeWithin(Database &db, const std::string &vesselId, std::int64_t fromMs,
                                                           std::int64_t toMs, bool withLogbook = false);
-/** The newest uploaded point, or null. */
-[[nodiscard]] Json::Value newest(Database &db, const std::string &vesselId);
+/** The newest uploaded point dated no later than `nowMs`, or null: a point from the future never stands for the vessel. */
+[[nodiscard]] Json::Value newest(Database &db, const std::string &vesselId, std::int64_t nowMs);
 /** The id of the newest stored upload row, 0 without any: where a live stream starts. */
 [[nodiscard]] std::int64_t lastRowId(Database &db);
 /** Points stored for the vessel after row `afterRowId`, in arrival order; moves `afterRowId` on. */

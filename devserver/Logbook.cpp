@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <string_view>
@@ -306,15 +307,54 @@ SpanTotals spanTotals(const std::vector<Logbook::Point> &points)
     return totals;
 }
 
-Json::Value periodicPositions(const std::vector<Logbook::Point> &points, std::int64_t start, std::int64_t end,
-                              std::int64_t cadence)
+/** The cadence slots of a journal: `count` times from `first`, `step` apart. */
+struct SlotRange
+{
+    std::int64_t first = 0;
+    std::int64_t step = 1;
+    std::uint64_t count = 0;
+};
+
+/**
+ * The slots of [start, end] that a recorded position can fill: none before the first point,
+ * none after the newest one nor after `nowMs`, since a slot only ever repeats a fix already
+ * made. Overflow-safe for any 64-bit window; more than kMaxJournalSlots is a 400.
+ */
+SlotRange journalSlots(const std::vector<Logbook::Point> &points, std::int64_t start, std::int64_t end,
+                       std::int64_t cadence, std::int64_t nowMs)
+{
+    SlotRange range;
+    range.step = cadence * kHourMs;
+    if (points.empty())
+        return range;
+    const std::int64_t from = std::max(start, points.front().ts);
+    const std::int64_t to = std::min({end, points.back().ts, nowMs});
+    if (to < from)
+        return range;
+    // The first multiple of the step at or after `from`, rounding up for negative times too.
+    std::int64_t quotient = from / range.step;
+    if (from % range.step > 0) {
+        if (quotient >= std::numeric_limits<std::int64_t>::max() / range.step)
+            return range; // no multiple of the step is left before the end of the range
+        ++quotient;
+    }
+    range.first = quotient * range.step;
+    if (to < range.first)
+        return range;
+    range.count = (std::uint64_t(to) - std::uint64_t(range.first)) / std::uint64_t(range.step) + 1;
+    if (range.count > std::uint64_t(Logbook::kMaxJournalSlots))
+        throw HttpError::badRequest("Période trop longue pour cette cadence : choisissez une cadence plus espacée.");
+    return range;
+}
+
+Json::Value periodicPositions(const std::vector<Logbook::Point> &points, const SlotRange &slots)
 {
     Json::Value periodic = Json::Value::array();
-    const std::int64_t step = cadence * kHourMs;
     double log = 0;
     std::size_t next = 0;
     const Logbook::Point *last = nullptr;
-    for (std::int64_t slot = (start + step - 1) / step * step; slot <= end; slot += step) {
+    for (std::uint64_t i = 0; i < slots.count; ++i) {
+        const std::int64_t slot = slots.first + std::int64_t(i) * slots.step;
         while (next < points.size() && points[next].ts <= slot) {
             if (last)
                 log += haversineNm(*last, points[next]);
@@ -528,7 +568,7 @@ Json::Value Logbook::entries(Database &db, const std::string &vesselId, std::int
 }
 
 Json::Value Logbook::journal(Database &db, const std::string &vesselId, std::int64_t start, std::int64_t end,
-                             std::int64_t cadence, const std::optional<std::string> &scope)
+                             std::int64_t cadence, const std::optional<std::string> &scope, std::int64_t nowMs)
 {
     Json::Value entries = Json::Value::array();
     Json::Value revisions = Json::Value::object();
@@ -544,6 +584,7 @@ Json::Value Logbook::journal(Database &db, const std::string &vesselId, std::int
         entries.push_back(std::move(entry));
     }
     const std::vector<Point> points = pointsBetween(db, vesselId, start, end);
+    const SlotRange slots = journalSlots(points, start, end, cadence, nowMs); // refuses before the reply is built
     std::map<std::string, std::vector<Point>> byDay;
     for (const Point &p : points)
         byDay[utcDay(p.ts)].push_back(p);
@@ -565,7 +606,7 @@ Json::Value Logbook::journal(Database &db, const std::string &vesselId, std::int
                            {"cadence", cadence},
                            {"entries", std::move(entries)},
                            {"revisions", std::move(revisions)},
-                           {"periodic", periodicPositions(points, start, end, cadence)},
+                           {"periodic", periodicPositions(points, slots)},
                            {"days", std::move(days)},
                            {"profile", profile(db, vesselId)}};
     journal["totals"] = {{"distanceNm", std::round(all.distanceNm * 100) / 100},

@@ -60,9 +60,16 @@ void deleteNavigation(Database &db, const std::string &vesselId, const std::stri
 [[nodiscard]] Json::Value entries(Database &db, const std::string &vesselId, std::int64_t start, std::int64_t end,
                                   bool withDeleted);
 
-/** The journal of [start, end] with periodic positions every `cadence` hours. */
+/** Most periodic positions one journal holds: 4,000 days of hourly slots, the longest range the logbook lists. */
+inline constexpr std::int64_t kMaxJournalSlots = 4'000 * 24;
+
+/**
+ * The journal of [start, end] with periodic positions every `cadence` hours (1 to 24), each
+ * the newest recorded fix at its slot: no slot before the first point, after the newest one
+ * or after `nowMs`. A window holding more than kMaxJournalSlots of them is a 400.
+ */
 [[nodiscard]] Json::Value journal(Database &db, const std::string &vesselId, std::int64_t start, std::int64_t end,
-                                  std::int64_t cadence, const std::optional<std::string> &scope);
+                                  std::int64_t cadence, const std::optional<std::string> &scope, std::int64_t nowMs);
 [[nodiscard]] Json::Value profile(Database &db, const std::string &vesselId);
 [[nodiscard]] Json::Value putProfile(Database &db, const std::string &vesselId, const Json::Value &body);
 /** Saves the voyage sheet of a scope and answers {sheet, saved: true}. */

@@ -5,6 +5,7 @@
 #include "devserver/AnchorRules.h"
 #include "devserver/Crypto.h"
 #include "devserver/Endpoints.h"
+#include "devserver/IngestedTrack.h"
 #include "devserver/Server.h"
 #include "devserver/Voyage.h"
 
@@ -80,6 +81,7 @@ std::vector<Json::Value> anchoringPoints(Server &server, const std::string &vess
     return points;
 }
 
+/** The vessel's fixes from `fromMs` to now; one dated later stands for nothing yet. */
 std::vector<AnchorRules::Fix> vesselFixes(Server &server, const std::string &vesselId, std::int64_t fromMs)
 {
     std::vector<AnchorRules::Fix> fixes;
@@ -88,8 +90,10 @@ std::vector<AnchorRules::Fix> vesselFixes(Server &server, const std::string &ves
                                 pointNumber(point, "sog"), pointNumber(point, "tws"), pointNumber(point, "twd")};
     };
     for (const SqlRow &row : server.db().query(
-             "SELECT point FROM ingest_points WHERE vessel_id = ? AND ts_ms >= ? ORDER BY ts_ms, id", {vesselId, fromMs})) {
-        const Json::Value point = Json::Value::parse(row.text(0), nullptr, false);
+             "SELECT point FROM ingest_points WHERE vessel_id = ? AND ts_ms >= ? AND ts_ms <= ? ORDER BY ts_ms, id",
+             {vesselId, fromMs, Database::nowMs()})) {
+        Json::Value point = Json::Value::parse(row.text(0), nullptr, false);
+        IngestedTrack::dropImpossibleValues(point);
         const auto lat = pointNumber(point, "lat");
         const auto lng = pointNumber(point, "lng");
         if (!lat || !lng || !point.contains("ts") || !point["ts"].is_number_integer())
@@ -122,10 +126,11 @@ struct LatestReading
 std::optional<LatestReading> latestReading(Server &server, const std::string &vesselId, std::int64_t now)
 {
     std::optional<LatestReading> reading;
-    if (const auto newest = server.db().queryOne(
-            "SELECT point, received_ms FROM ingest_points WHERE vessel_id = ? ORDER BY ts_ms DESC, id DESC LIMIT 1",
-            {vesselId})) {
-        const Json::Value point = Json::Value::parse(newest->text(0), nullptr, false);
+    if (const auto newest = server.db().queryOne("SELECT point, received_ms FROM ingest_points WHERE vessel_id = ? "
+                                                 "AND ts_ms <= ? ORDER BY ts_ms DESC, id DESC LIMIT 1",
+                                                 {vesselId, now})) {
+        Json::Value point = Json::Value::parse(newest->text(0), nullptr, false);
+        IngestedTrack::dropImpossibleValues(point);
         Json::Value latest = Json::Value::object();
         for (const char *key : {"ts", "lat", "lng", "sog", "cog", "heading", "tws", "twd"}) {
             if (const auto n = pointNumber(point, key))

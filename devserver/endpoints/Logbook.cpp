@@ -151,7 +151,8 @@ void registerLogbookEndpoints(Server &server)
             throw HttpError::badRequest("Période ou cadence invalide.");
         const std::optional<std::string> scope =
             request.has_param("scope") ? std::optional(request.get_param_value("scope")) : std::nullopt;
-        Server::sendJson(response, Logbook::journal(server.db(), vesselId, start, end, cadence, scope));
+        Server::sendJson(response, Logbook::journal(server.db(), vesselId, start, end, cadence, scope,
+                                                    Database::nowMs()));
     });
     http.Put("/api/v1/vessels/([^/]+)/logbook/profile",
              [&server](const httplib::Request &request, httplib::Response &response) {

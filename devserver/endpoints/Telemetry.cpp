@@ -294,8 +294,9 @@ void status(Server &server, const httplib::Request &request, httplib::Response &
 void latest(Server &server, const httplib::Request &request, httplib::Response &response)
 {
     const std::string vesselId = checkedVessel(server, request);
-    Json::Value point = IngestedTrack::newest(server.db(), vesselId);
-    const std::int64_t simulated = Voyage::latestAt(Database::nowMs());
+    const std::int64_t now = Database::nowMs();
+    Json::Value point = IngestedTrack::newest(server.db(), vesselId, now);
+    const std::int64_t simulated = Voyage::latestAt(now);
     if (simulatedAt(server, vesselId, simulated) && (point.is_null() || point.at("ts").get<std::int64_t>() < simulated))
         point = Voyage::point(simulated);
     if (point.is_null()) {

@@ -1,6 +1,7 @@
 #include "devserver/Accounts.h"
 #include "devserver/Database.h"
 #include "devserver/Endpoints.h"
+#include "devserver/IngestedTrack.h"
 #include "devserver/Server.h"
 
 #include <cmath>
@@ -12,8 +13,11 @@ namespace {
 /** A tracker's upload of 1,000 points with its live point fits well inside this. */
 constexpr std::size_t kIngestBodyLimit = 4 * 1024 * 1024;
 
-/** How far ahead of the server's clock a tracker's clock may run. */
-constexpr std::int64_t kFutureSlackMs = 24 * 3'600'000;
+/**
+ * How far ahead of the server's clock a point may be dated: clocks a little apart, never a
+ * point that would stand for the vessel's latest position before it happened.
+ */
+constexpr std::int64_t kFutureSlackMs = 5 * 60'000;
 
 /** A point of the right shape: an object with an integral "ts" and numeric "lat" and "lng". Others are passed over. */
 bool isIngestPoint(const Json::Value &point)
@@ -29,7 +33,7 @@ bool isIngestPoint(const Json::Value &point)
 
 /**
  * Refuses a point of the right shape whose values cannot be: a time before 1970, past the signed
- * 64-bit range or more than a day ahead of the server, a position off the globe.
+ * 64-bit range or more than kFutureSlackMs ahead of the server, a position off the globe.
  */
 void requirePlausiblePoint(const Json::Value &point, std::int64_t nowMs)
 {
@@ -63,8 +67,10 @@ void ingestTrackerPoints(Server &server, const httplib::Request &request, httpli
         for (const Json::Value &point : *points) {
             if (!isIngestPoint(point))
                 continue;
+            Json::Value stored = point;
+            IngestedTrack::dropImpossibleValues(stored);
             server.db().execute("INSERT INTO ingest_points (vessel_id, ts_ms, point, received_ms) VALUES (?, ?, ?, ?)",
-                                {vesselId, point.at("ts").get<std::int64_t>(), Json::write(point), now});
+                                {vesselId, stored.at("ts").get<std::int64_t>(), Json::write(stored), now});
             ++kept;
         }
         return kept;

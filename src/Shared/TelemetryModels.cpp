@@ -6,26 +6,36 @@
 
 const std::array<NMEAExtrasCoding::Key, NMEAExtrasCoding::kCount> &NMEAExtrasCoding::keys()
 {
+    // Metres, degrees Celsius, hectopascals, percent, degrees, degrees per minute, rpm, volts, nautical miles.
     static constexpr std::array<Key, kCount> kKeys{{
-        {&NMEAExtras::depth, "depth"},
-        {&NMEAExtras::waterTemp, "waterTemp"},
-        {&NMEAExtras::airTemp, "airTemp"},
-        {&NMEAExtras::pressure, "pressure"},
-        {&NMEAExtras::humidity, "humidity"},
-        {&NMEAExtras::headingTrue, "headingTrue"},
-        {&NMEAExtras::magVariation, "magVariation"},
-        {&NMEAExtras::rudder, "rudder"},
-        {&NMEAExtras::roll, "roll"},
-        {&NMEAExtras::pitch, "pitch"},
-        {&NMEAExtras::rateOfTurn, "rateOfTurn"},
-        {&NMEAExtras::rpm, "rpm"},
-        {&NMEAExtras::batteryVolts, "batteryVolts"},
-        {&NMEAExtras::fuelLevel, "fuelLevel"},
-        {&NMEAExtras::logTotal, "logTotal"},
-        {&NMEAExtras::logTrip, "logTrip"},
-        {&NMEAExtras::crossTrack, "crossTrack"},
+        {&NMEAExtras::depth, "depth", 0, 12'000},
+        {&NMEAExtras::waterTemp, "waterTemp", -10, 60},
+        {&NMEAExtras::airTemp, "airTemp", -100, 100},
+        {&NMEAExtras::pressure, "pressure", 300, 1'200},
+        {&NMEAExtras::humidity, "humidity", 0, 100},
+        {&NMEAExtras::headingTrue, "headingTrue", 0, 360},
+        {&NMEAExtras::magVariation, "magVariation", -180, 180},
+        {&NMEAExtras::rudder, "rudder", -90, 90},
+        {&NMEAExtras::roll, "roll", -180, 180},
+        {&NMEAExtras::pitch, "pitch", -90, 90},
+        {&NMEAExtras::rateOfTurn, "rateOfTurn", -3'600, 3'600},
+        {&NMEAExtras::rpm, "rpm", 0, 20'000},
+        {&NMEAExtras::batteryVolts, "batteryVolts", 0, 1'000},
+        {&NMEAExtras::fuelLevel, "fuelLevel", 0, 100},
+        {&NMEAExtras::logTotal, "logTotal", 0, 10'000'000},
+        {&NMEAExtras::logTrip, "logTrip", 0, 10'000'000},
+        {&NMEAExtras::crossTrack, "crossTrack", -21'600, 21'600},
     }};
     return kKeys;
+}
+
+void NMEAExtrasCoding::dropImpossibleValues(NMEAExtras &extras)
+{
+    for (const Key &key : keys()) {
+        std::optional<double> &value = extras.*key.field;
+        if (value && !(*value >= key.low && *value <= key.high)) // NaN fails both
+            value.reset();
+    }
 }
 
 bool NMEAExtrasCoding::isEmpty(const NMEAExtras &extras)
@@ -171,6 +181,39 @@ bool readPointMember(TelemetryPoint &p, std::string_view key, const JSONDecode::
     }
 }
 
+/** The values a member of a point can physically take, both ends included. */
+struct PointRange
+{
+    std::optional<double> TelemetryPoint::*field;
+    double low;
+    double high;
+};
+
+// Speeds in knots, angles in degrees (directions take 360 as well as 0: some instruments write
+// north so), altitude in metres.
+constexpr std::array<PointRange, 11> kPointRanges{{{&TelemetryPoint::sog, 0, 100},
+                                                   {&TelemetryPoint::stw, 0, 100},
+                                                   {&TelemetryPoint::cog, 0, 360},
+                                                   {&TelemetryPoint::heading, 0, 360},
+                                                   {&TelemetryPoint::twd, 0, 360},
+                                                   {&TelemetryPoint::awa, -180, 180},
+                                                   {&TelemetryPoint::tws, 0, 200},
+                                                   {&TelemetryPoint::aws, 0, 200},
+                                                   {&TelemetryPoint::alt, -1'000, 10'000},
+                                                   {&TelemetryPoint::sats, 0, 255},
+                                                   {&TelemetryPoint::hdop, 0, 100}}};
+
+void dropImpossiblePointValues(TelemetryPoint &p)
+{
+    for (const PointRange &range : kPointRanges) {
+        std::optional<double> &value = p.*range.field;
+        if (value && !(*value >= range.low && *value <= range.high)) // NaN fails both
+            value.reset();
+    }
+    if (p.nmea)
+        NMEAExtrasCoding::dropImpossibleValues(*p.nmea);
+}
+
 } // namespace
 
 TelemetryPoint TelemetryPoint::decode(const JSONDecode::Object &o)
@@ -189,6 +232,7 @@ TelemetryPoint TelemetryPoint::decode(const JSONDecode::Object &o)
         (void)o.required<double>("lat");
         (void)o.required<double>("lng");
     }
+    dropImpossiblePointValues(p);
     return p;
 }
 

@@ -19,10 +19,14 @@ struct Key
 {
     NMEAExtras::Field field;
     std::string_view key;
+    double low; ///< the values the instrument can physically give, both ends included
+    double high;
 };
 inline constexpr size_t kCount = 17;
 /** Every member with its JSON key, in the record's order. */
 [[nodiscard]] const std::array<Key, kCount> &keys();
+/** Makes absent every value outside its key's physical range. */
+void dropImpossibleValues(NMEAExtras &extras);
 /** True when all 17 values are absent. */
 [[nodiscard]] bool isEmpty(const NMEAExtras &extras);
 [[nodiscard]] NMEAExtras decode(const JSONDecode::Object &o);
@@ -70,6 +74,10 @@ struct TelemetryPoint
     /** False when a position or an instrument value is not a finite number. */
     [[nodiscard]] bool isFinite() const;
 
+    /**
+     * Reads a point; an instrument value outside what it can physically be (a negative speed,
+     * a direction past 360°, a depth below the deepest sea...) reads as absent, the point kept.
+     */
     static TelemetryPoint decode(const JSONDecode::Object &o);
     [[nodiscard]] JSONValue toJSON() const;
 

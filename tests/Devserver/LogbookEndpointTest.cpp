@@ -1,5 +1,6 @@
 // The logbook on the stand-in server: who may call it, outings computed from recorded points,
-// entries kept once per client id, revisions that archive every replaced version.
+// entries kept once per client id, revisions that archive every replaced version, journals
+// whose periodic positions only ever repeat a fix already made.
 
 #include "ApiCall.h"
 
@@ -10,6 +11,8 @@
 #include <QtNetwork/QNetworkAccessManager>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -196,4 +199,105 @@ TEST_F(LogbookEndpointTest, OutingsComeFromTheRecordedPoints)
     ASSERT_EQ(created.status, 201) << created.body.constData();
     EXPECT_EQ(created.json()[u"pointCount"].toInt(), 60);
     EXPECT_EQ(created.json()[u"name"].toString(), u"Traversée"_qs);
+}
+
+namespace {
+
+constexpr qint64 kHourMs = 3'600'000;
+constexpr qint64 kDayMs = 24 * kHourMs;
+
+/** A journal window relative to the recorded hour, which starts on the hour `t0`. */
+struct JournalWindowCase
+{
+    const char *name;
+    qint64 (*start)(qint64 t0, qint64 now);
+    qint64 (*end)(qint64 t0, qint64 now);
+    int slots; ///< periodic positions expected at a one-hour cadence
+    friend void PrintTo(const JournalWindowCase &row, std::ostream *out) { *out << row.name; }
+};
+
+class JournalFixture : public LogbookEndpointTest
+{
+protected:
+    void SetUp() override
+    {
+        LogbookEndpointTest::SetUp();
+        voisin = ApiCall::signIn(server, network, QStringLiteral("voisin@pelorinlink.test"), QStringLiteral("Voisin-passe-1"));
+    }
+
+    void record(const QJsonArray &points)
+    {
+        server.callTestHook(QStringLiteral("logbook-points"),
+                            {{QStringLiteral("vesselId"), otherVessel}, {QStringLiteral("points"), points}});
+    }
+
+    ApiReply journal(qint64 start, qint64 end, int cadence)
+    {
+        return call("GET", u"/api/v1/vessels/"_qs + otherVessel + u"/logbook/journal?start=%1&end=%2&cadence=%3"_qs
+                               .arg(start).arg(end).arg(cadence),
+                    {}, voisin);
+    }
+
+    QByteArray voisin;
+};
+
+class JournalBoundsTest : public JournalFixture, public ::testing::WithParamInterface<JournalWindowCase>
+{
+};
+
+} // namespace
+
+TEST_P(JournalBoundsTest, PeriodicPositionsStopAtTheNewestFix)
+{
+    const JournalWindowCase &row = GetParam();
+    // An hour of fixes, one a minute, from the hour that began at least three hours ago.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 t0 = (now - 3 * kHourMs) / kHourMs * kHourMs;
+    QJsonArray points;
+    for (int i = 0; i < 60; ++i)
+        points.append(QJsonObject{{QStringLiteral("ts"), t0 + i * 60'000},
+                                  {QStringLiteral("lat"), 47.0 + i * 0.001},
+                                  {QStringLiteral("lng"), -3.0}});
+    record(points);
+    const ApiReply reply = journal(row.start(t0, now), row.end(t0, now), 1);
+    ASSERT_EQ(reply.status, 200) << reply.body.left(300).toStdString();
+    const QJsonArray periodic = reply.json()[u"periodic"].toArray();
+    EXPECT_EQ(periodic.size(), row.slots);
+    for (const auto &position : periodic) {
+        EXPECT_LE(position.toObject()[u"slotTs"].toInteger(), t0 + 59 * 60'000) << "no slot after the newest fix";
+        EXPECT_EQ(position.toObject()[u"ts"].toInteger(), t0) << "the fix made at the slot";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, JournalBoundsTest,
+    ::testing::Values(
+        JournalWindowCase{"TheRecordedHour", [](qint64 t0, qint64) { return t0; },
+                          [](qint64 t0, qint64) { return t0 + kHourMs; }, 1},
+        JournalWindowCase{"EndingTwelveHoursAhead", [](qint64, qint64 now) { return now - kDayMs; },
+                          [](qint64, qint64 now) { return now + 12 * kHourMs; }, 1},
+        JournalWindowCase{"EndingAThousandYearsAhead", [](qint64, qint64 now) { return now - kDayMs; },
+                          [](qint64, qint64 now) { return now + 1000 * 365 * kDayMs; }, 1},
+        JournalWindowCase{"TheWholeSignedRange",
+                          [](qint64, qint64) { return std::numeric_limits<qint64>::min(); },
+                          [](qint64, qint64) { return std::numeric_limits<qint64>::max(); }, 1},
+        JournalWindowCase{"AtTheEndOfTheIntegers",
+                          [](qint64, qint64) { return std::numeric_limits<qint64>::max() - 1000; },
+                          [](qint64, qint64) { return std::numeric_limits<qint64>::max(); }, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(JournalFixture, RefusesMoreSlotsThanAJournalHolds)
+{
+    // Two fixes 4,001 days apart, the first at midnight UTC.
+    const qint64 first = 11'574 * kDayMs;
+    record(QJsonArray{QJsonObject{{QStringLiteral("ts"), first}, {QStringLiteral("lat"), 47.0}, {QStringLiteral("lng"), -3.0}},
+                      QJsonObject{{QStringLiteral("ts"), first + 4'001 * kDayMs},
+                                  {QStringLiteral("lat"), 47.1},
+                                  {QStringLiteral("lng"), -3.0}}});
+    const ApiReply hourly = journal(first, first + 4'001 * kDayMs, 1);
+    EXPECT_EQ(hourly.status, 400);
+    EXPECT_EQ(hourly.error(), QStringLiteral("Période trop longue pour cette cadence : choisissez une cadence plus espacée."));
+    const ApiReply daily = journal(first, first + 4'001 * kDayMs, 24);
+    ASSERT_EQ(daily.status, 200) << daily.body.left(300).toStdString();
+    EXPECT_EQ(daily.json()[u"periodic"].toArray().size(), 4'002);
 }

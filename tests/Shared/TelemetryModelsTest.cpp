@@ -45,6 +45,64 @@ INSTANTIATE_TEST_SUITE_P(
                       PointDecodeCase{"ExtraAsString", R"({"ts":1,"lat":47.5,"lng":-3.5,"nmea":{"depth":"3"}})", false}),
     [](const auto &info) { return info.param.name; });
 
+namespace {
+
+struct PointRangeCase
+{
+    std::string name;
+    const char *members; ///< appended to a plausible point
+    std::optional<double> TelemetryPoint::*field; ///< null: the member is `extra` of the nmea extras
+    NMEAExtras::Field extra;
+    std::optional<double> read;
+    friend void PrintTo(const PointRangeCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class PointRangeTest : public ::testing::TestWithParam<PointRangeCase>
+{
+};
+
+} // namespace
+
+TEST_P(PointRangeTest, ReadsAnImpossibleValueAsAbsent)
+{
+    const PointRangeCase &c = GetParam();
+    const auto point = JSONDecode::record<TelemetryPoint>(
+        QByteArray(R"({"ts":1,"lat":47.5,"lng":-3.5,"alt":2,)") + c.members + '}');
+    EXPECT_EQ(point.alt, 2.0) << "the point and its other values are kept";
+    if (c.field) {
+        EXPECT_EQ(point.*c.field, c.read);
+    } else {
+        ASSERT_TRUE(point.nmea);
+        EXPECT_EQ((*point.nmea).*c.extra, c.read);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, PointRangeTest,
+    ::testing::Values(
+        PointRangeCase{"NegativeSog", R"("sog":-5)", &TelemetryPoint::sog, nullptr, std::nullopt},
+        PointRangeCase{"HugeSog", R"("sog":1e308)", &TelemetryPoint::sog, nullptr, std::nullopt},
+        PointRangeCase{"TopSog", R"("sog":100)", &TelemetryPoint::sog, nullptr, 100.0},
+        PointRangeCase{"NegativeStw", R"("stw":-1e300)", &TelemetryPoint::stw, nullptr, std::nullopt},
+        PointRangeCase{"StoppedStw", R"("stw":0)", &TelemetryPoint::stw, nullptr, 0.0},
+        PointRangeCase{"CogPastAFullTurn", R"("cog":720)", &TelemetryPoint::cog, nullptr, std::nullopt},
+        PointRangeCase{"HeadingNegative", R"("heading":-400)", &TelemetryPoint::heading, nullptr, std::nullopt},
+        PointRangeCase{"HeadingNorthAs360", R"("heading":360)", &TelemetryPoint::heading, nullptr, 360.0},
+        PointRangeCase{"HugeTwd", R"("twd":1e300)", &TelemetryPoint::twd, nullptr, std::nullopt},
+        PointRangeCase{"NegativeTws", R"("tws":-8)", &TelemetryPoint::tws, nullptr, std::nullopt},
+        PointRangeCase{"AwaPastHalfATurn", R"("awa":999)", &TelemetryPoint::awa, nullptr, std::nullopt},
+        PointRangeCase{"AwaFullToPort", R"("awa":-180)", &TelemetryPoint::awa, nullptr, -180.0},
+        PointRangeCase{"HugeAws", R"("aws":200.5)", &TelemetryPoint::aws, nullptr, std::nullopt},
+        PointRangeCase{"NegativeSats", R"("sats":-3)", &TelemetryPoint::sats, nullptr, std::nullopt},
+        PointRangeCase{"ManySats", R"("sats":255)", &TelemetryPoint::sats, nullptr, 255.0},
+        PointRangeCase{"NegativeHdop", R"("hdop":-0.5)", &TelemetryPoint::hdop, nullptr, std::nullopt},
+        PointRangeCase{"NegativeDepth", R"("nmea":{"depth":-1e308})", nullptr, &NMEAExtras::depth, std::nullopt},
+        PointRangeCase{"DeepestSea", R"("nmea":{"depth":12000})", nullptr, &NMEAExtras::depth, 12000.0},
+        PointRangeCase{"HumidityPastFull", R"("nmea":{"humidity":101})", nullptr, &NMEAExtras::humidity, std::nullopt},
+        PointRangeCase{"ExtrasKeepTheirOthers", R"("nmea":{"depth":-3,"waterTemp":14})", nullptr,
+                       &NMEAExtras::waterTemp, 14.0}),
+    [](const auto &info) { return info.param.name; });
+
 TEST(TelemetryPointTest, ReadsEveryMemberAndWritesOnlyPresentOnes)
 {
     const auto point = JSONDecode::record<TelemetryPoint>(QByteArray(
