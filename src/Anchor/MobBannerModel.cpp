@@ -57,11 +57,7 @@ QString MobBannerModel::longitudeText() const
 
 std::optional<AnchorPoint> MobBannerModel::target() const
 {
-    if (const auto &estimate = m_services.journal.estimate())
-        return estimate->position;
-    if (hasPosition())
-        return AnchorPoint{*m_active->lat, *m_active->lng};
-    return std::nullopt;
+    return m_services.journal.target();
 }
 
 QString MobBannerModel::bearingText() const
