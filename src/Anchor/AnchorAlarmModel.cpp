@@ -1,5 +1,6 @@
 #include "Anchor/AnchorAlarmModel.h"
 
+#include "Anchor/AnchorText.h"
 #include "Anchor/AnchorWatch.h"
 
 AnchorAlarmModel::AnchorAlarmModel(QObject *parent)
@@ -12,7 +13,8 @@ AnchorAlarmModel::AnchorAlarmModel(AnchorWatch &watch, QObject *parent)
     , m_watch(&watch)
 {
     for (auto signal : {&AnchorWatch::viewChanged, &AnchorWatch::evaluationChanged, &AnchorWatch::nowChanged,
-                        &AnchorWatch::silencedUntilChanged, &AnchorWatch::showsAlarmOverlayChanged})
+                        &AnchorWatch::silencedUntilChanged, &AnchorWatch::showsAlarmOverlayChanged,
+                        &AnchorWatch::soundUnavailableChanged})
         connect(&watch, signal, this, &AnchorAlarmModel::changed);
 }
 
@@ -86,6 +88,11 @@ QString AnchorAlarmModel::silenceLabel() const
 bool AnchorAlarmModel::canSilence() const
 {
     return m_watch->now() >= m_watch->silencedUntil();
+}
+
+QString AnchorAlarmModel::soundText() const
+{
+    return m_watch->soundUnavailable() ? QString::fromUtf16(AnchorText::kSoundUnavailable) : QString();
 }
 
 void AnchorAlarmModel::silence()

@@ -27,6 +27,7 @@ class AnchorAlarmModel : public QObject
     Q_PROPERTY(bool showsReanchor READ showsReanchor NOTIFY changed)
     Q_PROPERTY(QString silenceLabel READ silenceLabel NOTIFY changed)
     Q_PROPERTY(bool canSilence READ canSilence NOTIFY changed)
+    Q_PROPERTY(QString soundText READ soundText NOTIFY changed)
 
 public:
     /** Over the program's watch. */
@@ -45,6 +46,8 @@ public:
     [[nodiscard]] bool showsReanchor() const;
     [[nodiscard]] QString silenceLabel() const;
     [[nodiscard]] bool canSilence() const;
+    /** "Son indisponible" while the alarm or the warning should sound and cannot be heard; else empty. */
+    [[nodiscard]] QString soundText() const;
 
     Q_INVOKABLE void silence();
     Q_INVOKABLE void reanchor();

@@ -10,6 +10,11 @@
 /** The French texts of the anchor watch's alarms, warnings, journal, durations and times. Pure. */
 namespace AnchorText {
 
+/** The alarm or the warning sounds but nothing plays it (no audio output, or its sound did not load). */
+inline constexpr char16_t kSoundUnavailable[] = u"Son indisponible";
+/** Added to the alarm's notification while it cannot be heard. */
+inline constexpr char16_t kSoundUnavailableNotice[] = u"Son indisponible sur cet ordinateur : surveillez l’écran.";
+
 [[nodiscard]] QString alarm(AnchorAlarmKind kind);
 [[nodiscard]] QString warning(AnchorWarningKind kind);
 /** A boat position refused as a jump: "Position incohérente ignorée : 119 km de l’ancre". */

@@ -24,6 +24,8 @@ AnchorWatch::AnchorWatch(Services services, QObject *parent)
     , m_clock(m_services.clock ? *m_services.clock : Clock::shared())
 {
     m_now = localNow();
+    if (m_services.siren)
+        connect(m_services.siren, &AnchorSiren::unheardChanged, this, &AnchorWatch::followSiren);
 }
 
 AnchorWatch::~AnchorWatch()
@@ -438,6 +440,8 @@ void AnchorWatch::updateStatus()
     text += boatStaleness();
     if (isSilenced())
         text += QStringLiteral(" · son coupé");
+    else if (m_soundUnavailable)
+        text += QStringLiteral(" · son indisponible");
     setStatusText(text);
 }
 
@@ -452,14 +456,35 @@ void AnchorWatch::driveAlarm()
         level.reset();
     if (m_services.siren)
         m_services.siren->update(level);
+    followSiren();
+}
 
+void AnchorWatch::followSiren()
+{
+    const bool unavailable = m_services.siren && m_services.siren->unheard();
+    if (unavailable != m_soundUnavailable) {
+        m_soundUnavailable = unavailable;
+        updateStatus();
+        Q_EMIT soundUnavailableChanged();
+    }
+    notifyAlarm();
+}
+
+void AnchorWatch::notifyAlarm()
+{
     const auto key = alarmKey();
     if (key && m_evaluation && m_evaluation->alarm) {
-        if (m_notifiedAlarmKey == key)
+        const bool unheard = m_soundUnavailable;
+        if (m_notifiedAlarmKey != key) {
+            m_notifiedAlarmKey = key;
+            m_notifiedUnheard.reset();
+            // the user at the screen sees the alarm and hears it: unless it cannot be heard
+            if (!unheard && m_services.isApplicationActive && m_services.isApplicationActive())
+                return;
+        } else if (m_notifiedUnheard ? *m_notifiedUnheard == unheard : !unheard) {
             return;
-        m_notifiedAlarmKey = key;
-        if (m_services.isApplicationActive && m_services.isApplicationActive())
-            return;
+        }
+        m_notifiedUnheard = unheard;
         const AnchorAlarm &alarm = *m_evaluation->alarm;
         QString body;
         if (alarm.kind == AnchorAlarmKind::Wind) {
@@ -467,6 +492,8 @@ void AnchorWatch::driveAlarm()
         } else {
             body = QStringLiteral("Bateau à ") + Fmt::metres(m_evaluation->lastDistanceM) + QStringLiteral(" de l’ancre");
         }
+        if (unheard)
+            body += QStringLiteral(". ") + QString::fromUtf16(AnchorText::kSoundUnavailableNotice);
         if (m_services.notifications)
             m_services.notifications->post(QStringLiteral("Alarme de mouillage · ") + AnchorText::alarm(alarm.kind), body,
                                            true);
@@ -475,6 +502,7 @@ void AnchorWatch::driveAlarm()
     if (m_notifiedAlarmKey && m_services.notifications)
         m_services.notifications->clear();
     m_notifiedAlarmKey.reset();
+    m_notifiedUnheard.reset();
 }
 
 void AnchorWatch::setView(std::optional<AnchorView> view)

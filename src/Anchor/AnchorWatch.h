@@ -55,6 +55,7 @@ class AnchorWatch : public QObject
     Q_PROPERTY(bool placing READ placing WRITE setPlacing NOTIFY placingChanged)
     Q_PROPERTY(bool panelOpen READ panelOpen WRITE setPanelOpen NOTIFY panelOpenChanged)
     Q_PROPERTY(bool showsAlarmOverlay READ showsAlarmOverlay NOTIFY showsAlarmOverlayChanged)
+    Q_PROPERTY(bool soundUnavailable READ soundUnavailable NOTIFY soundUnavailableChanged)
 
 public:
     static constexpr char16_t kOverlayId[] = u"anchor-watch";
@@ -166,6 +167,8 @@ public:
     /** "<kind>:<since in whole ms>", none without an alarm. */
     [[nodiscard]] std::optional<QString> alarmKey() const;
     [[nodiscard]] bool showsAlarmOverlay() const;
+    /** The alarm or the warning should sound and the siren plays it to nobody (no output, no sound). */
+    [[nodiscard]] bool soundUnavailable() const { return m_soundUnavailable; }
     [[nodiscard]] bool isSilenced() const { return m_now < m_silencedUntil; }
     /**
      * Milliseconds since the newest fix known: the local fixes, the server's track and its
@@ -262,6 +265,7 @@ Q_SIGNALS:
     void silencedUntilChanged();
     void minimizedAlarmKeyChanged();
     void showsAlarmOverlayChanged();
+    void soundUnavailableChanged();
 
 private:
     struct EngineSlot
@@ -290,6 +294,10 @@ private:
     void setActive(bool on);
     void updateStatus();
     void driveAlarm();
+    /** Posts, replaces or withdraws the alarm's notification as the alarm and its sound stand. */
+    void notifyAlarm();
+    /** The siren's sound was found unheard or heard again. */
+    void followSiren();
     void render(bool force);
     /** Draws the track whole, or sends only the fixes since the last drawing. */
     void renderTrack(bool force);
@@ -405,5 +413,8 @@ private:
     QString m_lastRenderKey;
     QString m_framedId;
     std::optional<QString> m_notifiedAlarmKey;
+    /** Whether the notification shown for that key says the alarm cannot be heard; none when none was posted. */
+    std::optional<bool> m_notifiedUnheard;
+    bool m_soundUnavailable = false;
     QString m_lastSettingsPush;
 };

@@ -4,6 +4,7 @@
 #include "Anchor/MobOverlay.h"
 
 #include <chrono>
+#include <utility>
 
 MobBannerModel::MobBannerModel(Services services, QObject *parent)
     : QObject(parent)
@@ -27,6 +28,10 @@ void MobBannerModel::refresh()
     if (m_timer)
         m_services.clock.cancel(m_timer);
     m_active = m_services.journal.activeMob();
+    if (!m_active) {
+        m_confirmsRecovery = false; // ended elsewhere: nothing left to confirm
+        m_recoveryAsked.reset();
+    }
     m_elapsedMs = double(m_services.journal.alertAgeMs());
     m_timer = m_services.clock.schedule(std::chrono::seconds(1), this, [this] {
         m_timer = 0;
@@ -52,11 +57,7 @@ QString MobBannerModel::longitudeText() const
 
 std::optional<AnchorPoint> MobBannerModel::target() const
 {
-    if (const auto &estimate = m_services.journal.estimate())
-        return estimate->position;
-    if (hasPosition())
-        return AnchorPoint{*m_active->lat, *m_active->lng};
-    return std::nullopt;
+    return m_services.journal.target();
 }
 
 QString MobBannerModel::bearingText() const
@@ -142,6 +143,26 @@ void MobBannerModel::falseAlarm()
 
 void MobBannerModel::recovered()
 {
-    if (closeEnabled())
+    if (!closeEnabled() || !m_active || m_confirmsRecovery)
+        return;
+    m_recoveryAsked = m_active->id;
+    m_confirmsRecovery = true;
+    Q_EMIT changed();
+}
+
+void MobBannerModel::confirmRecovery()
+{
+    const std::optional<QString> asked = std::exchange(m_recoveryAsked, std::nullopt);
+    m_confirmsRecovery = false;
+    if (asked && m_active && m_active->id == *asked && closeEnabled())
         m_services.journal.close(false);
+    Q_EMIT changed();
+}
+
+void MobBannerModel::cancelRecovery()
+{
+    if (!m_confirmsRecovery)
+        return;
+    m_confirmsRecovery = false;
+    Q_EMIT changed();
 }

@@ -36,6 +36,7 @@ class MobBannerModel : public QObject
     Q_PROPERTY(bool closeEnabled READ closeEnabled NOTIFY changed)
     Q_PROPERTY(bool pending READ pending NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(bool confirmsRecovery READ confirmsRecovery NOTIFY changed)
 
 public:
     struct Services
@@ -67,8 +68,17 @@ public:
     Q_INVOKABLE void toggleSar();
     /** "Fausse alerte". */
     Q_INVOKABLE void falseAlarm();
-    /** "Récupéré". */
+    /** "Récupéré": asks to confirm first, as ending any alarm does; nothing ends yet. */
     Q_INVOKABLE void recovered();
+    /** The confirmation of "Récupéré" is shown, until confirmed, cancelled or the alert ends. */
+    [[nodiscard]] bool confirmsRecovery() const { return m_confirmsRecovery; }
+    /**
+     * The confirmation's "Récupéré" (the dialog closes itself first): the alert asked about ends
+     * with a recovery; nothing when "Récupéré" was not pressed for the alert that stands.
+     */
+    Q_INVOKABLE void confirmRecovery();
+    /** The confirmation closes ("Annuler", the backdrop, or before its confirm): the alert goes on. */
+    Q_INVOKABLE void cancelRecovery();
 
 Q_SIGNALS:
     void changed();
@@ -83,4 +93,7 @@ private:
     /** The journal's age of the alert, never the wall clock's difference: a step moves neither. */
     double m_elapsedMs = 0;
     Clock::TimerId m_timer = 0;
+    bool m_confirmsRecovery = false;
+    /** The alert "Récupéré" asked about; kept past the dialog's closing, which comes before its confirm. */
+    std::optional<QString> m_recoveryAsked;
 };

@@ -6,6 +6,7 @@
 #include "Core/Clock.h"
 #include "Core/JSONEncode.h"
 #include "Shared/CacheFile.h"
+#include "Shared/MobTargetStore.h"
 #include "Shared/TelemetryStore.h"
 
 #include <QCoro/QCoroSignal>
@@ -60,12 +61,16 @@ MobJournal::MobJournal(Services services, QObject *parent)
     , m_services(std::move(services))
     , m_clock(m_services.clock ? *m_services.clock : Clock::shared())
 {
+    connect(this, &MobJournal::entriesChanged, this, &MobJournal::publishTarget);
+    connect(this, &MobJournal::estimateChanged, this, &MobJournal::publishTarget);
 }
 
 MobJournal::~MobJournal()
 {
     if (m_loop)
         m_loop->cancel();
+    if (m_services.target)
+        m_services.target->setTarget(std::nullopt);
 }
 
 MobJournal &MobJournal::shared()
@@ -91,6 +96,7 @@ MobJournal &MobJournal::shared()
             return MobWeather::fetch(MobWeather::pageServices(), point, at);
         };
         services.outboxFolder = CacheFile::dataFolder(u"logbook-outbox"_s);
+        services.target = &MobTargetStore::shared();
         auto *created = new MobJournal(std::move(services));
         QPointer<MobJournal> weak(created);
         AuthStore::shared().onReset([weak] {
@@ -184,6 +190,24 @@ void MobJournal::setEstimate(std::optional<MobEstimate> estimate)
         return;
     m_estimate = std::move(estimate);
     Q_EMIT estimateChanged();
+}
+
+std::optional<AnchorPoint> MobJournal::target() const
+{
+    const auto active = activeMob();
+    if (!active)
+        return std::nullopt;
+    if (m_estimate)
+        return m_estimate->position;
+    return active->position();
+}
+
+void MobJournal::publishTarget()
+{
+    if (!m_services.target)
+        return;
+    const auto at = target();
+    m_services.target->setTarget(at ? std::optional(MobTarget{at->lat, at->lng}) : std::nullopt);
 }
 
 std::optional<MobJournalEntry> MobJournal::activeMob() const

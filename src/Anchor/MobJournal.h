@@ -21,6 +21,7 @@
 #include <vector>
 
 class APIClient;
+class MobTargetStore;
 class Clock;
 
 /**
@@ -79,6 +80,8 @@ public:
         std::function<QCoro::Task<MobWeather::Vectors>(AnchorPoint, double)> weather;
         /** Holds one folder per account (the program's: "logbook-outbox" under the data folder). */
         QString outboxFolder;
+        /** Where the alert's target is published for the target bar and the instruments; none when null. */
+        MobTargetStore *target = nullptr;
     };
 
     /** How one delivery of a draft ended. */
@@ -104,6 +107,11 @@ public:
 
     /** The alert in progress. */
     [[nodiscard]] std::optional<MobJournalEntry> activeMob() const;
+    /**
+     * Where the boat heads during the alert in progress: the drift estimate, else where the
+     * person fell; none without an alert or a position.
+     */
+    [[nodiscard]] std::optional<AnchorPoint> target() const;
     /** How long ago the alert in progress was raised, in ms; 0 without one. */
     [[nodiscard]] qint64 alertAgeMs() const;
     /** The live "mob" entries with a position: the points drawn on the maps. */
@@ -208,6 +216,8 @@ private:
     void setBusy(bool busy);
     void setError(std::optional<QString> text);
     void setEstimate(std::optional<MobEstimate> estimate);
+    /** Sets the published target to target(). */
+    void publishTarget();
 
     Services m_services;
     Clock &m_clock;

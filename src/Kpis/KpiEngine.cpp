@@ -6,6 +6,7 @@
 #include "Kpis/PolarProvider.h"
 #include "Kpis/UiStateSync.h"
 #include "NMEA/Store/BoatDataStore.h"
+#include "Shared/MobTargetStore.h"
 #include "Shared/NavDataStore.h"
 #include "Shared/PreferencesStore.h"
 #include "Shared/TelemetryStore.h"
@@ -22,6 +23,8 @@ KpiEngine::Services kpiEngineResolved(KpiEngine::Services s)
         s.local = &BoatDataStore::shared();
     if (!s.nav)
         s.nav = &NavDataStore::shared();
+    if (!s.mob)
+        s.mob = &MobTargetStore::shared();
     if (!s.preferences)
         s.preferences = &PreferencesStore::shared();
     if (!s.history)
@@ -56,6 +59,7 @@ KpiEngine::KpiEngine(Services services, QObject *parent)
     connect(m_services.local, &BoatDataStore::gpsFixChanged, this, stale);
     connect(m_services.nav, &NavDataStore::libraryChanged, this, stale);
     connect(m_services.nav, &NavDataStore::activeRoutesChanged, this, stale);
+    connect(m_services.mob, &MobTargetStore::targetChanged, this, stale);
     connect(m_services.preferences, &PreferencesStore::settingsChanged, this, stale);
     connect(m_services.history, &KpiHistory::samplesChanged, this, stale);
     // What a sample reads as may change with the polar and the sail chart, at the same address.
@@ -119,6 +123,9 @@ std::optional<KpiSample> KpiEngine::current() const
 
 std::optional<KpiWaypointTarget> KpiEngine::waypointTarget() const
 {
+    // the alert's target outranks every GOTO and route while it lasts, as on the chart
+    if (const auto &mob = m_services.mob->target())
+        return KpiWaypointTarget{QString::fromUtf16(MobTargetStore::kName), mob->lat, mob->lng};
     const BoatState &boat = m_services.telemetry->boat();
     return KpiCompose::waypointTarget(m_services.nav->activeWaypoint(), m_services.nav->activeRoutes(), boat.lat,
                                       boat.lon, m_services.local->plotterWaypoint());

@@ -20,6 +20,7 @@
 class BoatDataStore;
 class Clock;
 class KpiHistory;
+class MobTargetStore;
 class NavDataStore;
 class PolarProvider;
 class PreferencesStore;
@@ -62,6 +63,8 @@ public:
         Clock *clock = nullptr;
         /** The id of the selected vessel; the signed-in account's selection when empty. */
         std::function<std::optional<QString>()> selectedVessel;
+        /** The man-overboard target, which outranks the GOTO and the routes while an alert lasts. */
+        MobTargetStore *mob = nullptr;
     };
 
     explicit KpiEngine(Services services, QObject *parent = nullptr);

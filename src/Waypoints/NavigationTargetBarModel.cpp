@@ -2,6 +2,7 @@
 
 #include "Core/Async.h"
 #include "Core/Clock.h"
+#include "Shared/MobTargetStore.h"
 #include "Shared/NavDataStore.h"
 #include "Shared/PreferencesStore.h"
 #include "Shared/TelemetryStore.h"
@@ -57,7 +58,7 @@ std::optional<JSONValue> barStoredMetricKeys()
 NavigationTargetBarModel::NavigationTargetBarModel(QObject *parent)
     : NavigationTargetBarModel(Services{NavDataStore::shared(), NavRouteState::shared(), NavDataLayer::shared(),
                                         Clock::shared(), [] { return TelemetryStore::shared().boat(); },
-                                        barStoredMetricKeys},
+                                        barStoredMetricKeys, &MobTargetStore::shared()},
                                parent)
 {
     connect(&TelemetryStore::shared(), &TelemetryStore::boatChanged, this, &NavigationTargetBarModel::refreshBoat);
@@ -75,6 +76,8 @@ NavigationTargetBarModel::NavigationTargetBarModel(Services services, QObject *p
     NavRouteState *routes = &m_services.routes;
     NavDataLayer *layer = &m_services.layer;
     connect(store, &NavDataStore::libraryChanged, this, &NavigationTargetBarModel::refresh);
+    if (m_services.mob)
+        connect(m_services.mob, &MobTargetStore::targetChanged, this, &NavigationTargetBarModel::refresh);
     connect(store, &NavDataStore::activeRoutesChanged, this, [this] {
         m_finder.reset();
         refresh();
@@ -152,7 +155,10 @@ NavigationTargetBarModel::Evaluation NavigationTargetBarModel::evaluate(const QD
             m_finder.emplace(route->id, NavGeo::NextPointFinder(route->waypoints));
         index = m_services.routes.targetIndex(*route, m_finder->second);
     }
-    if (const auto target = TargetBarTexts::chooseTarget(gotoWaypoint, route, index))
+    const auto mob = m_services.mob ? m_services.mob->target() : std::nullopt;
+    if (mob)
+        result.card = TargetBarTexts::targetCard(TargetBarTexts::mobTarget(*mob), m_services.boat(), now, m_compact);
+    else if (const auto target = TargetBarTexts::chooseTarget(gotoWaypoint, route, index))
         result.card = TargetBarTexts::targetCard(*target, m_services.boat(), now, m_compact);
     if (route && m_services.routes.metricsOpen()) {
         const QDateTime date = m_services.routes.instant().value_or(now);
@@ -267,13 +273,15 @@ QVariantMap NavigationTargetBarModel::target() const
     if (!card)
         return {};
     const bool isGoto = card->caption == u"GOTO"_s;
+    // the alert's target ends with the alert, never from the bar
+    const bool isMob = m_services.mob && m_services.mob->target();
     return {{u"caption"_s, card->caption},
             {u"name"_s, card->name},
             {u"routeName"_s, card->routeName},
             {u"readings"_s, barReadings(card->readings)},
             {u"isGoto"_s, isGoto},
-            {u"actionImage"_s, isGoto ? u"stop.fill"_s : u"forward.end.fill"_s},
-            {u"actionLabel"_s, isGoto ? u"Arrêter le GOTO"_s : u"Point suivant"_s}};
+            {u"actionImage"_s, isMob ? QString() : isGoto ? u"stop.fill"_s : u"forward.end.fill"_s},
+            {u"actionLabel"_s, isMob ? QString() : isGoto ? u"Arrêter le GOTO"_s : u"Point suivant"_s}};
 }
 
 QVariantList NavigationTargetBarModel::chips() const
@@ -339,6 +347,8 @@ QVariantList NavigationTargetBarModel::zoneLists() const
 
 void NavigationTargetBarModel::targetAction()
 {
+    if (m_services.mob && m_services.mob->target())
+        return;
     if (m_services.store.activeWaypoint()) {
         m_services.store.setActiveWaypointId(std::nullopt);
         return;

@@ -21,11 +21,12 @@
 class Clock;
 class NavDataLayer;
 class NavDataStore;
+class MobTargetStore;
 class NavRouteState;
 
 /**
- * The target bar over the navigation map: the card of the boat's target (the GOTO waypoint,
- * else the followed route's next point), the followed route's metrics at the timeline instant,
+ * The target bar over the navigation map: the card of the boat's target (the man-overboard
+ * target while an alert lasts, else the GOTO waypoint, else the followed route's next point), the followed route's metrics at the timeline instant,
  * the card of what was clicked on the map, the zone editor, the picking reminder, the
  * long-press menu and the waypoint editor sheet. It follows the navigation data, the route
  * state, the map layer, the boat and the preferences as they change and, while `active`, moves
@@ -67,6 +68,8 @@ public:
         std::function<BoatState()> boat;
         /** The stored "routeMetricKeys" preference, none when absent. */
         std::function<std::optional<JSONValue>()> metricKeys;
+        /** The man-overboard target, the boat's target while an alert lasts; none when null. */
+        MobTargetStore *mob = nullptr;
     };
 
     /** Everything one evaluation of the bar shows (the popup aside). */
@@ -117,7 +120,10 @@ public:
 
     /** The boat moved: the target card and the cards from the boat follow. */
     Q_INVOKABLE void refreshBoat() { refresh(); }
-    /** The target card's button: stops the GOTO, or moves the followed route's target on by one point. */
+    /**
+     * The target card's button: stops the GOTO, or moves the followed route's target on by one
+     * point; nothing for the man-overboard target, which the alert's end alone clears.
+     */
     Q_INVOKABLE void targetAction();
     Q_INVOKABLE void closePopup();
     /** The waypoint card's "GOTO" / "Stop GOTO". */

@@ -49,6 +49,11 @@ const QString kBarSeparator = u" · "_s;
 
 } // namespace
 
+TargetBarTexts::Target TargetBarTexts::mobTarget(const MobTarget &mob)
+{
+    return Target{QString::fromUtf16(MobTargetStore::kName), mob.lat, mob.lng, true, std::nullopt};
+}
+
 std::optional<TargetBarTexts::Target> TargetBarTexts::chooseTarget(const std::optional<SavedWaypoint> &gotoWaypoint,
                                                                    const ActiveNavigationRoute *followed,
                                                                    std::optional<int> targetIndex)

@@ -3,6 +3,7 @@
 #include "Shared/ActiveNavigationRoute.h"
 #include "Shared/BoatState.h"
 #include "Shared/ExclusionZone.h"
+#include "Shared/MobTargetStore.h"
 #include "Shared/SavedWaypoint.h"
 #include "Shared/WaypointLibrary.h"
 #include "Waypoints/NavGeo.h"
@@ -137,6 +138,8 @@ inline const QString kPointHint =
     QStringLiteral("Renvoyez le routage dans Navigation pour voir vent, allure et voiles à chaque point.");
 inline const QString kShadowHint = QStringLiteral("Renvoyez le routage dans Navigation pour voir vent, allure et voiles.");
 
+/** The man-overboard target as the card heads for it: "GOTO" "MOB", as the chart labels it. */
+[[nodiscard]] Target mobTarget(const MobTarget &mob);
 /**
  * The active GOTO waypoint; else point `targetIndex` of the followed route when it lies
  * inside it; else none.

@@ -15,6 +15,7 @@ public:
         : m_log(log)
         , m_level(level)
     {
+        log.outputListeners.push_back([this] { audibleMayHaveChanged(); });
     }
     void play() override
     {
@@ -26,6 +27,7 @@ public:
         if (m_log.sounding == m_level)
             m_log.sounding.reset();
     }
+    [[nodiscard]] bool audible() const override { return !m_log.noOutput; }
 
 private:
     AnchorSoundLog &m_log;

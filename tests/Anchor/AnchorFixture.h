@@ -31,11 +31,21 @@ private:
     QList<QPointer<QTcpSocket>> m_sockets;
 };
 
-/** What the siren played, through its sound interface. */
+/** What the siren played, through its sound interface, and whether this machine has an audio output. */
 struct AnchorSoundLog
 {
     QStringList plays; ///< "alarm" or "warning" for each start
     std::optional<AnchorSiren::Level> sounding;
+    bool noOutput = false;
+    /** One per sound opened: tells it the outputs changed. */
+    std::vector<std::function<void()>> outputListeners;
+    /** The machine's last audio output goes (true) or one is plugged in (false). */
+    void setNoOutput(bool none)
+    {
+        noOutput = none;
+        for (const auto &listener : outputListeners)
+            listener();
+    }
 };
 
 /** The notifications posted and cleared, through their interface. */

@@ -11,31 +11,42 @@
 
 namespace {
 
-/** Sounds that log what they do; `missing` levels do not load. */
+/** Sounds that log what they do; `missing` levels do not load; none is heard while `noOutput`. */
 struct AnchorSoundBench
 {
     struct Sound : AnchorSound
     {
-        Sound(QStringList &log, QString name)
-            : m_log(log)
+        Sound(AnchorSoundBench &bench, QString name)
+            : m_bench(bench)
             , m_name(std::move(name))
         {
+            bench.outputsChanged.push_back([this] { audibleMayHaveChanged(); });
         }
-        void play() override { m_log << QStringLiteral("play ") + m_name; }
-        void stop() override { m_log << QStringLiteral("stop ") + m_name; }
-        QStringList &m_log;
+        void play() override { m_bench.log << QStringLiteral("play ") + m_name; }
+        void stop() override { m_bench.log << QStringLiteral("stop ") + m_name; }
+        [[nodiscard]] bool audible() const override { return !m_bench.noOutput; }
+        AnchorSoundBench &m_bench;
         QString m_name;
     };
+    /** The last output is unplugged (true) or one is plugged in (false). */
+    void setNoOutput(bool none)
+    {
+        noOutput = none;
+        for (const auto &changed : outputsChanged)
+            changed();
+    }
+    QStringList log;
+    QList<AnchorSiren::Level> missing;
+    bool noOutput = false;
+    std::vector<std::function<void()>> outputsChanged;
+    int opens = 0;
     AnchorSiren siren{[this](AnchorSiren::Level level) -> std::unique_ptr<AnchorSound> {
         ++opens;
         if (missing.contains(level))
             return nullptr;
-        return std::make_unique<Sound>(log, level == AnchorSiren::Level::Alarm ? QStringLiteral("alarm")
-                                                                               : QStringLiteral("warning"));
+        return std::make_unique<Sound>(*this, level == AnchorSiren::Level::Alarm ? QStringLiteral("alarm")
+                                                                                 : QStringLiteral("warning"));
     }};
-    QStringList log;
-    QList<AnchorSiren::Level> missing;
-    int opens = 0;
 };
 
 TEST(AnchorSirenTest, LoopsOneLevelAndRestartsOnlyOnAChange)
@@ -60,13 +71,39 @@ TEST(AnchorSirenTest, AMissingSoundIsSilentAndLookedForAgain)
     bench.siren.update(AnchorSiren::Level::Alarm);
     EXPECT_EQ(bench.siren.playing(), AnchorSiren::Level::Alarm);
     EXPECT_TRUE(bench.log.isEmpty());
+    EXPECT_TRUE(bench.siren.unheard()) << "a sound that did not load is heard by nobody";
     bench.siren.update(AnchorSiren::Level::Alarm);
     EXPECT_EQ(bench.opens, 1) << "the same level does nothing";
     bench.missing.clear();
     bench.siren.prepare();
+    EXPECT_TRUE(bench.siren.unheard()) << "loaded ahead, it is not playing yet";
     bench.siren.update(std::nullopt);
+    EXPECT_FALSE(bench.siren.unheard()) << "silence is not an unheard alarm";
     bench.siren.update(AnchorSiren::Level::Alarm);
     EXPECT_TRUE(bench.log.contains(QStringLiteral("play alarm")));
+    EXPECT_FALSE(bench.siren.unheard());
+}
+
+TEST(AnchorSirenTest, AnOutputUnpluggedMakesTheSoundingLevelUnheardAndOnePluggedInClearsIt)
+{
+    AnchorSoundBench bench;
+    int changes = 0;
+    QObject::connect(&bench.siren, &AnchorSiren::unheardChanged, [&] { ++changes; });
+    bench.setNoOutput(true);
+    EXPECT_FALSE(bench.siren.unheard()) << "nothing sounds: nothing to hear";
+    bench.siren.update(AnchorSiren::Level::Warning);
+    EXPECT_TRUE(bench.siren.unheard());
+    EXPECT_TRUE(bench.log.contains(QStringLiteral("play warning"))) << "it plays all the same";
+    bench.siren.update(AnchorSiren::Level::Alarm);
+    EXPECT_TRUE(bench.siren.unheard());
+    EXPECT_EQ(changes, 1) << "a change of level is not a moment of being heard";
+    bench.setNoOutput(false);
+    EXPECT_FALSE(bench.siren.unheard()) << "headphones plugged in";
+    bench.setNoOutput(true);
+    EXPECT_TRUE(bench.siren.unheard());
+    EXPECT_EQ(changes, 3);
+    bench.siren.stop();
+    EXPECT_FALSE(bench.siren.unheard());
 }
 
 TEST(AnchorSirenTest, TheProgramShipsBothSounds)

@@ -7,6 +7,7 @@
 
 #include "Anchor/AnchorAlarmModel.h"
 #include "Anchor/AnchorPanelModel.h"
+#include "Anchor/AnchorSiren.h"
 #include "Anchor/AnchorText.h"
 #include "Anchor/AnchorWatchRules.h"
 #include "Design/PLPalette.h"
@@ -118,6 +119,22 @@ private:
     TestQuick::SteppedAnimationDriver m_driver;
 };
 
+/** A sound on a machine whose audio output comes and goes with `heard`. */
+class AnchorViewSound : public AnchorSound
+{
+public:
+    explicit AnchorViewSound(std::vector<AnchorViewSound *> &all) { all.push_back(this); }
+    void play() override {}
+    void stop() override {}
+    [[nodiscard]] bool audible() const override { return heard; }
+    void setHeard(bool on)
+    {
+        heard = on;
+        audibleMayHaveChanged();
+    }
+    bool heard = false;
+};
+
 /** A watch of the selected vessel shown from its cache, without a server: its state is the one written. */
 class AnchorViewsTest : public ::testing::TestWithParam<TestQuick::ThemeCase>
 {
@@ -130,10 +147,11 @@ protected:
     }
     void TearDown() override { ThemeStore::shared().setPreference(ThemeStore::Preference::Light); }
 
-    std::unique_ptr<AnchorWatch> makeWatch()
+    std::unique_ptr<AnchorWatch> makeWatch(AnchorSiren *siren = nullptr)
     {
         AnchorWatch::Services services;
         services.clock = &Clock::shared();
+        services.siren = siren;
         services.selectedVesselId = [] { return std::optional<QString>(kViewVessel); };
         services.boat = [this] { return boat; }; // no date: the position is shown, no fix is taken
         services.cacheFolder = folder.path();
@@ -408,6 +426,42 @@ TEST_P(AnchorViewsTest, AFirstArmingsJournalStatisticsAndLegendEachKeepTheirPlac
         EXPECT_EQ(swatches[i]->property("color").value<QColor>(), expected) << segments[i].color.toStdString();
     }
     host.screenshot(u"panel-first-arming-"_s + ThemeStore::rawValue(GetParam().preference));
+}
+
+TEST_P(AnchorViewsTest, AnAlarmWithoutAudioOutputSaysSoundUnavailableInTheThemesDangerTone)
+{
+    const PLPalette palette = PLPalette::resolve(GetParam().theme);
+    const double now = double(Clock::shared().epochMs());
+    AnchorWatch::saveCache(folder.path(), armedView(AnchorAlarm{AnchorAlarmKind::Outside, now - 125'000, 46.6, 31.2}, 46.6),
+                           kViewVessel);
+    std::vector<AnchorViewSound *> sounds;
+    AnchorSiren siren([&sounds](AnchorSiren::Level) { return std::make_unique<AnchorViewSound>(sounds); });
+    auto watch = makeWatch(&siren);
+    watch->start();
+    ASSERT_TRUE(watch->showsAlarmOverlay());
+    ASSERT_TRUE(watch->soundUnavailable());
+    AnchorAlarmModel alarm(*watch);
+    TestQuick::ThemedScene scene;
+    scene.setUp(GetParam().preference);
+    // laid over the whole shell: the program's window
+    ASSERT_TRUE(scene.open(QUrl(u"qrc:/PelorinLink/Anchor/qml/AnchorAlarmView.qml"_s), QSize(1280, 800),
+                           {{u"model"_s, QVariant::fromValue(&alarm)}}));
+
+    QQuickItem *badge = scene.item(u"anchorAlarmSound"_s);
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(scene.text(u"anchorAlarmSoundText"_s), u"Son indisponible"_s);
+    EXPECT_EQ(badge->property("color").value<QColor>(), palette.danger);
+    EXPECT_EQ(scene.item(u"anchorAlarmSoundText"_s)->property("color").value<QColor>(), palette.onBrand);
+    QQuickItem *card = scene.item(u"anchorAlarmCard"_s);
+    const QRectF inCard = badge->mapRectToItem(card, QRectF(0, 0, badge->width(), badge->height()));
+    EXPECT_TRUE(QRectF(0, 0, card->width(), card->height()).contains(inCard)) << "inside the card";
+    scene.screenshot(u"anchor"_s, u"alarm-unheard"_s);
+
+    ASSERT_EQ(sounds.size(), 1U);
+    sounds.front()->setHeard(true);
+    EXPECT_FALSE(scene.item(u"anchorAlarmSound"_s)) << "an output plugged in: the alarm is heard again";
+    scene.close();
+    scene.tearDown();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, AnchorViewsTest, TestQuick::kThemes, TestQuick::themeName);

@@ -1,6 +1,7 @@
 #include "AnchorFixture.h"
 
 #include "Anchor/AnchorAPI.h"
+#include "Anchor/AnchorAlarmModel.h"
 #include "Anchor/AnchorText.h"
 #include "Shared/CacheFile.h"
 
@@ -8,6 +9,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
+#include <QtTest/QSignalSpy>
 
 namespace {
 
@@ -58,6 +60,55 @@ TEST_F(AnchorWatchTest, ArmedWatchRaisesTheOutsideAlarmFromLocalFixesAndNotifies
     EXPECT_FALSE(notifications.shown) << "the end of the alarm withdraws its notification";
 }
 
+
+TEST_F(AnchorWatchTest, AnAlarmNobodyCanHearSaysSoOnScreenAndInANotificationEvenWhileActive)
+{
+    const QString title = QStringLiteral("Alarme de mouillage · Sortie du cercle de mouillage | ");
+    const QString plain = title + QStringLiteral("Bateau à 31 m de l’ancre");
+    const QString unheard = plain + QStringLiteral(". Son indisponible sur cet ordinateur : surveillez l’écran.");
+    appActive = true;
+    sounds.setNoOutput(true);
+    auto watch = makeWatch();
+    AnchorAlarmModel alarm(*watch);
+    placeBoat(kFixtureAnchor, 0, 5);
+    arm(*watch, kFixtureAnchor, 20);
+    step(*watch, 2);
+    EXPECT_FALSE(watch->soundUnavailable()) << "nothing to sound inside the circle";
+    EXPECT_EQ(alarm.soundText(), QString());
+
+    QSignalSpy unavailable(watch.get(), &AnchorWatch::soundUnavailableChanged);
+    placeBoat(kFixtureAnchor, 0, 30);
+    step(*watch, 1);
+    placeBoat(kFixtureAnchor, 0, 31);
+    step(*watch, 1);
+    ASSERT_TRUE(watch->evaluation()->alarm);
+    EXPECT_EQ(sounds.sounding, AnchorSiren::Level::Alarm) << "the siren is never held back";
+    EXPECT_TRUE(watch->soundUnavailable());
+    EXPECT_EQ(unavailable.count(), 1);
+    EXPECT_EQ(alarm.soundText(), QStringLiteral("Son indisponible"));
+    EXPECT_EQ(watch->statusTextValue(), QStringLiteral("31 / 20 m · Sortie du cercle de mouillage · son indisponible"));
+    EXPECT_EQ(notifications.posted, QStringList{unheard}) << "posted although the program is in front";
+    EXPECT_EQ(notifications.criticals, QList<bool>{true});
+    step(*watch, 3);
+    EXPECT_EQ(notifications.posted.size(), 1) << "once";
+
+    sounds.setNoOutput(false);
+    EXPECT_FALSE(watch->soundUnavailable()) << "headphones plugged in";
+    EXPECT_EQ(alarm.soundText(), QString());
+    EXPECT_EQ(notifications.posted.last(), plain) << "the same key, no longer saying it cannot be heard";
+    sounds.setNoOutput(true);
+    EXPECT_TRUE(watch->soundUnavailable());
+    EXPECT_EQ(notifications.posted.last(), unheard);
+    EXPECT_EQ(notifications.posted.size(), 3);
+    EXPECT_EQ(sounds.plays, QStringList{QStringLiteral("alarm")}) << "the siren loops on, never restarted";
+
+    watch->silence();
+    EXPECT_FALSE(watch->soundUnavailable()) << "silenced: nothing should be heard";
+    EXPECT_TRUE(watch->statusTextValue().endsWith(QStringLiteral(" · son coupé")));
+    placeBoat(kFixtureAnchor, 0, 5);
+    step(*watch, 1);
+    EXPECT_FALSE(notifications.shown);
+}
 TEST_F(AnchorWatchTest, CacheIsPrivateUnderItsFolderWithASafeName)
 {
     const QString folderPath = folder.filePath(QStringLiteral("anchor"));

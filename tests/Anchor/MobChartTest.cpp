@@ -95,6 +95,49 @@ protected:
     int flushes = 0;
 };
 
+TEST_F(MobChartTest, TheAlertsTargetIsThePointTheChartCallsGotoMobUntilTheRecovery)
+{
+    MobTargetStore store;
+    target = &store;
+    weather.current = DriftVector{1, 90, u"Courant météo · TEST"_s, double(time.clock().epochMs()) + 86'400'000.0};
+    auto journal = makeJournal();
+    MobTestChart chart;
+    auto button = makeButton(*journal);
+    button->setEngine(&chart.engine);
+    EXPECT_FALSE(store.target());
+
+    raise(*journal);
+    ASSERT_TRUE(store.target());
+    // the estimate the chart last drew, labelled "Position estimée · GOTO MOB"
+    const auto labelled = [&]() -> std::optional<MobTarget> {
+        TestAsync::spin();
+        for (auto it = chart.calls.rbegin(); it != chart.calls.rend(); ++it) {
+            const JSONValue *args = it->second["arguments"] ? it->second["arguments"] : &it->second;
+            if (!(*args)["id"] || (*args)["id"]->asString() != u"mob-active"_s || !(*args)["data"])
+                continue;
+            for (const JSONValue &feature : *(*(*args)["data"])["features"]->asArray()) {
+                if ((*feature["properties"])["id"]->asString() != u"estimate"_s)
+                    continue;
+                const JSONValue::Array &at = *(*feature["geometry"])["coordinates"]->asArray();
+                return MobTarget{at[1].asDouble().value_or(0), at[0].asDouble().value_or(0)};
+            }
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(labelled());
+    EXPECT_NEAR(store.target()->lat, labelled()->lat, 1e-9) << "one point: the chart's GOTO MOB";
+    EXPECT_NEAR(store.target()->lng, labelled()->lng, 1e-9);
+
+    const MobTarget first = *store.target();
+    step(*journal, 60);
+    ASSERT_TRUE(store.target());
+    EXPECT_GT(store.target()->lng, first.lng) << "it drifts east with the current";
+
+    journal->close(false);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !journal->busy() && !journal->activeMob(); }));
+    EXPECT_FALSE(store.target()) << "recovered: the boat's own target comes back";
+}
+
 TEST_F(MobChartTest, TheButtonDrawsTheAlertAndLetsGoOfTheChart)
 {
     auto journal = makeJournal();

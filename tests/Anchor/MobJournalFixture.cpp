@@ -33,6 +33,7 @@ std::unique_ptr<MobJournal> MobJournalFixture::makeJournal()
         co_return answer;
     };
     services.outboxFolder = folder.filePath(QStringLiteral("logbook-outbox"));
+    services.target = target;
     return std::make_unique<MobJournal>(std::move(services));
 }
 

@@ -2,6 +2,7 @@
 
 #include "Anchor/MobJournal.h"
 #include "Core/APIClient.h"
+#include "Shared/MobTargetStore.h"
 
 #include "Support/DevServer.h"
 #include "Support/TestAsync.h"
@@ -51,4 +52,6 @@ protected:
     MobWeather::Vectors weather;
     int weatherCalls = 0;
     QTemporaryDir folder;
+    /** Where the journals publish the alert's target; none when null. */
+    MobTargetStore *target = nullptr;
 };

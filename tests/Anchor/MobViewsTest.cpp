@@ -18,6 +18,8 @@
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QTest>
 
+#include <algorithm>
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -269,5 +271,59 @@ TEST_P(MobViewsThemeTest, ButtonBannerAndDrawerInTheThemesColours)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MobViewsThemeTest, TestQuick::kThemes, TestQuick::themeName);
+
+using MobRecoveryViewTest = MobJournalFixture;
+
+TEST_F(MobRecoveryViewTest, RecoveredAsksFirstAndOnlyTheConfirmationEndsTheAlert)
+{
+    boat.lat = 47.5;
+    boat.lon = -3.2;
+    auto journal = makeJournal();
+    journal->start();
+    MobButtonModel model({*journal, time.clock(), [] { return std::optional(AnchorPoint{47.5005, -3.2}); }, {}});
+    MobViewScene scene(kMobButtonScene, {{u"buttonModel"_s, QVariant::fromValue(&model)}}, {1280, 800});
+    journal->trigger();
+    step(*journal, 2);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !journal->busy() && journal->activeMob(); }));
+    TestAsync::spin();
+    const auto find = [&](const QString &name) { return TestQuick::findItem(scene.window->contentItem(), name, true); };
+    const auto click = [&](QQuickItem *target) {
+        ASSERT_TRUE(target && target->isEnabled());
+        QTest::mouseClick(scene.window.get(), Qt::LeftButton, {},
+                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+        TestAsync::spin();
+    };
+    const auto press = [&](const QString &button) {
+        QQuickItem *dialog = find(u"mobRecoveryConfirm"_s);
+        ASSERT_NE(dialog, nullptr);
+        QQuickItem *target = TestQuick::findItem(dialog, button);
+        ASSERT_NE(target, nullptr) << qPrintable(button);
+        QMetaObject::invokeMethod(target, "clicked");
+        TestAsync::spin();
+    };
+    MobBannerModel &banner = *model.banner();
+
+    click(find(u"mobRecoveredButton"_s));
+    EXPECT_TRUE(banner.confirmsRecovery());
+    EXPECT_TRUE(journal->activeMob()) << "one click does not end the alert";
+    QQuickItem *dialog = find(u"mobRecoveryConfirm"_s);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->property("title").toString(), u"Personne récupérée ?"_s);
+    EXPECT_EQ(dialog->property("confirmTitle").toString(), u"Récupéré"_s);
+    EXPECT_EQ(dialog->property("cancelTitle").toString(), u"Annuler"_s);
+
+    press(u"cancelButton"_s);
+    EXPECT_FALSE(banner.confirmsRecovery());
+    step(*journal, 1);
+    EXPECT_TRUE(journal->activeMob()) << "cancelled: the alert goes on";
+
+    click(find(u"mobRecoveredButton"_s));
+    press(u"confirmButton"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !journal->busy() && !journal->activeMob(); }));
+    EXPECT_FALSE(banner.confirmsRecovery());
+    const auto &entries = journal->entries();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const MobJournalEntry &e) { return e.action == u"mob_recovered"_s; }))
+        << "ended as a recovery, not a false alarm";
+}
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Kpis/UiStateSync.h"
 #include "NMEA/Parser/NMEA0183Parser.h"
 #include "NMEA/Store/BoatDataStore.h"
+#include "Shared/MobTargetStore.h"
 #include "Shared/NavDataStore.h"
 #include "Shared/PreferencesStore.h"
 #include "Shared/TelemetryStore.h"
@@ -49,6 +50,7 @@ struct KpiEngineStores
     NavDataStore nav{{client, time.clock(), [] { return std::optional<QString>(); }, folder.filePath(QStringLiteral("nav"))}};
     UiStateSync uiState{{client, time.clock(), folder.filePath(QStringLiteral("ui"))}};
     std::optional<QString> selected;
+    MobTargetStore mob;
     KpiEngine engine{{&telemetry, &local, &nav, &preferences, &history, &polar, &uiState, &time.clock(),
-                      [this] { return selected; }}};
+                      [this] { return selected; }, &mob}};
 };

@@ -181,6 +181,28 @@ TEST(KpiEngineTarget, NoArrivalTimeWithoutSpeedMadeGoodAboveFiveHundredths)
 
 class KpiEngineStoresTest : public ::testing::Test, protected KpiEngineStores {};
 
+TEST_F(KpiEngineStoresTest, AManOverboardTargetOutranksTheGotoWhileTheAlertLasts)
+{
+    ASSERT_TRUE(nav.updateLibrary([](WaypointLibrary &library) { library.waypoints.push_back(engineWaypoint("Port", 46.5, -2.5)); }));
+    feed({"$GPRMC,120000,A,4700.000,N,00300.000,W,6.0,0.0,200624,,,A"});
+    ASSERT_TRUE(engine.waypointTarget());
+    ASSERT_EQ(engine.waypointTarget()->name, u"Port");
+
+    mob.setTarget(MobTarget{47.1, -3.0});
+    const auto target = engine.waypointTarget();
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->name, u"MOB");
+    const auto navigation = engine.waypoint();
+    ASSERT_TRUE(navigation);
+    EXPECT_EQ(navigation->name, u"MOB");
+    EXPECT_NEAR(navigation->distanceNm, 6, 0.05);
+    EXPECT_NEAR(navigation->bearing, 0, 0.5);
+
+    mob.setTarget(std::nullopt);
+    ASSERT_TRUE(engine.waypointTarget());
+    EXPECT_EQ(engine.waypointTarget()->name, u"Port") << "the GOTO comes back after the recovery";
+}
+
 TEST_F(KpiEngineStoresTest, ActivationStartsTheServicesOncePerVessel)
 {
     selected = QStringLiteral("v1");

@@ -3,6 +3,7 @@
 // menu, the editor sheet and the picking reminder, the 30 s timeline, and damaged routes.
 #include "NavLayerFixture.h"
 
+#include "Shared/MobTargetStore.h"
 #include "Waypoints/NavigationTargetBarModel.h"
 #include "Waypoints/RouteTexts.h"
 
@@ -22,7 +23,7 @@ protected:
     NavigationTargetBarModelTest()
     {
         bar = std::make_unique<NavigationTargetBarModel>(NavigationTargetBarModel::Services{
-            *store, *routes, *layer, Clock::shared(), [this] { return boat; }, [this] { return metricKeys; }});
+            *store, *routes, *layer, Clock::shared(), [this] { return boat; }, [this] { return metricKeys; }, &mob});
     }
     ~NavigationTargetBarModelTest() override { bar.reset(); }
 
@@ -48,6 +49,7 @@ protected:
     }
 
     std::optional<JSONValue> metricKeys;
+    MobTargetStore mob;
     std::unique_ptr<NavigationTargetBarModel> bar;
 };
 
@@ -87,6 +89,36 @@ TEST_F(NavigationTargetBarModelTest, GotoHidesTheFollowedRoutesPointUntilStopped
     bar->targetAction();
     EXPECT_FALSE(store->activeWaypointId());
     EXPECT_EQ(target().value(u"caption"_s), u"Point visé"_s);
+}
+
+TEST_F(NavigationTargetBarModelTest, AManOverboardTargetOutranksTheGotoAndTheRouteUntilItClears)
+{
+    store->sendRoute(eastboundRoute(u"r"_s, 3));
+    routes->setSelectedRouteId(u"r"_s);
+    addWaypoint(u"w"_s, 47.5, -4, true);
+    boat.lat = 47;
+    boat.lon = -4;
+    bar->refreshBoat();
+    ASSERT_EQ(target().value(u"name"_s), u"Point w"_s);
+
+    QSignalSpy changed(bar.get(), &NavigationTargetBarModel::targetChanged);
+    mob.setTarget(MobTarget{47.1, -4});
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(target().value(u"caption"_s), u"GOTO"_s);
+    EXPECT_EQ(target().value(u"name"_s), u"MOB"_s) << "as the chart says: GOTO MOB";
+    EXPECT_EQ(target().value(u"routeName"_s), QString());
+    EXPECT_EQ(readings().left(23), u"BRG=000° | DTW=6.0 NM |"_s);
+    EXPECT_EQ(target().value(u"actionLabel"_s), QString()) << "no button: the alert's end clears it";
+    bar->targetAction();
+    EXPECT_EQ(store->activeWaypointId(), u"w"_s) << "the GOTO waits under the alert";
+    EXPECT_EQ(target().value(u"name"_s), u"MOB"_s);
+
+    mob.setTarget(MobTarget{47.2, -4}); // the drift moves it
+    EXPECT_EQ(readings().left(24), u"BRG=000° | DTW=12.0 NM |"_s);
+
+    mob.setTarget(std::nullopt); // recovered
+    EXPECT_EQ(target().value(u"name"_s), u"Point w"_s) << "the GOTO comes back";
+    EXPECT_EQ(target().value(u"actionLabel"_s), u"Arrêter le GOTO"_s);
 }
 
 TEST_F(NavigationTargetBarModelTest, NextPointStopsAtTheLastPoint)

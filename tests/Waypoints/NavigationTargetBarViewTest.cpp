@@ -5,6 +5,7 @@
 #include "NavLayerFixture.h"
 
 #include "Design/PLPalette.h"
+#include "Shared/MobTargetStore.h"
 #include "Waypoints/NavStyle.h"
 #include "Waypoints/NavigationTargetBarModel.h"
 
@@ -23,7 +24,8 @@ protected:
     NavigationTargetBarViewTest()
     {
         bar = std::make_unique<NavigationTargetBarModel>(NavigationTargetBarModel::Services{
-            *store, *routes, *layer, Clock::shared(), [this] { return boat; }, [] { return std::optional<JSONValue>(); }});
+            *store, *routes, *layer, Clock::shared(), [this] { return boat; }, [] { return std::optional<JSONValue>(); },
+            &mob});
     }
     ~NavigationTargetBarViewTest() override { bar.reset(); }
     void SetUp() override { m_scene.setUp(GetParam().preference); }
@@ -60,6 +62,7 @@ protected:
     }
 
     TestQuick::ThemedScene m_scene;
+    MobTargetStore mob;
     std::unique_ptr<NavigationTargetBarModel> bar;
 };
 
@@ -185,6 +188,27 @@ TEST_P(NavigationTargetBarViewTest, LongPressMenuHidesTheZoneActionAtThirtyZones
     m_scene.click(item(u"longPressNewWaypoint"_s));
     EXPECT_FALSE(layer->longPress());
     EXPECT_EQ(text(u"sheetTitle"_s), u"Nouveau waypoint"_s);
+}
+
+TEST_P(NavigationTargetBarViewTest, AManOverboardAlertShowsGotoMobWithoutAButtonThenTheGotoComesBack)
+{
+    const auto closeWindow = qScopeGuard([this] { m_scene.close(); });
+    boat.lat = 47.2;
+    boat.lon = -3.9;
+    addWaypoint(u"w"_s, 47.5, -4, true);
+    QQuickItem *view = openBar();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(text(u"targetName"_s), u"Point w"_s);
+
+    mob.setTarget(MobTarget{47.21, -3.9});
+    EXPECT_EQ(text(u"targetCaption"_s), u"GOTO"_s);
+    EXPECT_EQ(text(u"targetName"_s), u"MOB"_s);
+    EXPECT_EQ(item(u"targetAction"_s), nullptr) << "nothing in the bar ends the alert's target";
+    screenshot(u"mob"_s);
+
+    mob.setTarget(std::nullopt);
+    EXPECT_EQ(text(u"targetName"_s), u"Point w"_s);
+    EXPECT_NE(item(u"targetAction"_s), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, NavigationTargetBarViewTest, TestQuick::kThemes, TestQuick::themeName);

@@ -6,7 +6,8 @@ import PelorinLink.Anchor
 
 // The full-screen anchor alarm: a breathing red veil over everything and one card saying
 // what happened, the figure that matters, since when, and what to do. Its colours are the
-// same in every theme; with reduced motion nothing breathes.
+// same in every theme, but for the "Son indisponible" badge in the theme's danger tone; with
+// reduced motion nothing breathes.
 Item {
     id: root
 
@@ -189,6 +190,38 @@ Item {
                 textFormat: Text.PlainText
                 font: Theme.ui(11, Font.Normal)
                 color: Qt.rgba(1, 1, 1, 0.6)
+            }
+            // the siren plays to nobody: the screen is all that is left, so it says so in the
+            // theme's danger tone (a red in night red too)
+            Rectangle {
+                objectName: "anchorAlarmSound"
+                visible: root.model.soundText.length > 0
+                Layout.alignment: Qt.AlignHCenter
+                implicitWidth: soundRow.implicitWidth + 24
+                implicitHeight: soundRow.implicitHeight + 12
+                radius: height / 2
+                color: Theme.palette.danger
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: root.model.soundText
+                Row {
+                    id: soundRow
+                    anchors.centerIn: parent
+                    spacing: 6
+                    PLSymbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "exclamationmark.triangle.fill"
+                        size: 14
+                        color: Theme.palette.onBrand
+                    }
+                    Text {
+                        objectName: "anchorAlarmSoundText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.model.soundText
+                        textFormat: Text.PlainText
+                        font: Theme.ui(14, Font.Bold)
+                        color: Theme.palette.onBrand
+                    }
+                }
             }
             ColumnLayout {
                 Layout.fillWidth: true

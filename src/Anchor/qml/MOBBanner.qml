@@ -249,4 +249,18 @@ Rectangle {
             Item { implicitHeight: 8 }
         }
     }
+
+    // "Récupéré" ends the alert: asked first, as lifting the anchor is
+    PLConfirmSheet {
+        objectName: "mobRecoverySheet"
+        dialogName: "mobRecoveryConfirm"
+        isPresented: root.model.confirmsRecovery
+        title: "Personne récupérée ?"
+        message: "L’alerte se termine et la récupération est notée au livre de bord."
+        confirmTitle: "Récupéré"
+        confirmTone: PLTone.Brand
+        cancelTitle: "Annuler"
+        onConfirmed: root.model.confirmRecovery()
+        onDismissed: root.model.cancelRecovery()
+    }
 }

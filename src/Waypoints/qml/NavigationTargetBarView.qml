@@ -244,6 +244,7 @@ Item {
                 }
                 SymbolButton {
                     objectName: "targetAction"
+                    visible: (targetCard.card.actionLabel || "").length > 0
                     anchors.verticalCenter: parent.verticalCenter
                     systemImage: targetCard.card.actionImage || ""
                     text: targetCard.card.actionLabel || ""
