@@ -13,7 +13,20 @@
 
 namespace {
 
-using AnchorCommandsFileTest = AnchorFixture;
+class AnchorCommandsFileTest : public AnchorFixture
+{
+protected:
+    /** Starts the watch and arms it at the fixture's anchor with the server out of reach: the start waits. */
+    void armOffline(AnchorWatch &watch)
+    {
+        watch.start();
+        placeBoat(kFixtureAnchor, 0, 5);
+        proxy.setUp(false);
+        watch.placeAnchor(kFixtureAnchor);
+        watch.arm();
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch.busy(); }));
+    }
+};
 
 constexpr auto kCommandsOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                  | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
@@ -22,12 +35,7 @@ TEST_F(AnchorCommandsFileTest, AStartWaitsInTheAccountsPrivateFolder)
 {
     const QString anchorFolder = folder.filePath(QStringLiteral("anchor"));
     auto watch = makeWatch();
-    watch->start();
-    placeBoat(kFixtureAnchor, 0, 5);
-    proxy.setUp(false);
-    watch->placeAnchor(kFixtureAnchor);
-    watch->arm();
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->busy(); }));
+    ASSERT_NO_FATAL_FAILURE(armOffline(*watch));
 
     const QString path = AnchorWatch::commandsPath(anchorFolder, user.id, *selected);
     EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(anchorFolder).filePath(AtomicFile::safeName(user.id)));
@@ -83,12 +91,7 @@ TEST_F(AnchorCommandsFileTest, AStartTheDiskRefusesIsSaidKeptAndWrittenAgain)
     ASSERT_TRUE(AtomicFile::write(accountFolder, "in the way"));
 
     auto watch = makeWatch();
-    watch->start();
-    placeBoat(kFixtureAnchor, 0, 5);
-    proxy.setUp(false);
-    watch->placeAnchor(kFixtureAnchor);
-    watch->arm();
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->busy(); }));
+    ASSERT_NO_FATAL_FAILURE(armOffline(*watch));
     EXPECT_TRUE(watch->watch()) << "the watch runs on board all the same";
     EXPECT_EQ(watch->errorText(), QString::fromUtf16(AnchorWatch::kCommandSaveFailedText));
     ASSERT_EQ(watch->waitingCommands().size(), 1u) << "kept in memory";
