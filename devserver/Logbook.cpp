@@ -160,6 +160,12 @@ NavigationInput readNavigation(const Json::Value &body)
     return input;
 }
 
+/** A one-line text of an entry or a sheet under the one text rule of stored texts; a 400 naming it otherwise. */
+void requireShowableField(const std::string &text, const std::string &key)
+{
+    Text::requireShowableText(text, "Le champ « " + key + " » contient des caractères non autorisés.");
+}
+
 /** The draft keys of a create or update body, checked. */
 struct EntryFields
 {
@@ -190,6 +196,7 @@ EntryFields readEntry(const Json::Value &body)
     if (!isOneOf(fields.category, kCategories))
         throw invalidEntry("category");
     fields.action = Json::text(body, "action");
+    requireShowableField(fields.action, "action");
     const auto occurredAt = Json::optionalInteger(body, "occurredAt");
     if (!occurredAt)
         throw HttpError::badRequest("Champ manquant : occurredAt.");
@@ -389,6 +396,9 @@ Json::Value readSheet(const Json::Value &body)
     Json::Value sheet = Json::Value::object();
     for (const char *key : {"departurePort", "destination", "skipper", "notes"})
         sheet[key] = Json::optionalText(body, key).value_or("");
+    // the notes are the sheet's one text of several lines
+    for (const char *key : {"departurePort", "destination", "skipper"})
+        requireShowableField(sheet[key].get_ref<const std::string &>(), key);
     Json::Value crew = Json::Value::array();
     if (const auto it = body.find("crew"); it != body.end() && !it->is_null()) {
         if (!it->is_array())
@@ -396,7 +406,11 @@ Json::Value readSheet(const Json::Value &body)
         for (const Json::Value &member : *it) {
             if (!member.is_object())
                 throw HttpError::badRequest("Champ « crew » invalide.");
-            crew.push_back({{"name", Json::text(member, "name")}, {"role", Json::text(member, "role")}});
+            const std::string name = Json::text(member, "name");
+            const std::string role = Json::text(member, "role");
+            requireShowableField(name, "crew.name");
+            requireShowableField(role, "crew.role");
+            crew.push_back({{"name", name}, {"role", role}});
         }
     }
     sheet["crew"] = std::move(crew);
@@ -485,8 +499,9 @@ Json::Value Logbook::createEntry(Database &db, const std::string &vesselId, cons
     const EntryFields fields = readEntry(body);
     return db.transaction([&] {
         if (const auto existing = db.queryOne("SELECT vessel_id FROM logbook_entries WHERE id = ?", {id})) {
+            // another vessel's entry is as unknown here as any other id: its existence is not told
             if (existing->text(0) != vesselId)
-                throw HttpError::conflict("Cet identifiant d'entrée est déjà utilisé.");
+                throw entryNotFound();
             created = false;
             return entryJson(*entryRow(db, vesselId, id));
         }
@@ -640,10 +655,15 @@ Json::Value Logbook::profile(Database &db, const std::string &vesselId)
 Json::Value Logbook::putProfile(Database &db, const std::string &vesselId, const Json::Value &body)
 {
     Json::Value stored = emptyProfile();
-    for (const char *key : {"name", "registration", "callSign", "homePort", "flag", "vesselType", "lengthM"})
-        stored[key] = Json::optionalText(body, key).value_or("");
-    if (const auto mmsi = Json::optionalText(body, "mmsi"))
+    for (const char *key : {"name", "registration", "callSign", "homePort", "flag", "vesselType", "lengthM"}) {
+        const std::string text = Json::optionalText(body, key).value_or("");
+        requireShowableField(text, key);
+        stored[key] = text;
+    }
+    if (const auto mmsi = Json::optionalText(body, "mmsi")) {
+        requireShowableField(*mmsi, "mmsi");
         stored["mmsi"] = *mmsi;
+    }
     db.execute("INSERT INTO logbook_profiles (vessel_id, profile) VALUES (?, ?) "
                "ON CONFLICT (vessel_id) DO UPDATE SET profile = excluded.profile",
                {vesselId, Json::write(stored)});

@@ -112,8 +112,74 @@ TEST_F(LogbookEndpointTest, AnEntryIsStoredOncePerClientId)
                                                     {QStringLiteral("name"), QStringLiteral("Deuxième")}});
     const ApiReply me = call("GET", QStringLiteral("/api/v1/auth/me"));
     const QString second = me.json()[u"user"].toObject()[u"vessels"].toArray().last().toObject()[u"id"].toString();
-    EXPECT_EQ(call("POST", entries(second), kLogbookEntry).status, 409);
+    const ApiReply elsewhere = call("POST", entries(second), kLogbookEntry);
+    EXPECT_EQ(elsewhere.status, 404) << "another vessel's id is told apart from no unknown one";
+    EXPECT_EQ(elsewhere.json()[u"error"].toString(), u"Entrée introuvable."_qs);
 }
+
+namespace {
+
+/** A stored text of the logbook: where it is sent, the body with TEXT where the text goes, the field named. */
+struct LogbookTextCase
+{
+    std::string name;
+    QByteArray method;
+    QString path;
+    QByteArray body;
+    QString field;
+    friend void PrintTo(const LogbookTextCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class LogbookTextRuleTest : public LogbookEndpointTest, public ::testing::WithParamInterface<LogbookTextCase>
+{
+};
+
+} // namespace
+
+TEST_P(LogbookTextRuleTest, AStoredTextKeepsTheOneTextRule)
+{
+    const LogbookTextCase &row = GetParam();
+    const QString path = u"/api/v1/vessels/"_qs + vessel + row.path;
+    const auto send = [&](const QByteArray &text) {
+        QByteArray body = row.body;
+        return call(row.method, path, body.replace("TEXT", text));
+    };
+    // JSON escapes: the server reads the characters themselves
+    for (const QByteArray &text : {QByteArray(R"(Hou\u0000at)"), QByteArray(R"(Hou\nat)"), QByteArray(R"(Hou\u202eat)"),
+                                   QByteArray(R"(Hou\u2028at)"), QByteArray(R"(\ufeffHouat)"), QByteArray(R"(\u200b)"),
+                                   QByteArray(R"(Hou\u2066at)")}) {
+        const ApiReply refused = send(text);
+        EXPECT_EQ(refused.status, 400) << text.constData();
+        EXPECT_EQ(refused.json()[u"error"].toString(),
+                  u"Le champ « "_qs + row.field + u" » contient des caractères non autorisés."_qs)
+            << text.constData();
+    }
+    const ApiReply kept = send("Port-Tudy, Groix");
+    EXPECT_LT(kept.status, 300) << kept.body.constData();
+    EXPECT_TRUE(kept.body.contains("Port-Tudy, Groix"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, LogbookTextRuleTest,
+    ::testing::Values(
+        LogbookTextCase{"ProfileName", "PUT", u"/logbook/profile"_qs, R"({"name":"TEXT"})", u"name"_qs},
+        LogbookTextCase{"ProfileHomePort", "PUT", u"/logbook/profile"_qs, R"({"name":"Noroît","homePort":"TEXT"})",
+                        u"homePort"_qs},
+        LogbookTextCase{"ProfileMmsi", "PUT", u"/logbook/profile"_qs, R"({"mmsi":"TEXT"})", u"mmsi"_qs},
+        LogbookTextCase{"VoyageSkipper", "PUT", u"/logbook/voyage?scope=day:x"_qs, R"({"skipper":"TEXT"})",
+                        u"skipper"_qs},
+        LogbookTextCase{"VoyageDeparture", "PUT", u"/logbook/voyage?scope=day:x"_qs, R"({"departurePort":"TEXT"})",
+                        u"departurePort"_qs},
+        LogbookTextCase{"VoyageDestination", "PUT", u"/logbook/voyage?scope=day:x"_qs, R"({"destination":"TEXT"})",
+                        u"destination"_qs},
+        LogbookTextCase{"CrewName", "PUT", u"/logbook/voyage?scope=day:x"_qs,
+                        R"({"crew":[{"name":"TEXT","role":"Équipière"}]})", u"crew.name"_qs},
+        LogbookTextCase{"CrewRole", "PUT", u"/logbook/voyage?scope=day:x"_qs, R"({"crew":[{"name":"Anne","role":"TEXT"}]})",
+                        u"crew.role"_qs},
+        LogbookTextCase{"EntryAction", "POST", u"/logbook/entries"_qs,
+                        R"({"id":"e-9","category":"engine","action":"TEXT","occurredAt":1000,"note":"","details":{}})",
+                        u"action"_qs}),
+    [](const auto &info) { return info.param.name; });
 
 TEST_F(LogbookEndpointTest, TheListingHoldsTheWindowAndArchivedEntriesOnlyWhenAsked)
 {
