@@ -4,6 +4,9 @@
 #include "Routing/RoutingCompaction.h"
 #include "Routing/RoutingWire.h"
 
+#include <algorithm>
+#include <iterator>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -39,9 +42,15 @@ QString savedRoutePath(const QString &id)
 
 namespace RoutingService {
 
-SavedRoutesResponse SavedRoutesResponse::decode(const JSONDecode::Object &o)
+SavedRouteSummary SavedRouteSummary::decode(const JSONDecode::Object &o)
 {
-    return {o.required<std::vector<RtSavedRoute>>("routes")};
+    return {o.required<QString>("id"), o.required<QString>("name"), o.required<double>("createdAt"),
+            o.required<double>("updatedAt")};
+}
+
+SavedRoutesPage SavedRoutesPage::decode(const JSONDecode::Object &o)
+{
+    return {o.required<std::vector<SavedRouteSummary>>("routes"), o.optional<QString>("nextCursor")};
 }
 
 SavedRouteResponse SavedRouteResponse::decode(const JSONDecode::Object &o)
@@ -54,11 +63,56 @@ QByteArray savedRouteBody(const std::optional<QString> &name, const RoutingReque
     return RoutingWire::encode(SavedRouteCreation{name, request, result});
 }
 
+QCoro::Task<std::vector<RtSavedRoute>> savedRoutes(APIClient &api, std::vector<RtSavedRoute> held, CancelToken cancel)
+{
+    std::vector<SavedRouteSummary> summaries;
+    std::optional<QString> cursor;
+    do {
+        APIClient::Query query;
+        if (cursor)
+            query.append({u"after"_s, *cursor});
+        SavedRoutesPage page = co_await api.get<SavedRoutesPage>(kSavedRoutesPath, query, kSavedRoutesTimeout, cancel);
+        // a cursor that does not move on would ask for the same page for ever
+        if (page.nextCursor && page.nextCursor == cursor)
+            throw APIError::decoding(u"the saved routings' next page is the same page"_s);
+        std::move(page.routes.begin(), page.routes.end(), std::back_inserter(summaries));
+        cursor = std::move(page.nextCursor);
+    } while (cursor);
+
+    std::vector<RtSavedRoute> routes;
+    routes.reserve(summaries.size());
+    for (SavedRouteSummary &summary : summaries) {
+        const auto kept = std::find_if(held.begin(), held.end(), [&summary](const RtSavedRoute &route) {
+            return route.id == summary.id && route.updatedAt == summary.updatedAt;
+        });
+        if (kept != held.end()) {
+            RtSavedRoute route = std::move(*kept);
+            route.name = std::move(summary.name);
+            route.createdAt = summary.createdAt;
+            routes.push_back(std::move(route));
+            continue;
+        }
+        try {
+            routes.push_back(co_await savedRoute(api, summary.id, cancel));
+        } catch (const APIError &error) {
+            // removed by another device since the list was read
+            if (error.kind() != APIError::Kind::NotFound && error.status() != 404)
+                throw;
+        }
+    }
+    co_return routes;
+}
+
 QCoro::Task<std::vector<RtSavedRoute>> savedRoutes(APIClient &api, CancelToken cancel)
 {
-    SavedRoutesResponse reply =
-        co_await api.get<SavedRoutesResponse>(kSavedRoutesPath, {}, kSavedRoutesTimeout, std::move(cancel));
-    co_return std::move(reply.routes);
+    co_return co_await savedRoutes(api, {}, std::move(cancel));
+}
+
+QCoro::Task<RtSavedRoute> savedRoute(APIClient &api, QString id, CancelToken cancel)
+{
+    const QString path = savedRoutePath(id);
+    SavedRouteResponse reply = co_await api.get<SavedRouteResponse>(path, {}, kSavedRoutesTimeout, std::move(cancel));
+    co_return std::move(reply.route);
 }
 
 QCoro::Task<RtSavedRoute> createSavedRoute(APIClient &api, std::optional<QString> name, RoutingRequest request,

@@ -12,9 +12,9 @@
 #include <vector>
 
 /**
- * The routings saved on the account, the collection "account/routes": list, create, rename,
- * remove. Each call makes one request through the API client within its own time limit and
- * passes every APIError on unchanged; nothing is kept, cached or retried. A record's id goes
+ * The routings saved on the account, the collection "account/routes": list, read one, create,
+ * rename, remove. Each request goes through the API client within its own time limit and
+ * passes every APIError on unchanged; nothing is kept or retried. A record's id goes
  * into the path as one segment only (APIClient::segment): an id of "", "." or ".." is refused
  * with APIError::transport before anything is sent. Main thread.
  */
@@ -25,12 +25,27 @@ inline constexpr double kCreateSavedRouteTimeout = 60;
 inline constexpr double kRenameSavedRouteTimeout = 20;
 inline constexpr double kRemoveSavedRouteTimeout = 20;
 
-/** The reply of the list; strict: one record that cannot be read fails the whole list. */
-struct SavedRoutesResponse
+/** What the list says of one record: its body is read by its id. */
+struct SavedRouteSummary
 {
-    std::vector<RtSavedRoute> routes;
+    QString id;
+    QString name;
+    double createdAt = 0;
+    double updatedAt = 0;
 
-    static SavedRoutesResponse decode(const JSONDecode::Object &o);
+    static SavedRouteSummary decode(const JSONDecode::Object &o);
+};
+
+/**
+ * One page of the list, newest first; `nextCursor` names the next page, none on the last.
+ * Strict: one summary that cannot be read fails the whole page.
+ */
+struct SavedRoutesPage
+{
+    std::vector<SavedRouteSummary> routes;
+    std::optional<QString> nextCursor;
+
+    static SavedRoutesPage decode(const JSONDecode::Object &o);
 };
 
 /** The reply of create and rename: the record as the server stored it. Strict. */
@@ -45,8 +60,17 @@ struct SavedRouteResponse
 [[nodiscard]] QByteArray savedRouteBody(const std::optional<QString> &name, const RoutingRequest &request,
                                         const RoutingResult &result);
 
-/** The account's saved routings, in the server's order. */
+/**
+ * The account's saved routings, in the server's order: the list's pages one after the other,
+ * then the body of each record, one request at a time. A record of `held` with the same id and
+ * `updatedAt` (the device's cache) is taken as it is instead of being fetched again, under the
+ * list's name; a record removed between the list and its body is left out.
+ */
+[[nodiscard]] QCoro::Task<std::vector<RtSavedRoute>> savedRoutes(APIClient &api, std::vector<RtSavedRoute> held,
+                                                                 CancelToken cancel = {});
 [[nodiscard]] QCoro::Task<std::vector<RtSavedRoute>> savedRoutes(APIClient &api, CancelToken cancel = {});
+/** One record with its request and result, "account/routes/<id>". */
+[[nodiscard]] QCoro::Task<RtSavedRoute> savedRoute(APIClient &api, QString id, CancelToken cancel = {});
 /**
  * Saves a routing under an optional name; the result is sent compacted (compact()), the
  * request unchanged. The server gives the record its id and times.

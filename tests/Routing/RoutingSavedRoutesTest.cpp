@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <set>
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -170,6 +171,55 @@ TEST_F(SavedRoutesServerTest, ARouteIsReachedOnlyByItsOwnAccount)
     EXPECT_EQ(kept[0], mine) << "nothing above reached the route";
 }
 
+TEST_F(SavedRoutesServerTest, TheListIsPagedSummariesAndABodyIsReadByItsId)
+{
+    (void)server.callTestHook(u"clock"_s, {{u"nowMs"_s, 1'783'238'400'000.0}});
+    std::vector<RtSavedRoute> made;
+    for (int i = 0; i < 3; ++i) {
+        made.push_back(TestAsync::await(RoutingService::createSavedRoute(*owner.client, u"Glénan"_s, savedPassage(),
+                                                                         savedResult(3 + i))));
+        // two of them at the same millisecond: the cursor orders them by id
+        if (i == 0)
+            (void)server.callTestHook(u"clock"_s, {{u"advanceMs"_s, 1'000}});
+    }
+    const auto page = [this](std::optional<QString> after) {
+        APIClient::Query query{{u"pageSize"_s, u"2"_s}};
+        if (after)
+            query.append({u"after"_s, *after});
+        return TestAsync::await(owner.client->get<JSONValue>(u"account/routes"_s, query));
+    };
+    const JSONValue first = page(std::nullopt);
+    ASSERT_EQ((*first["routes"]).asArray()->size(), 2u);
+    for (const JSONValue &summary : *(*first["routes"]).asArray()) {
+        EXPECT_FALSE(summary["request"]) << "a summary holds no body";
+        EXPECT_FALSE(summary["result"]);
+    }
+    const std::optional<QString> cursor = (*first["nextCursor"]).asString();
+    ASSERT_TRUE(cursor);
+    const JSONValue second = page(cursor);
+    ASSERT_EQ((*second["routes"]).asArray()->size(), 1u);
+    EXPECT_TRUE((*second["nextCursor"]).isNull()) << "the last page";
+    std::vector<QString> ids;
+    for (const JSONValue *list : {&first, &second})
+        for (const JSONValue &summary : *(*(*list)["routes"]).asArray())
+            ids.push_back(*summary["id"]->asString());
+    EXPECT_EQ(ids.back(), made[0].id) << "newest first";
+    EXPECT_EQ(std::set<QString>(ids.begin(), ids.end()).size(), 3u) << "each once across the pages";
+
+    EXPECT_EQ(TestAsync::await(RoutingService::savedRoute(*owner.client, made[1].id)), made[1]);
+    EXPECT_EQ(savedOutcome(RoutingService::savedRoute(*other.client, made[1].id)), u"Ressource introuvable."_s)
+        << "another account's body answers as an unknown one";
+    EXPECT_EQ(TestAsync::await(RoutingService::savedRoutes(*owner.client)).size(), 3u);
+
+    for (const auto &[key, value] : {std::pair{u"pageSize"_s, u"0"_s}, std::pair{u"pageSize"_s, u"101"_s},
+                                     std::pair{u"pageSize"_s, u"2x"_s}, std::pair{u"after"_s, u"c-"_s},
+                                     std::pair{u"after"_s, u"c-12"_s}, std::pair{u"after"_s, u"x-1-sr"_s}}) {
+        const APIError refused = TestAsync::awaitFailure<APIError>(
+            owner.client->get<JSONValue>(u"account/routes"_s, APIClient::Query{{key, value}}));
+        EXPECT_EQ(refused.status(), 400) << key.toStdString() << '=' << value.toStdString();
+    }
+}
+
 namespace {
 
 class SavedRoutesScriptedTest : public ::testing::Test
@@ -258,7 +308,7 @@ TEST_F(SavedRoutesScriptedTest, CreateSendsTheNameFirstAndTheResultCompacted)
     EXPECT_TRUE(server.requests()[1].body.startsWith(R"({"request":{)")) << "no name member without a name";
 }
 
-/** A reply of the list, and how many routes it gives (none: the whole reply fails). */
+/** A page of the list, and how many routes it gives (none: the whole list fails). */
 struct SavedListCase
 {
     const char *name;
@@ -272,46 +322,86 @@ class SavedRoutesListTest : public SavedRoutesScriptedTest, public ::testing::Wi
 {
 };
 
-TEST_P(SavedRoutesListTest, OneUnreadableRecordFailsTheWholeList)
+TEST_P(SavedRoutesListTest, OneUnreadableSummaryFailsTheWholeList)
 {
     const SavedListCase &row = GetParam();
     QByteArray body = row.body;
-    body.replace("RECORD", savedRecord("sr-1"));
-    server.setDefaultReply(ScriptedReply::json(200, body));
+    body.replace("SUMMARY", R"({"id":"sr-1","name":"Glénan","createdAt":1,"updatedAt":2})");
+    server.enqueue(ScriptedReply::json(200, body));
     if (row.count) {
+        for (size_t i = 0; i < *row.count; ++i)
+            server.enqueue(ScriptedReply::json(200, "{\"route\":" + savedRecord("sr-1") + "}"));
         EXPECT_EQ(TestAsync::await(RoutingService::savedRoutes(client)).size(), *row.count);
         return;
     }
     const APIError error = TestAsync::awaitFailure<APIError>(RoutingService::savedRoutes(client));
     EXPECT_EQ(error.kind(), APIError::Kind::Decoding) << error.payload().toStdString();
     EXPECT_EQ(error.localizedDescription(), u"Réponse inattendue du serveur."_s);
+    EXPECT_EQ(server.requests().size(), 1) << "no body is asked for";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, SavedRoutesListTest,
     ::testing::Values(
-        SavedListCase{"Empty", R"({"routes":[]})", 0}, SavedListCase{"Two", R"({"routes":[RECORD,RECORD]})", 2},
-        SavedListCase{"OtherMembersIgnored", R"({"routes":[RECORD],"next":null})", 1},
-        SavedListCase{"OneWithoutCreatedAt",
-                      R"({"routes":[RECORD,{"id":"b","name":"n","request":{"origin":{"lat":1,"lon":2},"destination":{"lat":1,"lon":3}},"result":{},"updatedAt":1}]})",
+        SavedListCase{"Empty", R"({"routes":[],"nextCursor":null})", 0},
+        SavedListCase{"Two", R"({"routes":[SUMMARY,SUMMARY]})", 2},
+        SavedListCase{"OtherMembersIgnored", R"({"routes":[SUMMARY],"next":"c-1"})", 1},
+        SavedListCase{"OneWithoutCreatedAt", R"({"routes":[SUMMARY,{"id":"b","name":"n","updatedAt":1}]})", std::nullopt},
+        SavedListCase{"OneWithATextTime", R"({"routes":[{"id":"b","name":"n","createdAt":"1","updatedAt":1}]})",
                       std::nullopt},
-        SavedListCase{"OneWithATextTime",
-                      R"({"routes":[{"id":"b","name":"n","request":{"origin":{"lat":1,"lon":2},"destination":{"lat":1,"lon":3}},"result":{},"createdAt":"1","updatedAt":1}]})",
-                      std::nullopt},
-        SavedListCase{"OneNull", R"({"routes":[RECORD,null]})", std::nullopt},
+        SavedListCase{"OneNull", R"({"routes":[SUMMARY,null]})", std::nullopt},
+        SavedListCase{"ACursorNotText", R"({"routes":[SUMMARY],"nextCursor":2})", std::nullopt},
         SavedListCase{"RoutesNull", R"({"routes":null})", std::nullopt},
         SavedListCase{"NoRoutes", R"({})", std::nullopt}, SavedListCase{"NotJSON", "<html>", std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(SavedRoutesScriptedTest, TheListFollowsItsPagesAndFetchesOnlyTheBodiesItLacks)
+{
+    server.enqueue(ScriptedReply::json(
+        200, R"({"routes":[{"id":"sr-1","name":"Renommé","createdAt":1,"updatedAt":2},)"
+             R"({"id":"sr-2","name":"Glénan","createdAt":1,"updatedAt":9}],"nextCursor":"c-1-sr-2"})"));
+    server.enqueue(ScriptedReply::json(
+        200, R"({"routes":[{"id":"sr-3","name":"Glénan","createdAt":0,"updatedAt":2}],"nextCursor":null})"));
+    server.enqueue(ScriptedReply::json(200, "{\"route\":" + savedRecord("sr-2") + "}"));
+    server.enqueue(ScriptedReply::json(404, R"({"error":"Ressource introuvable."})"));
+    RtSavedRoute cached{u"sr-1"_s, u"Glénan"_s, savedPassage(), savedResult(3), 1.0, 2.0};
+    RtSavedRoute stale{u"sr-2"_s, u"Glénan"_s, savedPassage(), savedResult(3), 1.0, 4.0};
+
+    const std::vector<RtSavedRoute> listed = TestAsync::await(RoutingService::savedRoutes(client, {cached, stale}));
+    ASSERT_EQ(listed.size(), 2u) << "sr-3, gone before its body was read, is left out";
+    EXPECT_EQ(listed[0].result, cached.result) << "a cached body of the same change is kept";
+    EXPECT_EQ(listed[0].name, u"Renommé"_s) << "under the list's name";
+    EXPECT_EQ(listed[1].result, savedResult(2)) << "a cached body of an older change is fetched again";
+
+    ASSERT_EQ(server.requests().size(), 4);
+    EXPECT_EQ(server.requests()[0].target, "/api/v1/account/routes");
+    EXPECT_EQ(server.requests()[1].target, "/api/v1/account/routes?after=c-1-sr-2");
+    EXPECT_EQ(server.requests()[2].target, "/api/v1/account/routes/sr-2");
+    EXPECT_EQ(server.requests()[3].target, "/api/v1/account/routes/sr-3");
+
+    // a body the server refuses otherwise fails the list, as a page that names itself again
+    server.enqueue(ScriptedReply::json(200, R"({"routes":[{"id":"sr-4","name":"n","createdAt":1,"updatedAt":1}]})"));
+    server.enqueue(ScriptedReply::json(500, R"({"error":"Panne du serveur."})"));
+    EXPECT_EQ(savedOutcome(RoutingService::savedRoutes(client)), u"Panne du serveur."_s);
+    server.enqueue(ScriptedReply::json(200, R"({"routes":[],"nextCursor":"c-1"})"));
+    server.enqueue(ScriptedReply::json(200, R"({"routes":[],"nextCursor":"c-1"})"));
+    EXPECT_EQ(TestAsync::awaitFailure<APIError>(RoutingService::savedRoutes(client)).kind(), APIError::Kind::Decoding);
+}
+
 TEST_F(SavedRoutesScriptedTest, AListCutShortFailsWithoutARoute)
 {
-    const QByteArray whole = R"({"routes":[)" + savedRecord("sr-1") + "," + savedRecord("sr-2") + "]}";
+    const QByteArray whole = R"({"routes":[{"id":"sr-1","name":"Glénan","createdAt":1,"updatedAt":2}],"nextCursor":null})";
     server.enqueue(ScriptedReply::cutOff(200, whole.left(whole.size() / 2), whole.size()));
     const APIError cut = TestAsync::awaitFailure<APIError>(RoutingService::savedRoutes(client));
     EXPECT_TRUE(cut.isNetworkFailure()) << cut.localizedDescription().toStdString();
     server.enqueue(ScriptedReply::untilClose(200, whole.left(whole.size() - 2)));
     EXPECT_EQ(TestAsync::awaitFailure<APIError>(RoutingService::savedRoutes(client)).kind(), APIError::Kind::Decoding)
         << "a body that ends early without saying so does not read";
+    const QByteArray body = "{\"route\":" + savedRecord("sr-1") + "}";
+    server.enqueue(ScriptedReply::json(200, whole));
+    server.enqueue(ScriptedReply::cutOff(200, body.left(body.size() / 2), body.size()));
+    EXPECT_TRUE(TestAsync::awaitFailure<APIError>(RoutingService::savedRoutes(client)).isNetworkFailure())
+        << "a routing's body cut short fails the list";
 }
 
 TEST_F(SavedRoutesScriptedTest, RemoveTakesAnySuccessWhateverItsBody)

@@ -102,7 +102,9 @@ RoutingModel::Services RoutingModel::Services::program()
         [](CancelToken cancel) { return RoutingService::weatherModelUpdates(std::move(cancel)); },
         [](CancelToken cancel) { return RoutingService::windyConfig(APIClient::shared(), std::move(cancel)); },
         [](CancelToken cancel) { return RoutingService::offlineStatus(std::move(cancel)); },
-        [](CancelToken cancel) { return RoutingService::savedRoutes(APIClient::shared(), std::move(cancel)); },
+        [](std::vector<RtSavedRoute> held, CancelToken cancel) {
+            return RoutingService::savedRoutes(APIClient::shared(), std::move(held), std::move(cancel));
+        },
         [](const QString &fileName) { return AtomicFile::read(CacheFile::dataFolder(kRoutingFolder) + u'/' + fileName); },
         [](std::vector<std::pair<QString, std::vector<RtSavedRoute>>> files) {
             const QString folder = CacheFile::dataFolder(kRoutingFolder);

@@ -164,8 +164,12 @@ public:
         std::function<QCoro::Task<std::optional<RtWindyConfig>>(CancelToken cancel)> windy;
         /** The offline routing status of the engine; none when it could not be had. */
         std::function<QCoro::Task<std::optional<RtOfflineRoutingStatus>>(CancelToken cancel)> offline;
-        /** The account's saved routings, in the server's order. */
-        std::function<QCoro::Task<std::vector<RtSavedRoute>>(CancelToken cancel)> accountRoutes;
+        /**
+         * The account's saved routings, in the server's order; `held` are the account routings
+         * the store already has, whose bodies need not travel again when unchanged.
+         */
+        std::function<QCoro::Task<std::vector<RtSavedRoute>>(std::vector<RtSavedRoute> held, CancelToken cancel)>
+            accountRoutes;
         /** The bytes of a file of the routing folder; none when missing or unreadable. */
         std::function<std::optional<QByteArray>(const QString &fileName)> readRoutingFile;
         /**

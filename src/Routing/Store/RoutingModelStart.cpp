@@ -192,7 +192,11 @@ QCoro::Task<> RoutingModel::loadSavedRoutes(CancelToken cancel)
     std::optional<std::vector<RtSavedRoute>> account;
     if (m_services.accountRoutes) {
         try {
-            account = co_await m_services.accountRoutes(cancel);
+            std::vector<RtSavedRoute> held;
+            for (const RtSavedRoute &route : savedRoutes.peek())
+                if (!isLocal(route))
+                    held.push_back(route);
+            account = co_await m_services.accountRoutes(std::move(held), cancel);
         } catch (const std::exception &) {
             // the cached routings stay and the cache is left as it is
         }

@@ -108,9 +108,9 @@ protected:
                 }
             },
             [this](CancelToken cancel) { return answerScripted(offline, std::move(cancel)); },
-            [this](CancelToken cancel) -> QCoro::Task<std::vector<RtSavedRoute>> {
+            [this](std::vector<RtSavedRoute> held, CancelToken cancel) -> QCoro::Task<std::vector<RtSavedRoute>> {
                 if (accountClient)
-                    co_return co_await RoutingService::savedRoutes(*accountClient, std::move(cancel));
+                    co_return co_await RoutingService::savedRoutes(*accountClient, std::move(held), std::move(cancel));
                 co_return co_await answerScripted(accountRoutes, std::move(cancel));
             },
             [this](const QString &fileName) -> std::optional<QByteArray> {
