@@ -12,12 +12,18 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
+
+/** How long a stop waits for the requests under way. */
+constexpr std::chrono::seconds kStopGrace{5};
 
 /** Blocks SIGINT and SIGTERM in this thread and every thread it starts, so sigwait() takes them. */
 sigset_t blockStopSignals()
@@ -90,6 +96,13 @@ int serve(Options options)
     });
     int signal = 0;
     sigwait(&stopSignals, &signal);
+    // The stop waits for the requests under way; one that would hold it longer is not waited
+    // for: the database keeps every committed change whatever the way out.
+    std::thread([&failed] {
+        std::this_thread::sleep_for(kStopGrace);
+        std::cerr << "stop: requests still under way after " << kStopGrace.count() << " s, left unfinished" << std::endl;
+        std::_Exit(failed ? 1 : 0);
+    }).detach();
     server.stop();
     return failed ? 1 : 0;
 }

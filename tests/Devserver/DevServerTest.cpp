@@ -139,6 +139,21 @@ TEST_F(DevServerTest, QuitsCleanlyOnSigtermWithAClientConnected)
     EXPECT_TRUE(server.stop());
 }
 
+TEST_F(DevServerTest, QuitsOnSigtermWhileARequestIsHeld)
+{
+    // a request held until the virtual clock moves a minute on, which it never does here:
+    // the server would wait for it 60 s of real time
+    ASSERT_EQ(send("POST", QStringLiteral("/__test/clock"), R"({"nowMs":1783238400000})").status, 200);
+    ASSERT_EQ(send("POST", QStringLiteral("/__test/faults"), R"({"path":"/api/v1/auth/me","delayMs":60000})").status, 200);
+    const std::unique_ptr<QNetworkReply> held(network.get(QNetworkRequest(server.url(QStringLiteral("/api/v1/auth/me")))));
+    ASSERT_TRUE(TestAsync::spinUntil([&] {
+        const QJsonObject clock = send("POST", QStringLiteral("/__test/clock"), R"({"advanceMs":0})").json();
+        return clock.value(QStringLiteral("waiting")).toInt() == 1;
+    }));
+    // far beyond the stop's own grace, far short of the held request's minute
+    EXPECT_TRUE(server.stop(std::chrono::seconds(40)));
+}
+
 TEST(DevServerStartTest, EachStartAnnouncesItsOwnPortAndDemoPassword)
 {
     DevServer first;

@@ -113,12 +113,12 @@ QJsonObject DevServer::callTestHook(const QString &hook, const QJsonObject &body
     return QJsonDocument::fromJson(answer).object();
 }
 
-bool DevServer::stop()
+bool DevServer::stop(std::chrono::milliseconds limit)
 {
     if (m_process.state() == QProcess::NotRunning)
         return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     m_process.terminate();
-    if (!m_process.waitForFinished(int(kStartTimeout.count())))
+    if (!m_process.waitForFinished(int(limit.count())))
         return false;
     return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
 }

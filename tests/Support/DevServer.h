@@ -50,9 +50,9 @@ public:
 
     /**
      * Asks the server to quit (SIGTERM) and waits for it; true when it ended on its own
-     * with exit code 0. The destructor does the same, killing it if it hangs.
+     * with exit code 0 within `limit`. The destructor does the same, killing it if it hangs.
      */
-    bool stop();
+    bool stop(std::chrono::milliseconds limit = kStartTimeout);
 
     /** Generous: under load or a sanitizer the server takes far longer than its usual instant. */
     static constexpr std::chrono::milliseconds kStartTimeout{120'000};
