@@ -83,16 +83,22 @@ std::shared_ptr<EventStreams::Place> EventStreams::reserve(const std::string &ac
     if (m_stopping)
         throw HttpError(503, "stopping", "Le serveur s’arrête.");
     std::size_t &held = m_perAccount[account];
-    if (held >= m_limits.perAccount) {
+    const auto tooMany = [&response] {
         response.set_header("Retry-After", "30");
-        throw HttpError(429, "too_many_streams", "Trop de flux en direct ouverts pour ce compte. Fermez-en un et réessayez.");
-    }
+        return HttpError(429, "too_many_streams", "Trop de flux en direct ouverts pour ce compte. Fermez-en un et réessayez.");
+    };
+    if (held >= m_limits.perAccount)
+        throw tooMany();
     if (m_reserved >= m_limits.total) {
         if (held == 0)
             m_perAccount.erase(account);
         response.set_header("Retry-After", "30");
         throw HttpError(503, "streams_full", "Le serveur sert déjà trop de flux en direct. Réessayez dans quelques instants.");
     }
+    // The last quarter of the places goes to accounts that hold no stream yet, so that a few
+    // accounts at their own cap cannot take every place from the others.
+    if (held > 0 && m_reserved >= m_limits.total - m_limits.total / 4)
+        throw tooMany();
     ++held;
     ++m_reserved;
     return std::make_shared<Place>(*this, account);

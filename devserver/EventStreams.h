@@ -31,7 +31,8 @@ struct EventStreamLimits
  * The replies that last (event streams), served from one thread of their own rather than from
  * the request threads: a request hands its connection over once the reply's head is out, and
  * this thread writes the chunked body from then on, calling each stream's producer once per
- * turn. Each account may hold a few streams and the server a bounded number in all; a stream
+ * turn. Each account may hold a few streams and the server a bounded number in all, its last
+ * quarter kept for accounts that hold none yet; a stream
  * whose reader stops reading (too much left unsent, or nothing taken for a while) is closed.
  */
 class EventStreams
@@ -55,7 +56,8 @@ public:
 
     /**
      * A place for one more stream of `account`: a 429 HttpError when the account holds its
-     * share already, a 503 when the server does (both with "Retry-After" set on `response`).
+     * share already (its cap, or any stream once three quarters of the places are taken), a 503
+     * when the server holds all its places (both with "Retry-After" set on `response`).
      */
     [[nodiscard]] std::shared_ptr<Place> reserve(const std::string &account, httplib::Response &response);
 

@@ -178,6 +178,38 @@ TEST(SlowClientsTest, LiveStreamsAreCappedPerAccountAndInAll)
     EXPECT_EQ(again->statusLine(), "HTTP/1.1 200 OK");
 }
 
+TEST(SlowClientsTest, TheLastQuarterOfTheStreamsGoesToAccountsWithoutOne)
+{
+    EventStreamLimits caps;
+    caps.perAccount = 4;
+    caps.total = 8;
+    LocalServer local({}, caps);
+    std::vector<Sailor> sailors;
+    for (const char *email : {"anne@example.test", "yann@example.test", "soizic@example.test", "loig@example.test",
+                              "maiwenn@example.test"})
+        sailors.push_back(addSailor(local.server, email));
+    std::vector<std::unique_ptr<LoopbackSocket>> held;
+    const auto open = [&](const Sailor &sailor) {
+        auto client = std::make_unique<LoopbackSocket>(local.port);
+        client->send(liveRequest(sailor.vesselId, sailor.cookie));
+        EXPECT_TRUE(keepGoingUntil([&] { return client->received().find("\r\n\r\n") != std::string::npos; },
+                                   [&] { client->readSome(); }, 10ms));
+        const std::string status = client->statusLine();
+        held.push_back(std::move(client));
+        return status;
+    };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(open(sailors[0]), "HTTP/1.1 200 OK");
+    EXPECT_EQ(open(sailors[1]), "HTTP/1.1 200 OK");
+    EXPECT_EQ(open(sailors[1]), "HTTP/1.1 200 OK");
+    // six of eight taken: an account that holds a stream gets no other
+    EXPECT_EQ(open(sailors[1]), "HTTP/1.1 429 Too Many Requests");
+    EXPECT_EQ(open(sailors[2]), "HTTP/1.1 200 OK");
+    EXPECT_EQ(open(sailors[2]), "HTTP/1.1 429 Too Many Requests");
+    EXPECT_EQ(open(sailors[3]), "HTTP/1.1 200 OK");
+    EXPECT_EQ(open(sailors[4]), "HTTP/1.1 503 Service Unavailable") << "every place taken";
+}
+
 TEST(SlowClientsTest, SlowUploadsDoNotKeepOthersWaiting)
 {
     DevServer server;
