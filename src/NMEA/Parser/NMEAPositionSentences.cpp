@@ -118,7 +118,9 @@ bool NMEAPositionSentences::parseGGA(const NMEAFields &f, const NMEASentenceCont
     if (f.size() < 7)
         return false;
     const int quality = integer(f[6]).value_or(0);
-    const bool live = quality >= 1 && quality != kSimulatedQuality;
+    // A receiver that names no satellite used has no fix, whatever its quality says; a count
+    // left out says nothing.
+    const bool live = quality >= 1 && quality != kSimulatedQuality && integer(field(f, 7)) != 0;
     if (live) {
         applyPosition(f, 2, 3, c);
         applyTimeOfDay(f[1], c);

@@ -1,7 +1,7 @@
 // pelorinlink-nmea-decode: reads NMEA 0183 and AIS lines on standard input, feeds them
 // through the program's line assembler, parsers and boat data store, and writes one JSON
 // object per line on standard output for every decoded AIS message and every change of a
-// boat value. Exit status 0, or 1 when standard input cannot be read.
+// boat value. The lines are one source, as a connection's are in the program. Exit status 0, or 1 when standard input cannot be read.
 #include "Core/Clock.h"
 #include "NMEA/Model/NMEAChecksum.h"
 #include "NMEA/Model/NMEALineAssembler.h"
@@ -54,6 +54,9 @@ int main(int argc, char **argv)
     NMEALineAssembler assembler;
     AISParser ais;
     const Clock &clock = Clock::shared();
+    // Standard input is one connection, so one source, whatever talkers its lines name: the
+    // program parses a connection's lines so.
+    const QString source = QStringLiteral("stdin");
 
     const auto ingest = [&](const QStringList &sentences) {
         for (const QString &sentence : sentences) {
@@ -64,7 +67,7 @@ int main(int argc, char **argv)
                     AISParser::apply(*message, store, now);
                 }
             } else {
-                NMEA0183Parser::parse(sentence, store, now);
+                NMEA0183Parser::parse(sentence, store, now, source);
             }
             store.markMessage(NMEAChecksum::isValid(sentence).value_or(true), now);
         }

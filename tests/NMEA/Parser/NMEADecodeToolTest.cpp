@@ -95,6 +95,29 @@ TEST(NMEADecodeToolTest, WritesAISMessagesAndBoatUpdates)
     EXPECT_TRUE(find(run, u"boat"_s, u"field"_s, u"ownMMSI"_s));
 }
 
+TEST(NMEADecodeToolTest, TheLinesAreOneSourceWhateverTheirTalkers)
+{
+    // A fix from one talker, then one from another talker of the same input: as in the
+    // program, one connection is one source, so the second replaces the first at once instead
+    // of waiting for another source's fix to go stale.
+    const ToolRun run = decode("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,\n"
+                               "$GNGGA,123520,4916.45,N,12311.12,W,1,08,0.9,545.4,M,46.9,M,,\n");
+    EXPECT_EQ(run.exitCode, 0);
+    const JSONValue *latitude = nullptr;
+    for (const JSONValue &line : run.lines)
+        if (*line[u"kind"] == JSONValue(u"boat"_s) && *line[u"field"] == JSONValue(u"latitude"_s))
+            latitude = &line;
+    ASSERT_TRUE(latitude);
+    EXPECT_NEAR(*(*latitude)[u"value"]->asDouble(), 49.2742, 1e-4) << "the newest line's position";
+}
+
+TEST(NMEADecodeToolTest, AGGAOfNoSatelliteIsNoFix)
+{
+    const ToolRun run = decode("$GPGGA,123519,4807.038,N,01131.000,E,1,00,0.9,545.4,M,46.9,M,,\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(find(run, u"boat"_s, u"field"_s, u"latitude"_s));
+}
+
 TEST(NMEADecodeToolTest, ReadsALastLineWithoutLineFeed)
 {
     const ToolRun run = decode(fixture("no-final-newline.nmea"));

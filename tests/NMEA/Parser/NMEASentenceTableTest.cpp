@@ -282,6 +282,18 @@ INSTANTIATE_TEST_SUITE_P(
                 EXPECT_EQ(s.satelliteCount(), 8);
                 EXPECT_FALSE(s.altitude());
             }),
+        row("GGAOfNoSatelliteIsNoFix", u"$GPGGA,123519,4807.038,N,01131.000,E,1,00,0.9,545.4,M,46.9,M,,"_s,
+            [](const BoatDataStore &s) {
+                EXPECT_FALSE(s.latitude());
+                EXPECT_FALSE(s.gpsFix());
+                EXPECT_EQ(s.satelliteCount(), 0);
+                EXPECT_FALSE(s.altitude());
+            }),
+        row("GGAWithoutSatelliteCountKeepsItsFix", u"$GPGGA,123519,4807.038,N,01131.000,E,1,,0.9,545.4,M,46.9,M,,"_s,
+            [](const BoatDataStore &s) {
+                near(s.latitude(), 48.1173);
+                EXPECT_TRUE(s.gpsFix());
+            }),
         row("GNSWithoutFix", u"$GNGNS,014035.00,4332.69262,S,17235.48549,E,NN,13,0.9,25.63,11.24,,"_s,
             [](const BoatDataStore &s) { EXPECT_FALSE(s.latitude()); }),
         row("GLLStatusV", u"$GPGLL,4916.45,N,12311.12,W,225444,V"_s,
