@@ -113,6 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
         IngestCase{"LatitudeBelowTheSouthPole", R"({"ts":1700000000000,"lat":-91,"lng":-3.9})", 400,
                    QStringLiteral("Position de point invalide.")},
         IngestCase{"LongitudePastTheAntimeridian", R"({"ts":1700000000000,"lat":47.7,"lng":181})", 400,
+                   QStringLiteral("Position de point invalide.")},
+        IngestCase{"LongitudePastTheAntimeridianWestward", R"({"ts":1700000000000,"lat":47.7,"lng":-181})", 400,
+                   QStringLiteral("Position de point invalide.")},
+        IngestCase{"LatitudePastTheNorthPole", R"({"ts":1700000000000,"lat":91,"lng":-3.9})", 400,
                    QStringLiteral("Position de point invalide.")}),
     [](const auto &info) { return std::string(info.param.name); });
 

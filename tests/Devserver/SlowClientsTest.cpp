@@ -231,6 +231,21 @@ TEST(SlowClientsTest, SlowUploadsDoNotKeepOthersWaiting)
     EXPECT_EQ(health.statusLine(), "HTTP/1.1 200 OK");
 }
 
+TEST(SlowClientsTest, TheServerCutsATrickledUploadOnceItsGraceIsOver)
+{
+    // the server as it runs, with its own limits: 10 s of grace, then 8 KiB/s on average
+    DevServer server;
+    LoopbackSocket upload(server.port());
+    upload.send("POST /api/v1/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                "Content-Length: 60000\r\n\r\n{");
+    // a byte every 200 ms: every wait for bytes is answered, the body would take three hours
+    EXPECT_TRUE(keepGoingUntil([&] { return !upload.readSome() || !upload.received().empty(); },
+                               [&] { upload.send(" "); }, 200ms, 20s));
+    upload.readSome();
+    EXPECT_EQ(upload.statusLine(), "HTTP/1.1 408 Request Timeout");
+    EXPECT_NE(upload.received().find("La requête arrive trop lentement."), std::string::npos);
+}
+
 TEST(SlowClientsTest, ABodyBelowTheMinimumRateIsCutOff)
 {
     HttpLimits limits;
@@ -250,12 +265,22 @@ TEST(SlowClientsTest, ABodyBelowTheMinimumRateIsCutOff)
     EXPECT_NE(upload.received().find("La requête arrive trop lentement."), std::string::npos) << upload.received();
 }
 
-TEST(SlowClientsTest, AReaderBelowTheMinimumRateIsCutOff)
+namespace {
+
+class SlowReaderTest : public ::testing::TestWithParam<std::size_t>
+{
+};
+
+} // namespace
+
+// At the lower rate the bytes the kernel holds unsent for the reader (megabytes of send
+// buffer) would lend it minutes of credit: only those it took count.
+TEST_P(SlowReaderTest, AReaderBelowTheMinimumRateIsCutOff)
 {
     HttpLimits limits;
     limits.ioTimeout = 60s; // no single wait for room ends this: only the reply's deadline can
     limits.transferGrace = 300ms;
-    limits.minimumBytesPerSecond = 1024 * 1024;
+    limits.minimumBytesPerSecond = GetParam();
     auto stopped = std::make_shared<std::atomic<bool>>(false);
     LocalServer local(limits, {}, [stopped](Server &server) {
         server.http().Get("/grand", [stopped](const httplib::Request &, httplib::Response &response) {
@@ -280,3 +305,6 @@ TEST(SlowClientsTest, AReaderBelowTheMinimumRateIsCutOff)
     // 16 bytes every 50 ms: always something read, far below the rate.
     EXPECT_TRUE(keepGoingUntil([&] { return stopped->load(); }, [&] { reader.readSome(16); }, 50ms));
 }
+
+INSTANTIATE_TEST_SUITE_P(Rates, SlowReaderTest, ::testing::Values(std::size_t(1024 * 1024), std::size_t(32 * 1024)),
+                         [](const auto &info) { return "BytesPerSecond" + std::to_string(info.param); });
