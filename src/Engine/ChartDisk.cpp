@@ -28,6 +28,10 @@ ChartDisk::Arrival partArrival(const QString &path, qint64 expected)
         return ChartDisk::Arrival::Damaged;
     if (quint64(received) < *end)
         return ChartDisk::Arrival::Short;
+    // A body that announced no length ends where the connection closed: bytes past the
+    // archive's end came from something else, and the file is not the archive.
+    if (expected < 0 && quint64(received) > *end)
+        return ChartDisk::Arrival::Damaged;
     return ChartDisk::Arrival::Whole;
 }
 

@@ -243,17 +243,37 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenArrivalCase{"RangeShortOfItsTotal", kBrokenWhole.first(1000), brokenRangeReply(),
                           QString::fromUtf16(ChartStore::kInterruptedText), kBrokenWhole.first(2000)},
         BrokenArrivalCase{"PageThatIsNoArchive", {}, ScriptedReply::untilClose(200, "<html>Maintenance</html>"),
+                          QString::fromUtf16(ChartStore::kDamagedText), {}},
+        BrokenArrivalCase{"BodyWithoutLengthPastItsArchive", {},
+                          ScriptedReply::untilClose(200, kBrokenWhole + QByteArray(1000, 'x')),
                           QString::fromUtf16(ChartStore::kDamagedText), {}}),
     [](const auto &info) { return info.param.name; });
 
-TEST_F(ChartDownloadFixture, RangeThatDoesNotContinueThePartStartsTheWholeFileAgain)
+namespace {
+
+/** Where a 206 starts against a part file of 700 bytes: the part ends where it does not. */
+struct StrayRangeCase
+{
+    std::string name;
+    qsizetype start;
+    friend void PrintTo(const StrayRangeCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class ChartStrayRangeTest : public ChartDownloadFixture, public ::testing::WithParamInterface<StrayRangeCase>
+{
+};
+
+} // namespace
+
+TEST_P(ChartStrayRangeTest, RangeThatDoesNotContinueThePartStartsTheWholeFileAgain)
 {
     ScriptedHttpServer server;
     const QByteArray whole = archiveBytes(3000);
+    const qsizetype start = GetParam().start;
     ScriptedReply fromStart;
     fromStart.status = 206;
-    fromStart.headers = {{"ETag", "\"v1\""}, {"Content-Range", "bytes 0-2999/3000"}};
-    fromStart.body = whole;
+    fromStart.headers = {{"ETag", "\"v1\""}, {"Content-Range", "bytes " + QByteArray::number(start) + "-2999/3000"}};
+    fromStart.body = whole.sliced(start);
     ScriptedReply fresh;
     fresh.headers = {{"ETag", "\"v1\""}};
     fresh.body = whole;
@@ -273,6 +293,11 @@ TEST_F(ChartDownloadFixture, RangeThatDoesNotContinueThePartStartsTheWholeFileAg
     EXPECT_FALSE(hasStoreFile(QStringLiteral("charts/files/a.pmtiles.part")));
     EXPECT_TRUE(store->paused().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ranges, ChartStrayRangeTest,
+                         ::testing::Values(StrayRangeCase{"FromTheStart", 0}, StrayRangeCase{"BeforeThePartsEnd", 690},
+                                           StrayRangeCase{"PastThePartsEnd", 710}),
+                         [](const auto &info) { return info.param.name; });
 
 struct RefusalCase
 {
