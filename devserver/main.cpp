@@ -7,6 +7,7 @@
 #include "devserver/Server.h"
 #include "devserver/Voyage.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -111,6 +112,10 @@ int serve(Options options)
 
 int main(int argc, char **argv)
 {
+    // Two heaps for all the connection threads rather than one per thread: each heap keeps what
+    // a large request freed, so with one per thread a few megabytes' bodies on many threads
+    // held a gigabyte (30 saved routings of 2 MB: 1.1 GB, against 140 MB with two).
+    mallopt(M_ARENA_MAX, 2);
     Options options;
     try {
         options = Options::parse(std::vector<std::string>(argv + 1, argv + argc));
