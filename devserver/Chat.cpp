@@ -100,9 +100,13 @@ Json::Value Chat::addTrackPost(Database &db, const NewTrackPost &post)
 Json::Value Chat::trackPosts(Database &db, const std::string &vesselId)
 {
     Json::Value posts = Json::Value::array();
-    for (const SqlRow &row : db.query("SELECT id, title, body, media_id, lat, lng, captured_ms, created_ms"
-                                      " FROM track_posts WHERE vessel_id = ? ORDER BY captured_ms, rowid",
-                                      {vesselId}))
+    const std::vector<SqlRow> rows = db.query("SELECT id, title, body, media_id, lat, lng, captured_ms, created_ms"
+                                              " FROM track_posts WHERE vessel_id = ? ORDER BY captured_ms, rowid"
+                                              " LIMIT ?",
+                                              {vesselId, kMostTrackPosts + 1});
+    if (std::int64_t(rows.size()) > kMostTrackPosts)
+        throw HttpError(413, "list_too_long", "Trop de moments pour une seule réponse.");
+    for (const SqlRow &row : rows)
         posts.push_back(trackPostJson(db, vesselId, row));
     return posts;
 }
@@ -139,8 +143,8 @@ Json::Value Chat::regattaMessages(Database &db, const std::string &regattaId, st
     Json::Value messages = Json::Value::array();
     for (const SqlRow &row : db.query("SELECT id, sender_name, sender_role, body, media_id, created_ms, vessel_id,"
                                       " sender_id = ? FROM messages WHERE regatta_id = ? AND created_ms > ?"
-                                      " ORDER BY created_ms, rowid",
-                                      {readerId, regattaId, since})) {
+                                      " ORDER BY created_ms, rowid LIMIT ?",
+                                      {readerId, regattaId, since, kMessagesPerReply})) {
         Json::Value message = messageJson(db, row);
         message["own"] = !row.isNull(7) && row.integer(7) != 0;
         messages.push_back(std::move(message));
@@ -186,8 +190,8 @@ Json::Value Chat::vesselMessages(Database &db, const std::string &vesselId, std:
          db.query("SELECT id, sender_name, sender_role, body, media_id, created_ms, vessel_id, updated_ms, edited_ms,"
                   " deleted, sender_id = ? FROM messages"
                   " WHERE vessel_id = ? AND max(created_ms, coalesce(updated_ms, 0)) > ?"
-                  " ORDER BY max(created_ms, coalesce(updated_ms, 0)), rowid",
-                  {readerId, vesselId, since}))
+                  " ORDER BY max(created_ms, coalesce(updated_ms, 0)), rowid LIMIT ?",
+                  {readerId, vesselId, since, kMessagesPerReply}))
         messages.push_back(vesselMessageJson(db, row));
     return messages;
 }

@@ -43,6 +43,9 @@ struct NewTrackPost
  * a moment of the vessel already stored under the same client key is returned as it is.
  */
 Json::Value addTrackPost(Database &db, const NewTrackPost &post);
+/** Moments one reply lists at most: a vessel with more gets a 413 rather than a reply without end. */
+inline constexpr std::int64_t kMostTrackPosts = 5'000;
+/** The vessel's moments by capture time; a 413 past kMostTrackPosts. */
 [[nodiscard]] Json::Value trackPosts(Database &db, const std::string &vesselId);
 
 /** A message of one channel: a vessel's (`vesselId`) or a regatta's (`regattaId`). */
@@ -60,8 +63,10 @@ struct NewMessage
 };
 /** Stores a message and returns it as {id, senderName, senderRole?, body, createdAt, media?}; a role that breaks the text rule of names is a 400. */
 Json::Value addMessage(Database &db, const NewMessage &message);
+/** Messages one reply of a channel holds at most, the oldest: the next ask, since the last of them, gives the following. */
+inline constexpr std::int64_t kMessagesPerReply = 500;
 /**
- * The regatta's messages created after `since`, oldest first; `own` tells `readerId`
+ * The regatta's messages created after `since`, oldest first, kMessagesPerReply at most; `own` tells `readerId`
  * which of them it wrote.
  */
 [[nodiscard]] Json::Value regattaMessages(Database &db, const std::string &regattaId, std::int64_t since,
@@ -69,7 +74,7 @@ Json::Value addMessage(Database &db, const NewMessage &message);
 
 /**
  * The vessel's messages changed (created, edited or deleted) after `since`, oldest change
- * first: {id, senderName, senderRole?, body, createdAt, media?, updatedAt?, editedAt?, own},
+ * first, kMessagesPerReply at most: {id, senderName, senderRole?, body, createdAt, media?, updatedAt?, editedAt?, own},
  * and {id, senderName: "", body: "", createdAt, updatedAt, deleted: true} for a deleted one.
  */
 [[nodiscard]] Json::Value vesselMessages(Database &db, const std::string &vesselId, std::int64_t since,

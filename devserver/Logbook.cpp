@@ -34,6 +34,14 @@ HttpError invalidEntry(const std::string &key)
     return HttpError(422, "invalid_entry", "Champ « " + key + " » invalide.");
 }
 
+/** Entries one reply holds at most (the listing, the journal): a window with more is a 413. */
+constexpr std::int64_t kMostEntries = 5'000;
+
+HttpError tooManyEntries()
+{
+    return HttpError(413, "list_too_long", "Trop d'entrées dans cette période : choisissez une période plus courte.");
+}
+
 HttpError entryNotFound()
 {
     return HttpError::notFound("Entrée introuvable.");
@@ -573,11 +581,15 @@ Json::Value Logbook::entries(Database &db, const std::string &vesselId, std::int
                              bool withDeleted)
 {
     Json::Value list = Json::Value::array();
-    for (const SqlRow &row : db.query("SELECT id, category, action, occurred_ms, lat, lng, note, details, origin, "
-                                      "revision, created_ms, updated_ms, deleted_ms FROM logbook_entries "
-                                      "WHERE vessel_id = ? AND occurred_ms >= ? AND occurred_ms <= ? "
-                                      "AND (? OR deleted_ms IS NULL) ORDER BY occurred_ms, created_ms, id",
-                                      {vesselId, start, end, std::int64_t(withDeleted ? 1 : 0)}))
+    const std::vector<SqlRow> rows =
+        db.query("SELECT id, category, action, occurred_ms, lat, lng, note, details, origin, "
+                 "revision, created_ms, updated_ms, deleted_ms FROM logbook_entries "
+                 "WHERE vessel_id = ? AND occurred_ms >= ? AND occurred_ms <= ? "
+                 "AND (? OR deleted_ms IS NULL) ORDER BY occurred_ms, created_ms, id LIMIT ?",
+                 {vesselId, start, end, std::int64_t(withDeleted ? 1 : 0), kMostEntries + 1});
+    if (std::int64_t(rows.size()) > kMostEntries)
+        throw tooManyEntries();
+    for (const SqlRow &row : rows)
         list.push_back(entryJson(row));
     return list;
 }
@@ -587,11 +599,14 @@ Json::Value Logbook::journal(Database &db, const std::string &vesselId, std::int
 {
     Json::Value entries = Json::Value::array();
     Json::Value revisions = Json::Value::object();
-    for (const SqlRow &row : db.query("SELECT id, category, action, occurred_ms, lat, lng, note, details, origin, "
-                                      "revision, created_ms, updated_ms, deleted_ms FROM logbook_entries "
-                                      "WHERE vessel_id = ? AND occurred_ms >= ? AND occurred_ms <= ? "
-                                      "ORDER BY occurred_ms, created_ms, id",
-                                      {vesselId, start, end})) {
+    const std::vector<SqlRow> rows = db.query("SELECT id, category, action, occurred_ms, lat, lng, note, details, origin, "
+                                              "revision, created_ms, updated_ms, deleted_ms FROM logbook_entries "
+                                              "WHERE vessel_id = ? AND occurred_ms >= ? AND occurred_ms <= ? "
+                                              "ORDER BY occurred_ms, created_ms, id LIMIT ?",
+                                              {vesselId, start, end, kMostEntries + 1});
+    if (std::int64_t(rows.size()) > kMostEntries)
+        throw tooManyEntries();
+    for (const SqlRow &row : rows) {
         Json::Value entry = entryJson(row);
         Json::Value archived = revisionList(db, row.text(0));
         if (!archived.empty())

@@ -188,6 +188,26 @@ TEST_F(ChatEndpointsTest, CrewReadsEveryChangeAndOnlyTheAuthorEditsOrDeletes)
                     .isEmpty());
 }
 
+TEST_F(ChatEndpointsTest, AReplyHoldsTheOldestChangesAndTheNextAskGivesTheRest)
+{
+    const Crew owner = signUp(QStringLiteral("bord@example.test"));
+    const QString messages = QStringLiteral("/api/v1/vessels/%1/messages").arg(owner.vesselId);
+    // a millisecond apart on the virtual clock: one more than a reply holds
+    server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), 1000.0}});
+    for (int i = 0; i < 501; ++i) {
+        ASSERT_EQ(call("POST", messages, QStringLiteral(R"({"body":"n° %1"})").arg(i).toUtf8(), owner.cookie).status, 201);
+        server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("advanceMs"), 1}});
+    }
+    const QJsonArray first = call("GET", messages + QStringLiteral("?since=0"), {}, owner.cookie).json()[u"messages"].toArray();
+    ASSERT_EQ(first.size(), 500);
+    EXPECT_EQ(first.first().toObject()[u"body"].toString(), QStringLiteral("n° 0")) << "the oldest first";
+    const qint64 last = qint64(first.last().toObject()[u"createdAt"].toDouble());
+    const QJsonArray rest =
+        call("GET", messages + QStringLiteral("?since=%1").arg(last), {}, owner.cookie).json()[u"messages"].toArray();
+    ASSERT_EQ(rest.size(), 1);
+    EXPECT_EQ(rest.first().toObject()[u"body"].toString(), QStringLiteral("n° 500"));
+}
+
 TEST_F(ChatEndpointsTest, MomentsAreListedByCaptureTimeAndDeleted)
 {
     const Crew owner = signUp(QStringLiteral("bord@example.test"));

@@ -4,6 +4,10 @@
 
 #include "ApiCall.h"
 
+#include "devserver/HttpError.h"
+#include "devserver/Logbook.h"
+#include "devserver/Schema.h"
+
 #include "Support/DevServer.h"
 
 #include <QtCore/QJsonArray>
@@ -12,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -180,6 +187,33 @@ INSTANTIATE_TEST_SUITE_P(
                         R"({"id":"e-9","category":"engine","action":"TEXT","occurredAt":1000,"note":"","details":{}})",
                         u"action"_qs}),
     [](const auto &info) { return info.param.name; });
+
+TEST(LogbookListBoundsTest, AWindowOfMoreEntriesThanAReplyHoldsIsA413)
+{
+    Database db;
+    db.migrate(Schema::migrations());
+    db.execute("INSERT INTO users (id, email, password_hash, first_name, last_name, display_name, created_ms)"
+               " VALUES ('u', 'u@example.test', '-', 'A', 'B', 'A B', 0)");
+    db.execute("INSERT INTO vessels (id, owner_id, name, created_ms) VALUES ('v', 'u', 'Noroît', 0)");
+    db.transaction([&] {
+        for (std::int64_t i = 0; i < 5'001; ++i)
+            db.execute("INSERT INTO logbook_entries (id, vessel_id, category, action, occurred_ms, note, details, origin,"
+                       " revision, created_ms, updated_ms) VALUES (?, 'v', 'watch', 'start', ?, '', '{}', 'manual', 1, 0, 0)",
+                       {"e-" + std::to_string(i), i});
+    });
+    EXPECT_EQ(Logbook::entries(db, "v", 0, 4'999, false).size(), 5'000u) << "a full reply";
+    for (const auto &call : std::vector<std::function<void()>>{
+             [&] { (void)Logbook::entries(db, "v", 0, 5'000, false); },
+             [&] { (void)Logbook::journal(db, "v", 0, 5'000, 24, std::nullopt, 10'000); }}) {
+        try {
+            call();
+            ADD_FAILURE() << "answered";
+        } catch (const HttpError &error) {
+            EXPECT_EQ(error.status(), 413);
+            EXPECT_EQ(error.message(), "Trop d'entrées dans cette période : choisissez une période plus courte.");
+        }
+    }
+}
 
 TEST_F(LogbookEndpointTest, TheListingHoldsTheWindowAndArchivedEntriesOnlyWhenAsked)
 {
