@@ -36,6 +36,8 @@ HttpError invalidEntry(const std::string &key)
 
 /** Entries one reply holds at most (the listing, the journal): a window with more is a 413. */
 constexpr std::int64_t kMostEntries = 5'000;
+/** Navigation windows one reply lists at most. */
+constexpr std::int64_t kMostNavigations = 1'000;
 
 HttpError tooManyEntries()
 {
@@ -457,9 +459,14 @@ Json::Value Logbook::days(Database &db, const std::string &vesselId, std::int64_
 Json::Value Logbook::navigations(Database &db, const std::string &vesselId, std::int64_t days, std::int64_t nowMs)
 {
     Json::Value list = Json::Value::array();
-    for (const SqlRow &row : db.query("SELECT id, name, start_ms, end_ms, created_ms, updated_ms FROM logbook_navigations "
-                                      "WHERE vessel_id = ? AND end_ms >= ? ORDER BY start_ms, id",
-                                      {vesselId, nowMs - days * kDayMs}))
+    const std::vector<SqlRow> rows =
+        db.query("SELECT id, name, start_ms, end_ms, created_ms, updated_ms FROM logbook_navigations "
+                 "WHERE vessel_id = ? AND end_ms >= ? ORDER BY start_ms, id LIMIT ?",
+                 {vesselId, nowMs - days * kDayMs, kMostNavigations + 1});
+    // each one is an outing computed from its points: their count bounds the reply's work
+    if (std::int64_t(rows.size()) > kMostNavigations)
+        throw HttpError(413, "list_too_long", "Trop de navigations dans cette période : choisissez une période plus courte.");
+    for (const SqlRow &row : rows)
         list.push_back(navigationJson(db, row, vesselId));
     return list;
 }

@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                         u"action"_qs}),
     [](const auto &info) { return info.param.name; });
 
-TEST(LogbookListBoundsTest, AWindowOfMoreEntriesThanAReplyHoldsIsA413)
+TEST(LogbookListBoundsTest, AWindowOfMoreThanAReplyHoldsIsA413)
 {
     Database db;
     db.migrate(Schema::migrations());
@@ -201,7 +201,19 @@ TEST(LogbookListBoundsTest, AWindowOfMoreEntriesThanAReplyHoldsIsA413)
                        " revision, created_ms, updated_ms) VALUES (?, 'v', 'watch', 'start', ?, '', '{}', 'manual', 1, 0, 0)",
                        {"e-" + std::to_string(i), i});
     });
+    db.transaction([&] {
+        for (std::int64_t i = 0; i < 1'001; ++i)
+            db.execute("INSERT INTO logbook_navigations (id, vessel_id, name, start_ms, end_ms, created_ms, updated_ms)"
+                       " VALUES (?, 'v', 'Sortie', ?, ?, 0, 0)",
+                       {"n-" + std::to_string(i), i, i + 1});
+    });
     EXPECT_EQ(Logbook::entries(db, "v", 0, 4'999, false).size(), 5'000u) << "a full reply";
+    try {
+        (void)Logbook::navigations(db, "v", 1, 10'000);
+        ADD_FAILURE() << "answered";
+    } catch (const HttpError &error) {
+        EXPECT_EQ(error.status(), 413);
+    }
     for (const auto &call : std::vector<std::function<void()>>{
              [&] { (void)Logbook::entries(db, "v", 0, 5'000, false); },
              [&] { (void)Logbook::journal(db, "v", 0, 5'000, 24, std::nullopt, 10'000); }}) {

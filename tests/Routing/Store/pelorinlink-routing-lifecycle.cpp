@@ -93,7 +93,9 @@ RoutingModel::Services toolServices(APIClient &client, NavDataStore &navigation,
         [](CancelToken cancel) { return RoutingService::weatherModelUpdates(std::move(cancel)); },
         [&client](CancelToken cancel) { return RoutingService::windyConfig(client, std::move(cancel)); },
         [](CancelToken cancel) { return RoutingService::offlineStatus(std::move(cancel)); },
-        [&client](CancelToken cancel) { return RoutingService::savedRoutes(client, std::move(cancel)); },
+        [&client](std::vector<RtSavedRoute> held, CancelToken cancel) {
+            return RoutingService::savedRoutes(client, std::move(held), std::move(cancel));
+        },
         [routing](const QString &fileName) { return AtomicFile::read(routing + u'/' + fileName); },
         [routing](std::vector<std::pair<QString, std::vector<RtSavedRoute>>> files) {
             for (const auto &[name, routes] : files)
