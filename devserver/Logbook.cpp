@@ -36,6 +36,8 @@ HttpError invalidEntry(const std::string &key)
 
 /** Entries one reply holds at most (the listing, the journal): a window with more is a 413. */
 constexpr std::int64_t kMostEntries = 5'000;
+/** Archived versions one reply holds at most: an entry's list, or all those of a journal. */
+constexpr std::int64_t kMostRevisions = 20'000;
 /** Navigation windows one reply lists at most. */
 constexpr std::int64_t kMostNavigations = 1'000;
 
@@ -262,12 +264,21 @@ void archive(Database &db, const Json::Value &entry, const std::string &change, 
                 Json::write(entry)});
 }
 
-Json::Value revisionList(Database &db, const std::string &entryId)
+/**
+ * The archived versions of an entry, oldest first, taken from `budget`: the versions one reply
+ * may still hold. Passing it is a 413, so that an entry corrected without end cannot make a
+ * reply without end.
+ */
+Json::Value revisionList(Database &db, const std::string &entryId, std::int64_t &budget)
 {
+    const std::vector<SqlRow> rows = db.query("SELECT revision, change, archived_ms, reason, entry FROM logbook_revisions "
+                                              "WHERE entry_id = ? ORDER BY archived_ms, revision LIMIT ?",
+                                              {entryId, budget + 1});
+    if (std::int64_t(rows.size()) > budget)
+        throw HttpError(413, "list_too_long", "Trop de corrections pour une seule réponse : choisissez une période plus courte.");
+    budget -= std::int64_t(rows.size());
     Json::Value list = Json::Value::array();
-    for (const SqlRow &row : db.query("SELECT revision, change, archived_ms, reason, entry FROM logbook_revisions "
-                                      "WHERE entry_id = ? ORDER BY archived_ms, revision",
-                                      {entryId}))
+    for (const SqlRow &row : rows)
         list.push_back({{"revision", row.integer(0)}, {"change", row.text(1)}, {"archivedAt", row.integer(2)},
                         {"reason", row.text(3)}, {"entry", Json::Value::parse(row.text(4))}});
     return list;
@@ -581,7 +592,8 @@ Json::Value Logbook::revisions(Database &db, const std::string &vesselId, const 
 {
     if (!entryRow(db, vesselId, entryId))
         throw entryNotFound();
-    return revisionList(db, entryId);
+    std::int64_t budget = kMostRevisions;
+    return revisionList(db, entryId, budget);
 }
 
 Json::Value Logbook::entries(Database &db, const std::string &vesselId, std::int64_t start, std::int64_t end,
@@ -613,9 +625,10 @@ Json::Value Logbook::journal(Database &db, const std::string &vesselId, std::int
                                               {vesselId, start, end, kMostEntries + 1});
     if (std::int64_t(rows.size()) > kMostEntries)
         throw tooManyEntries();
+    std::int64_t budget = kMostRevisions;
     for (const SqlRow &row : rows) {
         Json::Value entry = entryJson(row);
-        Json::Value archived = revisionList(db, row.text(0));
+        Json::Value archived = revisionList(db, row.text(0), budget);
         if (!archived.empty())
             revisions[row.text(0)] = std::move(archived);
         entries.push_back(std::move(entry));

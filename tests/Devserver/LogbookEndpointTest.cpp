@@ -225,6 +225,26 @@ TEST(LogbookListBoundsTest, AWindowOfMoreThanAReplyHoldsIsA413)
             EXPECT_EQ(error.message(), "Trop d'entrées dans cette période : choisissez une période plus courte.");
         }
     }
+
+    // an entry corrected without end: its own list, and a journal of a few entries, stay bounded
+    db.transaction([&] {
+        for (std::int64_t i = 0; i < 20'001; ++i)
+            db.execute("INSERT INTO logbook_revisions (entry_id, revision, change, archived_ms, reason, entry)"
+                       " VALUES ('e-1', ?, 'update', ?, '', '{}')",
+                       {i, i});
+    });
+    EXPECT_EQ(Logbook::journal(db, "v", 2, 10, 24, std::nullopt, 10'000)["entries"].size(), 9u);
+    for (const auto &call : std::vector<std::function<void()>>{
+             [&] { (void)Logbook::revisions(db, "v", "e-1"); },
+             [&] { (void)Logbook::journal(db, "v", 0, 10, 24, std::nullopt, 10'000); }}) {
+        try {
+            call();
+            ADD_FAILURE() << "answered";
+        } catch (const HttpError &error) {
+            EXPECT_EQ(error.status(), 413);
+            EXPECT_EQ(error.message(), "Trop de corrections pour une seule réponse : choisissez une période plus courte.");
+        }
+    }
 }
 
 TEST_F(LogbookEndpointTest, TheListingHoldsTheWindowAndArchivedEntriesOnlyWhenAsked)
