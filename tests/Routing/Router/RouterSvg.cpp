@@ -74,14 +74,10 @@ void svgWrite(const SvgCase &c, const QString &folder)
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << view.width << "\" height=\"" << int(view.height())
         << "\">\n<rect width=\"" << view.width << "\" height=\"" << int(view.height()) << "\" fill=\"#cfe3f3\"/>\n";
     if (c.land)
-        for (const auto &rings : c.land->polygons(view.south, view.west, view.north, view.east)) {
-            out << "<path fill=\"#d8cfa8\" stroke=\"#8a7d4f\" stroke-width=\"0.6\" fill-rule=\"evenodd\" d=\"";
-            for (const auto &ring : rings) {
-                out << 'M';
-                for (const RouterLandPoint &p : ring)
-                    out << view.at(p.lat, p.lon) << ' ';
-                out << 'Z';
-            }
+        for (const auto &line : c.land->coastLines(view.south, view.west, view.north, view.east)) {
+            out << "<polyline fill=\"none\" stroke=\"#8a7d4f\" stroke-width=\"0.8\" points=\"";
+            for (const RouterLandPoint &p : line)
+                out << view.at(p.lat, p.lon) << ' ';
             out << "\"/>\n";
         }
     for (const RoutingExclusionZone &zone : c.request.exclusionZones.value_or(std::vector<RoutingExclusionZone>{})) {
