@@ -27,14 +27,6 @@ double landY(double lat)
     return (0.5 - std::log((1 + s) / (1 - s)) / (4 * std::numbers::pi)) * kLandWorld;
 }
 
-double landLon(double x) { return x / kLandWorld * 360.0 - 180.0; }
-
-double landLat(double y)
-{
-    const double n = std::numbers::pi * (1 - 2 * y / kLandWorld);
-    return std::atan(std::sinh(n)) * 180.0 / std::numbers::pi;
-}
-
 struct LandXY
 {
     double x;
@@ -380,11 +372,19 @@ bool RouterLand::binClear(int row, int column, double ax, double ay, double bx, 
     const int c1 = b->cellOfX(std::max(a.x, e.x) + buffer);
     const int r0 = b->cellOfY(std::min(a.y, e.y) - buffer);
     const int r1 = b->cellOfY(std::max(a.y, e.y) + buffer);
+    const double minX = std::min(a.x, e.x) - buffer;
+    const double maxX = std::max(a.x, e.x) + buffer;
+    const double minY = std::min(a.y, e.y) - buffer;
+    const double maxY = std::max(a.y, e.y) + buffer;
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) {
             const size_t cell = size_t(r * kCells + c);
             for (quint32 k = b->cellStart[cell]; k < b->cellStart[cell + 1]; ++k) {
                 const Bin::Edge &edge = b->edges[b->cellEdges[k]];
+                // Most edges of the cells lie beyond the step's buffered box.
+                if (std::max(edge.a.x, edge.b.x) < minX || std::min(edge.a.x, edge.b.x) > maxX
+                    || std::max(edge.a.y, edge.b.y) < minY || std::min(edge.a.y, edge.b.y) > maxY)
+                    continue;
                 if (landSegmentsNear(a, e, edge.a, edge.b, buffer))
                     return false;
             }
@@ -397,29 +397,46 @@ bool RouterLand::clear(double lat1, double lon1, double lat2, double lon2, doubl
     if (!std::isfinite(lat1) || !std::isfinite(lon1) || !std::isfinite(lat2) || !std::isfinite(lon2)
         || !std::isfinite(bufferNm) || std::abs(lat1) > 90 || std::abs(lat2) > 90)
         return false;
-    lon1 = std::remainder(lon1, 360.0);
-    lon2 = std::remainder(lon2, 360.0);
-    const double ax = landX(lon1);
-    const double ay = landY(lat1);
-    double bx = landX(lon2);
-    const double by = landY(lat2);
-    if (bx - ax > kLandWorld / 2)
-        bx -= kLandWorld;
-    else if (ax - bx > kLandWorld / 2)
-        bx += kLandWorld;
-    const double midLat = (lat1 + lat2) / 2 * std::numbers::pi / 180.0;
-    const double buffer = std::max(0.0, bufferNm) / (kLandNmPerUnit * std::max(1e-6, std::cos(midLat)));
-    // The box looked at, in degrees, checked before it is counted in bins.
-    const double west = landLon(std::min(ax, bx) - buffer);
-    const double east = landLon(std::max(ax, bx) + buffer);
-    const double north = landLat(std::max(0.0, std::min(ay, by) - buffer));
-    const double south = landLat(std::min(kLandWorld, std::max(ay, by) + buffer));
-    if (!(east - west <= kLandMaxSpanDeg) || !(north - south <= kLandMaxSpanDeg))
+    if (lon1 < -180 || lon1 >= 180)
+        lon1 = std::remainder(lon1, 360.0);
+    if (lon2 < -180 || lon2 >= 180)
+        lon2 = std::remainder(lon2, 360.0);
+    if (lon2 - lon1 > 180)
+        lon2 -= 360;
+    else if (lon1 - lon2 > 180)
+        lon2 += 360;
+    bufferNm = std::max(0.0, bufferNm);
+    // The bins looked at: the step's box in degrees, widened by the buffer a little more than it
+    // spans on the plane, checked before it is counted in bins.
+    const double bufferLat = bufferNm / 60 * 1.05 + 1e-9;
+    if (!(bufferLat <= kLandMaxSpanDeg) || std::abs(lon2 - lon1) > kLandMaxSpanDeg || std::abs(lat2 - lat1) > kLandMaxSpanDeg)
         return false;
-    const int c0 = int(std::floor((west + 360) / m_binDegrees)) - int(std::lround(360 / m_binDegrees));
-    const int c1 = int(std::floor((east + 360) / m_binDegrees)) - int(std::lround(360 / m_binDegrees));
+    const double south = std::max(-90.0, std::min(lat1, lat2) - bufferLat);
+    const double north = std::min(90.0, std::max(lat1, lat2) + bufferLat);
+    const double widest = std::max(std::abs(south), std::abs(north)) * std::numbers::pi / 180;
+    const double bufferLon = bufferLat / std::max(1e-3, std::cos(std::min(widest, 89.9 * std::numbers::pi / 180)));
+    const double west = std::min(lon1, lon2) - bufferLon;
+    const double east = std::max(lon1, lon2) + bufferLon;
+    if (!(east - west <= 2 * kLandMaxSpanDeg))
+        return false;
+    const int turn = int(std::lround(360 / m_binDegrees));
+    const int c0 = int(std::floor((west + 360) / m_binDegrees)) - turn;
+    const int c1 = int(std::floor((east + 360) / m_binDegrees)) - turn;
     const int r0 = std::clamp(int(std::floor((90 - north) / m_binDegrees)), 0, m_binsY - 1);
     const int r1 = std::clamp(int(std::floor((90 - south) / m_binDegrees)), 0, m_binsY - 1);
+    // Out at sea, far from any coast, no bin has any: no need for the plane.
+    bool coast = false;
+    for (int r = r0; r <= r1 && !coast; ++r)
+        for (int c = c0; c <= c1 && !coast; ++c)
+            coast = m_slotOf[size_t(r * m_binsX + ((c % m_binsX) + m_binsX) % m_binsX)] >= 0;
+    if (!coast)
+        return true;
+    const double ax = landX(lon1);
+    const double ay = landY(lat1);
+    const double bx = landX(lon2);
+    const double by = landY(lat2);
+    const double midLat = (lat1 + lat2) / 2 * std::numbers::pi / 180.0;
+    const double buffer = bufferNm / (kLandNmPerUnit * std::max(1e-6, std::cos(midLat)));
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c)
             if (!binClear(r, c, ax, ay, bx, by, buffer))
