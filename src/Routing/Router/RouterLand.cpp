@@ -130,17 +130,29 @@ int landScalar(int file, const char *name)
 
 } // namespace
 
-/** The open netCDF file: the library is not reentrant, so reads take turns. */
+namespace {
+
+/** The netCDF library keeps state of its own for every open file: its calls take turns, whatever the file. */
+std::mutex &landNetcdf()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
+/** The open netCDF file. */
 struct RouterLand::File
 {
     int id = -1;
     int dxId = -1;
     int dyId = -1;
-    std::mutex reading;
     ~File()
     {
-        if (id >= 0)
+        if (id >= 0) {
+            std::lock_guard lock(landNetcdf());
             nc_close(id);
+        }
     }
 };
 
@@ -198,6 +210,7 @@ std::shared_ptr<const RouterLand> RouterLand::load(const QString &path)
     land->m_file = std::make_unique<File>();
     File &file = *land->m_file;
     const QByteArray name = path.toLocal8Bit();
+    std::lock_guard lock(landNetcdf());
     if (nc_open(name.constData(), NC_NOWRITE, &file.id) != NC_NOERR) {
         file.id = -1;
         throw RouterLandError("coastline file: cannot open " + path.toStdString());
@@ -274,7 +287,7 @@ const RouterLand::Bin *RouterLand::bin(int row, int column) const
         std::vector<short> dx(size_t(to - from));
         std::vector<short> dy(size_t(to - from));
         {
-            std::lock_guard lock(m_file->reading);
+            std::lock_guard lock(landNetcdf());
             const size_t start = size_t(from);
             const size_t length = size_t(to - from);
             if (nc_get_vara_short(m_file->id, m_file->dxId, &start, &length, dx.data()) != NC_NOERR

@@ -32,7 +32,7 @@ inline constexpr std::array kRouterBrittanyCases{
     // Across the Baie de Quiberon between Houat's and Hoëdic's rocks.
     RouterBrittanyCase{"LaTriniteToHoedic", 47.560, -3.015, 47.352, -2.868},
     // From the Baie de la Forêt into the Glénan's Chambre, between Saint-Nicolas, Bananec and Penfret.
-    RouterBrittanyCase{"ConcarneauToGlenan", 47.860, -3.925, 47.722, -4.000},
+    RouterBrittanyCase{"ConcarneauToGlenan", 47.860, -3.925, 47.722, -4.000, 0.05},
     // From the Rade de Brest through the Goulet to Camaret.
     RouterBrittanyCase{"BrestToCamaret", 48.370, -4.490, 48.285, -4.585},
     // From off Port Haliguen through the Teignouse passage to Houat.

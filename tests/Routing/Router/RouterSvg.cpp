@@ -132,9 +132,11 @@ int main(int argc, char **argv)
     const std::shared_ptr<const RouterLand> land = RouterLand::load(RouterLand::defaultPath());
     // The land tests' wind: 14 kn from the north-west.
     const RouterConstantWeather northWest(RouterWeatherSample::wind(14, 315, 18));
-    for (const RouterBrittanyCase &c : kRouterBrittanyCases)
-        svgWrite({QString::fromLatin1(c.name), routerBrittanyRequest(c.lat1, c.lon1, c.lat2, c.lon2, c.bufferNm), &northWest, land.get()},
-                 folder);
+    for (const RouterBrittanyCase &c : kRouterBrittanyCases) {
+        RoutingRequest request = routerBrittanyRequest(c.lat1, c.lon1, c.lat2, c.lon2, c.bufferNm);
+        request.options.isochroneIntervalMinutes = c.intervalMinutes;
+        svgWrite({QString::fromLatin1(c.name), request, &northWest, land.get()}, folder);
+    }
     // Open water: dead upwind in 12 kn from the north, and round a zone across the course.
     const RouterConstantWeather north(RouterWeatherSample::wind(12, 0, 14));
     svgWrite({u"DeadUpwind"_s, routerBrittanyRequest(46, -5, 46 + 20.0 / 60, -5, 0), &north, nullptr}, folder);
