@@ -176,6 +176,8 @@ struct RouterLand::Bin
     std::vector<quint32> cellEdges;
     /** 1 where a cell's centre is on land. */
     std::vector<quint8> centreLand;
+    /** Its points could not be read: land all over, the router never sails through what it cannot see. */
+    bool unreadable = false;
 
     [[nodiscard]] LandXY centre(int column, int row) const
     {
@@ -280,10 +282,13 @@ const RouterLand::Bin *RouterLand::bin(int row, int column) const
         bin->cellY = (landY(south) - bin->y0) / kCells;
         const int first = m_binFirstSegment[index];
         const int count = m_binSegments[index];
-        const qint64 from = m_segmentFirstPoint[size_t(first)];
+        // The points of the bin's segments, in one read: from the first of them to the last.
+        qint64 from = m_segmentFirstPoint[size_t(first)];
         qint64 to = from;
-        for (int s = first; s < first + count; ++s)
+        for (int s = first; s < first + count; ++s) {
+            from = std::min(from, qint64(m_segmentFirstPoint[size_t(s)]));
             to = std::max(to, qint64(m_segmentFirstPoint[size_t(s)]) + (quint32(m_segmentInfo[size_t(s)]) >> 9));
+        }
         std::vector<short> dx(size_t(to - from));
         std::vector<short> dy(size_t(to - from));
         {
@@ -292,8 +297,7 @@ const RouterLand::Bin *RouterLand::bin(int row, int column) const
             const size_t length = size_t(to - from);
             if (nc_get_vara_short(m_file->id, m_file->dxId, &start, &length, dx.data()) != NC_NOERR
                 || nc_get_vara_short(m_file->id, m_file->dyId, &start, &length, dy.data()) != NC_NOERR) {
-                // A bin that cannot be read is land all over: the router never sails through what it cannot see.
-                bin->edges.push_back({{bin->x0, bin->y0}, {bin->x0 + kCells * bin->cellX, bin->y0 + kCells * bin->cellY}});
+                bin->unreadable = true;
                 dx.clear();
             }
         }
@@ -363,6 +367,8 @@ bool RouterLand::onLand(double lat, double lon) const
     const Bin *b = bin(row, column);
     if (!b)
         return (cornerLevel(row, column) & 1) != 0;
+    if (b->unreadable)
+        return true;
     const LandXY p{landX(lon), landY(lat)};
     const int c = b->cellOfX(p.x);
     const int r = b->cellOfY(p.y);
@@ -381,6 +387,9 @@ bool RouterLand::binClear(int row, int column, double ax, double ay, double bx, 
     const double shift = double((column - signedColumn) / m_binsX) * kLandWorld;
     const LandXY a{ax - shift, ay};
     const LandXY e{bx - shift, by};
+    if (b->unreadable)
+        return std::max(a.x, e.x) + buffer < b->x0 || std::min(a.x, e.x) - buffer > b->x0 + kCells * b->cellX
+               || std::max(a.y, e.y) + buffer < b->y0 || std::min(a.y, e.y) - buffer > b->y0 + kCells * b->cellY;
     const int c0 = b->cellOfX(std::min(a.x, e.x) - buffer);
     const int c1 = b->cellOfX(std::max(a.x, e.x) + buffer);
     const int r0 = b->cellOfY(std::min(a.y, e.y) - buffer);
