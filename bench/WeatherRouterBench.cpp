@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 using namespace Qt::StringLiterals;
@@ -59,12 +60,21 @@ RoutingRequest biscayRequest()
     return request;
 }
 
+/** The coastline, read once as the program's routing service keeps it, its bins read as the passages reach them. */
+const RouterLand &benchLand()
+{
+    static const std::shared_ptr<const RouterLand> land = RouterLand::load(RouterLand::defaultPath());
+    return *land;
+}
+
+/** The passage off Ushant to the Basque coast, 0.5 NM off the coast of Brittany, the Landes and the Pays basque. */
 void BM_BiscayPassage(benchmark::State &state)
 {
     const RoutingRequest request = biscayRequest();
     const RouterGridWeather weather(biscayGrid(*RtISO8601::epochMs(request.departure)));
     RouterContext context;
     context.weather = &weather;
+    context.land = &benchLand();
     double hours = 0;
     for (auto _ : state) {
         const auto outcome = WeatherRouter::route(request, context);
@@ -81,8 +91,42 @@ void BM_BiscayPassage(benchmark::State &state)
 BENCHMARK(BM_BiscayPassage)->Unit(benchmark::kMillisecond);
 
 /**
+ * From the Rade de Brest out through the Goulet, past the Tas de Pois and round the Crozon
+ * peninsula to the Baie de Douarnenez, 0.2 NM off the coast, 10-minute isochrones: the goal is
+ * under 0.3 s on one core.
+ */
+void BM_BrestToDouarnenez(benchmark::State &state)
+{
+    RoutingRequest request = biscayRequest();
+    request.origin.lat = 48.370;
+    request.origin.lon = -4.490;
+    request.destination.lat = 48.115;
+    request.destination.lon = -4.370;
+    request.options.useCurrents = false;
+    request.constraints.coastBufferNm = 0.2;
+    const RouterConstantWeather weather(RouterWeatherSample::wind(14, 315, 18));
+    RouterContext context;
+    context.weather = &weather;
+    context.land = &benchLand();
+    double miles = 0;
+    for (auto _ : state) {
+        const auto outcome = WeatherRouter::route(request, context);
+        const auto *result = std::get_if<RoutingResult>(&outcome);
+        if (!result || result->routes.empty() || result->routes.front().incomplete.value_or(false)) {
+            state.SkipWithError("no route");
+            return;
+        }
+        miles = result->routes.front().distanceNm;
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["distanceNm"] = miles;
+}
+BENCHMARK(BM_BrestToDouarnenez)->Unit(benchmark::kMillisecond);
+
+/**
  * A best-start sweep of 24 departures, an hour apart, of a 60 NM passage across the same grid
- * with 20-minute isochrones, on 1, 2 and 4 workers: the wall time should fall with the workers.
+ * with 20-minute isochrones, off the coast, on 1, 2 and 4 workers: 4 should take under a third of
+ * the wall time of 1.
  */
 void BM_BestStartSweep(benchmark::State &state)
 {
@@ -96,6 +140,7 @@ void BM_BestStartSweep(benchmark::State &state)
     query.window = {request.departure, RtISO8601::string(startMs + 23 * 3'600'000), 60};
     RouterContext context;
     context.weather = &weather;
+    context.land = &benchLand();
     for (auto _ : state) {
         const auto outcome = WeatherRouter::bestStart(request, query, context, unsigned(state.range(0)));
         const auto *result = std::get_if<RtBestStartResult>(&outcome);

@@ -1,37 +1,23 @@
 #include "Routing/Router/RouterLand.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QFile>
-#include <QtCore/QFileInfo>
+#include <netcdf.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <numbers>
-#include <optional>
+#include <type_traits>
 
 namespace {
 
-constexpr int kLandTiles = 1 << RouterLand::kZoom;
-constexpr double kLandExtent = 4096;
-constexpr double kLandWorld = kLandExtent * kLandTiles;
-/** Nautical miles per unit of the world plane at the equator, on the router's sphere. */
+/** The Mercator plane the steps are drawn on: the world 2^21 units wide, y growing southward. */
+constexpr double kLandWorld = 4096.0 * 512;
+/** Nautical miles per unit of the plane at the equator, on the router's sphere. */
 constexpr double kLandNmPerUnit = 2 * std::numbers::pi * 3440.065 / kLandWorld;
-constexpr int kLandCells = 32;
-constexpr double kLandCellUnits = kLandExtent / kLandCells;
-constexpr char kLandMagic[] = "PLKLAND2";
-constexpr qint64 kLandEntryBytes = 18;
-/** Tile coordinates past this are no drawing of the page's: the tile is taken as unreadable. */
-constexpr qint64 kLandMaxCoordinate = 1 << 20;
-
-quint32 landU32(const char *p)
-{
-    quint32 v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | quint8(p[i]);
-    return v;
-}
+/** The largest step or buffer looked at, in degrees of longitude: a leg of the router is far shorter. */
+constexpr double kLandMaxSpanDeg = 30;
+/** Levels past the ponds are Antarctica's second outline (its grounding line): the ice front is kept. */
+constexpr int kLandMaxLevel = 4;
 
 double landX(double lon) { return (lon + 180.0) / 360.0 * kLandWorld; }
 
@@ -41,134 +27,11 @@ double landY(double lat)
     return (0.5 - std::log((1 + s) / (1 - s)) / (4 * std::numbers::pi)) * kLandWorld;
 }
 
-double landLon(double x) { return x / kLandWorld * 360.0 - 180.0; }
-
-double landLat(double y)
-{
-    const double n = std::numbers::pi * (1 - 2 * y / kLandWorld);
-    return std::atan(std::sinh(n)) * 180.0 / std::numbers::pi;
-}
-
 struct LandXY
 {
     double x;
     double y;
 };
-
-using LandRing = std::vector<LandXY>;
-
-/** The protocol-buffer reading the tiles need: varints and length-delimited fields. */
-class LandPbf
-{
-public:
-    LandPbf(const quint8 *begin, const quint8 *end) : m_p(begin), m_end(end) {}
-
-    [[nodiscard]] bool atEnd() const { return m_p >= m_end; }
-
-    bool varint(quint64 &value)
-    {
-        value = 0;
-        for (int shift = 0; shift < 64; shift += 7) {
-            if (m_p >= m_end)
-                return false;
-            const quint8 byte = *m_p++;
-            value |= quint64(byte & 0x7f) << shift;
-            if (!(byte & 0x80))
-                return true;
-        }
-        return false;
-    }
-
-    /** The next field's number and wire type. */
-    bool key(quint32 &field, int &type)
-    {
-        quint64 k = 0;
-        if (!varint(k))
-            return false;
-        field = quint32(k >> 3);
-        type = int(k & 7);
-        return true;
-    }
-
-    bool bytes(LandPbf &inner)
-    {
-        quint64 length = 0;
-        if (!varint(length) || length > quint64(m_end - m_p))
-            return false;
-        inner = LandPbf(m_p, m_p + length);
-        m_p += length;
-        return true;
-    }
-
-    bool skip(int type)
-    {
-        quint64 ignored = 0;
-        LandPbf inner(nullptr, nullptr);
-        switch (type) {
-        case 0:
-            return varint(ignored);
-        case 1:
-            return advance(8);
-        case 2:
-            return bytes(inner);
-        case 5:
-            return advance(4);
-        default:
-            return false;
-        }
-    }
-
-private:
-    bool advance(qint64 n)
-    {
-        if (m_end - m_p < n)
-            return false;
-        m_p += n;
-        return true;
-    }
-
-    const quint8 *m_p;
-    const quint8 *m_end;
-};
-
-/** The rings of a polygon feature's geometry, scaled to the 4096 extent; none when malformed. */
-std::optional<std::vector<LandRing>> landRings(LandPbf geometry, double scale)
-{
-    std::vector<LandRing> rings;
-    qint64 x = 0;
-    qint64 y = 0;
-    while (!geometry.atEnd()) {
-        quint64 command = 0;
-        if (!geometry.varint(command))
-            return std::nullopt;
-        const quint64 id = command & 7;
-        const quint64 count = command >> 3;
-        if (id == 7) {
-            if (rings.empty())
-                return std::nullopt;
-            continue;
-        }
-        if (id != 1 && id != 2)
-            return std::nullopt;
-        if (id == 2 && rings.empty())
-            return std::nullopt;
-        for (quint64 i = 0; i < count; ++i) {
-            quint64 dx = 0;
-            quint64 dy = 0;
-            if (!geometry.varint(dx) || !geometry.varint(dy))
-                return std::nullopt;
-            x += qint64(dx >> 1) ^ -qint64(dx & 1);
-            y += qint64(dy >> 1) ^ -qint64(dy & 1);
-            if (std::abs(x) > kLandMaxCoordinate || std::abs(y) > kLandMaxCoordinate)
-                return std::nullopt;
-            if (id == 1)
-                rings.emplace_back();
-            rings.back().push_back({double(x) * scale, double(y) * scale});
-        }
-    }
-    std::erase_if(rings, [](const LandRing &ring) { return ring.size() < 3; });
-    return rings;
-}
 
 double landCross(LandXY o, LandXY a, LandXY b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
@@ -214,352 +77,337 @@ bool landSegmentsNear(LandXY a, LandXY b, LandXY c, LandXY d, double buffer)
            || landPointSegment2(d, a, b) < b2;
 }
 
-/** Whether a segment comes within `buffer` of a box (or into it). */
-bool landSegmentNearBox(LandXY a, LandXY b, double x0, double y0, double x1, double y1, double buffer)
+/**
+ * Whether a coast edge crosses the path from `p` to `q`, counted so that each crossing of a
+ * chain of edges counts once: the edge's ends on either side of the path's line, one of them
+ * (on the line) taken as on its left, and the crossing past `p`, up to `q` included.
+ */
+bool landCrosses(LandXY p, LandXY q, LandXY a, LandXY b)
 {
-    x0 -= buffer;
-    y0 -= buffer;
-    x1 += buffer;
-    y1 += buffer;
-    // Liang-Barsky: the part of the segment within the box, if any.
-    double t0 = 0;
-    double t1 = 1;
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const std::array<std::pair<double, double>, 4> sides{
-        std::pair{-dx, a.x - x0}, std::pair{dx, x1 - a.x}, std::pair{-dy, a.y - y0}, std::pair{dy, y1 - a.y}};
-    for (const auto &[p, q] : sides) {
-        if (p == 0) {
-            if (q < 0)
-                return false;
-            continue;
-        }
-        const double t = q / p;
-        if (p < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    return true;
+    const double sa = landCross(p, q, a);
+    const double sb = landCross(p, q, b);
+    if ((sa >= 0) == (sb >= 0))
+        return false;
+    // Where the edge crosses the path's line, along the path.
+    const double ex = b.x - a.x;
+    const double ey = b.y - a.y;
+    const double den = (q.x - p.x) * ey - (q.y - p.y) * ex;
+    if (den == 0)
+        return false;
+    const double t = ((a.x - p.x) * ey - (a.y - p.y) * ex) / den;
+    return t > 0 && t <= 1;
 }
 
-bool landInRing(LandXY p, const LandRing &ring)
+/** A netCDF variable read whole, or RouterLandError. */
+template<typename T>
+std::vector<T> landVariable(int file, const char *name, size_t count)
 {
-    bool inside = false;
-    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-        const LandXY a = ring[i];
-        const LandXY b = ring[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-            inside = !inside;
-    }
-    return inside;
+    int id = 0;
+    if (nc_inq_varid(file, name, &id) != NC_NOERR)
+        throw RouterLandError(std::string("coastline file: no variable ") + name);
+    int dims = 0;
+    if (nc_inq_varndims(file, id, &dims) != NC_NOERR || dims != 1)
+        throw RouterLandError(std::string("coastline file: variable of another shape: ") + name);
+    int dim = 0;
+    size_t length = 0;
+    if (nc_inq_vardimid(file, id, &dim) != NC_NOERR || nc_inq_dimlen(file, dim, &length) != NC_NOERR || length != count)
+        throw RouterLandError(std::string("coastline file: variable of another length: ") + name);
+    std::vector<T> values(count);
+    int status = NC_NOERR;
+    if constexpr (std::is_same_v<T, int>)
+        status = nc_get_var_int(file, id, values.data());
+    else
+        status = nc_get_var_short(file, id, values.data());
+    if (status != NC_NOERR)
+        throw RouterLandError(std::string("coastline file: cannot read ") + name);
+    return values;
 }
 
-/** The shoelace area on the tile's plane, y down: positive for an outer ring. */
-double landSignedArea(const LandRing &ring)
+int landScalar(int file, const char *name)
 {
-    double sum = 0;
-    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
-        sum += ring[j].x * ring[i].y - ring[i].x * ring[j].y;
-    return sum / 2;
+    return landVariable<int>(file, name, 1).front();
 }
 
 } // namespace
 
-/** One tile of zoom 9, decoded: its polygon features, and their edges by cell of a grid. */
-struct RouterLand::Tile
+namespace {
+
+/** The netCDF library keeps state of its own for every open file: its calls take turns, whatever the file. */
+std::mutex &landNetcdf()
 {
-    /** Wholly land: drawn so, or unreadable. */
-    bool solid = false;
-    /** Each feature's rings, in tile units (0 to 4096, a little beyond at its borders). */
-    std::vector<std::vector<LandRing>> features;
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
+/** The open netCDF file. */
+struct RouterLand::File
+{
+    int id = -1;
+    int dxId = -1;
+    int dyId = -1;
+    ~File()
+    {
+        if (id >= 0) {
+            std::lock_guard lock(landNetcdf());
+            nc_close(id);
+        }
+    }
+};
+
+/** One bin, read: its edges on the Mercator plane, filed by cell, and the level's parity at each cell's centre. */
+struct RouterLand::Bin
+{
+    double x0 = 0;
+    double y0 = 0;
+    double cellX = 1;
+    double cellY = 1;
     struct Edge
     {
         LandXY a;
         LandXY b;
     };
     std::vector<Edge> edges;
-    /** The edges of cell (column, row) are cellEdges[cellStart[row * kLandCells + column]…]. */
+    /** The pieces of coast, as read, for the pictures. */
+    std::vector<std::vector<RouterLandPoint>> lines;
+    /** The edges of cell (column, row), rows from the north, are cellEdges[cellStart[row * kCells + column]…]. */
     std::vector<quint32> cellStart;
     std::vector<quint32> cellEdges;
+    /** 1 where a cell's centre is on land. */
+    std::vector<quint8> centreLand;
+    /** Its points could not be read: land all over, the router never sails through what it cannot see. */
+    bool unreadable = false;
+
+    [[nodiscard]] LandXY centre(int column, int row) const
+    {
+        return {x0 + (column + 0.5) * cellX, y0 + (row + 0.5) * cellY};
+    }
+    [[nodiscard]] int cellOfX(double x) const { return std::clamp(int(std::floor((x - x0) / cellX)), 0, kCells - 1); }
+    [[nodiscard]] int cellOfY(double y) const { return std::clamp(int(std::floor((y - y0) / cellY)), 0, kCells - 1); }
+    /** How many of a cell's edges the path from p to q crosses. */
+    [[nodiscard]] int crossings(int column, int row, LandXY p, LandXY q) const
+    {
+        const size_t cell = size_t(row * kCells + column);
+        int n = 0;
+        for (quint32 k = cellStart[cell]; k < cellStart[cell + 1]; ++k) {
+            const Edge &e = edges[cellEdges[k]];
+            n += landCrosses(p, q, e.a, e.b) ? 1 : 0;
+        }
+        return n;
+    }
 };
 
 struct RouterLand::Slot
 {
-    qint64 offset = 0;
-    qint64 length = 0;
-    std::once_flag decoded;
-    std::unique_ptr<Tile> tile;
+    std::once_flag read;
+    std::unique_ptr<Bin> bin;
 };
-
-namespace {
-
-std::unique_ptr<RouterLand::Tile> landDecode(const quint8 *begin, const quint8 *end)
-{
-    auto tile = std::make_unique<RouterLand::Tile>();
-    LandPbf pbf(begin, end);
-    bool ok = true;
-    while (ok && !pbf.atEnd()) {
-        quint32 field = 0;
-        int type = 0;
-        if (!pbf.key(field, type)) {
-            ok = false;
-            break;
-        }
-        if (field != 3 || type != 2) {
-            ok = pbf.skip(type);
-            continue;
-        }
-        LandPbf layer(nullptr, nullptr);
-        if (!pbf.bytes(layer)) {
-            ok = false;
-            break;
-        }
-        // The extent may follow the features: read the layer twice.
-        LandPbf first = layer;
-        quint64 extent = 4096;
-        while (ok && !first.atEnd()) {
-            quint32 f = 0;
-            int t = 0;
-            if (!first.key(f, t)) {
-                ok = false;
-                break;
-            }
-            if (f == 5 && t == 0) {
-                ok = first.varint(extent);
-            } else {
-                ok = first.skip(t);
-            }
-        }
-        if (!ok || extent == 0 || extent > quint64(kLandMaxCoordinate)) {
-            ok = false;
-            break;
-        }
-        const double scale = kLandExtent / double(extent);
-        while (ok && !layer.atEnd()) {
-            quint32 f = 0;
-            int t = 0;
-            if (!layer.key(f, t)) {
-                ok = false;
-                break;
-            }
-            if (f != 2 || t != 2) {
-                ok = layer.skip(t);
-                continue;
-            }
-            LandPbf feature(nullptr, nullptr);
-            if (!layer.bytes(feature)) {
-                ok = false;
-                break;
-            }
-            quint64 geomType = 0;
-            std::optional<LandPbf> geometry;
-            while (ok && !feature.atEnd()) {
-                quint32 ff = 0;
-                int tt = 0;
-                if (!feature.key(ff, tt)) {
-                    ok = false;
-                    break;
-                }
-                if (ff == 3 && tt == 0) {
-                    ok = feature.varint(geomType);
-                } else if (ff == 4 && tt == 2) {
-                    LandPbf g(nullptr, nullptr);
-                    ok = feature.bytes(g);
-                    geometry = g;
-                } else {
-                    ok = feature.skip(tt);
-                }
-            }
-            if (!ok || geomType != 3 || !geometry)
-                continue;
-            std::optional<std::vector<LandRing>> rings = landRings(*geometry, scale);
-            if (!rings) {
-                ok = false;
-                break;
-            }
-            if (!rings->empty())
-                tile->features.push_back(std::move(*rings));
-        }
-    }
-    if (!ok) {
-        tile = std::make_unique<RouterLand::Tile>();
-        tile->solid = true;
-        return tile;
-    }
-    // Edges wholly beyond one side of the tile belong to its neighbour, which has them too; so
-    // do the cuts along the tiles' borders, which are no coast.
-    for (const std::vector<LandRing> &rings : tile->features)
-        for (const LandRing &ring : rings)
-            for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-                const LandXY a = ring[j];
-                const LandXY b = ring[i];
-                if ((a.x < 0 && b.x < 0) || (a.x > kLandExtent && b.x > kLandExtent) || (a.y < 0 && b.y < 0)
-                    || (a.y > kLandExtent && b.y > kLandExtent))
-                    continue;
-                tile->edges.push_back({a, b});
-            }
-    const auto cellOf = [](double v) { return std::clamp(int(std::floor(v / kLandCellUnits)), 0, kLandCells - 1); };
-    std::vector<quint32> counts(size_t(kLandCells * kLandCells) + 1, 0);
-    const auto eachCell = [&](const RouterLand::Tile::Edge &e, const auto &visit) {
-        for (int r = cellOf(std::min(e.a.y, e.b.y)); r <= cellOf(std::max(e.a.y, e.b.y)); ++r)
-            for (int c = cellOf(std::min(e.a.x, e.b.x)); c <= cellOf(std::max(e.a.x, e.b.x)); ++c)
-                visit(size_t(r * kLandCells + c));
-    };
-    for (const RouterLand::Tile::Edge &e : tile->edges)
-        eachCell(e, [&](size_t cell) { ++counts[cell + 1]; });
-    for (size_t i = 1; i < counts.size(); ++i)
-        counts[i] += counts[i - 1];
-    tile->cellStart = counts;
-    tile->cellEdges.resize(counts.back());
-    for (quint32 i = 0; i < tile->edges.size(); ++i)
-        eachCell(tile->edges[i], [&](size_t cell) { tile->cellEdges[counts[cell]++] = i; });
-    return tile;
-}
-
-} // namespace
 
 RouterLand::~RouterLand() = default;
 
 std::shared_ptr<const RouterLand> RouterLand::load(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw RouterLandError("land file: cannot open " + path.toStdString());
-    if (file.size() > kMaxFileBytes)
-        throw RouterLandError("land file: too large");
-    return fromBytes(file.readAll());
-}
-
-std::shared_ptr<const RouterLand> RouterLand::fromBytes(QByteArray bytes)
-{
-    if (bytes.size() > kMaxFileBytes)
-        throw RouterLandError("land file: too large");
-    if (bytes.size() < 12 || std::memcmp(bytes.constData(), kLandMagic, 8) != 0)
-        throw RouterLandError("land file: unknown header");
-    const qint64 count = landU32(bytes.constData() + 8);
-    const qint64 head = 12 + count * kLandEntryBytes;
-    if (head > bytes.size())
-        throw RouterLandError("land file: cut short in its index");
     std::shared_ptr<RouterLand> land(new RouterLand);
-    land->m_cells.assign(size_t(kLandTiles) * kLandTiles, -1);
-    std::array<qint64, 3> previous{-1, -1, -1};
-    for (qint64 i = 0; i < count; ++i) {
-        const char *e = bytes.constData() + 12 + i * kLandEntryBytes;
-        const int z = quint8(e[0]);
-        const bool solid = (quint8(e[1]) & 1) != 0;
-        const qint64 x = landU32(e + 2);
-        const qint64 y = landU32(e + 6);
-        const qint64 offset = landU32(e + 10);
-        const qint64 length = landU32(e + 14);
-        if (offset < head || offset + length > bytes.size())
-            throw RouterLandError("land file: a tile lies outside the file");
-        // Sorted and each tile once: the spans filled below stay within the grid's size per zoom.
-        const std::array<qint64, 3> here{z, x, y};
-        if (here <= previous)
-            throw RouterLandError("land file: index out of order");
-        previous = here;
-        if (z > kZoom)
-            continue;
-        if (x >= (qint64(1) << z) || y >= (qint64(1) << z))
-            throw RouterLandError("land file: a tile lies outside the world");
-        if (z < kZoom) {
-            // The nearest tile above decides: wholly land, or no land at this zoom.
-            const int span = 1 << (kZoom - z);
-            for (qint64 r = y * span; r < (y + 1) * span; ++r)
-                std::fill_n(land->m_cells.begin() + r * kLandTiles + x * span, span, solid ? -2 : -1);
-            continue;
-        }
-        if (solid) {
-            land->m_cells[size_t(y * kLandTiles + x)] = -2;
-            continue;
-        }
-        auto slot = std::make_unique<Slot>();
-        slot->offset = offset;
-        slot->length = length;
-        land->m_cells[size_t(y * kLandTiles + x)] = int(land->m_slots.size());
-        land->m_slots.push_back(std::move(slot));
+    land->m_file = std::make_unique<File>();
+    File &file = *land->m_file;
+    const QByteArray name = path.toLocal8Bit();
+    std::lock_guard lock(landNetcdf());
+    if (nc_open(name.constData(), NC_NOWRITE, &file.id) != NC_NOERR) {
+        file.id = -1;
+        throw RouterLandError("coastline file: cannot open " + path.toStdString());
     }
-    land->m_bytes = std::move(bytes);
+    const int minutes = landScalar(file.id, "Bin_size_in_minutes");
+    land->m_binsX = landScalar(file.id, "N_bins_in_360_longitude_range");
+    land->m_binsY = landScalar(file.id, "N_bins_in_180_degree_latitude_range");
+    const int bins = landScalar(file.id, "N_bins_in_file");
+    const int segments = landScalar(file.id, "N_segments_in_file");
+    land->m_points = landScalar(file.id, "N_points_in_file");
+    if (minutes <= 0 || 360 * 60 % minutes != 0 || land->m_binsX != 360 * 60 / minutes
+        || land->m_binsY != 180 * 60 / minutes || bins != land->m_binsX * land->m_binsY || segments < 0
+        || land->m_points < 0)
+        throw RouterLandError("coastline file: bins of another layout");
+    land->m_binDegrees = minutes / 60.0;
+    land->m_binFirstSegment = landVariable<int>(file.id, "Id_of_first_segment_in_a_bin", size_t(bins));
+    land->m_binSegments = landVariable<short>(file.id, "N_segments_in_a_bin", size_t(bins));
+    land->m_binNodes = landVariable<short>(file.id, "Embedded_node_levels_in_a_bin", size_t(bins));
+    land->m_segmentInfo = landVariable<int>(file.id, "Embedded_npts_levels_exit_entry_for_a_segment", size_t(segments));
+    land->m_segmentFirstPoint = landVariable<int>(file.id, "Id_of_first_point_in_a_segment", size_t(segments));
+    if (nc_inq_varid(file.id, "Relative_longitude_from_SW_corner_of_bin", &file.dxId) != NC_NOERR
+        || nc_inq_varid(file.id, "Relative_latitude_from_SW_corner_of_bin", &file.dyId) != NC_NOERR)
+        throw RouterLandError("coastline file: no points");
+    // Every index checked once, here: a bin's segments and a segment's points lie within the file.
+    land->m_slotOf.assign(size_t(bins), -1);
+    for (int b = 0; b < bins; ++b) {
+        const qint64 first = land->m_binFirstSegment[size_t(b)];
+        const qint64 count = land->m_binSegments[size_t(b)];
+        if (count == 0)
+            continue;
+        if (count < 0 || first < 0 || first + count > segments)
+            throw RouterLandError("coastline file: a bin's segments lie outside the file");
+        for (qint64 s = first; s < first + count; ++s) {
+            const qint64 start = land->m_segmentFirstPoint[size_t(s)];
+            const qint64 n = quint32(land->m_segmentInfo[size_t(s)]) >> 9;
+            if (start < 0 || n < 2 || start + n > land->m_points)
+                throw RouterLandError("coastline file: a segment's points lie outside the file");
+        }
+        land->m_slotOf[size_t(b)] = int(land->m_slots.size());
+        land->m_slots.push_back(std::make_unique<Slot>());
+    }
     return land;
 }
 
-QString RouterLand::defaultPath()
+QString RouterLand::defaultPath() { return QStringLiteral(PLK_ROUTER_LAND_SOURCE); }
+
+int RouterLand::cornerLevel(int row, int column) const
 {
-    if (QCoreApplication::instance()) {
-        const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/engine/land.tiles");
-        if (QFileInfo(beside).isFile())
-            return beside;
-    }
-    return QStringLiteral(PLK_ROUTER_LAND_SOURCE);
+    // The south-west corner's level: the first of the four, from the bin's highest bits.
+    return (quint16(m_binNodes[size_t(row * m_binsX + column)]) >> 9) & 7;
 }
 
-const RouterLand::Tile *RouterLand::tile(int x, int y) const
+const RouterLand::Bin *RouterLand::bin(int row, int column) const
 {
-    const int cell = m_cells[size_t(y * kLandTiles + x)];
-    if (cell < 0)
+    const size_t index = size_t(row * m_binsX + column);
+    const int slotIndex = m_slotOf[index];
+    if (slotIndex < 0)
         return nullptr;
-    Slot &slot = *m_slots[size_t(cell)];
-    std::call_once(slot.decoded, [&] {
-        const auto *base = reinterpret_cast<const quint8 *>(m_bytes.constData());
-        slot.tile = landDecode(base + slot.offset, base + slot.offset + slot.length);
+    Slot &slot = *m_slots[size_t(slotIndex)];
+    std::call_once(slot.read, [&] {
+        auto bin = std::make_unique<Bin>();
+        const double west = column * m_binDegrees - (column * m_binDegrees >= 180 ? 360 : 0);
+        const double south = 90 - (row + 1) * m_binDegrees;
+        bin->x0 = landX(west);
+        bin->y0 = landY(south + m_binDegrees);
+        bin->cellX = (landX(west + m_binDegrees) - bin->x0) / kCells;
+        bin->cellY = (landY(south) - bin->y0) / kCells;
+        const int first = m_binFirstSegment[index];
+        const int count = m_binSegments[index];
+        // The points of the bin's segments, in one read: from the first of them to the last.
+        qint64 from = m_segmentFirstPoint[size_t(first)];
+        qint64 to = from;
+        for (int s = first; s < first + count; ++s) {
+            from = std::min(from, qint64(m_segmentFirstPoint[size_t(s)]));
+            to = std::max(to, qint64(m_segmentFirstPoint[size_t(s)]) + (quint32(m_segmentInfo[size_t(s)]) >> 9));
+        }
+        std::vector<short> dx(size_t(to - from));
+        std::vector<short> dy(size_t(to - from));
+        {
+            std::lock_guard lock(landNetcdf());
+            const size_t start = size_t(from);
+            const size_t length = size_t(to - from);
+            if (nc_get_vara_short(m_file->id, m_file->dxId, &start, &length, dx.data()) != NC_NOERR
+                || nc_get_vara_short(m_file->id, m_file->dyId, &start, &length, dy.data()) != NC_NOERR) {
+                bin->unreadable = true;
+                dx.clear();
+            }
+        }
+        const double scale = m_binDegrees / 65535.0;
+        for (int s = first; s < first + count && !dx.empty(); ++s) {
+            const quint32 info = quint32(m_segmentInfo[size_t(s)]);
+            if (int((info >> 6) & 7) > kLandMaxLevel)
+                continue;
+            const qint64 at = m_segmentFirstPoint[size_t(s)] - from;
+            const qint64 n = info >> 9;
+            std::vector<RouterLandPoint> line;
+            line.reserve(size_t(n));
+            for (qint64 i = 0; i < n; ++i)
+                line.push_back({south + quint16(dy[size_t(at + i)]) * scale, west + quint16(dx[size_t(at + i)]) * scale});
+            for (size_t i = 1; i < line.size(); ++i)
+                bin->edges.push_back({{landX(line[i - 1].lon), landY(line[i - 1].lat)}, {landX(line[i].lon), landY(line[i].lat)}});
+            bin->lines.push_back(std::move(line));
+        }
+        std::vector<quint32> counts(size_t(kCells * kCells) + 1, 0);
+        const auto eachCell = [&](const Bin::Edge &e, const auto &visit) {
+            for (int r = bin->cellOfY(std::min(e.a.y, e.b.y)); r <= bin->cellOfY(std::max(e.a.y, e.b.y)); ++r)
+                for (int c = bin->cellOfX(std::min(e.a.x, e.b.x)); c <= bin->cellOfX(std::max(e.a.x, e.b.x)); ++c)
+                    visit(size_t(r * kCells + c));
+        };
+        for (const Bin::Edge &e : bin->edges)
+            eachCell(e, [&](size_t cell) { ++counts[cell + 1]; });
+        for (size_t i = 1; i < counts.size(); ++i)
+            counts[i] += counts[i - 1];
+        bin->cellStart = counts;
+        bin->cellEdges.resize(counts.back());
+        for (quint32 i = 0; i < bin->edges.size(); ++i)
+            eachCell(bin->edges[i], [&](size_t cell) { bin->cellEdges[counts[cell]++] = i; });
+        // The level at each cell's centre, from the south-west corner's: each path is cut at the
+        // cells' borders, so that each part meets the edges of its own cell only.
+        bin->centreLand.assign(size_t(kCells * kCells), 0);
+        const LandXY corner{bin->x0, bin->y0 + kCells * bin->cellY};
+        int level = cornerLevel(row, column) + bin->crossings(0, kCells - 1, corner, bin->centre(0, kCells - 1));
+        for (int r = kCells - 1; r >= 0; --r) {
+            if (r < kCells - 1) {
+                const LandXY below = bin->centre(0, r + 1);
+                const LandXY here = bin->centre(0, r);
+                const LandXY border{here.x, bin->y0 + (r + 1) * bin->cellY};
+                level += bin->crossings(0, r + 1, below, border) + bin->crossings(0, r, border, here);
+            }
+            int rowLevel = level;
+            bin->centreLand[size_t(r * kCells)] = quint8(rowLevel & 1);
+            for (int c = 1; c < kCells; ++c) {
+                const LandXY left = bin->centre(c - 1, r);
+                const LandXY here = bin->centre(c, r);
+                const LandXY border{bin->x0 + c * bin->cellX, here.y};
+                rowLevel += bin->crossings(c - 1, r, left, border) + bin->crossings(c, r, border, here);
+                bin->centreLand[size_t(r * kCells + c)] = quint8(rowLevel & 1);
+            }
+        }
+        slot.bin = std::move(bin);
     });
-    return slot.tile.get();
+    return slot.bin.get();
 }
 
 bool RouterLand::onLand(double lat, double lon) const
 {
-    if (!std::isfinite(lat) || !std::isfinite(lon))
+    if (!std::isfinite(lat) || !std::isfinite(lon) || lat < -90 || lat > 90)
         return false;
-    const double gx = landX(lon);
-    const double gy = landY(lat);
-    const int x = std::clamp(int(std::floor(gx / kLandExtent)), 0, kLandTiles - 1);
-    const int y = std::clamp(int(std::floor(gy / kLandExtent)), 0, kLandTiles - 1);
-    const int cell = m_cells[size_t(y * kLandTiles + x)];
-    if (cell == -1)
-        return false;
-    if (cell == -2)
+    lon = std::remainder(lon, 360.0);
+    const int row = std::clamp(int(std::floor((90 - lat) / m_binDegrees)), 0, m_binsY - 1);
+    const int column = std::clamp(int(std::floor((lon < 0 ? lon + 360 : lon) / m_binDegrees)), 0, m_binsX - 1);
+    const Bin *b = bin(row, column);
+    if (!b)
+        return (cornerLevel(row, column) & 1) != 0;
+    if (b->unreadable)
         return true;
-    const Tile *t = tile(x, y);
-    if (t->solid)
-        return true;
-    const LandXY p{gx - x * kLandExtent, gy - y * kLandExtent};
-    for (const std::vector<LandRing> &rings : t->features) {
-        bool inside = false;
-        for (const LandRing &ring : rings)
-            inside = inside != landInRing(p, ring);
-        if (inside)
-            return true;
-    }
-    return false;
+    const LandXY p{landX(lon), landY(lat)};
+    const int c = b->cellOfX(p.x);
+    const int r = b->cellOfY(p.y);
+    const int level = b->centreLand[size_t(r * kCells + c)] + b->crossings(c, r, b->centre(c, r), p);
+    return (level & 1) != 0;
 }
 
-bool RouterLand::tileClear(int x, int y, double ax, double ay, double bx, double by, double buffer) const
+bool RouterLand::binClear(int row, int column, double ax, double ay, double bx, double by, double buffer) const
 {
-    const int wrapped = ((x % kLandTiles) + kLandTiles) % kLandTiles;
-    const int cell = m_cells[size_t(y * kLandTiles + wrapped)];
-    if (cell == -1)
+    // Columns run on past the antimeridian: the step is moved by whole worlds onto the bin's.
+    const int half = m_binsX / 2;
+    const int signedColumn = ((column + half) % m_binsX + m_binsX) % m_binsX - half;
+    const Bin *b = bin(row, (signedColumn + m_binsX) % m_binsX);
+    if (!b)
         return true;
-    const double ox = x * kLandExtent;
-    const double oy = y * kLandExtent;
-    const LandXY a{ax - ox, ay - oy};
-    const LandXY b{bx - ox, by - oy};
-    const Tile *t = cell == -2 ? nullptr : tile(wrapped, y);
-    if (!t || t->solid)
-        return !landSegmentNearBox(a, b, 0, 0, kLandExtent, kLandExtent, buffer);
-    const auto cellOf = [](double v) { return std::clamp(int(std::floor(v / kLandCellUnits)), 0, kLandCells - 1); };
-    const int c0 = cellOf(std::min(a.x, b.x) - buffer);
-    const int c1 = cellOf(std::max(a.x, b.x) + buffer);
-    const int r0 = cellOf(std::min(a.y, b.y) - buffer);
-    const int r1 = cellOf(std::max(a.y, b.y) + buffer);
+    const double shift = double((column - signedColumn) / m_binsX) * kLandWorld;
+    const LandXY a{ax - shift, ay};
+    const LandXY e{bx - shift, by};
+    if (b->unreadable)
+        return std::max(a.x, e.x) + buffer < b->x0 || std::min(a.x, e.x) - buffer > b->x0 + kCells * b->cellX
+               || std::max(a.y, e.y) + buffer < b->y0 || std::min(a.y, e.y) - buffer > b->y0 + kCells * b->cellY;
+    const int c0 = b->cellOfX(std::min(a.x, e.x) - buffer);
+    const int c1 = b->cellOfX(std::max(a.x, e.x) + buffer);
+    const int r0 = b->cellOfY(std::min(a.y, e.y) - buffer);
+    const int r1 = b->cellOfY(std::max(a.y, e.y) + buffer);
+    const double minX = std::min(a.x, e.x) - buffer;
+    const double maxX = std::max(a.x, e.x) + buffer;
+    const double minY = std::min(a.y, e.y) - buffer;
+    const double maxY = std::max(a.y, e.y) + buffer;
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) {
-            const size_t index = size_t(r * kLandCells + c);
-            for (quint32 k = t->cellStart[index]; k < t->cellStart[index + 1]; ++k) {
-                const Tile::Edge &e = t->edges[t->cellEdges[k]];
-                if (landSegmentsNear(a, b, e.a, e.b, buffer))
+            const size_t cell = size_t(r * kCells + c);
+            for (quint32 k = b->cellStart[cell]; k < b->cellStart[cell + 1]; ++k) {
+                const Bin::Edge &edge = b->edges[b->cellEdges[k]];
+                // Most edges of the cells lie beyond the step's buffered box.
+                if (std::max(edge.a.x, edge.b.x) < minX || std::min(edge.a.x, edge.b.x) > maxX
+                    || std::max(edge.a.y, edge.b.y) < minY || std::min(edge.a.y, edge.b.y) > maxY)
+                    continue;
+                if (landSegmentsNear(a, e, edge.a, edge.b, buffer))
                     return false;
             }
         }
@@ -569,67 +417,68 @@ bool RouterLand::tileClear(int x, int y, double ax, double ay, double bx, double
 bool RouterLand::clear(double lat1, double lon1, double lat2, double lon2, double bufferNm) const
 {
     if (!std::isfinite(lat1) || !std::isfinite(lon1) || !std::isfinite(lat2) || !std::isfinite(lon2)
-        || !std::isfinite(bufferNm))
+        || !std::isfinite(bufferNm) || std::abs(lat1) > 90 || std::abs(lat2) > 90)
         return false;
+    if (lon1 < -180 || lon1 >= 180)
+        lon1 = std::remainder(lon1, 360.0);
+    if (lon2 < -180 || lon2 >= 180)
+        lon2 = std::remainder(lon2, 360.0);
+    if (lon2 - lon1 > 180)
+        lon2 -= 360;
+    else if (lon1 - lon2 > 180)
+        lon2 += 360;
+    bufferNm = std::max(0.0, bufferNm);
+    // The bins looked at: the step's box in degrees, widened by the buffer a little more than it
+    // spans on the plane, checked before it is counted in bins.
+    const double bufferLat = bufferNm / 60 * 1.05 + 1e-9;
+    if (!(bufferLat <= kLandMaxSpanDeg) || std::abs(lon2 - lon1) > kLandMaxSpanDeg || std::abs(lat2 - lat1) > kLandMaxSpanDeg)
+        return false;
+    const double south = std::max(-90.0, std::min(lat1, lat2) - bufferLat);
+    const double north = std::min(90.0, std::max(lat1, lat2) + bufferLat);
+    const double widest = std::max(std::abs(south), std::abs(north)) * std::numbers::pi / 180;
+    const double bufferLon = bufferLat / std::max(1e-3, std::cos(std::min(widest, 89.9 * std::numbers::pi / 180)));
+    const double west = std::min(lon1, lon2) - bufferLon;
+    const double east = std::max(lon1, lon2) + bufferLon;
+    if (!(east - west <= 2 * kLandMaxSpanDeg))
+        return false;
+    const int turn = int(std::lround(360 / m_binDegrees));
+    const int c0 = int(std::floor((west + 360) / m_binDegrees)) - turn;
+    const int c1 = int(std::floor((east + 360) / m_binDegrees)) - turn;
+    const int r0 = std::clamp(int(std::floor((90 - north) / m_binDegrees)), 0, m_binsY - 1);
+    const int r1 = std::clamp(int(std::floor((90 - south) / m_binDegrees)), 0, m_binsY - 1);
+    // Out at sea, far from any coast, no bin has any: no need for the plane.
+    bool coast = false;
+    for (int r = r0; r <= r1 && !coast; ++r)
+        for (int c = c0; c <= c1 && !coast; ++c)
+            coast = m_slotOf[size_t(r * m_binsX + ((c % m_binsX) + m_binsX) % m_binsX)] >= 0;
+    if (!coast)
+        return true;
     const double ax = landX(lon1);
     const double ay = landY(lat1);
-    double bx = landX(lon2);
+    const double bx = landX(lon2);
     const double by = landY(lat2);
-    if (bx - ax > kLandWorld / 2)
-        bx -= kLandWorld;
-    else if (ax - bx > kLandWorld / 2)
-        bx += kLandWorld;
     const double midLat = (lat1 + lat2) / 2 * std::numbers::pi / 180.0;
-    const double buffer = std::max(0.0, bufferNm) / (kLandNmPerUnit * std::max(1e-6, std::cos(midLat)));
-    const int x0 = int(std::floor((std::min(ax, bx) - buffer) / kLandExtent));
-    const int x1 = int(std::floor((std::max(ax, bx) + buffer) / kLandExtent));
-    const int y0 = std::clamp(int(std::floor((std::min(ay, by) - buffer) / kLandExtent)), 0, kLandTiles - 1);
-    const int y1 = std::clamp(int(std::floor((std::max(ay, by) + buffer) / kLandExtent)), 0, kLandTiles - 1);
-    if (qint64(x1 - x0 + 1) * (y1 - y0 + 1) > qint64(kLandTiles) * kLandTiles)
-        return false;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            if (!tileClear(x, y, ax, ay, bx, by, buffer))
+    const double buffer = bufferNm / (kLandNmPerUnit * std::max(1e-6, std::cos(midLat)));
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            if (!binClear(r, c, ax, ay, bx, by, buffer))
                 return false;
     return true;
 }
 
-std::vector<std::vector<std::vector<RouterLandPoint>>> RouterLand::polygons(double south, double west, double north,
-                                                                          double east) const
+std::vector<std::vector<RouterLandPoint>> RouterLand::coastLines(double south, double west, double north, double east) const
 {
-    std::vector<std::vector<std::vector<RouterLandPoint>>> out;
-    const int x0 = std::clamp(int(std::floor(landX(west) / kLandExtent)), 0, kLandTiles - 1);
-    const int x1 = std::clamp(int(std::floor(landX(east) / kLandExtent)), 0, kLandTiles - 1);
-    const int y0 = std::clamp(int(std::floor(landY(north) / kLandExtent)), 0, kLandTiles - 1);
-    const int y1 = std::clamp(int(std::floor(landY(south) / kLandExtent)), 0, kLandTiles - 1);
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            const int cell = m_cells[size_t(y * kLandTiles + x)];
-            if (cell == -1)
-                continue;
-            const auto toPoint = [&](LandXY p) {
-                return RouterLandPoint{landLat(y * kLandExtent + p.y), landLon(x * kLandExtent + p.x)};
-            };
-            const Tile *t = cell == -2 ? nullptr : tile(x, y);
-            if (!t || t->solid) {
-                std::vector<RouterLandPoint> square;
-                for (LandXY p : {LandXY{0, 0}, LandXY{0, kLandExtent}, LandXY{kLandExtent, kLandExtent},
-                                 LandXY{kLandExtent, 0}, LandXY{0, 0}})
-                    square.push_back(toPoint(p));
-                out.push_back({square});
-                continue;
-            }
-            for (const std::vector<LandRing> &rings : t->features)
-                for (const LandRing &ring : rings) {
-                    std::vector<RouterLandPoint> points;
-                    for (LandXY p : ring)
-                        points.push_back(toPoint(p));
-                    points.push_back(points.front());
-                    if (landSignedArea(ring) > 0 || out.empty())
-                        out.push_back({std::move(points)});
-                    else
-                        out.back().push_back(std::move(points));
-                }
-        }
+    std::vector<std::vector<RouterLandPoint>> out;
+    if (!std::isfinite(south) || !std::isfinite(west) || !std::isfinite(north) || !std::isfinite(east)
+        || east - west > 360 || north < south)
+        return out;
+    const int r0 = std::clamp(int(std::floor((90 - north) / m_binDegrees)), 0, m_binsY - 1);
+    const int r1 = std::clamp(int(std::floor((90 - south) / m_binDegrees)), 0, m_binsY - 1);
+    const int c0 = int(std::floor(west / m_binDegrees));
+    const int c1 = int(std::floor(east / m_binDegrees));
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            if (const Bin *b = bin(r, ((c % m_binsX) + m_binsX) % m_binsX))
+                out.insert(out.end(), b->lines.begin(), b->lines.end());
     return out;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QtCore/QByteArray>
 #include <QtCore/QString>
 
 #include <memory>
@@ -8,14 +7,14 @@
 #include <stdexcept>
 #include <vector>
 
-/** A land file that cannot be read: unknown header, cut short, or an index pointing outside it. */
+/** A coastline file that cannot be read: missing, of another layout, or indexes pointing outside it. */
 class RouterLandError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
 };
 
-/** A point of a land outline. */
+/** A point of a coastline. */
 struct RouterLandPoint
 {
     double lat = 0;
@@ -23,40 +22,33 @@ struct RouterLandPoint
 };
 
 /**
- * The land the map page draws, read from its tile file, "PLKLAND2": a uint32 LE count, entries
- * of 18 bytes (uint8 zoom, uint8 flags, uint32 x, y, offset, length), then vector tiles of one
- * layer "land". The router reads the most detailed zoom, 9, as the page's own "landAt" does: a
- * tile of its own there, else the nearest tile above it when that one is wholly land (flag 1),
- * else open water.
+ * The coastline the router keeps off: GSHHG at full resolution, in the binned netCDF file that
+ * Debian's gmt-gshhg-full installs (the layout GMT reads). The world is cut into bins of a degree;
+ * each holds the pieces of coast that cross it, and the level (sea, land, lake, island in a lake…)
+ * of its four corners. A point is on land where the level there is odd.
  *
- * Loading reads the index only; a tile's polygons are decoded the first time a query reaches
- * it, into a grid of its edges. A tile that cannot be decoded counts as land all over: the
- * router never sails through what it cannot read. Queries are const and safe from any number of
- * threads.
+ * Loading reads the bins' and segments' tables only; a bin's points are read the first time a
+ * query reaches it, into a grid of its edges with the level at each cell's centre, and kept for
+ * the land's life. A step's test then costs the edges of the cells it passes near. Queries are
+ * const and safe from any number of threads.
  */
 class RouterLand
 {
 public:
-    /** The zoom the router reads. */
-    static constexpr int kZoom = 9;
-    /** The biggest land file read, well above the bundle's. */
-    static constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024;
+    /** Cells a bin's edges are filed under, along each side. */
+    static constexpr int kCells = 128;
 
-    /** Reads a land file; throws RouterLandError. */
+    /** Reads a coastline file's tables; throws RouterLandError. */
     [[nodiscard]] static std::shared_ptr<const RouterLand> load(const QString &path);
-    /** Reads a land file's bytes; throws RouterLandError. */
-    [[nodiscard]] static std::shared_ptr<const RouterLand> fromBytes(QByteArray bytes);
-    /**
-     * The map page's land file: "engine/land.tiles" beside the program, else the source tree's
-     * resources/engine/land.tiles, the folders the map page itself is served from.
-     */
+    /** The full-resolution coastline installed by the system's gmt-gshhg-full package. */
     [[nodiscard]] static QString defaultPath();
 
     /** Whether a position lies on land. */
     [[nodiscard]] bool onLand(double lat, double lon) const;
     /**
-     * Whether the straight step from a position at sea to another (straight on the map's
-     * Mercator plane) crosses no coast and comes no closer to land than `bufferNm`.
+     * Whether the straight step from a position at sea to another (straight on the Mercator
+     * plane) crosses no coast and comes no closer to it than `bufferNm`. A step or a buffer too
+     * large to look at, or not a number, is not clear.
      */
     [[nodiscard]] bool clear(double lat1, double lon1, double lat2, double lon2, double bufferNm) const;
     /** Whether land lies within `bufferNm` of a position (or under it). */
@@ -64,27 +56,35 @@ public:
     {
         return onLand(lat, lon) || !clear(lat, lon, lat, lon, bufferNm);
     }
-    /**
-     * The land polygons of the tiles that meet a box, as the router reads them: each polygon
-     * its outer ring then its holes, each ring closed. A tile wholly land gives its square.
-     */
-    [[nodiscard]] std::vector<std::vector<std::vector<RouterLandPoint>>> polygons(double south, double west, double north,
-                                                                                  double east) const;
+    /** The pieces of coast in the bins that meet a box, as the router reads them. */
+    [[nodiscard]] std::vector<std::vector<RouterLandPoint>> coastLines(double south, double west, double north,
+                                                                      double east) const;
 
     RouterLand(const RouterLand &) = delete;
     RouterLand &operator=(const RouterLand &) = delete;
     ~RouterLand();
 
-    struct Tile;
+    struct Bin;
 
 private:
     RouterLand() = default;
-    [[nodiscard]] const Tile *tile(int x, int y) const;
-    [[nodiscard]] bool tileClear(int x, int y, double ax, double ay, double bx, double by, double buffer) const;
+    [[nodiscard]] const Bin *bin(int row, int column) const;
+    [[nodiscard]] int cornerLevel(int row, int column) const;
+    [[nodiscard]] bool binClear(int row, int column, double ax, double ay, double bx, double by, double buffer) const;
 
+    struct File;
     struct Slot;
-    QByteArray m_bytes;
-    /** Per tile of zoom 9, row by row: -1 no land, -2 wholly land, else the slot of its tile. */
-    std::vector<int> m_cells;
+    std::unique_ptr<File> m_file;
+    int m_binsX = 0;
+    int m_binsY = 0;
+    double m_binDegrees = 1;
+    std::vector<int> m_binFirstSegment;
+    std::vector<short> m_binSegments;
+    std::vector<short> m_binNodes;
+    std::vector<int> m_segmentInfo;
+    std::vector<int> m_segmentFirstPoint;
+    qint64 m_points = 0;
+    /** Per bin with coast, row by row from the north: its slot; -1 for a bin without coast. */
+    std::vector<int> m_slotOf;
     std::vector<std::unique_ptr<Slot>> m_slots;
 };

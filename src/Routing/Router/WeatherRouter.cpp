@@ -26,6 +26,8 @@ constexpr qint64 kRouterMaxIntervalMinutes = 1440;
 constexpr size_t kRouterMaxWrittenFronts = 400;
 constexpr double kRouterMinDistanceNm = 0.05;
 constexpr double kRouterMaxDistanceNm = 6000;
+/** The widest coast margin asked, the planner's own bound. */
+constexpr double kRouterMaxCoastBufferNm = 50;
 /** A leg that has come no closer to its target for this long is taken as shut in. */
 constexpr double kRouterStallHours = 48;
 
@@ -694,6 +696,9 @@ std::optional<RouterFailure> routerCheckRequest(const RoutingRequest &request, s
     if (!RtISO8601::epochMs(request.departure))
         return routerFailure("INVALID_REQUEST", u"L’heure de départ est illisible."_s);
     const RoutingConstraints &c = request.constraints;
+    // Checked before any arithmetic: the land check turns the margin into a box to look at.
+    if (!(c.coastBufferNm >= 0 && c.coastBufferNm <= kRouterMaxCoastBufferNm))
+        return routerFailure("INVALID_REQUEST", u"La distance de sécurité à la côte doit être comprise entre 0 et 50 milles."_s);
     for (double value : {c.maxWindKn, c.maxGustKn, c.maxWaveM, c.coastBufferNm, c.minTwaDeg, c.maxTwaDeg})
         if (!std::isfinite(value) || value < 0)
             return routerFailure("INVALID_REQUEST", u"Les limites de sécurité sont invalides."_s);
@@ -1188,7 +1193,7 @@ std::variant<RtBestStartResult, RouterFailure> routerSweep(const RoutingRequest 
         for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
             candidates[i] = routerSweepCandidate(request, departures->epochMs[i], context, arriveByMs);
     };
-    const size_t workers = std::min<size_t>(count, threads > 0 ? threads : std::max(1u, std::thread::hardware_concurrency()));
+    const size_t workers = WeatherRouter::sweepWorkers(count, threads);
     {
         std::vector<std::jthread> pool;
         for (size_t w = 1; w < workers; ++w)
@@ -1234,6 +1239,13 @@ std::variant<RtBestStartResult, RouterFailure> routerSweep(const RoutingRequest 
 }
 
 } // namespace
+
+size_t WeatherRouter::sweepWorkers(size_t departures, unsigned threads)
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    const size_t wanted = threads > 0 ? threads : (cores > 1 ? cores - 1 : 1);
+    return std::max<size_t>(1, std::min(departures, wanted));
+}
 
 std::variant<RtBestStartResult, RouterFailure> WeatherRouter::bestStart(const RoutingRequest &request,
                                                                         const RtBestStartQuery &query,

@@ -84,12 +84,17 @@ inline constexpr size_t kMaxZonePoints = 2'000;
 
 /**
  * The sweep of a window's departures (RtBestStartSweep::departures, at most kMaxDepartures, then
- * `truncated`), each routed with the request's first profile on `threads` workers (0: one per
- * core). The context is shared: its cancel token and deadline stop the whole sweep, and the
+ * `truncated`), each routed with the request's first profile on sweepWorkers() workers. The context is shared: its cancel token and deadline stop the whole sweep, and the
  * departures not routed by then are "skipped". The best is the shortest complete passage, or
  * with "arrive_by" the latest departure that arrives in time (`onTime`). Candidates come in the
  * window's order whatever the number of workers.
  */
+/**
+ * The workers a sweep of `departures` runs on: `threads`, or for 0 one per core less one, left
+ * to the rest of the program; never more than the departures, at least one.
+ */
+[[nodiscard]] size_t sweepWorkers(size_t departures, unsigned threads = 0);
+
 [[nodiscard]] std::variant<RtBestStartResult, RouterFailure> bestStart(const RoutingRequest &request,
                                                                        const RtBestStartQuery &query,
                                                                        const RouterContext &context, unsigned threads = 0);

@@ -17,6 +17,7 @@
 #include <QtCore/QThreadPool>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -33,7 +34,7 @@ struct NativeState
 {
     NativeState()
     {
-        pool.setMaxThreadCount(RoutingNativeServices::kRouterThreads);
+        pool.setMaxThreadCount(RoutingNativeServices::routerThreads());
     }
     /** The map page's land, read once by the first search that needs it, on its worker. */
     const RouterLand *land()
@@ -190,7 +191,7 @@ QCoro::Task<JSONValue> routingService(MapEngine *engine, std::shared_ptr<NativeS
     if (query) {
         QFuture<std::variant<RtBestStartResult, RouterFailure>> search =
             QtConcurrent::run(&state->pool, [routing = *request, sweepQuery = *query, contextOf] {
-                return WeatherRouter::bestStart(routing, sweepQuery, contextOf(), RoutingNativeServices::kRouterThreads);
+                return WeatherRouter::bestStart(routing, sweepQuery, contextOf());
             });
         std::variant<RtBestStartResult, RouterFailure> outcome = co_await search;
         co_return routerOutcome(std::move(outcome));
@@ -326,6 +327,8 @@ JSONValue geocodeValue(const QString &query)
 } // namespace
 
 namespace RoutingNativeServices {
+
+int routerThreads() { return int(WeatherRouter::sweepWorkers(std::numeric_limits<int>::max())); }
 
 void install(MapEngine &engine)
 {

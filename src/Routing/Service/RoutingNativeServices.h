@@ -21,8 +21,8 @@ namespace RoutingNativeServices {
 
 /** Routings computed or waiting for their weather at once; one more is refused as busy. */
 inline constexpr int kMaxRoutings = 8;
-/** Threads the router's searches run on. */
-inline constexpr int kRouterThreads = 2;
+/** Threads the router's searches run on: one per core less one, left to the rest of the program. */
+[[nodiscard]] int routerThreads();
 inline const QString kBusyCode = QStringLiteral("ROUTING_BUSY");
 inline const QString kBusyText = QStringLiteral("Trop de calculs d’itinéraire sont en cours. Réessayez dans un instant.");
 /** The most places one search gives, and the longest text it reads. */

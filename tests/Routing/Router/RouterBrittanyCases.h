@@ -5,27 +5,40 @@
 #include <array>
 #include <ostream>
 
-/** Passages along Brittany's coast that the router must take round its headlands and islands. */
+/** Passages along Brittany's coast, off one harbour to another, round its headlands, islands and rocks. */
 struct RouterBrittanyCase
 {
     const char *name;
     double lat1, lon1, lat2, lon2;
-    double bufferNm;
-    /** The straight line crosses land: the route must go round, longer by this much at least. */
-    double detour;
+    /** The margin the pictures keep. */
+    double bufferNm = 0.2;
+    /** Minutes between isochrones: shorter among the islets, whose channels are narrower than a step. */
+    qint64 intervalMinutes = 10;
+    /** The widest margin the search is asked to find the passage with, when narrower than its ends allow. */
+    double widestMarginNm = 1;
 };
 
 inline void PrintTo(const RouterBrittanyCase &c, std::ostream *os) { *os << c.name; }
 
 inline constexpr std::array kRouterBrittanyCases{
-    // Across the Teignouse passage, between the Quiberon peninsula and Houat.
-    RouterBrittanyCase{"QuiberonToLePalais", 47.470, -3.060, 47.360, -3.130, 0.2, 1},
-    // From the Baie de Quiberon round the peninsula's point to its open side.
-    RouterBrittanyCase{"RoundTheQuiberonPeninsula", 47.500, -3.050, 47.520, -3.200, 0.3, 1.3},
-    // From the Coureaux de Groix past the Glénan to the Baie de la Forêt.
-    RouterBrittanyCase{"LorientToConcarneauPastTheGlenan", 47.680, -3.400, 47.820, -3.930, 0.3, 1.01},
-    // From the Rade de Brest out through the Goulet and round the Crozon peninsula.
-    RouterBrittanyCase{"BrestToDouarnenezRoundCrozon", 48.340, -4.500, 48.150, -4.450, 0.3, 1.8},
+    // Off Port Haliguen across the Teignouse and the Passage de la Teignouse to Belle-Île.
+    RouterBrittanyCase{"QuiberonToLePalais", 47.480, -3.080, 47.352, -3.140},
+    // From off Port-Louis past Groix and the Glénan to the Baie de la Forêt, by Raguenès.
+    RouterBrittanyCase{"LorientToConcarneau", 47.700, -3.365, 47.860, -3.925},
+    // From the Rade de Brest out through the Goulet, past the Tas de Pois, round the Crozon peninsula.
+    RouterBrittanyCase{"BrestToDouarnenez", 48.370, -4.490, 48.115, -4.370},
+    // Across the mouth of the Vilaine and the Plateau du Four, past Dumet, to Houat.
+    RouterBrittanyCase{"LeCroisicToHouat", 47.310, -2.540, 47.400, -2.955},
+    // Across the Baie de Quiberon between Houat's and Hoëdic's rocks.
+    RouterBrittanyCase{"LaTriniteToHoedic", 47.560, -3.015, 47.352, -2.868},
+    // From the Baie de la Forêt into the Glénan's Chambre, between Saint-Nicolas, Bananec and Penfret.
+    RouterBrittanyCase{"ConcarneauToGlenan", 47.860, -3.925, 47.722, -4.000, 0.05},
+    // From the Rade de Brest through the Goulet to Camaret.
+    RouterBrittanyCase{"BrestToCamaret", 48.370, -4.490, 48.285, -4.585},
+    // From off Port Haliguen through the Teignouse passage to Houat.
+    RouterBrittanyCase{"QuiberonToHouatByTheTeignouse", 47.480, -3.080, 47.400, -2.955},
+    // Down the Golfe du Morbihan among its islets, from off Conleau below Vannes to its mouth at Port-Navalo.
+    RouterBrittanyCase{"VannesToPortNavalo", 47.628, -2.778, 47.545, -2.925, 0, 2, 0},
 };
 
 /**

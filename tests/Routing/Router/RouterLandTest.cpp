@@ -1,11 +1,15 @@
 #include "Routing/Router/RouterLand.h"
 
-#include <QtCore/QCryptographicHash>
+#include "RouterGmtCoast.h"
+
 #include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <netcdf.h>
 
-#include <cstring>
+#include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -15,23 +19,6 @@ const RouterLand &rlLand()
 {
     static const std::shared_ptr<const RouterLand> land = RouterLand::load(RouterLand::defaultPath());
     return *land;
-}
-
-QByteArray rlBytes(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-TEST(RouterLandTest, ReadsTheLandTheMapPageDraws)
-{
-    // The bundle the map page is served from, as scripts/build-map-page leaves it.
-    const QByteArray bundle = rlBytes(QStringLiteral(PLK_TEST_MAP_PAGE_LAND));
-    const QByteArray router = rlBytes(RouterLand::defaultPath());
-    ASSERT_GT(bundle.size(), 1'000'000);
-    EXPECT_EQ(QCryptographicHash::hash(router, QCryptographicHash::Sha256),
-              QCryptographicHash::hash(bundle, QCryptographicHash::Sha256));
 }
 
 struct PlaceCase
@@ -78,68 +65,82 @@ TEST(RouterLandTest, AStepAcrossAPeninsulaIsNotClear)
     EXPECT_TRUE(land.nearLand(48.111, -1.680, 0));
 }
 
-/** A land file of its header and index only, every entry at zoom 9 pointing into `tail`. */
-QByteArray rlFile(const std::vector<std::array<quint32, 4>> &entries, const QByteArray &tail, quint8 flags = 0)
+TEST(RouterLandTest, KnowsTheIsletsAndRocksGmtKnows)
 {
-    QByteArray out("PLKLAND2");
-    const auto u32 = [&](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            out.append(char((v >> (8 * i)) & 0xff));
-    };
-    u32(quint32(entries.size()));
-    const quint32 head = 12 + 18 * quint32(entries.size());
-    for (const auto &[x, y, offset, length] : entries) {
-        out.append(char(9));
-        out.append(char(flags));
-        u32(x);
-        u32(y);
-        u32(head + offset);
-        u32(length);
+    // A lattice over southern Brittany's coast, its islands and the Golfe du Morbihan, fine
+    // enough to land on rocks a few hundred metres across; GMT reads the same file its own way.
+    std::vector<RouterGmtCoast::Point> points;
+    for (int i = 0; i < 260; ++i)
+        for (int j = 0; j < 140; ++j)
+            points.push_back({-4.9 + 2.6 * (i + 0.37) / 260, 47.1 + 1.4 * (j + 0.61) / 140});
+    const std::vector<bool> gmt = RouterGmtCoast::onLand(points);
+    int land = 0;
+    int disagree = 0;
+    for (size_t k = 0; k < points.size(); ++k) {
+        land += gmt[k] ? 1 : 0;
+        if (rlLand().onLand(points[k].lat, points[k].lon) != gmt[k] && ++disagree <= 5)
+            ADD_FAILURE() << points[k].lat << " N " << -points[k].lon << " W: GMT says " << (gmt[k] ? "land" : "sea");
     }
-    return out + tail;
+    EXPECT_EQ(disagree, 0);
+    EXPECT_GT(land, int(points.size()) / 4);
+    EXPECT_LT(land, int(points.size()) * 3 / 4);
 }
 
-struct BadFileCase
+TEST(RouterLandTest, ABufferTooLargeOrNotANumberIsNeverClear)
 {
-    const char *name;
-    QByteArray bytes;
-};
-
-void PrintTo(const BadFileCase &c, std::ostream *os) { *os << c.name; }
-
-class RouterLandBadFileTest : public ::testing::TestWithParam<BadFileCase>
-{
-};
-
-TEST_P(RouterLandBadFileTest, IsATypedError)
-{
-    EXPECT_THROW((void)RouterLand::fromBytes(GetParam().bytes), RouterLandError);
+    const RouterLand &land = rlLand();
+    for (double buffer : {1e11, 1e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_FALSE(land.clear(46.000, -5.000, 46.100, -5.100, buffer)) << buffer;
+        EXPECT_TRUE(land.nearLand(46.000, -5.000, buffer)) << buffer;
+    }
+    // A negative buffer keeps off the land itself, as no buffer does.
+    EXPECT_TRUE(land.clear(46.000, -5.000, 46.100, -5.100, -3));
+    EXPECT_FALSE(land.clear(48.340, -4.450, 48.150, -4.450, -3));
+    // Steps across the antimeridian and round the poles are looked at, not thrown out.
+    EXPECT_TRUE(land.clear(-40.0, 179.9, -40.1, -179.9, 0.5));
+    EXPECT_FALSE(land.onLand(89.5, 10));
 }
 
-QByteArray rlBundleCut(qsizetype size) { return rlBytes(RouterLand::defaultPath()).left(size); }
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, RouterLandBadFileTest,
-    ::testing::Values(BadFileCase{"Empty", QByteArray()}, BadFileCase{"OtherHeader", QByteArray("PLKLAND1\0\0\0\0", 12)},
-                      BadFileCase{"CountWithoutIndex", rlFile({}, {}).left(10)},
-                      BadFileCase{"CutInItsIndex", rlBundleCut(5000)},
-                      BadFileCase{"CutInItsTiles", rlBundleCut(2'000'000)},
-                      BadFileCase{"TileOutsideTheFile", rlFile({{10, 10, 0, 100}}, QByteArray(10, 'x'))},
-                      BadFileCase{"TileOutsideTheWorld", rlFile({{600, 10, 0, 4}}, QByteArray(4, 'x'))},
-                      BadFileCase{"IndexOutOfOrder", rlFile({{11, 10, 0, 4}, {10, 10, 0, 4}}, QByteArray(4, 'x'))},
-                      BadFileCase{"HugeCount", QByteArray("PLKLAND2\xff\xff\xff\xff", 12)}),
-    [](const auto &info) { return std::string(info.param.name); });
-
-TEST(RouterLandTest, ATileThatCannotBeDecodedIsLandAllOver)
+/** A netCDF file with the given scalar tables only. */
+QString rlNetcdf(const QTemporaryDir &dir, const std::vector<std::pair<const char *, int>> &scalars)
 {
-    // Zoom 9 tile 245/181 lies in the Bay of Biscay; its bytes are no vector tile.
-    const auto land = RouterLand::fromBytes(rlFile({{245, 181, 0, 6}}, QByteArray("\x1a\xff\xff\xff\xff\x0f", 6)));
-    const double lat = 46.3;
-    const double lon = 360.0 * 245.5 / 512 - 180;
-    EXPECT_TRUE(land->onLand(lat, lon));
-    EXPECT_FALSE(land->clear(lat + 1, lon, lat - 1, lon, 0));
-    EXPECT_FALSE(land->onLand(lat, lon + 2));
-    EXPECT_TRUE(land->clear(lat + 1, lon + 2, lat - 1, lon + 2, 0));
+    const QString path = dir.filePath(u"bins.nc"_s);
+    int id = 0;
+    EXPECT_EQ(nc_create(path.toLocal8Bit().constData(), NC_CLOBBER, &id), NC_NOERR);
+    int dim = 0;
+    nc_def_dim(id, "Dimension_of_scalar", 1, &dim);
+    std::vector<int> vars;
+    for (const auto &[name, value] : scalars) {
+        int var = 0;
+        nc_def_var(id, name, NC_INT, 1, &dim, &var);
+        vars.push_back(var);
+    }
+    nc_enddef(id);
+    for (size_t i = 0; i < scalars.size(); ++i)
+        nc_put_var_int(id, vars[i], &scalars[i].second);
+    nc_close(id);
+    return path;
+}
+
+TEST(RouterLandTest, AFileThatIsNoBinnedCoastlineIsATypedError)
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath(u"coast.txt"_s);
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("> Shore Bin # 15475, Level 1\n-4.0 47.7\n");
+    file.close();
+    EXPECT_THROW((void)RouterLand::load(dir.filePath(u"missing.nc"_s)), RouterLandError);
+    EXPECT_THROW((void)RouterLand::load(text), RouterLandError);
+    EXPECT_THROW((void)RouterLand::load(rlNetcdf(dir, {{"Bin_size_in_minutes", 60}})), RouterLandError);
+    // Bins that do not tile the world.
+    EXPECT_THROW((void)RouterLand::load(rlNetcdf(dir, {{"Bin_size_in_minutes", 60},
+                                                      {"N_bins_in_360_longitude_range", 100},
+                                                      {"N_bins_in_180_degree_latitude_range", 180},
+                                                      {"N_bins_in_file", 18000},
+                                                      {"N_segments_in_file", 0},
+                                                      {"N_points_in_file", 0}})),
+                 RouterLandError);
 }
 
 } // namespace

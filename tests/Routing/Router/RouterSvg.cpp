@@ -74,14 +74,10 @@ void svgWrite(const SvgCase &c, const QString &folder)
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << view.width << "\" height=\"" << int(view.height())
         << "\">\n<rect width=\"" << view.width << "\" height=\"" << int(view.height()) << "\" fill=\"#cfe3f3\"/>\n";
     if (c.land)
-        for (const auto &rings : c.land->polygons(view.south, view.west, view.north, view.east)) {
-            out << "<path fill=\"#d8cfa8\" stroke=\"#8a7d4f\" stroke-width=\"0.6\" fill-rule=\"evenodd\" d=\"";
-            for (const auto &ring : rings) {
-                out << 'M';
-                for (const RouterLandPoint &p : ring)
-                    out << view.at(p.lat, p.lon) << ' ';
-                out << 'Z';
-            }
+        for (const auto &line : c.land->coastLines(view.south, view.west, view.north, view.east)) {
+            out << "<polyline fill=\"none\" stroke=\"#8a7d4f\" stroke-width=\"0.8\" points=\"";
+            for (const RouterLandPoint &p : line)
+                out << view.at(p.lat, p.lon) << ' ';
             out << "\"/>\n";
         }
     for (const RoutingExclusionZone &zone : c.request.exclusionZones.value_or(std::vector<RoutingExclusionZone>{})) {
@@ -136,9 +132,11 @@ int main(int argc, char **argv)
     const std::shared_ptr<const RouterLand> land = RouterLand::load(RouterLand::defaultPath());
     // The land tests' wind: 14 kn from the north-west.
     const RouterConstantWeather northWest(RouterWeatherSample::wind(14, 315, 18));
-    for (const RouterBrittanyCase &c : kRouterBrittanyCases)
-        svgWrite({QString::fromLatin1(c.name), routerBrittanyRequest(c.lat1, c.lon1, c.lat2, c.lon2, c.bufferNm), &northWest, land.get()},
-                 folder);
+    for (const RouterBrittanyCase &c : kRouterBrittanyCases) {
+        RoutingRequest request = routerBrittanyRequest(c.lat1, c.lon1, c.lat2, c.lon2, c.bufferNm);
+        request.options.isochroneIntervalMinutes = c.intervalMinutes;
+        svgWrite({QString::fromLatin1(c.name), request, &northWest, land.get()}, folder);
+    }
     // Open water: dead upwind in 12 kn from the north, and round a zone across the course.
     const RouterConstantWeather north(RouterWeatherSample::wind(12, 0, 14));
     svgWrite({u"DeadUpwind"_s, routerBrittanyRequest(46, -5, 46 + 20.0 / 60, -5, 0), &north, nullptr}, folder);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -225,5 +227,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadSweepCase{"ZeroInterval", [](RoutingRequest &r, RtBestStartQuery &) { r.options.isochroneIntervalMinutes = 0; }},
         BadSweepCase{"NoProfile", [](RoutingRequest &r, RtBestStartQuery &) { r.profiles.clear(); }}),
     [](const auto &info) { return std::string(info.param.name); });
+
+
+TEST(WeatherRouterBestStartTest, RunsOnTheWorkersAskedOrTheCoresLessOneNeverMoreThanItsDepartures)
+{
+    struct Case
+    {
+        size_t departures;
+        unsigned threads;
+        size_t workers;
+    };
+    for (const Case &c : {Case{24, 4, 4}, Case{24, 1, 1}, Case{3, 8, 3}, Case{1, 4, 1}, Case{0, 4, 1}})
+        EXPECT_EQ(WeatherRouter::sweepWorkers(c.departures, c.threads), c.workers) << c.departures << " " << c.threads;
+    // By default: the machine's cores less one, whatever they are, within the same bounds.
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    EXPECT_EQ(WeatherRouter::sweepWorkers(1000), cores - 1);
+    EXPECT_EQ(WeatherRouter::sweepWorkers(1), 1u);
+}
 
 } // namespace

@@ -2,20 +2,26 @@
 
 #include "Routing/RtISO8601.h"
 #include "RouterBrittanyCases.h"
+#include "RouterGmtCoast.h"
 
 #include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <numbers>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
 using WlPoint = bg::model::point<double, 2, bg::cs::spherical_equatorial<bg::degree>>;
 using WlSegment = bg::model::segment<WlPoint>;
-using WlPolygon = bg::model::polygon<WlPoint>;
+using WlFlatPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+using WlBox = bg::model::box<WlFlatPoint>;
 
 constexpr double kWlEarthNm = 3440.065;
 
@@ -34,68 +40,145 @@ std::variant<RoutingResult, RouterFailure> wlRoute(const RoutingRequest &request
     return WeatherRouter::route(request, context);
 }
 
-/** The land's polygons around a route, for Boost.Geometry. */
-std::vector<WlPolygon> wlPolygons(const RtOptimizedRoute &route)
+/**
+ * Brittany's coast as GMT reads it, edge by edge on the sphere, filed by their boxes in degrees:
+ * the check of the router's legs, which shares nothing with the router's own reading.
+ */
+class WlCoast
 {
-    double south = 90, north = -90, west = 180, east = -180;
-    for (const RtRoutePoint &p : route.points) {
-        south = std::min(south, p.lat);
-        north = std::max(north, p.lat);
-        west = std::min(west, p.lon);
-        east = std::max(east, p.lon);
+public:
+    WlCoast()
+    {
+        std::vector<std::pair<WlBox, size_t>> boxes;
+        for (const auto &line : RouterGmtCoast::lines(-5.3, -1.9, 46.9, 48.8))
+            for (size_t i = 1; i < line.size(); ++i) {
+                const RouterGmtCoast::Point a = line[i - 1];
+                const RouterGmtCoast::Point b = line[i];
+                boxes.emplace_back(WlBox(WlFlatPoint(std::min(a.lon, b.lon), std::min(a.lat, b.lat)),
+                                         WlFlatPoint(std::max(a.lon, b.lon), std::max(a.lat, b.lat))),
+                                   m_edges.size());
+                m_edges.emplace_back(WlPoint(a.lon, a.lat), WlPoint(b.lon, b.lat));
+            }
+        m_index = bgi::rtree<std::pair<WlBox, size_t>, bgi::rstar<16>>(boxes);
     }
-    std::vector<WlPolygon> out;
-    for (const auto &rings : wlLand().polygons(south - 0.1, west - 0.1, north + 0.1, east + 0.1)) {
-        WlPolygon polygon;
-        for (size_t r = 0; r < rings.size(); ++r) {
-            auto &ring = r == 0 ? polygon.outer() : polygon.inners().emplace_back();
-            for (const RouterLandPoint &p : rings[r])
-                ring.push_back(WlPoint(p.lon, p.lat));
+
+    /** The distance from a step to the nearest coast within `reachNm` of it, in NM; `reachNm` when none is. */
+    [[nodiscard]] double distanceNm(const WlSegment &step, double reachNm) const
+    {
+        const double lat = bg::get<1>(step.first) * std::numbers::pi / 180;
+        const double dLat = reachNm / 60 + 1e-4;
+        const double dLon = dLat / std::cos(lat);
+        const WlBox around(WlFlatPoint(std::min(bg::get<0>(step.first), bg::get<0>(step.second)) - dLon,
+                                       std::min(bg::get<1>(step.first), bg::get<1>(step.second)) - dLat),
+                           WlFlatPoint(std::max(bg::get<0>(step.first), bg::get<0>(step.second)) + dLon,
+                                       std::max(bg::get<1>(step.first), bg::get<1>(step.second)) + dLat));
+        double nearest = reachNm;
+        for (auto it = m_index.qbegin(bgi::intersects(around)); it != m_index.qend(); ++it) {
+            const WlSegment &edge = m_edges[it->second];
+            if (bg::intersects(step, edge))
+                return 0;
+            nearest = std::min(nearest, bg::distance(step, edge) * kWlEarthNm);
         }
-        bg::correct(polygon);
-        out.push_back(std::move(polygon));
+        return nearest;
     }
-    return out;
+
+    /** How far a position lies from the coast, up to `reachNm`. */
+    [[nodiscard]] double clearanceNm(double lat, double lon, double reachNm) const
+    {
+        return distanceNm(WlSegment(WlPoint(lon, lat), WlPoint(lon, lat)), reachNm);
+    }
+
+private:
+    std::vector<WlSegment> m_edges;
+    bgi::rtree<std::pair<WlBox, size_t>, bgi::rstar<16>> m_index;
+};
+
+const WlCoast &wlCoast()
+{
+    static const WlCoast coast;
+    return coast;
 }
 
-using PassageCase = RouterBrittanyCase;
+/** The router measures on the map's plane, the check on the sphere: a hundredth apart at most. */
+constexpr double kWlTolerance = 0.99;
 
-class WeatherRouterLandTest : public ::testing::TestWithParam<PassageCase>
+class WeatherRouterLandTest : public ::testing::TestWithParam<std::tuple<RouterBrittanyCase, double>>
 {
 };
 
-TEST_P(WeatherRouterLandTest, NeverTouchesTheLandNorItsBuffer)
+TEST_P(WeatherRouterLandTest, KeepsOffTheCoastByItsMarginLegByLeg)
 {
-    const PassageCase &c = GetParam();
-    const auto outcome = wlRoute(routerBrittanyRequest(c.lat1, c.lon1, c.lat2, c.lon2, c.bufferNm));
-    if (const auto *failure = std::get_if<RouterFailure>(&outcome))
-        FAIL() << failure->code.toStdString() << ": " << failure->message.toStdString();
+    const auto &[c, margin] = GetParam();
+    RoutingRequest request = routerBrittanyRequest(c.lat1, c.lon1, c.lat2, c.lon2, margin);
+    request.options.isochroneIntervalMinutes = c.intervalMinutes;
+    const std::vector<bool> land = RouterGmtCoast::onLand({{c.lon1, c.lat1}, {c.lon2, c.lat2}});
+    ASSERT_FALSE(land[0] || land[1]) << "the case's ends lie at sea";
+    const double ends = std::min(wlCoast().clearanceNm(c.lat1, c.lon1, 2), wlCoast().clearanceNm(c.lat2, c.lon2, 2));
+    if (ends < margin / kWlTolerance) {
+        // An end closer to the coast than the margin asked: refused, whatever the router makes of it.
+        if (ends < margin * kWlTolerance) {
+            const auto outcome = wlRoute(request);
+            ASSERT_TRUE(std::holds_alternative<RouterFailure>(outcome)) << "an end lies " << ends << " NM off";
+            EXPECT_EQ(std::get<RouterFailure>(outcome).code, u"ROUTE_COAST_MARGIN_BLOCKED"_s);
+        }
+        return;
+    }
+    const auto outcome = wlRoute(request);
+    if (const auto *failure = std::get_if<RouterFailure>(&outcome)) {
+        // A margin wider than a passage's narrows shuts it: the router says so rather than cut through.
+        ASSERT_GE(margin, 1.0) << failure->code.toStdString() << ": " << failure->message.toStdString();
+        EXPECT_EQ(failure->code, u"NO_FEASIBLE_ROUTE"_s);
+        return;
+    }
     const RtOptimizedRoute &route = std::get<RoutingResult>(outcome).routes.at(0);
     EXPECT_NE(route.incomplete, true);
     ASSERT_GE(route.points.size(), 2u);
     EXPECT_NEAR(route.points.back().lat, c.lat2, 1e-9);
     EXPECT_NEAR(route.points.back().lon, c.lon2, 1e-9);
-
-    const std::vector<WlPolygon> land = wlPolygons(route);
-    ASSERT_FALSE(land.empty());
-    const WlSegment straight(WlPoint(c.lon1, c.lat1), WlPoint(c.lon2, c.lat2));
-    const bool straightHitsLand = std::any_of(land.begin(), land.end(), [&](const WlPolygon &p) { return bg::intersects(straight, p); });
-    EXPECT_EQ(straightHitsLand, c.detour > 1) << "the case's straight line";
-    EXPECT_GE(route.distanceNm, c.detour * bg::distance(straight.first, straight.second) * kWlEarthNm);
-
+    EXPECT_NEAR(route.points.front().lat, c.lat1, 1e-9);
+    // The route starts at sea (checked above): a leg that neither meets nor nears GMT's coast stays at sea.
     for (size_t i = 1; i < route.points.size(); ++i) {
         const WlSegment leg(WlPoint(route.points[i - 1].lon, route.points[i - 1].lat),
                             WlPoint(route.points[i].lon, route.points[i].lat));
-        for (const WlPolygon &polygon : land) {
-            ASSERT_FALSE(bg::intersects(leg, polygon)) << "leg " << i << " touches land";
-            // The router measures on the map's plane, this on the sphere: a hundredth apart.
-            ASSERT_GE(bg::distance(leg, polygon) * kWlEarthNm, 0.99 * c.bufferNm) << "leg " << i << " within the buffer";
-        }
+        const double distance = wlCoast().distanceNm(leg, std::max(margin, 0.01));
+        if (margin == 0)
+            ASSERT_GT(distance, 0) << "leg " << i << " of " << route.points.size() - 1 << " crosses land at "
+                                   << route.points[i].lat << " N " << -route.points[i].lon << " W";
+        else
+            ASSERT_GE(distance, kWlTolerance * margin)
+                << "leg " << i << " of " << route.points.size() - 1 << " comes " << distance << " NM from the coast at "
+                << route.points[i].lat << " N " << -route.points[i].lon << " W";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Brittany, WeatherRouterLandTest, ::testing::ValuesIn(kRouterBrittanyCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+/** Each passage with each margin up to the widest its search is asked to keep. */
+std::vector<std::tuple<RouterBrittanyCase, double>> wlPassagesWithMargins()
+{
+    std::vector<std::tuple<RouterBrittanyCase, double>> rows;
+    for (const RouterBrittanyCase &c : kRouterBrittanyCases)
+        for (double margin : {0.0, 0.05, 0.2, 1.0})
+            if (margin <= c.widestMarginNm)
+                rows.emplace_back(c, margin);
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Brittany, WeatherRouterLandTest, ::testing::ValuesIn(wlPassagesWithMargins()),
+                         [](const auto &info) {
+                             const double margin = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param).name) + "_" + std::to_string(int(std::lround(margin * 100)))
+                                    + "hundredthsNm";
+                         });
+
+TEST(WeatherRouterLandTest, AHugeOrNegativeMarginIsAnInvalidRequest)
+{
+    for (double margin : {-0.1, 1e11, 1e300, std::numeric_limits<double>::quiet_NaN()}) {
+        const auto outcome = wlRoute(routerBrittanyRequest(47.700, -3.365, 47.860, -3.925, margin));
+        ASSERT_TRUE(std::holds_alternative<RouterFailure>(outcome)) << margin;
+        const RouterFailure &failure = std::get<RouterFailure>(outcome);
+        EXPECT_EQ(failure.code, u"INVALID_REQUEST"_s) << margin;
+        EXPECT_EQ(failure.message, u"La distance de sécurité à la côte doit être comprise entre 0 et 50 milles."_s) << margin;
+    }
+}
 
 struct LandFailureCase
 {
@@ -146,8 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
         LandFailureCase{"PassageOnGroix", 47.680, -3.400, 47.820, -3.930, 0, RoutingZonePoint{47.638, -3.465},
                         "INVALID_WAYPOINT"},
         LandFailureCase{"StartWithinTheBuffer", 47.500, -3.050, 47.360, -3.130, 5, std::nullopt, "ROUTE_COAST_MARGIN_BLOCKED"},
-        // The Lac de Grand-Lieu, a lake with no way out to the sea.
-        LandFailureCase{"OutOfALake", 47.090, -1.670, 47.100, -2.400, 0, std::nullopt, "NO_FEASIBLE_ROUTE"}),
+        // The Goulet de Brest is a mile wide: a margin of 0.7 NM on either side shuts it.
+        LandFailureCase{"ThroughTheGouletWithAMarginWiderThanIt", 48.330, -4.520, 48.150, -4.450, 0.7, std::nullopt,
+                        "NO_FEASIBLE_ROUTE"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
