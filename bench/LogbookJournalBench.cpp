@@ -1,5 +1,4 @@
 // A long journal: its fingerprint, its entries with the pending ones, and its rows.
-#include "Core/JSONParser.h"
 #include "Logbook/LogbookFingerprint.h"
 #include "Logbook/LogbookJournal.h"
 #include "Logbook/LogbookRows.h"
@@ -83,7 +82,7 @@ double journalBenchStatusMB(const char *field)
 }
 
 /**
- * A reply of about 50 MB read as the journal model reads it: the memory its reading takes
+ * A reply of about 50 MB (160,000 entries) read as the journal model reads it: the memory its reading takes
  * above what the process held with the reply's bytes (peak resident set, reset before each
  * reading), and the time it takes.
  */
@@ -99,22 +98,16 @@ void BM_LargeReplyDecode(benchmark::State &state)
         clear.close();
         const double before = journalBenchStatusMB("VmRSS:");
         state.ResumeTiming();
-        if (state.range(1) == 0) {
+        {
             const LogbookJournal journal = LogbookJournal::decode(reply);
             benchmark::DoNotOptimize(journal.entries.data());
-        } else if (state.range(1) == 1) {
-            const auto raw = JSONValue::from(reply);
-            benchmark::DoNotOptimize(&raw);
-        } else {
-            JSONParser parser;
-            benchmark::DoNotOptimize(parser.parse(reply));
         }
         extraMB = std::max(extraMB, journalBenchStatusMB("VmHWM:") - before);
     }
     state.counters["replyMB"] = double(reply.size()) / (1024.0 * 1024.0);
     state.counters["peakExtraMB"] = extraMB;
 }
-BENCHMARK(BM_LargeReplyDecode)->Args({110'000, 0})->Args({110'000, 1})->Args({110'000, 2})->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LargeReplyDecode)->Arg(110'000)->Arg(160'000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 std::vector<LogbookEntry> pendingEntries()
 {

@@ -66,11 +66,7 @@ QByteArray LogbookExportPeriod::encode() const
 LogbookJournal LogbookExport::withEnd(LogbookJournal journal, qint64 end)
 {
     journal.end = end;
-    if (const JSONValue::Object *object = journal.raw.asObject()) {
-        JSONValue::Object patched = *object;
-        patched.insert_or_assign(QStringLiteral("end"), JSONValue(double(end)));
-        journal.raw = JSONValue(std::move(patched));
-    }
+    journal.raw.set(QStringLiteral("end"), JSONValue(double(end)));
     return journal;
 }
 

@@ -378,11 +378,7 @@ QCoro::Task<std::optional<QString>> LogbookJournalModel::saveProfile(LogbookVess
         co_return std::nullopt;
     LogbookJournal journal = *m_journal;
     journal.profile = stored;
-    if (const JSONValue::Object *object = journal.raw.asObject()) {
-        JSONValue::Object patched = *object;
-        patched.insert_or_assign(QStringLiteral("profile"), stored.toJSON());
-        journal.raw = JSONValue(std::move(patched));
-    }
+    journal.raw.set(QStringLiteral("profile"), stored.toJSON());
     setJournal(std::move(journal));
     co_return std::nullopt;
 }
