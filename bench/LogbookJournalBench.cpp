@@ -3,7 +3,12 @@
 #include "Logbook/LogbookJournal.h"
 #include "Logbook/LogbookRows.h"
 
+#include <QtCore/QFile>
+
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include <cstdio>
 
@@ -14,15 +19,14 @@ constexpr int kCorrections = 2'000;
 constexpr int kPeriodic = 2'000;
 constexpr qint64 kStart = 1'718'000'000'000;
 
-/** A journal reply of 10,000 entries (2,000 of them corrected once) and 2,000 periodic positions. */
-const LogbookJournal &longJournal()
+/** A journal reply of `entries` entries (2,000 of them corrected once) and 2,000 periodic positions. */
+QByteArray journalReply(int entries)
 {
-    static const LogbookJournal journal = [] {
         QByteArray out;
-        out.reserve(8 << 20);
+        out.reserve(qsizetype(entries) * 460 + (2 << 20));
         char line[1024];
         out.append(R"({"start":1718000000000,"end":1720000000000,"cadence":1,"entries":[)");
-        for (int i = 0; i < kEntries; ++i) {
+        for (int i = 0; i < entries; ++i) {
             std::snprintf(line, sizeof line,
                           R"(%s{"id":"entry-%05d","category":"sails","action":"reef","occurredAt":%lld,"lat":%.6f,)"
                           R"("lng":%.6f,"note":"Prise de ris n°%d, mer formée","details":{"sails":"GV 1 ris + génois",)"
@@ -55,10 +59,55 @@ const LogbookJournal &longJournal()
                    R"("profile":{"name":"Noroît","registration":"","callSign":"","homePort":"Lorient","flag":"FR",)"
                    R"("vesselType":"","lengthM":"9.5"},"voyage":{"sheet":{"departurePort":"Lorient",)"
                    R"("destination":"Groix","skipper":"Anne","crew":[],"notes":""},"saved":true}})");
-        return LogbookJournal::decode(out);
-    }();
+        return out;
+}
+
+/** The journal of 10,000 entries. */
+const LogbookJournal &longJournal()
+{
+    static const LogbookJournal journal = LogbookJournal::decode(journalReply(kEntries));
     return journal;
 }
+
+/** A field of /proc/self/status in megabytes ("VmRSS", "VmHWM"). */
+double journalBenchStatusMB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field)) + 1).trimmed().split(' ').front().toDouble() / 1024.0;
+    return 0;
+}
+
+/**
+ * A reply of about 50 MB (160,000 entries) read as the journal model reads it: the memory its reading takes
+ * above what the process held with the reply's bytes (peak resident set, reset before each
+ * reading), and the time it takes.
+ */
+void BM_LargeReplyDecode(benchmark::State &state)
+{
+    const QByteArray reply = journalReply(int(state.range(0)));
+    double extraMB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5"); // resets the peak to the current resident set
+        clear.close();
+        const double before = journalBenchStatusMB("VmRSS:");
+        state.ResumeTiming();
+        {
+            const LogbookJournal journal = LogbookJournal::decode(reply);
+            benchmark::DoNotOptimize(journal.entries.data());
+        }
+        extraMB = std::max(extraMB, journalBenchStatusMB("VmHWM:") - before);
+    }
+    state.counters["replyMB"] = double(reply.size()) / (1024.0 * 1024.0);
+    state.counters["peakExtraMB"] = extraMB;
+}
+BENCHMARK(BM_LargeReplyDecode)->Arg(110'000)->Arg(160'000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 std::vector<LogbookEntry> pendingEntries()
 {

@@ -42,6 +42,28 @@ const std::array<QString, 4> &cgFamilies()
     return families;
 }
 
+/**
+ * The faces a glyph Liberation Sans lacks is taken from, in this order, registered once for the
+ * process from their files: DejaVu Sans (Greek, Cyrillic, Arabic, Hebrew, arrows and symbols) and
+ * Symbola (emoji and pictographs, in outlines a PDF embeds). Both come from packages the setup
+ * installs; a file missing leaves its face out.
+ */
+const QStringList &cgFallbackFamilies()
+{
+    static const QStringList families = [] {
+        QStringList names;
+        for (const QString &path : {u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s,
+                                    u"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"_s,
+                                    u"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf"_s}) {
+            const QStringList found = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(path));
+            if (!found.isEmpty() && !names.contains(found.first()))
+                names << found.first();
+        }
+        return names;
+    }();
+    return families;
+}
+
 /** The symbol font's family, registered once for the process from its file. */
 const QString &cgSymbolFamily()
 {
@@ -100,20 +122,36 @@ QString LogbookCG::fontPath(bool bold, bool italic)
 
 QFont LogbookCG::font(bool bold, bool italic)
 {
-    QFont font(cgFamilies()[size_t(cgStyleIndex(bold, italic))]);
+    QFont font;
+    font.setFamilies(QStringList{cgFamilies()[size_t(cgStyleIndex(bold, italic))]} + cgFallbackFamilies());
     font.setPixelSize(kMeasureSize);
     font.setBold(bold);
     font.setItalic(italic);
     font.setHintingPreference(QFont::PreferNoHinting);
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::ForceOutline | QFont::NoFontMerging));
+    // Merging on: a glyph missing from Liberation Sans comes from the next face of the list.
+    font.setStyleStrategy(QFont::ForceOutline);
     return font;
+}
+
+QString LogbookCG::printable(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\t')
+            shown += u' ';
+        else if (u == u'\n' || !(u < 0x20 || (u >= 0x7f && u < 0xa0)))
+            shown += c;
+    }
+    return shown;
 }
 
 double LogbookCG::width(const QString &text, double size, bool bold)
 {
     if (text.isEmpty() || size <= 0)
         return 0;
-    return QFontMetricsF(font(bold, false)).horizontalAdvance(text) * size / kMeasureSize;
+    return QFontMetricsF(font(bold, false)).horizontalAdvance(printable(text)) * size / kMeasureSize;
 }
 
 QStringList LogbookCG::wrap(const QString &text, double width, double size, bool bold)
@@ -123,7 +161,7 @@ QStringList LogbookCG::wrap(const QString &text, double width, double size, bool
     const double scale = size > 0 ? kMeasureSize / size : 0;
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    for (const QString &paragraph : text.split(u'\n')) {
+    for (const QString &paragraph : printable(text).split(u'\n')) {
         if (paragraph.isEmpty()) {
             lines << QString();
             continue;

@@ -10,7 +10,8 @@
 
 /**
  * Stateless text and colour helpers of the logbook document. Every text is set in Liberation
- * Sans loaded from its files, so widths and line breaks are the same on every machine.
+ * Sans loaded from its files, with DejaVu Sans and Symbola for the glyphs it lacks, so widths
+ * and line breaks are the same on every machine.
  * Sizes and widths are in one unit of the caller's choice (millimetres on a page). Any thread.
  */
 namespace LogbookCG {
@@ -30,9 +31,16 @@ namespace LogbookCG {
 
 /**
  * Liberation Sans of a style at the measuring size (a large pixel size, unhinted, so that
- * widths scale linearly); its family is registered from `fontPath` on first use.
+ * widths scale linearly); its family is registered from `fontPath` on first use. A glyph it
+ * lacks is drawn from DejaVu Sans, else from Symbola (emoji), each loaded from its file.
  */
 [[nodiscard]] QFont font(bool bold, bool italic);
+
+/**
+ * The text as the document writes it: a tab becomes a space, line feeds stay, and the other
+ * control characters (C0, DEL, C1), which no face draws, are left out rather than shown as boxes.
+ */
+[[nodiscard]] QString printable(const QString &text);
 
 /** The typographic width of one line of text at `size`. */
 [[nodiscard]] double width(const QString &text, double size, bool bold);

@@ -31,9 +31,12 @@ QString title(const LogbookOuting &outing)
 
 QString subtitle(const LogbookOuting &outing)
 {
+    // Over several days two bare times would read "09:04 → 09:04": the end names its day.
+    const QString end = LogbookDates::sameDay(outing.startTs, outing.endTs)
+        ? LogbookDates::time(outing.endTs)
+        : LogbookDates::shortDay(outing.endTs) + u' ' + LogbookDates::time(outing.endTs);
     return LogbookDates::longDate(outing.startTs) + QStringLiteral(" · ") + LogbookDates::time(outing.startTs)
-           + QStringLiteral(" → ") + LogbookDates::time(outing.endTs) + QStringLiteral(" · ")
-           + LogbookDates::duration(outing.startTs, outing.endTs);
+           + QStringLiteral(" → ") + end + QStringLiteral(" · ") + LogbookDates::duration(outing.startTs, outing.endTs);
 }
 
 QString positions(const LogbookOuting &outing, int loadedPoints)

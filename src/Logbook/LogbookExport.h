@@ -17,6 +17,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/**
+ * What the last export of a day under way fixed: the end of its period (epoch milliseconds)
+ * and the fingerprint it printed. Kept on disk beside the journal's cache file.
+ */
+struct LogbookExportPeriod
+{
+    qint64 end = 0;
+    QString fingerprint;
+
+    /** None when the bytes are not such a record. */
+    [[nodiscard]] static std::optional<LogbookExportPeriod> read(const QByteArray &bytes);
+    [[nodiscard]] QByteArray encode() const;
+    friend bool operator==(const LogbookExportPeriod &, const LogbookExportPeriod &) = default;
+};
+
 /** The pieces of a logbook export that hold no state: its texts, its markers and its files. Any thread. */
 namespace LogbookExport {
 
@@ -41,6 +56,19 @@ inline const QString kFolderName = QStringLiteral("logbook-pdf");
  * under 1) or none of it (coverage 0). `coverage` is none when no map was drawn.
  */
 [[nodiscard]] QString status(std::optional<double> coverage);
+
+/** The journal with its period ending at `end`: the typed field and the raw reply's "end". */
+[[nodiscard]] LogbookJournal withEnd(LogbookJournal journal, qint64 end);
+
+/**
+ * The journal of a day under way as an export prints it. Its window ends "now", so the
+ * server's end moves at every load; the export fixes it instead. The end kept by the last
+ * export is taken again when it gives that export's fingerprint back (the same content
+ * reloaded), else the end is `nowMs`, the moment of this export, to the whole second so that
+ * the cover prints it in full. The fingerprint is the one of the journal returned.
+ */
+[[nodiscard]] std::pair<LogbookJournal, QString> fixEnd(const LogbookJournal &journal, const QString &title,
+                                                        const std::optional<LogbookExportPeriod> &kept, qint64 nowMs);
 
 /** "logbook-pdf" in the user's cache folder. */
 [[nodiscard]] QString defaultFolder();

@@ -1,5 +1,7 @@
 #include "Logbook/LogbookFingerprint.h"
 
+#include "Core/JSONDecode.h"
+#include "Core/JSONParser.h"
 #include "Logbook/LogbookJournal.h"
 
 #include <QtCore/QCryptographicHash>
@@ -10,6 +12,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -23,16 +30,6 @@ constexpr std::array<const char *, 12> kFingerprintListedEntryKeys = {
     "revision"};
 constexpr std::array<const char *, 5> kFingerprintCorrectionKeys = {"archivedAt", "change", "entry", "reason",
                                                                     "revision"};
-
-/** The value of `key` when `object` is an object with at least one key and holds it. */
-const JSONValue *fingerprintMember(const JSONValue &object, const char *key)
-{
-    const JSONValue::Object *members = object.asObject();
-    if (!members || members->empty())
-        return nullptr;
-    const auto found = members->find(QLatin1StringView(key));
-    return found == members->end() ? nullptr : &found->second;
-}
 
 /**
  * The canonical text as it is written: a journal's text runs to megabytes in many small pieces,
@@ -158,6 +155,21 @@ void appendJsString(CanonicalText &out, QStringView text)
     }
     *p++ = '"';
     out.advance(p);
+}
+
+/** The same for a text of ASCII characters. */
+void appendAsciiJsString(CanonicalText &out, std::string_view text)
+{
+    bool plain = true;
+    for (const char c : text)
+        plain = plain && uchar(c) >= 0x20 && c != '"' && c != '\\';
+    if (!plain) {
+        appendJsString(out, QString::fromLatin1(text.data(), qsizetype(text.size())));
+        return;
+    }
+    out.append('"');
+    out.append(text.data(), qsizetype(text.size()));
+    out.append('"');
 }
 
 void appendJsNumber(CanonicalText &out, double value)
@@ -333,44 +345,39 @@ void appendCorrection(CanonicalText &out, const JSONValue &correction)
     out.append('}');
 }
 
-void appendEntries(CanonicalText &out, const JSONValue *entries)
+/** One element of the entry list, reduced; nothing at all for an entry still pending. */
+void appendListedEntry(CanonicalText &out, const JSONValue &entry)
 {
-    out.append('[');
-    if (entries && entries->asArray()) {
-        for (const JSONValue &entry : *entries->asArray()) {
-            const qsizetype mark = out.size();
-            if (mark > 1 && out.back() != '[')
-                out.append(',');
-            const JSONValue::Object *object = entry.asObject();
-            if (!object) {
-                appendCanonical(out, entry);
-                continue;
-            }
-            out.append('{');
-            bool first = true;
-            bool pending = false;
-            forKeptMembers(*object, kFingerprintListedEntryKeys, [&](const char *key, const JSONValue &value) {
-                if (std::strcmp(key, "pending") == 0) {
-                    pending = value.asBool() == true;
-                    return;
-                }
-                appendKey(out, first, key);
-                appendCanonical(out, value);
-            });
-            out.append('}');
-            if (pending)
-                out.truncate(mark); // not yet on the server: not part of the record
-        }
+    const qsizetype mark = out.size();
+    if (mark > 1 && out.back() != '[')
+        out.append(',');
+    const JSONValue::Object *object = entry.asObject();
+    if (!object) {
+        appendCanonical(out, entry);
+        return;
     }
-    out.append(']');
+    out.append('{');
+    bool first = true;
+    bool pending = false;
+    forKeptMembers(*object, kFingerprintListedEntryKeys, [&](const char *key, const JSONValue &value) {
+        if (std::strcmp(key, "pending") == 0) {
+            pending = value.asBool() == true;
+            return;
+        }
+        appendKey(out, first, key);
+        appendCanonical(out, value);
+    });
+    out.append('}');
+    if (pending)
+        out.truncate(mark); // not yet on the server: not part of the record
 }
 
-void appendRevisions(CanonicalText &out, const JSONValue *revisions)
+void appendRevisions(CanonicalText &out, const JSONValue::Object *revisions)
 {
     out.append('{');
-    if (revisions && revisions->asObject()) {
+    if (revisions) {
         bool first = true;
-        for (const auto &[entryId, list] : *revisions->asObject()) {
+        for (const auto &[entryId, list] : *revisions) {
             if (!first)
                 out.append(',');
             first = false;
@@ -391,56 +398,298 @@ void appendRevisions(CanonicalText &out, const JSONValue *revisions)
     out.append('}');
 }
 
-/** The member's canonical text, or the fallback's. */
-void appendMember(CanonicalText &out, const JSONValue &raw, const char *key, const char *fallback)
+/**
+ * The canonical text of a value read in the reply's text, as appendCanonical writes its tree.
+ * Objects whose keys are all ASCII (their canonical form, in the same order as UTF-16 units)
+ * are written from the text; any other goes through its tree.
+ */
+void appendCanonical(CanonicalText &out, const JSONDecode::Element &value)
 {
-    if (const JSONValue *found = fingerprintMember(raw, key))
-        appendCanonical(out, *found);
-    else
-        out.append(fallback);
+    switch (value.kind()) {
+    case JSONValue::Kind::Array: {
+        out.append('[');
+        bool first = true;
+        value.toArray().forEach([&](const JSONDecode::Element &element) {
+            if (!first)
+                out.append(',');
+            first = false;
+            appendCanonical(out, element);
+        });
+        out.append(']');
+        return;
+    }
+    case JSONValue::Kind::Object: {
+        std::vector<std::pair<std::string_view, JSONDecode::Element>> members;
+        bool ascii = true;
+        value.toObject().forEach([&](std::string_view key, const JSONDecode::Element &member) {
+            ascii = ascii && std::all_of(key.begin(), key.end(), [](char c) { return uchar(c) < 0x80; });
+            members.emplace_back(key, member);
+        });
+        if (!ascii) {
+            appendCanonical(out, value.toValue());
+            return;
+        }
+        std::stable_sort(members.begin(), members.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        out.append('{');
+        bool first = true;
+        for (size_t i = 0; i < members.size(); ++i) {
+            if (i + 1 < members.size() && members[i + 1].first == members[i].first)
+                continue; // a repeated key counts by its last occurrence
+            if (!first)
+                out.append(',');
+            first = false;
+            appendAsciiJsString(out, members[i].first);
+            out.append(':');
+            appendCanonical(out, members[i].second);
+        }
+        out.append('}');
+        return;
+    }
+    default:
+        appendCanonical(out, value.toValue());
+        return;
+    }
 }
 
-void appendNumberMember(CanonicalText &out, const JSONValue &raw, const char *key, double fallback)
+/**
+ * The members of an object read in the reply's text whose names are listed (ASCII, so their
+ * canonical form is their own; a repeated key counts by its last occurrence), by list position.
+ */
+template<size_t N>
+std::array<std::optional<JSONDecode::Element>, N> pickedMembers(const JSONDecode::Element &object,
+                                                                const std::array<const char *, N> &keys)
 {
-    if (const JSONValue *found = fingerprintMember(raw, key))
-        appendCanonical(out, *found);
-    else
-        appendJsNumber(out, fallback);
+    std::array<std::string_view, N> names;
+    for (size_t i = 0; i < N; ++i)
+        names[i] = keys[i];
+    std::array<std::optional<JSONDecode::Element>, N> kept;
+    object.toObject().forEach([&](std::string_view key, const JSONDecode::Element &value) {
+        for (size_t i = 0; i < N; ++i) {
+            if (key.size() == names[i].size() && key == names[i]) {
+                kept[i] = value;
+                return;
+            }
+        }
+    });
+    return kept;
 }
+
+/** Writes the picked members in list order (the canonical one), but the one at `skip`. */
+template<size_t N, typename Write>
+void appendPicked(CanonicalText &out, const std::array<std::optional<JSONDecode::Element>, N> &kept,
+                  const std::array<const char *, N> &keys, size_t skip, Write write)
+{
+    out.append('{');
+    bool first = true;
+    for (size_t i = 0; i < N; ++i) {
+        if (i == skip || !kept[i])
+            continue;
+        appendKey(out, first, keys[i]);
+        write(keys[i], *kept[i]);
+    }
+    out.append('}');
+}
+
+/** An entry read in the reply's text reduced to the kept keys, as appendEntry does its tree. */
+void appendEntry(CanonicalText &out, const JSONDecode::Element &entry)
+{
+    if (entry.kind() != JSONValue::Kind::Object) {
+        appendCanonical(out, entry);
+        return;
+    }
+    appendPicked(out, pickedMembers(entry, kFingerprintEntryKeys), kFingerprintEntryKeys, kFingerprintEntryKeys.size(),
+                 [&out](const char *, const JSONDecode::Element &value) { appendCanonical(out, value); });
+}
+
+/** A correction read in the reply's text, as appendCorrection does its tree. */
+void appendCorrection(CanonicalText &out, const JSONDecode::Element &correction)
+{
+    if (correction.kind() != JSONValue::Kind::Object) {
+        out.append("{}");
+        return;
+    }
+    appendPicked(out, pickedMembers(correction, kFingerprintCorrectionKeys), kFingerprintCorrectionKeys,
+                 kFingerprintCorrectionKeys.size(), [&out](const char *key, const JSONDecode::Element &value) {
+                     if (std::strcmp(key, "entry") == 0)
+                         appendEntry(out, value);
+                     else
+                         appendCanonical(out, value);
+                 });
+}
+
+/** One element of the entry list read in the reply's text, as appendListedEntry does its tree. */
+void appendListedEntry(CanonicalText &out, const JSONDecode::Element &entry)
+{
+    if (entry.kind() != JSONValue::Kind::Object) {
+        appendListedEntry(out, entry.toValue());
+        return;
+    }
+    const auto kept = pickedMembers(entry, kFingerprintListedEntryKeys);
+    static constexpr size_t kPending = 10;
+    static_assert(std::string_view(kFingerprintListedEntryKeys[kPending]) == "pending");
+    if (kept[kPending] && kept[kPending]->kind() == JSONValue::Kind::Bool && kept[kPending]->toBool())
+        return; // not yet on the server: not part of the record
+    if (out.size() > 1 && out.back() != '[')
+        out.append(',');
+    appendPicked(out, kept, kFingerprintListedEntryKeys, kPending,
+                 [&out](const char *, const JSONDecode::Element &value) { appendCanonical(out, value); });
+}
+
+/**
+ * The top-level members of a raw reply, read from its text in one pass: a member put in place
+ * of the text's own first, else the text's last of that key. The long lists are walked element
+ * by element, so the reply is never held as a whole tree.
+ */
+class FingerprintReply
+{
+public:
+    explicit FingerprintReply(const LogbookRawReply &raw)
+        : m_raw(raw)
+    {
+        if (!raw.isObject() || raw.text().isEmpty())
+            return;
+        m_document = m_parser.parse(raw.text());
+        if (!m_document)
+            return;
+        JSONDecode::Element(*m_document, 1, nullptr).toObject().forEach(
+            [this](std::string_view key, const JSONDecode::Element &value) {
+                m_members.insert_or_assign(std::string(key), value);
+            });
+    }
+
+    /** True when the reply holds `key` (an object with at least one key, that one among them). */
+    [[nodiscard]] bool has(const char *key) const
+    {
+        return m_raw.patches().contains(QLatin1StringView(key)) || m_members.contains(key);
+    }
+    [[nodiscard]] std::optional<JSONValue> value(const char *key) const
+    {
+        if (const auto patched = m_raw.patches().find(QLatin1StringView(key)); patched != m_raw.patches().end())
+            return patched->second;
+        if (const auto found = m_members.find(key); found != m_members.end())
+            return found->second.toValue();
+        return std::nullopt;
+    }
+    /** The member read in the text, none when it was put or is missing. */
+    [[nodiscard]] const JSONDecode::Element *element(const char *key) const
+    {
+        if (m_raw.patches().contains(QLatin1StringView(key)))
+            return nullptr;
+        const auto found = m_members.find(key);
+        return found == m_members.end() ? nullptr : &found->second;
+    }
+
+    /** The member's canonical text, or the fallback's. */
+    void append(CanonicalText &out, const char *key, const char *fallback) const
+    {
+        if (const JSONDecode::Element *list = element(key); list && list->kind() == JSONValue::Kind::Array) {
+            out.append('[');
+            bool first = true;
+            list->toArray().forEach([&](const JSONDecode::Element &item) {
+                if (!first)
+                    out.append(',');
+                first = false;
+                appendCanonical(out, item);
+            });
+            out.append(']');
+        } else if (const auto found = value(key)) {
+            appendCanonical(out, *found);
+        } else {
+            out.append(fallback);
+        }
+    }
+    void appendNumber(CanonicalText &out, const char *key, double fallback) const
+    {
+        if (const auto found = value(key))
+            appendCanonical(out, *found);
+        else
+            appendJsNumber(out, fallback);
+    }
+    void appendEntries(CanonicalText &out) const
+    {
+        out.append('[');
+        if (const JSONDecode::Element *list = element("entries"); list && list->kind() == JSONValue::Kind::Array) {
+            list->toArray().forEach([&](const JSONDecode::Element &entry) { appendListedEntry(out, entry); });
+        } else if (const auto entries = value("entries"); entries && entries->asArray()) {
+            for (const JSONValue &entry : *entries->asArray())
+                appendListedEntry(out, entry);
+        }
+        out.append(']');
+    }
+    void appendRevisions(CanonicalText &out) const
+    {
+        if (const JSONDecode::Element *map = element("revisions"); map && map->kind() == JSONValue::Kind::Object) {
+            // Keys in their canonical form, a later one replacing an equivalent earlier one, as a tree holds them.
+            std::map<QString, JSONDecode::Element> revisions;
+            map->toObject().forEach([&](std::string_view key, const JSONDecode::Element &list) {
+                revisions.insert_or_assign(JSONValue::canonicalKey(QString::fromUtf8(key.data(), qsizetype(key.size()))),
+                                           list);
+            });
+            out.append('{');
+            bool first = true;
+            for (const auto &[entryId, list] : revisions) {
+                if (!first)
+                    out.append(',');
+                first = false;
+                appendJsString(out, entryId);
+                out.append(":[");
+                if (list.kind() == JSONValue::Kind::Array) {
+                    bool firstCorrection = true;
+                    list.toArray().forEach([&](const JSONDecode::Element &correction) {
+                        if (!firstCorrection)
+                            out.append(',');
+                        firstCorrection = false;
+                        appendCorrection(out, correction);
+                    });
+                }
+                out.append(']');
+            }
+            out.append('}');
+            return;
+        }
+        const auto revisions = value("revisions");
+        ::appendRevisions(out, revisions ? revisions->asObject() : nullptr);
+    }
+
+private:
+    const LogbookRawReply &m_raw;
+    JSONParser m_parser;
+    const simdjson::dom::document *m_document = nullptr;
+    std::map<std::string, JSONDecode::Element, std::less<>> m_members;
+};
 
 /** The content's canonical text: its ten keys in their canonical order. */
 QByteArray canonicalContent(const QString &title, const LogbookJournal &journal)
 {
-    const JSONValue &raw = journal.raw;
+    const FingerprintReply raw(journal.raw);
     // About 300 bytes an entry: room for most journals at once (pages not written stay untouched).
-    const JSONValue *entries = fingerprintMember(raw, "entries");
-    const qsizetype listed = entries && entries->asArray() ? qsizetype(entries->asArray()->size()) : 0;
-    CanonicalText out(4096 + 512 * listed);
+    CanonicalText out(4096 + qsizetype(journal.entries.size()) * 512);
     out.append("{\"cadence\":");
-    appendNumberMember(out, raw, "cadence", double(journal.cadence));
+    raw.appendNumber(out, "cadence", double(journal.cadence));
     out.append(",\"days\":");
-    appendMember(out, raw, "days", "[]");
+    raw.append(out, "days", "[]");
     out.append(",\"entries\":");
-    appendEntries(out, entries);
+    raw.appendEntries(out);
     out.append(",\"format\":");
     appendJsString(out, QString::fromLatin1(LogbookFingerprint::kFormat));
     out.append(",\"period\":{\"end\":");
-    appendNumberMember(out, raw, "end", double(journal.end));
+    raw.appendNumber(out, "end", double(journal.end));
     out.append(",\"start\":");
-    appendNumberMember(out, raw, "start", double(journal.start));
+    raw.appendNumber(out, "start", double(journal.start));
     out.append("},\"periodic\":");
-    appendMember(out, raw, "periodic", "[]");
+    raw.append(out, "periodic", "[]");
     out.append(",\"revisions\":");
-    appendRevisions(out, fingerprintMember(raw, "revisions"));
+    raw.appendRevisions(out);
     out.append(",\"title\":");
     appendJsString(out, title);
     out.append(",\"vessel\":");
-    appendMember(out, raw, "profile", "null");
+    raw.append(out, "profile", "null");
     out.append(",\"voyage\":");
-    const JSONValue *state = fingerprintMember(raw, "voyage");
-    const JSONValue *sheet = state ? fingerprintMember(*state, "sheet") : nullptr;
-    if (sheet)
-        appendCanonical(out, *sheet);
+    const auto state = raw.value("voyage");
+    const JSONValue::Object *voyage = state ? state->asObject() : nullptr;
+    const auto sheet = voyage && !voyage->empty() ? voyage->find(QStringLiteral("sheet")) : JSONValue::Object::const_iterator();
+    if (voyage && !voyage->empty() && sheet != voyage->end())
+        appendCanonical(out, sheet->second);
     else
         out.append("null");
     out.append('}');

@@ -251,17 +251,12 @@ JSONValue LogbookVoyageState::toJSON() const
 LogbookJournal LogbookJournal::decode(const QByteArray &bytes)
 {
     LogbookJournal journal = JSONDecode::record<LogbookJournalWire>(bytes).journal;
-    journal.raw = JSONValue::from(bytes).value_or(JSONValue());
+    journal.raw = LogbookRawReply(bytes);
     return journal;
 }
 
 void LogbookJournal::setVoyage(const LogbookVoyageState &state, const std::optional<JSONValue> &rawVoyage)
 {
     voyage = state;
-    const JSONValue::Object *object = raw.asObject();
-    if (!object)
-        return;
-    JSONValue::Object patched = *object;
-    patched.insert_or_assign(QStringLiteral("voyage"), rawVoyage ? *rawVoyage : state.toJSON());
-    raw = JSONValue(std::move(patched));
+    raw.set(QStringLiteral("voyage"), rawVoyage ? *rawVoyage : state.toJSON());
 }

@@ -3,6 +3,7 @@
 #include "Core/JSONDecode.h"
 #include "Core/JSONValue.h"
 #include "Logbook/LogbookEntry.h"
+#include "Logbook/LogbookRawReply.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -176,7 +177,7 @@ struct LogbookVoyageState
     friend bool operator==(const LogbookVoyageState &, const LogbookVoyageState &) = default;
 };
 
-/** The journal of one time window, with the reply kept as an untyped tree in `raw`. */
+/** The journal of one time window, with the reply kept as it came in `raw`. */
 struct LogbookJournal
 {
     qint64 start = 0;
@@ -189,7 +190,7 @@ struct LogbookJournal
     LogbookTotals totals;
     LogbookVesselProfile profile;
     std::optional<LogbookVoyageState> voyage;
-    JSONValue raw;
+    LogbookRawReply raw;
 
     /** Reads a journal reply (or its cached copy); throws JSONDecodeError when a strict part fails. */
     [[nodiscard]] static LogbookJournal decode(const QByteArray &bytes);

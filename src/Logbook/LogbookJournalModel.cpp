@@ -108,6 +108,14 @@ std::pair<qint64, qint64> LogbookJournalModel::range() const
             std::max(std::min(LogbookDates::ms(*dayEnd), now), m_outing.endTs)};
 }
 
+bool LogbookJournalModel::underWay() const
+{
+    if (m_outing.navigationId)
+        return false;
+    const auto dayEnd = LogbookDates::dayDate(m_outing.day, 23, 59, 59, 999);
+    return dayEnd && m_services.clock.epochMs() < LogbookDates::ms(*dayEnd);
+}
+
 bool LogbookJournalModel::multiDay() const
 {
     const auto [start, end] = range();
@@ -132,6 +140,12 @@ QString LogbookJournalModel::title() const
 QString LogbookJournalModel::cacheFileFor(const QString &vesselId, int cadence) const
 {
     return LogbookCache::url(m_services.cacheFolder, QStringLiteral("journal-") + vesselId + u'-' + scope() + u'-'
+                                                         + QString::number(cadence) + QStringLiteral(".json"));
+}
+
+QString LogbookJournalModel::periodFileFor(const QString &vesselId, int cadence) const
+{
+    return LogbookCache::url(m_services.cacheFolder, QStringLiteral("export-") + vesselId + u'-' + scope() + u'-'
                                                          + QString::number(cadence) + QStringLiteral(".json"));
 }
 
@@ -364,11 +378,7 @@ QCoro::Task<std::optional<QString>> LogbookJournalModel::saveProfile(LogbookVess
         co_return std::nullopt;
     LogbookJournal journal = *m_journal;
     journal.profile = stored;
-    if (const JSONValue::Object *object = journal.raw.asObject()) {
-        JSONValue::Object patched = *object;
-        patched.insert_or_assign(QStringLiteral("profile"), stored.toJSON());
-        journal.raw = JSONValue(std::move(patched));
-    }
+    journal.raw.set(QStringLiteral("profile"), stored.toJSON());
     setJournal(std::move(journal));
     co_return std::nullopt;
 }
@@ -445,38 +455,65 @@ LogbookJournalModel::exportPDF(LogbookVoyageSheet sheet, std::vector<LogbookTrac
     input.journal = journal;
     if (rendered)
         input.mapImage = rendered->image;
-    input.generatedAt = QDateTime::fromMSecsSinceEpoch(m_services.clock.epochMs());
+    const qint64 now = m_services.clock.epochMs();
+    input.generatedAt = QDateTime::fromMSecsSinceEpoch(now);
     input.timeZone = QTimeZone::systemTimeZone();
     const QString folder = services.folder.isEmpty() ? LogbookExport::defaultFolder() : services.folder;
     const QString name = LogbookPDF::fileName(journal.profile.name, journal.start);
+    const QString cacheFile = cacheFileFor(vesselId, journal.cadence);
+    // A day under way ends "now": its end is fixed here, and kept for the next export.
+    const std::optional<QString> periodFile = underWay() ? std::optional(periodFileFor(vesselId, journal.cadence))
+                                                           : std::nullopt;
     // Errors come back as values: the worker's exception is thrown again here, as it was.
-    using Built = std::pair<LogbookPDFDocument, std::exception_ptr>;
-    QFuture<Built> building = QtConcurrent::run([input = std::move(input), build = services.build]() -> Built {
+    struct Built
+    {
+        LogbookPDFDocument document;
+        LogbookJournal journal;
+        std::exception_ptr error;
+    };
+    QFuture<Built> building = QtConcurrent::run([input = std::move(input), build = services.build, periodFile,
+                                                 now]() mutable -> Built {
         try {
-            return {build ? build(input) : LogbookPDF::build(input), nullptr};
+            if (periodFile) {
+                const auto bytes = AtomicFile::read(*periodFile);
+                const auto kept = bytes ? LogbookExportPeriod::read(*bytes) : std::nullopt;
+                input.journal = LogbookExport::fixEnd(input.journal, input.title, kept, now).first;
+            }
+            return {build ? build(input) : LogbookPDF::build(input), std::move(input.journal), nullptr};
         } catch (...) {
-            return {{}, std::current_exception()};
+            return {{}, {}, std::current_exception()};
         }
     });
-    const Built built = co_await building;
-    if (built.second)
-        std::rethrow_exception(built.second);
-    const LogbookPDFDocument &document = built.first;
+    Built built = co_await building;
+    if (built.error)
+        std::rethrow_exception(built.error);
+    const LogbookPDFDocument &document = built.document;
     goOn();
 
     // The file is written off the main thread; nothing is written once the export was left.
+    // The journal's cache then holds what the document printed (the sheet just saved, a fixed
+    // end), so the cache file gives the printed fingerprint back.
     using Written = std::pair<QString, std::exception_ptr>;
-    QFuture<Written> writing = QtConcurrent::run([folder, name, data = document.data]() -> Written {
-        try {
-            return {LogbookExport::write(folder, name, data), nullptr};
-        } catch (...) {
-            return {{}, std::current_exception()};
-        }
-    });
+    QFuture<Written> writing =
+        QtConcurrent::run([folder, name, data = document.data, cacheFile, periodFile,
+                           printed = built.journal.raw.data(),
+                           kept = LogbookExportPeriod{built.journal.end, document.fingerprint}.encode()]() -> Written {
+            try {
+                QString path = LogbookExport::write(folder, name, data);
+                (void)AtomicFile::write(cacheFile, printed);
+                if (periodFile)
+                    (void)AtomicFile::write(*periodFile, kept);
+                return {std::move(path), nullptr};
+            } catch (...) {
+                return {{}, std::current_exception()};
+            }
+        });
     const Written written = co_await writing;
     if (written.second)
         std::rethrow_exception(written.second);
     const QString &path = written.first;
+    if (self && self->m_vesselId == vesselId)
+        setJournal(std::move(built.journal));
     std::optional<double> coverage;
     if (rendered)
         coverage = rendered->coverage;

@@ -149,6 +149,8 @@ public:
     /** The window in epoch milliseconds: a navigation's own, a whole local day widened to the outing's track. */
     [[nodiscard]] std::pair<qint64, qint64> range() const;
     [[nodiscard]] bool multiDay() const;
+    /** A sailed day not over yet: its window ends now, and an export fixes that end. */
+    [[nodiscard]] bool underWay() const;
     /** The journal's entries, then the outbox's pending entries of the window that the journal does not hold. */
     [[nodiscard]] std::vector<LogbookEntry> entries() const;
     /** The outing's name, else its long date: the title printed on the PDF. */
@@ -167,6 +169,8 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] QString cacheFileFor(const QString &vesselId, int cadence) const;
+    /** Where the end fixed by the last export of a day under way is kept. */
+    [[nodiscard]] QString periodFileFor(const QString &vesselId, int cadence) const;
     void setJournal(std::optional<LogbookJournal> journal);
     void setPosts(std::vector<TrackPost> posts);
     void setLoading(bool value);

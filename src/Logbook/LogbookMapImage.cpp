@@ -11,6 +11,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QSettings>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -345,14 +346,18 @@ std::optional<QImage> LogbookMapImage::draw(const LogbookMapView &view,
     }
 
     if (!credit.isEmpty()) {
-        QColor box(Qt::white);
-        box.setAlphaF(0.8f);
-        painter.fillRect(QRectF(width - 150, height - 26, 150, 26), box);
         QFont font = LogbookCG::font(false, false);
         font.setPixelSize(14);
+        // The box is as wide as its credit (10 on each side), a credit wider than the map cut short.
+        const QFontMetricsF metrics(font);
+        const QString shown = metrics.elidedText(credit, Qt::ElideRight, std::max(0.0, width - 20.0));
+        const double boxWidth = std::min(double(width), std::max(150.0, std::ceil(metrics.horizontalAdvance(shown)) + 20));
+        QColor box(Qt::white);
+        box.setAlphaF(0.8f);
+        painter.fillRect(QRectF(width - boxWidth, height - 26, boxWidth, 26), box);
         painter.setFont(font);
         painter.setPen(mapColor(QStringLiteral("#334155")));
-        painter.drawText(QPointF(width - 140, height - 8), credit);
+        painter.drawText(QPointF(width - boxWidth + 10, height - 8), shown);
     }
     painter.end();
     return image;

@@ -86,6 +86,8 @@ void LogbookNavigationEditorModel::save()
         if (!self)
             co_return;
         self->m_saving = false;
+        // what this sheet's refused save left in the store goes with the sheet if it is cancelled
+        self->m_ownError = saved ? QString() : store.errorText();
         Q_EMIT self->changed();
         if (saved)
             Q_EMIT self->closed();
@@ -94,6 +96,10 @@ void LogbookNavigationEditorModel::save()
 
 void LogbookNavigationEditorModel::cancel()
 {
-    if (!m_saving)
-        Q_EMIT closed();
+    if (m_saving)
+        return;
+    // An error the sheet did not cause (a failed load or deletion) stays for the screen.
+    if (!m_ownError.isEmpty())
+        m_store.dismissError(m_ownError);
+    Q_EMIT closed();
 }

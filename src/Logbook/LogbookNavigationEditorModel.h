@@ -67,4 +67,6 @@ private:
     qint64 m_start = 0;
     qint64 m_end = 0;
     bool m_saving = false;
+    /** The error the last refused save of this sheet left in the store; empty after a success. */
+    QString m_ownError;
 };

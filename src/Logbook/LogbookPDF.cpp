@@ -9,6 +9,7 @@ LogbookPDFFormatters::LogbookPDFFormatters(const QTimeZone &timeZone)
     : m_timeZone(timeZone)
     // "J": the locale's own hour cycle without any AM/PM mark.
     , m_full("ddMMyJJmm", timeZone)
+    , m_fullSeconds("ddMMyJJmmss", timeZone)
     , m_dateTime("ddMMJJmm", timeZone)
 {
 }
@@ -16,6 +17,11 @@ LogbookPDFFormatters::LogbookPDFFormatters(const QTimeZone &timeZone)
 QString LogbookPDFFormatters::full(qint64 ms) const
 {
     return m_full(ms);
+}
+
+QString LogbookPDFFormatters::bound(qint64 ms) const
+{
+    return ms % 60'000 == 0 ? m_full(ms) : m_fullSeconds(ms);
 }
 
 QString LogbookPDFFormatters::dateTime(qint64 ms) const

@@ -37,12 +37,15 @@ public:
     [[nodiscard]] const QTimeZone &timeZone() const { return m_timeZone; }
     /** Day, month, year, hour and minute ("16/12/2026 14:05" in French). */
     [[nodiscard]] QString full(qint64 ms) const;
+    /** As `full`, with the seconds when the instant is not on a whole minute ("16/12/2026 14:05:37"). */
+    [[nodiscard]] QString bound(qint64 ms) const;
     /** Day, month, hour and minute, no year ("16/12 14:05" in French). */
     [[nodiscard]] QString dateTime(qint64 ms) const;
 
 private:
     QTimeZone m_timeZone;
     Fmt::InstantFormat m_full;
+    Fmt::InstantFormat m_fullSeconds;
     Fmt::InstantFormat m_dateTime;
 };
 

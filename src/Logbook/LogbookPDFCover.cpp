@@ -161,7 +161,8 @@ LogbookPDFCoverEnd LogbookPDF::coverContent(LogbookPDFLayout &layout, const Logb
     }
     at.y += 6;
     CoverFlow::fit(at, coverDescent(8.5));
-    flow.put(at, 20, coverText("Du %1 au %2 · heures en %3").arg(fmt.full(journal.start), fmt.full(journal.end), zone),
+    flow.put(at, 20,
+             coverText("Du %1 au %2 · heures en %3").arg(fmt.bound(journal.start), fmt.bound(journal.end), zone),
              8.5, false, muted);
     at.y += 12;
     const CoverCursor identity =
@@ -180,9 +181,10 @@ LogbookPDFCoverEnd LogbookPDF::coverContent(LogbookPDFLayout &layout, const Logb
     CoverCursor paragraph{totals.page, totals.y + 16};
     const QStringList lines = layout.wrap(
         coverText("Empreinte SHA-256 du contenu : %1. Calculée sur les fiches, les entrées, leurs révisions, les "
-                  "positions et les bilans de ce journal : un nouvel export du même contenu donne la même "
-                  "empreinte, toute modification la change.")
-            .arg(fingerprint),
+                  "positions et les bilans de ce journal, de %2 à %3 (millisecondes Unix), cadence %4 h : un "
+                  "nouvel export du même contenu donne la même empreinte, toute modification la change.")
+            .arg(fingerprint, QString::number(journal.start), QString::number(journal.end),
+                 QString::number(journal.cadence)),
         170, 7);
     for (qsizetype j = 0; j < lines.size(); ++j) {
         if (j > 0)

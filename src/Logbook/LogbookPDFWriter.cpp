@@ -2,6 +2,7 @@
 
 #include "Logbook/LogbookCG.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageSize>
 
@@ -22,7 +23,48 @@ constexpr int kPDFResolution = 720;
 constexpr double kWrittenPageHeight = 842;
 
 /**
- * The document with exactly the given information entries and A4 pages of their exact size:
+ * Names every embedded font as the subset of its face it is: a tag of six capital letters and
+ * "+" before its name ("KDHSAE+LiberationSans"), on the font, its descriptor and, for a
+ * composite font, the font over it. The tag comes from the name and the font's object, so that
+ * one document gives the same bytes again while two subsets of it never share a tag.
+ */
+void writerTagSubsets(QPDF &pdf)
+{
+    for (QPDFObjectHandle font : pdf.getAllObjects()) {
+        if (!font.isDictionary() || !font.getKey("/Type").isNameAndEquals("/Font"))
+            continue;
+        QPDFObjectHandle face = font; // the font whose descriptor holds the embedded file
+        if (font.getKey("/Subtype").isNameAndEquals("/Type0")) {
+            QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
+            if (!descendants.isArray() || descendants.getArrayNItems() < 1)
+                continue;
+            face = descendants.getArrayItem(0);
+        }
+        QPDFObjectHandle descriptor = face.getKey("/FontDescriptor");
+        if (!descriptor.isDictionary()
+            || !(descriptor.hasKey("/FontFile2") || descriptor.hasKey("/FontFile") || descriptor.hasKey("/FontFile3")))
+            continue;
+        QPDFObjectHandle base = face.getKey("/BaseFont");
+        if (!base.isName())
+            continue;
+        const std::string name = base.getName().substr(1);
+        if (name.empty() || (name.size() > 7 && name[6] == '+'))
+            continue; // tagged already
+        const QByteArray digest = QCryptographicHash::hash(
+            QByteArray::fromStdString(name + ' ' + face.getObjGen().unparse(' ')), QCryptographicHash::Sha256);
+        std::string tag;
+        for (int i = 0; i < 6; ++i)
+            tag += char('A' + quint8(digest[i]) % 26);
+        QPDFObjectHandle tagged = QPDFObjectHandle::newName("/" + tag + "+" + name);
+        face.replaceKey("/BaseFont", tagged);
+        descriptor.replaceKey("/FontName", tagged);
+        if (font.getKey("/Subtype").isNameAndEquals("/Type0") && font.getKey("/BaseFont").isName())
+            font.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + tag + "+" + font.getKey("/BaseFont").getName().substr(1)));
+    }
+}
+
+/**
+ * The document with exactly the given information entries, its fonts tagged as subsets, and A4 pages of their exact size:
  * Qt adds its own producer and date, and rounds A4 to whole points; the pages' content is
  * moved down by that rounding so that it keeps its place from the top. Empty on failure.
  */
@@ -42,6 +84,7 @@ QByteArray writerFinished(const QByteArray &written, const LogbookPDFInformation
         entry("/Creator", information.creator);
         pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(info));
         pdf.getRoot().removeKey("/Metadata");
+        writerTagSubsets(pdf);
         const double shift = LogbookPDF::pageHeightPt - kWrittenPageHeight;
         QPDFObjectHandle a4 = QPDFObjectHandle::newArray(
             {QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0),
@@ -132,7 +175,7 @@ void LogbookPDFWriter::text(const QString &text, QPointF baseline, double size, 
     font.setPointSizeF(size); // the writer's points: its resolution is its logical one
     m_painter.setFont(font);
     m_painter.setPen(color);
-    m_painter.drawText(QPointF(device(baseline.x()), device(baseline.y())), text);
+    m_painter.drawText(QPointF(device(baseline.x()), device(baseline.y())), LogbookCG::printable(text));
 }
 
 void LogbookPDFWriter::image(const QRectF &rect, const QImage &image)

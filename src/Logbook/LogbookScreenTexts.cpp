@@ -1,5 +1,6 @@
 #include "Logbook/LogbookScreenTexts.h"
 
+#include "Core/Fmt.h"
 #include "Logbook/LogbookRules.h"
 
 #include <QtCore/QLocale>
@@ -124,10 +125,10 @@ std::optional<QString> offlineBanner(bool online, bool stale, const std::optiona
         return std::nullopt;
     if (!savedAt)
         return QStringLiteral("Hors ligne.");
-    const QLocale locale;
-    const QDateTime local = savedAt->toLocalTime();
-    return QStringLiteral("Hors ligne : dernière liste du ") + locale.toString(local.date(), QLocale::ShortFormat) + u' '
-           + locale.toString(local.time(), QLocale::ShortFormat) + u'.';
+    // The date in words ("9 mars 2025"), the time in hours and minutes, in the local zone.
+    const qint64 ms = savedAt->toMSecsSinceEpoch();
+    return QStringLiteral("Hors ligne : dernière liste du ") + Fmt::InstantFormat::current("yMMMd")(ms)
+           + QStringLiteral(" à ") + Fmt::InstantFormat::current("jmm")(ms) + u'.';
 }
 
 QString optionalFigure(const std::optional<double> &value)

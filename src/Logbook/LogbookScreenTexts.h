@@ -69,7 +69,7 @@ struct MonthSection
 
 /**
  * The offline banner: offline, or a stale list with a saved time once no load runs. "Hors
- * ligne : dernière liste du " and the saved time in the locale's short forms, else "Hors ligne.".
+ * ligne : dernière liste du " and the saved time, its date in words ("9 mars 2025 à 18:05"), else "Hors ligne.".
  */
 [[nodiscard]] std::optional<QString> offlineBanner(bool online, bool stale, const std::optional<QDateTime> &savedAt,
                                                    bool loading);

@@ -389,6 +389,12 @@ void LogbookStore::setSavedAt(std::optional<QDateTime> value)
     Q_EMIT savedAtChanged();
 }
 
+void LogbookStore::dismissError(const QString &text)
+{
+    if (m_error == text)
+        setError(std::nullopt);
+}
+
 void LogbookStore::setError(std::optional<QString> value)
 {
     if (m_error == value)

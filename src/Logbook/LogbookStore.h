@@ -105,6 +105,8 @@ public:
     QCoro::Task<> deleteNavigation(LogbookOuting outing);
     /** Sign-out: empties the lists and forgets the vessel; loads in flight change nothing afterwards. */
     void reset();
+    /** Clears the error while it is still `text`: the sheet whose save failed with it was cancelled. */
+    void dismissError(const QString &text);
 
     [[nodiscard]] LogbookMode mode() const { return m_mode; }
     void setMode(LogbookMode mode);

@@ -17,6 +17,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
+#include <QtGui/QWheelEvent>
 #include <QtQuick/QQuickItem>
 #include <QtTest/QTest>
 
@@ -66,6 +67,18 @@ TEST_F(LogbookDetailTextsTest, TitleIsTheNameElseTheLongDate)
                                                 + LogbookDates::duration(day.startTs, day.endTs));
     day.name = u"Tour de Houat"_s;
     EXPECT_EQ(LogbookDetail::title(day), u"Tour de Houat"_s);
+}
+
+TEST_F(LogbookDetailTextsTest, AWindowOverSeveralDaysNamesTheDayOfItsEnd)
+{
+    LogbookOuting window = detailDay();
+    window.navigationId = u"nav-1"_s;
+    window.startTs = QDateTime(QDate(2026, 3, 14), QTime(9, 4)).toMSecsSinceEpoch();
+    window.endTs = QDateTime(QDate(2026, 3, 17), QTime(9, 4)).toMSecsSinceEpoch();
+    const QString subtitle = LogbookDetail::subtitle(window);
+    EXPECT_TRUE(subtitle.startsWith(LogbookDates::longDate(window.startTs) + u" · 09:04 → "_s)) << qPrintable(subtitle);
+    EXPECT_TRUE(subtitle.contains(u" → "_s + LogbookDates::shortDay(window.endTs) + u" 09:04 · "_s)) << qPrintable(subtitle);
+    EXPECT_FALSE(subtitle.contains(u"09:04 → 09:04"_s));
 }
 
 struct PositionsCase
@@ -475,6 +488,36 @@ TEST_P(LogbookDetailViewTest, WideItStandsTwoByTwoAndReplaysFromTheToolbar)
 
     root->setVisible(false);
     EXPECT_FALSE(page->shown()) << "gone: its tasks stop";
+}
+
+TEST_P(LogbookDetailViewTest, TheWheelOverTheMapScrollsThePage)
+{
+    held = makePage(recent);
+    LogbookDetailModel *page = held.get();
+    page->setVesselId(s.vessel());
+    QQuickItem *root = show(*page, {1100, 640});
+    ASSERT_TRUE(root);
+    awaitSettled(*page);
+    scene.settle();
+    const QRectF map = box(u"logbookDetailMap"_s);
+    ASSERT_TRUE(map.isValid());
+    QQuickItem *wheel = scene.item(u"logbookTraceMapWheel"_s);
+    ASSERT_TRUE(wheel);
+    // The page's own scrolling view: the Flickable the map is laid in.
+    QQuickItem *flickable = wheel;
+    while (flickable && !flickable->inherits("QQuickFlickable"))
+        flickable = flickable->parentItem();
+    ASSERT_TRUE(flickable);
+    ASSERT_GT(flickable->property("contentHeight").toDouble(), flickable->height()) << "the page must scroll";
+    const double before = flickable->property("contentY").toDouble();
+    const QPointF at = map.center();
+    for (int notch = 0; notch < 3; ++notch) {
+        QWheelEvent event(at, scene.window()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(scene.window(), &event);
+    }
+    TestAsync::spin();
+    EXPECT_GT(flickable->property("contentY").toDouble(), before);
 }
 
 TEST_P(LogbookDetailViewTest, TheFirstFrameHasTheHeaderAndFiguresBeforeTheHistoryArrives)

@@ -1,5 +1,6 @@
 // The entry form sheet, the category badge and the entry summary offscreen in the three themes:
-// keyboard confirmation, the busy state, an answer kept with the input, the time picker
+// keyboard confirmation, the busy state, the remarks box (pressed anywhere, reached by Tab,
+// scrolling), an answer kept with the input, the time picker
 // dropping the position, plain-text rendering of crew texts, and the night-red badge fill.
 #include "Logbook/LogbookEntryFormModel.h"
 #include "Logbook/LogbookEntrySummary.h"
@@ -20,6 +21,13 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr qint64 kFormNow = 1'766'000'000'000;
+
+/** Types ASCII letters one key at a time (QTest has no keyClicks for a QWindow). */
+void typeInto(QWindow *window, const char *letters)
+{
+    for (const char *c = letters; *c; ++c)
+        QTest::keyClick(window, *c);
+}
 
 const QUrl kFormFile(u"qrc:/PelorinLink/Logbook/qml/LogbookEntryForm.qml"_s);
 
@@ -149,6 +157,54 @@ TEST_P(EntryFormViewTest, AManOverboardEntrySaysBesideItsTimeThatAnEarlierOneRai
     form.submit();
     ASSERT_EQ(m_drafts.size(), 1u);
     EXPECT_EQ(m_drafts.front().details.at(u"mobRaisedLive"_s).asBool(), std::optional(false)) << "three hours back: a record";
+}
+
+TEST_P(EntryFormViewTest, TheRemarksBoxTakesAPressAnywhereTabAndScrolls)
+{
+    LogbookEntryFormModel &form = makeForm(LogbookCategory::course, false);
+    ASSERT_NE(openForm(form), nullptr);
+    QQuickItem *box = m_scene.item(u"noteFlick"_s);
+    QQuickItem *note = m_scene.item(u"noteEdit"_s);
+    QQuickItem *heading = m_scene.item(u"field_heading"_s);
+    ASSERT_TRUE(box && note && heading);
+
+    // Below the first line, near the box's bottom corner: the remarks take the focus and the text.
+    heading->forceActiveFocus();
+    const QPointF low = box->mapToScene(QPointF(box->width() - 12, box->height() - 6));
+    ASSERT_LT(low.y(), m_scene.window()->height());
+    QTest::mouseClick(m_scene.window(), Qt::LeftButton, {}, low.toPoint());
+    TestAsync::spin();
+    EXPECT_TRUE(note->hasActiveFocus());
+    typeInto(m_scene.window(), "Houle");
+    TestAsync::spin();
+    EXPECT_EQ(form.note(), u"Houle"_s);
+    EXPECT_EQ(m_scene.text(u"field_heading"_s), u"231"_s);
+
+    // Tab from the field before reaches the remarks, and Tab leaves them again.
+    heading->forceActiveFocus();
+    bool reached = false;
+    for (int i = 0; i < 20 && !reached; ++i) {
+        QTest::keyClick(m_scene.window(), Qt::Key_Tab);
+        reached = note->hasActiveFocus();
+    }
+    EXPECT_TRUE(reached);
+    QTest::keyClick(m_scene.window(), Qt::Key_Tab);
+    EXPECT_FALSE(note->hasActiveFocus()) << "a tab moves on rather than being typed";
+    EXPECT_EQ(form.note(), u"Houle"_s);
+
+    // Past eight lines the box keeps its height and scrolls to the cursor.
+    const double emptyHeight = box->height();
+    note->forceActiveFocus();
+    for (int i = 0; i < 14; ++i) {
+        QTest::keyClick(m_scene.window(), Qt::Key_Return);
+        typeInto(m_scene.window(), "ligne");
+    }
+    TestAsync::spin();
+    EXPECT_EQ(form.note().count(u'\n'), 14);
+    EXPECT_GT(box->height(), emptyHeight);
+    EXPECT_GT(box->property("contentHeight").toDouble(), box->height());
+    EXPECT_GT(box->property("contentY").toDouble(), 0) << "the view follows the cursor";
+    m_scene.screenshot(u"logbook"_s, u"entryform-remarks"_s);
 }
 
 TEST_P(EntryFormViewTest, CorrectionsShowCrewTextsAsPlainText)

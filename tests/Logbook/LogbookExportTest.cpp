@@ -6,6 +6,8 @@
 #include "Logbook/LogbookExport.h"
 #include "Logbook/LogbookJournalModel.h"
 
+#include "Core/AtomicFile.h"
+#include "Logbook/LogbookAPI.h"
 #include "Logbook/LogbookCatalog.h"
 #include "Logbook/LogbookFingerprint.h"
 #include "Logbook/LogbookOutbox.h"
@@ -92,10 +94,11 @@ protected:
         });
     }
 
-    [[nodiscard]] std::unique_ptr<LogbookJournalModel> makeModel()
+    [[nodiscard]] std::unique_ptr<LogbookJournalModel> makeModel() { return makeModel(outing); }
+    [[nodiscard]] std::unique_ptr<LogbookJournalModel> makeModel(const LogbookOuting &shown)
     {
         auto model = std::make_unique<LogbookJournalModel>(
-            outing, LogbookJournalModel::Services{s.client(), outbox, store, Clock::shared(), folder + u"/logbook"_s});
+            shown, LogbookJournalModel::Services{s.client(), outbox, store, Clock::shared(), folder + u"/logbook"_s});
         LogbookJournalModel::ExportServices exporting;
         exporting.map = LogbookMapImage::Services{&s.client(), folder + u"/logbook-tiles"_s, {tiles.baseUrl(), u"Démo"_s}};
         exporting.folder = exportFolder();
@@ -106,6 +109,45 @@ protected:
     [[nodiscard]] QString exportFolder() const { return folder + u"/cache/logbook-pdf"_s; }
 
     void attach(LogbookJournalModel &model) { TestAsync::await(model.attach(s.vessel(), u"auto"_s, 1)); }
+
+    /**
+     * The day under way at the next local noon, the clock moved there: the day's window ends
+     * "now", and the clock can move on for an hour without the day ending, whatever the hour
+     * the test runs at.
+     */
+    LogbookOuting dayUnderWayAtNoon()
+    {
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(Clock::shared().epochMs());
+        QDateTime noon(now.date(), QTime(12, 0));
+        if (noon <= now)
+            noon = QDateTime(now.date().addDays(1), QTime(12, 0));
+        s.time.advance(std::chrono::milliseconds(noon.toMSecsSinceEpoch() - now.toMSecsSinceEpoch() + 12'345));
+        LogbookOuting day;
+        day.day = LogbookDates::dayKey(noon.toMSecsSinceEpoch());
+        day.startTs = noon.toMSecsSinceEpoch() - 2 * kExportHourMs;
+        day.endTs = noon.toMSecsSinceEpoch() - 60'000;
+        return day;
+    }
+
+    /** The fingerprint scripts/logbook-fingerprint computes from a journal file and a title. */
+    static QString scriptFingerprint(const QString &journalFile, const QString &title)
+    {
+        QProcess script;
+        script.start(u"node"_s, {QStringLiteral(PLK_SOURCE_DIR "/scripts/logbook-fingerprint"), journalFile, title});
+        EXPECT_TRUE(script.waitForFinished(60'000));
+        EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+        return QString::fromLatin1(script.readAllStandardOutput().trimmed());
+    }
+
+    /** The document's own fingerprint, as pdfinfo reads it from its Subject. */
+    static QString printedFingerprint(const QString &path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString info = logbookPDFTool(u"pdfinfo"_s, {u"{pdf}"_s}, file.readAll());
+        static const QRegularExpression subject(u"Subject:\\s+Empreinte SHA-256 : ([0-9a-f]{64})\\n"_s);
+        return subject.match(info).captured(1);
+    }
 
     /** The outing's track as the page gives it: the journal's periodic positions. */
     static std::vector<LogbookTracePoint> traceOf(const LogbookJournalModel &model)
@@ -184,6 +226,55 @@ TEST_F(LogbookExportTest, WritesTheJournalsDocumentWithItsFingerprint)
     EXPECT_NE(again.fingerprint, result.fingerprint);
     EXPECT_EQ(again.path, result.path);
     EXPECT_EQ(QDir(exportFolder()).entryList(QDir::Files), QStringList{QFileInfo(result.path).fileName()});
+}
+
+TEST_F(LogbookExportTest, TheDayUnderWayKeepsItsFingerprintAcrossAReload)
+{
+    const LogbookOuting day = dayUnderWayAtNoon();
+    auto model = makeModel(day);
+    attach(*model);
+    ASSERT_TRUE(model->underWay());
+    ASSERT_TRUE(model->journal());
+    const qint64 exportedAt = Clock::shared().epochMs();
+    const auto first = TestAsync::await(model->exportPDF(crewSheet(), traceOf(*model), {}));
+    // The end is the moment of the export, to the second, kept by the journal and printed in full.
+    const qint64 end = exportedAt / 1000 * 1000;
+    EXPECT_EQ(model->journal()->end, end);
+    EXPECT_EQ(printedFingerprint(first.path), first.fingerprint);
+    QFile pdf(first.path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QString text = logbookPDFTool(u"pdftotext"_s, {u"{pdf}"_s, u"-"_s}, pdf.readAll()).simplified();
+    EXPECT_TRUE(text.contains(QString::number(end))) << "the end in milliseconds, on the cover";
+    EXPECT_TRUE(text.contains(LogbookPDFFormatters(QTimeZone::systemTimeZone()).bound(end)));
+
+    // The recipe, as written: the cache file right after the export, and the title on the cover.
+    EXPECT_EQ(scriptFingerprint(model->cacheFile(), model->title()), first.fingerprint);
+    // Or the journal asked again of the server for the printed window.
+    const auto asked = TestAsync::await(LogbookAPI::journal(s.client(), s.vessel(), model->journal()->start, end, 1,
+                                                            u"auto"_s, model->scope()));
+    const QString askedFile = folder + u"/asked.json"_s;
+    ASSERT_TRUE(AtomicFile::write(askedFile, asked.second));
+    EXPECT_EQ(scriptFingerprint(askedFile, model->title()), first.fingerprint);
+
+    // Ten minutes on, the page opened again: the server's end has moved, the content has not.
+    s.time.advance(std::chrono::minutes(10));
+    auto reopened = makeModel(day);
+    attach(*reopened);
+    ASSERT_TRUE(reopened->journal());
+    EXPECT_GT(reopened->journal()->end, end);
+    const auto second = TestAsync::await(reopened->exportPDF(crewSheet(), traceOf(*reopened), {}));
+    EXPECT_EQ(second.fingerprint, first.fingerprint);
+    EXPECT_EQ(reopened->journal()->end, end);
+    EXPECT_EQ(printedFingerprint(second.path), first.fingerprint);
+
+    // Another content gets an end of its own, the moment of its export.
+    s.time.advance(std::chrono::minutes(1));
+    LogbookVoyageSheet changed = crewSheet();
+    changed.destination = u"Houat"_s;
+    const auto third = TestAsync::await(reopened->exportPDF(changed, traceOf(*reopened), {}));
+    EXPECT_NE(third.fingerprint, first.fingerprint);
+    EXPECT_EQ(reopened->journal()->end, Clock::shared().epochMs() / 1000 * 1000);
+    EXPECT_EQ(scriptFingerprint(reopened->cacheFile(), reopened->title()), third.fingerprint);
 }
 
 TEST_F(LogbookExportTest, TheDevserverDrawsTheBasemapFromTheCoastline)

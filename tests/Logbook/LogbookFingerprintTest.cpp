@@ -54,7 +54,7 @@ LogbookJournal fingerprintJournal(const QByteArray &json, qint64 start = 1000, q
     journal.start = start;
     journal.end = end;
     journal.cadence = cadence;
-    journal.raw = JSONValue::from(json).value_or(JSONValue());
+    journal.raw = JSONValue::from(json) ? LogbookRawReply(json) : LogbookRawReply();
     return journal;
 }
 
@@ -201,7 +201,7 @@ TEST_P(LogbookFingerprintContentTest, KeepsTheRecordAndWritesItCanonically)
     const LogbookJournal journal = fingerprintJournal(GetParam().raw);
     const QByteArray text = LogbookFingerprint::canonicalJSON(LogbookFingerprint::content(u"Sortie"_s, journal));
     EXPECT_EQ(text, GetParam().canonical);
-    if (journal.raw[u"start"] && journal.raw[u"end"]) { // the script reads journal replies only
+    if (journal.raw.member(u"start") && journal.raw.member(u"end")) { // the script reads journal replies only
         EXPECT_EQ(fingerprintScript({u"--canonical"_s, u"FILE"_s, u"Sortie"_s}, GetParam().raw), text);
     }
 }

@@ -100,7 +100,7 @@ TEST_F(LogbookJournalModelTest, LoadsTheWindowKeepsTheReplyAndTheMoments)
     const auto cached = AtomicFile::read(model->cacheFile());
     ASSERT_TRUE(cached);
     EXPECT_EQ(LogbookJournal::decode(*cached), *model->journal());
-    EXPECT_EQ(*JSONValue::from(*cached), model->journal()->raw);
+    EXPECT_EQ(*JSONValue::from(*cached), model->journal()->raw.tree());
 }
 
 TEST_F(LogbookJournalModelTest, OfflineAtFirstDisplayShowsTheCacheOrSaysSo)
@@ -187,7 +187,7 @@ TEST_F(LogbookJournalModelTest, AReplyWithALoneSurrogateIsRead)
     ASSERT_TRUE(model->journal());
     EXPECT_FALSE(model->isCached());
     EXPECT_FALSE(model->error());
-    EXPECT_EQ(model->journal()->raw[u"note"]->asString(), u"\uFFFD"_s);
+    EXPECT_EQ(model->journal()->raw.member(u"note")->asString(), u"\uFFFD"_s);
 }
 
 struct JournalCacheCase
@@ -599,7 +599,7 @@ TEST_F(LogbookJournalModelTest, SavedIdentityAndVoyageKeepTheirFingerprintAfterA
     TestAsync::await(reloaded->saveVoyage(sheet));
     EXPECT_FALSE(reloaded->journal()->voyage->saved);
     EXPECT_EQ(reloaded->journal()->voyage->sheet.notes, u"Brume"_s);
-    EXPECT_EQ(*(*reloaded->journal()->raw[u"voyage"])[u"saved"], JSONValue(false));
+    EXPECT_EQ(*(*reloaded->journal()->raw.member(u"voyage"))[u"saved"], JSONValue(false));
 }
 
 // ---- The window, without a server.

@@ -583,6 +583,40 @@ TEST(LogbookMapDrawTest, LayersFromTheBackgroundToTheCredit)
     EXPECT_EQ(bare->pixelColor(999, 1413), QColor(0x40, 0x40, 0x40));
 }
 
+TEST(LogbookMapDrawTest, TheCreditStaysWithinItsBox)
+{
+    const auto trace = mapTrace({{47.5, -3.2}, {47.6, -3.1}});
+    const auto view = LogbookMapImage::fitView(trace, 1000, 1414, 0.12, 0.56);
+    ASSERT_TRUE(view);
+    std::vector<std::pair<LogbookMapImage::Tile, QImage>> tiles;
+    QImage dark(256, 256, QImage::Format_RGB32);
+    dark.fill(QColor(0x40, 0x40, 0x40));
+    for (const auto &tile : LogbookMapImage::tiles(*view))
+        tiles.emplace_back(tile, dark);
+    for (const QString &credit : {LogbookTileSource::kDefaultCredit,
+                                  u"Fond de carte © les contributeurs d’OpenStreetMap, tuiles du club nautique"_s,
+                                  QString(400, u'W')}) {
+        const auto image = LogbookMapImage::draw(*view, tiles, trace, {}, credit);
+        ASSERT_TRUE(image);
+        // The ink's first and last columns, then the box's left edge on its bottom row, clear of ink.
+        int ink = 1000;
+        int inkEnd = -1;
+        for (int y = 1414 - 26; y < 1414; ++y)
+            for (int x = 0; x < 1000; ++x)
+                if (image->pixelColor(x, y).red() < 0x60 && image->pixelColor(x, y) != QColor(0x40, 0x40, 0x40)) {
+                    ink = std::min(ink, x);
+                    inkEnd = std::max(inkEnd, x);
+                }
+        ASSERT_LT(ink, 1000) << qPrintable(credit);
+        EXPECT_LE(inkEnd, 1000 - 5) << qPrintable(credit) << ": the credit ends inside its box";
+        int edge = 999;
+        while (edge > 0 && image->pixelColor(edge - 1, 1413) != QColor(0x40, 0x40, 0x40))
+            --edge;
+        EXPECT_GE(ink - edge, 4) << qPrintable(credit) << ": the credit starts inside its box";
+        EXPECT_GE(1000 - edge, 150) << qPrintable(credit);
+    }
+}
+
 TEST(LogbookMapDrawTest, OnePointHasNoLineNorEnds)
 {
     const auto trace = mapTrace({{47.5, -3.2}});

@@ -1,7 +1,10 @@
 // Pages drawn by the page cursor into an in-memory PDF, checked by outside tools (qpdf and
-// poppler): a valid A4 document whose text can be read back at its place on the page.
+// poppler): a valid A4 document whose text can be read back at its place on the page, and whose
+// glyphs of every script come from embedded subsets tagged as such.
 
 #include "Logbook/LogbookPDFWriter.h"
+
+#include "Logbook/LogbookCG.h"
 #include "LogbookPDFTools.h"
 
 #include <QtCore/QProcess>
@@ -10,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -80,6 +84,54 @@ TEST(LogbookPDFWriterTest, TextIsReadBackAtItsPlace)
             EXPECT_LE(word.yMax, 281 * kPointsPerMm) << word.text.toStdString();
         }
     }
+}
+
+/** One page with a line of each script the crew may type, the control characters in the last. */
+QByteArray scriptsDocument()
+{
+    LogbookPDFWriter writer({u"Livre de bord"_s, QString(), u"Pelorin"_s});
+    LogbookPDFLayout layout(writer, [](int) {});
+    layout.beginPage();
+    layout.text(u"Grain à l’ouest"_s, 12, 20, 11);
+    layout.text(u"Mer \u0645\u0631\u0633\u0649 calme"_s, 12, 30, 11);
+    layout.text(u"Dauphins \U0001F42C\u26F5"_s, 12, 40, 11);
+    layout.text(u"Cap\u0007\u001b\u0085 au 270"_s, 12, 50, 11);
+    layout.endPage();
+    return writer.finish();
+}
+
+TEST(LogbookPDFWriterTest, EveryGlyphComesFromAnEmbeddedSubsetThatHasIt)
+{
+    const QByteArray pdf = scriptsDocument();
+    ASSERT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_TRUE(logbookPDFTool(u"qpdf"_s, {u"--check"_s, u"{pdf}"_s}, pdf).contains(u"No syntax or stream encoding errors"_s));
+    // pdffonts: name, type, encoding, emb, sub, uni, object, generation; each face a tagged subset.
+    const QStringList rows = logbookPDFTool(u"pdffonts"_s, {u"{pdf}"_s}, pdf).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    QStringList faces;
+    static const QRegularExpression tagged(u"^[A-Z]{6}\\+(\\S+)\\s.*\\syes\\s+yes\\s+yes\\s+\\d+\\s+\\d+$"_s);
+    for (const QString &row : rows) {
+        const auto match = tagged.match(row);
+        EXPECT_TRUE(match.hasMatch()) << "not an embedded, tagged subset with its text: " << row.toStdString();
+        faces << match.captured(1);
+    }
+    faces.removeDuplicates();
+    faces.sort();
+    EXPECT_EQ(faces, (QStringList{u"DejaVuSans"_s, u"LiberationSans"_s, u"Symbola"_s}));
+
+    // The text reads back: Arabic and emoji from their faces, no control character. (Qt maps
+    // no glyph beyond the Basic Multilingual Plane back to its text: the dolphin is drawn, from
+    // Symbola, but not read back.)
+    const QString text = logbookPDFTool(u"pdftotext"_s, {u"{pdf}"_s, u"-"_s}, pdf);
+    EXPECT_TRUE(text.contains(u"\u26F5"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Cap au 270"_s)) << text.toStdString();
+    const QString arabic = u"\u0645\u0631\u0633\u0649"_s;
+    QString reversed = arabic;
+    std::reverse(reversed.begin(), reversed.end());
+    const QString folded = text.normalized(QString::NormalizationForm_KC);
+    EXPECT_TRUE(folded.contains(arabic) || folded.contains(reversed)) << text.toStdString();
+    for (const QChar c : text)
+        EXPECT_FALSE(c.unicode() < 0x20 && c != u'\n' && c != u'\f' && c != u' ') << int(c.unicode());
+    EXPECT_EQ(LogbookCG::printable(u"a\tb\u0000c\u007f\u009fd\ne"_s), u"a bcd\ne"_s);
 }
 
 TEST(LogbookPDFWriterTest, AWorkerThreadWritesTheSameText)

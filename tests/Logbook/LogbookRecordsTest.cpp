@@ -285,7 +285,7 @@ TEST(LogbookJournalTest, OnlyStartAndEndTakeEveryDefault)
     EXPECT_EQ(journal.totals, LogbookTotals{});
     EXPECT_EQ(journal.profile, LogbookVesselProfile{});
     EXPECT_FALSE(journal.voyage);
-    ASSERT_NE(journal.raw[u"extra"], nullptr);
+    ASSERT_TRUE(journal.raw.member(u"extra"));
 }
 
 struct JournalRefusalCase
@@ -324,13 +324,13 @@ TEST(LogbookJournalTest, SetVoyageKeepsTheRawTreeInStep)
     state.saved = true;
     journal.setVoyage(state, std::nullopt);
     EXPECT_EQ(journal.voyage, state);
-    ASSERT_NE(journal.raw[u"voyage"], nullptr);
-    EXPECT_EQ(*journal.raw[u"voyage"], state.toJSON());
-    EXPECT_EQ(*journal.raw[u"cadence"], JSONValue(12));
+    ASSERT_TRUE(journal.raw.member(u"voyage"));
+    EXPECT_EQ(*journal.raw.member(u"voyage"), state.toJSON());
+    EXPECT_EQ(*journal.raw.member(u"cadence"), JSONValue(12));
 
     const JSONValue serverVoyage = JSONValue::object({{u"saved", true}, {u"extra", 1}});
     journal.setVoyage(state, serverVoyage);
-    EXPECT_EQ(*journal.raw[u"voyage"], serverVoyage);
+    EXPECT_EQ(*journal.raw.member(u"voyage"), serverVoyage);
 
     LogbookJournal rawless;
     rawless.setVoyage(state, std::nullopt);

@@ -263,6 +263,22 @@ TEST_P(LogbookNavigationEditorRefusalTest, KeepsTheDraftAndShowsTheStoresMessage
     EXPECT_EQ(sheet->error(), GetParam().error);
     EXPECT_EQ(sheet->name(), GetParam().typed) << "the draft as typed";
     EXPECT_TRUE(store.navigations().empty());
+    sheet->cancel();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(store.errorText(), QString()) << "the refused save's message goes with the cancelled sheet";
+}
+
+TEST_F(LogbookNavigationEditorTest, CancellingKeepsAnErrorTheSheetDidNotCause)
+{
+    s.fault(navigationsPath() + u"/nav-gone"_s, u"DELETE"_s, 500);
+    LogbookOuting gone;
+    gone.navigationId = u"nav-gone"_s;
+    TestAsync::await(store.deleteNavigation(gone));
+    ASSERT_EQ(store.errorText(), LogbookStore::kDeleteFailedText);
+    auto sheet = editor();
+    EXPECT_EQ(sheet->error(), LogbookStore::kDeleteFailedText) << "shown as the sheet opens";
+    sheet->cancel();
+    EXPECT_EQ(store.errorText(), LogbookStore::kDeleteFailedText);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -207,10 +207,10 @@ TEST_P(LogbookScreenBannerTest, OfflineOrStale)
 
 INSTANTIATE_TEST_SUITE_P(
     States, LogbookScreenBannerTest,
-    ::testing::Values(ScreenBannerCase{"OfflineWithASavedTime", false, true, true, false, u"Hors ligne : dernière liste du 09/03/2025 18:05."_s},
+    ::testing::Values(ScreenBannerCase{"OfflineWithASavedTime", false, true, true, false, u"Hors ligne : dernière liste du 9 mars 2025 à 18:05."_s},
                       ScreenBannerCase{"OfflineWithout", false, false, false, false, u"Hors ligne."_s},
-                      ScreenBannerCase{"OfflineWhileLoading", false, true, true, true, u"Hors ligne : dernière liste du 09/03/2025 18:05."_s},
-                      ScreenBannerCase{"OnlineStaleSaved", true, true, true, false, u"Hors ligne : dernière liste du 09/03/2025 18:05."_s},
+                      ScreenBannerCase{"OfflineWhileLoading", false, true, true, true, u"Hors ligne : dernière liste du 9 mars 2025 à 18:05."_s},
+                      ScreenBannerCase{"OnlineStaleSaved", true, true, true, false, u"Hors ligne : dernière liste du 9 mars 2025 à 18:05."_s},
                       ScreenBannerCase{"OnlineStaleWhileLoading", true, true, true, true, std::nullopt},
                       ScreenBannerCase{"OnlineStaleNeverSaved", true, true, false, false, std::nullopt},
                       ScreenBannerCase{"OnlineFresh", true, false, true, false, std::nullopt}),

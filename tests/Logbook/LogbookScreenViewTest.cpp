@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -377,6 +379,39 @@ TEST_P(LogbookScreenViewTest, ThePagerInViewShowsMoreFromItsButtonNeverPastTheLi
     EXPECT_EQ(screen->visibleCount(), 14) << "thirty clicks never go past the list";
     EXPECT_EQ(count(u"logbookOutingCard"_s), 14);
     EXPECT_FALSE(scene.item(u"logbookPager"_s));
+}
+
+TEST_P(LogbookScreenViewTest, EveryTextOfADayCardStaysWithinTheCard)
+{
+    ASSERT_TRUE(show(*store, {1100, 1300}));
+    screen->setVesselIdText(s.vessel());
+    awaitLoaded(*store);
+    // The window's width, the sidebar's, and one that gives the grid its narrowest cards.
+    for (const QSize size : {QSize(1100, 1300), QSize(760, 1100), QSize(420, 1100)}) {
+        scene.resize(size);
+        scene.settle();
+        QQuickItem *card = scene.item(u"logbookOutingCard"_s);
+        ASSERT_TRUE(card) << size.width();
+        const QRectF frame = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        int texts = 0;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (!item->isVisible())
+                return;
+            if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
+                ++texts;
+                const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                EXPECT_LE(box.right(), frame.right() + 0.5)
+                    << size.width() << ": " << qPrintable(item->property("text").toString());
+                EXPECT_GE(box.left(), frame.left() - 0.5) << qPrintable(item->property("text").toString());
+            }
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(card);
+        EXPECT_GT(texts, 8);
+        if (size.width() == 760)
+            scene.screenshot(u"logbook"_s, u"day-card"_s);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, LogbookScreenViewTest, TestQuick::kThemes, TestQuick::themeName);

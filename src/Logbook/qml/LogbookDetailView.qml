@@ -188,6 +188,7 @@ Rectangle {
                             Layout.preferredHeight: root.regular ? 360 : 290
                             history: root.page.history
                             journal: root.page.journal
+                            scrollTarget: scroll.contentItem
                             clip: true
                         }
                     }

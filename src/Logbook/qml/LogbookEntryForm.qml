@@ -216,45 +216,29 @@ Rectangle {
             ColumnLayout {
                 spacing: 4
                 Caption { text: "Remarques" }
-                Rectangle {
+                // The whole box is the text area: a press anywhere in it, or Tab, gives it the
+                // focus; past eight lines it scrolls and follows the cursor.
+                Flickable {
+                    id: noteFlick
+                    objectName: "noteFlick"
                     Layout.fillWidth: true
                     implicitHeight: Math.min(8, Math.max(3, noteEdit.lineCount)) * 18 + 12
-                    radius: 5
-                    color: Theme.palette.panelAlt
-                    border.width: 1
-                    border.color: noteEdit.activeFocus ? Theme.palette.brand : Theme.palette.line
-                    Flickable {
-                        id: noteFlick
-                        anchors.fill: parent
-                        anchors.margins: 6
-                        contentHeight: noteEdit.contentHeight
-                        clip: true
-                        TextEdit {
-                            id: noteEdit
-                            objectName: "noteEdit"
-                            width: noteFlick.width
-                            textFormat: TextEdit.PlainText
-                            wrapMode: TextEdit.Wrap
-                            font: Theme.ui(13, Font.Normal)
-                            color: Theme.palette.ink
-                            selectByMouse: true
-                            Accessible.name: "Remarques"
-                            Component.onCompleted: text = sheet.form.note
-                            onTextChanged: if (text !== sheet.form.note) sheet.form.note = text
-                            Connections {
-                                target: sheet.form
-                                function onStateChanged() {
-                                    if (noteEdit.text !== sheet.form.note)
-                                        noteEdit.text = sheet.form.note;
-                                }
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {}
+                    TextArea.flickable: TextArea {
+                        id: noteEdit
+                        objectName: "noteEdit"
+                        placeholderText: "Remarques (facultatif)"
+                        Accessible.name: "Remarques"
+                        Component.onCompleted: text = sheet.form.note
+                        onTextChanged: if (text !== sheet.form.note) sheet.form.note = text
+                        Connections {
+                            target: sheet.form
+                            function onStateChanged() {
+                                if (noteEdit.text !== sheet.form.note)
+                                    noteEdit.text = sheet.form.note;
                             }
-                        }
-                        Text {
-                            visible: noteEdit.text.length === 0
-                            text: "Remarques (facultatif)"
-                            textFormat: Text.PlainText
-                            font: noteEdit.font
-                            color: Theme.palette.inkMuted
                         }
                     }
                 }

@@ -68,7 +68,8 @@ Rectangle {
                 font: Theme.ui(15, Font.DemiBold)
                 color: Theme.palette.ink
                 horizontalAlignment: Text.AlignHCenter
-                elide: Text.ElideRight
+                // the whole title, on a second line when the buttons leave too little room
+                wrapMode: Text.Wrap
             }
             PLPrimaryButtonStyle {
                 objectName: "logbookExportGenerate"

@@ -266,7 +266,7 @@ T.Button {
             Item {
                 id: spanRow
                 y: titleRow.y + titleRow.height + 10
-                width: Math.ceil(implicitWidth)
+                width: parent.width
                 height: implicitHeight
                 implicitWidth: span.x + span.implicitWidth
                 implicitHeight: Math.ceil(Math.max(calendar.implicitHeight, span.implicitHeight))
@@ -282,8 +282,11 @@ T.Button {
                     objectName: "logbookCardSpan"
                     x: Math.ceil(calendar.implicitWidth) + 5
                     y: Math.round((parent.height - Math.ceil(implicitHeight)) / 2)
+                    width: Math.min(Math.ceil(implicitWidth), parent.width - x)
                     text: card.outing.span
                     textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                     font: Theme.ui(12, Font.Normal)
                     color: Theme.palette.inkMuted
                 }
@@ -291,31 +294,37 @@ T.Button {
 
             Rectangle {
                 id: strip
-                // the three side by side, the free width shared out in proportion to theirs
-                readonly property real spread: width / (distance.implicitWidth + average.implicitWidth
-                                                         + maximum.implicitWidth)
+                // three tiles of equal width on whole pixels, each figure centred in its own;
+                // what is wider than its tile stays inside the strip
+                readonly property real tile: width / 3
                 y: spanRow.y + spanRow.height + 10
                 width: parent.width
                 height: Math.ceil(distance.implicitHeight)
                 radius: 6
                 color: Theme.palette.panelAlt
+                clip: true
                 Metric {
                     id: distance
                     objectName: "logbookCardDistance"
+                    width: Math.round(strip.tile)
                     label: "Distance"
                     value: card.outing.distance
                     unit: "NM"
                 }
                 Metric {
                     id: average
-                    x: Math.round(distance.implicitWidth * strip.spread)
+                    objectName: "logbookCardAverage"
+                    x: Math.round(strip.tile)
+                    width: Math.round(2 * strip.tile) - x
                     label: "SOG moy."
                     value: card.outing.averageSog
                     unit: "kn"
                 }
                 Metric {
                     id: maximum
-                    x: Math.round((distance.implicitWidth + average.implicitWidth) * strip.spread)
+                    objectName: "logbookCardMaximum"
+                    x: Math.round(2 * strip.tile)
+                    width: strip.width - x
                     label: "SOG max"
                     value: card.outing.maximumSog
                     unit: "kn"
@@ -331,8 +340,11 @@ T.Button {
                     id: positions
                     objectName: "logbookCardPositions"
                     y: Math.round((parent.height - Math.ceil(implicitHeight)) / 2)
+                    width: Math.max(0, Math.min(Math.ceil(implicitWidth), analysis.x - 8))
                     text: card.outing.positions
                     textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                     font: Theme.ui(12, Font.Normal)
                     color: Theme.palette.inkMuted
                 }

@@ -15,6 +15,8 @@ Item {
     property LogbookHistoryModel history: null
     /** The outing's journal: the entries marked. */
     property QtObject journal: null
+    /** The page's scrolling view: the wheel over the map scrolls it (Ctrl and the wheel zoom the map). */
+    property Flickable scrollTarget: null
     readonly property LogbookTraceMapModel model: mapModel
 
     objectName: "logbookTraceMap"
@@ -47,6 +49,25 @@ Item {
         objectName: "logbookTraceStatic"
         anchors.fill: parent
         visible: !mapModel.mapShown
+    }
+
+    // Over the map, so the web view does not take the wheel first. It takes no press: the map
+    // is still dragged and its markers clicked.
+    Item {
+        objectName: "logbookTraceMapWheel"
+        anchors.fill: parent
+        WheelHandler {
+            target: null
+            enabled: root.scrollTarget !== null
+            acceptedModifiers: Qt.NoModifier
+            onWheel: event => {
+                const page = root.scrollTarget
+                // a notch of the wheel (120) moves the page by 60, as a line of a list does
+                const step = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 2
+                const last = Math.max(page.originY, page.originY + page.contentHeight - page.height)
+                page.contentY = Math.max(page.originY, Math.min(last, page.contentY - step))
+            }
+        }
     }
 
     Popup {
