@@ -120,6 +120,8 @@ void AppBootstrap::run()
     });
     NavDataStore::install([&session](NavDataStore::StartHook hook) { session.onStart(std::move(hook)); });
     NavRouteState::setRoutingOpener([] { AppRouter::shared().setModule(AppModule::Case::Routing); });
+    // the route state exists before any route is handed over, so it follows each one sent
+    (void)NavRouteState::shared();
     RoutingModel::setNavigationOpener([] { AppRouter::shared().setModule(AppModule::Case::Navigation); });
     LayersPanelModel::setModuleOpener([](AppModule module) { AppRouter::shared().setModule(module); });
     LogbookDetailModel::setRouter([] { return AppRouter::shared().module(); },
