@@ -225,6 +225,19 @@ TEST_P(NMEAViewsTest, ConsoleWithItsTwoSheetsInTheThemesColours)
     EXPECT_EQ(manager.current()->port, feed.port()) << "the live link is left alone";
     EXPECT_EQ(item(u"consoleLog"_s)->property("count").toInt(), 4) << "and so is the console";
     screenshot(u"manual"_s);
+
+    // nothing listens there: the card says the connection was refused, and where
+    const quint16 refused = closedPort();
+    manualModel.setPort(QString::number(refused));
+    click(u"manualTestButton"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !manualModel.testing(); }));
+    EXPECT_EQ(item(u"manualResultCard"_s)->property("title").toString(), u"Connexion refusée"_s);
+    EXPECT_EQ(item(u"manualFailure"_s)->property("text").toString(),
+              u"127.0.0.1:"_s + QString::number(refused) + u" refuse la connexion : rien n’y écoute sur ce port."_s);
+    EXPECT_EQ(colour(item(u"manualFailure"_s)), palette.danger);
+    EXPECT_EQ(manager.current()->port, feed.port());
+    screenshot(u"manual-refused"_s);
+    manualModel.setPort(QString::number(testedPort));
     // Below the fold of the sheet: pressed as the keyboard would.
     QMetaObject::invokeMethod(item(u"manualSaveButton"_s), "clicked");
     ASSERT_EQ(used.size(), 2u);
