@@ -19,6 +19,8 @@
 #include "Tracking/TrackingService.h"
 #include "Waypoints/NavRouteState.h"
 
+#include <memory>
+
 namespace {
 
 /** The logbook's outbox follows the signed-in account; its store empties at every sign-out. */
@@ -37,19 +39,33 @@ void installLogbook()
 /**
  * The tracker follows the selected vessel and its key: a switch or a sign-out takes them
  * away before anything else of the account changes, a new key brings them, and a sign-out
- * ends the tracking (the points stay queued for that vessel).
+ * ends the tracking (the points stay queued for that vessel), which the same account takes
+ * up again on that vessel when it signs in.
  */
 void installTracking()
 {
     AuthStore &auth = AuthStore::shared();
     TrackingService &tracking = TrackingService::shared();
-    auth.onReset([&tracking] { tracking.setCredentials(std::nullopt, std::nullopt); });
-    auth.onDeviceKey([&tracking](const QString &vesselId, const QString &deviceKey) {
-        tracking.setCredentials(vesselId, deviceKey);
+    // The account and vessel tracked when the account's state was last dropped: a sign-out
+    // that follows ends that tracking, to be taken up when the account signs in again.
+    struct Tracked
+    {
+        QString accountId;
+        std::optional<QString> vesselId;
+    };
+    const auto tracked = std::make_shared<Tracked>();
+    auth.onReset([&auth, &tracking, tracked] {
+        *tracked = {auth.user() ? auth.user()->id : QString(), tracking.vesselId()};
+        tracking.setCredentials(std::nullopt, std::nullopt);
     });
-    QObject::connect(&auth, &AuthStore::userChanged, &tracking, [&auth, &tracking] {
+    auth.onDeviceKey([&auth, &tracking](const QString &vesselId, const QString &deviceKey) {
+        tracking.setCredentials(vesselId, deviceKey);
+        if (auth.user())
+            tracking.resumeAfterSignIn(auth.user()->id);
+    });
+    QObject::connect(&auth, &AuthStore::userChanged, &tracking, [&auth, &tracking, tracked] {
         if (!auth.hasUser() && tracking.isTracking())
-            tracking.stop();
+            tracking.stopForSignOut(tracked->accountId, tracked->vesselId);
     });
     tracking.setDeviceKeyRefresher([&auth] { return auth.refreshDeviceKey(); });
 }
@@ -104,6 +120,8 @@ void AppBootstrap::run()
     });
     NavDataStore::install([&session](NavDataStore::StartHook hook) { session.onStart(std::move(hook)); });
     NavRouteState::setRoutingOpener([] { AppRouter::shared().setModule(AppModule::Case::Routing); });
+    // the route state exists before any route is handed over, so it follows each one sent
+    (void)NavRouteState::shared();
     RoutingModel::setNavigationOpener([] { AppRouter::shared().setModule(AppModule::Case::Navigation); });
     LayersPanelModel::setModuleOpener([](AppModule module) { AppRouter::shared().setModule(module); });
     LogbookDetailModel::setRouter([] { return AppRouter::shared().module(); },

@@ -3,6 +3,7 @@
 #include "Core/Angle.h"
 #include "Kpis/KpiMath.h"
 #include "Kpis/KpiSpecs.h"
+#include "Navigation/NavMath.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QHash>
@@ -471,6 +472,10 @@ std::optional<double> KpiValues::routeDistance(std::span<const KpiSample> sample
             continue;
         auto d = KpiMath::distanceNm(*a.lat, *a.lon, *b.lat, *b.lon);
         if (!d)
+            continue;
+        // a position that jumped (a replay starting its loop again, a switch to another source
+        // of the position) sailed nothing
+        if (NavMath::isJumpStep(*d, double(b.t - a.t) / 1000.0, kJumpFloorNm))
             continue;
         if (target) {
             const auto theta = KpiMath::bearing(*a.lat, *a.lon, *b.lat, *b.lon);

@@ -76,8 +76,14 @@ using SampleReader = std::function<std::optional<double>(const KpiSample &)>;
 /** The best mean SOG over a stretch of 8 to 10 s; the plain mean when no stretch is that long. */
 [[nodiscard]] std::optional<double> bestRollingTenSeconds(std::span<const KpiSample> samples);
 /**
- * Nautical miles sailed along the samples (legs over 300 s or without a position dropped),
- * or made good towards the bearing `target`; none when no leg counted.
+ * Below this many nautical miles a quick step between two samples is the fix's noise; above
+ * it, at more than NavMath::kJumpKnots, the position jumped.
+ */
+inline constexpr double kJumpFloorNm = 0.1;
+/**
+ * Nautical miles sailed along the samples (legs over 300 s, without a position or where the
+ * position jumped, NavMath::isJumpStep, dropped), or made good towards the bearing `target`;
+ * none when no leg counted.
  */
 [[nodiscard]] std::optional<double> routeDistance(std::span<const KpiSample> samples, std::optional<double> target);
 /** A 0–100 score of the fix from the satellites and the HDOP; none with a fix known to be false. */

@@ -108,7 +108,9 @@ void BoatCardModel::setModel(NavigationModel *model)
         m_connections += connect(&telemetry, &TelemetryStore::recentChanged, this, emitChanged);
         m_connections += connect(&telemetry, &TelemetryStore::serverPointChanged, this, emitChanged);
         m_connections += connect(&model->navDataStore(), &NavDataStore::libraryChanged, this, emitChanged);
-        m_connections += model->watch(this, {&NavigationModel::showLaylinesChanged, &NavigationModel::boatWindChanged},
+        m_connections += model->watch(this,
+                                      {&NavigationModel::showLaylinesChanged, &NavigationModel::boatWindChanged,
+                                       &NavigationModel::laylinesMarkChanged},
                                       emitChanged);
     }
     Q_EMIT modelChanged();
@@ -187,7 +189,8 @@ QString BoatCardModel::course() const
 
 bool BoatCardModel::hasActiveWaypoint() const
 {
-    return m_model && m_model->navDataStore().activeWaypoint().has_value();
+    // the man-overboard target during an alert, as the laylines draw it
+    return m_model && m_model->laylinesMark().has_value();
 }
 
 bool BoatCardModel::laylinesShown() const

@@ -77,7 +77,8 @@ void LayersPanelModel::setModel(NavigationModel *model)
     if (model) {
         for (const auto signal : {&NavigationModel::showWeatherChanged, &NavigationModel::weatherFieldsChanged,
                                   &NavigationModel::showObservationsChanged, &NavigationModel::aisAvailableChanged,
-                                  &NavigationModel::waypointsOnMapChanged, &NavigationModel::chartSettingsChanged})
+                                  &NavigationModel::waypointsOnMapChanged, &NavigationModel::chartSettingsChanged,
+                                  &NavigationModel::laylinesMarkChanged})
             m_modelConnections.append(connect(model, signal, this, &LayersPanelModel::changed));
     }
     Q_EMIT modelChanged();
@@ -116,12 +117,14 @@ QString LayersPanelModel::aisDetail() const
 
 bool LayersPanelModel::hasActiveWaypoint() const
 {
-    return navData().activeWaypoint().has_value();
+    // the laylines' mark: the man-overboard target during an alert, else the active waypoint
+    return m_model ? m_model->laylinesMark().has_value() : navData().activeWaypoint().has_value();
 }
 
 QString LayersPanelModel::laylinesDetail() const
 {
-    return LayersPanelRules::laylinesDetail(hasActiveWaypoint());
+    const auto mark = m_model ? m_model->laylinesMark() : std::nullopt;
+    return LayersPanelRules::laylinesDetail(hasActiveWaypoint(), mark && mark->id == QStringView(NavigationModel::kMobMarkId));
 }
 
 QString LayersPanelModel::waypointsDetail() const

@@ -28,8 +28,10 @@ QString aisDetail(bool aisAvailable)
                         : QStringLiteral("En attente d’un accès AISHub");
 }
 
-QString laylinesDetail(bool hasActiveWaypoint)
+QString laylinesDetail(bool hasActiveWaypoint, bool manOverboard)
 {
+    if (manOverboard)
+        return QStringLiteral("Vers le MOB");
     return hasActiveWaypoint ? QStringLiteral("Vers le waypoint actif") : QStringLiteral("Activez un GOTO pour les afficher");
 }
 

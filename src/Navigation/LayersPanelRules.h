@@ -16,7 +16,8 @@ namespace LayersPanelRules {
 /** The "Vent observé" switch reads on only while the forecasts are shown too. */
 [[nodiscard]] bool observedOn(bool showWeather, bool showObservations);
 [[nodiscard]] QString aisDetail(bool aisAvailable);
-[[nodiscard]] QString laylinesDetail(bool hasActiveWaypoint);
+/** During a man-overboard alert the laylines head for the person, whatever the GOTO. */
+[[nodiscard]] QString laylinesDetail(bool hasActiveWaypoint, bool manOverboard = false);
 /** "Aucun waypoint", "<n> sur la carte" or "<n> masqués". */
 [[nodiscard]] QString waypointsDetail(qsizetype count, bool shown);
 /** A stepper's value moved by `tenths` tenths of a metre, within 0 … 10 m. */

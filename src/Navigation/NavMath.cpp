@@ -264,3 +264,10 @@ std::vector<std::vector<NavPoint>> NavMath::splitTrack(const std::vector<NavTrac
         segments.push_back(std::move(current));
     return segments;
 }
+
+bool NavMath::isJumpStep(double nm, double seconds, double minNm)
+{
+    if (!(nm > minNm))
+        return false;
+    return !(seconds > 0) || nm / (seconds / 3600.0) > kJumpKnots;
+}

@@ -83,6 +83,15 @@ struct Vector
 /** Great-circle distance in nautical miles; none when either position is not usable. */
 [[nodiscard]] std::optional<double> distanceNm(NavPoint from, NavPoint to);
 
+/** No boat sails faster than this (knots): a quicker step between two fixes is the position jumping. */
+inline constexpr double kJumpKnots = 40;
+/**
+ * Whether `nm` covered in `seconds` is a jump of the position rather than distance sailed:
+ * farther than `minNm` at more than kJumpKnots, or with no time between. A shorter step is
+ * the fix's own noise, whatever its speed.
+ */
+[[nodiscard]] bool isJumpStep(double nm, double seconds, double minNm);
+
 /**
  * The cross-track and along-track distances of `point` against the great circle from `from`
  * towards `to` (the whole circle, not only the leg between them); none when a position is not

@@ -54,10 +54,8 @@ bool navTraceIsJump(const NavPoint &from, qint64 fromTs, const NavPoint &to, qin
     if ((std::abs(to.lat - from.lat) + std::abs(to.lon - from.lon)) * 60 <= NavTrace::kJumpNm)
         return false;
     const std::optional<double> nm = NavMath::distanceNm(from, to);
-    if (!nm || *nm <= NavTrace::kJumpNm)
-        return false;
-    const double hours = (double(toTs) - double(fromTs)) / 3'600'000.0; // in doubles: far-apart times cannot overflow
-    return hours <= 0 || *nm / hours > NavTrace::kJumpKnots;
+    // in doubles: far-apart times cannot overflow
+    return nm && NavMath::isJumpStep(*nm, (double(toTs) - double(fromTs)) / 1000.0, NavTrace::kJumpNm);
 }
 
 /** The track's time segments (NavMath::splitTrack), cut again wherever the position jumps. */

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/GeoFeature.h"
+#include "Navigation/NavMath.h"
 #include "Navigation/NavTracePoint.h"
 #include "Shared/BoatState.h"
 #include "Shared/TelemetryModels.h"
@@ -36,7 +37,7 @@ inline constexpr char16_t kDefaultColor[] = u"#011632";
 inline constexpr qint64 kLiveSpacingMs = 4000;
 /** A step farther than this (nautical miles) at more than kJumpKnots is a jump: the line breaks there. */
 inline constexpr double kJumpNm = 0.5;
-inline constexpr double kJumpKnots = 40;
+inline constexpr double kJumpKnots = NavMath::kJumpKnots;
 /** A hole in time is bridged only when it lasts at most this long and its ends lie at most kBridgedHoleNm apart. */
 inline constexpr qint64 kBridgedHoleMs = 3'600'000;
 inline constexpr double kBridgedHoleNm = 1.0;

@@ -3,6 +3,7 @@
 #include "Core/JSONDecode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -144,6 +145,16 @@ int NavWeatherSelection::fittedIndex(int index, size_t count)
     if (count == 0)
         return 0;
     return std::clamp(index, 0, int(count) - 1);
+}
+
+int NavWeatherSelection::nearestIndex(const std::vector<double> &timeline, double nowMs)
+{
+    size_t best = 0;
+    for (size_t i = 1; i < timeline.size(); ++i) {
+        if (std::abs(timeline[i] - nowMs) < std::abs(timeline[best] - nowMs))
+            best = i;
+    }
+    return int(best);
 }
 
 std::optional<double> NavWeatherSelection::selectedTime(const std::vector<double> &timeline, int index)

@@ -73,6 +73,9 @@ inline constexpr double kBackfillHours = 24;
 /** `index` brought into 0 … count − 1; 0 for an empty timeline. */
 [[nodiscard]] int fittedIndex(int index, size_t count);
 
+/** The index of the time nearest `nowMs` (the first of two as near); 0 for an empty timeline. */
+[[nodiscard]] int nearestIndex(const std::vector<double> &timeline, double nowMs);
+
 /** The time at `index` brought into the timeline; none for an empty timeline. */
 [[nodiscard]] std::optional<double> selectedTime(const std::vector<double> &timeline, int index);
 

@@ -85,6 +85,8 @@ NavigationModel::NavigationModel(Services services, QObject *parent)
     connect(&NavUIState::store(), &UiStateSync::appliedRevisionChanged, this, &NavigationModel::readSynced);
     connect(this, &NavigationModel::viewportSettled, this, [this] { refreshAIS(false); });
     connect(m_telemetry, &TelemetryStore::vesselIdChanged, this, &NavigationModel::traceVesselChanged);
+    connect(this, &NavigationModel::historyModeChanged, this, &NavigationModel::noteTimelineInstant);
+    connect(this, &NavigationModel::replayChanged, this, &NavigationModel::noteTimelineInstant);
     if (services.engine)
         setEngine(services.engine);
 }

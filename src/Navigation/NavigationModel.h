@@ -40,6 +40,7 @@ class BoatDataStore;
 class OfflineStore;
 class ChartStore;
 class Clock;
+class MobTargetStore;
 class NavDataStore;
 class NetworkMonitor;
 class PreferencesStore;
@@ -124,6 +125,11 @@ class NavigationModel : public QObject
     Q_PROPERTY(QStringList weatherFields READ weatherFieldIds WRITE setWeatherFieldIds NOTIFY weatherFieldsChanged)
     Q_PROPERTY(QString vectorMode READ vectorModeId WRITE setVectorModeId NOTIFY vectorModeChanged)
     Q_PROPERTY(int timeIndex READ timeIndex WRITE setTimeIndex NOTIFY timeIndexChanged)
+    /**
+     * The forecast timeline's moment in epoch milliseconds while it is the bar shown (the forecast
+     * layer on, no history or replay); undefined otherwise. The route metrics follow it.
+     */
+    Q_PROPERTY(QVariant timelineInstant READ timelineInstantValue NOTIFY timelineInstantChanged)
     Q_PROPERTY(bool playing READ playing WRITE setPlaying NOTIFY playingChanged)
     Q_PROPERTY(bool showObservations READ showObservations WRITE setShowObservations NOTIFY showObservationsChanged)
     Q_PROPERTY(QString pointError READ pointErrorText NOTIFY pointErrorChanged)
@@ -188,6 +194,8 @@ public:
         // The preferences (vector source, trace settings) and the active waypoint of the laylines.
         PreferencesStore *preferences = nullptr;
         NavDataStore *navData = nullptr;
+        /** The man-overboard target, which the laylines head for ahead of the active waypoint. */
+        MobTargetStore *mob = nullptr;
         // The trace and the replay.
         APIClient *api = nullptr;
         OfflineStore *offline = nullptr;
@@ -334,6 +342,8 @@ public:
     [[nodiscard]] QString vectorModeId() const { return m_vectorMode.rawValue(); }
     void setVectorModeId(const QString &id);
     [[nodiscard]] int timeIndex() const { return m_timeIndex; }
+    [[nodiscard]] const std::optional<double> &timelineInstant() const { return m_timelineInstant; }
+    [[nodiscard]] QVariant timelineInstantValue() const;
     void setTimeIndex(int index);
     [[nodiscard]] bool playing() const { return m_playing; }
     void setPlaying(bool playing);
@@ -554,6 +564,13 @@ public:
     [[nodiscard]] TelemetryStore &telemetryStore() const { return *m_telemetry; }
     /** The store of the active waypoint. */
     [[nodiscard]] NavDataStore &navDataStore() const;
+    /**
+     * The mark of the laylines: the man-overboard target while an alert lasts (named "MOB"),
+     * else the active waypoint; none without either. `laylinesMarkChanged` tells when it may change.
+     */
+    [[nodiscard]] std::optional<SavedWaypoint> laylinesMark() const;
+    /** The id `laylinesMark` gives the man-overboard target. */
+    static constexpr char16_t kMobMarkId[] = u"mob";
     // The wind station sheet.
     [[nodiscard]] QVariant selectedStationValue() const;
     /** A station value selects it; anything else (null, undefined) clears the selection. */
@@ -603,10 +620,13 @@ Q_SIGNALS:
     void showLaylinesChanged();
     void boatWindChanged();
     void laylinesStatusChanged();
+    /** The man-overboard target or the active waypoint may have changed. */
+    void laylinesMarkChanged();
     void measureKindChanged();
     void traceChanged();
     void traceLoadingChanged();
     void historyModeChanged();
+    void timelineInstantChanged();
     void scrubIndexChanged();
     void replayChanged();
     void replayPointsChanged();
@@ -677,7 +697,6 @@ private:
     // Map taps, the aids around the boat and the measuring tool.
     void initTools(const Services &services);
     void handleTap(const JSONValue &body);
-    [[nodiscard]] std::optional<SavedWaypoint> activeWaypoint() const;
     void noteLaylinesStatus();
 
     TelemetryStore *m_telemetry;
@@ -737,6 +756,12 @@ private:
     std::vector<NavWeatherField> m_weatherFields{NavWeatherField::Case::Wind};
     NavWeatherVectorMode m_vectorMode;
     int m_timeIndex = 0;
+    std::optional<double> m_timelineInstant;
+    void noteTimelineInstant();
+    /** Takes the forecast layer's switch from the synced state when it differs. */
+    void readSyncedWeatherLayer();
+    /** Whether a timeline was fitted once: the first opens at the step nearest now. */
+    bool m_timelineOpened = false;
     bool m_playing = false;
     CancelToken m_playTask;
     QString m_lastWeatherKey;
@@ -759,6 +784,7 @@ private:
     bool m_comparisonLoading = false;
     // Map taps, the aids around the boat and the measuring tool.
     NavDataStore *m_navData = nullptr;
+    MobTargetStore *m_mob = nullptr;
     std::vector<NavChartFeature> m_chartFeatures;
     double m_vectorMinutes = 0;
     bool m_showLaylines = false;

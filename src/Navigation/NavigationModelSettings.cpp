@@ -115,6 +115,7 @@ void NavigationModel::readSynced()
     if (const bool shown = NavUIState::flag(QStringLiteral("pelorin-wind-observations-visible"), m_showObservations);
         shown != m_showObservations)
         setShowObservations(shown);
+    readSyncedWeatherLayer();
     if (const QString wind = NavUIState::string(QString::fromUtf16(kBoatWindKey)).value_or(m_boatWind);
         wind != m_boatWind && (wind == u"off" || wind == u"arrow" || wind == u"bubble"))
         setBoatWind(wind);

@@ -3,6 +3,7 @@
 
 #include "Navigation/NavTools.h"
 #include "Navigation/NavUIState.h"
+#include "Shared/MobTargetStore.h"
 #include "Shared/NavDataStore.h"
 #include "Shared/PreferencesStore.h"
 
@@ -14,15 +15,31 @@ void NavigationModel::initTools(const Services &services)
 {
     // the program's stores are reached only once the vectors or the laylines need them
     m_navData = services.navData;
+    m_mob = services.mob ? services.mob : &MobTargetStore::shared();
+    const auto markMoved = [this] {
+        Q_EMIT laylinesMarkChanged();
+        renderDynamic();
+    };
+    connect(m_mob, &MobTargetStore::targetChanged, this, markMoved);
+    connect(&navDataStore(), &NavDataStore::libraryChanged, this, &NavigationModel::laylinesMarkChanged);
     m_boatWind = NavTools::boatWindMode(NavUIState::string(QString::fromUtf16(kBoatWindKey)));
     const QVariant kind = QSettings().value(QString::fromUtf16(kMeasureKindKey));
     m_measureKind = NavTools::measureKind(kind.typeId() == QMetaType::QString ? std::optional(kind.toString())
                                                                               : std::nullopt);
 }
 
-std::optional<SavedWaypoint> NavigationModel::activeWaypoint() const
+std::optional<SavedWaypoint> NavigationModel::laylinesMark() const
 {
-    return (m_navData ? *m_navData : NavDataStore::shared()).activeWaypoint();
+    // the alert's target outranks the GOTO while it lasts, as on the chart and the target bar
+    if (const auto &mob = m_mob->target()) {
+        SavedWaypoint mark;
+        mark.id = QString::fromUtf16(kMobMarkId);
+        mark.name = QString::fromUtf16(MobTargetStore::kName);
+        mark.lat = mob->lat;
+        mark.lng = mob->lng;
+        return mark;
+    }
+    return navDataStore().activeWaypoint();
 }
 
 void NavigationModel::renderDynamic()
@@ -36,7 +53,7 @@ void NavigationModel::renderDynamic()
     if (m_vectorMinutes > 0)
         input.vectorPreference = preferences().string(QStringLiteral("navigationVectorSource"), QStringLiteral("auto"));
     if (m_showLaylines)
-        input.waypoint = activeWaypoint();
+        input.waypoint = laylinesMark();
     sendOverlay(QStringLiteral("nav-tools"), NavTools::kToolsZ, NavTools::dynamicFeatures(input));
     send(QStringLiteral("boatWind"), NavTools::boatWind(m_boatWind, m_theme, m_displayed, boat));
 }
@@ -74,7 +91,7 @@ std::optional<QString> NavigationModel::laylinesStatus() const
 {
     if (!m_showLaylines)
         return std::nullopt;
-    return NavTools::laylinesStatus(true, activeWaypoint(), displayedBoat());
+    return NavTools::laylinesStatus(true, laylinesMark(), displayedBoat());
 }
 
 void NavigationModel::noteLaylinesStatus()

@@ -22,6 +22,8 @@ const QString kWeatherVectorModeKey = u"pelorin-weather-vector-mode"_s;
 const QString kWeatherMapModelKey = u"pelorin-weather-map-model"_s;
 const QString kWeatherHiddenModelsKey = u"pelorin-weather-models-v1"_s;
 const QString kWeatherObservationsKey = u"pelorin-wind-observations-visible"_s;
+/** The forecast layer's switch, kept with the account so it is as the user left it after signing in again. */
+const QString kWeatherLayerKey = u"pelorin-weather-layer-visible"_s;
 const QString kWeatherSymbolsOverlay = u"nav-weather-symbols"_s;
 const QString kWeatherStationsOverlay = u"nav-observations"_s;
 const QString kWeatherPointOverlay = u"nav-point"_s;
@@ -52,6 +54,7 @@ void NavigationModel::readWeatherSettings()
                        .value_or(NavWeatherVectorMode::Case::Particles);
     m_selectedModelId = NavUIState::string(kWeatherMapModelKey).value_or(QString());
     m_showObservations = NavUIState::flag(kWeatherObservationsKey, false);
+    m_showWeather = NavUIState::flag(kWeatherLayerKey, true);
     connect(this, &NavigationModel::viewportSettled, this, &NavigationModel::weatherSettled);
 }
 
@@ -180,10 +183,16 @@ std::optional<double> NavigationModel::selectedTime() const
 void NavigationModel::timelineChanged()
 {
     const std::vector<double> times = timeline();
-    if (times.empty())
+    if (times.empty()) {
         applyWeather(false);
-    else
+    } else if (!m_timelineOpened) {
+        // the first timeline the screen gets opens at now, not at the model run's first step;
+        // later ones keep the index the user left
+        m_timelineOpened = true;
+        setTimeIndex(NavWeatherSelection::nearestIndex(times, double(m_clock.epochMs())));
+    } else {
         setTimeIndex(NavWeatherSelection::fittedIndex(m_timeIndex, times.size()));
+    }
 }
 
 // The layer and its playback.
@@ -194,7 +203,14 @@ void NavigationModel::setShowWeather(bool show)
         m_showWeather = show;
         Q_EMIT showWeatherChanged();
     }
+    NavUIState::setFlag(kWeatherLayerKey, show);
     applyWeather(false);
+}
+
+void NavigationModel::readSyncedWeatherLayer()
+{
+    if (const bool shown = NavUIState::flag(kWeatherLayerKey, m_showWeather); shown != m_showWeather)
+        setShowWeather(shown);
 }
 
 void NavigationModel::setWeatherFields(std::vector<NavWeatherField> fields)
@@ -283,8 +299,23 @@ QCoro::Task<> NavigationModel::runPlayback(CancelToken token)
     }
 }
 
+QVariant NavigationModel::timelineInstantValue() const
+{
+    return m_timelineInstant ? QVariant(*m_timelineInstant) : QVariant();
+}
+
+void NavigationModel::noteTimelineInstant()
+{
+    const std::optional<double> instant = m_showWeather && !m_historyMode && !replaying() ? selectedTime() : std::nullopt;
+    if (instant == m_timelineInstant)
+        return;
+    m_timelineInstant = instant;
+    Q_EMIT timelineInstantChanged();
+}
+
 void NavigationModel::applyWeather(bool force)
 {
+    noteTimelineInstant();
     if (!m_engine || !m_engine->isReady())
         return;
     const NavWeatherField field = primaryField();
@@ -344,13 +375,7 @@ void NavigationModel::jumpToNow()
     const std::vector<double> times = timeline();
     if (times.empty())
         return;
-    const double now = double(m_clock.epochMs());
-    size_t best = 0;
-    for (size_t i = 1; i < times.size(); ++i) {
-        if (std::abs(times[i] - now) < std::abs(times[best] - now))
-            best = i;
-    }
-    setTimeIndex(int(best));
+    setTimeIndex(NavWeatherSelection::nearestIndex(times, double(m_clock.epochMs())));
 }
 
 // The symbols.

@@ -356,7 +356,10 @@ bool NavDataStore::sendRoute(const ActiveNavigationRoute &route)
         if (other.id != route.id)
             routes.push_back(other);
     }
-    return saveRoutes(std::move(routes), m_deletedRoutes);
+    if (!saveRoutes(std::move(routes), m_deletedRoutes))
+        return false;
+    Q_EMIT routeSent(route.id);
+    return true;
 }
 
 void NavDataStore::removeRoute(const QString &id)

@@ -168,7 +168,10 @@ public:
     [[nodiscard]] QString activeWaypointIdText() const { return activeWaypointId().value_or(QString()); }
     /** Makes the waypoint `id` the only active one; none for an unknown or absent id. */
     void setActiveWaypointId(const std::optional<QString> &id);
-    /** Puts `route` first, replacing a route with its id; the 41st route is dropped. Refused as updateLibrary() refuses. */
+    /**
+     * Puts `route` first, replacing a route with its id; the 41st route is dropped. Refused as
+     * updateLibrary() refuses. A route taken tells `routeSent`.
+     */
     bool sendRoute(const ActiveNavigationRoute &route);
     /** Removes the route `id` and records its tombstone (after the route's `createdAt`), also when no route has it. */
     void removeRoute(const QString &id);
@@ -184,6 +187,8 @@ public:
 Q_SIGNALS:
     void libraryChanged();
     void activeRoutesChanged();
+    /** `sendRoute` put the route `id` first: a routing or a recalculation handed it over to be sailed. */
+    void routeSent(const QString &id);
     void isSyncingChanged();
     void lastSyncErrorChanged();
     void saveErrorChanged();

@@ -247,6 +247,25 @@ void TrackingService::stop()
     Async::spawn(flush(true, std::move(target)));
 }
 
+void TrackingService::stopForSignOut(const QString &accountId, const std::optional<QString> &vesselId)
+{
+    if (!m_isTracking)
+        return;
+    if (vesselId && !accountId.isEmpty())
+        QSettings().setValue(QLatin1String(kResumeAfterSignInKey), QString(accountId + u'/' + *vesselId));
+    stop();
+}
+
+void TrackingService::resumeAfterSignIn(const QString &accountId)
+{
+    QSettings settings;
+    const QString noted = settings.value(QLatin1String(kResumeAfterSignInKey)).toString();
+    if (noted.isEmpty() || !m_vesselId || noted != accountId + u'/' + *m_vesselId)
+        return;
+    settings.remove(QLatin1String(kResumeAfterSignInKey));
+    start();
+}
+
 void TrackingService::clearQueue()
 {
     if (m_queue)

@@ -86,6 +86,8 @@ public:
     static constexpr char kStartedAtKey[] = "pl.tracking.startedAt";
     static constexpr char kDistanceKey[] = "pl.tracking.distanceNm";
     static constexpr char kMaxSogKey[] = "pl.tracking.maxSog";
+    /** "<account id>/<vessel id>" of a tracking that a sign-out ended, to take up when that account signs in again. */
+    static constexpr char kResumeAfterSignInKey[] = "pl.tracking.resumeAfterSignIn";
 
     /** Reads the intervals, the selected vessel and its key, and resumes a session left running. */
     explicit TrackingService(Services services, QObject *parent = nullptr);
@@ -98,6 +100,17 @@ public:
     void start();
     /** Stops tracking and uploads once more, forced; after an upload in flight when it is one. */
     void stop();
+    /**
+     * A sign-out of `accountId`: stops tracking, and when it was tracking `vesselId`,
+     * remembers to take it up again once that account signs in with that vessel.
+     */
+    void stopForSignOut(const QString &accountId, const std::optional<QString> &vesselId);
+    /**
+     * `accountId` signed in and its vessel's key came (setCredentials): the tracking a
+     * sign-out of that account ended on that vessel starts again. Nothing for another
+     * account or vessel, which leave the note for its own account.
+     */
+    void resumeAfterSignIn(const QString &accountId);
     /** Empties the selected vessel's queue; the points are lost. */
     void clearQueue();
     /** Connects the link to the saved source when the source is the network, else disconnects it. */

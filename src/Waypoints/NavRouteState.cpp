@@ -76,6 +76,10 @@ NavRouteState::NavRouteState(Services services, QObject *parent)
         }
     }
     m_loading = false;
+    // a route handed over to navigation is the one the boat follows from then on (a GOTO or a
+    // man-overboard target still comes first while it lasts)
+    connect(&m_services.store, &NavDataStore::routeSent, this,
+            [this](const QString &id) { setSelectedRouteId(id); });
 }
 
 NavRouteState::~NavRouteState()

@@ -15,6 +15,7 @@
 #include <QtCore/QPointer>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -162,8 +163,13 @@ NavigationTargetBarModel::Evaluation NavigationTargetBarModel::evaluate(const QD
         result.card = TargetBarTexts::targetCard(*target, m_services.boat(), now, m_compact);
     if (route && m_services.routes.metricsOpen()) {
         const QDateTime date = m_services.routes.instant().value_or(now);
-        if (const auto instant = RouteInstant::at(route->waypoints, date))
-            result.chips = TargetBarTexts::metricChips(*instant, RouteMetric::validKeys(m_services.metricKeys()));
+        const QStringList keys = RouteMetric::validKeys(m_services.metricKeys());
+        // before the start or past the arrival the plan has no figures for that moment: say so
+        result.metricsNote = TargetBarTexts::metricsNote(route->waypoints, date);
+        if (result.metricsNote)
+            result.chips = TargetBarTexts::emptyMetricChips(keys);
+        else if (const auto instant = RouteInstant::at(route->waypoints, date))
+            result.chips = TargetBarTexts::metricChips(*instant, keys);
     }
     return result;
 }
@@ -173,7 +179,7 @@ void NavigationTargetBarModel::refresh()
     m_editorModel.setBoat(m_services.boat());
     Evaluation next = evaluate(m_now);
     const bool cardChanged = next.card != m_evaluation.card;
-    const bool chipsChanged = next.chips != m_evaluation.chips;
+    const bool chipsChanged = next.chips != m_evaluation.chips || next.metricsNote != m_evaluation.metricsNote;
     m_evaluation = std::move(next);
     if (cardChanged)
         Q_EMIT targetChanged();
@@ -297,6 +303,20 @@ QVariantList NavigationTargetBarModel::chips() const
                                 {u"color"_s, chip.color}});
     }
     return list;
+}
+
+QVariant NavigationTargetBarModel::timelineInstant() const
+{
+    const auto &instant = m_services.routes.instant();
+    return instant ? QVariant(double(instant->toMSecsSinceEpoch())) : QVariant();
+}
+
+void NavigationTargetBarModel::setTimelineInstant(const QVariant &instant)
+{
+    bool ok = false;
+    const double ms = instant.isValid() && !instant.isNull() ? instant.toDouble(&ok) : 0;
+    const QDateTime date = ok && std::isfinite(ms) ? QDateTime::fromMSecsSinceEpoch(qint64(ms), Qt::UTC) : QDateTime();
+    m_services.routes.setInstant(date.isValid() ? std::optional(date) : std::nullopt);
 }
 
 bool NavigationTargetBarModel::zoneEditorShown() const

@@ -41,6 +41,13 @@ class NavigationTargetBarModel : public QObject
     Q_PROPERTY(QVariantMap target READ target NOTIFY targetChanged)
     Q_PROPERTY(bool metricsShown READ metricsShown NOTIFY metricsChanged)
     Q_PROPERTY(QVariantList chips READ chips NOTIFY metricsChanged)
+    /** Beside the chips when the moment lies before the route's start or after its arrival; else empty. */
+    Q_PROPERTY(QString metricsNote READ metricsNote NOTIFY metricsChanged)
+    /**
+     * The moment of the navigation timeline, in epoch milliseconds; undefined or null for now.
+     * The route metrics and the routes' planned positions on the map show that moment.
+     */
+    Q_PROPERTY(QVariant timelineInstant READ timelineInstant WRITE setTimelineInstant NOTIFY metricsChanged)
     Q_PROPERTY(QString popupKind READ popupKind NOTIFY popupChanged)
     Q_PROPERTY(QVariantMap popup READ popup NOTIFY popupChanged)
     Q_PROPERTY(bool zoneEditorShown READ zoneEditorShown NOTIFY layerChanged)
@@ -78,6 +85,8 @@ public:
         std::optional<TargetBarTexts::TargetCard> card;
         /** None when the strip is hidden. */
         std::optional<std::vector<TargetBarTexts::MetricChip>> chips;
+        /** The strip's word on a moment outside the route's timed span. */
+        std::optional<QString> metricsNote;
     };
 
     /** Over the program's stores, map layer, telemetry, preferences and clock. */
@@ -97,6 +106,9 @@ public:
     [[nodiscard]] QVariantMap target() const;
     [[nodiscard]] bool metricsShown() const { return m_evaluation.chips.has_value(); }
     [[nodiscard]] QVariantList chips() const;
+    [[nodiscard]] QString metricsNote() const { return m_evaluation.metricsNote.value_or(QString()); }
+    [[nodiscard]] QVariant timelineInstant() const;
+    void setTimelineInstant(const QVariant &instant);
     /** "", "waypoint", "zone", "routePoint", "shadow", or "missing" when the clicked object is gone. */
     [[nodiscard]] QString popupKind() const { return m_popupKind; }
     [[nodiscard]] QVariantMap popup() const { return m_popup; }

@@ -189,7 +189,7 @@ void RouteDetailModel::recompute()
     const QString dash = RouteTexts::kDash;
     m_tiles.clear();
     if (progress) {
-        const RouteProgress::Delay delay = RouteProgress::formatDelay(progress->delayMin);
+        const RouteProgress::Delay delay = RouteProgress::formatDelay(progress->arrivalDelayMin());
         const PLTone::Tone delayTone = !delay.late ? PLTone::Tone::Neutral
                                        : *delay.late ? PLTone::Tone::Danger
                                                      : PLTone::Tone::Ok;

@@ -119,3 +119,10 @@ RouteProgress::Delay RouteProgress::formatDelay(double delayMin)
         return {QCoreApplication::translate("RouteProgress", "%1 de retard").arg(text), true};
     return {QCoreApplication::translate("RouteProgress", "%1 d’avance").arg(text), false};
 }
+
+double RouteProgress::arrivalDelayMin() const
+{
+    if (arrivalAtSog && arrivalAtSog->isValid() && plannedArrival.isValid())
+        return double(plannedArrival.msecsTo(*arrivalAtSog)) / 60'000.0;
+    return delayMin;
+}

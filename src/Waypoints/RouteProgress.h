@@ -54,5 +54,12 @@ struct RouteProgress
     /** "dans les temps", "12 min de retard", "1 h 05 d’avance"; "—" for a non-finite delay. */
     [[nodiscard]] static Delay formatDelay(double delayMin);
 
+    /**
+     * Minutes the arrival shown falls behind the planned one (negative when ahead): that of
+     * `arrivalAtSog` when there is one, so the delay never contradicts the arrival time beside
+     * it; else `delayMin`, the delay at the boat's point of the route.
+     */
+    [[nodiscard]] double arrivalDelayMin() const;
+
     friend bool operator==(const RouteProgress &, const RouteProgress &) = default;
 };

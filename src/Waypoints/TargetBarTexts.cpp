@@ -103,6 +103,31 @@ std::vector<TargetBarTexts::MetricChip> TargetBarTexts::metricChips(const RouteI
     return chips;
 }
 
+std::vector<TargetBarTexts::MetricChip> TargetBarTexts::emptyMetricChips(const QStringList &keys)
+{
+    std::vector<MetricChip> chips;
+    chips.reserve(size_t(keys.size()));
+    for (const QString &key : keys) {
+        if (const auto metric = RouteMetric::byKey(key))
+            chips.push_back({key, metric->label, kDash, QString(), QString()});
+    }
+    return chips;
+}
+
+std::optional<QString> TargetBarTexts::metricsNote(const std::vector<NavigationRouteWaypoint> &waypoints,
+                                                   const QDateTime &date)
+{
+    const auto t = RouteEta::seconds(date);
+    if (waypoints.empty() || !t)
+        return std::nullopt;
+    const auto clock = [](double seconds) { return Fmt::hourMinute(qint64(std::llround(seconds * 1000))); };
+    if (const auto start = RouteEta::seconds(waypoints.front().eta); start && *t < *start)
+        return u"Avant le départ prévu à "_s + clock(*start);
+    if (const auto arrival = RouteEta::seconds(waypoints.back().eta); arrival && *t > *arrival)
+        return u"Route terminée : arrivée prévue à "_s + clock(*arrival);
+    return std::nullopt;
+}
+
 QString TargetBarTexts::position(double lat, double lng)
 {
     if (!std::isfinite(lat) || !std::isfinite(lng))

@@ -153,6 +153,16 @@ inline const QString kShadowHint = QStringLiteral("Renvoyez le routage dans Navi
 [[nodiscard]] QString minutesLabel(const std::optional<NavGeo::WaypointNavigation> &nav);
 /** The chips of `keys` (already validated) at `instant`, in order. */
 [[nodiscard]] std::vector<MetricChip> metricChips(const RouteInstant &instant, const QStringList &keys);
+/** The chips of `keys` with no value: the route is not under way at that moment. */
+[[nodiscard]] std::vector<MetricChip> emptyMetricChips(const QStringList &keys);
+/**
+ * What the metric strip says of a moment outside the route's timed span, when the plan has no
+ * figures to give: "Avant le départ prévu à 10:12" before the first point's ETA, "Route
+ * terminée : arrivée prévue à 16:39" after the last one's; none within the span, or when the
+ * route's first or last ETA does not read.
+ */
+[[nodiscard]] std::optional<QString> metricsNote(const std::vector<NavigationRouteWaypoint> &waypoints,
+                                                 const QDateTime &date);
 
 /** A position in decimal degrees, "%.5f, %.5f". */
 [[nodiscard]] QString position(double lat, double lng);

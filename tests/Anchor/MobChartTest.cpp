@@ -136,6 +136,13 @@ TEST_F(MobChartTest, TheAlertsTargetIsThePointTheChartCallsGotoMobUntilTheRecove
     journal->close(false);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !journal->busy() && !journal->activeMob(); }));
     EXPECT_FALSE(store.target()) << "recovered: the boat's own target comes back";
+
+    // a false alarm ends the one target as well
+    raise(*journal);
+    ASSERT_TRUE(store.target());
+    journal->close(true);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !journal->busy() && !journal->activeMob(); }));
+    EXPECT_FALSE(store.target()) << "a false alarm: the boat's own target comes back";
 }
 
 TEST_F(MobChartTest, TheButtonDrawsTheAlertAndLetsGoOfTheChart)

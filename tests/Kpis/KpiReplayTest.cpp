@@ -4,6 +4,9 @@
 
 #include "Core/NetworkMonitor.h"
 #include "NMEA/Net/NMEAConnectionManager.h"
+#include "NMEA/Parser/NMEA0183Parser.h"
+#include "Kpis/KpiMath.h"
+#include "Kpis/KpiValues.h"
 
 #include "KpiEngineFixture.h"
 #include "NMEA/Net/NMEANetFixture.h"
@@ -11,6 +14,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -92,6 +96,55 @@ TEST_F(KpiReplayTest, TheLogThroughTheLinkGivesTheHandWorkedKpis)
     }
     EXPECT_EQ(engine.display(QStringLiteral("awa")).side, KpiDisplay::Side::starboard);
     link.disconnect();
+}
+
+// An hour of the demonstration replay as the boat data store records it, once a second: the
+// four-minute log played fifteen times, each loop jumping the boat 0.43 NM back to its start.
+// The day's distance is what was sailed, fifteen times one loop; counting every step, as a track
+// summed leg by leg does, adds the fourteen jumps.
+TEST(KpiReplayHourTest, TheDaysDistanceOverAnHourOfTheLoopingReplayIsWhatWasSailed)
+{
+    QFile log(QStringLiteral(PLK_SOURCE_DIR "/resources/nmea/demo-feed.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
+    std::vector<std::pair<double, double>> loop; // one position a second
+    while (!log.atEnd()) {
+        const QString row = QString::fromLatin1(log.readLine()).trimmed();
+        const QStringList f = row.mid(row.indexOf(u';') + 1).split(u',');
+        if (f.size() < 7 || !f[0].endsWith(u"RMC"))
+            continue;
+        const auto lat = NMEA0183Parser::coordinate(f[3], f[4], NMEA0183Parser::Axis::Latitude);
+        const auto lon = NMEA0183Parser::coordinate(f[5], f[6], NMEA0183Parser::Axis::Longitude);
+        ASSERT_TRUE(lat && lon) << row.toStdString();
+        loop.emplace_back(*lat, *lon);
+    }
+    ASSERT_EQ(loop.size(), 240u);
+
+    double oneLoopNm = 0;
+    for (size_t i = 1; i < loop.size(); ++i)
+        oneLoopNm += *KpiMath::distanceNm(loop[i - 1].first, loop[i - 1].second, loop[i].first, loop[i].second);
+    const double jumpNm =
+        *KpiMath::distanceNm(loop.back().first, loop.back().second, loop.front().first, loop.front().second);
+    EXPECT_NEAR(jumpNm, 0.43, 0.005);
+
+    constexpr qint64 kStart = 1'718'442'000'000; // 2024-06-15T09:00:00Z
+    std::vector<KpiSample> hour;
+    for (int second = 0; second < 3600; ++second) {
+        KpiSample sample;
+        sample.t = kStart + qint64(second) * 1000;
+        sample.lat = loop[size_t(second) % loop.size()].first;
+        sample.lon = loop[size_t(second) % loop.size()].second;
+        hour.push_back(sample);
+    }
+    double everyStepNm = 0;
+    for (size_t i = 1; i < hour.size(); ++i)
+        everyStepNm += *KpiMath::distanceNm(*hour[i - 1].lat, *hour[i - 1].lon, *hour[i].lat, *hour[i].lon);
+
+    const std::optional<double> day = KpiValues::routeDistance(hour, std::nullopt);
+    ASSERT_TRUE(day);
+    EXPECT_NEAR(*day, 15 * oneLoopNm, 1e-9);
+    EXPECT_NEAR(everyStepNm - *day, 14 * jumpNm, 1e-9);
+    std::printf("an hour of the replay: day's distance %.2f NM, sailed %.2f NM, every step counted %.2f NM\n", *day,
+                15 * oneLoopNm, everyStepNm);
 }
 
 } // namespace

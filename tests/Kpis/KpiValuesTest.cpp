@@ -267,10 +267,11 @@ TEST(KpiValues, ChartValuesFoldAnglesAndHaveNoWindow)
 
 TEST(KpiValues, LegsOverFiveMinutesAreDropped)
 {
-    auto leg = [](qint64 gapMs) {
+    // 0.01° of longitude east: some 0.4 NM, sailed at 5 kn in five minutes
+    auto leg = [](qint64 gapMs, double eastDeg = 0.01) {
         std::vector<KpiSample> two(2, valuesSample());
         two[1].t = two[0].t + gapMs;
-        two[1].lon = -3.0;
+        two[1].lon = *two[0].lon + eastDeg;
         return two;
     };
     EXPECT_TRUE(KpiValues::routeDistance(leg(300'000), std::nullopt));
@@ -279,9 +280,37 @@ TEST(KpiValues, LegsOverFiveMinutesAreDropped)
     still[1].t += 1000;
     EXPECT_EQ(KpiValues::routeDistance(still, std::nullopt), 0);
     // Due west against a target of 90 counts negative.
-    auto west = leg(1000);
-    west[1].lon = -3.5;
-    EXPECT_LT(*KpiValues::routeDistance(west, 90), 0);
+    EXPECT_LT(*KpiValues::routeDistance(leg(60'000, -0.01), 90), 0);
+}
+
+// A position that jumps (the replay's loop starting again: 0.43 NM back within a second) sailed
+// nothing; a step as long at a boat's speed, or the fix's noise of a few metres, counts.
+TEST(KpiValues, PositionJumpsAreNoDistance)
+{
+    const auto legNm = [](qint64 gapMs, double northNm) {
+        std::vector<KpiSample> two(2, valuesSample());
+        two[1].t = two[0].t + gapMs;
+        two[1].lat = *two[0].lat + northNm / 60;
+        return KpiValues::routeDistance(two, std::nullopt);
+    };
+    EXPECT_EQ(legNm(1000, -0.43), std::nullopt); // no leg counted
+    EXPECT_EQ(legNm(10'000, 0.43), std::nullopt); // 155 kn
+    EXPECT_NEAR(legNm(240'000, 0.43).value_or(0), 0.43, 1e-3); // 6.5 kn
+    EXPECT_NEAR(legNm(1000, 0.05).value_or(0), 0.05, 1e-4); // below the floor: noise, kept
+    EXPECT_NEAR(legNm(36'000, 0.39).value_or(0), 0.39, 1e-3); // 39 kn: still a boat
+
+
+    // Along a track that jumps back once, only the legs sailed count.
+    std::vector<KpiSample> track;
+    for (int i = 0; i < 6; ++i) {
+        KpiSample s = valuesSample();
+        s.t += 60'000LL * i;
+        s.lat = *s.lat + (i < 3 ? 0.1 * i : 0.1 * (i - 3)) / 60; // 0.1 NM a minute, back to the start at i = 3
+        s.lon = *s.lon;
+        track.push_back(s);
+    }
+    track[3].t = track[2].t + 1000; // the jump back, a second later
+    EXPECT_NEAR(KpiValues::routeDistance(track, std::nullopt).value_or(0), 0.4, 1e-3);
 }
 
 // 23:50 to 00:10 in Paris (21:50 to 22:10 UTC, summer time), one sample a minute 0.001° east

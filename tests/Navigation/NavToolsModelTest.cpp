@@ -2,8 +2,11 @@
 #include "NavRecordingEngine.h"
 
 #include "Core/APIClient.h"
+#include "Navigation/BoatCard.h"
+#include "Navigation/LayersPanelModel.h"
 #include "Navigation/NavMath.h"
 #include "Navigation/NavUIState.h"
+#include "Shared/MobTargetStore.h"
 #include "Shared/NavDataStore.h"
 #include "Shared/PreferencesStore.h"
 
@@ -57,6 +60,7 @@ protected:
         services.network = &harness.network;
         services.preferences = &preferences;
         services.navData = &navData;
+        services.mob = &mob;
         return std::make_unique<NavigationModel>(services);
     }
     void placeBoat(const NavToolsBoat &boat) { harness.telemetry.setBoat(boat.state()); }
@@ -85,6 +89,7 @@ protected:
     APIClient client{Clock::shared()};
     PreferencesStore preferences{client, Clock::shared(), folder.filePath(u"prefs"_qs)};
     NavDataStore navData{{client, Clock::shared(), [] { return std::optional<QString>(); }, folder.filePath(u"nav"_qs)}};
+    MobTargetStore mob;
 };
 
 // Taps.
@@ -315,6 +320,41 @@ TEST_F(NavToolsModelTest, VectorsLaylinesAndBoatWindFollowTheBoatEverySecond)
     EXPECT_EQ(makeModel()->boatWind(), u"bubble"_qs) << "the synced setting is read at creation";
     NavUIState::set(QString::fromUtf16(NavigationModel::kBoatWindKey), u"Arrow"_qs);
     EXPECT_EQ(makeModel()->boatWind(), u"off"_qs);
+}
+
+// During a man-overboard alert the laylines, the boat card and the layers panel head for the
+// person, whatever the GOTO; the GOTO comes back once the alert ends.
+TEST_F(NavToolsModelTest, TheLaylinesHeadForTheManOverboardWhileTheAlertLasts)
+{
+    placeBoat(NavToolsBoat{.lat = 47, .lon = -3, .sog = 6, .cog = 45, .heading = 40, .tws = 12, .twd = 0});
+    std::unique_ptr<NavigationModel> model = makeModel();
+    model->start(u"light"_qs);
+    model->setShowLaylines(true);
+    BoatCardModel card;
+    card.setModel(model.get());
+    LayersPanelModel layers;
+    layers.setStores(&navData, &preferences);
+    layers.setModel(model.get());
+    EXPECT_FALSE(card.hasActiveWaypoint());
+    EXPECT_EQ(layers.laylinesDetail(), u"Activez un GOTO pour les afficher"_qs);
+
+    activateWaypoint(47.1, -3);
+    QSignalSpy changed(&card, &BoatCardModel::changed);
+    mob.setTarget(MobTarget{46.99, -3.01}); // astern, south-west: the first layline changes side
+    TestAsync::spin();
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_TRUE(card.laylinesShown());
+    EXPECT_EQ(layers.laylinesDetail(), u"Vers le MOB"_qs);
+    EXPECT_EQ(model->laylinesStatusText(), u"Laylines vers MOB : ±135.0° (indicatif, sans polaire), hors courant."_qs);
+    const JSONValue::Array toMob = page.features(u"nav-tools"_qs);
+    ASSERT_EQ(toMob.size(), 2u);
+    EXPECT_EQ(*(*toMob[0]["geometry"])["coordinates"]->asArray()->front().asArray()->front().asDouble(), -3.01)
+        << "the lines start at the person";
+
+    mob.setTarget(std::nullopt);
+    TestAsync::spin();
+    EXPECT_EQ(model->laylinesStatusText(), u"Laylines vers Les Glénan : ±45.0° (indicatif, sans polaire), hors courant."_qs);
+    EXPECT_EQ(layers.laylinesDetail(), u"Vers le waypoint actif"_qs);
 }
 
 TEST_F(NavToolsModelTest, NothingIsDrawnBeforeThePageIsReady)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtTest/QSignalSpy>
+
 #include <QtCore/QUrlQuery>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +23,8 @@ namespace {
 constexpr double kWxHour = 3'600'000;
 // two hours and a bit before the virtual start, on the hour: "now" lies nearest the third time
 const double kWxRun = double(Clock::kDefaultVirtualEpochMs - Clock::kDefaultVirtualEpochMs % 3'600'000) - 2 * kWxHour;
+/** The third time, 13 minutes before the virtual start: the one the timeline opens at. */
+const double kWxOpening = kWxRun + 2 * kWxHour;
 
 NavWeatherModel wxModel(const QString &id, int hours)
 {
@@ -174,8 +178,9 @@ TEST_F(NavWeatherStateTest, TheLayerIsSentWhenItChangesAndAfterAStyleReload)
     ASSERT_TRUE(model->catalog());
     EXPECT_EQ(model->selectedModelId(), u"a"_s);
     EXPECT_EQ(lastWeather(), JSONValue::object({{"active", true}, {"layer", "wind"}, {"particles", true}, {"visible", true},
-                                                {"snapshot", "snap"}, {"model", "a"}, {"time", kWxRun},
-                                                {"nextTime", kWxRun + kWxHour}, {"offline", false}}));
+                                                {"snapshot", "snap"}, {"model", "a"}, {"time", kWxOpening},
+                                                {"nextTime", kWxOpening + kWxHour}, {"offline", false}}))
+        << "the timeline opens at the time nearest now, not at the run's first";
     const size_t sends = page.sent(u"weather"_s).size();
     model->applyWeather(false);
     model->setShowWeather(true);
@@ -201,6 +206,47 @@ TEST_F(NavWeatherStateTest, TheLayerIsSentWhenItChangesAndAfterAStyleReload)
     EXPECT_EQ(NavUIState::string(u"pelorin-weather-map-model"_s), u"b"_s);
 }
 
+// The forecast timeline's moment is the one the route metrics show, while the forecast is the
+// bar shown; the history of the track or the layer switched off hand back "now".
+TEST_F(NavWeatherStateTest, TheTimelinesMomentGoesWithTheForecastShown)
+{
+    startModel();
+    EXPECT_EQ(model->timelineInstant(), kWxOpening);
+    QSignalSpy moved(model.get(), &NavigationModel::timelineInstantChanged);
+    model->step(1);
+    EXPECT_EQ(model->timelineInstantValue(), QVariant(kWxOpening + kWxHour));
+    model->setShowWeather(false);
+    EXPECT_EQ(model->timelineInstant(), std::nullopt);
+    EXPECT_FALSE(model->timelineInstantValue().isValid());
+    model->setShowWeather(true);
+    model->setHistoryMode(true);
+    EXPECT_EQ(model->timelineInstant(), std::nullopt);
+    model->setHistoryMode(false);
+    EXPECT_EQ(model->timelineInstant(), kWxOpening + kWxHour);
+    EXPECT_EQ(moved.count(), 5);
+
+    // a model chosen afterwards keeps the time the user left, where its timeline allows it
+    model->setSelectedModelId(u"b"_s);
+    EXPECT_EQ(model->timeIndex(), 3);
+}
+
+// The layer switched off stays off for the next model, as after signing out and in again: the
+// switch is kept with the account's interface state.
+TEST_F(NavWeatherStateTest, TheLayerSwitchIsAsTheUserLeftIt)
+{
+    startModel();
+    EXPECT_TRUE(model->showWeather()) << "on by default";
+    model->setShowWeather(false);
+    EXPECT_EQ(NavUIState::string(u"pelorin-weather-layer-visible"_s), u"0"_s);
+    startModel();
+    EXPECT_FALSE(model->showWeather());
+    EXPECT_EQ(*lastWeather()["active"], JSONValue(false));
+    model->togglePanel(RailPanel::Weather);
+    EXPECT_TRUE(model->showWeather());
+    startModel();
+    EXPECT_TRUE(model->showWeather());
+}
+
 struct LayerRuleCase
 {
     const char *name;
@@ -217,6 +263,7 @@ class NavWeatherLayerRuleTest : public NavWeatherStateTest, public ::testing::Wi
 TEST_P(NavWeatherLayerRuleTest, Applies)
 {
     startModel();
+    model->setTimeIndex(0); // from the run's first time
     model->setPlaying(true);
     GetParam().act(*model);
     EXPECT_EQ(model->weatherFieldIds(), GetParam().fields);
@@ -314,7 +361,7 @@ TEST_F(NavWeatherStateTest, SymbolsAreAskedForTheViewAndDrawnFromTheGrids)
     camera(47.5, -4.5, 48, -3.5);
     const std::vector<JSONValue> asked = services.sent(u"weatherGrid"_s);
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0], JSONValue::object({{"model", "a"}, {"time", kWxRun}, {"layer", "wind"}, {"offline", false},
+    EXPECT_EQ(asked[0], JSONValue::object({{"model", "a"}, {"time", kWxOpening}, {"layer", "wind"}, {"offline", false},
                                            {"south", 47.5}, {"west", -4.5}, {"north", 48}, {"east", -3.5},
                                            {"columns", 10}, {"rows", 5}}));
     EXPECT_EQ(*asked[1]["model"], JSONValue("a"));

@@ -182,7 +182,7 @@ TEST_F(WeatherTimelinePresenterTest, ChooserNamesTheModelOfTheLeadingField)
 {
     EXPECT_EQ(bar.chooserLabel(), u"AROME"_s);
     EXPECT_EQ(bar.timeCount(), int(model().timeline().size()));
-    EXPECT_EQ(bar.selectedTimeText(), Fmt::forecast(qint64(WeatherViews::kRunMs)));
+    EXPECT_EQ(bar.selectedTimeText(), Fmt::forecast(qint64(WeatherViews::kOpeningMs))) << "opened at now";
     model().setWeatherFields({NavWeatherField::Case::Waves, NavWeatherField::Case::Wind});
     EXPECT_EQ(bar.chooserLabel(), u"MFWAM"_s);
     EXPECT_EQ(bar.chooserSymbol(), u"water.waves"_s);
@@ -313,21 +313,23 @@ TEST_P(WeatherTimelineViewTest, ForecastPlayingAndHistoryRows)
     ASSERT_NE(open(rig.model.get()), nullptr);
 
     EXPECT_EQ(scene.text(u"chooserLabel"_s), u"AROME"_s);
-    EXPECT_EQ(scene.text(u"selectedTimeText"_s), Fmt::forecast(qint64(WeatherViews::kRunMs)));
+    EXPECT_EQ(scene.text(u"selectedTimeText"_s), Fmt::forecast(qint64(WeatherViews::kOpeningMs))) << "opened at now";
     ASSERT_NE(scene.item(u"forecastSlider"_s), nullptr);
+    const int opened = rig.model->timeIndex();
+    EXPECT_EQ(scene.item(u"forecastSlider"_s)->property("value").toDouble(), opened);
     EXPECT_NE(scene.item(u"weatherSpinner"_s), nullptr) << "the page has not drawn the layer yet";
     EXPECT_EQ(scene.item(u"historyRow"_s), nullptr);
     scene.click(scene.item(u"nextTimeButton"_s));
-    EXPECT_EQ(rig.model->timeIndex(), 1);
-    EXPECT_EQ(scene.item(u"forecastSlider"_s)->property("value").toDouble(), 1);
+    EXPECT_EQ(rig.model->timeIndex(), opened + 1);
+    EXPECT_EQ(scene.item(u"forecastSlider"_s)->property("value").toDouble(), opened + 1);
     scene.screenshot(u"navweather"_s, u"timeline-forecast"_s);
 
     scene.click(scene.item(u"playButton"_s));
     EXPECT_TRUE(rig.model->playing());
     rig.harness.advance(NavigationModel::kPlaybackInterval);
     TestAsync::spin();
-    EXPECT_EQ(rig.model->timeIndex(), 2) << "playback moves the slider";
-    EXPECT_EQ(scene.item(u"forecastSlider"_s)->property("value").toDouble(), 2);
+    EXPECT_EQ(rig.model->timeIndex(), opened + 2) << "playback moves the slider";
+    EXPECT_EQ(scene.item(u"forecastSlider"_s)->property("value").toDouble(), opened + 2);
     scene.screenshot(u"navweather"_s, u"timeline-playing"_s);
     scene.click(scene.item(u"playButton"_s));
     EXPECT_FALSE(rig.model->playing());

@@ -18,6 +18,8 @@ namespace WeatherViews {
 inline constexpr double kHourMs = 3'600'000;
 /** On the hour, two hours before the virtual start. */
 inline const double kRunMs = double(Clock::kDefaultVirtualEpochMs - Clock::kDefaultVirtualEpochMs % 3'600'000) - 2 * kHourMs;
+/** The run's third hour, 13 minutes before the virtual start: the time the timeline opens at. */
+inline const double kOpeningMs = kRunMs + 2 * kHourMs;
 
 inline NavWeatherModel forecastModel(const QString &id, const QString &name, int hours)
 {

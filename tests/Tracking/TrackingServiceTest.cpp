@@ -342,3 +342,37 @@ TEST_F(TrackingServiceFixture, ASessionLeftRunningResumesAtCreation)
     service->setCredentials(QStringLiteral("v1"), QStringLiteral("cle-v1"));
     EXPECT_TRUE(service->isTracking());
 }
+
+// A sign-out ends the tracking; the same account signing in again on the same vessel takes it
+// up, another account or vessel does not (the note waits for its own account).
+TEST_F(TrackingServiceFixture, ATrackingEndedBySigningOutComesBackWithTheSameAccountAndVessel)
+{
+    gps.setSource(GPSSourceStore::Source::Phone);
+    service = makeService();
+    service->setCredentials(QStringLiteral("v1"), QStringLiteral("cle-v1"));
+    service->start();
+    ASSERT_TRUE(service->isTracking());
+
+    service->setCredentials(std::nullopt, std::nullopt); // the account's state is dropped first
+    service->stopForSignOut(QStringLiteral("u1"), QStringLiteral("v1"));
+    EXPECT_FALSE(service->isTracking());
+    EXPECT_FALSE(QSettings().value(QLatin1String(TrackingService::kActiveKey)).toBool());
+
+    service->setCredentials(QStringLiteral("v1"), QStringLiteral("cle-v1"));
+    service->resumeAfterSignIn(QStringLiteral("u2"));
+    EXPECT_FALSE(service->isTracking()) << "another account";
+    service->setCredentials(QStringLiteral("v2"), QStringLiteral("cle-v2"));
+    service->resumeAfterSignIn(QStringLiteral("u1"));
+    EXPECT_FALSE(service->isTracking()) << "another vessel";
+
+    service->setCredentials(QStringLiteral("v1"), QStringLiteral("cle-v1"));
+    service->resumeAfterSignIn(QStringLiteral("u1"));
+    EXPECT_TRUE(service->isTracking());
+    service->stop(); // stopped by hand: nothing to take up at the next sign-in
+    service->resumeAfterSignIn(QStringLiteral("u1"));
+    EXPECT_FALSE(service->isTracking());
+
+    service->stopForSignOut(QStringLiteral("u1"), QStringLiteral("v1")); // not tracking: no note
+    service->resumeAfterSignIn(QStringLiteral("u1"));
+    EXPECT_FALSE(service->isTracking());
+}

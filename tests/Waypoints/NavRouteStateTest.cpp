@@ -80,6 +80,17 @@ TEST_F(NavRouteStateTest, AFreshStateWritesNothingUntilAPersistedFieldIsAssigned
     EXPECT_EQ(stored(), R"({"hidden":[],"metrics":false,"next":{}})");
 }
 
+TEST_F(NavRouteStateTest, ARouteSentToNavigationIsTheOneFollowed)
+{
+    store->sendRoute(eastboundRoute(u"a"_qs, 3));
+    EXPECT_EQ(routes->selectedRouteId(), u"a"_qs);
+    EXPECT_EQ(reopened()->selectedRouteId(), u"a"_qs) << "and it is remembered";
+    store->sendRoute(eastboundRoute(u"b"_qs, 3));
+    EXPECT_EQ(routes->selectedRouteId(), u"b"_qs);
+    store->renameRoute(u"a"_qs, u"Autre"_qs); // an edit of another route hands nothing over
+    EXPECT_EQ(routes->selectedRouteId(), u"b"_qs);
+}
+
 TEST_F(NavRouteStateTest, TargetsRemovalAndVisibilitySurviveARestart)
 {
     const ActiveNavigationRoute a = eastboundRoute(u"a"_qs, 5);

@@ -3,6 +3,7 @@
 // menu, the editor sheet and the picking reminder, the 30 s timeline, and damaged routes.
 #include "NavLayerFixture.h"
 
+#include "Core/Fmt.h"
 #include "Shared/MobTargetStore.h"
 #include "Waypoints/NavigationTargetBarModel.h"
 #include "Waypoints/RouteTexts.h"
@@ -179,8 +180,21 @@ TEST_F(NavigationTargetBarModelTest, MetricsAtTheTimelineInstantElseNowWithThePr
     metricKeys = *JSONValue::from(R"(["sog","sog","nope"])");
     routes->setInstant(QDateTime::fromMSecsSinceEpoch(start + 30 * 60'000));
     EXPECT_EQ(chipTexts(), QStringList{u"SOG=5.0"_s});
+    EXPECT_EQ(bar->metricsNote(), QString());
+    // past the arrival and before the start the plan has no figures: the strip says so
     routes->setInstant(QDateTime::fromMSecsSinceEpoch(start + 100 * 3'600'000LL));
-    EXPECT_EQ(chipTexts(), QStringList{u"SOG=8.0"_s});
+    EXPECT_EQ(chipTexts(), QStringList{u"SOG=—"_s});
+    EXPECT_EQ(bar->metricsNote(), u"Route terminée : arrivée prévue à "_s + Fmt::hourMinute(start + 2 * 3'600'000LL));
+    routes->setInstant(QDateTime::fromMSecsSinceEpoch(start - 60'000));
+    EXPECT_EQ(chipTexts(), QStringList{u"SOG=—"_s});
+    EXPECT_EQ(bar->metricsNote(), u"Avant le départ prévu à "_s + Fmt::hourMinute(start));
+    // the navigation timeline hands its moment over in epoch milliseconds, undefined for now
+    bar->setTimelineInstant(QVariant(double(start + 3'600'000)));
+    EXPECT_EQ(routes->instant(), QDateTime::fromMSecsSinceEpoch(start + 3'600'000));
+    EXPECT_EQ(chipTexts(), QStringList{u"SOG=6.0"_s});
+    EXPECT_EQ(bar->metricsNote(), QString());
+    bar->setTimelineInstant(QVariant());
+    EXPECT_EQ(routes->instant(), std::nullopt);
 
     // without an instant the strip moves with the bar's clock, every 30 s while shown
     routes->setInstant(std::nullopt);

@@ -4,6 +4,7 @@
 // sheet. Screenshots go to the build folder for a person to check.
 #include "NavLayerFixture.h"
 
+#include "Core/Fmt.h"
 #include "Design/PLPalette.h"
 #include "Shared/MobTargetStore.h"
 #include "Waypoints/NavStyle.h"
@@ -155,6 +156,40 @@ TEST_P(NavigationTargetBarViewTest, SlotsFollowTheStores)
     m_scene.click(item(u"sheetCancel"_s));
     EXPECT_FALSE(layer->waypointDraft());
     EXPECT_EQ(item(u"waypointEditor"_s), nullptr);
+}
+
+// At the width the navigation screen gives the bar in a 1280 × 800 window (520), the metric strip
+// moved by the timeline past the arrival says so above its empty chips, then shows the figures
+// again for a moment of the route.
+TEST_P(NavigationTargetBarViewTest, TheMetricStripSaysWhenTheTimelineLiesPastTheArrival)
+{
+    const auto closeWindow = qScopeGuard([this] { m_scene.close(); });
+    QQuickItem *view = m_scene.open(QUrl(u"qrc:/PelorinLink/Waypoints/qml/NavigationTargetBarView.qml"_s),
+                                    QSize(520, 800), {{u"model"_s, QVariant::fromValue(bar.get())}});
+    ASSERT_NE(view, nullptr);
+    boat.lat = 47.2;
+    boat.lon = -3.9;
+    followWindyRoute();
+    const qint64 arrival = Clock::shared().epochMs() + 2 * 3'600'000; // the fourth point
+    EXPECT_EQ(item(u"metricsNote"_s), nullptr) << "now lies within the route";
+
+    view->setProperty("timelineInstant", double(arrival + 3 * 3'600'000));
+    ASSERT_NE(item(u"metricsNote"_s), nullptr);
+    EXPECT_EQ(text(u"metricsNoteText"_s), u"Route terminée : arrivée prévue à "_s + Fmt::hourMinute(arrival));
+    EXPECT_EQ(text(u"metricChipValue"_s, item(u"metricChip_tws"_s)), u"—"_s);
+    QQuickItem *note = item(u"metricsNote"_s);
+    const QRectF box = note->mapRectToScene(QRectF(0, 0, note->width(), note->height()));
+    EXPECT_GE(box.left(), 0);
+    EXPECT_LE(box.right(), 520);
+    QQuickItem *strip = item(u"metricStrip"_s);
+    EXPECT_LE(box.bottom(), strip->mapToScene(QPointF(0, 0)).y()) << "above the chips";
+    screenshot(u"metrics-past-arrival"_s);
+
+    view->setProperty("timelineInstant", double(arrival - 3'600'000));
+    EXPECT_EQ(item(u"metricsNote"_s), nullptr);
+    EXPECT_EQ(text(u"metricChipValue"_s, item(u"metricChip_tws"_s)), u"16.0"_s);
+    view->setProperty("timelineInstant", QVariant());
+    EXPECT_EQ(routes->instant(), std::nullopt) << "undefined: now";
 }
 
 TEST_P(NavigationTargetBarViewTest, LongPressMenuHidesTheZoneActionAtThirtyZones)

@@ -8,6 +8,7 @@
 #include "Design/PLTone.h"
 #include "Waypoints/NavStyle.h"
 #include "Waypoints/RouteDetailModel.h"
+#include "Waypoints/RouteProgress.h"
 #include "Waypoints/RouteRelauncher.h"
 #include "Waypoints/RouteTexts.h"
 #include "Waypoints/RoutingHandoff.h"
@@ -77,6 +78,27 @@ INSTANTIATE_TEST_SUITE_P(Rows, RouteDetailDelayTest,
                                            DelayCase{"Late", 4.6, "5 min de retard", PLTone::Tone::Danger},
                                            DelayCase{"Early", -65, "1 h 05 d’avance", PLTone::Tone::Ok}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// 24 minutes behind the plan at point 2, yet some 2 h 30 ahead of the planned arrival at 6 kn
+// (the plan makes 4.1 kn): the delay shown is the arrival's, beside the arrival time it shows.
+TEST_F(RouteDetailModelTest, WithASpeedTheDelayIsThatOfTheArrivalShownBesideIt)
+{
+    open(detailRoute(u"a"_s, 24));
+    const ActiveNavigationRoute route = store->activeRoutes()[0];
+    const auto progress = RouteProgress::compute(route.waypoints, {47, -3.8}, 6.0, Clock::shared().now());
+    ASSERT_TRUE(progress && progress->arrivalAtSog);
+    ASSERT_GT(progress->delayMin, 20);
+    ASSERT_LT(progress->arrivalDelayMin(), -120);
+    boatAt(47, -3.8, 6.0);
+    EXPECT_EQ(tile(0).value, RouteProgress::formatDelay(progress->arrivalDelayMin()).label);
+    EXPECT_TRUE(tile(0).value.endsWith(u"d’avance"_s));
+    EXPECT_EQ(tile(0).tone, int(PLTone::Tone::Ok));
+    EXPECT_EQ(tile(3).label, u"Arrivée"_s);
+    EXPECT_EQ(tile(3).value, Fmt::hourMinute(progress->arrivalAtSog->toMSecsSinceEpoch()));
+
+    boatAt(47, -3.8); // no speed: the delay at the boat's point, as before
+    EXPECT_EQ(tile(0).value, u"24 min de retard"_s);
+}
 
 TEST_F(RouteDetailModelTest, WithoutABoatPositionEveryFigureIsADashAndEveryPointIsToDo)
 {

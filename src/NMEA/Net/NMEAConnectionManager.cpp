@@ -5,6 +5,9 @@
 #include "Core/NetworkMonitor.h"
 #include "NMEA/GPS/NMEANotifier.h"
 #include "NMEA/GPS/NMEASourcePreferences.h"
+#include "NMEA/Model/NMEAChecksum.h"
+#include "NMEA/Net/NMEAProbe.h"
+#include "NMEA/Net/NMEASourceScoring.h"
 #include "NMEA/Net/NMEATCPClient.h"
 #include "NMEA/Net/NMEAUDPListener.h"
 #include "NMEA/Store/BoatDataStore.h"
@@ -13,6 +16,7 @@
 #include <QtCore/QSettings>
 
 #include <algorithm>
+#include <cmath>
 
 NMEAConnectionManager::NMEAConnectionManager(Services services, QObject *parent)
     : QObject(parent)
@@ -238,11 +242,44 @@ void NMEAConnectionManager::onNetworkChanged()
         m_lastAttemptMs.reset(); // back on the network: a lost link may restart at once
 }
 
+NMEATestResult NMEAConnectionManager::probedResult(const NMEAProbe::Result &probed, std::chrono::milliseconds duration)
+{
+    NMEATestResult result;
+    const auto heard = [](const QString &line) {
+        return (line.startsWith(u'$') || line.startsWith(u'!')) && NMEAChecksum::isValid(line).value_or(true);
+    };
+    result.ok = std::any_of(probed.lines.begin(), probed.lines.end(), heard);
+    const double seconds = std::max(double(duration.count()) / 1000.0, 1.0);
+    result.messagesPerSecond = int(std::lround(double(probed.lines.size()) / seconds));
+    if (result.ok)
+        result.kinds = NMEASourceScoring::score(probed.lines, NMEATransport::TCP).kinds;
+    if (!probed.host) {
+        if (!probed.error)
+            result.failure = NMEATestFailure::NoAnswer;
+        else if (*probed.error == QAbstractSocket::ConnectionRefusedError)
+            result.failure = NMEATestFailure::Refused;
+        else if (*probed.error == QAbstractSocket::HostNotFoundError)
+            result.failure = NMEATestFailure::HostNotFound;
+        else if (*probed.error == QAbstractSocket::SocketTimeoutError)
+            result.failure = NMEATestFailure::NoAnswer;
+        else
+            result.failure = NMEATestFailure::Unreachable;
+    }
+    return result;
+}
+
 QCoro::Task<NMEATestResult> NMEAConnectionManager::testConnection(NMEASourceCandidate candidate,
                                                                   std::chrono::milliseconds duration, CancelToken token)
 {
     QPointer<NMEAConnectionManager> self(this);
     const std::optional<NMEASourceCandidate> previous = m_intended;
+    // A TCP source other than the one in use is heard on a connection of its own: the live
+    // link, the boat's data and the console stay as they are, whatever the test finds.
+    if (candidate.transport == NMEATransport::TCP && !(previous && previous->id() == candidate.id())) {
+        const NMEAProbe::Result probed = co_await NMEAProbe::probe(candidate.host, candidate.port, duration,
+                                                                   m_services.clock);
+        co_return probedResult(probed, duration);
+    }
     connectInternal(candidate);
     setState(NMEAConnectionState::scanning());
     const quint64 takeovers = m_takeovers;

@@ -6,6 +6,7 @@
 #include "NMEA/Model/NMEAInstant.h"
 #include "NMEA/Model/NMEASourceCandidate.h"
 #include "NMEA/Net/NMEAFix.h"
+#include "NMEA/Net/NMEAProbe.h"
 #include "NMEA/Net/NMEATestResult.h"
 #include "NMEA/Parser/AISParser.h"
 
@@ -94,10 +95,13 @@ public:
      */
     void resetForTests();
     /**
-     * Connects to `candidate` for `duration`, reads what arrived, then gives the link back to
-     * the source it had before (or disconnects when there was none). When the link was
-     * taken into other use meanwhile (a connectTo() or disconnect() from anyone else), it is
-     * left as it is. Cancelling `token` cuts the wait short. Never throws.
+     * Listens to `candidate` for `duration` and tells what arrived. A TCP source other than
+     * the one in use is heard on a connection of its own, the link, its data and the console
+     * untouched; a refused or unanswered connection says so in `failure`. Otherwise connects
+     * the link to `candidate`, reads what arrived, then gives the link back to the source it
+     * had before (or disconnects when there was none); when the link was taken into other use
+     * meanwhile (a connectTo() or disconnect() from anyone else), it is left as it is.
+     * Cancelling `token` cuts the wait short (not that of a connection of its own). Never throws.
      */
     QCoro::Task<NMEATestResult> testConnection(NMEASourceCandidate candidate, std::chrono::milliseconds duration,
                                                CancelToken token = {});
@@ -122,6 +126,9 @@ public:
     std::function<void(bool receiving)> onReceivingChanged;
     /** Where the AIS relay finds its vessel and key; without one, or when it gives none, nothing is sent. */
     void setRelayKeyProvider(RelayKeyProvider provider) { m_relayKey = std::move(provider); }
+
+    /** The result of a test heard on a connection of its own, over `duration`. Pure. */
+    [[nodiscard]] static NMEATestResult probedResult(const NMEAProbe::Result &probed, std::chrono::milliseconds duration);
 
     /** Parses one batch of received lines (the transports' hand-off). */
     void ingest(const QStringList &lines);

@@ -30,7 +30,9 @@ void NMEAProbeBox::start(const QString &host, quint16 port)
         receive();
     });
     connect(m_socket, &QTcpSocket::readyRead, this, &NMEAProbeBox::receive);
-    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        if (!m_finished && error != QAbstractSocket::RemoteHostClosedError)
+            m_result.error = error;
         receive(); // what came before the end of the stream
         finish();
     });

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
+#include <QtNetwork/QAbstractSocket>
 
 #include <chrono>
 #include <optional>
@@ -36,6 +37,8 @@ struct Result
     /** The peer's address as the connection saw it once established, without a zone suffix. */
     std::optional<QString> host;
     std::optional<quint16> port;
+    /** Why the connection failed or broke (a refusal, a name not found...); none when the peer just closed it or time ran out. */
+    std::optional<QAbstractSocket::SocketError> error;
 };
 
 /** Probes `host` (name or address) and `port`; returns at the latest `timeout` after the call. */

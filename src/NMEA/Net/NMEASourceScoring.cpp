@@ -1,6 +1,7 @@
 #include "NMEA/Net/NMEASourceScoring.h"
 
 #include "NMEA/Model/NMEAChecksum.h"
+#include "NMEA/Parser/NMEATransducerSentences.h"
 
 #include <QtCore/QSet>
 
@@ -38,6 +39,16 @@ const SentenceKindRow kSentenceKinds[] = {
     {{"VLW"}, NMEADataKind::Log},
     {{"XTE", "RMB", "APB", "BWC"}, NMEADataKind::Route},
 };
+
+/** A "$..XDR" sentence. */
+bool isTransducer(QStringView line)
+{
+    if (!line.startsWith(u'$'))
+        return false;
+    const qsizetype comma = line.indexOf(u',');
+    const QStringView address = comma < 0 ? line.mid(1) : line.mid(1, comma - 1);
+    return address.size() >= 5 && address.right(3) == u"XDR";
+}
 
 QString targetKey(const QString &host, quint16 port)
 {
@@ -100,8 +111,14 @@ Score score(const QStringList &lines, NMEATransport transport)
             continue;
         looksNMEA = looksNMEA || line.startsWith(u'$') || line.startsWith(u'!');
         valid = valid || NMEAChecksum::isValid(line).value_or(false);
-        if (const std::optional<NMEADataKind> found = kind(line))
+        if (isTransducer(line)) {
+            // a transducer sentence carries whatever its groups name: pressure and air
+            // temperature are environment data, heel and trim attitude
+            const std::set<NMEADataKind> carried = NMEATransducerSentences::kinds(NMEASentence::splitBody(line));
+            scored.kinds.insert(carried.begin(), carried.end());
+        } else if (const std::optional<NMEADataKind> found = kind(line)) {
             scored.kinds.insert(*found);
+        }
     }
     if (!looksNMEA)
         return {};

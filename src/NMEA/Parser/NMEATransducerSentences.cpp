@@ -49,82 +49,122 @@ double hectopascals(double value, const QString &unit)
     return value > 2000.0 ? value / 100.0 : value;
 }
 
-void applyAngle(double value, const QString &unit, const QString &key, const NMEASentenceContext &c)
+std::optional<NMEATransducerSentences::Reading> angleReading(double value, const QString &unit, const QString &key)
 {
     if (!unit.isEmpty() && unit != u"D")
-        return;
-    if (has(key, kRoll)) {
-        if (c.accept(BoatField::Roll, 2))
-            c.store.setRoll(value);
-    } else if (has(key, kPitch)) {
-        if (c.accept(BoatField::Pitch, 2))
-            c.store.setPitch(value);
-    } else if (has(key, kRudder)) {
-        if (c.accept(BoatField::Rudder, 1))
-            c.store.setRudder(value);
-    }
+        return std::nullopt;
+    if (has(key, kRoll))
+        return NMEATransducerSentences::Reading{BoatField::Roll, 2, value};
+    if (has(key, kPitch))
+        return NMEATransducerSentences::Reading{BoatField::Pitch, 2, value};
+    if (has(key, kRudder))
+        return NMEATransducerSentences::Reading{BoatField::Rudder, 1, value};
+    return std::nullopt;
 }
 
-void applyTemperature(double value, const QString &unit, const QString &key, const NMEASentenceContext &c)
+std::optional<NMEATransducerSentences::Reading> temperatureReading(double value, const QString &unit, const QString &key)
 {
     double celsius = value;
     if (unit == u"F")
         celsius = (value - 32.0) * 5.0 / 9.0;
     else if (unit == u"K")
         celsius = value - 273.15;
-    if (has(key, kWaterTemperature)) {
-        if (c.accept(BoatField::WaterTemp, 1))
-            c.store.setWaterTemperature(celsius);
-        return;
-    }
+    if (has(key, kWaterTemperature))
+        return NMEATransducerSentences::Reading{BoatField::WaterTemp, 1, celsius};
     const bool air = key.isEmpty() || has(key, kAirTemperature) || has(key, kGenericTemperature);
-    if (air && !has(key, kExcludedTemperatures) && c.accept(BoatField::AirTemp, 3))
-        c.store.setAirTemperature(celsius);
+    if (air && !has(key, kExcludedTemperatures))
+        return NMEATransducerSentences::Reading{BoatField::AirTemp, 3, celsius};
+    return std::nullopt;
 }
 
-void applyGeneric(double value, const QString &key, const NMEASentenceContext &c)
+std::optional<NMEATransducerSentences::Reading> genericReading(double value, const QString &key)
 {
-    if (has(key, kRoll) && c.accept(BoatField::Roll, 1))
-        c.store.setRoll(value);
-    else if (has(key, kPitch) && c.accept(BoatField::Pitch, 1))
-        c.store.setPitch(value);
-    else if (has(key, kGenericFuel) && c.accept(BoatField::FuelLevel, 1))
-        c.store.setFuelLevel(value);
+    if (has(key, kRoll))
+        return NMEATransducerSentences::Reading{BoatField::Roll, 1, value};
+    if (has(key, kPitch))
+        return NMEATransducerSentences::Reading{BoatField::Pitch, 1, value};
+    if (has(key, kGenericFuel))
+        return NMEATransducerSentences::Reading{BoatField::FuelLevel, 1, value};
+    return std::nullopt;
 }
 
 } // namespace
 
-void NMEATransducerSentences::applyTransducer(const QString &type, double value, const QString &unit,
-                                              const QString &name, const NMEASentenceContext &c)
+std::optional<NMEATransducerSentences::Reading> NMEATransducerSentences::reading(const QString &type, double value,
+                                                                                 const QString &unit,
+                                                                                 const QString &name)
 {
     QString key = name;
     key.remove(u'_').remove(u' ');
-    if (type == u"A") {
-        applyAngle(value, unit, key, c);
-    } else if (type == u"C") {
-        applyTemperature(value, unit, key, c);
-    } else if (type == u"P") {
-        if (!has(key, kExcludedPressures) && c.accept(BoatField::Pressure, 3))
-            c.store.setPressure(hectopascals(value, unit));
-    } else if (type == u"H") {
-        if (c.accept(BoatField::Humidity, 3))
-            c.store.setHumidity(value);
-    } else if (type == u"U") {
+    if (type == u"A")
+        return angleReading(value, unit, key);
+    if (type == u"C")
+        return temperatureReading(value, unit, key);
+    if (type == u"P") {
+        if (has(key, kExcludedPressures))
+            return std::nullopt;
+        return Reading{BoatField::Pressure, 3, hectopascals(value, unit)};
+    }
+    if (type == u"H")
+        return Reading{BoatField::Humidity, 3, value};
+    if (type == u"U") {
         const bool usable = unit.isEmpty() || unit == u"V";
         // A starter or second battery is not the house bank, unless the name says it is.
         const bool secondary = has(key, kSecondaryBatteries) && !has(key, kHouseBatteries);
-        if (usable && !secondary && c.accept(BoatField::BatteryVolts, 2))
-            c.store.setBatteryVolts(value);
-    } else if (type == u"V" || type == u"E") {
-        const bool percent = unit.isEmpty() || unit == u"P";
-        if (has(key, kTanks) && percent && c.accept(BoatField::FuelLevel, 2))
-            c.store.setFuelLevel(value);
-    } else if (type == u"T") {
-        if ((unit.isEmpty() || unit == u"R") && c.accept(BoatField::RPM, 1))
-            c.store.setRpm(value);
-    } else if (type == u"G") {
-        applyGeneric(value, key, c);
+        if (!usable || secondary)
+            return std::nullopt;
+        return Reading{BoatField::BatteryVolts, 2, value};
     }
+    if (type == u"V" || type == u"E") {
+        const bool percent = unit.isEmpty() || unit == u"P";
+        if (!has(key, kTanks) || !percent)
+            return std::nullopt;
+        return Reading{BoatField::FuelLevel, 2, value};
+    }
+    if (type == u"T") {
+        if (!unit.isEmpty() && unit != u"R")
+            return std::nullopt;
+        return Reading{BoatField::RPM, 1, value};
+    }
+    if (type == u"G")
+        return genericReading(value, key);
+    return std::nullopt;
+}
+
+void NMEATransducerSentences::applyTransducer(const QString &type, double value, const QString &unit,
+                                              const QString &name, const NMEASentenceContext &c)
+{
+    const std::optional<Reading> r = reading(type, value, unit, name);
+    if (!r || !c.accept(r->field, r->priority))
+        return;
+    BoatDataStore &store = c.store;
+    switch (r->field) {
+    case BoatField::Roll: store.setRoll(r->value); break;
+    case BoatField::Pitch: store.setPitch(r->value); break;
+    case BoatField::Rudder: store.setRudder(r->value); break;
+    case BoatField::WaterTemp: store.setWaterTemperature(r->value); break;
+    case BoatField::AirTemp: store.setAirTemperature(r->value); break;
+    case BoatField::Pressure: store.setPressure(r->value); break;
+    case BoatField::Humidity: store.setHumidity(r->value); break;
+    case BoatField::BatteryVolts: store.setBatteryVolts(r->value); break;
+    case BoatField::FuelLevel: store.setFuelLevel(r->value); break;
+    case BoatField::RPM: store.setRpm(r->value); break;
+    default: break;
+    }
+}
+
+std::set<NMEADataKind> NMEATransducerSentences::kinds(const NMEAFields &f)
+{
+    std::set<NMEADataKind> found;
+    for (qsizetype i = 1; i + 2 < f.size(); i += 4) {
+        const std::optional<double> value = number(f[i + 1]);
+        if (!value)
+            continue;
+        const QString name = i + 3 < f.size() ? f[i + 3].toString().toUpper() : QString();
+        if (const auto r = reading(f[i].toString().toUpper(), *value, f[i + 2].toString().toUpper(), name))
+            found.insert(BoatFields::kind(r->field));
+    }
+    return found;
 }
 
 bool NMEATransducerSentences::parseXDR(const NMEAFields &f, const NMEASentenceContext &c)

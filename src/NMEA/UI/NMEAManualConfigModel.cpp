@@ -93,7 +93,32 @@ QString NMEAManualConfigModel::testLabel() const
 
 QString NMEAManualConfigModel::resultTitle() const
 {
+    if (m_result && m_result->failure) {
+        switch (*m_result->failure) {
+        case NMEATestFailure::Refused: return u"Connexion refusée"_s;
+        case NMEATestFailure::HostNotFound: return u"Adresse introuvable"_s;
+        case NMEATestFailure::NoAnswer: return u"Pas de réponse"_s;
+        case NMEATestFailure::Unreachable: return u"Connexion impossible"_s;
+        }
+    }
     return resultOk() ? u"Connexion réussie"_s : u"Aucune donnée"_s;
+}
+
+QString NMEAManualConfigModel::resultFailure() const
+{
+    if (!m_result || !m_result->failure)
+        return {};
+    switch (*m_result->failure) {
+    case NMEATestFailure::Refused:
+        return m_testedAddress + u" refuse la connexion : rien n’y écoute sur ce port."_s;
+    case NMEATestFailure::HostNotFound:
+        return u"Le nom "_s + m_testedHost + u" ne correspond à aucune adresse."_s;
+    case NMEATestFailure::NoAnswer:
+        return m_testedAddress + u" n’a pas répondu pendant le test."_s;
+    case NMEATestFailure::Unreachable:
+        return m_testedAddress + u" n’est pas joignable depuis cet ordinateur."_s;
+    }
+    return {};
 }
 
 QString NMEAManualConfigModel::resultSymbol() const
@@ -122,6 +147,8 @@ void NMEAManualConfigModel::test()
     if (!source || m_testing)
         return;
     m_testing = true;
+    m_testedHost = source->host;
+    m_testedAddress = source->host + u':' + QString::number(source->port);
     Q_EMIT testChanged();
     Async::spawn([](QPointer<NMEAManualConfigModel> self, NMEAConnectionManager &link,
                     NMEASourceCandidate tested) -> QCoro::Task<> {

@@ -38,6 +38,8 @@ class NMEAManualConfigModel : public QObject
     Q_PROPERTY(QString resultTitle READ resultTitle NOTIFY testChanged)
     Q_PROPERTY(QString resultSymbol READ resultSymbol NOTIFY testChanged)
     Q_PROPERTY(QString resultRate READ resultRate NOTIFY testChanged)
+    /** Empty unless no connection could be made: what went wrong, with the address tested. */
+    Q_PROPERTY(QString resultFailure READ resultFailure NOTIFY testChanged)
     /** The twelve kinds in declaration order, each {label, received}. */
     Q_PROPERTY(QVariantList resultKinds READ resultKinds NOTIFY testChanged)
 
@@ -57,6 +59,7 @@ public:
     void setHost(const QString &host);
     [[nodiscard]] QString port() const { return m_port; }
     void setPort(const QString &port);
+    [[nodiscard]] QString resultFailure() const;
     [[nodiscard]] static QVariantList transportOptions();
     [[nodiscard]] QString presetNote() const { return m_presetNote; }
 
@@ -95,4 +98,7 @@ private:
     std::optional<NMEASourceCandidate> m_initial;
     bool m_testing = false;
     std::optional<NMEATestResult> m_result;
+    /** The address of the test under way or last run, as the failure texts name it. */
+    QString m_testedHost;
+    QString m_testedAddress;
 };

@@ -151,6 +151,7 @@ Item {
                 width: parent.width
                 engine: root.model ? root.model.engine : null
                 compact: navState.compact
+                timelineInstant: root.model ? root.model.timelineInstant : undefined
             }
         }
         NavStatusBanners {

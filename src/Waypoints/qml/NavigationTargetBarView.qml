@@ -17,6 +17,8 @@ Item {
     /** The map the waypoint editor places its waypoint on. */
     property MapEngine engine: null
     property bool compact: false
+    /** The navigation timeline's moment in epoch milliseconds, undefined for now. */
+    property var timelineInstant: undefined
 
     objectName: "navigationTargetBar"
     implicitWidth: slots.implicitWidth
@@ -35,6 +37,11 @@ Item {
         target: root.model
         property: "compact"
         value: root.compact
+    }
+    Binding {
+        target: root.model
+        property: "timelineInstant"
+        value: root.timelineInstant
     }
 
     // A caption over a value in figures, as the target card and the route point card show it.
@@ -253,7 +260,31 @@ Item {
             }
         }
 
-        // the metric strip
+        // the metric strip, with its word on a moment before the start or past the arrival
+        Item {
+            objectName: "metricsNote"
+            visible: root.model.metricsShown && root.model.metricsNote.length > 0
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width, noteText.implicitWidth + 24)
+            height: visible ? noteText.implicitHeight + 12 : 0
+
+            PLGlass {
+                anchors.fill: parent
+                cornerRadius: 10
+            }
+            Text {
+                id: noteText
+                objectName: "metricsNoteText"
+                x: 12
+                y: 6
+                width: parent.width - 24
+                text: root.model.metricsNote
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font: Theme.ui(12, Font.DemiBold)
+                color: Theme.palette.inkMuted
+            }
+        }
         Flickable {
             id: strip
             objectName: "metricStrip"

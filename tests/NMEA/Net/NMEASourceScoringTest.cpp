@@ -128,6 +128,19 @@ INSTANTIATE_TEST_SUITE_P(
                   NMEATransport::TCP,
                   {80, {DataKind::Wind}}},
         ScoreCase{"NineLines", repeated(kDBTBare, 9), NMEATransport::UDP, {60, {DataKind::Depth}}},
+        // a transducer sentence counts for what its groups carry, not for attitude by its type
+        ScoreCase{"TransducerOfPressureAndAirIsEnvironment",
+                  {QStringLiteral("$WIXDR,P,1.0142,B,Barometer,C,21.4,C,AirTemp")},
+                  NMEATransport::TCP,
+                  {20, {DataKind::Environment}}},
+        ScoreCase{"TransducerOfHeelIsAttitude",
+                  {QStringLiteral("$IIXDR,A,-4.2,D,HEEL,U,12.6,V,HOUSE")},
+                  NMEATransport::TCP,
+                  {20, {DataKind::Attitude, DataKind::Engine}}},
+        ScoreCase{"TransducerOfAnEngineTemperatureIsNothing",
+                  {QStringLiteral("$IIXDR,C,88.0,C,ENGINE")},
+                  NMEATransport::TCP,
+                  {20, {}}},
         ScoreCase{"MixedKinds",
                   {aisLine(QStringLiteral("13u?etPv2;0n:dDPwUM1U1Cb069D")), kDBTBare,
                    QStringLiteral("$PGRME,15.0,M")},
@@ -176,7 +189,7 @@ TEST(NMEASourceCandidateRulesTest, AnnouncedServiceEarnsItsBonusAndItsName)
 {
     NMEAProbe::Result probed{{sentence(QStringLiteral("IIMWV,045,R,12.0,N,A")), kDBTBare, kDBTBare},
                              QStringLiteral("127.0.0.1"),
-                             quint16(1456)};
+                             quint16(1456), std::nullopt};
     const std::optional<NMEASourceCandidate> named =
         NMEASourceScoring::announcedCandidate(probed, QStringLiteral("Boat Gateway"));
     ASSERT_TRUE(named);

@@ -183,6 +183,26 @@ INSTANTIATE_TEST_SUITE_P(
                       ManualFormCase{"BlankHost", u"   "_s, u"2000"_s, std::nullopt, std::nullopt}),
     [](const auto &info) { return info.param.name; });
 
+class ManualResultTest : public NMEANetTesting::NMEANetFixture
+{
+};
+
+TEST_F(ManualResultTest, ARefusedConnectionIsToldAsSuchWithTheAddress)
+{
+    NMEAManualConfigModel form(manager, {});
+    form.setTransportIndex(int(NMEATransport::TCP));
+    form.setHost(u"127.0.0.1"_s);
+    const quint16 refused = NMEANetTesting::closedPort();
+    form.setPort(QString::number(refused));
+    form.test();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return form.hasResult() && !form.testing(); }));
+    EXPECT_FALSE(form.resultOk());
+    EXPECT_EQ(form.resultTitle(), u"Connexion refusée"_s);
+    EXPECT_EQ(form.resultFailure(),
+              u"127.0.0.1:"_s + QString::number(refused) + u" refuse la connexion : rien n’y écoute sur ce port."_s);
+    EXPECT_EQ(manager.state().kind(), NMEAConnectionState::Kind::Disconnected) << "the link was never touched";
+}
+
 class NMEASourceUseTest : public NMEANetTesting::NMEANetFixture
 {
 };

@@ -205,28 +205,43 @@ TEST_P(NMEAViewsTest, ConsoleWithItsTwoSheetsInTheThemesColours)
     EXPECT_EQ(item(u"manualHost"_s)->property("text").toString(), u"192.168.1.1"_s);
     EXPECT_EQ(item(u"manualPort"_s)->property("text").toString(), u"2000"_s);
     LoopbackTCPGateway tested;
+    const quint16 testedPort = tested.port(); // the gateway closes before the form is saved
     manualModel.setTransportIndex(int(NMEATransport::TCP));
     manualModel.setHost(u"127.0.0.1"_s);
-    manualModel.setPort(QString::number(tested.port()));
+    manualModel.setPort(QString::number(testedPort));
     click(u"manualTestButton"_s);
     EXPECT_EQ(item(u"manualTestButton"_s)->property("text").toString(), u"Test en cours…"_s);
     ASSERT_TRUE(tested.waitForClients(1));
-    for (int second = 1; second <= 3; ++second) {
+    // Heard on a connection of its own: six lines in the three seconds, then the gateway closes.
+    for (int second = 1; second <= 3; ++second)
         tested.send(wire({rmc(), sentence(u"IIMWV,045,R,12.0,N,A"_s)}));
-        ASSERT_TRUE(TestAsync::spinUntil([&] { return store.totalMessages() >= 2 * second; }));
-        tick();
-    }
+    tested.close(true);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !manualModel.testing(); }));
     QQuickItem *result = item(u"manualResultCard"_s);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->property("title").toString(), u"Connexion réussie"_s);
     EXPECT_EQ(item(u"manualHelp"_s), nullptr);
     EXPECT_EQ(manualModel.resultRate(), u"2 msg/s"_s);
+    EXPECT_EQ(manager.current()->port, feed.port()) << "the live link is left alone";
+    EXPECT_EQ(item(u"consoleLog"_s)->property("count").toInt(), 4) << "and so is the console";
     screenshot(u"manual"_s);
+
+    // nothing listens there: the card says the connection was refused, and where
+    const quint16 refused = closedPort();
+    manualModel.setPort(QString::number(refused));
+    click(u"manualTestButton"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !manualModel.testing(); }));
+    EXPECT_EQ(item(u"manualResultCard"_s)->property("title").toString(), u"Connexion refusée"_s);
+    EXPECT_EQ(item(u"manualFailure"_s)->property("text").toString(),
+              u"127.0.0.1:"_s + QString::number(refused) + u" refuse la connexion : rien n’y écoute sur ce port."_s);
+    EXPECT_EQ(colour(item(u"manualFailure"_s)), palette.danger);
+    EXPECT_EQ(manager.current()->port, feed.port());
+    screenshot(u"manual-refused"_s);
+    manualModel.setPort(QString::number(testedPort));
     // Below the fold of the sheet: pressed as the keyboard would.
     QMetaObject::invokeMethod(item(u"manualSaveButton"_s), "clicked");
     ASSERT_EQ(used.size(), 2u);
-    EXPECT_EQ(used.back().id(), u"tcp://127.0.0.1:"_s + QString::number(tested.port()));
+    EXPECT_EQ(used.back().id(), u"tcp://127.0.0.1:"_s + QString::number(testedPort));
     EXPECT_EQ(used.back().confidence, 0);
     EXPECT_TRUE(TestAsync::spinUntil([&] { return item(u"manualSourceCard"_s) == nullptr; })) << "the sheet closes";
     manager.disconnect();
@@ -290,10 +305,9 @@ TEST_P(NMEAViewsTest, ScanClosedThenManualTestKeepsTheSheetsWhole)
     ASSERT_TRUE(found.waitForClients(2)) << "the scan's probe, then the test";
     for (int second = 1; second <= 3; ++second) {
         found.send(wire({rmc(), sentence(u"IIMWV,045,R,12.0,N,A"_s)}));
-        ASSERT_TRUE(TestAsync::spinUntil([&] { return store.totalMessages() >= 2 * second; }));
-        tick();
         frames();
     }
+    found.close(true);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !manualModel.testing(); }));
     frames();
     QQuickItem *result = item(u"manualResultCard"_s);

@@ -113,12 +113,24 @@ Rectangle {
                     title: root.model.resultTitle
                     systemImage: root.model.resultSymbol
 
+                    Text {
+                        objectName: "manualFailure"
+                        Layout.fillWidth: true
+                        visible: root.model.resultFailure.length > 0
+                        text: root.model.resultFailure
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: Theme.ui(14, Font.Normal)
+                        color: Theme.palette.danger
+                    }
                     PLRow {
+                        visible: root.model.resultFailure.length === 0
                         label: "Débit"
                         value: root.model.resultRate
                     }
                     Column {
                         Layout.fillWidth: true
+                        visible: root.model.resultFailure.length === 0
                         spacing: 10
 
                         Repeater {
