@@ -65,9 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MeasureCardRulesTest,
     ::testing::Values(
         MeasureCardCase{"bearingEmptyBoatKnown", u"bearing"_s, 47.5, -3.2, 6.0, {},
-                        u"Touchez la carte : relèvement et distance depuis le bateau."_s, {}, {}, {}, false},
+                        u"Cliquez sur la carte : relèvement et distance depuis le bateau."_s, {}, {}, {}, false},
         MeasureCardCase{"bearingEmptyBoatWithoutLongitude", u"bearing"_s, 47.5, std::nullopt, 6.0, {},
-                        u"Touchez la carte. Position du bateau inconnue : relèvement indisponible."_s, {}, {}, {}, false},
+                        u"Cliquez sur la carte. Position du bateau inconnue : relèvement indisponible."_s, {}, {}, {}, false},
         MeasureCardCase{"bearingPointBoatWithoutLongitude", u"bearing"_s, 47.5, std::nullopt, 6.0,
                         {NavCardPoints::away(45, 3)}, {}, u"Position du bateau inconnue."_s, {}, {}, true},
         MeasureCardCase{"bearingWithTimeAtSpeed", u"bearing"_s, 47.5, -3.2, 6.0, {NavCardPoints::away(45, 3)}, {}, {},
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {NavCardPoints::away(200, 0.5), NavCardPoints::away(45, 3), NavCardPoints::away(90, 8)}, {}, {},
                         {{u"Bateau → A"_s, u"200°"_s, u"0.50 NM"_s, u"Réciproque 020°"_s}}, {}, true},
         MeasureCardCase{"distanceEmpty", u"distance"_s, std::nullopt, std::nullopt, std::nullopt, {},
-                        u"Touchez la carte pour poser A, puis B… Chaque point ajoute une branche."_s, {}, {}, {}, false},
+                        u"Cliquez sur la carte pour poser A, puis B… Chaque point ajoute une branche."_s, {}, {}, {}, false},
         MeasureCardCase{"distanceOnePoint", u"distance"_s, 47.5, -3.2, 6.0, {NavCardPoints::kBoat}, {}, {}, {}, {}, true},
         MeasureCardCase{"distanceOneLegHasNoTotal", u"distance"_s, std::nullopt, std::nullopt, std::nullopt,
                         {NavCardPoints::kBoat, NavCardPoints::away(90, 2)}, {}, {},
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {NavCardPoints::kBoat, NavCardPoints::kBoat}, {}, {},
                         {{u"A → B"_s, u"000°"_s, u"0.00 NM"_s, u"Réciproque 180°"_s}}, {}, true},
         MeasureCardCase{"anyOtherKindMeasuresDistances", u"route"_s, 47.5, -3.2, 6.0, {},
-                        u"Touchez la carte pour poser A, puis B… Chaque point ajoute une branche."_s, {}, {}, {}, false}),
+                        u"Cliquez sur la carte pour poser A, puis B… Chaque point ajoute une branche."_s, {}, {}, {}, false}),
     [](const ::testing::TestParamInfo<MeasureCardCase> &info) { return info.param.name; });
 
 TEST(MeasureCardRulesLongChain, LabelsPointsByLetterThenByPosition)
@@ -244,7 +244,7 @@ TEST_F(NavCardsModelTest, MeasureCardFollowsTheBoatAndResetKeepsTheKind)
     card.reset();
     EXPECT_TRUE(model->measurePoints().empty());
     EXPECT_EQ(model->measureKind(), u"bearing"_s);
-    EXPECT_EQ(card.hint(), u"Touchez la carte : relèvement et distance depuis le bateau."_s);
+    EXPECT_EQ(card.hint(), u"Cliquez sur la carte : relèvement et distance depuis le bateau."_s);
 }
 
 const QDateTime kBoatCardNow = QDateTime(QDate(2026, 7, 14), QTime(12, 0), QTimeZone("Europe/Paris"));

@@ -416,7 +416,7 @@ Item {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "Touchez la carte pour déposer le waypoint"
+                    text: "Cliquez sur la carte pour déposer le waypoint"
                     textFormat: Text.PlainText
                     font: Theme.ui(13, Font.DemiBold)
                     color: Theme.palette.ink
