@@ -5,6 +5,7 @@
 #include "NavRecordingEngine.h"
 
 #include "Navigation/BoatCard.h"
+#include "Core/Fmt.h"
 #include "Navigation/MapPointMenu.h"
 #include "Navigation/MeasurementCard.h"
 #include "Navigation/NavMath.h"
@@ -413,6 +414,32 @@ TEST(MapPointMenuRulesTest, PlacesTheReadingAsFractionsOfAKnownMap)
     EXPECT_EQ(MapPointMenuRules::readingPosition(1400, 300, {1280, 800}), std::pair(1.09375, 0.375));
     EXPECT_EQ(MapPointMenuRules::readingPosition(0, 0, {1280, 800}), std::pair(0.0, 0.0));
     EXPECT_FALSE(MapPointMenuRules::readingPosition(100, 100, {0, 800}));
+}
+
+// The menu opens with its corner at the press, towards the lower right, turned where that side
+// lacks room, and always inside the area (a 300 × 280 menu in 1280 × 718, 8 from the edges).
+TEST(MapPointMenuRulesTest, TheMenuOpensAtThePressInsideTheArea)
+{
+    struct Case
+    {
+        const char *name;
+        QPointF press;
+        QSizeF area;
+        QPointF origin;
+    };
+    const Case cases[] = {
+        {"room below and to the right", {400, 200}, {1280, 718}, {400, 200}},
+        {"near the right edge: to the left", {1200, 200}, {1280, 718}, {900, 200}},
+        {"near the bottom: upwards", {400, 650}, {1280, 718}, {400, 370}},
+        {"the lower right corner", {1270, 710}, {1280, 718}, {970, 430}},
+        {"at the top left edge", {2, 3}, {1280, 718}, {8, 8}},
+        {"an area lower than the menu keeps its top in view", {400, 100}, {1280, 200}, {400, 8}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MapPointMenuRules::menuOrigin(c.press, {300, 280}, c.area, 8), c.origin);
+    }
+    EXPECT_EQ(MapPointMenuModel::positionText(47.5, -3.25), Fmt::coordinate(47.5, -3.25));
 }
 
 class MapPointMenuModelTest : public NavCardsModelTest

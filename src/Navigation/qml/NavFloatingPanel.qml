@@ -93,4 +93,12 @@ Item {
         }
         ScrollIndicator.vertical: ScrollIndicator {}
     }
+    // the rest of the content below the fold: a cue at the lower edge says so and scrolls there
+    PLScrollCue {
+        objectName: "floatingPanelMore"
+        flickable: body
+        anchors.bottom: body.bottom
+        anchors.bottomMargin: 6
+        anchors.horizontalCenter: body.horizontalCenter
+    }
 }
