@@ -480,11 +480,11 @@ export function createWeatherDrawing(map, post, styleOf, images, plan) {
   credits.style.cssText = 'position:absolute;right:4px;bottom:4px;font:11px "DejaVu Sans", sans-serif;'
     + 'padding:1px 5px;border-radius:3px;pointer-events:none;';
   map.getContainer().appendChild(credits);
-  // What the tint means: the shown field's colour stops with their values, at the lower left
-  // above the man-overboard button.
+  // What the tint means: the shown field's colour stops with their values, at the lower left,
+  // beside the man-overboard button (and the north arrow) above the program's timeline.
   const legend = document.createElement('div');
   legend.className = 'weather-legend';
-  legend.style.cssText = 'position:absolute;left:12px;bottom:96px;font:11px "DejaVu Sans", sans-serif;'
+  legend.style.cssText = 'position:absolute;left:122px;bottom:100px;font:11px "DejaVu Sans", sans-serif;'
     + 'padding:4px 6px;border-radius:6px;pointer-events:none;display:none;';
   map.getContainer().appendChild(legend);
   function showLegend(layer) {

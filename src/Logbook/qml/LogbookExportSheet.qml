@@ -361,7 +361,8 @@ Rectangle {
                 flickable: scroller
                 anchors.bottom: scroller.bottom
                 anchors.bottomMargin: 6
-                anchors.horizontalCenter: scroller.horizontalCenter
+                anchors.right: scroller.right
+                anchors.rightMargin: 10
             }
         }
     }

@@ -179,7 +179,8 @@ ColumnLayout {
             flickable: scroller
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 4
-            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.right: parent.right
+            anchors.rightMargin: 10
         }
     }
 }

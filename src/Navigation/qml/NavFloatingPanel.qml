@@ -99,6 +99,7 @@ Item {
         flickable: body
         anchors.bottom: body.bottom
         anchors.bottomMargin: 6
-        anchors.horizontalCenter: body.horizontalCenter
+        anchors.right: body.right
+        anchors.rightMargin: 10
     }
 }

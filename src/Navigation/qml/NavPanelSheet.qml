@@ -119,6 +119,7 @@ Item {
         flickable: body
         anchors.bottom: body.bottom
         anchors.bottomMargin: 6
-        anchors.horizontalCenter: body.horizontalCenter
+        anchors.right: body.right
+        anchors.rightMargin: 10
     }
 }

@@ -175,7 +175,8 @@ Rectangle {
                 flickable: manualBody
                 anchors.bottom: manualBody.bottom
                 anchors.bottomMargin: 6
-                anchors.horizontalCenter: manualBody.horizontalCenter
+                anchors.right: manualBody.right
+                anchors.rightMargin: 10
             }
         }
     }
