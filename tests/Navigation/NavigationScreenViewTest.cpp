@@ -407,6 +407,38 @@ TEST_F(NavigationScreenControlsTest, TheRailSaysItScrollsAndHeadingUpShowsNorth)
     EXPECT_FALSE(shown(u"northArrow"_s));
 }
 
+// The target bar and the banners keep to the width the rail and its open panel leave free,
+// so that none of them lies under the panel.
+TEST_F(NavigationScreenControlsTest, TheTopCentreKeepsClearOfTheOpenPanel)
+{
+    open(kProgramMapArea);
+    QQuickItem *top = item(u"topCenter"_s);
+    ASSERT_NE(top, nullptr);
+    const auto sceneRect = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    EXPECT_EQ(top->width(), 520) << "the whole width while no panel is open";
+    for (RailPanel panel : {RailPanel::Layers, RailPanel::Chat}) {
+        SCOPED_TRACE(RailPanels::id(panel).toStdString());
+        m_model->togglePanel(panel);
+        QQuickItem *floating = item(u"floatingPanel"_s);
+        ASSERT_NE(floating, nullptr);
+        TestAsync::spin();
+        const QRectF bar = sceneRect(top), beside = sceneRect(floating);
+        EXPECT_GE(bar.left(), beside.right() + 10) << bar.left() << " " << beside.right();
+        EXPECT_GE(top->width(), 260);
+        EXPECT_LE(bar.right(), kProgramMapArea.width() - 80);
+        m_model->closePanel();
+    }
+    TestAsync::spin();
+    EXPECT_EQ(top->width(), 520);
+
+    // the layers panel is taller than its place: its cue, in a strip under the content, scrolls it
+    m_model->togglePanel(RailPanel::Layers);
+    QQuickItem *more = item(u"floatingPanelMore"_s);
+    ASSERT_NE(more, nullptr) << "content below the panel's fold";
+    click(more);
+    EXPECT_EQ(item(u"floatingPanelMore"_s), nullptr) << "scrolled to its end";
+}
+
 // A long press opens the point's menu where it was made, naming the point's position.
 TEST_F(NavigationScreenControlsTest, ThePointMenuOpensAtThePressWithItsPosition)
 {

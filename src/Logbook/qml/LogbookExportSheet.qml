@@ -92,6 +92,7 @@ Rectangle {
                 id: scroller
                 objectName: "logbookExportForm"
                 anchors.fill: parent
+                anchors.bottomMargin: scrollerMore.more ? 26 : 0
                 clip: true
                 contentWidth: width
                 contentHeight: form.implicitHeight + 32
@@ -355,14 +356,14 @@ Rectangle {
                     }
                 }
             }
-            // the rest of the form or the result below the fold: a cue at the lower edge says so
+            // the rest of the content below the fold: a cue in a strip under it says so and scrolls there
             PLScrollCue {
+                id: scrollerMore
                 objectName: "logbookExportMore"
                 flickable: scroller
-                anchors.bottom: scroller.bottom
-                anchors.bottomMargin: 6
-                anchors.right: scroller.right
-                anchors.rightMargin: 10
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 2
+                anchors.horizontalCenter: parent.horizontalCenter
             }
         }
     }

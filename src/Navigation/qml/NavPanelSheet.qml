@@ -95,6 +95,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+        anchors.bottomMargin: bodyMore.more ? 26 : 0
         clip: true
         contentWidth: width
         contentHeight: content.fillsHeight ? height : content.implicitHeight + 32
@@ -113,13 +114,13 @@ Item {
         }
         ScrollIndicator.vertical: ScrollIndicator {}
     }
-    // the rest of the content below the fold: a cue at the lower edge says so and scrolls there
+    // the rest of the content below the fold: a cue in a strip under it says so and scrolls there
     PLScrollCue {
+        id: bodyMore
         objectName: "panelSheetMore"
         flickable: body
-        anchors.bottom: body.bottom
-        anchors.bottomMargin: 6
-        anchors.right: body.right
-        anchors.rightMargin: 10
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 2
+        anchors.horizontalCenter: parent.horizontalCenter
     }
 }

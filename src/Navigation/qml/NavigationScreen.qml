@@ -279,9 +279,11 @@ Item {
             onWideRequested: (wide) => navState.statsWide = wide
         }
     }
-    // the trend of the KPI tapped in the bar, docked at the bottom over the map
+    // the trend of the KPI tapped in the bar, docked at the bottom over the map and over the
+    // bottom bar it covers
     KpiTrendSheet {
         objectName: "kpiTrendSheet"
+        z: 2
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(640, root.width - 24)

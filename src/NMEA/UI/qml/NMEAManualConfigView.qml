@@ -38,6 +38,7 @@ Rectangle {
             Flickable {
                 id: manualBody
                 anchors.fill: parent
+                anchors.bottomMargin: manualBodyMore.more ? 26 : 0
                 contentHeight: column.implicitHeight + 28
                 clip: true
                 ScrollBar.vertical: ScrollBar {
@@ -169,14 +170,14 @@ Rectangle {
                     }
                 }
             }
-            // the rest of the content below the fold: a cue at the lower edge says so and scrolls there
+            // the rest of the content below the fold: a cue in a strip under it says so and scrolls there
             PLScrollCue {
+                id: manualBodyMore
                 objectName: "manualMore"
                 flickable: manualBody
-                anchors.bottom: manualBody.bottom
-                anchors.bottomMargin: 6
-                anchors.right: manualBody.right
-                anchors.rightMargin: 10
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 2
+                anchors.horizontalCenter: parent.horizontalCenter
             }
         }
     }
