@@ -336,19 +336,20 @@ Item {
                         anchors.fill: parent
                         rotation: root.model ? -root.model.mapBearing : 0
 
-                        PLSymbol {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            y: 5
-                            name: "location.north"
-                            size: 16
-                            color: Theme.palette.danger
-                        }
+                        // the letter at the needle's tip, the needle under it pointing to it
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            y: 21
+                            y: 2
                             text: "N"
                             textFormat: Text.PlainText
-                            font: Theme.ui(12, Font.Bold)
+                            font: Theme.ui(11, Font.Bold)
+                            color: Theme.palette.danger
+                        }
+                        PLSymbol {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            y: 17
+                            name: "arrow.up"
+                            size: 20
                             color: Theme.palette.ink
                         }
                     }
