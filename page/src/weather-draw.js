@@ -487,8 +487,11 @@ export function createWeatherDrawing(map, post, styleOf, images, plan) {
   legend.style.cssText = 'position:absolute;left:122px;bottom:100px;font:11px "DejaVu Sans", sans-serif;'
     + 'padding:4px 6px;border-radius:6px;pointer-events:none;display:none;';
   map.getContainer().appendChild(legend);
+  map.on('resize', () => showLegend(shown && shown.active ? shown.layer : null));
+  // Only on a view of the program's wide layout (700 px or more): a narrower one has its bottom
+  // bar across the whole width and no room beside the man-overboard button.
   function showLegend(layer) {
-    if (!layer) {
+    if (!layer || map.getContainer().clientWidth < 700) {
       legend.style.display = 'none';
       return;
     }
