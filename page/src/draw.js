@@ -68,8 +68,10 @@ function overlayLayers(id, source, style) {
           'ais', style.ais, 'ais-stale', style.aisStale, 'post', style.post, color],
         'circle-radius': ['match', ['get', 'icon'], 'boat', 8, 'boat-shadow', 8, 'mob', 9, 'post', 7, 'dot', 6,
           ['coalesce', ['get', 'radius'], 5]],
-        'circle-stroke-color': style.stroke,
-        'circle-stroke-width': ['coalesce', ['get', 'stroke'], 1.5],
+        'circle-stroke-color': ['match', ['get', 'icon'], 'mob', style.mobStroke, style.stroke],
+        'circle-stroke-width': style.mobStrokeWidth
+          ? ['match', ['get', 'icon'], 'mob', style.mobStrokeWidth, ['coalesce', ['get', 'stroke'], 1.5]]
+          : ['coalesce', ['get', 'stroke'], 1.5],
         'circle-opacity': ['coalesce', ['get', 'opacity'], 1],
       },
     },

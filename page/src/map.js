@@ -146,6 +146,9 @@ const commands = {
     return true;
   },
   camera(args) {
+    // what the user's hand did to the map since the last call (wheel zoom, drag, turn) is kept:
+    // a recentring without a zoom stays at the zoom the user chose
+    if (map) Object.assign(state.camera, map.readCamera());
     if (args.center) state.camera.center = [args.center.lon, args.center.lat];
     if (typeof args.lat === 'number' && typeof args.lon === 'number') state.camera.center = [args.lon, args.lat];
     if (typeof args.zoom === 'number') state.camera.zoom = args.zoom;

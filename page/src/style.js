@@ -68,9 +68,12 @@ export function pageStyle(theme, palette) {
     return {
       theme,
       night: true,
-      sea: p.canvas, land: p.panel, coast: p.lineStrong,
+      // the land a step lighter than the panels, so that land and sea stay apart in the dark
+      sea: p.canvas, land: p.line, coast: p.lineStrong,
       overlay: p.warn, casing: p.canvas, stroke: p.canvas,
       boat: p.brand, boatShadow: p.inkMuted, ais: p.ok, aisStale: p.lineStrong, post: p.violet,
+      // every colour is a red: the man overboard's mark is told from the boat by its wide light ring
+      mobStroke: p.ink, mobStrokeWidth: 4,
       label: p.ink, onMark: p.canvas, halo: rgba(p.canvas, 0.92),
       pinRim: p.canvas, pinGlyph: p.canvas, activeRing: rgba(p.ink, 0.35),
       markFill: p.panel, markInk: p.ink, barb: p.ink, station: p.ink,
@@ -94,6 +97,7 @@ export function pageStyle(theme, palette) {
     ...base,
     overlay: '#d9480f', casing: '#ffffff', stroke: '#ffffff',
     boat: '#1864ab', boatShadow: '#868e96', ais: '#2b8a3e', aisStale: '#adb5bd', post: '#7048e8',
+    mobStroke: '#ffffff', mobStrokeWidth: null,
     label: '#1f2933', onMark: '#ffffff', halo: 'rgba(255, 255, 255, 0.92)',
     pinRim: '#ffffff', pinGlyph: '#ffffff', activeRing: 'rgba(255, 255, 255, 0.6)',
     markFill: '#ffffff', markInk: '#0f172a', barb: '#1f2937', station: '#0b1726',

@@ -480,12 +480,53 @@ export function createWeatherDrawing(map, post, styleOf, images, plan) {
   credits.style.cssText = 'position:absolute;right:4px;bottom:4px;font:11px "DejaVu Sans", sans-serif;'
     + 'padding:1px 5px;border-radius:3px;pointer-events:none;';
   map.getContainer().appendChild(credits);
+  // What the tint means: the shown field's colour stops with their values, at the lower left,
+  // beside the man-overboard button (and the north arrow) above the program's timeline.
+  const legend = document.createElement('div');
+  legend.className = 'weather-legend';
+  legend.style.cssText = 'position:absolute;left:122px;bottom:100px;font:11px "DejaVu Sans", sans-serif;'
+    + 'padding:4px 6px;border-radius:6px;pointer-events:none;display:none;';
+  map.getContainer().appendChild(legend);
+  map.on('resize', () => showLegend(shown && shown.active ? shown.layer : null));
+  // Only on a view of the program's wide layout (700 px or more): a narrower one has its bottom
+  // bar across the whole width and no room beside the man-overboard button.
+  function showLegend(layer) {
+    if (!layer || map.getContainer().clientWidth < 700) {
+      legend.style.display = 'none';
+      return;
+    }
+    const style = styleOf();
+    const ramp = rampOf(layer, style.ramps);
+    const unit = layer === 'waves' || layer === 'swell' ? 'm' : 'nd';
+    legend.style.color = style.credits.text;
+    legend.style.background = style.credits.background;
+    legend.replaceChildren();
+    const title = document.createElement('div');
+    title.textContent = unit;
+    title.style.cssText = 'margin-bottom:2px;';
+    legend.appendChild(title);
+    const row = document.createElement('div');
+    row.style.cssText = 'display:flex;gap:0;';
+    for (const [value, color] of ramp) {
+      const step = document.createElement('div');
+      step.style.cssText = 'display:flex;flex-direction:column;align-items:center;width:26px;';
+      const swatch = document.createElement('div');
+      swatch.style.cssText = `width:26px;height:8px;background:${color};opacity:0.85;`;
+      const label = document.createElement('div');
+      label.textContent = String(value).replace('.', ',');
+      step.append(swatch, label);
+      row.appendChild(step);
+    }
+    legend.appendChild(row);
+    legend.style.display = '';
+  }
 
   function removeLayer(id) {
     if (map.getLayer(id)) map.removeLayer(id);
     if (map.getSource(id)) map.removeSource(id);
   }
   function removeWeather() {
+    showLegend(null);
     stopParticles();
     removeLayer('weather-particles');
     removeLayer('weather-field');
@@ -535,6 +576,7 @@ export function createWeatherDrawing(map, post, styleOf, images, plan) {
       stopParticles();
       removeLayer('weather-particles');
     }
+    showLegend(shown.layer);
     post({ type: 'weatherStatus', ready: true, time: shown.time });
   }
   // The picture is read by the browser itself (MapLibre's image source decodes only bitmaps, the

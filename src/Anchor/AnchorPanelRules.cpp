@@ -79,7 +79,7 @@ std::vector<Stat> statistics(const StatInputs &in)
 QString positionHint(bool placing, bool anchorPlaced, std::optional<double> boatDistance, const QString &staleness)
 {
     if (placing)
-        return QStringLiteral("Touchez la carte à l’endroit où l’ancre est tombée.");
+        return QStringLiteral("Cliquez sur la carte à l’endroit où l’ancre est tombée.");
     if (anchorPlaced) {
         QString hint = QStringLiteral("Glissez l’ancre sur la carte pour l’ajuster");
         if (boatDistance && std::isfinite(*boatDistance))

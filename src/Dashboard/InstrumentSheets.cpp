@@ -107,17 +107,17 @@ QString InstrumentSettings::hint(InstrumentType type)
     case InstrumentType::value:
         break;
     case InstrumentType::chart:
-        shortcut = QStringLiteral("Raccourci : toucher l’en-tête du graphique change sa fenêtre. ");
+        shortcut = QStringLiteral("Raccourci : cliquer sur l’en-tête du graphique change sa fenêtre. ");
         break;
     case InstrumentType::wind:
         // The dial switches its angle from the centre circle and its boat speed from the
         // top-left reading: the hint names those places.
-        shortcut = QStringLiteral("Raccourci : toucher le centre bascule TWA ↔ AWA, la vitesse en haut à gauche "
+        shortcut = QStringLiteral("Raccourci : cliquer sur le centre bascule TWA ↔ AWA, la vitesse en haut à gauche "
                                   "STW ↔ SOG. En hauteur « Auto », le cadran grandit avec les valeurs posées de "
                                   "chaque côté. ");
         break;
     case InstrumentType::compass:
-        shortcut = QStringLiteral("Raccourci : toucher le centre bascule COG ↔ HDG. ");
+        shortcut = QStringLiteral("Raccourci : cliquer sur le centre bascule COG ↔ HDG. ");
         break;
     }
     return shortcut + QStringLiteral("En mode « Modifier la disposition », glissez une tuile pour la déplacer ; "

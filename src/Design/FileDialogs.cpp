@@ -1,5 +1,8 @@
 #include "Design/FileDialogs.h"
 
+#include "Design/PLPalette.h"
+#include "Design/Theme.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
@@ -15,6 +18,7 @@ namespace {
 void runFileDialog(QFileDialog *dialog, Done done)
 {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setPalette(widgetPalette(Theme::shared().palette()));
     dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Dossier :"));
     dialog->setLabelText(QFileDialog::FileName, QStringLiteral("Nom du fichier :"));
     dialog->setLabelText(QFileDialog::FileType, QStringLiteral("Type :"));
@@ -32,6 +36,36 @@ void runFileDialog(QFileDialog *dialog, Done done)
 }
 
 } // namespace
+
+QPalette widgetPalette(const PLPalette &p)
+{
+    QPalette palette;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool disabled = group == QPalette::Disabled;
+        const QColor ink = disabled ? p.inkMuted : p.ink;
+        palette.setColor(group, QPalette::Window, p.canvas);
+        palette.setColor(group, QPalette::WindowText, ink);
+        palette.setColor(group, QPalette::Base, p.panel);
+        palette.setColor(group, QPalette::AlternateBase, p.panelAlt);
+        palette.setColor(group, QPalette::Text, ink);
+        palette.setColor(group, QPalette::PlaceholderText, p.inkMuted);
+        palette.setColor(group, QPalette::Button, p.panelAlt);
+        palette.setColor(group, QPalette::ButtonText, ink);
+        palette.setColor(group, QPalette::BrightText, p.danger);
+        palette.setColor(group, QPalette::Highlight, disabled ? p.line : p.brand);
+        palette.setColor(group, QPalette::HighlightedText, p.onBrand);
+        palette.setColor(group, QPalette::ToolTipBase, p.panel);
+        palette.setColor(group, QPalette::ToolTipText, p.ink);
+        palette.setColor(group, QPalette::Link, p.brand);
+        palette.setColor(group, QPalette::LinkVisited, p.violet);
+        palette.setColor(group, QPalette::Light, p.panel);
+        palette.setColor(group, QPalette::Midlight, p.line);
+        palette.setColor(group, QPalette::Mid, p.line);
+        palette.setColor(group, QPalette::Dark, p.lineStrong);
+        palette.setColor(group, QPalette::Shadow, p.canvas);
+    }
+    return palette;
+}
 
 void openOne(const QString &title, const QString &folder, const QStringList &filters, Done done)
 {

@@ -2,12 +2,21 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtGui/QPalette>
 
 #include <functional>
 #include <optional>
 
-/** The program's file-open and file-save panels. */
+struct PLPalette;
+
+/**
+ * The program's file-open and file-save panels: Qt's own panel (the desktop offers no other
+ * here), drawn in the colours of the program's theme, night red included.
+ */
 namespace FileDialogs {
+
+/** The widget colours of the panels in `palette`: its canvas, panels, ink, brand and lines. */
+[[nodiscard]] QPalette widgetPalette(const PLPalette &palette);
 
 /** Called once: the chosen file's path, or none when the panel was closed without a choice. */
 using Done = std::function<void(const std::optional<QString> &)>;

@@ -310,7 +310,7 @@ void MapEngine::componentComplete()
     m_origin = defaultOrigin();
     createSurface(qmlEngine(this));
     startLoad();
-    if (qEnvironmentVariableIsSet("PLK_DEMO_MAP_OVERLAY"))
+    if (qEnvironmentVariableIntValue("PLK_DEMO_MAP_OVERLAY") == 1)
         drawDemoOverlay();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Kpis/KpiCatalog.h"
 #include "Navigation/KpiBarSettings.h"
+#include "Core/Fmt.h"
 #include "Navigation/NavigationModel.h"
 
 #include <algorithm>
@@ -22,6 +23,16 @@ std::optional<std::pair<double, double>> MapPointMenuRules::readingPosition(doub
     if (!(mapSize.width() > 0))
         return std::nullopt;
     return std::pair{x / mapSize.width(), y / mapSize.height()};
+}
+
+QPointF MapPointMenuRules::menuOrigin(QPointF press, QSizeF menu, QSizeF area, double margin)
+{
+    const auto along = [margin](double at, double length, double room) {
+        double start = at + length + margin <= room ? at : at - length; // after the press, else before it
+        start = std::min(start, room - margin - length);
+        return std::max(start, margin);
+    };
+    return {along(press.x(), menu.width(), area.width()), along(press.y(), menu.height(), area.height())};
 }
 
 MapPointMenuModel::MapPointMenuModel(QObject *parent)
@@ -86,4 +97,14 @@ void MapPointMenuModel::close()
 {
     if (m_model)
         m_model->clearContextPoint();
+}
+
+QString MapPointMenuModel::positionText(double lat, double lon)
+{
+    return Fmt::coordinate(lat, lon);
+}
+
+QPointF MapPointMenuModel::menuOrigin(QPointF press, QSizeF menu, QSizeF area, double margin)
+{
+    return MapPointMenuRules::menuOrigin(press, menu, area, margin);
 }

@@ -4,6 +4,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QPointF>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
 #include <QtCore/QVariantList>
@@ -22,6 +23,12 @@ namespace MapPointMenuRules {
 [[nodiscard]] std::vector<KpiDefinition> readingEntries(const std::vector<KpiDefinition> &catalogue);
 /** The view point as fractions of the map (not clamped); none while the map's width is unknown. */
 [[nodiscard]] std::optional<std::pair<double, double>> readingPosition(double x, double y, QSizeF mapSize);
+/**
+ * Where a menu of `menu` size opens for a press at `press` in an area of `area`: its corner at
+ * the press, towards the lower right, turned to the left or upwards where that side lacks room,
+ * and kept `margin` inside the area (a menu larger than the area keeps its top left in view).
+ */
+[[nodiscard]] QPointF menuOrigin(QPointF press, QSizeF menu, QSizeF area, double margin);
 
 } // namespace MapPointMenuRules
 
@@ -53,6 +60,10 @@ public:
     Q_INVOKABLE void addReading(const QString &kpi, const QString &orientation);
     /** Closes the menu. */
     Q_INVOKABLE void close();
+    /** The point's position as the menu names it: degrees and minutes ("46°09,600 N  001°09,000 W"). */
+    [[nodiscard]] Q_INVOKABLE static QString positionText(double lat, double lon);
+    /** MapPointMenuRules::menuOrigin for QML. */
+    [[nodiscard]] Q_INVOKABLE static QPointF menuOrigin(QPointF press, QSizeF menu, QSizeF area, double margin);
 
 Q_SIGNALS:
     void modelChanged();

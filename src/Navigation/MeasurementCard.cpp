@@ -32,11 +32,11 @@ MeasurementCardRules::Card MeasurementCardRules::card(const QString &kind, const
     const std::optional<NavPoint> from = boatPosition(boat);
     if (points.empty()) {
         if (!card.isBearing)
-            card.hint = u"Touchez la carte pour poser A, puis B… Chaque point ajoute une branche."_s;
+            card.hint = u"Cliquez sur la carte pour poser A, puis B… Chaque point ajoute une branche."_s;
         else if (!from)
-            card.hint = u"Touchez la carte. Position du bateau inconnue : relèvement indisponible."_s;
+            card.hint = u"Cliquez sur la carte. Position du bateau inconnue : relèvement indisponible."_s;
         else
-            card.hint = u"Touchez la carte : relèvement et distance depuis le bateau."_s;
+            card.hint = u"Cliquez sur la carte : relèvement et distance depuis le bateau."_s;
         return card;
     }
     card.footer = true;

@@ -109,6 +109,8 @@ class NavigationModel : public QObject
     Q_PROPERTY(QString trendKpi READ trendKpiText WRITE setTrendKpiText NOTIFY trendKpiChanged)
     Q_PROPERTY(bool barEditing READ barEditing WRITE setBarEditing NOTIFY barEditingChanged)
     Q_PROPERTY(QSizeF mapSize READ mapSize NOTIFY mapSizeChanged)
+    /** The bearing the map was last reported turned to, degrees (the north arrow's turn). */
+    Q_PROPERTY(double mapBearing READ mapBearing NOTIFY mapBearingChanged)
     Q_PROPERTY(bool isLive READ isLive NOTIFY isLiveChanged)
     Q_PROPERTY(bool weatherReady READ weatherReady NOTIFY weatherReadyChanged)
     Q_PROPERTY(bool attached READ attached NOTIFY attachedChanged)
@@ -265,6 +267,7 @@ public:
     [[nodiscard]] bool barEditing() const { return m_barEditing; }
     void setBarEditing(bool editing);
     [[nodiscard]] QSizeF mapSize() const { return m_mapSize; }
+    [[nodiscard]] double mapBearing() const { return m_mapBearing; }
     [[nodiscard]] const std::optional<NavWeatherBounds> &viewport() const { return m_viewport; }
     [[nodiscard]] const std::optional<JSONValue> &lastCamera() const { return m_lastCamera; }
     [[nodiscard]] bool weatherReady() const { return m_weatherReady; }
@@ -584,6 +587,7 @@ Q_SIGNALS:
     void trendKpiChanged();
     void barEditingChanged();
     void mapSizeChanged();
+    void mapBearingChanged();
     void viewportChanged();
     void isLiveChanged();
     void weatherReadyChanged();
@@ -718,6 +722,7 @@ private:
     std::optional<QString> m_trendKpi;
     bool m_barEditing = false;
     QSizeF m_mapSize{0, 0};
+    double m_mapBearing = 0;
     std::optional<NavWeatherBounds> m_viewport;
     std::optional<JSONValue> m_lastCamera;
     bool m_weatherReady = false;

@@ -6,6 +6,8 @@
 #include "Core/Clock.h"
 #include "Navigation/NavMapFrame.h"
 
+#include <cmath>
+
 namespace {
 
 /** The "project" call's arguments for one point, latitude first. */
@@ -56,6 +58,11 @@ void NavigationModel::handleCamera(const JSONValue &body)
     const std::optional<double> east = NavMapFrame::number(body, "east");
     if (south && west && north && east)
         setViewport(NavWeatherBounds{*south, *west, *north, *east});
+    if (const std::optional<double> bearing = NavMapFrame::number(body, "bearing");
+        bearing && std::isfinite(*bearing) && *bearing != m_mapBearing) {
+        m_mapBearing = *bearing;
+        Q_EMIT mapBearingChanged();
+    }
     cameraChanged();
 }
 

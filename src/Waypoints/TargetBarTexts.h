@@ -132,7 +132,7 @@ struct ShadowCard
 
 inline const QString kDash = QStringLiteral("—");
 inline const QString kLongPressTitle = QStringLiteral("Sur la carte");
-inline const QString kPickingText = QStringLiteral("Touchez la carte pour déposer le waypoint");
+inline const QString kPickingText = QStringLiteral("Cliquez sur la carte pour déposer le waypoint");
 inline const QString kNoBoatText = QStringLiteral("Position du bateau inconnue.");
 inline const QString kPointHint =
     QStringLiteral("Renvoyez le routage dans Navigation pour voir vent, allure et voiles à chaque point.");

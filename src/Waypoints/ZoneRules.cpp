@@ -164,10 +164,10 @@ void ZoneRules::appendList(WaypointLibrary &library, const ZoneList &list)
 QString ZoneRules::cornerText(qsizetype count)
 {
     if (count <= 0)
-        return QStringLiteral("Touchez la carte pour poser les coins de la zone");
+        return QStringLiteral("Cliquez sur la carte pour poser les coins de la zone");
     if (count < kMinCorners)
         return QStringLiteral("%1 point(s) · encore %2 au minimum").arg(count).arg(kMinCorners - count);
-    return QStringLiteral("%1 points · touchez pour en ajouter, glissez un point pour le déplacer").arg(count);
+    return QStringLiteral("%1 points · cliquez pour en ajouter, glissez un point pour le déplacer").arg(count);
 }
 
 bool ZoneRules::hasEnoughCorners(const ZoneDraft &draft)

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     Labels, AnchorPanelTextTest,
     ::testing::Values(
         PanelTextCase{"HintPlacingWins", PanelRules::positionHint(true, true, 12.6),
-                      QStringLiteral("Touchez la carte à l’endroit où l’ancre est tombée.")},
+                      QStringLiteral("Cliquez sur la carte à l’endroit où l’ancre est tombée.")},
         PanelTextCase{"HintPlacedWithBoat", PanelRules::positionHint(false, true, 12.6),
                       QStringLiteral("Glissez l’ancre sur la carte pour l’ajuster · bateau à 13 m.")},
         PanelTextCase{"HintFarAndStale", PanelRules::positionHint(false, true, 119'211, QStringLiteral(" · position d’il y a 5 min")),

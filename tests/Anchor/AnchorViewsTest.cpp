@@ -227,7 +227,7 @@ TEST_P(AnchorViewsTest, PanelBeforeArmingTakesTheThemeAndSendsEachEdit)
     EXPECT_EQ(host.item(u"anchorDiameter"_s)->property("text").toString(), u"Ø 80 m"_s);
     host.click(u"anchorTapMap"_s);
     EXPECT_TRUE(watch->placing());
-    EXPECT_EQ(host.item(u"anchorHint"_s)->property("text").toString(), u"Touchez la carte à l’endroit où l’ancre est tombée."_s);
+    EXPECT_EQ(host.item(u"anchorHint"_s)->property("text").toString(), u"Cliquez sur la carte à l’endroit où l’ancre est tombée."_s);
     host.click(u"disclosureHeader"_s); // the watch settings open
     host.click(u"chip5"_s);
     EXPECT_EQ(watch->draft().settings.gpsLostMin, 5.0);

@@ -173,12 +173,12 @@ TEST(InstrumentSettingsHint, ShortcutSentenceOfTheKindThenTheLayoutSentence)
                                           "poignée du coin bas-droit pour la redimensionner.");
     EXPECT_EQ(InstrumentSettings::hint(InstrumentType::value), layout);
     EXPECT_EQ(InstrumentSettings::hint(InstrumentType::chart),
-              QStringLiteral("Raccourci : toucher l’en-tête du graphique change sa fenêtre. ") + layout);
+              QStringLiteral("Raccourci : cliquer sur l’en-tête du graphique change sa fenêtre. ") + layout);
     EXPECT_EQ(InstrumentSettings::hint(InstrumentType::compass),
-              QStringLiteral("Raccourci : toucher le centre bascule COG ↔ HDG. ") + layout);
+              QStringLiteral("Raccourci : cliquer sur le centre bascule COG ↔ HDG. ") + layout);
     // The wind dial switches from its centre circle and its top-left reading.
     EXPECT_EQ(InstrumentSettings::hint(InstrumentType::wind),
-              QStringLiteral("Raccourci : toucher le centre bascule TWA ↔ AWA, la vitesse en haut à gauche STW ↔ SOG. "
+              QStringLiteral("Raccourci : cliquer sur le centre bascule TWA ↔ AWA, la vitesse en haut à gauche STW ↔ SOG. "
                              "En hauteur « Auto », le cadran grandit avec les valeurs posées de chaque côté. ") +
                   layout);
 }

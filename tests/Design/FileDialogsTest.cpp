@@ -1,5 +1,7 @@
 #include "Design/FileDialogs.h"
 
+#include "Design/PLPalette.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -32,4 +34,20 @@ TEST(FileDialogsTest, TheSavePanelOpensInTheDocumentsFolderOrElseAtHome)
     };
     for (const auto &c : cases)
         EXPECT_EQ(FileDialogs::saveFolder(c.documents, home), c.expected) << c.why;
+}
+
+// The panels take the theme's colours: in night red no stock white, every colour the palette's.
+TEST(FileDialogsTest, ThePanelsAreDrawnInTheThemesColours)
+{
+    for (const PLTheme theme : {PLTheme::Light, PLTheme::Dark, PLTheme::NightRed}) {
+        const PLPalette p = PLPalette::resolve(theme);
+        const QPalette widgets = FileDialogs::widgetPalette(p);
+        SCOPED_TRACE(int(theme));
+        EXPECT_EQ(widgets.color(QPalette::Active, QPalette::Window), p.canvas);
+        EXPECT_EQ(widgets.color(QPalette::Active, QPalette::Base), p.panel);
+        EXPECT_EQ(widgets.color(QPalette::Active, QPalette::Text), p.ink);
+        EXPECT_EQ(widgets.color(QPalette::Inactive, QPalette::ButtonText), p.ink);
+        EXPECT_EQ(widgets.color(QPalette::Active, QPalette::Highlight), p.brand);
+        EXPECT_EQ(widgets.color(QPalette::Disabled, QPalette::Text), p.inkMuted);
+    }
 }

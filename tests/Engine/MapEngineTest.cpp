@@ -1,11 +1,13 @@
 #include "BundleReplies.h"
 #include "MapEngineFixture.h"
 
+#include "Design/PLPalette.h"
 #include "Engine/EngineScheme.h"
 
 #include "Support/ScriptedHttpServer.h"
 
 #include <QtCore/QFile>
+#include <QtGui/QColor>
 #include <QtCore/QRegularExpression>
 
 #include <QtTest/QSignalSpy>
@@ -65,6 +67,27 @@ TEST_F(MapEngineTest, TheThemeReachesThePageAndEveryLaterInit)
     EXPECT_EQ((*state["config"])["theme"]->asString(), u"nightRed"_qs);
     EXPECT_EQ(received(*engine).count(u"configure"_qs), 2);
     EXPECT_EQ(changed.count(), 2);
+}
+
+// In night red every colour is a red of the palette: the land still stands apart from the sea,
+// and the boat, a man overboard and a moment are told apart by colour or by the mark's ring.
+TEST_F(MapEngineTest, NightRedKeepsLandSeaAndMarksApart)
+{
+    auto engine = makeEngine();
+    engine->setTheme(QStringLiteral("nightRed"));
+    TestAsync::await(engine->ready());
+    const JSONValue style = *pageState(*engine)["style"];
+    const auto color = [&](const char *key) { return QColor(style[key]->asString().value_or(QString())); };
+    const PLPalette night = PLPalette::resolve(PLPalette::Theme::NightRed);
+    EXPECT_EQ(color("sea"), night.canvas);
+    EXPECT_GE(color("land").lightness() - color("sea").lightness(), 20) << "land and sea apart in the dark";
+    EXPECT_GT(color("coast").lightness(), color("land").lightness());
+    const QColor boat = color("boat"), post = color("post"), mob = night.danger; // a MOB mark's red
+    EXPECT_NE(boat, post);
+    EXPECT_NE(post, mob);
+    EXPECT_GE(std::abs(boat.lightness() - post.lightness()), 40) << "a moment's mark is the dim one";
+    EXPECT_EQ(color("mobStroke"), night.ink);
+    EXPECT_GE(style["mobStrokeWidth"]->asDouble().value_or(0), 3) << "the man overboard's ring, wider than the boat's rim";
 }
 
 TEST_F(MapEngineTest, OverlaysRoundTripThroughThePage)

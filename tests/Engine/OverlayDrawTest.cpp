@@ -373,6 +373,24 @@ TEST_F(OverlayDrawTest, ABearingTurnsTheMapWhereItStands)
     EXPECT_NEAR(camera["bearing"]->asDouble().value_or(0), 30, 1e-6);
 }
 
+// A recentring names only the centre: the zoom and bearing the map came to since, by the
+// user's hand or a framing, are kept.
+TEST_F(OverlayDrawTest, ACentreWithoutZoomKeepsTheZoomTheMapCameTo)
+{
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    MapEngine &engine = map.engine();
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 12}})));
+    TestAsync::await(engine.call(u"fitBounds"_qs, JSONValue::object({{"south", 47.0}, {"west", -4.5}, {"north", 48.0},
+                                                                     {"east", -3.5}, {"padding", 20}})));
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47.2}, {"lon", -3.2}})));
+    const JSONValue camera = TestAsync::await(engine.call(u"getCamera"_qs, JSONValue(nullptr)));
+    EXPECT_NEAR(camera["lat"]->asDouble().value_or(0), 47.2, 0.01);
+    EXPECT_NEAR(camera["lon"]->asDouble().value_or(0), -3.2, 0.01);
+    EXPECT_LT(camera["zoom"]->asDouble().value_or(12), 10) << "the framing's zoom, not the one the camera last named";
+}
+
 } // namespace
 
 namespace {

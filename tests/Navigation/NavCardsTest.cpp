@@ -5,6 +5,7 @@
 #include "NavRecordingEngine.h"
 
 #include "Navigation/BoatCard.h"
+#include "Core/Fmt.h"
 #include "Navigation/MapPointMenu.h"
 #include "Navigation/MeasurementCard.h"
 #include "Navigation/NavMath.h"
@@ -65,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MeasureCardRulesTest,
     ::testing::Values(
         MeasureCardCase{"bearingEmptyBoatKnown", u"bearing"_s, 47.5, -3.2, 6.0, {},
-                        u"Touchez la carte : relèvement et distance depuis le bateau."_s, {}, {}, {}, false},
+                        u"Cliquez sur la carte : relèvement et distance depuis le bateau."_s, {}, {}, {}, false},
         MeasureCardCase{"bearingEmptyBoatWithoutLongitude", u"bearing"_s, 47.5, std::nullopt, 6.0, {},
-                        u"Touchez la carte. Position du bateau inconnue : relèvement indisponible."_s, {}, {}, {}, false},
+                        u"Cliquez sur la carte. Position du bateau inconnue : relèvement indisponible."_s, {}, {}, {}, false},
         MeasureCardCase{"bearingPointBoatWithoutLongitude", u"bearing"_s, 47.5, std::nullopt, 6.0,
                         {NavCardPoints::away(45, 3)}, {}, u"Position du bateau inconnue."_s, {}, {}, true},
         MeasureCardCase{"bearingWithTimeAtSpeed", u"bearing"_s, 47.5, -3.2, 6.0, {NavCardPoints::away(45, 3)}, {}, {},
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {NavCardPoints::away(200, 0.5), NavCardPoints::away(45, 3), NavCardPoints::away(90, 8)}, {}, {},
                         {{u"Bateau → A"_s, u"200°"_s, u"0.50 NM"_s, u"Réciproque 020°"_s}}, {}, true},
         MeasureCardCase{"distanceEmpty", u"distance"_s, std::nullopt, std::nullopt, std::nullopt, {},
-                        u"Touchez la carte pour poser A, puis B… Chaque point ajoute une branche."_s, {}, {}, {}, false},
+                        u"Cliquez sur la carte pour poser A, puis B… Chaque point ajoute une branche."_s, {}, {}, {}, false},
         MeasureCardCase{"distanceOnePoint", u"distance"_s, 47.5, -3.2, 6.0, {NavCardPoints::kBoat}, {}, {}, {}, {}, true},
         MeasureCardCase{"distanceOneLegHasNoTotal", u"distance"_s, std::nullopt, std::nullopt, std::nullopt,
                         {NavCardPoints::kBoat, NavCardPoints::away(90, 2)}, {}, {},
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {NavCardPoints::kBoat, NavCardPoints::kBoat}, {}, {},
                         {{u"A → B"_s, u"000°"_s, u"0.00 NM"_s, u"Réciproque 180°"_s}}, {}, true},
         MeasureCardCase{"anyOtherKindMeasuresDistances", u"route"_s, 47.5, -3.2, 6.0, {},
-                        u"Touchez la carte pour poser A, puis B… Chaque point ajoute une branche."_s, {}, {}, {}, false}),
+                        u"Cliquez sur la carte pour poser A, puis B… Chaque point ajoute une branche."_s, {}, {}, {}, false}),
     [](const ::testing::TestParamInfo<MeasureCardCase> &info) { return info.param.name; });
 
 TEST(MeasureCardRulesLongChain, LabelsPointsByLetterThenByPosition)
@@ -244,7 +245,7 @@ TEST_F(NavCardsModelTest, MeasureCardFollowsTheBoatAndResetKeepsTheKind)
     card.reset();
     EXPECT_TRUE(model->measurePoints().empty());
     EXPECT_EQ(model->measureKind(), u"bearing"_s);
-    EXPECT_EQ(card.hint(), u"Touchez la carte : relèvement et distance depuis le bateau."_s);
+    EXPECT_EQ(card.hint(), u"Cliquez sur la carte : relèvement et distance depuis le bateau."_s);
 }
 
 const QDateTime kBoatCardNow = QDateTime(QDate(2026, 7, 14), QTime(12, 0), QTimeZone("Europe/Paris"));
@@ -413,6 +414,32 @@ TEST(MapPointMenuRulesTest, PlacesTheReadingAsFractionsOfAKnownMap)
     EXPECT_EQ(MapPointMenuRules::readingPosition(1400, 300, {1280, 800}), std::pair(1.09375, 0.375));
     EXPECT_EQ(MapPointMenuRules::readingPosition(0, 0, {1280, 800}), std::pair(0.0, 0.0));
     EXPECT_FALSE(MapPointMenuRules::readingPosition(100, 100, {0, 800}));
+}
+
+// The menu opens with its corner at the press, towards the lower right, turned where that side
+// lacks room, and always inside the area (a 300 × 280 menu in 1280 × 718, 8 from the edges).
+TEST(MapPointMenuRulesTest, TheMenuOpensAtThePressInsideTheArea)
+{
+    struct Case
+    {
+        const char *name;
+        QPointF press;
+        QSizeF area;
+        QPointF origin;
+    };
+    const Case cases[] = {
+        {"room below and to the right", {400, 200}, {1280, 718}, {400, 200}},
+        {"near the right edge: to the left", {1200, 200}, {1280, 718}, {900, 200}},
+        {"near the bottom: upwards", {400, 650}, {1280, 718}, {400, 370}},
+        {"the lower right corner", {1270, 710}, {1280, 718}, {970, 430}},
+        {"at the top left edge", {2, 3}, {1280, 718}, {8, 8}},
+        {"an area lower than the menu keeps its top in view", {400, 100}, {1280, 200}, {400, 8}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MapPointMenuRules::menuOrigin(c.press, {300, 280}, c.area, 8), c.origin);
+    }
+    EXPECT_EQ(MapPointMenuModel::positionText(47.5, -3.25), Fmt::coordinate(47.5, -3.25));
 }
 
 class MapPointMenuModelTest : public NavCardsModelTest

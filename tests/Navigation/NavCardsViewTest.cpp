@@ -91,7 +91,7 @@ TEST_P(NavCardsViewTest, MeasurementCardEmptyPartialAndComplete)
     ASSERT_TRUE(open("MeasurementCard { x: 16; y: 16; model: scene.model }", QSize(312, 560)));
 
     EXPECT_EQ(text(u"measureTitle"_s), u"Relèvement"_s);
-    EXPECT_EQ(text(u"measureHint"_s), u"Touchez la carte : relèvement et distance depuis le bateau."_s);
+    EXPECT_EQ(text(u"measureHint"_s), u"Cliquez sur la carte : relèvement et distance depuis le bateau."_s);
     ASSERT_TRUE(item(u"measureReset"_s));
     EXPECT_FALSE(item(u"measureReset"_s)->isEnabled()) << "nothing to start again";
     EXPECT_FALSE(item(u"measureFooter"_s));

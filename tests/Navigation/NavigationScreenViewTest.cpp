@@ -10,6 +10,7 @@
 #include "Anchor/CommunicationLayer.h"
 #include "Core/AppConfig.h"
 #include "Core/Async.h"
+#include "Core/Fmt.h"
 #include "Navigation/NavUIState.h"
 #include "Navigation/NavigationScreenState.h"
 #include "Waypoints/NavDataLayer.h"
@@ -359,6 +360,109 @@ TEST_F(NavigationScreenShortcutTest, KeysWorkWhileTheMapHasTheFocus)
         TestAsync::spin();
         EXPECT_EQ(m_model->panelId(), row.panel);
         EXPECT_TRUE(row.check(*m_model, *state()));
+    }
+}
+
+// The navigation screen's place in the program's 1280 × 800 window, below the menu bar and the
+// toolbar: the rail's buttons are taller than it.
+constexpr QSize kProgramMapArea{1280, 718};
+
+using NavigationScreenControlsTest = NavigationScreenScene;
+
+// Buttons below the rail's fold are announced by a cue that scrolls them into view; with the
+// heading up a north arrow shows where north lies on the turned chart.
+TEST_F(NavigationScreenControlsTest, TheRailSaysItScrollsAndHeadingUpShowsNorth)
+{
+    open(kProgramMapArea);
+    QQuickItem *rail = item(u"navigationRail"_s);
+    ASSERT_NE(rail, nullptr);
+    const auto inView = [&](const QString &name) {
+        QQuickItem *button = item(name, rail);
+        const QRectF at = button->mapRectToItem(rail, QRectF(0, 0, button->width(), button->height()));
+        return at.top() >= 0 && at.bottom() <= rail->height();
+    };
+    const auto shown = [&](const QString &name) { return item(name) != nullptr; }; // visible items only
+    EXPECT_FALSE(inView(u"railOrientation"_s)) << "the rail is taller than its place here";
+    ASSERT_TRUE(shown(u"railMoreBelow"_s));
+    EXPECT_FALSE(shown(u"railMoreAbove"_s));
+    click(item(u"railMoreBelow"_s));
+    EXPECT_TRUE(inView(u"railRecentre"_s));
+    EXPECT_TRUE(inView(u"railOrientation"_s));
+    EXPECT_FALSE(shown(u"railMoreBelow"_s));
+    ASSERT_TRUE(shown(u"railMoreAbove"_s));
+    click(item(u"railMoreAbove"_s));
+    EXPECT_TRUE(inView(u"rail_layers"_s));
+
+    resize({1280, 1000});
+    EXPECT_FALSE(shown(u"railMoreBelow"_s)) << "every button in view: no cue";
+    EXPECT_FALSE(shown(u"railMoreAbove"_s));
+
+    EXPECT_FALSE(shown(u"northArrow"_s)) << "north up needs no arrow";
+    click(item(u"railOrientation"_s));
+    ASSERT_TRUE(m_model->headingUp());
+    ASSERT_TRUE(shown(u"northArrow"_s));
+    m_model->handle(EngineEvent{u"camera"_s, JSONValue::object({{"width", 1280}, {"height", 1000}, {"bearing", 30}})});
+    EXPECT_DOUBLE_EQ(item(u"northArrowNeedle"_s)->rotation(), -30);
+    click(item(u"railOrientation"_s));
+    EXPECT_FALSE(shown(u"northArrow"_s));
+}
+
+// The target bar and the banners keep to the width the rail and its open panel leave free,
+// so that none of them lies under the panel.
+TEST_F(NavigationScreenControlsTest, TheTopCentreKeepsClearOfTheOpenPanel)
+{
+    open(kProgramMapArea);
+    QQuickItem *top = item(u"topCenter"_s);
+    ASSERT_NE(top, nullptr);
+    const auto sceneRect = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    EXPECT_EQ(top->width(), 520) << "the whole width while no panel is open";
+    for (RailPanel panel : {RailPanel::Layers, RailPanel::Chat}) {
+        SCOPED_TRACE(RailPanels::id(panel).toStdString());
+        m_model->togglePanel(panel);
+        QQuickItem *floating = item(u"floatingPanel"_s);
+        ASSERT_NE(floating, nullptr);
+        TestAsync::spin();
+        const QRectF bar = sceneRect(top), beside = sceneRect(floating);
+        EXPECT_GE(bar.left(), beside.right() + 10) << bar.left() << " " << beside.right();
+        EXPECT_GE(top->width(), 260);
+        EXPECT_LE(bar.right(), kProgramMapArea.width() - 80);
+        m_model->closePanel();
+    }
+    TestAsync::spin();
+    EXPECT_EQ(top->width(), 520);
+
+    // the layers panel is taller than its place: its cue, in a strip under the content, scrolls it
+    m_model->togglePanel(RailPanel::Layers);
+    QQuickItem *more = item(u"floatingPanelMore"_s);
+    ASSERT_NE(more, nullptr) << "content below the panel's fold";
+    click(more);
+    EXPECT_EQ(item(u"floatingPanelMore"_s), nullptr) << "scrolled to its end";
+}
+
+// A long press opens the point's menu where it was made, naming the point's position.
+TEST_F(NavigationScreenControlsTest, ThePointMenuOpensAtThePressWithItsPosition)
+{
+    open(kProgramMapArea);
+    auto *menu = m_screen->findChild<QObject *>(u"mapPointMenu"_s);
+    ASSERT_NE(menu, nullptr);
+    struct Press
+    {
+        double x, y;
+    };
+    for (const Press press : {Press{400, 120}, Press{1150, 650}}) {
+        SCOPED_TRACE(press.x);
+        m_model->setContextPoint(NavContextPoint{QUuid::createUuid(), 47.2625, -2.9125, press.x, press.y});
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return menu->property("opened").toBool(); }));
+        const double x = menu->property("x").toDouble(), y = menu->property("y").toDouble();
+        const double width = menu->property("width").toDouble(), height = menu->property("height").toDouble();
+        EXPECT_TRUE(x == press.x || x + width == press.x) << x;
+        EXPECT_TRUE(y == press.y || y + height == press.y) << y;
+        EXPECT_GE(x, 0);
+        EXPECT_LE(y + height, kProgramMapArea.height());
+        auto *content = menu->property("contentItem").value<QQuickItem *>();
+        EXPECT_EQ(text(u"mapPointMenuPosition"_s, content), Fmt::coordinate(47.2625, -2.9125));
+        m_model->clearContextPoint();
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return !menu->property("visible").toBool(); }));
     }
 }
 

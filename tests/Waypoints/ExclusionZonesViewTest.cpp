@@ -105,14 +105,14 @@ TEST_P(ExclusionZonesViewTest, ListEditorAndRenameInTheThemesColours)
     click(item(u"zoneNew"_s));
     EXPECT_EQ(text(u"zonesTitle"_s), u"Nouvelle zone"_s);
     EXPECT_EQ(item(u"zoneList"_s), nullptr);
-    EXPECT_EQ(text(u"zoneCornerText"_s), u"Touchez la carte pour poser les coins de la zone"_s);
+    EXPECT_EQ(text(u"zoneCornerText"_s), u"Cliquez sur la carte pour poser les coins de la zone"_s);
     EXPECT_FALSE(item(u"zoneSave"_s)->isEnabled());
     EXPECT_FALSE(item(u"zoneTakeBack"_s)->isEnabled());
     EXPECT_EQ(text(u"zoneSave"_s), u"Créer la zone"_s);
     screenshot(u"editor-empty"_s);
     for (const ZonePoint &corner : std::vector<ZonePoint>{{47.0, -3.0}, {47.1, -3.0}, {47.1, -3.2}})
         layer->addZonePoint(corner.lat, corner.lng);
-    EXPECT_EQ(text(u"zoneCornerText"_s), u"3 points · touchez pour en ajouter, glissez un point pour le déplacer"_s);
+    EXPECT_EQ(text(u"zoneCornerText"_s), u"3 points · cliquez pour en ajouter, glissez un point pour le déplacer"_s);
     EXPECT_TRUE(item(u"zoneSave"_s)->isEnabled());
     click(item(u"zoneNameField"_s));
     typeText(u"Mouillage interdit"_s);

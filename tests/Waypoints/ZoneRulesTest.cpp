@@ -111,13 +111,13 @@ TEST_P(ZoneCornerTest, SaysWhatIsStillNeeded)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ZoneCornerTest,
-    ::testing::Values(ZoneCornerCase{"None", 0, u"Touchez la carte pour poser les coins de la zone"_s, false},
+    ::testing::Values(ZoneCornerCase{"None", 0, u"Cliquez sur la carte pour poser les coins de la zone"_s, false},
                       ZoneCornerCase{"One", 1, u"1 point(s) · encore 2 au minimum"_s, false},
                       ZoneCornerCase{"Two", 2, u"2 point(s) · encore 1 au minimum"_s, false},
                       ZoneCornerCase{"Three", 3,
-                                     u"3 points · touchez pour en ajouter, glissez un point pour le déplacer"_s, true},
+                                     u"3 points · cliquez pour en ajouter, glissez un point pour le déplacer"_s, true},
                       ZoneCornerCase{"Twelve", 12,
-                                     u"12 points · touchez pour en ajouter, glissez un point pour le déplacer"_s,
+                                     u"12 points · cliquez pour en ajouter, glissez un point pour le déplacer"_s,
                                      true}),
     [](const auto &info) { return info.param.name; });
 

@@ -281,7 +281,7 @@ Rectangle {
                             objectName: "anchorTapMap"
                             Layout.preferredWidth: 1
                             implicitHeight: 36
-                            text: "Toucher la carte"
+                            text: "Cliquer sur la carte"
                             font: Theme.ui(13, Font.Medium)
                             onClicked: root.model.togglePlacing()
                             Rectangle {

@@ -198,7 +198,7 @@ Popup {
 
                 Text {
                     Layout.fillWidth: true
-                    text: qsTr("Touchez un instrument pour l’ajouter à la page. Les aperçus montrent les données en direct.")
+                    text: qsTr("Cliquez sur un instrument pour l’ajouter à la page. Les aperçus montrent les données en direct.")
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font: Theme.ui(13, Font.Normal)

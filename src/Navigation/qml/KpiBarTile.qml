@@ -32,9 +32,13 @@ Item {
                                                                         : "transparent"
     }
 
+    // in edit mode the remove badge takes a strip on the right: the figures and units move clear of it
+    readonly property bool editing: root.navigation ? root.navigation.barEditing === true : false
+
     Loader {
         id: content
         anchors.fill: parent
+        anchors.rightMargin: root.editing ? 22 : 0
         sourceComponent: root.widget ? dialComponent : tileComponent
     }
     Component {
@@ -106,11 +110,11 @@ Item {
 
     T.AbstractButton {
         objectName: "removeBadge"
-        visible: root.navigation ? root.navigation.barEditing : false
-        x: root.width - width / 2 - 3
-        y: -height / 2 + 3
-        width: 24
-        height: 24
+        visible: root.editing
+        x: root.width - width
+        y: 0
+        width: 22
+        height: 22
         text: qsTr("Retirer de la barre")
         Accessible.name: text
         onClicked: root.column.removeFromBar(root.key)

@@ -99,6 +99,15 @@ ColumnLayout {
         }
     }
 
+    // the end of the edit mode above the tiles, in view however many tiles the bar holds
+    PLPrimaryButtonStyle {
+        objectName: "doneButton"
+        visible: root.navigation ? root.navigation.barEditing === true : false
+        Layout.alignment: Qt.AlignRight
+        Layout.preferredWidth: Math.max(120, bar.gridWidth(root.columns, root.compact) - 12)
+        text: qsTr("Terminé")
+        onClicked: bar.setEditing(false)
+    }
     Item {
         objectName: "barGrid"
         visible: root.columns > 0
@@ -162,14 +171,16 @@ ColumnLayout {
                         }
                     }
                 }
-                PLPrimaryButtonStyle {
-                    objectName: "doneButton"
-                    visible: root.navigation ? root.navigation.barEditing : false
-                    width: bar.gridWidth(root.columns, root.compact) - 12
-                    text: qsTr("Terminé")
-                    onClicked: bar.setEditing(false)
-                }
             }
+        }
+        // tiles below the fold
+        PLScrollCue {
+            objectName: "barGridMore"
+            flickable: scroller
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 4
+            anchors.right: parent.right
+            anchors.rightMargin: 10
         }
     }
 }

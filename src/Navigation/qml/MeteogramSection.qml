@@ -65,7 +65,7 @@ ColumnLayout {
         objectName: "meteogramHint"
         visible: section.body === "hint"
         Layout.fillWidth: true
-        text: qsTr("Touchez la carte pour lire la prévision en ce point.")
+        text: qsTr("Cliquez sur la carte pour lire la prévision en ce point.")
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font: Theme.ui(12, Font.Normal)

@@ -95,6 +95,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+        anchors.bottomMargin: bodyMore.more ? 26 : 0
         clip: true
         contentWidth: width
         contentHeight: content.fillsHeight ? height : content.implicitHeight + 32
@@ -112,5 +113,14 @@ Item {
             panel: root.panel
         }
         ScrollIndicator.vertical: ScrollIndicator {}
+    }
+    // the rest of the content below the fold: a cue in a strip under it says so and scrolls there
+    PLScrollCue {
+        id: bodyMore
+        objectName: "panelSheetMore"
+        flickable: body
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 2
+        anchors.horizontalCenter: parent.horizontalCenter
     }
 }

@@ -43,7 +43,7 @@ Item {
         clip: true
         contentWidth: column.implicitWidth
         contentHeight: column.implicitHeight
-        interactive: contentHeight > height
+        interactive: contentHeight > height + 0.5
         boundsBehavior: Flickable.DragAndOvershootBounds
 
         Column {
@@ -135,5 +135,21 @@ Item {
                 }
             }
         }
+    }
+    // buttons beyond the rail's fold: a cue at that edge says so and scrolls there
+    PLScrollCue {
+        objectName: "railMoreAbove"
+        flickable: flick
+        down: false
+        anchors.top: parent.top
+        anchors.topMargin: 3
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+    PLScrollCue {
+        objectName: "railMoreBelow"
+        flickable: flick
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 3
+        anchors.horizontalCenter: parent.horizontalCenter
     }
 }

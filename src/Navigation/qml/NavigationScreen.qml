@@ -94,6 +94,7 @@ Item {
         color: Theme.palette.canvas
     }
     MapEngineView {
+        id: navigationMap
         objectName: "navigationMap"
         anchors.fill: parent
         engine: root.model ? root.model.engine : null
@@ -130,14 +131,19 @@ Item {
         target: CommunicationLayer
         function onSelectedPostChanged() { carnetMap.showPost(CommunicationLayer.selectedPostId) }
     }
-    // top centre: the target bar, the status banners and the chart terms prompt
+    // top centre: the target bar, the status banners and the chart terms prompt, centred in the
+    // width the rail with its open panel and the Carnet button (or its open drawer) leave free
     Column {
         id: topCenter
         objectName: "topCenter"
+        readonly property real inset: navState.compact ? 64 : 80
+        readonly property real freeLeft: Math.max(inset, topLeft.x + topLeft.width + 10)
+        readonly property real freeRight: Math.min(root.width - inset,
+                                                   (carnetToggle.visible ? carnetToggle.x : instrumentBarColumn.x) - 10)
         anchors.top: parent.top
         anchors.topMargin: 8
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.max(0, Math.min(520, root.width - 2 * (navState.compact ? 64 : 80)))
+        x: Math.round(freeLeft + (Math.max(0, freeRight - freeLeft) - width) / 2)
+        width: Math.max(0, Math.min(520, freeRight - freeLeft))
         spacing: 6
 
         // the map point menu hands a position to the data layer, whose long press the bar's menu offers
@@ -150,7 +156,7 @@ Item {
                 id: targetBar
                 width: parent.width
                 engine: root.model ? root.model.engine : null
-                compact: navState.compact
+                compact: navState.compact || parent.width < 420
                 timelineInstant: root.model ? root.model.timelineInstant : undefined
             }
         }
@@ -179,6 +185,7 @@ Item {
 
     // top left: the rail, the floating panel beside it, the measurement card and the laylines pill
     Row {
+        id: topLeft
         objectName: "topLeft"
         x: 10
         y: 10
@@ -273,9 +280,11 @@ Item {
             onWideRequested: (wide) => navState.statsWide = wide
         }
     }
-    // the trend of the KPI tapped in the bar, docked at the bottom over the map
+    // the trend of the KPI tapped in the bar, docked at the bottom over the map and over the
+    // bottom bar it covers
     KpiTrendSheet {
         objectName: "kpiTrendSheet"
+        z: 2
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(640, root.width - 24)
@@ -299,16 +308,63 @@ Item {
             width: childrenRect.width
             height: childrenRect.height
 
-            MOBButton {
-                model: MobButtonModel {
-                    engine: root.model ? root.model.engine : null
+            Row {
+                spacing: 10
+
+                MOBButton {
+                    id: mobButton
+                    model: MobButtonModel {
+                        engine: root.model ? root.model.engine : null
+                    }
+                }
+                // with the heading up, where north lies on the turned chart
+                Item {
+                    id: northArrow
+                    objectName: "northArrow"
+                    visible: root.model !== null && root.model.headingUp === true
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 44
+                    height: 44
+                    Accessible.role: Accessible.Indicator
+                    Accessible.name: qsTr("Nord")
+
+                    PLGlass {
+                        anchors.fill: parent
+                        shape: PLGlass.Circle
+                    }
+                    Item {
+                        objectName: "northArrowNeedle"
+                        anchors.fill: parent
+                        rotation: root.model ? -root.model.mapBearing : 0
+
+                        // the letter at the needle's tip, the needle under it pointing to it
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            y: 2
+                            text: "N"
+                            textFormat: Text.PlainText
+                            font: Theme.ui(11, Font.Bold)
+                            color: Theme.palette.danger
+                        }
+                        PLSymbol {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            y: 17
+                            name: "arrow.up"
+                            size: 20
+                            color: Theme.palette.ink
+                        }
+                    }
                 }
             }
         }
+        // centred across the width, or in the width left of the open Carnet drawer
         Item {
             objectName: "bottomBarPlace"
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.max(0, Math.min(980, root.width - 2 * (navState.compact ? 8 : 70)))
+            readonly property real inset: navState.compact ? 8 : 70
+            readonly property real freeRight: carnetDrawer.visible ? Math.min(root.width - inset, carnetDrawer.x - 8)
+                                                                   : root.width - inset
+            x: Math.round(inset + (Math.max(0, freeRight - inset) - width) / 2)
+            width: Math.max(0, Math.min(980, freeRight - inset))
             height: childrenRect.height
 
             // the forecast timeline, or the history of the track, while no replay runs
@@ -494,6 +550,7 @@ Item {
     }
     MapPointMenu {
         model: root.model
+        mapItem: navigationMap
         orientation: root.width >= root.height ? "landscape" : "portrait"
     }
     // the wind station clicked on the map, as a sheet at the bottom until "OK" clears the selection

@@ -198,7 +198,7 @@ bool routeHasEngine(const RtOptimizedRoute &route)
 QString listLine(int rows)
 {
     return rows == 0 ? QStringLiteral("Aucun routage pour l’instant")
-                     : QStringLiteral("%1 routages · touchez pour l’afficher").arg(rows);
+                     : QStringLiteral("%1 routages · cliquez pour l’afficher").arg(rows);
 }
 
 QString routesTabTitle(int rows)
@@ -244,9 +244,9 @@ QString sidebarButton(bool formOpen, bool hasResult, bool hasSavedRoutes, bool l
 QString pickText(RoutingPickMode mode, int passagePoints)
 {
     switch (mode) {
-    case RoutingPickMode::origin: return QStringLiteral("Touchez la carte : départ");
-    case RoutingPickMode::destination: return QStringLiteral("Touchez la carte : arrivée");
-    case RoutingPickMode::waypoint: return QStringLiteral("Touchez la carte : point de passage %1").arg(passagePoints + 1);
+    case RoutingPickMode::origin: return QStringLiteral("Cliquez sur la carte : départ");
+    case RoutingPickMode::destination: return QStringLiteral("Cliquez sur la carte : arrivée");
+    case RoutingPickMode::waypoint: return QStringLiteral("Cliquez sur la carte : point de passage %1").arg(passagePoints + 1);
     }
     return {};
 }

@@ -16,7 +16,7 @@ Item {
 
     implicitHeight: laneCount * 22
     Accessible.role: Accessible.Chart
-    Accessible.name: "Propulsion dans le temps — touchez pour vous déplacer"
+    Accessible.name: "Propulsion dans le temps — cliquez pour vous déplacer"
 
     RowLayout {
         anchors.fill: parent

@@ -198,6 +198,13 @@ Item {
             Accessible.role: Accessible.Grouping
             Accessible.name: visible ? [card.caption, card.name].concat((card.readings || []).map(r => r.label + " " + r.value)).join(", ") : ""
 
+            // nearly opaque, as the floating panels are: the chart's labels do not show through the figures
+            Rectangle {
+                objectName: "targetCardBacking"
+                anchors.fill: parent
+                radius: 14
+                color: Qt.alpha(Theme.palette.panelAlt, 0.94)
+            }
             PLGlass {
                 anchors.fill: parent
                 cornerRadius: 14
@@ -447,7 +454,7 @@ Item {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "Touchez la carte pour déposer le waypoint"
+                    text: "Cliquez sur la carte pour déposer le waypoint"
                     textFormat: Text.PlainText
                     font: Theme.ui(13, Font.DemiBold)
                     color: Theme.palette.ink

@@ -120,7 +120,7 @@ ColumnLayout {
                     }
                     Text {
                         Layout.fillWidth: true
-                        text: "Touchez la carte pour déposer le waypoint"
+                        text: "Cliquez sur la carte pour déposer le waypoint"
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font: Theme.ui(13, Font.DemiBold)

@@ -167,7 +167,7 @@ ListView {
         Text {
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
-            text: "Compare les positions avec le document original. Les coordonnées sont affichées en degrés décimaux ; tu peux aussi saisir des degrés et minutes."
+            text: "Comparez les positions avec le document original. Les coordonnées sont affichées en degrés décimaux ; vous pouvez aussi saisir des degrés et minutes."
             textFormat: Text.PlainText
             font: Theme.ui(11, Font.Normal)
             color: Theme.palette.inkMuted

@@ -494,7 +494,7 @@ ColumnLayout {
                 onTriggered: area.model.addAtBoat()
             }
             MenuItem {
-                text: "&Toucher la carte ou saisir des coordonnées"
+                text: "Cliquer sur la carte ou &saisir des coordonnées"
                 onTriggered: area.model.addByTap()
             }
         }

@@ -122,13 +122,13 @@ TEST(RoutingScreenRulesTest, TheSidebarsModeAndHeaderButton)
 
 TEST(RoutingScreenRulesTest, BannerAndDialogTexts)
 {
-    EXPECT_EQ(pickText(RoutingPickMode::waypoint, 3), u"Touchez la carte : point de passage 4"_s);
+    EXPECT_EQ(pickText(RoutingPickMode::waypoint, 3), u"Cliquez sur la carte : point de passage 4"_s);
     EXPECT_EQ(pickButtonTitle(RoutingPickMode::waypoint, 3), u"Terminer"_s);
-    EXPECT_EQ(pickText(RoutingPickMode::waypoint, 0), u"Touchez la carte : point de passage 1"_s);
+    EXPECT_EQ(pickText(RoutingPickMode::waypoint, 0), u"Cliquez sur la carte : point de passage 1"_s);
     EXPECT_EQ(pickButtonTitle(RoutingPickMode::waypoint, 0), u"Annuler"_s);
-    EXPECT_EQ(pickText(RoutingPickMode::origin, 3), u"Touchez la carte : départ"_s);
+    EXPECT_EQ(pickText(RoutingPickMode::origin, 3), u"Cliquez sur la carte : départ"_s);
     EXPECT_EQ(pickButtonTitle(RoutingPickMode::origin, 3), u"Annuler"_s);
-    EXPECT_EQ(pickText(RoutingPickMode::destination, 0), u"Touchez la carte : arrivée"_s);
+    EXPECT_EQ(pickText(RoutingPickMode::destination, 0), u"Cliquez sur la carte : arrivée"_s);
     EXPECT_EQ(pickButtonTitle(RoutingPickMode::destination, 5), u"Annuler"_s);
 
     EXPECT_EQ(libraryAddTitle(7), u"Ajouter comme point de passage"_s);
@@ -302,8 +302,8 @@ TEST(RoutingScreenRulesTest, TheSheetHeadersTexts)
     EXPECT_TRUE(routeHasEngine(route));
 
     EXPECT_EQ(listLine(0), u"Aucun routage pour l’instant"_s);
-    EXPECT_EQ(listLine(1), u"1 routages · touchez pour l’afficher"_s);
-    EXPECT_EQ(listLine(7), u"7 routages · touchez pour l’afficher"_s);
+    EXPECT_EQ(listLine(1), u"1 routages · cliquez pour l’afficher"_s);
+    EXPECT_EQ(listLine(7), u"7 routages · cliquez pour l’afficher"_s);
     EXPECT_EQ(routesTabTitle(0), u"Routes"_s);
     EXPECT_EQ(routesTabTitle(1), u"Routes"_s);
     EXPECT_EQ(routesTabTitle(2), u"Routes (2)"_s);

@@ -150,7 +150,7 @@ TEST_F(RoutingScreenTest, TheSheetStandsAsideForAPickAndRisesForAnError)
     model->pickMode.set(RoutingPickMode::waypoint);
     settle();
     EXPECT_EQ(screen->snap(), RoutingScreen::SheetSnap::peek);
-    EXPECT_EQ(screen->pickText(), u"Touchez la carte : point de passage 1"_s);
+    EXPECT_EQ(screen->pickText(), u"Cliquez sur la carte : point de passage 1"_s);
     model->pickMode.set(RoutingPickMode::destination);
     settle();
     EXPECT_EQ(screen->snap(), RoutingScreen::SheetSnap::peek);

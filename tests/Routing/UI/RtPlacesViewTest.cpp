@@ -166,7 +166,7 @@ TEST_P(PlacesViewTest, AWaypointOfThePickerBecomesAPassagePoint)
     TestAsync::spin();
     laidOut();
     EXPECT_EQ(all(u"passageCard"_s, block).size(), 2);
-    EXPECT_EQ(m_scene.item(u"passageMap"_s, block)->property("text").toString(), u"Touchez la carte"_s);
+    EXPECT_EQ(m_scene.item(u"passageMap"_s, block)->property("text").toString(), u"Cliquez sur la carte"_s);
     shot(u"places-passage"_s);
 
     QStringList stock;

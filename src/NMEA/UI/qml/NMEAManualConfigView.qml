@@ -31,150 +31,165 @@ Rectangle {
             closeName: "manualCloseButton"
             onCloseRequested: root.closeRequested()
         }
-        Flickable {
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            contentHeight: column.implicitHeight + 28
-            clip: true
-            ScrollBar.vertical: ScrollBar {
-                policy: ScrollBar.AsNeeded
-            }
 
-            ColumnLayout {
-                id: column
-                x: 14
-                y: 14
-                width: parent.width - 28
-                spacing: 12
+            Flickable {
+                id: manualBody
+                anchors.fill: parent
+                anchors.bottomMargin: manualBodyMore.more ? 26 : 0
+                contentHeight: column.implicitHeight + 28
+                clip: true
+                ScrollBar.vertical: ScrollBar {
+                    policy: ScrollBar.AsNeeded
+                }
 
-                PLCard {
-                    objectName: "manualSourceCard"
-                    title: "Source"
-                    systemImage: "slider.horizontal.3"
+                ColumnLayout {
+                    id: column
+                    x: 14
+                    y: 14
+                    width: parent.width - 28
+                    spacing: 12
 
-                    Text {
-                        Layout.fillWidth: true
-                        visible: root.model.presetNote.length > 0
-                        text: root.model.presetNote
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font: Theme.ui(12, Font.Normal)
-                        color: Theme.palette.inkMuted
-                    }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 6
+                    PLCard {
+                        objectName: "manualSourceCard"
+                        title: "Source"
+                        systemImage: "slider.horizontal.3"
 
-                        PLEyebrow {
-                            text: "Protocole"
-                        }
-                        PLSegmented {
-                            objectName: "manualTransport"
+                        Text {
                             Layout.fillWidth: true
-                            options: root.model.transportOptions
-                            selection: root.model.transport
-                            onActivated: value => root.model.transport = value
+                            visible: root.model.presetNote.length > 0
+                            text: root.model.presetNote
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: Theme.ui(12, Font.Normal)
+                            color: Theme.palette.inkMuted
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 6
+
+                            PLEyebrow {
+                                text: "Protocole"
+                            }
+                            PLSegmented {
+                                objectName: "manualTransport"
+                                Layout.fillWidth: true
+                                options: root.model.transportOptions
+                                selection: root.model.transport
+                                onActivated: value => root.model.transport = value
+                            }
+                        }
+                        NMEAField {
+                            label: "Adresse IP"
+                            inputName: "manualHost"
+                            placeholder: "192.168.1.1"
+                            text: root.model.host
+                            onTextChanged: root.model.host = text
+                        }
+                        NMEAField {
+                            label: "Port"
+                            inputName: "manualPort"
+                            placeholder: "2000"
+                            text: root.model.port
+                            onTextChanged: root.model.port = text
                         }
                     }
-                    NMEAField {
-                        label: "Adresse IP"
-                        inputName: "manualHost"
-                        placeholder: "192.168.1.1"
-                        text: root.model.host
-                        onTextChanged: root.model.host = text
-                    }
-                    NMEAField {
-                        label: "Port"
-                        inputName: "manualPort"
-                        placeholder: "2000"
-                        text: root.model.port
-                        onTextChanged: root.model.port = text
-                    }
-                }
-                PLSecondaryButtonStyle {
-                    objectName: "manualTestButton"
-                    text: root.model.testLabel
-                    enabled: root.model.canTest
-                    onClicked: root.model.test()
+                    PLSecondaryButtonStyle {
+                        objectName: "manualTestButton"
+                        text: root.model.testLabel
+                        enabled: root.model.canTest
+                        onClicked: root.model.test()
 
-                    BusyIndicator {
-                        anchors.left: parent.left
-                        anchors.leftMargin: 14
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 18
-                        height: 18
-                        visible: root.model.testing
-                        running: visible
+                        BusyIndicator {
+                            anchors.left: parent.left
+                            anchors.leftMargin: 14
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 18
+                            height: 18
+                            visible: root.model.testing
+                            running: visible
+                        }
                     }
-                }
-                PLCard {
-                    objectName: "manualResultCard"
-                    visible: root.model.hasResult
-                    title: root.model.resultTitle
-                    systemImage: root.model.resultSymbol
+                    PLCard {
+                        objectName: "manualResultCard"
+                        visible: root.model.hasResult
+                        title: root.model.resultTitle
+                        systemImage: root.model.resultSymbol
 
-                    Text {
-                        objectName: "manualFailure"
-                        Layout.fillWidth: true
-                        visible: root.model.resultFailure.length > 0
-                        text: root.model.resultFailure
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font: Theme.ui(14, Font.Normal)
-                        color: Theme.palette.danger
-                    }
-                    PLRow {
-                        visible: root.model.resultFailure.length === 0
-                        label: "Débit"
-                        value: root.model.resultRate
-                    }
-                    Column {
-                        Layout.fillWidth: true
-                        visible: root.model.resultFailure.length === 0
-                        spacing: 10
+                        Text {
+                            objectName: "manualFailure"
+                            Layout.fillWidth: true
+                            visible: root.model.resultFailure.length > 0
+                            text: root.model.resultFailure
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: Theme.ui(14, Font.Normal)
+                            color: Theme.palette.danger
+                        }
+                        PLRow {
+                            visible: root.model.resultFailure.length === 0
+                            label: "Débit"
+                            value: root.model.resultRate
+                        }
+                        Column {
+                            Layout.fillWidth: true
+                            visible: root.model.resultFailure.length === 0
+                            spacing: 10
 
-                        Repeater {
-                            model: root.model.resultKinds
+                            Repeater {
+                                model: root.model.resultKinds
 
-                            RowLayout {
-                                required property var modelData
-                                width: parent.width
-                                height: Math.max(24, implicitHeight)
-                                spacing: 8
+                                RowLayout {
+                                    required property var modelData
+                                    width: parent.width
+                                    height: Math.max(24, implicitHeight)
+                                    spacing: 8
 
-                                PLSymbol {
-                                    name: modelData.received ? "checkmark.circle.fill" : "circle"
-                                    size: 13
-                                    color: modelData.received ? Theme.palette.ok : Theme.palette.inkMuted
-                                }
-                                Text {
-                                    Layout.fillWidth: true
-                                    text: modelData.label
-                                    textFormat: Text.PlainText
-                                    font: Theme.ui(14, Font.Normal)
-                                    color: modelData.received ? Theme.palette.ink : Theme.palette.inkMuted
+                                    PLSymbol {
+                                        name: modelData.received ? "checkmark.circle.fill" : "circle"
+                                        size: 13
+                                        color: modelData.received ? Theme.palette.ok : Theme.palette.inkMuted
+                                    }
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: modelData.label
+                                        textFormat: Text.PlainText
+                                        font: Theme.ui(14, Font.Normal)
+                                        color: modelData.received ? Theme.palette.ink : Theme.palette.inkMuted
+                                    }
                                 }
                             }
                         }
+                        Text {
+                            objectName: "manualHelp"
+                            Layout.fillWidth: true
+                            visible: !root.model.resultOk
+                            text: "Vérifiez le protocole, l'IP et le port. Sur un Wi-Fi de bateau sans Internet, c'est normal — le NMEA fonctionne quand même."
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: Theme.ui(12, Font.Normal)
+                            color: Theme.palette.inkMuted
+                        }
                     }
-                    Text {
-                        objectName: "manualHelp"
-                        Layout.fillWidth: true
-                        visible: !root.model.resultOk
-                        text: "Vérifiez le protocole, l'IP et le port. Sur un Wi-Fi de bateau sans Internet, c'est normal — le NMEA fonctionne quand même."
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font: Theme.ui(12, Font.Normal)
-                        color: Theme.palette.inkMuted
+                    PLPrimaryButtonStyle {
+                        objectName: "manualSaveButton"
+                        text: "Enregistrer et utiliser"
+                        tone: PLTone.Brand
+                        enabled: root.model.hasCandidate
+                        onClicked: root.model.save()
                     }
                 }
-                PLPrimaryButtonStyle {
-                    objectName: "manualSaveButton"
-                    text: "Enregistrer et utiliser"
-                    tone: PLTone.Brand
-                    enabled: root.model.hasCandidate
-                    onClicked: root.model.save()
-                }
+            }
+            // the rest of the content below the fold: a cue in a strip under it says so and scrolls there
+            PLScrollCue {
+                id: manualBodyMore
+                objectName: "manualMore"
+                flickable: manualBody
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 2
+                anchors.horizontalCenter: parent.horizontalCenter
             }
         }
     }

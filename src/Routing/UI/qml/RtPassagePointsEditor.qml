@@ -81,7 +81,7 @@ Rectangle {
                 objectName: "passageMap"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
-                text: editor.picking ? "Touchez la carte" : "Sur la carte"
+                text: editor.picking ? "Cliquez sur la carte" : "Sur la carte"
                 font: Theme.ui(12, Font.DemiBold)
                 enabled: !editor.full
                 Accessible.name: "Ajouter un point de passage sur la carte"
