@@ -2,7 +2,7 @@
 // and one source per overlay with its fill, line and point layers, stacked by the overlay's z.
 import maplibregl from 'maplibre-gl';
 import { createWeatherDrawing } from './weather-draw.js';
-import { pointEvent, watchMap } from './events.js';
+import { handMove, pointEvent, watchMap } from './events.js';
 import { styledData } from './style.js';
 import { entryPrefix } from './logbook.js';
 import { roundIcons } from './routing-marks.js';
@@ -416,6 +416,9 @@ export function createMap(container, landSource, state, post, styleOf, particleP
     // A [lon, lat] position's point on the view, in CSS pixels.
     project(lonLat) {
       return map.project(lonLat);
+    },
+    handMove(dx, dy) {
+      handMove(map, dx, dy);
     },
     readCamera() {
       const c = map.getCenter();
