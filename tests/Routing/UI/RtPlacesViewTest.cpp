@@ -276,6 +276,8 @@ TEST_P(PlacesViewTest, ReturnInTheArrivalListsThePlacesFound)
     EXPECT_EQ(model->destination.peek()->name, u"Brest, Bretagne"_s);
     TestAsync::spin();
     EXPECT_EQ(m_scene.text(u"placeName"_s, arrival), u"Brest, Bretagne"_s);
+    EXPECT_EQ(m_scene.item(u"placeName"_s, arrival)->property("cursorPosition").toInt(), 0)
+        << "the chosen name shows from its start";
     EXPECT_EQ(m_scene.item(u"placePanel"_s, arrival), nullptr);
 }
 
