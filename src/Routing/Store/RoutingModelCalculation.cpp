@@ -131,7 +131,12 @@ QCoro::Task<> RoutingModel::calculate(std::optional<QDateTime> departureDate)
 {
     const std::optional<RoutingRequest> request = buildRequest(departureDate);
     if (!request) {
-        error.set(RoutingErrorDescription::describe(std::make_exception_ptr(localFailure(kNoDestinationText))));
+        // the form says what is missing: no server advice ("Réessayez…") and no reference to quote
+        RoutingErrorDescription missing = RoutingErrorDescription::describe(std::make_exception_ptr(localFailure(kNoDestinationText)));
+        missing.code = kNoDestinationCode;
+        missing.suggestions = {calculationText("Touchez la carte, cherchez un lieu ou prenez un de vos waypoints comme arrivée.")};
+        missing.technicalMessage.reset();
+        error.set(std::move(missing));
         co_return;
     }
     co_await runCalculation(*request, settings().selectedWeatherModels, std::nullopt, false, false);
