@@ -431,10 +431,18 @@ export function createMap(container, landSource, state, post, styleOf, particleP
         map.setPaintProperty('sea', 'background-color', style.sea);
         map.setPaintProperty('land', 'fill-color', style.land);
         map.setPaintProperty('coast', 'line-color', style.coast);
-        const ids = Object.keys(zOf).sort((a, b) => zOf[a] - zOf[b]);
-        const held = ids.map((id) => [id, zOf[id], drawn[id]]);
-        for (const id of ids) remove(id);
-        for (const [id, z, data] of held) add(id, z, data);
+        // each overlay keeps its source and layers: only the style's colours and the data's night
+        // colours change, so what is drawn stays on screen until the worker has the new data
+        // (removing and adding the sources left the routes blank for seconds)
+        for (const id of Object.keys(zOf)) {
+          const source = 'overlay:' + id;
+          for (const layer of overlayLayers(id, source, style)) {
+            if (!map.getLayer(layer.id)) continue;
+            for (const [key, value] of Object.entries(layer.paint || {})) map.setPaintProperty(layer.id, key, value);
+            for (const [key, value] of Object.entries(layer.layout || {})) map.setLayoutProperty(layer.id, key, value);
+          }
+          if (map.getSource(source)) quiet.setData(map.getSource(source), styledData(drawn[id], style));
+        }
         images.repaint();
         weather.restyle();
       });
