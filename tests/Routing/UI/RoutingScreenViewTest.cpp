@@ -357,6 +357,16 @@ TEST_P(RoutingScreenSizesViewTest, TheSidebarFormSheetsAndResultsAtThisSize)
     ASSERT_NE(m_scene.item(u"bestStartContent"_s), nullptr);
     shot(u"best-start"_s);
 
+    RtBoatPolarMetadata boat;
+    boat.id = u"cruiser_40ft"_s;
+    boat.name = u"Croiseur 40 pieds"_s;
+    boat.twsKn = std::vector<double>{6, 10, 14, 20, 25};
+    boat.twaDeg = std::vector<double>{40, 52, 60, 75, 90, 110, 120, 135, 150, 165, 180};
+    boat.speeds = RoutingUserPresets::PolarMatrix(5, std::vector<double>(11, 6.0));
+    model->boats.set({boat});
+    RoutingUserPresets presets = model->settings();
+    presets.customPolarEnabled = true;
+    model->setSettings(presets);
     screen->screenState()->setPreferences(u"polar"_s);
     m_scene.settle();
     ASSERT_NE(m_scene.item(u"sheetTitle"_s), nullptr);
