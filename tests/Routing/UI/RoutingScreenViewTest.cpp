@@ -88,6 +88,7 @@ TEST_P(RoutingScreenViewTest, TheFormTheCalculationAndTheResult)
     ASSERT_NE(shown(u"calculationMode"_s), nullptr);
     ASSERT_NE(shown(u"searchIndicator"_s), nullptr);
     EXPECT_FALSE(shown(u"calculateButton"_s)->isEnabled());
+    EXPECT_EQ(shown(u"calculateButton"_s)->opacity(), 1.0) << "the busy label is drawn at full strength";
     shot(u"loading"_s);
     QTest::keyClick(m_scene.window(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(RoutingModelFixture::calls.size(), 1u) << "Ctrl+R calculated again during a calculation";
