@@ -2,7 +2,7 @@
 // and one source per overlay with its fill, line and point layers, stacked by the overlay's z.
 import maplibregl from 'maplibre-gl';
 import { createWeatherDrawing } from './weather-draw.js';
-import { pointEvent, watchMap } from './events.js';
+import { handMove, pointEvent, watchMap } from './events.js';
 import { styledData } from './style.js';
 import { entryPrefix } from './logbook.js';
 import { roundIcons } from './routing-marks.js';
@@ -419,6 +419,9 @@ export function createMap(container, landSource, state, post, styleOf, particleP
     project(lonLat) {
       return map.project(lonLat);
     },
+    handMove(dx, dy) {
+      handMove(map, dx, dy);
+    },
     readCamera() {
       const c = map.getCenter();
       return { center: [c.lng, c.lat], zoom: map.getZoom(), bearing: map.getBearing() };
@@ -430,10 +433,18 @@ export function createMap(container, landSource, state, post, styleOf, particleP
         map.setPaintProperty('sea', 'background-color', style.sea);
         map.setPaintProperty('land', 'fill-color', style.land);
         map.setPaintProperty('coast', 'line-color', style.coast);
-        const ids = Object.keys(zOf).sort((a, b) => zOf[a] - zOf[b]);
-        const held = ids.map((id) => [id, zOf[id], drawn[id]]);
-        for (const id of ids) remove(id);
-        for (const [id, z, data] of held) add(id, z, data);
+        // each overlay keeps its source and layers: only the style's colours and the data's night
+        // colours change, so what is drawn stays on screen until the worker has the new data
+        // (removing and adding the sources left the routes blank for seconds)
+        for (const id of Object.keys(zOf)) {
+          const source = 'overlay:' + id;
+          for (const layer of overlayLayers(id, source, style)) {
+            if (!map.getLayer(layer.id)) continue;
+            for (const [key, value] of Object.entries(layer.paint || {})) map.setPaintProperty(layer.id, key, value);
+            for (const [key, value] of Object.entries(layer.layout || {})) map.setLayoutProperty(layer.id, key, value);
+          }
+          if (map.getSource(source)) quiet.setData(map.getSource(source), styledData(drawn[id], style));
+        }
         images.repaint();
         weather.restyle();
       });

@@ -9,13 +9,15 @@ export function pointEvent(type, lngLat, extra) {
   return Object.assign({ type, lat: lngLat.lat, lon: lngLat.lng, lng: lngLat.lng }, extra || {});
 }
 
-// The camera as the program reads it: centre, zoom, bearing, the view's size and its bounds.
-export function cameraEvent(map) {
+// The camera as the program reads it: whether the user's hand moved it ("user"), centre, zoom,
+// bearing, the view's size and its bounds.
+export function cameraEvent(map, user) {
   const c = map.getCenter();
   const b = map.getBounds();
   const canvas = map.getCanvas();
   return {
     type: 'camera',
+    user: !!user,
     lat: c.lat,
     lon: c.lng,
     zoom: map.getZoom(),
@@ -29,13 +31,28 @@ export function cameraEvent(map) {
   };
 }
 
-// Reports the camera after each move, a move made by the user's hand, and each style load.
+// Reports the camera after each move, a move made by the user's hand, and each style load. A
+// move is the user's when a hand started it or ended it (a drag that outlasts an ease the program
+// began); its camera event says so with "user": true, the program's own moves with false.
 export function watchMap(map, post) {
+  let byHand = false;
   map.on('movestart', (e) => {
-    if (e && e.originalEvent) post({ type: 'userMove' });
+    byHand = !!(e && e.originalEvent);
+    if (byHand) post({ type: 'userMove' });
   });
-  map.on('moveend', () => post(cameraEvent(map)));
+  map.on('moveend', (e) => {
+    const user = byHand || !!(e && e.originalEvent);
+    byHand = false;
+    post(cameraEvent(map, user));
+  });
   map.on('style.load', () => post({ type: 'styleLoaded' }));
+}
+
+// Moves the map by (dx, dy) CSS pixels as a hand's drag does, the pointer event passed along, for
+// the program's tests of what a user's move reports.
+export function handMove(map, dx, dy) {
+  const originalEvent = new MouseEvent('mousemove');
+  map.panBy([dx, dy], { duration: 0 }, { originalEvent });
 }
 
 const tileSize = 512;

@@ -196,6 +196,13 @@ const commands = {
     post(args);
     return true;
   },
+  // A drag of the drawn map by (dx, dy) CSS pixels as a hand makes it, for the program's tests;
+  // false when no map is drawn.
+  testHandMove(args) {
+    if (!map) return false;
+    map.handMove(Number(args.dx) || 0, Number(args.dy) || 0);
+    return true;
+  },
   // What the page holds, for the program's tests: drawing is not always possible.
   pageState() {
     return {

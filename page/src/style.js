@@ -3,6 +3,9 @@
 // chart's own colours, while night red takes every colour from the palette, so that nothing on
 // the map is brighter or bluer than the rest of the screen: eyes stay used to the dark.
 
+// The wind's colours, shared with the program's wind legends.
+import windRamp from './wind-ramp.json';
+
 const paletteKeys = ['canvas', 'panel', 'panelAlt', 'line', 'lineStrong', 'ink', 'inkMuted', 'brand', 'onBrand',
   'ok', 'warn', 'danger', 'cyan', 'violet'];
 
@@ -79,7 +82,7 @@ export function pageStyle(theme, palette) {
       markFill: p.panel, markInk: p.ink, barb: p.ink, station: p.ink,
       particles: rgba(p.ink, 0.85),
       ramps: {
-        wind: ramp([[0, 'lineStrong'], [5, 'violet'], [10, 'inkMuted'], [15, 'ok'], [20, 'warn'], [25, 'brand'], [35, 'danger']]),
+        wind: windRamp.stops.map((stop) => [stop.kn, p[stop.night]]),
         waves: ramp([[0, 'lineStrong'], [0.5, 'violet'], [1, 'inkMuted'], [2, 'ok'], [3, 'warn'], [4.5, 'danger']]),
         current: ramp([[0, 'lineStrong'], [0.5, 'violet'], [1, 'inkMuted'], [2, 'ok'], [3, 'warn']]),
       },
@@ -103,7 +106,7 @@ export function pageStyle(theme, palette) {
     markFill: '#ffffff', markInk: '#0f172a', barb: '#1f2937', station: '#0b1726',
     particles: 'rgba(255, 255, 255, 0.85)',
     ramps: {
-      wind: [[0, '#60a5fa'], [5, '#22c55e'], [10, '#eab308'], [15, '#f97316'], [20, '#dc2626'], [25, '#a21caf'], [35, '#581c87']],
+      wind: windRamp.stops.map((stop) => [stop.kn, stop.day]),
       waves: [[0, '#38bdf8'], [0.5, '#22c55e'], [1, '#eab308'], [2, '#f97316'], [3, '#dc2626'], [4.5, '#7e22ce']],
       current: [[0, '#38bdf8'], [0.5, '#22c55e'], [1, '#eab308'], [2, '#f97316'], [3, '#dc2626']],
     },

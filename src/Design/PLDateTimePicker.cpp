@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <cmath>
 
 namespace PLDateTimeGrid {
 
@@ -124,11 +126,22 @@ void PLDateTimePickerModel::setBoundToNow(bool bound)
     Q_EMIT draftChanged();
 }
 
+void PLDateTimePickerModel::setMinimum(double epochMs)
+{
+    const std::optional<qint64> minimum = std::isfinite(epochMs) ? std::optional(qint64(epochMs)) : std::nullopt;
+    if (minimum == m_minimum)
+        return;
+    m_minimum = minimum;
+    Q_EMIT minimumChanged();
+    Q_EMIT draftChanged();
+}
+
 std::optional<qint64> PLDateTimePickerModel::lowerBound() const
 {
-    if (!m_boundToNow)
-        return std::nullopt;
-    return Clock::shared().epochMs();
+    std::optional<qint64> bound = m_minimum;
+    if (m_boundToNow)
+        bound = std::max(bound.value_or(std::numeric_limits<qint64>::min()), Clock::shared().epochMs());
+    return bound;
 }
 
 QString PLDateTimePickerModel::text() const

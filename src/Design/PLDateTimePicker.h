@@ -51,7 +51,8 @@ struct LocalParts
  * The state behind `PLDateTimePicker`: the committed value, the month shown in the popup, the
  * day, hour and minute being chosen, and the lower bound. With `boundToNow` the bound is the
  * program's clock, read again when the popup opens and when a choice is committed, so a form
- * left open cannot commit a time that has passed meanwhile. Main thread only.
+ * left open cannot commit a time that has passed meanwhile; a `minimum` (the start of a window
+ * for its end) raises the bound further. Main thread only.
  */
 class PLDateTimePickerModel : public QObject
 {
@@ -60,6 +61,8 @@ class PLDateTimePickerModel : public QObject
     /** The chosen instant, epoch milliseconds. */
     Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged)
     Q_PROPERTY(bool boundToNow READ boundToNow WRITE setBoundToNow NOTIFY boundToNowChanged)
+    /** An earliest instant of the caller's own (epoch milliseconds), with the clock's when bound to now; NaN for none. */
+    Q_PROPERTY(double minimum READ minimum WRITE setMinimum NOTIFY minimumChanged)
     /** The value in the locale's short date with hour and minute. */
     Q_PROPERTY(QString text READ text NOTIFY valueChanged)
     Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY draftChanged)
@@ -77,6 +80,8 @@ public:
     void setValue(double epochMs);
     [[nodiscard]] bool boundToNow() const { return m_boundToNow; }
     void setBoundToNow(bool bound);
+    [[nodiscard]] double minimum() const { return m_minimum ? double(*m_minimum) : qQNaN(); }
+    void setMinimum(double epochMs);
     [[nodiscard]] QString text() const;
     [[nodiscard]] QString monthTitle() const;
     [[nodiscard]] QStringList weekdayNames() const;
@@ -105,6 +110,7 @@ public:
 Q_SIGNALS:
     void valueChanged();
     void boundToNowChanged();
+    void minimumChanged();
     void draftChanged();
     /** The user committed a choice (also when it equals the previous value). */
     void committed();
@@ -115,6 +121,7 @@ private:
 
     qint64 m_value = 0;
     bool m_boundToNow = false;
+    std::optional<qint64> m_minimum;
     QTimeZone m_zone = QTimeZone::systemTimeZone();
     PLDateTimeGrid::LocalParts m_draft;
     int m_shownYear = 1970;

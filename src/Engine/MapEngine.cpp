@@ -310,7 +310,8 @@ void MapEngine::componentComplete()
     m_origin = defaultOrigin();
     createSurface(qmlEngine(this));
     startLoad();
-    if (qEnvironmentVariableIntValue("PLK_DEMO_MAP_OVERLAY") == 1)
+    // the demo's test overlay belongs to the navigation map: on the routing map it would lie over routes
+    if (qEnvironmentVariableIntValue("PLK_DEMO_MAP_OVERLAY") == 1 && m_name == QLatin1String("navigation"))
         drawDemoOverlay();
 }
 

@@ -2,9 +2,12 @@
 
 #include "Routing/RoutingVocabulary.h"
 
+#include <QtCore/QRegularExpression>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -20,8 +23,17 @@ QString roadbookChars(const char *begin, const char *end)
 /** A text field that a spreadsheet reads as one cell of text: never a formula, never split. */
 QString roadbookText(const QString &text)
 {
-    QString field = text;
-    if (!field.isEmpty() && (field[0] == u'=' || field[0] == u'+' || field[0] == u'-' || field[0] == u'@'))
+    QString field;
+    field.reserve(text.size() + 3);
+    for (const QChar c : text) {
+        // control characters other than the line breaks and the tab have no place in a cell
+        if ((c.unicode() < 0x20 && c != u'\n' && c != u'\r' && c != u'\t') || c.unicode() == 0x7f)
+            continue;
+        field += c;
+    }
+    // what a spreadsheet may take for the start of a formula, a tab and a carriage return included
+    static constexpr char16_t kFormulaStarts[] = u"=+-@\t\r";
+    if (!field.isEmpty() && std::u16string_view(kFormulaStarts).find(field[0].unicode()) != std::u16string_view::npos)
         field.prepend(u'\'');
     if (field.contains(u',') || field.contains(u'"') || field.contains(u'\n') || field.contains(u'\r')) {
         field.replace(u"\""_s, u"\"\""_s);
@@ -76,5 +88,11 @@ RtRoadbookCsv::Roadbook RtRoadbookCsv::make(const RtOptimizedRoute &route)
 QString RtRoadbookCsv::fileName(const RtOptimizedRoute &route)
 {
     const QString profile = route.profile == RtRouteProfile::sailing ? u"sailing"_s : u"fastest"_s;
-    return u"pelorin-route-" + profile + u'-' + route.departure.left(10) + u".csv";
+    // the departure is the engine's text: only a calendar day "yyyy-MM-dd" goes into the name,
+    // so that no separator or dot of it can lead the save panel to another folder
+    const QString day = route.departure.left(10);
+    static const QRegularExpression kDay(u"^[0-9]{4}-[0-9]{2}-[0-9]{2}$"_s);
+    if (!kDay.match(day).hasMatch())
+        return u"pelorin-route-" + profile + u".csv";
+    return u"pelorin-route-" + profile + u'-' + day + u".csv";
 }

@@ -21,12 +21,17 @@ struct Roadbook
 /**
  * The roadbook of `route`, named "pelorin-route-sailing-2024-07-05.csv" (or "fastest") after
  * its profile and the date of its departure. Absent values are empty fields. A field holding a
- * comma, a double quote or a line break is quoted, its quotes doubled; a text that begins with
- * "=", "+", "-" or "@" is written after an apostrophe, so that no engine text adds a column or
- * runs as a spreadsheet formula. Never fails.
+ * comma, a double quote or a line break is quoted, its quotes doubled (RFC 4180); control
+ * characters other than the tab and line breaks are left out, and a text that begins with "=",
+ * "+", "-", "@", a tab or a carriage return is written after an apostrophe, so that no engine
+ * text adds a column or runs as a spreadsheet formula. Never fails.
  */
 [[nodiscard]] Roadbook make(const RtOptimizedRoute &route);
-/** The name make() gives, without the text: cheap for a route of any length. */
+/**
+ * The name make() gives, without the text: cheap for a route of any length. A departure that
+ * does not begin with a "yyyy-MM-dd" day gives "pelorin-route-sailing.csv": the name is always a
+ * plain file name, without a folder.
+ */
 [[nodiscard]] QString fileName(const RtOptimizedRoute &route);
 
 /**

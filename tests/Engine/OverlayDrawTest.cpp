@@ -738,10 +738,10 @@ TEST_P(OverlayThemeDrawTest, EveryColourTheMapDrawsComesFromTheTheme)
     ASSERT_TRUE(TestAsync::spinUntil(
         [&] {
             shot = map.grab();
-            return !shot.isNull() && overlayCount(shot, boat, 6, kDayBoat) > 10;
+            return !shot.isNull() && overlayCount(shot, boat, 6, kDayBoat) > 10 && overlayCount(shot, onRoute, 4, kDayRoute) > 3;
         },
         std::chrono::seconds(60)))
-        << "the boat drawn in light first";
+        << "the boat and the route drawn in light first";
 
     const QString theme = QString::fromStdString(GetParam().name);
     engine.setTheme(theme);
@@ -772,15 +772,20 @@ TEST_P(OverlayThemeDrawTest, EveryColourTheMapDrawsComesFromTheTheme)
     };
     // The overlays, the basemap and the wind wash take the new look in more than one frame: in
     // night red the picture is judged once the page has drawn all of it.
+    // and the route never leaves the screen meanwhile: each picture holds it in one look or the other
+    int withoutRoute = 0;
     EXPECT_TRUE(TestAsync::spinUntil(
         [&] {
             shot = map.grab();
+            if (!shot.isNull() && overlayCount(shot, onRoute, 4, route) <= 3 && overlayCount(shot, onRoute, 4, kDayRoute) <= 3)
+                ++withoutRoute;
             return !shot.isNull() && overlayCount(shot, boat, 6, boatColour) > 10 && overlayCount(shot, onRoute, 4, route) > 3
                 && (!night || outsideTheNight(shot, nullptr) == 0);
         },
         std::chrono::seconds(30)))
         << "the boat and the route, in " << QColor(boatColour).name().toStdString() << " and "
         << QColor(route).name().toStdString();
+    EXPECT_EQ(withoutRoute, 0) << "pictures without the route while the theme changed";
     state = TestAsync::await(engine.call(u"pageState"_qs, JSONValue(nullptr)));
     QList<QRgb> painted;
     for (const QString &key : {u"paints"_qs, u"style"_qs}) {

@@ -134,7 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
         RoadbookCase{"SignsGetAnApostrophe", roadbookPoint(u"+33"_s, u"-2+3,cmd"_s),
                      roadbookRow(u"'+33"_s, u"'-2+3,cmd"_s)},
         RoadbookCase{"ControlCharactersAndEmoji", roadbookPoint(u"\t08:00\u0001"_s, u"⛵ virement\r🌊"_s),
-                     roadbookRow(u"\t08:00\u0001"_s, u"⛵ virement\r🌊"_s)},
+                     roadbookRow(u"'\t08:00"_s, u"⛵ virement\r🌊"_s)},
+        RoadbookCase{"LeadingCarriageReturnAndEscapes", roadbookPoint(u"\r=HYPERLINK(1)"_s, u"a\u001b[2Jb\u007f"_s),
+                     roadbookRow(u"'\r=HYPERLINK(1)"_s, u"a[2Jb"_s)},
+        RoadbookCase{"ControlCharacterBeforeAFormula", roadbookPoint(u"\u0000=1+2"_s, u"\u0002@cmd"_s),
+                     roadbookRow(u"'=1+2"_s, u"'@cmd"_s)},
         RoadbookCase{"TenThousandCharacters", roadbookPoint(QString(10'000, u','), QString(10'000, u'-')),
                      roadbookRow(QString(10'000, u','), u"'"_s + QString(10'000, u'-'))},
         RoadbookCase{"EngineAndAllValues",
@@ -152,6 +156,28 @@ INSTANTIATE_TEST_SUITE_P(
                      }(),
                      {u"2024-07-05T09:00:00.250+02:00"_s, u"-12.5"_s, u"-179.99999"_s, u"92"_s, u"95.5"_s, u"6"_s,
                       u"6.4"_s, u"14.2"_s, u"310"_s, u"0"_s, u"21"_s, u"1e-05"_s, u"1.25"_s, u"engine"_s, {}}}));
+
+TEST(RtRoadbookCsv, TheFileNameIsAPlainNameWhateverTheDeparture)
+{
+    const struct
+    {
+        const char16_t *departure;
+        const char16_t *name;
+    } rows[] = {
+        {u"2024-07-05T08:00:00Z", u"pelorin-route-sailing-2024-07-05.csv"},
+        {u"../../x/y/z.csv", u"pelorin-route-sailing.csv"},
+        {u"2024/07/05T08:00", u"pelorin-route-sailing.csv"},
+        {u"..\\..\\a\\b.csv", u"pelorin-route-sailing.csv"},
+        {u"", u"pelorin-route-sailing.csv"},
+        {u"2024-07-0", u"pelorin-route-sailing.csv"},
+    };
+    for (const auto &row : rows) {
+        RtOptimizedRoute route;
+        route.departure = QString::fromUtf16(row.departure);
+        EXPECT_EQ(RtRoadbookCsv::fileName(route), QString::fromUtf16(row.name)) << route.departure.toStdString();
+        EXPECT_FALSE(RtRoadbookCsv::fileName(route).contains(u'/'));
+    }
+}
 
 TEST(RtRoadbookCsv, GoldenText)
 {
@@ -178,7 +204,7 @@ TEST(RtRoadbookCsv, EmptyRouteIsTheHeaderAlone)
     const RtRoadbookCsv::Roadbook roadbook = RtRoadbookCsv::make(route);
     EXPECT_EQ(readCsv(roadbook.text), std::vector<CsvRow>{kHeader});
     EXPECT_FALSE(roadbook.text.endsWith(u'\n'));
-    EXPECT_EQ(roadbook.fileName, u"pelorin-route-sailing-2024.csv"_s);
+    EXPECT_EQ(roadbook.fileName, u"pelorin-route-sailing.csv"_s) << "a year alone is no day";
 }
 
 struct NumberCase

@@ -5,7 +5,8 @@ import PelorinLink.Design
 
 // A date, hour and minute field: shows the value in the locale's short form and opens a popup
 // with a month grid and hour and minute entry. With `boundToNow` no time before the program's
-// clock can be chosen; the bound is read again when the popup opens and when it commits.
+// clock can be chosen; the bound is read again when the popup opens and when it commits. A
+// `minimum` (epoch ms) is a further earliest time, such as the start of a window for its end.
 // Keys in the popup: arrows move the day (a week up and down), Page Up / Page Down the month,
 // Return commits, Escape cancels. The caller writes `value` back from `committed(value)`.
 FocusScope {
@@ -13,6 +14,7 @@ FocusScope {
 
     property alias value: picker.value
     property alias boundToNow: picker.boundToNow
+    property alias minimum: picker.minimum
     property string accessibleName: "Date et heure"
     readonly property alias text: picker.text
     readonly property alias opened: popup.visible

@@ -8,7 +8,20 @@ RoutingNoticesModel::RoutingNoticesModel(RoutingModel &store, QObject *parent)
 {
     m_errorObserver = std::make_unique<RtObserver>([this] {
         ++m_errorBuilds;
-        m_error.show(m_store.error.get());
+        std::optional<RoutingErrorDescription> error = m_store.error.get();
+        // "no arrival" is over as soon as the form has one: the card goes, and the store's error after this turn
+        if (error && error->code == RoutingModel::kNoDestinationCode && m_store.destination.get()) {
+            error.reset();
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    const std::optional<RoutingErrorDescription> &held = m_store.error.peek();
+                    if (held && held->code == RoutingModel::kNoDestinationCode && m_store.destination.peek())
+                        m_store.error.set(std::nullopt);
+                },
+                Qt::QueuedConnection);
+        }
+        m_error.show(std::move(error));
     });
     m_noticeObserver = std::make_unique<RtObserver>([this] {
         ++m_noticeBuilds;

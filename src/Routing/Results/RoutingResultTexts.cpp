@@ -32,6 +32,12 @@ QString durationText(double hours)
     return RoutingFormat::duration(hours);
 }
 
+/** "0 virement", "1 virement", "2 virements": French takes the singular below two. */
+QString countText(int count, const char *noun)
+{
+    return QString::number(count) + u' ' + QString::fromUtf8(noun) + (std::abs(count) >= 2 ? QStringLiteral("s") : QString());
+}
+
 } // namespace
 
 QString routeColor(const QString &colorId)
@@ -135,7 +141,7 @@ std::vector<Tile> tiles(const RtOptimizedRoute &route)
         {QStringLiteral("Courant moy."), QStringLiteral("gauge.with.needle"), QStringLiteral("ok"),
          resultNumber(a.averageCurrentKn, 1) + kn},
         {QStringLiteral("Manœuvres"), QStringLiteral("arrow.up.arrow.down"), QStringLiteral("violet"),
-         QStringLiteral("%1 virements · %2 empannages").arg(route.tackCount).arg(route.gybeCount)},
+         countText(route.tackCount, "virement") + QStringLiteral(" · ") + countText(route.gybeCount, "empannage")},
         {QStringLiteral("Moteur"), QStringLiteral("fuelpump.fill"), QStringLiteral("warn"),
          resultNumber(route.engineH, 1) + QStringLiteral(" h")},
         {QStringLiteral("Confort / risque"), QStringLiteral("heart.fill"), QStringLiteral("ok"),

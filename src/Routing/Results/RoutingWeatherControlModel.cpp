@@ -1,8 +1,9 @@
 #include "Routing/Results/RoutingWeatherControlModel.h"
 
+#include "Routing/Results/RtWindRamp.h"
+
 #include "Routing/Map/RoutingMapController.h"
 #include "Routing/RoutingFormat.h"
-#include "Routing/RtRouteStyle.h"
 #include "Routing/Store/RtObservation.h"
 
 #include <QtCore/QVariantMap>
@@ -45,8 +46,8 @@ QString windLine(const RtWeatherLayerState &layer, bool routeShown)
 std::vector<ScaleCell> scale()
 {
     std::vector<ScaleCell> cells;
-    for (const int knots : {0, 5, 10, 15, 20, 30, 40})
-        cells.push_back({QString::number(knots), RtRouteStyle::windHex(knots)});
+    for (const RtWindRamp::Stop &stop : RtWindRamp::stops())
+        cells.push_back({QString::number(qRound(stop.knots)), stop.dayHex, stop.nightKey});
     return cells;
 }
 
@@ -101,8 +102,22 @@ QVariantList RoutingWeatherControlModel::scale()
 {
     QVariantList cells;
     for (const RtWeatherControlTexts::ScaleCell &cell : RtWeatherControlTexts::scale())
-        cells.append(QVariantMap{{u"text"_s, cell.text}, {u"color"_s, cell.color}});
+        cells.append(QVariantMap{{u"text"_s, cell.text}, {u"color"_s, cell.color}, {u"nightKey"_s, cell.nightKey}});
     return cells;
+}
+
+QColor RoutingWeatherControlModel::readableOn(const QColor &fill, const QColor &light, const QColor &dark)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF()) + 0.05;
+    };
+    const auto contrast = [&](const QColor &a, const QColor &b) {
+        const double la = luminance(a);
+        const double lb = luminance(b);
+        return std::max(la, lb) / std::min(la, lb);
+    };
+    return contrast(light, fill) >= contrast(dark, fill) ? light : dark;
 }
 
 void RoutingWeatherControlModel::update()

@@ -5,6 +5,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QVariantList>
+#include <QtGui/QColor>
 
 #include <memory>
 #include <optional>
@@ -40,10 +41,12 @@ namespace RtWeatherControlTexts {
 struct ScaleCell
 {
     QString text;
+    /** "#rrggbb" by day; in night red the palette colour named `nightKey`. */
     QString color;
+    QString nightKey;
     friend bool operator==(const ScaleCell &, const ScaleCell &) = default;
 };
-/** The seven speeds 0 to 40 kn, each with the wind colour of the map. */
+/** The map's wind ramp stop by stop (RtWindRamp): the speed in whole knots and its colours. */
 [[nodiscard]] std::vector<ScaleCell> scale();
 
 } // namespace RtWeatherControlTexts
@@ -80,6 +83,8 @@ public:
     [[nodiscard]] QString windLine() const { return m_windLine; }
     [[nodiscard]] QString message() const { return m_layer.message; }
     [[nodiscard]] static QVariantList scale();
+    /** Of `light` and `dark`, the text colour that stands out more on `fill` (WCAG contrast). */
+    [[nodiscard]] Q_INVOKABLE static QColor readableOn(const QColor &fill, const QColor &light, const QColor &dark);
     /** How many times a change was signalled. */
     [[nodiscard]] int changes() const { return m_changes; }
 

@@ -7,6 +7,9 @@
 
 #include <QtCore/QLocale>
 
+#include <algorithm>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace RtRefreshTexts {
@@ -36,12 +39,14 @@ RtRefreshDialogModel::RtRefreshDialogModel(RoutingModel &store, Clock &clock, QO
     , m_store(store)
     , m_clock(clock)
 {
-    onChoose = [this](RtRefreshChoice choice) { m_store.chooseRefresh(choice); };
+    onChoose = [this](RtRefreshChoice choice, const QDateTime &offered) { m_store.chooseRefresh(choice, offered); };
     m_observer = std::make_unique<RtObserver>([this] {
         m_target = m_store.refreshTarget.get();
-        // a dialog opened for a route reads the clock once
-        if (m_target)
+        if (m_target) {
             takeTimes();
+        } else {
+            m_clock.cancel(std::exchange(m_renewal, 0));
+        }
         Q_EMIT targetChanged();
     });
     m_observer->start();
@@ -50,6 +55,7 @@ RtRefreshDialogModel::RtRefreshDialogModel(RoutingModel &store, Clock &clock, QO
 RtRefreshDialogModel::~RtRefreshDialogModel()
 {
     m_observer->stop();
+    m_clock.cancel(m_renewal);
 }
 
 QString RtRefreshDialogModel::compareSubtitle() const
@@ -62,17 +68,34 @@ void RtRefreshDialogModel::takeTimes()
     const QDateTime now = m_clock.now();
     m_soon = RoutingDeparture::soon(now);
     m_hour = RoutingDeparture::nextHour(now);
+    scheduleRenewal();
     Q_EMIT timesChanged();
+}
+
+void RtRefreshDialogModel::scheduleRenewal()
+{
+    m_clock.cancel(std::exchange(m_renewal, 0));
+    // a departure offered must never lie in the past: the offer moves on when the earlier one is due
+    const qint64 due = std::min(m_soon.toMSecsSinceEpoch(), m_hour.toMSecsSinceEpoch()) - m_clock.epochMs();
+    m_renewal = m_clock.schedule(std::chrono::milliseconds(std::max<qint64>(due, 0) + 1), this, [this] {
+        m_renewal = 0;
+        if (m_target)
+            takeTimes();
+    });
 }
 
 void RtRefreshDialogModel::choose(int choice)
 {
     if (choice < 0 || choice > 2)
         return;
-    // the store reads the same clock in the same turn: what is shown now is what it routes with
-    takeTimes();
+    const auto chosen = static_cast<RtRefreshChoice>(choice);
+    const QDateTime offered = chosen == RtRefreshChoice::soon ? m_soon : chosen == RtRefreshChoice::hour ? m_hour : QDateTime();
+    if (offered.isValid() && offered < m_clock.now()) {
+        takeTimes(); // the wall clock jumped past the offer: the user sees the new times and chooses again
+        return;
+    }
     if (onChoose)
-        onChoose(static_cast<RtRefreshChoice>(choice));
+        onChoose(chosen, offered);
 }
 
 void RtRefreshDialogModel::dismiss()

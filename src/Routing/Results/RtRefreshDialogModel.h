@@ -26,9 +26,10 @@ namespace RtRefreshTexts {
 /**
  * The refresh dialog of the route in the store's `refreshTarget`: its name, the two departures
  * it offers and whether a newer weather run exists. The departures are read from the clock
- * when a target arrives and again at each choice, just before the choice is handed on, so the
- * time on screen is the time the store routes with. Choices go to `onChoose`, the store's own
- * `chooseRefresh` unless replaced; the dialog never closes itself on a choice.
+ * when a target arrives, and again when the earlier of them passes while the dialog stays
+ * open; a choice hands on the departure shown, so the time the user read is the time the store
+ * routes with. Choices go to `onChoose` (with the departure offered, invalid for "compare"), the
+ * store's own `chooseRefresh` unless replaced; the dialog never closes itself on a choice.
  */
 class RtRefreshDialogModel : public QObject
 {
@@ -41,7 +42,7 @@ class RtRefreshDialogModel : public QObject
     Q_PROPERTY(QString hourSubtitle READ hourSubtitle NOTIFY timesChanged)
 
 public:
-    std::function<void(RtRefreshChoice)> onChoose;
+    std::function<void(RtRefreshChoice, QDateTime)> onChoose;
 
     RtRefreshDialogModel(RoutingModel &store, Clock &clock, QObject *parent = nullptr);
     ~RtRefreshDialogModel() override;
@@ -66,6 +67,8 @@ Q_SIGNALS:
 
 private:
     void takeTimes();
+    /** Takes the times again once the earlier departure shown has passed. */
+    void scheduleRenewal();
 
     RoutingModel &m_store;
     Clock &m_clock;
@@ -73,4 +76,5 @@ private:
     std::optional<RtRefreshTarget> m_target;
     QDateTime m_soon;
     QDateTime m_hour;
+    quint64 m_renewal = 0;
 };

@@ -222,6 +222,13 @@ public:
     static inline const QString kNoDestinationText =
         QStringLiteral("Choisissez un point d’arrivée avant de calculer le routage.");
     static inline const QString kNoModelText = QStringLiteral("Aucun modèle météo disponible.");
+    /** The code of the error a calculation without an arrival leaves; it goes once an arrival is set. */
+    static inline const QString kNoDestinationCode = QStringLiteral("NO_DESTINATION");
+    /** Why an export or the hand-over to navigation did nothing. */
+    static inline const QString kNoArrivalText =
+        QStringLiteral("Choisissez un point d’arrivée dans le formulaire pour exporter ou envoyer ce routage.");
+    static inline const QString kIncompleteGpxText =
+        QStringLiteral("Cette route n’atteint pas l’arrivée : elle ne peut pas être exportée en GPX.");
 
     explicit RoutingModel(Services services, QObject *parent = nullptr);
     ~RoutingModel() override;
@@ -400,8 +407,12 @@ public:
     void changeWaypoint(int index, const RouteWaypoint &point);
     /** The route's weather model has a run more than one second newer than the route's. */
     [[nodiscard]] bool isNewerWeatherAvailable(const RtOptimizedRoute &route) const;
-    /** Takes the open refresh target and recalculates it as chosen, in a task of its own. */
-    void chooseRefresh(RtRefreshChoice choice);
+    /**
+     * Takes the open refresh target and recalculates it as chosen, in a task of its own. `offered`
+     * is the departure the dialog showed for `soon` or `hour`: it is routed as long as it has not
+     * passed; without one (or once past) the departure is computed from the clock now.
+     */
+    void chooseRefresh(RtRefreshChoice choice, const QDateTime &offered = {});
     /** The route plans of the waypoint library. */
     [[nodiscard]] std::vector<WaypointRoutePlan> routePlans() const;
     /** Stores the form as a route plan, first in the library, replacing a plan of the same name. */

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -131,7 +132,12 @@ QCoro::Task<> RoutingModel::calculate(std::optional<QDateTime> departureDate)
 {
     const std::optional<RoutingRequest> request = buildRequest(departureDate);
     if (!request) {
-        error.set(RoutingErrorDescription::describe(std::make_exception_ptr(localFailure(kNoDestinationText))));
+        // the form says what is missing: no server advice ("Réessayez…") and no reference to quote
+        RoutingErrorDescription missing = RoutingErrorDescription::describe(std::make_exception_ptr(localFailure(kNoDestinationText)));
+        missing.code = kNoDestinationCode;
+        missing.suggestions = {calculationText("Touchez la carte, cherchez un lieu ou prenez un de vos waypoints comme arrivée.")};
+        missing.technicalMessage.reset();
+        error.set(std::move(missing));
         co_return;
     }
     co_await runCalculation(*request, settings().selectedWeatherModels, std::nullopt, false, false);
@@ -227,10 +233,23 @@ QCoro::Task<RoutingModel::RunEnd> RoutingModel::runCalculation(RoutingRequest re
     std::vector<QString> freshIds;
     freshIds.reserve(fresh.size());
     std::map<QString, QString> names = append ? routeNames.peek() : std::map<QString, QString>{};
+    // the names made here never repeat one of the list: a second "ECMWF - Polaire 80%" takes
+    // " (2)", a third " (3)"…; a name the caller keeps (a refreshed route's) stays as it is
+    std::set<QString> taken;
+    for (const auto &[id, name] : names)
+        taken.insert(name);
     for (const RtOptimizedRoute &route : fresh) {
         freshIds.push_back(route.id);
-        names[route.id] = preservedName ? *preservedName
-                                        : defaultRouteName(route, request.options.weatherEfficiency, request.efficiency);
+        if (preservedName) {
+            names[route.id] = *preservedName;
+            continue;
+        }
+        const QString base = defaultRouteName(route, request.options.weatherEfficiency, request.efficiency);
+        QString name = base;
+        for (int n = 2; taken.contains(name); ++n)
+            name = base + QStringLiteral(" (") + QString::number(n) + u')';
+        taken.insert(name);
+        names[route.id] = std::move(name);
     }
     RoutingResult merged = std::move(succeeded.front());
     merged.warnings = std::move(warnings);

@@ -38,15 +38,21 @@ std::optional<std::pair<RoutingTextFile, QString>> RoutingModel::gpxFile()
     const std::optional<RtOptimizedRoute> route = selected();
     if (!route)
         return std::nullopt;
-    const std::optional<RouteLocation> arrival = destination.get();
-    if (!arrival || route->incomplete.value_or(false))
-        return std::nullopt;
     // a saved routing's own request, as for the hand-over to navigation
     std::optional<RoutingRequest> request;
     if (std::optional<RtSavedRoute> saved = selectedSavedRoute())
         request = std::move(saved->request);
     else
         request = currentRequest.get();
+    const std::optional<RouteLocation> arrival = destination.get();
+    if (!arrival) {
+        setStatus(kNoArrivalText);
+        return std::nullopt;
+    }
+    if (route->incomplete.value_or(false)) {
+        setStatus(kIncompleteGpxText);
+        return std::nullopt;
+    }
     const RouteLocation start = request ? request->origin : origin.get();
     const RouteLocation end = request ? request->destination : *arrival;
     const std::vector<RouteWaypoint> passages = request ? request->passagePoints() : std::vector<RouteWaypoint>{};

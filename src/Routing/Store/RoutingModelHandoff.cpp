@@ -107,8 +107,10 @@ QCoro::Task<> RoutingModel::sendToNavigation()
     if (!first)
         co_return;
     const std::optional<RouteLocation> arrival = destination.peek();
-    if (!arrival)
+    if (!arrival) {
+        setStatus(kNoArrivalText);
         co_return;
+    }
     const QPointer<RoutingModel> self(this);
 
     // a route of a saved routing, or a starred one, is saved already

@@ -23,7 +23,7 @@ bool RoutingModel::isNewerWeatherAvailable(const RtOptimizedRoute &route) const
     return updates && hasNewerRun(*updates, route.weatherModel, RtISO8601::epochMs(route.weatherModelRunAt));
 }
 
-void RoutingModel::chooseRefresh(RtRefreshChoice choice)
+void RoutingModel::chooseRefresh(RtRefreshChoice choice, const QDateTime &offered)
 {
     std::optional<RtRefreshTarget> target = refreshTarget.peek();
     if (!target)
@@ -35,12 +35,14 @@ void RoutingModel::chooseRefresh(RtRefreshChoice choice)
         return;
     }
     const QDateTime now = m_services.clock.now();
+    // the departure the user read in the dialog, unless it has passed meanwhile
+    const bool offeredHolds = offered.isValid() && offered >= now;
     switch (choice) {
     case RtRefreshChoice::soon:
-        Async::spawn(refresh(std::move(*target), RoutingDeparture::soon(now)));
+        Async::spawn(refresh(std::move(*target), offeredHolds ? offered : RoutingDeparture::soon(now)));
         break;
     case RtRefreshChoice::hour:
-        Async::spawn(refresh(std::move(*target), RoutingDeparture::nextHour(now)));
+        Async::spawn(refresh(std::move(*target), offeredHolds ? offered : RoutingDeparture::nextHour(now)));
         break;
     case RtRefreshChoice::compare:
         Async::spawn(refreshWithLatestWeather(std::move(*target)));

@@ -144,7 +144,7 @@ QString plannerSubtitle(double directDistanceNm, int passagePoints, const QDateT
     const QString distance = std::isfinite(directDistanceNm)
                                  ? QString::number(qint64(std::round(directDistanceNm)))
                                  : QStringLiteral("—");
-    const QString points = passagePoints > 0 ? QStringLiteral(" · %1 points de passage").arg(passagePoints)
+    const QString points = passagePoints > 0 ? (passagePoints == 1 ? QStringLiteral(" · 1 point de passage") : QStringLiteral(" · %1 points de passage").arg(passagePoints))
                                              : QStringLiteral(" en direct");
     return u"≈ "_s + distance + u" NM"_s + points + u" · départ "_s + RoutingFormat::shortArrival(departure);
 }

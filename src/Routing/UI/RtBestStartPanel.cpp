@@ -152,13 +152,19 @@ void RtBestStartPanel::setWindowStart(double epochMs)
         Q_EMIT windowChanged(); // the picker shows the kept time again
         return;
     }
+    // a start moved past the end carries the end with it: the window keeps its length
+    const qint64 length = std::max<qint64>(0, m_windowEnd - m_windowStart);
     m_windowStart = qint64(epochMs);
+    if (m_windowEnd < m_windowStart)
+        m_windowEnd = m_windowStart + length;
+    m_arriveBy = std::max(m_arriveBy, m_windowStart);
     Q_EMIT windowChanged();
 }
 
 void RtBestStartPanel::setWindowEnd(double epochMs)
 {
-    if (std::isfinite(epochMs) && epochMs >= double(Clock::shared().epochMs()))
+    // an end before the window's start is refused: the picker shows the kept end again
+    if (std::isfinite(epochMs) && epochMs >= double(Clock::shared().epochMs()) && epochMs >= double(m_windowStart))
         m_windowEnd = qint64(epochMs);
     Q_EMIT windowChanged();
 }

@@ -137,6 +137,7 @@ void RtLocationSearch::search()
     m_searchCancel = cancel;
     setSearching(true);
     setSearchError(QString());
+    setNothingFound(false);
     Async::spawn(run(text, m_searches.ticket(), cancel));
 }
 
@@ -163,6 +164,7 @@ QCoro::Task<> RtLocationSearch::run(QString text, Generation::Ticket ticket, Can
     setResults(found.value_or(std::vector<RtGeocodingResult>{}));
     if (!found)
         setSearchError(failure);
+    setNothingFound(found && found->empty());
     m_searchCancel.reset();
     setSearching(false);
 }
@@ -178,6 +180,14 @@ void RtLocationSearch::setResults(std::vector<RtGeocodingResult> results)
                                 {QStringLiteral("subtitle"), RtPlacesTexts::placeSubtitle(place)}});
     m_resultRows = rows;
     Q_EMIT resultsChanged();
+}
+
+void RtLocationSearch::setNothingFound(bool nothing)
+{
+    if (m_nothingFound == nothing)
+        return;
+    m_nothingFound = nothing;
+    Q_EMIT nothingFoundChanged();
 }
 
 void RtLocationSearch::setSearching(bool searching)
@@ -229,6 +239,7 @@ void RtLocationSearch::select(double lat, double lon, const QString &name)
         m_store.model()->setOrigin(location, true);
     setQuery(name);
     setResults({});
+    setNothingFound(false);
     setFocused(false);
     refresh();
     Q_EMIT chosen();

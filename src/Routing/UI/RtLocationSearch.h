@@ -41,12 +41,17 @@ class RtLocationSearch : public QObject
     Q_PROPERTY(QVariantList results READ results NOTIFY resultsChanged)
     Q_PROPERTY(bool searching READ searching NOTIFY searchingChanged)
     Q_PROPERTY(QString searchError READ searchError NOTIFY searchErrorChanged)
+    /** The latest search ended without error and found no place; false again at the next search or choice. */
+    Q_PROPERTY(bool nothingFound READ nothingFound NOTIFY nothingFoundChanged)
+    Q_PROPERTY(QString nothingFoundText READ nothingFoundText CONSTANT)
     /** The current location for the library picker: a list of none or one map. */
     Q_PROPERTY(QVariantList added READ added NOTIFY valueChanged)
 
 public:
     /** Shown when the places sent back cannot be read. */
     static inline const QString kUnreadableText = QStringLiteral("Les lieux trouvés n’ont pas pu être lus.");
+    /** Shown under the field when a search found nothing. */
+    static inline const QString kNothingFoundText = QStringLiteral("Aucun lieu");
 
     explicit RtLocationSearch(QObject *parent = nullptr);
     ~RtLocationSearch() override;
@@ -65,6 +70,8 @@ public:
     [[nodiscard]] const std::vector<RtGeocodingResult> &places() const { return m_results; }
     [[nodiscard]] bool searching() const { return m_searching; }
     [[nodiscard]] QString searchError() const { return m_searchError; }
+    [[nodiscard]] bool nothingFound() const { return m_nothingFound; }
+    [[nodiscard]] static QString nothingFoundText() { return kNothingFoundText; }
     [[nodiscard]] QVariantList added() const;
 
     /** Searches the trimmed text from two characters on; nothing changes below. */
@@ -85,6 +92,7 @@ Q_SIGNALS:
     void resultsChanged();
     void searchingChanged();
     void searchErrorChanged();
+    void nothingFoundChanged();
     void valueChanged();
     /** A location was chosen: the field lets go of the keyboard. */
     void chosen();
@@ -95,6 +103,7 @@ private:
     void updateMatches();
     void setResults(std::vector<RtGeocodingResult> results);
     void setSearching(bool searching);
+    void setNothingFound(bool nothing);
     void setSearchError(const QString &text);
 
     RtStoreLink m_store{[this] { refresh(); }};
@@ -112,6 +121,7 @@ private:
     std::vector<RtGeocodingResult> m_results;
     QVariantList m_resultRows;
     bool m_searching = false;
+    bool m_nothingFound = false;
     QString m_searchError;
     Generation m_searches;
     std::optional<CancelToken> m_searchCancel;

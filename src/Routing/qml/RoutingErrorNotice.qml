@@ -130,7 +130,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: root.notice ? root.notice.codeLine : ""
                 textFormat: Text.PlainText
-                wrapMode: Text.WrapAnywhere
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 font: Theme.mono(11, Font.Medium)
                 color: root.tone
             }
@@ -140,7 +140,8 @@ Rectangle {
                 visible: text.length > 0
                 text: root.notice ? root.notice.serverLine : ""
                 textFormat: Text.PlainText
-                wrapMode: Text.WrapAnywhere
+                // words stay whole; only a token longer than the line is cut
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 font: Theme.ui(11, Font.Normal)
                 color: root.tone
             }

@@ -187,16 +187,19 @@ Item {
                                 property string hex: modelData.color
                                 width: scaleCellsRow.width / Math.max(1, scaleCells.count)
                                 implicitHeight: cellText.implicitHeight + 2
-                                color: Theme.name === "nightRed" ? Theme.palette.nightOf(modelData.color) : modelData.color
+                                // the colour the map draws this speed in (night red: the palette's)
+                                color: Theme.name === "nightRed" ? Theme.palette[modelData.nightKey] : modelData.color
                                 Text {
                                     id: cellText
                                     anchors.centerIn: parent
                                     text: modelData.text
                                     textFormat: Text.PlainText
-                                    font: Theme.mono(9, Font.Medium)
-                                    // night red has no white: the palette's dark or light red, whichever stands out
-                                    color: Theme.name !== "nightRed" ? "white"
-                                           : scaleCell.color.hslLightness > 0.5 ? Theme.palette.canvas : Theme.palette.ink
+                                    font: Theme.mono(9, Font.DemiBold)
+                                    // whichever of a light and a dark ink stands out more on the cell
+                                    // (night red has no white: the palette's light and dark reds)
+                                    color: root.weather.readableOn(scaleCell.color,
+                                                                   Theme.name === "nightRed" ? Theme.palette.ink : "white",
+                                                                   Theme.name === "nightRed" ? Theme.palette.canvas : "#111827")
                                 }
                             }
                         }

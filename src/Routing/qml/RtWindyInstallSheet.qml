@@ -148,7 +148,7 @@ Rectangle {
                 Text {
                     Layout.fillWidth: true
                     Layout.rightMargin: rememberSwitch.indicator.width + rememberSwitch.spacing
-                    text: "À cocher une fois le plugin installé. Ce choix est mémorisé sur cet appareil."
+                    text: "À cocher une fois le plugin installé. Ce choix est enregistré dans votre compte, pour tous vos appareils."
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font: Theme.ui(11, Font.Normal)

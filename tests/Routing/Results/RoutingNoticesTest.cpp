@@ -181,6 +181,33 @@ RoutingErrorDescription inlandError()
     return error;
 }
 
+TEST_F(RoutingNoticesModelTest, ACalculationWithoutArrivalSaysWhyUntilAnArrivalIsSet)
+{
+    RoutingNoticesModel notices(*model);
+    model->destination.set(std::nullopt);
+    TestAsync::await(model->calculate());
+    TestAsync::spin();
+    RoutingErrorNoticeModel *card = notices.errorNotice();
+    ASSERT_TRUE(card->hasError());
+    EXPECT_EQ(card->errorMessage(), RoutingModel::kNoDestinationText);
+    for (const QString &line : card->suggestions())
+        EXPECT_FALSE(line.contains(u"Réessayez"_s)) << "no server advice for a form to complete: " << line.toStdString();
+    EXPECT_FALSE(card->hasReference());
+
+    setArrival();
+    TestAsync::spin();
+    EXPECT_FALSE(card->hasError()) << "the arrival set, the card goes";
+    TestAsync::spin();
+    EXPECT_FALSE(model->error.peek()) << "and so does the store's error";
+
+    // another error stays when an arrival is set
+    model->error.set(inlandError());
+    TestAsync::spin();
+    setArrival();
+    TestAsync::spin();
+    EXPECT_TRUE(card->hasError());
+}
+
 class RoutingNoticesViewTest : public RoutingModelFixture, public ::testing::WithParamInterface<TestQuick::ThemeCase>
 {
 protected:

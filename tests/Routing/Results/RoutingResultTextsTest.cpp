@@ -200,11 +200,26 @@ TEST(RoutingTilesTest, EightTilesInGridOrderWithTheirFigures)
         {u"Rafales moy. / max"_s, u"bolt.fill"_s, u"warn"_s, u"16,0 / 24,0 kn"_s},
         {u"Vagues moy. / max"_s, u"water.waves"_s, u"cyan"_s, u"1,1 / 1,4 m"_s},
         {u"Courant moy."_s, u"gauge.with.needle"_s, u"ok"_s, u"0,4 kn"_s},
-        {u"Manœuvres"_s, u"arrow.up.arrow.down"_s, u"violet"_s, u"1 virements · 0 empannages"_s},
+        {u"Manœuvres"_s, u"arrow.up.arrow.down"_s, u"violet"_s, u"1 virement · 0 empannage"_s},
         {u"Moteur"_s, u"fuelpump.fill"_s, u"warn"_s, u"0,0 h"_s},
         {u"Confort / risque"_s, u"heart.fill"_s, u"ok"_s, u"72 / 19"_s},
     };
     EXPECT_EQ(RoutingResultTexts::tiles(route), expected);
+}
+
+TEST(RoutingTilesTest, TheManoeuvresTakeTheSingularBelowTwo)
+{
+    const struct
+    {
+        int tacks, gybes;
+        const char16_t *text;
+    } rows[] = {{0, 0, u"0 virement · 0 empannage"}, {8, 1, u"8 virements · 1 empannage"}, {2, 12, u"2 virements · 12 empannages"}};
+    for (const auto &row : rows) {
+        RtOptimizedRoute route;
+        route.tackCount = row.tacks;
+        route.gybeCount = row.gybes;
+        EXPECT_EQ(RoutingResultTexts::tiles(route)[5].value, QString::fromUtf16(row.text)) << row.tacks << " " << row.gybes;
+    }
 }
 
 TEST(RoutingTilesTest, ARouteWithoutPointsShowsZeroAsItsFastestSpeedAndStillEightTiles)

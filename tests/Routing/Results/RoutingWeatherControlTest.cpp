@@ -4,7 +4,9 @@
 
 #include "../Map/RoutingMapHarness.h"
 
+#include "Core/NetworkMonitor.h"
 #include "Routing/RoutingFormat.h"
+#include "Support/Contrast.h"
 #include "Support/ThemedScene.h"
 
 #include <QtGui/QColor>
@@ -52,14 +54,48 @@ TEST(RtWeatherControlTexts, ModelAndWindLines)
         EXPECT_EQ(RtWeatherControlTexts::windLine(row.layer, row.routes), row.line) << row.name;
 }
 
-TEST(RtWeatherControlTexts, TheScaleHasSevenSpeedsInTheMapsWindColours)
+TEST(RtWeatherControlTexts, TheScaleHasTheSevenStopsOfTheMapsWindRamp)
 {
-    const std::vector<RtWeatherControlTexts::ScaleCell> expected{{u"0"_s, u"#878f98"_s},  {u"5"_s, u"#92c5fe"_s},
-                                                                 {u"10"_s, u"#40b3d3"_s}, {u"15"_s, u"#5cb98b"_s},
-                                                                 {u"20"_s, u"#5cb98b"_s}, {u"30"_s, u"#eb7c93"_s},
-                                                                 {u"40"_s, u"#eb7c93"_s}};
+    const std::vector<RtWeatherControlTexts::ScaleCell> expected{
+        {u"0"_s, u"#60a5fa"_s, u"lineStrong"_s}, {u"5"_s, u"#22c55e"_s, u"violet"_s}, {u"10"_s, u"#eab308"_s, u"inkMuted"_s},
+        {u"15"_s, u"#f97316"_s, u"ok"_s},        {u"20"_s, u"#dc2626"_s, u"warn"_s},  {u"25"_s, u"#a21caf"_s, u"brand"_s},
+        {u"35"_s, u"#581c87"_s, u"danger"_s}};
     EXPECT_EQ(RtWeatherControlTexts::scale(), expected);
 }
+
+// The legend against the colours the real page draws its wind with, in each theme.
+class WeatherScalePageTest : public ::testing::TestWithParam<const char *>
+{
+protected:
+    NetworkMonitor network;
+};
+
+TEST_P(WeatherScalePageTest, TheLegendShowsTheColoursThePageDraws)
+{
+    const QString theme = QString::fromLatin1(GetParam());
+    MapEngine::Options options;
+    options.network = &network;
+    MapEngine page(u"routing"_s, MapEngine::Surface::Page, options);
+    page.setTheme(theme);
+    TestAsync::await(page.ready(), std::chrono::seconds(60));
+    const JSONValue state = TestAsync::await(page.call(u"pageState"_s, JSONValue(JSONValue::Object{})), std::chrono::seconds(60));
+    const JSONValue *style = state["style"];
+    ASSERT_NE(style, nullptr);
+    ASSERT_EQ(*(*style)["theme"], JSONValue(theme));
+    const JSONValue::Array &wind = *(*(*style)["ramps"])["wind"]->asArray();
+    const std::vector<RtWeatherControlTexts::ScaleCell> cells = RtWeatherControlTexts::scale();
+    ASSERT_EQ(wind.size(), cells.size());
+    const JSONValue palette = MapEngine::pagePalette(theme);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const JSONValue::Array &stop = *wind[i].asArray();
+        EXPECT_EQ(QString::number(qRound(*stop[0].asDouble())), cells[i].text);
+        const QString shown = theme == u"nightRed"_s ? *palette[cells[i].nightKey]->asString() : cells[i].color;
+        EXPECT_EQ(stop[1].asString()->toLower(), shown.toLower()) << "at " << cells[i].text.toStdString() << " kn";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, WeatherScalePageTest, ::testing::Values("light", "dark", "nightRed"),
+                         [](const auto &info) { return std::string(info.param); });
 
 class RoutingWeatherControlTest : public RoutingModelFixture
 {
@@ -210,6 +246,23 @@ TEST_P(RoutingWeatherControlViewTest, UnfoldedItShowsTheLayerAndItsSwitchWritesT
     EXPECT_TRUE(item(u"weatherScale"_s));
     EXPECT_EQ(m_scene.text(u"weatherScaleUnit"_s), u"kn"_s);
     EXPECT_EQ(item(u"weatherToggleSymbol"_s)->property("symbol").toString(), u"wind"_s);
+    // each speed's label stands out on its colour
+    QList<QQuickItem *> cells;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
+        if (at->objectName() == u"weatherScaleCell"_s)
+            cells << at;
+        for (QQuickItem *child : at->childItems())
+            walk(child);
+    };
+    walk(item(u"weatherScale"_s));
+    ASSERT_EQ(cells.size(), 7);
+    for (QQuickItem *cell : cells) {
+        ASSERT_FALSE(cell->childItems().isEmpty());
+        QQuickItem *label = cell->childItems().first();
+        const QColor fill = cell->property("color").value<QColor>();
+        EXPECT_GE(TestQuick::contrast(label->property("color").value<QColor>(), fill), 3.0)
+            << label->property("text").toString().toStdString() << " kn on " << fill.name().toStdString();
+    }
     m_scene.screenshot(u"routing-weather"_s, u"open"_s);
 
     // the layer reports a problem and draws nothing

@@ -1,5 +1,5 @@
-// The refresh dialog: its departures in virtual time, read when it opens and again at each
-// choice so the time shown is the time routed, and its options and close button offscreen.
+// The refresh dialog: its departures in virtual time, read when it opens and again once one has
+// passed, the departure shown being the one routed, and its options and close button offscreen.
 #include "Routing/Results/RtRefreshDialogModel.h"
 
 #include "../Store/RoutingModelHarness.h"
@@ -68,30 +68,52 @@ TEST_F(RtRefreshDialogTest, OffersFifteenMinutesFromNowAndTheNextFullHour)
     }
 }
 
-TEST_F(RtRefreshDialogTest, TheTimeShownWhenChoosingIsTheTimeRouted)
+TEST_F(RtRefreshDialogTest, TheDepartureShownIsTheDepartureRouted)
 {
-    moveClockTo(localMs(14, 50, 30));
+    moveClockTo(localMs(10, 0, 0));
     open();
-    EXPECT_EQ(dialog->soonDeparture(), QDateTime::fromMSecsSinceEpoch(localMs(15, 5, 0)));
-    // left open for twenty minutes: the offer does not move on its own
-    moveClockTo(localMs(15, 10, 30));
-    TestAsync::spin();
-    EXPECT_EQ(dialog->soonDeparture(), QDateTime::fromMSecsSinceEpoch(localMs(15, 5, 0)));
-
+    EXPECT_EQ(dialog->soonDeparture(), QDateTime::fromMSecsSinceEpoch(localMs(10, 15, 0)));
+    // ten minutes later "+15 min" still reads 10:15, and 10:15 is what is routed
+    time.advance(10min);
+    EXPECT_EQ(dialog->soonSubtitle(), u"Remplace ce routage, départ à 10:15."_s);
     dialog->choose(0);
-    EXPECT_EQ(dialog->soonDeparture(), QDateTime::fromMSecsSinceEpoch(localMs(15, 25, 0)));
-    EXPECT_EQ(dialog->soonSubtitle(), u"Remplace ce routage, départ à 15:25."_s);
     time.advance(2s);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls.front().departure, RtISO8601::string(dialog->soonDeparture()));
+    EXPECT_EQ(calls.front().departure, RtISO8601::string(QDateTime::fromMSecsSinceEpoch(localMs(10, 15, 0))));
+}
+
+TEST_F(RtRefreshDialogTest, AnOfferMovesOnOnceItHasPassed)
+{
+    std::vector<std::pair<RtRefreshChoice, QDateTime>> chosen;
+    dialog->onChoose = [&](RtRefreshChoice choice, const QDateTime &offered) { chosen.emplace_back(choice, offered); };
+    moveClockTo(localMs(14, 50, 30));
+    open();
+    EXPECT_EQ(dialog->hourDeparture(), QDateTime::fromMSecsSinceEpoch(localMs(15, 0, 0)));
+    // left open past the full hour: neither offer lies in the past
+    time.advance(10min);
+    EXPECT_EQ(dialog->soonDeparture(), QDateTime::fromMSecsSinceEpoch(localMs(15, 15, 0)));
+    EXPECT_EQ(dialog->hourDeparture(), QDateTime::fromMSecsSinceEpoch(localMs(16, 0, 0)));
+    EXPECT_EQ(dialog->hourSubtitle(), u"Remplace ce routage, départ à 16:00."_s);
+
+    // the wall clock jumps past the offer: the press shows new times and routes nothing
+    moveClockTo(localMs(16, 20, 0));
+    dialog->choose(1);
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(dialog->hourDeparture(), QDateTime::fromMSecsSinceEpoch(localMs(17, 0, 0)));
+    dialog->choose(1);
+    dialog->choose(2);
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(chosen[0], std::pair(RtRefreshChoice::hour, QDateTime::fromMSecsSinceEpoch(localMs(17, 0, 0))));
+    EXPECT_EQ(chosen[1].first, RtRefreshChoice::compare);
+    EXPECT_FALSE(chosen[1].second.isValid());
 }
 
 TEST_F(RtRefreshDialogTest, EachPressIsHandedOnAndTheStoreActsOnlyOnce)
 {
     std::vector<RtRefreshChoice> chosen;
-    dialog->onChoose = [&](RtRefreshChoice choice) {
+    dialog->onChoose = [&](RtRefreshChoice choice, const QDateTime &offered) {
         chosen.push_back(choice);
-        model->chooseRefresh(choice);
+        model->chooseRefresh(choice, offered);
     };
     moveClockTo(localMs(14, 50, 30));
     open();
@@ -155,7 +177,7 @@ Rectangle {
 TEST_P(RtRefreshDialogViewTest, OptionsReportTheirChoiceAndTheCloseButtonSendsNone)
 {
     std::vector<RtRefreshChoice> chosen;
-    dialog->onChoose = [&](RtRefreshChoice choice) { chosen.push_back(choice); };
+    dialog->onChoose = [&](RtRefreshChoice choice, const QDateTime &) { chosen.push_back(choice); };
     moveClockTo(localMs(14, 50, 30));
     target.name = u"Groix par la passe de l’Ouest, retour par les Birvideaux, Belle-Île et Houat"_s;
     open();

@@ -279,6 +279,20 @@ TEST_F(RoutingCalculationTest, APreservedNameGoesOnEveryNewRoute)
         EXPECT_EQ(name, QStringLiteral("Vers Porquerolles")) << id.toStdString();
 }
 
+TEST_F(RoutingCalculationTest, TheRoutesOfOneRunNeverShareAName)
+{
+    setArrival();
+    replies[kCalcIfs] = {0s, serviceResult({serviceRoute(QStringLiteral("a"), QStringLiteral("2026-05-01T18:00:00Z")),
+                                             serviceRoute(QStringLiteral("b"), QStringLiteral("2026-05-01T19:00:00Z"),
+                                                          RtRouteProfile::fastest)})};
+    EXPECT_TRUE(run({kCalcIfs}));
+    std::set<QString> names;
+    for (const auto &[id, name] : model->routeNames.peek())
+        names.insert(name);
+    const QString base = shortOf(kCalcIfs) + QStringLiteral(" - Polaire 80%");
+    EXPECT_EQ(names, (std::set<QString>{base, base + QStringLiteral(" (2)")}));
+}
+
 TEST_F(RoutingCalculationTest, ASuccessfulRunClosesTheFormAndAsksForAFit)
 {
     setArrival();

@@ -105,29 +105,36 @@ struct NoGpxCase
     bool route;
     bool arrival;
     bool partial;
+    /** The status that says why; none when there is nothing to export at all. */
+    std::optional<QString> status;
 };
 
 class RoutingModelNoGpxTest : public RoutingModelExportsTest, public ::testing::WithParamInterface<NoGpxCase>
 {
 };
 
-TEST_P(RoutingModelNoGpxTest, NoFileAndNoStatus)
+TEST_P(RoutingModelNoGpxTest, NoFileAndTheStatusSaysWhy)
 {
     RtOptimizedRoute route = sailedRoute(QStringLiteral("r1"), 40);
     route.incomplete = GetParam().partial;
     if (GetParam().route)
         calculated(route);
-    if (!GetParam().arrival)
+    if (!GetParam().arrival) {
         model->destination.set(std::nullopt);
+    }
     const int stamp = model->statusStamp.peek();
     EXPECT_FALSE(model->gpxFile());
-    EXPECT_EQ(model->statusStamp.peek(), stamp);
+    if (GetParam().status) {
+        EXPECT_EQ(model->status.peek(), *GetParam().status);
+    } else {
+        EXPECT_EQ(model->statusStamp.peek(), stamp);
+    }
 }
 
 const NoGpxCase kNoGpxCases[] = {
-    {"no_route", false, true, false},
-    {"no_arrival", true, false, false},
-    {"a_partial_route", true, true, true},
+    {"no_route", false, true, false, std::nullopt},
+    {"no_arrival", true, false, false, RoutingModel::kNoArrivalText},
+    {"a_partial_route", true, true, true, RoutingModel::kIncompleteGpxText},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, RoutingModelNoGpxTest, ::testing::ValuesIn(kNoGpxCases),
                          [](const auto &info) { return std::string(info.param.name); });

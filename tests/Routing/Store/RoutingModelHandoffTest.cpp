@@ -328,6 +328,12 @@ TEST_F(RoutingHandoffTest, ARouteOfASavedRoutingTakesItsRequestButNeedsAnArrival
     model->destination.set(std::nullopt);
     send();
     EXPECT_TRUE(sentRoutes.empty()) << "no arrival in the form";
+    EXPECT_EQ(model->status.peek(), RoutingModel::kNoArrivalText) << "and the user is told why";
+    model->selectedRouteId.set(RoutingModel::savedDisplayId(saved.id, kHandoffFirst));
+    const int stamp = model->statusStamp.peek();
+    EXPECT_FALSE(model->gpxFile());
+    EXPECT_EQ(model->status.peek(), RoutingModel::kNoArrivalText);
+    EXPECT_GT(model->statusStamp.peek(), stamp);
     setArrival();
     send();
     ASSERT_EQ(sentRoutes.size(), 1u);

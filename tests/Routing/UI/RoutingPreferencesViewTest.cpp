@@ -260,6 +260,82 @@ TEST_P(PreferencesViewTest, ThePolarPageEditsACellAndPicksOnTheDiagram)
     EXPECT_EQ(m_root->property("page").toString(), QString()) << "Escape closes the sheet";
 }
 
+TEST_P(PreferencesViewTest, TabWalksThePolarCellsAndKeepsWhatWasTyped)
+{
+    RoutingUserPresets presets = model->settings();
+    presets.customPolarEnabled = true;
+    model->setSettings(presets);
+    ASSERT_NE(openSheet(u"polar"_s), nullptr);
+    QQuickItem *first = input(u"cell_0_0"_s);
+    ASSERT_NE(first, nullptr);
+    scrollTo(first);
+    first->forceActiveFocus();
+    auto typeAndTab = [&](const char *text) {
+        QTest::keyClick(m_scene.window(), Qt::Key_A, Qt::ControlModifier);
+        for (const char *key = text; *key; ++key)
+            QTest::keyClick(m_scene.window(), *key);
+        QTest::keyClick(m_scene.window(), Qt::Key_Tab);
+        TestAsync::spin();
+    };
+    typeAndTab("4,2");
+    EXPECT_TRUE(input(u"cell_0_1"_s)->hasActiveFocus()) << "Tab goes to the next cell of the row";
+    typeAndTab("5");
+    EXPECT_TRUE(input(u"cell_0_2"_s)->hasActiveFocus());
+    typeAndTab("3,7");
+    EXPECT_TRUE(input(u"cell_1_0"_s)->hasActiveFocus()) << "then to the next row";
+    input(u"cell_1_2"_s)->forceActiveFocus();
+    typeAndTab("7");
+    EXPECT_TRUE(input(u"cell_2_0"_s)->hasActiveFocus());
+    input(u"cell_2_1"_s)->forceActiveFocus();
+    QTest::keyClick(m_scene.window(), Qt::Key_Tab);
+    TestAsync::spin();
+    EXPECT_FALSE(input(u"cell_2_2"_s)->hasActiveFocus()) << "a cell the matrix lacks takes no focus";
+    EXPECT_FALSE(m_scene.item(u"sheetCloseButton"_s)->hasActiveFocus());
+    EXPECT_EQ(model->settings().customPolarSpeeds.at(u"cruiser_40ft"_s),
+              (RoutingUserPresets::PolarMatrix{{4.2, 5, 3.7}, {5, 7, 7}, {6, 8.5}}));
+    EXPECT_EQ(m_root->property("dismissals").toInt(), 0);
+}
+
+TEST_P(PreferencesViewTest, TheTwsLabelsStayInViewWhenTheSpeedsScrollSideways)
+{
+    RtBoatPolarMetadata boat = viewBoat();
+    boat.twaDeg = std::vector<double>{40, 52, 60, 75, 90, 110, 120, 135, 150, 165, 180};
+    boat.speeds = RoutingUserPresets::PolarMatrix{std::vector<double>(11, 4.0), std::vector<double>(11, 6.0),
+                                                  std::vector<double>(11, 7.5)};
+    model->boats.set({boat});
+    RoutingUserPresets presets = model->settings();
+    presets.customPolarEnabled = true;
+    model->setSettings(presets);
+    ASSERT_NE(openSheet(u"polar"_s), nullptr);
+    QQuickItem *table = m_scene.item(u"polarTable"_s);
+    ASSERT_NE(table, nullptr);
+    scrollTo(table);
+    const double overflow = table->property("contentWidth").toDouble() - table->width();
+    if (wide())
+        return; // the whole matrix fits beside its diagram
+    ASSERT_GT(overflow, 0) << "eleven angles do not fit the narrow sheet";
+    EXPECT_TRUE(anyItem(u"polarTableHorizontalBar"_s)->isVisible()) << "a scroll bar shows there are more columns";
+    EXPECT_EQ(anyItem(u"polarTableHorizontalBar"_s)->property("policy").toInt(), 2 /* ScrollBar.AlwaysOn */);
+    table->setProperty("contentX", overflow);
+    (void)m_scene.grab();
+    QList<QQuickItem *> labels;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (item->objectName() == u"polarPinnedLabel"_s && item->isVisible())
+            labels << item;
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(table);
+    ASSERT_EQ(labels.size(), 3);
+    for (QQuickItem *label : labels) {
+        const QPointF at = label->mapToItem(table, QPointF(0, 0));
+        EXPECT_GE(at.x(), 0);
+        EXPECT_LT(at.x() + label->width(), table->width());
+    }
+    EXPECT_FALSE(labels[0]->property("text").toString().isEmpty());
+    shot(u"polar-scrolled"_s);
+}
+
 TEST_P(PreferencesViewTest, TheWeatherModelsPageHighlightsTheRecommendations)
 {
     model->recommendationsOpen.set(true);

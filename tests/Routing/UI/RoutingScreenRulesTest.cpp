@@ -265,6 +265,10 @@ TEST(RoutingScreenRulesTest, TheGrabbersDragMovesOneStepPastFortyPointsAndItsTap
 
 TEST(RoutingScreenRulesTest, TheSheetHeadersTexts)
 {
+    // the texts are French whatever ran before in this process: "12,4 NM" needs the decimal comma
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    const std::shared_ptr<void> restore(nullptr, [previous](void *) { QLocale::setDefault(previous); });
     const QDateTime departure(QDate(2026, 6, 14), QTime(9, 0));
     struct Row
     {
@@ -275,7 +279,7 @@ TEST(RoutingScreenRulesTest, TheSheetHeadersTexts)
     const Row rows[] = {
         {42.3, 2, u"≈ 42 NM · 2 points de passage · départ 14/06 09h00"_s},
         {42.3, 0, u"≈ 42 NM en direct · départ 14/06 09h00"_s},
-        {0.5, 1, u"≈ 1 NM · 1 points de passage · départ 14/06 09h00"_s},
+        {0.5, 1, u"≈ 1 NM · 1 point de passage · départ 14/06 09h00"_s},
         {0.49, 0, u"≈ 0 NM en direct · départ 14/06 09h00"_s},
         {12345.6, 0, u"≈ 12346 NM en direct · départ 14/06 09h00"_s},
     };

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -86,6 +88,7 @@ TEST_P(RoutingScreenViewTest, TheFormTheCalculationAndTheResult)
     ASSERT_NE(shown(u"calculationMode"_s), nullptr);
     ASSERT_NE(shown(u"searchIndicator"_s), nullptr);
     EXPECT_FALSE(shown(u"calculateButton"_s)->isEnabled());
+    EXPECT_EQ(shown(u"calculateButton"_s)->opacity(), 1.0) << "the busy label is drawn at full strength";
     shot(u"loading"_s);
     QTest::keyClick(m_scene.window(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(RoutingModelFixture::calls.size(), 1u) << "Ctrl+R calculated again during a calculation";
@@ -289,5 +292,129 @@ TEST_P(RoutingScreenViewTest, ASmallWindowScrollsTheSidebarAndClipsNothingElse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, RoutingScreenViewTest, TestQuick::kThemes, TestQuick::themeName);
+
+// The screens the program shows, at the smallest and a large window, in each theme: what each
+// shows lies inside the window, and a picture of each for a person to look at.
+struct ScreenSizeCase
+{
+    std::string name;
+    TestQuick::ThemeCase theme;
+    QSize window;
+    friend void PrintTo(const ScreenSizeCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class RoutingScreenSizesViewTest : public RoutingScreenFixture, public ::testing::WithParamInterface<ScreenSizeCase>
+{
+protected:
+    void SetUp() override
+    {
+        m_scene.setUp(GetParam().theme.preference);
+        model->loadPresets();
+    }
+    void TearDown() override
+    {
+        m_scene.close();
+        m_scene.tearDown();
+    }
+    void shot(const QString &view)
+    {
+        m_scene.settle();
+        m_scene.screenshot(u"routing-size"_s, view + u'-' + QString::number(GetParam().window.width()) + u'x'
+                                                  + QString::number(GetParam().window.height()));
+    }
+    /** The item is shown and lies inside the window. */
+    void expectInWindow(const QString &name)
+    {
+        QQuickItem *item = m_scene.item(name);
+        ASSERT_NE(item, nullptr) << qPrintable(name);
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const QRectF window(QPointF(0, 0), QSizeF(GetParam().window));
+        EXPECT_TRUE(window.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
+            << qPrintable(name) << " at " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+    }
+
+    TestQuick::ThemedScene m_scene;
+};
+
+TEST_P(RoutingScreenSizesViewTest, TheSidebarFormSheetsAndResultsAtThisSize)
+{
+    ASSERT_NE(m_scene.open(RoutingViews::kScreenScene, GetParam().window,
+                           {{u"given"_s, QVariant::fromValue<QObject *>(screen.get())}}),
+              nullptr);
+    screen->setShown(true);
+    ready();
+    expectInWindow(u"routingSidebar"_s);
+    expectInWindow(u"calculateButton"_s);
+    shot(u"form"_s);
+
+    QQuickItem *header = m_scene.item(u"bestStartHeader"_s);
+    ASSERT_NE(header, nullptr);
+    QQuickItem *scroll = m_scene.item(u"sidebarScroll"_s);
+    auto *content = scroll->property("contentItem").value<QQuickItem *>();
+    const double top = header->mapToItem(content, QPointF(0, 0)).y();
+    scroll->setProperty("contentY", std::clamp(top - 20, 0.0, std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height())));
+    m_scene.settle();
+    m_scene.click(header);
+    ASSERT_NE(m_scene.item(u"bestStartContent"_s), nullptr);
+    shot(u"best-start"_s);
+
+    RtBoatPolarMetadata boat;
+    boat.id = u"cruiser_40ft"_s;
+    boat.name = u"Croiseur 40 pieds"_s;
+    boat.twsKn = std::vector<double>{6, 10, 14, 20, 25};
+    boat.twaDeg = std::vector<double>{40, 52, 60, 75, 90, 110, 120, 135, 150, 165, 180};
+    boat.speeds = RoutingUserPresets::PolarMatrix(5, std::vector<double>(11, 6.0));
+    model->boats.set({boat});
+    RoutingUserPresets presets = model->settings();
+    presets.customPolarEnabled = true;
+    model->setSettings(presets);
+    screen->screenState()->setPreferences(u"polar"_s);
+    m_scene.settle();
+    ASSERT_NE(m_scene.item(u"sheetTitle"_s), nullptr);
+    expectInWindow(u"sheetTitle"_s);
+    shot(u"polar"_s);
+    QTest::keyClick(m_scene.window(), Qt::Key_Escape);
+    m_scene.settle();
+
+    showResult();
+    m_scene.settle(4000);
+    ASSERT_NE(m_scene.item(u"routeAnalysis"_s), nullptr);
+    expectInWindow(u"playbackPanel"_s);
+    EXPECT_GE(m_scene.item(u"mapArea"_s)->width(), 420) << "the map keeps a usable width beside the columns";
+    shot(u"analysis"_s);
+    if (GetParam().window.width() < 1162) {
+        // one column at a time: the list's chip swaps the analysis for the list, and back
+        EXPECT_EQ(m_scene.item(u"routingSidebar"_s), nullptr);
+        m_scene.click(m_scene.item(u"listChip"_s));
+        m_scene.settle();
+        EXPECT_NE(m_scene.item(u"routingSidebar"_s), nullptr);
+        EXPECT_EQ(m_scene.item(u"analysisColumn"_s), nullptr);
+        EXPECT_GE(m_scene.item(u"mapArea"_s)->width(), 400);
+        shot(u"list"_s);
+        m_scene.click(m_scene.item(u"analysisChip"_s));
+        m_scene.settle();
+        EXPECT_NE(m_scene.item(u"analysisColumn"_s), nullptr);
+    } else {
+        EXPECT_NE(m_scene.item(u"routingSidebar"_s), nullptr);
+    }
+
+    screen->roadbook();
+    m_scene.settle();
+    ASSERT_NE(m_scene.item(u"roadbookSheetCard"_s), nullptr);
+    expectInWindow(u"roadbookSheetCard"_s);
+    shot(u"roadbook"_s);
+}
+
+const ScreenSizeCase kScreenSizes[] = {
+    {"light_800x500", {"light", ThemeStore::Preference::Light, PLPalette::Theme::Light}, QSize(800, 500)},
+    {"dark_800x500", {"dark", ThemeStore::Preference::Dark, PLPalette::Theme::Dark}, QSize(800, 500)},
+    {"nightRed_800x500", {"nightRed", ThemeStore::Preference::NightRed, PLPalette::Theme::NightRed}, QSize(800, 500)},
+    {"light_1280x800", {"light", ThemeStore::Preference::Light, PLPalette::Theme::Light}, QSize(1280, 800)},
+    {"light_1600x1000", {"light", ThemeStore::Preference::Light, PLPalette::Theme::Light}, QSize(1600, 1000)},
+    {"dark_1600x1000", {"dark", ThemeStore::Preference::Dark, PLPalette::Theme::Dark}, QSize(1600, 1000)},
+    {"nightRed_1600x1000", {"nightRed", ThemeStore::Preference::NightRed, PLPalette::Theme::NightRed}, QSize(1600, 1000)},
+};
+INSTANTIATE_TEST_SUITE_P(Windows, RoutingScreenSizesViewTest, ::testing::ValuesIn(kScreenSizes),
+                         [](const auto &info) { return info.param.name; });
 
 } // namespace

@@ -159,6 +159,24 @@ TEST_F(BestStartPanelTest, NoTimeOfTheWindowBeforeNow)
     EXPECT_EQ(member(asked[0], {"query", "window", "start"}).asString(), RtISO8601::string(time.clock().epochMs()));
 }
 
+TEST_F(BestStartPanelTest, AnEndBeforeTheStartIsRefusedAndAStartPastTheEndCarriesIt)
+{
+    openCard();
+    const qint64 start = qint64(panel->windowStart());
+    panel->setWindowEnd(double(start + 6 * kPanelHourMs));
+    panel->setWindowStart(double(start + 3 * kPanelHourMs));
+    panel->setWindowEnd(double(start + 2 * kPanelHourMs));
+    EXPECT_EQ(qint64(panel->windowEnd()), start + 6 * kPanelHourMs) << "an end before the start is refused";
+    EXPECT_GT(panel->candidateCount(), 0);
+
+    // the start moved past the end: the window keeps its three hours
+    panel->setWindowStart(double(start + 10 * kPanelHourMs));
+    EXPECT_EQ(qint64(panel->windowEnd()), start + 13 * kPanelHourMs);
+    EXPECT_TRUE(panel->windowValid());
+    EXPECT_EQ(panel->candidateCount(), 4);
+    EXPECT_GE(qint64(panel->arriveBy()), start + 10 * kPanelHourMs);
+}
+
 struct ValidityCase
 {
     const char *name;

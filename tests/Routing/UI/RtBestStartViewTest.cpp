@@ -177,8 +177,12 @@ TEST_P(BestStartViewTest, TheHeaderOpensTheWindowAndTheObjectiveItsPicker)
     EXPECT_EQ(m_scene.text(u"buttonLabel"_s, m_scene.item(u"searchButton"_s)), u"Chercher parmi 13 départs"_s);
     EXPECT_EQ(m_scene.item(u"arriveByRow"_s), nullptr);
     EXPECT_EQ(m_scene.item(u"windowInvalid"_s), nullptr);
+    // the end pickers allow nothing before the window's start, however the start moves
+    panel->setWindowStart(panel->windowStart() + 5.0 * double(kViewHourMs));
+    EXPECT_EQ(m_scene.item(u"windowEndPicker"_s)->property("minimum").toDouble(), panel->windowStart());
     panel->setObjective(u"arrive_by"_s);
     EXPECT_NE(m_scene.item(u"arriveByRow"_s), nullptr);
+    EXPECT_EQ(m_scene.item(u"arriveByPicker"_s)->property("minimum").toDouble(), panel->windowStart());
     EXPECT_NE(m_scene.item(u"arriveByHint"_s), nullptr);
     shot(u"arrive-by"_s);
     panel->setObjective(u"shortest"_s);

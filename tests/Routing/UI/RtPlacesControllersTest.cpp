@@ -209,7 +209,7 @@ protected:
             const Answer answer = answers.contains(query) ? answers[query] : Answer{R"({"ok":true,"value":[]})"};
             const CancelToken::Registration told = cancel.onCancel([this, query] { stopped << query; });
             if (answer.delay > 0ms)
-                co_await Clock::shared().sleep(answer.delay, cancel);
+                co_await Clock::shared().sleep(answer.delay, answersDespiteCancel ? CancelToken() : cancel);
             co_return *JSONValue::from(answer.json);
         });
         field = std::make_unique<RtLocationSearch>();
@@ -234,6 +234,8 @@ protected:
 
     MapEngine &engine = MapEngine::services();
     std::map<QString, Answer> answers;
+    /** The stand-in answers even a search told to stop, as a reply already on its way does. */
+    bool answersDespiteCancel = false;
     QStringList queries;
     /** The searches whose work was told to stop. */
     QStringList stopped;
@@ -266,6 +268,32 @@ TEST_F(LocationSearchTest, ReturnListsThePlacesAndAChoiceSetsTheArrival)
     EXPECT_EQ(field->query(), u"Brest, Bretagne"_s);
     EXPECT_TRUE(field->results().isEmpty());
     EXPECT_FALSE(field->focused());
+}
+
+TEST_F(LocationSearchTest, ASearchThatFindsNothingSaysSo)
+{
+    answers[u"Xyzzy"_s] = {R"({"ok":true,"value":[]})", 1s};
+    type(u"Xyzzy"_s);
+    field->search();
+    EXPECT_FALSE(field->nothingFound()) << "not while searching";
+    time.advance(1s);
+    TestAsync::spinUntil([&] { return !field->searching(); });
+    EXPECT_TRUE(field->results().isEmpty());
+    EXPECT_TRUE(field->nothingFound());
+    EXPECT_EQ(field->nothingFoundText(), u"Aucun lieu"_s);
+    answers[u"Brest"_s] = {kBrest, 1s};
+    type(u"Brest"_s);
+    field->search();
+    EXPECT_FALSE(field->nothingFound());
+    time.advance(1s);
+    TestAsync::spinUntil([&] { return !field->searching(); });
+    EXPECT_FALSE(field->nothingFound());
+    // a failure says why, not that nothing was found
+    answers[u"Brest"_s] = {R"({"ok":false,"error":"Service indisponible"})"};
+    field->search();
+    TestAsync::spinUntil([&] { return !field->searching(); });
+    EXPECT_FALSE(field->nothingFound());
+    EXPECT_FALSE(field->searchError().isEmpty());
 }
 
 TEST_F(LocationSearchTest, TooShortOrBlankTextsAreNotSearched)
@@ -315,6 +343,38 @@ TEST_F(LocationSearchTest, ANewerSearchSupersedesTheOneUnderWay)
     time.advance(4s);
     TestAsync::spinUntil([&] { return !field->searching(); });
     EXPECT_TRUE(placeNames().isEmpty());
+}
+
+TEST_F(LocationSearchTest, AnOlderAnswerThatArrivesAnywayChangesNothing)
+{
+    answersDespiteCancel = true;
+    answers[u"Bre"_s] = {R"({"ok":true,"value":[{"name":"Brehat","lat":48.84,"lon":-3.0}]})", 5s};
+    answers[u"Brest"_s] = {kBrest, 1s};
+    type(u"Bre"_s);
+    field->search();
+    type(u"Brest"_s);
+    field->search();
+    time.advance(1s);
+    TestAsync::spinUntil([&] { return !field->searching(); });
+    EXPECT_EQ(placeNames(), (QStringList{u"Brest"_s, u"Le Conquet"_s}));
+    time.advance(4s);
+    TestAsync::spin();
+    EXPECT_EQ(placeNames(), (QStringList{u"Brest"_s, u"Le Conquet"_s})) << "the older search's places came after";
+
+    // the older one answering first neither shows its places nor ends the newer one's spinner
+    answers[u"Bre"_s] = {R"({"ok":true,"value":[{"name":"Brehat","lat":48.84,"lon":-3.0}]})", 1s};
+    answers[u"Brest"_s] = {R"({"ok":true,"value":[{"name":"Brest","lat":48.383,"lon":-4.495}]})", 5s};
+    type(u"Bre"_s);
+    field->search();
+    type(u"Brest"_s);
+    field->search();
+    time.advance(1s);
+    TestAsync::spin();
+    EXPECT_TRUE(field->searching());
+    EXPECT_NE(placeNames(), QStringList{u"Brehat"_s});
+    time.advance(4s);
+    TestAsync::spinUntil([&] { return !field->searching(); });
+    EXPECT_EQ(placeNames(), QStringList{u"Brest"_s});
 }
 
 struct FailureCase

@@ -28,17 +28,18 @@ Rectangle {
     property QtObject store
     color: Theme.palette.canvas
 
+    // placed as in the routing sidebar: 14-pt margins on each side
     RoutingPlannerView {
         objectName: "planner"
-        x: 12
-        y: 12
-        width: scene.width - 24
+        x: 14
+        y: 14
+        width: scene.width - 28
         model: scene.store
     }
 }
 )";
 
-const QSize kRoom(440, 2600);
+const QSize kRoom(380, 2600); // the routing sidebar's width
 
 void stockItems(QQuickItem *item, QStringList &stock)
 {
@@ -174,6 +175,54 @@ TEST_P(PlacesViewTest, AWaypointOfThePickerBecomesAPassagePoint)
     EXPECT_TRUE(stock.isEmpty()) << qPrintable(stock.join(u'\n'));
 }
 
+TEST_P(PlacesViewTest, EachPassagePointIsMovedAndRemovedByTheButtonsInItsCard)
+{
+    QQuickItem *block = m_scene.item(u"passagePoints"_s);
+    const double lats[] = {47.40, 47.45, 47.50};
+    for (const double lat : lats) {
+        if (model->pickMode.peek() != RoutingPickMode::waypoint)
+            press(m_scene.item(u"passageMap"_s, block));
+        model->pick(lat, -3.10);
+        TestAsync::spin();
+    }
+    laidOut();
+    QList<QQuickItem *> cards = all(u"passageCard"_s, block);
+    ASSERT_EQ(cards.size(), 3);
+    for (QQuickItem *card : cards) {
+        const QRectF inside(0, 0, card->width(), card->height());
+        for (const QString &button : {u"passageKind"_s, u"passageUp"_s, u"passageDown"_s, u"passageRemove"_s}) {
+            QQuickItem *item = m_scene.item(button, card);
+            ASSERT_NE(item, nullptr) << qPrintable(button);
+            const QRectF box = item->mapRectToItem(card, QRectF(0, 0, item->width(), item->height()));
+            EXPECT_TRUE(inside.contains(box)) << qPrintable(button) << " at " << box.x() << "-" << box.right()
+                                              << " in a card 0-" << card->width();
+        }
+    }
+    auto latitudes = [&] {
+        std::vector<double> out;
+        for (const RouteWaypoint &w : model->waypoints.peek())
+            out.push_back(w.lat);
+        return out;
+    };
+    EXPECT_FALSE(m_scene.item(u"passageUp"_s, cards[0])->isEnabled());
+    EXPECT_FALSE(m_scene.item(u"passageDown"_s, cards[2])->isEnabled());
+
+    press(m_scene.item(u"passageDown"_s, cards[0]));
+    EXPECT_EQ(latitudes(), (std::vector<double>{47.45, 47.40, 47.50}));
+    laidOut();
+    cards = all(u"passageCard"_s, block);
+    press(m_scene.item(u"passageUp"_s, cards[2]));
+    EXPECT_EQ(latitudes(), (std::vector<double>{47.45, 47.50, 47.40}));
+    laidOut();
+    cards = all(u"passageCard"_s, block);
+    press(m_scene.item(u"passageRemove"_s, cards[1]));
+    EXPECT_EQ(latitudes(), (std::vector<double>{47.45, 47.40}));
+    laidOut();
+    EXPECT_EQ(all(u"passageCard"_s, block).size(), 2);
+    EXPECT_EQ(m_scene.text(u"passageCounter"_s, block), u"2/8"_s);
+    shot(u"places-passage-edit"_s);
+}
+
 TEST_P(PlacesViewTest, AnAddedWaypointStaysReadableInThePicker)
 {
     QQuickItem *block = m_scene.item(u"passagePoints"_s);
@@ -227,6 +276,8 @@ TEST_P(PlacesViewTest, ReturnInTheArrivalListsThePlacesFound)
     EXPECT_EQ(model->destination.peek()->name, u"Brest, Bretagne"_s);
     TestAsync::spin();
     EXPECT_EQ(m_scene.text(u"placeName"_s, arrival), u"Brest, Bretagne"_s);
+    EXPECT_EQ(m_scene.item(u"placeName"_s, arrival)->property("cursorPosition").toInt(), 0)
+        << "the chosen name shows from its start";
     EXPECT_EQ(m_scene.item(u"placePanel"_s, arrival), nullptr);
 }
 

@@ -130,6 +130,7 @@ Rectangle {
                     objectName: "windowEndPicker"
                     accessibleName: "et"
                     boundToNow: true
+                    minimum: controller.windowStart
                     value: controller.windowEnd
                     onCommitted: value => controller.windowEnd = value
                 }
@@ -176,6 +177,7 @@ Rectangle {
                     objectName: "arriveByPicker"
                     accessibleName: "Arrivée au plus tard"
                     boundToNow: true
+                    minimum: controller.windowStart
                     value: controller.arriveBy
                     onCommitted: value => controller.arriveBy = value
                 }

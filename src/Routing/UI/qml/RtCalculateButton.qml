@@ -13,6 +13,8 @@ PLPrimaryButtonStyle {
 
     objectName: "calculateButton"
     enabled: !root.screen.loading
+    // busy is not unavailable: "Exploration en cours…" is drawn at full strength, not faded
+    opacity: root.screen.loading ? 1 : (enabled ? pressOpacity : 0.4)
     text: root.screen.loading ? "Exploration en cours…" : "Calculer les routes"
     onClicked: root.screen.calculate()
     contentItem: Item {

@@ -9,23 +9,32 @@ import PelorinLink.Routing.UI
 // The wide layout: the sidebar, the map with the toast, the pick banner, the playback and the
 // chips over it, and the selected route's analysis column; either side column can be hidden,
 // and a chip over the map brings it back. The side columns lie beside the map, never over it.
+// In a window too narrow for both columns and a usable map, one column shows at a time: the
+// analysis while a result is shown, the list after its chip; the other column's chip swaps them.
 RowLayout {
     id: root
 
     required property RoutingScreen screen
+    // the two columns, their rules and a map of 420 points
+    readonly property bool oneColumn: width < 380 + 360 + 2 + 420
+    property bool listFirst: false
+    readonly property bool sidebarVisible: root.screen.sidebarShown
+        && (!root.oneColumn || !root.screen.analysisShown || root.listFirst)
+    readonly property bool analysisVisible: root.screen.analysisShown
+        && (!root.oneColumn || !root.screen.sidebarShown || !root.listFirst)
 
     objectName: "consoleLayout"
     spacing: 0
 
     RtSidebar {
         objectName: "routingSidebar"
-        visible: root.screen.sidebarShown
+        visible: root.sidebarVisible
         screen: root.screen
         Layout.preferredWidth: 380
         Layout.fillHeight: true
     }
     Rectangle {
-        visible: root.screen.sidebarShown
+        visible: root.sidebarVisible
         Layout.preferredWidth: 1
         Layout.fillHeight: true
         color: Theme.palette.line
@@ -83,37 +92,45 @@ RowLayout {
         // the chips row, 60 points below the top
         RtChip {
             objectName: "listChip"
-            visible: root.screen.listChipShown
+            visible: root.screen.listChipShown || (root.screen.sidebarShown && !root.sidebarVisible)
             anchors.left: parent.left
             anchors.top: parent.top
             anchors.leftMargin: 12
             anchors.topMargin: 60
             text: "Routages"
             symbol: "sidebar.left"
-            onClicked: root.screen.showList()
+            onClicked: {
+                root.listFirst = true
+                if (!root.screen.sidebarShown)
+                    root.screen.showList()
+            }
         }
         RtChip {
             objectName: "analysisChip"
-            visible: root.screen.analysisChipShown
+            visible: root.screen.analysisChipShown || (root.screen.analysisShown && !root.analysisVisible)
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.rightMargin: 12
             anchors.topMargin: 60
             text: "Analyse"
             symbol: "sidebar.right"
-            onClicked: root.screen.showAnalysis()
+            onClicked: {
+                root.listFirst = false
+                if (!root.screen.analysisShown)
+                    root.screen.showAnalysis()
+            }
         }
     }
 
     Rectangle {
-        visible: root.screen.analysisShown
+        visible: root.analysisVisible
         Layout.preferredWidth: 1
         Layout.fillHeight: true
         color: Theme.palette.line
     }
     Rectangle {
         objectName: "analysisColumn"
-        visible: root.screen.analysisShown
+        visible: root.analysisVisible
         Layout.preferredWidth: 360
         Layout.fillHeight: true
         color: Theme.palette.canvas

@@ -76,13 +76,57 @@ ColumnLayout {
             contentHeight: tableContent.implicitHeight + 12
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
-            ScrollBar.horizontal: ScrollBar {}
+            // shown for as long as there is more to scroll to: the cue that more columns follow
+            ScrollBar.vertical: ScrollBar {
+                policy: table.contentHeight > table.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
+            ScrollBar.horizontal: ScrollBar {
+                objectName: "polarTableHorizontalBar"
+                policy: table.contentWidth > table.width ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
 
             RtPolarTable {
                 id: tableContent
                 page: root.page
                 preferences: root.preferences
+            }
+            // the TWS labels pinned to the left edge while the speeds scroll sideways
+            Rectangle {
+                objectName: "polarPinnedLabels"
+                x: table.contentX
+                z: 1
+                visible: table.contentX > 0
+                width: tableContent.x + tableContent.labelWidth + 2
+                height: tableContent.y + tableContent.height
+                color: Theme.palette.canvas
+
+                Column {
+                    x: tableContent.x
+                    y: tableContent.y
+                    spacing: tableContent.rowSpacing
+                    Text {
+                        width: tableContent.labelWidth
+                        height: tableContent.headerHeight
+                        text: "TWS \\ TWA"
+                        textFormat: Text.PlainText
+                        font: Theme.mono(10, Font.Medium)
+                        color: Theme.palette.inkMuted
+                    }
+                    Repeater {
+                        model: tableContent.speeds
+                        delegate: Text {
+                            required property string modelData
+                            objectName: "polarPinnedLabel"
+                            width: tableContent.labelWidth
+                            height: tableContent.rowHeight
+                            verticalAlignment: Text.AlignVCenter
+                            text: modelData
+                            textFormat: Text.PlainText
+                            font: Theme.mono(10, Font.Medium)
+                            color: Theme.palette.inkMuted
+                        }
+                    }
+                }
             }
         }
         Item {

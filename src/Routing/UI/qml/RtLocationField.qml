@@ -123,6 +123,9 @@ ColumnLayout {
                 Accessible.name: root.label
                 onTextEdited: place.query = text
                 onAccepted: place.search()
+                // a name set from outside (a place chosen, the store's end) reads from its start
+                onTextChanged: if (!activeFocus) { cursorPosition = 0; ensureVisible(0) }
+                onActiveFocusChanged: if (!activeFocus) { cursorPosition = 0; ensureVisible(0) }
 
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
@@ -266,6 +269,16 @@ ColumnLayout {
                 }
             }
         }
+    }
+    Text {
+        objectName: "nothingFound"
+        visible: place.nothingFound && place.searchError.length === 0
+        Layout.fillWidth: true
+        text: place.nothingFoundText
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: Theme.ui(11, Font.Normal)
+        color: Theme.palette.inkMuted
     }
     Text {
         objectName: "searchError"

@@ -52,6 +52,8 @@ Rectangle {
             clip: true
             maximumLength: 40
             selectByMouse: true
+            // Tab walks the fields in order instead of leaving for the next button
+            activeFocusOnTab: true
             font: Theme.mono(root.fontSize, root.fontSize < 13 ? Font.Medium : Font.DemiBold)
             color: Theme.palette.ink
             selectionColor: Theme.palette.brand

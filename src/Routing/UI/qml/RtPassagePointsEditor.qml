@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Routing
 import PelorinLink.Routing.UI
 
 // The passage points of the form: up to eight, added from the library or by taps on the map,
@@ -25,17 +26,6 @@ Rectangle {
     RtPassagePoints {
         id: editor
         store: root.model
-    }
-
-    component IconAction: Button {
-        property string symbol
-        flat: true
-        padding: 4
-        contentItem: PLSymbol {
-            name: parent.symbol
-            color: Theme.palette.inkMuted
-            opacity: parent.enabled ? 1 : 0.35
-        }
     }
 
     ColumnLayout {
@@ -164,24 +154,26 @@ Rectangle {
                                 ToolTip.text: card.modelData.tooltip
                                 onClicked: editor.toggleKind(card.index)
                             }
-                            IconAction {
+                            // 28-pt symbol buttons: the three fit beside the name and the kind
+                            // inside the card at the sidebar's width
+                            RtIconButton {
                                 objectName: "passageUp"
                                 symbol: "arrow.up"
                                 enabled: card.index > 0
-                                Accessible.name: "Monter " + card.modelData.name
+                                label: "Monter " + card.modelData.name
                                 onClicked: editor.move(card.index, -1)
                             }
-                            IconAction {
+                            RtIconButton {
                                 objectName: "passageDown"
                                 symbol: "arrow.down"
                                 enabled: card.index < editor.cards.length - 1
-                                Accessible.name: "Descendre " + card.modelData.name
+                                label: "Descendre " + card.modelData.name
                                 onClicked: editor.move(card.index, 1)
                             }
-                            IconAction {
+                            RtIconButton {
                                 objectName: "passageRemove"
                                 symbol: "xmark"
-                                Accessible.name: "Retirer " + card.modelData.name
+                                label: "Retirer " + card.modelData.name
                                 onClicked: editor.remove(card.index)
                             }
                         }

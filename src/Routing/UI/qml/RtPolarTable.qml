@@ -4,13 +4,19 @@ import PelorinLink.Routing.UI
 
 // The speed matrix of the custom polar page: a row of angles, then one row per wind speed with
 // one field per angle (one decimal, 0 to 40 kn). A cell neither matrix holds shows 0,0 and is
-// not editable; a text that is no number writes nothing.
+// not editable; a text that is no number writes nothing. Tab goes from cell to cell along the
+// rows, skipping the cells that cannot be edited.
 Grid {
     id: root
 
     property var page: ({})
     property QtObject preferences
     readonly property var angles: page.twaLabels ?? []
+    readonly property var speeds: page.twsLabels ?? []
+    // the TWS column's width and each row's height, which the pinned labels over it repeat
+    readonly property real labelWidth: Math.max(headerLabel.implicitWidth, 44)
+    readonly property real headerHeight: headerLabel.implicitHeight
+    readonly property real rowHeight: 28
 
     x: 6
     y: 6
@@ -21,6 +27,8 @@ Grid {
     verticalItemAlignment: Grid.AlignVCenter
 
     Text {
+        id: headerLabel
+        width: root.labelWidth
         text: "TWS \\ TWA"
         textFormat: Text.PlainText
         font: Theme.mono(10, Font.Medium)
@@ -48,6 +56,9 @@ Grid {
     Component {
         id: rowLabel
         Text {
+            width: root.labelWidth
+            height: root.rowHeight
+            verticalAlignment: Text.AlignVCenter
             text: root.page.twsLabels[parent.row]
             textFormat: Text.PlainText
             font: Theme.mono(10, Font.Medium)
@@ -60,7 +71,7 @@ Grid {
             readonly property var data: root.page.cells[parent.row][parent.column]
             objectName: "cell_" + parent.row + "_" + parent.column
             implicitWidth: 52
-            implicitHeight: 28
+            implicitHeight: root.rowHeight
             fontSize: 11
             value: data.value
             from: 0

@@ -59,7 +59,7 @@ Rectangle {
                             }
                             PLEyebrow {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: "Weather routing"
+                                text: "Routage météo"
                                 color: Theme.palette.brand
                             }
                         }
