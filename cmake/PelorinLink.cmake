@@ -30,6 +30,7 @@ set(PLK_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
 # Tests, their servers and tools: fast to compile, still quick enough to run. Debug builds keep
 # their own flags so a test can be stepped through.
 set(PLK_TOOL_FLAGS -O1 -g0 CACHE STRING "Compile flags of tests and tools (not the program, not the benchmarks)")
+set(PLK_CHECK_TEST_FLAGS -O0 -g0 CACHE STRING "Compile flags of the test programs in a Check build")
 
 # The fastest linker at hand.
 include(CheckLinkerFlag)
@@ -46,6 +47,10 @@ function(plk_target_defaults target)
     # Line tables only: backtraces and profiles keep their files and lines, while full debug
     # information of optimised code cost a third of the program's compile time.
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+    # With little optimisation GCC 12 sees uninitialised members in moves of
+    # std::optional<QString> that the optimised build proves initialised; RelWithDebInfo keeps
+    # the warning.
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Check>:-Wno-maybe-uninitialized>)
     if(PLK_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
@@ -70,7 +75,19 @@ endfunction()
 set(PLK_TEST_PCH_FLAGS -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
 
 function(plk_tool_build target)
-    target_compile_options(${target} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:${PLK_TOOL_FLAGS}>")
+    # A Check build's own flags are cheaper still.
+    target_compile_options(${target} PRIVATE
+        "$<$<NOT:$<OR:$<CONFIG:Debug>,$<CONFIG:Check>>>:${PLK_TOOL_FLAGS}>")
+    plk_unity(${target})
+endfunction()
+
+# The test programs and their support library (which builds the tests' precompiled header, so
+# both must agree): the tool flags, or in a Check build no optimisation at all, since most of a
+# test file's compile time goes to generating code for the templates it instantiates.
+function(plk_test_build target)
+    target_compile_options(${target} PRIVATE
+        "$<$<CONFIG:Check>:${PLK_CHECK_TEST_FLAGS}>"
+        "$<$<NOT:$<OR:$<CONFIG:Debug>,$<CONFIG:Check>>>:${PLK_TOOL_FLAGS}>")
     plk_unity(${target})
 endfunction()
 
@@ -198,7 +215,7 @@ function(plk_add_test area)
     # GoogleTest's parameter-name lambdas shadow its own `info` parameter.
     target_compile_options(${target} PRIVATE -Wno-shadow)
     target_link_libraries(${target} PRIVATE plk_testsupport ${ARG_LINKS})
-    plk_tool_build(${target})
+    plk_test_build(${target})
     # The tests' header (cmake/pch-test.h) is built once, by the test support library.
     target_precompile_headers(${target} REUSE_FROM plk_testsupport)
     target_compile_options(${target} PRIVATE ${PLK_TEST_PCH_FLAGS})
