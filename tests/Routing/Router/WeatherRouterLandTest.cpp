@@ -88,13 +88,56 @@ TEST_P(WeatherRouterLandTest, NeverTouchesTheLandNorItsBuffer)
                             WlPoint(route.points[i].lon, route.points[i].lat));
         for (const WlPolygon &polygon : land) {
             ASSERT_FALSE(bg::intersects(leg, polygon)) << "leg " << i << " touches land";
-            // The router measures on the map's plane, this on the sphere: a hundredth apart.
-            ASSERT_GE(bg::distance(leg, polygon) * kWlEarthNm, 0.99 * c.bufferNm) << "leg " << i << " within the buffer";
+            // The router measures on the map's plane, this on the sphere: a hundredth apart. The
+            // margin narrows about the harbours, by a tenth of the miles from them.
+            const double margin = std::min({c.bufferNm, 0.1 * bg::distance(leg.first, straight.first) * kWlEarthNm,
+                                            0.1 * bg::distance(leg.second, straight.second) * kWlEarthNm});
+            ASSERT_GE(bg::distance(leg, polygon) * kWlEarthNm, 0.99 * margin) << "leg " << i << " within the buffer";
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Brittany, WeatherRouterLandTest, ::testing::ValuesIn(kRouterBrittanyCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct HarbourCase
+{
+    const char *name;
+    double lat1, lon1, lat2, lon2;
+};
+
+void PrintTo(const HarbourCase &c, std::ostream *os) { *os << c.name; }
+
+class WeatherRouterHarbourTest : public ::testing::TestWithParam<HarbourCase>
+{
+};
+
+// From harbour to harbour with the planner's defaults (30-minute isochrones, 0.5 NM off the
+// coast): the margin does not shut the harbours in, and the step shortens in the narrows.
+TEST_P(WeatherRouterHarbourTest, RoutesWithTheDefaults)
+{
+    const HarbourCase &c = GetParam();
+    RoutingRequest request = routerBrittanyRequest(c.lat1, c.lon1, c.lat2, c.lon2, 0.5);
+    request.options.isochroneIntervalMinutes = 30;
+    const auto outcome = wlRoute(request);
+    if (const auto *failure = std::get_if<RouterFailure>(&outcome))
+        FAIL() << failure->code.toStdString() << ": " << failure->message.toStdString();
+    const RtOptimizedRoute &route = std::get<RoutingResult>(outcome).routes.at(0);
+    EXPECT_NE(route.incomplete, true);
+    EXPECT_NEAR(route.points.back().lat, c.lat2, 1e-9);
+    EXPECT_NEAR(route.points.back().lon, c.lon2, 1e-9);
+    const std::vector<WlPolygon> land = wlPolygons(route);
+    for (size_t i = 1; i < route.points.size(); ++i) {
+        const WlSegment leg(WlPoint(route.points[i - 1].lon, route.points[i - 1].lat),
+                            WlPoint(route.points[i].lon, route.points[i].lat));
+        for (const WlPolygon &polygon : land)
+            ASSERT_FALSE(bg::intersects(leg, polygon)) << "leg " << i << " touches land";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Brittany, WeatherRouterHarbourTest,
+                         ::testing::Values(HarbourCase{"LeCroisicToLePalais", 47.2990, -2.5140, 47.3495, -3.1510},
+                                           HarbourCase{"BrestToDouarnenez", 48.3790, -4.4940, 48.0990, -4.3350}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct LandFailureCase
@@ -145,7 +188,6 @@ INSTANTIATE_TEST_SUITE_P(
         LandFailureCase{"ArrivalOnBelleIle", 47.500, -3.050, 47.330, -3.180, 0, std::nullopt, "INVALID_COORDINATES"},
         LandFailureCase{"PassageOnGroix", 47.680, -3.400, 47.820, -3.930, 0, RoutingZonePoint{47.638, -3.465},
                         "INVALID_WAYPOINT"},
-        LandFailureCase{"StartWithinTheBuffer", 47.500, -3.050, 47.360, -3.130, 5, std::nullopt, "ROUTE_COAST_MARGIN_BLOCKED"},
         // The Lac de Grand-Lieu, a lake with no way out to the sea.
         LandFailureCase{"OutOfALake", 47.090, -1.670, 47.100, -2.400, 0, std::nullopt, "NO_FEASIBLE_ROUTE"}),
     [](const auto &info) { return std::string(info.param.name); });
