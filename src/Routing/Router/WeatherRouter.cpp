@@ -46,7 +46,11 @@ constexpr double kRouterMinSubStepMs = 2 * 60'000;
  * much per mile from the harbour up to the one asked, so the margin never shuts the harbour in.
  */
 constexpr double kRouterHarbourMarginPerNm = 0.1;
-/** Below this change of wind or current across a step (knots) the step reads one weather. */
+/**
+ * Below these changes across a step, of the wind's direction (radians, half a degree, or its
+ * speed as much) and of the current (knots), a step reads one weather for all its headings.
+ */
+constexpr double kRouterUniformRad = 0.5 * std::numbers::pi / 180;
 constexpr double kRouterUniformKn = 0.05;
 
 double routerNorm360(double deg)
@@ -81,6 +85,17 @@ double routerBearingDeg(double lat1, double lon1, double lat2, double lon2)
     const double y = std::sin(dl) * std::cos(p2);
     const double x = std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl);
     return routerNorm360(std::atan2(y, x) / kRouterDeg);
+}
+
+/**
+ * The arc cosine in degrees, to about a hundredth of a degree (Abramowitz and Stegun 4.4.45):
+ * enough to rank points, far cheaper than std::acos.
+ */
+double routerAcosDeg(double x)
+{
+    const double a = std::min(1.0, std::abs(x));
+    const double r = std::sqrt(1 - a) * (1.5707288 + a * (-0.2121144 + a * (0.0742610 - 0.0187293 * a))) / kRouterDeg;
+    return x >= 0 ? r : 180 - r;
 }
 
 /** Degrees of latitude per nautical mile on the router's sphere. */
@@ -598,11 +613,13 @@ private:
             return std::array<double, 4>{w.windU, w.windV, w.currentU, w.currentV};
         };
         const std::array<double, 4> here = components(sw.mid);
-        const std::array<double, 4> first = components(atStart);
-        const std::array<double, 4> last = components(sw.end);
-        double change = 0;
-        for (size_t i = 0; i < 4; ++i)
-            change = std::max({change, std::abs(first[i] - here[i]), std::abs(last[i] - here[i])});
+        // How far wind and current part from the middle's across the step, in knots.
+        double wind = 0;
+        double current = 0;
+        for (const RouterWeatherSample &w : {atStart, sw.end}) {
+            wind = std::max(wind, std::hypot(w.windU - sw.mid.windU, w.windV - sw.mid.windV));
+            current = std::max(current, std::hypot(w.currentU - sw.mid.currentU, w.currentV - sw.mid.currentV));
+        }
         const double reachNm = std::max(0.05, 3.0 * m_dtMs / 3'600'000.0);
         const double cosLat = std::max(1e-6, std::cos(node.lat * kRouterDeg));
         const std::optional<RouterWeatherSample> east =
@@ -613,16 +630,17 @@ private:
         if (east && north) {
             const std::array<double, 4> e = components(*east);
             const std::array<double, 4> n = components(*north);
-            double slope = 0;
             for (size_t i = 0; i < 4; ++i) {
                 sw.perEast[i] = (e[i] - here[i]) / reachNm;
                 sw.perNorth[i] = (n[i] - here[i]) / reachNm;
-                slope = std::max({slope, std::abs(sw.perEast[i]), std::abs(sw.perNorth[i])});
             }
             // The farthest a step's end lies from its node: a step at the polar's best.
-            change = std::max(change, slope * maxReachKn(sw.mid) * m_dtMs / 3'600'000.0 * std::numbers::sqrt2);
+            const double endNm = maxReachKn(sw.mid) * m_dtMs / 3'600'000.0;
+            wind = std::max(wind, endNm * (std::hypot(sw.perEast[0], sw.perNorth[0]) + std::hypot(sw.perEast[1], sw.perNorth[1])));
+            current = std::max(current, endNm * (std::hypot(sw.perEast[2], sw.perNorth[2]) + std::hypot(sw.perEast[3], sw.perNorth[3])));
         }
-        sw.varies = change > kRouterUniformKn;
+        // A shift of the wind by a radian moves its vector by its speed.
+        sw.varies = wind > kRouterUniformRad * std::max(2.0, sw.mid.windKn()) || current > kRouterUniformKn;
         return sw;
     }
 
@@ -692,7 +710,10 @@ private:
         double sinDown = 0;
         double tackH = 0;
         double gybeH = 0;
-        const RouterPolarAtWind *wind = nullptr;
+        /** The polar's speed between the best-VMG angles, at even steps of their cosine. */
+        static constexpr int kReachSteps = 64;
+        std::array<double, kReachSteps + 1> reachKn{};
+        double reachStep = 1;
 
         /**
          * The hours of a beat or a run to where the boards lead `up` along the wind and `across`
@@ -711,7 +732,7 @@ private:
         /** In milliseconds, for a target `dx` east and `dy` north, the boat on `side`. */
         [[nodiscard]] double ms(double dx, double dy, int side) const
         {
-            const double d = std::hypot(dx, dy);
+            const double d = std::sqrt(dx * dx + dy * dy);
             if (d < 1e-9)
                 return 0;
             const double c = (dx * fromX + dy * fromY) / d;
@@ -726,7 +747,9 @@ private:
                 if (downKn > 0)
                     hours = boards(-d * c, across, downKn, sinDown, -cosDown, side, gybeH);
             } else {
-                direct = wind->speedKn(std::acos(std::clamp(c, -1.0, 1.0)) / kRouterDeg) * waveFactor;
+                const double at = std::clamp((c - cosDown) / reachStep, 0.0, double(kReachSteps) - 1e-9);
+                const int i = int(at);
+                direct = reachKn[size_t(i)] + (at - i) * (reachKn[size_t(i) + 1] - reachKn[size_t(i)]);
                 if (direct > 0)
                     hours = d / direct;
                 // Straight there on the other tack or gybe: its penalty first. A heading to the
@@ -759,7 +782,9 @@ private:
             toGo.motorKn = m_motorSpeedKn * toGo.waveFactor;
             toGo.engineStartKn = m_request.options.engineStartSpeedKn;
         }
-        toGo.wind = &m_wind;
+        toGo.reachStep = std::max(1e-9, (toGo.cosUp - toGo.cosDown) / RouterToGo::kReachSteps);
+        for (int i = 0; i <= RouterToGo::kReachSteps; ++i)
+            toGo.reachKn[size_t(i)] = m_wind.speedKn(routerAcosDeg(toGo.cosDown + i * toGo.reachStep)) * toGo.waveFactor;
         return toGo;
     }
 
