@@ -11,6 +11,8 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <numbers>
 #include <thread>
 
@@ -30,6 +32,28 @@ constexpr double kRouterMaxDistanceNm = 6000;
 constexpr double kRouterMaxCoastBufferNm = 50;
 /** A leg that has come no closer to its target for this long is taken as shut in. */
 constexpr double kRouterStallHours = 48;
+/** The longest manoeuvre penalty, as the planner's form allows it; it may outlast a step. */
+constexpr double kRouterMaxPenaltyMinutes = 60;
+/**
+ * What one manoeuvre weighs when points or routes are ranked, never in their times: of two ways
+ * within a minute of each other, the one with fewer tacks and gybes wins.
+ */
+constexpr double kRouterManoeuvreWeightMs = 10'000;
+/** What a leg must come closer to its target by, in its stall time, not to be shut in. */
+constexpr double kRouterMinGainNm = 0.1;
+/** Blocked by land, a step is tried at half its length, then a quarter…, down to this. */
+constexpr double kRouterMinSubStepMs = 2 * 60'000;
+/**
+ * Near its start and its arrival a route keeps off the coast by a margin that grows by this
+ * much per mile from the harbour up to the one asked, so the margin never shuts the harbour in.
+ */
+constexpr double kRouterHarbourMarginPerNm = 0.1;
+/**
+ * Below these changes across a step, of the wind's direction (radians, half a degree, or its
+ * speed as much) and of the current (knots), a step reads one weather for all its headings.
+ */
+constexpr double kRouterUniformRad = 0.5 * std::numbers::pi / 180;
+constexpr double kRouterUniformKn = 0.05;
 
 double routerNorm360(double deg)
 {
@@ -63,6 +87,17 @@ double routerBearingDeg(double lat1, double lon1, double lat2, double lon2)
     const double y = std::sin(dl) * std::cos(p2);
     const double x = std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl);
     return routerNorm360(std::atan2(y, x) / kRouterDeg);
+}
+
+/**
+ * The arc cosine in degrees, to about a hundredth of a degree (Abramowitz and Stegun 4.4.45):
+ * enough to rank points, far cheaper than std::acos.
+ */
+double routerAcosDeg(double x)
+{
+    const double a = std::min(1.0, std::abs(x));
+    const double r = std::sqrt(1 - a) * (1.5707288 + a * (-0.2121144 + a * (0.0742610 - 0.0187293 * a))) / kRouterDeg;
+    return x >= 0 ? r : 180 - r;
 }
 
 /** Degrees of latitude per nautical mile on the router's sphere. */
@@ -275,6 +310,10 @@ struct RouterNode
     int sail = -1;
     /** 0 none, 1 tack, 2 gybe. */
     int manoeuvre = 0;
+    /** Tacks and gybes from the start. */
+    int manoeuvres = 0;
+    /** Manoeuvre time longer than the step it began in, still to be served. */
+    double owedMs = 0;
 };
 
 /** Course and speed over ground from a node's velocity. */
@@ -319,6 +358,16 @@ public:
         m_minTwa = std::max(0.0, c.minTwaDeg);
         m_maxTwa = std::min(180.0, c.maxTwaDeg);
         m_dtMs = double(request.options.isochroneIntervalMinutes) * 60'000.0;
+        m_fastestKn = m_engineAllowed ? m_motorSpeedKn : 0.0;
+        for (const std::vector<double> &row : m_polar.speeds)
+            for (double speed : row)
+                m_fastestKn = std::max(m_fastestKn, speed * m_polar.efficiency);
+        m_fastestKn *= 1.05;
+        const double buffer = request.constraints.coastBufferNm;
+        if (context.land && buffer > 0) {
+            m_harbourFrom = request.origin;
+            m_harbourTo = request.destination;
+        }
     }
 
     std::vector<RouterNode> nodes;
@@ -341,14 +390,17 @@ public:
         double closestNm = routerDistanceNm(start.lat, start.lon, targetLat, targetLon);
         const int stallSteps = std::max(1, int(kRouterStallHours * 3'600'000.0 / m_dtMs));
         int lastGain = 0;
+        double gainedNm = closestNm;
         for (int step = 0; step < WeatherRouter::kMaxFronts; ++step) {
             if (stopped()) {
                 outcome.limited = true;
                 outcome.end = closest;
                 return outcome;
             }
+            // Each sector keeps its point of the earliest arrival foreseen: its time, the time
+            // still to go at the polar's best from there, and a little per manoeuvre.
             std::vector<RouterNode> sectorBest(kRouterSectors);
-            std::vector<double> sectorNm(kRouterSectors, -1);
+            std::vector<double> sectorScore(kRouterSectors, -1);
             // With land about, each sector also keeps its point farthest from the leg's start:
             // the front's outer edge, which flows round a headland where the points closest to
             // the target stay pressed against its coast.
@@ -356,6 +408,7 @@ public:
             std::vector<RouterNode> sectorFar(outer ? kRouterSectors : 0);
             std::vector<double> sectorFarNm(outer ? kRouterSectors : 0, -1);
             int arrival = -1;
+            double arrivalScore = 0;
             bool anyWeather = false;
             for (int index : front) {
                 const RouterNode node = nodes[size_t(index)];
@@ -365,35 +418,32 @@ public:
                 anyWeather = true;
                 if (!withinLimits(*weather))
                     continue;
-                const RouterNode base = stepBase(index, *weather);
+                const RouterStepWeather sw = stepWeather(node, *weather);
+                if (!withinLimits(sw.mid))
+                    continue;
+                const RouterNode base = stepBase(index, sw.mid);
                 m_wind = m_polar.atWind(base.twsKn);
                 const double cosLat = std::cos(node.lat * kRouterDeg);
                 const double tws = base.twsKn;
                 const double twd = base.twdFromDeg;
-                // The exact arrival: the heading that makes good the bearing to the target.
-                const double bearing = routerBearingDeg(node.lat, node.lon, targetLat, targetLon);
+                const RouterBestVmg vmg = RouterPolars::bestVmg(m_polar, tws, m_minTwa, m_maxTwa);
+                const RouterToGo toGo = toGoAt(base, sw.mid, vmg);
+
+                // The arrival: the mark laid within the step, straight or on one tack or gybe.
                 const double distance = routerDistanceNm(node.lat, node.lon, targetLat, targetLon);
-                if (const std::optional<std::pair<double, RouterMotion>> direct = towards(node, *weather, base, bearing)) {
-                    const auto &[along, motion] = *direct;
-                    const double neededMs = (distance - radiusNm) / along * 3'600'000.0 + motion.penaltyMinutes * 60'000.0;
-                    if (neededMs <= m_dtMs) {
-                        RouterNode end = advance(base, motion);
-                        routerSetGround(end);
-                        routerMove(node.lat, node.lon, bearing, std::max(0.0, distance - radiusNm), end.lat, end.lon);
-                        end.tMs = node.tMs + neededMs;
-                        if (radiusNm == 0) {
-                            end.lat = targetLat;
-                            end.lon = targetLon;
+                if (distance - radiusNm <= maxReachKn(sw.mid) * m_dtMs / 3'600'000.0) {
+                    const auto consider = [&](int end) {
+                        const double score = nodes[size_t(end)].tMs + kRouterManoeuvreWeightMs * nodes[size_t(end)].manoeuvres;
+                        if (arrival < 0 || score < arrivalScore) {
+                            arrival = end;
+                            arrivalScore = score;
                         }
-                        if (!crossesZone(node, end) && (arrival < 0 || end.tMs < nodes[size_t(arrival)].tMs)) {
-                            nodes.push_back(end);
-                            arrival = int(nodes.size()) - 1;
-                        }
-                    }
+                    };
+                    arrive(index, sw, targetLat, targetLon, radiusNm, consider);
+                    m_wind = m_polar.atWind(base.twsKn);
                 }
                 if (arrival >= 0)
                     continue;
-                const RouterBestVmg vmg = RouterPolars::bestVmg(m_polar, tws, m_minTwa, m_maxTwa);
                 std::vector<double> &headings = m_headings;
                 headings.clear();
                 for (int h = 0; h < 360; h += 2)
@@ -402,39 +452,70 @@ public:
                     headings.push_back(routerNorm360(twd + twa));
                     headings.push_back(routerNorm360(twd - twa));
                 }
+                if (sw.varies) {
+                    // In a wind that shifts during the step, the headings that hold the best-VMG
+                    // angles at its start and at its end, the edges of what can be sailed.
+                    for (const double from : {weather->windFromDeg(), sw.end.windFromDeg()})
+                        for (double twa : {vmg.upwindTwaDeg, vmg.downwindTwaDeg}) {
+                            headings.push_back(routerNorm360(from + twa));
+                            headings.push_back(routerNorm360(from - twa));
+                        }
+                }
                 for (double heading : headings) {
-                    const std::optional<RouterMotion> motion = motionOn(node, *weather, base, heading);
+                    RouterNode here = base;
+                    std::optional<RouterMotion> motion = motionOn(node, sw.mid, base, heading);
                     if (!motion)
                         continue;
-                    const double hours = std::max(0.0, m_dtMs - motion->penaltyMinutes * 60'000.0) / 3'600'000.0;
-                    double lat = 0;
-                    double lon = 0;
-                    routerStep(node.lat, node.lon, cosLat, motion->u, motion->v, hours, lat, lon);
-                    // Pruning compares points on the plane tangent at the leg's start: cheap, and
-                    // only ever used to rank points, never to time them. A point no sector keeps
-                    // is dropped before its zones and land are looked at.
-                    const double x = plane.east(lat, lon);
-                    const double y = plane.north(lat);
-                    const double toTarget = (x - targetX) * (x - targetX) + (y - targetY) * (y - targetY);
-                    const size_t sector = size_t(routerSector(x, y));
-                    const bool closer = sectorNm[sector] < 0 || toTarget < sectorNm[sector];
-                    const double fromStart = x * x + y * y;
-                    const bool farther = outer && fromStart > sectorFarNm[sector];
-                    if (!closer && !farther)
-                        continue;
-                    RouterNode next = advance(base, *motion);
-                    next.lat = lat;
-                    next.lon = lon;
-                    next.tMs = node.tMs + m_dtMs;
-                    if (crossesZone(node, next))
-                        continue;
-                    if (closer) {
-                        sectorBest[sector] = next;
-                        sectorNm[sector] = toTarget;
+                    if (sw.varies) {
+                        motion = motionAlong(node, index, sw, *weather, heading, *motion, here);
+                        if (!motion)
+                            continue;
                     }
-                    if (farther) {
-                        sectorFar[sector] = next;
-                        sectorFarNm[sector] = fromStart;
+                    const double owedMs = node.owedMs + motion->penaltyMinutes * 60'000.0;
+                    for (double stepMs = m_dtMs;; stepMs /= 2) {
+                        const bool whole = stepMs == m_dtMs;
+                        if (!whole && stepMs - owedMs <= 0)
+                            break;
+                        const double hours = std::max(0.0, stepMs - owedMs) / 3'600'000.0;
+                        double lat = 0;
+                        double lon = 0;
+                        routerStep(node.lat, node.lon, cosLat, motion->u, motion->v, hours, lat, lon);
+                        // Pruning compares points on the plane tangent at the leg's start: cheap, and
+                        // only ever used to rank points, never to time them. A point no sector keeps
+                        // is dropped before its zones and land are looked at.
+                        const double x = plane.east(lat, lon);
+                        const double y = plane.north(lat);
+                        const int manoeuvres = node.manoeuvres + (motion->manoeuvre != 0 ? 1 : 0);
+                        const int side = motion->engine ? 0 : motion->twaDeg > 0 ? 1 : -1;
+                        const double score = node.tMs + stepMs + std::max(0.0, owedMs - stepMs)
+                                             + toGo.ms(targetX - x, targetY - y, side) + kRouterManoeuvreWeightMs * manoeuvres;
+                        const size_t sector = size_t(routerSector(x, y));
+                        const bool better = sectorScore[sector] < 0 || score < sectorScore[sector];
+                        const double fromStart = x * x + y * y;
+                        const bool farther = outer && fromStart > sectorFarNm[sector];
+                        if (!better && !farther)
+                            break;
+                        RouterNode next = advance(here, *motion);
+                        next.lat = lat;
+                        next.lon = lon;
+                        next.tMs = node.tMs + stepMs;
+                        next.manoeuvres = manoeuvres;
+                        next.owedMs = std::max(0.0, owedMs - stepMs);
+                        if (crossesZone(node, next)) {
+                            // Near the coast the step shortens until it fits.
+                            if (stepMs / 2 < kRouterMinSubStepMs)
+                                break;
+                            continue;
+                        }
+                        if (better) {
+                            sectorBest[sector] = next;
+                            sectorScore[sector] = score;
+                        }
+                        if (farther) {
+                            sectorFar[sector] = next;
+                            sectorFarNm[sector] = fromStart;
+                        }
+                        break;
                     }
                 }
             }
@@ -452,7 +533,7 @@ public:
             // The front drawn: with land about its outer edge, the isochrone proper.
             std::vector<int> outline;
             for (size_t sector = 0; sector < sectorBest.size(); ++sector)
-                if (sectorNm[sector] >= 0) {
+                if (sectorScore[sector] >= 0) {
                     if (outer && (sectorFar[sector].lat != sectorBest[sector].lat || sectorFar[sector].lon != sectorBest[sector].lon)) {
                         routerSetGround(sectorFar[sector]);
                         nodes.push_back(sectorFar[sector]);
@@ -476,9 +557,13 @@ public:
             for (int index : front) {
                 const double d = routerDistanceNm(nodes[size_t(index)].lat, nodes[size_t(index)].lon, targetLat, targetLon);
                 if (d < closestNm) {
+                    // Creeping along a shore a few yards at a time is no gain.
+                    if (d < gainedNm - kRouterMinGainNm) {
+                        gainedNm = d;
+                        lastGain = step;
+                    }
                     closestNm = d;
                     closest = index;
-                    lastGain = step;
                 }
             }
             if (step - lastGain > stallSteps) {
@@ -494,6 +579,333 @@ public:
     }
 
 private:
+    /** The weather of a step half-way through it and at its end, and how it changes about the node. */
+    struct RouterStepWeather
+    {
+        RouterWeatherSample mid;
+        RouterWeatherSample end;
+        /** Knots per mile east and north of the wind's and current's components. */
+        std::array<double, 4> perEast{};
+        std::array<double, 4> perNorth{};
+        bool varies = false;
+
+        [[nodiscard]] RouterWeatherSample shifted(const RouterWeatherSample &at, double eastNm, double northNm) const
+        {
+            RouterWeatherSample w = at;
+            w.windU += perEast[0] * eastNm + perNorth[0] * northNm;
+            w.windV += perEast[1] * eastNm + perNorth[1] * northNm;
+            w.currentU += perEast[2] * eastNm + perNorth[2] * northNm;
+            w.currentV += perEast[3] * eastNm + perNorth[3] * northNm;
+            return w;
+        }
+    };
+
+    /**
+     * The weather a step from `node` sails in: read at its middle instant, and where wind or
+     * current change across the step by more than kRouterUniformKn (in time, or in space on
+     * their slope about the node), read again along each heading (motionAlong).
+     */
+    RouterStepWeather stepWeather(const RouterNode &node, const RouterWeatherSample &atStart) const
+    {
+        RouterStepWeather sw;
+        const qint64 midMs = qint64(node.tMs + m_dtMs / 2);
+        sw.mid = m_context.weather->at(node.lat, node.lon, midMs).value_or(atStart);
+        sw.end = m_context.weather->at(node.lat, node.lon, qint64(node.tMs + m_dtMs)).value_or(sw.mid);
+        const auto components = [](const RouterWeatherSample &w) {
+            return std::array<double, 4>{w.windU, w.windV, w.currentU, w.currentV};
+        };
+        const std::array<double, 4> here = components(sw.mid);
+        // How far wind and current part from the middle's across the step, in knots.
+        double wind = 0;
+        double current = 0;
+        for (const RouterWeatherSample &w : {atStart, sw.end}) {
+            wind = std::max(wind, std::hypot(w.windU - sw.mid.windU, w.windV - sw.mid.windV));
+            current = std::max(current, std::hypot(w.currentU - sw.mid.currentU, w.currentV - sw.mid.currentV));
+        }
+        const double reachNm = std::max(0.05, 3.0 * m_dtMs / 3'600'000.0);
+        const double cosLat = std::max(1e-6, std::cos(node.lat * kRouterDeg));
+        const std::optional<RouterWeatherSample> east =
+            m_context.weather->at(node.lat, routerNorm180(node.lon + reachNm * kRouterDegPerNm / cosLat), midMs);
+        const std::optional<RouterWeatherSample> north =
+            node.lat + reachNm * kRouterDegPerNm <= 90 ? m_context.weather->at(node.lat + reachNm * kRouterDegPerNm, node.lon, midMs)
+                                                       : std::nullopt;
+        if (east && north) {
+            const std::array<double, 4> e = components(*east);
+            const std::array<double, 4> n = components(*north);
+            for (size_t i = 0; i < 4; ++i) {
+                sw.perEast[i] = (e[i] - here[i]) / reachNm;
+                sw.perNorth[i] = (n[i] - here[i]) / reachNm;
+            }
+            // The farthest a step's end lies from its node: a step at the polar's best.
+            const double endNm = maxReachKn(sw.mid) * m_dtMs / 3'600'000.0;
+            wind = std::max(wind, endNm * (std::hypot(sw.perEast[0], sw.perNorth[0]) + std::hypot(sw.perEast[1], sw.perNorth[1])));
+            current = std::max(current, endNm * (std::hypot(sw.perEast[2], sw.perNorth[2]) + std::hypot(sw.perEast[3], sw.perNorth[3])));
+        }
+        // A shift of the wind by a radian moves its vector by its speed.
+        sw.varies = wind > kRouterUniformRad * std::max(2.0, sw.mid.windKn()) || current > kRouterUniformKn;
+        return sw;
+    }
+
+    /**
+     * How the boat goes on `heading` through a step whose weather changes: the wind and current
+     * read where the boat is at the step's start, middle and end; the speed through the water
+     * theirs by Simpson's rule; none when any of the three cannot be sailed (a heading that the
+     * wind heads into the no-go zone half-way is not held through the step). `here` becomes the
+     * weather of the step's middle.
+     */
+    std::optional<RouterMotion> motionAlong(const RouterNode &node, int index, const RouterStepWeather &sw,
+                                            const RouterWeatherSample &atStart, double heading, const RouterMotion &first,
+                                            RouterNode &here)
+    {
+        const double stepH = m_dtMs / 3'600'000.0;
+        const RouterPolarAtWind atNode = m_wind;
+        std::array<std::optional<RouterMotion>, 3> motions;
+        std::array<RouterNode, 3> bases;
+        const std::array<RouterWeatherSample, 3> samples{atStart, sw.shifted(sw.mid, first.u * stepH / 2, first.v * stepH / 2),
+                                                         sw.shifted(sw.end, first.u * stepH, first.v * stepH)};
+        for (size_t k = 0; k < 3; ++k) {
+            if (!withinLimits(samples[k])) {
+                m_wind = atNode;
+                return std::nullopt;
+            }
+            bases[k] = stepBase(index, samples[k]);
+            m_wind = m_polar.atWind(bases[k].twsKn);
+            motions[k] = motionOn(node, samples[k], bases[k], heading);
+        }
+        m_wind = atNode;
+        if (!motions[0] || !motions[1] || !motions[2] || motions[0]->engine != motions[1]->engine
+            || motions[1]->engine != motions[2]->engine)
+            return std::nullopt;
+        RouterMotion motion = *motions[1];
+        if (!motion.engine) {
+            motion.stwKn = (motions[0]->stwKn + 4 * motions[1]->stwKn + motions[2]->stwKn) / 6;
+            motion.u = motion.stwKn * std::sin(heading * kRouterDeg);
+            motion.v = motion.stwKn * std::cos(heading * kRouterDeg);
+            if (m_request.options.useCurrents) {
+                motion.u += samples[1].currentU;
+                motion.v += samples[1].currentV;
+            }
+        }
+        here = bases[1];
+        return motion;
+    }
+
+    /** The fastest the boat can go over the ground here, sailing or motoring. */
+    double maxReachKn(const RouterWeatherSample &w) const
+    {
+        return m_fastestKn + (m_request.options.useCurrents ? std::hypot(w.currentU, w.currentV) : 0.0);
+    }
+
+    /** The time still to go from a point to the target at the polar's best in one wind. */
+    struct RouterToGo
+    {
+        double fromX = 0;
+        double fromY = 1;
+        double cosUp = 1;
+        double cosDown = -1;
+        double upKn = 0;
+        double downKn = 0;
+        double motorKn = 0;
+        double engineStartKn = 0;
+        double waveFactor = 1;
+        double sinUp = 0;
+        double sinDown = 0;
+        double tackH = 0;
+        double gybeH = 0;
+        /** The polar's speed between the best-VMG angles, at even steps of their cosine. */
+        static constexpr int kReachSteps = 64;
+        std::array<double, kReachSteps + 1> reachKn{};
+        double reachStep = 1;
+
+        /**
+         * The hours of a beat or a run to where the boards lead `up` along the wind and `across`
+         * it, and one manoeuvre's penalty when the board the boat is not on (`side`, the sign of
+         * its wind angle; 0 none) must be sailed too.
+         */
+        static double boards(double up, double across, double vmgKn, double sine, double cosine, int side, double penaltyH)
+        {
+            const double hours = up / vmgKn;
+            if (side == 0 || penaltyH <= 0 || sine <= 0)
+                return hours;
+            const double other = (hours + side * across * cosine / (vmgKn * sine)) / 2;
+            return hours + (other > 1e-4 ? penaltyH : 0.0);
+        }
+
+        /** In milliseconds, for a target `dx` east and `dy` north, the boat on `side`. */
+        [[nodiscard]] double ms(double dx, double dy, int side) const
+        {
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (d < 1e-9)
+                return 0;
+            const double c = (dx * fromX + dy * fromY) / d;
+            // Across the wind, positive to the right of where it comes from.
+            const double across = dx * fromY - dy * fromX;
+            double direct = 0;
+            double hours = std::numeric_limits<double>::infinity();
+            if (c >= cosUp) {
+                if (upKn > 0)
+                    hours = boards(d * c, across, upKn, sinUp, cosUp, side, tackH);
+            } else if (c <= cosDown) {
+                if (downKn > 0)
+                    hours = boards(-d * c, across, downKn, sinDown, -cosDown, side, gybeH);
+            } else {
+                const double at = std::clamp((c - cosDown) / reachStep, 0.0, double(kReachSteps) - 1e-9);
+                const int i = int(at);
+                direct = reachKn[size_t(i)] + (at - i) * (reachKn[size_t(i) + 1] - reachKn[size_t(i)]);
+                if (direct > 0)
+                    hours = d / direct;
+                // Straight there on the other tack or gybe: its penalty first. A heading to the
+                // right of the wind has the wind on the port side.
+                const int there = across > 0 ? -1 : 1;
+                if (side != 0 && there != side)
+                    hours += c > 0 ? tackH : gybeH;
+            }
+            if (motorKn > 0 && direct < engineStartKn)
+                hours = std::min(hours, d / motorKn);
+            return std::isfinite(hours) ? hours * 3'600'000.0 : 1e15;
+        }
+    };
+
+    RouterToGo toGoAt(const RouterNode &base, const RouterWeatherSample &w, const RouterBestVmg &vmg) const
+    {
+        RouterToGo toGo;
+        toGo.fromX = std::sin(base.twdFromDeg * kRouterDeg);
+        toGo.fromY = std::cos(base.twdFromDeg * kRouterDeg);
+        toGo.waveFactor = waveFactor(w);
+        toGo.cosUp = std::cos(vmg.upwindTwaDeg * kRouterDeg);
+        toGo.cosDown = std::cos(vmg.downwindTwaDeg * kRouterDeg);
+        toGo.upKn = vmg.upwindVmgKn * toGo.waveFactor;
+        toGo.downKn = vmg.downwindVmgKn * toGo.waveFactor;
+        toGo.sinUp = std::sin(vmg.upwindTwaDeg * kRouterDeg);
+        toGo.sinDown = std::sin(vmg.downwindTwaDeg * kRouterDeg);
+        toGo.tackH = m_request.options.tackPenaltyMinutes.value_or(0) / 60.0;
+        toGo.gybeH = m_request.options.gybePenaltyMinutes.value_or(0) / 60.0;
+        if (m_engineAllowed) {
+            toGo.motorKn = m_motorSpeedKn * toGo.waveFactor;
+            toGo.engineStartKn = m_request.options.engineStartSpeedKn;
+        }
+        toGo.reachStep = std::max(1e-9, (toGo.cosUp - toGo.cosDown) / RouterToGo::kReachSteps);
+        for (int i = 0; i <= RouterToGo::kReachSteps; ++i)
+            toGo.reachKn[size_t(i)] = m_wind.speedKn(routerAcosDeg(toGo.cosDown + i * toGo.reachStep)) * toGo.waveFactor;
+        return toGo;
+    }
+
+    /**
+     * The ways to lay the target from the node at `index` within one step, each added to the
+     * nodes and handed to `consider`: straight at it, or on the tack or gybe the boat is on
+     * and then the other, at the best-VMG angles. Each reads the weather half-way along it.
+     */
+    template<typename Consider>
+    void arrive(int index, const RouterStepWeather &sw, double targetLat, double targetLon, double radiusNm, Consider consider)
+    {
+        const RouterNode node = nodes[size_t(index)];
+        const double bearing = routerBearingDeg(node.lat, node.lon, targetLat, targetLon);
+        const double distance = routerDistanceNm(node.lat, node.lon, targetLat, targetLon);
+        const double toSail = std::max(0.0, distance - radiusNm);
+        double endLat = targetLat;
+        double endLon = targetLon;
+        if (radiusNm > 0)
+            routerMove(node.lat, node.lon, bearing, toSail, endLat, endLon);
+        // The weather half-way to the target, half-way through the time it takes.
+        RouterWeatherSample w = sw.mid;
+        for (int pass = 0; pass < 2; ++pass) {
+            const RouterNode base = stepBase(index, w);
+            m_wind = m_polar.atWind(base.twsKn);
+            const std::optional<std::pair<double, RouterMotion>> direct = towards(node, w, base, bearing);
+            double takesMs = -1;
+            if (direct) {
+                const auto &[along, motion] = *direct;
+                takesMs = toSail / along * 3'600'000.0 + node.owedMs + motion.penaltyMinutes * 60'000.0;
+            }
+            const RouterBestVmg vmg = RouterPolars::bestVmg(m_polar, base.twsKn, m_minTwa, m_maxTwa);
+            const double cosLat = std::max(1e-6, std::cos(node.lat * kRouterDeg));
+            const double dx = routerNorm180(endLon - node.lon) * cosLat / kRouterDegPerNm;
+            const double dy = (endLat - node.lat) / kRouterDegPerNm;
+            // The two boards of a beat or a run towards the target, the boat's own first.
+            const double c = toSail > 0 ? (dx * std::sin(base.twdFromDeg * kRouterDeg) + dy * std::cos(base.twdFromDeg * kRouterDeg)) / toSail : 0;
+            std::optional<double> angle;
+            if (c >= std::cos(vmg.upwindTwaDeg * kRouterDeg))
+                angle = vmg.upwindTwaDeg;
+            else if (c <= std::cos(vmg.downwindTwaDeg * kRouterDeg))
+                angle = vmg.downwindTwaDeg;
+            struct Boards
+            {
+                RouterMotion first;
+                RouterMotion second;
+                double firstH = 0;
+                double secondH = 0;
+                double takesMs = 0;
+            };
+            std::optional<Boards> boards;
+            if (angle) {
+                const double side = node.moved && !node.engine && node.twaDeg < 0 ? -1.0 : 1.0;
+                const std::optional<RouterMotion> first = motionOn(node, w, base, routerNorm360(base.twdFromDeg - side * *angle));
+                if (first && !first->engine) {
+                    RouterNode turn = advance(base, *first);
+                    const std::optional<RouterMotion> second = motionOn(turn, w, base, routerNorm360(base.twdFromDeg + side * *angle));
+                    if (second && !second->engine) {
+                        const double det = first->u * second->v - first->v * second->u;
+                        if (std::abs(det) > 1e-9) {
+                            const double a = (dx * second->v - dy * second->u) / det;
+                            const double b = (first->u * dy - first->v * dx) / det;
+                            if (a > 0 && b > 0) {
+                                const double ms = (a + b) * 3'600'000.0 + node.owedMs + (first->penaltyMinutes + second->penaltyMinutes) * 60'000.0;
+                                boards = Boards{*first, *second, a, b, ms};
+                            }
+                        }
+                    }
+                }
+            }
+            const double best = boards && (takesMs < 0 || boards->takesMs + kRouterManoeuvreWeightMs < takesMs) ? boards->takesMs : takesMs;
+            if (best < 0 || best > m_dtMs * 1.05)
+                return;
+            if (pass == 0) {
+                // Read the weather again at the middle of that way, in place and time.
+                const qint64 midMs = qint64(node.tMs + best / 2);
+                double midLat = 0;
+                double midLon = 0;
+                routerMove(node.lat, node.lon, bearing, toSail / 2, midLat, midLon);
+                if (const std::optional<RouterWeatherSample> there = m_context.weather->at(midLat, midLon, midMs))
+                    w = *there;
+                continue;
+            }
+            if (best > m_dtMs)
+                return;
+            if (!boards || best == takesMs) {
+                const auto &[along, motion] = *direct;
+                RouterNode end = advance(base, motion);
+                routerSetGround(end);
+                end.lat = endLat;
+                end.lon = endLon;
+                end.tMs = node.tMs + takesMs;
+                end.manoeuvres = node.manoeuvres + (motion.manoeuvre != 0 ? 1 : 0);
+                if (!crossesZone(node, end)) {
+                    nodes.push_back(end);
+                    consider(int(nodes.size()) - 1);
+                }
+                return;
+            }
+            RouterNode turn = advance(base, boards->first);
+            routerStep(node.lat, node.lon, cosLat, boards->first.u, boards->first.v, boards->firstH, turn.lat, turn.lon);
+            turn.tMs = node.tMs + node.owedMs + boards->first.penaltyMinutes * 60'000.0 + boards->firstH * 3'600'000.0;
+            turn.manoeuvres = node.manoeuvres + (boards->first.manoeuvre != 0 ? 1 : 0);
+            routerSetGround(turn);
+            RouterNode end = advance(base, boards->second);
+            end.lat = endLat;
+            end.lon = endLon;
+            end.tMs = node.tMs + boards->takesMs;
+            end.manoeuvres = turn.manoeuvres + (boards->second.manoeuvre != 0 ? 1 : 0);
+            routerSetGround(end);
+            if (crossesZone(node, turn) || crossesZone(turn, end))
+                return;
+            nodes.push_back(turn);
+            end.parent = int(nodes.size()) - 1;
+            nodes.push_back(end);
+            consider(int(nodes.size()) - 1);
+            return;
+        }
+    }
+
     bool stopped() const
     {
         if (nodes.size() >= m_context.maxPoints)
@@ -628,8 +1040,7 @@ private:
 
     bool crossesZone(const RouterNode &from, const RouterNode &to) const
     {
-        if (m_context.land
-            && !m_context.land->clear(from.lat, from.lon, to.lat, to.lon, m_request.constraints.coastBufferNm))
+        if (m_context.land && !m_context.land->clear(from.lat, from.lon, to.lat, to.lon, coastMarginNm(from, to)))
             return true;
         const RouterXY a{from.lon, from.lat};
         const RouterXY b{to.lon, to.lat};
@@ -637,6 +1048,24 @@ private:
             if (zone.crossedBy(a, b))
                 return true;
         return false;
+    }
+
+    /**
+     * The margin a step keeps off the coast: the one asked, but narrowing near the harbour the
+     * route leaves and the one it reaches, by kRouterHarbourMarginPerNm per mile from them, so
+     * a harbour nearer the coast than the margin is left and reached as directly as the land
+     * allows.
+     */
+    double coastMarginNm(const RouterNode &from, const RouterNode &to) const
+    {
+        double margin = m_request.constraints.coastBufferNm;
+        if (m_harbourFrom)
+            margin = std::min(margin, kRouterHarbourMarginPerNm
+                                          * routerDistanceNm(from.lat, from.lon, m_harbourFrom->lat, m_harbourFrom->lon));
+        if (m_harbourTo)
+            margin = std::min(margin, kRouterHarbourMarginPerNm
+                                          * routerDistanceNm(to.lat, to.lon, m_harbourTo->lat, m_harbourTo->lon));
+        return margin;
     }
 
     void recordFront(const std::vector<int> &front)
@@ -673,6 +1102,11 @@ private:
     double m_minTwa = 0;
     double m_maxTwa = 180;
     double m_dtMs = 0;
+    /** The fastest through the water the boat may go, sailing or motoring, with a margin. */
+    double m_fastestKn = 0;
+    /** The harbours left and reached, about which the coast margin narrows. */
+    std::optional<RouteLocation> m_harbourFrom;
+    std::optional<RouteLocation> m_harbourTo;
     /** The polar at the wind of the point being stepped from. */
     RouterPolarAtWind m_wind;
     std::vector<double> m_headings;
@@ -706,9 +1140,8 @@ std::optional<RouterFailure> routerCheckRequest(const RoutingRequest &request, s
         return routerFailure("INVALID_REQUEST", u"L’angle au vent minimal dépasse l’angle maximal."_s);
     const RoutingOptions &o = request.options;
     for (const std::optional<double> &penalty : {o.tackPenaltyMinutes, o.gybePenaltyMinutes, o.sailChangePenaltyMinutes})
-        if (penalty && (!std::isfinite(*penalty) || *penalty < 0 || *penalty > double(interval)))
-            return routerFailure("INVALID_REQUEST",
-                                 u"Les pénalités de manœuvre doivent être comprises entre zéro et l’intervalle des isochrones."_s);
+        if (penalty && (!std::isfinite(*penalty) || *penalty < 0 || *penalty > kRouterMaxPenaltyMinutes))
+            return routerFailure("INVALID_REQUEST", u"Les pénalités de manœuvre doivent être comprises entre 0 et 60 minutes."_s);
     if (!std::isfinite(o.engineStartSpeedKn) || o.engineStartSpeedKn < 0)
         return routerFailure("INVALID_REQUEST", u"La vitesse de démarrage du moteur est invalide."_s);
     for (const RtSailConfiguration &sail : o.sails)
@@ -764,10 +1197,8 @@ std::optional<RouterFailure> routerCheckLand(const RoutingRequest &request, cons
         if (land->nearLand(point.lat, point.lon, buffer))
             return routerFailure("INVALID_WAYPOINT",
                                  u"Un point de passage se trouve à terre ou trop près de la côte pour la marge de sécurité choisie."_s);
-    if (land->nearLand(request.origin.lat, request.origin.lon, buffer)
-        || land->nearLand(request.destination.lat, request.destination.lon, buffer))
-        return routerFailure("ROUTE_COAST_MARGIN_BLOCKED",
-                             u"Le départ ou l’arrivée est plus près de la côte que la distance de sécurité choisie."_s);
+    // The start and the arrival may lie nearer the coast than the margin: it narrows about
+    // them (RouterSearch::coastMarginNm).
     return std::nullopt;
 }
 
@@ -942,39 +1373,55 @@ std::variant<RoutingResult, RouterFailure> routerRouting(const RoutingRequest &r
     for (size_t p = 0; p < request.profiles.size(); ++p) {
         const RtRouteProfile profile = request.profiles[p];
         const bool engine = profile == RtRouteProfile::fastest && request.options.allowEngine;
-        RouterSearch search(request, context, *polar, boat->motorSpeedKn.value_or(5), zones, engine);
-        RouterNode start;
-        start.lat = request.origin.lat;
-        start.lon = request.origin.lon;
-        start.tMs = double(departureMs);
-        search.nodes.push_back(start);
-        int at = 0;
-        RouterLegOutcome outcome;
-        std::vector<RtWaypointPassage> passed;
-        for (size_t leg = 0; leg <= passages.size(); ++leg) {
-            const bool last = leg == passages.size();
-            const double lat = last ? request.destination.lat : passages[leg].lat;
-            const double lon = last ? request.destination.lon : passages[leg].lon;
-            const double radius = last ? 0.0 : RoutingVocabulary::waypointRadiusNm(passages[leg]);
-            outcome = search.leg(at, lat, lon, radius);
-            at = outcome.end;
-            if (!outcome.arrived)
-                break;
-            if (!last) {
-                const RouterNode &n = search.nodes[size_t(at)];
-                RtWaypointPassage passage;
-                passage.lat = lat;
-                passage.lon = lon;
-                if (!passages[leg].name.isEmpty())
-                    passage.name = passages[leg].name;
-                passage.kind = passages[leg].kind;
-                passage.radiusNm = radius;
-                passage.closestApproachNm = routerDistanceNm(n.lat, n.lon, lat, lon);
-                passage.time = routerTime(n.tMs);
-                passed.push_back(passage);
+        // The legs in order from the start, each from where the one before it ended.
+        const auto sail = [&](RouterSearch &search, std::vector<RtWaypointPassage> &passed) {
+            RouterNode start;
+            start.lat = request.origin.lat;
+            start.lon = request.origin.lon;
+            start.tMs = double(departureMs);
+            search.nodes.push_back(start);
+            int at = 0;
+            RouterLegOutcome outcome;
+            for (size_t leg = 0; leg <= passages.size(); ++leg) {
+                const bool last = leg == passages.size();
+                const double lat = last ? request.destination.lat : passages[leg].lat;
+                const double lon = last ? request.destination.lon : passages[leg].lon;
+                const double radius = last ? 0.0 : RoutingVocabulary::waypointRadiusNm(passages[leg]);
+                outcome = search.leg(at, lat, lon, radius);
+                at = outcome.end;
+                if (!outcome.arrived)
+                    break;
+                if (!last) {
+                    const RouterNode &n = search.nodes[size_t(at)];
+                    RtWaypointPassage passage;
+                    passage.lat = lat;
+                    passage.lon = lon;
+                    if (!passages[leg].name.isEmpty())
+                        passage.name = passages[leg].name;
+                    passage.kind = passages[leg].kind;
+                    passage.radiusNm = radius;
+                    passage.closestApproachNm = routerDistanceNm(n.lat, n.lon, lat, lon);
+                    passage.time = routerTime(n.tMs);
+                    passed.push_back(passage);
+                }
             }
-        }
+            return outcome;
+        };
+        RouterSearch search(request, context, *polar, boat->motorSpeedKn.value_or(5), zones, engine);
+        std::vector<RtWaypointPassage> passed;
+        const RouterLegOutcome outcome = sail(search, passed);
+        const int at = outcome.end;
         if (outcome.infeasible && !outcome.arrived) {
+            if (!firstFailure && context.land && request.constraints.coastBufferNm > 0) {
+                // Shut in by the coast margin alone, or by more?
+                RoutingRequest hugging = request;
+                hugging.constraints.coastBufferNm = 0;
+                RouterSearch closer(hugging, context, *polar, boat->motorSpeedKn.value_or(5), zones, engine);
+                std::vector<RtWaypointPassage> unused;
+                if (sail(closer, unused).arrived)
+                    firstFailure = routerFailure("ROUTE_COAST_MARGIN_BLOCKED",
+                                                 u"Le trajet ne peut garder la distance de sécurité choisie avec la côte."_s);
+            }
             if (!firstFailure)
                 firstFailure = routerFailure("NO_FEASIBLE_ROUTE",
                                              u"Aucun trajet ne respecte à la fois la météo, le mode de navigation et les limites choisies."_s);

@@ -54,16 +54,25 @@ struct RouterContext
  * any thread, several at once.
  *
  * Every `isochroneIntervalMinutes` each point of the front tries headings every 2° and the
- * exact best-VMG headings on both tacks; its speed is the polar's at the wind there (× the
- * request's efficiency), less 4 % per metre of waves above 1 m (at most 40 %), and the current
- * is added to the boat's vector. "fastest" motors at the boat's `motorSpeedKn` where the speed
- * under sail is below `engineStartSpeedKn` and the engine is allowed; under sail only angles
- * within the constraints' and the sails' ranges are sailed. Steps in wind, gust or waves over
- * the limits, or crossing an exclusion zone, are refused; tacks, gybes and sail changes cost
- * their penalty in time. The front keeps, in each degree of bearing from the leg's start, the
- * point closest to the leg's target; passage points are passed in order within their radius;
- * the arrival is exact. A leg that comes no closer to its target in 48 hours of fronts is shut
- * in, and finds no route.
+ * exact best-VMG headings on both tacks; its speed is the polar's (× the request's efficiency),
+ * less 4 % per metre of waves above 1 m (at most 40 %), and the current is added to the boat's
+ * vector. A step reads the weather at its middle instant; where wind or current change across
+ * it, each heading reads them at its own start, middle and end (speed by Simpson's rule, a
+ * heading the wind shifts into the no-go zone not held). "fastest" motors at the boat's
+ * `motorSpeedKn` where the speed under sail is below `engineStartSpeedKn` and the engine is
+ * allowed; under sail only angles within the constraints' and the sails' ranges are sailed.
+ * Steps in wind, gust or waves over the limits, or crossing an exclusion zone, are refused; a
+ * step blocked by land or a zone is tried at half its length, a quarter…, down to two minutes.
+ * Tacks, gybes and sail changes cost their penalty in time (up to an hour, carried over into
+ * the next step when longer than one). The front keeps, in each degree of bearing from the
+ * leg's start, the point of the earliest arrival foreseen (its time plus the time to go at the
+ * polar's best, a beat's or run's penalty included), of two within a minute the one with fewer
+ * manoeuvres; with land about also the point farthest out. A point arrives when it lays the
+ * target within the step, straight or on one tack or gybe. Passage points are passed in order
+ * within their radius. The coast is kept at `coastBufferNm`, narrowing near the start and the
+ * arrival by a tenth of the miles from them. A leg that comes no closer to its target in 48
+ * hours of fronts is shut in, and finds no route; ROUTE_COAST_MARGIN_BLOCKED when it would find
+ * one closer to the coast.
  * The analysis counts the hours by point of sail (under engine "engine"), wind band and speed
  * band, on the band tables of RoutingVocabulary. The comfort score is the share of the passage,
  * 0 to 100, spent neither close-hauled (under 60°) in 15 kn or more nor in waves over 2 m; the

@@ -148,4 +148,34 @@ TEST(RouterBestVmgTest, StaysWithinTheAllowedAngles)
         EXPECT_LE(polar->speedKn(12, a) * std::cos(a * M_PI / 180), free.upwindVmgKn + 1e-12) << a;
 }
 
+// On every default boat at every wind, the best VMG is found to the tenth of a degree: nothing
+// on a tenth-degree grid does better, up or down wind.
+TEST(RouterBestVmgTest, IsFoundToATenthOfADegree)
+{
+    int offWholeDegrees = 0;
+    for (const RtBoatPolarMetadata &boat : RouterPolars::routingBoats()) {
+        const std::optional<RouterPolar> polar = RouterPolars::polar(boat, std::nullopt, 1.0);
+        ASSERT_TRUE(polar);
+        for (double tws = 4; tws <= 30; tws += 0.25) {
+            const RouterBestVmg vmg = RouterPolars::bestVmg(*polar, tws);
+            double up = 0;
+            double down = 0;
+            for (int tenth = 0; tenth <= 1800; ++tenth) {
+                const double a = tenth / 10.0;
+                const double made = polar->speedKn(tws, a) * std::cos(a * M_PI / 180);
+                if (a <= 90)
+                    up = std::max(up, made);
+                if (a >= 90)
+                    down = std::max(down, -made);
+            }
+            EXPECT_GE(vmg.upwindVmgKn, up - 1e-9) << boat.id.toStdString() << " " << tws;
+            EXPECT_GE(vmg.downwindVmgKn, down - 1e-9) << boat.id.toStdString() << " " << tws;
+            offWholeDegrees += vmg.upwindTwaDeg != std::round(vmg.upwindTwaDeg) ? 1 : 0;
+            offWholeDegrees += vmg.downwindTwaDeg != std::round(vmg.downwindTwaDeg) ? 1 : 0;
+        }
+    }
+    // The case matters: most best angles lie between whole degrees.
+    EXPECT_GT(offWholeDegrees, 10);
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -136,6 +137,14 @@ int main(int argc, char **argv)
         RoutingRequest request = routerBrittanyRequest(c.lat1, c.lon1, c.lat2, c.lon2, c.bufferNm);
         request.options.isochroneIntervalMinutes = c.intervalMinutes;
         svgWrite({QString::fromLatin1(c.name), request, &northWest, land.get()}, folder);
+    }
+    // Harbour to harbour with the planner's defaults: 30-minute isochrones, 0.5 NM off the coast.
+    for (const auto &[name, lat1, lon1, lat2, lon2] :
+         {std::tuple{"LeCroisicToLePalaisByDefault", 47.2990, -2.5140, 47.3495, -3.1510},
+          std::tuple{"BrestToDouarnenezByDefault", 48.3790, -4.4940, 48.0990, -4.3350}}) {
+        RoutingRequest request = routerBrittanyRequest(lat1, lon1, lat2, lon2, 0.5);
+        request.options.isochroneIntervalMinutes = 30;
+        svgWrite({QString::fromLatin1(name), request, &northWest, land.get()}, folder);
     }
     // Open water: dead upwind in 12 kn from the north, and round a zone across the course.
     const RouterConstantWeather north(RouterWeatherSample::wind(12, 0, 14));

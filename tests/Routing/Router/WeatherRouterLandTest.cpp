@@ -113,11 +113,7 @@ TEST_P(WeatherRouterLandTest, KeepsOffTheCoastByItsMarginLegByLeg)
     request.options.isochroneIntervalMinutes = c.intervalMinutes;
     const std::vector<bool> land = RouterGmtCoast::onLand({{c.lon1, c.lat1}, {c.lon2, c.lat2}});
     ASSERT_FALSE(land[0] || land[1]) << "the case's ends lie at sea";
-    const double ends = std::min(wlCoast().clearanceNm(c.lat1, c.lon1, 2), wlCoast().clearanceNm(c.lat2, c.lon2, 2));
-    if (ends < margin / kWlTolerance) {
-        // An end closer to the coast than the margin asked: refused, whatever the router makes of it.
-        if (ends < margin * kWlTolerance) {
-            const auto outcome = wlRoute(request);
+    const auto outcome = wlRoute(request);
             ASSERT_TRUE(std::holds_alternative<RouterFailure>(outcome)) << "an end lies " << ends << " NM off";
             EXPECT_EQ(std::get<RouterFailure>(outcome).code, u"ROUTE_COAST_MARGIN_BLOCKED"_s);
         }
@@ -127,7 +123,8 @@ TEST_P(WeatherRouterLandTest, KeepsOffTheCoastByItsMarginLegByLeg)
     if (const auto *failure = std::get_if<RouterFailure>(&outcome)) {
         // A margin wider than a passage's narrows shuts it: the router says so rather than cut through.
         ASSERT_GE(margin, 1.0) << failure->code.toStdString() << ": " << failure->message.toStdString();
-        EXPECT_EQ(failure->code, u"NO_FEASIBLE_ROUTE"_s);
+        EXPECT_TRUE(failure->code == u"NO_FEASIBLE_ROUTE"_s || failure->code == u"ROUTE_COAST_MARGIN_BLOCKED"_s)
+            << failure->code.toStdString();
         return;
     }
     const RtOptimizedRoute &route = std::get<RoutingResult>(outcome).routes.at(0);
@@ -137,15 +134,22 @@ TEST_P(WeatherRouterLandTest, KeepsOffTheCoastByItsMarginLegByLeg)
     EXPECT_NEAR(route.points.back().lon, c.lon2, 1e-9);
     EXPECT_NEAR(route.points.front().lat, c.lat1, 1e-9);
     // The route starts at sea (checked above): a leg that neither meets nor nears GMT's coast stays at sea.
+    const WlPoint start(c.lon1, c.lat1);
+    const WlPoint arrival(c.lon2, c.lat2);
     for (size_t i = 1; i < route.points.size(); ++i) {
         const WlSegment leg(WlPoint(route.points[i - 1].lon, route.points[i - 1].lat),
                             WlPoint(route.points[i].lon, route.points[i].lat));
-        const double distance = wlCoast().distanceNm(leg, std::max(margin, 0.01));
-        if (margin == 0)
+        // The margin narrows about the harbours, to a tenth of the miles from the nearer one.
+        const double fromHarbours = std::min({bg::distance(leg.first, start), bg::distance(leg.second, start),
+                                              bg::distance(leg.first, arrival), bg::distance(leg.second, arrival)})
+                                    * kWlEarthNm;
+        const double kept = std::min(margin, 0.1 * fromHarbours);
+        const double distance = wlCoast().distanceNm(leg, std::max(kept, 0.01));
+        if (kept == 0)
             ASSERT_GT(distance, 0) << "leg " << i << " of " << route.points.size() - 1 << " crosses land at "
                                    << route.points[i].lat << " N " << -route.points[i].lon << " W";
         else
-            ASSERT_GE(distance, kWlTolerance * margin)
+            ASSERT_GE(distance, kWlTolerance * kept)
                 << "leg " << i << " of " << route.points.size() - 1 << " comes " << distance << " NM from the coast at "
                 << route.points[i].lat << " N " << -route.points[i].lon << " W";
     }
@@ -179,6 +183,44 @@ TEST(WeatherRouterLandTest, AHugeOrNegativeMarginIsAnInvalidRequest)
         EXPECT_EQ(failure.message, u"La distance de sécurité à la côte doit être comprise entre 0 et 50 milles."_s) << margin;
     }
 }
+
+struct HarbourCase
+{
+    const char *name;
+    double lat1, lon1, lat2, lon2;
+};
+
+void PrintTo(const HarbourCase &c, std::ostream *os) { *os << c.name; }
+
+class WeatherRouterHarbourTest : public ::testing::TestWithParam<HarbourCase>
+{
+};
+
+// From harbour to harbour with the planner's defaults (30-minute isochrones, 0.5 NM off the
+// coast): the margin does not shut the harbours in, and the step shortens in the narrows.
+TEST_P(WeatherRouterHarbourTest, RoutesWithTheDefaults)
+{
+    const HarbourCase &c = GetParam();
+    RoutingRequest request = routerBrittanyRequest(c.lat1, c.lon1, c.lat2, c.lon2, 0.5);
+    request.options.isochroneIntervalMinutes = 30;
+    const auto outcome = wlRoute(request);
+    if (const auto *failure = std::get_if<RouterFailure>(&outcome))
+        FAIL() << failure->code.toStdString() << ": " << failure->message.toStdString();
+    const RtOptimizedRoute &route = std::get<RoutingResult>(outcome).routes.at(0);
+    EXPECT_NE(route.incomplete, true);
+    EXPECT_NEAR(route.points.back().lat, c.lat2, 1e-9);
+    EXPECT_NEAR(route.points.back().lon, c.lon2, 1e-9);
+    for (size_t i = 1; i < route.points.size(); ++i) {
+        const WlSegment leg(WlPoint(route.points[i - 1].lon, route.points[i - 1].lat),
+                            WlPoint(route.points[i].lon, route.points[i].lat));
+        ASSERT_GT(wlCoast().distanceNm(leg, 0.01), 0) << "leg " << i << " crosses land";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Brittany, WeatherRouterHarbourTest,
+                         ::testing::Values(HarbourCase{"LeCroisicToLePalais", 47.2990, -2.5140, 47.3495, -3.1510},
+                                           HarbourCase{"BrestToDouarnenez", 48.3790, -4.4940, 48.0990, -4.3350}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct LandFailureCase
 {

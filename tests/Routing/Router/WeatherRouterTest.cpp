@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <numbers>
 
 using namespace Qt::StringLiterals;
@@ -387,6 +389,290 @@ TEST(WeatherRouterOutputTest, TheSameRequestGivesTheSameBytes)
     EXPECT_GT(first.size(), 1000);
 }
 
+
+/** The least time to sail `nm` on a bearing off a constant wind, at the polar's best, tacking freely. */
+double wrOptimumH(double twsKn, double offWindDeg, double nm)
+{
+    const RouterPolar polar = wrPolar();
+    const RouterBestVmg vmg = RouterPolars::bestVmg(polar, twsKn, 45, 175);
+    const double off = std::abs(offWindDeg);
+    if (off <= vmg.upwindTwaDeg)
+        return nm * std::cos(off * kWrDeg) / vmg.upwindVmgKn;
+    if (off >= vmg.downwindTwaDeg)
+        return -nm * std::cos(off * kWrDeg) / vmg.downwindVmgKn;
+    return nm / polar.speedKn(twsKn, off);
+}
+
+/** Where a route's own headings lead, sailed minute by minute in the weather itself. */
+struct WrResailed
+{
+    double missNm = 0;
+    /** Hours sailed closer to the wind than the polar goes. */
+    double noGoH = 0;
+};
+
+WrResailed wrResail(const RtOptimizedRoute &route, const RouterWeather &weather, const RouteLocation &mark)
+{
+    const RouterPolar polar = wrPolar();
+    WrResailed out;
+    double lat = route.points.front().lat;
+    double lon = route.points.front().lon;
+    for (size_t i = 1; i < route.points.size(); ++i) {
+        const RtRoutePoint &leg = route.points[i];
+        double t = double(*RtISO8601::epochMs(route.points[i - 1].time));
+        const double end = double(*RtISO8601::epochMs(leg.time));
+        while (t < end) {
+            const double dt = std::min(60'000.0, end - t);
+            const RouterWeatherSample w = *weather.at(lat, lon, qint64(t + dt / 2));
+            const double twa = std::abs(std::remainder(w.windFromDeg() - leg.headingDeg, 360.0));
+            const double speed = polar.speedKn(w.windKn(), twa);
+            if (!(speed > 0))
+                out.noGoH += dt / 3'600'000.0;
+            const double hours = dt / 3'600'000.0;
+            lat += speed * std::cos(leg.headingDeg * kWrDeg) * hours / 60;
+            lon += speed * std::sin(leg.headingDeg * kWrDeg) * hours / 60 / std::cos(lat * kWrDeg);
+            t += dt;
+        }
+    }
+    const double dLat = (mark.lat - lat) * 60;
+    const double dLon = (mark.lon - lon) * 60 * std::cos(lat * kWrDeg);
+    out.missNm = std::hypot(dLat, dLon);
+    return out;
+}
+
+struct ConstantWindCase
+{
+    const char *name;
+    /** The mark's bearing off a wind from the north; none: on the starboard layline. */
+    std::optional<double> bearingDeg;
+};
+
+void PrintTo(const ConstantWindCase &c, std::ostream *os) { *os << c.name; }
+
+class WeatherRouterConstantWindTest : public ::testing::TestWithParam<ConstantWindCase>
+{
+};
+
+// 60 NM in 12 kn: within half a percent of the polar's best at steps up to 10 minutes, one
+// percent up to an hour, and never more than four tacks or gybes whatever the step.
+TEST_P(WeatherRouterConstantWindTest, ComesWithinItsToleranceOfThePolarsBestAtEveryStep)
+{
+    const RouterConstantWeather weather(RouterWeatherSample::wind(12, 0, 14));
+    const double layline = RouterPolars::bestVmg(wrPolar(), 12, 45, 175).upwindTwaDeg;
+    const double bearing = GetParam().bearingDeg.value_or(layline);
+    const double optimum = wrOptimumH(12, bearing, 60);
+    // 60 NM on that bearing on the plane of the middle latitude, where the router steps.
+    RouteLocation mark;
+    mark.lat = 46 + std::cos(bearing * kWrDeg);
+    mark.lon = -5 + std::sin(bearing * kWrDeg) / std::cos((46 + mark.lat) / 2 * kWrDeg);
+    for (const auto &[minutes, tolerance] : {std::pair{5, 1.005}, std::pair{10, 1.005}, std::pair{15, 1.01},
+                                             std::pair{30, 1.01}, std::pair{60, 1.01}, std::pair{90, 1.015}}) {
+        RoutingRequest request = wrRequest(bearing, 60);
+        request.destination = mark;
+        request.options.isochroneIntervalMinutes = minutes;
+        const RtOptimizedRoute route = wrRoute(request, weather);
+        const double ratio = route.durationH / optimum;
+        std::printf("%-14s %3d min  %.4f  %lld tacks %lld gybes\n", GetParam().name, minutes, ratio, route.tackCount,
+                    route.gybeCount);
+        EXPECT_GE(ratio, 1 - 1e-6) << minutes << " min";
+        EXPECT_LE(ratio, tolerance) << minutes << " min";
+        EXPECT_LE(route.tackCount + route.gybeCount, 4) << minutes << " min";
+        ASSERT_FALSE(route.points.empty());
+        EXPECT_NEAR(route.points.back().lat, request.destination.lat, 1e-9);
+        EXPECT_NEAR(route.points.back().lon, request.destination.lon, 1e-9);
+        // No point lies past the mark, to come back to it.
+        const double cosLat = std::cos(46.5 * kWrDeg);
+        const double markX = (mark.lon + 5) * cosLat * 60;
+        const double markY = (mark.lat - 46) * 60;
+        for (const RtRoutePoint &point : route.points) {
+            const double along = ((point.lon + 5) * cosLat * 60 * markX + (point.lat - 46) * 60 * markY) / 60;
+            EXPECT_LE(along, 60 + 1e-3) << minutes << " min";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, WeatherRouterConstantWindTest,
+                         ::testing::Values(ConstantWindCase{"DeadUpwind", 0.0}, ConstantWindCase{"ThirtyOff", 30.0},
+                                           ConstantWindCase{"OnTheLayline", std::nullopt}, ConstantWindCase{"BeamReach", 90.0},
+                                           ConstantWindCase{"DeadDownwind", 180.0}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The wind veers 5° an hour for 12 hours, from north to north-east, over a 60 NM beat north:
+// a step reads the wind of its whole duration, so the route's time hardly depends on the step,
+// and its headings sailed in the wind itself reach the mark.
+TEST(WeatherRouterChangingWindTest, AVeeringWindIsReadAlongEachStep)
+{
+    const qint64 departure = *RtISO8601::epochMs(kWrDeparture);
+    const RouterAnalyticWeather weather([departure](double, double, qint64 epochMs) {
+        const double hours = std::clamp(double(epochMs - departure) / 3'600'000.0, 0.0, 12.0);
+        return RouterWeatherSample::wind(12, 5 * hours, 14);
+    });
+    const RoutingRequest base = wrRequest(0, 60);
+    std::map<int, double> hours;
+    for (int minutes : {5, 10, 15, 30, 60, 90}) {
+        RoutingRequest request = base;
+        request.options.isochroneIntervalMinutes = minutes;
+        const RtOptimizedRoute route = wrRoute(request, weather);
+        const WrResailed resailed = wrResail(route, weather, request.destination);
+        hours[minutes] = route.durationH;
+        std::printf("veering %3d min  %.3f h  %lld tacks  re-sailed %.3f NM off, %.2f h in the no-go zone\n", minutes,
+                    route.durationH, route.tackCount, resailed.missNm, resailed.noGoH);
+        EXPECT_LT(resailed.missNm, 0.5) << minutes << " min";
+        EXPECT_LT(resailed.noGoH, 0.05) << minutes << " min";
+        EXPECT_LE(route.tackCount, 4) << minutes << " min";
+    }
+    EXPECT_LT(std::abs(hours[60] / hours[10] - 1), 0.01);
+    EXPECT_LT(std::abs(hours[30] / hours[10] - 1), 0.01);
+}
+
+// A breeze building from 8 kn in the south to 20 kn in the north, and backing across the
+// course: a step reads it where it is half done, so the route's headings reach the mark.
+TEST(WeatherRouterChangingWindTest, AWindChangingInSpaceIsReadAlongEachStep)
+{
+    const RouterAnalyticWeather weather([](double lat, double lon, qint64) {
+        return RouterWeatherSample::wind(8 + 12 * (lat - 46), 300 + 60 * (lon + 5), 24);
+    });
+    for (int minutes : {10, 60}) {
+        RoutingRequest request = wrRequest(20, 50);
+        request.options.isochroneIntervalMinutes = minutes;
+        const RtOptimizedRoute route = wrRoute(request, weather);
+        const WrResailed resailed = wrResail(route, weather, request.destination);
+        std::printf("building %3d min  %.3f h  re-sailed %.3f NM off\n", minutes, route.durationH, resailed.missNm);
+        EXPECT_LT(resailed.missNm, 0.5) << minutes << " min";
+    }
+}
+
+/** One case of the limits and costs a route is timed by, with its time worked out by hand. */
+struct CostCase
+{
+    const char *name;
+    std::function<void(RoutingRequest &, RouterWeatherSample &)> set;
+    /** Hours, from the polar at 12 kn; none: no route. */
+    std::function<std::optional<double>()> expectedH;
+    /** How much longer than that the route may be, as a share of it. */
+    double over = 0.004;
+};
+
+void PrintTo(const CostCase &c, std::ostream *os) { *os << c.name; }
+
+class WeatherRouterCostTest : public ::testing::TestWithParam<CostCase>
+{
+};
+
+// A beam reach of 30 NM north in 12 kn from the west, unless the case says otherwise.
+TEST_P(WeatherRouterCostTest, TimesTheRouteAsWorkedByHand)
+{
+    RoutingRequest request = wrRequest(0, 30);
+    RouterWeatherSample sample = RouterWeatherSample::wind(12, 270, 14);
+    GetParam().set(request, sample);
+    const RouterConstantWeather weather(sample);
+    RouterContext context;
+    context.weather = &weather;
+    const auto outcome = WeatherRouter::route(request, context);
+    const std::optional<double> expected = GetParam().expectedH();
+    if (!expected) {
+        ASSERT_TRUE(std::holds_alternative<RouterFailure>(outcome));
+        EXPECT_EQ(std::get<RouterFailure>(outcome).code, u"NO_FEASIBLE_ROUTE"_s);
+        return;
+    }
+    if (const auto *failure = std::get_if<RouterFailure>(&outcome))
+        FAIL() << failure->code.toStdString() << ": " << failure->message.toStdString();
+    const RtOptimizedRoute &route = std::get<RoutingResult>(outcome).routes.at(0);
+    EXPECT_GE(route.durationH, *expected * 0.996);
+    EXPECT_LE(route.durationH, *expected * (1 + GetParam().over));
+}
+
+double wrSpeed(double twa) { return wrPolar().speedKn(12, twa); }
+
+/** A run of 20 NM south in 12 kn from the north: one gybe at the best downwind angles. */
+void wrRun(RoutingRequest &r, RouterWeatherSample &w)
+{
+    r = wrRequest(180, 20);
+    w = RouterWeatherSample::wind(12, 0, 14);
+}
+
+double wrRunH() { return wrOptimumH(12, 180, 20); }
+
+/** Two legs of 15 NM, a beam reach north then a broad reach north-east, under jib then spinnaker. */
+void wrTwoSails(RoutingRequest &r, RouterWeatherSample &)
+{
+    RouteWaypoint turn;
+    turn.lat = wrPlace(0, 15).lat;
+    turn.lon = wrPlace(0, 15).lon;
+    turn.kind = u"soft"_s;
+    turn.radiusNm = 0.2;
+    r.waypoints = std::vector<RouteWaypoint>{turn};
+    // 15 NM on from the turn, on a bearing of 45°, on the plane the router steps on.
+    r.destination.lat = turn.lat + 15 * std::cos(45 * kWrDeg) / 60;
+    r.destination.lon = turn.lon + 15 * std::sin(45 * kWrDeg) / 60 / std::cos(turn.lat * kWrDeg);
+    r.options.sailConfigurationEnabled = true;
+    r.options.sails = {{u"foc"_s, u"Foc"_s, 40, 120, 0, 40}, {u"spi"_s, u"Spi"_s, 120, 180, 0, 40}};
+}
+
+/** The turn reached on its circle, 0.2 NM short; from there to the mark, a broad reach. */
+double wrTwoSailsH()
+{
+    const double north = 15 * std::cos(45 * kWrDeg) + 0.2;
+    const double east = 15 * std::sin(45 * kWrDeg);
+    return 14.8 / wrSpeed(90) + std::hypot(north, east) / wrSpeed(90 + std::atan2(east, north) / kWrDeg);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WeatherRouterCostTest,
+    ::testing::Values(
+        CostCase{"BeamReach", [](RoutingRequest &, RouterWeatherSample &) {}, [] { return std::optional(30 / wrSpeed(90)); }},
+        CostCase{"WindAtItsLimit", [](RoutingRequest &r, RouterWeatherSample &) { r.constraints.maxWindKn = 12; },
+                 [] { return std::optional(30 / wrSpeed(90)); }},
+        CostCase{"WindOverItsLimit", [](RoutingRequest &r, RouterWeatherSample &) { r.constraints.maxWindKn = 11.9; },
+                 [] { return std::optional<double>(); }},
+        CostCase{"GustOverItsLimit", [](RoutingRequest &r, RouterWeatherSample &) { r.constraints.maxGustKn = 13.9; },
+                 [] { return std::optional<double>(); }},
+        // 2.5 m of waves: 4 % lost per metre over one, 6 % in all.
+        CostCase{"SlowedByWaves", [](RoutingRequest &, RouterWeatherSample &w) { w.waveM = 2.5; },
+                 [] { return std::optional(30 / (0.94 * wrSpeed(90))); }},
+        CostCase{"WavesIgnored",
+                 [](RoutingRequest &r, RouterWeatherSample &w) {
+                     w.waveM = 2.5;
+                     r.options.useWaves = false;
+                 },
+                 [] { return std::optional(30 / wrSpeed(90)); }},
+        CostCase{"WavesOverTheirLimit", [](RoutingRequest &, RouterWeatherSample &w) { w.waveM = 4.5; },
+                 [] { return std::optional<double>(); }},
+        // The run's one gybe costs the gybe's penalty, not the tack's.
+        CostCase{"GybePenalty",
+                 [](RoutingRequest &r, RouterWeatherSample &w) {
+                     wrRun(r, w);
+                     r.options.isochroneIntervalMinutes = 30;
+                     r.options.gybePenaltyMinutes = 12;
+                     r.options.tackPenaltyMinutes = 0;
+                 },
+                 [] { return std::optional(wrRunH() + 0.2); }},
+        CostCase{"TackPenaltyOnARun",
+                 [](RoutingRequest &r, RouterWeatherSample &w) {
+                     wrRun(r, w);
+                     r.options.gybePenaltyMinutes = 0;
+                     r.options.tackPenaltyMinutes = 12;
+                 },
+                 [] { return std::optional(wrRunH()); }},
+        // A penalty longer than the step: carried over into the next.
+        CostCase{"TackPenaltyLongerThanTheStep",
+                 [](RoutingRequest &r, RouterWeatherSample &w) {
+                     r = wrRequest(0, 20);
+                     w = RouterWeatherSample::wind(12, 0, 14);
+                     r.options.isochroneIntervalMinutes = 5;
+                     r.options.tackPenaltyMinutes = 10;
+                 },
+                 [] { return std::optional(wrOptimumH(12, 0, 20) + 10.0 / 60); }},
+        CostCase{"SailChangePenalty",
+                 [](RoutingRequest &r, RouterWeatherSample &w) {
+                     wrTwoSails(r, w);
+                     r.options.isochroneIntervalMinutes = 30;
+                     r.options.sailChangePenaltyMinutes = 20;
+                 },
+                 [] { return std::optional(wrTwoSailsH() + 20.0 / 60); }},
+        CostCase{"NoSailChangePenalty", wrTwoSails, [] { return std::optional(wrTwoSailsH()); }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 struct BadRequestCase
 {
     const char *name;
@@ -455,6 +741,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "INVALID_REQUEST"},
         BadRequestCase{"NaNLimit", [](RoutingRequest &r) { r.constraints.maxWindKn = std::nan(""); }, "INVALID_REQUEST"},
         BadRequestCase{"NegativePenalty", [](RoutingRequest &r) { r.options.tackPenaltyMinutes = -3; }, "INVALID_REQUEST"},
+        BadRequestCase{"PenaltyOverAnHour", [](RoutingRequest &r) { r.options.gybePenaltyMinutes = 61; }, "INVALID_REQUEST"},
         BadRequestCase{"SameStartAndArrival", [](RoutingRequest &r) { r.destination = r.origin; },
                        "ROUTE_DISTANCE_OUT_OF_RANGE"},
         BadRequestCase{"ZoneOfTwoPoints",
