@@ -332,6 +332,14 @@ Item {
             width: Math.min(parent.width, 300)
             height: visible ? Math.max(popupContent.implicitHeight + 24, 52) : 0
 
+            // opened by a click on the map, whose web view keeps the keys: the card takes them so
+            // that Escape closes it, unless a text field is being typed in
+            onVisibleChanged: {
+                const focused = Window.activeFocusItem
+                if (visible && !(focused && focused.cursorPosition !== undefined))
+                    popupPanel.forceActiveFocus()
+            }
+
             PLGlass {
                 anchors.fill: parent
                 cornerRadius: 14
