@@ -402,6 +402,7 @@ Rectangle {
                         Layout.fillWidth: true
                         tone: root.model.tracking ? PLTone.Danger : PLTone.Brand
                         text: root.model.tracking ? "Arrêter" : "Démarrer le suivi"
+                        systemImage: root.model.tracking ? "stop.fill" : "play.fill"
                         onClicked: root.model.tracking ? root.model.stopTracking() : root.model.startTracking()
                     }
                     PLSecondaryButtonStyle {
@@ -409,6 +410,7 @@ Rectangle {
                         Layout.fillWidth: true
                         enabled: root.model.queuedCount > 0
                         text: "Envoyer"
+                        systemImage: "paperplane"
                         onClicked: root.model.sendNow()
                     }
                 }
