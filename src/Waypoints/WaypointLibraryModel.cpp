@@ -331,6 +331,12 @@ void WaypointLibraryModel::createList()
     m_services.store.updateLibrary([&](WaypointLibrary &library) { library.lists.push_back({id, name, true}); });
     setNewListName({});
     setCreatingList(false);
+    const std::vector<WaypointListsModel::Row> &rows = m_lists.rows();
+    const auto header = std::find_if(rows.begin(), rows.end(), [&id](const WaypointListsModel::Row &row) {
+        return row.kind == WaypointListsModel::Row::Kind::header && row.listId == id;
+    });
+    if (header != rows.end())
+        Q_EMIT listCreated(int(header - rows.begin()));
 }
 
 void WaypointLibraryModel::cancelNewList()

@@ -229,6 +229,8 @@ Q_SIGNALS:
     void compactHeightChanged();
     void selectionChanged();
     void deletionChanged();
+    /** A list was made; `row` is its header's row in `lists`, for the view to bring into sight. */
+    void listCreated(int row);
     void creatingListChanged();
     void newListNameChanged();
     void renamingChanged();

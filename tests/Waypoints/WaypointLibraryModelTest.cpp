@@ -256,8 +256,15 @@ TEST_F(WaypointLibraryModelTest, NewListIsTrimmedAndBlankNamesWait)
     EXPECT_EQ(store->library().lists.size(), 1u);
 
     model->setNewListName(u"  Escales  "_s);
+    QSignalSpy created(model.get(), &WaypointLibraryModel::listCreated);
     model->createList();
     ASSERT_EQ(store->library().lists.size(), 2u);
+    // the view is told the new list's header row, to keep it in sight
+    ASSERT_EQ(created.count(), 1);
+    const int header = created.at(0).at(0).toInt();
+    ASSERT_LT(header, int(model->lists()->rows().size()));
+    EXPECT_EQ(model->lists()->rows()[size_t(header)].listId, store->library().lists.back().id);
+    EXPECT_EQ(model->lists()->rows()[size_t(header)].kind, WaypointListsModel::Row::Kind::header);
     const WaypointList &made = store->library().lists.back();
     EXPECT_EQ(made.name, u"Escales"_s);
     EXPECT_TRUE(made.visible);

@@ -126,6 +126,11 @@ ColumnLayout {
                 event.accepted = true
             }
         }
+        // the list just made stays in view, rather than the list jumping back to its top
+        Connections {
+            target: area.model
+            function onListCreated(row) { list.positionViewAtIndex(row, ListView.Contain) }
+        }
         Keys.onReturnPressed: area.model.openSelection()
         Keys.onEnterPressed: area.model.openSelection()
 
