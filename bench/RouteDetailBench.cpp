@@ -1,6 +1,7 @@
 // The route detail of a 5,000-point route: the figures and the roadbook worked out again after
 // a boat update (then one screenful of the table's rows read, as the view does), and the 30 s
 // refresh of its clock, which moves the times without rebuilding the roadbook.
+#include "BenchMain.h"
 #include "LongRoute.h"
 
 #include "Core/APIClient.h"
@@ -9,7 +10,7 @@
 #include "Waypoints/NavRouteState.h"
 #include "Waypoints/RouteDetailModel.h"
 
-#include <QtCore/QCoreApplication>
+#include <QtGui/QGuiApplication>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 
@@ -95,13 +96,8 @@ BENCHMARK(BM_RouteDetailClockTick)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("PelorinLinkBench"));
-    QCoreApplication::setApplicationName(QStringLiteral("bench_route_detail"));
-    Clock::shared().useVirtualTime();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    QSettings().clear();
-    return 0;
+    // the roadbook takes its colours from the theme, which lives in a GUI application
+    BenchMain::useOffscreen();
+    const auto settings = BenchMain::useFrenchAndOwnSettings();
+    return BenchMain::run<QGuiApplication>(argc, argv, [] { Clock::shared().useVirtualTime(); });
 }

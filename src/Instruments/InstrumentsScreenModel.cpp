@@ -162,9 +162,21 @@ void InstrumentsScreenModel::refreshLive()
     const std::optional<BoatState> state = m_services.telemetry ? std::optional(m_services.telemetry->boat()) : std::nullopt;
     QString instruments;
     QString waypoint;
+    bool stale = false;
     if (!ids.isEmpty()) {
-        if (state && state->instrumentsOrigin)
+        if (state && state->instrumentsOrigin) {
             instruments = u"Instruments : %1"_s.arg(InstrumentsText::originLabel(*state->instrumentsOrigin));
+            // when they were measured: the feed's last valid sentence, or the server's point
+            std::optional<qint64> measuredMs;
+            if (*state->instrumentsOrigin == TelemetryOrigin::NMEA && boat.lastValidAt())
+                measuredMs = boat.lastValidAt()->epochMs;
+            else if (*state->instrumentsOrigin == TelemetryOrigin::Server && m_services.telemetry->serverPoint())
+                measuredMs = m_services.telemetry->serverPoint()->date().toMSecsSinceEpoch();
+            const double age = measuredMs ? double(m_services.clock.epochMs() - *measuredMs) / 1000.0 : 0;
+            stale = age > double(kReadingsStaleAfter.count());
+            if (stale)
+                instruments += u" · valeurs anciennes, mesurées "_s + InstrumentsText::ago(age, *measuredMs);
+        }
         waypoint = InstrumentsText::waypointValue(boat.plotterWaypoint()).value_or(QString());
     }
     QString position;
@@ -178,8 +190,10 @@ void InstrumentsScreenModel::refreshLive()
         m_liveTiles->setRows(std::move(tiles));
         Q_EMIT liveIdsChanged();
     }
-    if (m_instrumentsOrigin == instruments && m_plotterWaypoint == waypoint && m_positionOrigin == position)
+    if (m_instrumentsOrigin == instruments && m_plotterWaypoint == waypoint && m_positionOrigin == position
+        && m_readingsStale == stale)
         return;
+    m_readingsStale = stale;
     m_instrumentsOrigin = std::move(instruments);
     m_plotterWaypoint = std::move(waypoint);
     m_positionOrigin = std::move(position);
@@ -200,8 +214,7 @@ void InstrumentsScreenModel::refreshLink()
     const BoatDataStore &boat = m_services.boat;
     const NMEAConnectionState &state = link.state();
 
-    // The link keeps its last source after disconnect() for display; it counts as in use
-    // only while it is not disconnected.
+    // The link counts as in use while it has a source and is not stopped.
     const bool linkHasSource = link.current().has_value() && state.kind() != NMEAConnectionState::Kind::Disconnected;
     const bool inUse = m_services.source.source() == GPSSourceStore::Source::Nmea || linkHasSource;
     if (m_linkInUse != inUse) {

@@ -7,6 +7,7 @@
 #include "NMEA/Model/NMEASourceCandidate.h"
 #include "NMEA/UI/NMEAManualConfigModel.h"
 #include "NMEA/UI/NMEAScannerModel.h"
+#include "Shared/TelemetryStore.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -64,6 +65,7 @@ class InstrumentsScreenModel : public QObject
     Q_PROPERTY(InstrumentsRowsModel *liveTiles READ liveTiles CONSTANT)
     Q_PROPERTY(KpiPace *pace READ pace CONSTANT)
     Q_PROPERTY(QString instrumentsOrigin READ instrumentsOrigin NOTIFY liveChanged)
+    Q_PROPERTY(bool readingsStale READ readingsStale NOTIFY liveChanged)
     Q_PROPERTY(QString plotterWaypoint READ plotterWaypoint NOTIFY liveChanged)
     Q_PROPERTY(QString positionOrigin READ positionOrigin NOTIFY liveChanged)
     Q_PROPERTY(bool showsAIS READ showsAIS NOTIFY aisChanged)
@@ -118,6 +120,11 @@ public:
     static constexpr Clock::Duration kTick{1000};
     /** Seconds within which a kind of data counts as present. */
     static constexpr double kDataWindow = 10;
+    /**
+     * Readings measured longer ago than this show as old, greyed with their age: the time after
+     * which the telemetry holds the server's live stream for gone.
+     */
+    static constexpr std::chrono::seconds kReadingsStaleAfter = TelemetryStore::kStreamIdleLimit;
     /** The KPIs the live readings card offers, in display order. */
     static const QStringList &liveCatalogue();
 
@@ -167,7 +174,10 @@ public:
      *  takes one tile, the others live on. */
     [[nodiscard]] InstrumentsRowsModel *liveTiles() const { return m_liveTiles; }
     /** "Instruments : réseau NMEA"; empty without readings or origin. */
+    /** Where the readings come from, and their age once they are old. */
     [[nodiscard]] QString instrumentsOrigin() const { return m_instrumentsOrigin; }
+    /** The readings were measured more than kReadingsStaleAfter ago. */
+    [[nodiscard]] bool readingsStale() const { return m_readingsStale; }
     /** The plotter's waypoint row value; empty without one worth a row. */
     [[nodiscard]] QString plotterWaypoint() const { return m_plotterWaypoint; }
     /** "Position affichée : réseau NMEA"; empty while the origin is unknown. */
@@ -314,6 +324,7 @@ private:
     QString m_sentenceLine;
     QVariantList m_dataKinds;
     QString m_instrumentsOrigin;
+    bool m_readingsStale = false;
     QString m_plotterWaypoint;
     QString m_positionOrigin;
     bool m_showsAIS = false;

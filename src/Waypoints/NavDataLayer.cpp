@@ -601,8 +601,15 @@ std::optional<QString> NavDataLayer::saveWaypointDraft(bool goTo)
         return std::nullopt;
     const WaypointDraft draft = *m_waypointDraft;
     const auto position = draft.coordinates();
-    if (!position)
-        return m_picking ? kPlaceText : kRangeText;
+    if (!position) {
+        if (m_picking)
+            return kPlaceText;
+        // a typed field that reads as no position at all is told apart from one out of range
+        const auto unreadable = [](const QString &text) {
+            return !NavText::trimmedSpaces(text).isEmpty() && !WaypointDraft::parse(text);
+        };
+        return unreadable(draft.lat) || unreadable(draft.lng) ? kUnreadableText : kRangeText;
+    }
     const WaypointLibrary &library = m_services.store.library();
     std::optional<SavedWaypoint> existing;
     if (draft.id) {

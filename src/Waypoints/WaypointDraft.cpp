@@ -1,5 +1,7 @@
 #include "Waypoints/WaypointDraft.h"
 
+#include "Waypoints/WaypointImportParser.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QChar>
 
@@ -54,8 +56,13 @@ std::optional<double> WaypointDraft::parse(QStringView text)
 
 std::optional<std::pair<double, double>> WaypointDraft::coordinates() const
 {
-    const auto latitude = parse(lat);
-    const auto longitude = parse(lng);
+    // decimal degrees as typed, else every notation the import reads ("46° 12.5' N")
+    auto latitude = parse(lat);
+    if (!latitude)
+        latitude = WaypointImportParser::parseCoordinate(lat, WaypointImportParser::Axis::Latitude);
+    auto longitude = parse(lng);
+    if (!longitude)
+        longitude = WaypointImportParser::parseCoordinate(lng, WaypointImportParser::Axis::Longitude);
     if (!latitude || !longitude || !std::isfinite(*latitude) || !std::isfinite(*longitude)
         || std::abs(*latitude) > 90 || std::abs(*longitude) > 180)
         return std::nullopt;

@@ -24,8 +24,9 @@ struct WaypointDraft
     QString listId = QStringLiteral("default");
 
     /**
-     * The typed position: none unless both fields read (parse) as finite numbers with
-     * |lat| <= 90 and |lng| <= 180.
+     * The typed position: none unless both fields read as finite numbers with |lat| <= 90 and
+     * |lng| <= 180, each in decimal degrees (parse) or in a notation the import reads
+     * (WaypointImportParser::parseCoordinate: degrees, minutes, seconds, hemisphere letters).
      */
     [[nodiscard]] std::optional<std::pair<double, double>> coordinates() const;
 

@@ -175,6 +175,9 @@ void WaypointImportListModel::edit(int row, const QString &name, const QString &
     WaypointImportRow &target = m_rows[size_t(row)];
     if (target.name == name && target.lat == lat && target.lng == lng)
         return;
+    // the position corrected by hand: what the reading warned about is the user's to have seen
+    if (target.lat != lat || target.lng != lng)
+        target.warning.reset();
     target.name = name;
     target.lat = lat;
     target.lng = lng;

@@ -13,16 +13,25 @@ namespace WaypointImportParser {
 namespace {
 
 const QString kMarked = QStringLiteral(R"([+-]?\d{1,3}(?:[.,]\d+)?\s*[°:]\s*\d{1,2}(?:[.,]\d+)?(?:\s*['":]\s*\d{1,2}(?:[.,]\d+)?\s*"?)?\s*['"]?)");
+/** Degrees, minutes and seconds apart by spaces alone: "47 12 20.7". */
+const QString kSpacedSeconds = QStringLiteral(R"([+-]?\d{1,3}\s+\d{1,2}\s+\d{1,2}(?:[.,]\d+)?\s*"?)");
+/** Degrees and minutes joined by a dash: "47-12.345". */
+const QString kDashed = QStringLiteral(R"([+-]?\d{1,3}-\d{1,2}(?:[.,]\d+)?\s*'?)");
 const QString kSpaced = QStringLiteral(R"([+-]?\d{1,3}(?:[.,]\d+)?\s+\d{1,2}(?:[.,]\d+)?\s*['"]?)");
 const QString kDecimal = QStringLiteral(R"([+-]?\d{1,3}(?:[.,]\d+)?\s*°?)");
 const QString kDegrees = QStringLiteral(R"([+-]?\d{1,3}(?:[.,]\d+)?\s*°)");
 const QString kBare = QStringLiteral(R"([+-]?\d{1,3}(?:[.,]\d+)?)");
-/** Not glued to a word or a number before it: "WP3" names a point, its 3 is no coordinate. */
-const QString kFreeStart = QStringLiteral(R"((?<![\p{L}\d]))");
+/**
+ * Not glued to a word or a number before it ("WP3" names a point, its 3 is no coordinate), nor
+ * the number of a page ("p. 44", "page 27").
+ */
+const QString kFreeStart = QStringLiteral(R"((?<![\p{L}\d])(?<!\bp\.\s{0,3})(?<!\bpages?\s{0,3}))");
+/** A hemisphere letter standing alone: the n of "nœuds" is none. */
+const QString kLetter = QStringLiteral(R"([NSEWO](?!\p{L}))");
 
 QString parserBody()
 {
-    return u"(?:" + kMarked + u'|' + kSpaced + u'|' + kDecimal + u')';
+    return u"(?:" + kMarked + u'|' + kSpacedSeconds + u'|' + kDashed + u'|' + kSpaced + u'|' + kDecimal + u')';
 }
 
 /**
@@ -32,10 +41,11 @@ QString parserBody()
  */
 QString directedPattern()
 {
-    const QString letterAfter = QStringLiteral(R"(\s*[NSEWO](?![a-z]))");
-    return u"(?:" + kFreeStart + u"(?:" + kMarked + u'|' + kSpaced + u'|' + kDegrees + u')' + letterAfter + u'|'
-           + kFreeStart + kBare + letterAfter + QStringLiteral(R"((?!\s*[+-]?\d{1,3}(?:[.,]\d+)?\s*[°:]))") + u'|' + kFreeStart
-           + QStringLiteral(R"([NSEWO]\s*)") + parserBody() + u')';
+    const QString letterAfter = u"\\s*" + kLetter;
+    return u"(?:" + kFreeStart + u"(?:" + kMarked + u'|' + kSpacedSeconds + u'|' + kDashed + u'|' + kSpaced + u'|'
+           + kDegrees + u')' + letterAfter + u'|' + kFreeStart + kBare + letterAfter
+           + QStringLiteral(R"((?!\s*[+-]?\d{1,3}(?:[.,]\d+)?\s*[°:]))") + u'|' + kFreeStart + kLetter + u"\\s*"
+           + parserBody() + u')';
 }
 
 /** Every pattern of the reader, compiled once for the process. */
@@ -48,6 +58,11 @@ struct ParserPatterns
     IcuRegex decimalPair{QStringLiteral(R"([+-]?\d{1,3}[.,]\d+(?!\d))")};
     IcuRegex headingWords{QStringLiteral(R"(^(page|latitude|longitude|coordonn|parcours|instructions|nom\b))"), true};
     IcuRegex labelRemoval{QStringLiteral(R"(\b(latitude|longitude|lat|lon|lng)\b\s*:?)"), true};
+    /** A page reference in a name: "(page 27)", ", p. 44", "p.12-13". */
+    IcuRegex pageReference{
+        QStringLiteral(R"((?:[,;]\s{0,3})?(?:\(\s{0,3})?\b(?:pages?|p\.)\s{0,3}\d+(?:\s{0,3}[-–]\s{0,3}\d+)?(?:\s{0,3}\))?)"), true};
+    /** A coordinate written without any sign of degrees, minutes or seconds. */
+    IcuRegex unmarked{QStringLiteral(R"(^[^°'":]*\d[\s-]+\d[^°'":]*$)")};
     IcuRegex edgeSeparators{QStringLiteral(R"(^[\s|;,:\-]+|[\s|;,:\-]+$)")};
     IcuRegex number{QStringLiteral(R"(\d+(?:[.,]\d+)?)")};
     IcuRegex hemisphere{QStringLiteral("[NSEWO]")};
@@ -138,7 +153,17 @@ qsizetype graphemeCount(const QString &text)
 QString cleanName(const QString &text)
 {
     const ParserPatterns &p = parserPatterns();
-    return trimSpacesAndNewlines(p.edgeSeparators.replace(p.labelRemoval.replace(text)));
+    const QString cleaned =
+        trimSpacesAndNewlines(p.edgeSeparators.replace(p.labelRemoval.replace(p.pageReference.replace(text))));
+    // what a coordinate left inside the name closes up to one space
+    QString name;
+    name.reserve(cleaned.size());
+    for (const QChar c : cleaned) {
+        if (isParserSpace(c) && !name.isEmpty() && name.back() == u' ')
+            continue;
+        name += isParserSpace(c) ? QChar(u' ') : c;
+    }
+    return name;
 }
 
 QString ownName(const QString &text)
@@ -169,6 +194,12 @@ bool ambiguousMinutes(const QString &text)
     return text.contains(u'"') && parserPatterns().number.matches(text).size() == 2;
 }
 
+/** Degrees and minutes (and seconds) told apart by spaces or a dash alone: read, but worth a look. */
+bool unmarkedMinutes(const QString &text)
+{
+    return parserPatterns().unmarked.test(normalizeText(text));
+}
+
 /** The rows of one parse() call and the one way to add to them. */
 class RowBuilder
 {
@@ -189,6 +220,8 @@ public:
             row.warning = kUnreadableWarning;
         else if (ambiguousMinutes(latText) || ambiguousMinutes(lngText))
             row.warning = kAmbiguousWarning;
+        else if (!warning && (unmarkedMinutes(latText) || unmarkedMinutes(lngText)))
+            row.warning = kUnmarkedWarning;
         else
             row.warning = warning;
         row.selected = lat && lng;
@@ -301,7 +334,12 @@ std::optional<double> parseCoordinate(const QString &text, Axis axis)
         if (!allowed.contains(*letter) || (!s.startsWith(*letter) && !s.endsWith(*letter)))
             return std::nullopt;
     }
-    const QString t = trimSpacesAndNewlines(p.hemisphere.replace(s));
+    QString t = trimSpacesAndNewlines(p.hemisphere.replace(s));
+    // a dash between two figures parts degrees from minutes ("47-12.345"); a leading one is a sign
+    for (qsizetype i = 1; i + 1 < t.size(); ++i) {
+        if (t[i] == u'-' && t[i - 1].isDigit() && t[i + 1].isDigit())
+            t[i] = u' ';
+    }
     if (!p.coordinateShape.test(t) || p.pointOrComma.test(p.number.replace(t)))
         return std::nullopt;
     std::vector<double> numbers;

@@ -26,6 +26,8 @@ inline const QString kSeveralWarning = QStringLiteral("Plusieurs positions sur c
 inline const QString kUnreadableWarning = QStringLiteral("Coordonnées incomplètes ou illisibles : à corriger.");
 inline const QString kAmbiguousWarning =
     QStringLiteral("Symbole de minute ambigu : comparez les coordonnées avec l’original.");
+inline const QString kUnmarkedWarning =
+    QStringLiteral("Position sans symboles de degrés ni de minutes : comparez-la avec l’original.");
 inline const QString kDuplicateWarning = QStringLiteral("Position déjà présente : doublon possible.");
 inline const QString kSelectionError = QStringLiteral("Vérifiez les coordonnées des points sélectionnés.");
 inline const QString kDestinationError = QStringLiteral("Choisissez une liste de destination.");

@@ -11,6 +11,7 @@
 #include <QtCore/QUuid>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -330,6 +331,12 @@ void WaypointLibraryModel::createList()
     m_services.store.updateLibrary([&](WaypointLibrary &library) { library.lists.push_back({id, name, true}); });
     setNewListName({});
     setCreatingList(false);
+    const std::vector<WaypointListsModel::Row> &rows = m_lists.rows();
+    const auto header = std::find_if(rows.begin(), rows.end(), [&id](const WaypointListsModel::Row &row) {
+        return row.kind == WaypointListsModel::Row::Kind::header && row.listId == id;
+    });
+    if (header != rows.end())
+        Q_EMIT listCreated(int(header - rows.begin()));
 }
 
 void WaypointLibraryModel::cancelNewList()
@@ -370,13 +377,47 @@ bool WaypointLibraryModel::isActive(const QString &waypointId) const
 
 void WaypointLibraryModel::deleteWaypoints(const QStringList &ids)
 {
-    if (ids.isEmpty())
+    QSet<QString> known;
+    for (const QString &id : ids) {
+        if (waypoint(id))
+            known.insert(id);
+    }
+    if (known.size() > 1) {
+        m_pendingDeletion = known;
+        Q_EMIT deletionChanged();
         return;
-    const QSet<QString> gone(ids.begin(), ids.end());
+    }
+    removeWaypoints(known);
+}
+
+void WaypointLibraryModel::removeWaypoints(const QSet<QString> &gone)
+{
+    if (gone.isEmpty())
+        return;
     m_services.store.updateLibrary([&gone](WaypointLibrary &library) {
         std::erase_if(library.waypoints, [&gone](const SavedWaypoint &w) { return gone.contains(w.id); });
     });
     setSelection(m_selection - gone);
+}
+
+void WaypointLibraryModel::confirmDeletion()
+{
+    const QSet<QString> gone = std::exchange(m_pendingDeletion, {});
+    Q_EMIT deletionChanged();
+    removeWaypoints(gone);
+}
+
+void WaypointLibraryModel::cancelDeletion()
+{
+    if (m_pendingDeletion.isEmpty())
+        return;
+    m_pendingDeletion.clear();
+    Q_EMIT deletionChanged();
+}
+
+QString WaypointLibraryModel::deletionTitle() const
+{
+    return QStringLiteral("Supprimer ces %1 waypoints ?").arg(m_pendingDeletion.size());
 }
 
 void WaypointLibraryModel::deleteSelection()

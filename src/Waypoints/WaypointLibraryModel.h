@@ -48,6 +48,8 @@ class WaypointLibraryModel : public QObject
     Q_PROPERTY(QString footer READ footer NOTIFY boatKnownChanged)
     Q_PROPERTY(bool compactHeight READ compactHeight NOTIFY compactHeightChanged)
     Q_PROPERTY(QStringList selection READ selectionList NOTIFY selectionChanged)
+    Q_PROPERTY(bool confirmsDeletion READ confirmsDeletion NOTIFY deletionChanged)
+    Q_PROPERTY(QString deletionTitle READ deletionTitle NOTIFY deletionChanged)
     Q_PROPERTY(bool creatingList READ creatingList WRITE setCreatingList NOTIFY creatingListChanged)
     Q_PROPERTY(QString newListName READ newListName WRITE setNewListName NOTIFY newListNameChanged)
     Q_PROPERTY(bool canCreateList READ canCreateList NOTIFY newListNameChanged)
@@ -120,6 +122,10 @@ public:
     [[nodiscard]] const QSet<QString> &collapsed() const { return m_collapsed; }
     [[nodiscard]] const QSet<QString> &selection() const { return m_selection; }
     [[nodiscard]] QStringList selectionList() const;
+    /** A deletion of several waypoints waits for the user's answer. */
+    [[nodiscard]] bool confirmsDeletion() const { return !m_pendingDeletion.isEmpty(); }
+    /** The question it asks, naming how many waypoints go. */
+    [[nodiscard]] QString deletionTitle() const;
     [[nodiscard]] bool creatingList() const { return m_creatingList; }
     void setCreatingList(bool creating);
     [[nodiscard]] const QString &newListName() const { return m_newListName; }
@@ -165,9 +171,15 @@ public:
     /** The waypoint items of the menu apply: one id, of a waypoint of the library. */
     Q_INVOKABLE bool singleWaypoint(const QStringList &ids) const;
     Q_INVOKABLE bool isActive(const QString &waypointId) const;
-    /** Removes those waypoints in one update and from the selection. */
+    /**
+     * Removes those waypoints in one update and from the selection. Several waypoints are
+     * removed only once the user confirms (confirmsDeletion, confirmDeletion()); one at once.
+     */
     Q_INVOKABLE void deleteWaypoints(const QStringList &ids);
     Q_INVOKABLE void deleteSelection();
+    /** Removes the waypoints the open question names. */
+    Q_INVOKABLE void confirmDeletion();
+    Q_INVOKABLE void cancelDeletion();
     /** Opens one waypoint of the selection in the editor (double click, Return). */
     Q_INVOKABLE void openSelection();
     Q_INVOKABLE void edit(const QString &waypointId);
@@ -216,6 +228,9 @@ Q_SIGNALS:
     void boatKnownChanged();
     void compactHeightChanged();
     void selectionChanged();
+    void deletionChanged();
+    /** A list was made; `row` is its header's row in `lists`, for the view to bring into sight. */
+    void listCreated(int row);
     void creatingListChanged();
     void newListNameChanged();
     void renamingChanged();
@@ -230,6 +245,7 @@ private:
     void onLibraryChanged();
     void onCapturingChanged();
     void setSelection(QSet<QString> selection);
+    void removeWaypoints(const QSet<QString> &ids);
     void setNotice(const QString &text);
     void setExporting(bool exporting);
     /** Asks where to save `text` under the file name of `documentName`, then writes it there. */
@@ -246,6 +262,8 @@ private:
     Sort m_sort = Sort::distance;
     QSet<QString> m_collapsed;
     QSet<QString> m_selection;
+    /** The waypoints of the open deletion question. */
+    QSet<QString> m_pendingDeletion;
     bool m_creatingList = false;
     QString m_newListName;
     /** The id of the list or plan the open alert renames. */

@@ -1,5 +1,7 @@
 #include "Waypoints/WaypointLibraryRules.h"
 
+#include "Core/Fmt.h"
+
 #include <QtCore/QLocale>
 #include <QtCore/QSet>
 
@@ -21,7 +23,8 @@ QString trimBlanks(const QString &text)
 
 QString searchQuery(const QString &search)
 {
-    return trimBlanks(search).toLower();
+    // accent-blind, as the names are read: "bouee" finds "Bouée WP10"
+    return Fmt::foldDiacritics(trimBlanks(search).toLower());
 }
 
 bool boatKnown(const BoatState &boat)
@@ -46,7 +49,7 @@ const QString &WaypointNameKeys::lowered(const QString &name)
 {
     auto found = m_lowered.find(name);
     if (found == m_lowered.end())
-        found = m_lowered.insert(name, name.toLower());
+        found = m_lowered.insert(name, Fmt::foldDiacritics(name.toLower()));
     return *found;
 }
 

@@ -28,7 +28,7 @@ inline const QString kLibraryDocumentName = QStringLiteral("Mes waypoints");
 
 /** `text` without spaces and tabs at both ends (line breaks stay). */
 [[nodiscard]] QString trimBlanks(const QString &text);
-/** The search text as it is matched: blanks trimmed at both ends, lower-cased. */
+/** The search text as it is matched: blanks trimmed at both ends, lower-cased, without accents. */
 [[nodiscard]] QString searchQuery(const QString &search);
 
 /** Distance and bearing from the boat to a point; none while the boat's position is unknown or the point unusable. */
@@ -37,7 +37,7 @@ inline const QString kLibraryDocumentName = QStringLiteral("Mes waypoints");
 [[nodiscard]] bool boatKnown(const BoatState &boat);
 
 /**
- * The lower-cased names and the French collation keys (case-insensitive, numbers by value)
+ * The lower-cased names without accents and the French collation keys (case-insensitive, numbers by value)
  * of the names it met, kept so that a search or a sort on each keystroke reads them rather
  * than computes them again. Main thread only.
  */
@@ -57,7 +57,7 @@ private:
 };
 
 /**
- * The waypoints whose lower-cased name holds `query` (searchQuery(); all for an empty one), in
+ * The waypoints whose lower-cased name without accents holds `query` (searchQuery(); all for an empty one), in
  * library order, then stably sorted: by distance from the boat when `sort` is distance and the
  * boat's position is known (points without a usable position after the others), else by name.
  */

@@ -194,6 +194,111 @@ TEST_F(DesignViewTest, PlaceholderShowsWhileEmptyAndLetsClicksThrough)
     EXPECT_FALSE(placeholder->isVisible());
 }
 
+// Glass floats over the map: what lands on it beside its controls stops there. Under the
+// surfaces lies a stand-in of the map's web view that takes every button and the wheel.
+TEST_F(DesignViewTest, GlassKeepsClicksAndWheelOffWhatLiesBeneath)
+{
+    QQuickItem *root = show(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import QtQuick.Templates as T
+        import PelorinLink.Design
+        Item {
+            id: root
+            width: 600; height: 400
+            property int mapPresses: 0
+            property int mapWheels: 0
+            property int taps: 0
+            property int clicks: 0
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.AllButtons
+                onPressed: root.mapPresses++
+                onWheel: root.mapWheels++
+            }
+            PLGlassPanel {
+                objectName: "panel"
+                x: 10; y: 10; width: 200; height: 120
+                Button { objectName: "panelButton"; text: "OK"; onClicked: root.clicks++ }
+            }
+            Item {
+                objectName: "pill"
+                x: 10; y: 150; width: 120; height: 30
+                PLGlass { anchors.fill: parent; shape: PLGlass.Capsule }
+                TapHandler { onTapped: root.taps++ }
+            }
+            T.AbstractButton {
+                objectName: "glassButton"
+                x: 150; y: 150; width: 60; height: 30
+                background: PLGlass {}
+                onClicked: root.clicks++
+            }
+            Item {
+                x: 250; y: 10; width: 200; height: 150
+                PLGlass { anchors.fill: parent }
+                ListView {
+                    objectName: "rows"
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: 30
+                    delegate: Item {
+                        objectName: "row" + index
+                        required property int index
+                        width: 176; height: 30
+                        PLGlass { anchors.fill: parent; anchors.margins: 2 }
+                    }
+                }
+            }
+            Flickable {
+                x: 250; y: 200; width: 200; height: 40
+                contentWidth: 120
+                interactive: contentWidth > width
+                PLGlass { objectName: "chip"; width: 120; height: 40 }
+            }
+        }
+    )", {600, 400});
+    ASSERT_NE(root, nullptr);
+    const auto counts = [root] {
+        return std::pair{root->property("mapPresses").toInt(), root->property("mapWheels").toInt()};
+    };
+    const auto wheelOn = [this](QQuickItem *item, QPointF at, bool up) {
+        TestQuick::wheel(m_window.get(), item->mapToScene(at), up);
+        settle(400);
+    };
+
+    // the stand-in takes what lands beside every surface
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(580, 380));
+    TestQuick::wheel(m_window.get(), QPointF(580, 380), true);
+    ASSERT_EQ(counts(), std::pair(1, 1));
+
+    QQuickItem *panel = child(u"panel"_s);
+    click(panel, {5, 100});
+    QTest::mouseClick(m_window.get(), Qt::RightButton, {}, panel->mapToScene({190, 100}).toPoint());
+    wheelOn(panel, {5, 100}, false);
+    EXPECT_EQ(counts(), std::pair(1, 1)) << "the panel's blank part";
+    click(child(u"panelButton"_s));
+    EXPECT_EQ(root->property("clicks").toInt(), 1) << "the control on the glass keeps its click";
+
+    click(child(u"pill"_s));
+    EXPECT_EQ(root->property("taps").toInt(), 1) << "a tap handler of the glass's own item";
+    click(child(u"glassButton"_s));
+    EXPECT_EQ(root->property("clicks").toInt(), 2) << "a control drawn on glass";
+    EXPECT_EQ(counts(), std::pair(1, 1));
+
+    // a list on glass scrolls under the wheel and leaves nothing beneath at its ends
+    QQuickItem *rows = child(u"rows"_s);
+    wheelOn(child(u"row1"_s), {20, 15}, false);
+    EXPECT_GT(rows->property("contentY").toReal(), 0) << "the list scrolls";
+    for (int turn = 0; turn < 6; ++turn)
+        wheelOn(rows, {20, 15}, true);
+    EXPECT_EQ(rows->property("contentY").toReal(), 0);
+    wheelOn(rows->parentItem(), {5, 75}, true);
+    wheelOn(child(u"chip"_s), {60, 20}, true);
+    EXPECT_EQ(counts(), std::pair(1, 1)) << "the wheel at the list's end, on its margin, on a chip";
+}
+
 TEST_F(DesignViewTest, CardShowsItsHeaderOnlyWithATitle)
 {
     show(R"(

@@ -67,14 +67,14 @@ TEST_F(InstrumentsScreenFixture, LinkCardFollowsTheGatewayAndKeepsTheSourceAfter
     EXPECT_FALSE(model->linkConnected());
     EXPECT_EQ(model->linkTone(), int(PLTone::Tone::Warn));
 
-    // Stopped: the link keeps its source for display, but the cards see no link in use.
+    // Stopped: the link has no source, and the card says so.
     manager.disconnect();
-    EXPECT_TRUE(manager.current());
+    EXPECT_FALSE(manager.current());
     EXPECT_FALSE(model->linkInUse());
     EXPECT_FALSE(model->linkConnected());
     EXPECT_EQ(model->linkStateLabel(), QStringLiteral("Déconnecté"));
     EXPECT_EQ(model->linkTone(), int(PLTone::Tone::Neutral));
-    EXPECT_EQ(row(QStringLiteral("Adresse")), QStringLiteral("TCP 127.0.0.1:%1").arg(port));
+    EXPECT_EQ(model->nmeaSubtitle(), QStringLiteral("Instruments du bord en Wi-Fi. Non configuré : lancez un scan."));
 }
 
 TEST_F(InstrumentsScreenFixture, IdleTicksNotifyNobody)
@@ -92,6 +92,55 @@ TEST_F(InstrumentsScreenFixture, IdleTicksNotifyNobody)
     tick(30);
     for (const auto &spy : spies)
         EXPECT_EQ(spy->count(), 0) << spy->signal().toStdString();
+}
+
+// The link stopped, the readings come from the server's last point: past the time after which
+// the telemetry holds the stream for gone, they show as old, with their age.
+TEST_F(InstrumentsScreenFixture, ReadingsOlderThanTheStreamsLimitShowAsOld)
+{
+    TelemetryStore telemetry({nullptr, &store, nullptr, &time.clock(), &network});
+    KpiHistory history(api, telemetry, time.clock());
+    PolarProvider polar(api, time.clock());
+    PreferencesStore preferences(api, time.clock(), dir.filePath(QStringLiteral("prefs")));
+    NavDataStore nav({api, time.clock(), [] { return std::optional<QString>(); }, dir.filePath(QStringLiteral("nav"))});
+    UiStateSync uiState({api, time.clock(), dir.filePath(QStringLiteral("ui"))});
+    KpiEngine kpis({&telemetry, &store, &nav, &preferences, &history, &polar, &uiState, &time.clock(),
+                    [] { return std::optional<QString>(); }});
+    makeModel([&](InstrumentsScreenModel::Services &services) {
+        services.telemetry = &telemetry;
+        services.kpis = &kpis;
+    });
+    const auto close = qScopeGuard([&] { model.reset(); });
+    TelemetryPoint point;
+    point.ts = time.clock().epochMs();
+    point.lat = 47.3;
+    point.lng = -3.1;
+    point.sog = 6.5;
+    point.aws = 14;
+    point.awa = 40;
+    telemetry.takePoint(point);
+    tick();
+    ASSERT_TRUE(model->liveIds().contains(QStringLiteral("sog")));
+    EXPECT_FALSE(model->readingsStale());
+    EXPECT_EQ(model->instrumentsOrigin(), QStringLiteral("Instruments : serveur (traceur, AIS)"));
+
+    time.advance(InstrumentsScreenModel::kReadingsStaleAfter - 2s);
+    telemetry.refresh();
+    tick();
+    EXPECT_FALSE(model->readingsStale()) << "still within the limit";
+    time.advance(5s);
+    telemetry.refresh();
+    tick();
+    EXPECT_TRUE(model->readingsStale());
+    EXPECT_TRUE(model->instrumentsOrigin().startsWith(
+        QStringLiteral("Instruments : serveur (traceur, AIS) · valeurs anciennes, mesurées il y a ")))
+        << qPrintable(model->instrumentsOrigin());
+
+    // a new point: live again
+    point.ts = time.clock().epochMs();
+    telemetry.takePoint(point);
+    tick();
+    EXPECT_FALSE(model->readingsStale());
 }
 
 TEST_F(InstrumentsScreenFixture, AFeedSpreadOverEachSecondMovesTheScreenOnceASecond)

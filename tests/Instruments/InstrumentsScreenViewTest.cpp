@@ -185,6 +185,22 @@ TEST_P(InstrumentsIdleScreenTest, ALiveLinkLeavesNoAnimationRunningOnceItsDotsSe
     scene.screenshot(QStringLiteral("instruments-idle"), QStringLiteral("twoColumns"));
 }
 
+// "Déconnecter" on a live link: the link has no source, and its card says it is not set up.
+TEST_P(InstrumentsIdleScreenTest, AfterADisconnectTheLinkHasNoSource)
+{
+    QQuickItem *root = openOverALiveLink({rmc(), rmc(12.2)});
+    ASSERT_TRUE(root);
+    tick();
+    ASSERT_TRUE(model->linkConnected());
+    model->disconnectLink();
+    tick();
+    scene.settle(1000);
+    EXPECT_FALSE(manager.current());
+    EXPECT_FALSE(model->linkInUse());
+    EXPECT_EQ(model->nmeaSubtitle(), QStringLiteral("Instruments du bord en Wi-Fi. Non configuré : lancez un scan."));
+    scene.screenshot(QStringLiteral("instruments-disconnected"), QStringLiteral("twoColumns"));
+}
+
 /** The link card's row showing `label`; none without one. */
 QQuickItem *linkCardRow(QQuickItem *card, const QString &label)
 {

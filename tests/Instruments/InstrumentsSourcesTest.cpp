@@ -221,12 +221,12 @@ TEST_F(InstrumentsSourcesTest, RecentSourcesMarkTheOneInUseAndForgetWithoutDisco
     EXPECT_TRUE(manager.current());
     EXPECT_NE(manager.state().kind(), NMEAConnectionState::Kind::Disconnected);
 
-    // "Déconnecter": the link keeps its source for display, but no row is in use any more.
+    // "Déconnecter": the link has no source any more, and no row is in use.
     NMEASourcePreferences::remember(userSettings, *manager.current());
     model->refresh();
     ASSERT_TRUE(recentRow(0).value(QStringLiteral("current")).toBool());
     model->disconnectLink();
-    ASSERT_TRUE(manager.current());
+    EXPECT_FALSE(manager.current());
     for (const QVariant &row : model->recentSources())
         EXPECT_FALSE(row.toMap().value(QStringLiteral("current")).toBool()) << row.toMap().value(QStringLiteral("address")).toString().toStdString();
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QAnimationDriver>
+#include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSet>
+#include <QWheelEvent>
 
 namespace TestQuick {
 
@@ -63,5 +66,18 @@ public:
 private:
     qint64 m_elapsed = 0;
 };
+
+/** One notch of a mouse wheel at `scenePos` of `window`, away from the user (up) or towards (down). */
+inline void wheel(QQuickWindow *window, QPointF scenePos, bool up)
+{
+    const QPoint delta(0, up ? 120 : -120);
+    QWheelEvent event(scenePos, window->mapToGlobal(scenePos), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // a Flickable times its wheel scrolling by the events' stamps: each notch comes later
+    static ulong stamp = 0;
+    stamp += 500;
+    event.setTimestamp(stamp);
+    QGuiApplication::sendEvent(window, &event);
+}
 
 } // namespace TestQuick

@@ -1,5 +1,7 @@
 #include "Waypoints/NavStyle.h"
 
+#include "Design/PLSymbols.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -159,6 +161,17 @@ TEST(NavStyleSymbolTest, EverySymbolHasItsColourLabelAndImage)
         EXPECT_EQ(NavStyle::symbolLabel(row.symbol).toStdString(), row.label);
         EXPECT_EQ(NavStyle::symbolImage(row.symbol).toStdString(), row.image);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every waypoint symbol is drawn from the symbol table, never as its placeholder square.
+TEST(NavStyleSymbolTest, EverySymbolImageIsInTheSymbolTable)
+{
+    for (WaypointSymbol symbol : WaypointSymbols::kAll)
+        EXPECT_TRUE(PLSymbols::codepoint(NavStyle::symbolImage(symbol))) << qPrintable(NavStyle::symbolImage(symbol));
 }
 
 } // namespace

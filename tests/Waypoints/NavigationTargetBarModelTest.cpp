@@ -134,6 +134,21 @@ TEST_F(NavigationTargetBarModelTest, NextPointStopsAtTheLastPoint)
     bar->targetAction();
     EXPECT_EQ(routes->nextSelections().at(u"r"_s), 2);
 
+    // the boat nears the last point, which it aims at by itself: "Point suivant" keeps that point
+    // and holds it as the chosen one, whatever the boat does next
+    routes->setTarget(std::nullopt, store->activeRoutes().front());
+    ASSERT_FALSE(routes->nextSelections().contains(u"r"_s));
+    boat.lat = 47;
+    boat.lon = -3.82;
+    bar->refreshBoat();
+    ASSERT_EQ(target().value(u"name"_s), u"WP 03"_s);
+    bar->targetAction();
+    ASSERT_TRUE(routes->nextSelections().contains(u"r"_s));
+    EXPECT_EQ(routes->nextSelections().at(u"r"_s), 2);
+    boat.lon = -4.05;
+    bar->refreshBoat();
+    EXPECT_EQ(target().value(u"name"_s), u"WP 03"_s);
+
     // a followed route that is gone, or has no points, has no target
     store->sendRoute(eastboundRoute(u"empty"_s, 0));
     routes->setSelectedRouteId(u"empty"_s);

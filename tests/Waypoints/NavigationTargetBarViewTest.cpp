@@ -90,9 +90,12 @@ TEST_P(NavigationTargetBarViewTest, SlotsFollowTheStores)
     EXPECT_EQ(text(u"targetName"_s), u"Point w"_s);
     EXPECT_EQ(item(u"readingValue"_s)->property("color").value<QColor>(), palette.ink);
     ASSERT_NE(item(u"metricChip_sog"_s), nullptr);
-    // the speed's band colour, but night red keeps to its red ink
+    // the speed's band colour, deepened on light glass, but night red keeps to its red ink
     const QColor sogColour = item(u"metricChipValue"_s, item(u"metricChip_sog"_s))->property("color").value<QColor>();
-    EXPECT_EQ(sogColour, GetParam().theme == PLPalette::Theme::NightRed ? palette.ink : QColor(NavStyle::sogColor(4)));
+    const QColor band(NavStyle::sogColor(4));
+    EXPECT_EQ(sogColour.rgb(), (GetParam().theme == PLPalette::Theme::NightRed ? palette.ink
+                               : GetParam().theme == PLPalette::Theme::Light  ? band.darker(160)
+                                                                              : band).rgb());
     EXPECT_NE(item(u"gotoChip"_s), nullptr);
     EXPECT_EQ(text(u"popupGoto"_s), u"Stop GOTO"_s);
     EXPECT_EQ(text(u"popupPosition"_s), u"47.40000, -3.60000"_s);

@@ -56,6 +56,9 @@ struct ShownCase
     bool all;
     std::vector<int> indices;
     std::vector<const char *> actions;
+    /** Each row's state: passed, the target, or ahead. */
+    std::vector<const char *> states;
+    friend void PrintTo(const ShownCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class RouteRoadbookShownTest : public ::testing::TestWithParam<ShownCase>
@@ -73,16 +76,22 @@ TEST_P(RouteRoadbookShownTest, ShowsThePointsToDoOrAllOfThem)
         EXPECT_EQ(model.data(index, RouteRoadbookModel::IndexRole), GetParam().indices[size_t(row)]);
         EXPECT_EQ(model.data(index, RouteRoadbookModel::ActionRole).toString(),
                   QString::fromUtf8(GetParam().actions[size_t(row)]));
+        EXPECT_EQ(model.data(index, RouteRoadbookModel::StateRole).toString(),
+                  QString::fromUtf8(GetParam().states[size_t(row)]));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RouteRoadbookShownTest,
-    ::testing::Values(ShownCase{"TodoFromTheStart", 0, false, {0, 1, 2, 3}, {"Visé", "Aller", "Aller", "Aller"}},
-                      ShownCase{"AllWithThreePassed", 3, true, {0, 1, 2, 3}, {"", "", "", "Visé"}},
-                      ShownCase{"TodoWithTwoPassed", 2, false, {2, 3}, {"Visé", "Aller"}},
-                      ShownCase{"TodoWhenAllAreDone", 4, false, {}, {}},
-                      ShownCase{"TodoPastTheEnd", 9, false, {}, {}}),
+    ::testing::Values(ShownCase{"TodoFromTheStart", 0, false, {0, 1, 2, 3}, {"Visé", "Aller", "Aller", "Aller"},
+                                {"target", "ahead", "ahead", "ahead"}},
+                      ShownCase{"AllWithThreePassed", 3, true, {0, 1, 2, 3}, {"", "", "", "Visé"},
+                                {"passed", "passed", "passed", "target"}},
+                      ShownCase{"AllWithOnePassed", 1, true, {0, 1, 2, 3}, {"", "Visé", "Aller", "Aller"},
+                                {"passed", "target", "ahead", "ahead"}},
+                      ShownCase{"TodoWithTwoPassed", 2, false, {2, 3}, {"Visé", "Aller"}, {"target", "ahead"}},
+                      ShownCase{"TodoWhenAllAreDone", 4, false, {}, {}, {}},
+                      ShownCase{"TodoPastTheEnd", 9, false, {}, {}, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RouteRoadbookModelTest, TableCellsShowEveryValueOrItsPlaceholder)

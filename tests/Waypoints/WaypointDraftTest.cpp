@@ -94,7 +94,14 @@ INSTANTIATE_TEST_SUITE_P(WaypointDraft, DraftCoordinatesTest, ::testing::Values(
     CoordinatesCase{"Infinite", QStringLiteral("inf"), QStringLiteral("0"), std::nullopt},
     CoordinatesCase{"NotANumber", QStringLiteral("0"), QStringLiteral("nan"), std::nullopt},
     CoordinatesCase{"EmptyLongitude", QStringLiteral("43.5"), QString(), std::nullopt},
-    CoordinatesCase{"SailorsNotation", QStringLiteral("48°07.038'N"), QStringLiteral("4°29.4'W"), std::nullopt}),
+    CoordinatesCase{"SailorsNotation", QStringLiteral("48°07.038'N"), QStringLiteral("4°29.4'W"),
+                    std::pair{48 + 7.038 / 60 + 0.0 / 3600, -(4 + 29.4 / 60 + 0.0 / 3600)}},
+    CoordinatesCase{"SpacedWithLetters", QStringLiteral("46° 12.5' N"), QStringLiteral("3° 20' O"),
+                    std::pair{46 + 12.5 / 60 + 0.0 / 3600, -(3 + 20.0 / 60 + 0.0 / 3600)}},
+    CoordinatesCase{"SecondsAndLetterFirst", QStringLiteral("S 33 51 35.9"), QStringLiteral("E 151 12 40"),
+                    std::pair{-(33 + 51.0 / 60 + 35.9 / 3600), 151 + 12.0 / 60 + 40.0 / 3600}},
+    CoordinatesCase{"LongitudeLetterOnTheLatitude", QStringLiteral("46° 12.5' E"), QStringLiteral("3"), std::nullopt},
+    CoordinatesCase{"AWordForTheHemisphere", QStringLiteral("46° 12.5' Nord"), QStringLiteral("3"), std::nullopt}),
     [](const auto &row) { return row.param.name; });
 
 struct WriteCase

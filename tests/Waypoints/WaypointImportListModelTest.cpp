@@ -55,4 +55,25 @@ INSTANTIATE_TEST_SUITE_P(
         ImportPositionCase{"MissingLatitude", QString(), QStringLiteral("-3.5"), "—  003°30,000 W"}),
     [](const auto &info) { return info.param.name; });
 
+// A row the user corrects by hand loses what its reading warned about; a new name keeps it.
+TEST(WaypointImportListEditTest, APositionCorrectedByHandLosesItsWarning)
+{
+    WaypointImportListModel model;
+    std::vector<WaypointImportRow> rows = WaypointImportParser::parse(
+        QStringLiteral("Port-Tudy 47.6445, -3.4462\nLes Glénan\n47°43.2'N"));
+    ASSERT_EQ(rows.size(), 2U);
+    model.setRows(std::move(rows));
+    const auto warning = [&](int row) { return model.data(model.index(row), WaypointImportListModel::WarningRole).toString(); };
+    ASSERT_EQ(warning(0), WaypointImportParser::kOrderWarning);
+    ASSERT_EQ(warning(1), WaypointImportParser::kUnreadableWarning);
+
+    model.setName(0, QStringLiteral("Port Tudy"));
+    EXPECT_EQ(warning(0), WaypointImportParser::kOrderWarning) << "the position is still as read";
+    model.setLat(0, QStringLiteral("47.6446"));
+    EXPECT_TRUE(warning(0).isEmpty());
+    model.setLng(1, QStringLiteral("4°00.5'W"));
+    EXPECT_TRUE(warning(1).isEmpty());
+    EXPECT_TRUE(model.data(model.index(1), WaypointImportListModel::ValidRole).toBool());
+}
+
 } // namespace

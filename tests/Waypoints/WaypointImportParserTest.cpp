@@ -38,6 +38,11 @@ INSTANTIATE_TEST_SUITE_P(Parser, ParseCoordinateTest, ::testing::Values(
     CoordinateCase{"DecimalMinutesLetterBefore", u"N 47°30.5'"_s, Axis::Latitude, kDM},
     CoordinateCase{"NorthIsNoLongitude", u"47°30.5'N"_s, Axis::Longitude, std::nullopt},
     CoordinateCase{"SpacedOnLatitude", u"47 30.5"_s, Axis::Latitude, kDM},
+    CoordinateCase{"SpacedSeconds", u"47 30 30N"_s, Axis::Latitude, kDM},
+    CoordinateCase{"DashedMinutes", u"47-30.5N"_s, Axis::Latitude, kDM},
+    CoordinateCase{"DashedMinutesSouth", u"-47-30.5"_s, Axis::Latitude, -kDM},
+    CoordinateCase{"SpacedDegreeAndMinuteSigns", u"47° 30.5' N"_s, Axis::Latitude, kDM},
+    CoordinateCase{"DashAfterTheMinutes", u"47-30.5-"_s, Axis::Latitude, std::nullopt},
     CoordinateCase{"SpacedOnLongitude", u"47 30.5"_s, Axis::Longitude, kDM},
     CoordinateCase{"MinusSign", u"-47.5"_s, Axis::Latitude, -47.5},
     CoordinateCase{"SouthBefore", u"S 47.5"_s, Axis::Latitude, -47.5},
@@ -124,6 +129,7 @@ struct ParseCase
 
 const QString kUnreadable = WaypointImportParser::kUnreadableWarning;
 const QString kOrder = WaypointImportParser::kOrderWarning;
+const QString kUnmarked = WaypointImportParser::kUnmarkedWarning;
 
 class ParseTextTest : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(ParseTextTest, CutsRows)
@@ -190,6 +196,27 @@ INSTANTIATE_TEST_SUITE_P(Parser, ParseTextTest, ::testing::Values(
     ParseCase{"LowerCaseLettersFirst", u"wp1 n47°12.345' w002°31.200'"_s, {{"wp1", "47.20575", "-2.52"}}},
     ParseCase{"LowerCaseLettersAfter", u"Phare 47°43'n 4°00'w"_s, {{"Phare", "47.71666667", "-4"}}},
     ParseCase{"LowerCaseOuest", u"Phare 47°43'n 4°00'o"_s, {{"Phare", "47.71666667", "-4"}}},
+    // degrees, minutes and seconds without their signs, letters after, apart or first; dashes
+    ParseCase{"SpacedSecondsLetterAfter", u"WP3 47 12 20.7N 003 05 40.7W"_s,
+              {{"WP3", "47.20575", "-3.09463889", std::nullopt, kUnmarked}}},
+    ParseCase{"SpacedSecondsLettersApart", u"Roche 47 12 20 N 3 5 40 W"_s,
+              {{"Roche", "47.20555556", "-3.09444444", std::nullopt, kUnmarked}}},
+    ParseCase{"SpacedSecondsLettersFirst", u"WP3 N 47 12 20.7 W 003 05 40.7"_s,
+              {{"WP3", "47.20575", "-3.09463889", std::nullopt, kUnmarked}}},
+    ParseCase{"SpacedMinutesLettersApart", u"Roche 47 12.345 N 3 5.678 W"_s,
+              {{"Roche", "47.20575", "-3.09463333", std::nullopt, kUnmarked}}},
+    ParseCase{"DashedMinutes", u"WP3 47-12.345N 003-05.678W"_s,
+              {{"WP3", "47.20575", "-3.09463333", std::nullopt, kUnmarked}}},
+    ParseCase{"MarkedSecondsWithSpaces", u"WP3 47° 12' 20.7\" N 3° 05' 40.7\" W"_s,
+              {{"WP3", "47.20575", "-3.09463889"}}},
+    // a page reference is neither a coordinate nor part of the name
+    ParseCase{"PageInParentheses", u"Port-Tudy (page 27) 47°38.6'N 3°26.9'W"_s,
+              {{"Port-Tudy", "47.64333333", "-3.44833333"}}},
+    ParseCase{"PageAfterAComma", u"Les Glénan, p. 44 47°43.2'N 4°00.5'W"_s, {{"Les Glénan", "47.72", "-4.00833333"}}},
+    ParseCase{"PageBeforeASpacedPosition", u"Les Glénan, p. 44 47 43.2 N 4 00.5 W"_s,
+              {{"Les Glénan", "47.72", "-4.00833333", std::nullopt, kUnmarked}}},
+    // a word after the position that starts with a hemisphere letter keeps its number
+    ParseCase{"KnotsAfterThePosition", u"WP3 47°12.345'N 2°31.2'W 12 nœuds"_s, {{"WP3 12 nœuds", "47.20575", "-2.52"}}},
     ParseCase{"WindowsLineEndsAndTabs", u"Hoëdic\r\n\t47°20,5'N\t002°52,3'W\r\n"_s,
               {{"Hoëdic", "47.34166667", "-2.87166667"}}}),
     [](const auto &row) { return row.param.name; });

@@ -141,6 +141,15 @@ TEST_P(WaypointImportViewTest, TheLibraryPanelOpensTheWizardAndSaysHowManyWereIm
     sheet->setReviewed(true);
     TestAsync::spin();
     m_scene.screenshot(u"waypoints"_s, u"import-review-panel"_s);
+    // at the width the map's floating panel gives its content, the button's label shows whole
+    QQuickItem *panel = m_scene.window()->contentItem()->childItems().front();
+    panel->setWidth(340 - 24);
+    TestAsync::spin();
+    QQuickItem *redetect = item(u"importRedetect"_s);
+    ASSERT_NE(redetect, nullptr);
+    EXPECT_FALSE(redetect->property("contentItem").value<QQuickItem *>()->property("truncated").toBool());
+    panel->setWidth(380);
+    TestAsync::spin();
     m_scene.click(item(u"importToolbarButton"_s));
 
     EXPECT_FALSE(library.importing());

@@ -10,6 +10,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
 
 #include <limits>
 
@@ -160,6 +161,10 @@ struct LibraryDeletionCase
     QStringList selected;
     /** The id right-clicked, or empty for the Delete key on the selection. */
     QString clicked;
+    /** The question asked before several waypoints go; empty when one goes at once. */
+    QString question;
+    /** The answer to it: confirm, or cancel. */
+    bool confirm;
     QStringList expectedLeft;
     QStringList expectedSelection;
     friend void PrintTo(const LibraryDeletionCase &c, std::ostream *os) { *os << c.name; }
@@ -172,23 +177,44 @@ TEST_P(WaypointLibraryDeletionTest, DeletesTheMenusIdsAndLeavesTheSelection)
     addLibrary();
     for (const QString &id : GetParam().selected)
         model->select(id, true);
+    const QSignalSpy asked(model.get(), &WaypointLibraryModel::deletionChanged);
     if (GetParam().clicked.isEmpty())
         model->deleteSelection();
     else
         model->deleteWaypoints(model->menuIds(GetParam().clicked));
-    QStringList left;
-    for (const SavedWaypoint &w : store->library().waypoints)
-        left.append(w.id);
-    EXPECT_EQ(left, GetParam().expectedLeft);
+    const auto left = [this] {
+        QStringList ids;
+        for (const SavedWaypoint &w : store->library().waypoints)
+            ids.append(w.id);
+        return ids;
+    };
+    EXPECT_EQ(model->confirmsDeletion(), !GetParam().question.isEmpty());
+    if (model->confirmsDeletion()) {
+        EXPECT_EQ(model->deletionTitle(), GetParam().question);
+        EXPECT_EQ(left().size(), 4) << "nothing goes before the answer";
+        if (GetParam().confirm)
+            model->confirmDeletion();
+        else
+            model->cancelDeletion();
+        EXPECT_FALSE(model->confirmsDeletion());
+        EXPECT_EQ(asked.count(), 2);
+    }
+    EXPECT_EQ(left(), GetParam().expectedLeft);
     EXPECT_EQ(model->selectionList(), GetParam().expectedSelection);
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, WaypointLibraryDeletionTest, ::testing::Values(
-    LibraryDeletionCase{"RowInSelectionTakesTheSelection", {u"r"_s, u"a"_s, u"w2"_s}, u"a"_s, {u"w10"_s}, {}},
-    LibraryDeletionCase{"RowOutsideSelectionAlone", {u"r"_s, u"a"_s}, u"w2"_s, {u"r"_s, u"w10"_s, u"a"_s},
+    LibraryDeletionCase{"RowInSelectionTakesTheSelection", {u"r"_s, u"a"_s, u"w2"_s}, u"a"_s,
+                        u"Supprimer ces 3 waypoints ?"_s, true, {u"w10"_s}, {}},
+    LibraryDeletionCase{"CancelKeepsThemAndTheSelection", {u"r"_s, u"a"_s, u"w2"_s}, u"a"_s,
+                        u"Supprimer ces 3 waypoints ?"_s, false, {u"r"_s, u"w10"_s, u"a"_s, u"w2"_s},
+                        {u"a"_s, u"r"_s, u"w2"_s}},
+    LibraryDeletionCase{"RowOutsideSelectionAlone", {u"r"_s, u"a"_s}, u"w2"_s, {}, true, {u"r"_s, u"w10"_s, u"a"_s},
                         {u"a"_s, u"r"_s}},
-    LibraryDeletionCase{"DeleteKeyTakesTheSelection", {u"w10"_s, u"a"_s}, {}, {u"r"_s, u"w2"_s}, {}},
-    LibraryDeletionCase{"DeleteKeyWithNothingSelected", {}, {}, {u"r"_s, u"w10"_s, u"a"_s, u"w2"_s}, {}}),
+    LibraryDeletionCase{"DeleteKeyTakesTheSelection", {u"w10"_s, u"a"_s}, {}, u"Supprimer ces 2 waypoints ?"_s, true,
+                        {u"r"_s, u"w2"_s}, {}},
+    LibraryDeletionCase{"OneSelectedGoesAtOnce", {u"a"_s}, {}, {}, true, {u"r"_s, u"w10"_s, u"w2"_s}, {}},
+    LibraryDeletionCase{"DeleteKeyWithNothingSelected", {}, {}, {}, true, {u"r"_s, u"w10"_s, u"a"_s, u"w2"_s}, {}}),
     [](const auto &row) { return row.param.name; });
 
 TEST_F(WaypointLibraryModelTest, ContextMenuOffersWaypointItemsForOneKnownWaypointOnly)
@@ -230,8 +256,15 @@ TEST_F(WaypointLibraryModelTest, NewListIsTrimmedAndBlankNamesWait)
     EXPECT_EQ(store->library().lists.size(), 1u);
 
     model->setNewListName(u"  Escales  "_s);
+    QSignalSpy created(model.get(), &WaypointLibraryModel::listCreated);
     model->createList();
     ASSERT_EQ(store->library().lists.size(), 2u);
+    // the view is told the new list's header row, to keep it in sight
+    ASSERT_EQ(created.count(), 1);
+    const int header = created.at(0).at(0).toInt();
+    ASSERT_LT(header, int(model->lists()->rows().size()));
+    EXPECT_EQ(model->lists()->rows()[size_t(header)].listId, store->library().lists.back().id);
+    EXPECT_EQ(model->lists()->rows()[size_t(header)].kind, WaypointListsModel::Row::Kind::header);
     const WaypointList &made = store->library().lists.back();
     EXPECT_EQ(made.name, u"Escales"_s);
     EXPECT_TRUE(made.visible);

@@ -157,6 +157,33 @@ TEST_P(WaypointLibraryViewTest, ManyListsInTheThemesColours)
     EXPECT_LE(longName->mapToScene({longName->width(), 0}).x(), gotoOfLong->mapToScene({0, 0}).x());
     screenshot(u"lists"_s);
 
+    // two rows chosen: both show it, in the theme's brand colour; Delete asks once, naming them
+    m_scene.click(item(u"waypointName"_s, item(u"waypointRow_a"_s)));
+    QTest::mouseClick(m_scene.window(), Qt::LeftButton, Qt::ControlModifier,
+                      item(u"waypointRow_d"_s)->mapToScene({60, 10}).toPoint());
+    TestAsync::spin();
+    EXPECT_EQ(model->selectionList(), (QStringList{u"a"_s, u"d"_s}));
+    for (const QString &row : {u"waypointRow_a"_s, u"waypointRow_d"_s}) {
+        QQuickItem *wash = item(u"waypointSelection"_s, item(row));
+        ASSERT_NE(wash, nullptr) << qPrintable(row);
+        EXPECT_EQ(colour(wash).rgb(), palette.brand.rgb());
+        EXPECT_GE(colour(wash).alphaF(), 0.12);
+    }
+    EXPECT_EQ(item(u"waypointSelection"_s, item(u"waypointRow_b"_s)), nullptr) << "an unchosen row shows none";
+    screenshot(u"lists-selection"_s);
+    QTest::keyClick(m_scene.window(), Qt::Key_Delete);
+    TestAsync::spin();
+    QQuickItem *confirm = item(u"waypointDeletionConfirm"_s);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->property("title").toString(), u"Supprimer ces 2 waypoints ?"_s);
+    EXPECT_EQ(store->library().waypoints.size(), 5U) << "nothing goes before the answer";
+    screenshot(u"lists-delete-confirm"_s);
+    model->cancelDeletion();
+    TestAsync::spin();
+    EXPECT_EQ(item(u"waypointDeletionConfirm"_s), nullptr);
+    model->select(u"a"_s, false);
+    model->select(u"a"_s, true);
+
     model->setSearch(u"port"_s);
     EXPECT_NE(item(u"waypointRow_a"_s), nullptr);
     EXPECT_EQ(item(u"waypointRow_c"_s), nullptr);
@@ -259,7 +286,8 @@ TEST_P(WaypointLibraryViewTest, NewWaypointIsRefusedThenSavedWithReturn)
         library.lists.push_back({u"l2"_s, u"Mouillages de la baie de Quiberon"_s});
         library.waypoints = {{u"a"_s, u"Port-Tudy"_s, 47.6, -3.4}, {u"b"_s, u"Teignouse"_s, 47.45, -3.05}};
     });
-    ASSERT_NE(open(), nullptr);
+    QQuickItem *view = open();
+    ASSERT_NE(view, nullptr);
     layer->newWaypoint(47.5, -3.25);
     m_scene.settle();
 
@@ -273,19 +301,33 @@ TEST_P(WaypointLibraryViewTest, NewWaypointIsRefusedThenSavedWithReturn)
     EXPECT_EQ(item(u"waypointDelete"_s), nullptr) << "nothing saved to delete";
     EXPECT_EQ(text(u"waypointListPicker"_s), u"Mes waypoints"_s);
     EXPECT_EQ(text(u"waypointSymbolCaption"_s), u"Picto · Repère"_s);
-    EXPECT_EQ(colour(symbolCell(u"pin"_s)), QColor(u"#005ca8"_s)) << "the selected cell is filled";
+    // the selected cell is filled with the symbol's colour, or its red in night red
+    const auto symbolFill = [&](const char16_t *hex) {
+        return GetParam().theme == PLPalette::Theme::NightRed ? palette.nightOf(QColor(hex)) : QColor(hex);
+    };
+    EXPECT_EQ(colour(symbolCell(u"pin"_s)), symbolFill(u"#005ca8"));
     EXPECT_EQ(colour(symbolCell(u"anchor"_s)).alpha(), 0);
     QObject *border = symbolCell(u"anchor"_s)->property("border").value<QObject *>();
     ASSERT_NE(border, nullptr);
     EXPECT_EQ(border->property("color").value<QColor>(), palette.line);
     screenshot(u"editor-new"_s);
+    // at the width the map's floating panel gives its content, both buttons show their labels whole
+    view->setWidth(340 - 24);
+    m_scene.settle();
+    for (const QString &button : {u"waypointSaveGoto"_s, u"waypointSave"_s}) {
+        auto *label = item(button)->property("contentItem").value<QQuickItem *>();
+        ASSERT_NE(label, nullptr) << qPrintable(button);
+        EXPECT_FALSE(label->property("truncated").toBool()) << qPrintable(button);
+    }
+    view->setWidth(380);
+    m_scene.settle();
 
     retype("Roc Melen");
     EXPECT_EQ(layer->waypointDraft()->name, u"Roc Melen"_s);
     m_scene.click(item(u"waypointSymbol_anchor"_s));
     EXPECT_EQ(layer->waypointDraft()->symbol, WaypointSymbol::Anchor);
     EXPECT_EQ(text(u"waypointSymbolCaption"_s), u"Picto · Mouillage"_s);
-    EXPECT_EQ(colour(symbolCell(u"anchor"_s)), QColor(u"#3e4db9"_s));
+    EXPECT_EQ(colour(symbolCell(u"anchor"_s)), symbolFill(u"#3e4db9"));
     model->editor()->chooseList(u"l2"_s);
     m_scene.settle();
     EXPECT_EQ(text(u"waypointListPicker"_s), u"Mouillages de la baie de Quiberon"_s);

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCardCase{"TypedTextThatIsNoPosition",
                           [](NavDataLayer &l, WaypointEditorModel &e) {
                               l.newWaypoint(std::nullopt, std::nullopt);
-                              e.setLat(u"47°30'N"_s);
+                              e.setLat(u"47°30' Nord"_s);
                               e.setLng(u"-3"_s);
                           },
                           true, true, u""_s, u""_s, u"Sur la carte"_s, u"Sur la carte"_s},

@@ -5,6 +5,10 @@ import PelorinLink.Design
 // the night-red tint and a 1-point border, in a rounded rectangle (radius 8 unless set), a
 // capsule or a circle. Place it behind the content, filling it. There is no live blur, and
 // `interactive` draws the same glass.
+//
+// A glass surface floats over the map: the presses, clicks and wheel turns that land on it and
+// that its content leaves go no further (`PLInputShield`). Only the glass of a control (an
+// `interactive` one, or a control's background) leaves them to that control.
 Item {
     id: root
 
@@ -13,6 +17,19 @@ Item {
     property int shape: PLGlass.RoundedRectangle
     property real cornerRadius: 8
     property bool interactive: false
+
+    // beside the glass under its item rather than inside it, and below that item: the item's own
+    // handlers (a tap on a pill) and every control over the glass take their events first
+    PLInputShield {
+        parent: root.parent
+        x: root.x
+        y: root.y
+        width: root.width
+        height: root.height
+        z: -1000
+        visible: root.visible
+        enabled: root.enabled && !root.interactive && !(root.parent && root.parent.background === root)
+    }
 
     Item {
         id: surface

@@ -9,6 +9,8 @@ T.Button {
     id: control
 
     property real pressOpacity: down ? 0.85 : 1
+    /** A symbol drawn before the label; none when empty. */
+    property string systemImage
 
     Layout.fillWidth: true
     implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
@@ -34,6 +36,7 @@ T.Button {
     }
 
     contentItem: Text {
+        id: label
         text: control.text
         textFormat: Text.PlainText
         font: control.font
@@ -41,6 +44,19 @@ T.Button {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
+        // the symbol sits just before the centred label, in the room the padding leaves it
+        leftPadding: symbol.visible ? symbol.implicitWidth + 6 : 0
+
+        PLSymbol {
+            id: symbol
+            objectName: "buttonSymbol"
+            visible: control.systemImage.length > 0
+            x: Math.max(0, (label.width - label.leftPadding - label.paintedWidth) / 2)
+            anchors.verticalCenter: parent.verticalCenter
+            name: control.systemImage
+            size: Math.round(control.font.pixelSize * 0.9)
+            color: label.color
+        }
     }
     background: Rectangle {
         implicitHeight: 46

@@ -228,7 +228,10 @@ Rectangle {
                             color: Theme.palette.panelAlt
                             KpiTileView {
                                 id: tile
+                                objectName: "liveTile"
                                 anchors.fill: parent
+                                // old readings are greyed; the line under the tiles gives their age
+                                opacity: root.model.readingsStale ? 0.45 : 1
                                 kpiId: parent.label
                                 compact: true
                                 pace: root.model.pace
@@ -238,9 +241,12 @@ Rectangle {
                 }
                 Text {
                     visible: root.model.instrumentsOrigin.length > 0
+                    objectName: "instrumentsOrigin"
+                    Layout.fillWidth: true
                     text: root.model.instrumentsOrigin
-                    font: Theme.ui(12, Font.Normal)
-                    color: Theme.palette.inkMuted
+                    wrapMode: Text.Wrap
+                    font: Theme.ui(12, root.model.readingsStale ? Font.DemiBold : Font.Normal)
+                    color: root.model.readingsStale ? Theme.palette.warn : Theme.palette.inkMuted
                 }
                 PLRow {
                     visible: root.model.plotterWaypoint.length > 0
@@ -402,6 +408,7 @@ Rectangle {
                         Layout.fillWidth: true
                         tone: root.model.tracking ? PLTone.Danger : PLTone.Brand
                         text: root.model.tracking ? "Arrêter" : "Démarrer le suivi"
+                        systemImage: root.model.tracking ? "stop.fill" : "play.fill"
                         onClicked: root.model.tracking ? root.model.stopTracking() : root.model.startTracking()
                     }
                     PLSecondaryButtonStyle {
@@ -409,6 +416,7 @@ Rectangle {
                         Layout.fillWidth: true
                         enabled: root.model.queuedCount > 0
                         text: "Envoyer"
+                        systemImage: "paperplane"
                         onClicked: root.model.sendNow()
                     }
                 }

@@ -63,6 +63,8 @@ void NMEAConnectionManager::disconnect()
 {
     ++m_takeovers;
     disconnectInternal();
+    // stopped by the user: the link has no source any more, and the next connection starts afresh
+    setCurrent(std::nullopt);
 }
 
 void NMEAConnectionManager::resetForTests()
@@ -80,6 +82,8 @@ void NMEAConnectionManager::connectInternal(const NMEASourceCandidate &candidate
     if (!m_current || m_current->id() != candidate.id()) {
         m_services.store.reset();
         m_aisParser.reset();
+        m_msgCounter = 0;
+        m_byteCounter = 0;
     }
     m_intended = candidate;
     setCurrent(candidate);

@@ -87,7 +87,7 @@ public:
 
     /** Makes `candidate` the link's source and starts it; nothing when it already runs connected. */
     void connectTo(const NMEASourceCandidate &candidate);
-    /** Stops the link; `current` stays for display. */
+    /** Stops the link, which keeps no source: the next connectTo() starts with an empty store and counters. */
     void disconnect();
     /**
      * For tests of the program's shared link: stops it and forgets its source, as the link is
@@ -109,7 +109,7 @@ public:
     [[nodiscard]] const NMEAConnectionState &state() const { return m_state; }
     [[nodiscard]] QString stateLabel() const { return m_state.label(); }
     [[nodiscard]] bool isConnected() const { return m_state.isConnected(); }
-    /** The source in use, for display; stays set after disconnect(). */
+    /** The source in use, for display; none after disconnect(), kept while the link reconnects. */
     [[nodiscard]] const std::optional<NMEASourceCandidate> &current() const { return m_current; }
     /** "TCP 192.168.4.1:10110"; empty without a source. */
     [[nodiscard]] QString currentLabel() const;

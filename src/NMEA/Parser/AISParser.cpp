@@ -121,11 +121,15 @@ std::optional<AISParser::Message> decodeBits(const AISBits &bits, bool own, NMEA
 bool AISParser::parse(QStringView sentence, BoatDataStore &store, NMEAInstant now)
 {
     const std::optional<Message> message = decode(sentence, now);
+    if (!m_lastType.isEmpty())
+        store.noteSentence(m_lastType, m_lastTalker);
     return message && apply(*message, store, now);
 }
 
 std::optional<AISParser::Message> AISParser::decode(QStringView sentence, NMEAInstant now)
 {
+    m_lastType.clear();
+    m_lastTalker.clear();
     const QStringView text = NMEALineAssembler::stripTagBlock(sentence.trimmed());
     if (text.isEmpty() || text[0] != u'!' || !NMEAText::standsAlone(text, 0))
         return std::nullopt;
@@ -141,6 +145,8 @@ std::optional<AISParser::Message> AISParser::decode(QStringView sentence, NMEAIn
     const QStringView kind = fields[0].last(3);
     if (kind != u"VDM" && kind != u"VDO")
         return std::nullopt;
+    m_lastType = kind.toString();
+    m_lastTalker = NMEAText::firstCharacters(fields[0], 2).toString();
     const QStringView fillField = fields[6];
     const int fill = !fillField.isEmpty() && fillField[0].isDigit() && fillField[0].unicode() < 0x80
         ? fillField[0].unicode() - u'0'

@@ -51,7 +51,9 @@ public:
     /**
      * Handles one sentence received at `now`: true when an own-vessel sentence was taken or
      * a supported message was decoded and merged into `store`; false otherwise (rejected,
-     * waiting for more fragments, unsupported type, too short).
+     * waiting for more fragments, unsupported type, too short). Every well-framed VDM or VDO
+     * sentence, a fragment too, is counted in the store with the other sentences under its
+     * talker (AI).
      */
     bool parse(QStringView sentence, BoatDataStore &store, NMEAInstant now);
     /**
@@ -83,4 +85,7 @@ private:
     QHash<QString, Pending> m_pending;
     /** The keys of m_pending, oldest start first, so pruning stops at the first young one. */
     std::list<QString> m_arrivals;
+    /** The talker and type of the last sentence decode() took in, fragment or whole; empty when refused. */
+    QString m_lastTalker;
+    QString m_lastType;
 };

@@ -17,6 +17,12 @@ Rectangle {
     signal dismissed()
 
     objectName: "kpiTrendSheet"
+
+    // the sheet floats over the map: what lands beside its controls stays in it
+    PLInputShield {
+        anchors.fill: parent
+        z: -1000
+    }
     implicitWidth: 420
     implicitHeight: content.implicitHeight + 32
     color: Theme.palette.panel

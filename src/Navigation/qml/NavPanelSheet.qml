@@ -26,6 +26,11 @@ Item {
     // the panel's identity: another panel starts at the first height again
     onPanelChanged: root.detent = 0
 
+    // the sheet floats over the map: what lands beside its controls stays in it
+    PLInputShield {
+        anchors.fill: parent
+        z: -1000
+    }
     Rectangle {
         anchors.fill: parent
         anchors.bottomMargin: -16

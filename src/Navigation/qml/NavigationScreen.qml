@@ -441,6 +441,10 @@ Item {
         color: Theme.palette.canvas
         border.color: Theme.palette.line
 
+        PLInputShield {
+            anchors.fill: parent
+            z: -1000
+        }
         Loader {
             anchors.fill: parent
             active: carnetDrawer.visible

@@ -18,6 +18,12 @@ Rectangle {
     signal dismissed()
 
     objectName: "stationSheet"
+
+    // the sheet floats over the map: what lands beside its controls stays in it
+    PLInputShield {
+        anchors.fill: parent
+        z: -1000
+    }
     implicitWidth: 460
     implicitHeight: content.implicitHeight + 32
     color: Theme.palette.panel

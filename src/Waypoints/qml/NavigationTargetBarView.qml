@@ -217,8 +217,21 @@ Item {
 
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.max(70, Math.min(180, Math.max(targetName.implicitWidth, targetRoute.visible ? targetRoute.implicitWidth : 0)))
+                    // from the texts' own widths, not the Text items', which the column sizes
+                    width: Math.max(70, Math.min(180, Math.ceil(Math.max(nameMetrics.advanceWidth,
+                                                                         targetRoute.visible ? routeMetrics.advanceWidth : 0))))
                     spacing: 1
+
+                    TextMetrics {
+                        id: nameMetrics
+                        font: targetName.font
+                        text: targetName.text
+                    }
+                    TextMetrics {
+                        id: routeMetrics
+                        font: targetRoute.font
+                        text: targetRoute.text
+                    }
 
                     PLEyebrow {
                         objectName: "targetCaption"
@@ -341,8 +354,10 @@ Item {
                                     text: modelData.value
                                     textFormat: Text.PlainText
                                     font: Theme.mono(16, Font.DemiBold)
-                                    // band colours by day; night red keeps to its own red ink
-                                    color: modelData.color.length > 0 && Theme.name !== "nightRed" ? modelData.color : Theme.palette.ink
+                                    // band colours by day, deepened on light glass to stay legible; night
+                                    // red keeps to its own red ink
+                                    color: modelData.color.length === 0 || Theme.name === "nightRed" ? Theme.palette.ink
+                                         : Theme.dark ? modelData.color : Qt.darker(modelData.color, 1.6)
                                 }
                                 Text {
                                     anchors.baseline: chipValue.baseline
@@ -369,6 +384,14 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(parent.width, 300)
             height: visible ? Math.max(popupContent.implicitHeight + 24, 52) : 0
+
+            // opened by a click on the map, whose web view keeps the keys: the card takes them so
+            // that Escape closes it, unless a text field is being typed in
+            onVisibleChanged: {
+                const focused = Window.activeFocusItem
+                if (visible && !(focused && focused.cursorPosition !== undefined))
+                    popupPanel.forceActiveFocus()
+            }
 
             PLGlass {
                 anchors.fill: parent
@@ -581,7 +604,7 @@ Item {
                     implicitWidth: 14
                     implicitHeight: 14
                     radius: 3
-                    color: "#dc2626"
+                    color: Theme.name === "nightRed" ? Theme.palette.nightOf("#dc2626") : "#dc2626"
                 }
                 Text {
                     objectName: "popupTitle"
@@ -653,14 +676,14 @@ Item {
                     implicitWidth: 22
                     implicitHeight: 22
                     radius: 11
-                    color: "#172554"
+                    color: Theme.name === "nightRed" ? Theme.palette.nightOf("#172554") : Theme.dark ? "#3b5bdb" : "#172554"
                     Text {
                         objectName: "pointBadge"
                         anchors.centerIn: parent
-                        text: card.badge
+                        text: card.badge || ""
                         textFormat: Text.PlainText
                         font: Theme.mono(11, Font.Bold)
-                        color: "white"
+                        color: Theme.name === "nightRed" ? Theme.palette.canvas : "white"
                     }
                 }
                 Column {

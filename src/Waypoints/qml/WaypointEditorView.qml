@@ -260,7 +260,11 @@ ColumnLayout {
                             id: cell
                             required property var modelData
                             readonly property bool selected: modelData.value === root.model.symbol
-                            readonly property color tint: modelData.color
+                            // the symbol's colour, its red in night red; an unchosen pictogram is drawn
+                            // lighter on dark glass so that it stays seen
+                            readonly property color tint: Theme.name === "nightRed" ? Theme.palette.nightOf(modelData.color)
+                                                                                    : modelData.color
+                            readonly property color ink: Theme.dark && Theme.name !== "nightRed" ? Qt.lighter(tint, 1.8) : tint
                             objectName: "waypointSymbol_" + modelData.value
                             width: (symbolRow.width - symbolRow.spacing * 7) / 8
                             height: 36
@@ -280,7 +284,7 @@ ColumnLayout {
                                     name: cell.modelData.image
                                     size: 14
                                     font.weight: Font.DemiBold
-                                    color: cell.selected ? "white" : cell.tint
+                                    color: !cell.selected ? cell.ink : Theme.name === "nightRed" ? Theme.palette.canvas : "white"
                                 }
                             }
                             background: Rectangle {
@@ -420,41 +424,23 @@ ColumnLayout {
                 onClicked: root.model.remove()
             }
         }
+        // both labels whole at the panel's width: a face and a padding a little smaller than the
+        // full-width buttons'
         PLSecondaryButtonStyle {
             id: gotoButton
             objectName: "waypointSaveGoto"
+            Layout.minimumWidth: implicitWidth
+            padding: 8
+            font: Theme.ui(13, Font.Medium)
             text: "Enregistrer + GOTO"
+            systemImage: "location.north.line"
             onClicked: root.model.save(true)
-
-            contentItem: RowLayout {
-                spacing: 6
-
-                Item {
-                    Layout.fillWidth: true
-                }
-                PLSymbol {
-                    Layout.alignment: Qt.AlignVCenter
-                    name: "location.north.line"
-                    size: 15
-                }
-                Text {
-                    Layout.alignment: Qt.AlignVCenter
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
-                    text: gotoButton.text
-                    textFormat: Text.PlainText
-                    font: gotoButton.font
-                    color: Theme.palette.ink
-                    elide: Text.ElideRight
-                }
-                Item {
-                    Layout.fillWidth: true
-                }
-            }
         }
         PLPrimaryButtonStyle {
             objectName: "waypointSave"
             Layout.minimumWidth: implicitWidth
+            padding: 8
+            font: Theme.ui(13, Font.DemiBold)
             text: "Enregistrer"
             tone: PLTone.Brand
             onClicked: root.model.save(false)

@@ -189,6 +189,9 @@ ListView {
         }
         PLSecondaryButtonStyle {
             objectName: "importRedetect"
+            // whole at the width of the map's panel
+            padding: 8
+            font: Theme.ui(13, Font.Medium)
             text: "Relancer la détection depuis ce texte"
             onClicked: review.wizard.redetect()
         }

@@ -126,6 +126,11 @@ ColumnLayout {
                 event.accepted = true
             }
         }
+        // the list just made stays in view, rather than the list jumping back to its top
+        Connections {
+            target: area.model
+            function onListCreated(row) { list.positionViewAtIndex(row, ListView.Contain) }
+        }
         Keys.onReturnPressed: area.model.openSelection()
         Keys.onEnterPressed: area.model.openSelection()
 
@@ -270,11 +275,18 @@ ColumnLayout {
                 elide: Text.ElideRight
             }
 
-            // A waypoint.
+            // A waypoint, washed in the brand colour and marked at its leading edge while selected.
             Rectangle {
-                visible: line.kind === "waypoint"
+                objectName: "waypointSelection"
+                visible: line.kind === "waypoint" && line.selected
                 anchors.fill: parent
-                color: line.selected ? Theme.palette.panelAlt : "transparent"
+                color: Qt.alpha(Theme.palette.brand, Theme.dark ? 0.26 : 0.14)
+
+                Rectangle {
+                    width: 3
+                    height: parent.height
+                    color: Theme.palette.brand
+                }
             }
             MouseArea {
                 visible: line.kind === "waypoint"
@@ -417,6 +429,20 @@ ColumnLayout {
                 color: Theme.palette.inkMuted
             }
         }
+    }
+
+    // several waypoints go only once the user says so
+    PLConfirmSheet {
+        objectName: "waypointDeletionSheet"
+        dialogName: "waypointDeletionConfirm"
+        isPresented: area.model.confirmsDeletion
+        title: area.model.deletionTitle
+        message: "Ils sont retirés de leurs listes et de la carte."
+        confirmTitle: "Supprimer"
+        confirmTone: PLTone.Danger
+        cancelTitle: "Annuler"
+        onConfirmed: area.model.confirmDeletion()
+        onDismissed: area.model.cancelDeletion()
     }
 
     Rectangle {

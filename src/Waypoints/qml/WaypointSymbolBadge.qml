@@ -2,7 +2,8 @@ import QtQuick
 import PelorinLink.Design
 
 // The coloured square of a waypoint symbol: its pictogram in white on the symbol's own colour,
-// the same in every theme, faded when the waypoint is not shown. Silent for accessibility: the
+// by day and in dark; in night red the colour's red and a dark pictogram, so that nothing
+// breaks the crew's night vision. Faded when the waypoint is not shown. Silent for accessibility: the
 // row's name and labels speak for it.
 Rectangle {
     id: badge
@@ -16,7 +17,7 @@ Rectangle {
     implicitWidth: badge.size
     implicitHeight: badge.size
     radius: badge.size * 0.22
-    color: badge.tint
+    color: Theme.name === "nightRed" ? Theme.palette.nightOf(badge.tint) : badge.tint
     opacity: badge.dimmed ? 0.35 : 1
     Accessible.ignored: true
 
@@ -24,6 +25,6 @@ Rectangle {
         anchors.centerIn: parent
         name: badge.image
         size: badge.size * 0.55
-        color: "white"
+        color: Theme.name === "nightRed" ? Theme.palette.canvas : "white"
     }
 }

@@ -221,23 +221,33 @@ TEST_F(NMEAConnectionManagerTest, AnotherSourceClearsTheBoatData)
     EXPECT_TRUE(manager.udp().isBound());
 }
 
-TEST_F(NMEAConnectionManagerTest, DisconnectKeepsTheSourceForDisplayAndIgnoresTheClosingReport)
+// Stopped by the user, the link keeps no source; connecting again, to the same gateway too,
+// starts with an empty store and counters.
+TEST_F(NMEAConnectionManagerTest, DisconnectLeavesNoSourceAndIgnoresTheClosingReport)
 {
     LoopbackTCPGateway gateway;
     connectWithData(gateway);
+    ASSERT_GT(store.totalMessages(), 0);
     int stateChanges = 0;
-    QObject::connect(&manager, &NMEAConnectionManager::stateChanged, [&] { ++stateChanges; });
+    const auto counting = QObject::connect(&manager, &NMEAConnectionManager::stateChanged, [&] { ++stateChanges; });
     manager.disconnect();
     EXPECT_EQ(manager.state().kind(), Kind::Disconnected);
     EXPECT_FALSE(manager.isReceiving());
     EXPECT_FALSE(manager.connectedSince());
     EXPECT_FALSE(manager.isWatchdogRunning());
-    ASSERT_TRUE(manager.current());
-    EXPECT_EQ(manager.current()->port, gateway.port());
+    EXPECT_FALSE(manager.current());
     EXPECT_TRUE(TestAsync::spinUntil([&] { return gateway.openClients() == 0; }));
     tick(20);
     EXPECT_EQ(stateChanges, 1);
     EXPECT_EQ(manager.state().kind(), Kind::Disconnected);
+    QObject::disconnect(counting);
+
+    manager.connectTo(source(NMEATransport::TCP, gateway.port()));
+    EXPECT_EQ(store.totalMessages(), 0);
+    EXPECT_TRUE(store.sentenceCounts().isEmpty());
+    EXPECT_FALSE(store.latitude());
+    ASSERT_TRUE(manager.current());
+    EXPECT_EQ(manager.current()->port, gateway.port());
 }
 
 TEST_F(NMEAConnectionManagerTest, NoRestartWhileOfflineAndAnImmediateOneOnReturn)

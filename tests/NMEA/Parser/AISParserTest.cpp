@@ -351,6 +351,22 @@ TEST(AISParserTest, ShortStaticReportStillMergesTheBaseRecord)
     EXPECT_FALSE(t.callsign);
 }
 
+// AIS sentences are counted with the others, each fragment once, under the talker that sent
+// them (the link's emitters read "AI" beside GP and II); a refused frame counts for nothing.
+TEST(AISParserTest, EveryWellFramedSentenceIsCountedUnderItsTalker)
+{
+    BoatDataStore store;
+    AISParser parser;
+    EXPECT_TRUE(parser.parse(kType1, store, kNow));
+    EXPECT_FALSE(parser.parse(kType5Part1, store, kNow));
+    EXPECT_TRUE(parser.parse(kType5Part2, store, kNow));
+    EXPECT_FALSE(parser.parse(u"!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0*5D"_s, store, kNow));
+    EXPECT_FALSE(parser.parse(u"!AIABM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0"_s, store, kNow));
+    EXPECT_EQ(store.sentenceCounts().value(u"VDM"_s), 3);
+    EXPECT_EQ(store.sentenceCounts().value(u"ABM"_s), 0);
+    EXPECT_EQ(store.talkers(), QSet<QString>{u"AI"_s});
+}
+
 TEST(AISParserTest, FragmentsAssembleInOrderAndAbandonedOnesExpire)
 {
     VirtualTime time;
