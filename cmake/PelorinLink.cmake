@@ -50,7 +50,7 @@ function(plk_target_defaults target)
     # With little optimisation GCC 12 sees uninitialised members in moves of
     # std::optional<QString> that the optimised build proves initialised; RelWithDebInfo keeps
     # the warning.
-    target_compile_options(${target} PRIVATE $<$<CONFIG:Check>:-Wno-maybe-uninitialized>)
+    target_compile_options(${target} PRIVATE $<$<AND:$<CONFIG:Check>,$<CXX_COMPILER_ID:GNU>>:-Wno-maybe-uninitialized>)
     if(PLK_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()

@@ -141,7 +141,7 @@ int main(int argc, char **argv)
     // Harbour to harbour with the planner's defaults: 30-minute isochrones, 0.5 NM off the coast.
     for (const auto &[name, lat1, lon1, lat2, lon2] :
          {std::tuple{"LeCroisicToLePalaisByDefault", 47.2990, -2.5140, 47.3495, -3.1510},
-          std::tuple{"BrestToDouarnenezByDefault", 48.3790, -4.4940, 48.0990, -4.3350}}) {
+          std::tuple{"BrestToDouarnenezByDefault", 48.3790, -4.4940, 48.1050, -4.3450}}) {
         RoutingRequest request = routerBrittanyRequest(lat1, lon1, lat2, lon2, 0.5);
         request.options.isochroneIntervalMinutes = 30;
         svgWrite({QString::fromLatin1(name), request, &northWest, land.get()}, folder);

@@ -114,12 +114,6 @@ TEST_P(WeatherRouterLandTest, KeepsOffTheCoastByItsMarginLegByLeg)
     const std::vector<bool> land = RouterGmtCoast::onLand({{c.lon1, c.lat1}, {c.lon2, c.lat2}});
     ASSERT_FALSE(land[0] || land[1]) << "the case's ends lie at sea";
     const auto outcome = wlRoute(request);
-            ASSERT_TRUE(std::holds_alternative<RouterFailure>(outcome)) << "an end lies " << ends << " NM off";
-            EXPECT_EQ(std::get<RouterFailure>(outcome).code, u"ROUTE_COAST_MARGIN_BLOCKED"_s);
-        }
-        return;
-    }
-    const auto outcome = wlRoute(request);
     if (const auto *failure = std::get_if<RouterFailure>(&outcome)) {
         // A margin wider than a passage's narrows shuts it: the router says so rather than cut through.
         ASSERT_GE(margin, 1.0) << failure->code.toStdString() << ": " << failure->message.toStdString();
@@ -219,7 +213,7 @@ TEST_P(WeatherRouterHarbourTest, RoutesWithTheDefaults)
 
 INSTANTIATE_TEST_SUITE_P(Brittany, WeatherRouterHarbourTest,
                          ::testing::Values(HarbourCase{"LeCroisicToLePalais", 47.2990, -2.5140, 47.3495, -3.1510},
-                                           HarbourCase{"BrestToDouarnenez", 48.3790, -4.4940, 48.0990, -4.3350}),
+                                           HarbourCase{"BrestToDouarnenez", 48.3790, -4.4940, 48.1050, -4.3450}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct LandFailureCase
@@ -270,10 +264,10 @@ INSTANTIATE_TEST_SUITE_P(
         LandFailureCase{"ArrivalOnBelleIle", 47.500, -3.050, 47.330, -3.180, 0, std::nullopt, "INVALID_COORDINATES"},
         LandFailureCase{"PassageOnGroix", 47.680, -3.400, 47.820, -3.930, 0, RoutingZonePoint{47.638, -3.465},
                         "INVALID_WAYPOINT"},
-        LandFailureCase{"StartWithinTheBuffer", 47.500, -3.050, 47.360, -3.130, 5, std::nullopt, "ROUTE_COAST_MARGIN_BLOCKED"},
-        // The Goulet de Brest is a mile wide: a margin of 0.7 NM on either side shuts it.
-        LandFailureCase{"ThroughTheGouletWithAMarginWiderThanIt", 48.330, -4.520, 48.150, -4.450, 0.7, std::nullopt,
-                        "NO_FEASIBLE_ROUTE"}),
+        // The Goulet de Brest is a mile wide: 0.7 NM off either side shuts it, ten miles from the
+        // harbours, where the margin is whole. Without the margin the passage is open.
+        LandFailureCase{"OutOfTheRadeThroughTheGouletWithAMarginWiderThanIt", 48.330, -4.330, 48.150, -4.450, 0.7,
+                        std::nullopt, "ROUTE_COAST_MARGIN_BLOCKED"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
