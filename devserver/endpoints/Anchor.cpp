@@ -82,16 +82,31 @@ std::vector<Json::Value> anchoringPoints(Server &server, const std::string &vess
 }
 
 /** The vessel's fixes from `fromMs` to now; one dated later stands for nothing yet. */
-std::vector<AnchorRules::Fix> vesselFixes(Server &server, const std::string &vesselId, std::int64_t fromMs)
+/**
+ * The most points a view's track holds, the newest: some two days of the tracker's fast cadence,
+ * whatever the length of the watch.
+ */
+constexpr std::size_t kViewTrackLimit = 20'000;
+
+/** The vessel's fixes from `fromMs` to now, in time order; with `newest`, only that many of the latest. */
+std::vector<AnchorRules::Fix> vesselFixes(Server &server, const std::string &vesselId, std::int64_t fromMs,
+                                          std::optional<std::size_t> newest = std::nullopt)
 {
     std::vector<AnchorRules::Fix> fixes;
     const auto fixOf = [](const Json::Value &point) {
         return AnchorRules::Fix{point["ts"].get<std::int64_t>(), *pointNumber(point, "lat"), *pointNumber(point, "lng"),
                                 pointNumber(point, "sog"), pointNumber(point, "tws"), pointNumber(point, "twd")};
     };
-    for (const SqlRow &row : server.db().query(
-             "SELECT point FROM ingest_points WHERE vessel_id = ? AND ts_ms >= ? AND ts_ms <= ? ORDER BY ts_ms, id",
-             {vesselId, fromMs, Database::nowMs()})) {
+    // Newest first when only the latest are wanted, so the query stops at them; within one instant
+    // the first received still comes first. A few more rows than asked cover duplicated instants.
+    const std::vector<SqlRow> rows =
+        newest ? server.db().query("SELECT point FROM ingest_points WHERE vessel_id = ? AND ts_ms >= ? AND ts_ms <= ? "
+                                   "ORDER BY ts_ms DESC, id LIMIT ?",
+                                   {vesselId, fromMs, Database::nowMs(), static_cast<std::int64_t>(*newest * 2)})
+               : server.db().query("SELECT point FROM ingest_points WHERE vessel_id = ? AND ts_ms >= ? AND ts_ms <= ? "
+                                   "ORDER BY ts_ms, id",
+                                   {vesselId, fromMs, Database::nowMs()});
+    for (const SqlRow &row : rows) {
         Json::Value point = Json::Value::parse(row.text(0), nullptr, false);
         IngestedTrack::dropImpossibleValues(point);
         const auto lat = pointNumber(point, "lat");
@@ -102,9 +117,17 @@ std::vector<AnchorRules::Fix> vesselFixes(Server &server, const std::string &ves
             continue; // one row per instant, the first received
         fixes.push_back(fixOf(point));
     }
+    if (newest)
+        std::ranges::reverse(fixes);
+    const auto keepNewest = [&] {
+        if (newest && fixes.size() > *newest)
+            fixes.erase(fixes.begin(), fixes.end() - static_cast<std::ptrdiff_t>(*newest));
+    };
     const auto simulated = anchoringPoints(server, vesselId, fromMs);
-    if (simulated.empty())
+    if (simulated.empty()) {
+        keepNewest();
         return fixes;
+    }
     for (const Json::Value &point : simulated)
         fixes.push_back(fixOf(point));
     std::ranges::stable_sort(fixes, {}, &AnchorRules::Fix::ts);
@@ -112,6 +135,7 @@ std::vector<AnchorRules::Fix> vesselFixes(Server &server, const std::string &ves
     fixes.erase(std::unique(fixes.begin(), fixes.end(),
                             [](const AnchorRules::Fix &a, const AnchorRules::Fix &b) { return a.ts == b.ts; }),
                 fixes.end());
+    keepNewest();
     return fixes;
 }
 
@@ -217,7 +241,8 @@ Json::Value view(Server &server, const std::string &vesselId, const std::optiona
     if (!watch)
         return body;
     body["watch"] = watchJson(*watch);
-    for (const auto &fix : vesselFixes(server, vesselId, std::max(watch->startedMs, since ? *since + 1 : 0)))
+    for (const auto &fix :
+         vesselFixes(server, vesselId, std::max(watch->startedMs, since ? *since + 1 : 0), kViewTrackLimit))
         body["track"].push_back(trackRow(fix));
     for (const SqlRow &row : server.db().query(
              "SELECT ts, kind, detail FROM anchor_events WHERE watch_id = ? ORDER BY ts, id", {watch->id})) {

@@ -118,4 +118,32 @@ TEST_F(AnchorDemoEndpointTest, TheFirstReadingOfAWatchRecordsTheWindTheViewShows
     EXPECT_EQ(detail[u"twd"].toDouble(), latest[u"twd"].toDouble());
 }
 
+// A watch of days at the tracker's fast cadence: the view's track is its newest points, in order,
+// never the whole watch in one reply.
+TEST_F(AnchorDemoEndpointTest, AViewHoldsTheNewestPointsOfALongWatch)
+{
+    at(5);
+    const ApiReply armed = armWhereTheBoatLies();
+    ASSERT_EQ(armed.status, 200) << armed.body.toStdString();
+    const QJsonObject anchor = armed.json()[u"watch"].toObject()[u"anchor"].toObject();
+    const qint64 first = started + 5 * kAnchorDemoMinuteMs + 1'000;
+    QJsonArray uploads;
+    for (qint64 s = 0; s < 21'000; ++s)
+        uploads.append(QJsonObject{{QStringLiteral("ts"), first + s * 1'000},
+                                   {QStringLiteral("lat"), anchor[u"lat"]},
+                                   {QStringLiteral("lng"), anchor[u"lng"]}});
+    (void)server.callTestHook(QStringLiteral("anchor-points"), {{QStringLiteral("vesselId"), vessel}, {QStringLiteral("points"), uploads}});
+    const qint64 newest = first + 20'999 * 1'000;
+    atMs(newest - started);
+
+    const ApiReply reply = call("GET", anchorPath);
+    ASSERT_EQ(reply.status, 200) << reply.body.left(300).toStdString();
+    const QJsonArray track = reply.json()[u"track"].toArray();
+    ASSERT_EQ(track.size(), 20'000);
+    EXPECT_EQ(track.last().toArray()[0].toInteger(), newest);
+    EXPECT_GT(track.first().toArray()[0].toInteger(), first);
+    for (qsizetype i = 1; i < track.size(); ++i)
+        ASSERT_LT(track[i - 1].toArray()[0].toInteger(), track[i].toArray()[0].toInteger()) << i;
+}
+
 } // namespace
