@@ -36,7 +36,7 @@ bool dragging(const std::vector<AnchorRules::Fix> &fixes, double lat, double lng
 {
     std::vector<double> t, d;
     for (const auto &fix : fixes) {
-        if (double(fix.ts) >= now - 600'000) {
+        if (double(fix.ts) >= now - double(AnchorRules::kTrendWindowMs)) {
             t.push_back(double(fix.ts));
             d.push_back(AnchorRules::distanceM(lat, lng, fix.lat, fix.lng));
         }
@@ -103,6 +103,14 @@ double AnchorRules::distanceM(double lat1, double lng1, double lat2, double lng2
     const double dp = (lat2 - lat1) * kPi / 180, dl = (lng2 - lng1) * kPi / 180;
     const double h = std::pow(std::sin(dp / 2), 2) + std::cos(p1) * std::cos(p2) * std::pow(std::sin(dl / 2), 2);
     return 12'742'017.6 * std::asin(std::min(std::sqrt(h), 1.0));
+}
+
+std::int64_t AnchorRules::fixesNeededFrom(const Json::Value &evaluation, std::int64_t watchStartedMs)
+{
+    const auto last = member(evaluation, "lastFixTs");
+    if (!last)
+        return watchStartedMs;
+    return std::max(watchStartedMs, static_cast<std::int64_t>(*last) - kTrendWindowMs);
 }
 
 Json::Value AnchorRules::evaluate(const Json::Value &previous, double anchorLat, double anchorLng, const Rules &rules,

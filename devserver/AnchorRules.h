@@ -52,6 +52,15 @@ struct Wind
     std::optional<double> twd;
 };
 
+/** How far back before its newest fix the drag trend reads the fixes. */
+inline constexpr std::int64_t kTrendWindowMs = 600'000;
+
+/**
+ * The fixes an evaluation needs, from this time on: those newer than its "lastFixTs" and the
+ * trend's window before it (all since the watch began while it has seen none).
+ */
+[[nodiscard]] std::int64_t fixesNeededFrom(const Json::Value &evaluation, std::int64_t watchStartedMs);
+
 /**
  * The evaluation after the fixes (oldest first) newer than its "lastFixTs", at server time
  * `now`; `events` receives the journal entries of what changed. The periodic log records

@@ -186,7 +186,8 @@ void addEvents(Server &server, const std::string &watchId, const std::vector<Anc
 /** Brings the stored evaluation up to the vessel's newest points and the server's time. */
 void reevaluate(Server &server, const std::string &vesselId, StoredWatch &watch)
 {
-    const auto fixes = vesselFixes(server, vesselId, watch.startedMs);
+    // only what the evaluation has not seen and the trend's window before it, however long the watch
+    const auto fixes = vesselFixes(server, vesselId, AnchorRules::fixesNeededFrom(watch.evaluation, watch.startedMs));
     const std::int64_t now = Database::nowMs();
     // the journal's readings record the wind the view shows, the newest reading's, even before
     // the first fix of the watch

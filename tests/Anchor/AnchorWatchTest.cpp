@@ -485,7 +485,8 @@ TEST_F(AnchorWatchTest, HugeServerTrackAndUnknownAlarmKindsKeepTheWatchRunning)
     auto watch = makeWatch();
     watch->start();
     step(*watch, 2);
-    ASSERT_GE(watch->view()->track.size(), 100'000U);
+    // the server sends the newest 20,000 of the watch's 100,000 points
+    ASSERT_EQ(watch->view()->track.size(), 20'000U);
     EXPECT_TRUE(watch->isActive());
     EXPECT_FALSE(watch->evaluation()->alarm);
 
