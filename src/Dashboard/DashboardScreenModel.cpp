@@ -122,6 +122,11 @@ QVariantList DashboardScreenModel::pages() const
     return list;
 }
 
+std::tuple<QString, int, QString, bool> DashboardScreenModel::activeFacts() const
+{
+    return {page().id, activeIndex(), activePageName(), activePageIsAuto()};
+}
+
 QString DashboardScreenModel::activePageName() const
 {
     return DashboardRules::displayName(page());
@@ -209,19 +214,20 @@ void DashboardScreenModel::setLayout(DashboardLayout layout)
 {
     if (m_layout == layout)
         return;
-    const QString before = page().id;
+    const auto before = activeFacts();
     m_layout = std::move(layout);
     Q_EMIT layoutChanged();
-    if (page().id != before)
+    // A rename, a move or a change of kind of the active page shows as much as a new one.
+    if (activeFacts() != before)
         Q_EMIT activePageChanged();
     refreshInstruments();
 }
 
 void DashboardScreenModel::setActiveId(const std::optional<QString> &id)
 {
-    const QString before = page().id;
+    const auto before = activeFacts();
     m_activeId = id;
-    if (page().id != before)
+    if (activeFacts() != before)
         Q_EMIT activePageChanged();
     refreshInstruments();
 }
