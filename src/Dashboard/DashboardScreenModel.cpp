@@ -569,6 +569,10 @@ void DashboardScreenModel::place(const QString &id, const CardPosition &position
             item.y = drawn.y;
             item.w = drawn.w;
             item.h = drawn.h;
+            // A dial beside keeps the height it is drawn with: were it still sized by its
+            // neighbours, the widened one would grow it over the tiles below and push it away.
+            if (InstrumentTypes::isDial(item.type))
+                item.autoHeight = false;
         }
     });
 }

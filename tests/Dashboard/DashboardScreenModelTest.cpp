@@ -534,6 +534,36 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"narrowPastLastColumnIgnored", 2, {1, 4, 2, 1}, false, std::nullopt}),
     [](const auto &info) { return info.param.name; });
 
+TEST_F(DashboardScreenModelTest, AResizeBesideAnAutomaticDialLeavesTheDialWhereItIs)
+{
+    // A wind dial of automatic height beside a chart and six tiles: two rows high.
+    DashboardPage page{u"p"_s, u"P"_s, u"custom"_s, {}};
+    page.instruments.push_back(DashboardRules::newInstrument(InstrumentType::wind));
+    page.instruments.back().id = u"dial"_s;
+    page.instruments.push_back(DashboardRules::newInstrument(InstrumentType::chart, u"sog"_s));
+    page.instruments.back().id = u"chart"_s;
+    for (int i = 0; i < 6; ++i) {
+        page.instruments.push_back(DashboardRules::newInstrument(InstrumentType::value, u"sog"_s));
+        page.instruments.back().id = u"t%1"_s.arg(i);
+    }
+    DashboardScreenModel &screen = open({1, {page}});
+    const auto drawn = [&screen] { return DashboardRules::place(screen.instruments(), DashboardRules::kStoredColumns); };
+    const DashboardRules::Placement before = drawn();
+    ASSERT_EQ(before.value(u"dial"_s), CardPosition({0, 0, 2, 2}));
+    const CardPosition last = before.value(u"t5"_s);
+
+    // The last tile made two rows high: the dial's neighbours now cover more than two rows.
+    screen.place(u"t5"_s, {last.x, last.y, 1, 2}, DashboardRules::kStoredColumns);
+    const DashboardRules::Placement after = drawn();
+    EXPECT_EQ(after.value(u"t5"_s), CardPosition({last.x, last.y, 1, 2}));
+    EXPECT_EQ(after.value(u"dial"_s), CardPosition({0, 0, 2, 2}));
+    for (const DashboardInstrument &item : screen.instruments()) {
+        if (item.id != u"t5"_s) {
+            EXPECT_EQ(after.value(item.id), before.value(item.id)) << qPrintable(item.id);
+        }
+    }
+}
+
 TEST_F(DashboardScreenModelTest, KeepAwakeAndCockpitAreKeptOnTheDevice)
 {
     DashboardScreenModel &screen = open(DashboardRules::defaultLayout());
