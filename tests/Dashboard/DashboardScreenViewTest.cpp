@@ -257,6 +257,49 @@ TEST_P(DashboardScreenViewTest, NamesARenamedPageByItsNewNameThenDeletesIt)
     time.advance(6s);
 }
 
+TEST_P(DashboardScreenViewTest, TheCockpitExitCoversNoTile)
+{
+    ASSERT_NE(root, nullptr);
+    model->select(u"p-indicateurs"_s);
+    model->setCockpit(true);
+    m_scene.settle();
+    QQuickItem *exit = m_scene.item(u"cockpitExit"_s);
+    ASSERT_NE(exit, nullptr);
+    const QRectF button = exit->mapRectToScene(QRectF(0, 0, exit->width(), exit->height()));
+    QQuickItem *grid = m_scene.item(u"dashboardGrid"_s);
+    ASSERT_NE(grid, nullptr);
+    for (const DashboardInstrument &item : model->instruments()) {
+        QQuickItem *tile = m_scene.item(u"tile-"_s + item.id, grid);
+        ASSERT_NE(tile, nullptr);
+        const QRectF place = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+        EXPECT_FALSE(place.intersects(button)) << qPrintable(item.id);
+    }
+    m_scene.screenshot(u"dashboard"_s, u"cockpit"_s);
+    model->setCockpit(false);
+}
+
+TEST_P(DashboardScreenViewTest, KeepsTheActiveTabInViewWhenTheWindowNarrows)
+{
+    ASSERT_NE(root, nullptr);
+    m_scene.resize(QSize(1600, 700));
+    for (int i = 0; i < 6; ++i)
+        model->addTemplatePage(0);
+    const QString last = model->layout().pages.back().id;
+    model->select(last);
+    m_scene.settle();
+    m_scene.resize(QSize(900, 600));
+    m_scene.settle();
+    QQuickItem *tabs = m_scene.item(u"pageTabs"_s);
+    QQuickItem *tab = m_scene.item(u"pageTab-"_s + last);
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_NE(tab, nullptr);
+    const QRectF shown = tabs->mapRectToScene(QRectF(0, 0, tabs->width(), tabs->height()));
+    const QRectF place = tab->mapRectToScene(QRectF(0, 0, tab->width(), tab->height()));
+    EXPECT_GE(place.left(), shown.left() - 0.5);
+    EXPECT_LE(place.right(), shown.right() + 0.5);
+    time.advance(6s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, DashboardScreenViewTest, TestQuick::kThemes, TestQuick::themeName);
 
 /** Twelve pages of 32 value tiles each, placed row by row. */

@@ -96,6 +96,8 @@ Rectangle {
             objectName: "pageArea"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // In cockpit mode the exit button stands above the tiles, not over a tile's figures.
+            Layout.topMargin: root.model.cockpit ? cockpitExit.height + 4 : 0
 
             DashboardPageContent {
                 anchors.fill: parent
@@ -116,16 +118,17 @@ Rectangle {
         focus: false
         closePolicy: Popup.NoAutoClose
         padding: 0
+        width: Math.min(480, root.width - 32)
         x: (root.width - width) / 2
         y: root.height - height - 16
         background: null
         contentItem: DashboardToast {
-            width: Math.min(480, root.width - 32)
             model: root.model
         }
     }
 
     T.AbstractButton {
+        id: cockpitExit
         implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
         implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
         objectName: "cockpitExit"
