@@ -326,6 +326,28 @@ TEST_F(DashboardScreenModelTest, UndoOfADeletionRestoresThePageAndKeepsTheActive
     EXPECT_EQ(store.layout(), screen.layout());
 }
 
+TEST_F(DashboardScreenModelTest, UndoAfterTheActivePageWentElsewhereSelectsTheFirstPage)
+{
+    DashboardScreenModel &screen = open(screenTestLetters(3), u"b"_s);
+    screen.deletePage(u"c"_s);
+    ASSERT_EQ(screen.page().id, u"b"_s);
+    // Another device deletes B, the page shown here, meanwhile.
+    DashboardLayout pulled = store.layout();
+    pulled.pages.erase(pulled.pages.begin() + 1);
+    uiState.set(store.layoutKey(), QString::fromUtf8(pulled.encoded()));
+    screen.reload();
+    ASSERT_EQ(screen.page().id, u"a"_s);
+
+    screen.undoToast();
+    EXPECT_EQ(screenTestNames(screen.layout()), (std::vector<QString>{u"A"_s, u"C"_s}));
+    EXPECT_EQ(screen.page().id, u"a"_s);
+    EXPECT_EQ(store.activePageId(), std::optional(u"a"_s));
+    // B brought back later by the other device does not take the screen over.
+    uiState.set(store.layoutKey(), QString::fromUtf8(screenTestLetters(3).encoded()));
+    screen.reload();
+    EXPECT_EQ(screen.page().id, u"a"_s);
+}
+
 TEST_F(DashboardScreenModelTest, UndoKeepsWhatChangedSinceItsToast)
 {
     DashboardScreenModel &screen = open(screenTestLetters(3), u"b"_s);

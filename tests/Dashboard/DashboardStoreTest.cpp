@@ -173,6 +173,13 @@ QString dashboardOneGoodElevenBroken()
     return QStringLiteral(R"({"pages":[%1]})").arg(pages.join(u','));
 }
 
+QString dashboardOverOneMiBInUtf8()
+{
+    // Under the limit in UTF-16 units, over it in the UTF-8 bytes that count.
+    return QStringLiteral(R"({"pages":[{"id":"gros","name":"Gros"}],"pad":")") + QString(600 * 1024, u'é')
+           + QStringLiteral("\"}");
+}
+
 QString dashboardOverOneMiB()
 {
     // Valid, but longer than the store reads: its one page would otherwise be kept.
@@ -206,7 +213,11 @@ INSTANTIATE_TEST_SUITE_P(
                                           QString(10000, u'[') + QString(10000, u']'), {}},
                       DashboardStoredCase{"OneGoodPageElevenBroken", dashboardOneGoodElevenBroken(),
                                           {QStringLiteral("bon")}},
-                      DashboardStoredCase{"OverOneMiB", dashboardOverOneMiB(), {}}),
+                      DashboardStoredCase{"OverOneMiB", dashboardOverOneMiB(), {}},
+                      DashboardStoredCase{"OverOneMiBInUtf8", dashboardOverOneMiBInUtf8(), {}},
+                      DashboardStoredCase{"UnderOneMiBInUtf8", QStringLiteral(R"({"pages":[{"id":"gros","name":"Gros"}],"pad":")")
+                                                                   + QString(500 * 1024, u'é') + QStringLiteral("\"}"),
+                                          {QStringLiteral("gros")}}),
     [](const auto &info) { return info.param.name; });
 
 TEST_F(DashboardStoreTest, ASavedLayoutReadsBackAtOnceAndTheSameSaveSendsNothing)
