@@ -262,9 +262,11 @@ void DashboardScreenModel::commit(DashboardLayout layout)
 
 void DashboardScreenModel::select(const QString &pageId)
 {
+    // Callers name a page of m_layout, which a signal on the way may replace: a copy of the id.
+    const QString id = pageId;
     setLayoutEditing(false);
-    setActiveId(pageId);
-    m_store.setActivePageId(pageId);
+    setActiveId(id);
+    m_store.setActivePageId(id);
 }
 
 void DashboardScreenModel::step(int delta)
@@ -382,6 +384,9 @@ void DashboardScreenModel::duplicatePage(const QString &pageId)
 
 void DashboardScreenModel::movePage(const QString &pageId, int offset)
 {
+    // A page deleted elsewhere meanwhile is not there to move; the first page stays put.
+    if (!screenFindPage(m_layout, pageId))
+        return;
     const int i = indexOf(pageId);
     const int j = i + offset;
     if (j < 0 || j >= int(m_layout.pages.size()) || i == j)
@@ -404,7 +409,8 @@ void DashboardScreenModel::renameFromDialog(const QString &pageId, const QString
 
 void DashboardScreenModel::deletePage(const QString &pageId)
 {
-    if (m_layout.pages.size() < 2)
+    // A page deleted elsewhere meanwhile is gone already: the first page is not deleted for it.
+    if (m_layout.pages.size() < 2 || !screenFindPage(m_layout, pageId))
         return;
     const int i = indexOf(pageId);
     const DashboardPage removed = m_layout.pages[size_t(i)];

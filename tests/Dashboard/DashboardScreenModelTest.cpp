@@ -348,6 +348,16 @@ TEST_F(DashboardScreenModelTest, UndoAfterTheActivePageWentElsewhereSelectsTheFi
     EXPECT_EQ(screen.page().id, u"a"_s);
 }
 
+TEST_F(DashboardScreenModelTest, APageGoneElsewhereIsNeitherDeletedNorMovedInPlaceOfTheFirst)
+{
+    DashboardScreenModel &screen = open(screenTestLetters(3), u"b"_s);
+    const DashboardLayout before = screen.layout();
+    screen.deletePage(u"gone"_s);
+    screen.movePage(u"gone"_s, 1);
+    EXPECT_EQ(screen.layout(), before);
+    EXPECT_FALSE(screen.toast());
+}
+
 TEST_F(DashboardScreenModelTest, UndoKeepsWhatChangedSinceItsToast)
 {
     DashboardScreenModel &screen = open(screenTestLetters(3), u"b"_s);
