@@ -90,10 +90,53 @@ QString ChartInstrument::axisLabel(AxisKind kind, double value)
     return KpiMath::fmt(value, std::fabs(value) < 10 ? 1 : 0);
 }
 
+namespace {
+
+/** The labels' own precision over `values`: tenths for small plain figures, else whole ones. */
+double chartMinStep(ChartInstrument::AxisKind kind, SeriesGeometry::Span values)
+{
+    const bool tenths = kind == ChartInstrument::AxisKind::plain && std::fabs(values.low) < 10 && std::fabs(values.high) < 10;
+    return tenths ? 0.1 : 1;
+}
+
+/** The step `axisValues` takes over `values`; the labels' precision when it finds one value or none. */
+std::optional<double> chartStep(SeriesGeometry::Span values, int wanted, double minStep)
+{
+    const std::vector<double> ticks = SeriesGeometry::axisValues(values, wanted, minStep);
+    if (ticks.size() < 2)
+        return minStep;
+    return ticks[1] - ticks[0];
+}
+
+} // namespace
+
+SeriesGeometry::Span ChartInstrument::axisSpan(AxisKind kind, SeriesGeometry::Span values, int wanted)
+{
+    const double width = values.high - values.low;
+    if (!(width > 0) || !std::isfinite(width))
+        return values;
+    // A tenth of the range above and below, so the line never runs along an edge.
+    SeriesGeometry::Span span{values.low - width / 10, values.high + width / 10};
+    // Out to whole steps; a wider span may take a longer step, so again until it holds.
+    for (int round = 0; round < 4; ++round) {
+        const auto step = chartStep(span, wanted, chartMinStep(kind, span));
+        if (!step || !(*step > 0))
+            return span;
+        const SeriesGeometry::Span next{std::floor(span.low / *step + 1e-9) * *step,
+                                        std::ceil(span.high / *step - 1e-9) * *step};
+        if (!std::isfinite(next.low) || !std::isfinite(next.high))
+            return span;
+        if (next == span)
+            break;
+        span = next;
+    }
+    return span;
+}
+
 std::vector<ChartInstrument::AxisMark> ChartInstrument::axisMarks(AxisKind kind, SeriesGeometry::Span values,
                                                                   int wanted)
 {
-    const bool tenths = kind == AxisKind::plain && std::fabs(values.low) < 10 && std::fabs(values.high) < 10;
+    const bool tenths = chartMinStep(kind, values) < 1;
     std::vector<AxisMark> marks;
     for (const double value : SeriesGeometry::axisValues(values, wanted, tenths ? 0.1 : 1)) {
         QString text = axisLabel(kind, value);

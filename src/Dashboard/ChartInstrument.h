@@ -64,6 +64,11 @@ struct AxisMark
  * each label reads the value it stands at and no two labels read alike.
  */
 [[nodiscard]] std::vector<AxisMark> axisMarks(AxisKind kind, SeriesGeometry::Span values, int wanted);
+/**
+ * The span the chart plots `values` over: a margin added on both sides, then widened to the
+ * axis step, so that the line keeps off the top and bottom and the end labels read round values.
+ */
+[[nodiscard]] SeriesGeometry::Span axisSpan(AxisKind kind, SeriesGeometry::Span values, int wanted);
 
 /** The plotted span of times in ms, `windowMinutes` long. */
 struct TimeRange

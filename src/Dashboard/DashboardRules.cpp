@@ -367,7 +367,9 @@ int DashboardRules::effectiveHeight(const DashboardInstrument &item, const std::
     qint64 cells = 0;
     for (const DashboardInstrument &other : all) {
         const int otherWidth = std::min(columns, other.w);
-        if (other.id != item.id && otherWidth <= free)
+        // Only the instruments that flow into the free columns sit beside the dial: those with a
+        // stored place lie where they were put, often below it or across its columns.
+        if (other.id != item.id && otherWidth <= free && !(other.x && other.y))
             cells += qint64(otherWidth) * dashboardRowHeight(other);
     }
     const qint64 rows = (cells + free - 1) / free;

@@ -122,6 +122,11 @@ QVariantList DashboardScreenModel::pages() const
     return list;
 }
 
+std::tuple<QString, int, QString, bool> DashboardScreenModel::activeFacts() const
+{
+    return {page().id, activeIndex(), activePageName(), activePageIsAuto()};
+}
+
 QString DashboardScreenModel::activePageName() const
 {
     return DashboardRules::displayName(page());
@@ -209,19 +214,20 @@ void DashboardScreenModel::setLayout(DashboardLayout layout)
 {
     if (m_layout == layout)
         return;
-    const QString before = page().id;
+    const auto before = activeFacts();
     m_layout = std::move(layout);
     Q_EMIT layoutChanged();
-    if (page().id != before)
+    // A rename, a move or a change of kind of the active page shows as much as a new one.
+    if (activeFacts() != before)
         Q_EMIT activePageChanged();
     refreshInstruments();
 }
 
 void DashboardScreenModel::setActiveId(const std::optional<QString> &id)
 {
-    const QString before = page().id;
+    const auto before = activeFacts();
     m_activeId = id;
-    if (page().id != before)
+    if (activeFacts() != before)
         Q_EMIT activePageChanged();
     refreshInstruments();
 }
@@ -256,9 +262,11 @@ void DashboardScreenModel::commit(DashboardLayout layout)
 
 void DashboardScreenModel::select(const QString &pageId)
 {
+    // Callers name a page of m_layout, which a signal on the way may replace: a copy of the id.
+    const QString id = pageId;
     setLayoutEditing(false);
-    setActiveId(pageId);
-    m_store.setActivePageId(pageId);
+    setActiveId(id);
+    m_store.setActivePageId(id);
 }
 
 void DashboardScreenModel::step(int delta)
@@ -376,6 +384,9 @@ void DashboardScreenModel::duplicatePage(const QString &pageId)
 
 void DashboardScreenModel::movePage(const QString &pageId, int offset)
 {
+    // A page deleted elsewhere meanwhile is not there to move; the first page stays put.
+    if (!screenFindPage(m_layout, pageId))
+        return;
     const int i = indexOf(pageId);
     const int j = i + offset;
     if (j < 0 || j >= int(m_layout.pages.size()) || i == j)
@@ -398,7 +409,8 @@ void DashboardScreenModel::renameFromDialog(const QString &pageId, const QString
 
 void DashboardScreenModel::deletePage(const QString &pageId)
 {
-    if (m_layout.pages.size() < 2)
+    // A page deleted elsewhere meanwhile is gone already: the first page is not deleted for it.
+    if (m_layout.pages.size() < 2 || !screenFindPage(m_layout, pageId))
         return;
     const int i = indexOf(pageId);
     const DashboardPage removed = m_layout.pages[size_t(i)];
@@ -563,6 +575,10 @@ void DashboardScreenModel::place(const QString &id, const CardPosition &position
             item.y = drawn.y;
             item.w = drawn.w;
             item.h = drawn.h;
+            // A dial beside keeps the height it is drawn with: were it still sized by its
+            // neighbours, the widened one would grow it over the tiles below and push it away.
+            if (InstrumentTypes::isDial(item.type))
+                item.autoHeight = false;
         }
     });
 }

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 class DashboardStore;
@@ -173,6 +174,8 @@ private:
     void commit(DashboardLayout layout);
     void setLayout(DashboardLayout layout);
     void setActiveId(const std::optional<QString> &id);
+    /** What the active page's properties show: id, index, name and kind. */
+    [[nodiscard]] std::tuple<QString, int, QString, bool> activeFacts() const;
     void setSettingsItemId(const std::optional<QString> &id);
     void setHighlight(const std::optional<QString> &id);
     void show(const QString &text, std::function<DashboardLayout(DashboardLayout)> undo = {});

@@ -88,3 +88,41 @@ QPolygonF SeriesGeometry::place(std::span<const SeriesPoint> points, const QRect
     }
     return placed;
 }
+
+double SeriesGeometry::gapLimit(std::span<const SeriesPoint> points)
+{
+    std::vector<double> steps;
+    std::optional<qint64> previous;
+    for (const SeriesPoint &p : points) {
+        if (!finitePoint(p))
+            continue;
+        if (previous)
+            steps.push_back(double(p.t) - double(*previous));
+        previous = p.t;
+    }
+    if (steps.empty())
+        return kMinGapMs;
+    const auto middle = steps.begin() + std::ptrdiff_t(steps.size() / 2);
+    std::nth_element(steps.begin(), middle, steps.end());
+    return std::max(3 * *middle, kMinGapMs);
+}
+
+std::vector<QPolygonF> SeriesGeometry::placeRuns(std::span<const SeriesPoint> points, const QRectF &area, Span times,
+                                                 Span values)
+{
+    std::vector<QPolygonF> runs;
+    if (area.isEmpty() || !std::isfinite(values.low) || !std::isfinite(values.high))
+        return runs;
+    const double limit = gapLimit(points);
+    std::optional<qint64> previous;
+    for (const SeriesPoint &p : points) {
+        if (!finitePoint(p))
+            continue;
+        if (runs.empty() || (previous && double(p.t) - double(*previous) > limit))
+            runs.emplace_back();
+        previous = p.t;
+        const double x = area.left() + spanFraction(double(p.t), times.low, times.high) * area.width();
+        runs.back() << QPointF(x, placeValue(*p.v, values, area.top(), area.bottom()));
+    }
+    return runs;
+}

@@ -48,4 +48,20 @@ struct Span
  */
 [[nodiscard]] QPolygonF place(std::span<const SeriesPoint> points, const QRectF &area, Span times, Span values);
 
+/** The shortest time step, in ms, that can be a gap in the data rather than its sampling. */
+inline constexpr double kMinGapMs = 30'000;
+
+/**
+ * The longest time step between two finite values that the sampling explains: three times the
+ * series' median step, and never below `kMinGapMs`. A longer step is a gap the line does not span.
+ */
+[[nodiscard]] double gapLimit(std::span<const SeriesPoint> points);
+
+/**
+ * The points with a finite value placed as `place` does, cut into runs where two values lie
+ * further apart in time than `gapLimit`: each run is drawn as its own line.
+ */
+[[nodiscard]] std::vector<QPolygonF> placeRuns(std::span<const SeriesPoint> points, const QRectF &area, Span times,
+                                               Span values);
+
 } // namespace SeriesGeometry

@@ -519,7 +519,7 @@ void SeriesPlot::paint(QPainter *painter)
     const QRectF bounds(0, 0, width(), height());
     if (bounds.isEmpty() || ChartInstrument::valueCount(m_points) < 2)
         return;
-    const auto values = SeriesGeometry::valueSpan(m_points);
+    auto values = SeriesGeometry::valueSpan(m_points);
     const auto times = m_timeRange ? SeriesGeometry::Span{double(m_timeRange->start), double(m_timeRange->end)}
                                    : SeriesGeometry::timeSpan(m_points);
     if (!values || !times)
@@ -528,12 +528,22 @@ void SeriesPlot::paint(QPainter *painter)
     painter->setClipRect(bounds);
     painter->setRenderHint(QPainter::Antialiasing);
     // The line's half width stays inside the item at the top and bottom.
-    const double inset = m_lineWidth / 2;
+    double inset = m_lineWidth / 2;
+    if (m_axis) {
+        // Round bounds with a margin, and room for half a label above the top one and below
+        // the bottom one, so that both read whole.
+        values = ChartInstrument::axisSpan(*m_axis, *values, kPlotWantedLabels);
+        QFont font = painter->font();
+        font.setPointSizeF(kPlotLabelPointSize);
+        inset = std::max(inset, QFontMetricsF(font).height() / 2);
+    }
     QRectF plot = bounds.adjusted(0, inset, 0, -inset);
     if (m_axis)
         plot.setRight(plot.right() - paintLabels(painter, *values, plot));
-    const QPolygonF placed = SeriesGeometry::place(m_points, plot, *times, *values);
-    if (placed.size() >= 2) {
+    // A gap in the data longer than its sampling leaves a gap in the line.
+    for (const QPolygonF &placed : SeriesGeometry::placeRuns(m_points, plot, *times, *values)) {
+        if (placed.size() < 2)
+            continue;
         const QPolygonF line = linePoints(placed);
         QPainterPath area;
         area.addPolygon(line);

@@ -183,6 +183,45 @@ INSTANTIATE_TEST_SUITE_P(Table, ChartAxisMarksTest, ::testing::Values(
     [](const auto &info) { return info.param.name; });
 // clang-format on
 
+struct AxisSpanCase
+{
+    std::string name;
+    const char *kpi;
+    SeriesGeometry::Span values;
+    friend void PrintTo(const AxisSpanCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class ChartAxisSpanTest : public ::testing::TestWithParam<AxisSpanCase> {};
+
+TEST_P(ChartAxisSpanTest, KeepsTheLineOffTheEdgesAndEndsOnLabels)
+{
+    const auto &c = GetParam();
+    const auto kind = ChartInstrument::axisKind(QString::fromLatin1(c.kpi));
+    const SeriesGeometry::Span span = ChartInstrument::axisSpan(kind, c.values, 4);
+    const double margin = (c.values.high - c.values.low) / 10 - 1e-9;
+    EXPECT_LE(span.low, c.values.low - margin);
+    EXPECT_GE(span.high, c.values.high + margin);
+    // Not much wider than needed: the line keeps most of the height.
+    EXPECT_LT(span.high - span.low, 4 * (c.values.high - c.values.low));
+    // The plotted span's ends carry the first and last labels.
+    const auto marks = ChartInstrument::axisMarks(kind, span, 4);
+    ASSERT_GE(marks.size(), 2u);
+    EXPECT_NEAR(marks.front().value, span.low, 1e-9);
+    EXPECT_NEAR(marks.back().value, span.high, 1e-9);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, ChartAxisSpanTest, ::testing::Values(
+    AxisSpanCase{"HeadingOfFourDegrees", "heading", {50.3, 53.8}},
+    AxisSpanCase{"SpeedInKnots", "sog", {6.2, 7.9}},
+    AxisSpanCase{"SpeedOfAFewTenths", "sog", {0.02, 0.31}},
+    AxisSpanCase{"SpeedAcrossTen", "sog", {9.2, 10.4}},
+    AxisSpanCase{"NegativeVmg", "vmg", {-3.3, -0.4}},
+    AxisSpanCase{"CourseAcrossNorth", "cog", {340, 380}},
+    AxisSpanCase{"WideSpeeds", "sog", {0, 1234}}),
+    [](const auto &info) { return info.param.name; });
+// clang-format on
+
 TEST(ChartInstrumentTest, TimeRangeEndsAtTheNewestPoint)
 {
     // Ten minutes of points in a one-hour window fill the right sixth of the chart.

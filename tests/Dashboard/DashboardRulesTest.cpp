@@ -235,7 +235,18 @@ INSTANTIATE_TEST_SUITE_P(
                       HeightCase{"TallNeighboursCountTheirRows", rulesDial("d", true), rulesTiles(3, 2, 3), 6, 5},
                       HeightCase{"NeighbourDialsCountTwoRows", rulesDial("d", true),
                                  {rulesDial("e", true, 6), rulesDial("f", false, 6)}, 6, 4},
-                      HeightCase{"ManyNeighboursHeldToSix", rulesDial("d", true), rulesTiles(40), 6, 6}),
+                      HeightCase{"ManyNeighboursHeldToSix", rulesDial("d", true), rulesTiles(40), 6, 6},
+                      // Tiles put in their places do not flow beside a dial added after them.
+                      HeightCase{"PlacedNeighboursLeftOut", rulesDial("d", true),
+                                 [] {
+                                     auto tiles = rulesTiles(19);
+                                     for (int i = 0; i < 19; ++i) {
+                                         tiles[size_t(i)].x = i % 6;
+                                         tiles[size_t(i)].y = i / 6;
+                                     }
+                                     return tiles;
+                                 }(),
+                                 6, 2}),
     [](const auto &info) { return info.param.name; });
 
 TEST(DashboardRulesFit, OverlapNeedsASharedCell)

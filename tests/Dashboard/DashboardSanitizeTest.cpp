@@ -300,6 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
                      })},
         SanitizeCase{"ColourOfFiveDigitsDropped", sanitizeInstrumentDocument(R"({"type":"value","color":"#12AB9"})"),
                      expectInstrument([](const DashboardInstrument &item) { EXPECT_EQ(item.color, std::nullopt); })},
+        SanitizeCase{"ColourOfSevenDigitsDropped", sanitizeInstrumentDocument(R"({"type":"value","color":"#1234567"})"),
+                     expectInstrument([](const DashboardInstrument &item) { EXPECT_EQ(item.color, std::nullopt); })},
         SanitizeCase{"ColourWithoutHashDropped", sanitizeInstrumentDocument(R"({"type":"chart","color":"12AB9f0"})"),
                      expectInstrument([](const DashboardInstrument &item) { EXPECT_EQ(item.color, std::nullopt); })},
         SanitizeCase{"ColourWithALetterPastFDropped",

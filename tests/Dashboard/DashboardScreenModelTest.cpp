@@ -326,6 +326,38 @@ TEST_F(DashboardScreenModelTest, UndoOfADeletionRestoresThePageAndKeepsTheActive
     EXPECT_EQ(store.layout(), screen.layout());
 }
 
+TEST_F(DashboardScreenModelTest, UndoAfterTheActivePageWentElsewhereSelectsTheFirstPage)
+{
+    DashboardScreenModel &screen = open(screenTestLetters(3), u"b"_s);
+    screen.deletePage(u"c"_s);
+    ASSERT_EQ(screen.page().id, u"b"_s);
+    // Another device deletes B, the page shown here, meanwhile.
+    DashboardLayout pulled = store.layout();
+    pulled.pages.erase(pulled.pages.begin() + 1);
+    uiState.set(store.layoutKey(), QString::fromUtf8(pulled.encoded()));
+    screen.reload();
+    ASSERT_EQ(screen.page().id, u"a"_s);
+
+    screen.undoToast();
+    EXPECT_EQ(screenTestNames(screen.layout()), (std::vector<QString>{u"A"_s, u"C"_s}));
+    EXPECT_EQ(screen.page().id, u"a"_s);
+    EXPECT_EQ(store.activePageId(), std::optional(u"a"_s));
+    // B brought back later by the other device does not take the screen over.
+    uiState.set(store.layoutKey(), QString::fromUtf8(screenTestLetters(3).encoded()));
+    screen.reload();
+    EXPECT_EQ(screen.page().id, u"a"_s);
+}
+
+TEST_F(DashboardScreenModelTest, APageGoneElsewhereIsNeitherDeletedNorMovedInPlaceOfTheFirst)
+{
+    DashboardScreenModel &screen = open(screenTestLetters(3), u"b"_s);
+    const DashboardLayout before = screen.layout();
+    screen.deletePage(u"gone"_s);
+    screen.movePage(u"gone"_s, 1);
+    EXPECT_EQ(screen.layout(), before);
+    EXPECT_FALSE(screen.toast());
+}
+
 TEST_F(DashboardScreenModelTest, UndoKeepsWhatChangedSinceItsToast)
 {
     DashboardScreenModel &screen = open(screenTestLetters(3), u"b"_s);
@@ -533,6 +565,36 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"belowRow99Ignored", 6, {0, 100, 2, 2}, false, std::nullopt},
                       PlaceCase{"narrowPastLastColumnIgnored", 2, {1, 4, 2, 1}, false, std::nullopt}),
     [](const auto &info) { return info.param.name; });
+
+TEST_F(DashboardScreenModelTest, AResizeBesideAnAutomaticDialLeavesTheDialWhereItIs)
+{
+    // A wind dial of automatic height beside a chart and six tiles: two rows high.
+    DashboardPage page{u"p"_s, u"P"_s, u"custom"_s, {}};
+    page.instruments.push_back(DashboardRules::newInstrument(InstrumentType::wind));
+    page.instruments.back().id = u"dial"_s;
+    page.instruments.push_back(DashboardRules::newInstrument(InstrumentType::chart, u"sog"_s));
+    page.instruments.back().id = u"chart"_s;
+    for (int i = 0; i < 6; ++i) {
+        page.instruments.push_back(DashboardRules::newInstrument(InstrumentType::value, u"sog"_s));
+        page.instruments.back().id = u"t%1"_s.arg(i);
+    }
+    DashboardScreenModel &screen = open({1, {page}});
+    const auto drawn = [&screen] { return DashboardRules::place(screen.instruments(), DashboardRules::kStoredColumns); };
+    const DashboardRules::Placement before = drawn();
+    ASSERT_EQ(before.value(u"dial"_s), CardPosition({0, 0, 2, 2}));
+    const CardPosition last = before.value(u"t5"_s);
+
+    // The last tile made two rows high: the dial's neighbours now cover more than two rows.
+    screen.place(u"t5"_s, {last.x, last.y, 1, 2}, DashboardRules::kStoredColumns);
+    const DashboardRules::Placement after = drawn();
+    EXPECT_EQ(after.value(u"t5"_s), CardPosition({last.x, last.y, 1, 2}));
+    EXPECT_EQ(after.value(u"dial"_s), CardPosition({0, 0, 2, 2}));
+    for (const DashboardInstrument &item : screen.instruments()) {
+        if (item.id != u"t5"_s) {
+            EXPECT_EQ(after.value(item.id), before.value(item.id)) << qPrintable(item.id);
+        }
+    }
+}
 
 TEST_F(DashboardScreenModelTest, KeepAwakeAndCockpitAreKeptOnTheDevice)
 {

@@ -9,6 +9,7 @@
 #include "DashboardScreenScene.h"
 
 #include <QtCore/QSettings>
+#include <QtTest/QSignalSpy>
 
 #include <chrono>
 
@@ -173,6 +174,129 @@ TEST_P(DashboardScreenViewTest, DeletesAPageAndBringsItBackFromTheToast)
     m_scene.click(m_scene.item(u"toastUndo"_s));
     EXPECT_NE(m_scene.item(u"pageTab-p-vent"_s), nullptr);
     EXPECT_EQ(m_scene.item(u"dashboardToast"_s), nullptr);
+    time.advance(6s);
+}
+
+TEST_P(DashboardScreenViewTest, SharesThePageAreaOutAmongTheRowsAtEveryWindowSize)
+{
+    ASSERT_NE(root, nullptr);
+    // A binding that read the grid's own height for the page area would loop and settle on
+    // whatever came first; every size is reached from another one to catch that.
+    static QStringList loops;
+    loops.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        if (text.contains(u"Binding loop"_s))
+            loops << text;
+    });
+    for (const QSize size : {QSize(1600, 1000), QSize(1600, 700), QSize(900, 600), QSize(1600, 1000)}) {
+        m_scene.resize(size);
+        for (const QString &page : {u"p-vent"_s, u"p-indicateurs"_s}) {
+            model->select(page);
+            m_scene.settle();
+            const QString where = page + u" at "_s + QString::number(size.width()) + u'x' + QString::number(size.height());
+            QQuickItem *scroller = m_scene.item(u"gridScroller"_s);
+            QQuickItem *grid = m_scene.item(u"dashboardGrid"_s);
+            ASSERT_NE(scroller, nullptr);
+            ASSERT_NE(grid, nullptr);
+            double bottom = 0;
+            double cell = 1e9;
+            for (const DashboardInstrument &item : model->instruments()) {
+                QQuickItem *tile = m_scene.item(u"tile-"_s + item.id, grid);
+                ASSERT_NE(tile, nullptr) << qPrintable(where);
+                bottom = std::max(bottom, tile->y() + tile->height());
+                if (item.h == 1)
+                    cell = std::min(cell, tile->height());
+            }
+            ASSERT_LT(cell, 1e9) << qPrintable(where);
+            if (size.width() == 1600)
+                m_scene.screenshot(u"dashboard"_s, page.mid(2) + u'-' + QString::number(size.height()));
+            // Four rows at least, more when the tiles go lower.
+            const int rows = std::max(4, int(std::lround((bottom - 16 + 12) / (cell + 12))));
+            const double filling = (scroller->height() - 32 - 12 * (rows - 1)) / rows;
+            if (filling >= 120) {
+                // The rows fill the page exactly: no scrolling, no empty space below.
+                EXPECT_NEAR(cell, filling, 1) << qPrintable(where);
+                EXPECT_NEAR(grid->implicitHeight(), scroller->height(), 1) << qPrintable(where);
+            } else {
+                // Too low a page keeps the cells readable and scrolls.
+                EXPECT_NEAR(cell, 120, 1) << qPrintable(where);
+                EXPECT_GT(grid->implicitHeight(), scroller->height()) << qPrintable(where);
+            }
+        }
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(loops.isEmpty()) << qPrintable(loops.join(u'\n'));
+}
+
+TEST_P(DashboardScreenViewTest, NamesARenamedPageByItsNewNameThenDeletesIt)
+{
+    ASSERT_NE(root, nullptr);
+    QSignalSpy named(model.get(), &DashboardScreenModel::activePageChanged);
+    model->renameFromDialog(u"p-vent"_s, u"Regate"_s);
+    TestAsync::spin();
+    EXPECT_EQ(named.count(), 1);
+    EXPECT_EQ(model->activePageName(), u"Regate"_s);
+
+    // The new-page menu, under its header, offers a copy of the page by its new name.
+    auto *menu = root->findChild<QObject *>(u"newPageMenu"_s);
+    ASSERT_NE(menu, nullptr);
+    const auto entry = [menu](int index) {
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+        return item ? item->property("text").toString() : u"<none>"_s;
+    };
+    EXPECT_EQ(entry(0), u"Nouvelle page"_s);
+    EXPECT_EQ(entry(4), u"Copie de « Regate »"_s);
+
+    auto *confirm = root->findChild<QObject *>(u"pageDeleteDialog"_s);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->property("message").toString(), u"Supprimer la page « Regate » et ses instruments ?"_s);
+    model->deletePage(model->activePageId());
+    TestAsync::spin();
+    EXPECT_EQ(m_scene.text(u"toastText"_s), u"Page « Regate » supprimée."_s);
+    time.advance(6s);
+}
+
+TEST_P(DashboardScreenViewTest, TheCockpitExitCoversNoTile)
+{
+    ASSERT_NE(root, nullptr);
+    model->select(u"p-indicateurs"_s);
+    model->setCockpit(true);
+    m_scene.settle();
+    QQuickItem *exit = m_scene.item(u"cockpitExit"_s);
+    ASSERT_NE(exit, nullptr);
+    const QRectF button = exit->mapRectToScene(QRectF(0, 0, exit->width(), exit->height()));
+    QQuickItem *grid = m_scene.item(u"dashboardGrid"_s);
+    ASSERT_NE(grid, nullptr);
+    for (const DashboardInstrument &item : model->instruments()) {
+        QQuickItem *tile = m_scene.item(u"tile-"_s + item.id, grid);
+        ASSERT_NE(tile, nullptr);
+        const QRectF place = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+        EXPECT_FALSE(place.intersects(button)) << qPrintable(item.id);
+    }
+    m_scene.screenshot(u"dashboard"_s, u"cockpit"_s);
+    model->setCockpit(false);
+}
+
+TEST_P(DashboardScreenViewTest, KeepsTheActiveTabInViewWhenTheWindowNarrows)
+{
+    ASSERT_NE(root, nullptr);
+    m_scene.resize(QSize(1600, 700));
+    for (int i = 0; i < 6; ++i)
+        model->addTemplatePage(0);
+    const QString last = model->layout().pages.back().id;
+    model->select(last);
+    m_scene.settle();
+    m_scene.resize(QSize(900, 600));
+    m_scene.settle();
+    QQuickItem *tabs = m_scene.item(u"pageTabs"_s);
+    QQuickItem *tab = m_scene.item(u"pageTab-"_s + last);
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_NE(tab, nullptr);
+    const QRectF shown = tabs->mapRectToScene(QRectF(0, 0, tabs->width(), tabs->height()));
+    const QRectF place = tab->mapRectToScene(QRectF(0, 0, tab->width(), tab->height()));
+    EXPECT_GE(place.left(), shown.left() - 0.5);
+    EXPECT_LE(place.right(), shown.right() + 0.5);
     time.advance(6s);
 }
 

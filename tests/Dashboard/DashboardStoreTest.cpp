@@ -173,6 +173,13 @@ QString dashboardOneGoodElevenBroken()
     return QStringLiteral(R"({"pages":[%1]})").arg(pages.join(u','));
 }
 
+QString dashboardOverOneMiBInUtf8()
+{
+    // Under the limit in UTF-16 units, over it in the UTF-8 bytes that count.
+    return QStringLiteral(R"({"pages":[{"id":"gros","name":"Gros"}],"pad":")") + QString(600 * 1024, u'é')
+           + QStringLiteral("\"}");
+}
+
 QString dashboardOverOneMiB()
 {
     // Valid, but longer than the store reads: its one page would otherwise be kept.
@@ -206,7 +213,11 @@ INSTANTIATE_TEST_SUITE_P(
                                           QString(10000, u'[') + QString(10000, u']'), {}},
                       DashboardStoredCase{"OneGoodPageElevenBroken", dashboardOneGoodElevenBroken(),
                                           {QStringLiteral("bon")}},
-                      DashboardStoredCase{"OverOneMiB", dashboardOverOneMiB(), {}}),
+                      DashboardStoredCase{"OverOneMiB", dashboardOverOneMiB(), {}},
+                      DashboardStoredCase{"OverOneMiBInUtf8", dashboardOverOneMiBInUtf8(), {}},
+                      DashboardStoredCase{"UnderOneMiBInUtf8", QStringLiteral(R"({"pages":[{"id":"gros","name":"Gros"}],"pad":")")
+                                                                   + QString(500 * 1024, u'é') + QStringLiteral("\"}"),
+                                          {QStringLiteral("gros")}}),
     [](const auto &info) { return info.param.name; });
 
 TEST_F(DashboardStoreTest, ASavedLayoutReadsBackAtOnceAndTheSameSaveSendsNothing)
@@ -285,6 +296,67 @@ TEST_F(DashboardStoreTest, ActivePageIsKeptOnTheDeviceAndRemovedWithNone)
     EXPECT_EQ(store->activePageId(), std::nullopt);
     EXPECT_EQ(changed.count(), 2);
     EXPECT_FALSE(uiState->values().contains(key)) << "the active page is not synced";
+}
+
+TEST_F(DashboardStoreTest, TwoInstancesOnOneAccountDeleteAndAddPagesAcrossEachOther)
+{
+    store->save(DashboardRules::defaultLayout());
+    time.advance(UiStateSync::kSaveDelay);
+    settle();
+    KpiEngineStores kpis;
+    DashboardScreenModel here({store.get(), uiState.get(), &kpis.engine, &time.clock(), QStringLiteral("com.pelorinlink.test.none")});
+    // The second instance: its own client, synced state and store on the same account.
+    APIClient other;
+    TestAsync::await(other.login(server.demoEmail(), server.demoPassword()));
+    UiStateSync otherState(UiStateSync::Services{other, time.clock(), CacheFile::dataFolder(QStringLiteral("dashboard-other"))});
+    otherState.setUser(first);
+    DashboardStore otherStore(otherState, asideFolder);
+    otherStore.setUser(first);
+    TestAsync::await(otherState.pull());
+    DashboardScreenModel there({&otherStore, &otherState, &kpis.engine, &time.clock(), QStringLiteral("com.pelorinlink.test.none")});
+    const auto settleOther = [&] {
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return !otherState.document() || !otherState.document()->isSyncing(); }));
+    };
+    const auto consistent = [](const DashboardScreenModel &screen) {
+        const DashboardLayout &layout = screen.layout();
+        ASSERT_FALSE(layout.pages.empty());
+        ASSERT_LE(layout.pages.size(), size_t(DashboardRules::kMaxPages));
+        ASSERT_GE(screen.activeIndex(), 0);
+        ASSERT_LT(size_t(screen.activeIndex()), layout.pages.size());
+        EXPECT_EQ(layout.pages[size_t(screen.activeIndex())].id, screen.activePageId());
+    };
+
+    for (int round = 0; round < 6; ++round) {
+        // Here, pages are added and sent.
+        here.addPage(DashboardScreenModel::PageTemplate::empty);
+        here.addPage(DashboardScreenModel::PageTemplate::windDial);
+        here.duplicatePage(here.activePageId());
+        time.advance(UiStateSync::kSaveDelay);
+        settle();
+        // There, the page shown is deleted before and after the pull brings the new pages.
+        there.select(there.layout().pages.back().id);
+        there.deletePage(there.activePageId());
+        TestAsync::await(otherState.pull());
+        consistent(there);
+        there.deletePage(there.activePageId());
+        consistent(there);
+        if (round % 2 == 1)
+            there.undoToast();
+        consistent(there);
+        time.advance(UiStateSync::kSaveDelay);
+        settleOther();
+        TestAsync::await(uiState->pull());
+        consistent(here);
+        time.advance(1s);
+    }
+    // Both end on one layout.
+    time.advance(UiStateSync::kSaveDelay);
+    settle();
+    settleOther();
+    TestAsync::await(otherState.pull());
+    TestAsync::await(uiState->pull());
+    EXPECT_EQ(here.layout(), there.layout());
+    time.advance(10s);
 }
 
 TEST_F(DashboardStoreTest, TheScreensUndoKeepsAChangePulledFromAnotherDevice)

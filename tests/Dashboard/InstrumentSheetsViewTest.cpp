@@ -124,6 +124,15 @@ TEST_P(InstrumentSheetsViewTest, SearchesAndAddsAValueToThePage)
     EXPECT_EQ(m_scene.text(u"pickerBadgeText"_s, wind), u"×1"_s);
     EXPECT_EQ(m_scene.item(u"pickerBadge"_s, m_scene.item(u"pickerCard-compass"_s)), nullptr);
     EXPECT_NE(m_scene.item(u"pickerCard-chart:sog"_s), nullptr);
+    layOut();
+    // Every card's subtitle reads whole, "Vent réel / apparent, secteurs" included.
+    for (QQuickItem *card : cards()) {
+        QQuickItem *subtitle = TestQuick::findItem(card, u"pickerSubtitle"_s);
+        if (subtitle) {
+            EXPECT_FALSE(subtitle->property("truncated").toBool()) << qPrintable(subtitle->property("text").toString());
+        }
+    }
+    EXPECT_EQ(m_scene.text(u"pickerSubtitle"_s, wind), u"Vent réel / apparent, secteurs"_s);
     m_scene.screenshot(u"picker"_s, u"open"_s);
 
     search(u"  SOG\t"_s);
@@ -149,6 +158,30 @@ TEST_P(InstrumentSheetsViewTest, SearchesAndAddsAValueToThePage)
     // Opened again, the search starts empty.
     openPicker();
     EXPECT_NE(m_scene.item(u"pickerCard-value:tws"_s), nullptr);
+    time.advance(6s);
+}
+
+TEST_P(InstrumentSheetsViewTest, TheToastOfAChangeInTheSettingsShowsAboveTheSheet)
+{
+    ASSERT_NE(root, nullptr);
+    model->select(u"p-indicateurs"_s);
+    m_scene.settle();
+    const DashboardInstrument first = model->instruments().front();
+    model->openSettings(first.id);
+    m_scene.settle();
+    ASSERT_NE(m_scene.item(u"settingsClose"_s), nullptr);
+    DashboardInstrument changed = first;
+    changed.spark = !first.spark.value_or(false);
+    model->patch(first.id, changed);
+    m_scene.settle();
+    ASSERT_TRUE(model->toastText().contains(u"est maintenant personnalisée"_s));
+    QQuickItem *toast = m_scene.item(u"dashboardToast"_s);
+    ASSERT_NE(toast, nullptr);
+    // The toast's own colour at its leading edge, where no text stands: nothing covers it.
+    const QPointF edge = toast->mapToScene(QPointF(6, toast->height() / 2));
+    const QImage image = m_scene.grab();
+    m_scene.screenshot(u"settings"_s, u"toast"_s);
+    EXPECT_EQ(QColor(image.pixel(edge.toPoint())).rgb(), toast->property("color").value<QColor>().rgb());
     time.advance(6s);
 }
 

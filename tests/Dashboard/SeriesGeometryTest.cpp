@@ -58,4 +58,29 @@ TEST(SeriesGeometryTest, PlacesTimesAcrossAndValuesUp)
     EXPECT_TRUE(SeriesGeometry::place(points, QRectF(0, 0, 0, 0), {0, 100}, {0, 10}).isEmpty());
 }
 
+TEST(SeriesGeometryTest, RunsBreakAtAGapLongerThanTheSampling)
+{
+    // Every 10 s, then nothing for 11 minutes, then every 10 s again.
+    std::vector<SeriesPoint> points;
+    for (qint64 t = 0; t <= 120'000; t += 10'000)
+        points.push_back({t, double(t) / 1000});
+    for (qint64 t = 780'000; t <= 900'000; t += 10'000)
+        points.push_back({t, double(t) / 1000});
+    EXPECT_EQ(SeriesGeometry::gapLimit(points), SeriesGeometry::kMinGapMs);
+    const auto runs = SeriesGeometry::placeRuns(points, QRectF(0, 0, 900, 100), {0, 900'000}, {0, 900});
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].size(), 13);
+    EXPECT_EQ(runs[1].size(), 13);
+    EXPECT_EQ(runs[0].last().x(), 120);
+    EXPECT_EQ(runs[1].first().x(), 780);
+
+    // Samples six minutes apart, as a day thinned to 240 points, make one run; points without
+    // a value are left out of it, not a break.
+    std::vector<SeriesPoint> thinned;
+    for (qint64 t = 0; t <= 3'600'000; t += 360'000)
+        thinned.push_back({t, t == 720'000 ? std::nullopt : std::optional(1.0)});
+    EXPECT_EQ(SeriesGeometry::placeRuns(thinned, QRectF(0, 0, 100, 100), {0, 3'600'000}, {0, 2}).size(), 1u);
+    EXPECT_TRUE(SeriesGeometry::placeRuns(thinned, QRectF(), {0, 3'600'000}, {0, 2}).empty());
+}
+
 } // namespace

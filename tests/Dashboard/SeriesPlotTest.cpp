@@ -132,6 +132,61 @@ TEST(SeriesPlotLabelsTest, AxisLabelsTakeTheTrailingSide)
     EXPECT_TRUE(marginIsClear(labelled));
 }
 
+TEST(SeriesPlotLabelsTest, EndLabelsReadWholeAndTheLineKeepsOffTheEdges)
+{
+    // A heading between 50.3° and 53.8°: labels at its round bounds stand inside the item.
+    SeriesPlot plot;
+    const QSize size(300, 120);
+    plot.setSize(size);
+    plot.setColor(Qt::black);
+    plot.setLabelColor(Qt::black);
+    plot.setFillOpacity(0);
+    plot.setAxis(ChartInstrument::AxisKind::fullCircle);
+    plot.setPoints({{0, 50.3}, {kPlotMinute, 53.8}, {2 * kPlotMinute, 51.0}});
+    const QImage image = renderPlot(plot, size);
+    EXPECT_TRUE(marginIsClear(image));
+    const auto rowInked = [&image, size](int y, int from, int to) {
+        for (int x = from; x < to; ++x) {
+            if (qAlpha(image.pixel(x + kPlotMargin, y + kPlotMargin)) > 0)
+                return true;
+        }
+        return false;
+    };
+    // No ink on the item's first and last rows: neither a label cut by the edge nor the line.
+    EXPECT_FALSE(rowInked(0, 0, size.width()));
+    EXPECT_FALSE(rowInked(size.height() - 1, 0, size.width()));
+    // The top and the bottom label are both drawn, in the top and bottom quarter.
+    bool top = false;
+    bool bottom = false;
+    for (int y = 0; y < size.height() / 4; ++y) {
+        top = top || rowInked(y, size.width() - 40, size.width());
+        bottom = bottom || rowInked(size.height() - 1 - y, size.width() - 40, size.width());
+    }
+    EXPECT_TRUE(top);
+    EXPECT_TRUE(bottom);
+}
+
+TEST(SeriesPlotLabelsTest, LeavesAGapInTheDataUndrawn)
+{
+    // A flat series every 10 s with 11 minutes missing in the middle of a 15-minute window.
+    std::vector<SeriesPoint> points;
+    for (qint64 t = 0; t <= 120'000; t += 10'000)
+        points.push_back({t, 1.0});
+    for (qint64 t = 780'000; t <= 900'000; t += 10'000)
+        points.push_back({t, 1.0});
+    SeriesPlot plot;
+    plot.setSize({900, 100});
+    plot.setColor(Qt::black);
+    plot.setFillOpacity(0.25);
+    plot.setPoints(points);
+    const QImage image = renderPlot(plot, {900, 100});
+    const auto inked = [&image](int x, int y) { return qAlpha(image.pixel(x + kPlotMargin, y + kPlotMargin)) > 0; };
+    EXPECT_TRUE(inked(60, 50));
+    EXPECT_TRUE(inked(840, 50));
+    EXPECT_FALSE(inked(450, 50));
+    EXPECT_FALSE(inked(450, 95));
+}
+
 TEST(SeriesPlotLabelsTest, SmoothLineKeepsItsEnds)
 {
     SeriesPlot plot;

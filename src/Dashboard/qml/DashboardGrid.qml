@@ -20,6 +20,8 @@ Item {
     property string highlight: ""
     /** The engine read; the program's engine when none is given. */
     property KpiEngine engine: null
+    /** Height of the page area the rows share out; the grid's own height follows its content. */
+    property real viewportHeight: height
 
     signal placeRequested(string id, int x, int y, int w, int h)
     signal changeRequested(var item)
@@ -33,7 +35,7 @@ Item {
         id: layout
         instruments: root.instruments
         columns: root.columns
-        viewport: Qt.size(root.width, root.parent ? root.parent.height : root.height)
+        viewport: Qt.size(root.width, root.viewportHeight)
     }
 
     Repeater {

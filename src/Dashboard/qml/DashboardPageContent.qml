@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Shapes
 import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Kpis
@@ -53,6 +54,8 @@ Item {
         DashboardGrid {
             id: grid
             width: scroller.width
+            height: implicitHeight
+            viewportHeight: scroller.height
             instruments: root.model.instruments
             columns: root.columns
             editing: root.model.layoutEditing
@@ -83,11 +86,29 @@ Item {
         PageSwipe {
             objectName: "cardSwipe"
         }
-        background: Rectangle {
-            radius: 24
-            color: "transparent"
-            border.color: Theme.palette.lineStrong
-            border.width: 2
+        // A dashed frame: the place an instrument would go.
+        background: Shape {
+            id: frame
+            objectName: "emptyPageFrame"
+            readonly property real r: 24
+            readonly property real i: 1
+            ShapePath {
+                strokeColor: Theme.palette.lineStrong
+                strokeWidth: 2
+                strokeStyle: ShapePath.DashLine
+                dashPattern: [4, 3]
+                fillColor: "transparent"
+                startX: frame.r
+                startY: frame.i
+                PathLine { x: frame.width - frame.r; y: frame.i }
+                PathArc { x: frame.width - frame.i; y: frame.r; radiusX: frame.r - frame.i; radiusY: frame.r - frame.i }
+                PathLine { x: frame.width - frame.i; y: frame.height - frame.r }
+                PathArc { x: frame.width - frame.r; y: frame.height - frame.i; radiusX: frame.r - frame.i; radiusY: frame.r - frame.i }
+                PathLine { x: frame.r; y: frame.height - frame.i }
+                PathArc { x: frame.i; y: frame.height - frame.r; radiusX: frame.r - frame.i; radiusY: frame.r - frame.i }
+                PathLine { x: frame.i; y: frame.r }
+                PathArc { x: frame.r; y: frame.i; radiusX: frame.r - frame.i; radiusY: frame.r - frame.i }
+            }
         }
         contentItem: ColumnLayout {
             id: card

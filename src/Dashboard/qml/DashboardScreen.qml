@@ -64,6 +64,8 @@ Rectangle {
                     model: root.model.pages
                     currentIndex: root.model.activeIndex
                     onCurrentIndexChanged: positionViewAtIndex(currentIndex, ListView.Contain)
+                    // A narrower bar keeps the active tab in sight.
+                    onWidthChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
                     delegate: PageTab {
                         model: root.model
                         onRenameAsked: function (id, name) { renameDialog.ask(id, name) }
@@ -94,6 +96,8 @@ Rectangle {
             objectName: "pageArea"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // In cockpit mode the exit button stands above the tiles, not over a tile's figures.
+            Layout.topMargin: root.model.cockpit ? cockpitExit.height + 4 : 0
 
             DashboardPageContent {
                 anchors.fill: parent
@@ -104,14 +108,27 @@ Rectangle {
         }
     }
 
-    DashboardToast {
-        model: root.model
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 16
+    // The toast rides above the open sheets, which live on the overlay: what a change in a sheet
+    // says is seen, and its "Annuler" reached, without closing the sheet.
+    Popup {
+        objectName: "toastLayer"
+        visible: root.model.toastText !== ""
+        z: 100
+        modal: false
+        focus: false
+        closePolicy: Popup.NoAutoClose
+        padding: 0
+        width: Math.min(480, root.width - 32)
+        x: (root.width - width) / 2
+        y: root.height - height - 16
+        background: null
+        contentItem: DashboardToast {
+            model: root.model
+        }
     }
 
     T.AbstractButton {
+        id: cockpitExit
         implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
         implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
         objectName: "cockpitExit"

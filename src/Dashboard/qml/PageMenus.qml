@@ -31,6 +31,13 @@ RowLayout {
             id: newPageMenu
             objectName: "newPageMenu"
             title: qsTr("Nouvelle page")
+            PLEyebrow {
+                objectName: "newPageMenuHeader"
+                leftPadding: 12
+                topPadding: 6
+                bottomPadding: 4
+                text: newPageMenu.title
+            }
             MenuItem {
                 text: qsTr("Page vide")
                 onTriggered: root.model.addTemplatePage(0)

@@ -82,12 +82,16 @@ T.AbstractButton {
                     maximumLineCount: 1
                 }
                 Text {
+                    objectName: "pickerSubtitle"
                     Layout.fillWidth: true
                     visible: text.length > 0
                     text: root.card.subtitle
                     textFormat: Text.PlainText
                     font: Theme.ui(11, Font.Normal)
                     color: Theme.palette.inkMuted
+                    // Two lines on a narrow card rather than a cut word.
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
                     elide: Text.ElideRight
                 }
             }
