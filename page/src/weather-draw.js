@@ -488,10 +488,11 @@ export function createWeatherDrawing(map, post, styleOf, images, plan) {
     + 'padding:4px 6px;border-radius:6px;pointer-events:none;display:none;';
   map.getContainer().appendChild(legend);
   map.on('resize', () => showLegend(shown && shown.active ? shown.layer : null));
+  // A screen with a legend of its own (the routing screen's) says so: "legend": false.
   // Only on a view of the program's wide layout (700 px or more): a narrower one has its bottom
   // bar across the whole width and no room beside the man-overboard button.
   function showLegend(layer) {
-    if (!layer || map.getContainer().clientWidth < 700) {
+    if (!layer || (shown && shown.legend === false) || map.getContainer().clientWidth < 700) {
       legend.style.display = 'none';
       return;
     }

@@ -122,7 +122,9 @@ RtMapWeather::Layer RtMapWeather::layer(const std::optional<JSONValue> &catalog,
                                 {u"active"_s, layer.displayed},
                                 {u"time"_s, layer.frameTime ? JSONValue(*layer.frameTime) : JSONValue(nullptr)},
                                 {u"particles"_s, true},
-                                {u"visible"_s, layer.displayed}};
+                                {u"visible"_s, layer.displayed},
+                                // the screen's "Météo de la zone" card is the legend
+                                {u"legend"_s, false}};
     if (const JSONValue *offline = inner ? (*inner)["offline"] : nullptr; offline && !offline->isNull()) {
         arguments[u"offline"_s] = true;
         arguments[u"offlineKey"_s] = offlineKey(*offline);
