@@ -124,6 +124,38 @@ void BM_BrestToDouarnenez(benchmark::State &state)
 BENCHMARK(BM_BrestToDouarnenez)->Unit(benchmark::kMillisecond);
 
 /**
+ * Out of the Rade de Brest with a coast margin of 0.7 NM, wider than the Goulet allows, 30-minute
+ * isochrones: the router must find the Rade shut in, then that the passage opens without the
+ * margin, and refuse with ROUTE_COAST_MARGIN_BLOCKED.
+ */
+void BM_GouletMarginRefusal(benchmark::State &state)
+{
+    RoutingRequest request = biscayRequest();
+    request.origin.lat = 48.330;
+    request.origin.lon = -4.330;
+    request.destination.lat = 48.150;
+    request.destination.lon = -4.450;
+    request.departure = u"2025-06-01T06:00:00.000Z"_s;
+    request.options.useCurrents = false;
+    request.options.isochroneIntervalMinutes = 30;
+    request.constraints.coastBufferNm = 0.7;
+    const RouterConstantWeather weather(RouterWeatherSample::wind(14, 315, 18));
+    RouterContext context;
+    context.weather = &weather;
+    context.land = &benchLand();
+    for (auto _ : state) {
+        const auto outcome = WeatherRouter::route(request, context);
+        const auto *failure = std::get_if<RouterFailure>(&outcome);
+        if (!failure || failure->code != u"ROUTE_COAST_MARGIN_BLOCKED"_s) {
+            state.SkipWithError("not refused for its margin");
+            return;
+        }
+        benchmark::DoNotOptimize(failure);
+    }
+}
+BENCHMARK(BM_GouletMarginRefusal)->Unit(benchmark::kMillisecond);
+
+/**
  * A best-start sweep of 24 departures, an hour apart, of a 60 NM passage across the same grid
  * with 20-minute isochrones, off the coast, on 1, 2 and 4 workers: 4 should take under a third of
  * the wall time of 1.

@@ -32,6 +32,14 @@ constexpr double kRouterMaxDistanceNm = 6000;
 constexpr double kRouterMaxCoastBufferNm = 50;
 /** A leg that has come no closer to its target for this long is taken as shut in. */
 constexpr double kRouterStallHours = 48;
+/**
+ * With land about, a leg whose front has come no closer to its target, and in no direction
+ * reached farther from its start than kRouterShutInGainNm beyond where it was, for this long is
+ * shut in by the coast: the boat sails on over water it has covered, its points creeping along
+ * the coast margin a few yards a step.
+ */
+constexpr double kRouterShutInHours = 6;
+constexpr double kRouterShutInGainNm = 1;
 /** The longest manoeuvre penalty, as the planner's form allows it; it may outlast a step. */
 constexpr double kRouterMaxPenaltyMinutes = 60;
 /**
@@ -390,6 +398,13 @@ public:
         double closestNm = routerDistanceNm(start.lat, start.lon, targetLat, targetLon);
         const int stallSteps = std::max(1, int(kRouterStallHours * 3'600'000.0 / m_dtMs));
         int lastGain = 0;
+        const int shutInSteps = std::max(1, int(kRouterShutInHours * 3'600'000.0 / m_dtMs));
+        // How far from the leg's start the front has reached in each sector, step by step over
+        // the last shutInSteps (a ring), and when it last reached farther than kRouterShutInGainNm
+        // beyond the oldest.
+        std::vector<std::vector<double>> reached(m_context.land ? size_t(shutInSteps) + 1 : 0);
+        std::vector<double> reachedNm(m_context.land ? kRouterSectors : 0, 0);
+        int lastReach = 0;
         double gainedNm = closestNm;
         for (int step = 0; step < WeatherRouter::kMaxFronts; ++step) {
             if (stopped()) {
@@ -403,10 +418,12 @@ public:
             std::vector<double> sectorScore(kRouterSectors, -1);
             // With land about, each sector also keeps its point farthest from the leg's start:
             // the front's outer edge, which flows round a headland where the points closest to
-            // the target stay pressed against its coast.
+            // the target stay pressed against its coast. Where a sector's best point was stepped
+            // to from out at sea, nothing presses it, and the sector keeps it alone.
             const bool outer = m_context.land != nullptr;
             std::vector<RouterNode> sectorFar(outer ? kRouterSectors : 0);
             std::vector<double> sectorFarNm(outer ? kRouterSectors : 0, -1);
+            std::vector<char> sectorBestNearCoast(outer ? kRouterSectors : 0, 0);
             int arrival = -1;
             double arrivalScore = 0;
             bool anyWeather = false;
@@ -423,6 +440,7 @@ public:
                     continue;
                 const RouterNode base = stepBase(index, sw.mid);
                 m_wind = m_polar.atWind(base.twsKn);
+                m_coastNear = coastNear(node, sw, *weather);
                 const double cosLat = std::cos(node.lat * kRouterDeg);
                 const double tws = base.twsKn;
                 const double twd = base.twdFromDeg;
@@ -510,6 +528,8 @@ public:
                         if (better) {
                             sectorBest[sector] = next;
                             sectorScore[sector] = score;
+                            if (outer)
+                                sectorBestNearCoast[sector] = m_coastNear;
                         }
                         if (farther) {
                             sectorFar[sector] = next;
@@ -519,6 +539,7 @@ public:
                     }
                 }
             }
+            m_coastNear = true;
             if (arrival >= 0) {
                 outcome.end = arrival;
                 outcome.arrived = true;
@@ -534,7 +555,7 @@ public:
             std::vector<int> outline;
             for (size_t sector = 0; sector < sectorBest.size(); ++sector)
                 if (sectorScore[sector] >= 0) {
-                    if (outer && (sectorFar[sector].lat != sectorBest[sector].lat || sectorFar[sector].lon != sectorBest[sector].lon)) {
+                    if (outer && sectorBestNearCoast[sector] && (sectorFar[sector].lat != sectorBest[sector].lat || sectorFar[sector].lon != sectorBest[sector].lon)) {
                         routerSetGround(sectorFar[sector]);
                         nodes.push_back(sectorFar[sector]);
                         front.push_back(int(nodes.size()) - 1);
@@ -566,7 +587,17 @@ public:
                     closest = index;
                 }
             }
-            if (step - lastGain > stallSteps) {
+            if (!reached.empty()) {
+                for (size_t sector = 0; sector < reachedNm.size(); ++sector)
+                    if (sectorFarNm[sector] >= 0)
+                        reachedNm[sector] = std::max(reachedNm[sector], std::sqrt(sectorFarNm[sector]));
+                const std::vector<double> &oldest = reached[size_t(step + 1) % reached.size()];
+                for (size_t sector = 0; sector < reachedNm.size() && lastReach != step; ++sector)
+                    if (oldest.empty() || reachedNm[sector] > oldest[sector] + kRouterShutInGainNm)
+                        lastReach = step;
+                reached[size_t(step) % reached.size()] = reachedNm;
+            }
+            if (step - lastGain > stallSteps || (!reached.empty() && step - std::max(lastGain, lastReach) > shutInSteps)) {
                 outcome.infeasible = true;
                 outcome.end = closest;
                 return outcome;
@@ -1038,9 +1069,30 @@ private:
         return next;
     }
 
+    /**
+     * Whether any coast lies within the farthest a step from `node` can go, the coast margin
+     * added: when none does, no step from it can come near land and its steps are not looked at
+     * against the coast. The reach is taken a quarter longer than the fastest the boat may go
+     * over the ground in the strongest current about the step.
+     */
+    bool coastNear(const RouterNode &node, const RouterStepWeather &sw, const RouterWeatherSample &atStart) const
+    {
+        if (!m_context.land)
+            return false;
+        double currentKn = 0;
+        if (m_request.options.useCurrents) {
+            for (const RouterWeatherSample *w : {&atStart, &sw.mid, &sw.end})
+                currentKn = std::max(currentKn, std::hypot(w->currentU, w->currentV));
+            const double endNm = (m_fastestKn + currentKn) * m_dtMs / 3'600'000.0;
+            currentKn += endNm * (std::hypot(sw.perEast[2], sw.perNorth[2]) + std::hypot(sw.perEast[3], sw.perNorth[3]));
+        }
+        const double reachNm = 1.25 * (m_fastestKn + currentKn) * m_dtMs / 3'600'000.0;
+        return !m_context.land->clear(node.lat, node.lon, node.lat, node.lon, reachNm + m_request.constraints.coastBufferNm);
+    }
+
     bool crossesZone(const RouterNode &from, const RouterNode &to) const
     {
-        if (m_context.land && !m_context.land->clear(from.lat, from.lon, to.lat, to.lon, coastMarginNm(from, to)))
+        if (m_context.land && m_coastNear && !m_context.land->clear(from.lat, from.lon, to.lat, to.lon, coastMarginNm(from, to)))
             return true;
         const RouterXY a{from.lon, from.lat};
         const RouterXY b{to.lon, to.lat};
@@ -1059,10 +1111,13 @@ private:
     double coastMarginNm(const RouterNode &from, const RouterNode &to) const
     {
         double margin = m_request.constraints.coastBufferNm;
-        if (m_harbourFrom)
+        // A point is at least its difference of latitude from a harbour away from it: most
+        // steps lie too far north or south of both harbours for the margin to narrow.
+        const double narrowsWithinDeg = margin / kRouterHarbourMarginPerNm * kRouterDegPerNm;
+        if (m_harbourFrom && std::abs(from.lat - m_harbourFrom->lat) < narrowsWithinDeg)
             margin = std::min(margin, kRouterHarbourMarginPerNm
                                           * routerDistanceNm(from.lat, from.lon, m_harbourFrom->lat, m_harbourFrom->lon));
-        if (m_harbourTo)
+        if (m_harbourTo && std::abs(to.lat - m_harbourTo->lat) < narrowsWithinDeg)
             margin = std::min(margin, kRouterHarbourMarginPerNm
                                           * routerDistanceNm(to.lat, to.lon, m_harbourTo->lat, m_harbourTo->lon));
         return margin;
@@ -1109,6 +1164,8 @@ private:
     std::optional<RouteLocation> m_harbourTo;
     /** The polar at the wind of the point being stepped from. */
     RouterPolarAtWind m_wind;
+    /** Whether a coast lies within a step of the point being stepped from (coastNear). */
+    bool m_coastNear = true;
     std::vector<double> m_headings;
 };
 
