@@ -218,10 +218,24 @@ std::pair<double, double> Voyage::anchorPosition()
     return {kVoyageAnchor.lat, kVoyageAnchor.lon};
 }
 
+namespace {
+
+VoyageMotion voyageMotion(std::int64_t ts)
+{
+    return gVoyageAnchoring ? voyageAnchored(*gVoyageAnchoring, ts) : voyageSailing(double(ts) / 3'600'000.0);
+}
+
+} // namespace
+
+double Voyage::sogAt(std::int64_t ts)
+{
+    return round(voyageMotion(ts).sog, 2);
+}
+
 Json::Value Voyage::point(std::int64_t ts)
 {
     const double hours = double(ts) / 3'600'000.0;
-    const VoyageMotion m = gVoyageAnchoring ? voyageAnchored(*gVoyageAnchoring, ts) : voyageSailing(hours);
+    const VoyageMotion m = voyageMotion(ts);
     const double sog = m.sog;
     const double cog = m.cog;
     const double heading = m.heading;
