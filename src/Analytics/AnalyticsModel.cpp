@@ -105,8 +105,8 @@ void AnalyticsModel::vesselMayHaveChanged()
         return;
     m_vesselId = vesselId;
     // Another boat's records are never shown under this one, not even until its reply comes.
-    m_recordsToken.cancel();
     m_recordLoads.bump();
+    m_recordsToken.cancel();
     setRecords(std::nullopt);
     setRecordsError(false);
     if (m_started) {
@@ -156,9 +156,10 @@ void AnalyticsModel::setRecordsError(bool error)
 QCoro::Task<> AnalyticsModel::load()
 {
     // The newest load alone is adopted: the one running is stopped and its result dropped.
+    // Bumped before the cancel: the stopped load resumes at once and must find itself stale.
+    m_loads.bump();
     m_loadToken.cancel();
     m_loadToken = CancelToken();
-    m_loads.bump();
     const Generation::Ticket ticket = m_loads.ticket();
     const CancelToken token = m_loadToken;
     const QPointer<AnalyticsModel> self(this);
@@ -206,9 +207,9 @@ QCoro::Task<> AnalyticsModel::loadRecords()
     const std::optional<QString> vesselId = m_services.selectedVesselId();
     if (!vesselId)
         co_return;
+    m_recordLoads.bump();
     m_recordsToken.cancel();
     m_recordsToken = CancelToken();
-    m_recordLoads.bump();
     const Generation::Ticket ticket = m_recordLoads.ticket();
     const CancelToken token = m_recordsToken;
     const QPointer<AnalyticsModel> self(this);
