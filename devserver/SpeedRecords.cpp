@@ -65,16 +65,21 @@ void SpeedRecords::Tracker::keep(std::int64_t ts, double sog)
 {
     if (sog < kLeastKn)
         return;
+    constexpr std::int64_t kDayMs = 86'400'000;
+    const std::int64_t day = ts / kDayMs - (ts % kDayMs < 0 ? 1 : 0);
+    std::vector<Record> &daily = m_summary.daily;
+    if (daily.empty() || day != m_lastDay) {
+        daily.push_back(Record{sog, ts, utcDay(ts)});
+        m_lastDay = day;
+    } else if (sog > daily.back().sog) {
+        daily.back().sog = sog;
+        daily.back().ts = ts;
+    }
     const auto better = [&](const std::optional<Record> &held) { return !held || sog > held->sog; };
     if (better(m_summary.allTime))
-        m_summary.allTime = Record{sog, ts, utcDay(ts)};
+        m_summary.allTime = Record{sog, ts, daily.back().day};
     if (ts > m_nowMs - kLast24HoursMs && ts <= m_nowMs && better(m_summary.last24Hours))
-        m_summary.last24Hours = Record{sog, ts, utcDay(ts)};
-    std::string day = utcDay(ts);
-    if (m_summary.daily.empty() || m_summary.daily.back().day != day)
-        m_summary.daily.push_back(Record{sog, ts, std::move(day)});
-    else if (sog > m_summary.daily.back().sog)
-        m_summary.daily.back() = Record{sog, ts, std::move(day)};
+        m_summary.last24Hours = Record{sog, ts, daily.back().day};
 }
 
 SpeedRecords::Summary SpeedRecords::compute(Database &db, const std::string &vesselId, std::int64_t nowMs,

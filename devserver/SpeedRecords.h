@@ -54,6 +54,8 @@ private:
 
     std::int64_t m_nowMs;
     std::optional<std::int64_t> m_lastTs;
+    /** The UTC day (days since 1970) of the last of `daily`: its name is written once a day. */
+    std::int64_t m_lastDay = 0;
     /** The current run's last points, oldest first: time and speed. */
     std::vector<std::pair<std::int64_t, double>> m_run;
     Summary m_summary;

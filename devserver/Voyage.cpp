@@ -107,6 +107,12 @@ struct VoyageMotion
     double sailed = 0; ///< nautical miles, for the log
 };
 
+/** The sailing boat's speed over ground, knots: all the speed records need of the voyage. */
+double voyageSailingSpeed(double hours)
+{
+    return kMeanSpeedKn + kSpeedSwingKn * std::sin(2 * kPi * hours / kSpeedPeriodH);
+}
+
 VoyageMotion voyageSailing(double hours)
 {
     static const auto kLegs = legs();
@@ -119,7 +125,7 @@ VoyageMotion voyageSailing(double hours)
 
     VoyageMotion m;
     const double phase = 2 * kPi * hours / kSpeedPeriodH;
-    m.sog = kMeanSpeedKn + kSpeedSwingKn * std::sin(phase);
+    m.sog = voyageSailingSpeed(hours);
     // Distance sailed: the integral of the speed above.
     m.sailed = kMeanSpeedKn * hours + kSpeedSwingKn * kSpeedPeriodH / (2 * kPi) * (1 - std::cos(phase));
     double along = std::fmod(m.sailed, kLoopNm);
@@ -229,7 +235,7 @@ VoyageMotion voyageMotion(std::int64_t ts)
 
 double Voyage::sogAt(std::int64_t ts)
 {
-    return round(voyageMotion(ts).sog, 2);
+    return round(gVoyageAnchoring ? voyageMotion(ts).sog : voyageSailingSpeed(double(ts) / 3'600'000.0), 2);
 }
 
 Json::Value Voyage::point(std::int64_t ts)

@@ -134,6 +134,10 @@ void AnalyticsModel::setOffline(bool offline)
 void AnalyticsModel::setPoints(std::vector<KpiSample> points)
 {
     m_points = std::move(points);
+    m_times.clear();
+    m_times.reserve(m_points.size());
+    for (const KpiSample &sample : m_points)
+        m_times.push_back(sample.t);
     Q_EMIT pointsChanged();
 }
 
@@ -259,7 +263,8 @@ std::vector<AnalyticsSeries::Plot> AnalyticsModel::plots(std::span<const Analyti
 
 std::optional<AnalyticsSeries::Stats> AnalyticsModel::stats(const AnalyticsSeries::Metric &metric) const
 {
-    return AnalyticsSeries::stats(filtered(), metric);
+    // The same samples as filtered(), read in place: the grid asks once per series at each rebuild.
+    return AnalyticsSeries::stats(m_points, AnalyticsSeries::kept(m_times, m_window, m_services.minTimeStep()), metric);
 }
 
 std::optional<AnalyticsSeries::Coverage> AnalyticsModel::coverage() const

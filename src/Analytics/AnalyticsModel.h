@@ -138,6 +138,8 @@ private:
     bool m_started = false;
     std::optional<QString> m_vesselId;
     std::vector<KpiSample> m_points;
+    /** The points' times, side by side: the window's samples are found without reading the samples. */
+    std::vector<qint64> m_times;
     std::optional<SpeedRecordsSummary> m_records;
     Generation m_loads;
     CancelToken m_loadToken;

@@ -80,17 +80,29 @@ AnalyticsSeries::Request AnalyticsSeries::request(int window, qint64 nowMs)
     return {nowMs - qint64(minutes) * kMsPerMinute, nowMs, resolution};
 }
 
-std::optional<double> AnalyticsSeries::valueOf(const KpiSample &sample, const QString &key)
+namespace {
+
+using SampleField = std::optional<double> KpiSample::*;
+
+/** The member a series reads, found once per series rather than once per sample. */
+SampleField fieldOf(const QString &key)
 {
     if (key == u"sog")
-        return sample.sog;
+        return &KpiSample::sog;
     if (key == u"tws")
-        return sample.tws;
+        return &KpiSample::tws;
     if (key == u"aws")
-        return sample.aws;
+        return &KpiSample::aws;
     if (key == u"cog")
-        return sample.cog;
-    return sample.heading;
+        return &KpiSample::cog;
+    return &KpiSample::heading;
+}
+
+} // namespace
+
+std::optional<double> AnalyticsSeries::valueOf(const KpiSample &sample, const QString &key)
+{
+    return sample.*fieldOf(key);
 }
 
 std::vector<KpiSample> AnalyticsSeries::samplesOf(const std::vector<TelemetryPoint> &points)
@@ -116,26 +128,41 @@ std::vector<KpiSample> AnalyticsSeries::offlineMerge(std::vector<KpiSample> cach
     return cached;
 }
 
-std::vector<KpiSample> AnalyticsSeries::filtered(std::span<const KpiSample> points, int window, double minStep)
+std::vector<std::uint32_t> AnalyticsSeries::kept(std::span<const qint64> times, int window, double minStep)
 {
-    std::vector<KpiSample> kept;
-    if (points.empty())
-        return kept;
-    const qint64 end = points.back().t;
+    std::vector<std::uint32_t> positions;
+    if (times.empty())
+        return positions;
+    const qint64 end = times.back();
     const qint64 start = window == 0 ? std::numeric_limits<qint64>::min() : end - qint64(window) * kMsPerMinute;
     // In whole milliseconds: a step of 1.2 s keeps 0, 1.2, 2.4 s, never less than a second apart.
     const double step = std::isfinite(minStep) ? std::max(minStep, 1.0) : 1.0;
     const qint64 stepMs = qint64(std::ceil(std::min(step, 1e12) * 1000.0 - 1e-6));
     std::optional<qint64> lastKept;
-    for (const KpiSample &sample : points) {
-        if (sample.t < start)
+    for (size_t i = 0; i < times.size(); ++i) {
+        const qint64 t = times[i];
+        if (t < start)
             continue;
-        if (!lastKept || sample.t - *lastKept >= stepMs || sample.t == end) {
-            kept.push_back(sample);
-            lastKept = sample.t;
+        if (!lastKept || t - *lastKept >= stepMs || t == end) {
+            positions.push_back(std::uint32_t(i));
+            lastKept = t;
         }
     }
-    return kept;
+    return positions;
+}
+
+std::vector<KpiSample> AnalyticsSeries::filtered(std::span<const KpiSample> points, int window, double minStep)
+{
+    std::vector<qint64> times;
+    times.reserve(points.size());
+    for (const KpiSample &sample : points)
+        times.push_back(sample.t);
+    const std::vector<std::uint32_t> positions = kept(times, window, minStep);
+    std::vector<KpiSample> out;
+    out.reserve(positions.size());
+    for (const std::uint32_t i : positions)
+        out.push_back(points[i]);
+    return out;
 }
 
 std::vector<AnalyticsSeries::Plot> AnalyticsSeries::plots(std::span<const KpiSample> filtered, std::span<const Metric> series)
@@ -145,8 +172,9 @@ std::vector<AnalyticsSeries::Plot> AnalyticsSeries::plots(std::span<const KpiSam
     for (const Metric &metric : series) {
         int segment = 0;
         std::optional<double> previous;
+        const SampleField field = fieldOf(metric.key);
         for (const KpiSample &sample : filtered) {
-            const std::optional<double> value = valueOf(sample, metric.key);
+            const std::optional<double> &value = sample.*field;
             if (!value)
                 continue;
             if (metric.kind == Kind::Angle && previous && std::abs(*value - *previous) > 180)
@@ -158,23 +186,19 @@ std::vector<AnalyticsSeries::Plot> AnalyticsSeries::plots(std::span<const KpiSam
     return out;
 }
 
-std::optional<AnalyticsSeries::Stats> AnalyticsSeries::stats(std::span<const KpiSample> filtered, const Metric &metric)
+namespace {
+
+std::optional<AnalyticsSeries::Stats> statsOf(const std::vector<double> &values, AnalyticsSeries::Kind kind)
 {
-    std::vector<double> values;
-    values.reserve(filtered.size());
-    for (const KpiSample &sample : filtered) {
-        if (const std::optional<double> value = valueOf(sample, metric.key))
-            values.push_back(*value);
-    }
     if (values.empty())
         return std::nullopt;
-    Stats s;
+    AnalyticsSeries::Stats s;
     s.last = values.back();
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
     s.min = *low;
     s.max = *high;
     s.count = int(values.size());
-    if (metric.kind == Kind::Speed) {
+    if (kind == AnalyticsSeries::Kind::Speed) {
         double sum = 0;
         for (const double v : values)
             sum += v;
@@ -193,6 +217,33 @@ std::optional<AnalyticsSeries::Stats> AnalyticsSeries::stats(std::span<const Kpi
         s.maxDeviation = widest;
     }
     return s;
+}
+
+} // namespace
+
+std::optional<AnalyticsSeries::Stats> AnalyticsSeries::stats(std::span<const KpiSample> filtered, const Metric &metric)
+{
+    std::vector<double> values;
+    values.reserve(filtered.size());
+    const SampleField field = fieldOf(metric.key);
+    for (const KpiSample &sample : filtered) {
+        if (const std::optional<double> &value = sample.*field)
+            values.push_back(*value);
+    }
+    return statsOf(values, metric.kind);
+}
+
+std::optional<AnalyticsSeries::Stats> AnalyticsSeries::stats(std::span<const KpiSample> points,
+                                                             std::span<const std::uint32_t> kept, const Metric &metric)
+{
+    std::vector<double> values;
+    values.reserve(kept.size());
+    const SampleField field = fieldOf(metric.key);
+    for (const std::uint32_t i : kept) {
+        if (const std::optional<double> &value = points[i].*field)
+            values.push_back(*value);
+    }
+    return statsOf(values, metric.kind);
 }
 
 std::optional<AnalyticsSeries::Coverage> AnalyticsSeries::coverage(std::span<const KpiSample> filtered)

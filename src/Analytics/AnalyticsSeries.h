@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <span>
@@ -120,10 +121,18 @@ inline constexpr qint64 kCacheLimitBytes = 64LL * 1024 * 1024;
  * the newest is always kept.
  */
 [[nodiscard]] std::vector<KpiSample> filtered(std::span<const KpiSample> points, int window, double minStep);
+/**
+ * The positions of the samples `filtered` keeps, in order, from the samples' times alone (the
+ * same rule, without copying or even reading a sample).
+ */
+[[nodiscard]] std::vector<std::uint32_t> kept(std::span<const qint64> times, int window, double minStep);
 /** The chart points of the series in the order given; the id counts across all of them. */
 [[nodiscard]] std::vector<Plot> plots(std::span<const KpiSample> filtered, std::span<const Metric> series);
 /** The statistics of a series; none when no sample carries it. */
 [[nodiscard]] std::optional<Stats> stats(std::span<const KpiSample> filtered, const Metric &metric);
+/** The statistics of a series over the samples of `points` at the positions `kept`. */
+[[nodiscard]] std::optional<Stats> stats(std::span<const KpiSample> points, std::span<const std::uint32_t> kept,
+                                         const Metric &metric);
 /** The first and last times (short time of the current locale and the system's zone) and the count; none under 2 samples. */
 [[nodiscard]] std::optional<Coverage> coverage(std::span<const KpiSample> filtered);
 

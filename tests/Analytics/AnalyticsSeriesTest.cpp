@@ -278,3 +278,27 @@ TEST(AnalyticsCache, TheFileNameNeverHoldsARawVesselId)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AnalyticsStats, ReadInPlaceTheyAreThoseOfTheFilteredSamples)
+{
+    std::vector<KpiSample> points;
+    std::vector<qint64> times;
+    for (int i = 0; i < 50; ++i) {
+        KpiSample s = sampleAt(qint64(i) * 700);
+        s.cog = std::fmod(340 + i * 3.0, 360.0);
+        points.push_back(s);
+        times.push_back(s.t);
+    }
+    const auto thinned = AnalyticsSeries::stats(AnalyticsSeries::filtered(points, 30, 2), metric("cog"));
+    const auto inPlace = AnalyticsSeries::stats(points, AnalyticsSeries::kept(times, 30, 2), metric("cog"));
+    ASSERT_TRUE(thinned && inPlace);
+    EXPECT_EQ(inPlace->count, thinned->count);
+    EXPECT_LT(thinned->count, 50);
+    EXPECT_EQ(inPlace->last, thinned->last);
+    EXPECT_EQ(inPlace->mean, thinned->mean);
+    EXPECT_EQ(inPlace->maxDeviation, thinned->maxDeviation);
+}
+
+} // namespace
