@@ -173,6 +173,7 @@ QCoro::Task<> AnalyticsModel::load()
     const std::optional<QString> vesselId = m_services.selectedVesselId();
     if (!vesselId) {
         setPoints(m_services.localSamples());
+        setLoading(false); // a load for the vessel selected before was dropped: nothing loads now
         co_return;
     }
     setLoading(true);

@@ -296,6 +296,21 @@ QByteArray bytes(const SpeedRecordsSummary &s)
     return APIClient::encode(s.toJSON());
 }
 
+TEST_F(AnalyticsServerTest, ALoadDroppedForNoVesselLeavesNothingLoading)
+{
+    world.vessel = sailing;
+    const auto model = makeModel();
+    failHistory(sailing, 0, 1000);
+    model->start();
+    ASSERT_TRUE(waitForRequestsHeld(1));
+    EXPECT_TRUE(model->loading());
+    world.selectVessel(std::nullopt);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return model->points() == world.local; }));
+    EXPECT_FALSE(model->loading());
+    EXPECT_FALSE(model->offline());
+    EXPECT_FALSE(model->records());
+}
+
 /** The records against a scripted server, whose delays run on the virtual clock. */
 class AnalyticsRecordsTest : public ::testing::Test
 {
