@@ -65,3 +65,5 @@ void registerWindObservationEndpoints(Server &server);
 void registerNavServicesEndpoints(Server &server);
 /** GET of the grey basemap's JPEG tiles (".../MapServer/tile/{z}/{y}/{x}"), drawn from the map page's land file. */
 void registerBasemapEndpoints(Server &server);
+/** GET /api/v1/vessels/{id}/speed-records: the validated speed records of the vessel's history. */
+void registerSpeedRecordEndpoints(Server &server);
