@@ -65,3 +65,5 @@ void registerWindObservationEndpoints(Server &server);
 void registerNavServicesEndpoints(Server &server);
 /** GET of the grey basemap's JPEG tiles (".../MapServer/tile/{z}/{y}/{x}"), drawn from the map page's land file. */
 void registerBasemapEndpoints(Server &server);
+/** The maintenance log under /api/v1/account/maintenance: snapshot, tickets, events, invoices, shopping items, budgets and documents. */
+void registerMaintenanceEndpoints(Server &server);
