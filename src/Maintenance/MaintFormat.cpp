@@ -80,18 +80,20 @@ QString maintPlainEuro(double value)
 
 /**
  * `value`, already rounded to `decimals`, as the locale writes an amount of euros: the digits
- * grouped by Fmt::grouped, placed and signed as the locale's currency format places them.
+ * grouped by Fmt::grouped, placed as the locale's currency format places them, and a negative
+ * amount led by the locale's minus sign (Qt's own negative currency format is the accounting
+ * one, in parentheses, which a currency formatter does not write).
  */
 QString maintCurrency(double value, int decimals, const QLocale &locale)
 {
-    const bool negative = value < 0;
     const QString digits = Fmt::grouped(std::abs(value), decimals, locale);
-    const QString pattern = locale.toCurrencyString(negative ? -1.0 : 1.0, u"€"_s, 0);
+    const QString pattern = locale.toCurrencyString(1.0, u"€"_s, 0);
     const QString one = locale.toString(qlonglong(1));
     const qsizetype at = pattern.indexOf(one);
     if (digits.isEmpty() || at < 0)
         return maintPlainEuro(value);
-    return QString(pattern).replace(at, one.size(), digits);
+    const QString amount = QString(pattern).replace(at, one.size(), digits);
+    return value < 0 ? locale.negativeSign() + amount : amount;
 }
 
 } // namespace
