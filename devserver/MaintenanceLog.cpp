@@ -3,7 +3,6 @@
 #include "devserver/Crypto.h"
 #include "devserver/Database.h"
 #include "devserver/HttpError.h"
-#include "devserver/MediaStore.h"
 #include "devserver/Text.h"
 
 #include <array>

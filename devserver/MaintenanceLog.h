@@ -6,7 +6,6 @@
 #include <string>
 
 class Database;
-class MediaStore;
 
 /**
  * The maintenance log of a vessel in the client's wire shapes: tickets, interventions
@@ -50,11 +49,9 @@ void remove(Database &db, Kind kind, const std::string &vesselId, const std::str
 /**
  * Gives the demo vessel a believable log, once: a dozen tickets across categories and
  * statuses with their material, interventions, invoices (one with a small PDF), shopping
- * items, and this year's budget and envelopes. Its document's bytes are placed by placeDocuments().
+ * items, and this year's budget and envelopes. The seeded document is served from samplePdf().
  */
 void seedDemo(Database &db, const std::string &vesselId, std::int64_t nowMs);
-/** Writes into `store` the seeded documents it does not hold yet. */
-void placeDocuments(Database &db, const MediaStore &store);
 /** The seeded document: a one-page PDF invoice. */
 [[nodiscard]] std::string samplePdf();
 

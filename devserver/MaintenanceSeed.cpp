@@ -4,12 +4,10 @@
 
 #include "devserver/Crypto.h"
 #include "devserver/Database.h"
-#include "devserver/MediaStore.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -77,7 +75,9 @@ struct SeedTicket
 
 void MaintenanceLog::seedDemo(Database &db, const std::string &vesselId, std::int64_t nowMs)
 {
-    if (db.queryOne("SELECT 1 FROM maintenance_records WHERE vessel_id = ? LIMIT 1", {vesselId}))
+    // Once only: the seeded document stays when the user empties the log, so nothing comes back.
+    if (db.queryOne("SELECT 1 FROM maintenance_records WHERE vessel_id = ? LIMIT 1", {vesselId})
+        || db.queryOne("SELECT 1 FROM maintenance_documents WHERE vessel_id = ? AND seeded = 1", {vesselId}))
         return;
     const SeedClock clock(nowMs);
     const std::vector<SeedTicket> tickets{
@@ -206,19 +206,6 @@ void MaintenanceLog::seedDemo(Database &db, const std::string &vesselId, std::in
     for (const auto &[family, amount] : envelopes)
         db.execute("INSERT INTO maintenance_budget_lines (vessel_id, year, family, amount, updated_ms) VALUES (?, ?, ?, ?, ?)",
                    {vesselId, std::int64_t(clock.year), std::string(family), amount, clock.daysAgo(90)});
-}
-
-void MaintenanceLog::placeDocuments(Database &db, const MediaStore &store)
-{
-    for (const SqlRow &row : db.query("SELECT id FROM maintenance_documents WHERE seeded = 1")) {
-        const std::string id = row.text(0);
-        if (store.size(id))
-            continue;
-        const std::string bytes = samplePdf();
-        MediaStore::Upload file(store, id);
-        file.append(bytes.data(), bytes.size());
-        file.commit();
-    }
 }
 
 std::string MaintenanceLog::samplePdf()

@@ -360,8 +360,8 @@ const Migration kMigrations[] = {
             updated_ms INTEGER NOT NULL,
             PRIMARY KEY (vessel_id, year, family)
         );
-        -- Invoice documents; their bytes live in the media folder under their id. A seeded one
-        -- is written there again by a server whose folder does not hold it.
+        -- Invoice documents; their bytes live in the media folder under their id, but for the
+        -- demo's seeded one, which the server makes when it is asked for.
         CREATE TABLE maintenance_documents (
             id         TEXT PRIMARY KEY,
             vessel_id  TEXT NOT NULL REFERENCES vessels(id) ON DELETE CASCADE,

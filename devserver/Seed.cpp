@@ -21,6 +21,9 @@ std::string Seed::demoAccount(Database &db, const std::string &email, const std:
                 Accounts::setPassword(db, *existing, password);
                 AccountChanges::closeSessions(db, *existing, std::nullopt);
             }
+            // A database kept from before the maintenance log existed gets the demo's log too.
+            if (const auto user = Accounts::findUser(db, *existing); user && !user->vessels.empty())
+                MaintenanceLog::seedDemo(db, user->vessels.front().id, Database::nowMs());
             return *existing;
         }
         const std::string userId = Accounts::createUser(db, {email, password, "Camille", "Marin", "Camille Marin"});

@@ -185,15 +185,17 @@ void serveDocument(Server &server, const MediaStore &store, const httplib::Reque
 {
     const std::string vesselId = ownedQueryVessel(server, request);
     const std::string id = request.matches[1];
-    const auto row = server.db().queryOne("SELECT mime FROM maintenance_documents WHERE id = ? AND vessel_id = ?",
-                                          {id, vesselId});
-    const auto size = row ? store.size(id) : std::nullopt;
-    if (!size)
+    const auto row = server.db().queryOne(
+        "SELECT mime, seeded FROM maintenance_documents WHERE id = ? AND vessel_id = ?", {id, vesselId});
+    // The demo's seeded document is made here, so that the media folder holds only what was sent.
+    const bool seeded = row && row->integer(1) == 1;
+    const auto size = row && !seeded ? store.size(id) : std::nullopt;
+    if (!seeded && !size)
         throw HttpError::notFound("Pièce jointe introuvable.");
     response.set_header("X-Content-Type-Options", "nosniff");
     response.set_header("Cache-Control", "private");
     response.set_header("Content-Disposition", "attachment");
-    response.set_content(store.read(id, 0, *size), row->text(0));
+    response.set_content(seeded ? MaintenanceLog::samplePdf() : store.read(id, 0, *size), row->text(0));
 }
 
 } // namespace
@@ -212,7 +214,6 @@ void registerMaintenanceEndpoints(Server &server)
 
     // Documents share the media folder: their ids ("md-…") are apart from the media's own.
     auto store = std::make_shared<MediaStore>(server.options().mediaDir);
-    MaintenanceLog::placeDocuments(server.db(), *store);
     const std::string documents = kMaintenancePath + "/documents";
     server.http().limitBody("POST", documents, std::size_t(MaintenanceLog::kDocumentLimit));
     server.http().Post(documents, [&server, store](const httplib::Request &request, httplib::Response &response,

@@ -28,6 +28,9 @@ constexpr std::array<QStringView, 10> kMaintCategorySymbols{
     u"lifepreserver",     u"antenna.radiowaves.left.and.right",
     u"doc.text",          u"wrench.and.screwdriver"};
 
+constexpr std::array<QStringView, 10> kMaintCategoryColors{u"#f59e0b", u"#0ea5e9", u"#6366f1", u"#06b6d4", u"#eab308",
+                                                          u"#3b82f6", u"#f43f5e", u"#8b5cf6", u"#64748b", u"#10b981"};
+
 constexpr std::array kMaintPriorities{MaintPriority::low, MaintPriority::normal, MaintPriority::high,
                                       MaintPriority::critical};
 constexpr std::array kMaintPriorityWords{MaintWord{u"low", u"Faible"}, MaintWord{u"normal", u"Normal"},
@@ -86,6 +89,11 @@ QString MaintVocabulary::label(MaintTicketSort value) { return maintWord(kMaintS
 QString MaintVocabulary::systemImage(MaintCategory value)
 {
     return kMaintCategorySymbols[std::size_t(value)].toString();
+}
+
+QString MaintVocabulary::colorHex(MaintCategory value)
+{
+    return kMaintCategoryColors[std::size_t(value)].toString();
 }
 
 bool MaintVocabulary::defaultAscending(MaintTicketSort value)

@@ -53,6 +53,8 @@ namespace MaintVocabulary {
 
 /** The category's symbol name, as the design system's icon table knows it. */
 [[nodiscard]] QString systemImage(MaintCategory value);
+/** The category's own colour as "#rrggbb" (night red draws every category in the palette's brand colour instead). */
+[[nodiscard]] QString colorHex(MaintCategory value);
 /** The direction a sort key starts with: ascending for title, status, category and due. */
 [[nodiscard]] bool defaultAscending(MaintTicketSort value);
 

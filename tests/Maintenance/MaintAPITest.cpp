@@ -118,9 +118,11 @@ TEST_F(MaintServerTest, TheDemoVesselHasABelievableLog)
     EXPECT_GE(categories.size(), 8u);
     EXPECT_EQ(statuses.size(), 4u);
     EXPECT_GT(items, 8u);
-    const int year = QDate::currentDate().year();
+    // The server seeds "this year" by its own clock: the year is read from the log, not from this machine's date.
     ASSERT_EQ(log.budgets.size(), 1u);
-    EXPECT_EQ(log.budgets[0].year, year);
+    const int year = int(log.budgets[0].year);
+    for (const MaintInvoice &invoice : log.invoices)
+        EXPECT_TRUE(invoice.invoiceDate.startsWith(QString::number(year))) << invoice.invoiceDate.toStdString();
     EXPECT_EQ(log.budgetLines.size(), 6u);
 
     const MaintLogic::Financials money = MaintLogic::financials(log, year);
