@@ -1,5 +1,6 @@
 #include "Maintenance/MaintFormat.h"
 
+#include "Core/DecimalText.h"
 #include "Core/Fmt.h"
 #include "Maintenance/MaintLogic.h"
 
@@ -142,23 +143,7 @@ std::optional<double> MaintFormat::parse(const QString &text)
         ++from;
     while (to > from && (text[to - 1] == u' ' || text[to - 1] == u'\t'))
         --to;
-    QByteArray bytes = QStringView(text).mid(from, to - from).toUtf8();
-    bytes.replace(',', '.');
-    const char *begin = bytes.constData();
-    const char *end = begin + bytes.size();
-    // from_chars takes a minus but no plus; a plus must be followed by the number itself.
-    if (begin != end && *begin == '+') {
-        ++begin;
-        if (begin == end || *begin == '-' || *begin == '+')
-            return std::nullopt;
-    }
-    if (begin == end)
-        return std::nullopt;
-    double value = 0;
-    const auto read = std::from_chars(begin, end, value, std::chars_format::general);
-    if (read.ec != std::errc() || read.ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return DecimalText::read(QStringView(text).mid(from, to - from));
 }
 
 QString MaintFormat::shortDate(const QString &day)
