@@ -67,3 +67,5 @@ void registerNavServicesEndpoints(Server &server);
 void registerBasemapEndpoints(Server &server);
 /** GET /api/v1/vessels/{id}/speed-records: the validated speed records of the vessel's history. */
 void registerSpeedRecordEndpoints(Server &server);
+/** The maintenance log under /api/v1/account/maintenance: snapshot, tickets, events, invoices, shopping items, budgets and documents. */
+void registerMaintenanceEndpoints(Server &server);

@@ -333,6 +333,44 @@ const Migration kMigrations[] = {
             created_ms       INTEGER NOT NULL
         );
     )sql"},
+    {23, "maintenance", R"sql(
+        -- A vessel's maintenance records (tickets, events, invoices, shopping items), each kept
+        -- as the JSON the client reads.
+        CREATE TABLE maintenance_records (
+            id         TEXT PRIMARY KEY,
+            vessel_id  TEXT NOT NULL REFERENCES vessels(id) ON DELETE CASCADE,
+            kind       TEXT NOT NULL,
+            body       TEXT NOT NULL,
+            created_ms INTEGER NOT NULL
+        );
+        CREATE INDEX maintenance_records_by_vessel ON maintenance_records(vessel_id, kind, created_ms);
+        -- The annual budget, and the envelope of each expense family for a year.
+        CREATE TABLE maintenance_budgets (
+            vessel_id  TEXT NOT NULL REFERENCES vessels(id) ON DELETE CASCADE,
+            year       INTEGER NOT NULL,
+            amount     REAL NOT NULL,
+            updated_ms INTEGER NOT NULL,
+            PRIMARY KEY (vessel_id, year)
+        );
+        CREATE TABLE maintenance_budget_lines (
+            vessel_id  TEXT NOT NULL REFERENCES vessels(id) ON DELETE CASCADE,
+            year       INTEGER NOT NULL,
+            family     TEXT NOT NULL,
+            amount     REAL NOT NULL,
+            updated_ms INTEGER NOT NULL,
+            PRIMARY KEY (vessel_id, year, family)
+        );
+        -- Invoice documents; their bytes live in the media folder under their id, but for the
+        -- demo's seeded one, which the server makes when it is asked for.
+        CREATE TABLE maintenance_documents (
+            id         TEXT PRIMARY KEY,
+            vessel_id  TEXT NOT NULL REFERENCES vessels(id) ON DELETE CASCADE,
+            mime       TEXT NOT NULL,
+            bytes      INTEGER NOT NULL,
+            created_ms INTEGER NOT NULL,
+            seeded     INTEGER NOT NULL DEFAULT 0
+        );
+    )sql"},
 };
 
 } // namespace

@@ -79,6 +79,7 @@ int serve(Options options)
     registerNavServicesEndpoints(server);
     registerBasemapEndpoints(server);
     registerSpeedRecordEndpoints(server);
+    registerMaintenanceEndpoints(server);
 
     const int port = server.bind();
     std::cout << "listening on http://" << Server::kHost << ':' << port << std::endl;
