@@ -6,6 +6,7 @@
 #include "devserver/Database.h"
 #include "devserver/Invitations.h"
 #include "devserver/Logbook.h"
+#include "devserver/Regattas.h"
 
 #include <array>
 #include <cstdio>
@@ -26,7 +27,8 @@ std::string Seed::demoAccount(Database &db, const std::string &email, const std:
         const std::string demoVessel = Accounts::addVessel(db, userId, "Alizé");
         Chat::seedDemo(db, demoVessel, userId, "Camille Marin");
         Logbook::seedDemo(db, demoVessel, Database::nowMs());
-        (void)Accounts::addVessel(db, userId, "Belle-Île");
+        const std::string secondVessel = Accounts::addVessel(db, userId, "Belle-Île");
+        Regattas::seedDemo(db, userId, demoVessel, secondVessel, Database::nowMs());
         return userId;
     });
 }

@@ -78,6 +78,7 @@ int serve(Options options)
     registerWindObservationEndpoints(server);
     registerNavServicesEndpoints(server);
     registerBasemapEndpoints(server);
+    registerRegattaEndpoints(server);
 
     const int port = server.bind();
     std::cout << "listening on http://" << Server::kHost << ':' << port << std::endl;
