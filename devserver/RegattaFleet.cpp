@@ -146,7 +146,8 @@ Wind windAt(double baseFrom, std::int64_t startsAt, double time)
             12 + 3 * std::sin(2 * std::numbers::pi * minutes / 80 + 1)};
 }
 
-Plan makePlan(const std::string &raceId, const Course &course, std::int64_t startsAt, const std::string &vesselId)
+Plan makePlan(const std::string &raceId, const Course &course, std::int64_t startsAt, const std::string &vesselId,
+              size_t boatIndex)
 {
     const std::uint64_t hash = boatHash(raceId, vesselId);
     const Point start = middle(course.startA, course.startB);
@@ -165,7 +166,7 @@ Plan makePlan(const std::string &raceId, const Course &course, std::int64_t star
     const double back = 60 + 100 * unit(hash, 4);
     plan.preX = along * (bx - ax) - back * std::sin(plan.firstBearing * kDegree);
     plan.preY = along * (by - ay) - back * std::cos(plan.firstBearing * kDegree);
-    if (unit(hash, 5) < 0.2) {
+    if (boatIndex % 5 == 2) {
         const auto from = std::int64_t(double(startsAt) + (15 + 45 * unit(hash, 6)) * kMinute);
         plan.offline = std::pair{from, from + std::int64_t((8 + 10 * unit(hash, 8)) * kMinute)};
     }
@@ -385,12 +386,6 @@ std::vector<Point> RegattaFleet::targets(const Course &course)
     return points;
 }
 
-Fix RegattaFleet::fixAt(const std::string &raceId, const Course &course, std::int64_t startsAt,
-                        const std::string &vesselId, std::int64_t timeMs)
-{
-    return sail(makePlan(raceId, course, startsAt, vesselId), double(timeMs)).first;
-}
-
 Json::Value RegattaFleet::rankedBoats(const std::string &raceId, const Course &course, std::int64_t startsAt,
                                       const std::vector<Boat> &boats, std::int64_t nowMs)
 {
@@ -406,8 +401,9 @@ Json::Value RegattaFleet::rankedBoats(const std::string &raceId, const Course &c
     };
     std::vector<Row> rows;
     rows.reserve(boats.size());
-    for (const Boat &boat : boats) {
-        const Plan plan = makePlan(raceId, course, startsAt, boat.vesselId);
+    for (size_t index = 0; index < boats.size(); ++index) {
+        const Boat &boat = boats[index];
+        const Plan plan = makePlan(raceId, course, startsAt, boat.vesselId, index);
         Standing standing;
         std::int64_t fixTime = stepFloor(nowMs);
         standing.online = !offlineAt(plan, fixTime);
@@ -480,9 +476,10 @@ Json::Value RegattaFleet::rankedBoats(const std::string &raceId, const Course &c
 }
 
 std::string RegattaFleet::trackRows(const std::string &raceId, const Course &course, std::int64_t startsAt,
-                                    const std::string &vesselId, std::int64_t sinceMs, std::int64_t untilMs)
+                                    const std::string &vesselId, size_t boatIndex, std::int64_t sinceMs,
+                                    std::int64_t untilMs)
 {
-    const Plan plan = makePlan(raceId, course, startsAt, vesselId);
+    const Plan plan = makePlan(raceId, course, startsAt, vesselId, boatIndex);
     std::int64_t time = std::max(stepFloor(sinceMs) + kStepMs, stepFloor(startsAt - kPreStartMs));
     std::string rows;
     char row[128];

@@ -13,7 +13,8 @@
  * clock. The wind blows from the first leg's direction (the first leg is a beat), veering
  * and backing a few degrees and freshening and easing over the hour; each boat has its own
  * skill, start delay and polar speed, beats at 42° and runs at 150° of the wind with tacks
- * and gybes, reaches straight, and a few boats go offline for a while. Positions in degrees,
+ * and gybes, reaches straight, and one boat in five (the third, the eighth… in the order they
+ * joined: `boatIndex`) goes offline for a while during the race. Positions in degrees,
  * speeds in knots, courses in degrees true, distances in nautical miles, times in epoch ms.
  */
 namespace RegattaFleet {
@@ -83,10 +84,6 @@ struct Standing
 /** The targets in order: the marks, then the finish (the middle of its line). */
 [[nodiscard]] std::vector<Point> targets(const Course &course);
 
-/** The fix of one boat at `timeMs` (a fix is always made, on the water or not). */
-[[nodiscard]] Fix fixAt(const std::string &raceId, const Course &course, std::int64_t startsAt,
-                        const std::string &vesselId, std::int64_t timeMs);
-
 /**
  * The live state's boats at `nowMs`, ranked: finished boats by finish time, then by targets
  * reached and by distance left along the course; as the wire writes them (RegattaBoat).
@@ -99,7 +96,8 @@ struct Standing
  * them, "[t,lat,lng,sog,cog]" joined by commas; empty when it has none.
  */
 [[nodiscard]] std::string trackRows(const std::string &raceId, const Course &course, std::int64_t startsAt,
-                                    const std::string &vesselId, std::int64_t sinceMs, std::int64_t untilMs);
+                                    const std::string &vesselId, size_t boatIndex, std::int64_t sinceMs,
+                                    std::int64_t untilMs);
 
 /** The seeded race course off Concarneau: a start line, a windward mark, a mark off the Glénan, finish on the start line. */
 [[nodiscard]] Course demoCourse();

@@ -175,7 +175,7 @@ struct TracksWriter
         if (next < boats.size()) {
             const RegattaFleet::Boat &boat = boats[next];
             text += "{\"vesselId\":" + Json::write(boat.vesselId) + ",\"points\":[";
-            text += RegattaFleet::trackRows(race.id, race.course, race.startsMs, boat.vesselId, since, until);
+            text += RegattaFleet::trackRows(race.id, race.course, race.startsMs, boat.vesselId, next, since, until);
             text += "]}";
         }
         ++next;

@@ -10,8 +10,11 @@
 
 namespace {
 
+/** The path of a race resource; an empty id, which would name another resource, goes nowhere. */
 QString racePath(const QString &id, const QString &resource = {})
 {
+    if (id.isEmpty())
+        throw APIError::transport(QStringLiteral("Adresse du serveur invalide."));
     QString path = QStringLiteral("account/regattas/") + APIClient::segment(id);
     if (!resource.isEmpty())
         path += u'/' + resource;
