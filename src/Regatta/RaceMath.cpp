@@ -11,13 +11,6 @@
 
 namespace {
 
-/** One point of a vessel's merge, by its place in the walk of held then fresh tracks. */
-struct Walked
-{
-    QString vesselId;
-    std::vector<RaceTrackPoint> points;
-};
-
 bool earlier(const RaceTrackPoint &a, const RaceTrackPoint &b)
 {
     return a.timestamp < b.timestamp;
@@ -125,32 +118,81 @@ std::vector<qsizetype> RaceMath::thinnedIndexes(qsizetype count, qsizetype cap)
 
 std::vector<RaceTrack> RaceMath::merge(const std::vector<RaceTrack> &held, const std::vector<RaceTrack> &fresh)
 {
-    std::vector<Walked> vessels;
+    // Each vessel's tracks in walk order: the held ones, then the fresh ones.
+    struct Vessel
+    {
+        QString id;
+        std::vector<const std::vector<RaceTrackPoint> *> parts;
+        size_t count = 0;
+    };
+    std::vector<Vessel> vessels;
     QHash<QString, size_t> placeOf;
     for (const std::vector<RaceTrack> *tracks : {&held, &fresh}) {
         for (const RaceTrack &track : *tracks) {
             auto place = placeOf.constFind(track.vesselId);
             if (place == placeOf.constEnd()) {
                 place = placeOf.insert(track.vesselId, vessels.size());
-                vessels.push_back({track.vesselId, {}});
+                vessels.push_back({track.vesselId, {}, 0});
             }
-            std::vector<RaceTrackPoint> &points = vessels[*place].points;
-            points.insert(points.end(), track.points.begin(), track.points.end());
+            Vessel &vessel = vessels[*place];
+            vessel.parts.push_back(&track.points);
+            vessel.count += track.points.size();
         }
     }
     const qsizetype cap = pointCap(qsizetype(vessels.size()));
     std::vector<RaceTrack> merged;
     merged.reserve(vessels.size());
-    for (Walked &vessel : vessels) {
-        sortByTime(vessel.points);
-        keepLastOfEachTime(vessel.points);
-        RaceTrack track{std::move(vessel.vesselId), {}};
-        if (qsizetype(vessel.points.size()) > cap) {
+    std::vector<RaceTrackPoint> points;
+    for (Vessel &vessel : vessels) {
+        RaceTrack track{std::move(vessel.id), {}};
+        // After a poll the held points are one ascending run and the fresh ones follow it: then
+        // the parts are read in place, without gathering them first.
+        bool ascending = true;
+        const RaceTrackPoint *last = nullptr;
+        for (const std::vector<RaceTrackPoint> *part : vessel.parts) {
+            for (const RaceTrackPoint &point : *part) {
+                if (last && !(last->timestamp < point.timestamp)) {
+                    ascending = false;
+                    break;
+                }
+                last = &point;
+            }
+            if (!ascending)
+                break;
+        }
+        if (ascending) {
+            const auto at = [&vessel](size_t index) -> const RaceTrackPoint & {
+                for (const std::vector<RaceTrackPoint> *part : vessel.parts) {
+                    if (index < part->size())
+                        return (*part)[index];
+                    index -= part->size();
+                }
+                Q_UNREACHABLE();
+            };
+            if (qsizetype(vessel.count) > cap) {
+                track.points.reserve(size_t(cap));
+                for (const qsizetype index : thinnedIndexes(qsizetype(vessel.count), cap))
+                    track.points.push_back(at(size_t(index)));
+            } else {
+                track.points.reserve(vessel.count);
+                for (const std::vector<RaceTrackPoint> *part : vessel.parts)
+                    track.points.insert(track.points.end(), part->begin(), part->end());
+            }
+            merged.push_back(std::move(track));
+            continue;
+        }
+        points.clear();
+        points.reserve(vessel.count);
+        for (const std::vector<RaceTrackPoint> *part : vessel.parts)
+            points.insert(points.end(), part->begin(), part->end());
+        sortByTime(points);
+        keepLastOfEachTime(points);
+        if (qsizetype(points.size()) > cap) {
             track.points.reserve(size_t(cap));
-            for (const qsizetype index : thinnedIndexes(qsizetype(vessel.points.size()), cap))
-                track.points.push_back(vessel.points[size_t(index)]);
+            for (const qsizetype index : thinnedIndexes(qsizetype(points.size()), cap))
+                track.points.push_back(points[size_t(index)]);
         } else {
-            track.points = std::move(vessel.points);
+            track.points = points;
         }
         merged.push_back(std::move(track));
     }
