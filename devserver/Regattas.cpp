@@ -161,17 +161,14 @@ void Regattas::seedDemo(Database &db, const std::string &demoUserId, const std::
         {"Nolwenn", "Riou", "Enez Glaz"},   {"Gaël", "Le Bihan", "Mor Braz"},    {"Soizic", "Cariou", "Tri Yann"},
         {"Loïc", "Quéméner", "Aber Wrac’h"}, {"Anaïs", "Le Floch", "Morgane"},
     };
+    if (Accounts::findUserByEmail(db, "flotte-1@pelorinlink.test"))
+        return; // seeded already
     std::vector<std::pair<std::string, std::string>> fleet; // user, vessel
     for (size_t i = 0; i < std::size(kFleet); ++i) {
         const Crew &crew = kFleet[i];
-        const std::string email = "flotte-" + std::to_string(i + 1) + "@pelorinlink.test";
-        std::string userId;
-        if (const auto existing = Accounts::findUserByEmail(db, email)) {
-            userId = *existing;
-        } else {
-            userId = Accounts::createUser(db, {email, Crypto::randomPassword(), crew.first, crew.last,
-                                               std::string(crew.first) + " " + crew.last});
-        }
+        const std::string userId =
+            Accounts::createUser(db, {"flotte-" + std::to_string(i + 1) + "@pelorinlink.test", Crypto::randomPassword(),
+                                      crew.first, crew.last, std::string(crew.first) + " " + crew.last});
         fleet.emplace_back(userId, Accounts::addVessel(db, userId, crew.boat));
     }
     // Under way for three quarters of an hour: the fleet is on its first beat.

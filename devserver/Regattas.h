@@ -60,7 +60,8 @@ void addMember(Database &db, const std::string &raceId, const std::string &userI
 /**
  * The demo's races: a fleet of member accounts each with a vessel, a race under way off
  * Concarneau that the demo account sails in with `demoVesselId`, and one it organises with
- * `ownVesselId`, starting later. Both follow the server's clock from `nowMs`.
+ * `ownVesselId`, starting later. Both follow the server's clock from `nowMs`. Once only: a
+ * database that has the fleet already is left as it is.
  */
 void seedDemo(Database &db, const std::string &demoUserId, const std::string &demoVesselId,
               const std::string &ownVesselId, std::int64_t nowMs);

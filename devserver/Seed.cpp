@@ -21,6 +21,9 @@ std::string Seed::demoAccount(Database &db, const std::string &email, const std:
                 Accounts::setPassword(db, *existing, password);
                 AccountChanges::closeSessions(db, *existing, std::nullopt);
             }
+            // A database kept from before the races gets them once.
+            if (const auto user = Accounts::findUser(db, *existing); user && !user->vessels.empty())
+                Regattas::seedDemo(db, *existing, user->vessels.front().id, user->vessels.back().id, Database::nowMs());
             return *existing;
         }
         const std::string userId = Accounts::createUser(db, {email, password, "Camille", "Marin", "Camille Marin"});

@@ -24,12 +24,24 @@ QString optionalText(const std::optional<double> &value, int decimals, const cha
     return value ? QString::number(*value, 'f', decimals) + QString::fromUtf8(unit) : QStringLiteral("—");
 }
 
+/** The cells padded to their widths (counted in characters, not bytes), as one line. */
+QString row(const std::vector<std::pair<QString, int>> &cells)
+{
+    QString line = QStringLiteral("  ");
+    for (const auto &[text, width] : cells)
+        line += text.leftJustified(width) + u' ';
+    return line.trimmed().prepend(QStringLiteral("  "));
+}
+
 void printState(const RaceState &state, const QString &heading)
 {
     std::printf("\n%s — %s, départ %s\n", qPrintable(heading), qPrintable(state.regatta.name),
                 qPrintable(RaceMath::dateTime(state.regatta.startsAt)));
-    std::printf("  %-4s %-14s %-18s %-8s %-10s %-9s %-8s %-22s %s\n", "rang", "bateau", "skipper", "liaison", "position",
-                "vitesse", "cap", "prochaine marque", "écart");
+    std::printf("%s\n", qPrintable(row({{QStringLiteral("rang"), 4}, {QStringLiteral("bateau"), 13},
+                                        {QStringLiteral("skipper"), 17}, {QStringLiteral("liaison"), 8},
+                                        {QStringLiteral("position"), 17}, {QStringLiteral("vitesse"), 8},
+                                        {QStringLiteral("cap"), 5}, {QStringLiteral("prochaine marque"), 24},
+                                        {QStringLiteral("écart"), 8}})));
     for (const RegattaBoat &boat : state.boats) {
         const QString position = boat.lat && boat.lng ? QString::asprintf("%.4f %.4f", *boat.lat, *boat.lng) : QStringLiteral("—");
         QString target = QStringLiteral("—");
@@ -37,12 +49,15 @@ void printState(const RaceState &state, const QString &heading)
             target = QStringLiteral("arrivé à ") + RaceMath::time(double(*boat.finishedAt));
         else if (boat.nextTarget)
             target = boat.nextTarget->name + QStringLiteral(" ") + optionalText(boat.nextTarget->distanceNm, 2, " NM");
-        std::printf("  %-4s %-14s %-18s %-8s %-20s %-9s %-8s %-24s %s\n",
-                    qPrintable(boat.rank ? QString::number(*boat.rank) : QStringLiteral("—")), qPrintable(boat.name),
-                    qPrintable(boat.skipper.value_or(QString())), boat.online ? "en ligne" : "muet",
-                    qPrintable(position), qPrintable(optionalText(boat.sog, 1, " nd")),
-                    qPrintable(optionalText(boat.cog, 0, "°")), qPrintable(target),
-                    qPrintable(optionalText(boat.gapToLeaderNm, 2, " NM")));
+        std::printf("%s\n", qPrintable(row({{boat.rank ? QString::number(*boat.rank) : QStringLiteral("—"), 4},
+                                            {boat.name, 13},
+                                            {boat.skipper.value_or(QString()), 17},
+                                            {boat.online ? QStringLiteral("en ligne") : QStringLiteral("muet"), 8},
+                                            {position, 17},
+                                            {optionalText(boat.sog, 1, " nd"), 8},
+                                            {optionalText(boat.cog, 0, "°"), 5},
+                                            {target, 24},
+                                            {optionalText(boat.gapToLeaderNm, 2, " NM"), 8}})));
     }
 }
 
