@@ -23,6 +23,8 @@ constexpr double kMinute = 60'000;
 constexpr double kKnot = kMetresPerNm / 3'600'000;
 constexpr double kBeatAngle = 42;
 constexpr double kRunAngle = 150;
+/** Courses lie between these latitudes: the fleet sails in a flat frame about the start. */
+constexpr double kMostLatitude = 85;
 
 double folded(double degrees)
 {
@@ -288,7 +290,7 @@ Point readPoint(const Json::Value &object, const char *key)
     const auto it = object.find(key);
     if (it == object.end() || !it->is_object())
         throw HttpError::badRequest("Parcours invalide.");
-    return {readNumber(*it, "lat", -90, 90), readNumber(*it, "lng", -180, 180)};
+    return {readNumber(*it, "lat", -kMostLatitude, kMostLatitude), readNumber(*it, "lng", -180, 180)};
 }
 
 std::pair<Point, Point> readLine(const Json::Value &object, const char *key)
@@ -348,7 +350,7 @@ RegattaFleet::Course RegattaFleet::Course::fromJson(const Json::Value &value)
         else
             read.id = "m-" + Crypto::randomHex(6);
         read.name = readText(mark, "name", 120);
-        read.at = {readNumber(mark, "lat", -90, 90), readNumber(mark, "lng", -180, 180)};
+        read.at = {readNumber(mark, "lat", -kMostLatitude, kMostLatitude), readNumber(mark, "lng", -180, 180)};
         read.rounding = readText(mark, "rounding", 20);
         course.marks.push_back(std::move(read));
     }
@@ -479,8 +481,12 @@ std::string RegattaFleet::trackRows(const std::string &raceId, const Course &cou
                                     const std::string &vesselId, size_t boatIndex, std::int64_t sinceMs,
                                     std::int64_t untilMs)
 {
+    // Any 64-bit `since` is taken: one far before the race starts with its first fix.
+    const std::int64_t first = stepFloor(startsAt - kPreStartMs);
+    if (sinceMs >= untilMs)
+        return {};
     const Plan plan = makePlan(raceId, course, startsAt, vesselId, boatIndex);
-    std::int64_t time = std::max(stepFloor(sinceMs) + kStepMs, stepFloor(startsAt - kPreStartMs));
+    std::int64_t time = sinceMs < first ? first : stepFloor(sinceMs) + kStepMs;
     std::string rows;
     char row[128];
     for (; time <= untilMs; time += kStepMs) {

@@ -209,4 +209,35 @@ TEST_F(RegattaServerTest, TracksAnswerAfterTheirSince)
     (void)server.callTestHook(u"clock"_s, {{u"advanceMs"_s, 60'000}});
     EXPECT_EQ(TestAsync::await(owner.client->raceTracks(made.id, last))[0].points.size(), 6u)
         << "the tracks follow the server's clock";
+    EXPECT_TRUE(TestAsync::await(owner.client->raceTracks(made.id, 1e300))[0].points.empty()) << "since the end of time";
+    const JSONValue fromTheStart = TestAsync::await(owner.client->get<JSONValue>(
+        u"account/regattas/"_s + made.id + u"/tracks"_s, {{u"since"_s, u"-9223372036854775808"_s}}));
+    EXPECT_EQ((*(*(*fromTheStart["tracks"]).asArray())[0]["points"]).asArray()->size(), 97u)
+        << "the whole track for the smallest since";
+}
+
+TEST_F(RegattaServerTest, ARaceNeedsANameOneOfTheAccountsVesselsAndASoundCourse)
+{
+    const auto create = [this](RaceCreateBody body) {
+        return regattaOutcome(owner.client->post<RaceEnvelope>(u"account/regattas"_s, body.toJSON()));
+    };
+    const RaceCreateBody good{u"Coupe"_s, owner.user.vessels.front().id, double(kNow), testCourse(), u""_s, std::nullopt};
+    EXPECT_EQ(create(good), u"ok"_s);
+    RaceCreateBody blank = good;
+    blank.name = u"   "_s;
+    EXPECT_EQ(create(blank), u"Le nom de la régate est vide."_s);
+    RaceCreateBody theirs = good;
+    theirs.vesselId = member.user.vessels.front().id;
+    EXPECT_EQ(create(theirs), u"Accès refusé."_s);
+    RaceCreateBody polar = good;
+    polar.course.marks[0].lat = 89.5;
+    EXPECT_EQ(create(polar), u"Parcours invalide."_s);
+    RaceCreateBody crowded = good;
+    crowded.course.marks.assign(41, testCourse().marks[0]);
+    EXPECT_EQ(create(crowded), u"Parcours invalide."_s);
+    RaceCreateBody backwards = good;
+    backwards.endsAt = double(kNow);
+    EXPECT_EQ(create(backwards), u"La fin prévue doit suivre le départ."_s);
+    EXPECT_EQ(TestAsync::await(owner.client->get<RacesEnvelope>(u"account/regattas"_s)).regattas.size(), 3u)
+        << "the two seeded races and the good one";
 }
