@@ -36,7 +36,7 @@ void registerMediaEndpoints(Server &server);
 /** GET, POST /api/v1/vessels/{id}/track-posts and DELETE …/track-posts/{postId}. */
 void registerTrackPostEndpoints(Server &server);
 
-/** POST /api/v1/vessels/{id}/messages, GET and POST /api/v1/account/regattas/{id}/messages; the regattas test hook. */
+/** POST /api/v1/vessels/{id}/messages, GET and POST /api/v1/account/regattas/{id}/messages. */
 void registerMessageEndpoints(Server &server);
 
 /** GET, POST and DELETE /api/v1/vessels/{id}/chat-share: the vessel's public share link. */
@@ -69,3 +69,8 @@ void registerBasemapEndpoints(Server &server);
 void registerSpeedRecordEndpoints(Server &server);
 /** The maintenance log under /api/v1/account/maintenance: snapshot, tickets, events, invoices, shopping items, budgets and documents. */
 void registerMaintenanceEndpoints(Server &server);
+/**
+ * The races under /api/v1/account/regattas: list, create, join by code, PATCH, state, tracks,
+ * membership, close and share (the organiser's actions refused to others); the test hook that makes races.
+ */
+void registerRegattaEndpoints(Server &server);

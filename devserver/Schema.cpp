@@ -371,6 +371,24 @@ const Migration kMigrations[] = {
             seeded     INTEGER NOT NULL DEFAULT 0
         );
     )sql"},
+    {24, "regatta_races", R"sql(
+        -- A regatta is a whole race: its join code, course (JSON as the client wrote it, mark
+        -- ids given), notice, times, organiser and public link; each member races one vessel.
+        ALTER TABLE regattas ADD COLUMN code TEXT;
+        ALTER TABLE regattas ADD COLUMN owner_id TEXT REFERENCES users(id) ON DELETE SET NULL;
+        ALTER TABLE regattas ADD COLUMN course TEXT;
+        ALTER TABLE regattas ADD COLUMN notice TEXT NOT NULL DEFAULT '';
+        ALTER TABLE regattas ADD COLUMN starts_ms INTEGER;
+        ALTER TABLE regattas ADD COLUMN ends_ms INTEGER;
+        ALTER TABLE regattas ADD COLUMN closed_ms INTEGER;
+        -- The owner reads the link back, so its token is kept as is, as a vessel's chat share is.
+        ALTER TABLE regattas ADD COLUMN share_token TEXT;
+        CREATE UNIQUE INDEX regattas_by_code ON regattas(code) WHERE code IS NOT NULL;
+        CREATE UNIQUE INDEX regattas_by_share ON regattas(share_token) WHERE share_token IS NOT NULL;
+        ALTER TABLE regatta_members ADD COLUMN vessel_id TEXT REFERENCES vessels(id) ON DELETE SET NULL;
+        ALTER TABLE regatta_members ADD COLUMN joined_ms INTEGER NOT NULL DEFAULT 0;
+        CREATE INDEX regatta_members_by_user ON regatta_members(user_id);
+    )sql"},
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "devserver/Invitations.h"
 #include "devserver/Logbook.h"
 #include "devserver/MaintenanceLog.h"
+#include "devserver/Regattas.h"
 
 #include <array>
 #include <cstdio>
@@ -21,9 +22,11 @@ std::string Seed::demoAccount(Database &db, const std::string &email, const std:
                 Accounts::setPassword(db, *existing, password);
                 AccountChanges::closeSessions(db, *existing, std::nullopt);
             }
-            // A database kept from before the maintenance log existed gets the demo's log too.
-            if (const auto user = Accounts::findUser(db, *existing); user && !user->vessels.empty())
+            // A database kept from before the maintenance log and the races gets them once.
+            if (const auto user = Accounts::findUser(db, *existing); user && !user->vessels.empty()) {
                 MaintenanceLog::seedDemo(db, user->vessels.front().id, Database::nowMs());
+                Regattas::seedDemo(db, *existing, user->vessels.front().id, user->vessels.back().id, Database::nowMs());
+            }
             return *existing;
         }
         const std::string userId = Accounts::createUser(db, {email, password, "Camille", "Marin", "Camille Marin"});
@@ -31,7 +34,8 @@ std::string Seed::demoAccount(Database &db, const std::string &email, const std:
         Chat::seedDemo(db, demoVessel, userId, "Camille Marin");
         Logbook::seedDemo(db, demoVessel, Database::nowMs());
         MaintenanceLog::seedDemo(db, demoVessel, Database::nowMs());
-        (void)Accounts::addVessel(db, userId, "Belle-Île");
+        const std::string secondVessel = Accounts::addVessel(db, userId, "Belle-Île");
+        Regattas::seedDemo(db, userId, demoVessel, secondVessel, Database::nowMs());
         return userId;
     });
 }

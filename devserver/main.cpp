@@ -80,6 +80,7 @@ int serve(Options options)
     registerBasemapEndpoints(server);
     registerSpeedRecordEndpoints(server);
     registerMaintenanceEndpoints(server);
+    registerRegattaEndpoints(server);
 
     const int port = server.bind();
     std::cout << "listening on http://" << Server::kHost << ':' << port << std::endl;

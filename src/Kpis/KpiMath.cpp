@@ -15,7 +15,6 @@
 namespace {
 
 constexpr double kKpiRadiansPerDegree = std::numbers::pi / 180;
-constexpr double kKpiDegreesPerRadian = 180 / std::numbers::pi;
 const QString kKpiPlaceholder = QStringLiteral("—");
 
 bool kpiFinite(std::optional<double> value)
@@ -222,16 +221,7 @@ double KpiMath::pchip(std::span<const double> xs, std::span<const double> ys, do
 
 std::optional<double> KpiMath::circularAverage(std::span<const double> degrees)
 {
-    if (degrees.empty())
-        return std::nullopt;
-    double sines = 0, cosines = 0;
-    for (const double angle : degrees) {
-        sines += std::sin(angle * kKpiRadiansPerDegree);
-        cosines += std::cos(angle * kKpiRadiansPerDegree);
-    }
-    const auto count = double(degrees.size());
-    // Folded with the rule that never yields 360: a mean just below north is north.
-    return Angle::normalized(std::atan2(sines / count, cosines / count) * kKpiDegreesPerRadian);
+    return Angle::circularMean(degrees);
 }
 
 std::optional<double> KpiMath::projection(std::optional<double> value, std::optional<double> a,
