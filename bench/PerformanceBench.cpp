@@ -1,7 +1,9 @@
 // The performance workspace written to JSON and read back: 40 x 40 grids in the polar, the
-// reference, the sail chart and each of 6 saved versions, with 5,000 learned minutes.
+// reference, the sail chart and each of 6 saved versions, with 5,000 learned minutes; and the
+// VMG targets of a 40 x 40 polar.
 
 #include "Performance/PerfModels.h"
+#include "Performance/PerfPolarMath.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,6 +91,19 @@ void BM_PerfWorkspaceRead(benchmark::State &state)
     }
 }
 
+/** The VMG targets of a 40 x 40 polar at one wind between two of its rows. */
+void BM_PerfPolarTargets(benchmark::State &state)
+{
+    const PerfPolar polar = benchPolar(1.0);
+    double wind = 10.1;
+    for (auto _ : state) {
+        const PolarTargets targets = PerfMath::polarTargets(polar, wind);
+        benchmark::DoNotOptimize(&targets);
+        wind = wind > 30 ? 10.1 : wind + 0.37;
+    }
+}
+
+BENCHMARK(BM_PerfPolarTargets)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PerfWorkspaceRoundTrip)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PerfWorkspaceWrite)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PerfWorkspaceRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
