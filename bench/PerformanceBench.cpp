@@ -1,8 +1,9 @@
 // The performance workspace written to JSON and read back: 40 x 40 grids in the polar, the
 // reference, the sail chart and each of 6 saved versions, with 5,000 learned minutes; and the
-// VMG targets of a 40 x 40 polar.
+// VMG targets of a 40 x 40 polar and the reading of its text grid.
 
 #include "Performance/PerfModels.h"
+#include "Performance/PerfGrids.h"
 #include "Performance/PerfPolarMath.h"
 
 #include <benchmark/benchmark.h>
@@ -103,7 +104,19 @@ void BM_PerfPolarTargets(benchmark::State &state)
     }
 }
 
+/** A 40 x 40 polar read from its ".pol" text, validation included. */
+void BM_PerfParsePolar(benchmark::State &state)
+{
+    const QString text = PerfMath::exportPolar(benchPolar(1.0));
+    for (auto _ : state) {
+        const PerfPolar polar = PerfMath::parsePolar(text, QStringLiteral("banc.pol"));
+        benchmark::DoNotOptimize(&polar);
+    }
+    state.counters["bytes"] = double(text.size());
+}
+
 BENCHMARK(BM_PerfPolarTargets)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PerfParsePolar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PerfWorkspaceRoundTrip)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PerfWorkspaceWrite)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PerfWorkspaceRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);

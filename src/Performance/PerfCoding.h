@@ -8,6 +8,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringView>
 
+#include <algorithm>
 #include <cmath>
 #include <concepts>
 #include <cstddef>
@@ -80,11 +81,16 @@ concept Writable = requires(const T &record, JSONWriter &writer) { record.write(
 template<Writable T>
 [[nodiscard]] QByteArray encode(const T &record, qsizetype capacity = 0)
 {
-    JSONWriter writer(capacity);
+    // Texts of one kind run to similar lengths: starting from the last one's spares the copies
+    // of growing a large workspace's text step by step.
+    thread_local qsizetype lastSize = 0;
+    JSONWriter writer(std::max(capacity, lastSize + lastSize / 8));
     record.write(writer);
     if (writer.failed()) // a non-finite number inside a kept unknown value
         throw PerfEncodeError(QString());
-    return writer.take();
+    QByteArray text = writer.take();
+    lastSize = text.size();
+    return text;
 }
 
 /** The compact JSON text of a list of records, as the history and cache files hold them. */

@@ -18,7 +18,9 @@ namespace {
 /** A space or a tab, as the grid format trims them: Unicode space separators and the horizontal tab. */
 bool perfGridBlank(QChar c)
 {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
+    if (c.unicode() < 0x80)
+        return c == u' ' || c == u'\t'; // most fields: no table look-up
+    return c.category() == QChar::Separator_Space;
 }
 
 QString perfGridTrimmed(const QString &text)
@@ -189,7 +191,10 @@ double PerfMath::jsNumber(const QString &text)
         if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'+' || c == u'-' || c == u'e' || c == u'E'))
             return std::numeric_limits<double>::quiet_NaN();
     }
-    const std::string ascii = text.toStdString();
+    // Only ASCII is left: narrowed by hand, without the allocations of a UTF-8 conversion.
+    std::string ascii(size_t(text.size()), '\0');
+    for (qsizetype i = 0; i < text.size(); ++i)
+        ascii[size_t(i)] = char(text[i].unicode());
     if (!perfDecimalSyntax(ascii))
         return std::numeric_limits<double>::quiet_NaN();
     const char *begin = ascii.data() + (ascii.front() == '+' ? 1 : 0); // from_chars takes no plus sign

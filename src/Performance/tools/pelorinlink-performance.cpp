@@ -1,12 +1,17 @@
 // Reads the performance workspace of an account's first vessel and that vessel's last day of
 // readings from an account server, as the performance module reads them, prints what they
-// hold, and writes the workspace back to check that the text equals the server's copy:
+// hold, and writes the workspace back to check that the text equals the server's copy; then
+// validates the workspace and prints its polar as a ".pol" grid, the polar's audit and its VMG
+// targets at 8, 12 and 20 kn:
 //   pelorinlink-performance --server http://127.0.0.1:PORT --email E --password-file F
 #include "Core/APIClient.h"
 #include "Core/APIError.h"
 #include "Core/AppConfig.h"
 #include "Core/Async.h"
+#include "Performance/PerfGrids.h"
 #include "Performance/PerfMath.h"
+#include "Performance/PerfPolarMath.h"
+#include "Performance/PerfValidation.h"
 #include "Performance/PerfModels.h"
 #include "Performance/PerfReadings.h"
 
@@ -41,6 +46,34 @@ void printWorkspace(const PerfWorkspace &w)
     std::printf("  evidence %zu, revisions %zu, review decisions %zu, dismissed %zu, unknown keys %zu\n", w.evidence.size(),
                 w.revisions.size(), w.navigationReview ? w.navigationReview->decisions.size() : 0,
                 w.navigationReview ? w.navigationReview->dismissed.size() : 0, w.extra.size());
+}
+
+void printPolar(const PerfWorkspace &read)
+{
+    PerfWorkspace workspace;
+    try {
+        workspace = PerfMath::validateWorkspace(read);
+    } catch (const PerfError &error) {
+        std::printf("validation: %s\n", qPrintable(error.message()));
+        return;
+    }
+    std::printf("validation: valid, %zu evidence kept\n", workspace.evidence.size());
+    std::printf("polar « %s » as .pol:\n%s\n", qPrintable(workspace.polar.name), qPrintable(PerfMath::exportPolar(workspace.polar)));
+    const PolarAudit audit = PerfMath::auditPolar(workspace.polar);
+    std::printf("audit: score %d, %zu findings\n", audit.score, audit.issues.size());
+    for (const PolarIssue &issue : audit.issues) {
+        std::printf("  %s at %s kn, %s°: %s. %s\n", qPrintable(issue.kind), qPrintable(PerfMath::js(workspace.polar.tws[size_t(issue.wi)])),
+                    qPrintable(PerfMath::js(workspace.polar.twa[size_t(issue.ai)])), qPrintable(issue.title), qPrintable(issue.detail));
+    }
+    const auto target = [](const std::optional<PolarTarget> &t) {
+        return t ? QStringLiteral("%1° %2 kn (VMG %3 kn)").arg(PerfMath::fixed(t->angle, 1), PerfMath::fixed(t->speed, 2), PerfMath::fixed(t->vmg, 2))
+                 : QStringLiteral("none");
+    };
+    for (const double tws : {8.0, 12.0, 20.0}) {
+        const PolarTargets targets = PerfMath::polarTargets(workspace.polar, tws);
+        std::printf("targets at %s kn: upwind %s, downwind %s\n", qPrintable(PerfMath::js(tws)), qPrintable(target(targets.up)),
+                    qPrintable(target(targets.down)));
+    }
 }
 
 void printReadings(const std::vector<PerfPoint> &points)
@@ -85,6 +118,7 @@ QCoro::Task<> run(APIClient &client, QString email, QString password)
         std::printf("written back: %s the reply's workspace\n%s\n", equal ? "equal to" : "DIFFERENT from", written.constData());
         if (!equal)
             QCoreApplication::exit(1);
+        printPolar(workspace);
     }
 
     const double now = double(QDateTime::currentMSecsSinceEpoch());
