@@ -2,7 +2,6 @@
 
 #include "Performance/PerfMath.h"
 
-#include <QtCore/QHashFunctions>
 
 PerfEncodeError::PerfEncodeError(const QString &key)
     : std::runtime_error(key.isEmpty() ? std::string("a number to write is not finite")
@@ -129,35 +128,6 @@ void texts(JSONWriter &writer, QStringView key, const std::vector<QString> &valu
     for (const QString &value : values)
         writer.string(value);
     writer.endArray();
-}
-
-size_t hashPart(double value)
-{
-    return qHash(value == 0 ? 0.0 : value); // 0 and -0 are equal, so they hash alike
-}
-
-size_t hashPart(qint64 value)
-{
-    return qHash(value);
-}
-
-size_t hashPart(bool value)
-{
-    return value ? 0x51ULL : 0x17ULL;
-}
-
-size_t hashPart(const QString &value)
-{
-    return qHash(value);
-}
-
-size_t hashPart(const PerfExtra &extra)
-{
-    // The tree's own hash agrees with its structural equality.
-    size_t seed = extra.size();
-    for (const auto &[key, value] : extra)
-        seed = combine(combine(seed, qHash(key)), qHash(value));
-    return seed;
 }
 
 std::optional<double> numberOf(const JSONDecode::Element &value)

@@ -3,6 +3,7 @@
 #include "Core/JSONDecode.h"
 #include "Core/JSONValue.h"
 #include "Core/JSONWriter.h"
+#include "Core/RecordHash.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -107,51 +108,10 @@ template<Writable T>
     return writer.take();
 }
 
-[[nodiscard]] inline size_t combine(size_t seed, size_t hash) noexcept
-{
-    return seed ^ (hash + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
-}
-
-/** Hashes agreeing with equality: 0 and -0 alike, lists element by element, extras structurally. */
-[[nodiscard]] size_t hashPart(double value);
-[[nodiscard]] size_t hashPart(qint64 value);
-[[nodiscard]] size_t hashPart(bool value);
-[[nodiscard]] size_t hashPart(const QString &value);
-[[nodiscard]] size_t hashPart(const PerfExtra &extra);
-
-template<typename T>
-[[nodiscard]] size_t hashPart(const std::optional<T> &value);
-template<typename T>
-[[nodiscard]] size_t hashPart(const std::vector<T> &list);
-
-template<typename T>
-    requires std::is_class_v<T>
-[[nodiscard]] size_t hashPart(const T &record)
-{
-    return qHash(record, 0);
-}
-
-template<typename T>
-[[nodiscard]] size_t hashPart(const std::optional<T> &value)
-{
-    return value ? combine(1, hashPart(*value)) : 0;
-}
-
-template<typename T>
-[[nodiscard]] size_t hashPart(const std::vector<T> &list)
-{
-    size_t seed = list.size();
-    for (const T &element : list)
-        seed = combine(seed, hashPart(element));
-    return seed;
-}
-
-template<typename... Members>
-[[nodiscard]] size_t hashOf(size_t seed, const Members &...members)
-{
-    ((seed = combine(seed, hashPart(members))), ...);
-    return seed;
-}
+// The records' hashes, agreeing with their equality (Core's RecordHash).
+using RecordHash::combine;
+using RecordHash::hashOf;
+using RecordHash::hashPart;
 
 /**
  * One member of an object read in a single pass: each occurrence of its key replaces what an
