@@ -225,6 +225,44 @@ TEST(PerfSailChartGrid, ReadsCodesColumnByColumn)
     EXPECT_EQ(PerfMath::parseSailChart(PerfMath::exportSailChart(chartPolar(), chart), chartPolar()).cells, chart.cells);
 }
 
+TEST(PerfSailChartFixtures, ReadAsTheirTableSays)
+{
+    const QString folder = QStringLiteral(PLK_SOURCE_DIR "/tests/Performance/fixtures/sails/");
+    QFile file(folder + u"expected.json"_s);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::optional<JSONValue> table = JSONValue::from(file.readAll());
+    ASSERT_TRUE(table && table->asObject());
+    for (const auto &[name, expected] : *table->asObject()) {
+        SCOPED_TRACE(name.toStdString());
+        QFile grid(folder + name);
+        ASSERT_TRUE(grid.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(grid.readAll());
+        if (const JSONValue *error = expected[u"error"]) {
+            EXPECT_EQ(perfErrorOf([&] { (void)PerfMath::parseSailChart(text, chartPolar()); }), *error->asString());
+            continue;
+        }
+        const PerfSailChart chart = PerfMath::parseSailChart(text, chartPolar());
+        std::vector<QString> ids;
+        for (const PerfSail &sail : chart.sails)
+            ids.push_back(sail.id);
+        std::vector<QString> expectedIds;
+        for (const JSONValue &id : *expected[u"sails"]->asArray())
+            expectedIds.push_back(*id.asString());
+        EXPECT_EQ(ids, expectedIds);
+        std::vector<std::vector<std::vector<QString>>> cells;
+        for (const JSONValue &row : *expected[u"cells"]->asArray()) {
+            cells.emplace_back();
+            for (const JSONValue &cell : *row.asArray()) {
+                cells.back().emplace_back();
+                for (const JSONValue &code : *cell.asArray())
+                    cells.back().back().push_back(*code.asString());
+            }
+        }
+        EXPECT_EQ(chart.cells, cells);
+        EXPECT_EQ(PerfMath::parseSailChart(PerfMath::exportSailChart(chartPolar(), chart), chartPolar()), chart);
+    }
+}
+
 TEST(PerfSailChartGrid, RefusesWithTheFrenchTexts)
 {
     const QString codes = u"Codes de voile invalides (20 caractères, 3 voiles par case maximum)."_s;
