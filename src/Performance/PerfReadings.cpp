@@ -6,6 +6,12 @@ using JSONDecode::Object;
 
 namespace {
 
+constexpr unsigned perfKey3(std::string_view key)
+{
+    return (unsigned(static_cast<unsigned char>(key[0])) << 16) | (unsigned(static_cast<unsigned char>(key[1])) << 8)
+         | unsigned(static_cast<unsigned char>(key[2]));
+}
+
 /** What the last occurrence of a required number gave. */
 enum class PerfRequired : unsigned char { Missing, Null, Mistyped, Read };
 
@@ -73,25 +79,19 @@ PerfPoint PerfPoint::decode(const Object &object)
                 ts = perfReadRequired(value, p.t);
             return;
         case 3:
-            if (key == "lat")
-                lat = perfReadRequired(value, p.lat);
-            else if (key == "lng")
-                lng = perfReadRequired(value, p.lng);
-            else if (key == "sog")
-                perfReadNumber(value, p.sog);
-            else if (key == "stw")
-                perfReadNumber(value, p.stw);
-            else if (key == "cog")
-                perfReadNumber(value, p.cog);
-            else if (key == "tws")
-                perfReadNumber(value, p.tws);
-            else if (key == "twd")
-                perfReadNumber(value, p.twd);
-            else if (key == "awa")
-                perfReadNumber(value, p.awa);
-            else if (key == "aws")
-                perfReadNumber(value, p.aws);
-            return;
+            // Three letters as one number: one comparison instead of a text compare per key.
+            switch (perfKey3(key)) {
+            case perfKey3("lat"): lat = perfReadRequired(value, p.lat); return;
+            case perfKey3("lng"): lng = perfReadRequired(value, p.lng); return;
+            case perfKey3("sog"): perfReadNumber(value, p.sog); return;
+            case perfKey3("stw"): perfReadNumber(value, p.stw); return;
+            case perfKey3("cog"): perfReadNumber(value, p.cog); return;
+            case perfKey3("tws"): perfReadNumber(value, p.tws); return;
+            case perfKey3("twd"): perfReadNumber(value, p.twd); return;
+            case perfKey3("awa"): perfReadNumber(value, p.awa); return;
+            case perfKey3("aws"): perfReadNumber(value, p.aws); return;
+            default: return;
+            }
         case 6:
             if (key == "source")
                 perfReadText(value, p.source);
