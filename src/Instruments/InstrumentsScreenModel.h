@@ -7,6 +7,7 @@
 #include "NMEA/Model/NMEASourceCandidate.h"
 #include "NMEA/UI/NMEAManualConfigModel.h"
 #include "NMEA/UI/NMEAScannerModel.h"
+#include "Shared/ReadingAge.h"
 #include "Shared/TelemetryStore.h"
 
 #include <QtCore/QObject>
@@ -120,11 +121,8 @@ public:
     static constexpr Clock::Duration kTick{1000};
     /** Seconds within which a kind of data counts as present. */
     static constexpr double kDataWindow = 10;
-    /**
-     * Readings measured longer ago than this show as old, greyed with their age: the time after
-     * which the telemetry holds the server's live stream for gone.
-     */
-    static constexpr std::chrono::seconds kReadingsStaleAfter = TelemetryStore::kStreamIdleLimit;
+    /** Readings measured longer ago than this show as old, greyed with their age. */
+    static constexpr std::chrono::seconds kReadingsStaleAfter = ReadingAge::kStaleAfter;
     /** The KPIs the live readings card offers, in display order. */
     static const QStringList &liveCatalogue();
 
