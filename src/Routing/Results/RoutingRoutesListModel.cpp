@@ -109,8 +109,10 @@ std::vector<RoutingRoutesListModel::Row> RoutingRoutesListModel::buildRows(const
             entries.push_back({&route, nullptr, arrivalKey(route)});
             consider(route.id, route);
         }
+    // a saved routing refreshed has its new calculation's row in place of its own
+    const std::set<QString> &replaced = store.replacedSavedRouteIds.get();
     for (const RtSavedRoute &saved : savedRoutes) {
-        if (!saved.result.routes.empty())
+        if (!saved.result.routes.empty() && !replaced.contains(saved.id))
             entries.push_back({&saved.result.routes.front(), &saved, arrivalKey(saved.result.routes.front())});
         if (isVisible(saved.id))
             for (const RtOptimizedRoute &route : saved.result.routes)

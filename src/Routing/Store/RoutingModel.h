@@ -253,6 +253,11 @@ public:
     RtObservable<std::map<QString, QString>> starredRouteIds;
     RtObservable<std::vector<RtSavedRoute>> savedRoutes;
     RtObservable<std::map<QString, bool>> visibleSavedRouteIds;
+    /**
+     * The saved routings whose refresh the latest calculation is ("Remplace ce routage"): the
+     * routes list shows the new calculation in their place until another calculation replaces it.
+     */
+    RtObservable<std::set<QString>> replacedSavedRouteIds;
     RtObservable<std::vector<QString>> selectedComparisonIds;
     RtObservable<bool> comparisonSelectionOpen{false};
     RtObservable<bool> loading{false};

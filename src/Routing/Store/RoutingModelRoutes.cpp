@@ -121,8 +121,9 @@ std::vector<RoutingListItem> RoutingModel::listItems() const
         for (const RtOptimizedRoute &route : current->routes)
             rows.push_back({std::nullopt, route});
     }
+    const std::set<QString> &replaced = replacedSavedRouteIds.get();
     for (const RtSavedRoute &saved : savedRoutes.get()) {
-        if (!saved.result.routes.empty())
+        if (!saved.result.routes.empty() && !replaced.contains(saved.id))
             rows.push_back({saved, saved.result.routes.front()});
     }
     stableByArrival(rows, [](const RoutingListItem &row) -> const RtOptimizedRoute & { return row.route; });
