@@ -1,6 +1,7 @@
 #include "Routing/Results/RoutingRoutesListModel.h"
 
 #include "Core/Async.h"
+#include "Design/Theme.h"
 #include "Routing/RtISO8601.h"
 
 #include <QtCore/QSet>
@@ -38,6 +39,8 @@ RoutingRoutesListModel::RoutingRoutesListModel(RoutingModel &store, QObject *par
 {
     m_observer = std::make_unique<RtObserver>([this] { rebuild(); });
     m_observer->start();
+    // the dots take the colours of the list's ground
+    connect(&Theme::shared(), &Theme::paletteChanged, this, [this] { rebuild(); });
 }
 
 RoutingRoutesListModel::~RoutingRoutesListModel()
@@ -156,7 +159,7 @@ std::vector<RoutingRoutesListModel::Row> RoutingRoutesListModel::buildRows(const
             row.storedName = row.name;
             row.starred = stars.contains(route.id);
         }
-        row.color = RoutingResultTexts::routeColor(row.colorId);
+        row.color = store.routeColor(row.colorId, Theme::shared().isDark());
         row.active = anyDisplayed && row.colorId == activeId;
         row.ticked = compare && std::find(ticks.begin(), ticks.end(), row.comparisonId) != ticks.end();
         row.recalculating = recalculating && *recalculating == row.indicator;

@@ -137,8 +137,8 @@ QCoro::Task<RoutingResult> route(RoutingRequest request, CancelToken cancel)
 QCoro::Task<RtBestStartResult> bestStart(RoutingRequest request, RtBestStartQuery query, CancelToken cancel,
                                          RtBestStartProgress progress)
 {
-    JSONValue written = RoutingWire::tree(request); // the request is written first
-    JSONValue::Object arguments{{QStringLiteral("request"), std::move(written)},
+    JSONValue tree = RoutingWire::tree(request); // the request is written first
+    JSONValue::Object arguments{{QStringLiteral("request"), std::move(tree)},
                                 {QStringLiteral("query"), RoutingWire::tree(query)}};
     // the sweep's news come as engine events under an id of this call's own
     std::optional<ProgressListener> listener;
@@ -147,8 +147,10 @@ QCoro::Task<RtBestStartResult> bestStart(RoutingRequest request, RtBestStartQuer
         arguments[QStringLiteral("progressId")] = id;
         listener.emplace(id, std::move(progress));
     }
-    co_return co_await serviceCall<RtBestStartResult>(QStringLiteral("bestStart"), JSONValue(std::move(arguments)),
-                                                      kTimeLimit, std::move(cancel));
+    // a named value, not a temporary inside the co_await: GCC 12 cannot keep it
+    JSONValue written = JSONValue(std::move(arguments));
+    co_return co_await serviceCall<RtBestStartResult>(QStringLiteral("bestStart"), std::move(written), kTimeLimit,
+                                                      std::move(cancel));
 }
 
 QCoro::Task<std::vector<RtGeocodingResult>> geocode(QString query, CancelToken cancel)

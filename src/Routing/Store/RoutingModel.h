@@ -446,6 +446,12 @@ public:
     [[nodiscard]] std::vector<RoutingListItem> listItems() const;
     [[nodiscard]] bool selectedIsCurrent() const;
     [[nodiscard]] QString displayName(const RtOptimizedRoute &route) const;
+    /**
+     * The trace colour of a route of the list by its colour id (a current route's id, a saved
+     * routing's display id) on a light or dark ground: a palette colour of its own, kept while
+     * the route stays, the routes of a new calculation taking the colours others left.
+     */
+    [[nodiscard]] QString routeColor(const QString &colorId, bool dark) const;
     [[nodiscard]] std::vector<RoutingComparisonEntry> comparisonEntries() const;
     [[nodiscard]] std::vector<RoutingComparisonEntry> selectedComparisonEntries() const;
     void toggleComparison(const QString &id);
@@ -568,4 +574,6 @@ private:
     std::optional<quint64> m_playbackTimer;
     /** The selected route's id at the last syncPlayback(). */
     std::optional<QString> m_playbackRouteId;
+    /** The palette slot each listed route's colour id holds. */
+    mutable std::map<QString, size_t> m_traceSlots;
 };

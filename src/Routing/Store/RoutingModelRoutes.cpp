@@ -1,5 +1,6 @@
 #include "Routing/RoutingCatalog.h"
 #include "Routing/RtISO8601.h"
+#include "Routing/RtRouteStyle.h"
 #include "Routing/Store/RoutingModel.h"
 
 #include <QtCore/QCoreApplication>
@@ -42,6 +43,21 @@ void stableByArrival(std::vector<T> &items, RouteOf routeOf)
 }
 
 } // namespace
+
+QString RoutingModel::routeColor(const QString &colorId, bool dark) const
+{
+    std::vector<QString> ids;
+    if (const std::optional<RoutingResult> &current = result.peek())
+        for (const RtOptimizedRoute &route : current->routes)
+            ids.push_back(route.id);
+    for (const RtSavedRoute &saved : savedRoutes.peek())
+        for (const RtOptimizedRoute &route : saved.result.routes)
+            ids.push_back(savedDisplayId(saved.id, route.id));
+    if (std::find(ids.begin(), ids.end(), colorId) == ids.end())
+        ids.push_back(colorId);
+    m_traceSlots = RtRouteStyle::traceSlots(ids, m_traceSlots);
+    return RtRouteStyle::traceHex(m_traceSlots.at(colorId), dark);
+}
 
 QString RoutingModel::savedDisplayId(const QString &savedId, const QString &routeId)
 {

@@ -3,6 +3,7 @@
 #include "Core/Async.h"
 #include "Core/AppLocale.h"
 #include "Core/Clock.h"
+#include "Design/Theme.h"
 #include "Engine/MapEngine.h"
 #include "Routing/Results/RoutingComparisonModel.h"
 #include "Routing/Results/RoutingNoticesModel.h"
@@ -14,7 +15,6 @@
 #include "Routing/Results/RoutingWeatherControlModel.h"
 #include "Routing/Results/RtRoadbookModel.h"
 #include "Routing/Results/RtTextExport.h"
-#include "Routing/RtRouteStyle.h"
 #include "Routing/Store/RoutingModel.h"
 #include "Shared/TelemetryStore.h"
 #include "Waypoints/GPXWriter.h"
@@ -352,7 +352,7 @@ void RoutingScreen::readView()
     view.planner = plannerHeader(m_model);
     if (const std::optional<RtOptimizedRoute> route = m_model.selected()) {
         view.resultName = m_model.displayName(*route);
-        view.resultColor = RtRouteStyle::traceHex(route->id);
+        view.resultColor = m_model.routeColor(route->id, Theme::shared().isDark());
         view.result = resultSubtitle(*route);
         view.resultEngine = routeHasEngine(*route);
     }

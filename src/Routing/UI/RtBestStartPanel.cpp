@@ -316,15 +316,17 @@ QCoro::Task<> RtBestStartPanel::searching()
     showResult(std::nullopt);
     std::optional<RtBestStartResult> answer;
     std::exception_ptr failure;
+    // a named value, not a temporary inside the co_await: GCC 12 cannot keep it
+    RoutingService::RtBestStartProgress progress = [this, token](int done, int total) {
+        // a late word of a search left behind changes nothing
+        if (token.isCancelled() || !m_loading || done <= m_done)
+            return;
+        m_done = done;
+        m_total = total;
+        Q_EMIT searchLabelChanged();
+    };
     try {
-        answer = co_await RoutingService::bestStart(*request, asked, token, [this, token](int done, int total) {
-            // a late word of a search left behind changes nothing
-            if (token.isCancelled() || !m_loading || done <= m_done)
-                return;
-            m_done = done;
-            m_total = total;
-            Q_EMIT searchLabelChanged();
-        });
+        answer = co_await RoutingService::bestStart(*request, asked, token, std::move(progress));
     } catch (const CancelledError &) {
         co_return; // the card went: nothing of it is touched again
     } catch (...) {
