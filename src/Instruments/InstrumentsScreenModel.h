@@ -3,6 +3,7 @@
 #include "Core/Clock.h"
 #include "Instruments/InstrumentsRowsModel.h"
 #include "Instruments/LocationSettings.h"
+#include "Kpis/KpiEngine.h"
 #include "Kpis/KpiPace.h"
 #include "NMEA/Model/NMEASourceCandidate.h"
 #include "NMEA/UI/NMEAManualConfigModel.h"
@@ -26,7 +27,6 @@ class BoatDataStore;
 class NMEANetworkScanner;
 class PhoneLocation;
 class GPSSourceStore;
-class KpiEngine;
 class TelemetryStore;
 class NMEAConnectionManager;
 class QSettings;
@@ -65,6 +65,8 @@ class InstrumentsScreenModel : public QObject
     Q_PROPERTY(QStringList liveIds READ liveIds NOTIFY liveIdsChanged)
     Q_PROPERTY(InstrumentsRowsModel *liveTiles READ liveTiles CONSTANT)
     Q_PROPERTY(KpiPace *pace READ pace CONSTANT)
+    /** The engine the live readings come from: the tiles read it, as the screen does. */
+    Q_PROPERTY(KpiEngine *kpis READ kpis CONSTANT)
     Q_PROPERTY(QString instrumentsOrigin READ instrumentsOrigin NOTIFY liveChanged)
     Q_PROPERTY(bool readingsStale READ readingsStale NOTIFY liveChanged)
     Q_PROPERTY(QString plotterWaypoint READ plotterWaypoint NOTIFY liveChanged)
@@ -166,6 +168,7 @@ public:
     [[nodiscard]] QVariantList dataKinds() const { return m_dataKinds; }
     /** The beat of the live tiles: the second at which the cards change too. */
     [[nodiscard]] KpiPace *pace() const { return m_pace; }
+    [[nodiscard]] KpiEngine *kpis() const { return m_services.kpis; }
     /** The live readings with a value, in catalogue order. */
     [[nodiscard]] QStringList liveIds() const;
     /** The same readings as rows labelled by their id: a reading that comes or goes adds or

@@ -233,6 +233,7 @@ Rectangle {
                                 // an old reading greys itself with its age; the line under the tiles says where they came from
                                 kpiId: parent.label
                                 compact: true
+                                engine: root.model.kpis
                                 pace: root.model.pace
                             }
                         }
