@@ -126,6 +126,7 @@ std::vector<RoutingRoutesListModel::Row> RoutingRoutesListModel::buildRows(const
     std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.key < b.key; });
 
     const auto &stars = store.starredRouteIds.get();
+    const std::map<QString, QString> colors = store.routeColors(Theme::shared().isDark());
     const bool compare = store.comparisonSelectionOpen.get();
     const std::vector<QString> &ticks = store.selectedComparisonIds.get();
     const std::optional<QString> &recalculating = store.recalculatingRouteId.get();
@@ -159,7 +160,8 @@ std::vector<RoutingRoutesListModel::Row> RoutingRoutesListModel::buildRows(const
             row.storedName = row.name;
             row.starred = stars.contains(route.id);
         }
-        row.color = store.routeColor(row.colorId, Theme::shared().isDark());
+        const auto color = colors.find(row.colorId);
+        row.color = color != colors.end() ? color->second : store.routeColor(row.colorId, Theme::shared().isDark());
         row.active = anyDisplayed && row.colorId == activeId;
         row.ticked = compare && std::find(ticks.begin(), ticks.end(), row.comparisonId) != ticks.end();
         row.recalculating = recalculating && *recalculating == row.indicator;

@@ -452,6 +452,8 @@ public:
      * the route stays, the routes of a new calculation taking the colours others left.
      */
     [[nodiscard]] QString routeColor(const QString &colorId, bool dark) const;
+    /** routeColor() of every listed route at once, by colour id: for a whole list. */
+    [[nodiscard]] std::map<QString, QString> routeColors(bool dark) const;
     [[nodiscard]] std::vector<RoutingComparisonEntry> comparisonEntries() const;
     [[nodiscard]] std::vector<RoutingComparisonEntry> selectedComparisonEntries() const;
     void toggleComparison(const QString &id);

@@ -44,19 +44,45 @@ void stableByArrival(std::vector<T> &items, RouteOf routeOf)
 
 } // namespace
 
-QString RoutingModel::routeColor(const QString &colorId, bool dark) const
+namespace {
+
+/** The colour ids of every listed route: the latest calculation's, then the saved routings'. */
+std::vector<QString> listedColorIds(const std::optional<RoutingResult> &current, const std::vector<RtSavedRoute> &saved)
 {
     std::vector<QString> ids;
-    if (const std::optional<RoutingResult> &current = result.peek())
+    if (current)
         for (const RtOptimizedRoute &route : current->routes)
             ids.push_back(route.id);
-    for (const RtSavedRoute &saved : savedRoutes.peek())
-        for (const RtOptimizedRoute &route : saved.result.routes)
-            ids.push_back(savedDisplayId(saved.id, route.id));
+    for (const RtSavedRoute &routing : saved)
+        for (const RtOptimizedRoute &route : routing.result.routes)
+            ids.push_back(RoutingModel::savedDisplayId(routing.id, route.id));
+    return ids;
+}
+
+} // namespace
+
+QString RoutingModel::routeColor(const QString &colorId, bool dark) const
+{
+    if (const auto held = m_traceSlots.find(colorId); held != m_traceSlots.end()) {
+        // a slot held is still the id's while it is listed: no need to deal the slots again
+        const std::vector<QString> ids = listedColorIds(result.peek(), savedRoutes.peek());
+        if (std::find(ids.begin(), ids.end(), colorId) != ids.end() && ids.size() == m_traceSlots.size())
+            return RtRouteStyle::traceHex(held->second, dark);
+    }
+    std::vector<QString> ids = listedColorIds(result.peek(), savedRoutes.peek());
     if (std::find(ids.begin(), ids.end(), colorId) == ids.end())
         ids.push_back(colorId);
     m_traceSlots = RtRouteStyle::traceSlots(ids, m_traceSlots);
     return RtRouteStyle::traceHex(m_traceSlots.at(colorId), dark);
+}
+
+std::map<QString, QString> RoutingModel::routeColors(bool dark) const
+{
+    m_traceSlots = RtRouteStyle::traceSlots(listedColorIds(result.peek(), savedRoutes.peek()), m_traceSlots);
+    std::map<QString, QString> colors;
+    for (const auto &[id, slot] : m_traceSlots)
+        colors.emplace(id, RtRouteStyle::traceHex(slot, dark));
+    return colors;
 }
 
 QString RoutingModel::savedDisplayId(const QString &savedId, const QString &routeId)
