@@ -69,6 +69,30 @@ TEST_F(MapEngineTest, TheThemeReachesThePageAndEveryLaterInit)
     EXPECT_EQ(changed.count(), 2);
 }
 
+// The program's activity (idle, low power) reaches every page ready, and every later init.
+TEST_F(MapEngineTest, TheProgramsActivityReachesThePagesAndEveryLaterInit)
+{
+    auto engine = makeEngine();
+    TestAsync::await(engine->ready());
+    EXPECT_EQ((*pageState(*engine)["init"])["idle"]->asBool(), false);
+    MapEngine::setActivity(true, false);
+    MapEngine::setActivity(true, false); // the same again sends nothing
+    JSONValue state = pageState(*engine);
+    EXPECT_EQ((*state["config"])["idle"]->asBool(), true);
+    EXPECT_EQ((*state["config"])["lowPower"]->asBool(), false);
+    EXPECT_EQ(received(*engine).count(u"configure"_qs), 1);
+
+    auto later = makeEngine(u"later"_qs);
+    TestAsync::await(later->ready());
+    EXPECT_EQ((*pageState(*later)["init"])["idle"]->asBool(), true);
+    MapEngine::setActivity(false, true);
+    state = pageState(*later);
+    EXPECT_EQ((*state["config"])["idle"]->asBool(), false);
+    EXPECT_EQ((*state["config"])["lowPower"]->asBool(), true);
+    MapEngine::setActivity(false, false);
+    EXPECT_FALSE(MapEngine::isIdle());
+}
+
 // In night red every colour is a red of the palette: the land still stands apart from the sea,
 // and the boat, a man overboard and a moment are told apart by colour or by the mark's ring.
 TEST_F(MapEngineTest, NightRedKeepsLandSeaAndMarksApart)
