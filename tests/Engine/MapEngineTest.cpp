@@ -36,7 +36,7 @@ TEST_F(MapEngineTest, AnswersReadyWithInitCarryingTheStartArguments)
     EXPECT_EQ(events, (QStringList{QStringLiteral("ready"), QStringLiteral("styleLoaded")}));
     const JSONValue init = *pageState(*engine)["init"];
     EXPECT_EQ(init.data(),
-              QByteArray(R"({"acceptedTerms":[],"downloaded":[],"locale":"de","online":true,"view":false,"zoom":5})"));
+              QByteArray(R"({"acceptedTerms":[],"downloaded":[],"idle":false,"locale":"de","lowPower":false,"online":true,"view":false,"zoom":5})"));
     EXPECT_FALSE(engine->lastError());
 }
 
