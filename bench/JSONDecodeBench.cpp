@@ -1,4 +1,6 @@
-// Decoding a large telemetry array into records: JSONDecode against QJsonDocument.
+// Decoding a large telemetry array into records: JSONDecode against QJsonDocument, and against
+// simdjson's On-Demand reading the same members into the same records (the bound to reach).
+// Each runs several times, alternated; the figures printed are the medians.
 #include "Core/JSONDecode.h"
 #include "RatioReporter.h"
 
@@ -7,8 +9,11 @@
 #include <QtCore/QJsonObject>
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +35,19 @@ struct Sample
                 o.required<double>("tws"),   o.required<double>("twa"),   o.required<double>("twd"),
                 o.required<double>("aws"),   o.required<double>("awa"),   o.required<double>("depth"),
                 o.required<double>("temp"),  o.required<double>("heel"),  o.required<double>("pitch")};
+    }
+
+    template<typename Object>
+    static Sample readOnDemand(Object &&o)
+    {
+        const auto number = [&o](const char *key) { return double(o[key]); };
+        Sample s;
+        s.t = int64_t(o["t"]);
+        s.lat = number("lat"), s.lng = number("lng"), s.sog = number("sog"), s.cog = number("cog");
+        s.hdg = number("hdg"), s.tws = number("tws"), s.twa = number("twa"), s.twd = number("twd");
+        s.aws = number("aws"), s.awa = number("awa"), s.depth = number("depth"), s.temp = number("temp");
+        s.heel = number("heel"), s.pitch = number("pitch");
+        return s;
     }
 
     static Sample read(const QJsonObject &o)
@@ -94,13 +112,39 @@ void BM_QJsonDocument(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-BENCHMARK(BM_JSONDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_QJsonDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// simdjson On-Demand with its own parser kept across runs (its buffers padded once).
+void BM_SimdjsonOnDemand(benchmark::State &state)
+{
+    const QByteArray &bytes = telemetry();
+    const simdjson::padded_string padded(bytes.constData(), size_t(bytes.size()));
+    simdjson::ondemand::parser parser;
+    for (auto _ : state) {
+        std::vector<Sample> samples;
+        simdjson::ondemand::document document = parser.iterate(padded);
+        for (simdjson::ondemand::object object : document.get_array())
+            samples.push_back(Sample::readOnDemand(object));
+        benchmark::DoNotOptimize(samples.data());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+BENCHMARK(BM_JSONDecode)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
+BENCHMARK(BM_SimdjsonOnDemand)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
+BENCHMARK(BM_QJsonDocument)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // The three alternate, run by run, unless told otherwise: a machine's slow spell then
+    // weighs on all of them alike.
+    std::vector<char *> arguments(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (std::none_of(arguments.begin(), arguments.end(),
+                     [](const char *a) { return std::string_view(a).starts_with("--benchmark_enable_random_interleaving"); }))
+        arguments.insert(arguments.begin() + 1, interleave);
+    argc = int(arguments.size());
+    argv = arguments.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -109,6 +153,11 @@ int main(int argc, char **argv)
     char input[64];
     std::snprintf(input, sizeof input, "input %.1f MB", telemetry().size() / 1e6);
     reporter.printRatio(input);
+    const double ours = reporter.time("BM_JSONDecode");
+    const double onDemand = reporter.time("BM_SimdjsonOnDemand");
+    if (ours > 0 && onDemand > 0)
+        std::printf("JSONDecode at %.0f %% of simdjson On-Demand's speed (On-Demand %.1f ms)\n", 100 * onDemand / ours,
+                    onDemand);
     benchmark::Shutdown();
     return 0;
 }

@@ -10,7 +10,8 @@
 
 /**
  * The console report, followed by how many times faster the project's decoding (`ours`) ran
- * than QJsonDocument (`theirs`) on the same input, described by `input`.
+ * than QJsonDocument (`theirs`) on the same input, described by `input`. A benchmark run with
+ * repetitions is taken at its median, one without at its one run.
  */
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -20,8 +21,13 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.error_occurred)
+                continue;
+            const std::string &name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_medians[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration)
+                m_times[name] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -32,13 +38,22 @@ public:
     void printRatio(const std::string &input, const std::string &ours, const std::string &theirs,
                     const char *what) const
     {
-        const auto oursTime = m_times.find(ours);
-        const auto theirsTime = m_times.find(theirs);
-        if (oursTime == m_times.end() || theirsTime == m_times.end() || oursTime->second <= 0)
+        const double oursTime = time(ours);
+        const double theirsTime = time(theirs);
+        if (oursTime <= 0 || theirsTime <= 0)
             return;
-        std::printf("%s: %s %.1f ms, QJsonDocument %.1f ms\n", input.c_str(), what, oursTime->second,
-                    theirsTime->second);
-        std::printf("ratio QJsonDocument/%s = %.1fx\n", what, theirsTime->second / oursTime->second);
+        std::printf("%s: %s %.1f ms, QJsonDocument %.1f ms%s\n", input.c_str(), what, oursTime, theirsTime,
+                    m_medians.count(ours) ? " (medians)" : "");
+        std::printf("ratio QJsonDocument/%s = %.1fx\n", what, theirsTime / oursTime);
+    }
+
+    /** The median time of a run with repetitions, else its one time; 0 when it did not run. */
+    [[nodiscard]] double time(const std::string &name) const
+    {
+        if (const auto median = m_medians.find(name); median != m_medians.end())
+            return median->second;
+        const auto one = m_times.find(name);
+        return one == m_times.end() ? 0 : one->second;
     }
 
     /** The real time of one run, in the run's unit; none when it did not run. */
@@ -52,4 +67,5 @@ private:
     std::string m_ours;
     std::string m_theirs;
     std::map<std::string, double> m_times;
+    std::map<std::string, double> m_medians;
 };

@@ -1,5 +1,5 @@
 // The waypoint lists of the library panel, made again on each keystroke of the search: a
-// library of 5,000 waypoints in 200 lists, searched letter by letter and ordered by French name
+// library of 10,000 waypoints in 200 lists, searched letter by letter and ordered by French name
 // or by distance from the boat. The goal is under 5 ms per refresh.
 #include "Waypoints/WaypointListsModel.h"
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kBenchWaypoints = 5'000;
+constexpr int kBenchWaypoints = 10'000;
 constexpr int kBenchLists = 200;
 
 WaypointLibrary benchLibrary()

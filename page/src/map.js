@@ -93,6 +93,7 @@ const commands = {
       map.restyle();
     }
     charts.reload(state.config);
+    if (map) map.weather.idle(state.config.idle === true || state.config.lowPower === true);
     // without a drawn map the page's style is there at once: the program sends its overlays anew
     if (!map) setTimeout(() => post({ type: 'styleLoaded' }), 0);
     return true;
@@ -100,6 +101,11 @@ const commands = {
   configure(args) {
     Object.assign(state.config, args);
     if (takeStyle(args) && map) map.restyle();
+    // "idle": the program's window is hidden or has been without the focus for long; "lowPower":
+    // the computer saves its battery. Either one rests the weather's particles.
+    if (('idle' in args || 'lowPower' in args) && map) {
+      map.weather.idle(state.config.idle === true || state.config.lowPower === true);
+    }
     return true;
   },
   reloadCharts() {
@@ -211,6 +217,8 @@ const commands = {
       renderer: state.renderer,
       particleSteps: state.particleSteps,
       particleLayer: state.particleLayer,
+      particlesResting: map ? map.weather.particlesResting() : null,
+      particlesRunning: map ? map.weather.particlesRunning() : null,
       pageId,
       style: styleState(style),
       paints: map ? map.paints() : null,

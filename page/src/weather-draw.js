@@ -16,13 +16,17 @@ const PARTICLE_PACE = { wind: 0.07, gust: 0.07, waves: 0.5, swell: 0.5, current:
 // The particles move this many steps a second, not at the screen's rate: each step draws the
 // whole map again, and the program's window with it; a quarter of the screen's rate shows the
 // flow as well. Where WebGL draws in software (Mesa's llvmpipe or softpipe, SwiftShader, no GPU)
-// a drawing of the map costs tens of milliseconds of CPU: there the particles step a third as
-// often, on a canvas of their own laid over the map instead of in it and drawn by the CPU, so a
-// step draws that canvas alone and never the map; they rest while the map moves and start again
-// where it stops. A step stands for the frames it replaces, so particles keep their speed and
-// their trails their length.
+// a drawing of the map costs tens of milliseconds of CPU, and each frame of the page costs the
+// program as much again to lay into its window: there the particles step once a second, on a
+// canvas of their own laid over the map instead of in it and drawn by the CPU, so a step draws
+// that canvas alone and never the map; a redraw the map asks for (the boat moving once a second)
+// brings the next step forward, so the two make one frame; they rest while the map moves and
+// start again where it stops. A step stands for the time since the one before, so particles keep
+// their speed and their trails their length.
 const PARTICLE_STEPS_PER_SECOND = 15;
-const SOFTWARE_PARTICLE_STEPS_PER_SECOND = 5;
+const SOFTWARE_PARTICLE_STEPS_PER_SECOND = 1;
+// where a redraw brings the next step forward: not sooner than this after the last one
+const SOFTWARE_STEP_SPACING_MS = 500;
 
 const isSoftware = (renderer) => /llvmpipe|softpipe|swiftshader|software/i.test(renderer || '');
 
@@ -31,7 +35,7 @@ const isSoftware = (renderer) => /llvmpipe|softpipe|swiftshader|software/i.test(
 // over the map).
 export function particlePlan(renderer) {
   return isSoftware(renderer)
-    ? { steps: SOFTWARE_PARTICLE_STEPS_PER_SECOND, layer: 'screen' }
+    ? { steps: SOFTWARE_PARTICLE_STEPS_PER_SECOND, layer: 'screen', spacing: SOFTWARE_STEP_SPACING_MS }
     : { steps: PARTICLE_STEPS_PER_SECOND, layer: 'map' };
 }
 
@@ -140,7 +144,7 @@ function fieldImage(field, layer, ramps) {
 // Particles on a canvas, each aging and starting again somewhere else, with a trail of its last
 // steps, fainter the older. `flow(x, y)` gives the way and pace (canvas pixels a frame) at a point
 // of the canvas; `stepped()` hands each new step on. Steps wait for the page's animation frames,
-// so a hidden map moves none. A canvas `onCPU` is drawn by the CPU (the browser keeps a canvas
+// so a hidden map moves none; paused, they keep their last step drawn and take none. A canvas `onCPU` is drawn by the CPU (the browser keeps a canvas
 // read often off the GPU): where the GPU is software itself, that costs a fraction of drawing it
 // there. Each step draws the canvas afresh: fading the last one in place would leave, in 8-bit
 // colour, a haze of trails that never fade out.
@@ -157,24 +161,29 @@ function createParticles(styleOf, stepped, stepsPerSecond, onCPU, beforeStep = (
   let timer = 0;
   let steps = 0;
   let random = mulberry32(1);
+  let lastStep = 0; // when the last step ran (performance.now()), 0 before the first
+  let paused = false;
 
   function spawn(p) {
     p.trail = [random() * canvas.width, random() * canvas.height];
     p.age = Math.floor(random() * 80);
     return p;
   }
-  function step() {
+  function step(now) {
     steps += 1;
     // still running meanwhile: what it draws waits for the next step
     beforeStep();
     frame = 0;
+    // a step brought forward stands for the frames since the last one, no more than a whole step's
+    const frames = lastStep ? Math.min(framesPerStep, Math.max(1, ((now - lastStep) * 60) / 1000)) : framesPerStep;
+    lastStep = now;
     for (const p of particles) {
       const x = p.trail[p.trail.length - 2];
       const y = p.trail[p.trail.length - 1];
       const [dx, dy] = flow(x, y);
-      const nx = x + dx * framesPerStep;
-      const ny = y + dy * framesPerStep;
-      p.age += framesPerStep;
+      const nx = x + dx * frames;
+      const ny = y + dy * frames;
+      p.age += frames;
       if (p.age > 100 || nx < 0 || ny < 0 || nx >= canvas.width || ny >= canvas.height) {
         spawn(p);
         continue;
@@ -199,16 +208,42 @@ function createParticles(styleOf, stepped, stepsPerSecond, onCPU, beforeStep = (
     }
     ctx.globalAlpha = 1;
     stepped();
+    if (!paused) schedule(1000 / stepsPerSecond);
+  }
+  function schedule(delay) {
     timer = setTimeout(() => {
       timer = 0;
       frame = requestAnimationFrame(step);
-    }, 1000 / stepsPerSecond);
+    }, delay);
   }
   return {
     canvas,
     // the steps drawn so far, for the program's tests
     steps: () => steps,
     running: () => !!(frame || timer),
+    // Brings the next step forward to the next frame, once `spacing` ms have passed since the
+    // last one: a redraw waiting for it then comes sooner. True when the step is due by then.
+    hurry(spacing) {
+      if (!timer) return !!frame;
+      const wait = Math.max(0, lastStep + spacing - performance.now());
+      clearTimeout(timer);
+      schedule(wait);
+      return true;
+    },
+    // Paused, the last step stays drawn and no other is taken; resumed, they go on from there.
+    pause(value) {
+      if (paused === value) return;
+      paused = value;
+      if (paused) {
+        if (frame) cancelAnimationFrame(frame);
+        clearTimeout(timer);
+        frame = 0;
+        timer = 0;
+      } else if (flow && particles.length) {
+        lastStep = 0;
+        frame = requestAnimationFrame(step);
+      }
+    },
     start(width, height, newFlow, seed) {
       canvas.width = Math.max(1, Math.round(width));
       canvas.height = Math.max(1, Math.round(height));
@@ -217,13 +252,16 @@ function createParticles(styleOf, stepped, stepsPerSecond, onCPU, beforeStep = (
       const count = Math.min(4000, Math.round((canvas.width * canvas.height) / 900));
       particles = Array.from({ length: count }, () => spawn({}));
       ctx.clearRect(0, 0, canvas.width, canvas.height);
-      if (!frame && !timer) frame = requestAnimationFrame(step);
+      lastStep = 0;
+      if (!frame && !timer && !paused) frame = requestAnimationFrame(step);
     },
     stop() {
       if (frame) cancelAnimationFrame(frame);
       clearTimeout(timer);
       frame = 0;
       timer = 0;
+      flow = null;
+      particles = [];
       ctx.clearRect(0, 0, canvas.width, canvas.height);
     },
   };
@@ -420,9 +458,10 @@ export function createWeatherDrawing(map, post, styleOf, images, plan) {
   let redraw = 0;
   const onScreen = plan.layer === 'screen';
   // On the screen, while the particles move, a redraw the map asks for (a moved boat, a new
-  // trace point, its tiles coming back) waits for their next step, at most a fifth of a second,
-  // and is drawn in it: the map and the particles then make one frame of the page, and of the
-  // program's window, instead of two. A move stops the particles and draws at once again.
+  // trace point, its tiles coming back) brings their next step forward (half a second after the
+  // last at the soonest) and is drawn in it: the map and the particles then make one frame of the
+  // page, and of the program's window, instead of two. A move stops the particles and draws at
+  // once again; paused particles let the map draw at once.
   const repaint = map.triggerRepaint.bind(map);
   let waitingRedraw = false;
   let redrawsInSteps = 0;
@@ -462,7 +501,7 @@ export function createWeatherDrawing(map, post, styleOf, images, plan) {
   }
   if (onScreen) {
     map.triggerRepaint = () => {
-      if (particles.running()) waitingRedraw = true;
+      if (particles.running() && particles.hurry(plan.spacing || 0)) waitingRedraw = true;
       else repaint();
     };
     particles.canvas.style.cssText = 'position:absolute;left:0;top:0;pointer-events:none;';
@@ -640,8 +679,28 @@ export function createWeatherDrawing(map, post, styleOf, images, plan) {
   });
   showCredits();
 
+  // The particles rest while the program says it is idle (its window hidden or without the
+  // focus for long) and while the page is hidden; the map still draws what changes.
+  let programIdle = false;
+  function restParticles() {
+    const resting = programIdle || document.visibilityState === 'hidden';
+    particles.pause(resting);
+    if (resting && waitingRedraw) {
+      waitingRedraw = false;
+      repaint();
+    }
+  }
+  document.addEventListener('visibilitychange', restParticles);
+
   return {
     particleSteps: () => particles.steps(),
+    particlesResting: () => programIdle || document.visibilityState === 'hidden',
+    // whether a step waits to run (none while they rest)
+    particlesRunning: () => particles.running(),
+    idle(value) {
+      programIdle = !!value;
+      restParticles();
+    },
     // the map's frames drawn in a step of the particles
     redrawsInSteps: () => redrawsInSteps,
     // how the browser samples the map's canvas and the particles' ("pixelated" or "auto")

@@ -267,6 +267,8 @@ void Application::startServices()
     // start on the same cores
     MapEngine::setServicesHold(kServicesHold);
     RoutingNativeServices::install(MapEngine::services());
+    // the maps' particles rest while the window is hidden or long without the focus
+    MapEngine::followApplicationState(BatteryMonitor::shared().isLowPowerMode());
 }
 
 void Application::startWindowTasks()

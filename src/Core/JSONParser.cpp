@@ -1,9 +1,16 @@
 #include "Core/JSONParser.h"
 
+#include "Core/Clock.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
+
 #include <simdjson.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -14,6 +21,9 @@ struct JSONParser::Slot
 {
     simdjson::dom::parser parser;
     simdjson::dom::document document;
+    quint64 returned = 0; ///< the number of its last return to the shared idle parsers
+
+    [[nodiscard]] size_t capacity() const { return std::max(parser.capacity(), document.capacity()); }
 };
 
 namespace {
@@ -21,12 +31,15 @@ namespace {
 // More than a few parsers are only ever needed by deeply nested parses, so the surplus
 // is freed rather than kept with its buffers.
 constexpr size_t kIdleParsers = 4;
-/**
- * A parser keeps the buffers of the largest document it read, about one and a half times its
- * size: one that read more than this (a long history, a track's cache) is let go rather than
- * holding tens of megabytes for the rest of the run.
- */
-constexpr size_t kKeptCapacity = 1024 * 1024;
+
+/** The shared idle parsers of large documents; any thread takes and returns them. */
+struct LargeIdle
+{
+    std::mutex mutex;
+    std::vector<std::unique_ptr<JSONParser::Slot>> slots;
+    quint64 returns = 0;
+    bool releaseDue = false; ///< a release is timed: one at a time, whatever the returns
+};
 
 QString stringAt(const tape_ref &tape)
 {
@@ -192,6 +205,126 @@ std::vector<std::unique_ptr<JSONParser::Slot>> &JSONParser::idleSlots()
     return slots;
 }
 
+namespace {
+
+LargeIdle &largeIdle()
+{
+    static LargeIdle idle;
+    return idle;
+}
+
+// The size class of a document: the power of two of bytes at or above its size.
+size_t sizeClass(size_t bytes)
+{
+    return std::bit_ceil(std::max<size_t>(bytes, 1));
+}
+
+} // namespace
+
+std::unique_ptr<JSONParser::Slot> JSONParser::takeLarge(size_t bytes)
+{
+    const size_t wanted = sizeClass(bytes);
+    {
+        LargeIdle &idle = largeIdle();
+        const std::lock_guard lock(idle.mutex);
+        const auto found = std::find_if(idle.slots.begin(), idle.slots.end(),
+                                        [wanted](const auto &slot) { return sizeClass(slot->capacity()) == wanted; });
+        if (found != idle.slots.end()) {
+            std::unique_ptr<Slot> slot = std::move(*found);
+            idle.slots.erase(found);
+            return slot;
+        }
+    }
+    // Allocated to the top of its class: the next document of the class fits. The pages past
+    // what a document touches are never faulted in.
+    auto slot = std::make_unique<Slot>();
+    if (slot->document.allocate(wanted) != simdjson::SUCCESS || slot->parser.allocate(wanted) != simdjson::SUCCESS)
+        return std::make_unique<Slot>(); // the parse then allocates what it needs, or says why it cannot
+    return slot;
+}
+
+void JSONParser::keepLarge(std::unique_ptr<Slot> slot)
+{
+    LargeIdle &idle = largeIdle();
+    {
+        const std::lock_guard lock(idle.mutex);
+        const size_t size = sizeClass(slot->capacity());
+        // One parser a class; the newest replaces an older one of its class.
+        std::erase_if(idle.slots, [size](const auto &kept) { return sizeClass(kept->capacity()) == size; });
+        slot->returned = ++idle.returns;
+        idle.slots.push_back(std::move(slot));
+        // Within the bounds, the oldest returned go first.
+        size_t bytes = 0;
+        for (const auto &kept : idle.slots)
+            bytes += kept->capacity();
+        while (idle.slots.size() > kLargeIdleParsers || (bytes > kLargeIdleBytes && idle.slots.size() > 1)) {
+            bytes -= idle.slots.front()->capacity();
+            idle.slots.erase(idle.slots.begin());
+        }
+        if (bytes > kLargeIdleBytes)
+            idle.slots.clear(); // one document above the bound alone: not kept
+        if (idle.slots.empty() || idle.releaseDue || !QCoreApplication::instance())
+            return;
+        idle.releaseDue = true;
+    }
+    scheduleRelease();
+}
+
+void JSONParser::scheduleRelease()
+{
+    // Timed on the main thread, where the program's clock runs: what was returned by then and
+    // not taken again meanwhile goes once the time is up; what came back since waits for the
+    // next round.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
+        quint64 returned = 0;
+        {
+            LargeIdle &idle = largeIdle();
+            const std::lock_guard lock(idle.mutex);
+            returned = idle.returns;
+        }
+        Clock::shared().schedule(kLargeIdleRelease, nullptr, [returned] {
+            if (releaseLargeSince(returned))
+                scheduleRelease();
+        });
+    }, Qt::QueuedConnection);
+}
+
+bool JSONParser::releaseLargeSince(quint64 returned)
+{
+    std::vector<std::unique_ptr<Slot>> released; // freed outside the lock
+    LargeIdle &idle = largeIdle();
+    const std::lock_guard lock(idle.mutex);
+    for (auto it = idle.slots.begin(); it != idle.slots.end();) {
+        if ((*it)->returned <= returned) {
+            released.push_back(std::move(*it));
+            it = idle.slots.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    idle.releaseDue = !idle.slots.empty();
+    return idle.releaseDue;
+}
+
+void JSONParser::releaseLargeIdle()
+{
+    std::vector<std::unique_ptr<Slot>> released;
+    LargeIdle &idle = largeIdle();
+    const std::lock_guard lock(idle.mutex);
+    released.swap(idle.slots);
+    idle.releaseDue = false; // a release still timed finds nothing
+}
+
+size_t JSONParser::largeIdleBytes()
+{
+    LargeIdle &idle = largeIdle();
+    const std::lock_guard lock(idle.mutex);
+    size_t bytes = 0;
+    for (const auto &slot : idle.slots)
+        bytes += slot->parser.capacity() + slot->document.capacity();
+    return bytes;
+}
+
 JSONParser::JSONParser()
 {
     auto &slots = idleSlots();
@@ -205,8 +338,12 @@ JSONParser::JSONParser()
 
 JSONParser::~JSONParser()
 {
+    if (m_slot->capacity() > kKeptCapacity) {
+        keepLarge(std::move(m_slot));
+        return;
+    }
     auto &slots = idleSlots();
-    if (slots.size() < kIdleParsers && std::max(m_slot->parser.capacity(), m_slot->document.capacity()) <= kKeptCapacity)
+    if (slots.size() < kIdleParsers)
         slots.push_back(std::move(m_slot));
 }
 
@@ -220,6 +357,15 @@ size_t JSONParser::idleBytes()
 
 const simdjson::dom::document *JSONParser::parse(const QByteArray &bytes, QString *error)
 {
+    // A large document takes a shared parser of its class in place of this thread's small one,
+    // which goes back to this thread's idle parsers.
+    if (size_t(bytes.size()) > kKeptCapacity && sizeClass(m_slot->capacity()) != sizeClass(size_t(bytes.size()))) {
+        std::unique_ptr<Slot> previous = std::exchange(m_slot, takeLarge(size_t(bytes.size())));
+        if (previous->capacity() > kKeptCapacity)
+            keepLarge(std::move(previous));
+        else if (auto &slots = idleSlots(); slots.size() < kIdleParsers)
+            slots.push_back(std::move(previous));
+    }
     auto result = m_slot->parser.parse_into_document(m_slot->document, bytes.constData(), size_t(bytes.size()));
     // A valid document is parsed once. A refused one is repaired and parsed again only for
     // what the reader refuses but JSON allows or what one string alone holds; each repair at

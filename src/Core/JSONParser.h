@@ -5,6 +5,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -14,10 +15,18 @@ class document;
 }
 
 /**
- * A lease on one of this thread's reusable simdjson parsers: a parser keeps its buffers
- * between documents, so reusing one is far cheaper than making a new one. A document it
- * parsed stays valid until it parses again or the lease ends. Leases nest, so code that
- * reads a document may parse other text meanwhile; each nested lease takes another parser.
+ * A lease on a reusable simdjson parser: a parser keeps its buffers between documents, so
+ * reusing one is far cheaper than making a new one (a new one faults every page of its
+ * buffers in again). A document it parsed stays valid until it parses again or the lease
+ * ends. Leases nest, so code that reads a document may parse other text meanwhile; each
+ * nested lease takes another parser.
+ *
+ * Parsers for documents up to a megabyte are this thread's. Those for larger documents
+ * (a long history, a track's cache) are shared by all threads and sized by class, each
+ * class a power of two of input bytes: a parser made for one document takes the next one of
+ * its class without growing. At most kLargeIdleParsers of them wait, kLargeIdleBytes of input
+ * in all, and those not used again within kLargeIdleRelease are let go (by the program's
+ * clock, on the main thread; a process without an application keeps them, within the bound).
  */
 class JSONParser
 {
@@ -35,16 +44,35 @@ public:
      */
     [[nodiscard]] const simdjson::dom::document *parse(const QByteArray &bytes, QString *error = nullptr);
 
-    /** Input bytes this thread's idle parsers can take without growing (each keeps at most a megabyte's worth). */
+    /** Input bytes this thread's small idle parsers can take without growing (each keeps at most a megabyte's worth). */
     [[nodiscard]] static size_t idleBytes();
+    /** Input bytes the shared idle parsers of large documents can take without growing. */
+    [[nodiscard]] static size_t largeIdleBytes();
+    /** Lets every shared idle parser of large documents go now. */
+    static void releaseLargeIdle();
+
+    /** Documents above this many bytes are parsed by the shared parsers of large documents. */
+    static constexpr size_t kKeptCapacity = 1024 * 1024;
+    static constexpr size_t kLargeIdleParsers = 2;
+    static constexpr size_t kLargeIdleBytes = size_t(128) * 1024 * 1024;
+    static constexpr std::chrono::seconds kLargeIdleRelease{10};
 
     /** The tree of the value at tape position `index` of `document`; the root is at 1. */
     [[nodiscard]] static JSONValue value(const simdjson::dom::document &document, size_t index);
 
-private:
+    /** A parser with its document; opaque outside the parser's own code. */
     struct Slot;
+
+private:
     /** This thread's idle parsers. */
     static std::vector<std::unique_ptr<Slot>> &idleSlots();
+    /** A shared idle parser of the size class of `bytes`, or a new one allocated to the class. */
+    static std::unique_ptr<Slot> takeLarge(size_t bytes);
+    static void keepLarge(std::unique_ptr<Slot> slot);
+    /** Lets go the shared idle parsers returned by the return numbered `returned` and not taken
+     *  again; true when some returned later still wait. */
+    static bool releaseLargeSince(quint64 returned);
+    static void scheduleRelease();
 
     std::unique_ptr<Slot> m_slot;
 };

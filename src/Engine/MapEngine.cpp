@@ -9,6 +9,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
+#include <QtGui/QGuiApplication>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
 
@@ -29,6 +30,8 @@ MapEngine *gServices = nullptr;
 std::function<MapEngine::Catalogue()> gCatalogueSource;
 std::function<void(const QUrl &)> gLinkOpener;
 bool gWatching = false;
+bool gIdle = false;
+bool gLowPower = false;
 
 /** Page engines holding their load until a view's page is ready; they leave it when they load. */
 QSet<MapEngine *> &heldEngines()
@@ -298,6 +301,7 @@ MapEngine::~MapEngine()
         gServices = nullptr;
     m_clock->cancel(m_loadTimer);
     m_clock->cancel(m_reloadTimer);
+    m_clock->cancel(m_restTimer);
     failPendingCalls(kEngineClosed);
     releaseWaiters(kEngineClosed);
     delete m_view; // the view belongs to the engine wherever it is shown
@@ -548,6 +552,8 @@ void MapEngine::registerNative(const QString &name, NativeService service)
 
 void MapEngine::send(QString name, JSONValue arguments)
 {
+    if (m_resting)
+        return; // the page that comes back is sent everything again
     [](MapEngine *engine, QString command, JSONValue args) -> QCoro::Task<> {
         try {
             co_await engine->call(std::move(command), std::move(args));
@@ -559,6 +565,8 @@ void MapEngine::send(QString name, JSONValue arguments)
 
 void MapEngine::sendData(QString name, QByteArray arguments)
 {
+    if (m_resting)
+        return; // the page that comes back is sent everything again
     [](MapEngine *engine, QString command, QByteArray args) -> QCoro::Task<> {
         try {
             co_await engine->callData(std::move(command), std::move(args));
@@ -693,6 +701,8 @@ QCoro::Task<> MapEngine::initialize()
     arguments[QStringLiteral("online")] = m_network->isOnline();
     // a page nobody sees (the services' one) answers without drawing a map
     arguments[QStringLiteral("view")] = m_view != nullptr;
+    arguments[QStringLiteral("idle")] = gIdle;
+    arguments[QStringLiteral("lowPower")] = gLowPower;
     arguments[QStringLiteral("downloaded")] = stringArray(catalogue.downloaded);
     arguments[QStringLiteral("acceptedTerms")] = stringArray(catalogue.acceptedTerms);
     QPointer<MapEngine> self(this);
@@ -719,6 +729,51 @@ QCoro::Task<> MapEngine::initialize()
     m_lastChartRevision = currentCatalogue().revision;
     startWatching();
     releaseWaiters(std::nullopt);
+}
+
+void MapEngine::setActivity(bool idle, bool lowPower)
+{
+    if (gIdle == idle && gLowPower == lowPower)
+        return;
+    gIdle = idle;
+    gLowPower = lowPower;
+    const QList<MapEngine *> engines = engineRegistry().values();
+    for (MapEngine *engine : engines)
+        engine->send(QStringLiteral("configure"), JSONValue::object({{"idle", idle}, {"lowPower", lowPower}}));
+}
+
+bool MapEngine::isIdle()
+{
+    return gIdle;
+}
+
+void MapEngine::followApplicationState(bool lowPower)
+{
+    static bool following = false;
+    if (following || !qGuiApp)
+        return;
+    following = true;
+    setActivity(gIdle, lowPower);
+    // Without the focus the program is idle after a while (a glance at another window is not);
+    // hidden or suspended at once; active again at once.
+    static Clock::TimerId pending = 0;
+    const auto follow = [](Qt::ApplicationState state) {
+        Clock &clock = Clock::shared();
+        clock.cancel(pending);
+        pending = 0;
+        if (state == Qt::ApplicationActive) {
+            setActivity(false, gLowPower);
+        } else if (state == Qt::ApplicationInactive) {
+            pending = clock.schedule(kIdleAfter, nullptr, [] {
+                pending = 0;
+                setActivity(true, gLowPower);
+            });
+        } else {
+            setActivity(true, gLowPower);
+        }
+    };
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp, follow);
+    follow(QGuiApplication::applicationState());
 }
 
 void MapEngine::startWatching()
@@ -864,6 +919,8 @@ bool MapEngine::decideNavigation(const QUrl &url, bool linkActivated, bool /*isM
 
 void MapEngine::pageLoadStarted(const QUrl &url)
 {
+    if (m_resting)
+        return; // what a resting page reports; it loads again once shown
     // a refused navigation starts too, and leaves the page as it was
     if (!m_origin.isOwn || !m_origin.isOwn(url))
         return;
@@ -876,6 +933,8 @@ void MapEngine::pageLoadStarted(const QUrl &url)
 
 void MapEngine::pageProcessEnded()
 {
+    if (m_resting)
+        return; // a resting page: it loads again once shown
     failPendingCalls(kEngineReloaded);
     setIsReady(false);
     m_clock->cancel(m_reloadTimer);
@@ -901,4 +960,61 @@ void MapEngine::pageProcessEnded()
         failPendingCalls(kEngineReloaded);
         reloadPage();
     });
+}
+
+namespace {
+
+// The view's lifecycle states (WebEngineView.LifecycleState).
+constexpr int kLifecycleActive = 0;
+constexpr int kLifecycleFrozen = 1;
+
+} // namespace
+
+void MapEngine::viewShownChanged()
+{
+    if (!m_view)
+        return;
+    if (m_view->isVisible() && m_view->window()) {
+        m_clock->cancel(m_restTimer);
+        m_restTimer = 0;
+        if (m_resting)
+            wake();
+        return;
+    }
+    if (m_restTimer == 0 && !m_resting) {
+        m_restTimer = m_clock->schedule(kRestAfter, this, [this] {
+            m_restTimer = 0;
+            rest();
+        });
+    }
+}
+
+void MapEngine::rest()
+{
+    if (!m_view || (m_view->isVisible() && m_view->window()) || m_resting)
+        return;
+    // Frozen, the page runs no script and draws nothing. (Discarding it as well, to give its
+    // renderer's memory back, blocks for ever under some platforms: it stays frozen.)
+    m_resting = true;
+    m_view->setProperty("lifecycleState", kLifecycleFrozen);
+    if (m_view->property("lifecycleState").toInt() != kLifecycleFrozen) {
+        m_resting = false; // the browser keeps this page (still loading, or shown meanwhile)
+        return;
+    }
+    failPendingCalls(kEngineReloaded);
+    m_clock->cancel(m_loadTimer);
+    m_loadTimer = 0;
+    m_loadFailed = false;
+    engineRegistry().remove(this);
+    setIsReady(false);
+}
+
+void MapEngine::wake()
+{
+    m_resting = false;
+    // Active again, the page missed what was sent while it rested: it loads afresh, and its
+    // screens send it everything on "styleLoaded". The load limit holds as for any load.
+    armLoadLimit();
+    m_view->setProperty("lifecycleState", kLifecycleActive);
+    reloadPage();
 }

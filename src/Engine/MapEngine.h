@@ -134,6 +134,13 @@ public:
     static constexpr int kCrashReloads = 3;
     static constexpr std::chrono::seconds kCrashBackoff{2};
     static constexpr char16_t kCrashingText[] = u"La carte s’arrête à chaque chargement : elle n’est plus rechargée.";
+    /**
+     * A View engine whose view is not shown draws nothing (the browser stops a hidden page's
+     * frames); hidden this long, it rests: its page is frozen (no script, no drawing), the engine
+     * is not ready and drops what is sent meanwhile (its screens send their whole state again on
+     * "styleLoaded"), calls wait. Shown again, the page loads afresh and is greeted with "init".
+     */
+    static constexpr std::chrono::seconds kRestAfter{20};
 
     /** For QML: a View engine that starts loading once its properties are set. */
     explicit MapEngine(QObject *parent = nullptr);
@@ -160,6 +167,16 @@ public:
     [[nodiscard]] static Catalogue catalogue();
     /** Opens the links the page activates; by default the system's handler. */
     static void setLinkOpener(std::function<void(const QUrl &)> opener);
+    /**
+     * Tells every page, and every page loaded later, whether the program is idle (its window
+     * hidden, or without the focus for kIdleAfter) and in a low-power state: the weather's
+     * particles rest meanwhile; the map still draws what changes.
+     */
+    static void setActivity(bool idle, bool lowPower);
+    [[nodiscard]] static bool isIdle();
+    /** The program's windows' state decides setActivity() from now on (the program calls it once). */
+    static void followApplicationState(bool lowPower);
+    static constexpr std::chrono::seconds kIdleAfter{60};
     /** The program's origin (the loopback server of the map page). */
     [[nodiscard]] static Origin defaultOrigin();
 
@@ -172,6 +189,8 @@ public:
     /** The design system's palette of a theme named as the page takes it, as {"canvas": "#rrggbb", …}. */
     [[nodiscard]] static JSONValue pagePalette(const QString &theme);
     [[nodiscard]] bool isReady() const { return m_isReady; }
+    /** True while a hidden view's page rests (kRestAfter). */
+    [[nodiscard]] bool isResting() const { return m_resting; }
     [[nodiscard]] const std::optional<QString> &lastError() const { return m_lastError; }
     [[nodiscard]] QString lastErrorText() const { return m_lastError.value_or(QString()); }
     [[nodiscard]] Surface surface() const { return m_surface; }
@@ -277,6 +296,9 @@ private:
     friend class MapEngineBridge;
 
     void createSurface(QQmlEngine *qmlEngine);
+    void viewShownChanged();
+    void rest();
+    void wake();
     /** The demo run's test overlay, on the maps made in QML. */
     void drawDemoOverlay();
     void startLoad();
@@ -316,6 +338,8 @@ private:
     Clock::TimerId m_loadTimer = 0;
     Clock::TimerId m_reloadTimer = 0;
     Clock::TimerId m_holdTimer = 0;
+    Clock::TimerId m_restTimer = 0;
+    bool m_resting = false;
     int m_crashStreak = 0; ///< page processes ended since the page was last ready
     quint64 m_nextCallId = 1;
     std::map<quint64, std::shared_ptr<PendingCall>> m_pending;

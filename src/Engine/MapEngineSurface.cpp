@@ -8,6 +8,7 @@
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
 #include <QtWebChannel/QQmlWebChannel>
 #include <QtWebEngineCore/QWebEngineLoadingInfo>
 #include <QtWebEngineCore/QWebEnginePage>
@@ -77,7 +78,11 @@ void MapEngine::createSurface(QQmlEngine *qmlEngine)
     }
     QQmlEngine::setObjectOwnership(m_view, QQmlEngine::CppOwnership);
     m_view->setProperty("webChannel", QVariant::fromValue(m_channel));
+    // shown: in a window, its own flag and every parent's visible (visibleChanged follows them all)
+    connect(m_view, &QQuickItem::visibleChanged, this, &MapEngine::viewShownChanged);
+    connect(m_view, &QQuickItem::windowChanged, this, &MapEngine::viewShownChanged);
 }
+
 
 void MapEngine::loadPage()
 {

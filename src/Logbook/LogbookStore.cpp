@@ -9,6 +9,8 @@
 #include "Shared/CacheFile.h"
 #include "Shared/PreferencesStore.h"
 
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
@@ -131,16 +133,23 @@ QString LogbookStore::sourceFile(const QString &vesselId) const
                              QStringLiteral("source-") + CacheFile::safeName(vesselId) + QStringLiteral(".json"));
 }
 
-std::optional<LogbookStore::CachedList> LogbookStore::readList(const QString &vesselId, int rangeDays) const
+std::optional<LogbookStore::CachedList> LogbookStore::readCachedList(const QString &path)
 {
-    const auto bytes = CacheFile::read(listFile(vesselId, rangeDays));
+    const auto bytes = CacheFile::read(path);
     if (!bytes)
         return std::nullopt;
     try {
-        return JSONDecode::record<CachedList>(*bytes);
+        return JSONDecode::record<LogbookStore::CachedList>(*bytes);
     } catch (const JSONDecodeError &) {
         return std::nullopt; // a cache that does not read is no cache
     }
+}
+
+QCoro::Task<std::optional<LogbookStore::CachedList>> LogbookStore::readList(const QString &vesselId, int rangeDays) const
+{
+    // Off the GUI thread: thousands of outings take a long moment to decode.
+    QFuture<std::optional<CachedList>> reading = QtConcurrent::run(&LogbookStore::readCachedList, listFile(vesselId, rangeDays));
+    co_return co_await reading;
 }
 
 QCoro::Task<> LogbookStore::attach(QString vesselId)
@@ -148,17 +157,26 @@ QCoro::Task<> LogbookStore::attach(QString vesselId)
     if (m_vesselId == vesselId)
         co_return;
     m_vesselId = vesselId;
-    if (const auto cached = readList(vesselId, m_rangeDays)) {
+    setIsLoading(true); // from now: the cache is read, then the server asked
+    const QPointer<LogbookStore> self(this);
+    const QString sourcePath = sourceFile(vesselId);
+    QFuture<QString> readingSource = QtConcurrent::run([sourcePath] {
+        if (const auto bytes = CacheFile::read(sourcePath)) {
+            if (const auto value = JSONValue::from(*bytes); value && value->asString())
+                return *value->asString();
+        }
+        return QStringLiteral("auto");
+    });
+    std::optional<CachedList> cached = co_await readList(vesselId, m_rangeDays);
+    const QString source = co_await readingSource;
+    if (!self || m_vesselId != vesselId)
+        co_return; // another vessel, or none, meanwhile
+    if (cached) {
         setLists(cached->days, cached->navigations);
         setSavedAt(QDateTime::fromMSecsSinceEpoch(qint64(std::llround((cached->savedAt + kCacheEpochSeconds) * 1000))));
         setIsStale(true);
     } else {
         setLists({}, {});
-    }
-    QString source = QStringLiteral("auto");
-    if (const auto bytes = CacheFile::read(sourceFile(vesselId))) {
-        if (const auto value = JSONValue::from(*bytes); value && value->asString())
-            source = *value->asString();
     }
     setPositionSource(source);
     co_await load();
@@ -177,7 +195,10 @@ QCoro::Task<> LogbookStore::load()
     setLoadFailed(false);
     setError(std::nullopt);
     if (m_days.empty() && m_navigations.empty()) {
-        if (const auto cached = readList(vesselId, range)) {
+        std::optional<CachedList> cached = co_await readList(vesselId, range);
+        if (!self || token != m_requestId)
+            co_return;
+        if (cached && m_days.empty() && m_navigations.empty()) {
             setLists(cached->days, cached->navigations);
             setSavedAt(QDateTime::fromMSecsSinceEpoch(qint64(std::llround((cached->savedAt + kCacheEpochSeconds) * 1000))));
         }

@@ -162,7 +162,10 @@ private:
         [[nodiscard]] JSONValue toJSON() const;
     };
 
-    [[nodiscard]] std::optional<CachedList> readList(const QString &vesselId, int rangeDays) const;
+    /** The cached list of the vessel and range, read and decoded on a worker thread; none when absent or unreadable. */
+    [[nodiscard]] QCoro::Task<std::optional<CachedList>> readList(const QString &vesselId, int rangeDays) const;
+    /** The same on the calling thread, from the file at `path`. */
+    [[nodiscard]] static std::optional<CachedList> readCachedList(const QString &path);
     void setLists(std::vector<LogbookOuting> days, std::vector<LogbookOuting> navigations);
     void setIsLoading(bool value);
     void setLoadFailed(bool value);

@@ -99,11 +99,23 @@ std::vector<const SavedWaypoint *> sorted(const std::vector<SavedWaypoint> &wayp
             kept[i] = ranged[i].waypoint;
         return kept;
     }
+    // Each name's key looked up once, not at every comparison: a keystroke over thousands of
+    // waypoints sorts them again. New keys go in first; the later look-ups insert nothing, so the
+    // keys stay where the cache holds them.
     for (const SavedWaypoint *waypoint : kept)
         (void)keys.key(waypoint->name);
-    std::stable_sort(kept.begin(), kept.end(), [&keys](const SavedWaypoint *a, const SavedWaypoint *b) {
-        return keys.key(a->name).compare(keys.key(b->name)) < 0;
-    });
+    struct Named
+    {
+        const QCollatorSortKey *key;
+        const SavedWaypoint *waypoint;
+    };
+    std::vector<Named> named;
+    named.reserve(kept.size());
+    for (const SavedWaypoint *waypoint : kept)
+        named.push_back({&keys.key(waypoint->name), waypoint});
+    std::stable_sort(named.begin(), named.end(), [](const Named &a, const Named &b) { return a.key->compare(*b.key) < 0; });
+    for (size_t i = 0; i < named.size(); ++i)
+        kept[i] = named[i].waypoint;
     return kept;
 }
 

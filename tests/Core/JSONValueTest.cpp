@@ -1,5 +1,8 @@
 #include "Core/JSONParser.h"
 #include "Core/JSONValue.h"
+#include "Support/TestAsync.h"
+
+#include <QtCore/QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -425,4 +428,62 @@ TEST(JSONParserTest, IdleParsersLetGoOfALargeDocumentsBuffers)
         ASSERT_TRUE(parser.parse(large));
     }
     EXPECT_LE(JSONParser::idleBytes(), before);
+    JSONParser::releaseLargeIdle();
+}
+
+namespace {
+
+// A JSON array of about `bytes` bytes.
+QByteArray arrayOfAbout(size_t bytes)
+{
+    QByteArray text("[");
+    while (size_t(text.size()) + 3 < bytes)
+        text.append("1,");
+    return text.append("1]");
+}
+
+} // namespace
+
+// A large document's parser waits for the next document of its size class, which it takes
+// without growing; a document of another class gets its own; at most two wait, and those not
+// used again go once the release time has passed.
+TEST(JSONParserTest, LargeDocumentsReuseAParserOfTheirSizeClassUntilIdle)
+{
+    JSONParser::releaseLargeIdle();
+    QCoreApplication::processEvents(); // a release an earlier test timed
+    TestAsync::VirtualTime time;
+    const QByteArray threeMegabytes = arrayOfAbout(3'000'000);
+    const auto parseOnce = [](const QByteArray &text) {
+        JSONParser parser;
+        return parser.parse(text) != nullptr;
+    };
+    ASSERT_TRUE(parseOnce(threeMegabytes));
+    const size_t kept = JSONParser::largeIdleBytes();
+    EXPECT_GE(kept, 2u * 3'000'000) << "the parser and its document wait, sized to the class";
+    EXPECT_LE(kept, 2u * 4 * 1024 * 1024);
+    ASSERT_TRUE(parseOnce(arrayOfAbout(3'900'000)));
+    EXPECT_EQ(JSONParser::largeIdleBytes(), kept) << "the same class takes the same parser without growing";
+
+    ASSERT_TRUE(parseOnce(arrayOfAbout(1'500'000)));
+    ASSERT_TRUE(parseOnce(arrayOfAbout(6'000'000)));
+    EXPECT_LE(JSONParser::largeIdleBytes(), 2u * (2 + 8) * 1024 * 1024) << "at most two wait: the oldest went";
+    EXPECT_GT(JSONParser::largeIdleBytes(), 2u * 6'000'000);
+
+    QCoreApplication::processEvents(); // the release is timed on the main thread
+    time.advance(JSONParser::kLargeIdleRelease - std::chrono::seconds(1));
+    EXPECT_GT(JSONParser::largeIdleBytes(), 0u);
+    time.advance(std::chrono::seconds(1));
+    EXPECT_EQ(JSONParser::largeIdleBytes(), 0u) << "idle for the release time, they go";
+
+    // Two documents parsed at once each have their own parser; both documents stay readable.
+    JSONParser first;
+    JSONParser second;
+    ASSERT_TRUE(first.parse(threeMegabytes));
+    const QByteArray other = arrayOfAbout(3'100'000);
+    const simdjson::dom::document *secondDocument = second.parse(other);
+    ASSERT_TRUE(secondDocument);
+    EXPECT_EQ(JSONParser::value(*secondDocument, 1).asArray()->size(), size_t(other.count(',') + 1));
+    const simdjson::dom::document *firstDocument = first.parse(threeMegabytes);
+    ASSERT_TRUE(firstDocument);
+    EXPECT_EQ(JSONParser::value(*firstDocument, 1).asArray()->size(), size_t(threeMegabytes.count(',') + 1));
 }

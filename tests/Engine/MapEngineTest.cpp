@@ -36,7 +36,7 @@ TEST_F(MapEngineTest, AnswersReadyWithInitCarryingTheStartArguments)
     EXPECT_EQ(events, (QStringList{QStringLiteral("ready"), QStringLiteral("styleLoaded")}));
     const JSONValue init = *pageState(*engine)["init"];
     EXPECT_EQ(init.data(),
-              QByteArray(R"({"acceptedTerms":[],"downloaded":[],"locale":"de","online":true,"view":false,"zoom":5})"));
+              QByteArray(R"({"acceptedTerms":[],"downloaded":[],"idle":false,"locale":"de","lowPower":false,"online":true,"view":false,"zoom":5})"));
     EXPECT_FALSE(engine->lastError());
 }
 
@@ -67,6 +67,30 @@ TEST_F(MapEngineTest, TheThemeReachesThePageAndEveryLaterInit)
     EXPECT_EQ((*state["config"])["theme"]->asString(), u"nightRed"_qs);
     EXPECT_EQ(received(*engine).count(u"configure"_qs), 2);
     EXPECT_EQ(changed.count(), 2);
+}
+
+// The program's activity (idle, low power) reaches every page ready, and every later init.
+TEST_F(MapEngineTest, TheProgramsActivityReachesThePagesAndEveryLaterInit)
+{
+    auto engine = makeEngine();
+    TestAsync::await(engine->ready());
+    EXPECT_EQ((*pageState(*engine)["init"])["idle"]->asBool(), false);
+    MapEngine::setActivity(true, false);
+    MapEngine::setActivity(true, false); // the same again sends nothing
+    JSONValue state = pageState(*engine);
+    EXPECT_EQ((*state["config"])["idle"]->asBool(), true);
+    EXPECT_EQ((*state["config"])["lowPower"]->asBool(), false);
+    EXPECT_EQ(received(*engine).count(u"configure"_qs), 1);
+
+    auto later = makeEngine(u"later"_qs);
+    TestAsync::await(later->ready());
+    EXPECT_EQ((*pageState(*later)["init"])["idle"]->asBool(), true);
+    MapEngine::setActivity(false, true);
+    state = pageState(*later);
+    EXPECT_EQ((*state["config"])["idle"]->asBool(), false);
+    EXPECT_EQ((*state["config"])["lowPower"]->asBool(), true);
+    MapEngine::setActivity(false, false);
+    EXPECT_FALSE(MapEngine::isIdle());
 }
 
 // In night red every colour is a red of the palette: the land still stands apart from the sea,

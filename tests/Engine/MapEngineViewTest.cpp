@@ -103,4 +103,43 @@ TEST_F(MapEngineViewTest, AHeldPageLoadsAfterItsLongestWaitWithoutAShownMap)
     EXPECT_TRUE(held.isReady());
 }
 
+// A map not shown for kRestAfter rests: its page frozen, the engine not ready, what is sent
+// meanwhile dropped; shown again, the page loads afresh and is greeted.
+TEST_F(MapEngineViewTest, AMapHiddenForLongRestsAndLoadsAgainWhenShown)
+{
+    QQuickItem *webView = engine->webView();
+    ASSERT_NE(webView, nullptr);
+    view("first")->setProperty("engine", QVariant::fromValue(engine.get()));
+    TestAsync::await(engine->ready());
+    const JSONValue first = pageState(*engine);
+    ASSERT_TRUE(first["pageId"]);
+
+    view("first")->setVisible(false);
+    time.advance(MapEngine::kRestAfter - std::chrono::seconds(1));
+    EXPECT_TRUE(engine->isReady()) << "a short absence keeps the page";
+    view("first")->setVisible(true);
+    time.advance(MapEngine::kRestAfter);
+    EXPECT_TRUE(engine->isReady()) << "shown again in time, the wait starts afresh";
+    EXPECT_FALSE(engine->isResting());
+
+    view("first")->setVisible(false);
+    time.advance(MapEngine::kRestAfter);
+    ASSERT_TRUE(engine->isResting());
+    EXPECT_FALSE(engine->isReady());
+    EXPECT_EQ(webView->property("lifecycleState").toInt(), 1) << "the page is frozen";
+    engine->send(u"setOverlay"_qs, JSONValue::object({{"id", "dropped"}, {"z", 1}}));
+    time.advance(MapEngine::kLoadLimit * 2);
+    EXPECT_TRUE(engine->isResting()) << "a resting page is not a page that failed to load";
+    EXPECT_FALSE(engine->lastError());
+
+    view("first")->setVisible(true);
+    EXPECT_FALSE(engine->isResting());
+    TestAsync::await(engine->ready());
+    const JSONValue again = pageState(*engine);
+    ASSERT_TRUE(again["pageId"]);
+    EXPECT_NE(*again["pageId"], *first["pageId"]) << "a fresh page";
+    EXPECT_EQ(received(*engine), QStringList{u"init"_qs}) << "what was sent while it rested is dropped";
+    EXPECT_EQ(webView->property("lifecycleState").toInt(), 0);
+}
+
 } // namespace

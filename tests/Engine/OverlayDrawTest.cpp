@@ -470,8 +470,8 @@ TEST_F(OverlayDrawTest, TheWindLayerFollowsTheViewAndGoesWhenTurnedOff)
 }
 
 // Where WebGL draws in software (Mesa under the virtual X server) each step of the wind's
-// particles draws the program's window again in software: there they step a third as often as on
-// a GPU.
+// particles draws the program's window again in software: there they step once a second, on a
+// GPU fifteen times.
 TEST_F(OverlayDrawTest, TheParticlesStepLessOftenWhereWebGLDrawsInSoftware)
 {
     ShownMap map(network);
@@ -482,7 +482,38 @@ TEST_F(OverlayDrawTest, TheParticlesStepLessOftenWhereWebGLDrawsInSoftware)
     ASSERT_TRUE(named && named->asString()) << "the page names its WebGL renderer";
     const JSONValue *steps = state["particleSteps"];
     ASSERT_TRUE(steps && steps->asDouble());
-    EXPECT_EQ(*steps->asDouble(), drawsInSoftware(state) ? 5 : 15) << qPrintable(*named->asString());
+    EXPECT_EQ(*steps->asDouble(), drawsInSoftware(state) ? 1 : 15) << qPrintable(*named->asString());
+}
+
+// While the program is idle (its window hidden or long without the focus) or saves power, the
+// particles rest, their last step still drawn; active again, they go on.
+TEST_F(OverlayDrawTest, TheParticlesRestWhileTheProgramIsIdleOrSavesPower)
+{
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    MapEngine &engine = map.engine();
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -25}, {"zoom", 7}})));
+    TestAsync::await(engine.call(u"weather"_qs, JSONValue::object({{"active", true}, {"layer", "wind"}, {"particles", true},
+                                                                    {"visible", true}, {"model", "plk-synth-global"},
+                                                                    {"time", 1796083200000.0}})));
+    const auto steps = [&engine] { return frameCount(pageState(engine), "particleSteps"); };
+    // resting, with no step waiting to run
+    const auto resting = [&engine] {
+        const JSONValue state = pageState(engine);
+        return state["particlesResting"] && state["particlesResting"]->asBool().value_or(false)
+               && state["particlesRunning"] && state["particlesRunning"]->asBool() == false;
+    };
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return steps() > 1; }, std::chrono::seconds(60))) << "the particles never moved";
+    EXPECT_FALSE(resting());
+    for (const char *state : {"idle", "lowPower"}) {
+        TestAsync::await(engine.call(u"configure"_qs, JSONValue::object({{state, true}})));
+        EXPECT_TRUE(resting()) << state;
+        const double still = steps();
+        TestAsync::await(engine.call(u"configure"_qs, JSONValue::object({{state, false}})));
+        EXPECT_FALSE(resting()) << state;
+        EXPECT_TRUE(TestAsync::spinUntil([&] { return steps() > still; }, std::chrono::seconds(30))) << "still after " << state;
+    }
 }
 
 // There, too, the particles are drawn on a canvas of their own over the map: while the view

@@ -123,7 +123,11 @@ TEST_P(LogbookScreenViewTest, ShowsTheCachedListThenLoadsAndOpensAnOutingWithout
     screen->setVesselIdText(s.vessel());
     scene.settle();
     EXPECT_TRUE(store->isLoading());
-    EXPECT_GT(count(u"logbookOutingCard"_s), 0) << "the cached list shows while it loads";
+    // the cache is read off the GUI thread: it shows a moment later, before the server answers
+    EXPECT_TRUE(TestAsync::spinUntil([&] {
+        scene.settle();
+        return count(u"logbookOutingCard"_s) > 0;
+    })) << "the cached list shows while it loads";
     EXPECT_FALSE(scene.item(u"logbookRefresh"_s)->isEnabled()) << "no second load from the toolbar";
     EXPECT_FALSE(scene.item(u"logbookOffline"_s)) << "stale but loading: no banner";
     s.awaitHeld(1);

@@ -13,8 +13,10 @@ import PelorinLink.Routing.UI
 // instruments its cards (whose link card opens the NMEA console in their place, with a way back),
 // the logbook the selected vessel's outings (made again at each visit: the store keeps its lists); a module whose
 // screen is not part of the program yet shows the design system's empty state with its title.
-// The navigation and routing screens, once made, stay while other modules show, hidden: their
-// map pages stay loaded and drawn, so coming back shows the boat or the routes at once.
+// The navigation and routing screens, once made, stay while other modules show, hidden and out of
+// the window (a change in a hidden screen would still cost the window a frame): they keep their
+// state, and their maps draw nothing; a map hidden for long lets its page go (MapEngine) and
+// loads it again when shown.
 Item {
     id: root
 
@@ -48,7 +50,9 @@ Item {
 
     Loader {
         objectName: "navigationPlace"
-        anchors.fill: parent
+        parent: root.showsMap ? root : null
+        width: root.width
+        height: root.height
         active: root.mapMade
         visible: root.showsMap
         sourceComponent: NavigationScreen {}
@@ -106,7 +110,9 @@ Item {
 
     Loader {
         objectName: "routingPlace"
-        anchors.fill: parent
+        parent: root.showsRouting ? root : null
+        width: root.width
+        height: root.height
         active: root.routingMade
         visible: root.showsRouting
         sourceComponent: RoutingScreenView {}

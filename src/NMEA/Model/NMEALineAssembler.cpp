@@ -31,20 +31,27 @@ void keepIfSized(const QString &line, QStringView piece, QStringList &out)
 QStringList NMEALineAssembler::feed(QByteArrayView bytes)
 {
     QStringList out;
-    for (const char byte : bytes) {
-        switch (byte) {
-        case '\n':
-        case '\r':
-            endLine(out);
-            break;
-        case '\0':
-            break;
-        default:
-            m_pending.push_back(byte);
-            if (m_pending.size() > kMaxLineBytes)
-                m_pending.clear(); // an endless line is noise; clear() keeps the storage
-            break;
+    const char *at = bytes.data();
+    const char *const end = at + bytes.size();
+    while (at != end) {
+        // the run of line bytes up to the next line end or NUL, taken in one piece
+        const char *stop = at;
+        while (stop != end && *stop != '\n' && *stop != '\r' && *stop != '\0')
+            ++stop;
+        const size_t run = size_t(stop - at);
+        if (m_pending.size() + run > kMaxLineBytes) {
+            // An endless line is noise: it starts again each time it passes the limit, so what
+            // is kept is its tail past the last restart (assign() keeps the storage).
+            const size_t keep = (m_pending.size() + run) % (kMaxLineBytes + 1);
+            m_pending.assign(stop - keep, keep);
+        } else {
+            m_pending.append(at, run);
         }
+        if (stop == end)
+            break;
+        if (*stop != '\0')
+            endLine(out);
+        at = stop + 1;
     }
     return out;
 }

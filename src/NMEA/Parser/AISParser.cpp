@@ -128,8 +128,9 @@ bool AISParser::parse(QStringView sentence, BoatDataStore &store, NMEAInstant no
 
 std::optional<AISParser::Message> AISParser::decode(QStringView sentence, NMEAInstant now)
 {
-    m_lastType.clear();
-    m_lastTalker.clear();
+    // resize(0) rather than clear(): the two keep their storage for the next sentence
+    m_lastType.resize(0);
+    m_lastTalker.resize(0);
     const QStringView text = NMEALineAssembler::stripTagBlock(sentence.trimmed());
     if (text.isEmpty() || text[0] != u'!' || !NMEAText::standsAlone(text, 0))
         return std::nullopt;
@@ -145,8 +146,8 @@ std::optional<AISParser::Message> AISParser::decode(QStringView sentence, NMEAIn
     const QStringView kind = fields[0].last(3);
     if (kind != u"VDM" && kind != u"VDO")
         return std::nullopt;
-    m_lastType = kind.toString();
-    m_lastTalker = NMEAText::firstCharacters(fields[0], 2).toString();
+    m_lastType.append(kind);
+    m_lastTalker.append(NMEAText::firstCharacters(fields[0], 2));
     const QStringView fillField = fields[6];
     const int fill = !fillField.isEmpty() && fillField[0].isDigit() && fillField[0].unicode() < 0x80
         ? fillField[0].unicode() - u'0'

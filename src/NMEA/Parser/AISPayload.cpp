@@ -6,7 +6,8 @@
 AISBits AISPayload::debitize(QStringView payload, int fillBits)
 {
     AISBits bits;
-    bits.reserve(payload.size() * 6);
+    bits.resize(payload.size() * 6);
+    quint8 *out = bits.data();
     for (const QChar character : payload) {
         const int c = character.unicode();
         int v = c - 48;
@@ -15,10 +16,12 @@ AISBits AISPayload::debitize(QStringView payload, int fillBits)
         if (c < 48 || v > 63)
             continue; // not armour: it adds no bits
         for (int bit = 5; bit >= 0; --bit)
-            bits.append(quint8((v >> bit) & 1));
+            *out++ = quint8((v >> bit) & 1);
     }
-    if (fillBits > 0 && fillBits <= bits.size())
-        bits.resize(bits.size() - fillBits);
+    qsizetype size = out - bits.data();
+    if (fillBits > 0 && fillBits <= size)
+        size -= fillBits;
+    bits.resize(size);
     return bits;
 }
 

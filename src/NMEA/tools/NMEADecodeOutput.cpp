@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -12,13 +13,20 @@ namespace {
 class JSONLine
 {
 public:
-    JSONLine() { m_text.append('{'); }
+    JSONLine()
+    {
+        m_text.reserve(320); // an AIS line with its names fits: no growth while it is written
+        m_text.push_back('{');
+    }
 
     JSONLine &raw(const char *key, QByteArrayView json)
     {
         if (m_text.size() > 1)
-            m_text.append(',');
-        m_text.append('"').append(key).append("\":").append(json);
+            m_text.push_back(',');
+        m_text.push_back('"');
+        m_text.append(key);
+        m_text.append("\":", 2);
+        m_text.append(json.data(), size_t(json.size()));
         return *this;
     }
     JSONLine &number(const char *key, double value)
@@ -42,7 +50,11 @@ public:
         else
             return value ? number(key, double(*value)) : *this;
     }
-    [[nodiscard]] QByteArray done() { return m_text.append('}'); }
+    [[nodiscard]] QByteArray done()
+    {
+        m_text.push_back('}');
+        return QByteArray(m_text.data(), qsizetype(m_text.size()));
+    }
 
     /** `value` as a JSON string. */
     static QByteArray quoted(const QString &value)
@@ -60,7 +72,7 @@ public:
     }
 
 private:
-    QByteArray m_text;
+    std::string m_text;
 };
 
 /** One boat value of the store: its property name, change signal and current JSON text. */

@@ -1,7 +1,10 @@
 // pelorinlink-nmea-decode: reads NMEA 0183 and AIS lines on standard input, feeds them
 // through the program's line assembler, parsers and boat data store, and writes one JSON
 // object per line on standard output for every decoded AIS message and every change of a
-// boat value. The lines are one source, as a connection's are in the program. Exit status 0, or 1 when standard input cannot be read.
+// boat value. The lines are one source, as a connection's are in the program. Exit status 0,
+// 1 when standard input cannot be read, 2 for an argument it does not know.
+//
+//   pelorinlink-nmea-decode < LOG > DECODED.jsonl      (--help says so)
 #include "Core/Clock.h"
 #include "NMEA/Model/NMEAChecksum.h"
 #include "NMEA/Model/NMEALineAssembler.h"
@@ -10,6 +13,7 @@
 #include "NMEA/Store/BoatDataStore.h"
 #include "NMEA/tools/NMEADecodeOutput.h"
 
+#include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 
 #include <cstdio>
@@ -48,6 +52,26 @@ private:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    QCommandLineParser arguments;
+    arguments.setApplicationDescription(QStringLiteral(
+        "Reads NMEA 0183 and AIS lines on standard input (one source, as a connection of the program)\n"
+        "and writes one JSON object a line on standard output:\n"
+        "  {\"kind\":\"ais\",\"type\":…,\"mmsi\":…,\"own\":…, and the fields decoded} for each AIS message,\n"
+        "  {\"kind\":\"boat\",\"field\":…,\"value\":…} for each change of a boat value.\n"
+        "Exit status 0, or 1 when standard input cannot be read.\n\n"
+        "Example: pelorinlink-nmea-decode < ais.log > decoded.jsonl"));
+    arguments.addHelpOption();
+    if (!arguments.parse(app.arguments())) {
+        std::fprintf(stderr, "%s\n\n%s", qPrintable(arguments.errorText()), qPrintable(arguments.helpText()));
+        return 2;
+    }
+    if (arguments.isSet(QStringLiteral("help")))
+        arguments.showHelp(0);
+    if (!arguments.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "pelorinlink-nmea-decode takes no file: give the lines on standard input.\n\n%s",
+                     qPrintable(arguments.helpText()));
+        return 2;
+    }
     Output output;
     BoatDataStore store;
     NMEADecodeOutput decoded(store, [&output](const QByteArray &line) { output.write(line); });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,23 @@ TEST(NMEALineAssemblerTest, OverlongLineIsDroppedAndTheNextLineReadNormally)
     EXPECT_TRUE(assembler.feed(QByteArrayView(endless.data(), qsizetype(endless.size()))).isEmpty());
     EXPECT_EQ(assembler.pendingSize(), 0u);
     EXPECT_EQ(assembler.feed(QByteArrayView(bytes(kHDT) + "\n")), QStringList{kHDT});
+}
+
+TEST(NMEALineAssemblerTest, AnEndlessLineKeepsItsTailPastTheLastRestartWhateverTheChunks)
+{
+    // 2 * 4097 + 10 bytes without a line end: it starts again twice, 10 bytes stay
+    const std::string endless(2 * (NMEALineAssembler::kMaxLineBytes + 1) + 10, 'A');
+    for (const size_t chunk : {size_t(1), size_t(7), size_t(4000), endless.size()}) {
+        NMEALineAssembler assembler;
+        for (size_t at = 0; at < endless.size(); at += chunk)
+            (void)assembler.feed(QByteArrayView(endless.data() + at, qsizetype(std::min(chunk, endless.size() - at))));
+        EXPECT_EQ(assembler.pendingSize(), 10u) << "chunks of " << chunk;
+    }
+    NMEALineAssembler assembler;
+    std::string withNul = bytes(kHDT) + "\n";
+    withNul.insert(9, 1, '\0');
+    EXPECT_EQ(assembler.feed(QByteArrayView(withNul.data(), qsizetype(withNul.size()))), QStringList{kHDT})
+        << "a NUL inside a line is skipped";
 }
 
 TEST(NMEALineAssemblerTest, MemoryStaysBoundedOnEndlessInput)

@@ -134,3 +134,21 @@ TEST(NMEADecodeToolTest, ArbitraryBytesGiveNoOutput)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.lines.empty());
 }
+
+TEST(NMEADecodeToolTest, HelpSaysHowToUseItAndAnUnknownArgumentIsRefused)
+{
+    QProcess help;
+    help.start(QStringLiteral(PLK_BINARY_DIR "/bin/pelorinlink-nmea-decode"), {u"--help"_s});
+    ASSERT_TRUE(help.waitForFinished(30'000));
+    EXPECT_EQ(help.exitCode(), 0);
+    const QByteArray text = help.readAllStandardOutput();
+    EXPECT_TRUE(text.contains("standard input")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\"kind\":\"ais\"")) << text.toStdString();
+
+    QProcess wrong;
+    wrong.start(QStringLiteral(PLK_BINARY_DIR "/bin/pelorinlink-nmea-decode"), {u"--frobnicate"_s});
+    ASSERT_TRUE(wrong.waitForFinished(30'000));
+    EXPECT_EQ(wrong.exitCode(), 2);
+    EXPECT_TRUE(wrong.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(wrong.readAllStandardError().contains("--help"));
+}
