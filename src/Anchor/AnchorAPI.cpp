@@ -35,8 +35,10 @@ QCoro::Task<std::optional<AnchorView>> AnchorAPI::anchorWatch(APIClient &api, QS
 QCoro::Task<AnchorView> AnchorAPI::startAnchorWatch(APIClient &api, QString vesselId, AnchorPoint at,
                                                     AnchorWatchSettings settings)
 {
-    co_return co_await api.post<AnchorView>(path(vesselId), AnchorStart{at, std::move(settings)}.toJSON(), "POST", {},
-                                            kTimeout);
+    // Built before the co_await: GCC 12 destroys a member of an aggregate made inside a
+    // co_await expression twice (here the alert e-mails).
+    const AnchorStart start{at, std::move(settings)};
+    co_return co_await api.post<AnchorView>(path(vesselId), start.toJSON(), "POST", {}, kTimeout);
 }
 
 QCoro::Task<AnchorView> AnchorAPI::updateAnchorWatch(APIClient &api, QString vesselId, AnchorPatch patch)

@@ -207,7 +207,12 @@ QCoro::Task<QByteArray> APIClient::data(QString path, Query query, double timeou
 QCoro::Task<> APIClient::call(QByteArray method, QString path, std::optional<JSONValue> json, Query query,
                               Headers headers, double timeout, CancelToken cancel)
 {
-    SendOptions options{std::move(query), std::move(json), {}, {}, std::move(headers), timeout, std::move(cancel)};
+    SendOptions options;
+    options.query = std::move(query);
+    options.json = std::move(json);
+    options.headers = std::move(headers);
+    options.timeout = timeout;
+    options.cancel = std::move(cancel);
     co_await send(std::move(method), std::move(path), std::move(options));
 }
 

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 class QNetworkAccessManager;
 // The race records of the regatta area, whose calls below are defined there (plk_regatta).
@@ -100,9 +101,15 @@ public:
     [[nodiscard]] Request makeRequest(const QByteArray &method, const QString &path, const Query &query,
                                       bool authenticated, double timeout = kDefaultTimeout);
 
-    /** Options of `send`; only the method and the path are needed. */
+    /**
+     * Options of `send`; only the method and the path are needed. Not an aggregate: callers
+     * write `co_await send(method, path, {})`, and GCC 12 destroys a member of an aggregate
+     * built inside a co_await expression twice (here the cancel token's shared state, freed
+     * while the request still ran). A declared constructor makes `{}` a plain construction.
+     */
     struct SendOptions
     {
+        SendOptions() = default;
         Query query;
         std::optional<JSONValue> json;
         std::optional<QByteArray> raw;
@@ -113,6 +120,7 @@ public:
     };
     /** Runs an authenticated request with a JSON or raw body and returns the reply body. */
     QCoro::Task<QByteArray> send(QByteArray method, QString path, SendOptions options);
+    static_assert(!std::is_aggregate_v<SendOptions>, "built as {} inside co_await expressions");
 
     /**
      * The "Cookie" header value of the held session ("name=value"); none when no session is
@@ -161,8 +169,11 @@ public:
     QCoro::Task<T> post(QString path, std::optional<JSONValue> json = std::nullopt, QByteArray method = "POST",
                         Query query = {}, double timeout = kDefaultTimeout, CancelToken cancel = {})
     {
-        SendOptions options{std::move(query), json ? std::move(json) : JSONValue(JSONValue::Object{}), {}, {}, {}, timeout,
-                            std::move(cancel)};
+        SendOptions options;
+        options.query = std::move(query);
+        options.json = json ? std::move(json) : JSONValue(JSONValue::Object{});
+        options.timeout = timeout;
+        options.cancel = std::move(cancel);
         const QByteArray body = co_await send(std::move(method), std::move(path), std::move(options));
         co_return decode<T>(body);
     }

@@ -34,22 +34,96 @@ bool dashboardValidId(const QString &id)
     });
 }
 
-/** The member as a number, when it is a JSON number (never a text or a switch). */
-std::optional<double> dashboardNumber(const JSONValue &raw, QLatin1StringView key)
-{
-    const JSONValue *member = raw[key];
-    return member ? member->asDouble() : std::nullopt;
-}
-
-std::optional<bool> dashboardBool(const JSONValue &raw, QLatin1StringView key)
-{
-    const JSONValue *member = raw[key];
-    return member ? member->asBool() : std::nullopt;
-}
-
 std::optional<QString> dashboardString(const JSONValue &raw, QLatin1StringView key)
 {
     const JSONValue *member = raw[key];
+    return member ? member->asString() : std::nullopt;
+}
+
+/**
+ * The members of a stored instrument that sanitising reads, found in one pass over the object:
+ * a document holds hundreds of instruments, and a search of the object for each name in turn
+ * compared texts several times over.
+ */
+struct DashboardFields
+{
+    const JSONValue *type = nullptr;
+    const JSONValue *id = nullptr;
+    const JSONValue *w = nullptr;
+    const JSONValue *h = nullptr;
+    const JSONValue *x = nullptr;
+    const JSONValue *y = nullptr;
+    const JSONValue *windAngle = nullptr;
+    const JSONValue *boatSpeed = nullptr;
+    const JSONValue *sectors = nullptr;
+    const JSONValue *waypointMarker = nullptr;
+    const JSONValue *autoHeight = nullptr;
+    const JSONValue *course = nullptr;
+    const JSONValue *kpi = nullptr;
+    const JSONValue *color = nullptr;
+    const JSONValue *windowMinutes = nullptr;
+    const JSONValue *smoothingSeconds = nullptr;
+    const JSONValue *spark = nullptr;
+};
+
+DashboardFields dashboardFields(const JSONValue::Object &members)
+{
+    using Slot = const JSONValue *DashboardFields::*;
+    static const std::pair<QLatin1StringView, Slot> kNames[] = {
+        {"type"_L1, &DashboardFields::type},
+        {"id"_L1, &DashboardFields::id},
+        {"w"_L1, &DashboardFields::w},
+        {"h"_L1, &DashboardFields::h},
+        {"x"_L1, &DashboardFields::x},
+        {"y"_L1, &DashboardFields::y},
+        {"windAngle"_L1, &DashboardFields::windAngle},
+        {"boatSpeed"_L1, &DashboardFields::boatSpeed},
+        {"sectors"_L1, &DashboardFields::sectors},
+        {"waypointMarker"_L1, &DashboardFields::waypointMarker},
+        {"autoHeight"_L1, &DashboardFields::autoHeight},
+        {"course"_L1, &DashboardFields::course},
+        {"kpi"_L1, &DashboardFields::kpi},
+        {"color"_L1, &DashboardFields::color},
+        {"windowMinutes"_L1, &DashboardFields::windowMinutes},
+        {"smoothingSeconds"_L1, &DashboardFields::smoothingSeconds},
+        {"spark"_L1, &DashboardFields::spark},
+    };
+    // The names are ASCII: compared here unit by unit, without a call per candidate.
+    const auto same = [](const QString &key, QLatin1StringView name) {
+        if (key.size() != name.size())
+            return false;
+        const char16_t *units = reinterpret_cast<const char16_t *>(key.constData());
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (units[i] != char16_t(uchar(name.data()[i])))
+                return false;
+        }
+        return true;
+    };
+    DashboardFields fields;
+    for (const auto &[key, value] : members) {
+        for (const auto &[name, slot] : kNames) {
+            if (same(key, name)) {
+                fields.*slot = &value;
+                break;
+            }
+        }
+    }
+    return fields;
+}
+
+/** The member as a number, when it is a JSON number (never a text or a switch). */
+std::optional<double> dashboardNumber(const JSONValue *member)
+{
+    return member ? member->asDouble() : std::nullopt;
+}
+
+std::optional<bool> dashboardBool(const JSONValue *member)
+{
+    return member ? member->asBool() : std::nullopt;
+}
+
+std::optional<QString> dashboardString(const JSONValue *member)
+{
     return member ? member->asString() : std::nullopt;
 }
 
@@ -93,10 +167,10 @@ QString dashboardName(const JSONValue &entry)
     return NavText::left(name, DashboardRules::kMaxNameLength);
 }
 
-void dashboardReadPlace(const JSONValue &raw, DashboardInstrument &item)
+void dashboardReadPlace(const DashboardFields &raw, DashboardInstrument &item)
 {
-    const auto x = dashboardNumber(raw, "x"_L1);
-    const auto y = dashboardNumber(raw, "y"_L1);
+    const auto x = dashboardNumber(raw.x);
+    const auto y = dashboardNumber(raw.y);
     if (!x || !y || *x != std::round(*x) || *y != std::round(*y))
         return;
     if (*x < 0 || *x >= DashboardRules::kStoredColumns || *y < 0 || *y >= DashboardRules::kRows)
@@ -105,38 +179,38 @@ void dashboardReadPlace(const JSONValue &raw, DashboardInstrument &item)
     item.y = int(*y);
 }
 
-void dashboardReadSettings(const JSONValue &raw, DashboardInstrument &item)
+void dashboardReadSettings(const DashboardFields &raw, DashboardInstrument &item)
 {
     switch (item.type) {
     case InstrumentType::wind:
-        item.windAngle = dashboardString(raw, "windAngle"_L1) == u"apparent" ? QStringLiteral("apparent")
+        item.windAngle = dashboardString(raw.windAngle) == u"apparent" ? QStringLiteral("apparent")
                                                                            : QStringLiteral("true");
-        item.boatSpeed = dashboardString(raw, "boatSpeed"_L1) == u"stw" ? QStringLiteral("stw") : QStringLiteral("sog");
-        item.sectors = dashboardBool(raw, "sectors"_L1).value_or(true);
-        item.waypointMarker = dashboardBool(raw, "waypointMarker"_L1).value_or(true);
-        item.autoHeight = dashboardBool(raw, "autoHeight"_L1).value_or(false);
+        item.boatSpeed = dashboardString(raw.boatSpeed) == u"stw" ? QStringLiteral("stw") : QStringLiteral("sog");
+        item.sectors = dashboardBool(raw.sectors).value_or(true);
+        item.waypointMarker = dashboardBool(raw.waypointMarker).value_or(true);
+        item.autoHeight = dashboardBool(raw.autoHeight).value_or(false);
         return;
     case InstrumentType::compass:
-        item.course = dashboardString(raw, "course"_L1) == u"heading" ? QStringLiteral("heading") : QStringLiteral("cog");
-        item.waypointMarker = dashboardBool(raw, "waypointMarker"_L1).value_or(true);
-        item.autoHeight = dashboardBool(raw, "autoHeight"_L1).value_or(false);
+        item.course = dashboardString(raw.course) == u"heading" ? QStringLiteral("heading") : QStringLiteral("cog");
+        item.waypointMarker = dashboardBool(raw.waypointMarker).value_or(true);
+        item.autoHeight = dashboardBool(raw.autoHeight).value_or(false);
         return;
     case InstrumentType::value:
     case InstrumentType::chart:
         break;
     }
-    const auto kpi = dashboardString(raw, "kpi"_L1);
+    const auto kpi = dashboardString(raw.kpi);
     const bool known = kpi && KpiSpecs::byId().contains(*kpi);
     item.kpi = known && (item.type != InstrumentType::chart || KpiSpecs::chartable(*kpi)) ? *kpi : kDefaultKpi;
-    const auto color = dashboardString(raw, "color"_L1);
+    const auto color = dashboardString(raw.color);
     item.color = color && dashboardColor(*color) ? color : std::nullopt;
     if (item.type == InstrumentType::chart) {
-        item.windowMinutes = dashboardChoice(dashboardNumber(raw, "windowMinutes"_L1), {5, 15, 30, 60, 180},
+        item.windowMinutes = dashboardChoice(dashboardNumber(raw.windowMinutes), {5, 15, 30, 60, 180},
                                              DashboardRules::kDefaultWindowMinutes);
-        item.smoothingSeconds = dashboardChoice(dashboardNumber(raw, "smoothingSeconds"_L1), {0, 30, 60, 300},
+        item.smoothingSeconds = dashboardChoice(dashboardNumber(raw.smoothingSeconds), {0, 30, 60, 300},
                                                 DashboardRules::kDefaultSmoothingSeconds);
     } else {
-        item.spark = dashboardBool(raw, "spark"_L1).value_or(false);
+        item.spark = dashboardBool(raw.spark).value_or(false);
     }
 }
 
@@ -233,19 +307,20 @@ std::optional<DashboardInstrument> DashboardRules::sanitizeInstrument(const JSON
     const JSONValue::Object *members = raw.asObject();
     if (!members || members->empty())
         return std::nullopt;
-    const auto typeText = dashboardString(raw, "type"_L1);
+    const DashboardFields fields = dashboardFields(*members);
+    const auto typeText = dashboardString(fields.type);
     const auto type = typeText ? InstrumentTypes::fromRaw(*typeText) : std::nullopt;
     if (!type)
         return std::nullopt;
     DashboardInstrument item;
     item.type = *type;
-    const auto id = dashboardString(raw, "id"_L1);
+    const auto id = dashboardString(fields.id);
     item.id = id && dashboardValidId(*id) ? *id : randomId();
     const auto [w, h] = InstrumentTypes::defaultSize(*type);
-    item.w = dashboardCells(dashboardNumber(raw, "w"_L1), w);
-    item.h = dashboardCells(dashboardNumber(raw, "h"_L1), h);
-    dashboardReadPlace(raw, item);
-    dashboardReadSettings(raw, item);
+    item.w = dashboardCells(dashboardNumber(fields.w), w);
+    item.h = dashboardCells(dashboardNumber(fields.h), h);
+    dashboardReadPlace(fields, item);
+    dashboardReadSettings(fields, item);
     return item;
 }
 

@@ -1,6 +1,11 @@
 #include "Anchor/AnchorAPI.h"
 #include "Anchor/AnchorRecords.h"
+#include "Core/APIClient.h"
 #include "Core/APIError.h"
+#include "Core/AppConfig.h"
+
+#include "Support/ScriptedHttpServer.h"
+#include "Support/TestAsync.h"
 
 #include <gtest/gtest.h>
 
@@ -117,3 +122,26 @@ TEST(AnchorAPIPaths, SinceDropsTheFractionAndIdsStayOneSegment)
 }
 
 } // namespace
+
+TEST(AnchorRecords, StartingAWatchSendsItsAlertAddressesAndKeepsThem)
+{
+    // The start command carries heap-held settings (the alert addresses) through the request;
+    // they are sent whole and freed once (a sanitised or checking allocator reports a double free).
+    ScriptedHttpServer server;
+    ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
+    server.setDefaultReply(ScriptedReply::json(200, kRecordsView));
+    APIClient api;
+    AnchorWatchSettings settings = AnchorWatchSettings::draftDefault();
+    settings.alertEmails = QStringList{QStringLiteral("equipage@example.fr"), QStringLiteral("port@example.fr")};
+    const QStringList kept = *settings.alertEmails;
+    for (int round = 0; round < 3; ++round) {
+        const AnchorView view = TestAsync::await(
+            AnchorAPI::startAnchorWatch(api, QStringLiteral("v1"), AnchorPoint{47.8, -3.9}, settings));
+        EXPECT_TRUE(view.watch);
+    }
+    AppConfig::resetBaseURL();
+    ASSERT_EQ(server.requests().size(), 3);
+    for (const auto &request : server.requests())
+        EXPECT_EQ(JSONDecode::decode<AnchorStart>(request.body).settings.alertEmails, kept);
+    EXPECT_EQ(*settings.alertEmails, kept);
+}

@@ -99,6 +99,24 @@ TEST_F(APIClientTest, BodiesAndContentTypes)
     EXPECT_EQ(requests[3].body, "{}");
 }
 
+TEST_F(APIClientTest, CallsWithoutOptionsRunToTheirEnd)
+{
+    // Each of these builds its options as `{}` inside the co_await expression; their cancel
+    // token must outlive the request (an address-sanitised build reports the state freed early).
+    server.setDefaultReply(ScriptedReply::json(200, R"({"deviceKey":"k1"})"));
+    TestAsync::await(client.send("GET", QStringLiteral("a"), {}));
+    EXPECT_EQ(TestAsync::await(client.me()), std::nullopt);
+    EXPECT_EQ(TestAsync::await(client.deviceKey(QStringLiteral("v1"))), QStringLiteral("k1"));
+    TestAsync::await(client.revokeChatShare(QStringLiteral("v1")));
+    TestAsync::await(client.deleteTrackPost(QStringLiteral("v1"), QStringLiteral("p1")));
+    TestAsync::await(client.post<JSONValue>(QStringLiteral("b")));
+    TestAsync::await(client.call("DELETE", QStringLiteral("c")));
+    const auto &requests = server.requests();
+    ASSERT_EQ(requests.size(), 7);
+    EXPECT_EQ(requests[4].method, "DELETE");
+    EXPECT_TRUE(requests[4].target.endsWith("/vessels/v1/track-posts/p1")) << requests[4].target.toStdString();
+}
+
 TEST_F(APIClientTest, NonFiniteBodyIsRefusedBeforeSending)
 {
     const APIError error = TestAsync::awaitFailure<APIError>(client.call("POST", QStringLiteral("x"), JSONValue::object({{"v", INFINITY}})));

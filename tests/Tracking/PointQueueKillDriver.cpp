@@ -73,7 +73,8 @@ QCoro::Task<> trackForever(QStringList arguments)
         std::shared_ptr<PointQueue> queue = PointQueue::open(arguments[4]);
         const PointQueue::Batch batch = queue->peek(1000);
         try {
-            (void)co_await RelayIngest::ingestRelay(client, arguments[2], arguments[3], batch.points, std::nullopt, {},
+            const IngestStatus status; // built before the co_await, as scripts/check-coawait-temporaries asks
+            (void)co_await RelayIngest::ingestRelay(client, arguments[2], arguments[3], batch.points, std::nullopt, status,
                                                     QStringLiteral("kill-driver"));
         } catch (const APIError &) {
             continue; // a dropped connection, as the upload loop sees them: the batch stays queued

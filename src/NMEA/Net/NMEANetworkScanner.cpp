@@ -26,9 +26,17 @@ struct NMEANetworkScanner::ProbeRound
 
 namespace {
 
-/** Suspends the scan until every probe of its round has ended. */
+/**
+ * Suspends the scan until every probe of its round has ended. Not an aggregate: GCC 12
+ * destroys a member of an aggregate made inside a co_await expression twice, which would
+ * release the round once too often.
+ */
 struct ScannerRoundAwaiter
 {
+    explicit ScannerRoundAwaiter(std::shared_ptr<NMEANetworkScanner::ProbeRound> probeRound)
+        : round(std::move(probeRound))
+    {
+    }
     std::shared_ptr<NMEANetworkScanner::ProbeRound> round;
     [[nodiscard]] bool await_ready() const noexcept;
     void await_suspend(std::coroutine_handle<> handle) const noexcept;
@@ -265,7 +273,7 @@ QCoro::Task<> NMEANetworkScanner::runTCPProbes(std::vector<Target> targets, Gene
     round->token = std::move(token);
     for (int i = 0; i < kMaxProbesInFlight; ++i)
         startNextProbe(round);
-    co_await ScannerRoundAwaiter{round};
+    co_await ScannerRoundAwaiter(round);
 }
 
 void NMEANetworkScanner::startNextProbe(const std::shared_ptr<ProbeRound> &round)
