@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -38,6 +39,13 @@ public:
         std::printf("%s: %s %.1f ms, QJsonDocument %.1f ms\n", input.c_str(), what, oursTime->second,
                     theirsTime->second);
         std::printf("ratio QJsonDocument/%s = %.1fx\n", what, theirsTime->second / oursTime->second);
+    }
+
+    /** The real time of one run, in the run's unit; none when it did not run. */
+    [[nodiscard]] std::optional<double> time(const std::string &name) const
+    {
+        const auto found = m_times.find(name);
+        return found == m_times.end() ? std::nullopt : std::optional(found->second);
     }
 
 private:

@@ -1,10 +1,12 @@
 // A raw telemetry history of 200,000 points in 40 pages of 5,000, decoded into
-// TelemetryPoint by the project's decoding and by QJsonDocument; and the boat-state merge
-// at 10 Hz with the allocations it makes.
+// TelemetryPoint by the project's decoding and by QJsonDocument, and into the performance
+// module's PerfPoint from the same pages and from one bare array of the same readings; and the
+// boat-state merge at 10 Hz with the allocations it makes.
 
 #include "Core/Clock.h"
 #include "Core/JSONDecode.h"
 #include "Core/NetworkMonitor.h"
+#include "Performance/PerfReadings.h"
 #include "NMEA/Store/BoatDataStore.h"
 #include "Shared/BoatMerge.h"
 #include "Shared/TelemetryAPI.h"
@@ -181,8 +183,62 @@ void BM_HistoryQJsonDocument(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * totalBytes());
 }
 
+/** The same pages read as the performance module reads a paged history. */
+std::vector<PerfPoint> decodePerfPages()
+{
+    std::vector<PerfPoint> points;
+    points.reserve(TelemetryAPI::kRawPointLimit + TelemetryAPI::kRawPageSize); // as appendPage does
+    for (const QByteArray &page : pages()) {
+        PerfHistoryPage read = JSONDecode::record<PerfHistoryPage>(page);
+        points.insert(points.end(), std::make_move_iterator(read.points.begin()), std::make_move_iterator(read.points.end()));
+    }
+    return points;
+}
+
+void BM_HistoryPerfPointPages(benchmark::State &state)
+{
+    (void)decodePerfPages();
+    for (auto _ : state) {
+        const std::vector<PerfPoint> points = decodePerfPages();
+        benchmark::DoNotOptimize(points.data());
+    }
+    state.SetBytesProcessed(state.iterations() * totalBytes());
+}
+
+/** The readings of every page in one bare array, as the unpaged history endpoint sends them. */
+const QByteArray &bareArray()
+{
+    static const QByteArray bytes = [] {
+        QByteArray out;
+        out.reserve(totalBytes());
+        out += '[';
+        for (const QByteArray &page : pages()) {
+            const qsizetype begin = page.indexOf('[') + 1;
+            const qsizetype end = page.lastIndexOf(']');
+            if (out.size() > 1)
+                out += ',';
+            out.append(page.constData() + begin, end - begin);
+        }
+        out += ']';
+        return out;
+    }();
+    return bytes;
+}
+
+void BM_HistoryPerfPointBareArray(benchmark::State &state)
+{
+    (void)JSONDecode::list<PerfPoint>(bareArray());
+    for (auto _ : state) {
+        const std::vector<PerfPoint> points = JSONDecode::list<PerfPoint>(bareArray());
+        benchmark::DoNotOptimize(points.data());
+    }
+    state.SetBytesProcessed(state.iterations() * bareArray().size());
+}
+
 BENCHMARK(BM_HistoryJSONDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_HistoryQJsonDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HistoryPerfPointPages)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HistoryPerfPointBareArray)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 /** A feed with position, wind, heading and extras that repeat the same values. */
 void fillFeed(BoatDataStore &local, Clock &clock)
@@ -267,6 +323,19 @@ int main(int argc, char **argv)
     char input[96];
     std::snprintf(input, sizeof input, "history of %d points, %.1f MB", kPages * kPageSize, double(totalBytes()) / 1e6);
     reporter.printRatio(input);
+    // Per byte: the bare array is a little shorter than the pages it was cut from.
+    const auto perByte = [&](const char *name, double bytes) -> double {
+        const std::optional<double> ms = reporter.time(name);
+        return ms && *ms > 0 ? bytes / 1e6 / (*ms / 1e3) : 0;
+    };
+    const double telemetry = perByte("BM_HistoryJSONDecode", double(totalBytes()));
+    const double perfPages = perByte("BM_HistoryPerfPointPages", double(totalBytes()));
+    const double perfArray = perByte("BM_HistoryPerfPointBareArray", double(bareArray().size()));
+    if (telemetry > 0 && perfPages > 0 && perfArray > 0) {
+        std::printf("TelemetryPoint %.0f MB/s; PerfPoint pages %.0f MB/s (%.2fx), bare array of %.1f MB %.0f MB/s (%.2fx)\n",
+                    telemetry, perfPages, perfPages / telemetry, double(bareArray().size()) / 1e6, perfArray,
+                    perfArray / telemetry);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,9 @@
 #include "devserver/ChartArchive.h"
 
-#include <array>
+#include "Offline/Gzip.h"
+#include "Offline/PMTiles.h"
+
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -19,39 +22,12 @@ void putBE32(std::string &out, std::uint32_t value)
         out.push_back(char((value >> (8 * i)) & 0xff));
 }
 
-void putVarint(std::string &out, std::uint64_t value)
-{
-    while (value >= 0x80) {
-        out.push_back(char((value & 0x7f) | 0x80));
-        value >>= 7;
-    }
-    out.push_back(char(value));
-}
-
-std::uint32_t crc32(const std::string &bytes)
-{
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xffffffffu;
-    for (unsigned char byte : bytes)
-        c = table[(c ^ byte) & 0xff] ^ (c >> 8);
-    return c ^ 0xffffffffu;
-}
-
 void pngChunk(std::string &png, const char *type, const std::string &data)
 {
     putBE32(png, std::uint32_t(data.size()));
     const std::string typed = std::string(type, 4) + data;
     png += typed;
-    putBE32(png, crc32(typed));
+    putBE32(png, Gzip::crc32(typed));
 }
 
 /** A zlib stream of stored (uncompressed) deflate blocks: no compression library needed. */
@@ -117,104 +93,47 @@ bool ChartArchive::isLand(double lon, double lat)
     return lat > 35 + 12 * std::sin(lon * std::numbers::pi / 45);
 }
 
-std::uint64_t ChartArchive::tileId(int z, std::uint32_t x, std::uint32_t y)
-{
-    std::uint64_t acc = ((std::uint64_t(1) << (z * 2)) - 1) / 3;
-    for (std::uint32_t s = z > 0 ? 1u << (z - 1) : 0; s > 0; s >>= 1) {
-        const std::uint32_t rx = (x & s) ? 1 : 0;
-        const std::uint32_t ry = (y & s) ? 1 : 0;
-        acc += std::uint64_t(s) * s * ((3 * rx) ^ ry);
-        if (ry == 0) {
-            if (rx == 1) {
-                x = s - 1 - (x & (s - 1));
-                y = s - 1 - (y & (s - 1));
-            }
-            std::swap(x, y);
-        }
-    }
-    return acc;
-}
-
 std::string ChartArchive::build()
 {
-    struct Entry
+    struct Tile
     {
         std::uint64_t id;
-        std::uint64_t offset;
-        std::uint64_t length;
+        std::string png;
     };
-    std::vector<Entry> entries;
-    std::string data;
+    std::vector<Tile> tiles;
     for (int z = 0; z <= kMaxZoom; ++z) {
         const std::uint32_t n = 1u << z;
         for (std::uint32_t x = 0; x < n; ++x) {
-            for (std::uint32_t y = 0; y < n; ++y) {
-                const std::string png = tilePng(z, x, y);
-                entries.push_back({tileId(z, x, y), data.size(), png.size()});
-                data += png;
-            }
+            for (std::uint32_t y = 0; y < n; ++y)
+                tiles.push_back({PMTiles::tileId(z, x, y), tilePng(z, x, y)});
         }
     }
-    std::ranges::sort(entries, {}, &Entry::id);
     // The data section is written in id order, so the archive is clustered.
-    std::string clustered;
-    std::vector<Entry> placed;
-    for (const Entry &entry : entries) {
-        placed.push_back({entry.id, clustered.size(), entry.length});
-        clustered.append(data, entry.offset, entry.length);
+    std::ranges::sort(tiles, {}, &Tile::id);
+    std::vector<PMTiles::Entry> entries;
+    std::string data;
+    for (const Tile &tile : tiles) {
+        entries.push_back({tile.id, data.size(), std::uint32_t(tile.png.size()), 1});
+        data += tile.png;
     }
+    const std::string metadata = PMTiles::compress(
+        R"json({"name":"Carte d'essai","format":"png","type":"baselayer","attribution":"PelorinLink (données synthétiques)"})json",
+        PMTiles::Compression::Gzip);
+    const PMTiles::Directories directories = PMTiles::buildDirectories(entries, PMTiles::Compression::Gzip);
 
-    std::string directory;
-    putVarint(directory, placed.size());
-    std::uint64_t lastId = 0;
-    for (const Entry &entry : placed) {
-        putVarint(directory, entry.id - lastId);
-        lastId = entry.id;
-    }
-    for (std::size_t i = 0; i < placed.size(); ++i)
-        putVarint(directory, 1); // run length
-    for (const Entry &entry : placed)
-        putVarint(directory, entry.length);
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-        const bool follows = i > 0 && placed[i].offset == placed[i - 1].offset + placed[i - 1].length;
-        putVarint(directory, follows ? 0 : placed[i].offset + 1);
-    }
-    const std::string metadata =
-        R"json({"name":"Carte d'essai","format":"png","type":"baselayer","attribution":"PelorinLink (données synthétiques)"})json";
-
-    constexpr std::uint64_t kHeaderSize = 127;
-    const std::uint64_t rootOffset = kHeaderSize;
-    const std::uint64_t metadataOffset = rootOffset + directory.size();
-    const std::uint64_t dataOffset = metadataOffset + metadata.size();
-    std::string out = "PMTiles";
-    out.push_back('\x03');
-    putLE(out, rootOffset, 8);
-    putLE(out, directory.size(), 8);
-    putLE(out, metadataOffset, 8);
-    putLE(out, metadata.size(), 8);
-    putLE(out, dataOffset, 8); // no leaf directories
-    putLE(out, 0, 8);
-    putLE(out, dataOffset, 8);
-    putLE(out, clustered.size(), 8);
-    putLE(out, placed.size(), 8); // addressed tiles
-    putLE(out, placed.size(), 8); // tile entries
-    putLE(out, placed.size(), 8); // tile contents
-    out.push_back('\x01'); // clustered
-    out.push_back('\x01'); // internal compression: none
-    out.push_back('\x01'); // tile compression: none
-    out.push_back('\x02'); // tile type: png
-    out.push_back('\x00'); // min zoom
-    out.push_back(char(kMaxZoom));
-    const auto e7 = [](double degrees) { return std::uint64_t(std::uint32_t(std::int32_t(std::lround(degrees * 1e7)))); };
-    putLE(out, e7(-180), 4);
-    putLE(out, e7(-85), 4);
-    putLE(out, e7(180), 4);
-    putLE(out, e7(85), 4);
-    out.push_back('\x00'); // center zoom
-    putLE(out, e7(0), 4);
-    putLE(out, e7(0), 4);
-    out += directory;
-    out += metadata;
-    out += clustered;
-    return out;
+    PMTiles::Header header;
+    header.rootLength = directories.root.size();
+    header.metadataOffset = header.rootOffset + header.rootLength;
+    header.metadataLength = metadata.size();
+    header.leafOffset = header.metadataOffset + header.metadataLength;
+    header.leafLength = directories.leaves.size();
+    header.dataOffset = header.leafOffset + header.leafLength;
+    header.dataLength = data.size();
+    header.addressedTiles = entries.size();
+    header.tileEntries = entries.size();
+    header.tileContents = entries.size();
+    header.tileCompression = PMTiles::Compression::None; // PNG is compressed already
+    header.tileType = 2; // PNG
+    header.maxZoom = kMaxZoom;
+    return header.data() + directories.root + metadata + directories.leaves + data;
 }

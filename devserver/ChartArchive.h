@@ -6,7 +6,8 @@
 /**
  * The server's sample chart: a PMTiles v3 archive of raster PNG tiles drawn from a synthetic
  * coastline (sea below, land above a wavy line of latitude), zooms 0 to kMaxZoom over the
- * whole world. Built in memory, byte for byte the same at every start.
+ * whole world, written by the program's own codec (directories and metadata gzipped). Built in
+ * memory, byte for byte the same at every start.
  */
 namespace ChartArchive {
 
@@ -15,8 +16,6 @@ inline constexpr int kTileSize = 256;
 
 /** The archive's bytes. */
 [[nodiscard]] std::string build();
-/** The Hilbert tile id of PMTiles v3 for tile z/x/y. */
-[[nodiscard]] std::uint64_t tileId(int z, std::uint32_t x, std::uint32_t y);
 /** Whether the point is land on the synthetic coastline. */
 [[nodiscard]] bool isLand(double lon, double lat);
 

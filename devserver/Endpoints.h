@@ -36,7 +36,7 @@ void registerMediaEndpoints(Server &server);
 /** GET, POST /api/v1/vessels/{id}/track-posts and DELETE …/track-posts/{postId}. */
 void registerTrackPostEndpoints(Server &server);
 
-/** POST /api/v1/vessels/{id}/messages, GET and POST /api/v1/account/regattas/{id}/messages; the regattas test hook. */
+/** POST /api/v1/vessels/{id}/messages, GET and POST /api/v1/account/regattas/{id}/messages. */
 void registerMessageEndpoints(Server &server);
 
 /** GET, POST and DELETE /api/v1/vessels/{id}/chat-share: the vessel's public share link. */
@@ -65,3 +65,12 @@ void registerWindObservationEndpoints(Server &server);
 void registerNavServicesEndpoints(Server &server);
 /** GET of the grey basemap's JPEG tiles (".../MapServer/tile/{z}/{y}/{x}"), drawn from the map page's land file. */
 void registerBasemapEndpoints(Server &server);
+/** GET /api/v1/vessels/{id}/speed-records: the validated speed records of the vessel's history. */
+void registerSpeedRecordEndpoints(Server &server);
+/** The maintenance log under /api/v1/account/maintenance: snapshot, tickets, events, invoices, shopping items, budgets and documents. */
+void registerMaintenanceEndpoints(Server &server);
+/**
+ * The races under /api/v1/account/regattas: list, create, join by code, PATCH, state, tracks,
+ * membership, close and share (the organiser's actions refused to others); the test hook that makes races.
+ */
+void registerRegattaEndpoints(Server &server);

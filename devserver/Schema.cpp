@@ -333,6 +333,62 @@ const Migration kMigrations[] = {
             created_ms       INTEGER NOT NULL
         );
     )sql"},
+    {23, "maintenance", R"sql(
+        -- A vessel's maintenance records (tickets, events, invoices, shopping items), each kept
+        -- as the JSON the client reads.
+        CREATE TABLE maintenance_records (
+            id         TEXT PRIMARY KEY,
+            vessel_id  TEXT NOT NULL REFERENCES vessels(id) ON DELETE CASCADE,
+            kind       TEXT NOT NULL,
+            body       TEXT NOT NULL,
+            created_ms INTEGER NOT NULL
+        );
+        CREATE INDEX maintenance_records_by_vessel ON maintenance_records(vessel_id, kind, created_ms);
+        -- The annual budget, and the envelope of each expense family for a year.
+        CREATE TABLE maintenance_budgets (
+            vessel_id  TEXT NOT NULL REFERENCES vessels(id) ON DELETE CASCADE,
+            year       INTEGER NOT NULL,
+            amount     REAL NOT NULL,
+            updated_ms INTEGER NOT NULL,
+            PRIMARY KEY (vessel_id, year)
+        );
+        CREATE TABLE maintenance_budget_lines (
+            vessel_id  TEXT NOT NULL REFERENCES vessels(id) ON DELETE CASCADE,
+            year       INTEGER NOT NULL,
+            family     TEXT NOT NULL,
+            amount     REAL NOT NULL,
+            updated_ms INTEGER NOT NULL,
+            PRIMARY KEY (vessel_id, year, family)
+        );
+        -- Invoice documents; their bytes live in the media folder under their id, but for the
+        -- demo's seeded one, which the server makes when it is asked for.
+        CREATE TABLE maintenance_documents (
+            id         TEXT PRIMARY KEY,
+            vessel_id  TEXT NOT NULL REFERENCES vessels(id) ON DELETE CASCADE,
+            mime       TEXT NOT NULL,
+            bytes      INTEGER NOT NULL,
+            created_ms INTEGER NOT NULL,
+            seeded     INTEGER NOT NULL DEFAULT 0
+        );
+    )sql"},
+    {24, "regatta_races", R"sql(
+        -- A regatta is a whole race: its join code, course (JSON as the client wrote it, mark
+        -- ids given), notice, times, organiser and public link; each member races one vessel.
+        ALTER TABLE regattas ADD COLUMN code TEXT;
+        ALTER TABLE regattas ADD COLUMN owner_id TEXT REFERENCES users(id) ON DELETE SET NULL;
+        ALTER TABLE regattas ADD COLUMN course TEXT;
+        ALTER TABLE regattas ADD COLUMN notice TEXT NOT NULL DEFAULT '';
+        ALTER TABLE regattas ADD COLUMN starts_ms INTEGER;
+        ALTER TABLE regattas ADD COLUMN ends_ms INTEGER;
+        ALTER TABLE regattas ADD COLUMN closed_ms INTEGER;
+        -- The owner reads the link back, so its token is kept as is, as a vessel's chat share is.
+        ALTER TABLE regattas ADD COLUMN share_token TEXT;
+        CREATE UNIQUE INDEX regattas_by_code ON regattas(code) WHERE code IS NOT NULL;
+        CREATE UNIQUE INDEX regattas_by_share ON regattas(share_token) WHERE share_token IS NOT NULL;
+        ALTER TABLE regatta_members ADD COLUMN vessel_id TEXT REFERENCES vessels(id) ON DELETE SET NULL;
+        ALTER TABLE regatta_members ADD COLUMN joined_ms INTEGER NOT NULL DEFAULT 0;
+        CREATE INDEX regatta_members_by_user ON regatta_members(user_id);
+    )sql"},
 };
 
 } // namespace

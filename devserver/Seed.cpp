@@ -6,6 +6,8 @@
 #include "devserver/Database.h"
 #include "devserver/Invitations.h"
 #include "devserver/Logbook.h"
+#include "devserver/MaintenanceLog.h"
+#include "devserver/Regattas.h"
 
 #include <array>
 #include <cstdio>
@@ -20,13 +22,20 @@ std::string Seed::demoAccount(Database &db, const std::string &email, const std:
                 Accounts::setPassword(db, *existing, password);
                 AccountChanges::closeSessions(db, *existing, std::nullopt);
             }
+            // A database kept from before the maintenance log and the races gets them once.
+            if (const auto user = Accounts::findUser(db, *existing); user && !user->vessels.empty()) {
+                MaintenanceLog::seedDemo(db, user->vessels.front().id, Database::nowMs());
+                Regattas::seedDemo(db, *existing, user->vessels.front().id, user->vessels.back().id, Database::nowMs());
+            }
             return *existing;
         }
         const std::string userId = Accounts::createUser(db, {email, password, "Camille", "Marin", "Camille Marin"});
         const std::string demoVessel = Accounts::addVessel(db, userId, "Alizé");
         Chat::seedDemo(db, demoVessel, userId, "Camille Marin");
         Logbook::seedDemo(db, demoVessel, Database::nowMs());
-        (void)Accounts::addVessel(db, userId, "Belle-Île");
+        MaintenanceLog::seedDemo(db, demoVessel, Database::nowMs());
+        const std::string secondVessel = Accounts::addVessel(db, userId, "Belle-Île");
+        Regattas::seedDemo(db, userId, demoVessel, secondVessel, Database::nowMs());
         return userId;
     });
 }

@@ -10,8 +10,9 @@ namespace Seed {
 
 /**
  * Makes sure the demo account exists with this e-mail and password, creating it with its
- * vessels the first time; on a database kept from an earlier run only the password changes,
- * and a changed password closes the account's sessions.
+ * vessels and its races the first time; on a database kept from an earlier run only the
+ * password changes (a changed password closes the account's sessions), and the races are
+ * added once if the database has none of them yet.
  * Returns the demo user's id.
  */
 std::string demoAccount(Database &db, const std::string &email, const std::string &password);

@@ -107,6 +107,12 @@ struct VoyageMotion
     double sailed = 0; ///< nautical miles, for the log
 };
 
+/** The sailing boat's speed over ground, knots: all the speed records need of the voyage. */
+double voyageSailingSpeed(double hours)
+{
+    return kMeanSpeedKn + kSpeedSwingKn * std::sin(2 * kPi * hours / kSpeedPeriodH);
+}
+
 VoyageMotion voyageSailing(double hours)
 {
     static const auto kLegs = legs();
@@ -119,7 +125,7 @@ VoyageMotion voyageSailing(double hours)
 
     VoyageMotion m;
     const double phase = 2 * kPi * hours / kSpeedPeriodH;
-    m.sog = kMeanSpeedKn + kSpeedSwingKn * std::sin(phase);
+    m.sog = voyageSailingSpeed(hours);
     // Distance sailed: the integral of the speed above.
     m.sailed = kMeanSpeedKn * hours + kSpeedSwingKn * kSpeedPeriodH / (2 * kPi) * (1 - std::cos(phase));
     double along = std::fmod(m.sailed, kLoopNm);
@@ -218,10 +224,24 @@ std::pair<double, double> Voyage::anchorPosition()
     return {kVoyageAnchor.lat, kVoyageAnchor.lon};
 }
 
+namespace {
+
+VoyageMotion voyageMotion(std::int64_t ts)
+{
+    return gVoyageAnchoring ? voyageAnchored(*gVoyageAnchoring, ts) : voyageSailing(double(ts) / 3'600'000.0);
+}
+
+} // namespace
+
+double Voyage::sogAt(std::int64_t ts)
+{
+    return round(gVoyageAnchoring ? voyageMotion(ts).sog : voyageSailingSpeed(double(ts) / 3'600'000.0), 2);
+}
+
 Json::Value Voyage::point(std::int64_t ts)
 {
     const double hours = double(ts) / 3'600'000.0;
-    const VoyageMotion m = gVoyageAnchoring ? voyageAnchored(*gVoyageAnchoring, ts) : voyageSailing(hours);
+    const VoyageMotion m = voyageMotion(ts);
     const double sog = m.sog;
     const double cog = m.cog;
     const double heading = m.heading;

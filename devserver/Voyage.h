@@ -28,6 +28,8 @@ inline constexpr std::int64_t kHistoryMs = 24 * 3'600'000;
 [[nodiscard]] std::int64_t firstFrom(std::int64_t ms);
 /** The telemetry point at `ts` (a multiple of kStepMs), as the wire writes it. */
 [[nodiscard]] Json::Value point(std::int64_t ts);
+/** The speed over ground of point(ts), knots as the wire writes it, without building the point. */
+[[nodiscard]] double sogAt(std::int64_t ts);
 
 /**
  * The demo's anchoring scenario, chosen once at start before any request: instead of sailing,

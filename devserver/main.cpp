@@ -78,6 +78,9 @@ int serve(Options options)
     registerWindObservationEndpoints(server);
     registerNavServicesEndpoints(server);
     registerBasemapEndpoints(server);
+    registerSpeedRecordEndpoints(server);
+    registerMaintenanceEndpoints(server);
+    registerRegattaEndpoints(server);
 
     const int port = server.bind();
     std::cout << "listening on http://" << Server::kHost << ':' << port << std::endl;

@@ -85,28 +85,6 @@ void addCrew(Server &server, const httplib::Request &request, httplib::Response 
     Server::sendJson(response, Json::Value::object(), 201);
 }
 
-/** {name?, members: [userId]} → 201 {id, name}: a regatta whose members may use its chat. */
-void createRegatta(Server &server, const httplib::Request &request, httplib::Response &response)
-{
-    const Json::Value body = Json::parseObject(request.body);
-    const std::string name = Json::optionalText(body, "name").value_or("Régate d’essai");
-    const auto members = body.find("members");
-    if (members == body.end() || !members->is_array())
-        throw HttpError::badRequest("Champ « members » manquant ou invalide.");
-    Database &db = server.db();
-    const std::string id = "r-" + Crypto::randomHex(8);
-    db.transaction([&] {
-        db.execute("INSERT INTO regattas (id, name, created_ms) VALUES (?, ?, ?)", {id, name, Database::nowMs()});
-        for (const auto &member : *members) {
-            if (!member.is_string() || !db.queryOne("SELECT 1 FROM users WHERE id = ?", {member.get<std::string>()}))
-                throw HttpError::badRequest("Champ « members » manquant ou invalide.");
-            db.execute("INSERT OR IGNORE INTO regatta_members (regatta_id, user_id) VALUES (?, ?)",
-                       {id, member.get<std::string>()});
-        }
-    });
-    Server::sendJson(response, {{"id", id}, {"name", name}}, 201);
-}
-
 } // namespace
 
 void registerMessageEndpoints(Server &server)
@@ -157,9 +135,6 @@ void registerMessageEndpoints(Server &server)
         Server::sendJson(response, {{"message", Chat::addMessage(server.db(), message)}}, 201);
     });
     if (server.options().testHooks) {
-        server.http().Post("/__test/regattas", [&server](const httplib::Request &request, httplib::Response &response) {
-            createRegatta(server, request, response);
-        });
         server.http().Post("/__test/crew", [&server](const httplib::Request &request, httplib::Response &response) {
             addCrew(server, request, response);
         });

@@ -1,6 +1,7 @@
 #include "devserver/Endpoints.h"
 #include "devserver/Server.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,45 @@ Json::Value demoSailsOf(double tws, double twa)
     return reefed ? Json::Value{"GV1", "FOC"} : Json::Value{"GV", "GN"};
 }
 
+Json::Value demoPolar()
+{
+    return {{"name", "Alizé — polaire constructeur"},
+            {"source", "builder"},
+            {"tws", kDemoTws},
+            {"twa", kDemoTwa},
+            {"speeds", kDemoSpeeds}};
+}
+
+/** A few learned minutes of two outings in May 2026, each at a cell of the grid. */
+Json::Value demoEvidence()
+{
+    struct Minute
+    {
+        double wind;
+        double angle;
+        const char *day;
+        std::int64_t minute;
+        double speed;
+        const char *source;
+    };
+    const Minute minutes[] = {
+        {12, 52, "2026-05-09", 29'640'600, 6.4, "gps"},     {12, 52, "2026-05-09", 29'640'601, 6.6, "gps"},
+        {12, 90, "2026-05-09", 29'640'660, 7.0, "gps"},     {14, 135, "2026-05-09", 29'640'725, 7.2, "weather"},
+        {10, 60, "2026-05-16", 29'650'680, 6.3, "gps"},     {10, 110, "2026-05-16", 29'650'742, 6.9, "gps"},
+        {16, 150, "2026-05-16", 29'650'801, 7.1, "weather"}, {8, 45, "2026-05-16", 29'650'850, 5.1, "gps"},
+    };
+    Json::Value evidence = Json::Value::array();
+    for (const Minute &m : minutes)
+        evidence.push_back({{"wind", m.wind}, {"angle", m.angle}, {"session", m.day}, {"minute", m.minute},
+                            {"speed", m.speed}, {"source", m.source}});
+    return evidence;
+}
+
+/**
+ * The demo vessel's whole performance workspace: the builder's polar as both the current and
+ * the reference polar, its sail chart, a few learned minutes, its first saved version and one
+ * decision on suspect readings.
+ */
 Json::Value demoWorkspace()
 {
     Json::Value cells = Json::Value::array();
@@ -41,12 +81,10 @@ Json::Value demoWorkspace()
             row.push_back(demoSailsOf(tws, twa));
         cells.push_back(std::move(row));
     }
-    return {{"polar",
-             {{"name", "Alizé — polaire constructeur"},
-              {"source", "builder"},
-              {"tws", kDemoTws},
-              {"twa", kDemoTwa},
-              {"speeds", kDemoSpeeds}}},
+    constexpr std::int64_t kSavedAt = 1'779'000'000'000; // 2026-05-17
+    return {{"version", 1},
+            {"polar", demoPolar()},
+            {"reference", demoPolar()},
             {"sailchart",
              {{"name", "Jeu de voiles d'origine"},
               {"sails",
@@ -56,7 +94,13 @@ Json::Value demoWorkspace()
                 {{"id", "FOC"}, {"name", "Foc"}, {"color", "#a21caf"}},
                 {{"id", "SPI"}, {"name", "Spinnaker"}, {"color", "#be185d"}}}},
               {"cells", std::move(cells)},
-              {"source", "builder"}}}};
+              {"source", "builder"}}},
+            {"evidence", demoEvidence()},
+            {"revisions", Json::Value::array({{{"at", kSavedAt}, {"label", "Première version"}, {"polar", demoPolar()}}})},
+            {"navigationReview",
+             {{"decisions", Json::Value::array({{{"day", "2026-05-16"}, {"reason", "motor"}, {"action", "exclude"}}})},
+              {"dismissed", Json::Value::array()}}},
+            {"savedAt", kSavedAt}};
 }
 
 } // namespace

@@ -105,6 +105,18 @@ function hex(value) {
   return value.toString(16).padStart(2, '0');
 }
 
+function hexBytes(buffer) {
+  return Array.from(new Uint8Array(buffer), hex).join('');
+}
+
+async function tileDigest(args) {
+  const reader = archive(args.name);
+  const { etag, ...header } = await reader.getHeader();
+  const tile = await reader.getZxy(args.z, args.x, args.y);
+  const sha256 = tile && tile.data ? hexBytes(await crypto.subtle.digest('SHA-256', tile.data)) : null;
+  return { header, sha256 };
+}
+
 export function createCharts() {
   let map = null;
   let generation = 0;
@@ -183,9 +195,12 @@ export function createCharts() {
     state() {
       return { shown: state.shown.slice(), error: state.error, reloads: state.reloads };
     },
-    // The colour of an archive's tile at a point, read and decoded as the map reads it in the
-    // page's look (night red included), for the program's tests: drawing is not always possible.
+    // For the program's tests, which cannot always draw: with a tile's z, x and y, the archive's
+    // header and the SHA-256 of that tile's bytes as the page's archive reader gives them (null
+    // when it holds no such tile); with a position, the colour of the tile there, read and decoded
+    // as the map reads it in the page's look (night red included).
     async probe(args) {
+      if (typeof args.z === 'number') return tileDigest(args);
       const header = await archive(args.name).getHeader();
       const tile = tileAt(header, args.lon, args.lat, args.zoom);
       const bytes = await tileBytes(args.name, tile);

@@ -106,7 +106,8 @@ const commands = {
     charts.reload(state.config);
     return true;
   },
-  // A chart tile's colour at a point, read through the page's archive reader, for the program's tests.
+  // A chart tile's colour at a point, or an archive's header and a tile's digest, read through the
+  // page's archive reader, for the program's tests.
   chartProbe(args) {
     return charts.probe(args);
   },

@@ -105,15 +105,8 @@ std::optional<QUrl> ShareLinkSheetModel::shareURL() const
 {
     if (!m_state || !m_state->active || !m_state->path)
         return std::nullopt;
-    const QUrl reference(*m_state->path, QUrl::StrictMode);
-    if (!reference.isValid())
-        return std::nullopt;
-    const QUrl url = AppConfig::baseURL().resolved(reference);
-    const QString scheme = url.scheme();
     // Whatever the server says, only a web address is ever shown, copied or shared.
-    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
-        return std::nullopt;
-    return url;
+    return AppConfig::shareLink(*m_state->path);
 }
 
 QString ShareLinkSheetModel::shareURLText() const

@@ -20,6 +20,11 @@
 #include <optional>
 
 class QNetworkAccessManager;
+// The race records of the regatta area, whose calls below are defined there (plk_regatta).
+struct RaceEdit;
+struct RaceState;
+struct RaceSummary;
+struct RaceTrack;
 
 /**
  * The program's only client of the account server: builds every request under the API
@@ -269,6 +274,33 @@ public:
                                          CancelToken cancel = {}, std::optional<QString> clientId = std::nullopt);
     /** Posts a text message to the regatta's chat; fails like sendMessage. */
     QCoro::Task<ChatMessage> sendRegattaMessage(QString id, QString body, CancelToken cancel = {});
+
+    // The race calls, defined by the regatta area (plk_regatta): ids are one path segment each.
+    static constexpr double kRaceTracksTimeout = 45;
+    /** The most bytes of a tracks reply read in: past it the call fails as kTooLargeText. */
+    static constexpr qint64 kRaceTracksBodyLimit = 48 * 1024 * 1024;
+    /** PATCH of the fields the edit holds; the server's summary of the race. */
+    QCoro::Task<RaceSummary> updateRace(QString id, RaceEdit edit);
+    /** Joins the race of `code` with one of the account's vessels. */
+    QCoro::Task<RaceSummary> joinRace(QString code, QString vesselId);
+    /** The live state: the race and its boats in the server's ranking. */
+    QCoro::Task<RaceState> raceState(QString id);
+    /** The boats' fixes the server has after `since` (epoch ms, see raceSince), one track per boat in reply order. */
+    QCoro::Task<std::vector<RaceTrack>> raceTracks(QString id, double since);
+    /** Leaves the race; any success status will do. */
+    QCoro::Task<> leaveRace(QString id);
+    /** Closes the race (its organiser only); the server's summary of the race. */
+    QCoro::Task<RaceSummary> closeRace(QString id);
+    /**
+     * Creates the race's public link and returns its address (AppConfig::shareLink of the
+     * server's path); a path that is no http or https address with a host fails as APIError.decoding.
+     */
+    QCoro::Task<QUrl> createRaceLink(QString id);
+    /** Removes the race's public link (its organiser only). */
+    QCoro::Task<> deleteRaceLink(QString id);
+    /** The "since" query text of an epoch-ms time: the fraction dropped, 0 for a negative or non-number, at most 2^63 − 1. */
+    [[nodiscard]] static QString raceSince(double epochMs);
+
     /** The vessel's public share link, as the server describes it. */
     QCoro::Task<ChatShareState> chatShare(QString vesselId);
     /** Creates (or replaces) the vessel's public share link; the result is active. */

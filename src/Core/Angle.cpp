@@ -1,6 +1,7 @@
 #include "Core/Angle.h"
 
 #include <cmath>
+#include <numbers>
 
 double Angle::normalized(double degrees)
 {
@@ -25,4 +26,19 @@ double Angle::signedDegrees(double degrees)
 double Angle::difference(double from, double to)
 {
     return normalized(to - from + 540) - 180;
+}
+
+std::optional<double> Angle::circularMean(std::span<const double> degrees)
+{
+    if (degrees.empty())
+        return std::nullopt;
+    constexpr double kRadiansPerDegree = std::numbers::pi / 180;
+    double sines = 0, cosines = 0;
+    for (const double angle : degrees) {
+        sines += std::sin(angle * kRadiansPerDegree);
+        cosines += std::cos(angle * kRadiansPerDegree);
+    }
+    const auto count = double(degrees.size());
+    // Folded with the rule that never yields 360: a mean just below north is north.
+    return normalized(std::atan2(sines / count, cosines / count) / kRadiansPerDegree);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <span>
+
 /**
  * Wrapping of angles in degrees, the one rule for every direction and angle in the program.
  * A value that is not finite stays not a number. Pure: no state, any thread.
@@ -12,5 +15,7 @@ namespace Angle {
 [[nodiscard]] double signedDegrees(double degrees);
 /** The shortest signed turn from `from` to `to`, in [−180, 180): a half turn is −180. */
 [[nodiscard]] double difference(double from, double to);
+/** The mean direction of the angles (degrees) in [0, 360), from the sums of their sines and cosines; none for an empty list. */
+[[nodiscard]] std::optional<double> circularMean(std::span<const double> degrees);
 
 } // namespace Angle

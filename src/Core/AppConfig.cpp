@@ -77,6 +77,18 @@ QUrl AppConfig::baseURL()
     return defaultBaseURL();
 }
 
+std::optional<QUrl> AppConfig::shareLink(const QString &path)
+{
+    const QUrl reference(path, QUrl::StrictMode);
+    if (!reference.isValid())
+        return std::nullopt;
+    const QUrl url = baseURL().resolved(reference);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
 bool AppConfig::setBaseURL(const QString &text)
 {
     const auto url = normalized(text);

@@ -26,6 +26,13 @@ bool setBaseURL(const QString &text);
 /** Forgets the stored address, so the default applies again. */
 void resetBaseURL();
 
+/**
+ * The public address of a share link the server gave as `path`: resolved as a URL reference
+ * against the base URL (an absolute address stays as it is), and kept only when it is an http
+ * or https address with a host; none otherwise, so nothing else is ever shown, copied or opened.
+ */
+[[nodiscard]] std::optional<QUrl> shareLink(const QString &path);
+
 /** The base URL followed by the path components "api" and "v1". */
 [[nodiscard]] QUrl apiRoot();
 /** Scheme, "://", host and, when present, ":" and port of the base URL; never a path. */

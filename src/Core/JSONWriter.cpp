@@ -123,6 +123,21 @@ void JSONWriter::number(double value)
     m_at = std::to_chars(m_at, m_end, value).ptr;
 }
 
+void JSONWriter::floating(double value)
+{
+    separate();
+    m_needsComma = true;
+    if (!std::isfinite(value)) {
+        m_failed = true;
+        return;
+    }
+    room(32);
+    char *const start = m_at;
+    m_at = std::to_chars(m_at, m_end, value).ptr;
+    if (std::find_if(start, m_at, [](char c) { return c == '.' || c == 'e'; }) == m_at)
+        put(".0", 2); // "9000000000000000" would read as an integer
+}
+
 void JSONWriter::integer(qint64 value)
 {
     separate();

@@ -32,6 +32,8 @@ public:
 
     void value(const JSONValue &value);
     void number(double value);
+    /** A number always written as a floating number (with a fraction or an exponent), even when whole. */
+    void floating(double value);
     /** A whole number, exact over the whole 64-bit range (a double holds only 53 bits). */
     void integer(qint64 value);
     void string(QStringView text);

@@ -80,24 +80,11 @@ bool ChartFiles::isSafeName(const QString &name)
 
 std::optional<quint64> ChartFiles::wholeArchiveEnd(QByteArrayView header)
 {
-    if (header.size() < kArchiveHeaderBytes || !header.startsWith("PMTiles") || header[7] != '\x03')
+    try {
+        return PMTiles::layoutEnd(PMTiles::Header(std::string_view(header.data(), std::size_t(header.size()))));
+    } catch (const PMTiles::FormatError &) {
         return std::nullopt;
-    const auto field = [&](qsizetype at) {
-        quint64 value = 0;
-        for (qsizetype i = 7; i >= 0; --i)
-            value = (value << 8) | quint8(header[at + i]);
-        return value;
-    };
-    // Root directory, metadata, leaf directories, tile data: each an offset then a length.
-    quint64 end = kArchiveHeaderBytes;
-    for (qsizetype at = 8; at < 72; at += 16) {
-        const quint64 offset = field(at);
-        const quint64 length = field(at + 8);
-        if (offset > std::numeric_limits<quint64>::max() - length)
-            return std::nullopt;
-        end = std::max(end, offset + length);
     }
-    return end;
 }
 
 ChartArchive ChartArchive::decode(const JSONDecode::Object &o)

@@ -2,6 +2,7 @@
 
 #include "Core/JSONDecode.h"
 #include "Core/JSONValue.h"
+#include "Offline/PMTiles.h"
 
 #include <QtCore/QByteArrayView>
 #include <QtCore/QDateTime>
@@ -21,12 +22,12 @@ namespace ChartFiles {
 [[nodiscard]] bool isSafeName(const QString &name);
 
 /** Bytes of a PMTiles archive's fixed header, the part `wholeArchiveEnd` reads. */
-inline constexpr qsizetype kArchiveHeaderBytes = 127;
+inline constexpr qsizetype kArchiveHeaderBytes = qsizetype(PMTiles::kHeaderBytes);
 
 /**
  * Where the last section a PMTiles (version 3) header places ends: a whole archive holds at
- * least that many bytes. None when the bytes do not start with such a header or its
- * sections do not add up.
+ * least that many bytes. None when the bytes do not start with such a header, or its
+ * sections overlap or do not add up (`PMTiles::layoutEnd`).
  */
 [[nodiscard]] std::optional<quint64> wholeArchiveEnd(QByteArrayView header);
 

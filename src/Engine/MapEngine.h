@@ -223,6 +223,8 @@ public:
     /** Merged into the arguments of every later "init"; a key present takes the new value. */
     void configureOnLoad(const JSONValue::Object &arguments);
     QUuid listen(Listener listener);
+    /** Tells the listeners `event` as the page's own events are told: a native service's news on its work. */
+    void tell(const EngineEvent &event) { dispatch(event); }
     void unlisten(const std::optional<QUuid> &id);
     /** How many handlers are registered: a view that went must leave none behind. */
     [[nodiscard]] int listenerCount() const { return int(m_listeners.size()); }

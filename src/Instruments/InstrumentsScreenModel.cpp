@@ -166,16 +166,11 @@ void InstrumentsScreenModel::refreshLive()
     if (!ids.isEmpty()) {
         if (state && state->instrumentsOrigin) {
             instruments = u"Instruments : %1"_s.arg(InstrumentsText::originLabel(*state->instrumentsOrigin));
-            // when they were measured: the feed's last valid sentence, or the server's point
-            std::optional<qint64> measuredMs;
-            if (*state->instrumentsOrigin == TelemetryOrigin::NMEA && boat.lastValidAt())
-                measuredMs = boat.lastValidAt()->epochMs;
-            else if (*state->instrumentsOrigin == TelemetryOrigin::Server && m_services.telemetry->serverPoint())
-                measuredMs = m_services.telemetry->serverPoint()->date().toMSecsSinceEpoch();
-            const double age = measuredMs ? double(m_services.clock.epochMs() - *measuredMs) / 1000.0 : 0;
-            stale = age > double(kReadingsStaleAfter.count());
+            const std::optional<qint64> measuredMs = m_services.telemetry->readingsMeasuredMs();
+            const auto age = ReadingAge::staleSeconds(measuredMs, m_services.clock.epochMs());
+            stale = age.has_value();
             if (stale)
-                instruments += u" · valeurs anciennes, mesurées "_s + InstrumentsText::ago(age, *measuredMs);
+                instruments += u" · valeurs anciennes, mesurées "_s + ReadingAge::ago(*age, *measuredMs);
         }
         waypoint = InstrumentsText::waypointValue(boat.plotterWaypoint()).value_or(QString());
     }

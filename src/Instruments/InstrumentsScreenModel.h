@@ -3,10 +3,12 @@
 #include "Core/Clock.h"
 #include "Instruments/InstrumentsRowsModel.h"
 #include "Instruments/LocationSettings.h"
+#include "Kpis/KpiEngine.h"
 #include "Kpis/KpiPace.h"
 #include "NMEA/Model/NMEASourceCandidate.h"
 #include "NMEA/UI/NMEAManualConfigModel.h"
 #include "NMEA/UI/NMEAScannerModel.h"
+#include "Shared/ReadingAge.h"
 #include "Shared/TelemetryStore.h"
 
 #include <QtCore/QObject>
@@ -25,7 +27,6 @@ class BoatDataStore;
 class NMEANetworkScanner;
 class PhoneLocation;
 class GPSSourceStore;
-class KpiEngine;
 class TelemetryStore;
 class NMEAConnectionManager;
 class QSettings;
@@ -64,6 +65,8 @@ class InstrumentsScreenModel : public QObject
     Q_PROPERTY(QStringList liveIds READ liveIds NOTIFY liveIdsChanged)
     Q_PROPERTY(InstrumentsRowsModel *liveTiles READ liveTiles CONSTANT)
     Q_PROPERTY(KpiPace *pace READ pace CONSTANT)
+    /** The engine the live readings come from: the tiles read it, as the screen does. */
+    Q_PROPERTY(KpiEngine *kpis READ kpis CONSTANT)
     Q_PROPERTY(QString instrumentsOrigin READ instrumentsOrigin NOTIFY liveChanged)
     Q_PROPERTY(bool readingsStale READ readingsStale NOTIFY liveChanged)
     Q_PROPERTY(QString plotterWaypoint READ plotterWaypoint NOTIFY liveChanged)
@@ -120,11 +123,8 @@ public:
     static constexpr Clock::Duration kTick{1000};
     /** Seconds within which a kind of data counts as present. */
     static constexpr double kDataWindow = 10;
-    /**
-     * Readings measured longer ago than this show as old, greyed with their age: the time after
-     * which the telemetry holds the server's live stream for gone.
-     */
-    static constexpr std::chrono::seconds kReadingsStaleAfter = TelemetryStore::kStreamIdleLimit;
+    /** Readings measured longer ago than this show as old, greyed with their age. */
+    static constexpr std::chrono::seconds kReadingsStaleAfter = ReadingAge::kStaleAfter;
     /** The KPIs the live readings card offers, in display order. */
     static const QStringList &liveCatalogue();
 
@@ -168,6 +168,7 @@ public:
     [[nodiscard]] QVariantList dataKinds() const { return m_dataKinds; }
     /** The beat of the live tiles: the second at which the cards change too. */
     [[nodiscard]] KpiPace *pace() const { return m_pace; }
+    [[nodiscard]] KpiEngine *kpis() const { return m_services.kpis; }
     /** The live readings with a value, in catalogue order. */
     [[nodiscard]] QStringList liveIds() const;
     /** The same readings as rows labelled by their id: a reading that comes or goes adds or

@@ -2,6 +2,7 @@
 
 #include "Core/Fmt.h"
 #include "Kpis/KpiMath.h"
+#include "Shared/ReadingAge.h"
 
 #include <QtCore/QStringList>
 
@@ -14,15 +15,7 @@ using namespace Qt::StringLiterals;
 
 QString InstrumentsText::ago(double seconds, qint64 epochMs)
 {
-    // A clock stepped back puts the moment in the future: it then reads as just now.
-    const double truncated = std::isfinite(seconds) ? std::trunc(seconds) : 0;
-    if (truncated <= 1)
-        return u"à l’instant"_s;
-    if (truncated <= 59)
-        return u"il y a %1 s"_s.arg(qint64(truncated));
-    if (truncated <= 3599)
-        return u"il y a %1 min"_s.arg(qint64(truncated) / 60);
-    return Fmt::dateTime(epochMs);
+    return ReadingAge::ago(seconds, epochMs);
 }
 
 PLTone::Tone InstrumentsText::stateTone(NMEAConnectionState::Kind kind)

@@ -28,8 +28,12 @@ struct KpiDisplay
     std::optional<double> number;
     /** "#rrggbb". */
     QString colorHex;
+    /** How long ago an old value was measured ("il y a 2 min"); none while it is fresh. */
+    std::optional<QString> age;
 
     [[nodiscard]] bool hasValue() const { return value != QStringLiteral("—"); }
+    /** The value is old: greyed, with its age. */
+    [[nodiscard]] bool isOld() const { return age.has_value(); }
     [[nodiscard]] QString valueWithSuffix() const { return hasValue() && suffix ? value + *suffix : value; }
 
     friend bool operator==(const KpiDisplay &, const KpiDisplay &) = default;

@@ -9,6 +9,7 @@
 #include "Shared/MobTargetStore.h"
 #include "Shared/NavDataStore.h"
 #include "Shared/PreferencesStore.h"
+#include "Shared/ReadingAge.h"
 #include "Shared/TelemetryStore.h"
 
 #include <QtCore/QMetaObject>
@@ -223,6 +224,28 @@ void KpiEngine::renew()
     m_inputs.values.columns = &m_columns;
     m_inputs.target = waypointTarget();
     m_inputs.navigation = KpiCompose::navigation(m_inputs.target, m_current);
+    m_readingsAge = m_current ? ReadingAge::staleText(m_services.telemetry->readingsMeasuredMs(), m_services.clock->epochMs())
+                              : std::nullopt;
+    followReadingsAge();
+}
+
+void KpiEngine::followReadingsAge()
+{
+    const qint64 now = m_services.clock->epochMs();
+    const auto in = ReadingAge::nextChangeIn(m_services.telemetry->readingsMeasuredMs(), now);
+    if (!in || (m_ageCheckDueMs && *m_ageCheckDueMs >= now && *m_ageCheckDueMs <= now + *in))
+        return;
+    m_ageCheckDueMs = now + *in;
+    m_services.clock->schedule(std::chrono::milliseconds(*in), this, [this] {
+        m_ageCheckDueMs.reset();
+        const auto age = m_current ? ReadingAge::staleText(m_services.telemetry->readingsMeasuredMs(),
+                                                           m_services.clock->epochMs())
+                                   : std::nullopt;
+        if (age != m_readingsAge)
+            markStale();
+        else
+            followReadingsAge();
+    });
 }
 
 KpiDisplay KpiEngine::display(const QString &id)
@@ -232,7 +255,10 @@ KpiDisplay KpiEngine::display(const QString &id)
     const auto found = m_cache.constFind(id);
     if (found != m_cache.cend())
         return *found;
-    return *m_cache.insert(id, KpiCompose::display(id, m_current, m_inputs));
+    KpiDisplay display = KpiCompose::display(id, m_current, m_inputs);
+    if (display.hasValue())
+        display.age = m_readingsAge;
+    return *m_cache.insert(id, std::move(display));
 }
 
 KpiEngine::HistoryView KpiEngine::history()
@@ -258,5 +284,6 @@ QVariantMap KpiEngine::displayMap(const QString &id)
                                                                           : QStringLiteral("port")},
         {QStringLiteral("speedTrend"), d.speedTrend},
         {QStringLiteral("colorHex"), d.colorHex},
+        {QStringLiteral("age"), d.age.value_or(QString())},
     };
 }

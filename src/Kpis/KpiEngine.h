@@ -94,7 +94,10 @@ public:
     /** Whether the current position comes with a valid fix, by where the position came from. */
     [[nodiscard]] std::optional<bool> gpsFix() const;
 
-    /** The display of one KPI for the current sample, kept until its data changes. */
+    /**
+     * The display of one KPI for the current sample, kept until its data changes; a value
+     * measured longer ago than ReadingAge::kStaleAfter carries its age, renewed as it grows.
+     */
     [[nodiscard]] KpiDisplay display(const QString &id);
     /** The KPI history and the inputs its samples are read with, as of the current renewal. */
     struct HistoryView
@@ -122,6 +125,8 @@ private:
     void markStale();
     void renew();
     void notifyDisplays();
+    /** Asks for a renewal at the next moment the readings' age changes what the displays say. */
+    void followReadingsAge();
 
     Services m_services;
     std::optional<QString> m_activeVessel;
@@ -130,6 +135,10 @@ private:
     std::optional<qint64> m_notifyDueMs; ///< monotonic time a displaysChanged() is due on the clock
     std::optional<qint64> m_lastNotifyMs; ///< monotonic time of the last displaysChanged()
     quint64 m_renewals = 0;
+    /** The age the displays of this renewal carry; none while the readings are fresh. */
+    std::optional<QString> m_readingsAge;
+    /** Wall time in epoch ms at which a check of the readings' age is due. */
+    std::optional<qint64> m_ageCheckDueMs;
     // What the displays of one renewal are made of.
     KpiSettings m_settings;
     std::optional<KpiSample> m_current;

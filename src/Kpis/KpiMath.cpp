@@ -15,7 +15,6 @@
 namespace {
 
 constexpr double kKpiRadiansPerDegree = std::numbers::pi / 180;
-constexpr double kKpiDegreesPerRadian = 180 / std::numbers::pi;
 const QString kKpiPlaceholder = QStringLiteral("—");
 
 bool kpiFinite(std::optional<double> value)
@@ -183,55 +182,9 @@ std::optional<KpiMath::SunTimes> KpiMath::sunTimes(const QDateTime &at, double l
     return SunTimes{kpiInstantOfJulian(*rise), kpiInstantOfJulian(*set), kpiInstantOfJulian(noon)};
 }
 
-namespace {
-
-double kpiPchipSlope(std::span<const double> xs, std::span<const double> ys, size_t i)
-{
-    const size_t n = xs.size();
-    if (i == 0)
-        return (ys[1] - ys[0]) / (xs[1] - xs[0]);
-    if (i == n - 1)
-        return (ys[n - 1] - ys[n - 2]) / (xs[n - 1] - xs[n - 2]);
-    const double h0 = xs[i] - xs[i - 1], h1 = xs[i + 1] - xs[i];
-    const double d0 = (ys[i] - ys[i - 1]) / h0, d1 = (ys[i + 1] - ys[i]) / h1;
-    if (d0 * d1 <= 0)
-        return 0; // a local extremum stays flat, so the curve does not overshoot
-    return 3 * (h0 + h1) / ((2 * h0 + h1) / d1 + (h0 + 2 * h1) / d0);
-}
-
-} // namespace
-
-double KpiMath::pchip(std::span<const double> xs, std::span<const double> ys, double x)
-{
-    const size_t n = xs.size();
-    if (n == 2)
-        return ys[0] + (ys[1] - ys[0]) * (x - xs[0]) / (xs[1] - xs[0]);
-    size_t k = n - 2;
-    for (size_t i = 0; i + 1 < n; ++i) {
-        if (x <= xs[i + 1]) {
-            k = i;
-            break;
-        }
-    }
-    const double h = xs[k + 1] - xs[k];
-    const double t = (x - xs[k]) / h;
-    const double t2 = t * t, t3 = t2 * t;
-    return (2 * t3 - 3 * t2 + 1) * ys[k] + h * (t3 - 2 * t2 + t) * kpiPchipSlope(xs, ys, k)
-        + (3 * t2 - 2 * t3) * ys[k + 1] + h * (t3 - t2) * kpiPchipSlope(xs, ys, k + 1);
-}
-
 std::optional<double> KpiMath::circularAverage(std::span<const double> degrees)
 {
-    if (degrees.empty())
-        return std::nullopt;
-    double sines = 0, cosines = 0;
-    for (const double angle : degrees) {
-        sines += std::sin(angle * kKpiRadiansPerDegree);
-        cosines += std::cos(angle * kKpiRadiansPerDegree);
-    }
-    const auto count = double(degrees.size());
-    // Folded with the rule that never yields 360: a mean just below north is north.
-    return Angle::normalized(std::atan2(sines / count, cosines / count) * kKpiDegreesPerRadian);
+    return Angle::circularMean(degrees);
 }
 
 std::optional<double> KpiMath::projection(std::optional<double> value, std::optional<double> a,

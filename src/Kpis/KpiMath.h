@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Performance/PerfPolarMath.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <QtCore/QTimeZone>
@@ -36,12 +38,8 @@ struct SunTimes
  */
 [[nodiscard]] std::optional<SunTimes> sunTimes(const QDateTime &at, double lat, double lon);
 
-/**
- * Piecewise cubic Hermite interpolation with Fritsch–Carlson slopes (no overshoot between
- * knots); outside the knots the end cubics are extended. Needs at least two ascending knots
- * and as many values.
- */
-[[nodiscard]] double pchip(std::span<const double> xs, std::span<const double> ys, double x);
+/** The smooth polar interpolation, shared with the performance module: PerfMath::pchip. */
+using PerfMath::pchip;
 
 /** Mean direction of the angles (degrees) in [0, 360); none for an empty list. */
 [[nodiscard]] std::optional<double> circularAverage(std::span<const double> degrees);

@@ -100,30 +100,5 @@ JSONValue KpiSailChart::toJSON() const
 
 std::optional<double> KpiMath::polarSpeedSmooth(const KpdOdaza &polar, double wind, double angle)
 {
-    const std::vector<double> &tws = polar.tws;
-    const std::vector<double> &twa = polar.twa;
-    if (!std::isfinite(wind) || !std::isfinite(angle) || tws.empty() || twa.size() < 2)
-        return std::nullopt;
-    if (wind < tws.front() || wind > tws.back() || angle < twa.front() || angle > twa.back())
-        return std::nullopt;
-    // The two rows around the wind speed and the weight of the upper one.
-    size_t lo = 0, hi = 0;
-    double f = 0;
-    if (wind > tws.front()) {
-        lo = hi = tws.size() - 1;
-        for (size_t k = 1; k < tws.size(); ++k) {
-            if (wind <= tws[k]) {
-                lo = k - 1;
-                hi = k;
-                f = (wind - tws[lo]) / (tws[hi] - tws[lo]);
-                break;
-            }
-        }
-    }
-    if (hi >= polar.speeds.size() || polar.speeds[lo].size() != twa.size() || polar.speeds[hi].size() != twa.size())
-        return std::nullopt;
-    const double a = pchip(twa, polar.speeds[lo], angle);
-    const double b = hi == lo ? a : pchip(twa, polar.speeds[hi], angle);
-    const double v = (1 - f) * a + f * b;
-    return v >= 0 ? v : 0.0; // also a result that is not a number
+    return PerfMath::polarSpeedSmooth(polar.tws, polar.twa, polar.speeds, wind, angle);
 }

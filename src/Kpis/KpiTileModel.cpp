@@ -10,6 +10,8 @@
 
 #include <QtGui/QFontMetricsF>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool kpiTileNightRed()
@@ -144,6 +146,8 @@ QString KpiTileModel::side() const
 
 QColor KpiTileModel::valueColor() const
 {
+    if (m_display.isOld())
+        return Theme::shared().palette().inkMuted;
     const auto scheme = Theme::shared().isDark() ? ThemeStore::ColorScheme::Dark : ThemeStore::ColorScheme::Light;
     return KpiColors::color(m_colorOverride.isEmpty() ? m_display.colorHex : m_colorOverride, scheme,
                             Theme::shared().palette());
@@ -161,7 +165,10 @@ QColor KpiTileModel::starboardColor() const
 
 QString KpiTileModel::accessibleText() const
 {
-    return m_display.label + u' ' + m_display.valueWithSuffix() + u' ' + m_display.unit;
+    QString text = m_display.label + u' ' + m_display.valueWithSuffix() + u' ' + m_display.unit;
+    if (m_display.age)
+        text += u", mesurée "_s + *m_display.age;
+    return text;
 }
 
 QVariantMap KpiTileModel::headerFit(double available, double labelWidth, double trendWidth, double unitWidth,

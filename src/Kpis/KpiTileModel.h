@@ -44,6 +44,10 @@ class KpiTileModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QColor portColor READ portColor NOTIFY changed)
     Q_PROPERTY(QColor starboardColor READ starboardColor NOTIFY changed)
     Q_PROPERTY(QString accessibleText READ accessibleText NOTIFY changed)
+    /** The value was measured long ago: the tile greys it and shows its age. */
+    Q_PROPERTY(bool old READ isOld NOTIFY changed)
+    /** "il y a 2 min" for an old value, else empty. */
+    Q_PROPERTY(QString age READ age NOTIFY changed)
 
 public:
     explicit KpiTileModel(QObject *parent = nullptr);
@@ -69,16 +73,19 @@ public:
     [[nodiscard]] QString unit() const { return m_display.unit; }
     [[nodiscard]] QString hint() const { return m_display.hint.value_or(QString()); }
     [[nodiscard]] bool hasValue() const { return m_display.hasValue(); }
+    [[nodiscard]] bool isOld() const { return m_display.isOld(); }
+    [[nodiscard]] QString age() const { return m_display.age.value_or(QString()); }
     /** "▲", "▼", "◀", "▶" or empty. */
     [[nodiscard]] QString trendGlyph() const;
     [[nodiscard]] QString trendLabel() const;
     [[nodiscard]] QColor trendColor() const;
     /** "port", "starboard" or empty. */
     [[nodiscard]] QString side() const;
+    /** The value's colour; the theme's muted ink for an old value. */
     [[nodiscard]] QColor valueColor() const;
     [[nodiscard]] QColor portColor() const;
     [[nodiscard]] QColor starboardColor() const;
-    /** Label, value with suffix and unit, for assistive technologies. */
+    /** Label, value with suffix and unit, and the age of an old value, for assistive technologies. */
     [[nodiscard]] QString accessibleText() const;
 
     /** The label's font: semibold, 9 (compact) or 12 points, tracked by 0.6. */

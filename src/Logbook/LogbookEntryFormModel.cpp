@@ -1,6 +1,7 @@
 #include "Logbook/LogbookEntryFormModel.h"
 
 #include "Core/Async.h"
+#include "Core/DecimalText.h"
 #include "Logbook/LogbookRules.h"
 #include "Shared/MobAlertMark.h"
 
@@ -62,23 +63,7 @@ QString cutToCharacters(const QString &text, int limit)
 
 std::optional<double> readNumber(const QString &text)
 {
-    QByteArray bytes = text.toUtf8();
-    bytes.replace(',', '.');
-    const char *begin = bytes.constData();
-    const char *end = begin + bytes.size();
-    // from_chars takes a minus but no plus; a plus must be followed by the number itself.
-    if (begin != end && *begin == '+') {
-        ++begin;
-        if (begin == end || *begin == '-' || *begin == '+')
-            return std::nullopt;
-    }
-    if (begin == end)
-        return std::nullopt;
-    double value = 0;
-    const auto result = std::from_chars(begin, end, value, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return DecimalText::read(text);
 }
 
 qint64 baseTime(const LogbookEntryFormInput &input)

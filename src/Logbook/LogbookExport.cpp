@@ -1,18 +1,12 @@
 #include "Logbook/LogbookExport.h"
 
-#include "Core/AtomicFile.h"
 #include "Core/JSONDecode.h"
 #include "Core/JSONEncode.h"
 #include "Logbook/LogbookCatalog.h"
 #include "Logbook/LogbookFingerprint.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
-
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
 
 std::vector<LogbookMapMarker> LogbookExport::markers(const std::vector<LogbookEntry> &entries)
 {
@@ -96,32 +90,3 @@ QString LogbookExport::defaultFolder()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(kFolderName);
 }
 
-void LogbookExport::prepareFolder(const QString &folder)
-{
-    const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
-    struct stat info {};
-    if (::lstat(path.constData(), &info) != 0) {
-        if (errno != ENOENT || !AtomicFile::makeFolder(QFileInfo(folder).absolutePath()))
-            throw LogbookExportError("export folder cannot be made");
-        if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-            throw LogbookExportError("export folder cannot be made");
-        if (::lstat(path.constData(), &info) != 0)
-            throw LogbookExportError("export folder cannot be read");
-    }
-    // Checked on the entry itself: a link planted in its place is never followed.
-    if (S_ISLNK(info.st_mode) || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
-        throw LogbookExportError("export folder is not the user's own");
-    if ((info.st_mode & 07777) != 0700 && ::chmod(path.constData(), 0700) != 0)
-        throw LogbookExportError("export folder cannot be narrowed");
-}
-
-QString LogbookExport::write(const QString &folder, const QString &name, const QByteArray &bytes)
-{
-    if (bytes.isEmpty())
-        throw LogbookExportError("empty document");
-    prepareFolder(folder);
-    const QString path = QDir(folder).filePath(name);
-    if (!AtomicFile::write(path, bytes))
-        throw LogbookExportError("document cannot be written");
-    return path;
-}

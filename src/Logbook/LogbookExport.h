@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/PrivateFolder.h"
 #include "Logbook/LogbookJournal.h"
 #include "Logbook/LogbookMapImage.h"
 
@@ -11,11 +12,7 @@
 #include <vector>
 
 /** A logbook file that could not be written; the export sheet shows its own message. */
-class LogbookExportError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
+using LogbookExportError = PrivateFolderError;
 
 /**
  * What the last export of a day under way fixed: the end of its period (epoch milliseconds)
@@ -72,19 +69,5 @@ inline const QString kFolderName = QStringLiteral("logbook-pdf");
 
 /** "logbook-pdf" in the user's cache folder. */
 [[nodiscard]] QString defaultFolder();
-
-/**
- * Makes `folder` ready for the user's files: created 0700 (with its parents) when missing,
- * narrowed to 0700 when it is the user's own folder; throws LogbookExportError when it is a
- * symbolic link, not a folder, someone else's, or cannot be made.
- */
-void prepareFolder(const QString &folder);
-
-/**
- * Writes the document in `folder` (prepared as above) under `name`, atomically and 0600,
- * replacing a file of that name; returns its path. Throws LogbookExportError when the bytes
- * are empty or the file cannot be written.
- */
-QString write(const QString &folder, const QString &name, const QByteArray &bytes);
 
 } // namespace LogbookExport

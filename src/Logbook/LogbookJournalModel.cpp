@@ -11,6 +11,7 @@
 #include "Logbook/LogbookRules.h"
 #include "Logbook/LogbookStore.h"
 #include "Core/AtomicFile.h"
+#include "Core/PrivateFolder.h"
 #include "Shared/CacheFile.h"
 
 #include <QCoro/QCoroFuture>
@@ -499,7 +500,7 @@ LogbookJournalModel::exportPDF(LogbookVoyageSheet sheet, std::vector<LogbookTrac
                            printed = built.journal.raw.data(),
                            kept = LogbookExportPeriod{built.journal.end, document.fingerprint}.encode()]() -> Written {
             try {
-                QString path = LogbookExport::write(folder, name, data);
+                QString path = PrivateFolder::write(folder, name, data);
                 (void)AtomicFile::write(cacheFile, printed);
                 if (periodFile)
                     (void)AtomicFile::write(*periodFile, kept);

@@ -34,6 +34,10 @@ class FloatingReadingModel : public QObject
     Q_PROPERTY(QString valueText READ valueText NOTIFY changed)
     Q_PROPERTY(QString unitText READ unitText NOTIFY changed)
     Q_PROPERTY(QColor color READ color NOTIFY changed)
+    /** The value was measured long ago: the map greys it and shows its age. */
+    Q_PROPERTY(bool old READ isOld NOTIFY changed)
+    /** "il y a 2 min" for an old value, else empty. */
+    Q_PROPERTY(QString age READ age NOTIFY changed)
     /** The value's size in points: the displayed size, at least 12. */
     Q_PROPERTY(double typeSize READ typeSize NOTIFY inputChanged)
     /** [{label, size, checked}] for "S", "M", "L", "XL". */
@@ -61,6 +65,8 @@ public:
     [[nodiscard]] QString valueText() const { return m_display.valueWithSuffix(); }
     [[nodiscard]] QString unitText() const;
     [[nodiscard]] QColor color() const;
+    [[nodiscard]] bool isOld() const { return m_display.isOld(); }
+    [[nodiscard]] QString age() const { return m_display.age.value_or(QString()); }
     /** The colour text of the KPI in "kpiColors", else the default. */
     [[nodiscard]] QString kpiColor() const;
     [[nodiscard]] double typeSize() const;

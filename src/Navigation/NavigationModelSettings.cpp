@@ -5,6 +5,7 @@
 #include "Core/JSONEncode.h"
 #include "Engine/ChartStore.h"
 #include "Navigation/NavUIState.h"
+#include "Offline/ChartTermsSync.h"
 
 #include <algorithm>
 
@@ -119,20 +120,11 @@ void NavigationModel::readSynced()
     if (const QString wind = NavUIState::string(QString::fromUtf16(kBoatWindKey)).value_or(m_boatWind);
         wind != m_boatWind && (wind == u"off" || wind == u"arrow" || wind == u"bubble"))
         setBoatWind(wind);
-    if (const auto synced = NavUIState::json<std::vector<QString>>(kChartTermsKey)) {
-        ChartStore &store = charts();
-        const QStringList held = store.acceptedTerms();
-        QStringList all = held;
-        for (const QString &url : *synced)
-            all.append(url);
-        all.sort();
-        all.removeDuplicates();
-        // only ever added to: a list that merely reorders the same terms changes nothing
-        if (QSet<QString>(all.cbegin(), all.cend()) != QSet<QString>(held.cbegin(), held.cend())) {
-            store.setAcceptedTerms(all);
-            configureMap();
-        }
-    }
+    ChartStore &store = charts();
+    const QStringList accepted = store.acceptedTerms();
+    ChartTermsSync::pull(store, NavUIState::store());
+    if (store.acceptedTerms() != accepted)
+        configureMap();
     m_readings->reload();
 }
 
@@ -163,17 +155,7 @@ std::optional<QString> NavigationModel::pendingTerms()
 
 void NavigationModel::acceptTerms(const QString &url)
 {
-    ChartStore &store = charts();
-    QStringList terms = store.acceptedTerms();
-    if (!terms.contains(url))
-        terms.append(url);
-    store.setAcceptedTerms(terms);
-    QStringList synced = terms;
-    for (const QString &held : NavUIState::json<std::vector<QString>>(kChartTermsKey).value_or(std::vector<QString>{}))
-        synced.append(held);
-    synced.sort();
-    synced.removeDuplicates();
-    NavUIState::setJSON(kChartTermsKey, std::vector<QString>(synced.cbegin(), synced.cend()));
+    ChartTermsSync::accept(url, charts(), NavUIState::store());
     configureMap();
 }
 

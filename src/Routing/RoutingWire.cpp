@@ -64,11 +64,4 @@ std::optional<qint64> truncatedMember(const JSONDecode::Object &object, std::str
     return truncated(*number);
 }
 
-size_t hashPart(double value)
-{
-    if (value == 0)
-        value = 0; // -0 hashes as 0
-    return qHash(value);
-}
-
 } // namespace RoutingWire

@@ -3,6 +3,7 @@
 #include "Core/JSONDecode.h"
 #include "Core/JSONValue.h"
 #include "Core/JSONWriter.h"
+#include "Core/RecordHash.h"
 #include "Routing/RoutingVocabulary.h"
 
 #include <QtCore/QByteArray>
@@ -132,58 +133,9 @@ template<Writable T>
  */
 [[nodiscard]] std::optional<qint64> truncatedMember(const JSONDecode::Object &object, std::string_view key);
 
-[[nodiscard]] inline size_t combine(size_t seed, size_t hash) noexcept
-{
-    return seed ^ (hash + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
-}
-
-/** Hash of a double that agrees with numeric equality: 0 and -0 hash alike. */
-[[nodiscard]] size_t hashPart(double value);
-[[nodiscard]] inline size_t hashPart(bool value) { return value ? 0x51ULL : 0x17ULL; }
-[[nodiscard]] inline size_t hashPart(qint64 value) { return qHash(value); }
-[[nodiscard]] inline size_t hashPart(const QString &value) { return qHash(value); }
-[[nodiscard]] inline size_t hashPart(const JSONValue &value) { return qHash(value); }
-
-template<typename T>
-[[nodiscard]] size_t hashPart(const std::optional<T> &value);
-template<typename T>
-[[nodiscard]] size_t hashPart(const std::vector<T> &list);
-
-template<typename T>
-    requires std::is_enum_v<T>
-[[nodiscard]] size_t hashPart(T value)
-{
-    return qHash(int(value));
-}
-
-template<typename T>
-    requires(std::is_class_v<T>)
-[[nodiscard]] size_t hashPart(const T &record)
-{
-    return qHash(record, 0);
-}
-
-template<typename T>
-[[nodiscard]] size_t hashPart(const std::optional<T> &value)
-{
-    return value ? combine(1, hashPart(*value)) : 0;
-}
-
-template<typename T>
-[[nodiscard]] size_t hashPart(const std::vector<T> &list)
-{
-    size_t seed = list.size();
-    for (const T &element : list)
-        seed = combine(seed, hashPart(element));
-    return seed;
-}
-
-/** A hash over the members in order, agreeing with member-wise equality. */
-template<typename... Members>
-[[nodiscard]] size_t hashOf(size_t seed, const Members &...members)
-{
-    ((seed = combine(seed, hashPart(members))), ...);
-    return seed;
-}
+// The records' hashes, agreeing with their member-wise equality (Core's RecordHash).
+using RecordHash::combine;
+using RecordHash::hashOf;
+using RecordHash::hashPart;
 
 } // namespace RoutingWire

@@ -57,9 +57,60 @@ QString RtRouteStyle::hslHex(double hue, double saturation, double lightness)
     return QString::asprintf("#%02x%02x%02x", channel(r), channel(g), channel(b));
 }
 
-QString RtRouteStyle::traceHex(const QString &routeId)
+namespace {
+
+double rtLuminance(const QString &hex)
 {
-    return hslHex(traceHue(routeId), 0.42, 0.58);
+    const auto channel = [&hex](int at) {
+        const double c = double(hex.mid(at, 2).toInt(nullptr, 16)) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(1) + 0.7152 * channel(3) + 0.0722 * channel(5);
+}
+
+} // namespace
+
+QString RtRouteStyle::laneHex(double hue)
+{
+    constexpr double kLuminance = 0.21;
+    double low = 0, high = 1;
+    for (int step = 0; step < 24; ++step) {
+        const double middle = (low + high) / 2;
+        (rtLuminance(hslHex(hue, 0.6, middle)) < kLuminance ? low : high) = middle;
+    }
+    return hslHex(hue, 0.6, low);
+}
+
+QString RtRouteStyle::traceHex(size_t slot, bool dark)
+{
+    // blue, orange, purple, red, cyan, slate, pink: night red tells the first six apart by their roles
+    static const std::array<QString, kTraceColorCount> kLight{u"#1d4ed8"_s, u"#9a4506"_s, u"#7e22ce"_s, u"#b91c1c"_s,
+                                                              u"#155e75"_s, u"#374151"_s, u"#be185d"_s};
+    static const std::array<QString, kTraceColorCount> kDark{u"#60a5fa"_s, u"#fbbf24"_s, u"#c084fc"_s, u"#f87171"_s,
+                                                             u"#22d3ee"_s, u"#cbd5e1"_s, u"#f472b6"_s};
+    return (dark ? kDark : kLight)[slot % kTraceColorCount];
+}
+
+std::map<QString, size_t> RtRouteStyle::traceSlots(const std::vector<QString> &ids, const std::map<QString, size_t> &held)
+{
+    std::map<QString, size_t> slots;
+    std::vector<size_t> uses(kTraceColorCount, 0);
+    for (const QString &id : ids) {
+        if (const auto found = held.find(id); found != held.end() && !slots.contains(id)) {
+            slots[id] = found->second;
+            ++uses[found->second % kTraceColorCount];
+        }
+    }
+    for (const QString &id : ids) {
+        if (slots.contains(id))
+            continue;
+        // the least used slot, the lowest first: every colour once before any twice
+        const auto least = std::min_element(uses.begin(), uses.end());
+        const size_t slot = size_t(least - uses.begin());
+        slots[id] = slot;
+        ++*least;
+    }
+    return slots;
 }
 
 QString RtRouteStyle::currentHex(double knots)
@@ -146,11 +197,12 @@ const QHash<QString, QString> &RtRouteStyle::distributionColors()
         {QStringLiteral("fresh"), QStringLiteral("#5cb98b")},
         {QStringLiteral("strong"), QStringLiteral("#d39541")},
         {QStringLiteral("near_gale"), QStringLiteral("#eb7c93")},
-        {QStringLiteral("sog_0_2"), QStringLiteral("#878f98")},
-        {QStringLiteral("sog_2_4"), QStringLiteral("#92c5fe")},
-        {QStringLiteral("sog_4_6"), QStringLiteral("#40b3d3")},
-        {QStringLiteral("sog_6_8"), QStringLiteral("#5cb98b")},
-        {QStringLiteral("sog_8_plus"), QStringLiteral("#8fb163")},
+        // the speeds' bars and labels stand 3:1 or more on white and on the dark panels
+        {QStringLiteral("sog_0_2"), QStringLiteral("#767f8a")},
+        {QStringLiteral("sog_2_4"), QStringLiteral("#297ee0")},
+        {QStringLiteral("sog_4_6"), QStringLiteral("#2389a5")},
+        {QStringLiteral("sog_6_8"), QStringLiteral("#2f8e5f")},
+        {QStringLiteral("sog_8_plus"), QStringLiteral("#658934")},
     };
     return kColors;
 }

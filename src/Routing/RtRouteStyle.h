@@ -6,6 +6,9 @@
 #include <QtCore/QHash>
 #include <QtCore/QString>
 
+#include <map>
+#include <vector>
+
 /**
  * The colours ("#rrggbb") and French labels every routing view shares: a route's own trace
  * colour, the wind, speed and point-of-sail bands of a route analysis and their labels.
@@ -22,8 +25,26 @@ namespace RtRouteStyle {
  */
 [[nodiscard]] QString hslHex(double hue, double saturation, double lightness);
 
-/** A route's trace colour: hslHex(traceHue(id), 0.42, 0.58). */
-[[nodiscard]] QString traceHex(const QString &routeId);
+/**
+ * A colour of that hue (degrees) for a lane or band drawn on a panel: saturation 0.6, and the
+ * HSL lightness whose relative luminance is 0.21, so that it stands 3:1 or more against white
+ * and against the dark panels alike.
+ */
+[[nodiscard]] QString laneHex(double hue);
+/** How many trace colours the palette holds. */
+inline constexpr size_t kTraceColorCount = 7;
+/**
+ * The trace colour of a palette slot (taken modulo the count) on a light or a dark map: hues
+ * apart from each other and from the selected route's green, whose night-red colours differ
+ * too, each at least 3:1 against the map's sea and land of that look.
+ */
+[[nodiscard]] QString traceHex(size_t slot, bool dark);
+/**
+ * The palette slot of each of `ids`: one `held` gave it while it is still among them, else the
+ * lowest slot none of them holds, taken in the order of `ids` (past the palette, the slots wrap).
+ */
+[[nodiscard]] std::map<QString, size_t> traceSlots(const std::vector<QString> &ids,
+                                                   const std::map<QString, size_t> &held);
 /** The colour of a current's speed in knots, by the wind bands' six colours; not a number falls in the last. */
 [[nodiscard]] QString currentHex(double knots);
 

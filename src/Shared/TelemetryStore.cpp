@@ -6,6 +6,7 @@
 #include "Core/NetworkMonitor.h"
 #include "NMEA/Store/BoatDataStore.h"
 #include "Shared/BoatMerge.h"
+#include "Shared/ReadingAge.h"
 #include "Shared/TelemetryAPI.h"
 
 #include <QtCore/QPointer>
@@ -30,6 +31,29 @@ TelemetryStore::TelemetryStore(QObject *parent)
 TelemetryStore::~TelemetryStore()
 {
     m_tasks.cancel();
+}
+
+// A reading turns old when the server's live stream would be held for gone.
+static_assert(ReadingAge::kStaleAfter == TelemetryStore::kStreamIdleLimit);
+
+std::optional<qint64> TelemetryStore::readingsMeasuredMs() const
+{
+    const std::optional<TelemetryOrigin> origin = m_boat.instrumentsOrigin ? m_boat.instrumentsOrigin : m_boat.positionOrigin;
+    if (!origin)
+        return std::nullopt;
+    switch (*origin) {
+    case TelemetryOrigin::NMEA:
+        if (const auto &last = m_local.lastValidAt())
+            return last->epochMs;
+        break;
+    case TelemetryOrigin::Server:
+        if (m_serverPoint)
+            return m_serverPoint->ts;
+        break;
+    case TelemetryOrigin::Phone:
+        break;
+    }
+    return m_boat.date ? std::optional(m_boat.date->toMSecsSinceEpoch()) : std::nullopt;
 }
 
 TelemetryStore &TelemetryStore::shared()

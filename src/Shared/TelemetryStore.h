@@ -91,6 +91,12 @@ public:
     void setPositionSource(const QString &source);
 
     [[nodiscard]] const BoatState &boat() const { return m_boat; }
+    /**
+     * When the readings of `boat()` were measured, in epoch ms: by where the instruments came
+     * from (else the position), the NMEA feed's last valid sentence, the server point's date or
+     * the position's date; none before any reading.
+     */
+    [[nodiscard]] std::optional<qint64> readingsMeasuredMs() const;
     [[nodiscard]] const std::optional<TelemetryPoint> &serverPoint() const { return m_serverPoint; }
     [[nodiscard]] const std::optional<VesselStatusFull> &status() const { return m_status; }
     /** The recorded states, oldest first, at most kRecentLimit. */

@@ -5,6 +5,7 @@
 #include "Shared/MobTargetStore.h"
 #include "Shared/NavDataStore.h"
 #include "Shared/PreferencesStore.h"
+#include "Shared/ReadingAge.h"
 #include "Shared/TelemetryStore.h"
 #include "Waypoints/NavDataLayer.h"
 #include "Waypoints/NavRouteState.h"
@@ -181,11 +182,30 @@ void NavigationTargetBarModel::refresh()
     const bool cardChanged = next.card != m_evaluation.card;
     const bool chipsChanged = next.chips != m_evaluation.chips || next.metricsNote != m_evaluation.metricsNote;
     m_evaluation = std::move(next);
+    followReadingsAge();
     if (cardChanged)
         Q_EMIT targetChanged();
     if (chipsChanged)
         Q_EMIT metricsChanged();
     refreshPopup();
+}
+
+void NavigationTargetBarModel::followReadingsAge()
+{
+    const std::optional<QDateTime> &date = m_services.boat().date;
+    if (!m_active || !m_evaluation.card || !date)
+        return;
+    const qint64 now = m_services.clock.epochMs();
+    const auto in = ReadingAge::nextChangeIn(date->toMSecsSinceEpoch(), now);
+    // the 30 s timeline would show the change up to 30 s late
+    if (!in || (m_ageCheckDueMs && *m_ageCheckDueMs >= now && *m_ageCheckDueMs <= now + *in))
+        return;
+    m_ageCheckDueMs = now + *in;
+    m_services.clock.schedule(std::chrono::milliseconds(*in), this, [this] {
+        m_ageCheckDueMs.reset();
+        if (m_active)
+            applyNow(m_services.clock.now());
+    });
 }
 
 void NavigationTargetBarModel::refreshPopup()
@@ -285,6 +305,7 @@ QVariantMap NavigationTargetBarModel::target() const
             {u"name"_s, card->name},
             {u"routeName"_s, card->routeName},
             {u"readings"_s, barReadings(card->readings)},
+            {u"age"_s, card->age},
             {u"isGoto"_s, isGoto},
             {u"actionImage"_s, isMob ? QString() : isGoto ? u"stop.fill"_s : u"forward.end.fill"_s},
             {u"actionLabel"_s, isMob ? QString() : isGoto ? u"Arrêter le GOTO"_s : u"Point suivant"_s}};

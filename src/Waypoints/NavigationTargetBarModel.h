@@ -168,6 +168,8 @@ Q_SIGNALS:
 private:
     void refresh();
     void refreshPopup();
+    /** Refreshes the bar at the next moment the age of the boat's position changes what the card says. */
+    void followReadingsAge();
     void applyNow(const QDateTime &now);
     [[nodiscard]] const ActiveNavigationRoute *route(const QString &id) const;
     [[nodiscard]] const ActiveNavigationRoute *followed() const;
@@ -177,6 +179,8 @@ private:
     bool m_compact = false;
     CancelToken m_timeline;
     QDateTime m_now;
+    /** Wall time in epoch ms at which a refresh for the readings' age is due. */
+    std::optional<qint64> m_ageCheckDueMs;
     Evaluation m_evaluation;
     QString m_popupKind;
     QVariantMap m_popup;

@@ -1,5 +1,7 @@
 #include "Waypoints/TargetBarTexts.h"
 
+#include "Shared/ReadingAge.h"
+
 #include "Core/Fmt.h"
 #include "Waypoints/NavStyle.h"
 #include "Waypoints/RouteEta.h"
@@ -77,7 +79,7 @@ TargetBarTexts::TargetCard TargetBarTexts::targetCard(const Target &target, cons
                                                       bool compact)
 {
     const auto nav = NavGeo::navigation(boat, {target.lat, target.lng}, now);
-    TargetCard card{target.isGoto ? u"GOTO"_s : u"Point visé"_s, target.name, target.routeName.value_or(QString()), {}};
+    TargetCard card{target.isGoto ? u"GOTO"_s : u"Point visé"_s, target.name, target.routeName.value_or(QString()), {}, {}};
     card.readings = {
         {u"BRG"_s, nav ? NavGeo::formatBearing(nav->bearing) : kDash},
         {u"DTW"_s, nav ? NavGeo::formatDistance(nav->distanceNm) : kDash},
@@ -85,6 +87,8 @@ TargetBarTexts::TargetCard TargetBarTexts::targetCard(const Target &target, cons
     };
     if (!compact)
         card.readings.push_back({u"VMG"_s, barFigure("%.1f kn", nav ? nav->vmg : std::nullopt)});
+    if (nav && boat.date)
+        card.age = ReadingAge::staleText(boat.date->toMSecsSinceEpoch(), now.toMSecsSinceEpoch()).value_or(QString());
     return card;
 }
 

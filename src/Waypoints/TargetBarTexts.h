@@ -55,6 +55,8 @@ struct TargetCard
     QString routeName;
     /** BRG, DTW, ETA, then VMG unless compact. */
     std::vector<Reading> readings;
+    /** How long ago the boat's position behind the readings was measured, once it is old ("il y a 2 min"); else empty. */
+    QString age;
     friend bool operator==(const TargetCard &, const TargetCard &) = default;
 };
 
@@ -147,7 +149,7 @@ inline const QString kShadowHint = QStringLiteral("Renvoyez le routage dans Navi
 [[nodiscard]] std::optional<Target> chooseTarget(const std::optional<SavedWaypoint> &gotoWaypoint,
                                                  const ActiveNavigationRoute *followed,
                                                  std::optional<int> targetIndex);
-/** The card of `target` seen from `boat`; every reading "—" without a boat position. */
+/** The card of `target` seen from `boat` at `now`; every reading "—" without a boat position. */
 [[nodiscard]] TargetCard targetCard(const Target &target, const BoatState &boat, const QDateTime &now, bool compact);
 /** "42m · 14:05": the time to go and the clock time of arrival; "—" without an arrival. */
 [[nodiscard]] QString minutesLabel(const std::optional<NavGeo::WaypointNavigation> &nav);

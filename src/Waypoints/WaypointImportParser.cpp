@@ -1,7 +1,7 @@
 #include "WaypointImportParser.h"
 
 #include "Waypoints/GPXReader.h"
-#include "Waypoints/IcuRegex.h"
+#include "Core/IcuRegex.h"
 
 #include <QtCore/QTextBoundaryFinder>
 

@@ -99,6 +99,22 @@ TEST(JSONWriterTest, IntegersKeepAllTheirDigits)
     EXPECT_EQ(writer.take(), QByteArray("[9223372036854775807,-9223372036854775808,0,-30]"));
 }
 
+TEST(JSONWriterTest, FloatingNumbersKeepAPointOrAnExponentWhenWhole)
+{
+    JSONWriter writer;
+    writer.beginArray();
+    writer.floating(9e15);
+    writer.floating(3);
+    writer.floating(-0.0);
+    writer.floating(0.25);
+    writer.floating(1e300);
+    writer.endArray();
+    EXPECT_EQ(writer.take(), QByteArray("[9e+15,3.0,-0.0,0.25,1e+300]"));
+    JSONWriter refused;
+    refused.floating(std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(refused.failed());
+}
+
 TEST(JSONWriterTest, LongTextsGrowWithoutLosingAByte)
 {
     for (const qsizetype capacity : {qsizetype(0), qsizetype(3), qsizetype(1 << 20)}) {

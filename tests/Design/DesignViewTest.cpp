@@ -495,6 +495,27 @@ TEST_F(DesignViewTest, SegmentedLabelsShrinkBeforeTheyAreCut)
     ASSERT_EQ(labels.size(), 3u);
     for (QQuickItem *label : labels)
         EXPECT_FALSE(label->property("truncated").toBool()) << label->property("text").toString().toStdString();
+
+    // the waypoint panel's tabs: the long one does not take a smaller face than the others
+    control->setProperty("options", QVariantList{QVariantMap{{u"value"_s, 0}, {u"label"_s, u"Waypoints"_s}},
+                                                 QVariantMap{{u"value"_s, 1}, {u"label"_s, u"Zones d’exclusion"_s}},
+                                                 QVariantMap{{u"value"_s, 2}, {u"label"_s, u"Plans de route"_s}}});
+    control->setWidth(316);
+    (void)m_window->grabWindow();
+    labels.clear();
+    collect(control);
+    ASSERT_EQ(labels.size(), 3u);
+    // the size each label is drawn at, after any fitting
+    const auto drawnSize = [](QQuickItem *label) {
+        return label->property("fontInfo").toMap().value(u"pixelSize"_s).toInt();
+    };
+    const int first = drawnSize(labels.front());
+    EXPECT_GT(first, 0);
+    for (QQuickItem *label : labels) {
+        const QString name = label->property("text").toString();
+        EXPECT_FALSE(label->property("truncated").toBool()) << name.toStdString();
+        EXPECT_EQ(drawnSize(label), first) << name.toStdString();
+    }
 }
 
 TEST_F(DesignViewTest, StatTileShowsAFigureOfSeveralWordsWhole)

@@ -1,12 +1,13 @@
 #include "devserver/ChartArchive.h"
 
+#include "Offline/PMTiles.h"
+
 #include "Support/DevServer.h"
 #include "Support/TestAsync.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QtEndian>
 #include <QtGui/QImage>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -45,34 +46,6 @@ protected:
     QNetworkAccessManager network;
 };
 
-quint64 pmtilesField(const QByteArray &archive, int offset)
-{
-    return qFromLittleEndian<quint64>(archive.constData() + offset);
-}
-
-quint64 readVarint(const QByteArray &bytes, qsizetype &at)
-{
-    quint64 value = 0;
-    for (int shift = 0; at < bytes.size(); shift += 7) {
-        const auto byte = quint8(bytes[at++]);
-        value |= quint64(byte & 0x7f) << shift;
-        if (!(byte & 0x80))
-            break;
-    }
-    return value;
-}
-
-TEST(ChartSampleArchive, HilbertTileIdsFollowTheFormat)
-{
-    EXPECT_EQ(ChartArchive::tileId(0, 0, 0), 0u);
-    EXPECT_EQ(ChartArchive::tileId(1, 0, 0), 1u);
-    EXPECT_EQ(ChartArchive::tileId(1, 0, 1), 2u);
-    EXPECT_EQ(ChartArchive::tileId(1, 1, 1), 3u);
-    EXPECT_EQ(ChartArchive::tileId(1, 1, 0), 4u);
-    EXPECT_EQ(ChartArchive::tileId(2, 0, 0), 5u);
-    EXPECT_EQ(ChartArchive::tileId(2, 3, 0), 20u);
-}
-
 TEST_F(ChartEndpointTest, ServesAReadablePmtilesArchive)
 {
     const ChartHttpReply catalogue = send("GET", QStringLiteral("/charts/index.json"));
@@ -88,27 +61,22 @@ TEST_F(ChartEndpointTest, ServesAReadablePmtilesArchive)
     EXPECT_EQ(head.contentLength, QByteArray::number(whole.body.size()));
     EXPECT_TRUE(head.body.isEmpty());
 
-    // Header, root directory, then the first tile: a 256×256 PNG.
-    const QByteArray &archive = whole.body;
-    ASSERT_TRUE(archive.startsWith("PMTiles\x03"));
-    const qsizetype rootOffset = qsizetype(pmtilesField(archive, 8));
-    const qsizetype rootLength = qsizetype(pmtilesField(archive, 16));
-    const quint64 dataOffset = pmtilesField(archive, 56);
-    EXPECT_EQ(pmtilesField(archive, 72), 21u);
-    EXPECT_EQ(archive[99], 2) << "PNG tiles";
-    const QByteArray root = archive.mid(rootOffset, rootLength);
-    qsizetype at = 0;
-    const quint64 count = readVarint(root, at);
-    ASSERT_EQ(count, 21u);
-    quint64 id = 0;
-    for (quint64 i = 0; i < count; ++i)
-        id += readVarint(root, at);
-    EXPECT_EQ(id, ChartArchive::tileId(2, 3, 0)) << "the last id of zoom 2";
-    for (quint64 i = 0; i < count; ++i)
-        EXPECT_EQ(readVarint(root, at), 1u);
-    const quint64 firstLength = readVarint(root, at);
+    // Header, root directory, then the tiles: 256×256 PNGs, one for every tile of zooms 0 to 2.
+    const std::string archive = whole.body.toStdString();
+    const PMTiles::Header header(archive);
+    EXPECT_EQ(header.addressedTiles, 21u);
+    EXPECT_EQ(header.tileType, 2) << "PNG tiles";
+    EXPECT_EQ(header.maxZoom, ChartArchive::kMaxZoom);
+    const std::vector<PMTiles::Entry> root = PMTiles::decodeDirectory(
+        PMTiles::decompress(archive.substr(header.rootOffset, header.rootLength), header.internalCompression));
+    ASSERT_EQ(root.size(), 21u);
+    EXPECT_EQ(root.front().tileId, 0u);
+    EXPECT_EQ(root.back().tileId, PMTiles::tileId(2, 3, 0)) << "the last id of zoom 2";
+    EXPECT_TRUE(std::ranges::all_of(root, [](const PMTiles::Entry &entry) { return entry.runLength == 1; }));
+    const std::optional<std::string_view> first = PMTiles::findTile(archive, PMTiles::tileId(0, 0, 0)); // the whole world
+    ASSERT_TRUE(first);
     QImage tile;
-    ASSERT_TRUE(tile.loadFromData(archive.mid(qsizetype(dataOffset), qsizetype(firstLength)), "PNG"));
+    ASSERT_TRUE(tile.loadFromData(QByteArray(first->data(), qsizetype(first->size())), "PNG"));
     EXPECT_EQ(tile.size(), QSize(256, 256));
     EXPECT_NE(tile.pixel(128, 10), tile.pixel(128, 250)) << "land in the north, sea in the south";
 }

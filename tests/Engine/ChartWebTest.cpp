@@ -180,6 +180,12 @@ TEST_F(ChartDrawTest, ChartIsDrawnAboveTheBackgroundWhereItsCoastlineLies)
                    && near(shot.pixel(8, shot.height() - 8), kChartSea);
         },
         std::chrono::seconds(60));
+    if (drawn) {
+        // For a person to look at, as the themed scenes' screenshots are.
+        const QString folder = QStringLiteral(PLK_BINARY_DIR "/screenshots");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(shot.save(folder + QStringLiteral("/chart-draw.png")));
+    }
     if (!drawn && !shot.isNull()) {
         const QString saved = QDir::temp().filePath(QStringLiteral("chart-draw-test.png"));
         shot.save(saved);

@@ -3,10 +3,19 @@
 
 #include "InstrumentsScreenFixture.h"
 
+#include "Design/Theme.h"
+#include "Kpis/KpiEngine.h"
+#include "Kpis/KpiHistory.h"
+#include "Kpis/PolarProvider.h"
+#include "Kpis/UiStateSync.h"
 #include "NMEA/Model/NMEAGatewayPreset.h"
 #include "NMEA/Net/NMEANetworkScanner.h"
+#include "Shared/NavDataStore.h"
+#include "Shared/PreferencesStore.h"
+#include "Shared/TelemetryStore.h"
 #include "Support/ThemedScene.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -199,6 +208,54 @@ TEST_P(InstrumentsIdleScreenTest, AfterADisconnectTheLinkHasNoSource)
     EXPECT_FALSE(model->linkInUse());
     EXPECT_EQ(model->nmeaSubtitle(), QStringLiteral("Instruments du bord en Wi-Fi. Non configuré : lancez un scan."));
     scene.screenshot(QStringLiteral("instruments-disconnected"), QStringLiteral("twoColumns"));
+}
+
+// The readings of the server's last point, older than the telemetry's staleness: each tile greys
+// its value and says how long ago it was measured, and the line under the tiles says where from.
+TEST_P(InstrumentsIdleScreenTest, OldReadingsAreGreyedWithTheirAge)
+{
+    using namespace std::chrono_literals;
+    TelemetryStore telemetry({nullptr, &store, nullptr, &time.clock(), &network});
+    KpiHistory history(api, telemetry, time.clock());
+    PolarProvider polar(api, time.clock());
+    PreferencesStore preferences(api, time.clock(), dir.filePath(QStringLiteral("prefs")));
+    NavDataStore nav({api, time.clock(), [] { return std::optional<QString>(); }, dir.filePath(QStringLiteral("nav"))});
+    UiStateSync uiState({api, time.clock(), dir.filePath(QStringLiteral("ui"))});
+    KpiEngine kpis({&telemetry, &store, &nav, &preferences, &history, &polar, &uiState, &time.clock(),
+                    [] { return std::optional<QString>(); }});
+    makeModel([&](InstrumentsScreenModel::Services &services) {
+        services.telemetry = &telemetry;
+        services.kpis = &kpis;
+    });
+    const auto close = qScopeGuard([&] {
+        scene.close();
+        model.reset();
+    });
+    TelemetryPoint point;
+    point.ts = time.clock().epochMs();
+    point.lat = 47.3;
+    point.lng = -3.1;
+    point.sog = 6.5;
+    point.aws = 14;
+    point.awa = 40;
+    telemetry.takePoint(point);
+    tick();
+    QQuickItem *root = scene.open("import PelorinLink.Instruments\nInstrumentsScreen {}\n", QSize(900, 900),
+                                  {{QStringLiteral("model"), QVariant::fromValue(model.get())}});
+    ASSERT_TRUE(root);
+    scene.settle(200);
+    EXPECT_EQ(scene.item(QStringLiteral("kpiAge")), nullptr) << "fresh readings carry no age";
+
+    time.advance(3min);
+    telemetry.refresh();
+    tick();
+    scene.settle(200);
+    QQuickItem *age = scene.item(QStringLiteral("kpiAge"));
+    ASSERT_TRUE(age);
+    EXPECT_EQ(age->property("text").toString(), QStringLiteral("il y a 3 min"));
+    EXPECT_EQ(scene.item(QStringLiteral("kpiValue"))->property("color").value<QColor>(), Theme::shared().palette().inkMuted);
+    EXPECT_TRUE(scene.text(QStringLiteral("instrumentsOrigin")).contains(QStringLiteral("valeurs anciennes")));
+    scene.screenshot(QStringLiteral("instruments-old-readings"), QStringLiteral("twoColumns"));
 }
 
 /** The link card's row showing `label`; none without one. */

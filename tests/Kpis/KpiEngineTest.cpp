@@ -10,6 +10,7 @@
 #include "Core/APIClient.h"
 #include "Core/Angle.h"
 #include "Core/AppConfig.h"
+#include "Design/Theme.h"
 #include "Kpis/KpiHistory.h"
 #include "Kpis/KpiMath.h"
 #include "Kpis/KpiTileModel.h"
@@ -19,6 +20,7 @@
 #include "NMEA/Store/BoatDataStore.h"
 #include "Shared/NavDataStore.h"
 #include "Shared/PreferencesStore.h"
+#include "Shared/ReadingAge.h"
 #include "Shared/TelemetryStore.h"
 
 #include "Support/DevServer.h"
@@ -525,6 +527,56 @@ TEST_F(KpiEngineStoresTest, APacedTileReadsTheEngineAtItsBeatsOnly)
     EXPECT_EQ(tile.valueText(), engine.display(QStringLiteral("aws")).valueWithSuffix());
     pace.tell();
     EXPECT_EQ(drawn.count(), 1) << "a beat with nothing new draws nothing";
+}
+
+// A feed gone quiet: its last values stay, greyed with their age once older than the
+// telemetry's staleness, the age moving on with no new data; a new sentence makes them fresh.
+TEST_F(KpiEngineStoresTest, ValuesOlderThanTheStalenessCarryTheirAgeAsItGrows)
+{
+    using namespace std::chrono_literals;
+    KpiTileModel tile;
+    tile.setEngine(&engine);
+    tile.setKpiId(QStringLiteral("aws"));
+    tile.componentComplete();
+    feed({"$IIMWV,045.0,R,12.0,N,A"});
+    TestAsync::spin();
+    ASSERT_EQ(engine.display(QStringLiteral("aws")).value, QStringLiteral("12.0"));
+    EXPECT_FALSE(engine.display(QStringLiteral("aws")).isOld());
+    EXPECT_FALSE(tile.isOld());
+
+    time.advance(ReadingAge::kStaleAfter);
+    TestAsync::spin();
+    EXPECT_FALSE(engine.display(QStringLiteral("aws")).isOld()) << "exactly at the limit, still fresh";
+
+    QSignalSpy changed(&engine, &KpiEngine::displaysChanged);
+    time.advance(1s);
+    TestAsync::spin();
+    EXPECT_EQ(changed.count(), 1) << "turning old is told with no new data";
+    const KpiDisplay old = engine.display(QStringLiteral("aws"));
+    EXPECT_EQ(old.value, QStringLiteral("12.0")) << "the value stays";
+    EXPECT_EQ(old.age, QStringLiteral("il y a 1 min"));
+    EXPECT_TRUE(tile.isOld());
+    EXPECT_EQ(tile.age(), QStringLiteral("il y a 1 min"));
+    EXPECT_EQ(tile.valueColor(), Theme::shared().palette().inkMuted);
+    EXPECT_NE(tile.accessibleText().indexOf(QStringLiteral("il y a 1 min")), -1) << qPrintable(tile.accessibleText());
+    EXPECT_FALSE(engine.display(QStringLiteral("tws")).isOld()) << "no value, no age";
+
+    // the words change at the next whole minute, and only then
+    changed.clear();
+    time.advance(28s);
+    TestAsync::spin();
+    EXPECT_EQ(changed.count(), 0);
+    time.advance(1s);
+    TestAsync::spin();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(tile.age(), QStringLiteral("il y a 2 min"));
+
+    time.advance(KpiEngine::kNotifyInterval);
+    feed({"$IIMWV,045.0,R,13.0,N,A"});
+    TestAsync::spin();
+    EXPECT_FALSE(engine.display(QStringLiteral("aws")).isOld());
+    EXPECT_FALSE(tile.isOld());
+    EXPECT_EQ(tile.age(), QString());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Kpis/KpiPolar.h"
 
 #include "Core/JSONDecode.h"
+#include "Performance/PerfPolarMath.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,13 @@ TEST_P(KpiPolarLookupTest, InterpolatesInsideTheGridOnly)
     if (speed) {
         EXPECT_NEAR(*speed, *c.speed, 1e-12);
     }
+    // The performance screens read the same lookup from their own polar record.
+    const KpdOdaza kpi = smallPolar();
+    PerfPolar perf;
+    perf.tws = kpi.tws;
+    perf.twa = kpi.twa;
+    perf.speeds = kpi.speeds;
+    EXPECT_EQ(PerfMath::polarSpeedSmooth(perf, c.wind, c.angle), speed);
 }
 // Between angles, row {4, 5, 4} on {40, 90, 150}: the middle slope is 0 (the secants change
 // sign) and the first is the secant 1/50, so at 65° (t = 1/2, h = 50):

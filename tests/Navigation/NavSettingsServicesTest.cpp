@@ -318,8 +318,8 @@ TEST_F(NavChartTermsTest, AsksForEachTermsOnceInCatalogueOrderWhileTheChartIsOn)
     EXPECT_GE(pending.count(), 3);
     EXPECT_EQ(charts->acceptedTerms(), (QStringList{u"https://cartes.test/b"_qs, u"https://cartes.test/a"_qs}))
         << "this computer keeps the order of acceptance";
-    EXPECT_EQ(NavUIState::string(NavigationModel::kChartTermsKey), uR"(["https://cartes.test/a","https://cartes.test/b"])"_qs)
-        << "the account keeps them sorted";
+    EXPECT_EQ(NavUIState::string(NavigationModel::kChartTermsKey), uR"(["https://cartes.test/b","https://cartes.test/a"])"_qs)
+        << "the account gets the same list";
 
     // accepting again changes neither list and still configures the map
     const double stamp = NavUIState::store().stamps().at(NavigationModel::kChartTermsKey);
@@ -365,12 +365,15 @@ TEST_F(NavChartTermsTest, SyncedTermsAreOnlyEverAddedAndAReorderChangesNothing)
     model->readSynced();
     TestAsync::spin();
     EXPECT_EQ(page.sent(u"configure"_qs).size(), configures + 1);
-    EXPECT_EQ(charts->acceptedTerms(), (QStringList{u"https://cartes.test/a"_qs, u"https://cartes.test/b"_qs,
+    EXPECT_EQ(charts->acceptedTerms(), (QStringList{u"https://cartes.test/b"_qs, u"https://cartes.test/a"_qs,
                                                     u"https://cartes.test/c"_qs}))
-        << "the sorted union, nothing removed";
+        << "this computer's order, then what the account adds; nothing removed";
+    EXPECT_EQ(NavUIState::string(NavigationModel::kChartTermsKey),
+              uR"(["https://cartes.test/b","https://cartes.test/a","https://cartes.test/c"])"_qs)
+        << "the entries the account lacked are sent back";
     NavUIState::set(NavigationModel::kChartTermsKey, uR"({"a":1})"_qs);
     model->readSynced();
-    EXPECT_EQ(charts->acceptedTerms().size(), 3) << "an unreadable list changes nothing";
+    EXPECT_EQ(charts->acceptedTerms().size(), 3) << "an unreadable list removes nothing";
 }
 
 // The AIS picture, the sleep mode and the share page: rules.

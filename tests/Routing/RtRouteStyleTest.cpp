@@ -1,12 +1,18 @@
+#include "Design/PLPalette.h"
 #include "Routing/RoutingVocabulary.h"
 #include "Routing/RtRouteStyle.h"
 
 #include <QtCore/QSet>
+#include <QtGui/QColor>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <map>
 #include <ostream>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -36,7 +42,78 @@ TEST_P(RtTraceColorTest, HueAndColour)
 {
     EXPECT_EQ(RtRouteStyle::traceHue(GetParam().id), GetParam().hue);
     EXPECT_EQ(RtRouteStyle::hslHex(RtRouteStyle::traceHue(GetParam().id), 0.42, 0.58), QLatin1String(GetParam().color));
-    EXPECT_EQ(RtRouteStyle::traceHex(GetParam().id), QLatin1String(GetParam().color));
+}
+
+namespace {
+
+double rtTestLuminance(const QString &hex)
+{
+    const QColor c(hex);
+    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double rtTestContrast(const QString &a, const QString &b)
+{
+    const double la = rtTestLuminance(a), lb = rtTestLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+// The traces stand out on the map's sea and land of their look, and from each other: no two
+// share a colour, and the first six keep different roles when night red recolours them by hue.
+TEST(RtTracePaletteTest, ApartAndAtLeastThreeToOneOnTheMapsGrounds)
+{
+    const QString light[] = {u"#a7c8de"_s, u"#efe9dc"_s};
+    const QString dark[] = {u"#10222f"_s, u"#2a3138"_s};
+    QSet<QString> seen;
+    QSet<QRgb> night;
+    for (size_t slot = 0; slot < RtRouteStyle::kTraceColorCount; ++slot) {
+        for (const bool isDark : {false, true}) {
+            const QString color = RtRouteStyle::traceHex(slot, isDark);
+            EXPECT_FALSE(seen.contains(color)) << qPrintable(color);
+            seen.insert(color);
+            for (const QString &ground : isDark ? dark : light)
+                EXPECT_GE(rtTestContrast(color, ground), 3.0) << qPrintable(color) << " on " << qPrintable(ground);
+        }
+        if (slot < 6)
+            night.insert(PLPalette::resolve(PLPalette::Theme::NightRed).nightOf(QColor(RtRouteStyle::traceHex(slot, false))).rgb());
+    }
+    EXPECT_EQ(night.size(), 6);
+    EXPECT_EQ(RtRouteStyle::traceHex(RtRouteStyle::kTraceColorCount, false), RtRouteStyle::traceHex(0, false));
+}
+
+// Each id keeps its colour while it stays; new ids take the colours least used, lowest first.
+TEST(RtTracePaletteTest, SlotsStayWithTheirIdsAndNewOnesTakeTheFreeColours)
+{
+    auto slots = RtRouteStyle::traceSlots({u"a"_s, u"b"_s, u"c"_s}, {});
+    EXPECT_EQ(slots, (std::map<QString, size_t>{{u"a"_s, 0}, {u"b"_s, 1}, {u"c"_s, 2}}));
+    // "b" went and "d", "e" came: "a" and "c" keep theirs, "d" takes the one "b" left
+    slots = RtRouteStyle::traceSlots({u"a"_s, u"c"_s, u"d"_s, u"e"_s}, slots);
+    EXPECT_EQ(slots, (std::map<QString, size_t>{{u"a"_s, 0}, {u"c"_s, 2}, {u"d"_s, 1}, {u"e"_s, 3}}));
+    // past the palette every colour is used once before any twice
+    std::vector<QString> many;
+    for (int i = 0; i < int(RtRouteStyle::kTraceColorCount) + 2; ++i)
+        many.push_back(QString::number(i));
+    slots = RtRouteStyle::traceSlots(many, {});
+    EXPECT_EQ(slots.at(QString::number(RtRouteStyle::kTraceColorCount)), 0u);
+    EXPECT_EQ(slots.at(QString::number(RtRouteStyle::kTraceColorCount + 1)), 1u);
+}
+
+// The lanes' and speed bands' colours stand 3:1 or more on white and on the dark panels.
+TEST(RtLaneColorTest, LanesAndSpeedBandsReadOnLightAndDarkPanels)
+{
+    std::vector<QString> colors;
+    for (int hue = 0; hue < 360; hue += 5)
+        colors.push_back(RtRouteStyle::laneHex(hue));
+    for (const char *band : {"sog_0_2", "sog_2_4", "sog_4_6", "sog_6_8", "sog_8_plus"})
+        colors.push_back(RtRouteStyle::distributionColors().value(QString::fromLatin1(band)));
+    for (const QString &color : colors) {
+        for (const QString &ground : {u"#ffffff"_s, PLPalette::resolve(PLPalette::Theme::Dark).panel.name(),
+                                     PLPalette::resolve(PLPalette::Theme::Dark).panelAlt.name()})
+            EXPECT_GE(rtTestContrast(color, ground), 3.0) << qPrintable(color) << " on " << qPrintable(ground);
+    }
 }
 
 TEST(RtCurrentColorTest, CurrentsTakeTheWindBandsColoursAtTheirOwnSpeeds)
@@ -115,10 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BandCase{"WindLightFromFour", RtRouteStyle::windHex, 4, "#92c5fe"},
                       BandCase{"WindNearGaleFromThirty", RtRouteStyle::windHex, 30, "#eb7c93"},
                       BandCase{"WindNotANumber", RtRouteStyle::windHex, kRtNaN, "#eb7c93"},
-                      BandCase{"SogSlow", RtRouteStyle::sogHex, 1.5, "#878f98"},
-                      BandCase{"SogSixToEight", RtRouteStyle::sogHex, 6, "#5cb98b"},
-                      BandCase{"SogEightAndMore", RtRouteStyle::sogHex, 8, "#8fb163"},
-                      BandCase{"SogNotANumber", RtRouteStyle::sogHex, kRtNaN, "#8fb163"},
+                      BandCase{"SogSlow", RtRouteStyle::sogHex, 1.5, "#767f8a"},
+                      BandCase{"SogSixToEight", RtRouteStyle::sogHex, 6, "#2f8e5f"},
+                      BandCase{"SogEightAndMore", RtRouteStyle::sogHex, 8, "#658934"},
+                      BandCase{"SogNotANumber", RtRouteStyle::sogHex, kRtNaN, "#658934"},
                       BandCase{"SailingSixtyIsCloseReach", RtRouteStyle::sailingKey, 60, "close_reach"},
                       BandCase{"SailingOneSeventyIsRunning", RtRouteStyle::sailingKey, 170, "running"},
                       BandCase{"SailingNegativeIsCloseHauled", RtRouteStyle::sailingKey, -120, "close_hauled"},

@@ -121,6 +121,15 @@ TEST_P(NavigationRoutesViewTest, PanelListsFollowedAndHiddenRoutes)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(colour(view), palette.panel);
     EXPECT_EQ(text(u"routesTitle"_s), u"Routes envoyées"_s);
+    {
+        // in a narrow panel the title keeps its words, the button beside it giving up its label first
+        const qreal wide = view->width();
+        view->setWidth(250);
+        TestAsync::spin();
+        EXPECT_FALSE(item(u"routesTitle"_s)->property("truncated").toBool());
+        view->setWidth(wide);
+        TestAsync::spin();
+    }
     EXPECT_EQ(text(u"routesEmpty"_s), u"Aucune route. Depuis Routage, utilisez « Envoyer dans Navigation »."_s);
     screenshot(u"panel-empty"_s);
 

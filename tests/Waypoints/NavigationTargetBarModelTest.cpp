@@ -5,6 +5,7 @@
 
 #include "Core/Fmt.h"
 #include "Shared/MobTargetStore.h"
+#include "Shared/ReadingAge.h"
 #include "Waypoints/NavigationTargetBarModel.h"
 #include "Waypoints/RouteTexts.h"
 
@@ -90,6 +91,35 @@ TEST_F(NavigationTargetBarModelTest, GotoHidesTheFollowedRoutesPointUntilStopped
     bar->targetAction();
     EXPECT_FALSE(store->activeWaypointId());
     EXPECT_EQ(target().value(u"caption"_s), u"Point visé"_s);
+}
+
+// A boat position measured long ago leaves the readings it gives, greyed with its age, and the
+// bar says so without waiting for its 30 s timeline; a new position makes them fresh again.
+TEST_F(NavigationTargetBarModelTest, ReadingsFromAnOldPositionCarryItsAge)
+{
+    addWaypoint(u"w"_s, 47.5, -4, true);
+    boat.lat = 47;
+    boat.lon = -4;
+    boat.sog = 6;
+    boat.cog = 0;
+    boat.date = Clock::shared().now();
+    bar->setActive(true);
+    bar->refreshBoat();
+    EXPECT_EQ(target().value(u"age"_s), QString());
+
+    QSignalSpy changed(bar.get(), &NavigationTargetBarModel::targetChanged);
+    Clock::shared().advance(ReadingAge::kStaleAfter + 1s);
+    EXPECT_EQ(changed.count(), 1) << "turning old is told at once";
+    EXPECT_EQ(target().value(u"age"_s), u"il y a 1 min"_s);
+    EXPECT_EQ(readings().left(25), u"BRG=000° | DTW=30.0 NM | "_s) << "the readings stay";
+
+    Clock::shared().advance(29s);
+    EXPECT_EQ(target().value(u"age"_s), u"il y a 2 min"_s);
+
+    boat.date = Clock::shared().now();
+    bar->refreshBoat();
+    EXPECT_EQ(target().value(u"age"_s), QString());
+    bar->setActive(false);
 }
 
 TEST_F(NavigationTargetBarModelTest, AManOverboardTargetOutranksTheGotoAndTheRouteUntilItClears)

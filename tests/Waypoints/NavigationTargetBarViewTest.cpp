@@ -164,6 +164,32 @@ TEST_P(NavigationTargetBarViewTest, SlotsFollowTheStores)
 // At the width the navigation screen gives the bar in a 1280 × 800 window (520), the metric strip
 // moved by the timeline past the arrival says so above its empty chips, then shows the figures
 // again for a moment of the route.
+// The card's readings from a boat position measured long ago: greyed, with the position's age.
+TEST_P(NavigationTargetBarViewTest, ReadingsFromAnOldPositionAreGreyedWithTheirAge)
+{
+    const PLPalette palette = PLPalette::resolve(GetParam().theme);
+    ASSERT_TRUE(openBar());
+    bar->setActive(true);
+    boat.lat = 47.2;
+    boat.lon = -3.9;
+    boat.sog = 6.4;
+    boat.cog = 30;
+    boat.date = Clock::shared().now();
+    addWaypoint(u"w"_s, 47.4, -3.6, true);
+    bar->refreshBoat();
+    ASSERT_NE(item(u"targetCard"_s), nullptr);
+    EXPECT_EQ(item(u"targetAge"_s), nullptr);
+    EXPECT_EQ(item(u"readingValue"_s)->property("color").value<QColor>(), palette.ink);
+
+    Clock::shared().advance(std::chrono::minutes(3));
+    TestAsync::spin();
+    ASSERT_NE(item(u"targetAge"_s), nullptr);
+    EXPECT_EQ(text(u"targetAge"_s), u"il y a 3 min"_s);
+    EXPECT_EQ(item(u"readingValue"_s)->property("color").value<QColor>(), palette.inkMuted);
+    screenshot(u"old-position"_s);
+    bar->setActive(false);
+}
+
 TEST_P(NavigationTargetBarViewTest, TheMetricStripSaysWhenTheTimelineLiesPastTheArrival)
 {
     const auto closeWindow = qScopeGuard([this] { m_scene.close(); });

@@ -92,7 +92,7 @@ TEST_P(MetricValueTest, WritesAndColours)
     EXPECT_EQ(color ? std::optional(color->toStdString()) : std::nullopt, GetParam().color);
 }
 INSTANTIATE_TEST_SUITE_P(RouteMetric, MetricValueTest, ::testing::Values(
-    MetricValueCase{"Sog", "sog", metricInstant(), "6.3", "#5cb98b"},
+    MetricValueCase{"Sog", "sog", metricInstant(), "6.3", "#2f8e5f"},
     MetricValueCase{"TwsNearGale", "tws", metricInstant(), "30.0", "#eb7c93"},
     MetricValueCase{"GustAbsent", "gust", metricInstant(), std::nullopt, std::nullopt},
     MetricValueCase{"CurrentHalfAwayFromZero", "current", metricInstant(), "0.3", "#92c5fe"},

@@ -122,6 +122,32 @@ TEST_P(WaypointImportViewTest, TitleShowsWholeInThePanelsWidth)
     EXPECT_LE(title->property("contentWidth").toReal(), title->width());
 }
 
+// Beside the review's import button the title keeps to two lines; a refused file's error below
+// the fold of a short panel is scrolled into view.
+TEST_P(WaypointImportViewTest, TheReviewsTitleKeepsToTwoLinesAndAnErrorComesIntoView)
+{
+    ASSERT_TRUE(m_scene.open(QUrl(u"qrc:/PelorinLink/Waypoints/qml/WaypointImportView.qml"_s), QSize(316, 330),
+                             {{u"model"_s, QVariant::fromValue(wizard.get())}}));
+    wizard->read(QUrl::fromLocalFile(u"/docs/rapport.doc"_s));
+    runJobs();
+    TestAsync::spin();
+    QQuickItem *error = item(u"importFileError"_s);
+    QQuickItem *stage = item(u"importFileStage"_s);
+    ASSERT_TRUE(error && stage);
+    const QRectF shown = error->mapRectToItem(stage, QRectF(0, 0, error->width(), error->height()));
+    EXPECT_GE(shown.top(), 0);
+    EXPECT_LE(shown.bottom(), stage->height()) << "the error lies below the fold";
+
+    wizard->read(QUrl::fromLocalFile(u"/docs/Régate 2024.pdf"_s));
+    runJobs();
+    ASSERT_EQ(wizard->stage(), WaypointImportModel::Stage::Review);
+    TestAsync::spin();
+    QQuickItem *title = item(u"importTitle"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_LE(title->property("lineCount").toInt(), 2);
+    EXPECT_FALSE(title->property("truncated").toBool());
+}
+
 TEST_P(WaypointImportViewTest, TheLibraryPanelOpensTheWizardAndSaysHowManyWereImported)
 {
     RoutingHandoff handoff;

@@ -14,6 +14,24 @@ Rectangle {
     property var selection
     readonly property int selectedIndex: options.findIndex(option => option.value === selection)
     readonly property var thumbSpring: Theme.spring(0.18, 0.85)
+    /**
+     * The labels' one size, in points: 13, or smaller so that the longest label fits its
+     * segment (down to 7.5), every segment keeping the same face.
+     */
+    readonly property real labelSize: {
+        let scale = 1
+        for (const option of options) {
+            const natural = labelMetrics.advanceWidth(option.label)
+            if (natural > 0)
+                scale = Math.min(scale, (track.segmentWidth - 8) / natural)
+        }
+        return Math.max(7.5, 13 * scale)
+    }
+
+    FontMetrics {
+        id: labelMetrics
+        font: Theme.ui(13, Font.Medium)
+    }
 
     signal activated(var value)
 
@@ -88,8 +106,8 @@ Rectangle {
                         objectName: "segmentLabel"
                         text: segment.text
                         textFormat: Text.PlainText
-                        font: Theme.ui(13, Font.Medium)
-                        // a long label gets smaller before it is cut
+                        font: Theme.ui(root.labelSize, Font.Medium)
+                        // every label takes the size the longest fits in; at the smallest, cut
                         fontSizeMode: Text.HorizontalFit
                         minimumPixelSize: 10
                         color: segment.selected ? Theme.palette.onBrand : Theme.palette.inkMuted

@@ -230,10 +230,10 @@ Rectangle {
                                 id: tile
                                 objectName: "liveTile"
                                 anchors.fill: parent
-                                // old readings are greyed; the line under the tiles gives their age
-                                opacity: root.model.readingsStale ? 0.45 : 1
+                                // an old reading greys itself with its age; the line under the tiles says where they came from
                                 kpiId: parent.label
                                 compact: true
+                                engine: root.model.kpis
                                 pace: root.model.pace
                             }
                         }

@@ -143,7 +143,7 @@ Item {
 
         Text {
             objectName: "kpiHint"
-            visible: !root.compact && tile.hint !== "" && tile.hasValue
+            visible: !tile.old && !root.compact && tile.hint !== "" && tile.hasValue
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignRight
             text: tile.hint
@@ -151,6 +151,18 @@ Item {
             color: Theme.palette.inkMuted
             maximumLineCount: 1
             elide: Text.ElideLeft
+        }
+        // an old value says how long ago it was measured, compact or not, in place of its hint
+        Text {
+            objectName: "kpiAge"
+            visible: tile.old
+            Layout.fillWidth: true
+            horizontalAlignment: root.compact ? Text.AlignLeft : Text.AlignRight
+            text: tile.age
+            font: Theme.ui(root.compact ? 9 : 10, Font.DemiBold)
+            color: Theme.palette.warn
+            maximumLineCount: 1
+            elide: Text.ElideRight
         }
     }
 }

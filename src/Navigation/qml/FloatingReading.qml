@@ -25,7 +25,9 @@ Item {
     width: column.implicitWidth
     height: column.implicitHeight
     Accessible.role: Accessible.StaticText
-    Accessible.name: [model.label, model.valueText, model.unitText].join(" ")
+    Accessible.name: [model.label, model.valueText, model.unitText].join(" ") + (model.old ? ", mesurée " + model.age : "")
+    // an old value is drawn in the muted ink, with its age under it
+    readonly property color ink: model.old ? Theme.palette.inkMuted : model.color
     Accessible.description: qsTr("Glisser pour déplacer")
 
     FloatingReadingModel {
@@ -45,7 +47,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: model.label
             font: Theme.ui(Math.max(model.typeSize * 0.28, 9), Font.DemiBold)
-            color: model.color
+            color: root.ink
             style: Text.Outline
             styleColor: Theme.dark ? Qt.rgba(0, 0, 0, 0.75) : Qt.rgba(1, 1, 1, 0.9)
         }
@@ -58,7 +60,7 @@ Item {
                 objectName: "readingValue"
                 text: model.valueText
                 font: Theme.mono(model.typeSize, Font.DemiBold)
-                color: model.color
+                color: root.ink
                 style: Text.Outline
                 styleColor: Theme.dark ? Qt.rgba(0, 0, 0, 0.75) : Qt.rgba(1, 1, 1, 0.9)
             }
@@ -67,10 +69,20 @@ Item {
                 anchors.baseline: value.baseline
                 text: model.unitText
                 font: Theme.ui(Math.max(model.typeSize * 0.3, 9), Font.Medium)
-                color: model.color
+                color: root.ink
                 style: Text.Outline
                 styleColor: Theme.dark ? Qt.rgba(0, 0, 0, 0.75) : Qt.rgba(1, 1, 1, 0.9)
             }
+        }
+        Text {
+            objectName: "readingAge"
+            visible: model.old
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: model.age
+            font: Theme.ui(Math.max(model.typeSize * 0.24, 9), Font.DemiBold)
+            color: Theme.palette.inkMuted
+            style: Text.Outline
+            styleColor: Theme.dark ? Qt.rgba(0, 0, 0, 0.75) : Qt.rgba(1, 1, 1, 0.9)
         }
     }
 

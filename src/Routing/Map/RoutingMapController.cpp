@@ -210,9 +210,15 @@ void RoutingMapController::renderStatic()
     setOverlay(u"rt-zones"_s, kZonesZ, zones(m_model.zonesForRouting()));
     setOverlay(u"rt-iso"_s, kIsoZ, isochrones(isochronesShown(selected, result)));
     setOverlay(u"rt-preview"_s, kPreviewZ, preview(origin, waypoints, destination, result != nullptr));
-    setOverlay(u"rt-routes"_s, kRoutesZ, routes(shown, selected, dark));
+    // the colours of every listed route dealt once for this drawing
+    const std::map<QString, QString> colors = m_model.routeColors(dark);
+    const RouteColor colorOf = [this, dark, &colors](const QString &id) {
+        const auto found = colors.find(id);
+        return found != colors.end() ? found->second : m_model.routeColor(id, dark);
+    };
+    setOverlay(u"rt-routes"_s, kRoutesZ, routes(shown, selected, dark, colorOf));
     setOverlay(u"rt-vectors"_s, kVectorsZ, selected ? vectors(samples, wind, current) : std::vector<GeoFeature>{});
-    setOverlay(u"rt-markers"_s, kMarkersZ, markers(selected, samples, picking, dark));
+    setOverlay(u"rt-markers"_s, kMarkersZ, markers(selected, samples, picking, dark, colorOf));
     std::vector<GeoPosition> occupied;
     if (!picking) {
         occupied.reserve(waypoints.size() + 2);

@@ -154,7 +154,7 @@ std::vector<GeoFeature> RtMapOverlays::preview(const RouteLocation &origin, cons
 }
 
 std::vector<GeoFeature> RtMapOverlays::routes(const std::vector<RtOptimizedRoute> &shown, const RtOptimizedRoute *selected,
-                                              bool dark)
+                                              bool dark, const RouteColor &colorOf)
 {
     std::vector<GeoFeature> features;
     if (!selected)
@@ -173,7 +173,7 @@ std::vector<GeoFeature> RtMapOverlays::routes(const std::vector<RtOptimizedRoute
         if (route->id == selected->id)
             continue;
         features.push_back(GeoFeature::line(routePositions(route->points), {{u"id"_s, routeFeatureId(*route)},
-                                                                            {u"color"_s, RtRouteStyle::traceHex(route->id)},
+                                                                            {u"color"_s, colorOf(route->id)},
                                                                             {u"width"_s, 3.5},
                                                                             {u"opacity"_s, 0.95},
                                                                             {u"dashed"_s, true}}));
@@ -190,7 +190,10 @@ std::vector<GeoFeature> RtMapOverlays::routes(const std::vector<RtOptimizedRoute
     const auto close = [&] {
         if (engine && segment.size() >= 2) {
             features.push_back(GeoFeature::line(std::move(segment),
-                                                {{u"id"_s, id}, {u"color"_s, *engine ? "#d39541" : "#5cb98b"}, {u"width"_s, 6}}));
+                                                {{u"id"_s, id},
+                                                 {u"color"_s, *engine ? (dark ? "#fbbf24" : "#92400e") : (dark ? "#4ade80" : "#166534")},
+                                                 {u"width"_s, 6},
+                                                 {u"dashed"_s, *engine}}));
         }
         segment.clear();
     };
@@ -254,13 +257,14 @@ std::vector<GeoFeature> RtMapOverlays::vectors(const std::vector<RtRouteTimeMark
 }
 
 std::vector<GeoFeature> RtMapOverlays::markers(const RtOptimizedRoute *selected,
-                                               const std::vector<RtRouteTimeMarker> &samples, bool picking, bool dark)
+                                               const std::vector<RtRouteTimeMarker> &samples, bool picking, bool dark,
+                                               const RouteColor &colorOf)
 {
     std::vector<GeoFeature> features;
     if (!selected)
         return features;
     if (!picking) {
-        const QString color = RtRouteStyle::traceHex(selected->id);
+        const QString color = colorOf(selected->id);
         for (const RtRouteTimeMarker &sample : samples) {
             addMapPoint(features, sample.point.lat, sample.point.lon,
                         {{u"id"_s, u"time:"_s + sample.point.time}, {u"radius"_s, 4}, {u"color"_s, color}, {u"stroke"_s, 2}});

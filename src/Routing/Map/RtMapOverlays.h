@@ -11,6 +11,7 @@
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -53,16 +54,22 @@ inline constexpr int kSearchFrameMs = 450;
 /** The straight passage from the start through the passage points to the arrival, while no result is shown. */
 [[nodiscard]] std::vector<GeoFeature> preview(const RouteLocation &origin, const std::vector<RouteWaypoint> &waypoints,
                                               const std::optional<RouteLocation> &destination, bool resultShown);
-/** The other routes (another profile first), then the selected route's casing and its engine and sail segments. */
+/** A route's trace colour by its id. */
+using RouteColor = std::function<QString(const QString &routeId)>;
+/**
+ * The other routes (another profile first) dashed in their colours, then the selected route's
+ * casing and its sail segments, solid, and engine segments, dashed: told apart in night red too.
+ */
 [[nodiscard]] std::vector<GeoFeature> routes(const std::vector<RtOptimizedRoute> &shown, const RtOptimizedRoute *selected,
-                                             bool dark);
+                                             bool dark, const RouteColor &colorOf);
 /** Where a point's current sets towards, degrees; none when it cannot be told. */
 [[nodiscard]] std::optional<double> currentDirection(const RtRoutePoint &point);
 /** Wind and current arrows at the sampled points. */
 [[nodiscard]] std::vector<GeoFeature> vectors(const std::vector<RtRouteTimeMarker> &samples, bool wind, bool current);
 /** Time markers (not while picking), then the selected route's manoeuvre markers. */
 [[nodiscard]] std::vector<GeoFeature> markers(const RtOptimizedRoute *selected,
-                                              const std::vector<RtRouteTimeMarker> &samples, bool picking, bool dark);
+                                              const std::vector<RtRouteTimeMarker> &samples, bool picking, bool dark,
+                                              const RouteColor &colorOf);
 /** The library's waypoints not lying on a point of the form; none while picking. */
 [[nodiscard]] std::vector<GeoFeature> library(const std::vector<SavedWaypoint> &waypoints,
                                               const std::vector<GeoPosition> &occupied, bool picking);

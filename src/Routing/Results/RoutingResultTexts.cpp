@@ -42,7 +42,7 @@ QString countText(int count, const char *noun)
 
 QString routeColor(const QString &colorId)
 {
-    return RtRouteStyle::hslHex(RtRouteStyle::traceHue(colorId), 0.42, 0.58);
+    return RtRouteStyle::laneHex(RtRouteStyle::traceHue(colorId));
 }
 
 QString sailColor(const QString &key)

@@ -14,7 +14,7 @@
  */
 namespace RoutingResultTexts {
 
-/** The colour of a route's trace and dot, from the id it is listed under on the map. */
+/** The colour of a lane by its key ("sail:" and the sail's name): the hue of the key, RtRouteStyle::laneHex. */
 [[nodiscard]] QString routeColor(const QString &colorId);
 /** A sail's colour, the same in every route; "#878f98" for the out-of-range bucket. */
 [[nodiscard]] QString sailColor(const QString &key);

@@ -1,6 +1,7 @@
 #include "Routing/Results/RoutingRoutesListModel.h"
 
 #include "Core/Async.h"
+#include "Design/Theme.h"
 #include "Routing/RtISO8601.h"
 
 #include <QtCore/QSet>
@@ -38,6 +39,8 @@ RoutingRoutesListModel::RoutingRoutesListModel(RoutingModel &store, QObject *par
 {
     m_observer = std::make_unique<RtObserver>([this] { rebuild(); });
     m_observer->start();
+    // the dots take the colours of the list's ground
+    connect(&Theme::shared(), &Theme::paletteChanged, this, [this] { rebuild(); });
 }
 
 RoutingRoutesListModel::~RoutingRoutesListModel()
@@ -109,8 +112,10 @@ std::vector<RoutingRoutesListModel::Row> RoutingRoutesListModel::buildRows(const
             entries.push_back({&route, nullptr, arrivalKey(route)});
             consider(route.id, route);
         }
+    // a saved routing refreshed has its new calculation's row in place of its own
+    const std::set<QString> &replaced = store.replacedSavedRouteIds.get();
     for (const RtSavedRoute &saved : savedRoutes) {
-        if (!saved.result.routes.empty())
+        if (!saved.result.routes.empty() && !replaced.contains(saved.id))
             entries.push_back({&saved.result.routes.front(), &saved, arrivalKey(saved.result.routes.front())});
         if (isVisible(saved.id))
             for (const RtOptimizedRoute &route : saved.result.routes)
@@ -121,6 +126,7 @@ std::vector<RoutingRoutesListModel::Row> RoutingRoutesListModel::buildRows(const
     std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.key < b.key; });
 
     const auto &stars = store.starredRouteIds.get();
+    const std::map<QString, QString> colors = store.routeColors(Theme::shared().isDark());
     const bool compare = store.comparisonSelectionOpen.get();
     const std::vector<QString> &ticks = store.selectedComparisonIds.get();
     const std::optional<QString> &recalculating = store.recalculatingRouteId.get();
@@ -154,7 +160,8 @@ std::vector<RoutingRoutesListModel::Row> RoutingRoutesListModel::buildRows(const
             row.storedName = row.name;
             row.starred = stars.contains(route.id);
         }
-        row.color = RoutingResultTexts::routeColor(row.colorId);
+        const auto color = colors.find(row.colorId);
+        row.color = color != colors.end() ? color->second : store.routeColor(row.colorId, Theme::shared().isDark());
         row.active = anyDisplayed && row.colorId == activeId;
         row.ticked = compare && std::find(ticks.begin(), ticks.end(), row.comparisonId) != ticks.end();
         row.recalculating = recalculating && *recalculating == row.indicator;

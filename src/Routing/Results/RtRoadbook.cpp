@@ -96,7 +96,7 @@ QString propulsionColor(const RtRoutePoint &point)
     const QString key = u"sail:"_s + propulsion(point);
     if (key == u"sail:Hors plage")
         return kOutOfRangeHex;
-    return RtRouteStyle::hslHex(RtRouteStyle::traceHue(key), 0.42, 0.58);
+    return RtRouteStyle::laneHex(RtRouteStyle::traceHue(key));
 }
 
 QString windColor(double knots)

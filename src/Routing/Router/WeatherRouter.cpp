@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <numbers>
 #include <thread>
@@ -1693,9 +1694,16 @@ std::variant<RtBestStartResult, RouterFailure> routerSweep(const RoutingRequest 
     const size_t count = departures->epochMs.size();
     std::vector<RtBestStartCandidate> candidates(count);
     std::atomic<size_t> next{0};
+    size_t done = 0;
+    std::mutex doneLock;
     const auto work = [&] {
-        for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+        for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
             candidates[i] = routerSweepCandidate(request, departures->epochMs[i], context, arriveByMs);
+            if (context.progress) {
+                const std::scoped_lock hold(doneLock);
+                context.progress(++done, count);
+            }
+        }
     };
     const size_t workers = WeatherRouter::sweepWorkers(count, threads);
     {

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -47,6 +48,11 @@ struct RouterContext
      * at a short interval cannot exhaust memory; past it the search stops as at its deadline.
      */
     size_t maxPoints = 1'000'000;
+    /**
+     * Told by the best-start sweep each time one more departure is done, with how many are
+     * done and how many there are; called on the sweep's threads, one call at a time.
+     */
+    std::function<void(size_t done, size_t total)> progress;
 };
 
 /**

@@ -189,9 +189,24 @@ QCoro::Task<JSONValue> routingService(MapEngine *engine, std::shared_ptr<NativeS
         return context;
     };
     if (query) {
+        // each departure done is told to the engine's listeners under the caller's id
+        std::function<void(size_t, size_t)> progress;
+        if (const JSONValue *id = arguments["progressId"]; id && id->asString()) {
+            progress = [engine, id = *id->asString()](size_t done, size_t total) {
+                JSONValue body = JSONValue::object({{"type", RoutingNativeServices::kProgressEvent},
+                                                    {"id", id},
+                                                    {"done", double(done)},
+                                                    {"total", double(total)}});
+                QMetaObject::invokeMethod(
+                    engine, [engine, body = std::move(body)] { engine->tell({RoutingNativeServices::kProgressEvent, body}); },
+                    Qt::QueuedConnection);
+            };
+        }
         QFuture<std::variant<RtBestStartResult, RouterFailure>> search =
-            QtConcurrent::run(&state->pool, [routing = *request, sweepQuery = *query, contextOf] {
-                return WeatherRouter::bestStart(routing, sweepQuery, contextOf());
+            QtConcurrent::run(&state->pool, [routing = *request, sweepQuery = *query, contextOf, progress] {
+                RouterContext context = contextOf();
+                context.progress = progress;
+                return WeatherRouter::bestStart(routing, sweepQuery, context);
             });
         std::variant<RtBestStartResult, RouterFailure> outcome = co_await search;
         co_return routerOutcome(std::move(outcome));

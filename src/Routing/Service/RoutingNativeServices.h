@@ -31,6 +31,12 @@ inline constexpr qsizetype kMaxQueryLength = 200;
 inline const QString kInvalidQueryText = QStringLiteral("La recherche de lieu est invalide.");
 inline const QString kInvalidText = QStringLiteral("La demande d’itinéraire est invalide.");
 
+/**
+ * The event a "bestStart" given a "progressId" tells the engine's listeners as each departure
+ * is done: {"type", "id" (that progressId), "done", "total"}.
+ */
+inline const QString kProgressEvent = QStringLiteral("bestStartProgress");
+
 /** Registers the services on `engine` (the program's services engine) in place of the page's. */
 void install(MapEngine &engine);
 

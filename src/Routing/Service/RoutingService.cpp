@@ -4,6 +4,9 @@
 #include "Core/JSONDecode.h"
 #include "Engine/MapEngine.h"
 #include "Routing/RoutingWire.h"
+#include "Routing/Service/RoutingNativeServices.h"
+
+#include <QtCore/QUuid>
 
 #include <memory>
 
@@ -54,6 +57,31 @@ QCoro::Task<T> serviceCall(QString name, JSONValue arguments, std::optional<Cloc
     else
         co_return JSONDecode::decode<T>(value.data());
 }
+
+/** Follows the services engine's progress events of one call while it lives. */
+class ProgressListener
+{
+public:
+    ProgressListener(const QString &id, RoutingService::RtBestStartProgress progress)
+        : m_id(MapEngine::services().listen([id, progress = std::move(progress)](const EngineEvent &event) {
+            if (event.type != RoutingNativeServices::kProgressEvent)
+                return;
+            const JSONValue *of = event.body["id"];
+            const JSONValue *done = event.body["done"];
+            const JSONValue *total = event.body["total"];
+            if (!of || of->asString() != id || !done || !total || !done->asDouble() || !total->asDouble())
+                return;
+            progress(int(*done->asDouble()), int(*total->asDouble()));
+        }))
+    {
+    }
+    ~ProgressListener() { MapEngine::services().unlisten(m_id); }
+    ProgressListener(const ProgressListener &) = delete;
+    ProgressListener &operator=(const ProgressListener &) = delete;
+
+private:
+    QUuid m_id;
+};
 
 JSONValue emptyArguments()
 {
@@ -106,11 +134,22 @@ QCoro::Task<RoutingResult> route(RoutingRequest request, CancelToken cancel)
                                                   std::move(cancel));
 }
 
-QCoro::Task<RtBestStartResult> bestStart(RoutingRequest request, RtBestStartQuery query, CancelToken cancel)
+QCoro::Task<RtBestStartResult> bestStart(RoutingRequest request, RtBestStartQuery query, CancelToken cancel,
+                                         RtBestStartProgress progress)
 {
-    JSONValue written = RoutingWire::tree(request); // the request is written first
-    JSONValue arguments = JSONValue::object({{"request", std::move(written)}, {"query", RoutingWire::tree(query)}});
-    co_return co_await serviceCall<RtBestStartResult>(QStringLiteral("bestStart"), std::move(arguments), kTimeLimit,
+    JSONValue tree = RoutingWire::tree(request); // the request is written first
+    JSONValue::Object arguments{{QStringLiteral("request"), std::move(tree)},
+                                {QStringLiteral("query"), RoutingWire::tree(query)}};
+    // the sweep's news come as engine events under an id of this call's own
+    std::optional<ProgressListener> listener;
+    if (progress) {
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        arguments[QStringLiteral("progressId")] = id;
+        listener.emplace(id, std::move(progress));
+    }
+    // a named value, not a temporary inside the co_await: GCC 12 cannot keep it
+    JSONValue written = JSONValue(std::move(arguments));
+    co_return co_await serviceCall<RtBestStartResult>(QStringLiteral("bestStart"), std::move(written), kTimeLimit,
                                                       std::move(cancel));
 }
 

@@ -12,6 +12,7 @@
 #include <QtCore/QString>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,8 +39,11 @@ inline const QString kFailedText = QStringLiteral("Opération impossible.");
 [[nodiscard]] JSONValue successValue(const JSONValue &answer);
 
 [[nodiscard]] QCoro::Task<RoutingResult> route(RoutingRequest request, CancelToken cancel = {});
+/** The departures of a best start done so far, and how many there are. */
+using RtBestStartProgress = std::function<void(int done, int total)>;
+/** `progress`, when given, is told on the main thread as each departure is done. */
 [[nodiscard]] QCoro::Task<RtBestStartResult> bestStart(RoutingRequest request, RtBestStartQuery query,
-                                                       CancelToken cancel = {});
+                                                       CancelToken cancel = {}, RtBestStartProgress progress = {});
 /** `query` is sent as it is, surrounding spaces included. */
 [[nodiscard]] QCoro::Task<std::vector<RtGeocodingResult>> geocode(QString query, CancelToken cancel = {});
 [[nodiscard]] QCoro::Task<std::vector<RtBoatPolarMetadata>> boats(CancelToken cancel = {});

@@ -253,6 +253,11 @@ public:
     RtObservable<std::map<QString, QString>> starredRouteIds;
     RtObservable<std::vector<RtSavedRoute>> savedRoutes;
     RtObservable<std::map<QString, bool>> visibleSavedRouteIds;
+    /**
+     * The saved routings whose refresh the latest calculation is ("Remplace ce routage"): the
+     * routes list shows the new calculation in their place until another calculation replaces it.
+     */
+    RtObservable<std::set<QString>> replacedSavedRouteIds;
     RtObservable<std::vector<QString>> selectedComparisonIds;
     RtObservable<bool> comparisonSelectionOpen{false};
     RtObservable<bool> loading{false};
@@ -441,6 +446,14 @@ public:
     [[nodiscard]] std::vector<RoutingListItem> listItems() const;
     [[nodiscard]] bool selectedIsCurrent() const;
     [[nodiscard]] QString displayName(const RtOptimizedRoute &route) const;
+    /**
+     * The trace colour of a route of the list by its colour id (a current route's id, a saved
+     * routing's display id) on a light or dark ground: a palette colour of its own, kept while
+     * the route stays, the routes of a new calculation taking the colours others left.
+     */
+    [[nodiscard]] QString routeColor(const QString &colorId, bool dark) const;
+    /** routeColor() of every listed route at once, by colour id: for a whole list. */
+    [[nodiscard]] std::map<QString, QString> routeColors(bool dark) const;
     [[nodiscard]] std::vector<RoutingComparisonEntry> comparisonEntries() const;
     [[nodiscard]] std::vector<RoutingComparisonEntry> selectedComparisonEntries() const;
     void toggleComparison(const QString &id);
@@ -563,4 +576,6 @@ private:
     std::optional<quint64> m_playbackTimer;
     /** The selected route's id at the last syncPlayback(). */
     std::optional<QString> m_playbackRouteId;
+    /** The palette slot each listed route's colour id holds. */
+    mutable std::map<QString, size_t> m_traceSlots;
 };

@@ -253,6 +253,9 @@ QCoro::Task<RoutingModel::RunEnd> RoutingModel::runCalculation(RoutingRequest re
     }
     RoutingResult merged = std::move(succeeded.front());
     merged.warnings = std::move(warnings);
+    // a new result in place of the last one stands in for no saved routing; a comparison keeps the last one's
+    if (!append)
+        replacedSavedRouteIds.set({});
     if (append && result.peek()) {
         std::vector<RtOptimizedRoute> routes = result.peek()->routes;
         routes.insert(routes.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));

@@ -8,6 +8,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 
+#include <algorithm>
+
 namespace {
 
 QString refreshText(const char *french)
@@ -76,6 +78,19 @@ QCoro::Task<> RoutingModel::refresh(RtRefreshTarget target, QDateTime departureD
     const RunEnd end = co_await runCalculation(std::move(made->first), std::move(models), target.name, true, false);
     if (!self)
         co_return;
+    // a saved routing refreshed is replaced on the list by its new calculation, not shown beside it
+    if (end == RunEnd::done) {
+        for (const RtSavedRoute &saved : savedRoutes.peek()) {
+            const bool refreshed = std::any_of(saved.result.routes.begin(), saved.result.routes.end(),
+                                               [&](const RtOptimizedRoute &route) {
+                                                   return savedDisplayId(saved.id, route.id) == target.indicatorId;
+                                               });
+            if (!refreshed)
+                continue;
+            replacedSavedRouteIds.set({saved.id});
+            visibleSavedRouteIds.edit([&saved](std::map<QString, bool> &shown) { shown.erase(saved.id); });
+        }
+    }
     if (end != RunEnd::superseded)
         setStatus(end == RunEnd::done ? refreshText("Routage actualisé") : refreshText("Échec de l’actualisation du routage"));
     recalculatingRouteId.set(std::nullopt);

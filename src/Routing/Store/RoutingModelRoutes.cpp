@@ -1,5 +1,6 @@
 #include "Routing/RoutingCatalog.h"
 #include "Routing/RtISO8601.h"
+#include "Routing/RtRouteStyle.h"
 #include "Routing/Store/RoutingModel.h"
 
 #include <QtCore/QCoreApplication>
@@ -42,6 +43,47 @@ void stableByArrival(std::vector<T> &items, RouteOf routeOf)
 }
 
 } // namespace
+
+namespace {
+
+/** The colour ids of every listed route: the latest calculation's, then the saved routings'. */
+std::vector<QString> listedColorIds(const std::optional<RoutingResult> &current, const std::vector<RtSavedRoute> &saved)
+{
+    std::vector<QString> ids;
+    if (current)
+        for (const RtOptimizedRoute &route : current->routes)
+            ids.push_back(route.id);
+    for (const RtSavedRoute &routing : saved)
+        for (const RtOptimizedRoute &route : routing.result.routes)
+            ids.push_back(RoutingModel::savedDisplayId(routing.id, route.id));
+    return ids;
+}
+
+} // namespace
+
+QString RoutingModel::routeColor(const QString &colorId, bool dark) const
+{
+    if (const auto held = m_traceSlots.find(colorId); held != m_traceSlots.end()) {
+        // a slot held is still the id's while it is listed: no need to deal the slots again
+        const std::vector<QString> ids = listedColorIds(result.peek(), savedRoutes.peek());
+        if (std::find(ids.begin(), ids.end(), colorId) != ids.end() && ids.size() == m_traceSlots.size())
+            return RtRouteStyle::traceHex(held->second, dark);
+    }
+    std::vector<QString> ids = listedColorIds(result.peek(), savedRoutes.peek());
+    if (std::find(ids.begin(), ids.end(), colorId) == ids.end())
+        ids.push_back(colorId);
+    m_traceSlots = RtRouteStyle::traceSlots(ids, m_traceSlots);
+    return RtRouteStyle::traceHex(m_traceSlots.at(colorId), dark);
+}
+
+std::map<QString, QString> RoutingModel::routeColors(bool dark) const
+{
+    m_traceSlots = RtRouteStyle::traceSlots(listedColorIds(result.peek(), savedRoutes.peek()), m_traceSlots);
+    std::map<QString, QString> colors;
+    for (const auto &[id, slot] : m_traceSlots)
+        colors.emplace(id, RtRouteStyle::traceHex(slot, dark));
+    return colors;
+}
 
 QString RoutingModel::savedDisplayId(const QString &savedId, const QString &routeId)
 {
@@ -121,8 +163,9 @@ std::vector<RoutingListItem> RoutingModel::listItems() const
         for (const RtOptimizedRoute &route : current->routes)
             rows.push_back({std::nullopt, route});
     }
+    const std::set<QString> &replaced = replacedSavedRouteIds.get();
     for (const RtSavedRoute &saved : savedRoutes.get()) {
-        if (!saved.result.routes.empty())
+        if (!saved.result.routes.empty() && !replaced.contains(saved.id))
             rows.push_back({saved, saved.result.routes.front()});
     }
     stableByArrival(rows, [](const RoutingListItem &row) -> const RtOptimizedRoute & { return row.route; });

@@ -3,6 +3,7 @@
 #include "Core/Async.h"
 #include "Core/AppLocale.h"
 #include "Core/Clock.h"
+#include "Design/Theme.h"
 #include "Engine/MapEngine.h"
 #include "Routing/Results/RoutingComparisonModel.h"
 #include "Routing/Results/RoutingNoticesModel.h"
@@ -14,12 +15,13 @@
 #include "Routing/Results/RoutingWeatherControlModel.h"
 #include "Routing/Results/RtRoadbookModel.h"
 #include "Routing/Results/RtTextExport.h"
-#include "Routing/RtRouteStyle.h"
 #include "Routing/Store/RoutingModel.h"
 #include "Shared/TelemetryStore.h"
 #include "Waypoints/GPXWriter.h"
 #include "Waypoints/RoutingHandoff.h"
 
+#include <algorithm>
+#include <cmath>
 
 using namespace RoutingScreenRules;
 
@@ -225,7 +227,7 @@ QCoro::Task<> RoutingScreen::startTask(CancelToken cancel)
             m_map->setDark(m_theme != u"light");
             // a sheet already laid over the map frames the fits from the start
             const RoutingScreenRules::MapPadding padding = m_padded ? m_padded->second : RoutingScreenRules::MapPadding{};
-            m_map->setInsets(padding.bottom, padding.left, 0);
+            m_map->setInsets(m_padded ? padding.bottom : m_consoleBottomInset, padding.left, 0);
             m_weather->follow(m_map.get());
             Q_EMIT mapChanged();
             Q_EMIT hitsChanged();
@@ -352,7 +354,7 @@ void RoutingScreen::readView()
     view.planner = plannerHeader(m_model);
     if (const std::optional<RtOptimizedRoute> route = m_model.selected()) {
         view.resultName = m_model.displayName(*route);
-        view.resultColor = RtRouteStyle::traceHex(route->id);
+        view.resultColor = m_model.routeColor(route->id, Theme::shared().isDark());
         view.result = resultSubtitle(*route);
         view.resultEngine = routeHasEngine(*route);
     }
@@ -471,7 +473,7 @@ void RoutingScreen::padMap()
     const MapPadding padding = target ? target->second : MapPadding{};
     m_padded = target;
     if (m_map)
-        m_map->setInsets(padding.bottom, padding.left, 0);
+        m_map->setInsets(target ? padding.bottom : m_consoleBottomInset, padding.left, 0);
     if (m_engine)
         m_engine->send(QStringLiteral("setPadding"), JSONValue::object({{"top", padding.top},
                                                                         {"bottom", padding.bottom},
@@ -560,14 +562,25 @@ void RoutingScreen::hideAnalysis()
 {
     m_state->setAnalysisCollapsed(true);
     if (m_map)
-        m_map->setInsets(0, 0, 0);
+        m_map->setInsets(m_consoleBottomInset, 0, 0);
 }
 
 void RoutingScreen::showAnalysis()
 {
     m_state->setAnalysisCollapsed(false);
     if (m_map)
-        m_map->setInsets(0, 0, 0);
+        m_map->setInsets(m_consoleBottomInset, 0, 0);
+}
+
+void RoutingScreen::setConsoleBottomInset(double inset)
+{
+    inset = std::isfinite(inset) ? std::max(0.0, inset) : 0.0;
+    if (inset == m_consoleBottomInset)
+        return;
+    m_consoleBottomInset = inset;
+    if (m_map && !m_padded)
+        m_map->setInsets(inset, 0, 0);
+    Q_EMIT consoleBottomInsetChanged();
 }
 
 void RoutingScreen::endPick()

@@ -46,6 +46,11 @@ class RoutingScreen : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QObject *store READ store CONSTANT)
+    /**
+     * The height the console's panels take at the foot of the map (the playback panel): the map
+     * frames its routes above it. Set by the view; the phone layout's sheets pad the map themselves.
+     */
+    Q_PROPERTY(double consoleBottomInset READ consoleBottomInset WRITE setConsoleBottomInset NOTIFY consoleBottomInsetChanged)
     Q_PROPERTY(RoutingScreenState *screenState READ screenState CONSTANT)
     /** The routes list and the selected route's analysis, over the screen's store. */
     Q_PROPERTY(QObject *routesList READ routesList CONSTANT)
@@ -261,6 +266,8 @@ public:
     Q_INVOKABLE void editSelectedRouting();
     Q_INVOKABLE void hideList();
     Q_INVOKABLE void showList();
+    [[nodiscard]] double consoleBottomInset() const { return m_consoleBottomInset; }
+    void setConsoleBottomInset(double inset);
     Q_INVOKABLE void hideAnalysis();
     Q_INVOKABLE void showAnalysis();
     /** The pick banner's button: the pick ends, nothing else changes. */
@@ -277,6 +284,7 @@ public:
     Q_INVOKABLE void windy();
 
 Q_SIGNALS:
+    void consoleBottomInsetChanged();
     void engineChanged();
     void mapChanged();
     void themeChanged();
@@ -351,6 +359,7 @@ private:
     double m_sheetSpace = 0;
     /** The padding last sent, with the height it was for; none while no sheet shows. */
     std::optional<std::pair<double, RoutingScreenRules::MapPadding>> m_padded;
+    double m_consoleBottomInset = 0;
     QString m_toast;
     QString m_mapProblem;
     quint64 m_mapProblemTimer = 0;

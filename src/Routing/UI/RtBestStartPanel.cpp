@@ -232,7 +232,9 @@ bool RtBestStartPanel::canSearch() const
 
 QString RtBestStartPanel::searchLabel() const
 {
-    return RtBestStartTexts::searchLabel(candidateCount(), m_loading);
+    // a search counts the departures it really sweeps, which a window changed meanwhile does not change
+    return m_loading && m_total > 0 ? RtBestStartTexts::searchLabel(m_total, true, m_done)
+                                    : RtBestStartTexts::searchLabel(candidateCount(), m_loading);
 }
 
 QString RtBestStartPanel::subtitle() const
@@ -314,8 +316,17 @@ QCoro::Task<> RtBestStartPanel::searching()
     showResult(std::nullopt);
     std::optional<RtBestStartResult> answer;
     std::exception_ptr failure;
+    // a named value, not a temporary inside the co_await: GCC 12 cannot keep it
+    RoutingService::RtBestStartProgress progress = [this, token](int done, int total) {
+        // a late word of a search left behind changes nothing
+        if (token.isCancelled() || !m_loading || done <= m_done)
+            return;
+        m_done = done;
+        m_total = total;
+        Q_EMIT searchLabelChanged();
+    };
     try {
-        answer = co_await RoutingService::bestStart(*request, asked, token);
+        answer = co_await RoutingService::bestStart(*request, asked, token, std::move(progress));
     } catch (const CancelledError &) {
         co_return; // the card went: nothing of it is touched again
     } catch (...) {
@@ -363,5 +374,7 @@ void RtBestStartPanel::setLoading(bool loading)
     if (m_loading == loading)
         return;
     m_loading = loading;
+    m_done = 0;
+    m_total = 0;
     Q_EMIT loadingChanged();
 }

@@ -79,6 +79,8 @@ class RtBestStartPanel : public QObject
     Q_PROPERTY(bool storeLoading READ isStoreLoading NOTIFY storeLoadingChanged)
     Q_PROPERTY(bool canSearch READ canSearch NOTIFY canSearchChanged)
     Q_PROPERTY(QString searchLabel READ searchLabel NOTIFY searchLabelChanged)
+    /** The departures of the running search done so far; 0 before the first and between searches. */
+    Q_PROPERTY(int departuresDone READ departuresDone NOTIFY searchLabelChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY resultChanged)
     /** The last failure, for the routing error notice (a RoutingErrorNoticeModel). */
     Q_PROPERTY(QObject *errorNotice READ errorNotice CONSTANT)
@@ -117,6 +119,7 @@ public:
     [[nodiscard]] bool isStoreLoading() const;
     [[nodiscard]] bool canSearch() const;
     [[nodiscard]] QString searchLabel() const;
+    [[nodiscard]] int departuresDone() const { return m_done; }
     [[nodiscard]] QString subtitle() const;
     [[nodiscard]] RoutingErrorNoticeModel *errorNotice() { return &m_error; }
     /** The last failure as the notice shows it; none after a search that answered. */
@@ -168,6 +171,9 @@ private:
     int m_stepMinutes = 60;
     RtBestStartObjective m_objective = RtBestStartObjective::shortest;
     bool m_loading = false;
+    /** Departures of the running search done, and how many it sweeps. */
+    int m_done = 0;
+    int m_total = 0;
     std::optional<RtBestStartResult> m_result;
     RoutingErrorNoticeModel m_error;
     RtBestStartRows m_rows;

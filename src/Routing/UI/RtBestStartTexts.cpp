@@ -129,9 +129,13 @@ QString RtBestStartTexts::subtitle(const RtBestStartResult *result)
     return u"Recommandé : "_s + shortTime(recommended->departure) + u" · "_s + duration(recommended->durationH);
 }
 
-QString RtBestStartTexts::searchLabel(int count, bool searching)
+QString RtBestStartTexts::searchLabel(int count, bool searching, int done)
 {
-    return searching ? u"Routage de %1 départs…"_s.arg(count) : u"Chercher parmi %1 départs"_s.arg(count);
+    if (!searching)
+        return u"Chercher parmi %1 départs"_s.arg(count);
+    if (done > 0)
+        return u"Routage : %1/%2 départs faits…"_s.arg(done).arg(count);
+    return u"Routage de %1 départs…"_s.arg(count);
 }
 
 QString RtBestStartTexts::bestTitle(const RtBestStartResult &result)

@@ -63,7 +63,11 @@ enum class BarKind { best, onTime, late };
 
 /** The header's second line: the recommendation when there is one. */
 [[nodiscard]] QString subtitle(const RtBestStartResult *result);
-[[nodiscard]] QString searchLabel(int count, bool searching);
+/**
+ * The search button: "Chercher parmi 48 départs", "Routage de 48 départs…" while searching,
+ * then "Routage : 12/48 départs faits…" once departures are done.
+ */
+[[nodiscard]] QString searchLabel(int count, bool searching, int done = 0);
 
 [[nodiscard]] QString bestTitle(const RtBestStartResult &result);
 [[nodiscard]] QString bestTimes(const RtBestStartCandidate &candidate);

@@ -55,6 +55,11 @@ public:
     void paint(QPainter *painter) override;
     /** The whole diagram into `painter` over a `size` view, in the palette's colours. */
     static void draw(QPainter &painter, QSizeF size, const Input &input, const PLPalette &palette);
+    /**
+     * The curve of wind speed `index` among `count`: its hue from blue to orange by day; in night
+     * red, which has one hue, the ink stepping down in lightness, so that neighbours differ.
+     */
+    [[nodiscard]] static QColor curveColour(int index, int count, const PLPalette &palette, bool nightRed);
     /** The read-out of a pick; empty when either index lies outside the axes. */
     [[nodiscard]] static QString readoutText(const Input &input);
 

@@ -183,7 +183,8 @@ Item {
                 font.pixelSize: Theme.fonts.eyebrow.pixelSize
                 font.weight: Theme.fonts.eyebrow.weight
             }
-            // each column as wide as its widest text, its header's included
+            // each column as wide as its widest text, its header's included, and a little room:
+            // the spacing between the columns parts them
             readonly property var columnWidths: {
                 const chars = root.roadbook.columnChars
                 const headers = root.roadbook.headers
@@ -191,7 +192,7 @@ Item {
                 for (let i = 0; i < headers.length; ++i) {
                     const header = eyebrowMetrics.advanceWidth(headers[i].toUpperCase()) + 0.55 * headers[i].length
                     const advance = i === 1 ? uiMetrics.averageCharacterWidth * 1.15 : monoMetrics.averageCharacterWidth
-                    widths.push(Math.ceil(Math.max(header, (chars[i] || 1) * advance)) + 8)
+                    widths.push(Math.ceil(Math.max(header, (chars[i] || 1) * advance)) + 2)
                 }
                 return widths
             }
@@ -242,18 +243,28 @@ Item {
                 anchors.rightMargin: 16
                 anchors.bottomMargin: 16
                 clip: true
-                columnSpacing: 14
+                // the columns come closer, down to 6 points apart, before the table scrolls sideways
+                readonly property real columnsWidth: tableArea.columnWidths.reduce((sum, width) => sum + width, 0)
+                columnSpacing: tableArea.columnWidths.length < 2 ? 14
+                    : Math.max(6, Math.min(14, Math.floor((width - columnsWidth) / (tableArea.columnWidths.length - 1))))
+                onColumnSpacingChanged: forceLayout()
                 rowSpacing: 8
+                // the scroll bars keep to a strip of their own, clear of the last row and column
+                rightMargin: rowsBar.visible ? rowsBar.width + 4 : 0
+                bottomMargin: columnsBar.visible ? columnsBar.height + 4 : 0
                 boundsBehavior: Flickable.StopAtBounds
                 model: root.roadbook.regular ? root.roadbook : null
                 columnWidthProvider: column => tableArea.columnWidths[column]
                 // the whole width at once, not the estimate of the columns loaded so far
-                contentWidth: tableArea.columnWidths.reduce((sum, width) => sum + width, 0)
-                              + (tableArea.columnWidths.length - 1) * columnSpacing
+                contentWidth: columnsWidth + (tableArea.columnWidths.length - 1) * columnSpacing
                 ScrollBar.horizontal: ScrollBar {
+                    id: columnsBar
+                    objectName: "roadbookColumnsBar"
                     policy: table.contentWidth > table.width ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 }
                 ScrollBar.vertical: ScrollBar {
+                    id: rowsBar
+                    objectName: "roadbookRowsBar"
                     policy: table.contentHeight > table.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 }
 

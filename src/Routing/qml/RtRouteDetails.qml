@@ -145,13 +145,18 @@ ColumnLayout {
         rowSpacing: 8
         columnSpacing: 8
         Repeater {
+            id: tileRepeater
             model: root.analysis.tiles
             delegate: Rectangle {
                 id: tile
                 required property var modelData
+                required property int index
+                // the tile beside it on its row: both take the taller one's height
+                readonly property Item partner: tileRepeater.count > 0 ? tileRepeater.itemAt(index % 2 === 0 ? index + 1 : index - 1) : null
                 objectName: "tile"
                 width: Math.max(10, (tileGrid.width - tileGrid.columnSpacing) / 2)
                 implicitHeight: tileColumn.implicitHeight + 16
+                height: Math.max(implicitHeight, partner ? partner.implicitHeight : 0)
                 radius: 8
                 color: Qt.alpha(Theme.palette.inkMuted, 0.06)
                 Accessible.name: modelData.title + " " + modelData.value
@@ -166,17 +171,19 @@ ColumnLayout {
                         width: parent.width
                         spacing: 4
                         PLSymbol {
+                            id: tileSymbol
                             name: tile.modelData.symbol
                             size: 11
                             color: Theme.palette[tile.modelData.tone]
-                            anchors.verticalCenter: parent.verticalCenter
                         }
+                        // a title too long for the tile goes on to a second line rather than being cut
                         PLEyebrow {
-                            width: parent.width - x
+                            objectName: "tileTitle"
+                            width: parent.width - tileSymbol.width - parent.spacing
                             text: tile.modelData.title
+                            wrapMode: Text.Wrap
                             elide: Text.ElideRight
-                            maximumLineCount: 1
-                            anchors.verticalCenter: parent.verticalCenter
+                            maximumLineCount: 2
                         }
                     }
                     Text {

@@ -127,12 +127,17 @@ ColumnLayout {
                             color: Theme.palette.inkMuted
                         }
                     }
+                    // shrinks to keep its figure in a narrow card, then is cut
                     Text {
+                        objectName: "cardDetail"
                         Layout.fillWidth: true
                         text: modelData.detail
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: Theme.ui(10, Font.Normal)
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPointSize: 7
+                        minimumPixelSize: 9
                         color: Theme.palette.inkMuted
                     }
                 }

@@ -53,6 +53,8 @@ Rectangle {
             Text {
                 objectName: "routesTitle"
                 Layout.fillWidth: true
+                // the title keeps its words; the button beside it gives up its label first
+                Layout.minimumWidth: implicitWidth
                 text: "Routes envoyées"
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
@@ -61,6 +63,9 @@ Rectangle {
             }
             ZoneIconButton {
                 objectName: "routesOpenRouting"
+                Layout.minimumWidth: 32
+                Layout.preferredWidth: implicitWidth
+                Layout.fillWidth: false
                 text: "Ouvrir le Routage"
                 font: Theme.ui(12, Font.Medium)
                 LayoutMirroring.enabled: true

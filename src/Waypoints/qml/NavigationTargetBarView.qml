@@ -48,6 +48,8 @@ Item {
     component ReadingCell: Column {
         property string label
         property string value
+        /** Measured long ago: drawn in the muted ink. */
+        property bool old: false
         spacing: 1
 
         PLEyebrow {
@@ -59,7 +61,7 @@ Item {
             text: parent.value
             textFormat: Text.PlainText
             font: Theme.mono(15, Font.DemiBold)
-            color: Theme.palette.ink
+            color: parent.old ? Theme.palette.inkMuted : Theme.palette.ink
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: Math.round(15 * 0.7)
             elide: Text.ElideRight
@@ -196,7 +198,8 @@ Item {
             width: Math.min(parent.width, targetRow.implicitWidth + 24)
             height: visible ? targetRow.implicitHeight + 16 : 0
             Accessible.role: Accessible.Grouping
-            Accessible.name: visible ? [card.caption, card.name].concat((card.readings || []).map(r => r.label + " " + r.value)).join(", ") : ""
+            Accessible.name: visible ? [card.caption, card.name].concat((card.readings || []).map(r => r.label + " " + r.value),
+                                                                   card.age ? ["position mesurée " + card.age] : []).join(", ") : ""
 
             // nearly opaque, as the floating panels are: the chart's labels do not show through the figures
             Rectangle {
@@ -219,7 +222,8 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     // from the texts' own widths, not the Text items', which the column sizes
                     width: Math.max(70, Math.min(180, Math.ceil(Math.max(nameMetrics.advanceWidth,
-                                                                         targetRoute.visible ? routeMetrics.advanceWidth : 0))))
+                                                                         targetRoute.visible ? routeMetrics.advanceWidth : 0,
+                                                                         targetAge.visible ? ageMetrics.advanceWidth : 0))))
                     spacing: 1
 
                     TextMetrics {
@@ -231,6 +235,11 @@ Item {
                         id: routeMetrics
                         font: targetRoute.font
                         text: targetRoute.text
+                    }
+                    TextMetrics {
+                        id: ageMetrics
+                        font: targetAge.font
+                        text: targetAge.text
                     }
 
                     PLEyebrow {
@@ -259,6 +268,19 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
+                    // readings from a position measured long ago are greyed, with its age
+                    Text {
+                        id: targetAge
+                        objectName: "targetAge"
+                        width: parent.width
+                        visible: text.length > 0
+                        text: targetCard.card.age || ""
+                        textFormat: Text.PlainText
+                        font: Theme.ui(10, Font.DemiBold)
+                        color: Theme.palette.warn
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
                 }
                 Repeater {
                     model: targetCard.card.readings || []
@@ -267,6 +289,7 @@ Item {
                         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                         label: modelData.label
                         value: modelData.value
+                        old: (targetCard.card.age || "").length > 0
                     }
                 }
                 SymbolButton {

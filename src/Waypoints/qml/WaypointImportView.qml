@@ -33,10 +33,15 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        RowLayout {
+        // narrow, the review's import button takes a line of its own under the title
+        GridLayout {
+            id: header
+            readonly property bool narrow: root.width < 420
             Layout.fillWidth: true
             Layout.margins: 12
-            spacing: 8
+            columns: narrow ? 2 : 3
+            columnSpacing: 8
+            rowSpacing: 8
 
             PLSecondaryButtonStyle {
                 objectName: "importClose"
@@ -50,13 +55,17 @@ Rectangle {
                 text: "Importer des waypoints"
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
+                // beside the review's import button the title takes two lines at most
                 wrapMode: Text.WordWrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
                 font: Theme.ui(14, Font.DemiBold)
                 color: Theme.palette.ink
             }
             PLPrimaryButtonStyle {
                 objectName: "importToolbarButton"
-                Layout.fillWidth: false
+                Layout.fillWidth: header.narrow
+                Layout.columnSpan: header.narrow ? 2 : 1
                 visible: root.model.stage === WaypointImportModel.Review
                 implicitHeight: 36
                 padding: 8
@@ -84,6 +93,20 @@ Rectangle {
             contentHeight: fileColumn.implicitHeight + 32
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
+            onContentHeightChanged: reveal()
+            onHeightChanged: reveal()
+
+            /** A new error waits to be brought into view. */
+            property bool revealError: false
+            function reveal() {
+                if (!revealError || !fileError.visible)
+                    return
+                const bottom = fileColumn.y + fileError.y + fileError.height + 16
+                if (bottom > contentHeight)
+                    return // the column has not taken the error in yet
+                contentY = Math.max(0, Math.min(contentHeight - height, bottom - height))
+                revealError = false
+            }
 
             ColumnLayout {
                 id: fileColumn
@@ -176,11 +199,19 @@ Rectangle {
                     onClicked: root.model.detectText()
                 }
                 Text {
+                    id: fileError
                     objectName: "importFileError"
                     Layout.fillWidth: true
                     visible: root.model.error.length > 0
                     wrapMode: Text.WordWrap
                     text: root.model.error
+                    // an error below the fold is brought into view: the user reads why the file was refused
+                    onTextChanged: {
+                        fileStage.revealError = text.length > 0
+                        fileStage.reveal()
+                    }
+                    onYChanged: fileStage.reveal()
+                    onHeightChanged: fileStage.reveal()
                     textFormat: Text.PlainText
                     font: Theme.ui(12, Font.Medium)
                     color: Theme.palette.danger

@@ -79,7 +79,7 @@ TEST_F(RoutingMapPageTest, ThePageHoldsEveryRoutingOverlayAsSent)
     const std::vector<RtOptimizedRoute> shown = model->displayRoutes();
     const RtOptimizedRoute *selected = RtMapOverlays::selectedIn(shown, std::nullopt);
     EXPECT_EQ(*(*held["rt-boat"])["data"], GeoFeature::collection(RtMapOverlays::boat(selected, 60)));
-    EXPECT_EQ(*(*held["rt-routes"])["data"], GeoFeature::collection(RtMapOverlays::routes(shown, selected, true)));
+    EXPECT_EQ(*(*held["rt-routes"])["data"], GeoFeature::collection(RtMapOverlays::routes(shown, selected, true, [this](const QString &id) { return model->routeColor(id, true); })));
     const JSONValue::Array &library = *(*(*held["rt-library"])["data"])["features"]->asArray();
     ASSERT_EQ(library.size(), 8u);
     EXPECT_EQ(*(*library[2]["properties"])["icon"], JSONValue("wp-harbor"));

@@ -55,17 +55,19 @@ TEST(RtMapOverlaysTest, OtherProfilesDrawFirstAndTheSelectedRouteIsACasingWithSe
                                               overlayRoute(u"B"_s, RtRouteProfile::sailing, two),
                                               overlayRoute(u"C"_s, RtRouteProfile::fastest, two),
                                               overlayRoute(u"D"_s, RtRouteProfile::sailing, two)};
-    const std::vector<GeoFeature> lines = routes(shown, selectedIn(shown, u"A"_s), false);
+    const RouteColor colorOf = [](const QString &id) -> QString { return u"#c0ffee"_s + id; };
+    const std::vector<GeoFeature> lines = routes(shown, selectedIn(shown, u"A"_s), false, colorOf);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(prop(lines[0], "id"), u"route:B"_s);
     EXPECT_EQ(prop(lines[1], "id"), u"route:D"_s);
     EXPECT_EQ(prop(lines[2], "id"), u"route:C"_s);
     EXPECT_EQ(prop(lines[2], "dashed"), u"true"_s);
+    EXPECT_EQ(prop(lines[2], "color"), u"#c0ffeeC"_s) << "each other route in its own colour";
     EXPECT_EQ(prop(lines[3], "casing"), u"true"_s);
     EXPECT_EQ(prop(lines[3], "color"), u"#028657"_s);
-    EXPECT_EQ(prop(lines[4], "color"), u"#5cb98b"_s);
-    EXPECT_EQ(prop(lines[4], "dashed"), u"<none>"_s);
-    EXPECT_EQ(prop(routes(shown, selectedIn(shown, u"A"_s), true)[3], "color"), u"#5cb98b"_s);
+    EXPECT_EQ(prop(lines[4], "color"), u"#166534"_s);
+    EXPECT_EQ(prop(lines[4], "dashed"), u"false"_s) << "under sail, solid";
+    EXPECT_EQ(prop(routes(shown, selectedIn(shown, u"A"_s), true, colorOf)[3], "color"), u"#5cb98b"_s);
     EXPECT_EQ(selectedIn(shown, u"missing"_s)->id, u"A"_s) << "an unknown selection draws the first route";
 }
 
@@ -78,8 +80,8 @@ TEST(RtMapOverlaysTest, PropulsionSegmentsFollowThePointTheLegEndsAt)
         std::vector<std::pair<const char *, size_t>> segments;
     };
     const Case cases[] = {
-        {"alternating", {false, true, false, true}, {{"#d39541", 2}, {"#5cb98b", 2}, {"#d39541", 2}}},
-        {"one change", {false, false, false, true, true}, {{"#5cb98b", 3}, {"#d39541", 3}}},
+        {"alternating", {false, true, false, true}, {{"#92400e", 2}, {"#166534", 2}, {"#92400e", 2}}},
+        {"one change", {false, false, false, true, true}, {{"#166534", 3}, {"#92400e", 3}}},
         {"single point", {true}, {}},
     };
     for (const Case &c : cases) {
@@ -87,11 +89,14 @@ TEST(RtMapOverlaysTest, PropulsionSegmentsFollowThePointTheLegEndsAt)
         for (size_t i = 0; i < c.engine.size(); ++i)
             points.push_back(overlayPoint(43 + 0.01 * double(i), 5, c.engine[i]));
         const std::vector<RtOptimizedRoute> shown{overlayRoute(u"r"_s, RtRouteProfile::fastest, points)};
-        const std::vector<GeoFeature> lines = routes(shown, &shown[0], false);
+        const std::vector<GeoFeature> lines = routes(shown, &shown[0], false, [](const QString &) { return u"#000000"_s; });
         ASSERT_EQ(lines.size(), 1 + c.segments.size()) << c.name;
         EXPECT_EQ(lineLength(lines[0]), c.engine.size()) << c.name;
         for (size_t i = 0; i < c.segments.size(); ++i) {
-            EXPECT_EQ(prop(lines[i + 1], "color"), QString::fromLatin1(c.segments[i].first)) << c.name << i;
+            const QString color = QString::fromLatin1(c.segments[i].first);
+            EXPECT_EQ(prop(lines[i + 1], "color"), color) << c.name << i;
+            // the engine's legs are dashed: night red, which turns both colours red, still tells them apart
+            EXPECT_EQ(prop(lines[i + 1], "dashed"), color == u"#92400e"_s ? u"true"_s : u"false"_s) << c.name << i;
             EXPECT_EQ(lineLength(lines[i + 1]), c.segments[i].second) << c.name << i;
         }
     }
@@ -162,15 +167,16 @@ TEST(RtMapOverlaysTest, MarkersAndLibraryDuringAPick)
     route.points[1].time = u"2025-06-01T10:00:00Z"_s;
     RtRouteTimeMarker sample;
     sample.point = overlayPoint(43.05, 5);
-    const std::vector<GeoFeature> all = markers(&route, {sample}, false, false);
+    const std::vector<GeoFeature> all = markers(&route, {sample}, false, false, [](const QString &) { return u"#123456"_s; });
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(prop(all[0], "id"), u"time:2026-05-01T08:00:00.000Z"_s);
+    EXPECT_EQ(prop(all[0], "color"), u"#123456"_s) << "the time markers in the route's colour";
     EXPECT_EQ(prop(all[1], "id"), u"man:2025-06-01T10:00:00Z"_s);
     EXPECT_EQ(prop(all[1], "color"), u"#121821"_s);
-    const std::vector<GeoFeature> picking = markers(&route, {sample}, true, true);
+    const std::vector<GeoFeature> picking = markers(&route, {sample}, true, true, [](const QString &) { return u"#123456"_s; });
     ASSERT_EQ(picking.size(), 1u) << "no time markers during a pick";
     EXPECT_EQ(prop(picking[0], "color"), u"#fafbfd"_s);
-    EXPECT_TRUE(markers(nullptr, {sample}, false, false).empty());
+    EXPECT_TRUE(markers(nullptr, {sample}, false, false, [](const QString &) { return u"#123456"_s; }).empty());
 
     SavedWaypoint onStart;
     onStart.id = u"w1"_s;

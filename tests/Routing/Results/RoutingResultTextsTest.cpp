@@ -293,7 +293,7 @@ TEST(RoutingDistributionTest, SailsTakeTheirOwnColourAndTheOutOfRangeBucketItsGr
     const std::vector<RouteDistributionItem> items{{u"sail:Génois"_s, u"Génois"_s, 3, 75},
                                                    {u"sail:Hors plage"_s, u"Hors plage"_s, 1, 25}};
     const auto rows = RoutingResultTexts::distributionRows(items, RoutingResultTexts::DistributionColors::sails);
-    EXPECT_EQ(rows[0].color, RtRouteStyle::hslHex(RtRouteStyle::traceHue(u"sail:Génois"_s), 0.42, 0.58));
+    EXPECT_EQ(rows[0].color, RtRouteStyle::laneHex(RtRouteStyle::traceHue(u"sail:Génois"_s)));
     EXPECT_EQ(rows[1].color, u"#878f98"_s);
     EXPECT_EQ(rows[1].label, u"Hors plage"_s);
 }
@@ -404,9 +404,9 @@ const NewerWeatherCase kNewerWeatherCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, RoutingNewerWeatherTest, ::testing::ValuesIn(kNewerWeatherCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(RoutingRouteColorTest, TheDotHasTheColourOfTheTraceOfItsId)
+TEST(RoutingRouteColorTest, ALaneHasTheColourOfTheHueOfItsKey)
 {
-    EXPECT_EQ(RoutingResultTexts::routeColor(u"r1"_s), RtRouteStyle::hslHex(RtRouteStyle::traceHue(u"r1"_s), 0.42, 0.58));
+    EXPECT_EQ(RoutingResultTexts::routeColor(u"r1"_s), RtRouteStyle::laneHex(RtRouteStyle::traceHue(u"r1"_s)));
     EXPECT_NE(RoutingResultTexts::routeColor(u"r1"_s), RoutingResultTexts::routeColor(u"saved:s1:r1"_s));
 }
 

@@ -162,8 +162,10 @@ TEST_P(RoutingResultsViewTest, TheListRenamesStarsHidesShowsAndDeletesByClicksAn
     std::vector<QQuickItem *> shown = rows();
     ASSERT_EQ(shown.size(), 4u);
     // the two routes of the calculation in their map colours, earliest arrival first
-    EXPECT_EQ(item(u"routeDot"_s, shown[0])->property("color").value<QColor>(), drawn(RoutingResultTexts::routeColor(u"gfs-r1"_s)));
-    EXPECT_EQ(item(u"routeDot"_s, shown[1])->property("color").value<QColor>(), drawn(RoutingResultTexts::routeColor(u"ecmwf-r1"_s)));
+    const bool dark = GetParam().theme != PLPalette::Theme::Light;
+    EXPECT_EQ(item(u"routeDot"_s, shown[0])->property("color").value<QColor>(), drawn(model->routeColor(u"gfs-r1"_s, dark)));
+    EXPECT_EQ(item(u"routeDot"_s, shown[1])->property("color").value<QColor>(), drawn(model->routeColor(u"ecmwf-r1"_s, dark)));
+    EXPECT_NE(model->routeColor(u"gfs-r1"_s, dark), model->routeColor(u"ecmwf-r1"_s, dark));
     EXPECT_EQ(m_scene.text(u"routeName"_s, shown[0]), u"GFS - Polaire 80%"_s);
     EXPECT_TRUE(item(u"subtitleEngine"_s, shown[1]));
     EXPECT_FALSE(item(u"subtitleEngine"_s, shown[0]));

@@ -83,7 +83,7 @@ TEST_F(RoutingRoutesListModelTest, OneRowPerRouteAndPerSavedRoutingByArrival)
     EXPECT_EQ(saved.comparisonId, u"saved:sr-1:a"_s);
     EXPECT_EQ(saved.indicator, u"saved:sr-1:a"_s);
     EXPECT_EQ(saved.editId, u"sr-1"_s);
-    EXPECT_EQ(saved.color, RoutingResultTexts::routeColor(u"saved:sr-1:a"_s));
+    EXPECT_EQ(saved.color, model->routeColor(u"saved:sr-1:a"_s, false));
     const auto &current = row(u"r-fast"_s);
     EXPECT_EQ(current.colorId, u"r-fast"_s);
     EXPECT_EQ(current.comparisonId, u"current:r-fast"_s);

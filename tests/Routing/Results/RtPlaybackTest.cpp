@@ -228,7 +228,7 @@ TEST(RtPlaybackTest, LanesCarryTheSailAndTheEngineComesLast)
     }
     EXPECT_EQ(laneLabel(engine), u"Moteur"_s);
     EXPECT_EQ(laneColor(engine), u"#94a3b8"_s);
-    EXPECT_EQ(laneColor(u"A"_s), RtRouteStyle::hslHex(RtRouteStyle::traceHue(u"sail:A"_s), 0.42, 0.58));
+    EXPECT_EQ(laneColor(u"A"_s), RtRouteStyle::laneHex(RtRouteStyle::traceHue(u"sail:A"_s)));
     EXPECT_NE(engine, u"engine"_s);
 }
 

@@ -57,7 +57,7 @@ RtRouteTimeMarker roadbookMarker(RtRoutePoint point, qint64 elapsed = 30)
 
 QString sailHex(const QString &name)
 {
-    return RtRouteStyle::hslHex(RtRouteStyle::traceHue(u"sail:"_s + name), 0.42, 0.58);
+    return RtRouteStyle::laneHex(RtRouteStyle::traceHue(u"sail:"_s + name));
 }
 
 // ---- Which steps are rows.
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"Cog", kRoadbookKeep, 6, {u"186°"_s, u"ink"_s}},
         CellCase{"Stw", kRoadbookKeep, 7, {u"6,1 kn"_s, u"ink"_s}},
         CellCase{"StwNotANumber", [](RtRoutePoint &p) { p.stwKn = kRoadbookNaN; }, 7, {u"—"_s, u"ink"_s}},
-        CellCase{"Sog", kRoadbookKeep, 8, {u"6,5 kn"_s, u"#5cb98b"_s}},
+        CellCase{"Sog", kRoadbookKeep, 8, {u"6,5 kn"_s, u"#2f8e5f"_s}},
         CellCase{"SogNotANumber", [](RtRoutePoint &p) { p.sogKn = kRoadbookNaN; }, 8, {u"—"_s, u"ink"_s}},
         CellCase{"Tws", kRoadbookKeep, 9, {u"12,4 kn"_s, u"#40b3d3"_s}},
         CellCase{"TwsInfinite", [](RtRoutePoint &p) { p.twsKn = std::numeric_limits<double>::infinity(); }, 9,

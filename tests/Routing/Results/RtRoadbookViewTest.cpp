@@ -219,6 +219,34 @@ TEST_P(RtRoadbookViewTest, WithoutRowsTheTableKeepsItsHeaderAndTheListIsEmpty)
 }
 
 // 50,000 points a minute apart at a 5-minute step: 10,000 rows, of which only those in sight are made.
+// At the sheet's 1180 points every column shows without scrolling sideways; narrower, the
+// columns scroll and the scroll bar keeps to a strip of its own below the last row.
+TEST_P(RtRoadbookViewTest, EveryColumnAt1180PointsAndTheScrollBarClearOfTheFigures)
+{
+    ASSERT_TRUE(open(QSize(1180, 640)));
+    QQuickItem *table = item(u"roadbookRows"_s);
+    ASSERT_TRUE(table);
+    (void)m_scene.grab();
+    EXPECT_LE(table->property("contentWidth").toDouble(), table->width());
+    EXPECT_GE(table->property("columnSpacing").toDouble(), 6);
+    screenshot(u"table-1180"_s);
+
+    m_scene.resize(QSize(760, 640));
+    (void)m_scene.grab();
+    ASSERT_TRUE(item(u"roadbookTable"_s));
+    EXPECT_GT(table->property("contentWidth").toDouble(), table->width());
+    EXPECT_EQ(table->property("columnSpacing").toDouble(), 6) << "the columns as close as they come";
+    QQuickItem *bar = item(u"roadbookColumnsBar"_s);
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GE(table->property("bottomMargin").toDouble(), bar->height());
+    QQuickItem *lastRow = item(u"roadbookCell_5_0"_s);
+    ASSERT_TRUE(lastRow);
+    const QRectF cell = lastRow->mapRectToItem(table, QRectF(0, 0, lastRow->width(), lastRow->height()));
+    EXPECT_LE(cell.bottom(), bar->y()) << "the last row lies above the scroll bar";
+    screenshot(u"table-narrow-scrolled"_s);
+}
+
 TEST_P(RtRoadbookViewTest, ALongRouteScrollsToItsLastRow)
 {
     RoutingRequest request;

@@ -191,7 +191,9 @@ TEST_F(RoutingRefreshTest, AComparisonAddsTheNewRoutesBesideTheOthers)
     EXPECT_EQ(model->status.peek(), QStringLiteral("Nouvelle version météo ajoutée pour comparaison"));
 }
 
-TEST_F(RoutingRefreshTest, ARoutingSavedAndRefreshedStaysAsItWasSaved)
+// "Remplace ce routage" on a saved routing: its new calculation takes its row, and the
+// saved copy stays as it was saved; a comparison keeps it beside the new one.
+TEST_F(RoutingRefreshTest, ARoutingSavedAndRefreshedIsReplacedOnTheListAndStaysAsItWasSaved)
 {
     RtSavedRoute saved;
     saved.id = QStringLiteral("sr-1");
@@ -200,14 +202,21 @@ TEST_F(RoutingRefreshTest, ARoutingSavedAndRefreshedStaysAsItWasSaved)
     saved.result = serviceResult({target.route});
     model->savedRoutes.set({saved});
     model->visibleSavedRouteIds.set({{saved.id, true}});
-    const QString rowId = QStringLiteral("saved:sr-1");
+    ASSERT_EQ(model->listItems().size(), 2u);
+    // the list's row of a saved routing names it by its display id
+    const QString rowId = RoutingModel::savedDisplayId(saved.id, target.route.id);
     target = RtRefreshTarget{target.route, saved.request, rowId, saved.name, false};
+
+    choose(RtRefreshChoice::compare);
+    EXPECT_EQ(model->listItems().size(), 3u) << "a comparison keeps the saved row";
+
     choose(RtRefreshChoice::hour);
     const std::vector<RtOptimizedRoute> &routes = model->result.peek()->routes;
     ASSERT_EQ(routes.size(), 1u) << "the other current routes left";
     EXPECT_EQ(model->displayName(routes[0]), QStringLiteral("Sortie du dimanche"));
     EXPECT_EQ(model->savedRoutes.peek(), std::vector<RtSavedRoute>{saved});
-    EXPECT_EQ(model->listItems().size(), 2u) << "the saved row stays";
+    ASSERT_EQ(model->listItems().size(), 1u) << "one row of that name: the new calculation";
+    EXPECT_FALSE(model->listItems().front().saved);
 }
 
 TEST_F(RoutingRefreshTest, AFailureKeepsTheResultAndTheDepartureTried)

@@ -154,7 +154,7 @@ TEST_F(RoutingScreenSheetTest, TheHeaderTabsAndModifierFollowTheStore)
     showResult();
     EXPECT_EQ(screen->sheetTitle(), u"Routage sélectionné"_s);
     EXPECT_FALSE(screen->resultName().isEmpty());
-    EXPECT_EQ(screen->resultColor(), RtRouteStyle::traceHex(u"r1"_s));
+    EXPECT_EQ(screen->resultColor(), model->routeColor(u"r1"_s, false));
     EXPECT_FALSE(screen->resultEngine()) << "twenty points under sail";
     EXPECT_EQ(screen->routesTabTitle(), u"Routes"_s);
 

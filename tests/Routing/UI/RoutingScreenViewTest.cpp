@@ -119,6 +119,20 @@ TEST_P(RoutingScreenViewTest, TheFormTheCalculationAndTheResult)
     ASSERT_NE(shown(u"analysisChip"_s), nullptr);
     const QPointF chip = shown(u"listChip"_s)->mapToItem(shown(u"mapArea"_s), QPointF(0, 0));
     EXPECT_EQ(chip, QPointF(12, 60));
+    {
+        // the analysis chip lies under the weather card, the map's legend, never over it
+        QQuickItem *weather = shown(u"weatherControlSlot"_s);
+        ASSERT_NE(weather, nullptr);
+        const QRectF legend = weather->mapRectToItem(shown(u"mapArea"_s), QRectF(0, 0, weather->width(), weather->height()));
+        QQuickItem *analysisChip = shown(u"analysisChip"_s);
+        const QRectF chipBox = analysisChip->mapRectToItem(shown(u"mapArea"_s),
+                                                           QRectF(0, 0, analysisChip->width(), analysisChip->height()));
+        EXPECT_FALSE(chipBox.intersects(legend)) << chipBox.top() << " " << legend.bottom();
+        // and the routes are framed above the playback panel
+        QQuickItem *panel = shown(u"playbackPanel"_s);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_GE(screen->consoleBottomInset(), panel->height());
+    }
     shot(u"chips"_s);
     m_scene.click(shown(u"listChip"_s));
     m_scene.click(shown(u"analysisChip"_s));

@@ -1,5 +1,6 @@
 // The best start card against the program's own routing services: a sweep of the weather
-// router behind the services engine, whose recommended departure the store then routes.
+// router behind the services engine, counted on the button as it goes, whose recommended
+// departure the store then routes.
 #include "Routing/UI/RtBestStartPanel.h"
 
 #include "../Store/RoutingDemoWeather.h"
@@ -20,7 +21,7 @@ class BestStartEndToEndTest : public RoutingModelFixture
 {
 };
 
-TEST_F(BestStartEndToEndTest, TheRecommendedDepartureOfARealSweepIsRouted)
+TEST_F(BestStartEndToEndTest, ARealSweepCountsItsDeparturesAndItsRecommendedDepartureIsRouted)
 {
     RoutingDemoWeather weather(time.clock());
     model = std::make_unique<RoutingModel>([this] {
@@ -43,7 +44,16 @@ TEST_F(BestStartEndToEndTest, TheRecommendedDepartureOfARealSweepIsRouted)
     panel.toggle();
     panel.setWindowEnd(panel.windowStart() + 2.0 * double(RoutingDemoWeather::kHourMs));
     ASSERT_EQ(panel.candidateCount(), 3);
+    // the button counts the departures as each is done, before the answer comes
+    QStringList labels;
+    QObject::connect(&panel, &RtBestStartPanel::searchLabelChanged, &panel, [&] {
+        if (labels.isEmpty() || labels.back() != panel.searchLabel())
+            labels.append(panel.searchLabel());
+    });
     TestAsync::await(panel.searching(), 60s);
+    EXPECT_EQ(labels, (QStringList{u"Routage de 3 départs…"_s, u"Routage : 1/3 départs faits…"_s,
+                                   u"Routage : 2/3 départs faits…"_s, u"Routage : 3/3 départs faits…"_s,
+                                   u"Chercher parmi 3 départs"_s}));
     ASSERT_FALSE(panel.error()) << panel.error()->technicalMessage.value_or(QString()).toStdString();
     ASSERT_TRUE(panel.hasResult());
     const RtBestStartResult &result = *panel.result();

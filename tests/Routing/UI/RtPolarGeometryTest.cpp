@@ -198,6 +198,33 @@ TEST(PolarPaintTest, DrawsTheAxisTheCurvesInTheirHuesAndThePickedPoint)
     EXPECT_EQ(image.pixelColor(5, 300), palette.canvas);
 }
 
+// Night red has one hue: its curves step down in lightness, each told from its neighbours and
+// every one 3:1 or more on the night panel.
+TEST(PolarPaintTest, NightRedCurvesDifferInLightnessAndStandOnTheirGround)
+{
+    const PLPalette night = PLPalette::resolve(PLPalette::Theme::NightRed);
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double ground = luminance(night.panelAlt);
+    for (const int count : {2, 6, 10}) {
+        double previous = 2;
+        for (int i = 0; i < count; ++i) {
+            const QColor c = RtPolarDiagram::curveColour(i, count, night, true);
+            const double l = luminance(c);
+            EXPECT_LT(l, previous) << count << " curves, curve " << i;
+            EXPECT_GE((l + 0.05) / (ground + 0.05), 3.0) << count << " curves, curve " << i;
+            previous = l;
+        }
+        // the ramp runs from bright to dim whatever the count
+        EXPECT_GT(luminance(RtPolarDiagram::curveColour(0, count, night, true))
+                      - luminance(RtPolarDiagram::curveColour(count - 1, count, night, true)),
+                  0.15);
+    }
+    EXPECT_NE(RtPolarDiagram::curveColour(0, 2, night, false), RtPolarDiagram::curveColour(1, 2, night, false));
+}
+
 TEST(PolarPaintTest, BadMatricesDrawNothingOutsideTheDisc)
 {
     const PLPalette palette = PLPalette::resolve(PLPalette::Theme::Dark);

@@ -48,8 +48,15 @@ RowLayout {
         clip: true
 
         RtMapView {
+            id: mapView
             anchors.fill: parent
             screen: root.screen
+        }
+        // the routes are framed above the playback panel, so that none of their marks lies under it
+        Binding {
+            target: root.screen
+            property: "consoleBottomInset"
+            value: playbackPanel.visible ? playbackPanel.height + 12 + 8 : 0
         }
 
         Column {
@@ -71,6 +78,7 @@ RowLayout {
                 onEnded: root.screen.endPick()
             }
             Item {
+                id: playbackPanel
                 objectName: "playbackPanel"
                 visible: root.screen.playbackShown
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -111,7 +119,8 @@ RowLayout {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.rightMargin: 12
-            anchors.topMargin: 60
+            // under the weather card, which is the map's legend, never over it
+            anchors.topMargin: Math.max(60, mapView.weatherBottom + 8)
             text: "Analyse"
             symbol: "sidebar.right"
             onClicked: {

@@ -13,6 +13,8 @@ Item {
     required property RoutingScreen screen
 
     objectName: "routingMapView"
+    /** Where the weather card ends, from the top; 0 while it is not shown. */
+    readonly property real weatherBottom: weatherRow.visible ? weatherRow.y + weatherRow.height : 0
 
     MapEngineView {
         objectName: "routingMap"
@@ -23,6 +25,7 @@ Item {
 
     // the weather row
     Item {
+        id: weatherRow
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.topMargin: 8

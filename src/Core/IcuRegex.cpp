@@ -1,4 +1,4 @@
-#include "IcuRegex.h"
+#include "Core/IcuRegex.h"
 
 #include <unicode/regex.h>
 
@@ -51,6 +51,16 @@ bool IcuRegex::test(const QString &text) const
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(m_pattern->matcher(input, status));
     return U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status);
+}
+
+bool IcuRegex::matchesWhole(const QString &text) const
+{
+    if (!m_pattern)
+        return false;
+    const icu::UnicodeString input(false, reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(m_pattern->matcher(input, status));
+    return U_SUCCESS(status) && matcher->matches(status) && U_SUCCESS(status);
 }
 
 QString IcuRegex::replace(const QString &text, const QString &replacement) const

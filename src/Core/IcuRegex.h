@@ -35,6 +35,8 @@ public:
     [[nodiscard]] std::vector<Match> matches(const QString &text) const;
     [[nodiscard]] QStringList strings(const QString &text) const;
     [[nodiscard]] bool test(const QString &text) const;
+    /** True when the whole text matches (not a part of it, nor all but a final line break). */
+    [[nodiscard]] bool matchesWhole(const QString &text) const;
     /** The text with every match replaced by `replacement` (taken literally). */
     [[nodiscard]] QString replace(const QString &text, const QString &replacement = {}) const;
 

@@ -1,0 +1,107 @@
+// The maintenance log of a vessel that has kept everything: decoding a snapshot of 5,000
+// tickets with five items each, 5,000 interventions and 2,000 invoices (about 6 MB), and the
+// year's figures the views compute over it at each redraw.
+#include "BenchMain.h"
+
+#include "Core/JSONDecode.h"
+#include "Maintenance/MaintLogic.h"
+#include "Maintenance/MaintRecords.h"
+
+#include <QtCore/QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kBenchTickets = 5'000;
+constexpr int kBenchEvents = 5'000;
+constexpr int kBenchInvoices = 2'000;
+constexpr double kBenchStartMs = 1'735'689'600'000; // 2025-01-01
+
+const char *const kBenchCategories[] = {"engine", "sails",  "rigging",     "hull",  "electrical",
+                                        "plumbing", "safety", "electronics", "admin", "other"};
+const char *const kBenchStatuses[] = {"backlog", "planned", "in_progress", "done"};
+const char *const kBenchFamilies[] = {"port", "insurance", "maintenance", "taxes", "optimization", "other"};
+
+QByteArray benchSnapshotText()
+{
+    QByteArray text;
+    text.reserve(7'000'000);
+    text += R"({"tickets":[)";
+    for (int i = 0; i < kBenchTickets; ++i) {
+        if (i)
+            text += ',';
+        text += R"({"id":"mt-)" + QByteArray::number(i) + R"(","vesselId":"v-0123456789abcdef","title":"Révision n°)"
+            + QByteArray::number(i) + R"( du refroidissement","description":"Contrôler la turbine et les durites.","category":")"
+            + kBenchCategories[i % 10] + R"(","priority":"high","status":")" + kBenchStatuses[i % 4]
+            + R"(","dueDate":"2025-06-)" + QByteArray::number(10 + i % 18)
+            + R"(","estimatedHours":3.5,"actualHours":1.25,"estimatedCost":)" + QByteArray::number(100 + i % 900)
+            + R"(,"requiredItems":[)";
+        for (int k = 0; k < 5; ++k) {
+            if (k)
+                text += ',';
+            text += R"({"id":"item-1735689600000-)" + QByteArray::number(i * 5 + k, 16)
+                + R"(","name":"Pièce )" + QByteArray::number(k)
+                + R"(","acquired":false,"purchaseUrl":"https://example.com/p/)" + QByteArray::number(k) + R"("})";
+        }
+        text += R"(],"createdAt":1735689600000,"updatedAt":)" + QByteArray::number(qint64(kBenchStartMs) + i * 1000)
+            + "}";
+    }
+    text += R"(],"events":[)";
+    for (int i = 0; i < kBenchEvents; ++i) {
+        if (i)
+            text += ',';
+        text += R"({"id":"me-)" + QByteArray::number(i) + R"(","vesselId":"v-0123456789abcdef","ticketId":"mt-)"
+            + QByteArray::number(i) + R"(","title":"Intervention au port","category":")" + kBenchCategories[i % 10]
+            + R"(","performedAt":)" + QByteArray::number(qint64(kBenchStartMs) + qint64(i) * 6'000'000)
+            + R"(,"engineHours":1243.5,"laborHours":1.5,"cost":42.5,"notes":"Fait à quai, moteur froid.","createdAt":1735689600000})";
+    }
+    text += R"(],"invoices":[)";
+    for (int i = 0; i < kBenchInvoices; ++i) {
+        if (i)
+            text += ',';
+        text += R"({"id":"mi-)" + QByteArray::number(i) + R"(","vesselId":"v-0123456789abcdef","ticketId":"mt-)"
+            + QByteArray::number(i * 2) + R"(","eventId":"me-)" + QByteArray::number(i * 2)
+            + R"(","vendor":"Chantier du Ter","invoiceNumber":"CT-)" + QByteArray::number(i)
+            + R"(","invoiceDate":"2025-0)" + QByteArray::number(1 + i % 9) + R"(-15","category":")"
+            + kBenchCategories[i % 10] + R"(","amount":)" + QByteArray::number(50 + i % 500) + R"(,"family":")"
+            + kBenchFamilies[i % 6] + R"(","documentUrl":"","notes":"","createdAt":1735689600000})";
+    }
+    text += R"(],"shoppingItems":[],"budgets":[{"year":2025,"amount":50000,"updatedAt":0}],"budgetLines":[]})";
+    return text;
+}
+
+const QByteArray &benchText()
+{
+    static const QByteArray text = benchSnapshotText();
+    return text;
+}
+
+void BM_DecodeSnapshot(benchmark::State &state)
+{
+    const QByteArray &text = benchText();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(JSONDecode::record<MaintSnapshot>(text));
+    state.counters["MB"] = double(text.size()) / 1e6;
+}
+BENCHMARK(BM_DecodeSnapshot)->Unit(benchmark::kMillisecond);
+
+void BM_YearFigures(benchmark::State &state)
+{
+    const MaintSnapshot snapshot = JSONDecode::record<MaintSnapshot>(benchText());
+    if (snapshot.tickets.size() != std::size_t(kBenchTickets) || snapshot.skipped != 0)
+        state.SkipWithError("the snapshot did not decode whole");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(MaintLogic::financials(snapshot, 2025));
+        benchmark::DoNotOptimize(MaintLogic::completion(snapshot));
+        benchmark::DoNotOptimize(MaintLogic::remainingHours(snapshot));
+    }
+}
+BENCHMARK(BM_YearFigures)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return BenchMain::run<QCoreApplication>(argc, argv);
+}

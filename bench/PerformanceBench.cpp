@@ -1,0 +1,126 @@
+// The performance workspace written to JSON and read back: 40 x 40 grids in the polar, the
+// reference, the sail chart and each of 6 saved versions, with 5,000 learned minutes; and the
+// VMG targets of a 40 x 40 polar and the reading of its text grid.
+
+#include "Performance/PerfModels.h"
+#include "Performance/PerfGrids.h"
+#include "Performance/PerfPolarMath.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+PerfPolar benchPolar(double scale)
+{
+    PerfPolar polar;
+    polar.name = QStringLiteral("Polaire de banc");
+    polar.source = QStringLiteral("Import");
+    for (int i = 0; i < 40; ++i) {
+        polar.tws.push_back(2 + i * 0.75);
+        polar.twa.push_back(30 + i * 3.75);
+    }
+    for (int wi = 0; wi < 40; ++wi) {
+        std::vector<double> row;
+        for (int ai = 0; ai < 40; ++ai)
+            row.push_back(scale * (0.37 * wi + 0.11 * ai + 0.013 * wi * ai) / 7.0);
+        polar.speeds.push_back(std::move(row));
+    }
+    return polar;
+}
+
+PerfWorkspace benchWorkspace()
+{
+    PerfWorkspace workspace;
+    workspace.version = 1;
+    workspace.polar = benchPolar(1.0);
+    workspace.reference = benchPolar(0.97);
+    workspace.sailchart.name = QStringLiteral("Jeu de voiles");
+    workspace.sailchart.source = QStringLiteral("preset");
+    for (const char *code : {"GV", "GN", "FOC", "SPI"})
+        workspace.sailchart.sails.push_back({QString::fromLatin1(code), QString::fromLatin1(code), QStringLiteral("#0f766e"), {}});
+    for (int wi = 0; wi < 40; ++wi) {
+        std::vector<std::vector<QString>> row;
+        for (int ai = 0; ai < 40; ++ai)
+            row.push_back(ai < 20 ? std::vector<QString>{QStringLiteral("GV"), QStringLiteral("GN")}
+                                  : std::vector<QString>{QStringLiteral("GV"), QStringLiteral("SPI")});
+        workspace.sailchart.cells.push_back(std::move(row));
+    }
+    for (int i = 0; i < 5'000; ++i) {
+        workspace.evidence.push_back({2 + (i % 40) * 0.75, 30 + (i % 37) * 3.75, QStringLiteral("2026-05-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                                      29'000'000 + i, 5.5 + (i % 17) * 0.173, i % 3 ? std::optional(QStringLiteral("gps")) : std::nullopt, {}});
+    }
+    for (int i = 0; i < 6; ++i)
+        workspace.revisions.push_back({1.7e12 + i * 86'400'000.25, QStringLiteral("Révision de la polaire"), benchPolar(0.9 + i * 0.02)});
+    workspace.navigationReview = PerfNavigationReview{{{QStringLiteral("2026-05-01"), QStringLiteral("motor"), QStringLiteral("exclude")}}, {}};
+    workspace.savedAt = 1.7e12 + 0.5;
+    workspace.extra.insert_or_assign(QStringLiteral("future"), JSONValue::array({1, true, nullptr}));
+    return workspace;
+}
+
+void BM_PerfWorkspaceRoundTrip(benchmark::State &state)
+{
+    const PerfWorkspace workspace = benchWorkspace();
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        const QByteArray text = PerfCoding::encode(workspace);
+        const PerfWorkspace back = JSONDecode::record<PerfWorkspace>(text);
+        benchmark::DoNotOptimize(&back);
+        bytes = text.size();
+    }
+    if (JSONDecode::record<PerfWorkspace>(PerfCoding::encode(workspace)) != workspace)
+        state.SkipWithError("the workspace did not read back equal");
+    state.counters["bytes"] = double(bytes);
+}
+
+void BM_PerfWorkspaceWrite(benchmark::State &state)
+{
+    const PerfWorkspace workspace = benchWorkspace();
+    for (auto _ : state) {
+        const QByteArray text = PerfCoding::encode(workspace);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+
+void BM_PerfWorkspaceRead(benchmark::State &state)
+{
+    const QByteArray text = PerfCoding::encode(benchWorkspace());
+    for (auto _ : state) {
+        const PerfWorkspace back = JSONDecode::record<PerfWorkspace>(text);
+        benchmark::DoNotOptimize(&back);
+    }
+}
+
+/** The VMG targets of a 40 x 40 polar at one wind between two of its rows. */
+void BM_PerfPolarTargets(benchmark::State &state)
+{
+    const PerfPolar polar = benchPolar(1.0);
+    double wind = 10.1;
+    for (auto _ : state) {
+        const PolarTargets targets = PerfMath::polarTargets(polar, wind);
+        benchmark::DoNotOptimize(&targets);
+        wind = wind > 30 ? 10.1 : wind + 0.37;
+    }
+}
+
+/** A 40 x 40 polar read from its ".pol" text, validation included. */
+void BM_PerfParsePolar(benchmark::State &state)
+{
+    const QString text = PerfMath::exportPolar(benchPolar(1.0));
+    for (auto _ : state) {
+        const PerfPolar polar = PerfMath::parsePolar(text, QStringLiteral("banc.pol"));
+        benchmark::DoNotOptimize(&polar);
+    }
+    state.counters["bytes"] = double(text.size());
+}
+
+BENCHMARK(BM_PerfPolarTargets)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PerfParsePolar)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PerfWorkspaceRoundTrip)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PerfWorkspaceWrite)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PerfWorkspaceRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+BENCHMARK_MAIN();

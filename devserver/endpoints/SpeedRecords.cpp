@@ -1,0 +1,33 @@
+#include "devserver/Endpoints.h"
+#include "devserver/Server.h"
+#include "devserver/SpeedRecords.h"
+#include "devserver/Voyage.h"
+
+#include <optional>
+#include <string>
+
+namespace {
+
+void speedRecords(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string userId = server.requireSession(request);
+    const std::string vesselId = request.matches[1];
+    server.requireVesselOwner(userId, vesselId);
+    const std::int64_t now = Database::nowMs();
+    const bool demo = server.isDemoVessel(vesselId);
+    // The same points as the vessel's history: its uploads, and for the demo vessel its
+    // logbook points and the simulated voyage of the last day.
+    const std::optional<std::int64_t> simulatedFrom = demo ? std::optional(Voyage::oldestAt(now)) : std::nullopt;
+    Server::sendJson(response,
+                     SpeedRecords::toJson(vesselId, SpeedRecords::compute(server.db(), vesselId, now, simulatedFrom, demo)));
+}
+
+} // namespace
+
+void registerSpeedRecordEndpoints(Server &server)
+{
+    server.http().Get("/api/v1/vessels/([^/]+)/speed-records",
+                      [&server](const httplib::Request &request, httplib::Response &response) {
+                          speedRecords(server, request, response);
+                      });
+}

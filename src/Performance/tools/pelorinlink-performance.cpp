@@ -1,0 +1,156 @@
+// Reads the performance workspace of an account's first vessel and that vessel's last day of
+// readings from an account server, as the performance module reads them, prints what they
+// hold, and writes the workspace back to check that the text equals the server's copy; then
+// validates the workspace and prints its polar as a ".pol" grid, the polar's audit and its VMG
+// targets at 8, 12 and 20 kn:
+//   pelorinlink-performance --server http://127.0.0.1:PORT --email E --password-file F
+#include "Core/APIClient.h"
+#include "Core/APIError.h"
+#include "Core/AppConfig.h"
+#include "Core/Async.h"
+#include "Performance/PerfGrids.h"
+#include "Performance/PerfMath.h"
+#include "Performance/PerfPolarMath.h"
+#include "Performance/PerfValidation.h"
+#include "Performance/PerfModels.h"
+#include "Performance/PerfReadings.h"
+
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
+#include <QtCore/QFile>
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+QString vesselPath(const QString &vesselId, const QString &leaf)
+{
+    return QStringLiteral("vessels/") + APIClient::segment(vesselId) + u'/' + leaf;
+}
+
+void printWorkspace(const PerfWorkspace &w)
+{
+    const auto grid = [](const PerfPolar &polar) {
+        return QStringLiteral("« %1 » (%2, %3 vents × %4 angles)")
+            .arg(polar.name, polar.source)
+            .arg(polar.tws.size())
+            .arg(polar.twa.size());
+    };
+    std::printf("workspace: version %lld, saved %s\n", static_cast<long long>(w.version), qPrintable(PerfMath::utcDay(w.savedAt)));
+    std::printf("  polar %s\n  reference %s\n", qPrintable(grid(w.polar)), qPrintable(grid(w.reference)));
+    std::printf("  sail chart « %s »: %zu sails, %zu rows of cells\n", qPrintable(w.sailchart.name.value_or(QString())),
+                w.sailchart.sails.size(), w.sailchart.cells.size());
+    std::printf("  evidence %zu, revisions %zu, review decisions %zu, dismissed %zu, unknown keys %zu\n", w.evidence.size(),
+                w.revisions.size(), w.navigationReview ? w.navigationReview->decisions.size() : 0,
+                w.navigationReview ? w.navigationReview->dismissed.size() : 0, w.extra.size());
+}
+
+void printPolar(const PerfWorkspace &read)
+{
+    PerfWorkspace workspace;
+    try {
+        workspace = PerfMath::validateWorkspace(read);
+    } catch (const PerfError &error) {
+        std::printf("validation: %s\n", qPrintable(error.message()));
+        return;
+    }
+    std::printf("validation: valid, %zu evidence kept\n", workspace.evidence.size());
+    std::printf("polar « %s » as .pol:\n%s\n", qPrintable(workspace.polar.name), qPrintable(PerfMath::exportPolar(workspace.polar)));
+    const PolarAudit audit = PerfMath::auditPolar(workspace.polar);
+    std::printf("audit: score %d, %zu findings\n", audit.score, audit.issues.size());
+    for (const PolarIssue &issue : audit.issues) {
+        std::printf("  %s at %s kn, %s°: %s. %s\n", qPrintable(issue.kind), qPrintable(PerfMath::js(workspace.polar.tws[size_t(issue.wi)])),
+                    qPrintable(PerfMath::js(workspace.polar.twa[size_t(issue.ai)])), qPrintable(issue.title), qPrintable(issue.detail));
+    }
+    const auto target = [](const std::optional<PolarTarget> &t) {
+        return t ? QStringLiteral("%1° %2 kn (VMG %3 kn)").arg(PerfMath::fixed(t->angle, 1), PerfMath::fixed(t->speed, 2), PerfMath::fixed(t->vmg, 2))
+                 : QStringLiteral("none");
+    };
+    for (const double tws : {8.0, 12.0, 20.0}) {
+        const PolarTargets targets = PerfMath::polarTargets(workspace.polar, tws);
+        std::printf("targets at %s kn: upwind %s, downwind %s\n", qPrintable(PerfMath::js(tws)), qPrintable(target(targets.up)),
+                    qPrintable(target(targets.down)));
+    }
+}
+
+void printReadings(const std::vector<PerfPoint> &points)
+{
+    size_t withWind = 0;
+    size_t withSpeed = 0;
+    for (const PerfPoint &p : points) {
+        withWind += p.tws && p.twd ? 1 : 0;
+        withSpeed += p.sog ? 1 : 0;
+    }
+    std::printf("history: %zu readings", points.size());
+    if (!points.empty()) {
+        std::printf(" from %s to %s (UTC days %s to %s), %zu with SOG, %zu with true wind",
+                    qPrintable(QDateTime::fromMSecsSinceEpoch(qint64(points.front().t), Qt::UTC).toString(Qt::ISODate)),
+                    qPrintable(QDateTime::fromMSecsSinceEpoch(qint64(points.back().t), Qt::UTC).toString(Qt::ISODate)),
+                    qPrintable(PerfMath::utcDay(points.front().t)), qPrintable(PerfMath::utcDay(points.back().t)), withSpeed,
+                    withWind);
+    }
+    std::printf("\n");
+}
+
+QCoro::Task<> run(APIClient &client, QString email, QString password)
+{
+    const PLUser user = co_await client.login(email, password);
+    if (user.vessels.empty())
+        throw std::runtime_error("the account has no vessel");
+    const QString vessel = user.vessels.front().id;
+    std::printf("vessel %s\n", qPrintable(vessel));
+
+    const QByteArray reply = co_await client.data(vesselPath(vessel, QStringLiteral("performance")), {}, 20);
+    const PerfRemote remote = JSONDecode::record<PerfRemote>(reply);
+    if (!remote.revision || *remote.revision < 0 || std::trunc(*remote.revision) != *remote.revision)
+        throw std::runtime_error("Révision serveur invalide.");
+    std::printf("revision %s\n", qPrintable(PerfMath::js(*remote.revision)));
+    if (!remote.workspace) {
+        std::printf("workspace: none on the account\n");
+    } else {
+        const PerfWorkspace workspace = JSONDecode::record<PerfWorkspace>(remote.workspace->data());
+        printWorkspace(workspace);
+        const QByteArray written = PerfCoding::encode(workspace);
+        const bool equal = JSONValue::from(written) == remote.workspace;
+        std::printf("written back: %s the reply's workspace\n%s\n", equal ? "equal to" : "DIFFERENT from", written.constData());
+        if (!equal)
+            QCoreApplication::exit(1);
+        printPolar(workspace);
+    }
+
+    const double now = double(QDateTime::currentMSecsSinceEpoch());
+    const APIClient::Query query{{QStringLiteral("start"), PerfMath::js(std::floor(now - 86'400'000))},
+                                 {QStringLiteral("end"), PerfMath::js(std::ceil(now))},
+                                 {QStringLiteral("resolution"), QStringLiteral("raw")}};
+    const QByteArray history = co_await client.data(vesselPath(vessel, QStringLiteral("history")), query, 60);
+    printReadings(JSONDecode::list<PerfPoint>(history));
+    QCoreApplication::exit(0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("server"), QStringLiteral("The account server's address."), QStringLiteral("url")});
+    parser.addOption({QStringLiteral("email"), QStringLiteral("The account's e-mail."), QStringLiteral("email")});
+    parser.addOption({QStringLiteral("password-file"), QStringLiteral("A file holding the password."), QStringLiteral("file")});
+    parser.process(app);
+    QFile passwordFile(parser.value(QStringLiteral("password-file")));
+    if (!AppConfig::setBaseURL(parser.value(QStringLiteral("server"))) || !passwordFile.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "pelorinlink-performance: a server address and a readable password file are needed\n");
+        return 2;
+    }
+    const QString password = QString::fromUtf8(passwordFile.readAll()).trimmed();
+    APIClient client;
+    Async::spawn(run(client, parser.value(QStringLiteral("email")), password), [](std::exception_ptr error) {
+        std::fprintf(stderr, "pelorinlink-performance: %s\n", qPrintable(APIError::describe(error)));
+        QCoreApplication::exit(1);
+    });
+    return app.exec();
+}

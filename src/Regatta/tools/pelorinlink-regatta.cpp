@@ -1,0 +1,136 @@
+// Prints the races of an account on a given account server, then the boats and the ranking of
+// one race now and, on a server started with --test-hooks, again once its clock has moved on:
+//   pelorinlink-regatta --server http://127.0.0.1:PORT --email E --password-file F [--race ID] [--later-minutes 60]
+// Without --race, the first race under way that the account sails in is shown.
+
+#include "Core/APIClient.h"
+#include "Core/AppConfig.h"
+#include "Core/Async.h"
+#include "Core/JSONEncode.h"
+#include "Regatta/RaceMath.h"
+#include "Regatta/RaceModels.h"
+
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QLocale>
+
+#include <cstdio>
+
+namespace {
+
+QString optionalText(const std::optional<double> &value, int decimals, const char *unit)
+{
+    return value ? QString::number(*value, 'f', decimals) + QString::fromUtf8(unit) : QStringLiteral("—");
+}
+
+/** The cells padded to their widths (counted in characters, not bytes), as one line. */
+QString row(const std::vector<std::pair<QString, int>> &cells)
+{
+    QString line = QStringLiteral("  ");
+    for (const auto &[text, width] : cells)
+        line += text.leftJustified(width) + u' ';
+    return line.trimmed().prepend(QStringLiteral("  "));
+}
+
+void printState(const RaceState &state, const QString &heading)
+{
+    std::printf("\n%s — %s, départ %s\n", qPrintable(heading), qPrintable(state.regatta.name),
+                qPrintable(RaceMath::dateTime(state.regatta.startsAt)));
+    std::printf("%s\n", qPrintable(row({{QStringLiteral("rang"), 4}, {QStringLiteral("bateau"), 13},
+                                        {QStringLiteral("skipper"), 17}, {QStringLiteral("liaison"), 8},
+                                        {QStringLiteral("position"), 17}, {QStringLiteral("vitesse"), 8},
+                                        {QStringLiteral("cap"), 5}, {QStringLiteral("prochaine marque"), 24},
+                                        {QStringLiteral("écart"), 8}})));
+    for (const RegattaBoat &boat : state.boats) {
+        const QString position = boat.lat && boat.lng ? QString::asprintf("%.4f %.4f", *boat.lat, *boat.lng) : QStringLiteral("—");
+        QString target = QStringLiteral("—");
+        if (boat.finishedAt)
+            target = QStringLiteral("arrivé à ") + RaceMath::time(double(*boat.finishedAt));
+        else if (boat.nextTarget)
+            target = boat.nextTarget->name + QStringLiteral(" ") + optionalText(boat.nextTarget->distanceNm, 2, " NM");
+        std::printf("%s\n", qPrintable(row({{boat.rank ? QString::number(*boat.rank) : QStringLiteral("—"), 4},
+                                            {boat.name, 13},
+                                            {boat.skipper.value_or(QString()), 17},
+                                            {boat.online ? QStringLiteral("en ligne") : QStringLiteral("muet"), 8},
+                                            {position, 17},
+                                            {optionalText(boat.sog, 1, " nd"), 8},
+                                            {optionalText(boat.cog, 0, "°"), 5},
+                                            {target, 24},
+                                            {optionalText(boat.gapToLeaderNm, 2, " NM"), 8}})));
+    }
+}
+
+/** Moves the server's clock on through its test hook; false when the server has none. */
+QCoro::Task<bool> advanceServerClock(APIClient &client, qint64 ms)
+{
+    APIClient::Request request = client.makeRequest("POST", QString(), {}, false);
+    QUrl hook = AppConfig::baseURL();
+    hook.setPath(QStringLiteral("/__test/clock"));
+    request.request.setUrl(hook);
+    request.request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.body = JSONEncode::object({{"advanceMs", ms}}).data();
+    const APIClient::Reply reply = co_await client.relay(std::move(request));
+    co_return reply.status / 100 == 2;
+}
+
+QCoro::Task<> show(QString email, QString password, QString raceId, qint64 laterMinutes)
+{
+    APIClient &client = APIClient::shared();
+    co_await client.login(email, password);
+    const RacesEnvelope races = co_await client.get<RacesEnvelope>(QStringLiteral("account/regattas"));
+    std::printf("Régates de %s (%zu)\n", qPrintable(email), races.regattas.size());
+    for (const RaceSummary &race : races.regattas) {
+        std::printf("  %-22s code %s  départ %s  %lld bateau(x)%s%s  [%s]\n", qPrintable(race.name), qPrintable(race.code),
+                    qPrintable(RaceMath::dateTime(race.startsAt)), static_cast<long long>(race.memberCount.value_or(0)),
+                    race.owner.value_or(false) ? ", organisée par ce compte" : "", race.closedAt ? ", clôturée" : "",
+                    qPrintable(race.id));
+        if (raceId.isEmpty() && !race.owner.value_or(false) && !race.closedAt)
+            raceId = race.id;
+    }
+    if (raceId.isEmpty()) {
+        QCoreApplication::exit(0);
+        co_return;
+    }
+    const RaceState now = co_await client.raceState(raceId);
+    printState(now, QStringLiteral("Maintenant"));
+    if (laterMinutes > 0) {
+        if (co_await advanceServerClock(client, laterMinutes * 60'000)) {
+            const RaceState later = co_await client.raceState(raceId);
+            printState(later, QStringLiteral("%1 min plus tard").arg(laterMinutes));
+            (void)co_await advanceServerClock(client, -laterMinutes * 60'000);
+        } else {
+            std::printf("\n(l’horloge de ce serveur ne se règle pas : lancez-le avec --test-hooks pour la suite)\n");
+        }
+    }
+    QCoreApplication::exit(0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("server"), QStringLiteral("The account server's address."), QStringLiteral("url")});
+    parser.addOption({QStringLiteral("email"), QStringLiteral("The account's e-mail."), QStringLiteral("email")});
+    parser.addOption({QStringLiteral("password-file"), QStringLiteral("A file holding the password."), QStringLiteral("file")});
+    parser.addOption({QStringLiteral("race"), QStringLiteral("The race to show."), QStringLiteral("id")});
+    parser.addOption({QStringLiteral("later-minutes"), QStringLiteral("Show the race again that much later (test hooks)."),
+                      QStringLiteral("minutes"), QStringLiteral("60")});
+    parser.process(app);
+    QFile passwordFile(parser.value(QStringLiteral("password-file")));
+    if (!AppConfig::setBaseURL(parser.value(QStringLiteral("server"))) || !passwordFile.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "pelorinlink-regatta: a server address and a readable password file are needed\n");
+        return 2;
+    }
+    const QString password = QString::fromUtf8(passwordFile.readAll()).trimmed();
+    Async::spawn(show(parser.value(QStringLiteral("email")), password, parser.value(QStringLiteral("race")),
+                      parser.value(QStringLiteral("later-minutes")).toLongLong()),
+                 [](std::exception_ptr error) {
+                     std::fprintf(stderr, "pelorinlink-regatta: %s\n", qPrintable(APIError::describe(error)));
+                     QCoreApplication::exit(1);
+                 });
+    return app.exec();
+}

@@ -1,0 +1,235 @@
+// The speed records: sustained speeds only (a single point's spike never makes a record), per UTC
+// day from 0.5 kn, of the same points as the history, under the owner's session.
+
+#include "ApiCall.h"
+
+#include "devserver/SpeedRecords.h"
+
+#include "Support/DevServer.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QUrlQuery>
+#include <QtNetwork/QNetworkAccessManager>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kRecordsDayMs = 86'400'000;
+/** 2023-11-14T22:13:20Z; the hand-made track sails the day before and the early hours of this one. */
+constexpr qint64 kRecordsNowMs = 1'700'000'000'000;
+
+struct RecordSample
+{
+    qint64 ts;
+    std::optional<double> sog;
+};
+
+/** The best window of every kind, found by trying each run of three points on its own. */
+SpeedRecords::Summary bruteForceRecords(const std::vector<RecordSample> &samples, qint64 nowMs)
+{
+    SpeedRecords::Summary best;
+    std::map<std::string, SpeedRecords::Record> days;
+    const auto plausible = [](const RecordSample &s) { return s.sog && *s.sog >= 0 && *s.sog <= SpeedRecords::kMostPlausibleKn; };
+    for (size_t i = 0; i + 2 < samples.size(); ++i) {
+        bool valid = true;
+        double sustained = std::numeric_limits<double>::infinity();
+        for (size_t j = i; j < i + 3; ++j) {
+            valid = valid && plausible(samples[j])
+                    && (j == i || (samples[j].ts > samples[j - 1].ts && samples[j].ts - samples[j - 1].ts <= 15'000));
+            if (valid)
+                sustained = std::min(sustained, *samples[j].sog);
+        }
+        if (!valid || sustained < 0.5)
+            continue;
+        const SpeedRecords::Record record{sustained, samples[i + 1].ts, SpeedRecords::utcDay(samples[i + 1].ts)};
+        if (!best.allTime || sustained > best.allTime->sog)
+            best.allTime = record;
+        if (record.ts > nowMs - kRecordsDayMs && (!best.last24Hours || sustained > best.last24Hours->sog))
+            best.last24Hours = record;
+        auto [day, added] = days.try_emplace(record.day, record);
+        if (!added && sustained > day->second.sog)
+            day->second = record;
+    }
+    for (const auto &[day, record] : days)
+        best.daily.push_back(record);
+    return best;
+}
+
+QJsonObject expectedRecordJson(const SpeedRecords::Record &r)
+{
+    return {{QStringLiteral("sog"), r.sog}, {QStringLiteral("ts"), double(r.ts)}, {QStringLiteral("day"), QString::fromStdString(r.day)}};
+}
+
+struct TrackerCase
+{
+    const char *name;
+    std::vector<RecordSample> samples;
+    std::optional<double> allTime;
+    friend void PrintTo(const TrackerCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class SpeedRecordsTrackerTest : public ::testing::TestWithParam<TrackerCase> {};
+
+TEST_P(SpeedRecordsTrackerTest, CountsOnlySustainedPlausibleSpeeds)
+{
+    const TrackerCase &c = GetParam();
+    SpeedRecords::Tracker tracker(kRecordsNowMs);
+    for (const RecordSample &s : c.samples)
+        tracker.add(s.ts, s.sog);
+    const auto &allTime = tracker.summary().allTime;
+    ASSERT_EQ(allTime.has_value(), c.allTime.has_value());
+    if (allTime) {
+        EXPECT_DOUBLE_EQ(allTime->sog, *c.allTime);
+    }
+}
+
+constexpr qint64 kRecordsT0 = kRecordsNowMs - 3'600'000;
+const double kRecordsNaN = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(SpeedRecords, SpeedRecordsTrackerTest, ::testing::Values(
+    TrackerCase{"ThreePointsMakeAWindow", {{kRecordsT0, 6}, {kRecordsT0 + 5'000, 7}, {kRecordsT0 + 10'000, 6.5}}, 6},
+    TrackerCase{"TwoPointsDoNot", {{kRecordsT0, 6}, {kRecordsT0 + 5'000, 7}}, std::nullopt},
+    TrackerCase{"ASpikeIsNeverTheRecord", {{kRecordsT0, 6}, {kRecordsT0 + 5'000, 45}, {kRecordsT0 + 10'000, 6.2}, {kRecordsT0 + 15'000, 6.1}}, 6.1},
+    TrackerCase{"AGapEndsTheRun", {{kRecordsT0, 6}, {kRecordsT0 + 5'000, 6}, {kRecordsT0 + 25'000, 6}, {kRecordsT0 + 30'000, 6}}, std::nullopt},
+    TrackerCase{"ImplausibleSpeedsEndTheRun",
+                {{kRecordsT0, 6}, {kRecordsT0 + 5'000, 6}, {kRecordsT0 + 10'000, 70}, {kRecordsT0 + 15'000, 6}, {kRecordsT0 + 20'000, -1}, {kRecordsT0 + 25'000, 6}}, std::nullopt},
+    TrackerCase{"NaNEndsTheRun", {{kRecordsT0, 6}, {kRecordsT0 + 5'000, kRecordsNaN}, {kRecordsT0 + 10'000, 6}, {kRecordsT0 + 15'000, 6}}, std::nullopt},
+    TrackerCase{"RepeatedTimesAddNothing", {{kRecordsT0, 6}, {kRecordsT0, 9}, {kRecordsT0 + 5'000, 6}, {kRecordsT0 + 5'000, 9}, {kRecordsT0 + 10'000, 6}}, 6},
+    TrackerCase{"BelowHalfAKnotIsNoise", {{kRecordsT0, 0.4}, {kRecordsT0 + 5'000, 0.4}, {kRecordsT0 + 10'000, 0.45}}, std::nullopt}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+/** A user with one vessel, its device key and its session, on a server at kRecordsNowMs. */
+class SpeedRecordsEndpointTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), double(kRecordsNowMs)}});
+        const QJsonObject created = server.callTestHook(QStringLiteral("users"),
+                                                        {{QStringLiteral("email"), QStringLiteral("bord@example.test")},
+                                                         {QStringLiteral("password"), QStringLiteral("x")},
+                                                         {QStringLiteral("vessels"), QJsonArray{QStringLiteral("Bro")}}});
+        const QJsonObject keys = created.value(QStringLiteral("deviceKeys")).toObject();
+        vesselId = keys.keys().constFirst();
+        deviceKey = keys.begin()->toString().toUtf8();
+        cookie = ApiCall::signIn(server, network, QStringLiteral("bord@example.test"), QStringLiteral("x"));
+    }
+
+    void ingest(const std::vector<RecordSample> &samples)
+    {
+        for (size_t from = 0; from < samples.size(); from += 200) {
+            QByteArray points;
+            for (size_t i = from; i < std::min(samples.size(), from + 200); ++i) {
+                if (!points.isEmpty())
+                    points += ',';
+                points += "{\"ts\":" + QByteArray::number(samples[i].ts) + ",\"lat\":47.7,\"lng\":-3.9";
+                if (samples[i].sog)
+                    points += ",\"sog\":" + QByteArray::number(*samples[i].sog, 'g', 17);
+                points += '}';
+            }
+            QUrl url = server.url(QStringLiteral("/api/v1/ingest"));
+            url.setQuery(QUrlQuery{{QStringLiteral("vessel"), vesselId}});
+            ASSERT_EQ(ApiCall::send(network, "POST", url, R"({"points":[)" + points + R"(],"status":{},"fw":"t"})",
+                                    {{"X-Device-Key", deviceKey}, {"Content-Type", "application/json"}})
+                          .status,
+                      200);
+        }
+    }
+
+    ApiReply records(const QString &vessel, const QByteArray &session)
+    {
+        return ApiCall::send(network, "GET", server.url(QStringLiteral("/api/v1/vessels/") + vessel + QStringLiteral("/speed-records")),
+                             {}, {{"Cookie", session}});
+    }
+
+    DevServer server;
+    QNetworkAccessManager network;
+    QString vesselId;
+    QByteArray deviceKey;
+    QByteArray cookie;
+};
+
+} // namespace
+
+TEST_F(SpeedRecordsEndpointTest, AHandMadeTrackGivesTheBruteForceBestOfItsValidatedWindows)
+{
+    // Two outings: one two days back ending before the last 24 hours, one astride the UTC
+    // midnight within them; a spike of 42 kn, an implausible 90 kn, a gap and a rest at 0.3 kn.
+    std::vector<RecordSample> track;
+    const qint64 first = kRecordsNowMs - 2 * kRecordsDayMs;
+    for (int i = 0; i < 300; ++i)
+        track.push_back({first + i * 5'000, 5 + std::sin(i / 9.0) * 1.5});
+    track[120].sog = 42;
+    track[200].sog = 90;
+    const qint64 second = kRecordsNowMs - 23 * 3'600'000 + 45 * 60'000; // 23:58:20Z the day before now
+    for (int i = 0; i < 240; ++i)
+        track.push_back({second + i * 5'000 + (i >= 100 ? 60'000 : 0), 6 + std::cos(i / 7.0)});
+    track[300 + 40].sog = 33;
+    for (int i = 0; i < 40; ++i)
+        track.push_back({kRecordsNowMs - 3'600'000 + i * 5'000, 0.3});
+    ingest(track);
+
+    const ApiReply reply = records(vesselId, cookie);
+    ASSERT_EQ(reply.status, 200) << reply.body.constData();
+    const SpeedRecords::Summary expected = bruteForceRecords(track, kRecordsNowMs);
+    ASSERT_TRUE(expected.allTime && expected.last24Hours);
+    ASSERT_EQ(expected.daily.size(), 3u) << "two outings, the second astride midnight; the rest is no day";
+    EXPECT_LT(expected.allTime->sog, 7) << "neither spike";
+    const QJsonObject got = reply.json();
+    EXPECT_EQ(got[QStringLiteral("vesselId")].toString(), vesselId);
+    EXPECT_EQ(got[QStringLiteral("allTime")].toObject(), expectedRecordJson(*expected.allTime));
+    EXPECT_EQ(got[QStringLiteral("last24Hours")].toObject(), expectedRecordJson(*expected.last24Hours));
+    QJsonArray daily;
+    for (const SpeedRecords::Record &r : expected.daily)
+        daily.append(expectedRecordJson(r));
+    EXPECT_EQ(got[QStringLiteral("daily")].toArray(), daily);
+}
+
+TEST_F(SpeedRecordsEndpointTest, AVesselWithoutMovementHasEmptyDaysAndNoRecords)
+{
+    const ApiReply reply = records(vesselId, cookie);
+    ASSERT_EQ(reply.status, 200);
+    const QJsonObject got = reply.json();
+    EXPECT_FALSE(got.contains(QStringLiteral("allTime")));
+    EXPECT_FALSE(got.contains(QStringLiteral("last24Hours")));
+    EXPECT_TRUE(got[QStringLiteral("daily")].isArray());
+    EXPECT_TRUE(got[QStringLiteral("daily")].toArray().isEmpty());
+}
+
+TEST_F(SpeedRecordsEndpointTest, OnlyTheOwnerReadsThem)
+{
+    EXPECT_EQ(records(vesselId, {}).status, 401);
+    const QByteArray demo = ApiCall::signIn(server, network, server.demoEmail(), server.demoPassword());
+    EXPECT_EQ(records(vesselId, demo).status, 403);
+    EXPECT_EQ(records(QStringLiteral("no-such-vessel"), cookie).status, 404);
+}
+
+TEST_F(SpeedRecordsEndpointTest, TheDemoVesselsRecordsFollowTheSimulatedVoyage)
+{
+    const QByteArray demo = ApiCall::signIn(server, network, server.demoEmail(), server.demoPassword());
+    const QJsonArray vessels = ApiCall::send(network, "GET", server.url(QStringLiteral("/api/v1/auth/me")), {}, {{"Cookie", demo}})
+                                   .json()[QStringLiteral("user")]
+                                   .toObject()[QStringLiteral("vessels")]
+                                   .toArray();
+    const QString sailing = vessels[0].toObject()[QStringLiteral("id")].toString();
+    const ApiReply reply = records(sailing, demo);
+    ASSERT_EQ(reply.status, 200);
+    const QJsonObject allTime = reply.json()[QStringLiteral("allTime")].toObject();
+    EXPECT_GT(allTime[QStringLiteral("sog")].toDouble(), 5);
+    EXPECT_LT(allTime[QStringLiteral("sog")].toDouble(), 8);
+    EXPECT_EQ(reply.json()[QStringLiteral("last24Hours")].toObject(), allTime) << "the voyage holds the last day";
+    const QJsonArray daily = reply.json()[QStringLiteral("daily")].toArray();
+    ASSERT_EQ(daily.size(), 2) << "the last 24 hours cross one UTC midnight";
+    EXPECT_EQ(daily[0].toObject()[QStringLiteral("day")].toString(), QStringLiteral("2023-11-13"));
+    EXPECT_EQ(daily[1].toObject()[QStringLiteral("day")].toString(), QStringLiteral("2023-11-14"));
+}
