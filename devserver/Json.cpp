@@ -20,18 +20,44 @@ const Json::Value *member(const Json::Value &object, const std::string &key)
     return &*it;
 }
 
+/**
+ * Whether a JSON text opens more than `limit` objects and arrays within one another, counted
+ * outside its strings. Text that is not JSON is counted as far as it goes: the parser refuses it.
+ */
+bool nestingDeeperThan(std::string_view text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit)
+                return true;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 Json::Value Json::parseObject(std::string_view body)
 {
     // Writing a document back out recurses once per level: a deeper one is refused on the way in.
-    const Value::parser_callback_t limitDepth = [](int depth, Value::parse_event_t event, Value &) {
-        if ((event == Value::parse_event_t::object_start || event == Value::parse_event_t::array_start)
-            && depth >= kMaxDepth)
-            throw HttpError::badRequest("Le document JSON est trop profondément imbriqué.");
-        return true;
-    };
-    Value value = Value::parse(body, limitDepth, /*allow_exceptions=*/false);
+    // The levels are counted in a pass of their own over the text: the parser's callback would
+    // do it, but its parser looks over a whole array at the end of each object within it, which
+    // makes a long array of objects cost the square of its length.
+    if (nestingDeeperThan(body, kMaxDepth))
+        throw HttpError::badRequest("Le document JSON est trop profondément imbriqué.");
+    Value value = Value::parse(body, nullptr, /*allow_exceptions=*/false);
     if (!value.is_object())
         throw HttpError::badRequest("Corps de requête JSON invalide.");
     return value;

@@ -6,6 +6,7 @@
 #include "Core/Async.h"
 #include "Core/BatteryMonitor.h"
 #include "Core/Clock.h"
+#include "Core/ExternalLink.h"
 #include "Core/NetworkMonitor.h"
 #include "Design/ThemeStore.h"
 #include "Engine/MapEngine.h"
@@ -17,6 +18,7 @@
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTranslator>
+#include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
 #include <QtGui/QOffscreenSurface>
@@ -258,6 +260,7 @@ void Application::quitOnTerminationSignals()
 void Application::startServices()
 {
     [[maybe_unused]] ThemeStore &theme = ThemeStore::shared(); // reads the saved theme before the first window
+    ExternalLink::setOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
     NetworkMonitor::shared().start();
     BatteryMonitor::shared().start();
     AppBootstrap::run();

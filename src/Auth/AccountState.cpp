@@ -4,7 +4,7 @@
 #include "Auth/AuthForms.h"
 #include "Auth/LegalLinks.h"
 #include "Core/AppConfig.h"
-#include "Core/AppLocale.h"
+#include "Core/ExternalLink.h"
 #include "Core/NetworkMonitor.h"
 
 #include <QtQml/QQmlEngine>

@@ -1,8 +1,6 @@
 #include "Core/AppLocale.h"
 
 #include <QtCore/QLocale>
-#include <QtCore/QUrl>
-#include <QtGui/QDesktopServices>
 
 #include <array>
 
@@ -41,25 +39,4 @@ QString AppLocales::code(AppLocale locale)
             return QString::fromUtf16(code);
     }
     return QStringLiteral("fr");
-}
-
-bool ExternalLink::isOpenable(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == u"http" || scheme == u"https" || scheme == u"mailto");
-}
-
-std::optional<QUrl> ExternalLink::httpsPage(const QString &text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty())
-        return std::nullopt;
-    return url;
-}
-
-bool ExternalLink::open(const QUrl &url)
-{
-    if (!isOpenable(url))
-        return false; // file:, custom schemes and the like could run something on the machine
-    return QDesktopServices::openUrl(url);
 }

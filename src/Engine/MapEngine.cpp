@@ -1,6 +1,7 @@
 #include "Engine/MapEngine.h"
 
 #include "Core/AppLocale.h"
+#include "Core/ExternalLink.h"
 #include "Core/JSONWriter.h"
 #include "Core/NetworkMonitor.h"
 #include "Design/PLPalette.h"

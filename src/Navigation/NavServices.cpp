@@ -1,6 +1,6 @@
 #include "Navigation/NavServices.h"
 
-#include "Core/AppLocale.h"
+#include "Core/ExternalLink.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "Routing/RoutingWindy.h"
 
-#include "Core/AppLocale.h"
+#include "Core/ExternalLink.h"
 #include "Routing/RoutingFailure.h"
 #include "Routing/RtISO8601.h"
 #include "Shared/NavText.h"

@@ -18,6 +18,7 @@
 #include "Core/Keychain.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QSet>
 
 #include <algorithm>
@@ -69,8 +70,13 @@ QCoro::Task<> settled(MobJournal &journal)
 
 QCoro::Task<> raiseForever(QStringList arguments, QString password)
 {
+    QElapsedTimer took;
+    took.start();
     APIClient client(Clock::shared());
     const PLUser user = co_await client.login(arguments[2], password);
+    // On standard error, which the test shows when a driver outlives its wait: whether the
+    // sign-in (its keychain write included) or the writing held it up.
+    std::fprintf(stderr, "signed in after %lld ms\n", qlonglong(took.elapsed()));
     const QString vesselId = arguments[4];
     bool signedIn = true;
     BoatState boat;

@@ -1,5 +1,6 @@
 #include "Core/AppConfig.h"
 #include "Core/AppLocale.h"
+#include "Core/ExternalLink.h"
 
 #include <QtCore/QSettings>
 
@@ -166,4 +167,20 @@ TEST(ExternalLinkTest, OnlyWebAndMailLinksLeaveTheProgram)
     EXPECT_FALSE(ExternalLink::isOpenable(QUrl(QStringLiteral("file:///etc/passwd"))));
     EXPECT_FALSE(ExternalLink::isOpenable(QUrl(QStringLiteral("javascript:alert(1)"))));
     EXPECT_FALSE(ExternalLink::open(QUrl(QStringLiteral("file:///bin/sh"))));
+}
+
+TEST(ExternalLinkTest, TheInstalledOpenerGetsOnlyOpenableLinks)
+{
+    const QUrl page(QStringLiteral("https://example.org/x"));
+    EXPECT_FALSE(ExternalLink::open(page)) << "without an opener nothing opens";
+    QList<QUrl> opened;
+    ExternalLink::setOpener([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    EXPECT_TRUE(ExternalLink::open(page));
+    EXPECT_FALSE(ExternalLink::open(QUrl(QStringLiteral("file:///bin/sh"))));
+    EXPECT_FALSE(ExternalLink::open(QUrl(QStringLiteral("pelorinlink://reset?x=1"))));
+    ExternalLink::setOpener({});
+    EXPECT_EQ(opened, QList<QUrl>{page});
 }

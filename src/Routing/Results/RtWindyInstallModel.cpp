@@ -1,6 +1,6 @@
 #include "Routing/Results/RtWindyInstallModel.h"
 
-#include "Core/AppLocale.h"
+#include "Core/ExternalLink.h"
 #include "Core/Async.h"
 #include "Kpis/UiStateSync.h"
 #include "Routing/Store/RtObservation.h"

@@ -2,7 +2,7 @@
 
 #include "Account/AuthStore.h"
 #include "Core/APIClient.h"
-#include "Core/AppLocale.h"
+#include "Core/ExternalLink.h"
 #include "Core/AtomicFile.h"
 #include "Core/Clock.h"
 #include "Routing/RoutingSavedRoutes.h"

@@ -1,7 +1,7 @@
 #include "Routing/Store/RoutingModel.h"
 
 #include "Core/APIError.h"
-#include "Core/AppLocale.h"
+#include "Core/ExternalLink.h"
 #include "Core/Clock.h"
 #include "Routing/RoutingFailure.h"
 #include "Routing/RoutingWindy.h"
