@@ -72,7 +72,10 @@ void registerRecords(Server &server, Kind kind, const std::string &collection)
         Server::sendJson(response, {{replyKey(kind), record}}, 201);
     });
     server.http().Patch(one, [&server, kind](const httplib::Request &request, httplib::Response &response) {
-        const auto [body, vesselId] = ownedBody(server, request);
+        // Named, not bound: the lambda below captures them, which clang refuses for a binding.
+        const auto owned = ownedBody(server, request);
+        const Json::Value &body = owned.first;
+        const std::string &vesselId = owned.second;
         const std::string id = request.matches[1];
         const Json::Value record = server.db().transaction([&] {
             Json::Value next = MaintenanceLog::changed(kind, MaintenanceLog::find(server.db(), kind, vesselId, id), body,
