@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace {
+namespace SessionsTest {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double minute = 60000;
@@ -161,4 +161,4 @@ TEST(PerfSessions, CombinesSlicesInListOrder)
     EXPECT_EQ(times(combined->points), (std::vector<double>{5000, 6000, 1000, 2000}));
 }
 
-} // namespace
+} // namespace SessionsTest
