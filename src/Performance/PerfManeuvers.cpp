@@ -37,11 +37,6 @@ std::optional<double> medianOf(std::span<const PerfSample> samples, Value value)
     return median(std::move(values));
 }
 
-std::optional<double> absTwa(const PerfSample &s)
-{
-    return s.twa ? std::optional(std::abs(*s.twa)) : std::nullopt;
-}
-
 struct Run
 {
     PerfTack tack;

@@ -143,6 +143,11 @@ std::optional<double> finite(std::optional<double> value)
     return std::nullopt;
 }
 
+std::optional<double> absTwa(const PerfSample &sample)
+{
+    return sample.twa ? std::optional(std::abs(*sample.twa)) : std::nullopt;
+}
+
 double signedAngle(double degrees)
 {
     return Angle::signedDegrees(degrees);

@@ -92,6 +92,8 @@ private:
 [[nodiscard]] std::optional<double> median(std::vector<double> values);
 /** The value when present and finite. */
 [[nodiscard]] std::optional<double> finite(std::optional<double> value);
+/** |twa| of a sample that has one. */
+[[nodiscard]] std::optional<double> absTwa(const PerfSample &sample);
 /** An angle in (−180, 180]. */
 [[nodiscard]] double signedAngle(double degrees);
 /** Under 70° upwind, over 110° downwind, a reach between (both bounds included). */
