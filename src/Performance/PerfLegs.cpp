@@ -21,20 +21,7 @@ struct PosRun
 std::optional<double> weighted(std::span<const PerfSample> samples,
                                const std::function<std::optional<double>(const PerfSample &)> &value)
 {
-    double sum = 0;
-    double weight = 0;
-    bool any = false;
-    for (const PerfSample &s : samples) {
-        const std::optional<double> v = finite(value(s));
-        if (!v || s.dt == 0 || !std::isfinite(s.dt))
-            continue;
-        sum += *v * s.dt;
-        weight += s.dt;
-        any = true;
-    }
-    if (!any || weight == 0)
-        return std::nullopt;
-    return finite(sum / weight);
+    return weightedWhere(samples, [](const PerfSample &) { return true; }, value);
 }
 
 double distanceMeters(double lat1, double lng1, double lat2, double lng2)
@@ -97,11 +84,8 @@ std::vector<PerfLeg> segmentLegs(std::span<const PerfSample> samples, std::span<
             continue;
         const PerfPointOfSail pos = *run.pos;
         const std::span<const PerfSample> all = samples.subspan(run.from, run.to - run.from + 1);
-        std::vector<PerfSample> own;
-        for (const PerfSample &s : all) {
-            if (s.pos == pos)
-                own.push_back(s);
-        }
+        const auto own = [pos](const PerfSample &s) { return s.pos == pos; };
+        const auto every = [](const PerfSample &) { return true; };
         PerfLeg leg;
         leg.pos = pos;
         leg.start = all.front().t;
@@ -109,13 +93,13 @@ std::vector<PerfLeg> segmentLegs(std::span<const PerfSample> samples, std::span<
         leg.seconds = std::round((leg.end - leg.start) / 1000);
         leg.id = rawValue(pos) + u'-' + PerfMath::js(leg.start);
         leg.distanceM = std::round(trackMeters(all));
-        leg.tws = weighted(all, [](const PerfSample &s) { return s.tws; });
-        leg.sog = weighted(all, [](const PerfSample &s) { return s.sog; });
-        leg.absTwa = weighted(own, absTwa);
-        leg.target = weighted(own, [](const PerfSample &s) { return s.target; });
-        leg.pct = weighted(own, [](const PerfSample &s) { return s.pct; });
-        leg.vmg = weighted(own, [](const PerfSample &s) { return s.vmg; });
-        leg.targetVmg = weighted(own, [](const PerfSample &s) { return s.targetVmg; });
+        leg.tws = weightedWhere(all, every, [](const PerfSample &s) { return s.tws; });
+        leg.sog = weightedWhere(all, every, [](const PerfSample &s) { return s.sog; });
+        leg.absTwa = weightedWhere(all, own, absTwa);
+        leg.target = weightedWhere(all, own, [](const PerfSample &s) { return s.target; });
+        leg.pct = weightedWhere(all, own, [](const PerfSample &s) { return s.pct; });
+        leg.vmg = weightedWhere(all, own, [](const PerfSample &s) { return s.vmg; });
+        leg.targetVmg = weightedWhere(all, own, [](const PerfSample &s) { return s.targetVmg; });
         if (leg.vmg && leg.targetVmg && *leg.targetVmg != 0)
             leg.vmgPct = *leg.vmg / *leg.targetVmg * 100;
         leg.maneuvers = int(std::count_if(maneuvers.begin(), maneuvers.end(),
@@ -123,8 +107,8 @@ std::vector<PerfLeg> segmentLegs(std::span<const PerfSample> samples, std::span<
         if (pos != PerfPointOfSail::reach && leg.vmg && leg.targetVmg && *leg.targetVmg > 0.3) {
             double sailed = 0;
             double made = 0;
-            for (const PerfSample &s : own) {
-                if (s.vmg && std::isfinite(*s.vmg)) {
+            for (const PerfSample &s : all) {
+                if (own(s) && s.vmg && std::isfinite(*s.vmg)) {
                     sailed += s.dt;
                     made += *s.vmg * s.dt;
                 }

@@ -5,6 +5,7 @@
 
 #include <QtCore/QString>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <span>
@@ -44,6 +45,28 @@ namespace PerfAnalysis {
  */
 [[nodiscard]] std::optional<double> weighted(std::span<const PerfSample> samples,
                                              const std::function<std::optional<double>(const PerfSample &)> &value);
+
+/** weighted() over the samples for which `keep` holds, without copying them. */
+template<typename Keep, typename Value>
+[[nodiscard]] std::optional<double> weightedWhere(std::span<const PerfSample> samples, Keep keep, Value value)
+{
+    double sum = 0;
+    double weight = 0;
+    bool any = false;
+    for (const PerfSample &s : samples) {
+        if (s.dt == 0 || !std::isfinite(s.dt) || !keep(s))
+            continue;
+        const std::optional<double> v = finite(value(s));
+        if (!v)
+            continue;
+        sum += *v * s.dt;
+        weight += s.dt;
+        any = true;
+    }
+    if (!any || weight == 0)
+        return std::nullopt;
+    return finite(sum / weight);
+}
 
 /** Haversine distance in metres on a sphere 12,742 km across; across the antimeridian too. */
 [[nodiscard]] double distanceMeters(double lat1, double lng1, double lat2, double lng2);

@@ -116,10 +116,16 @@ PerfManeuver measureManeuver(std::span<const PerfSample> samples, double t, Perf
         m.angle = std::round(turned);
     }
 
+    // The closest in time, the earlier of two as close: the first at or after t, or the one before it.
     const PerfSample *closest = nullptr;
-    for (const PerfSample &s : samples) {
-        if (!closest || std::abs(s.t - t) < std::abs(closest->t - t))
-            closest = &s;
+    const auto after = std::lower_bound(samples.begin(), samples.end(), t, [](const PerfSample &s, double at) { return s.t < at; });
+    if (after != samples.end())
+        closest = &*after;
+    if (after != samples.begin()) {
+        const auto before = std::lower_bound(samples.begin(), after, std::prev(after)->t,
+                                             [](const PerfSample &s, double at) { return s.t < at; });
+        if (!closest || std::abs(before->t - t) <= std::abs(closest->t - t))
+            closest = &*before;
     }
     if (closest) {
         m.lat = closest->lat;

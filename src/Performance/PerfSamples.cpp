@@ -136,13 +136,6 @@ std::optional<double> median(std::vector<double> values)
     return (values[middle - 1] + values[middle]) / 2;
 }
 
-std::optional<double> finite(std::optional<double> value)
-{
-    if (value && std::isfinite(*value))
-        return value;
-    return std::nullopt;
-}
-
 std::optional<double> absTwa(const PerfSample &sample)
 {
     return sample.twa ? std::optional(std::abs(*sample.twa)) : std::nullopt;

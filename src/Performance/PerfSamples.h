@@ -7,6 +7,7 @@
 
 #include <QtCore/QString>
 
+#include <cmath>
 #include <map>
 #include <optional>
 #include <span>
@@ -91,7 +92,10 @@ private:
 /** The middle value, the mean of the two middle ones for an even count; none for an empty list. */
 [[nodiscard]] std::optional<double> median(std::vector<double> values);
 /** The value when present and finite. */
-[[nodiscard]] std::optional<double> finite(std::optional<double> value);
+[[nodiscard]] inline std::optional<double> finite(std::optional<double> value)
+{
+    return value && std::isfinite(*value) ? value : std::nullopt;
+}
 /** |twa| of a sample that has one. */
 [[nodiscard]] std::optional<double> absTwa(const PerfSample &sample);
 /** An angle in (−180, 180]. */

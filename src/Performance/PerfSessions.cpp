@@ -6,14 +6,34 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace PerfAnalysis {
 
 namespace {
 
-std::vector<PerfPoint> sortedByTime(std::vector<PerfPoint> points)
+/**
+ * The indices of the readings kept by `keep`, stably ordered by time. The readings themselves are
+ * heavy (texts of their sources), so only (time, index) pairs are moved, and a series that is
+ * already in order (the usual case) is not sorted at all.
+ */
+template<typename Keep>
+std::vector<size_t> timeOrder(std::span<const PerfPoint> points, Keep keep)
 {
-    return perfStableSorted(std::move(points), [](const PerfPoint &a, const PerfPoint &b) { return a.t < b.t; });
+    std::vector<std::pair<double, size_t>> keys;
+    keys.reserve(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (keep(points[i]))
+            keys.emplace_back(points[i].t, i);
+    }
+    const auto before = [](const std::pair<double, size_t> &a, const std::pair<double, size_t> &b) { return a.first < b.first; };
+    if (!std::is_sorted(keys.begin(), keys.end(), before))
+        keys = perfStableSorted(std::move(keys), before);
+    std::vector<size_t> order;
+    order.reserve(keys.size());
+    for (const auto &key : keys)
+        order.push_back(key.second);
+    return order;
 }
 
 } // namespace
@@ -25,18 +45,14 @@ bool isMoving(const PerfPoint &point)
 
 std::vector<PerfPoint> orderedPoints(std::span<const PerfPoint> points)
 {
-    std::vector<PerfPoint> kept;
-    kept.reserve(points.size());
-    for (const PerfPoint &p : points) {
-        if (std::isfinite(p.t) && std::isfinite(p.lat) && std::isfinite(p.lng))
-            kept.push_back(p);
-    }
-    std::vector<PerfPoint> sorted = sortedByTime(std::move(kept));
+    const std::vector<size_t> order = timeOrder(points, [](const PerfPoint &p) {
+        return std::isfinite(p.t) && std::isfinite(p.lat) && std::isfinite(p.lng);
+    });
     std::vector<PerfPoint> unique;
-    unique.reserve(sorted.size());
-    for (PerfPoint &p : sorted) {
-        if (unique.empty() || p.t != unique.back().t)
-            unique.push_back(std::move(p));
+    unique.reserve(order.size());
+    for (const size_t i : order) {
+        if (unique.empty() || points[i].t != unique.back().t)
+            unique.push_back(points[i]);
     }
     return unique;
 }
@@ -48,13 +64,13 @@ std::vector<PerfSessionSlice> splitSessions(std::span<const PerfPoint> points, d
     const double movingCap = std::min(gap, 600000.0);
     const double minMoving = minMovingMinutes * 60000;
 
-    std::vector<PerfPoint> timed;
-    timed.reserve(points.size());
-    for (const PerfPoint &p : points) {
-        if (std::isfinite(p.t))
-            timed.push_back(p);
+    std::vector<PerfPoint> sorted;
+    {
+        const std::vector<size_t> order = timeOrder(points, [](const PerfPoint &p) { return std::isfinite(p.t); });
+        sorted.reserve(order.size());
+        for (const size_t i : order)
+            sorted.push_back(points[i]);
     }
-    const std::vector<PerfPoint> sorted = sortedByTime(std::move(timed));
 
     // Groups as index ranges [first, last] of `sorted`.
     struct Range

@@ -24,11 +24,14 @@ namespace PerfAnalysis {
 
 namespace {
 
-double totalSeconds(std::span<const PerfSample> samples)
+template<typename Keep>
+double totalSeconds(std::span<const PerfSample> samples, Keep keep)
 {
     double sum = 0;
-    for (const PerfSample &s : samples)
-        sum += s.dt;
+    for (const PerfSample &s : samples) {
+        if (keep(s))
+            sum += s.dt;
+    }
     return sum;
 }
 
@@ -48,23 +51,19 @@ constexpr BandKey bands[] = {{"Petit temps", 0, 8}, {"Médium", 8, 14}, {"Souten
 PerfPosStats posStats(std::span<const PerfSample> samples, PerfPointOfSail pos, const PerfPolar &polar,
                       std::span<const PerfLeg> legs)
 {
-    std::vector<PerfSample> own;
-    for (const PerfSample &s : samples) {
-        if (s.pos == pos)
-            own.push_back(s);
-    }
+    const auto own = [pos](const PerfSample &s) { return s.pos == pos; };
     PerfPosStats stats;
-    stats.seconds = std::round(totalSeconds(own));
-    stats.pct = weighted(own, pctOf);
-    stats.vmg = weighted(own, [](const PerfSample &s) { return s.vmg; });
-    stats.targetVmg = weighted(own, [](const PerfSample &s) { return s.targetVmg; });
+    stats.seconds = std::round(totalSeconds(samples, own));
+    stats.pct = weightedWhere(samples, own, pctOf);
+    stats.vmg = weightedWhere(samples, own, [](const PerfSample &s) { return s.vmg; });
+    stats.targetVmg = weightedWhere(samples, own, [](const PerfSample &s) { return s.targetVmg; });
     if (stats.vmg && stats.targetVmg && *stats.targetVmg != 0)
         stats.vmgPct = *stats.vmg / *stats.targetVmg * 100;
-    stats.absTwa = weighted(own, absTwa);
-    stats.sog = weighted(own, [](const PerfSample &s) { return s.sog; });
-    stats.target = weighted(own, [](const PerfSample &s) { return s.target; });
+    stats.absTwa = weightedWhere(samples, own, absTwa);
+    stats.sog = weightedWhere(samples, own, [](const PerfSample &s) { return s.sog; });
+    stats.target = weightedWhere(samples, own, [](const PerfSample &s) { return s.target; });
 
-    const std::optional<double> tws = weighted(own, [](const PerfSample &s) { return s.tws; });
+    const std::optional<double> tws = weightedWhere(samples, own, [](const PerfSample &s) { return s.tws; });
     if (pos != PerfPointOfSail::reach && tws && !polar.tws.empty()) {
         const double wind = std::clamp(*tws, polar.tws.front(), std::max(polar.tws.front(), polar.tws.back()));
         const PolarTargets targets = PerfMath::polarTargets(polar, wind);
@@ -74,15 +73,11 @@ PerfPosStats posStats(std::span<const PerfSample> samples, PerfPointOfSail pos, 
     }
 
     const auto side = [&](PerfTack tack) {
-        std::vector<PerfSample> onTack;
-        for (const PerfSample &s : own) {
-            if (s.tack == tack)
-                onTack.push_back(s);
-        }
+        const auto onTack = [pos, tack](const PerfSample &s) { return s.pos == pos && s.tack == tack; };
         PerfSideStats result;
-        result.pct = weighted(onTack, pctOf);
-        result.vmgPct = weighted(onTack, [](const PerfSample &s) { return s.vmgPct; });
-        result.seconds = std::round(totalSeconds(onTack));
+        result.pct = weightedWhere(samples, onTack, pctOf);
+        result.vmgPct = weightedWhere(samples, onTack, [](const PerfSample &s) { return s.vmgPct; });
+        result.seconds = std::round(totalSeconds(samples, onTack));
         return result;
     };
     stats.port = side(PerfTack::port);
@@ -106,14 +101,12 @@ PerfSummary summarizeSession(std::span<const PerfSample> samples, std::span<cons
     summary.seconds = std::round((summary.end - summary.start) / 1000);
     summary.distanceNm = trackMeters(samples) / 1852;
 
-    std::vector<PerfSample> moving;
+    const auto moving = [](const PerfSample &s) { return s.sog && std::isfinite(*s.sog) && *s.sog >= 1.5; };
     for (const PerfSample &s : samples) {
-        if (s.sog && std::isfinite(*s.sog) && *s.sog >= 1.5) {
-            moving.push_back(s);
+        if (moving(s))
             summary.maxSog = std::max(summary.maxSog.value_or(*s.sog), *s.sog);
-        }
     }
-    summary.sog = weighted(moving, [](const PerfSample &s) { return s.sog; });
+    summary.sog = weightedWhere(samples, moving, [](const PerfSample &s) { return s.sog; });
 
     summary.tws = weighted(samples, [](const PerfSample &s) { return s.tws; });
     for (const PerfSample &s : samples) {
@@ -124,18 +117,17 @@ PerfSummary summarizeSession(std::span<const PerfSample> samples, std::span<cons
     }
     summary.noWind = !summary.twsMin.has_value();
 
-    std::vector<PerfSample> compared;
+    const auto compared = [](const PerfSample &s) { return finite(s.pct).has_value(); };
     double comparedTime = 0;
     double inBandTime = 0;
     for (const PerfSample &s : samples) {
-        if (!finite(s.pct))
+        if (!compared(s))
             continue;
-        compared.push_back(s);
         comparedTime += s.dt;
         if (std::abs(*s.pct - 100) <= 5)
             inBandTime += s.dt;
     }
-    summary.pct = weighted(compared, pctOf);
+    summary.pct = weightedWhere(samples, compared, pctOf);
     if (comparedTime != 0)
         summary.inBandShare = finite(inBandTime / comparedTime);
 
@@ -166,13 +158,11 @@ PerfSummary summarizeSession(std::span<const PerfSample> samples, std::span<cons
     summary.tackAngle = mean(tackAngle);
 
     for (const BandKey &band : bands) {
-        std::vector<PerfSample> inBand;
-        for (const PerfSample &s : compared) {
-            if (s.tws && band.min <= *s.tws && *s.tws < band.max)
-                inBand.push_back(s);
-        }
+        const auto inBand = [&](const PerfSample &s) {
+            return compared(s) && s.tws && band.min <= *s.tws && *s.tws < band.max;
+        };
         summary.windBands.push_back({windBandLabel(QString::fromUtf8(band.key)), band.min, band.max,
-                                     std::round(totalSeconds(inBand)), weighted(inBand, pctOf)});
+                                     std::round(totalSeconds(samples, inBand)), weightedWhere(samples, inBand, pctOf)});
     }
 
     std::vector<double> intervals;
