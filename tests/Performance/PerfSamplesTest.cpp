@@ -231,7 +231,7 @@ TEST(PerfAnalyzeSamples, ASessionSailedOnTheBuiltInPolarReadsAHundredPercent)
 {
     // Close-hauled then running at 12 kn of wind, the heading turning one degree a minute, the
     // SOG the polar's at every raw angle. Over a linear ramp the centred averages are exact, so
-    // what is left is the curvature of the polar over the 12 s window (well under 0.1 %), apart
+    // what is left is the curvature of the polar over the 12 s window (under 0.001 % here), apart
     // from the first and last 12 s where the window is one-sided.
     const PerfPolar polar = PerfMath::examplePolar();
     std::vector<PerfPoint> points;
@@ -244,7 +244,7 @@ TEST(PerfAnalyzeSamples, ASessionSailedOnTheBuiltInPolarReadsAHundredPercent)
         if (i > 588 && i < 612)
             continue; // the bear-away from 50° to 140° inside one window
         ASSERT_TRUE(samples[i].pct) << i;
-        EXPECT_NEAR(*samples[i].pct, 100, 0.1) << i;
+        EXPECT_NEAR(*samples[i].pct, 100, 0.01) << i;
     }
 }
 
