@@ -1,13 +1,17 @@
 // The performance workspace written to JSON and read back: 40 x 40 grids in the polar, the
 // reference, the sail chart and each of 6 saved versions, with 5,000 learned minutes; and the
-// VMG targets of a 40 x 40 polar and the reading of its text grid.
+// VMG targets of a 40 x 40 polar and the reading of its text grid; and the analysis of a
+// session sailed at 1 Hz (10,000, 43,200 = 12 h and 200,000 readings) on the built-in polar.
 
 #include "Performance/PerfModels.h"
 #include "Performance/PerfGrids.h"
 #include "Performance/PerfPolarMath.h"
+#include "Performance/PerfPresets.h"
+#include "Performance/PerfSessionAnalysis.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -115,6 +119,51 @@ void BM_PerfParsePolar(benchmark::State &state)
     state.counters["bytes"] = double(text.size());
 }
 
+/**
+ * A day at 1 Hz: beating for 20 minutes with a tack every 5 minutes, then running for 20 with a
+ * gybe every 5, over and over, in a wind of 10 to 14 kn veering slowly; the SOG 95 % of the polar's.
+ */
+std::vector<PerfPoint> benchSession(int64_t count, const PerfPolar &polar)
+{
+    std::vector<PerfPoint> points;
+    points.reserve(size_t(count));
+    double lat = 47.3;
+    double lng = -3.2;
+    for (int64_t i = 0; i < count; ++i) {
+        const double minute = double(i % 2400) / 60.0;
+        const bool upwind = minute < 20;
+        const bool starboard = int(minute / 5) % 2 == 0;
+        const double twa = (upwind ? 42.0 : 150.0) * (starboard ? 1 : -1);
+        const double twd = 250 + 10 * std::sin(double(i) / 5000);
+        const double tws = 12 + 2 * std::sin(double(i) / 1700);
+        PerfPoint p;
+        p.t = 1.78e12 + double(i) * 1000;
+        p.heading = std::fmod(twd - twa + 720, 360);
+        p.twd = twd;
+        p.tws = tws;
+        p.sog = 0.95 * PerfMath::polarSpeedSmooth(polar, tws, std::abs(twa)).value_or(5);
+        p.cog = p.heading;
+        lat += *p.sog * 0.514444 / 111195 * std::cos(*p.heading * 3.14159265 / 180);
+        lng += *p.sog * 0.514444 / 111195 * std::sin(*p.heading * 3.14159265 / 180) / std::cos(lat * 3.14159265 / 180);
+        p.lat = lat;
+        p.lng = lng;
+        points.push_back(p);
+    }
+    return points;
+}
+
+void BM_PerfAnalyzeSession(benchmark::State &state)
+{
+    const PerfPolar polar = PerfMath::examplePolar();
+    const std::vector<PerfPoint> points = benchSession(state.range(0), polar);
+    for (auto _ : state) {
+        const PerfSessionAnalysis analysis = PerfAnalysis::analyzeSession(points, polar);
+        benchmark::DoNotOptimize(&analysis);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_PerfAnalyzeSession)->Arg(10'000)->Arg(43'200)->Arg(200'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_PerfPolarTargets)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PerfParsePolar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PerfWorkspaceRoundTrip)->Unit(benchmark::kMillisecond)->MinTime(1.0);

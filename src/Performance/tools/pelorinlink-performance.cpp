@@ -2,7 +2,8 @@
 // readings from an account server, as the performance module reads them, prints what they
 // hold, and writes the workspace back to check that the text equals the server's copy; then
 // validates the workspace and prints its polar as a ".pol" grid, the polar's audit and its VMG
-// targets at 8, 12 and 20 kn:
+// targets at 8, 12 and 20 kn; and the analysis of that day against the reference polar (its
+// sessions, distance, mean percentage of the polar, legs, tacks and gybes):
 //   pelorinlink-performance --server http://127.0.0.1:PORT --email E --password-file F
 #include "Core/APIClient.h"
 #include "Core/APIError.h"
@@ -11,6 +12,9 @@
 #include "Performance/PerfGrids.h"
 #include "Performance/PerfMath.h"
 #include "Performance/PerfPolarMath.h"
+#include "Performance/PerfPresets.h"
+#include "Performance/PerfSessionAnalysis.h"
+#include "Performance/PerfSessions.h"
 #include "Performance/PerfValidation.h"
 #include "Performance/PerfModels.h"
 #include "Performance/PerfReadings.h"
@@ -95,6 +99,56 @@ void printReadings(const std::vector<PerfPoint> &points)
     std::printf("\n");
 }
 
+QString figure(std::optional<double> value, int digits, const char *unit)
+{
+    return value ? PerfMath::fixed(*value, digits) + QString::fromUtf8(unit) : QStringLiteral("—");
+}
+
+void printAnalysis(const std::vector<PerfPoint> &points, const PerfPolar &polar)
+{
+    const std::vector<PerfSessionSlice> sessions = PerfAnalysis::splitSessions(points, 30, 5, true);
+    std::printf("analysis against « %s », sessions: %zu\n", qPrintable(polar.name), sessions.size());
+    const auto time = [](double ms) {
+        return QDateTime::fromMSecsSinceEpoch(qint64(ms), Qt::UTC).toString(QStringLiteral("HH:mm:ss"));
+    };
+    for (const PerfSessionSlice &session : sessions) {
+        std::printf("  %s: %s to %s UTC, %zu readings\n", qPrintable(session.id), qPrintable(time(session.start)),
+                    qPrintable(time(session.end)), session.points.size());
+    }
+    const std::optional<PerfSessionSlice> day = PerfAnalysis::combineSessionSlices(sessions);
+    if (!day)
+        return;
+    const PerfSessionAnalysis analysis = PerfAnalysis::analyzeSession(day->points, polar);
+    const PerfSummary &s = analysis.summary;
+    std::printf("  %s: %s nm in %s, SOG %s (max %s), TWS %s, %s of the polar, %s of the time within 5 %%\n",
+                qPrintable(day->id), qPrintable(PerfMath::fixed(s.distanceNm, 2)), qPrintable(PerfAnalysis::fmtSeconds(s.seconds)),
+                qPrintable(figure(s.sog, 2, " kn")), qPrintable(figure(s.maxSog, 2, " kn")), qPrintable(figure(s.tws, 1, " kn")),
+                qPrintable(figure(s.pct, 1, " %")), qPrintable(figure(s.inBandShare ? std::optional(*s.inBandShare * 100) : std::nullopt, 0, " %")));
+    for (const PerfPointOfSail pos : {PerfPointOfSail::upwind, PerfPointOfSail::reach, PerfPointOfSail::downwind}) {
+        const PerfPosStats &p = s.stats(pos);
+        std::printf("  %s: %s, %s of the polar, VMG %s of target, |TWA| %s (target %s), time lost %s\n", qPrintable(rawValue(pos)),
+                    qPrintable(PerfAnalysis::fmtSeconds(p.seconds)), qPrintable(figure(p.pct, 1, " %")),
+                    qPrintable(figure(p.vmgPct, 1, " %")), qPrintable(figure(p.absTwa, 0, "°")), qPrintable(figure(p.targetTwa, 1, "°")),
+                    qPrintable(p.timeLostSeconds ? PerfAnalysis::fmtSeconds(*p.timeLostSeconds) : QStringLiteral("—")));
+    }
+    std::printf("  %zu legs\n", analysis.legs.size());
+    for (const PerfLeg &leg : analysis.legs) {
+        std::printf("    %s: %s, %s m, SOG %s, %s of the polar, VMG %s of target, %d manoeuvres\n", qPrintable(leg.id),
+                    qPrintable(PerfAnalysis::fmtSeconds(leg.seconds)), qPrintable(PerfMath::fixed(leg.distanceM, 0)),
+                    qPrintable(figure(leg.sog, 2, " kn")), qPrintable(figure(leg.pct, 1, " %")), qPrintable(figure(leg.vmgPct, 1, " %")),
+                    leg.maneuvers);
+    }
+    std::printf("  %d tacks (mean loss %s, angle %s), %d gybes (mean loss %s); %zu manoeuvres found\n", s.tacks,
+                qPrintable(s.tackLossSeconds ? PerfAnalysis::fmtSeconds(*s.tackLossSeconds) : QStringLiteral("—")),
+                qPrintable(figure(s.tackAngle, 0, "°")), s.gybes,
+                qPrintable(s.gybeLossSeconds ? PerfAnalysis::fmtSeconds(*s.gybeLossSeconds) : QStringLiteral("—")),
+                analysis.maneuvers.size());
+    for (const PerfWindBand &band : s.windBands)
+        std::printf("  %s (%s–%s kn): %s, %s of the polar\n", qPrintable(band.label), qPrintable(PerfMath::js(band.min)),
+                    qPrintable(PerfMath::js(band.max)), qPrintable(PerfAnalysis::fmtSeconds(band.seconds)),
+                    qPrintable(figure(band.pct, 1, " %")));
+}
+
 QCoro::Task<> run(APIClient &client, QString email, QString password)
 {
     const PLUser user = co_await client.login(email, password);
@@ -108,10 +162,12 @@ QCoro::Task<> run(APIClient &client, QString email, QString password)
     if (!remote.revision || *remote.revision < 0 || std::trunc(*remote.revision) != *remote.revision)
         throw std::runtime_error("Révision serveur invalide.");
     std::printf("revision %s\n", qPrintable(PerfMath::js(*remote.revision)));
+    PerfPolar reference = PerfMath::examplePolar();
     if (!remote.workspace) {
         std::printf("workspace: none on the account\n");
     } else {
         const PerfWorkspace workspace = JSONDecode::record<PerfWorkspace>(remote.workspace->data());
+        reference = workspace.reference;
         printWorkspace(workspace);
         const QByteArray written = PerfCoding::encode(workspace);
         const bool equal = JSONValue::from(written) == remote.workspace;
@@ -126,7 +182,9 @@ QCoro::Task<> run(APIClient &client, QString email, QString password)
                                  {QStringLiteral("end"), PerfMath::js(std::ceil(now))},
                                  {QStringLiteral("resolution"), QStringLiteral("raw")}};
     const QByteArray history = co_await client.data(vesselPath(vessel, QStringLiteral("history")), query, 60);
-    printReadings(JSONDecode::list<PerfPoint>(history));
+    const std::vector<PerfPoint> points = JSONDecode::list<PerfPoint>(history);
+    printReadings(points);
+    printAnalysis(points, reference);
     QCoreApplication::exit(0);
 }
 

@@ -1,0 +1,16 @@
+#include "Performance/PerfSessionAnalysis.h"
+
+namespace PerfAnalysis {
+
+PerfSessionAnalysis analyzeSession(std::span<const PerfPoint> points, const PerfPolar &polar)
+{
+    PerfSessionAnalysis analysis;
+    analysis.samples = analyzeSamples(points, polar, 12, 1.5);
+    if (!analysis.samples.empty())
+        analysis.maneuvers = detectManeuvers(analysis.samples);
+    analysis.legs = segmentLegs(analysis.samples, analysis.maneuvers);
+    analysis.summary = summarizeSession(analysis.samples, analysis.maneuvers, analysis.legs, polar);
+    return analysis;
+}
+
+} // namespace PerfAnalysis

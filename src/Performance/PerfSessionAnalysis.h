@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Performance/PerfLegs.h"
+#include "Performance/PerfManeuvers.h"
+#include "Performance/PerfSamples.h"
+#include "Performance/PerfSummary.h"
+
+#include <span>
+#include <vector>
+
+/** The whole analysis of one session. */
+struct PerfSessionAnalysis
+{
+    std::vector<PerfSample> samples;
+    std::vector<PerfManeuver> maneuvers;
+    std::vector<PerfLeg> legs;
+    PerfSummary summary;
+
+    friend bool operator==(const PerfSessionAnalysis &, const PerfSessionAnalysis &) = default;
+};
+
+namespace PerfAnalysis {
+
+/**
+ * Samples (12 s of smoothing, scored from 1.5 kn), manoeuvres, legs and summary of one
+ * session's readings against `polar`, in that order. Pure, any thread.
+ */
+[[nodiscard]] PerfSessionAnalysis analyzeSession(std::span<const PerfPoint> points, const PerfPolar &polar);
+
+} // namespace PerfAnalysis

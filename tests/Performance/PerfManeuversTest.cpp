@@ -1,0 +1,165 @@
+#include "Performance/PerfManeuvers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace ManeuversTest {
+
+PerfSample sample(double seconds, std::optional<double> twa, double sog)
+{
+    PerfSample s;
+    s.t = seconds * 1000;
+    s.lat = 47.5;
+    s.lng = -3.0 + seconds * 1e-5;
+    s.sog = sog;
+    s.twa = twa;
+    s.tws = 12;
+    s.dt = 5;
+    return s;
+}
+
+/** Every 5 s from `from` to `to` seconds, both included, at one TWA and SOG. */
+void run(std::vector<PerfSample> &samples, double from, double to, double twa, double sog)
+{
+    for (double t = from; t <= to; t += 5)
+        samples.push_back(sample(t, twa, sog));
+}
+
+TEST(PerfManeuvers, ATackWithKnownEntryAndExitSpeedsAndItsLoss)
+{
+    // Port at 42° and 6 kn to 100 s, head to wind at 3 kn, starboard at 40° from 115 s picking up
+    // 4, 4.5, 5, 5.4 kn and then 6 kn again.
+    std::vector<PerfSample> samples;
+    run(samples, 0, 100, -42, 6);
+    samples.push_back(sample(105, -5, 3));
+    samples.push_back(sample(110, 5, 3));
+    for (const double sog : {4.0, 4.5, 5.0, 5.4})
+        samples.push_back(sample(115 + 5 * double(samples.size() - 23), 40, sog));
+    run(samples, 135, 300, 40, 6);
+
+    const auto found = PerfAnalysis::detectManeuvers(samples);
+    ASSERT_EQ(found.size(), 1u);
+    const PerfManeuver &m = found[0];
+    EXPECT_EQ(m.type, PerfManeuverType::tack);
+    EXPECT_EQ(m.t, 107500); // between 100 s and 115 s
+    EXPECT_EQ(m.id, QStringLiteral("tack-107500"));
+    EXPECT_EQ(m.from, PerfTack::port);
+    EXPECT_EQ(m.to, PerfTack::starboard);
+    EXPECT_EQ(m.entrySog, 6.0);
+    EXPECT_EQ(m.minSog, 3.0);
+    EXPECT_EQ(m.exitSog, 6.0);
+    EXPECT_EQ(m.entryTwa, 42.0);
+    EXPECT_EQ(m.exitTwa, 40.0);
+    EXPECT_EQ(m.angle, 82.0);
+    EXPECT_TRUE(m.scored);
+    EXPECT_EQ(m.recoverySeconds, 23.0); // 5.4 kn at 130 s: 22.5 s, rounded away from zero
+    // Reference VMG 3 × (cos 42° + cos 40°) = 4.5276 kn; over the loss window 92.5–152.5 s the
+    // trapezoids of (reference − VMG) × 5 s × 0.514444 add up to 16.906 m; 17 m at 4.5276 kn is 7.3 s.
+    EXPECT_EQ(m.lossMeters, 17.0);
+    EXPECT_EQ(m.lossSeconds, 7.0);
+    EXPECT_EQ(m.lat, 47.5); // the 110 s sample is 2.5 s away, as is 105 s: the earliest wins
+    EXPECT_DOUBLE_EQ(m.lng, -3.0 + 105 * 1e-5);
+    EXPECT_EQ(m.tws, 12.0);
+}
+
+struct ClassifyCase
+{
+    const char *name;
+    double entry;
+    double exit;
+    std::vector<double> transition; // |TWA| of the samples between the runs
+    PerfManeuverType type;
+    double angle;
+    bool scored;
+};
+
+void PrintTo(const ClassifyCase &c, std::ostream *os) { *os << c.name; }
+
+class PerfManeuverType_ : public testing::TestWithParam<ClassifyCase>
+{
+};
+
+TEST_P(PerfManeuverType_, ClassifiedAndScoredAsWorkedOut)
+{
+    const ClassifyCase &c = GetParam();
+    std::vector<PerfSample> samples;
+    run(samples, 0, 100, -c.entry, 6);
+    double t = 105;
+    for (const double a : c.transition) {
+        samples.push_back(sample(t, a, 3));
+        t += 5;
+    }
+    run(samples, 115, 300, c.exit, 6);
+    const auto found = PerfAnalysis::detectManeuvers(samples);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].type, c.type);
+    EXPECT_EQ(found[0].angle, c.angle);
+    EXPECT_EQ(found[0].scored, c.scored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PerfManeuverType_,
+                         testing::Values(ClassifyCase{"tack through the wind", 42, 40, {8}, PerfManeuverType::tack, 82, true},
+                                         ClassifyCase{"gybe through dead downwind", 150, 145, {175}, PerfManeuverType::gybe, 65, true},
+                                         ClassifyCase{"wide angles sum to a gybe", 100, 100, {}, PerfManeuverType::gybe, 160, false},
+                                         ClassifyCase{"narrow angles sum to a tack", 80, 85, {}, PerfManeuverType::tack, 165, false}));
+
+TEST(PerfManeuvers, NoManoeuvreWhereTheRunsDoNotQualify)
+{
+    std::vector<PerfSample> oneTack;
+    run(oneTack, 0, 300, -42, 6);
+    EXPECT_TRUE(PerfAnalysis::detectManeuvers(oneTack).empty());
+
+    std::vector<PerfSample> slow;
+    run(slow, 0, 100, -42, 0.5);
+    run(slow, 115, 300, 40, 0.5);
+    EXPECT_TRUE(PerfAnalysis::detectManeuvers(slow).empty());
+
+    std::vector<PerfSample> longGap; // 65 s between the runs
+    run(longGap, 0, 100, -42, 6);
+    run(longGap, 165, 300, 40, 6);
+    EXPECT_TRUE(PerfAnalysis::detectManeuvers(longGap).empty());
+
+    std::vector<PerfSample> shortMiddle; // 15 s on starboard is dropped and the port runs merge
+    run(shortMiddle, 0, 100, -42, 6);
+    run(shortMiddle, 105, 120, 40, 6);
+    run(shortMiddle, 125, 300, -42, 6);
+    EXPECT_TRUE(PerfAnalysis::detectManeuvers(shortMiddle).empty());
+}
+
+TEST(PerfManeuvers, TwoTacksTwentyFiveSecondsApartGiveTheFirst)
+{
+    std::vector<PerfSample> samples;
+    run(samples, 0, 100, -42, 6);
+    run(samples, 105, 125, 40, 6); // 20 s on starboard
+    run(samples, 130, 300, -42, 6);
+    const auto found = PerfAnalysis::detectManeuvers(samples);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].t, 102500);
+    EXPECT_EQ(found[0].to, PerfTack::starboard);
+}
+
+TEST(PerfManeuvers, NoLossOrRecoveryWithoutTheirWindows)
+{
+    // Samples a minute apart: one sample in the loss window.
+    std::vector<PerfSample> sparse{sample(0, -42, 6), sample(60, -42, 6), sample(120, 40, 6), sample(180, 40, 6)};
+    const PerfManeuver m = PerfAnalysis::measureManeuver(sparse, 90000, PerfManeuverType::tack, PerfTack::port,
+                                                         PerfTack::starboard, 42.0, std::nullopt);
+    EXPECT_FALSE(m.lossMeters);
+    EXPECT_FALSE(m.lossSeconds);
+    EXPECT_FALSE(m.angle); // the exit angle is missing
+    EXPECT_FALSE(m.scored);
+
+    // Never back to 90 % of 6 kn within two minutes.
+    std::vector<PerfSample> slowExit;
+    run(slowExit, 0, 100, -42, 6);
+    run(slowExit, 115, 300, 40, 5.3);
+    const auto found = PerfAnalysis::detectManeuvers(slowExit);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_FALSE(found[0].recoverySeconds);
+    EXPECT_TRUE(found[0].lossMeters);
+}
+
+} // namespace ManeuversTest
