@@ -153,8 +153,8 @@ int main(int argc, char **argv)
     char input[64];
     std::snprintf(input, sizeof input, "input %.1f MB", telemetry().size() / 1e6);
     reporter.printRatio(input);
-    const double ours = reporter.time("BM_JSONDecode");
-    const double onDemand = reporter.time("BM_SimdjsonOnDemand");
+    const double ours = reporter.time("BM_JSONDecode").value_or(0);
+    const double onDemand = reporter.time("BM_SimdjsonOnDemand").value_or(0);
     if (ours > 0 && onDemand > 0)
         std::printf("JSONDecode at %.0f %% of simdjson On-Demand's speed (On-Demand %.1f ms)\n", 100 * onDemand / ours,
                     onDemand);

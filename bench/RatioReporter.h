@@ -38,8 +38,8 @@ public:
     void printRatio(const std::string &input, const std::string &ours, const std::string &theirs,
                     const char *what) const
     {
-        const double oursTime = time(ours);
-        const double theirsTime = time(theirs);
+        const double oursTime = time(ours).value_or(0);
+        const double theirsTime = time(theirs).value_or(0);
         if (oursTime <= 0 || theirsTime <= 0)
             return;
         std::printf("%s: %s %.1f ms, QJsonDocument %.1f ms%s\n", input.c_str(), what, oursTime, theirsTime,
@@ -47,20 +47,13 @@ public:
         std::printf("ratio QJsonDocument/%s = %.1fx\n", what, theirsTime / oursTime);
     }
 
-    /** The median time of a run with repetitions, else its one time; 0 when it did not run. */
-    [[nodiscard]] double time(const std::string &name) const
+    /** The median time of a run with repetitions, else its one time, in the run's unit; none when it did not run. */
+    [[nodiscard]] std::optional<double> time(const std::string &name) const
     {
         if (const auto median = m_medians.find(name); median != m_medians.end())
             return median->second;
         const auto one = m_times.find(name);
-        return one == m_times.end() ? 0 : one->second;
-    }
-
-    /** The real time of one run, in the run's unit; none when it did not run. */
-    [[nodiscard]] std::optional<double> time(const std::string &name) const
-    {
-        const auto found = m_times.find(name);
-        return found == m_times.end() ? std::nullopt : std::optional(found->second);
+        return one == m_times.end() ? std::nullopt : std::optional(one->second);
     }
 
 private:
