@@ -1,6 +1,7 @@
 #include "Regatta/RegattaStore.h"
 
 #include "Account/AuthStore.h"
+#include "Chat/ChatStore.h"
 #include "Core/APIClient.h"
 #include "Core/Clock.h"
 #include "Core/JSONDecode.h"
@@ -50,7 +51,8 @@ RegattaStore::~RegattaStore()
 RegattaStore &RegattaStore::shared()
 {
     static auto *instance = new RegattaStore(
-        {APIClient::shared(), Clock::shared(), AuthStore::shared(), NetworkMonitor::shared()});
+        {APIClient::shared(), Clock::shared(), AuthStore::shared(), NetworkMonitor::shared(),
+         [](const ChatChannel &channel) -> ChatStore & { return ChatStore::shared(channel); }});
     return *instance;
 }
 
@@ -69,6 +71,8 @@ void RegattaStore::resetForSignOut()
 {
     const QString account = accountId();
     m_account.bump();
+    if (m_chat)
+        m_chat->reset(); // the account's thread and unsent messages are not shown to the next one
     close();
     setRaces({});
     if (!account.isEmpty())
@@ -318,6 +322,12 @@ void RegattaStore::open(const RaceSummary &race)
     close();
     m_selection.bump();
     setSelected(race);
+    if (m_services.chat) {
+        m_chat = &m_services.chat(ChatChannel::regatta(race.id));
+        connect(m_chat, &ChatStore::messagesChanged, this, &RegattaStore::messagesChanged);
+        m_chat->start();
+        Q_EMIT messagesChanged();
+    }
     CancelToken token;
     m_pollToken = token;
     Async::spawn(pollLoop(token));
@@ -328,6 +338,11 @@ void RegattaStore::close()
     m_selection.bump();
     if (auto token = std::exchange(m_pollToken, std::nullopt))
         token->cancel();
+    if (ChatStore *chat = std::exchange(m_chat, nullptr)) {
+        disconnect(chat, nullptr, this, nullptr);
+        chat->stop();
+        Q_EMIT messagesChanged();
+    }
     setSelected(std::nullopt);
     m_state.reset();
     Q_EMIT stateChanged();
@@ -392,6 +407,21 @@ QCoro::Task<> RegattaStore::refresh()
     m_tracks = RaceMath::merge(m_tracks, *received);
     Q_EMIT tracksChanged();
     setError(std::nullopt);
+}
+
+const std::vector<ChatEntry> &RegattaStore::messages() const
+{
+    static const std::vector<ChatEntry> none;
+    return m_chat ? m_chat->messages() : none;
+}
+
+QCoro::Task<bool> RegattaStore::send(QString body)
+{
+    if (!m_chat)
+        co_return false;
+    // The chat store outlives this call whatever is followed next: the message goes to its race.
+    ChatStore *chat = m_chat;
+    co_return co_await chat->send(body);
 }
 
 QString RegattaStore::colorHex(const QString &vesselId) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Chat/ChatRecords.h"
 #include "Core/Async.h"
 #include "Regatta/RaceModels.h"
 
@@ -10,11 +11,13 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
 class APIClient;
 class AuthStore;
+class ChatStore;
 class Clock;
 class NetworkMonitor;
 
@@ -40,6 +43,8 @@ public:
         Clock &clock;
         AuthStore &auth;
         NetworkMonitor &network;
+        /** The chat store of a channel; the program's are ChatStore::shared(). */
+        std::function<ChatStore &(const ChatChannel &)> chat;
     };
 
     /** The settings key of the cached list before the account's id. */
@@ -81,6 +86,15 @@ public:
     void setPlaybackAt(std::optional<double> at);
     [[nodiscard]] const QSet<QString> &hiddenVessels() const { return m_hiddenVessels; }
     void setHiddenVessels(QSet<QString> vessels);
+    /**
+     * The chat of the followed race: the chat store of its channel, polling while the race is
+     * followed, with its own queue of messages not yet sent. None while nothing is followed.
+     */
+    [[nodiscard]] ChatStore *chat() const { return m_chat; }
+    /** The messages of the followed race's chat, oldest first; none while nothing is followed. */
+    [[nodiscard]] const std::vector<ChatEntry> &messages() const;
+    /** Posts a message to the followed race's chat; false when nothing is followed or it is not delivered. */
+    QCoro::Task<bool> send(QString body);
     /** The colour of a boat as "#rrggbb", from its place among the boats of the state. */
     [[nodiscard]] Q_INVOKABLE QString colorHex(const QString &vesselId) const;
 
@@ -107,6 +121,8 @@ Q_SIGNALS:
     void errorChanged();
     void busyChanged();
     void selectedChanged();
+    /** The followed race's chat changed hands or its messages changed. */
+    void messagesChanged();
     /** Every new state, also an equal one. */
     void stateChanged();
     /** Every merge, also one that changed nothing. */
@@ -142,6 +158,7 @@ private:
     std::optional<QString> m_error;
     bool m_busy = false;
     std::optional<RaceSummary> m_selected;
+    ChatStore *m_chat = nullptr;
     std::optional<RaceState> m_state;
     std::vector<RaceTrack> m_tracks;
     double m_latestTrack = 0;

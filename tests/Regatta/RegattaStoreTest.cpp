@@ -5,6 +5,7 @@
 #include "Regatta/RegattaStore.h"
 
 #include "Account/AuthStoreFixture.h"
+#include "Chat/ChatStore.h"
 #include "Core/APIClient.h"
 #include "Core/Clock.h"
 
@@ -15,6 +16,7 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
 
 #include <cmath>
 #include <limits>
@@ -66,13 +68,23 @@ protected:
     void TearDown() override
     {
         regattas.reset();
+        chats.clear();
         server.reset();
         AuthStoreFixture::TearDown();
     }
 
     [[nodiscard]] std::unique_ptr<RegattaStore> makeRegattas()
     {
-        return std::make_unique<RegattaStore>(RegattaStore::Services{*client, Clock::shared(), *store, network});
+        AuthStore *auth = store.get();
+        auto chatOf = [this, auth](const ChatChannel &channel) -> ChatStore & {
+            auto &held = chats[channel];
+            if (!held)
+                held = std::make_shared<ChatStore>(channel, ChatStore::Services{*client, Clock::shared(),
+                                                                                [auth] { return auth->user(); },
+                                                                                outboxDir.path()});
+            return *held;
+        };
+        return std::make_unique<RegattaStore>(RegattaStore::Services{*client, Clock::shared(), *store, network, chatOf});
     }
 
     /** Arms one failure of the next `method` request on `path` (under /api/v1/). */
@@ -130,6 +142,9 @@ protected:
     TestAsync::VirtualTime time{kStoreNow};
     qint64 serverNow = kStoreNow;
     std::unique_ptr<DevServer> server;
+    QTemporaryDir outboxDir;
+    /** The chat stores of the channels the store asked for, kept for the test. */
+    QHash<ChatChannel, std::shared_ptr<ChatStore>> chats;
     std::unique_ptr<RegattaStore> regattas;
 };
 
@@ -400,4 +415,197 @@ TEST_F(RegattaStoreTest, WithoutAVesselNothingIsMadeOrJoined)
     EXPECT_FALSE(TestAsync::await(regattas->join(u"ABCDEF"_s)));
     EXPECT_EQ(regattas->errorText(), u"Aucun bateau associé"_s);
     EXPECT_FALSE(regattas->busy());
+}
+
+// Following a race.
+
+namespace {
+
+/** Counts the store's new states (close() clears the state, which is no refresh). */
+struct Refreshes
+{
+    explicit Refreshes(RegattaStore &store)
+    {
+        QObject::connect(&store, &RegattaStore::stateChanged, [this, &store] {
+            if (store.state())
+                ++count;
+        });
+    }
+    int count = 0;
+};
+
+} // namespace
+
+TEST_F(RegattaStoreTest, AFollowedRaceRefreshesStateAndTracksEveryThreeSecondsFromItsCursor)
+{
+    regattas = makeRegattas();
+    EXPECT_EQ(regattas->colorHex(u"personne"_s), u"#de8173"_s) << "without a state, the first colour";
+    const RaceSummary race = raceUnderWay();
+    Refreshes refreshes(*regattas);
+    regattas->open(race);
+    EXPECT_EQ(regattas->selected(), race);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return refreshes.count == 1; })) << "the first refresh goes at once";
+    ASSERT_EQ(regattas->tracks().size(), 1u);
+    const RaceTrack track = regattas->tracks().front();
+    EXPECT_GE(track.points.size(), 50u) << "the whole track of ten minutes at one fix every 10 s";
+    EXPECT_EQ(regattas->latestTrack(), track.points.back().timestamp);
+    EXPECT_EQ(regattas->trackCursor(), regattas->latestTrack() - 10'000);
+    EXPECT_EQ(regattas->state()->regatta.id, race.id);
+    EXPECT_EQ(regattas->colorHex(track.vesselId), u"#de8173"_s);
+
+    // The fleet moves on the server's clock; the next refresh comes 3 s after the end of the last.
+    const double before = regattas->latestTrack();
+    const size_t points = track.points.size();
+    serverNow += 10'000;
+    (void)server->callTestHook(u"clock"_s, {{u"nowMs"_s, double(serverNow)}});
+    time.advance(std::chrono::milliseconds(2999));
+    TestAsync::spin();
+    EXPECT_EQ(refreshes.count, 1);
+    time.advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return refreshes.count == 2; }));
+    EXPECT_EQ(regattas->latestTrack(), before + 10'000);
+    EXPECT_EQ(regattas->tracks().front().points.size(), points + 1) << "the overlap merged by time, one new fix";
+
+    // Nothing moved: the cursor stays.
+    time.advance(RegattaStore::kPollInterval);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return refreshes.count == 3; }));
+    EXPECT_EQ(regattas->latestTrack(), before + 10'000);
+    EXPECT_EQ(regattas->tracks().front().points.size(), points + 1);
+
+    // Opening the race followed changes nothing; the replay time and hidden boats stay.
+    regattas->setPlaybackAt(before);
+    regattas->setHiddenVessels({track.vesselId});
+    regattas->open(race);
+    EXPECT_EQ(regattas->playbackAt(), before);
+    EXPECT_EQ(regattas->hiddenVessels().size(), 1);
+    TestAsync::spin();
+    EXPECT_EQ(refreshes.count, 3) << "no request either";
+
+    regattas->close();
+    EXPECT_FALSE(regattas->hasSelection());
+    EXPECT_FALSE(regattas->state());
+    EXPECT_TRUE(regattas->tracks().empty());
+    EXPECT_FALSE(regattas->playbackAt());
+    EXPECT_TRUE(regattas->hiddenVessels().empty());
+    EXPECT_EQ(regattas->latestTrack(), 0);
+    time.advance(std::chrono::seconds(30));
+    TestAsync::spin();
+    EXPECT_EQ(refreshes.count, 3) << "the loop ended";
+}
+
+TEST_F(RegattaStoreTest, AFailedRefreshAppliesNothingAndSaysSo)
+{
+    regattas = makeRegattas();
+    const RaceSummary race = raceUnderWay();
+    Refreshes refreshes(*regattas);
+    struct Row
+    {
+        const char *name;
+        QString path;
+    };
+    const Row rows[] = {{"state refused", u"state"_s}, {"tracks refused", u"tracks"_s}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        fault(u"account/regattas/"_s + race.id + u'/' + row.path, u"GET"_s, 500);
+        regattas->open(race);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return regattas->error().has_value(); }));
+        TestAsync::spin();
+        EXPECT_EQ(regattas->errorText(), RegattaStore::kPositionsText);
+        EXPECT_FALSE(regattas->state());
+        EXPECT_TRUE(regattas->tracks().empty()) << "not even the request that succeeded";
+        EXPECT_EQ(regattas->latestTrack(), 0);
+        const int before = refreshes.count;
+        time.advance(RegattaStore::kPollInterval);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return refreshes.count == before + 1; }));
+        EXPECT_FALSE(regattas->error()) << "a good refresh clears it";
+        EXPECT_FALSE(regattas->tracks().empty());
+        regattas->close();
+    }
+}
+
+TEST_F(RegattaStoreTest, RepliesAfterCloseOrForAnotherRaceChangeNothing)
+{
+    regattas = makeRegattas();
+    const RaceSummary first = raceUnderWay();
+    const RaceSummary second = raceUnderWay();
+    Refreshes refreshes(*regattas);
+
+    // Closed in the middle of a refresh: no error, the cleared fields stay cleared.
+    fault(u"account/regattas/"_s + first.id + u"/state"_s, u"GET"_s, 0, {}, 1000);
+    regattas->open(first);
+    ASSERT_TRUE(TestAsync::spinUntil(
+        [&] { return server->callTestHook(u"clock"_s, {}).value(u"waiting"_s).toInt() > 0; }));
+    regattas->close();
+    releaseHeld(0);
+    TestAsync::spin();
+    EXPECT_FALSE(regattas->error());
+    EXPECT_FALSE(regattas->state());
+    EXPECT_TRUE(regattas->tracks().empty());
+    EXPECT_EQ(regattas->latestTrack(), 0);
+
+    // The first race's held reply comes after the second was opened: the second's cursor and data are its own.
+    regattas->open(first);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return refreshes.count == 1; }));
+    EXPECT_GT(regattas->latestTrack(), 0);
+    fault(u"account/regattas/"_s + first.id + u"/tracks"_s, u"GET"_s, 0, {}, 1000);
+    time.advance(RegattaStore::kPollInterval);
+    ASSERT_TRUE(TestAsync::spinUntil(
+        [&] { return server->callTestHook(u"clock"_s, {}).value(u"waiting"_s).toInt() > 0; }));
+    regattas->open(second);
+    EXPECT_EQ(regattas->latestTrack(), 0) << "the cursor belongs to the race followed";
+    EXPECT_FALSE(regattas->state());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return regattas->state().has_value(); }));
+    const double secondLatest = regattas->latestTrack();
+    const int count = refreshes.count;
+    releaseHeld(1000);
+    TestAsync::spin();
+    TestAsync::spin();
+    EXPECT_EQ(refreshes.count, count);
+    EXPECT_EQ(regattas->state()->regatta.id, second.id);
+    EXPECT_EQ(regattas->latestTrack(), secondLatest);
+    EXPECT_FALSE(regattas->error());
+
+    // Signing out stops the following.
+    TestAsync::await(store->logout());
+    EXPECT_FALSE(regattas->hasSelection());
+    EXPECT_FALSE(regattas->isFollowing());
+    time.advance(std::chrono::seconds(30));
+    TestAsync::spin();
+    EXPECT_EQ(refreshes.count, count);
+}
+
+TEST_F(RegattaStoreTest, TheRaceChatIsTheChatStoreOfItsChannel)
+{
+    regattas = makeRegattas();
+    const RaceSummary race = raceUnderWay();
+    EXPECT_FALSE(regattas->chat());
+    EXPECT_FALSE(TestAsync::await(regattas->send(u"Personne"_s))) << "nothing followed, nothing sent";
+
+    (void)TestAsync::await(client->sendRegattaMessage(race.id, u"Départ dans 5 minutes"_s));
+    regattas->open(race);
+    ChatStore *chat = regattas->chat();
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->channel(), ChatChannel::regatta(race.id));
+    EXPECT_TRUE(chat->isPolling());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return regattas->messages().size() == 1; }));
+    EXPECT_EQ(regattas->messages().front().body(), u"Départ dans 5 minutes"_s);
+
+    // Refused by the server: kept as failed, delivered once the server answers again.
+    fault(u"account/regattas/"_s + race.id + u"/messages"_s, u"POST"_s, 503);
+    EXPECT_FALSE(TestAsync::await(regattas->send(u"Bouée 2 en vue"_s)));
+    ASSERT_EQ(regattas->messages().size(), 2u);
+    const ChatEntry failed = regattas->messages().back();
+    EXPECT_EQ(failed.delivery.state(), ChatDelivery::State::Failed);
+    EXPECT_TRUE(TestAsync::await(chat->retry(failed.id)));
+    time.advance(ChatStore::kPollInterval);
+    ASSERT_TRUE(TestAsync::spinUntil([&] {
+        return regattas->messages().size() == 2 && regattas->messages().back().delivery.state() == ChatDelivery::State::Sent;
+    }));
+    EXPECT_EQ(regattas->messages().back().body(), u"Bouée 2 en vue"_s);
+    EXPECT_EQ(TestAsync::await(client->regattaMessages(race.id, 0)).size(), 2u) << "stored once";
+
+    regattas->close();
+    EXPECT_FALSE(regattas->chat());
+    EXPECT_TRUE(regattas->messages().empty());
+    EXPECT_FALSE(chat->isPolling()) << "no chat poll once the race is closed";
 }
