@@ -596,6 +596,9 @@ TEST_F(RegattaStoreTest, TheRaceChatIsTheChatStoreOfItsChannel)
     ASSERT_EQ(regattas->messages().size(), 2u);
     const ChatEntry failed = regattas->messages().back();
     EXPECT_EQ(failed.delivery.state(), ChatDelivery::State::Failed);
+    // Messages are stored at the server's time: one second later, so the thread's order is known.
+    serverNow += 1000;
+    (void)server->callTestHook(u"clock"_s, {{u"nowMs"_s, double(serverNow)}});
     EXPECT_TRUE(TestAsync::await(chat->retry(failed.id)));
     time.advance(ChatStore::kPollInterval);
     ASSERT_TRUE(TestAsync::spinUntil([&] {
