@@ -399,13 +399,24 @@ QCoro::Task<> RegattaStore::refresh()
         setError(kPositionsText);
         co_return;
     }
-    for (const RaceTrack &track : *received)
+    adoptRefresh(std::move(*state), *received);
+}
+
+void RegattaStore::adoptRefresh(RaceState state, const std::vector<RaceTrack> &received)
+{
+    for (const RaceTrack &track : received)
         for (const RaceTrackPoint &point : track.points)
             m_latestTrack = std::max(m_latestTrack, point.timestamp);
-    m_state = std::move(state);
-    Q_EMIT stateChanged();
-    m_tracks = RaceMath::merge(m_tracks, *received);
-    Q_EMIT tracksChanged();
+    // A cycle where nothing moved publishes nothing: the race screen redraws only on news.
+    if (!m_state || !(*m_state == state)) {
+        m_state = std::move(state);
+        Q_EMIT stateChanged();
+    }
+    std::vector<RaceTrack> merged = RaceMath::merge(m_tracks, received);
+    if (merged != m_tracks) {
+        m_tracks = std::move(merged);
+        Q_EMIT tracksChanged();
+    }
     setError(std::nullopt);
 }
 

@@ -113,8 +113,13 @@ public:
     void open(const RaceSummary &race);
     /** Stops following; the list, the error and busy stay. */
     void close();
-    /** One refresh of the followed race. */
+    /** One refresh of the followed race: its state and its tracks from the cursor, both requests together. */
     QCoro::Task<> refresh();
+    /**
+     * The main-thread half of a refresh of the followed race: raises the newest track time,
+     * then publishes the state and the merged tracks, each only when it changed.
+     */
+    void adoptRefresh(RaceState state, const std::vector<RaceTrack> &received);
 
 Q_SIGNALS:
     void racesChanged();
@@ -123,9 +128,7 @@ Q_SIGNALS:
     void selectedChanged();
     /** The followed race's chat changed hands or its messages changed. */
     void messagesChanged();
-    /** Every new state, also an equal one. */
     void stateChanged();
-    /** Every merge, also one that changed nothing. */
     void tracksChanged();
     void playbackAtChanged();
     void hiddenVesselsChanged();

@@ -466,11 +466,19 @@ TEST_F(RegattaStoreTest, AFollowedRaceRefreshesStateAndTracksEveryThreeSecondsFr
     EXPECT_EQ(regattas->latestTrack(), before + 10'000);
     EXPECT_EQ(regattas->tracks().front().points.size(), points + 1) << "the overlap merged by time, one new fix";
 
-    // Nothing moved: the cursor stays.
-    time.advance(RegattaStore::kPollInterval);
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return refreshes.count == 3; }));
+    // Nothing moved: the cursor stays and nothing is published.
+    int tracksSignals = 0;
+    QObject::connect(regattas.get(), &RegattaStore::tracksChanged, [&] { ++tracksSignals; });
+    TestAsync::await(regattas->refresh());
+    EXPECT_EQ(refreshes.count, 2);
+    EXPECT_EQ(tracksSignals, 0);
     EXPECT_EQ(regattas->latestTrack(), before + 10'000);
     EXPECT_EQ(regattas->tracks().front().points.size(), points + 1);
+    serverNow += 10'000;
+    (void)server->callTestHook(u"clock"_s, {{u"nowMs"_s, double(serverNow)}});
+    time.advance(RegattaStore::kPollInterval);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return refreshes.count == 3; }));
+    EXPECT_EQ(tracksSignals, 1);
 
     // Opening the race followed changes nothing; the replay time and hidden boats stay.
     regattas->setPlaybackAt(before);
