@@ -620,3 +620,47 @@ TEST_F(RegattaStoreTest, TheRaceChatIsTheChatStoreOfItsChannel)
     EXPECT_TRUE(regattas->messages().empty());
     EXPECT_FALSE(chat->isPolling()) << "no chat poll once the race is closed";
 }
+
+TEST_F(RegattaStoreTest, ABigFleetStaysWithinTheMergeCapsAndItsColoursIgnoreTheRanking)
+{
+    regattas = makeRegattas();
+    regattas->open(raceUnderWay());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return regattas->state().has_value(); }));
+    regattas->close(); // the loop stops; the store is fed by hand from here
+    constexpr int kFleet = 133;
+    RaceState state;
+    std::vector<RaceTrack> received;
+    for (int boat = 0; boat < kFleet; ++boat) {
+        RegattaBoat row;
+        row.vesselId = u"v-%1"_s.arg(boat, 3, 10, QChar(u'0'));
+        row.name = u"Voilier %1"_s.arg(boat);
+        state.boats.push_back(row);
+        RaceTrack track{row.vesselId, {}};
+        for (int i = 0; i < 1000; ++i)
+            track.points.push_back({double(kStoreNow) + i * 10'000.0, 47.8, -3.9, std::nullopt, std::nullopt});
+        received.push_back(std::move(track));
+    }
+    int stateSignals = 0;
+    QObject::connect(regattas.get(), &RegattaStore::stateChanged, [&] { ++stateSignals; });
+    regattas->adoptRefresh(state, received);
+    ASSERT_EQ(regattas->tracks().size(), size_t(kFleet));
+    for (const RaceTrack &track : regattas->tracks()) {
+        ASSERT_EQ(track.points.size(), 300u) << "40000 / 133 points at most per boat";
+        EXPECT_EQ(track.points.front().timestamp, double(kStoreNow));
+        EXPECT_EQ(track.points.back().timestamp, double(kStoreNow) + 999 * 10'000.0);
+    }
+    EXPECT_EQ(regattas->latestTrack(), double(kStoreNow) + 999 * 10'000.0);
+    const QString first = regattas->colorHex(u"v-000"_s);
+    const QString last = regattas->colorHex(u"v-132"_s);
+    EXPECT_EQ(first, u"#de8173"_s);
+
+    // The boats come in another order each poll: a new state, the same colours.
+    std::reverse(state.boats.begin(), state.boats.end());
+    regattas->adoptRefresh(state, {});
+    EXPECT_EQ(stateSignals, 2);
+    EXPECT_EQ(regattas->state()->boats.front().vesselId, u"v-132"_s);
+    EXPECT_EQ(regattas->colorHex(u"v-000"_s), first);
+    EXPECT_EQ(regattas->colorHex(u"v-132"_s), last);
+    regattas->adoptRefresh(state, {});
+    EXPECT_EQ(stateSignals, 2) << "the same state again publishes nothing";
+}
