@@ -295,9 +295,9 @@ public:
     /** Joins the race of `code` with one of the account's vessels. */
     QCoro::Task<RaceSummary> joinRace(QString code, QString vesselId);
     /** The live state: the race and its boats in the server's ranking. */
-    QCoro::Task<RaceState> raceState(QString id);
+    QCoro::Task<RaceState> raceState(QString id, CancelToken cancel = {});
     /** The boats' fixes the server has after `since` (epoch ms, see raceSince), one track per boat in reply order. */
-    QCoro::Task<std::vector<RaceTrack>> raceTracks(QString id, double since);
+    QCoro::Task<std::vector<RaceTrack>> raceTracks(QString id, double since, CancelToken cancel = {});
     /** Leaves the race; any success status will do. */
     QCoro::Task<> leaveRace(QString id);
     /** Closes the race (its organiser only); the server's summary of the race. */

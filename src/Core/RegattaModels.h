@@ -45,6 +45,7 @@ struct RegattaBoat
     std::optional<RegattaTarget> nextTarget;
 
     [[nodiscard]] const QString &id() const { return vesselId; }
+    friend bool operator==(const RegattaBoat &, const RegattaBoat &) = default;
 
     static RegattaBoat decode(const JSONDecode::Object &o);
     [[nodiscard]] JSONValue toJSON() const;

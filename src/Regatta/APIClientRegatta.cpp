@@ -51,17 +51,17 @@ QCoro::Task<RaceSummary> APIClient::joinRace(QString code, QString vesselId)
     co_return reply.regatta;
 }
 
-QCoro::Task<RaceState> APIClient::raceState(QString id)
+QCoro::Task<RaceState> APIClient::raceState(QString id, CancelToken cancel)
 {
     const QString path = racePath(id, QStringLiteral("state"));
-    co_return co_await get<RaceState>(path);
+    co_return co_await get<RaceState>(path, {}, kDefaultTimeout, cancel);
 }
 
-QCoro::Task<std::vector<RaceTrack>> APIClient::raceTracks(QString id, double since)
+QCoro::Task<std::vector<RaceTrack>> APIClient::raceTracks(QString id, double since, CancelToken cancel)
 {
     const QString path = racePath(id, QStringLiteral("tracks"));
     const Query query{{QStringLiteral("since"), raceSince(since)}};
-    const QByteArray body = co_await data(path, query, kRaceTracksTimeout, {}, kRaceTracksBodyLimit);
+    const QByteArray body = co_await data(path, query, kRaceTracksTimeout, cancel, kRaceTracksBodyLimit);
     co_return decode<RaceTracksEnvelope>(body).tracks;
 }
 

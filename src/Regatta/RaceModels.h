@@ -104,6 +104,7 @@ struct RaceDetail
 
     static RaceDetail decode(const JSONDecode::Object &o);
     [[nodiscard]] JSONValue toJSON() const;
+    friend bool operator==(const RaceDetail &, const RaceDetail &) = default;
 };
 
 /** The live state of one race: the boats in the order the server ranks them. */
@@ -114,6 +115,7 @@ struct RaceState
 
     static RaceState decode(const JSONDecode::Object &o);
     [[nodiscard]] JSONValue toJSON() const;
+    friend bool operator==(const RaceState &, const RaceState &) = default;
 };
 
 /** One fix of a boat: speed in knots, course in degrees true. */
@@ -133,6 +135,8 @@ struct RaceTrack
 {
     QString vesselId;
     std::vector<RaceTrackPoint> points;
+
+    friend bool operator==(const RaceTrack &, const RaceTrack &) = default;
 };
 
 /** The body of a race creation; "endsAt" is always written, null without a planned end. */

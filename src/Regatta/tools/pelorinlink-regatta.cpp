@@ -2,8 +2,16 @@
 // one race now and, on a server started with --test-hooks, again once its clock has moved on:
 //   pelorinlink-regatta --server http://127.0.0.1:PORT --email E --password-file F [--race ID] [--later-minutes 60]
 // Without --race, the first race under way that the account sails in is shown.
+// With --follow, the regatta store follows that race instead for --seconds (60) of real time,
+// printing the leaders at each refresh and the race chat's messages, then sends one message.
 
+#include "Account/AuthStore.h"
+#include "Chat/ChatStore.h"
 #include "Core/APIClient.h"
+#include "Core/Clock.h"
+#include "Core/NetworkMonitor.h"
+#include "Engine/OfflineStore.h"
+#include "Regatta/RegattaStore.h"
 #include "Core/AppConfig.h"
 #include "Core/Async.h"
 #include "Core/JSONEncode.h"
@@ -14,6 +22,11 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 
 #include <cstdio>
 
@@ -106,6 +119,92 @@ QCoro::Task<> show(QString email, QString password, QString raceId, qint64 later
     QCoreApplication::exit(0);
 }
 
+/** The leaders of the state, on one line. */
+QString leaders(const RaceState &state)
+{
+    QStringList names;
+    for (const RegattaBoat &boat : state.boats) {
+        if (names.size() == 3)
+            break;
+        names.append(QStringLiteral("%1. %2 (%3)")
+                         .arg(boat.rank ? QString::number(*boat.rank) : QStringLiteral("—"), boat.name,
+                              optionalText(boat.gapToLeaderNm, 2, " NM")));
+    }
+    return names.join(QStringLiteral("  "));
+}
+
+/** Follows the race through the regatta store, as the race screen does, then posts one message. */
+QCoro::Task<> follow(QString email, QString password, QString raceId, int seconds)
+{
+    // The account's secrets stay in a folder of this run, never in the user's own.
+    static QTemporaryDir folder;
+    static NetworkMonitor network;
+    static OfflineStore offline(folder.path());
+    APIClient &client = APIClient::shared();
+    static AuthStore auth({client, Clock::shared(), [] { return static_cast<MapEngine *>(nullptr); }, network, offline});
+    if (!co_await auth.login(email, password)) {
+        std::fprintf(stderr, "pelorinlink-regatta: %s\n", qPrintable(auth.lastErrorText()));
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    static std::map<QString, std::unique_ptr<ChatStore>> chats;
+    static RegattaStore store({client, Clock::shared(), auth, network, [&client](const ChatChannel &channel) -> ChatStore & {
+                                   auto &held = chats[channel.storageKey()];
+                                   if (!held)
+                                       held = std::make_unique<ChatStore>(
+                                           channel, ChatStore::Services{client, Clock::shared(), [] { return auth.user(); }});
+                                   return *held;
+                               }});
+    co_await store.loadRaces();
+    const auto &races = store.races();
+    auto race = std::find_if(races.begin(), races.end(), [&](const RaceSummary &r) {
+        return raceId.isEmpty() ? !r.owner.value_or(false) && !r.closedAt : r.id == raceId;
+    });
+    if (race == races.end()) {
+        std::fprintf(stderr, "pelorinlink-regatta: no race to follow (%s)\n", qPrintable(store.errorText()));
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    std::printf("Suivi de %s pendant %d s\n", qPrintable(race->name), seconds);
+    QObject::connect(&store, &RegattaStore::stateChanged, [] {
+        if (store.state())
+            std::printf("%s  %s  (%zu points de trace)\n", qPrintable(RaceMath::time(double(Clock::shared().epochMs()))),
+                        qPrintable(leaders(*store.state())), [] {
+                            size_t points = 0;
+                            for (const RaceTrack &track : store.tracks())
+                                points += track.points.size();
+                            return points;
+                        }());
+        std::fflush(stdout);
+    });
+    QObject::connect(&store, &RegattaStore::errorChanged, [] {
+        if (store.error())
+            std::printf("  erreur : %s\n", qPrintable(*store.error()));
+    });
+    static QSet<QString> shown;
+    QObject::connect(&store, &RegattaStore::messagesChanged, [] {
+        for (const ChatEntry &entry : store.messages())
+            if (entry.delivery.state() == ChatDelivery::State::Sent && !shown.contains(entry.id)) {
+                shown.insert(entry.id);
+                std::printf("  chat %s — %s : %s\n", qPrintable(RaceMath::time(double(entry.createdAt()))),
+                            qPrintable(entry.message.senderName), qPrintable(entry.body()));
+            }
+        std::fflush(stdout);
+    });
+    store.open(*race);
+    QTimer wait;
+    wait.setSingleShot(true);
+    wait.start(std::chrono::seconds(seconds));
+    co_await qCoro(wait).waitForTimeout();
+    const QString body = QStringLiteral("Bonjour de cet ordinateur, bon vent à la flotte !");
+    const bool sent = co_await store.send(body);
+    std::printf("Message envoyé : %s\n", sent ? "oui" : qPrintable(QStringLiteral("non (Chat indisponible.)")));
+    wait.start(std::chrono::seconds(6));
+    co_await qCoro(wait).waitForTimeout();
+    store.close();
+    QCoreApplication::exit(sent ? 0 : 1);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -119,6 +218,9 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("race"), QStringLiteral("The race to show."), QStringLiteral("id")});
     parser.addOption({QStringLiteral("later-minutes"), QStringLiteral("Show the race again that much later (test hooks)."),
                       QStringLiteral("minutes"), QStringLiteral("60")});
+    parser.addOption({QStringLiteral("follow"), QStringLiteral("Follow the race through the regatta store, then send one message.")});
+    parser.addOption({QStringLiteral("seconds"), QStringLiteral("How long --follow follows."), QStringLiteral("seconds"),
+                      QStringLiteral("60")});
     parser.process(app);
     QFile passwordFile(parser.value(QStringLiteral("password-file")));
     if (!AppConfig::setBaseURL(parser.value(QStringLiteral("server"))) || !passwordFile.open(QIODevice::ReadOnly)) {
@@ -126,6 +228,16 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString password = QString::fromUtf8(passwordFile.readAll()).trimmed();
+    const auto failed = [](std::exception_ptr error) {
+        std::fprintf(stderr, "pelorinlink-regatta: %s\n", qPrintable(APIError::describe(error)));
+        QCoreApplication::exit(1);
+    };
+    if (parser.isSet(QStringLiteral("follow"))) {
+        Async::spawn(follow(parser.value(QStringLiteral("email")), password, parser.value(QStringLiteral("race")),
+                            parser.value(QStringLiteral("seconds")).toInt()),
+                     failed);
+        return app.exec();
+    }
     Async::spawn(show(parser.value(QStringLiteral("email")), password, parser.value(QStringLiteral("race")),
                       parser.value(QStringLiteral("later-minutes")).toLongLong()),
                  [](std::exception_ptr error) {
