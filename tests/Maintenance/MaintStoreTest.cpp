@@ -25,8 +25,13 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 
+#include <QtCore/QProcess>
+
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -544,4 +549,149 @@ TEST_F(MaintServerStoreTest, ATicketThatBecomesDoneReadsTheLogAgainAndCountsAsSa
     EXPECT_FALSE(store.isStale());
     EXPECT_EQ(store.data().tickets.front().completedAt, double(kMaintStoreNow));
     EXPECT_EQ(store.data(), serverLog(emptyVessel));
+}
+
+TEST_F(MaintScriptedTest, AHugeCacheFileIsSetAsideUnread)
+{
+    QFile huge(store.cachePath(u"v1"_s));
+    ASSERT_TRUE(AtomicFile::makeFolder(offline.directory(u"maintenance"_s)));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(100LL * 1024 * 1024)); // sparse: nothing of it is held by the disk
+    huge.close();
+    TestAsync::await(store.load(u"v1"_s));
+    EXPECT_FALSE(store.hasSnapshot());
+    EXPECT_EQ(store.error(), u"Ressource introuvable."_s); // the scripted server's 404
+    const QDir dir(offline.directory(u"maintenance"_s));
+    EXPECT_EQ(dir.entryList({CacheFile::safeName(u"v1"_s) + u".json.unreadable-*"_s}, QDir::Files).size(), 1);
+}
+
+TEST_F(MaintScriptedTest, AWriteBeforeAnyLogCreatesOneAndSignOutForgetsItButNotItsFile)
+{
+    TestAsync::await(store.load(u"v1"_s)); // 404: no log
+    server.enqueue(ScriptedReply::json(201, "{\"ticket\":" + maintTicketJson(u"t1"_s, u"v1"_s) + "}"));
+    EXPECT_TRUE(TestAsync::await(store.saveTicket(std::nullopt, {})));
+    maintSettle(offline);
+    EXPECT_EQ(maintTicketIds(store.data()), std::vector<QString>{u"t1"_s});
+    EXPECT_TRUE(store.data().events.empty());
+
+    store.reset();
+    EXPECT_TRUE(store.vesselId().isEmpty());
+    EXPECT_FALSE(store.hasSnapshot());
+    server.enqueue(ScriptedReply::close());
+    server.enqueue(ScriptedReply::close());
+    TestAsync::await(store.load(u"v1"_s));
+    EXPECT_EQ(maintTicketIds(store.data()), std::vector<QString>{u"t1"_s}); // read again from its file
+    EXPECT_TRUE(store.isStale());
+}
+
+TEST_F(MaintScriptedTest, TicketChangesSendTheirCompletionAndReadTheLogAgainOnlyWhenDone)
+{
+    TestAsync::await(store.load(u"v1"_s));
+    server.setResponder([](const RecordedRequest &request) {
+        if (request.method == "GET")
+            return ScriptedReply::json(200, maintLogJson(maintTicketJson(u"t1"_s, u"v1"_s, u"done"_s)));
+        return ScriptedReply::json(200, "{\"ticket\":" + maintTicketJson(u"t1"_s, u"v1"_s, u"done"_s) + "}");
+    });
+    const QByteArray base = maintTicketJson(u"t1"_s, u"v1"_s);
+    MaintTicket running = JSONDecode::record<MaintTicket>(base);
+    running.status = MaintStatus::inProgress;
+    MaintTicket completed = running;
+    completed.status = MaintStatus::done;
+    completed.completedAt = 42;
+    struct InlineCase
+    {
+        const char *name;
+        MaintTicket ticket;
+        QString status;
+        QJsonValue completedAt; // undefined: not sent
+        bool reread;
+    };
+    const InlineCase cases[] = {
+        {"to done, no completion yet", running, u"done"_s, double(kMaintStoreNow), true},
+        {"already done, stays done", completed, u"done"_s, 42.0, false},
+        {"back to planned", completed, u"planned"_s, QJsonValue::Null, false},
+        {"not a status word", running, u"finished"_s, QJsonValue::Undefined, false},
+    };
+    for (const InlineCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = server.requests().size();
+        TestAsync::await(store.updateTicketInline(c.ticket, {{u"status"_s, JSONValue(c.status)}}));
+        ASSERT_GE(server.requests().size(), before + 1);
+        const QJsonObject body = QJsonDocument::fromJson(server.requests()[before].body).object();
+        EXPECT_EQ(body.value(u"status"_s).toString(), c.status);
+        EXPECT_EQ(body.value(u"completedAt"_s), c.completedAt);
+        EXPECT_EQ(server.requests().size() - before, c.reread ? 2 : 1);
+    }
+    // advance() from done goes back to backlog; reprioritize() to the same priority sends nothing.
+    const qsizetype sent = server.requests().size();
+    TestAsync::await(store.reprioritize(running, running.priority));
+    EXPECT_EQ(server.requests().size(), sent);
+    TestAsync::await(store.advance(completed));
+    EXPECT_EQ(QJsonDocument::fromJson(server.requests().back().body).object().value(u"status"_s), u"backlog"_s);
+}
+
+TEST_F(MaintScriptedTest, InterventionsAndInvoicesSendWhatTheirKindNeeds)
+{
+    TestAsync::await(store.load(u"v1"_s));
+    const QByteArray event = R"({"event":{"id":"e1","vesselId":"v1","title":"Vidange","category":"engine",)"
+                             R"("performedAt":1,"laborHours":1,"cost":0,"notes":"","createdAt":1}})";
+    server.setResponder([&event](const RecordedRequest &request) {
+        if (request.target.contains("/documents"))
+            return ScriptedReply::json(201, R"({"document":{"url":"/api/v1/account/maintenance/documents/d1"}})");
+        if (request.target.contains("/invoices"))
+            return ScriptedReply::json(201, R"({"invoice":{"id":"i1","vesselId":"v1","vendor":"Voilerie","invoiceNumber":"",)"
+                                            R"("invoiceDate":"2026-01-01","category":"sails","amount":10,"family":"other",)"
+                                            R"("documentUrl":"/api/v1/account/maintenance/documents/d1","notes":"","createdAt":1}})");
+        return ScriptedReply::json(201, event);
+    });
+    EXPECT_TRUE(TestAsync::await(store.saveEvent(std::nullopt, {{u"title"_s, JSONValue(u"Vidange"_s)}}, false)));
+    EXPECT_EQ(QJsonDocument::fromJson(server.requests().back().body).object().value(u"completeTicket"_s), false);
+    EXPECT_TRUE(TestAsync::await(store.saveEvent(u"e1"_s, {{u"title"_s, JSONValue(u"Vidange"_s)}}, true)));
+    EXPECT_FALSE(QJsonDocument::fromJson(server.requests().back().body).object().contains(u"completeTicket"_s));
+    EXPECT_EQ(store.data().events.size(), 1u); // replaced where it stood
+
+    const qsizetype before = server.requests().size();
+    EXPECT_TRUE(TestAsync::await(store.saveInvoice(std::nullopt, {{u"documentUrl"_s, JSONValue(u""_s)}},
+                                                   MaintStore::Document{"%PDF-1.4", u"application/pdf"_s})));
+    ASSERT_EQ(server.requests().size(), before + 2);
+    EXPECT_TRUE(server.requests()[before].target.contains("/documents"));
+    EXPECT_EQ(QJsonDocument::fromJson(server.requests()[before + 1].body).object().value(u"documentUrl"_s),
+              u"/api/v1/account/maintenance/documents/d1"_s);
+    EXPECT_EQ(store.data().invoices.front().id, u"i1"_s);
+}
+
+TEST_F(MaintServerStoreTest, AKillDuringACacheWriteLeavesTheOldCacheReadable)
+{
+    QTemporaryDir root;
+    OfflineStore rootStore(root.path());
+    MaintStore first(api, time.clock(), rootStore);
+    TestAsync::await(first.load(demoVessel));
+    maintSettle(rootStore);
+    const QString cache = first.cachePath(demoVessel);
+    ASSERT_EQ(maintReadCache(cache).tickets.size(), 12u);
+    for (int kill = 0; kill < 6; ++kill) {
+        SCOPED_TRACE(kill);
+        QProcess driver;
+        driver.start(QStringLiteral(PLK_MAINT_KILL_DRIVER_PATH), {server.baseUrl().toString(), server.demoEmail(), root.path()});
+        driver.write(server.demoPassword().toUtf8() + '\n');
+        driver.closeWriteChannel();
+        // Killed after a varying number of saves, wherever the next one's cache write has got to.
+        const int saves = 1 + kill % 3;
+        int seen = 0;
+        ASSERT_TRUE(TestAsync::spinUntil([&] {
+            while (driver.canReadLine()) {
+                if (driver.readLine().startsWith("saved "))
+                    ++seen;
+            }
+            return seen >= saves || driver.state() == QProcess::NotRunning;
+        })) << driver.readAllStandardError().constData();
+        ASSERT_EQ(driver.state(), QProcess::Running) << driver.readAllStandardError().constData();
+        ::kill(pid_t(driver.processId()), SIGKILL);
+        ASSERT_TRUE(driver.waitForFinished(10'000));
+
+        const MaintSnapshot left = maintReadCache(cache);
+
+        EXPECT_EQ(left.skipped, 0u);
+        EXPECT_EQ(left.tickets.size(), 12u); // a whole log, the old one or the new one
+    }
 }
