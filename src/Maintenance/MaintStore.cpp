@@ -2,6 +2,7 @@
 
 #include "Account/AuthStore.h"
 #include "Core/JSONDecode.h"
+#include "Core/JSONWriter.h"
 #include "Engine/OfflineStore.h"
 #include "Maintenance/MaintVocabulary.h"
 #include "Shared/CacheFile.h"
@@ -145,6 +146,172 @@ JSONValue MaintStore::encodeItems(const std::vector<MaintRequiredItem> &items)
                                                     {u"purchaseUrl"_s, JSONValue(item.purchaseUrl)}}));
     }
     return JSONValue(std::move(array));
+}
+
+namespace {
+
+// The cache is written straight to text, member by member in the records' order: a tree of the
+// whole log would cost the file thread many times the writing itself. The text decodes as the
+// records' toJSON() does: the same members, absent optionals left out.
+
+void maintMember(JSONWriter &w, QStringView key, const QString &text)
+{
+    w.key(key);
+    w.string(text);
+}
+
+void maintMember(JSONWriter &w, QStringView key, double number)
+{
+    w.key(key);
+    w.number(number);
+}
+
+void maintMember(JSONWriter &w, QStringView key, bool flag)
+{
+    w.key(key);
+    w.boolean(flag);
+}
+
+template<typename T>
+void maintMember(JSONWriter &w, QStringView key, const std::optional<T> &value)
+{
+    if (value)
+        maintMember(w, key, *value);
+}
+
+void maintWrite(JSONWriter &w, const MaintRequiredItem &i)
+{
+    w.beginObject();
+    maintMember(w, u"id", i.id);
+    maintMember(w, u"name", i.name);
+    maintMember(w, u"acquired", i.acquired);
+    maintMember(w, u"purchaseUrl", i.purchaseUrl);
+    w.endObject();
+}
+
+void maintWrite(JSONWriter &w, const MaintTicket &t)
+{
+    w.beginObject();
+    maintMember(w, u"id", t.id);
+    maintMember(w, u"vesselId", t.vesselId);
+    maintMember(w, u"title", t.title);
+    maintMember(w, u"description", t.description);
+    maintMember(w, u"category", MaintVocabulary::rawValue(t.category));
+    maintMember(w, u"priority", MaintVocabulary::rawValue(t.priority));
+    maintMember(w, u"status", MaintVocabulary::rawValue(t.status));
+    maintMember(w, u"dueDate", t.dueDate);
+    maintMember(w, u"dueEngineHours", t.dueEngineHours);
+    maintMember(w, u"estimatedHours", t.estimatedHours);
+    maintMember(w, u"actualHours", t.actualHours);
+    maintMember(w, u"estimatedCost", t.estimatedCost);
+    w.key(u"requiredItems");
+    w.beginArray();
+    for (const MaintRequiredItem &item : t.requiredItems)
+        maintWrite(w, item);
+    w.endArray();
+    maintMember(w, u"createdAt", t.createdAt);
+    maintMember(w, u"updatedAt", t.updatedAt);
+    maintMember(w, u"completedAt", t.completedAt);
+    w.endObject();
+}
+
+void maintWrite(JSONWriter &w, const MaintEvent &e)
+{
+    w.beginObject();
+    maintMember(w, u"id", e.id);
+    maintMember(w, u"vesselId", e.vesselId);
+    maintMember(w, u"ticketId", e.ticketId);
+    maintMember(w, u"title", e.title);
+    maintMember(w, u"category", MaintVocabulary::rawValue(e.category));
+    maintMember(w, u"performedAt", e.performedAt);
+    maintMember(w, u"engineHours", e.engineHours);
+    maintMember(w, u"laborHours", e.laborHours);
+    maintMember(w, u"cost", e.cost);
+    maintMember(w, u"notes", e.notes);
+    maintMember(w, u"createdAt", e.createdAt);
+    w.endObject();
+}
+
+void maintWrite(JSONWriter &w, const MaintInvoice &i)
+{
+    w.beginObject();
+    maintMember(w, u"id", i.id);
+    maintMember(w, u"vesselId", i.vesselId);
+    maintMember(w, u"ticketId", i.ticketId);
+    maintMember(w, u"eventId", i.eventId);
+    maintMember(w, u"vendor", i.vendor);
+    maintMember(w, u"invoiceNumber", i.invoiceNumber);
+    maintMember(w, u"invoiceDate", i.invoiceDate);
+    maintMember(w, u"category", MaintVocabulary::rawValue(i.category));
+    maintMember(w, u"amount", i.amount);
+    maintMember(w, u"family", MaintVocabulary::rawValue(i.family));
+    maintMember(w, u"documentUrl", i.documentUrl);
+    maintMember(w, u"notes", i.notes);
+    maintMember(w, u"createdAt", i.createdAt);
+    w.endObject();
+}
+
+void maintWrite(JSONWriter &w, const MaintShoppingItem &i)
+{
+    w.beginObject();
+    maintMember(w, u"id", i.id);
+    maintMember(w, u"vesselId", i.vesselId);
+    maintMember(w, u"ticketId", i.ticketId);
+    maintMember(w, u"name", i.name);
+    maintMember(w, u"note", i.note);
+    maintMember(w, u"acquired", i.acquired);
+    maintMember(w, u"purchaseUrl", i.purchaseUrl);
+    maintMember(w, u"createdAt", i.createdAt);
+    maintMember(w, u"updatedAt", i.updatedAt);
+    w.endObject();
+}
+
+void maintWrite(JSONWriter &w, const MaintBudget &b)
+{
+    w.beginObject();
+    w.key(u"year");
+    w.integer(b.year);
+    maintMember(w, u"amount", b.amount);
+    maintMember(w, u"updatedAt", b.updatedAt);
+    w.endObject();
+}
+
+void maintWrite(JSONWriter &w, const MaintBudgetLine &l)
+{
+    w.beginObject();
+    w.key(u"year");
+    w.integer(l.year);
+    maintMember(w, u"family", MaintVocabulary::rawValue(l.family));
+    maintMember(w, u"amount", l.amount);
+    maintMember(w, u"updatedAt", l.updatedAt);
+    w.endObject();
+}
+
+template<typename T>
+void maintWriteList(JSONWriter &w, QStringView key, const std::vector<T> &list)
+{
+    w.key(key);
+    w.beginArray();
+    for (const T &record : list)
+        maintWrite(w, record);
+    w.endArray();
+}
+
+} // namespace
+
+QByteArray MaintStore::encodeCache(const MaintSnapshot &log)
+{
+    JSONWriter w(qsizetype(log.tickets.size()) * 1200 + qsizetype(log.events.size() + log.invoices.size()) * 400 + 1024);
+    w.beginObject();
+    maintWriteList(w, u"tickets", log.tickets);
+    maintWriteList(w, u"events", log.events);
+    maintWriteList(w, u"invoices", log.invoices);
+    maintWriteList(w, u"shoppingItems", log.shoppingItems);
+    maintWriteList(w, u"budgets", log.budgets);
+    maintWriteList(w, u"budgetLines", log.budgetLines);
+    w.endObject();
+    // A number that is not finite makes the text "null": such a log is not written at all.
+    return w.failed() ? QByteArray() : w.take();
 }
 
 // ---- State ----
@@ -367,7 +534,9 @@ void MaintStore::persist()
         AtomicFile::WriteError error = AtomicFile::WriteError::Failed;
         if (!AtomicFile::makeFolder(folder))
             return error;
-        const QByteArray bytes = log->toJSON().data();
+        const QByteArray bytes = encodeCache(*log);
+        if (bytes.isEmpty())
+            return error;
         error = AtomicFile::WriteError::None;
         if (!writer(path, bytes, &error) && error == AtomicFile::WriteError::None)
             error = AtomicFile::WriteError::Failed;

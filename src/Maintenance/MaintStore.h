@@ -81,6 +81,8 @@ public:
     [[nodiscard]] QString cachePath(const QString &vesselId) const;
     void setFileWriter(FileWriter writer) { m_writeFile = std::move(writer); }
 
+    /** The cache file's text of a log: the six lists as the server's fetch sends them. Any thread. */
+    [[nodiscard]] static QByteArray encodeCache(const MaintSnapshot &log);
     /** The "requiredItems" array the server expects: {id, name, acquired, purchaseUrl} per item, in order. */
     [[nodiscard]] static JSONValue encodeItems(const std::vector<MaintRequiredItem> &items);
 

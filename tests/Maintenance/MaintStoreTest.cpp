@@ -695,3 +695,17 @@ TEST_F(MaintServerStoreTest, AKillDuringACacheWriteLeavesTheOldCacheReadable)
         EXPECT_EQ(left.tickets.size(), 12u); // a whole log, the old one or the new one
     }
 }
+
+TEST_F(MaintServerStoreTest, TheCacheTextDecodesAsTheRecordsOwnEncoding)
+{
+    MaintSnapshot log = serverLog(demoVessel);
+    ASSERT_FALSE(log.tickets.empty());
+    log.tickets.front().completedAt = 1.5;
+    log.tickets.front().dueDate = u"2026-02-01"_s;
+    log.tickets.back().dueEngineHours.reset();
+    const QByteArray text = MaintStore::encodeCache(log);
+    EXPECT_EQ(JSONDecode::record<MaintSnapshot>(text), log);
+    EXPECT_EQ(JSONDecode::decode<JSONValue>(text), log.toJSON());
+    log.tickets.front().estimatedCost = std::numeric_limits<double>::infinity();
+    EXPECT_TRUE(MaintStore::encodeCache(log).isEmpty()); // never a file that would read as "null"
+}
