@@ -3,13 +3,18 @@
 // year's figures the views compute over it at each redraw.
 #include "BenchMain.h"
 
+#include "Core/AtomicFile.h"
 #include "Core/JSONDecode.h"
 #include "Maintenance/MaintLogic.h"
 #include "Maintenance/MaintRecords.h"
+#include "Maintenance/MaintStore.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -98,6 +103,54 @@ void BM_YearFigures(benchmark::State &state)
     }
 }
 BENCHMARK(BM_YearFigures)->Unit(benchmark::kMillisecond);
+
+/**
+ * What the store's main thread does for one record change mirrored from a reply: the ticket
+ * replaced in place in the log, and the copy of the log handed to the file thread (it shares
+ * its texts with the log held).
+ */
+void BM_StoreChangeMainThread(benchmark::State &state)
+{
+    MaintSnapshot snapshot = JSONDecode::record<MaintSnapshot>(benchText());
+    MaintTicket reply = snapshot.tickets[kBenchTickets / 2];
+    int turn = 0;
+    for (auto _ : state) {
+        reply.actualHours = ++turn;
+        for (MaintTicket &ticket : snapshot.tickets) {
+            if (ticket.id == reply.id && !(ticket == reply))
+                ticket = reply;
+        }
+        auto handed = std::make_shared<const MaintSnapshot>(snapshot);
+        benchmark::DoNotOptimize(handed);
+    }
+}
+BENCHMARK(BM_StoreChangeMainThread)->Unit(benchmark::kMillisecond);
+
+/** The file thread's part of the same change: the log encoded and the 6 MB cache written atomically. */
+void BM_StoreCacheWrite(benchmark::State &state)
+{
+    const auto log = std::make_shared<const MaintSnapshot>(JSONDecode::record<MaintSnapshot>(benchText()));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("maintenance/v.json"));
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        const QByteArray text = MaintStore::encodeCache(*log);
+        bytes = text.size();
+        if (!AtomicFile::makeFolder(folder.filePath(QStringLiteral("maintenance"))) || !AtomicFile::write(path, text))
+            state.SkipWithError("the cache file could not be written");
+    }
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_StoreCacheWrite)->Unit(benchmark::kMillisecond);
+
+/** The encoding alone, to tell it from the disk's part. */
+void BM_StoreCacheEncode(benchmark::State &state)
+{
+    const auto log = std::make_shared<const MaintSnapshot>(JSONDecode::record<MaintSnapshot>(benchText()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MaintStore::encodeCache(*log));
+}
+BENCHMARK(BM_StoreCacheEncode)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
