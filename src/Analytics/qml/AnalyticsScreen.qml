@@ -263,7 +263,7 @@ Rectangle {
                                 contentItem: Row {
                                     id: chipLabel
                                     spacing: 6
-                                    readonly property color ink: chip.modelData.selected ? Theme.overScrim : Theme.palette.ink
+                                    readonly property color ink: chip.modelData.selected ? Theme.overTint : Theme.palette.ink
                                     PLSymbol {
                                         anchors.verticalCenter: parent.verticalCenter
                                         name: chip.modelData.icon
