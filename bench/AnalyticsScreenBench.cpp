@@ -1,15 +1,20 @@
 // The analysis screen: both chart panels painted into a QImage at 1200 × 300 with five series of
-// 43,200 points (the session at one a second), and the whole screen left alone for two seconds
-// of wall time with nothing changing, its CPU reported as a share of one core.
+// 43,200 points (the session at one a second), and the whole screen, once settled offline (its
+// only traffic a refused connection on loopback), left alone for two seconds of wall time with
+// nothing changing, its CPU reported as a share of one core.
 #include "BenchMain.h"
 
 #include "Analytics/AnalyticsChartPlot.h"
 #include "Analytics/AnalyticsScreenModel.h"
 #include "Design/Theme.h"
 #include "Design/ThemeStore.h"
+#include "Core/APIClient.h"
+#include "Core/AppConfig.h"
+#include "Core/Clock.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -34,7 +39,7 @@ constexpr qint64 kScreenBenchStart = 1'705'600'000'000;
 /** A day sailed at one sample a second: every series moves, the heading crosses north often. */
 std::vector<KpiSample> screenBenchSamples(int count)
 {
-    std::vector<KpiSample> samples(size_t(count));
+    std::vector<KpiSample> samples(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         KpiSample &s = samples[size_t(i)];
         s.t = kScreenBenchStart + qint64(i) * 1000;
@@ -54,17 +59,32 @@ double screenBenchCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-/** A screen model with no vessel: what it shows is the local history given. */
+/**
+ * A screen model of a vessel whose server cannot be reached (a closed loopback port): it shows
+ * the local history given and the records' device copy, as the screen settles offline.
+ */
 std::unique_ptr<AnalyticsScreenModel> screenBenchModel(std::vector<KpiSample> samples)
 {
+    static APIClient client;
+    (void)AppConfig::setBaseURL(QStringLiteral("http://127.0.0.1:9/"));
+    static const QTemporaryDir cache;
     AnalyticsModel::Services s;
-    s.selectedVesselId = [] { return std::optional<QString>(); };
+    s.api = &client;
+    s.clock = &Clock::shared();
+    s.cacheFolder = cache.path();
+    s.activateKpis = [] {};
+    s.selectedVesselId = [] { return std::optional<QString>(QStringLiteral("bench-boat")); };
     s.localSamples = [samples = std::move(samples)] { return samples; };
     s.minTimeStep = [] { return 1.0; };
     s.positionSource = [] { return QStringLiteral("auto"); };
     s.deviceValue = [](const QString &key) {
-        return key == AnalyticsModel::kMetricsKey ? QVariant(QStringLiteral("sog,tws,aws,cog,heading"))
-                                                  : key == AnalyticsModel::kWindowKey ? QVariant(0) : QVariant();
+        if (key == AnalyticsModel::kMetricsKey)
+            return QVariant(QStringLiteral("sog,tws,aws,cog,heading"));
+        if (key == AnalyticsModel::kWindowKey)
+            return QVariant(0);
+        if (key == AnalyticsModel::kRecordsKeyPrefix + QStringLiteral("bench-boat"))
+            return QVariant(QByteArray(R"({"allTime":{"sog":8.4,"ts":1705600000000,"day":"2024-01-18"},"daily":[]})"));
+        return QVariant();
     };
     s.setDeviceValue = [](const QString &, const QVariant &) {};
     AnalyticsScreenModel::Options o;
@@ -78,7 +98,12 @@ void BM_AnalyticsPanelsPaint(benchmark::State &state)
     ThemeStore::shared().setPreference(ThemeStore::Preference(state.range(0)));
     const auto screen = screenBenchModel(screenBenchSamples(kScreenBenchPoints));
     screen->setActive(true);
-    QCoreApplication::processEvents();
+    // the refused history ends the load on the local samples
+    QElapsedTimer waited;
+    waited.start();
+    do
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while ((screen->loading() || screen->model().points().empty()) && waited.elapsed() < 10'000);
     AnalyticsChartPlot speed;
     speed.setScreen(screen.get());
     AnalyticsChartPlot angle;
@@ -88,14 +113,15 @@ void BM_AnalyticsPanelsPaint(benchmark::State &state)
         state.SkipWithError("the panels do not hold every point");
         return;
     }
-    const QRectF bounds(0, 0, 1200, 300);
+    speed.setSize({1200, 300});
+    angle.setSize({1200, 300});
     QImage image(1200, 300, QImage::Format_ARGB32_Premultiplied);
-    const PLPalette &palette = Theme::shared().palette();
     for (auto _ : state) {
-        for (const AnalyticsChartPlot *panel : {&speed, &angle}) {
+        // each paints what it prepared when its points came: placing, reducing and drawing
+        for (AnalyticsChartPlot *panel : {&speed, &angle}) {
             image.fill(Qt::transparent);
             QPainter painter(&image);
-            AnalyticsChartPlot::paintPanel(painter, bounds, panel->panel(), palette);
+            panel->paint(&painter);
             painter.end();
             benchmark::DoNotOptimize(image.constBits());
         }

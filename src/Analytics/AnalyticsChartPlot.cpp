@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -55,6 +56,60 @@ std::vector<qint64> plotTimeMarks(qint64 from, qint64 to)
         marks.push_back(t);
     return marks;
 }
+
+/**
+ * The points of one pixel column as they come, reduced as `AnalyticsChartPlot::decimated`
+ * reduces them when the next column starts: one or two points kept, else the column's lowest
+ * and highest in their order.
+ */
+class ColumnGather
+{
+public:
+    void add(QPointF at, std::vector<QPointF> &out)
+    {
+        const double column = std::floor(at.x());
+        if (m_count > 0 && column != m_column)
+            flush(out);
+        if (m_count == 0) {
+            m_column = column;
+            m_first = m_second = m_low = m_high = at;
+            m_lowAt = m_highAt = 0;
+        } else {
+            if (m_count == 1)
+                m_second = at;
+            if (at.y() > m_low.y()) {
+                m_low = at;
+                m_lowAt = m_count;
+            }
+            if (at.y() < m_high.y()) {
+                m_high = at;
+                m_highAt = m_count;
+            }
+        }
+        ++m_count;
+    }
+    void flush(std::vector<QPointF> &out)
+    {
+        if (m_count == 1) {
+            out.push_back(m_first);
+        } else if (m_count == 2) {
+            out.push_back(m_first);
+            out.push_back(m_second);
+        } else if (m_count > 2) {
+            out.push_back(m_lowAt <= m_highAt ? m_low : m_high);
+            if (m_lowAt != m_highAt)
+                out.push_back(m_lowAt <= m_highAt ? m_high : m_low);
+        }
+        m_count = 0;
+    }
+
+private:
+    double m_column = 0;
+    int m_count = 0;
+    QPointF m_first, m_second, m_low, m_high;
+    int m_lowAt = 0;
+    int m_highAt = 0;
+};
 
 } // namespace
 
@@ -103,6 +158,7 @@ void AnalyticsChartPlot::follow()
         if (!metrics.empty())
             m_panel.plots = m_screen->model().plots(metrics);
     }
+    m_prepared = prepare(m_panel);
     update();
 }
 
@@ -110,60 +166,90 @@ double AnalyticsChartPlot::ceiling(const Panel &panel)
 {
     if (panel.kind == AnalyticsSeries::Kind::Angle)
         return 360;
-    std::optional<double> top;
+    double top = -std::numeric_limits<double>::infinity();
     for (const AnalyticsSeries::Plot &p : panel.plots) {
-        if (std::isfinite(p.v))
-            top = std::max(top.value_or(p.v), p.v);
+        if (std::isfinite(p.v) && p.v > top)
+            top = p.v;
     }
-    return top ? std::max(1.1 * *top, 1.0) : 1.1;
+    return std::isfinite(top) ? std::max(1.1 * top, 1.0) : 1.1;
 }
 
 std::vector<double> AnalyticsChartPlot::valueMarks(const Panel &panel)
 {
-    if (panel.kind == AnalyticsSeries::Kind::Angle)
+    return marksOf(panel.kind, ceiling(panel));
+}
+
+std::vector<double> AnalyticsChartPlot::marksOf(AnalyticsSeries::Kind kind, double top)
+{
+    if (kind == AnalyticsSeries::Kind::Angle)
         return {0, 90, 180, 270, 360};
-    return SeriesGeometry::axisValues(SeriesGeometry::Span{0, ceiling(panel)}, kPlotWantedMarks);
+    return SeriesGeometry::axisValues(SeriesGeometry::Span{0, top}, kPlotWantedMarks);
 }
 
 QRectF AnalyticsChartPlot::plotArea(const Panel &panel, const QRectF &bounds)
 {
+    return plotAreaOf(valueMarks(panel), bounds);
+}
+
+QRectF AnalyticsChartPlot::plotAreaOf(const std::vector<double> &marks, const QRectF &bounds)
+{
     const QFontMetricsF metrics(plotFont());
     double widest = 0;
-    for (const double v : valueMarks(panel))
+    for (const double v : marks)
         widest = std::max(widest, metrics.horizontalAdvance(plotValueText(v)));
     return bounds.adjusted(widest + kPlotGap, metrics.height() / 2, -kPlotLineWidth, -(metrics.height() + kPlotGap));
 }
 
 QPolygonF AnalyticsChartPlot::decimated(std::span<const QPointF> placed)
 {
-    QPolygonF out;
+    std::vector<QPointF> out;
+    ColumnGather column;
+    for (const QPointF &at : placed)
+        column.add(at, out);
+    column.flush(out);
+    return QPolygonF(out.begin(), out.end());
+}
+
+AnalyticsChartPlot::Prepared AnalyticsChartPlot::prepare(const Panel &panel)
+{
+    Prepared out;
+    out.kind = panel.kind;
+    out.top = ceiling(panel);
+    if (panel.plots.empty())
+        return out;
+    out.from = std::numeric_limits<qint64>::max();
+    out.to = std::numeric_limits<qint64>::min();
+    for (const AnalyticsSeries::Plot &p : panel.plots) {
+        out.from = std::min(out.from, p.t);
+        out.to = std::max(out.to, p.t);
+    }
     size_t i = 0;
-    while (i < placed.size()) {
-        const double column = std::floor(placed[i].x());
-        size_t end = i + 1;
-        size_t low = i;
-        size_t high = i;
-        while (end < placed.size() && std::floor(placed[end].x()) == column) {
-            if (placed[end].y() > placed[low].y())
-                low = end;
-            if (placed[end].y() < placed[high].y())
-                high = end;
-            ++end;
+    while (i < panel.plots.size()) {
+        const QString &series = panel.plots[i].series;
+        const auto sameSeries = [&series](const QString &other) {
+            // the points of a segment share their text: its address answers before its letters
+            return other.constData() == series.constData() || other == series;
+        };
+        const auto color = panel.colors.constFind(panel.plots[i].metric);
+        Prepared::Line line{color == panel.colors.cend() ? panel.fallback : *color, {}};
+        size_t end = i;
+        for (; end < panel.plots.size() && sameSeries(panel.plots[end].series); ++end) {
+            const AnalyticsSeries::Plot &p = panel.plots[end];
+            if (std::isfinite(p.v))
+                line.points.emplace_back(double(p.t - out.from), p.v);
         }
-        // first, the extremes in their order, last: the column's stroke is the one all its points make
-        std::array<size_t, 4> keep{i, std::min(low, high), std::max(low, high), end - 1};
-        size_t previous = placed.size();
-        for (const size_t k : keep) {
-            if (k != previous)
-                out << placed[k];
-            previous = k;
-        }
+        out.lines.push_back(std::move(line));
         i = end;
     }
     return out;
 }
 
 void AnalyticsChartPlot::paintPanel(QPainter &painter, const QRectF &bounds, const Panel &panel, const PLPalette &palette)
+{
+    paintPanel(painter, bounds, prepare(panel), palette);
+}
+
+void AnalyticsChartPlot::paintPanel(QPainter &painter, const QRectF &bounds, const Prepared &panel, const PLPalette &palette)
 {
     if (bounds.isEmpty())
         return;
@@ -173,14 +259,15 @@ void AnalyticsChartPlot::paintPanel(QPainter &painter, const QRectF &bounds, con
     const QFont font = plotFont();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
-    const QRectF plot = plotArea(panel, bounds);
+    const SeriesGeometry::Span values{0, panel.top};
+    const std::vector<double> marks = marksOf(panel.kind, values.high);
+    const QRectF plot = plotAreaOf(marks, bounds);
     if (plot.width() <= 0 || plot.height() <= 0) {
         painter.restore();
         return;
     }
-    const SeriesGeometry::Span values{0, ceiling(panel)};
 
-    for (const double v : valueMarks(panel)) {
+    for (const double v : marks) {
         const double y = SeriesGeometry::placeValue(v, values, plot.top(), plot.bottom());
         painter.setPen(QPen(palette.line, 1));
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
@@ -190,22 +277,21 @@ void AnalyticsChartPlot::paintPanel(QPainter &painter, const QRectF &bounds, con
                          Qt::AlignRight | Qt::AlignVCenter, plotValueText(v));
     }
 
-    qint64 from = 0;
-    qint64 to = 0;
-    if (!panel.plots.empty()) {
-        const auto [lo, hi] = std::minmax_element(panel.plots.begin(), panel.plots.end(),
-                                                  [](const auto &a, const auto &b) { return a.t < b.t; });
-        from = lo->t;
-        to = hi->t;
-    }
-    if (panel.plots.empty()) {
+    const qint64 from = panel.from;
+    const qint64 to = panel.to;
+    if (panel.lines.empty()) {
         painter.restore();
         return;
     }
     // a single time stands in the middle
-    const SeriesGeometry::Span times = to > from ? SeriesGeometry::Span{double(from), double(to)}
-                                                 : SeriesGeometry::Span{double(from) - 1, double(from) + 1};
-    const auto placeX = [&](qint64 t) { return SeriesGeometry::placeValue(double(t), times, plot.right(), plot.left()); };
+    // times as ms after the first; a single time stands in the middle
+    const SeriesGeometry::Span times = to > from ? SeriesGeometry::Span{0, double(to - from)} : SeriesGeometry::Span{-1, 1};
+    const auto placeX = [&](qint64 t) { return SeriesGeometry::placeValue(double(t - from), times, plot.right(), plot.left()); };
+    // The placing is linear: worked out once from the two ends, then applied to every point.
+    const double x0 = SeriesGeometry::placeValue(times.low, times, plot.right(), plot.left());
+    const double xScale = (SeriesGeometry::placeValue(times.high, times, plot.right(), plot.left()) - x0) / (times.high - times.low);
+    const double y0 = SeriesGeometry::placeValue(values.low, values, plot.top(), plot.bottom());
+    const double yScale = (SeriesGeometry::placeValue(values.high, values, plot.top(), plot.bottom()) - y0) / (values.high - values.low);
 
     const Fmt::InstantFormat &clock = Fmt::InstantFormat::current("jmm");
     for (const qint64 t : plotTimeMarks(from, to)) {
@@ -222,31 +308,22 @@ void AnalyticsChartPlot::paintPanel(QPainter &painter, const QRectF &bounds, con
     // each segment of each series its own line, held inside the plot
     painter.setClipRect(plot.adjusted(-kPlotLineWidth, -kPlotLineWidth, kPlotLineWidth, kPlotLineWidth).intersected(bounds));
     std::vector<QPointF> placed;
-    placed.reserve(panel.plots.size());
-    size_t i = 0;
-    while (i < panel.plots.size()) {
-        const QString &series = panel.plots[i].series;
+    for (const Prepared::Line &line : panel.lines) {
+        // placed and reduced per pixel column in one pass
         placed.clear();
-        size_t end = i;
-        for (; end < panel.plots.size() && panel.plots[end].series == series; ++end) {
-            const AnalyticsSeries::Plot &p = panel.plots[end];
-            if (std::isfinite(p.v))
-                placed.emplace_back(placeX(p.t), SeriesGeometry::placeValue(p.v, values, plot.top(), plot.bottom()));
-        }
-        const auto color = panel.colors.constFind(panel.plots[i].metric);
-        QPen pen(color == panel.colors.cend() ? panel.fallback : *color, kPlotLineWidth, Qt::SolidLine, Qt::FlatCap,
-                 Qt::MiterJoin);
-        pen.setMiterLimit(10);
-        const QPolygonF line = decimated(placed);
-        if (line.size() > 1) {
-            SeriesPlot::drawLine(painter, line, pen);
-        }
-        i = end;
+        ColumnGather column;
+        for (const QPointF &p : line.points)
+            column.add(QPointF(x0 + (p.x() - times.low) * xScale, y0 + (p.y() - values.low) * yScale), placed);
+        column.flush(placed);
+        // the pen the chart kit traces itself: a long line costs little more than a short one
+        const QPen pen(line.color, kPlotLineWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+        if (placed.size() > 1)
+            SeriesPlot::drawLine(painter, QPolygonF(placed.begin(), placed.end()), pen);
     }
     painter.restore();
 }
 
 void AnalyticsChartPlot::paint(QPainter *painter)
 {
-    paintPanel(*painter, QRectF(0, 0, width(), height()), m_panel, Theme::shared().palette());
+    paintPanel(*painter, QRectF(0, 0, width(), height()), m_prepared, Theme::shared().palette());
 }

@@ -22,7 +22,7 @@ class QPainter;
  * the time of day, one line per segment of a series (an angle that crosses north starts a new
  * one), on a fixed value range from 0 (the speed ceiling, or 360 with marks every 90), with grid
  * lines and value labels on the leading side and times of day underneath. Long series are
- * reduced to the first, lowest, highest and last value of each pixel column. Main thread.
+ * reduced to the lowest and highest value of each pixel column. Main thread.
  */
 class AnalyticsChartPlot : public QQuickPaintedItem
 {
@@ -42,6 +42,22 @@ public:
         QColor fallback;
     };
 
+    /** A panel as it is drawn: each line's (ms after `from`, value) points and colour, the value ceiling, the times. */
+    struct Prepared
+    {
+        AnalyticsSeries::Kind kind = AnalyticsSeries::Kind::Speed;
+        double top = 1.1;
+        qint64 from = 0;
+        qint64 to = 0;
+        struct Line
+        {
+            QColor color;
+            std::vector<QPointF> points;
+        };
+        /** One per segment of each series, in the panel's order; empty without a point. */
+        std::vector<Line> lines;
+    };
+
     explicit AnalyticsChartPlot(QQuickItem *parent = nullptr);
 
     [[nodiscard]] AnalyticsScreenModel *screen() const { return m_screen; }
@@ -59,11 +75,14 @@ public:
     [[nodiscard]] static QRectF plotArea(const Panel &panel, const QRectF &bounds);
     /**
      * The placed vertices of one line (points of one segment, in order) kept per pixel column:
-     * its first, lowest, highest and last point, in their order.
+     * both points of a column of one or two, else its lowest and highest point in their order.
      */
     [[nodiscard]] static QPolygonF decimated(std::span<const QPointF> placed);
+    /** The lines of a panel, its ceiling and time span, worked out once per change of its points. */
+    [[nodiscard]] static Prepared prepare(const Panel &panel);
     /** Paints a panel in `bounds`, nothing outside them. */
     static void paintPanel(QPainter &painter, const QRectF &bounds, const Panel &panel, const PLPalette &palette);
+    static void paintPanel(QPainter &painter, const QRectF &bounds, const Prepared &panel, const PLPalette &palette);
 
     void paint(QPainter *painter) override;
 
@@ -72,9 +91,12 @@ Q_SIGNALS:
     void kindChanged();
 
 private:
+    [[nodiscard]] static std::vector<double> marksOf(AnalyticsSeries::Kind kind, double top);
+    [[nodiscard]] static QRectF plotAreaOf(const std::vector<double> &marks, const QRectF &bounds);
     void follow();
 
     QPointer<AnalyticsScreenModel> m_screen;
     QMetaObject::Connection m_followed;
     Panel m_panel;
+    Prepared m_prepared;
 };

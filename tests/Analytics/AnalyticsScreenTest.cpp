@@ -369,18 +369,21 @@ TEST(AnalyticsPanelRules, TheCeilingAndTheMarks)
     EXPECT_EQ(AnalyticsChartPlot::valueMarks(angle), (std::vector<double>{0, 90, 180, 270, 360}));
 }
 
-TEST(AnalyticsPanelRules, DecimationKeepsEachColumnsFirstExtremesAndLast)
+TEST(AnalyticsPanelRules, DecimationKeepsEachColumnsExtremesInTheirOrder)
 {
-    // eight points in one pixel column, then one in the next
+    // eight points in one pixel column, two in the next, one in the last
     const std::vector<QPointF> placed{{10.1, 50}, {10.2, 40}, {10.3, 90}, {10.4, 20}, {10.5, 60},
-                                      {10.6, 70}, {10.7, 30}, {10.8, 55}, {11.2, 45}};
+                                      {10.6, 70}, {10.7, 30}, {10.8, 55}, {11.2, 45}, {11.6, 47}, {12.5, 10}};
     EXPECT_EQ(AnalyticsChartPlot::decimated(placed),
-              QPolygonF({QPointF(10.1, 50), QPointF(10.3, 90), QPointF(10.4, 20), QPointF(10.8, 55), QPointF(11.2, 45)}));
+              QPolygonF({QPointF(10.3, 90), QPointF(10.4, 20), QPointF(11.2, 45), QPointF(11.6, 47), QPointF(12.5, 10)}));
+    // a column whose first point is its highest and last its lowest keeps them in that order
+    EXPECT_EQ(AnalyticsChartPlot::decimated(std::vector<QPointF>{{3.1, 10}, {3.5, 30}, {3.9, 80}}),
+              QPolygonF({QPointF(3.1, 10), QPointF(3.9, 80)}));
     EXPECT_TRUE(AnalyticsChartPlot::decimated({}).isEmpty());
     std::vector<QPointF> many;
     for (int i = 0; i < 43'200; ++i)
         many.emplace_back(1200.0 * i / 43'200, 100 + 50 * std::sin(i / 300.0));
-    EXPECT_LE(AnalyticsChartPlot::decimated(many).size(), 4 * 1200);
+    EXPECT_LE(AnalyticsChartPlot::decimated(many).size(), 2 * 1201);
 }
 
 } // namespace
