@@ -171,6 +171,8 @@ std::vector<AnalyticsSeries::Plot> AnalyticsSeries::plots(std::span<const KpiSam
     int id = 0;
     for (const Metric &metric : series) {
         int segment = 0;
+        // one text per segment, shared by its points: a long series makes no text per point
+        QString name = metric.key + u'-' + QString::number(segment);
         std::optional<double> previous;
         const SampleField field = fieldOf(metric.key);
         for (const KpiSample &sample : filtered) {
@@ -178,8 +180,8 @@ std::vector<AnalyticsSeries::Plot> AnalyticsSeries::plots(std::span<const KpiSam
             if (!value)
                 continue;
             if (metric.kind == Kind::Angle && previous && std::abs(*value - *previous) > 180)
-                ++segment;
-            out.push_back({id++, sample.t, *value, metric.key + u'-' + QString::number(segment), metric.key});
+                name = metric.key + u'-' + QString::number(++segment);
+            out.push_back({id++, sample.t, *value, name, metric.key});
             previous = value;
         }
     }

@@ -10,6 +10,8 @@
 #include "Core/JSONDecode.h"
 #include "Core/JSONEncode.h"
 
+#include "AnalyticsWorld.h"
+
 #include "Support/DevServer.h"
 #include "Support/ScriptedHttpServer.h"
 #include "Support/TestAsync.h"
@@ -35,45 +37,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr qint64 kAnalyticsNow = 1'705'658'400'000;
-
-/** What the model reads around it: a selected vessel, device settings, a cache folder, local samples. */
-struct AnalyticsWorld
-{
-    explicit AnalyticsWorld(APIClient &client, Clock &clock) : client(client), clock(clock) {}
-
-    AnalyticsModel::Services services()
-    {
-        AnalyticsModel::Services s;
-        s.api = &client;
-        s.clock = &clock;
-        s.selectedVesselId = [this] { return vessel; };
-        s.watchVessel = [this](QObject *, std::function<void()> changed) { vesselChanged = std::move(changed); };
-        s.activateKpis = [this] { ++activations; };
-        s.localSamples = [this] { return local; };
-        s.minTimeStep = [] { return 1.0; };
-        s.positionSource = [] { return QStringLiteral("auto"); };
-        s.deviceValue = [this](const QString &key) { return settings.value(key); };
-        s.setDeviceValue = [this](const QString &key, const QVariant &value) { settings.insert(key, value); };
-        s.cacheFolder = cache.path() + QStringLiteral("/caches");
-        return s;
-    }
-
-    void selectVessel(std::optional<QString> id)
-    {
-        vessel = std::move(id);
-        if (vesselChanged)
-            vesselChanged();
-    }
-
-    APIClient &client;
-    Clock &clock;
-    QTemporaryDir cache;
-    QHash<QString, QVariant> settings;
-    std::optional<QString> vessel;
-    std::function<void()> vesselChanged;
-    std::vector<KpiSample> local;
-    int activations = 0;
-};
 
 KpiSample localAt(qint64 t)
 {

@@ -186,3 +186,17 @@ TEST_F(ModuleScreenTest, TheRoutingModuleShowsItsOwnMapAndKeepsItsPageThroughOth
     EXPECT_EQ(state["pageId"]->asString(), pageId);
     EXPECT_EQ(inits(state), 1) << "the routing page was loaded again";
 }
+
+TEST_F(ModuleScreenTest, TheAnalyticsModuleShowsItsScreenInPlaceOfTheEmptyState)
+{
+    m_screen->setProperty("moduleId", u"analytics"_s);
+    settle();
+    const QQuickItem *empty = TestQuick::findItem(m_screen.get(), u"moduleEmptyState"_s);
+    EXPECT_TRUE(empty && !empty->isVisible());
+    const QQuickItem *screen = TestQuick::findItem(m_screen.get(), u"analyticsScreen"_s, true);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_NE(TestQuick::findItem(m_screen.get(), u"analyticsWindow"_s, true), nullptr);
+    m_screen->setProperty("moduleId", u"logbook"_s);
+    settle();
+    EXPECT_EQ(TestQuick::findItem(m_screen.get(), u"analyticsScreen"_s), nullptr) << "made only while it shows";
+}

@@ -3,6 +3,7 @@ import PelorinLink.Dashboard
 import QtQuick.Layouts
 import PelorinLink.Design
 import PelorinLink.Instruments
+import PelorinLink.Analytics
 import PelorinLink.Auth
 import PelorinLink.Logbook
 import PelorinLink.Navigation
@@ -11,7 +12,8 @@ import PelorinLink.Routing.UI
 
 // The screen of one module. Navigation and routing show their maps, the dashboard its pages,
 // instruments its cards (whose link card opens the NMEA console in their place, with a way back),
-// the logbook the selected vessel's outings (made again at each visit: the store keeps its lists); a module whose
+// the logbook the selected vessel's outings (made again at each visit: the store keeps its lists),
+// analytics its charts and statistics (made again at each visit too); a module whose
 // screen is not part of the program yet shows the design system's empty state with its title.
 // The navigation and routing screens, once made, stay while other modules show, hidden and out of
 // the window (a change in a hidden screen would still cost the window a frame): they keep their
@@ -32,6 +34,7 @@ Item {
     readonly property bool showsDashboard: root.moduleId === "dashboard"
     readonly property bool showsLogbook: root.moduleId === "logbook"
     readonly property bool showsRouting: root.moduleId === "routing"
+    readonly property bool showsAnalytics: root.moduleId === "analytics"
     property bool routingMade: false
     onShowsRoutingChanged: if (root.showsRouting) root.routingMade = true
 
@@ -109,6 +112,14 @@ Item {
     }
 
     Loader {
+        anchors.fill: parent
+        active: root.showsAnalytics
+        sourceComponent: AnalyticsScreen {
+            screen: AnalyticsScreenModel {}
+        }
+    }
+
+    Loader {
         objectName: "routingPlace"
         parent: root.showsRouting ? root : null
         width: root.width
@@ -120,7 +131,7 @@ Item {
 
     PLEmptyState {
         objectName: "moduleEmptyState"
-        visible: !root.showsMap && !root.showsInstruments && !root.showsDashboard && !root.showsLogbook && !root.showsRouting
+        visible: !root.showsMap && !root.showsInstruments && !root.showsDashboard && !root.showsLogbook && !root.showsRouting && !root.showsAnalytics
         anchors.centerIn: parent
         width: Math.min(parent.width, 420)
         title: root.title
