@@ -88,6 +88,12 @@ function(plk_test_build target)
     target_compile_options(${target} PRIVATE
         "$<$<CONFIG:Check>:${PLK_CHECK_TEST_FLAGS}>"
         "$<$<NOT:$<OR:$<CONFIG:Debug>,$<CONFIG:Check>>>:${PLK_TOOL_FLAGS}>")
+    # Optimised, GCC 12 sees copies past the end of short strings built in the tests' tables
+    # that never happen (its known std::string false positives).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE
+            "$<$<NOT:$<OR:$<CONFIG:Debug>,$<CONFIG:Check>>>:-Wno-array-bounds;-Wno-stringop-overflow>")
+    endif()
     plk_unity(${target})
 endfunction()
 
