@@ -2,6 +2,7 @@
 // account's first vessel: the statistics of each series over 1 h and 12 h, and its speed records.
 #include "Analytics/AnalyticsModel.h"
 
+#include "Core/AccountToolOptions.h"
 #include "Core/APIClient.h"
 #include "Core/APIError.h"
 #include "Core/AppConfig.h"
@@ -117,20 +118,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("server"), QStringLiteral("The account server's address."), QStringLiteral("url")});
-    parser.addOption({QStringLiteral("email"), QStringLiteral("The account's e-mail."), QStringLiteral("email")});
-    parser.addOption({QStringLiteral("password-file"), QStringLiteral("A file holding the password."), QStringLiteral("file")});
+    AccountToolOptions::add(parser);
     parser.process(app);
-    QFile passwordFile(parser.value(QStringLiteral("password-file")));
-    if (!AppConfig::setBaseURL(parser.value(QStringLiteral("server"))) || !passwordFile.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "pelorinlink-analytics: a server address and a readable password file are needed\n");
+    const std::optional<QString> read = AccountToolOptions::password(parser, "pelorinlink-analytics");
+    if (!read)
         return 2;
-    }
-    const QString password = QString::fromUtf8(passwordFile.readAll()).trimmed();
+    const QString password = *read;
     Tool tool;
-    Async::spawn(run(tool, parser.value(QStringLiteral("email")), password), [](std::exception_ptr error) {
-        std::fprintf(stderr, "pelorinlink-analytics: %s\n", qPrintable(APIError::describe(error)));
-        QCoreApplication::exit(1);
-    });
+    Async::spawn(run(tool, parser.value(QStringLiteral("email")), password), [](std::exception_ptr error) { AccountToolOptions::fail("pelorinlink-analytics", error); });
     return app.exec();
 }

@@ -10,6 +10,7 @@
 // its own window and is walked through as a crew member would: two entries written, one
 // corrected, one deleted with a reason and its archive opened, then the PDF exported from the
 // section's sheet; pictures of each step and the PDF go into FOLDER.
+#include "Core/AccountToolOptions.h"
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
 #include "Core/Async.h"
@@ -340,9 +341,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("server"), QStringLiteral("The account server's address."), QStringLiteral("url")});
-    parser.addOption({QStringLiteral("email"), QStringLiteral("The account's e-mail."), QStringLiteral("email")});
-    parser.addOption({QStringLiteral("password-file"), QStringLiteral("A file holding the password."), QStringLiteral("file")});
+    AccountToolOptions::add(parser);
     parser.addOption({QStringLiteral("theme"), QStringLiteral("light, dark or nightRed."), QStringLiteral("theme"),
                       QStringLiteral("light")});
     parser.addOption({QStringLiteral("screenshot"), QStringLiteral("Save the window there and end."), QStringLiteral("file")});
@@ -352,12 +351,10 @@ int main(int argc, char **argv)
                       QStringLiteral("Walk through the outing's journal section and save its pictures and PDF there."),
                       QStringLiteral("folder")});
     parser.process(app);
-    QFile passwordFile(parser.value(QStringLiteral("password-file")));
-    if (!AppConfig::setBaseURL(parser.value(QStringLiteral("server"))) || !passwordFile.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "pelorinlink-logbook-analysis: a server address and a readable password file are needed\n");
+    const std::optional<QString> read = AccountToolOptions::password(parser, "pelorinlink-logbook-analysis");
+    if (!read)
         return 2;
-    }
-    const QString password = QString::fromUtf8(passwordFile.readAll()).trimmed();
+    const QString password = *read;
     if (const auto preference = ThemeStore::preferenceFromRaw(parser.value(QStringLiteral("theme"))))
         ThemeStore::shared().setPreference(*preference);
     QTemporaryDir folder;
@@ -365,9 +362,6 @@ int main(int argc, char **argv)
     Async::spawn(showOuting(tool, parser.value(QStringLiteral("email")), password, folder.path(),
                             parser.value(QStringLiteral("screenshot")), parser.value(QStringLiteral("export")),
                             parser.value(QStringLiteral("journal")), parser.value(QStringLiteral("theme"))),
-                 [](std::exception_ptr error) {
-                     std::fprintf(stderr, "pelorinlink-logbook-analysis: %s\n", qPrintable(APIError::describe(error)));
-                     QCoreApplication::exit(1);
-                 });
+                 [](std::exception_ptr error) { AccountToolOptions::fail("pelorinlink-logbook-analysis", error); });
     return app.exec();
 }

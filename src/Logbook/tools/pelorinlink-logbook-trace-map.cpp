@@ -6,6 +6,7 @@
 // --write-entries first writes three journal entries along the track (a reef, a man overboard,
 // a note without a position); --click then clicks the first entry's marker in the window, as a
 // hand would, so that its summary opens; --screenshot saves the window and ends.
+#include "Core/AccountToolOptions.h"
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
 #include "Core/Async.h"
@@ -205,21 +206,17 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("server"), QStringLiteral("The account server's address."), QStringLiteral("url")});
-    parser.addOption({QStringLiteral("email"), QStringLiteral("The account's e-mail."), QStringLiteral("email")});
-    parser.addOption({QStringLiteral("password-file"), QStringLiteral("A file holding the password."), QStringLiteral("file")});
+    AccountToolOptions::add(parser);
     parser.addOption({QStringLiteral("theme"), QStringLiteral("light, dark or nightRed."), QStringLiteral("theme"),
                       QStringLiteral("light")});
     parser.addOption({QStringLiteral("write-entries"), QStringLiteral("Write three journal entries along the track first.")});
     parser.addOption({QStringLiteral("click"), QStringLiteral("Click the first entry's marker.")});
     parser.addOption({QStringLiteral("screenshot"), QStringLiteral("Save the window there and end."), QStringLiteral("file")});
     parser.process(app);
-    QFile passwordFile(parser.value(QStringLiteral("password-file")));
-    if (!AppConfig::setBaseURL(parser.value(QStringLiteral("server"))) || !passwordFile.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "pelorinlink-logbook-trace-map: a server address and a readable password file are needed\n");
+    const std::optional<QString> read = AccountToolOptions::password(parser, "pelorinlink-logbook-trace-map");
+    if (!read)
         return 2;
-    }
-    const QString password = QString::fromUtf8(passwordFile.readAll()).trimmed();
+    const QString password = *read;
     if (const auto preference = ThemeStore::preferenceFromRaw(parser.value(QStringLiteral("theme"))))
         ThemeStore::shared().setPreference(*preference);
     QTemporaryDir folder;
@@ -227,9 +224,6 @@ int main(int argc, char **argv)
     Async::spawn(showOuting(tool, parser.value(QStringLiteral("email")), password, folder.path(),
                             parser.isSet(QStringLiteral("write-entries")), parser.isSet(QStringLiteral("click")),
                             parser.value(QStringLiteral("screenshot"))),
-                 [](std::exception_ptr error) {
-                     std::fprintf(stderr, "pelorinlink-logbook-trace-map: %s\n", qPrintable(APIError::describe(error)));
-                     QCoreApplication::exit(1);
-                 });
+                 [](std::exception_ptr error) { AccountToolOptions::fail("pelorinlink-logbook-trace-map", error); });
     return app.exec();
 }

@@ -5,6 +5,7 @@
 // targets at 8, 12 and 20 kn; and the analysis of that day against the reference polar (its
 // sessions, distance, mean percentage of the polar, legs, tacks and gybes):
 //   pelorinlink-performance --server http://127.0.0.1:PORT --email E --password-file F
+#include "Core/AccountToolOptions.h"
 #include "Core/APIClient.h"
 #include "Core/APIError.h"
 #include "Core/AppConfig.h"
@@ -195,20 +196,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("server"), QStringLiteral("The account server's address."), QStringLiteral("url")});
-    parser.addOption({QStringLiteral("email"), QStringLiteral("The account's e-mail."), QStringLiteral("email")});
-    parser.addOption({QStringLiteral("password-file"), QStringLiteral("A file holding the password."), QStringLiteral("file")});
+    AccountToolOptions::add(parser);
     parser.process(app);
-    QFile passwordFile(parser.value(QStringLiteral("password-file")));
-    if (!AppConfig::setBaseURL(parser.value(QStringLiteral("server"))) || !passwordFile.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "pelorinlink-performance: a server address and a readable password file are needed\n");
+    const std::optional<QString> read = AccountToolOptions::password(parser, "pelorinlink-performance");
+    if (!read)
         return 2;
-    }
-    const QString password = QString::fromUtf8(passwordFile.readAll()).trimmed();
+    const QString password = *read;
     APIClient client;
-    Async::spawn(run(client, parser.value(QStringLiteral("email")), password), [](std::exception_ptr error) {
-        std::fprintf(stderr, "pelorinlink-performance: %s\n", qPrintable(APIError::describe(error)));
-        QCoreApplication::exit(1);
-    });
+    Async::spawn(run(client, parser.value(QStringLiteral("email")), password), [](std::exception_ptr error) { AccountToolOptions::fail("pelorinlink-performance", error); });
     return app.exec();
 }

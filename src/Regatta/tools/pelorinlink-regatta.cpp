@@ -7,6 +7,7 @@
 
 #include "Account/AuthStore.h"
 #include "Chat/ChatStore.h"
+#include "Core/AccountToolOptions.h"
 #include "Core/APIClient.h"
 #include "Core/Clock.h"
 #include "Core/NetworkMonitor.h"
@@ -212,9 +213,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("server"), QStringLiteral("The account server's address."), QStringLiteral("url")});
-    parser.addOption({QStringLiteral("email"), QStringLiteral("The account's e-mail."), QStringLiteral("email")});
-    parser.addOption({QStringLiteral("password-file"), QStringLiteral("A file holding the password."), QStringLiteral("file")});
+    AccountToolOptions::add(parser);
     parser.addOption({QStringLiteral("race"), QStringLiteral("The race to show."), QStringLiteral("id")});
     parser.addOption({QStringLiteral("later-minutes"), QStringLiteral("Show the race again that much later (test hooks)."),
                       QStringLiteral("minutes"), QStringLiteral("60")});
@@ -222,16 +221,11 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("How long --follow follows."), QStringLiteral("seconds"),
                       QStringLiteral("60")});
     parser.process(app);
-    QFile passwordFile(parser.value(QStringLiteral("password-file")));
-    if (!AppConfig::setBaseURL(parser.value(QStringLiteral("server"))) || !passwordFile.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "pelorinlink-regatta: a server address and a readable password file are needed\n");
+    const std::optional<QString> read = AccountToolOptions::password(parser, "pelorinlink-regatta");
+    if (!read)
         return 2;
-    }
-    const QString password = QString::fromUtf8(passwordFile.readAll()).trimmed();
-    const auto failed = [](std::exception_ptr error) {
-        std::fprintf(stderr, "pelorinlink-regatta: %s\n", qPrintable(APIError::describe(error)));
-        QCoreApplication::exit(1);
-    };
+    const QString password = *read;
+    const auto failed = [](std::exception_ptr error) { AccountToolOptions::fail("pelorinlink-regatta", error); };
     if (parser.isSet(QStringLiteral("follow"))) {
         Async::spawn(follow(parser.value(QStringLiteral("email")), password, parser.value(QStringLiteral("race")),
                             parser.value(QStringLiteral("seconds")).toInt()),
@@ -240,9 +234,6 @@ int main(int argc, char **argv)
     }
     Async::spawn(show(parser.value(QStringLiteral("email")), password, parser.value(QStringLiteral("race")),
                       parser.value(QStringLiteral("later-minutes")).toLongLong()),
-                 [](std::exception_ptr error) {
-                     std::fprintf(stderr, "pelorinlink-regatta: %s\n", qPrintable(APIError::describe(error)));
-                     QCoreApplication::exit(1);
-                 });
+                 failed);
     return app.exec();
 }
