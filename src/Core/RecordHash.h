@@ -27,6 +27,7 @@ namespace RecordHash {
 /** Hash of a double that agrees with numeric equality: 0 and -0 hash alike. */
 [[nodiscard]] size_t hashPart(double value);
 [[nodiscard]] inline size_t hashPart(bool value) { return value ? 0x51ULL : 0x17ULL; }
+[[nodiscard]] inline size_t hashPart(int value) { return qHash(value); }
 [[nodiscard]] inline size_t hashPart(qint64 value) { return qHash(value); }
 [[nodiscard]] inline size_t hashPart(const QString &value) { return qHash(value); }
 [[nodiscard]] inline size_t hashPart(const JSONValue &value) { return qHash(value); }

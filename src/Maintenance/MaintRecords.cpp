@@ -2,6 +2,7 @@
 
 #include "Core/Clock.h"
 #include "Core/JSONEncode.h"
+#include "Core/RecordHash.h"
 
 #include <QtCore/QUuid>
 
@@ -276,4 +277,49 @@ bool operator==(const MaintSnapshot &a, const MaintSnapshot &b)
 {
     return a.tickets == b.tickets && a.events == b.events && a.invoices == b.invoices
         && a.shoppingItems == b.shoppingItems && a.budgets == b.budgets && a.budgetLines == b.budgetLines;
+}
+
+size_t qHash(const MaintRequiredItem &v, size_t seed)
+{
+    return RecordHash::hashOf(seed, v.id, v.name, v.acquired, v.purchaseUrl);
+}
+
+size_t qHash(const MaintTicket &v, size_t seed)
+{
+    return RecordHash::hashOf(seed, v.id, v.vesselId, v.title, v.description, v.category, v.priority, v.status,
+                              v.dueDate, v.dueEngineHours, v.estimatedHours, v.actualHours, v.estimatedCost,
+                              v.requiredItems, v.createdAt, v.updatedAt, v.completedAt);
+}
+
+size_t qHash(const MaintEvent &v, size_t seed)
+{
+    return RecordHash::hashOf(seed, v.id, v.vesselId, v.ticketId, v.title, v.category, v.performedAt, v.engineHours,
+                              v.laborHours, v.cost, v.notes, v.createdAt);
+}
+
+size_t qHash(const MaintInvoice &v, size_t seed)
+{
+    return RecordHash::hashOf(seed, v.id, v.vesselId, v.ticketId, v.eventId, v.vendor, v.invoiceNumber, v.invoiceDate,
+                              v.category, v.amount, v.family, v.documentUrl, v.notes, v.createdAt);
+}
+
+size_t qHash(const MaintShoppingItem &v, size_t seed)
+{
+    return RecordHash::hashOf(seed, v.id, v.vesselId, v.ticketId, v.name, v.note, v.acquired, v.purchaseUrl,
+                              v.createdAt, v.updatedAt);
+}
+
+size_t qHash(const MaintBudget &v, size_t seed)
+{
+    return RecordHash::hashOf(seed, v.year, v.amount, v.updatedAt);
+}
+
+size_t qHash(const MaintBudgetLine &v, size_t seed)
+{
+    return RecordHash::hashOf(seed, v.year, v.family, v.amount, v.updatedAt);
+}
+
+size_t qHash(const MaintSnapshot &v, size_t seed)
+{
+    return RecordHash::hashOf(seed, v.tickets, v.events, v.invoices, v.shoppingItems, v.budgets, v.budgetLines);
 }

@@ -166,3 +166,13 @@ struct MaintSnapshot
     /** The six lists compared in order; `skipped` is not part of the log. */
     friend bool operator==(const MaintSnapshot &a, const MaintSnapshot &b);
 };
+
+/** Hashes that agree with the records' equality (a snapshot's `skipped` left out, as from it). */
+size_t qHash(const MaintRequiredItem &value, size_t seed = 0);
+size_t qHash(const MaintTicket &value, size_t seed = 0);
+size_t qHash(const MaintEvent &value, size_t seed = 0);
+size_t qHash(const MaintInvoice &value, size_t seed = 0);
+size_t qHash(const MaintShoppingItem &value, size_t seed = 0);
+size_t qHash(const MaintBudget &value, size_t seed = 0);
+size_t qHash(const MaintBudgetLine &value, size_t seed = 0);
+size_t qHash(const MaintSnapshot &value, size_t seed = 0);

@@ -1,5 +1,7 @@
 #include "Maintenance/MaintVocabulary.h"
 
+#include "Core/RecordHash.h"
+
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -123,4 +125,9 @@ MaintStatus MaintVocabulary::decoded(QStringView word, MaintStatus fallback)
 MaintExpenseFamily MaintVocabulary::decoded(QStringView word, MaintExpenseFamily fallback)
 {
     return maintDecoded(kMaintFamilyWords, word, fallback);
+}
+
+size_t qHash(const MaintTicketFilter &value, size_t seed)
+{
+    return RecordHash::hashOf(seed, value.status);
 }

@@ -30,6 +30,8 @@ struct MaintTicketFilter
     friend bool operator==(const MaintTicketFilter &, const MaintTicketFilter &) = default;
 };
 
+size_t qHash(const MaintTicketFilter &value, size_t seed = 0);
+
 /**
  * The words, labels and cases of the maintenance vocabularies. A case's raw value is its wire
  * word (for the sort keys, the stored word), exact and case-sensitive, and also its identity;

@@ -1,5 +1,6 @@
 #include "Performance/PerfLegs.h"
 
+#include "Core/RecordHash.h"
 #include "Performance/PerfMath.h"
 
 #include <algorithm>
@@ -121,3 +122,9 @@ std::vector<PerfLeg> segmentLegs(std::span<const PerfSample> samples, std::span<
 }
 
 } // namespace PerfAnalysis
+
+size_t qHash(const PerfLeg &v, size_t seed)
+{
+    return RecordHash::hashOf(seed, v.id, v.pos, v.start, v.end, v.seconds, v.distanceM, v.tws, v.absTwa, v.sog,
+                              v.target, v.pct, v.vmg, v.targetVmg, v.vmgPct, v.maneuvers, v.timeLostSeconds);
+}

@@ -34,6 +34,8 @@ struct PerfLeg
     friend bool operator==(const PerfLeg &, const PerfLeg &) = default;
 };
 
+size_t qHash(const PerfLeg &value, size_t seed = 0);
+
 namespace PerfAnalysis {
 
 /** The legs of one session's samples (in time order), in time order. */

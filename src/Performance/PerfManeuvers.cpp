@@ -1,5 +1,6 @@
 #include "Performance/PerfManeuvers.h"
 
+#include "Core/RecordHash.h"
 #include "Performance/PerfMath.h"
 
 #include <algorithm>
@@ -198,3 +199,10 @@ std::vector<PerfManeuver> detectManeuvers(std::span<const PerfSample> samples)
 }
 
 } // namespace PerfAnalysis
+
+size_t qHash(const PerfManeuver &v, size_t seed)
+{
+    return RecordHash::hashOf(seed, v.id, v.type, v.t, v.lat, v.lng, v.from, v.to, v.entrySog, v.minSog, v.exitSog,
+                              v.entryTwa, v.exitTwa, v.angle, v.recoverySeconds, v.lossMeters, v.lossSeconds, v.tws,
+                              v.scored);
+}

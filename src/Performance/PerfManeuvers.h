@@ -41,6 +41,8 @@ struct PerfManeuver
     friend bool operator==(const PerfManeuver &, const PerfManeuver &) = default;
 };
 
+size_t qHash(const PerfManeuver &value, size_t seed = 0);
+
 namespace PerfAnalysis {
 
 /** The tacks and gybes of one session's samples (in time order), in time order. */

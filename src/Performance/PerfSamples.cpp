@@ -1,6 +1,7 @@
 #include "Performance/PerfSamples.h"
 
 #include "Core/Angle.h"
+#include "Core/RecordHash.h"
 
 #include <boost/accumulators/accumulators.hpp>
 #include <boost/accumulators/statistics/mean.hpp>
@@ -237,3 +238,9 @@ std::vector<PerfSample> analyzeSamples(std::span<const PerfPoint> input, const P
 }
 
 } // namespace PerfAnalysis
+
+size_t qHash(const PerfSample &v, size_t seed)
+{
+    return RecordHash::hashOf(seed, v.t, v.lat, v.lng, v.sog, v.tws, v.twd, v.hdg, v.twa, v.pos, v.tack, v.target,
+                              v.pct, v.vmg, v.targetVmg, v.vmgPct, v.dt);
+}

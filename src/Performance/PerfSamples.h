@@ -52,6 +52,8 @@ struct PerfSample
     friend bool operator==(const PerfSample &, const PerfSample &) = default;
 };
 
+size_t qHash(const PerfSample &value, size_t seed = 0);
+
 namespace PerfAnalysis {
 
 /** The polar's VMG targets per 0.5 kn of wind, made afresh for each analysis call. */

@@ -1,5 +1,7 @@
 #include "Performance/PerfSessionAnalysis.h"
 
+#include "Core/RecordHash.h"
+
 namespace PerfAnalysis {
 
 PerfSessionAnalysis analyzeSession(std::span<const PerfPoint> points, const PerfPolar &polar)
@@ -14,3 +16,8 @@ PerfSessionAnalysis analyzeSession(std::span<const PerfPoint> points, const Perf
 }
 
 } // namespace PerfAnalysis
+
+size_t qHash(const PerfSessionAnalysis &v, size_t seed)
+{
+    return RecordHash::hashOf(seed, v.samples, v.maneuvers, v.legs, v.summary);
+}

@@ -19,6 +19,8 @@ struct PerfSessionAnalysis
     friend bool operator==(const PerfSessionAnalysis &, const PerfSessionAnalysis &) = default;
 };
 
+size_t qHash(const PerfSessionAnalysis &value, size_t seed = 0);
+
 namespace PerfAnalysis {
 
 /**

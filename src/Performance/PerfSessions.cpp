@@ -1,5 +1,6 @@
 #include "Performance/PerfSessions.h"
 
+#include "Core/RecordHash.h"
 #include "Performance/PerfMath.h"
 #include "Performance/PerfSort.h"
 
@@ -145,3 +146,8 @@ std::optional<PerfSessionSlice> combineSessionSlices(std::span<const PerfSession
 }
 
 } // namespace PerfAnalysis
+
+size_t qHash(const PerfSessionSlice &v, size_t seed)
+{
+    return RecordHash::hashOf(seed, v.id, v.start, v.end, v.points);
+}

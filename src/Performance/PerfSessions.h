@@ -19,6 +19,8 @@ struct PerfSessionSlice
     friend bool operator==(const PerfSessionSlice &, const PerfSessionSlice &) = default;
 };
 
+size_t qHash(const PerfSessionSlice &value, size_t seed = 0);
+
 /**
  * The analysis of sailing sessions: pure functions over values, any thread, never failing.
  * Times are milliseconds since 1970 held as doubles; speeds knots; angles degrees.

@@ -1,5 +1,6 @@
 #include "Performance/PerfSummary.h"
 
+#include "Core/RecordHash.h"
 #include "Performance/PerfPolarMath.h"
 
 #include <QtCore/QCoreApplication>
@@ -193,3 +194,31 @@ QString fmtSeconds(double seconds)
 }
 
 } // namespace PerfAnalysis
+
+size_t qHash(const PerfSideStats &v, size_t seed)
+{
+    return RecordHash::hashOf(seed, v.pct, v.vmgPct, v.seconds);
+}
+
+size_t qHash(const PerfPosStats &v, size_t seed)
+{
+    return RecordHash::hashOf(seed, v.seconds, v.pct, v.vmg, v.targetVmg, v.vmgPct, v.absTwa, v.targetTwa, v.sog,
+                              v.target, v.port, v.starboard, v.timeLostSeconds);
+}
+
+size_t qHash(const PerfWindBand &v, size_t seed)
+{
+    return RecordHash::hashOf(seed, v.label, v.min, v.max, v.seconds, v.pct);
+}
+
+size_t qHash(const PerfTimeRange &v, size_t seed)
+{
+    return RecordHash::hashOf(seed, v.start, v.end);
+}
+
+size_t qHash(const PerfSummary &v, size_t seed)
+{
+    return RecordHash::hashOf(seed, v.start, v.end, v.seconds, v.distanceNm, v.sog, v.maxSog, v.tws, v.twsMin, v.twsMax,
+                              v.pct, v.inBandShare, v.upwind, v.reach, v.downwind, v.tacks, v.gybes, v.tackLossSeconds,
+                              v.gybeLossSeconds, v.tackAngle, v.windBands, v.noWind, v.sampleSeconds);
+}

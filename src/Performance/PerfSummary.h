@@ -92,6 +92,12 @@ struct PerfSummary
     friend bool operator==(const PerfSummary &, const PerfSummary &) = default;
 };
 
+size_t qHash(const PerfSideStats &value, size_t seed = 0);
+size_t qHash(const PerfPosStats &value, size_t seed = 0);
+size_t qHash(const PerfWindBand &value, size_t seed = 0);
+size_t qHash(const PerfTimeRange &value, size_t seed = 0);
+size_t qHash(const PerfSummary &value, size_t seed = 0);
+
 namespace PerfAnalysis {
 
 [[nodiscard]] PerfSummary summarizeSession(std::span<const PerfSample> samples, std::span<const PerfManeuver> maneuvers,

@@ -331,6 +331,43 @@ TEST(MaintSnapshotTest, EncodedThenDecodedItIsTheSameLog)
               QByteArray(R"({"budgetLines":[],"budgets":[],"events":[],"invoices":[],"shoppingItems":[],"tickets":[]})"));
 }
 
+TEST(MaintSnapshotTest, HashingAgreesWithEquality)
+{
+    const QJsonObject snapshot{{u"tickets"_s, QJsonArray{recordTicket()}},
+                               {u"events"_s, QJsonArray{recordEvent()}},
+                               {u"invoices"_s, QJsonArray{recordInvoice()}},
+                               {u"shoppingItems"_s, QJsonArray{recordShopping()}},
+                               {u"budgets"_s, QJsonArray{recordBudget()}},
+                               {u"budgetLines"_s, QJsonArray{recordBudgetLine()}}};
+    const MaintSnapshot read = JSONDecode::record<MaintSnapshot>(snapshotText(snapshot));
+    const MaintSnapshot again = JSONDecode::record<MaintSnapshot>(read.toJSON().data());
+    EXPECT_EQ(qHash(read), qHash(again));
+
+    // What equality leaves out, hashing leaves out: the count of records skipped, the sign of a zero.
+    MaintSnapshot counted = read;
+    counted.skipped = 4;
+    EXPECT_EQ(qHash(counted), qHash(read));
+    MaintSnapshot zero = read;
+    zero.tickets[0].actualHours = 0.0;
+    MaintSnapshot negativeZero = read;
+    negativeZero.tickets[0].actualHours = -0.0;
+    ASSERT_EQ(zero, negativeZero);
+    EXPECT_EQ(qHash(zero), qHash(negativeZero));
+
+    // One field anywhere, an optional's presence or a material row moves it.
+    MaintSnapshot changed = read;
+    changed.invoices[0].family = MaintExpenseFamily::taxes;
+    EXPECT_NE(qHash(changed), qHash(read));
+    changed = read;
+    changed.events[0].ticketId.reset();
+    EXPECT_NE(qHash(changed), qHash(read));
+    changed = read;
+    changed.tickets[0].requiredItems.push_back({});
+    EXPECT_NE(qHash(changed), qHash(read));
+    EXPECT_EQ(qHash(MaintTicketFilter::all()), qHash(MaintTicketFilter{}));
+    EXPECT_NE(qHash(MaintTicketFilter::all()), qHash(MaintTicketFilter::of(MaintStatus::backlog)));
+}
+
 // Ten thousand tickets with one in a hundred damaged: the others are kept, and the count says how many left.
 TEST(MaintSnapshotTest, ALongLogWithScatteredDamageKeepsTheRest)
 {

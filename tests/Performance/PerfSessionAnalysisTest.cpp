@@ -258,6 +258,42 @@ TEST(PerfSessionAnalysis, TheFixedSessionMatchesItsReviewedAnalysis)
     EXPECT_EQ(QString::fromUtf8(text + '\n'), QString::fromUtf8(golden.readAll()));
 }
 
+TEST(PerfSessionAnalysis, HashingAgreesWithEquality)
+{
+    const PerfSessionAnalysis analysis = PerfAnalysis::analyzeSession(fixedSession(), PerfMath::examplePolar());
+    ASSERT_FALSE(analysis.samples.empty());
+    ASSERT_FALSE(analysis.maneuvers.empty());
+    ASSERT_FALSE(analysis.legs.empty());
+    const PerfSessionAnalysis again = PerfAnalysis::analyzeSession(fixedSession(), PerfMath::examplePolar());
+    EXPECT_EQ(analysis, again);
+    EXPECT_EQ(qHash(analysis), qHash(again));
+
+    // 0 and -0 are one value, deep inside the summary as in a sample.
+    PerfSessionAnalysis zero = analysis;
+    zero.summary.upwind.port.seconds = 0.0;
+    zero.samples.back().lat = 0.0;
+    PerfSessionAnalysis negativeZero = analysis;
+    negativeZero.summary.upwind.port.seconds = -0.0;
+    negativeZero.samples.back().lat = -0.0;
+    EXPECT_EQ(zero, negativeZero);
+    EXPECT_EQ(qHash(zero), qHash(negativeZero));
+
+    // A change in any one record, or in the presence of an optional, moves the hash.
+    PerfSessionAnalysis changed = analysis;
+    changed.maneuvers.front().scored = !changed.maneuvers.front().scored;
+    EXPECT_NE(qHash(changed), qHash(analysis));
+    changed = analysis;
+    changed.legs.back().sog.reset();
+    EXPECT_NE(qHash(changed), qHash(analysis));
+    changed = analysis;
+    changed.summary.windBands.push_back({});
+    EXPECT_NE(qHash(changed), qHash(analysis));
+    const PerfSessionSlice slice{QStringLiteral("live"), 1, 2, fixedSession()};
+    PerfSessionSlice other = slice;
+    other.points.pop_back();
+    EXPECT_NE(qHash(slice), qHash(other));
+}
+
 TEST(PerfSessionAnalysis, ReadingsThatGiveNoSample)
 {
     std::vector<PerfPoint> unusable{reading(0, nan, -3, 6, 40, 12, 250), reading(nan, 47, -3, 6, 40, 12, 250)};
