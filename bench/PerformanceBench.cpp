@@ -1,15 +1,20 @@
 // The performance workspace written to JSON and read back: 40 x 40 grids in the polar, the
 // reference, the sail chart and each of 6 saved versions, with 5,000 learned minutes; and the
 // VMG targets of a 40 x 40 polar and the reading of its text grid; and the analysis of a
-// session sailed at 1 Hz (10,000, 43,200 = 12 h and 200,000 readings) on the built-in polar.
+// session sailed at 1 Hz (10,000, 43,200 = 12 h and 200,000 readings) on the built-in polar;
+// and the memory that reading bad workspaces and readings takes, against the size of their text
+// (run one case at a time with --benchmark_filter: the peak of a process only grows).
 
 #include "Performance/PerfModels.h"
 #include "Performance/PerfGrids.h"
 #include "Performance/PerfPolarMath.h"
 #include "Performance/PerfPresets.h"
+#include "Performance/PerfReadings.h"
 #include "Performance/PerfSessionAnalysis.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdio>
@@ -169,6 +174,63 @@ BENCHMARK(BM_PerfParsePolar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PerfWorkspaceRoundTrip)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PerfWorkspaceWrite)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PerfWorkspaceRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+
+long peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+QByteArray badWorkspace(const QByteArray &members)
+{
+    const QByteArray polar = R"({"tws":[6],"twa":[45],"speeds":[[5]]})";
+    return R"({"version":1,"polar":)" + polar + R"(,"reference":)" + polar + R"(,"sailchart":{"sails":[],"cells":[]},)"
+           + members + "}";
+}
+
+/** About 10 MB of each kind of bad input; the counter is the peak's growth over the text's size. */
+QByteArray badInput(int kind)
+{
+    QByteArray list = "[";
+    switch (kind) {
+    case 0: // evidence by the hundred thousand
+        for (int i = 0; list.size() < 10'000'000; ++i)
+            list += QByteArray(i ? "," : "") + R"({"wind":12,"angle":52,"session":"2026-05-01","minute":)" + QByteArray::number(i)
+                    + R"(,"speed":6.25,"source":"gps"})";
+        return badWorkspace(R"("evidence":)" + list + "]");
+    case 1: // unknown keys by the thousand, each holding a small tree
+        list = "{";
+        for (int i = 0; list.size() < 10'000'000; ++i)
+            list += QByteArray(i ? "," : "") + R"("k)" + QByteArray::number(i) + R"(":{"a":[1,2,"x"],"b":null})";
+        return badWorkspace(R"("future":)" + list + "}");
+    case 2: // nesting past the reader's limit
+        return badWorkspace(R"("deep":)" + QByteArray(5'000'000, '[') + QByteArray(5'000'000, ']'));
+    default: // readings with every member mistyped
+        for (int i = 0; list.size() < 10'000'000; ++i)
+            list += QByteArray(i ? "," : "") + QByteArray(R"({"ts":"1","lat":true,"lng":[],"sog":{},"cog":"x","tws":null})");
+        return list + "]";
+    }
+}
+
+void BM_PerfBadInputMemory(benchmark::State &state)
+{
+    const QByteArray text = badInput(int(state.range(0)));
+    const long before = peakResidentKiB();
+    for (auto _ : state) {
+        try {
+            if (state.range(0) == 3)
+                benchmark::DoNotOptimize(JSONDecode::list<PerfPoint>(text).size());
+            else
+                benchmark::DoNotOptimize(JSONDecode::record<PerfWorkspace>(text).evidence.size());
+        } catch (const JSONDecodeError &) {
+        }
+    }
+    state.counters["textMB"] = double(text.size()) / 1e6;
+    state.counters["peakGrowthPerTextByte"] = double(peakResidentKiB() - before) * 1024 / double(text.size());
+}
+BENCHMARK(BM_PerfBadInputMemory)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -270,9 +270,10 @@ float Reader<float>::read(const Element &element)
 const simdjson::dom::document &parse(JSONParser &parser, const QByteArray &bytes)
 {
     QString error;
-    const auto *document = parser.parse(bytes, &error);
+    QString where;
+    const auto *document = parser.parse(bytes, &error, &where);
     if (!document)
-        throw JSONDecodeError(QString(), u"invalid JSON: " + error);
+        throw JSONDecodeError(where, u"invalid JSON: " + error);
     return *document;
 }
 

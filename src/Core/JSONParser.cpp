@@ -125,6 +125,80 @@ QByteArray widenLongIntegers(const QByteArray &bytes)
     return out;
 }
 
+// Where the first number the reader cannot take lies, as in "points[3].sog": one beyond the
+// range of a double, or one that is not a number at all. Empty when there is none. Only a
+// refused document is scanned, so the reason can name its place.
+QString unreadableNumberPath(const QByteArray &bytes)
+{
+    struct Frame
+    {
+        bool object = false;
+        bool expectKey = false;
+        QByteArray key;
+        qint64 index = 0;
+    };
+    std::vector<Frame> frames;
+    const auto path = [&frames] {
+        QString text;
+        for (const Frame &frame : frames) {
+            if (!frame.object) {
+                text += u'[' + QString::number(frame.index) + u']';
+                continue;
+            }
+            if (!text.isEmpty())
+                text += u'.';
+            text += QString::fromUtf8(frame.key);
+        }
+        return text;
+    };
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        switch (c) {
+        case '{': frames.push_back({true, true, {}, 0}); continue;
+        case '[': frames.push_back({false, false, {}, 0}); continue;
+        case '}':
+        case ']':
+            if (!frames.empty())
+                frames.pop_back();
+            continue;
+        case ':':
+            if (!frames.empty())
+                frames.back().expectKey = false;
+            continue;
+        case ',':
+            if (!frames.empty()) {
+                ++frames.back().index;
+                frames.back().expectKey = frames.back().object;
+            }
+            continue;
+        case '"': {
+            const qsizetype start = i + 1;
+            for (++i; i < bytes.size() && bytes[i] != '"'; ++i) {
+                if (bytes[i] == '\\')
+                    ++i;
+            }
+            if (!frames.empty() && frames.back().object && frames.back().expectKey)
+                frames.back().key = bytes.sliced(start, std::min(i, bytes.size()) - start);
+            continue;
+        }
+        default: break;
+        }
+        if (!isNumberChar(c) || c == 'e' || c == 'E') // the last letter of "true", "false"
+            continue;
+        qsizetype end = i;
+        while (end < bytes.size() && isNumberChar(bytes[end]))
+            ++end;
+        double value = 0;
+        const char *first = bytes.constData() + i;
+        const char *last = bytes.constData() + end;
+        const auto parsed = std::from_chars(first, last, value);
+        if (parsed.ec != std::errc() || parsed.ptr != last || c == '+')
+            return path();
+        i = end - 1;
+    }
+    return {};
+}
+
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -355,7 +429,7 @@ size_t JSONParser::idleBytes()
     return bytes;
 }
 
-const simdjson::dom::document *JSONParser::parse(const QByteArray &bytes, QString *error)
+const simdjson::dom::document *JSONParser::parse(const QByteArray &bytes, QString *error, QString *errorPath)
 {
     // A large document takes a shared parser of its class in place of this thread's small one,
     // which goes back to this thread's idle parsers.
@@ -396,6 +470,10 @@ const simdjson::dom::document *JSONParser::parse(const QByteArray &bytes, QStrin
     if (result.error() != simdjson::SUCCESS) {
         if (error)
             *error = QString::fromUtf8(simdjson::error_message(result.error()));
+        if (errorPath)
+            *errorPath = result.error() == simdjson::NUMBER_ERROR
+                ? unreadableNumberPath(repaired.isNull() ? bytes : repaired)
+                : QString();
         return nullptr;
     }
     return &m_slot->document;

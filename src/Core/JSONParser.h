@@ -40,9 +40,11 @@ public:
      * Parses `bytes` (at most 1024 levels deep); nullptr when they are empty or not JSON, with
      * the reason in `error` when given. What one string alone spoils is read as U+FFFD in that
      * string, the rest of the document as it is: an escaped surrogate that is not half of a
-     * pair, and a byte sequence that is not UTF-8.
+     * pair, and a byte sequence that is not UTF-8. A number the reader cannot take (beyond the
+     * range of a double) refuses the document; `errorPath` then names where it lies.
      */
-    [[nodiscard]] const simdjson::dom::document *parse(const QByteArray &bytes, QString *error = nullptr);
+    [[nodiscard]] const simdjson::dom::document *parse(const QByteArray &bytes, QString *error = nullptr,
+                                                       QString *errorPath = nullptr);
 
     /** Input bytes this thread's small idle parsers can take without growing (each keeps at most a megabyte's worth). */
     [[nodiscard]] static size_t idleBytes();

@@ -151,6 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"DictionaryMember", R"({"name":"a","points":[],"marks":{"north":1,"south":"x"}})",
                    "marks.south: expected a number, found a string", "marks.south"},
         RejectCase{"RootNotObject", "[]", "expected an object, found an array", ""},
+        RejectCase{"NumberBeyondDoubles", R"({"name":"true","points":[)" POINT R"(,{"t":1,"lat":-1e400,"lng":0}]})",
+                   "points[1].lat: invalid JSON: ", "points[1].lat", false},
+        RejectCase{"NumberBeyondDoublesInAnUnknownKey",
+                   R"({"name":"a","points":[],"x":[false,{"a:b":"},[","deep":[null,2E+999]}]})",
+                   "x[1].deep[1]: invalid JSON: ", "x[1].deep[1]", false},
         RejectCase{"InvalidJSON", R"({"name":)", "invalid JSON: ", "", false},
         RejectCase{"Empty", "", "invalid JSON: ", "", false}),
     [](const auto &info) { return info.param.name; });

@@ -52,11 +52,19 @@ TEST(PerfBadInput, RefusesNestingPastTheReadersLimit)
     EXPECT_EQ(perfRead<PerfWorkspace>(PerfCoding::encode(workspace)), workspace);
 }
 
-TEST(PerfBadInput, RefusesANumberBeyondDoubles)
+TEST(PerfBadInput, RefusesANumberBeyondDoublesNamingItsKey)
 {
-    // The parser refuses the whole text: there is no value to drop the key of.
-    EXPECT_THROW((void)perfRead<PerfWorkspace>(workspaceWith(R"("savedAt":1e400)")), JSONDecodeError);
-    EXPECT_THROW((void)perfRead<PerfPoint>(R"({"ts":1,"lat":1,"lng":1,"sog":-1e400})"), JSONDecodeError);
+    // The parser refuses the whole text: there is no value to drop the key of, but the error says where.
+    const auto pathOfError = [](auto read) {
+        try {
+            read();
+        } catch (const JSONDecodeError &error) {
+            return error.path();
+        }
+        return QStringLiteral("(read)");
+    };
+    EXPECT_EQ(pathOfError([] { (void)perfRead<PerfWorkspace>(workspaceWith(R"("savedAt":1e400)")); }), u"savedAt");
+    EXPECT_EQ(pathOfError([] { (void)perfRead<PerfPoint>(R"({"ts":1,"lat":1,"lng":1,"sog":-1e400})"); }), u"sog");
 }
 
 TEST(PerfBadInput, KeepsNegativeZeroThroughARoundTrip)
