@@ -175,6 +175,19 @@ QString Element::toString() const
     return QString::fromUtf8(tape.get_c_str(), qsizetype(tape.get_string_length()));
 }
 
+QString Element::toString(RepeatedText &last) const
+{
+    const tape_ref tape(m_document, m_index);
+    if (tape.tape_ref_type() != tape_type::STRING)
+        expected("a string");
+    const std::string_view utf8(tape.get_c_str(), tape.get_string_length());
+    if (utf8 != last.utf8) {
+        last.utf8.assign(utf8);
+        last.text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    }
+    return last.text;
+}
+
 JSONValue Element::toValue() const
 {
     return JSONParser::value(*m_document, m_index);

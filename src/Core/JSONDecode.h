@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -80,6 +81,14 @@ public:
     /** A number with no fraction within [0, max]. */
     [[nodiscard]] quint64 toUInt64(quint64 max) const;
     [[nodiscard]] QString toString() const;
+    /** The last text read through `toString(RepeatedText &)`, shared by the records that repeat it. */
+    struct RepeatedText
+    {
+        std::string utf8;
+        QString text;
+    };
+    /** As `toString()`, sharing `last`'s text when it is the same (a source or a provider in every point). */
+    [[nodiscard]] QString toString(RepeatedText &last) const;
     [[nodiscard]] JSONValue toValue() const;
     [[nodiscard]] Object toObject() const;
     [[nodiscard]] Array toArray() const;

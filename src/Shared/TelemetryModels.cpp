@@ -2,7 +2,9 @@
 
 #include "Core/JSONEncode.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 const std::array<NMEAExtrasCoding::Key, NMEAExtrasCoding::kCount> &NMEAExtrasCoding::keys()
 {
@@ -53,8 +55,9 @@ NMEAExtras NMEAExtrasCoding::decode(const JSONDecode::Object &o)
     o.forEach([&extras](std::string_view name, const JSONDecode::Element &value) {
         if (value.kind() == JSONValue::Kind::Null)
             return;
+        // No two keys share their length and first letter: the full compare runs once.
         for (const Key &key : keys()) {
-            if (key.key == name) {
+            if (key.key.size() == name.size() && key.key[0] == name[0] && key.key == name) {
                 extras.*key.field = JSONDecode::Reader<double>::read(value);
                 return;
             }
@@ -102,79 +105,88 @@ void readMember(std::optional<T> &member, const JSONDecode::Element &value)
     member = JSONDecode::Reader<T>::read(value);
 }
 
+/** Whether `key` is `name`: a compare of a known length, which the compiler writes inline. */
+template<size_t N>
+bool is(std::string_view key, const char (&name)[N])
+{
+    return key.size() == N - 1 && std::memcmp(key.data(), name, N - 1) == 0;
+}
+
 /** One member of a point by its key; false for a key the record does not know. */
 bool readPointMember(TelemetryPoint &p, std::string_view key, const JSONDecode::Element &value, int &required)
 {
     const auto number = [&value](std::optional<double> &member) { readMember(member, value); };
+    // The texts of a history repeat from point to point: one string each, not one per point.
+    thread_local std::array<JSONDecode::Element::RepeatedText, 4> repeated;
     switch (key.size()) {
     case 2:
-        if (key == "ts") {
+        if (is(key, "ts")) {
             p.ts = JSONDecode::Reader<qint64>::read(value);
             required |= 1;
             return true;
         }
         return false;
     case 3:
-        if (key == "lat") {
+        if (is(key, "lat")) {
             p.lat = JSONDecode::Reader<double>::read(value);
             required |= 2;
-        } else if (key == "lng") {
+        } else if (is(key, "lng")) {
             p.lng = JSONDecode::Reader<double>::read(value);
             required |= 4;
-        } else if (key == "sog") {
+        } else if (is(key, "sog")) {
             number(p.sog);
-        } else if (key == "stw") {
+        } else if (is(key, "stw")) {
             number(p.stw);
-        } else if (key == "cog") {
+        } else if (is(key, "cog")) {
             number(p.cog);
-        } else if (key == "alt") {
+        } else if (is(key, "alt")) {
             number(p.alt);
-        } else if (key == "tws") {
+        } else if (is(key, "tws")) {
             number(p.tws);
-        } else if (key == "twd") {
+        } else if (is(key, "twd")) {
             number(p.twd);
-        } else if (key == "awa") {
+        } else if (is(key, "awa")) {
             number(p.awa);
-        } else if (key == "aws") {
+        } else if (is(key, "aws")) {
             number(p.aws);
         } else {
             return false;
         }
         return true;
     case 4:
-        if (key == "sats")
+        if (is(key, "sats"))
             number(p.sats);
-        else if (key == "hdop")
+        else if (is(key, "hdop"))
             number(p.hdop);
-        else if (key == "nmea")
+        else if (is(key, "nmea"))
             readMember(p.nmea, value);
         else
             return false;
         return true;
     case 6:
-        if (key != "source")
+        if (!is(key, "source"))
             return false;
-        readMember(p.source, value);
+        p.source = value.toString(repeated[0]);
         return true;
     case 7:
-        if (key != "heading")
+        if (!is(key, "heading"))
             return false;
         number(p.heading);
         return true;
     case 8:
-        if (key != "provider")
+        if (!is(key, "provider"))
             return false;
-        readMember(p.provider, value);
+        p.provider = value.toString(repeated[1]);
         return true;
     case 10:
-        if (key != "windSource")
+        if (!is(key, "windSource"))
             return false;
-        readMember(p.windSource, value);
+        p.windSource = value.toString(repeated[2]);
         return true;
     case 13:
-        if (key != "windModelName")
+        if (!is(key, "windModelName"))
             return false;
-        readMember(p.windModelName, value);
+        p.windModelName = value.toString(repeated[3]);
         return true;
     default:
         return false;

@@ -125,6 +125,27 @@ TEST(TelemetryPointTest, ReadsEveryMemberAndWritesOnlyPresentOnes)
     EXPECT_EQ(bare.toJSON().data(), QByteArray(R"({"lat":1,"lng":2,"ts":5})"));
 }
 
+// Points share the texts they repeat; a text that changes, comes back or is mistyped is still read as it stands.
+TEST(TelemetryPointTest, ReadsTheTextsOfAListAsEachPointHasThem)
+{
+    const auto points = JSONDecode::list<TelemetryPoint>(QByteArray(
+        R"([{"ts":1,"lat":0,"lng":0,"source":"tracker","provider":"p"},)"
+        R"({"ts":2,"lat":0,"lng":0,"source":"tracker","provider":"p2","windSource":"nmea"},)"
+        R"({"ts":3,"lat":0,"lng":0,"source":"tracke","windModelName":"\u00e9t\u00e9"},)"
+        R"({"ts":4,"lat":0,"lng":0,"source":"tracker","windModelName":"été"}])"));
+    ASSERT_EQ(points.size(), 4u);
+    EXPECT_EQ(points[0].source, QStringLiteral("tracker"));
+    EXPECT_EQ(points[1].provider, QStringLiteral("p2"));
+    EXPECT_EQ(points[2].source, QStringLiteral("tracke"));
+    EXPECT_FALSE(points[2].provider);
+    EXPECT_EQ(points[3].source, QStringLiteral("tracker"));
+    EXPECT_EQ(points[2].windModelName, QString::fromUtf8("été"));
+    EXPECT_EQ(points[3].windModelName, points[2].windModelName);
+    EXPECT_THROW((void)JSONDecode::list<TelemetryPoint>(QByteArray(R"([{"ts":1,"lat":0,"lng":0,"source":"a"},)"
+                                                                   R"({"ts":2,"lat":0,"lng":0,"source":7}])")),
+                 JSONDecodeError);
+}
+
 TEST(TelemetryPointTest, ExtrasAreEmptyOnlyWithoutAnyValue)
 {
     NMEAExtras extras;
