@@ -10,6 +10,7 @@ PerfSessionAnalysis analyzeSession(std::span<const PerfPoint> points, const Perf
         analysis.maneuvers = detectManeuvers(analysis.samples);
     analysis.legs = segmentLegs(analysis.samples, analysis.maneuvers);
     analysis.summary = summarizeSession(analysis.samples, analysis.maneuvers, analysis.legs, polar);
+    analysis.insights = coachingInsights(analysis.summary, analysis.maneuvers);
     return analysis;
 }
 

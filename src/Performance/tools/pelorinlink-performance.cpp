@@ -3,7 +3,7 @@
 // hold, and writes the workspace back to check that the text equals the server's copy; then
 // validates the workspace and prints its polar as a ".pol" grid, the polar's audit and its VMG
 // targets at 8, 12 and 20 kn; and the analysis of that day against the reference polar (its
-// sessions, distance, mean percentage of the polar, legs, tacks and gybes):
+// sessions, distance, mean percentage of the polar, legs, tacks and gybes, coaching notes):
 //   pelorinlink-performance --server http://127.0.0.1:PORT --email E --password-file F
 #include "Core/AccountToolOptions.h"
 #include "Core/APIClient.h"
@@ -105,6 +105,15 @@ QString figure(std::optional<double> value, int digits, const char *unit)
     return value ? PerfMath::fixed(*value, digits) + QString::fromUtf8(unit) : QStringLiteral("—");
 }
 
+void printInsights(const std::vector<PerfInsight> &insights)
+{
+    std::printf("  %zu coaching notes\n", insights.size());
+    for (const PerfInsight &note : insights) {
+        std::printf("    [%s, %s] %s: %s — %s%s\n", qPrintable(rawValue(note.tone)), qPrintable(note.area), qPrintable(note.id),
+                    qPrintable(note.title), qPrintable(note.detail), note.gain ? qPrintable(QStringLiteral(" (") + *note.gain + u')') : "");
+    }
+}
+
 void printAnalysis(const std::vector<PerfPoint> &points, const PerfPolar &polar)
 {
     const std::vector<PerfSessionSlice> sessions = PerfAnalysis::splitSessions(points, 30, 5, true);
@@ -148,6 +157,7 @@ void printAnalysis(const std::vector<PerfPoint> &points, const PerfPolar &polar)
         std::printf("  %s (%s–%s kn): %s, %s of the polar\n", qPrintable(band.label), qPrintable(PerfMath::js(band.min)),
                     qPrintable(PerfMath::js(band.max)), qPrintable(PerfAnalysis::fmtSeconds(band.seconds)),
                     qPrintable(figure(band.pct, 1, " %")));
+    printInsights(analysis.insights);
 }
 
 QCoro::Task<> run(APIClient &client, QString email, QString password)
