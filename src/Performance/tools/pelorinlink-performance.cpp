@@ -5,11 +5,16 @@
 // targets at 8, 12 and 20 kn; and the analysis of that day against the reference polar (its
 // sessions, distance, mean percentage of the polar, legs, tacks and gybes, coaching notes):
 //   pelorinlink-performance --server http://127.0.0.1:PORT --email E --password-file F
+// With no account, the five demo sessions of today, each with its distance, mean percentage of
+// the built-in polar and coaching notes:
+//   pelorinlink-performance
 #include "Core/AccountToolOptions.h"
 #include "Core/APIClient.h"
 #include "Core/APIError.h"
 #include "Core/AppConfig.h"
 #include "Core/Async.h"
+#include "Core/Clock.h"
+#include "Performance/PerfDemo.h"
 #include "Performance/PerfGrids.h"
 #include "Performance/PerfMath.h"
 #include "Performance/PerfPolarMath.h"
@@ -160,6 +165,26 @@ void printAnalysis(const std::vector<PerfPoint> &points, const PerfPolar &polar)
     printInsights(analysis.insights);
 }
 
+/** The demo sessions as the session list shows them without a vessel, analysed as the progress store does. */
+void printDemoSessions()
+{
+    const PerfPolar polar = PerfMath::examplePolar();
+    const auto local = [](double ms) {
+        return QDateTime::fromMSecsSinceEpoch(qint64(ms), QTimeZone::systemTimeZone()).toString(Qt::ISODateWithMs);
+    };
+    for (const PerfDemoSession &session : PerfDemo::sessions(Clock::shared().epochMs())) {
+        std::printf("%s « %s » (%s): %s to %s, %zu readings\n", qPrintable(session.id), qPrintable(session.name),
+                    qPrintable(session.detail), qPrintable(local(session.start)), qPrintable(local(session.end)), session.points.size());
+        const std::optional<PerfSessionSlice> sailed =
+            PerfAnalysis::combineSessionSlices(PerfAnalysis::splitSessions(session.points, 30, 5, true));
+        const PerfSessionAnalysis analysis = PerfAnalysis::analyzeSession(sailed ? sailed->points : std::vector<PerfPoint>{}, polar);
+        std::printf("  %s nm in %s, %s of the polar, %d tacks, %d gybes\n", qPrintable(PerfMath::fixed(analysis.summary.distanceNm, 2)),
+                    qPrintable(PerfAnalysis::fmtSeconds(analysis.summary.seconds)), qPrintable(figure(analysis.summary.pct, 1, " %")),
+                    analysis.summary.tacks, analysis.summary.gybes);
+        printInsights(analysis.insights);
+    }
+}
+
 QCoro::Task<> run(APIClient &client, QString email, QString password)
 {
     const PLUser user = co_await client.login(email, password);
@@ -208,6 +233,10 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     AccountToolOptions::add(parser);
     parser.process(app);
+    if (!parser.isSet(QStringLiteral("server")) && !parser.isSet(QStringLiteral("email")) && !parser.isSet(QStringLiteral("password-file"))) {
+        printDemoSessions();
+        return 0;
+    }
     const std::optional<QString> read = AccountToolOptions::password(parser, "pelorinlink-performance");
     if (!read)
         return 2;
