@@ -44,6 +44,18 @@ PerfDemoScenario demoScenario(const char *id, const char *name, const char *deta
     return s;
 }
 
+/** The two cruises: long boards in a steady wind that freshens, tacks and gybes without haste. */
+PerfDemoScenario demoCruising(PerfDemoScenario s)
+{
+    s.tackDip = {0.4, 0.4};
+    s.gybeDip = 0.3;
+    s.boardMinutes = std::pair(12.0, 18.0);
+    s.laneFactor = 0.6;
+    s.windSteadiness = 0.3;
+    s.windTrend = 1.2;
+    return s;
+}
+
 constexpr qint64 kDemoHalfDayMs = 43'200'000;
 
 int demoOffsetAt(const QTimeZone &zone, qint64 epochMs)
@@ -409,13 +421,7 @@ std::vector<PerfDemoScenario> PerfDemo::scenarios()
     PerfDemoScenario cruise = demoScenario("demo-cruise", "Croisière · longs bords", "Vent régulier qui forcit · 10–14 kn", 2, 10, 63,
                                            10.8, 312, 2, 2.6);
     cruise.efficiency = {0.94, 0.945, 1.045, 0.97};
-    cruise.tackDip = {0.4, 0.4};
-    cruise.gybeDip = 0.3;
-    cruise.boardMinutes = std::pair(12.0, 18.0);
-    cruise.laneFactor = 0.6;
-    cruise.windSteadiness = 0.3;
-    cruise.windTrend = 1.2;
-    all.push_back(cruise);
+    all.push_back(demoCruising(cruise));
 
     PerfDemoScenario breeze = demoScenario("demo-breeze", "Entraînement · brise soutenue", "Travail des virements · 17–21 kn", 4, 15, 21,
                                            18.5, 305, 2, 1.0);
@@ -429,13 +435,7 @@ std::vector<PerfDemoScenario> PerfDemo::scenarios()
     PerfDemoScenario back = demoScenario("demo-cruise-2", "Croisière · retour au port", "Vent régulier qui forcit · 10–14 kn", 6, 13, 77,
                                          11.0, 305, 2, 2.6);
     back.efficiency = {0.945, 0.94, 1.04, 0.97};
-    back.tackDip = {0.4, 0.4};
-    back.gybeDip = 0.3;
-    back.boardMinutes = std::pair(12.0, 18.0);
-    back.laneFactor = 0.6;
-    back.windSteadiness = 0.3;
-    back.windTrend = 1.2;
-    all.push_back(back);
+    all.push_back(demoCruising(back));
 
     PerfDemoScenario light = demoScenario("demo-light", "Petit temps · réglages", "Brise thermique naissante · 6–9 kn", 8, 11, 42, 7.6,
                                           238, 1, 0.8);
