@@ -2,9 +2,11 @@
 // reference, the sail chart and each of 6 saved versions, with 5,000 learned minutes; and the
 // VMG targets of a 40 x 40 polar and the reading of its text grid; and the analysis of a
 // session sailed at 1 Hz (10,000, 43,200 = 12 h and 200,000 readings) on the built-in polar;
+// the five demo sessions, simulated on every attach in demo mode, and a session's coaching notes;
 // and the memory that reading bad workspaces and readings takes, against the size of their text
 // (run one case at a time with --benchmark_filter: the peak of a process only grows).
 
+#include "Performance/PerfDemo.h"
 #include "Performance/PerfModels.h"
 #include "Performance/PerfGrids.h"
 #include "Performance/PerfPolarMath.h"
@@ -168,6 +170,64 @@ void BM_PerfAnalyzeSession(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 
+/** The five demo sessions of one day: about 13,000 readings, each step looking up the polar's targets. */
+void BM_PerfDemoSessions(benchmark::State &state)
+{
+    const qint64 now = 1'781'517'600'000; // 2026-06-15 10:00 UTC
+    size_t readings = 0;
+    for (auto _ : state) {
+        const std::vector<PerfDemoSession> sessions = PerfDemo::sessions(now);
+        readings = 0;
+        for (const PerfDemoSession &session : sessions)
+            readings += session.points.size();
+        benchmark::DoNotOptimize(sessions.data());
+    }
+    state.counters["readings"] = double(readings);
+}
+
+/**
+ * The coaching notes of the demo regatta ("regatta", three notes, as analysed) and of a summary
+ * on which every rule speaks ("all rules": nine notes over 40 tacks and 12 gybes, a clock text included).
+ */
+void BM_PerfCoachingInsights(benchmark::State &state)
+{
+    PerfSummary summary;
+    std::vector<PerfManeuver> maneuvers;
+    if (state.range(0) == 0) {
+        state.SetLabel("regatta");
+        const PerfDemoSession regatta = PerfDemo::sessions(1'781'517'600'000).front();
+        PerfSessionAnalysis analysis = PerfAnalysis::analyzeSession(regatta.points, PerfMath::examplePolar());
+        summary = analysis.summary;
+        maneuvers = std::move(analysis.maneuvers);
+    } else {
+        state.SetLabel("all rules");
+        summary.noWind = false;
+        summary.sampleSeconds = 12;
+        summary.upwind = {600, 98, 5, 5.2, 90, 47, 42, 6, 6.1, {90, 88, 300}, {96, 94, 300}, 60};
+        summary.downwind = {900, 95, 6, 6.5, 90, 160, 150, 7, 7.2, {99, 97, 300}, {93, 92, 300}, 40};
+        summary.windBands = {{QStringLiteral("Médium"), 8, 14, 600, 95}, {QStringLiteral("Fort"), 20, 99, 400, 85}};
+        for (int i = 0; i < 52; ++i) {
+            PerfManeuver m;
+            m.type = i < 40 ? PerfManeuverType::tack : PerfManeuverType::gybe;
+            m.to = i % 2 ? PerfTack::port : PerfTack::starboard;
+            m.t = 1.78e12 + i * 120'000.0;
+            m.lossSeconds = i % 2 ? 8.0 : 14.0;
+            m.recoverySeconds = 20;
+            m.scored = true;
+            maneuvers.push_back(m);
+        }
+    }
+    size_t notes = 0;
+    for (auto _ : state) {
+        const std::vector<PerfInsight> insights = PerfAnalysis::coachingInsights(summary, maneuvers);
+        notes = insights.size();
+        benchmark::DoNotOptimize(insights.data());
+    }
+    state.counters["notes"] = double(notes);
+}
+
+BENCHMARK(BM_PerfDemoSessions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PerfCoachingInsights)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PerfAnalyzeSession)->Arg(10'000)->Arg(43'200)->Arg(200'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_PerfPolarTargets)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PerfParsePolar)->Unit(benchmark::kMicrosecond);

@@ -148,38 +148,82 @@ size_t PerfMath::nearest(std::span<const double> values, double x)
 
 PolarTargets PerfMath::polarTargets(const PerfPolar &polar, double tws)
 {
-    PolarTargets targets;
-    if (!inDomain(polar, tws, polar.twa.empty() ? 0 : polar.twa.front()) || polar.twa.size() < 2)
-        return targets; // a wind outside the axis: no target, never a clamped one
-    const Bracket w = bracket(polar.tws, tws);
-    if (!perfRowsSpan(polar.speeds, w.lower, w.upper, polar.twa.size()))
-        return targets;
-    // The same numbers as pchip() gives, each row's slopes worked out once for all candidates.
-    const PerfRowCurve lower(polar.twa, polar.speeds[w.lower]);
-    const PerfRowCurve upper(polar.twa, polar.speeds[w.upper]);
-    const auto consider = [&](double angle) {
-        if (!inDomain(polar, tws, angle))
-            return;
-        const double s0 = lower.at(angle);
-        const double s1 = w.upper == w.lower ? s0 : upper.at(angle);
-        double speed = (1 - w.fraction) * s0 + w.fraction * s1;
-        if (!(speed > 0)) // negative or NaN counts as 0, and 0 is no target
-            return;
-        const double vmg = std::fabs(std::cos(angle * std::numbers::pi / 180) * speed);
-        std::optional<PolarTarget> &side = angle < 90 ? targets.up : targets.down;
-        if (angle == 90)
-            return;
-        // Strictly greater: the earliest candidate with the best VMG stays.
-        if (!side || vmg > side->vmg)
-            side = PolarTarget{angle, speed, vmg};
-    };
-    // The polar's own angles first, then every half degree. An angle met twice gives the same
-    // VMG, which never beats the first by the strict rule, so repeats need no removing.
-    for (const double angle : polar.twa)
-        consider(angle);
+    return PolarTargetTable(polar).targets(tws);
+}
+
+PerfMath::PolarTargetTable::PolarTargetTable(const PerfPolar &polar)
+    : m_polar(polar)
+    , m_rows(polar.tws.size())
+{
+    if (polar.twa.size() < 2)
+        return;
+    // The polar's own angles first, then every half degree; the upwind ones (below 90°) ahead of
+    // the downwind ones, each side in that order, and 90° in neither. An angle met twice gives
+    // the same VMG, which never beats the first by the strict rule of targets(), so repeats need
+    // no removing.
+    std::vector<double> all(polar.twa.begin(), polar.twa.end());
     for (int half = 0; half <= 360; ++half)
-        consider(half * 0.5);
-    return targets;
+        all.push_back(half * 0.5);
+    m_angles.reserve(all.size());
+    for (const bool upwind : {true, false}) {
+        for (const double angle : all) {
+            if (polar.twa.front() <= angle && angle <= polar.twa.back() && angle != 90 && (angle < 90) == upwind)
+                m_angles.push_back(angle);
+        }
+        if (upwind)
+            m_firstDown = m_angles.size();
+    }
+    m_cosines.reserve(m_angles.size());
+    for (const double angle : m_angles)
+        m_cosines.push_back(std::cos(angle * std::numbers::pi / 180));
+}
+
+const std::vector<double> &PerfMath::PolarTargetTable::row(size_t wi)
+{
+    std::vector<double> &speeds = m_rows[wi];
+    if (speeds.empty() && !m_angles.empty()) {
+        // The same numbers as pchip() gives, the row's slopes worked out once for all candidates.
+        const PerfRowCurve curve(m_polar.twa, m_polar.speeds[wi]);
+        speeds.reserve(m_angles.size());
+        for (const double angle : m_angles)
+            speeds.push_back(curve.at(angle));
+    }
+    return speeds;
+}
+
+std::optional<PolarTarget> PerfMath::PolarTargetTable::best(size_t from, size_t to, const std::vector<double> &lower,
+                                                            const std::vector<double> &upper, double fraction) const
+{
+    std::optional<size_t> found;
+    double bestSpeed = 0;
+    double bestVmg = 0;
+    for (size_t i = from; i < to; ++i) {
+        const double speed = (1 - fraction) * lower[i] + fraction * upper[i];
+        if (!(speed > 0)) // negative or NaN counts as 0, and 0 is no target
+            continue;
+        const double vmg = std::fabs(m_cosines[i] * speed);
+        // Strictly greater: the earliest candidate with the best VMG stays.
+        if (!found || vmg > bestVmg) {
+            found = i;
+            bestSpeed = speed;
+            bestVmg = vmg;
+        }
+    }
+    if (!found)
+        return std::nullopt;
+    return PolarTarget{m_angles[*found], bestSpeed, bestVmg};
+}
+
+PolarTargets PerfMath::PolarTargetTable::targets(double tws)
+{
+    if (!inDomain(m_polar, tws, m_polar.twa.empty() ? 0 : m_polar.twa.front()) || m_polar.twa.size() < 2)
+        return {}; // a wind outside the axis: no target, never a clamped one
+    const Bracket w = bracket(m_polar.tws, tws);
+    if (!perfRowsSpan(m_polar.speeds, w.lower, w.upper, m_polar.twa.size()))
+        return {};
+    const std::vector<double> &lower = row(w.lower);
+    const std::vector<double> &upper = row(w.upper);
+    return {best(0, m_firstDown, lower, upper, w.fraction), best(m_firstDown, m_angles.size(), lower, upper, w.fraction)};
 }
 
 size_t qHash(const PolarTarget &value, size_t seed)

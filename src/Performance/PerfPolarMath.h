@@ -89,4 +89,30 @@ struct Bracket
  */
 [[nodiscard]] PolarTargets polarTargets(const PerfPolar &polar, double tws);
 
+/**
+ * polarTargets() of one polar at many wind speeds: the candidate angles, and each wind row's
+ * smooth speeds at them (on the row's first use), are worked out once, so a lookup is one pass
+ * of sums over the candidates. Gives exactly what polarTargets() gives. Keeps a reference to
+ * `polar`, which must outlive it; not for two threads at once.
+ */
+class PolarTargetTable
+{
+public:
+    explicit PolarTargetTable(const PerfPolar &polar);
+
+    [[nodiscard]] PolarTargets targets(double tws);
+
+private:
+    [[nodiscard]] const std::vector<double> &row(size_t wi);
+    /** The best VMG among the candidates [from, to) at the wind `fraction` between two rows. */
+    [[nodiscard]] std::optional<PolarTarget> best(size_t from, size_t to, const std::vector<double> &lower,
+                                                  const std::vector<double> &upper, double fraction) const;
+
+    const PerfPolar &m_polar;
+    std::vector<double> m_angles; // within the angle axis: the upwind candidates, then from m_firstDown the downwind ones
+    size_t m_firstDown = 0;
+    std::vector<double> m_cosines;
+    std::vector<std::vector<double>> m_rows; // the speeds at m_angles; empty until first used
+};
+
 } // namespace PerfMath

@@ -12,6 +12,7 @@ PerfSessionAnalysis analyzeSession(std::span<const PerfPoint> points, const Perf
         analysis.maneuvers = detectManeuvers(analysis.samples);
     analysis.legs = segmentLegs(analysis.samples, analysis.maneuvers);
     analysis.summary = summarizeSession(analysis.samples, analysis.maneuvers, analysis.legs, polar);
+    analysis.insights = coachingInsights(analysis.summary, analysis.maneuvers);
     return analysis;
 }
 
@@ -19,5 +20,5 @@ PerfSessionAnalysis analyzeSession(std::span<const PerfPoint> points, const Perf
 
 size_t qHash(const PerfSessionAnalysis &v, size_t seed)
 {
-    return RecordHash::hashOf(seed, v.samples, v.maneuvers, v.legs, v.summary);
+    return RecordHash::hashOf(seed, v.samples, v.maneuvers, v.legs, v.summary, v.insights);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Performance/PerfInsight.h"
 #include "Performance/PerfLegs.h"
 #include "Performance/PerfManeuvers.h"
 #include "Performance/PerfSamples.h"
@@ -15,6 +16,7 @@ struct PerfSessionAnalysis
     std::vector<PerfManeuver> maneuvers;
     std::vector<PerfLeg> legs;
     PerfSummary summary;
+    std::vector<PerfInsight> insights;
 
     friend bool operator==(const PerfSessionAnalysis &, const PerfSessionAnalysis &) = default;
 };
@@ -24,8 +26,8 @@ size_t qHash(const PerfSessionAnalysis &value, size_t seed = 0);
 namespace PerfAnalysis {
 
 /**
- * Samples (12 s of smoothing, scored from 1.5 kn), manoeuvres, legs and summary of one
- * session's readings against `polar`, in that order. Pure, any thread.
+ * Samples (12 s of smoothing, scored from 1.5 kn), manoeuvres, legs, summary and coaching
+ * notes of one session's readings against `polar`, in that order. Pure, any thread.
  */
 [[nodiscard]] PerfSessionAnalysis analyzeSession(std::span<const PerfPoint> points, const PerfPolar &polar);
 

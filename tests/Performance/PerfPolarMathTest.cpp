@@ -1,4 +1,5 @@
 #include "Performance/PerfPolarMath.h"
+#include "Performance/PerfPresets.h"
 #include "PerfTestPrint.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,18 @@ TEST(PerfPolarTargets, KeepTheFirstCandidateOnATieAndLeaveNinetyDegreesOut)
     EXPECT_EQ(targets.up->angle, 40);
     EXPECT_EQ(targets.down->angle, 100);
     EXPECT_DOUBLE_EQ(targets.down->vmg, std::fabs(std::cos(100 * M_PI / 180) * 5));
+}
+
+TEST(PerfPolarTargets, OneTableAtManyWindsGivesEachWindsTargets)
+{
+    // Rows worked out for one wind serve the next ones: up and down the axis, back again, off it.
+    const PerfPolar polar = PerfMath::examplePolar();
+    PerfMath::PolarTargetTable table(polar);
+    for (const double tws : {12.3, 4.0, 25.0, 12.3, 7.77, 30.0, 16.0, 6.5, 19.99, std::nan("")}) {
+        const PolarTargets fresh = PerfMath::PolarTargetTable(polar).targets(tws);
+        EXPECT_TRUE(table.targets(tws) == fresh) << tws;
+        EXPECT_TRUE(PerfMath::polarTargets(polar, tws) == fresh) << tws;
+    }
 }
 
 } // namespace

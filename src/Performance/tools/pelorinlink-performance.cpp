@@ -3,13 +3,18 @@
 // hold, and writes the workspace back to check that the text equals the server's copy; then
 // validates the workspace and prints its polar as a ".pol" grid, the polar's audit and its VMG
 // targets at 8, 12 and 20 kn; and the analysis of that day against the reference polar (its
-// sessions, distance, mean percentage of the polar, legs, tacks and gybes):
+// sessions, distance, mean percentage of the polar, legs, tacks and gybes, coaching notes):
 //   pelorinlink-performance --server http://127.0.0.1:PORT --email E --password-file F
+// With no account, the five demo sessions of today, each with its distance, mean percentage of
+// the built-in polar and coaching notes:
+//   pelorinlink-performance
 #include "Core/AccountToolOptions.h"
 #include "Core/APIClient.h"
 #include "Core/APIError.h"
 #include "Core/AppConfig.h"
 #include "Core/Async.h"
+#include "Core/Clock.h"
+#include "Performance/PerfDemo.h"
 #include "Performance/PerfGrids.h"
 #include "Performance/PerfMath.h"
 #include "Performance/PerfPolarMath.h"
@@ -105,6 +110,15 @@ QString figure(std::optional<double> value, int digits, const char *unit)
     return value ? PerfMath::fixed(*value, digits) + QString::fromUtf8(unit) : QStringLiteral("—");
 }
 
+void printInsights(const std::vector<PerfInsight> &insights)
+{
+    std::printf("  %zu coaching notes\n", insights.size());
+    for (const PerfInsight &note : insights) {
+        std::printf("    [%s, %s] %s: %s — %s%s\n", qPrintable(rawValue(note.tone)), qPrintable(note.area), qPrintable(note.id),
+                    qPrintable(note.title), qPrintable(note.detail), note.gain ? qPrintable(QStringLiteral(" (") + *note.gain + u')') : "");
+    }
+}
+
 void printAnalysis(const std::vector<PerfPoint> &points, const PerfPolar &polar)
 {
     const std::vector<PerfSessionSlice> sessions = PerfAnalysis::splitSessions(points, 30, 5, true);
@@ -148,6 +162,27 @@ void printAnalysis(const std::vector<PerfPoint> &points, const PerfPolar &polar)
         std::printf("  %s (%s–%s kn): %s, %s of the polar\n", qPrintable(band.label), qPrintable(PerfMath::js(band.min)),
                     qPrintable(PerfMath::js(band.max)), qPrintable(PerfAnalysis::fmtSeconds(band.seconds)),
                     qPrintable(figure(band.pct, 1, " %")));
+    printInsights(analysis.insights);
+}
+
+/** The demo sessions as the session list shows them without a vessel, analysed as the progress store does. */
+void printDemoSessions()
+{
+    const PerfPolar polar = PerfMath::examplePolar();
+    const auto local = [](double ms) {
+        return QDateTime::fromMSecsSinceEpoch(qint64(ms), QTimeZone::systemTimeZone()).toString(Qt::ISODateWithMs);
+    };
+    for (const PerfDemoSession &session : PerfDemo::sessions(Clock::shared().epochMs())) {
+        std::printf("%s « %s » (%s): %s to %s, %zu readings\n", qPrintable(session.id), qPrintable(session.name),
+                    qPrintable(session.detail), qPrintable(local(session.start)), qPrintable(local(session.end)), session.points.size());
+        const std::optional<PerfSessionSlice> sailed =
+            PerfAnalysis::combineSessionSlices(PerfAnalysis::splitSessions(session.points, 30, 5, true));
+        const PerfSessionAnalysis analysis = PerfAnalysis::analyzeSession(sailed ? sailed->points : std::vector<PerfPoint>{}, polar);
+        std::printf("  %s nm in %s, %s of the polar, %d tacks, %d gybes\n", qPrintable(PerfMath::fixed(analysis.summary.distanceNm, 2)),
+                    qPrintable(PerfAnalysis::fmtSeconds(analysis.summary.seconds)), qPrintable(figure(analysis.summary.pct, 1, " %")),
+                    analysis.summary.tacks, analysis.summary.gybes);
+        printInsights(analysis.insights);
+    }
 }
 
 QCoro::Task<> run(APIClient &client, QString email, QString password)
@@ -198,6 +233,10 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     AccountToolOptions::add(parser);
     parser.process(app);
+    if (!parser.isSet(QStringLiteral("server")) && !parser.isSet(QStringLiteral("email")) && !parser.isSet(QStringLiteral("password-file"))) {
+        printDemoSessions();
+        return 0;
+    }
     const std::optional<QString> read = AccountToolOptions::password(parser, "pelorinlink-performance");
     if (!read)
         return 2;
