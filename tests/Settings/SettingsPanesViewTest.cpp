@@ -141,6 +141,24 @@ TEST_F(SettingsViewTest, TheSidebarListsTheGroupsAndSearchingThemeFindsAppearanc
     EXPECT_NE(scene.item(u"sectionRow_about"_qs), nullptr) << "only accents make no word: every section";
 }
 
+TEST_F(SettingsViewTest, SignOutAsksFirstAndCancellingLeavesEverythingAsItWas)
+{
+    openSettings();
+    press(u"signOutButton"_qs);
+    ASSERT_NE(scene.item(u"confirmCard"_qs), nullptr);
+    EXPECT_EQ(scene.text(u"confirmButton"_qs), u"Se déconnecter"_qs);
+    press(u"cancelButton"_qs);
+    scene.settle();
+    EXPECT_EQ(scene.item(u"confirmCard"_qs), nullptr);
+    EXPECT_TRUE(AuthStore::shared().hasUser());
+
+    press(u"signOutButton"_qs);
+    press(u"confirmButton"_qs);
+    EXPECT_TRUE(TestAsync::spinUntil([] { return !AuthStore::shared().hasUser(); })) << "confirming signs out";
+    EXPECT_EQ(scene.item(u"signOutButton"_qs), nullptr) << "the section goes with the user";
+    EXPECT_NE(scene.item(u"sectionRow_about"_qs), nullptr);
+}
+
 TEST_F(SettingsViewTest, AModuleSwitchedOffIsSavedOnTheAccount)
 {
     openSettings();

@@ -41,9 +41,10 @@ Rectangle {
 
         ColumnLayout {
             id: page
-            x: 24
+            // a readable column in a wide window, centred
+            width: Math.min(scroller.width - 48, 720)
+            x: (scroller.width - width) / 2
             y: 20
-            width: scroller.width - 48
             spacing: 18
 
             Text {

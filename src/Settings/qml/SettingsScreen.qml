@@ -106,13 +106,17 @@ Rectangle {
                         contentItem: RowLayout {
                             spacing: 10
 
+                            // in the column of the sections' symbols
                             Item {
-                                implicitWidth: 4
-                            }
-                            PLSymbol {
-                                name: "rectangle.portrait.and.arrow.right"
-                                size: 14
-                                color: Theme.palette.danger
+                                implicitWidth: 22
+                                implicitHeight: 16
+
+                                PLSymbol {
+                                    anchors.centerIn: parent
+                                    name: "rectangle.portrait.and.arrow.right"
+                                    size: 14
+                                    color: Theme.palette.danger
+                                }
                             }
                             Text {
                                 Layout.fillWidth: true
