@@ -62,6 +62,8 @@ protected:
         ExternalLink::setOpener({});
         if (AuthStore::shared().hasUser())
             TestAsync::await(AuthStore::shared().logout());
+        // the next test of the process starts from an account without preferences
+        PreferencesStore::shared().reset();
     }
 
     /** Scrolls every area around `target` so that it is in the window. */
@@ -174,6 +176,12 @@ TEST_F(SettingsViewTest, AModuleSwitchedOffIsSavedOnTheAccount)
     const JSONValue saved = savedSettings();
     EXPECT_EQ(entry(saved, u"logbookModuleEnabled"), JSONValue(false));
     EXPECT_EQ(entry(saved, u"regattaModuleEnabled"), JSONValue(true));
+
+    // a document loaded from the server shows at once
+    PreferencesStore::Settings reloaded = PreferencesStore::shared().settings();
+    reloaded.insert_or_assign(u"dashboardModuleEnabled"_qs, JSONValue(false));
+    PreferencesStore::shared().setSettings(std::move(reloaded));
+    EXPECT_FALSE(switchOn(u"moduleSwitch_dashboard"_qs));
 }
 
 TEST_F(SettingsViewTest, TheAppearancePaneSetsTheThemeAndThePanelStyle)
