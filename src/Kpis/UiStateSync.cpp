@@ -60,6 +60,18 @@ std::optional<QString> UiStateSync::value(const QString &key) const
     return found == m_values.end() ? std::nullopt : found->second;
 }
 
+std::optional<JSONValue> UiStateSync::json(const QString &key) const
+{
+    const std::optional<QString> text = value(key);
+    return text ? JSONValue::from(text->toUtf8()) : std::nullopt;
+}
+
+void UiStateSync::setJSON(const QString &key, const JSONValue &value)
+{
+    // data() writes "null" for a tree that holds a non-finite number
+    set(key, QString::fromUtf8(value.data()));
+}
+
 bool UiStateSync::flag(const QString &key, bool fallback) const
 {
     const std::optional<QString> text = value(key);
@@ -82,7 +94,7 @@ void UiStateSync::setUser(const std::optional<QString> &userId)
     if (m_userId == userId)
         return;
     if (m_saveWaiting && m_document)
-        m_document->keep(json()); // the account let go keeps its last change, sent by its next pull
+        m_document->keep(documentJSON()); // the account let go keeps its last change, sent by its next pull
     cancelSave();
     m_generation.bump();
     m_document.reset();
@@ -137,7 +149,7 @@ QCoro::Task<> UiStateSync::saveLater(CancelToken cancel, Generation::Ticket tick
     if (!self || cancel.isCancelled() || !m_generation.isCurrent(ticket) || !m_document)
         co_return;
     m_saveWaiting = false;
-    m_document->save(json());
+    m_document->save(documentJSON());
 }
 
 void UiStateSync::start()

@@ -114,6 +114,17 @@ public:
     }
 
     /**
+     * The key's text read as one JSON value, a bare scalar included ("null" gives the null
+     * value); none when the key is absent, cleared or its text is not JSON. Never changes the store.
+     */
+    [[nodiscard]] std::optional<JSONValue> json(const QString &key) const;
+    /**
+     * Stores `value` as compact JSON text under `key`, as set() does (an equal text changes
+     * nothing); a value holding a non-finite number is stored as the text "null".
+     */
+    void setJSON(const QString &key, const JSONValue &value);
+
+    /**
      * Makes the state that of `userId`'s account (none: nobody signed in): the change waiting
      * to be saved is kept, pending, in the previous account's cached document, the previous account's document is let go (its answers still on
      * the way are ignored) and the new account's cached document is read. An equal user
@@ -141,7 +152,7 @@ Q_SIGNALS:
     void appliedRevisionChanged();
 
 private:
-    [[nodiscard]] JSONValue json() const { return documentForm(m_values, m_stamps); }
+    [[nodiscard]] JSONValue documentJSON() const { return documentForm(m_values, m_stamps); }
     /** Applies a document: each entry whose stamp is not older than the local one. */
     void read(const std::optional<JSONValue> &json);
     void scheduleSave();

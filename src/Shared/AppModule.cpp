@@ -67,6 +67,13 @@ bool AppModule::isUtility() const
     return m_value == Case::Instruments || m_value == Case::Offline || m_value == Case::Settings;
 }
 
+std::optional<QString> AppModule::settingsKey() const
+{
+    if (m_value == Case::Navigation || isUtility())
+        return std::nullopt;
+    return rawValue() + QStringLiteral("ModuleEnabled");
+}
+
 size_t qHash(AppModule module, size_t seed)
 {
     return qHash(module.rawValue(), seed);

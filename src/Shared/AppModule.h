@@ -40,6 +40,14 @@ public:
     [[nodiscard]] QString systemImage() const;
     /** True for the tools kept apart from the main modules: instruments, offline, settings. */
     [[nodiscard]] bool isUtility() const;
+    /**
+     * The account preference that shows or hides the module: its raw value followed by
+     * "ModuleEnabled" for the seven optional modules; none for navigation and the utilities,
+     * which are always shown.
+     */
+    [[nodiscard]] std::optional<QString> settingsKey() const;
+    /** The switch's value while its preference is missing or not a Boolean: off for regatta only. */
+    [[nodiscard]] bool enabledByDefault() const { return m_value != Case::Regatta; }
 
     friend constexpr bool operator==(AppModule a, AppModule b) noexcept { return a.m_value == b.m_value; }
 

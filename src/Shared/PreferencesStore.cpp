@@ -11,25 +11,6 @@ namespace {
 
 const QString kPath = QStringLiteral("account/preferences");
 
-/** The setting of a switchable module and its value when unset; none for a module that is always on. */
-std::optional<std::pair<QString, bool>> moduleSwitch(AppModule module)
-{
-    switch (module.value()) {
-    case AppModule::Case::Dashboard: return std::pair{u"dashboardModuleEnabled"_qs, true};
-    case AppModule::Case::Analytics: return std::pair{u"analyticsModuleEnabled"_qs, true};
-    case AppModule::Case::Routing: return std::pair{u"routingModuleEnabled"_qs, true};
-    case AppModule::Case::Regatta: return std::pair{u"regattaModuleEnabled"_qs, false};
-    case AppModule::Case::Logbook: return std::pair{u"logbookModuleEnabled"_qs, true};
-    case AppModule::Case::Performance: return std::pair{u"performanceModuleEnabled"_qs, true};
-    case AppModule::Case::Maintenance: return std::pair{u"maintenanceModuleEnabled"_qs, true};
-    case AppModule::Case::Navigation:
-    case AppModule::Case::Instruments:
-    case AppModule::Case::Offline:
-    case AppModule::Case::Settings: return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 PreferencesStore::PreferencesStore(APIClient &client, Clock &clock, QObject *parent)
@@ -270,9 +251,10 @@ QString PreferencesStore::string(const QString &key, const QString &fallback) co
 
 bool PreferencesStore::isModuleEnabled(AppModule module) const
 {
-    const std::optional<std::pair<QString, bool>> toggle = moduleSwitch(module);
-    if (!toggle)
+    const std::optional<QString> key = module.settingsKey();
+    if (!key)
         return true;
-    const auto found = m_settings.find(toggle->first);
-    return found != m_settings.end() ? found->second.asBool().value_or(toggle->second) : toggle->second;
+    const auto found = m_settings.find(*key);
+    return found != m_settings.end() ? found->second.asBool().value_or(module.enabledByDefault())
+                                     : module.enabledByDefault();
 }

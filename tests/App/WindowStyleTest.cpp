@@ -319,6 +319,57 @@ TEST_P(WindowStyleTest, TheCanvasIsTheWindowsClearWithNoFullWindowFillOverIt)
     ShellController::shared().selectModule(u"navigation"_s);
 }
 
+TEST_P(WindowStyleTest, TheSettingsWindowDrawsOnlyOurControlsAndItsModuleSwitchesReachTheBar)
+{
+    signIn();
+    auto *settings = m_window->findChild<QQuickWindow *>(u"settingsWindow"_s);
+    ASSERT_NE(settings, nullptr);
+    QMetaObject::invokeMethod(settings, "showSettings");
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return settings->isVisible(); }));
+    settings->resize(settings->minimumSize());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    const auto inSettings = [&](const QString &name) {
+        QQuickItem *found = nullptr;
+        TestAsync::spinUntil([&] { return (found = findVisible(settings->contentItem(), name)) != nullptr; });
+        EXPECT_NE(found, nullptr) << qPrintable(name);
+        return found;
+    };
+    const auto press = [&](const QString &name) {
+        QQuickItem *target = inSettings(name);
+        ASSERT_NE(target, nullptr);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(settings, Qt::LeftButton, {}, centre.toPoint());
+        TestAsync::spin();
+    };
+    const auto noStockLook = [&](const char *where) {
+        forEachItem(settings->contentItem(), [&](QQuickItem *each) {
+            const QString stock = stockSource(each);
+            EXPECT_TRUE(stock.isEmpty()) << where << ": a " << each->metaObject()->className() << " from " << qPrintable(stock);
+        });
+    };
+    ASSERT_NE(inSettings(u"appearanceSettings"_s), nullptr);
+    noStockLook("appearance");
+    const QImage picture = settings->grabWindow();
+    ASSERT_FALSE(picture.isNull());
+    QDir().mkpath(QStringLiteral(PLK_BINARY_DIR "/screenshots"));
+    EXPECT_TRUE(picture.save(QStringLiteral(PLK_BINARY_DIR "/screenshots/settings-window-") + theme() + u".png"_s));
+
+    ASSERT_NE(item(u"module_logbook"_s), nullptr);
+    press(u"sectionRow_modules"_s);
+    noStockLook("modules");
+    press(u"moduleSwitch_logbook"_s);
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return !findVisible(m_window->contentItem(), u"module_logbook"_s); }))
+        << "switched off, the module leaves the bar";
+    press(u"moduleSwitch_logbook"_s);
+    EXPECT_NE(item(u"module_logbook"_s), nullptr);
+
+    press(u"sectionRow_downloads"_s);
+    press(u"openOfflineCentre"_s);
+    EXPECT_EQ(ShellController::shared().moduleId(), u"offline"_s) << "the main window shows the offline centre";
+    settings->close();
+    ShellController::shared().selectModule(u"navigation"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, WindowStyleTest,
                          ::testing::Values(Preference::Light, Preference::Dark, Preference::NightRed),
                          [](const auto &info) { return ThemeStore::rawValue(info.param).toStdString(); });

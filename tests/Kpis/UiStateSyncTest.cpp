@@ -17,6 +17,8 @@
 #include <QtCore/QJsonObject>
 #include <QtTest/QSignalSpy>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -391,4 +393,84 @@ TEST(UiStateSyncRecords, RecordsAndFlagsReadBackOrFallBack)
     EXPECT_FALSE(store.flag(flag, true));
     store.set(flag, std::nullopt);
     EXPECT_TRUE(store.flag(flag, true));
+}
+
+namespace {
+
+struct UiJsonReadCase
+{
+    std::string name;
+    std::optional<QString> stored; // none: the key is cleared
+    std::optional<const char *> expected; // the value's compact text; none: no value
+    friend void PrintTo(const UiJsonReadCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class UiStateJsonReadTest : public ::testing::TestWithParam<UiJsonReadCase> {};
+
+} // namespace
+
+TEST_P(UiStateJsonReadTest, ReadsTheTextAsOneValueOrNone)
+{
+    const UiJsonReadCase &c = GetParam();
+    APIClient client;
+    UiStateSync store(UiStateSync::Services{client, Clock::shared(), CacheFile::dataFolder(u"uistate-json"_qs)});
+    const QString key = QStringLiteral("pelorin-weather-appearance-v1");
+    store.set(key, QStringLiteral("{}")); // so that a clearing below is a change
+    store.set(key, c.stored);
+    const std::optional<JSONValue> read = store.json(key);
+    EXPECT_EQ(uiStateText(read), c.expected ? std::string(*c.expected) : std::string("(none)"));
+    EXPECT_EQ(store.value(key), c.stored) << "reading leaves the text as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UiStateJsonReadTest,
+    ::testing::Values(UiJsonReadCase{"Object", u"{\"wind\":{\"mode\":\"barbs\"},\"n\":2}"_qs, R"({"n":2,"wind":{"mode":"barbs"}})"},
+                      UiJsonReadCase{"BareTrue", u"true"_qs, "true"},
+                      UiJsonReadCase{"NullIsAValue", u"null"_qs, "null"},
+                      UiJsonReadCase{"BareNumber", u"1.5"_qs, "1.5"},
+                      UiJsonReadCase{"NotJSON", u"{\"wind\":"_qs, std::nullopt},
+                      UiJsonReadCase{"EmptyText", u""_qs, std::nullopt},
+                      UiJsonReadCase{"Cleared", std::nullopt, std::nullopt}),
+    [](const auto &info) { return info.param.name; });
+
+TEST(UiStateSyncJson, AbsentKeyReadsAsNone)
+{
+    APIClient client;
+    UiStateSync store(UiStateSync::Services{client, Clock::shared(), CacheFile::dataFolder(u"uistate-json"_qs)});
+    EXPECT_FALSE(store.json(u"never-written"_qs));
+}
+
+TEST(UiStateSyncJson, AWrittenValueReadsBackEqualAndANonFiniteNumberIsStoredAsNull)
+{
+    APIClient client;
+    UiStateSync store(UiStateSync::Services{client, Clock::shared(), CacheFile::dataFolder(u"uistate-json"_qs)});
+    const QString key = QStringLiteral("pelorin-weather-models-v1");
+    const JSONValue models = JSONValue::object(
+        {{"wind", JSONValue::array({JSONValue("arome"), JSONValue("ecmwf")})}, {"step", 3.0}, {"on", true}, {"none", JSONValue()}});
+    store.setJSON(key, models);
+    EXPECT_EQ(store.value(key), QString::fromUtf8(models.data())) << "compact text";
+    ASSERT_TRUE(store.json(key));
+    EXPECT_EQ(*store.json(key), models);
+
+    store.setJSON(key, JSONValue::object({{"step", std::numeric_limits<double>::infinity()}}));
+    EXPECT_EQ(store.value(key), u"null"_qs);
+    ASSERT_TRUE(store.json(key));
+    EXPECT_TRUE(store.json(key)->isNull());
+}
+
+TEST_F(UiStateSyncTest, AValueWrittenTwiceAsTheSameTextIsStampedAndSavedOnce)
+{
+    auto store = makeStore();
+    store->setUser(first);
+    const QString key = QStringLiteral("pelorin-weather-models-v1");
+    store->setJSON(key, JSONValue::object({{"wind", JSONValue::array({JSONValue("arome")})}}));
+    const double stamp = store->stamps().at(key);
+    time.advance(1s);
+    QSignalSpy stamps(store.get(), &UiStateSync::stampsChanged);
+    store->setJSON(key, JSONValue::object({{"wind", JSONValue::array({JSONValue("arome")})}}));
+    EXPECT_EQ(stamps.count(), 0);
+    EXPECT_EQ(store->stamps().at(key), stamp);
+    time.advance(1500ms);
+    settle(*store);
+    EXPECT_EQ(serverRevision(), 1) << "one save";
 }

@@ -9,11 +9,14 @@ import PelorinLink.Logbook
 import PelorinLink.Navigation
 import PelorinLink.NMEA.UI
 import PelorinLink.Routing.UI
+import PelorinLink.Settings
+import PelorinLink.App
 
 // The screen of one module. Navigation and routing show their maps, the dashboard its pages,
 // instruments its cards (whose link card opens the NMEA console in their place, with a way back),
 // the logbook the selected vessel's outings (made again at each visit: the store keeps its lists),
-// analytics its charts and statistics (made again at each visit too); a module whose
+// analytics its charts and statistics (made again at each visit too), settings the settings
+// screen (whose downloads pane asks for the offline centre); a module whose
 // screen is not part of the program yet shows the design system's empty state with its title.
 // The navigation and routing screens, once made, stay while other modules show, hidden and out of
 // the window (a change in a hidden screen would still cost the window a frame): they keep their
@@ -35,6 +38,7 @@ Item {
     readonly property bool showsLogbook: root.moduleId === "logbook"
     readonly property bool showsRouting: root.moduleId === "routing"
     readonly property bool showsAnalytics: root.moduleId === "analytics"
+    readonly property bool showsSettings: root.moduleId === "settings"
     property bool routingMade: false
     onShowsRoutingChanged: if (root.showsRouting) root.routingMade = true
 
@@ -119,6 +123,22 @@ Item {
         }
     }
 
+    Connections {
+        target: SettingsPanes
+        enabled: root.showsSettings
+        function onOfflineCentreRequested() {
+            Shell.selectModule("offline")
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        active: root.showsSettings
+        sourceComponent: SettingsScreen {
+            // on the shell's canvas, as the other screens
+            color: "transparent"
+        }
+    }
+
     Loader {
         objectName: "routingPlace"
         parent: root.showsRouting ? root : null
@@ -131,7 +151,7 @@ Item {
 
     PLEmptyState {
         objectName: "moduleEmptyState"
-        visible: !root.showsMap && !root.showsInstruments && !root.showsDashboard && !root.showsLogbook && !root.showsRouting && !root.showsAnalytics
+        visible: !root.showsMap && !root.showsInstruments && !root.showsDashboard && !root.showsLogbook && !root.showsRouting && !root.showsAnalytics && !root.showsSettings
         anchors.centerIn: parent
         width: Math.min(parent.width, 420)
         title: root.title

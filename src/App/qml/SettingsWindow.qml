@@ -1,9 +1,12 @@
 import QtQuick
 import QtQuick.Window
 import PelorinLink.Design
+import PelorinLink.App
+import PelorinLink.Settings
 
 // The settings window: its own window, at least 640 × 520, holding the settings screen;
-// Ctrl+W and Escape close it.
+// Ctrl+W and Escape close it. A pane that asks for the offline centre gets it in the main
+// window, brought forward.
 Window {
     id: root
     objectName: "settingsWindow"
@@ -21,11 +24,19 @@ Window {
     minimumHeight: 520
     color: Theme.palette.canvas
 
-    ModuleScreen {
+    SettingsScreen {
         anchors.fill: parent
-        moduleId: "settings"
-        title: "Réglages"
-        systemImage: "gearshape" // the settings module's symbol
+    }
+    Connections {
+        target: SettingsPanes
+        enabled: root.visible
+        function onOfflineCentreRequested() {
+            Shell.selectModule("offline")
+            if (root.transientParent) {
+                root.transientParent.raise()
+                root.transientParent.requestActivate()
+            }
+        }
     }
     Shortcut {
         sequences: ["Ctrl+W", "Escape"]

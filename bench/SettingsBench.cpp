@@ -1,0 +1,91 @@
+// The settings window's search: the seventeen sections matched against each text of a word
+// typed one letter at a time (the sidebar's work per keystroke), and the whole settings screen
+// offscreen at 720 × 560, timed from a keystroke's new query to the next frame drawn.
+#include "BenchMain.h"
+
+#include "Settings/SettingsScreenModel.h"
+#include "Settings/SettingsSection.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtWidgets/QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+/** What the search field holds after each keystroke of "thème mode" and of an accented word. */
+const QStringList kSettingsBenchKeystrokes{u"t"_qs,      u"th"_qs,      u"thè"_qs,      u"thèm"_qs,  u"thème"_qs,
+                                           u"thème "_qs, u"thème m"_qs, u"thème mo"_qs, u"MÉTÉO"_qs, u"l’identité"_qs};
+
+void BM_SettingsSearchKeystroke(benchmark::State &state)
+{
+    qsizetype next = 0;
+    int found = 0;
+    for (auto _ : state) {
+        const QString &query = kSettingsBenchKeystrokes[next];
+        next = (next + 1) % kSettingsBenchKeystrokes.size();
+        for (const SettingsSection section : SettingsSection::allCases())
+            found += section.matches(query) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(found);
+    state.SetLabel("17 sections per keystroke");
+}
+BENCHMARK(BM_SettingsSearchKeystroke)->Unit(benchmark::kMicrosecond);
+
+void BM_SettingsSidebarKeystroke(benchmark::State &state)
+{
+    QQmlEngine qml;
+    qml.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&qml, QUrl(QStringLiteral("qrc:/PelorinLink/Settings/qml/SettingsScreen.qml")));
+    std::unique_ptr<QObject> created(component.create());
+    auto *root = qobject_cast<QQuickItem *>(created.get());
+    if (!root) {
+        state.SkipWithError(qPrintable(component.errorString()));
+        return;
+    }
+    auto *model = root->property("model").value<QObject *>();
+    QQuickWindow window;
+    window.resize(720, 560);
+    root->setParentItem(window.contentItem());
+    root->setSize(QSizeF(720, 560));
+    int frames = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&frames] { ++frames; });
+    window.show();
+    QEventLoop settle;
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
+    qsizetype next = 0;
+    for (auto _ : state) {
+        const int before = frames;
+        QElapsedTimer timer;
+        timer.start();
+        model->setProperty("query", kSettingsBenchKeystrokes[next]);
+        next = (next + 1) % kSettingsBenchKeystrokes.size();
+        while (frames == before && timer.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        state.SetIterationTime(double(timer.nsecsElapsed()) * 1e-9);
+        if (frames == before) {
+            state.SkipWithError("no frame after the keystroke");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_SettingsSidebarKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchMain::useOffscreen();
+    const auto settings = BenchMain::useFrenchAndOwnSettings();
+    // QApplication, as in the program: the application object selects the program's style.
+    return BenchMain::run<QApplication>(argc, argv);
+}

@@ -1,0 +1,269 @@
+#include "Settings/SettingsPanes.h"
+
+#include "Auth/LegalLinks.h"
+#include "Core/AppConfig.h"
+#include "Core/Async.h"
+#include "Core/ExternalLink.h"
+#include "Design/ThemeStore.h"
+#include "Engine/EngineScheme.h"
+#include "Settings/Pref.h"
+#include "Settings/SettingsPaneRules.h"
+#include "Shared/PreferencesStore.h"
+#include "Shared/TelemetryStore.h"
+
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrent>
+#include <QtCore/QPointer>
+#include <QtQml/QJSEngine>
+
+namespace {
+
+const QString kHiddenBlocksKey = QStringLiteral("hiddenSessionBlocks");
+const QString kWindFallbackKey = QStringLiteral("weatherWindFallbackEnabled");
+
+} // namespace
+
+SettingsPanes::SettingsPanes(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_engineRevision(QStringLiteral("—"))
+{
+    m_windStatus = windStatus();
+    const auto followWind = [this] {
+        QString status = SettingsPaneRules::windStatus(windFallback(), m_services.telemetry.boat().tws,
+                                                       m_services.telemetry.boat().twd);
+        if (status == m_windStatus)
+            return;
+        m_windStatus = std::move(status);
+        Q_EMIT windStatusChanged();
+    };
+    connect(&m_services.preferences, &PreferencesStore::settingsChanged, this, [this, followWind] {
+        ++m_revision;
+        Q_EMIT preferencesChanged();
+        followWind();
+    });
+    connect(&m_services.telemetry, &TelemetryStore::boatChanged, this, followWind);
+    connect(&m_services.theme, &ThemeStore::preferenceChanged, this, &SettingsPanes::themeChanged);
+}
+
+SettingsPanes &SettingsPanes::shared()
+{
+    static auto *instance = new SettingsPanes({PreferencesStore::shared(), ThemeStore::shared(), TelemetryStore::shared(),
+                                               EngineScheme::defaultEngineFolder()});
+    return *instance;
+}
+
+SettingsPanes *SettingsPanes::create(QQmlEngine *, QJSEngine *)
+{
+    SettingsPanes *panes = &shared();
+    QJSEngine::setObjectOwnership(panes, QJSEngine::CppOwnership);
+    return panes;
+}
+
+bool SettingsPanes::boolValue(const QString &key, bool fallback) const
+{
+    return Pref::boolean(m_services.preferences, key, fallback).get();
+}
+
+void SettingsPanes::setBool(const QString &key, bool value)
+{
+    Pref::boolean(m_services.preferences, key, value).set(value);
+}
+
+QString SettingsPanes::stringValue(const QString &key, const QString &fallback) const
+{
+    return Pref::string(m_services.preferences, key, fallback).get();
+}
+
+void SettingsPanes::setString(const QString &key, const QString &value)
+{
+    Pref::string(m_services.preferences, key, value).set(value);
+}
+
+double SettingsPanes::doubleValue(const QString &key, double fallback) const
+{
+    return Pref::number(m_services.preferences, key, fallback).get();
+}
+
+void SettingsPanes::setDouble(const QString &key, double value)
+{
+    Pref::number(m_services.preferences, key, value).set(value);
+}
+
+QString SettingsPanes::theme() const
+{
+    return ThemeStore::rawValue(m_services.theme.preference());
+}
+
+void SettingsPanes::setTheme(const QString &raw)
+{
+    const std::optional<ThemeStore::Preference> preference = ThemeStore::preferenceFromRaw(raw);
+    if (!preference)
+        return;
+    m_services.theme.setPreference(*preference);
+    // The account keeps the last explicit theme: following the system writes nothing there.
+    switch (*preference) {
+    case ThemeStore::Preference::System: return;
+    case ThemeStore::Preference::Light: m_services.preferences.setThemeMode(QStringLiteral("light")); break;
+    case ThemeStore::Preference::Dark: m_services.preferences.setThemeMode(QStringLiteral("dark")); break;
+    case ThemeStore::Preference::NightRed: m_services.preferences.setThemeMode(QStringLiteral("night-red")); break;
+    }
+    m_services.preferences.scheduleSave();
+}
+
+QString SettingsPanes::languageName()
+{
+    return SettingsPaneRules::languageName(QLocale());
+}
+
+QVariantList SettingsPanes::themes()
+{
+    return {
+        QVariantMap{{u"value"_qs, u"system"_qs}, {u"label"_qs, u"Système"_qs}, {u"systemImage"_qs, u"circle.lefthalf.filled"_qs}},
+        QVariantMap{{u"value"_qs, u"light"_qs}, {u"label"_qs, u"Clair · pour la journée"_qs}, {u"systemImage"_qs, u"sun.max"_qs}},
+        QVariantMap{{u"value"_qs, u"dark"_qs}, {u"label"_qs, u"Sombre · une lumière plus douce"_qs}, {u"systemImage"_qs, u"moon"_qs}},
+        QVariantMap{{u"value"_qs, u"nightRed"_qs},
+                    {u"label"_qs, u"Rouge nuit · pour la navigation de nuit"_qs},
+                    {u"systemImage"_qs, u"moon.stars"_qs}},
+    };
+}
+
+QVariantList SettingsPanes::mapPanelStyles()
+{
+    return {
+        QVariantMap{{u"value"_qs, u"glass"_qs}, {u"label"_qs, u"Verre · translucide, la carte transparaît"_qs}},
+        QVariantMap{{u"value"_qs, u"classic"_qs}, {u"label"_qs, u"Classique · fond plein, contraste maximal"_qs}},
+    };
+}
+
+QVariantList SettingsPanes::modules()
+{
+    QVariantList rows;
+    for (const AppModule module : AppModule::allCases()) {
+        const std::optional<QString> key = module.settingsKey();
+        if (!key)
+            continue;
+        rows.append(QVariantMap{{u"id"_qs, module.id()},
+                                {u"key"_qs, *key},
+                                {u"title"_qs, module.title()},
+                                {u"detail"_qs, SettingsPaneRules::moduleDescription(module)},
+                                {u"systemImage"_qs, module.systemImage()},
+                                {u"fallback"_qs, module.enabledByDefault()}});
+    }
+    return rows;
+}
+
+QVariantList SettingsPanes::sessionBlocks()
+{
+    QVariantList rows;
+    for (const SettingsPaneRules::SessionBlock &block : SettingsPaneRules::sessionBlocks())
+        rows.append(QVariantMap{{u"id"_qs, block.id}, {u"label"_qs, block.label}, {u"detail"_qs, block.detail}});
+    return rows;
+}
+
+QStringList SettingsPanes::hiddenBlocks() const
+{
+    return m_services.preferences.strings(kHiddenBlocksKey);
+}
+
+void SettingsPanes::setBlockShown(const QString &blockId, bool shown)
+{
+    m_services.preferences.set(kHiddenBlocksKey, SettingsPaneRules::toggledBlocks(hiddenBlocks(), blockId, shown));
+}
+
+void SettingsPanes::showAllBlocks()
+{
+    m_services.preferences.set(kHiddenBlocksKey, {});
+}
+
+bool SettingsPanes::windFallback() const
+{
+    return Pref::boolean(m_services.preferences, kWindFallbackKey, false).get();
+}
+
+QString SettingsPanes::windStatus() const
+{
+    return SettingsPaneRules::windStatus(windFallback(), m_services.telemetry.boat().tws, m_services.telemetry.boat().twd);
+}
+
+QString SettingsPanes::appVersion()
+{
+    return AppConfig::appVersion();
+}
+
+QString SettingsPanes::serverHost() const
+{
+    return SettingsPaneRules::serverLabel(AppConfig::baseURL());
+}
+
+void SettingsPanes::readEngineRevision()
+{
+    const QStringList files = SettingsPaneRules::engineRevisionFiles(m_services.engineFolder);
+    Async::spawn([](QPointer<SettingsPanes> self, QStringList candidates) -> QCoro::Task<> {
+        QFuture<QString> reading = QtConcurrent::run([candidates] { return SettingsPaneRules::engineRevision(candidates); });
+        const QString revision = co_await reading;
+        if (self)
+            self->setEngineRevision(revision);
+    }(QPointer<SettingsPanes>(this), files));
+}
+
+void SettingsPanes::setEngineRevision(const QString &text)
+{
+    if (m_engineRevision == text)
+        return;
+    m_engineRevision = text;
+    Q_EMIT engineRevisionChanged();
+}
+
+QVariantList SettingsPanes::dataSources()
+{
+    static const std::pair<const char16_t *, const char16_t *> kSources[] = {
+        {u"OpenStreetMap", u"© contributeurs OpenStreetMap, ODbL"},
+        {u"Esri", u"Fonds de carte © Esri et ses fournisseurs"},
+        {u"SHOM", u"Données bathymétriques et lidar © SHOM"},
+        {u"NOAA", u"Cartes ENC et données océaniques, NOAA (domaine public)"},
+        {u"NOAA NDBC", u"Observations de bouées, National Data Buoy Center"},
+        {u"EMODnet", u"Bathymétrie EMODnet, CC BY 4.0"},
+        {u"GEBCO", u"Grille bathymétrique GEBCO"},
+        {u"Météo-France", u"Modèles AROME et ARPEGE, observations © Météo-France, Licence Ouverte Etalab"},
+        {u"ECMWF", u"Prévisions IFS © ECMWF, CC BY 4.0"},
+        {u"MapLibre GL JS", u"Licence BSD-3-Clause"},
+        {u"PMTiles", u"Licence BSD-3-Clause, Protomaps"},
+        {u"Satoshi", u"Police Satoshi, Indian Type Foundry (Fontshare Free Font License)"},
+    };
+    QVariantList rows;
+    for (const auto &[name, detail] : kSources)
+        rows.append(QVariantMap{{u"name"_qs, QString::fromUtf16(name)}, {u"detail"_qs, QString::fromUtf16(detail)}});
+    return rows;
+}
+
+QString SettingsPanes::supportAddress()
+{
+    return LegalLinks::support().path();
+}
+
+QString SettingsPanes::siteDomain()
+{
+    return LegalLinks::privacy().host();
+}
+
+bool SettingsPanes::openLegal(const QString &which) const
+{
+    if (which == u"privacy")
+        return ExternalLink::open(LegalLinks::privacy());
+    if (which == u"terms")
+        return ExternalLink::open(LegalLinks::terms());
+    if (which == u"support")
+        return ExternalLink::open(LegalLinks::support());
+    return false;
+}
+
+bool SettingsPanes::openLink(const QString &address) const
+{
+    return ExternalLink::open(QUrl(address));
+}
+
+void SettingsPanes::openOfflineCentre()
+{
+    Q_EMIT offlineCentreRequested();
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QVariantList>
+#include <QtQml/qqml.h>
+
+class PreferencesStore;
+class TelemetryStore;
+class ThemeStore;
+
+/**
+ * What the settings panes read and write, for the views (QML singleton `SettingsPanes`): the
+ * preference bindings (Pref) by key, the theme choice, the module switches, the hidden
+ * session blocks, the backup wind status, the about and support texts and the links they
+ * open. Every write goes into the stores at once; the preferences store saves 0.5 s after the
+ * last one. Main thread.
+ */
+class SettingsPanes : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(SettingsPanes)
+    QML_SINGLETON
+    /** Raised by each change of the preferences: bindings that read them pass it to be read again. */
+    Q_PROPERTY(int revision READ revision NOTIFY preferencesChanged)
+    Q_PROPERTY(QString theme READ theme NOTIFY themeChanged)
+    Q_PROPERTY(QString languageName READ languageName CONSTANT)
+    Q_PROPERTY(QVariantList themes READ themes CONSTANT)
+    Q_PROPERTY(QVariantList mapPanelStyles READ mapPanelStyles CONSTANT)
+    Q_PROPERTY(QVariantList modules READ modules CONSTANT)
+    Q_PROPERTY(QVariantList sessionBlocks READ sessionBlocks CONSTANT)
+    Q_PROPERTY(QStringList hiddenBlocks READ hiddenBlocks NOTIFY preferencesChanged)
+    Q_PROPERTY(bool windFallback READ windFallback NOTIFY preferencesChanged)
+    Q_PROPERTY(QString windStatus READ windStatus NOTIFY windStatusChanged)
+    Q_PROPERTY(QString appVersion READ appVersion CONSTANT)
+    Q_PROPERTY(QString engineRevision READ engineRevision NOTIFY engineRevisionChanged)
+    Q_PROPERTY(QVariantList dataSources READ dataSources CONSTANT)
+    Q_PROPERTY(QString supportAddress READ supportAddress CONSTANT)
+    Q_PROPERTY(QString siteDomain READ siteDomain CONSTANT)
+
+public:
+    struct Services
+    {
+        PreferencesStore &preferences;
+        ThemeStore &theme;
+        TelemetryStore &telemetry;
+        /** The map page's folder, where its revision file lies. */
+        QString engineFolder;
+    };
+
+    explicit SettingsPanes(Services services, QObject *parent = nullptr);
+
+    /** The program's instance over the shared stores. */
+    [[nodiscard]] static SettingsPanes &shared();
+    /** QML singleton factory: the program's instance, still owned by C++. */
+    static SettingsPanes *create(QQmlEngine *, QJSEngine *);
+
+    [[nodiscard]] int revision() const { return m_revision; }
+
+    /** Pref::boolean, string and number by key: the entry of that kind, else `fallback`. */
+    [[nodiscard]] Q_INVOKABLE bool boolValue(const QString &key, bool fallback) const;
+    Q_INVOKABLE void setBool(const QString &key, bool value);
+    [[nodiscard]] Q_INVOKABLE QString stringValue(const QString &key, const QString &fallback) const;
+    Q_INVOKABLE void setString(const QString &key, const QString &value);
+    [[nodiscard]] Q_INVOKABLE double doubleValue(const QString &key, double fallback) const;
+    Q_INVOKABLE void setDouble(const QString &key, double value);
+
+    /** The theme preference's raw value: "system", "light", "dark" or "nightRed". */
+    [[nodiscard]] QString theme() const;
+    /**
+     * Sets this device's theme and, for light, dark and night red, the account's theme mode
+     * ("light", "dark", "night-red"), saved soon; system leaves the account's as it was.
+     * An unknown raw value changes nothing.
+     */
+    Q_INVOKABLE void setTheme(const QString &raw);
+    [[nodiscard]] static QString languageName();
+    /** Each {value, label, systemImage}, in the pane's order. */
+    [[nodiscard]] static QVariantList themes();
+    /** Each {value, label}. */
+    [[nodiscard]] static QVariantList mapPanelStyles();
+
+    /** The switchable modules, each {id, key, title, detail, systemImage, fallback}. */
+    [[nodiscard]] static QVariantList modules();
+
+    /** Each {id, label, detail}. */
+    [[nodiscard]] static QVariantList sessionBlocks();
+    [[nodiscard]] QStringList hiddenBlocks() const;
+    Q_INVOKABLE void setBlockShown(const QString &blockId, bool shown);
+    Q_INVOKABLE void showAllBlocks();
+
+    [[nodiscard]] bool windFallback() const;
+    [[nodiscard]] QString windStatus() const;
+
+    [[nodiscard]] static QString appVersion();
+    /** The host of the account server's address, read anew at each call. */
+    [[nodiscard]] Q_INVOKABLE QString serverHost() const;
+    /** "—" until the revision file is read (readEngineRevision), and when there is none. */
+    [[nodiscard]] QString engineRevision() const { return m_engineRevision; }
+    /** Reads the map page's revision file off the main thread; `engineRevision` follows. */
+    Q_INVOKABLE void readEngineRevision();
+    /** Each {name, detail}. */
+    [[nodiscard]] static QVariantList dataSources();
+    [[nodiscard]] static QString supportAddress();
+    [[nodiscard]] static QString siteDomain();
+
+    /** Opens "privacy", "terms" or "support"; false when nothing opened. */
+    Q_INVOKABLE bool openLegal(const QString &which) const;
+    /** Hands an http, https or mailto address to the desktop; false (nothing opened) for any other. */
+    Q_INVOKABLE bool openLink(const QString &address) const;
+    /** Asks the main window to show the offline centre (the program routes it). */
+    Q_INVOKABLE void openOfflineCentre();
+
+Q_SIGNALS:
+    void preferencesChanged();
+    void themeChanged();
+    void windStatusChanged();
+    void engineRevisionChanged();
+    void offlineCentreRequested();
+
+private:
+    void setEngineRevision(const QString &text);
+
+    Services m_services;
+    int m_revision = 0;
+    QString m_engineRevision;
+    QString m_windStatus;
+};

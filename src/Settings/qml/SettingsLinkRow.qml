@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import PelorinLink.Design
+
+// A row that acts: its symbol and label, an optional value on the trailing side, and a
+// chevron; the caller's `onClicked` does the work (opening a link, showing another module).
+T.Button {
+    id: control
+
+    property string systemImage
+    property string value
+
+    width: parent ? parent.width : implicitWidth
+    implicitHeight: Math.max(36, row.implicitHeight + 12)
+    hoverEnabled: true
+    Accessible.name: value.length > 0 ? text + " " + value : text
+
+    background: Rectangle {
+        radius: 6
+        color: control.down ? Theme.palette.line : control.hovered ? Theme.palette.panelAlt : "transparent"
+
+        PLFocusRing {
+            target: control
+        }
+    }
+    contentItem: RowLayout {
+        id: row
+        spacing: 10
+
+        PLSymbol {
+            visible: control.systemImage.length > 0
+            name: control.systemImage
+            size: 15
+            color: Theme.palette.brand
+        }
+        Text {
+            Layout.fillWidth: true
+            text: control.text
+            textFormat: Text.PlainText
+            font: Theme.ui(13, Font.Medium)
+            color: Theme.palette.brand
+            elide: Text.ElideRight
+        }
+        Text {
+            objectName: "linkValue"
+            visible: control.value.length > 0
+            text: control.value
+            textFormat: Text.PlainText
+            font: Theme.ui(12, Font.Normal)
+            color: Theme.palette.inkMuted
+            elide: Text.ElideRight
+        }
+        PLSymbol {
+            name: "chevron.right"
+            size: 11
+            color: Theme.palette.inkMuted
+        }
+    }
+}

@@ -1,0 +1,292 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import QtQuick.Templates as T
+import PelorinLink.Design
+import PelorinLink.Auth
+import PelorinLink.Waypoints
+import PelorinLink.Settings
+
+// The settings window's content: the sidebar (the search field, the sections in their three
+// groups or the search results, and sign-out while signed in) beside the detail column (the
+// chosen section's page), the two apart at a handle that widens the sidebar from 210 points.
+Rectangle {
+    id: root
+    objectName: "settingsScreen"
+
+    readonly property alias model: screen
+    property real sidebarWidth: 240
+    readonly property real minimumSidebarWidth: 210
+    property bool confirmLogout: false
+
+    color: Theme.palette.canvas
+
+    SettingsScreenModel {
+        id: screen
+    }
+
+    Rectangle {
+        id: sidebar
+        objectName: "settingsSidebar"
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        width: Math.max(root.minimumSidebarWidth, Math.min(root.sidebarWidth, root.width - 320))
+        color: Theme.palette.panel
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.topMargin: 16
+            spacing: 10
+
+            Text {
+                Layout.leftMargin: 16
+                text: "Réglages"
+                textFormat: Text.PlainText
+                font: Theme.display(18, Font.DemiBold)
+                color: Theme.palette.ink
+            }
+            ZoneTextField {
+                id: search
+                objectName: "settingsSearch"
+                Layout.fillWidth: true
+                Layout.leftMargin: 12
+                Layout.rightMargin: 12
+                placeholder: "Rechercher un réglage…"
+                text: screen.query
+                Accessible.name: "Rechercher un réglage"
+                onEdited: text => screen.query = text
+            }
+            Flickable {
+                id: list
+                objectName: "sidebarList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                contentWidth: width
+                contentHeight: rows.implicitHeight + 12
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                ScrollBar.vertical: ScrollBar {}
+
+                Column {
+                    id: rows
+                    x: 8
+                    width: list.width - 16
+                    spacing: 1
+
+                    Repeater {
+                        model: screen.rows
+
+                        delegate: Loader {
+                            required property var modelData
+
+                            width: rows.width
+                            sourceComponent: modelData.kind === "group" ? groupHeader : sectionRow
+                        }
+                    }
+                    // Sign-out closes the grouped list while signed in; never among results.
+                    T.Button {
+                        id: signOut
+                        objectName: "signOutButton"
+                        visible: !screen.searching && Account.hasUser
+                        width: rows.width
+                        implicitHeight: 34
+                        hoverEnabled: true
+                        Accessible.name: "Se déconnecter"
+                        onClicked: root.confirmLogout = true
+
+                        background: Rectangle {
+                            radius: 6
+                            color: signOut.hovered ? Theme.palette.panelAlt : "transparent"
+
+                            PLFocusRing {
+                                target: signOut
+                            }
+                        }
+                        contentItem: RowLayout {
+                            spacing: 10
+
+                            // in the column of the sections' symbols
+                            Item {
+                                implicitWidth: 22
+                                implicitHeight: 16
+
+                                PLSymbol {
+                                    anchors.centerIn: parent
+                                    name: "rectangle.portrait.and.arrow.right"
+                                    size: 14
+                                    color: Theme.palette.danger
+                                }
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                text: "Se déconnecter"
+                                textFormat: Text.PlainText
+                                font: Theme.ui(13, Font.Medium)
+                                color: Theme.palette.danger
+                            }
+                        }
+                    }
+                }
+            }
+            PLEmptyState {
+                objectName: "noResults"
+                visible: screen.searching && screen.resultCount === 0
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                systemImage: "magnifyingglass"
+                title: "Aucun résultat pour « " + screen.query + " »"
+                message: "Vérifiez l’orthographe ou essayez une autre recherche."
+            }
+        }
+    }
+
+    Component {
+        id: groupHeader
+        Text {
+            objectName: "groupHeader"
+            topPadding: 10
+            bottomPadding: 4
+            leftPadding: 8
+            text: parent ? parent.modelData.title : ""
+            textFormat: Text.PlainText
+            font: Theme.ui(11, Font.DemiBold)
+            color: Theme.palette.inkMuted
+            elide: Text.ElideRight
+        }
+    }
+    Component {
+        id: sectionRow
+        T.Button {
+            id: row
+
+            readonly property var section: parent ? parent.modelData : ({})
+            readonly property bool selected: screen.selection === section.id
+
+            objectName: "sectionRow_" + section.id
+            implicitHeight: Math.max(32, label.implicitHeight + 12)
+            hoverEnabled: true
+            Accessible.role: Accessible.ListItem
+            Accessible.name: section.title
+            Accessible.selected: selected
+            onClicked: screen.selection = section.id
+
+            background: Rectangle {
+                radius: 6
+                color: row.selected ? Qt.rgba(Theme.palette.brand.r, Theme.palette.brand.g, Theme.palette.brand.b, 0.14)
+                                    : row.hovered ? Theme.palette.panelAlt : "transparent"
+
+                PLFocusRing {
+                    target: row
+                }
+            }
+            contentItem: RowLayout {
+                spacing: 10
+
+                Item {
+                    Layout.alignment: Qt.AlignTop
+                    Layout.topMargin: 1
+                    implicitWidth: 22
+                    implicitHeight: 16
+
+                    PLSymbol {
+                        anchors.centerIn: parent
+                        name: row.section.systemImage
+                        size: 14
+                        color: row.selected ? Theme.palette.brand : Theme.palette.ink
+                    }
+                }
+                ColumnLayout {
+                    id: label
+                    Layout.fillWidth: true
+                    spacing: 2
+
+                    Text {
+                        Layout.fillWidth: true
+                        text: row.section.title
+                        textFormat: Text.PlainText
+                        font: Theme.ui(13, row.selected ? Font.DemiBold : Font.Normal)
+                        color: row.selected ? Theme.palette.brand : Theme.palette.ink
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        objectName: "rowDetail"
+                        Layout.fillWidth: true
+                        visible: screen.searching
+                        text: row.section.detail
+                        textFormat: Text.PlainText
+                        font: Theme.ui(11, Font.Normal)
+                        color: Theme.palette.inkMuted
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+        }
+    }
+
+    // The handle between the columns: a hairline, wider to the pointer.
+    Rectangle {
+        id: handle
+        objectName: "splitHandle"
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        x: sidebar.width
+        width: 1
+        color: handleArea.containsMouse || handleArea.pressed ? Theme.palette.lineStrong : Theme.palette.line
+
+        MouseArea {
+            id: handleArea
+            anchors.fill: parent
+            anchors.leftMargin: -3
+            anchors.rightMargin: -3
+            hoverEnabled: true
+            cursorShape: Qt.SplitHCursor
+            onPositionChanged: mouse => {
+                if (pressed)
+                    root.sidebarWidth = Math.max(root.minimumSidebarWidth, mapToItem(root, mouse.x, 0).x)
+            }
+        }
+    }
+
+    Item {
+        id: detailColumn
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.left: handle.right
+        anchors.right: parent.right
+
+        Loader {
+            anchors.fill: parent
+            active: screen.selection.length > 0
+            sourceComponent: SettingsDetail {
+                sectionId: screen.selection
+                title: screen.selectedTitle
+                detail: screen.selectedDetail
+                appliesImmediately: screen.selectedAppliesImmediately
+            }
+        }
+        PLEmptyState {
+            objectName: "settingsEmptyState"
+            visible: screen.selection.length === 0
+            anchors.centerIn: parent
+            width: Math.min(parent.width, 420)
+            systemImage: "gearshape"
+            title: "Réglages"
+            message: "Personnalisez votre navigation et gérez votre bateau."
+        }
+    }
+
+    PLConfirmDialog {
+        objectName: "signOutConfirm"
+        isPresented: root.confirmLogout
+        title: "Se déconnecter ?"
+        message: "Le suivi s’arrête et les données hors ligne de ce compte sont retirées de l’appareil."
+        confirmTitle: "Se déconnecter"
+        confirmTone: PLTone.Danger
+        cancelTitle: "Annuler"
+        onDismissed: root.confirmLogout = false
+        onConfirmed: Account.logout()
+    }
+}

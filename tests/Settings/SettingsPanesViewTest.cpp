@@ -1,0 +1,325 @@
+// The settings window's content in each theme, signed in against the stand-in server, at the
+// window's smallest size: the sidebar's groups and search, each pane writing its preferences to
+// the server, a preferences document of wrong types shown as the defaults and left as it is, and
+// links other than web and mail addresses opening nothing. Writes the screenshots per theme.
+
+#include "Account/AuthStore.h"
+#include "Core/AppConfig.h"
+#include "Core/ExternalLink.h"
+#include "Design/ThemeStore.h"
+#include "Settings/SettingsPanes.h"
+#include "Shared/PreferencesStore.h"
+
+#include "Support/DevServer.h"
+#include "Support/TestAsync.h"
+#include "Support/ThemedScene.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QUrl kSettingsScreenFile(QStringLiteral("qrc:/PelorinLink/Settings/qml/SettingsScreen.qml"));
+const QSize kSmallestSettingsWindow(640, 520);
+
+/** Types `text` into the focused item of `window`, one character at a time (accents included). */
+void typeInto(QQuickWindow *window, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QGuiApplication::sendEvent(window, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QGuiApplication::sendEvent(window, &release);
+    }
+    TestAsync::spin();
+}
+
+class SettingsViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
+        TestAsync::await(AuthStore::shared().restore());
+        ASSERT_TRUE(TestAsync::await(AuthStore::shared().login(server.demoEmail(), server.demoPassword())));
+        ExternalLink::setOpener([this](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+        scene.setUp(ThemeStore::Preference::Light);
+    }
+    void TearDown() override
+    {
+        scene.tearDown();
+        ExternalLink::setOpener({});
+        if (AuthStore::shared().hasUser())
+            TestAsync::await(AuthStore::shared().logout());
+        // the next test of the process starts from an account without preferences
+        PreferencesStore::shared().reset();
+    }
+
+    /** Scrolls every area around `target` so that it is in the window. */
+    static void reveal(QQuickItem *target)
+    {
+        for (QQuickItem *up = target ? target->parentItem() : nullptr; up; up = up->parentItem()) {
+            if (!up->inherits("QQuickFlickable"))
+                continue;
+            auto *content = up->property("contentItem").value<QQuickItem *>();
+            const double y = target->mapToItem(content, QPointF(0, 0)).y();
+            const double most = std::max(0.0, up->property("contentHeight").toDouble() - up->height());
+            up->setProperty("contentY", std::clamp(y - 20, 0.0, most));
+        }
+        TestAsync::spin();
+    }
+    /** Clicks the item named `name`, scrolled into view. */
+    void press(const QString &name)
+    {
+        QQuickItem *target = scene.item(name);
+        ASSERT_NE(target, nullptr) << qPrintable(name);
+        reveal(target);
+        scene.click(target);
+    }
+    QQuickItem *openSettings() { return scene.open(kSettingsScreenFile, kSmallestSettingsWindow); }
+    void choose(const QString &sectionId)
+    {
+        press(u"sectionRow_"_qs + sectionId);
+    }
+    /** The account's settings on the server, once the save waiting in the store has gone. */
+    JSONValue savedSettings()
+    {
+        time.advance(PreferencesStore::kSaveDelay);
+        EXPECT_TRUE(TestAsync::spinUntil([] { return !PreferencesStore::shared().hasPendingChanges(); }));
+        const JSONValue reply = TestAsync::await(APIClient::shared().get<JSONValue>(u"account/preferences"_qs));
+        const JSONValue *settings = reply[u"preferences"] ? (*reply[u"preferences"])[u"settings"] : nullptr;
+        return settings ? *settings : JSONValue();
+    }
+    static JSONValue entry(const JSONValue &settings, QAnyStringView key)
+    {
+        const JSONValue *found = settings[key];
+        return found ? *found : JSONValue(u"<missing>"_qs);
+    }
+    bool switchOn(const QString &name) { return scene.item(name) && scene.item(name)->property("checked").toBool(); }
+
+    TestAsync::VirtualTime time;
+    DevServer server;
+    TestQuick::ThemedScene scene;
+    QList<QUrl> opened;
+};
+
+} // namespace
+
+TEST_F(SettingsViewTest, TheSidebarListsTheGroupsAndSearchingThemeFindsAppearance)
+{
+    QQuickItem *root = openSettings();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(scene.text(u"detailTitle"_qs), u"Apparence"_qs) << "a new window shows appearance";
+    EXPECT_NE(scene.item(u"signOutButton"_qs), nullptr) << "signed in";
+    for (const char *id : {"modules", "wind", "about"})
+        EXPECT_NE(scene.item(u"sectionRow_"_qs + QString::fromUtf8(id)), nullptr) << id;
+
+    QQuickItem *search = scene.item(u"settingsSearch"_qs);
+    ASSERT_NE(search, nullptr);
+    scene.click(search);
+    typeInto(scene.window(), u"thème"_qs);
+    TestAsync::spin();
+    EXPECT_NE(scene.item(u"sectionRow_appearance"_qs), nullptr);
+    EXPECT_EQ(scene.item(u"sectionRow_modules"_qs), nullptr);
+    EXPECT_EQ(scene.item(u"signOutButton"_qs), nullptr) << "no sign-out among results";
+    EXPECT_NE(scene.item(u"rowDetail"_qs), nullptr) << "results show their description";
+
+    root->property("model").value<QObject *>()->setProperty("query", QString(1000, u'x'));
+    EXPECT_NE(scene.item(u"noResults"_qs), nullptr);
+    root->property("model").value<QObject *>()->setProperty("query", u"🌊⛵"_qs);
+    EXPECT_NE(scene.item(u"noResults"_qs), nullptr);
+    root->property("model").value<QObject *>()->setProperty("query", u"\u0301\u0301"_qs);
+    EXPECT_NE(scene.item(u"sectionRow_about"_qs), nullptr) << "only accents make no word: every section";
+}
+
+TEST_F(SettingsViewTest, SignOutAsksFirstAndCancellingLeavesEverythingAsItWas)
+{
+    openSettings();
+    press(u"signOutButton"_qs);
+    ASSERT_NE(scene.item(u"confirmCard"_qs), nullptr);
+    EXPECT_EQ(scene.text(u"confirmButton"_qs), u"Se déconnecter"_qs);
+    press(u"cancelButton"_qs);
+    scene.settle();
+    EXPECT_EQ(scene.item(u"confirmCard"_qs), nullptr);
+    EXPECT_TRUE(AuthStore::shared().hasUser());
+
+    press(u"signOutButton"_qs);
+    press(u"confirmButton"_qs);
+    EXPECT_TRUE(TestAsync::spinUntil([] { return !AuthStore::shared().hasUser(); })) << "confirming signs out";
+    EXPECT_EQ(scene.item(u"signOutButton"_qs), nullptr) << "the section goes with the user";
+    EXPECT_NE(scene.item(u"sectionRow_about"_qs), nullptr);
+}
+
+TEST_F(SettingsViewTest, AModuleSwitchedOffIsSavedOnTheAccount)
+{
+    openSettings();
+    choose(u"modules"_qs);
+    EXPECT_TRUE(switchOn(u"moduleSwitch_dashboard"_qs));
+    EXPECT_FALSE(switchOn(u"moduleSwitch_regatta"_qs)) << "regatta is off by default";
+    EXPECT_EQ(scene.item(u"moduleSwitch_navigation"_qs), nullptr);
+    press(u"moduleSwitch_logbook"_qs);
+    press(u"moduleSwitch_regatta"_qs);
+    EXPECT_FALSE(switchOn(u"moduleSwitch_logbook"_qs));
+    EXPECT_TRUE(switchOn(u"moduleSwitch_regatta"_qs));
+    EXPECT_FALSE(PreferencesStore::shared().isModuleEnabled(AppModule::Case::Logbook));
+    const JSONValue saved = savedSettings();
+    EXPECT_EQ(entry(saved, u"logbookModuleEnabled"), JSONValue(false));
+    EXPECT_EQ(entry(saved, u"regattaModuleEnabled"), JSONValue(true));
+
+    // a document loaded from the server shows at once
+    PreferencesStore::Settings reloaded = PreferencesStore::shared().settings();
+    reloaded.insert_or_assign(u"dashboardModuleEnabled"_qs, JSONValue(false));
+    PreferencesStore::shared().setSettings(std::move(reloaded));
+    EXPECT_FALSE(switchOn(u"moduleSwitch_dashboard"_qs));
+}
+
+TEST_F(SettingsViewTest, TheAppearancePaneSetsTheThemeAndThePanelStyle)
+{
+    openSettings();
+    EXPECT_EQ(scene.text(u"rowValue"_qs, scene.item(u"languageRow"_qs)), SettingsPanes::languageName());
+    press(u"theme_dark"_qs);
+    EXPECT_EQ(ThemeStore::shared().preference(), ThemeStore::Preference::Dark);
+    press(u"theme_nightRed"_qs);
+    EXPECT_EQ(PreferencesStore::shared().themeModeText(), u"night-red"_qs);
+    press(u"theme_system"_qs);
+    EXPECT_EQ(ThemeStore::shared().preference(), ThemeStore::Preference::System);
+    EXPECT_EQ(PreferencesStore::shared().themeModeText(), u"night-red"_qs) << "following the system keeps the account's";
+
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"panelStyle_glass"_qs))) << "glass by default";
+    press(u"panelStyle_classic"_qs);
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"panelStyle_classic"_qs)));
+    EXPECT_FALSE(scene.item(u"choiceMark"_qs, scene.item(u"panelStyle_glass"_qs)));
+    EXPECT_EQ(entry(savedSettings(), u"mapPanelStyle"), JSONValue(u"classic"_qs));
+    ThemeStore::shared().setPreference(ThemeStore::Preference::Light);
+}
+
+TEST_F(SettingsViewTest, TheSessionBlocksAndBackupWindPanesWriteTheirEntries)
+{
+    openSettings();
+    choose(u"sessions"_qs);
+    EXPECT_FALSE(scene.item(u"showAllBlocks"_qs)->isEnabled()) << "nothing hidden";
+    press(u"blockSwitch_timeline"_qs);
+    press(u"blockSwitch_summary"_qs);
+    EXPECT_EQ(PreferencesStore::shared().strings(u"hiddenSessionBlocks"_qs), (QStringList{u"summary"_qs, u"timeline"_qs}));
+    EXPECT_FALSE(switchOn(u"blockSwitch_summary"_qs));
+    EXPECT_EQ(entry(savedSettings(), u"hiddenSessionBlocks"),
+              JSONValue::array({JSONValue(u"summary"_qs), JSONValue(u"timeline"_qs)}));
+    press(u"showAllBlocks"_qs);
+    EXPECT_TRUE(switchOn(u"blockSwitch_summary"_qs));
+    EXPECT_EQ(entry(savedSettings(), u"hiddenSessionBlocks"), JSONValue(JSONValue::Array{}));
+
+    choose(u"wind"_qs);
+    QQuickItem *wind = scene.item(u"windFallbackSwitch"_qs);
+    EXPECT_EQ(scene.text(u"switchDetail"_qs, wind), u"Désactivé par défaut. Les valeurs de vent manquantes restent vides."_qs);
+    press(u"windFallbackSwitch"_qs);
+    EXPECT_EQ(scene.text(u"switchDetail"_qs, wind), u"Activé · en attente d’une position et de données météo disponibles."_qs)
+        << "no boat wind in the test";
+    EXPECT_EQ(entry(savedSettings(), u"weatherWindFallbackEnabled"), JSONValue(true));
+}
+
+TEST_F(SettingsViewTest, TheDownloadsSupportAndAboutPanesActThroughTheirButtons)
+{
+    openSettings();
+    choose(u"downloads"_qs);
+    EXPECT_EQ(scene.item(u"appliesNote"_qs), nullptr) << "the downloads pane acts through its button";
+    QSignalSpy offline(&SettingsPanes::shared(), &SettingsPanes::offlineCentreRequested);
+    press(u"openOfflineCentre"_qs);
+    EXPECT_EQ(offline.count(), 1);
+
+    choose(u"support"_qs);
+    EXPECT_EQ(scene.text(u"linkValue"_qs, scene.item(u"writeToSupport"_qs)), u"support@pelorinlink.com"_qs);
+    press(u"writeToSupport"_qs);
+    press(u"privacyLink"_qs);
+    press(u"termsLink"_qs);
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl(u"mailto:support@pelorinlink.com"_qs), QUrl(u"https://pelorinlink.com/confidentialite"_qs),
+                                   QUrl(u"https://pelorinlink.com/conditions"_qs)}));
+
+    // only web and mail addresses leave the program
+    opened.clear();
+    for (const char *refused : {"file:///etc/passwd", "javascript:alert(1)", "", "ftp://pelorinlink.com/"})
+        EXPECT_FALSE(SettingsPanes::shared().openLink(QString::fromUtf8(refused))) << refused;
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(SettingsPanes::shared().openLink(u"https://pelorinlink.com/"_qs));
+
+    choose(u"about"_qs);
+    EXPECT_EQ(scene.text(u"rowValue"_qs, scene.item(u"versionRow"_qs)), AppConfig::appVersion());
+    EXPECT_EQ(scene.text(u"rowValue"_qs, scene.item(u"serverRow"_qs)), u"127.0.0.1"_qs);
+    // the revision file kept with the map page in the source tree
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return scene.text(u"rowValue"_qs, scene.item(u"engineRow"_qs)) != u"—"_qs; }));
+    EXPECT_EQ(scene.text(u"rowValue"_qs, scene.item(u"engineRow"_qs)).size(), 12);
+
+    choose(u"device"_qs);
+    EXPECT_NE(scene.item(u"paneLater"_qs), nullptr) << "a pane still to come";
+}
+
+TEST_F(SettingsViewTest, WrongTypesUnderEveryKeyShowTheDefaultsAndAreNotRewritten)
+{
+    PreferencesStore::Settings wrong{{u"mapPanelStyle"_qs, JSONValue(1.0)},
+                                     {u"hiddenSessionBlocks"_qs, JSONValue(u"summary"_qs)},
+                                     {u"weatherWindFallbackEnabled"_qs, JSONValue(u"true"_qs)}};
+    for (const AppModule module : AppModule::allCases()) {
+        if (module.settingsKey())
+            wrong.insert_or_assign(*module.settingsKey(), JSONValue(0.0));
+    }
+    PreferencesStore::shared().setSettings(wrong);
+    openSettings();
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"panelStyle_glass"_qs)));
+    choose(u"modules"_qs);
+    EXPECT_TRUE(switchOn(u"moduleSwitch_dashboard"_qs));
+    EXPECT_FALSE(switchOn(u"moduleSwitch_regatta"_qs));
+    choose(u"sessions"_qs);
+    EXPECT_TRUE(switchOn(u"blockSwitch_summary"_qs));
+    EXPECT_FALSE(scene.item(u"showAllBlocks"_qs)->isEnabled());
+    choose(u"wind"_qs);
+    EXPECT_FALSE(switchOn(u"windFallbackSwitch"_qs));
+    EXPECT_EQ(PreferencesStore::shared().settings(), wrong) << "showing the panes rewrites nothing";
+    EXPECT_FALSE(PreferencesStore::shared().hasPendingChanges());
+
+    press(u"windFallbackSwitch"_qs);
+    EXPECT_EQ(PreferencesStore::shared().settings().at(u"weatherWindFallbackEnabled"_qs), JSONValue(true))
+        << "the user's change replaces it";
+}
+
+namespace {
+
+class SettingsScreenshotTest : public SettingsViewTest, public ::testing::WithParamInterface<TestQuick::ThemeCase>
+{
+protected:
+    void SetUp() override
+    {
+        SettingsViewTest::SetUp();
+        scene.tearDown();
+        scene.setUp(GetParam().preference);
+    }
+};
+
+} // namespace
+
+TEST_P(SettingsScreenshotTest, EachPaneAtTheSmallestWindow)
+{
+    ASSERT_NE(openSettings(), nullptr);
+    scene.screenshot(u"settings"_qs, u"appearance"_qs);
+    for (const char *id : {"modules", "sessions", "downloads", "wind", "support", "about", "indicators"}) {
+        choose(QString::fromUtf8(id));
+        if (QString::fromUtf8(id) == u"about"_qs)
+            TestAsync::spinUntil([&] { return scene.text(u"rowValue"_qs, scene.item(u"engineRow"_qs)) != u"—"_qs; });
+        scene.screenshot(u"settings"_qs, QString::fromUtf8(id));
+    }
+    QQuickItem *search = scene.item(u"settingsSearch"_qs);
+    scene.click(search);
+    typeInto(scene.window(), u"e-mail"_qs);
+    scene.screenshot(u"settings"_qs, u"search"_qs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, SettingsScreenshotTest, TestQuick::kThemes, TestQuick::themeName);
