@@ -204,18 +204,6 @@ PerfImportRead perfReadImport(const QString &path)
 
 } // namespace
 
-void PerfPutBody::write(JSONWriter &writer) const
-{
-    writer.beginObject();
-    writer.key(u"workspace");
-    workspace->write(writer);
-    writer.key(u"revision");
-    writer.integer(revision);
-    writer.key(u"dirty");
-    writer.boolean(dirty);
-    writer.endObject();
-}
-
 PerfWorkspaceStore::PerfWorkspaceStore(APIClient &api, Clock &clock, QString folder, FileThread fileThread, QObject *parent)
     : QObject(parent)
     , m_api(api)
@@ -630,17 +618,10 @@ QCoro::Task<> PerfWorkspaceStore::save()
         setSaving(false);
     };
 
-    const double now = double(m_clock.epochMs());
-    PerfWorkspace next = *m_workspace;
-    next.savedAt = now;
-    next.revisions.push_back(PerfPolarRevision{now, m_workspace->revisions.empty() ? kFirstVersionLabel : kNextVersionLabel,
-                                               m_workspace->polar});
-    if (next.revisions.size() > kVersionLimit)
-        next.revisions.erase(next.revisions.begin(), next.revisions.end() - qsizetype(kVersionLimit));
     Shared saved;
     try {
         // The cleaned copy is the one sent and kept.
-        saved = std::make_shared<const PerfWorkspace>(PerfMath::validateWorkspace(next));
+        saved = std::make_shared<const PerfWorkspace>(PerfSave::nextVersion(*m_workspace, double(m_clock.epochMs())));
     } catch (const PerfError &error) {
         announce(error.message(), true);
         finish();

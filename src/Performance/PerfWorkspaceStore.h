@@ -6,6 +6,7 @@
 #include "Design/FileDialogs.h"
 #include "Performance/PerfModels.h"
 #include "Performance/PerfReadings.h"
+#include "Performance/PerfSave.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QFuture>
@@ -35,16 +36,6 @@ struct PerfWorkspaceKey
     QString vessel;
 
     friend bool operator==(const PerfWorkspaceKey &, const PerfWorkspaceKey &) = default;
-};
-
-/** The body of a save to the account: the workspace, the revision its edits are based on and the dirty flag. */
-struct PerfPutBody
-{
-    const PerfWorkspace *workspace = nullptr;
-    qint64 revision = 0;
-    bool dirty = false;
-
-    void write(JSONWriter &writer) const;
 };
 
 /**
@@ -77,7 +68,7 @@ class PerfWorkspaceStore : public QObject
 
 public:
     static constexpr int kUndoLimit = 30;
-    static constexpr size_t kVersionLimit = 6;
+    static constexpr size_t kVersionLimit = PerfSave::kVersionLimit;
     static constexpr qint64 kImportLimit = 2'000'000;
     /** A draft larger than this is no workspace of ours: it is moved aside unread. */
     static constexpr qint64 kDraftLimit = 16 * 1024 * 1024;
@@ -115,8 +106,8 @@ public:
     static inline const QString kReloadedText =
         QStringLiteral("Version du compte chargée. Le brouillon précédent reste accessible avec Annuler.");
     static inline const QString kRestoredText = QStringLiteral("Polaire restaurée. Enregistrez pour créer une nouvelle version.");
-    static inline const QString kFirstVersionLabel = QStringLiteral("Première version");
-    static inline const QString kNextVersionLabel = QStringLiteral("Révision de la polaire");
+    static inline const QString kFirstVersionLabel = PerfSave::kFirstVersionLabel;
+    static inline const QString kNextVersionLabel = PerfSave::kNextVersionLabel;
     static inline const QString kImportTitle = QStringLiteral("Importer une polaire");
 
     /** Runs file work off the main thread, after the work handed before it (the offline store's file thread). */

@@ -5,6 +5,9 @@
 // targets at 8, 12 and 20 kn; and the analysis of that day against the reference polar (its
 // sessions, distance, mean percentage of the polar, legs, tacks and gybes):
 //   pelorinlink-performance --server http://127.0.0.1:PORT --email E --password-file F
+// With --save it then changes one cell of the polar (12 kn, 90°: 0.2 kn faster) and saves the
+// workspace back as the performance module does, a new version based on the revision read (or
+// on --base-revision N), printing the revision the account gave it or the server's refusal.
 #include "Core/AccountToolOptions.h"
 #include "Core/APIClient.h"
 #include "Core/APIError.h"
@@ -19,6 +22,7 @@
 #include "Performance/PerfValidation.h"
 #include "Performance/PerfModels.h"
 #include "Performance/PerfReadings.h"
+#include "Performance/PerfSave.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
@@ -150,7 +154,46 @@ void printAnalysis(const std::vector<PerfPoint> &points, const PerfPolar &polar)
                     qPrintable(figure(band.pct, 1, " %")));
 }
 
-QCoro::Task<> run(APIClient &client, QString email, QString password)
+/** What --save asks: whether to save, and the revision to base the save on (the one read when none). */
+struct SaveRequest
+{
+    bool save = false;
+    std::optional<qint64> baseRevision;
+};
+
+/** Changes the cell at 12 kn and 90° and saves the workspace as a new version; false when refused. */
+QCoro::Task<bool> saveEdited(APIClient &client, QString vessel, PerfWorkspace read, qint64 revision)
+{
+    PerfWorkspace workspace = PerfMath::validateWorkspace(read);
+    const size_t wi = PerfMath::nearest(workspace.polar.tws, 12);
+    const size_t ai = PerfMath::nearest(workspace.polar.twa, 90);
+    double &cell = workspace.polar.speeds[wi][ai];
+    const double before = cell;
+    cell = std::min(60.0, std::round((cell + 0.2) * 100) / 100);
+    std::printf("save: cell %s kn, %s°: %s → %s kn, from revision %lld\n", qPrintable(PerfMath::js(workspace.polar.tws[wi])),
+                qPrintable(PerfMath::js(workspace.polar.twa[ai])), qPrintable(PerfMath::js(before)),
+                qPrintable(PerfMath::js(cell)), static_cast<long long>(revision));
+    const PerfWorkspace next = PerfSave::nextVersion(workspace, double(QDateTime::currentMSecsSinceEpoch()));
+    APIClient::SendOptions options;
+    options.raw = PerfCoding::encode(PerfPutBody{&next, revision, true});
+    options.contentType = QByteArrayLiteral("application/json");
+    options.timeout = 30;
+    try {
+        const QByteArray reply = co_await client.send(QByteArrayLiteral("PUT"), vesselPath(vessel, QStringLiteral("performance")),
+                                                      std::move(options));
+        const PerfRevisionResponse response = APIClient::decode<PerfRevisionResponse>(reply);
+        std::printf("saved: revision %lld → %lld, %zu versions\n", static_cast<long long>(revision),
+                    static_cast<long long>(response.revision.value_or(revision + 1)), next.revisions.size());
+        co_return true;
+    } catch (const APIError &error) {
+        if (error.kind() != APIError::Kind::Server)
+            throw;
+        std::printf("save refused (%d): %s\n", error.status(), qPrintable(error.payload()));
+        co_return false;
+    }
+}
+
+QCoro::Task<> run(APIClient &client, QString email, QString password, SaveRequest saving)
 {
     const PLUser user = co_await client.login(email, password);
     if (user.vessels.empty())
@@ -176,6 +219,11 @@ QCoro::Task<> run(APIClient &client, QString email, QString password)
         if (!equal)
             QCoreApplication::exit(1);
         printPolar(workspace);
+        if (saving.save) {
+            const bool saved = co_await saveEdited(client, vessel, workspace, saving.baseRevision.value_or(qint64(*remote.revision)));
+            QCoreApplication::exit(saved ? 0 : 1);
+            co_return;
+        }
     }
 
     const double now = double(QDateTime::currentMSecsSinceEpoch());
@@ -197,12 +245,25 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     AccountToolOptions::add(parser);
+    parser.addOption({QStringLiteral("save"), QStringLiteral("Change one cell of the polar and save the workspace back.")});
+    parser.addOption({QStringLiteral("base-revision"), QStringLiteral("The revision the save is based on (the one read by default)."),
+                      QStringLiteral("N")});
     parser.process(app);
+    SaveRequest saving;
+    saving.save = parser.isSet(QStringLiteral("save"));
+    if (parser.isSet(QStringLiteral("base-revision"))) {
+        bool ok = false;
+        saving.baseRevision = parser.value(QStringLiteral("base-revision")).toLongLong(&ok);
+        if (!ok || *saving.baseRevision < 0) {
+            std::fprintf(stderr, "pelorinlink-performance: --base-revision takes a whole number of at least 0\n");
+            return 2;
+        }
+    }
     const std::optional<QString> read = AccountToolOptions::password(parser, "pelorinlink-performance");
     if (!read)
         return 2;
     const QString password = *read;
     APIClient client;
-    Async::spawn(run(client, parser.value(QStringLiteral("email")), password), [](std::exception_ptr error) { AccountToolOptions::fail("pelorinlink-performance", error); });
+    Async::spawn(run(client, parser.value(QStringLiteral("email")), password, saving), [](std::exception_ptr error) { AccountToolOptions::fail("pelorinlink-performance", error); });
     return app.exec();
 }
