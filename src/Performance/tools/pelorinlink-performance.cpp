@@ -5,8 +5,8 @@
 // targets at 8, 12 and 20 kn; and the analysis of that day against the reference polar (its
 // sessions, distance, mean percentage of the polar, legs, tacks and gybes):
 //   pelorinlink-performance --server http://127.0.0.1:PORT --email E --password-file F
-// With --save it then changes one cell of the polar (12 kn, 90°: 0.2 kn faster) and saves the
-// workspace back as the performance module does, a new version based on the revision read (or
+// With --save it then changes one cell of the polar (by default 12 kn, 90°: 0.2 kn faster; with
+// --cell TWS,TWA,SPEED the cell nearest TWS and TWA set to SPEED) and saves the workspace back as the performance module does, a new version based on the revision read (or
 // on --base-revision N), printing the revision the account gave it or the server's refusal.
 #include "Core/AccountToolOptions.h"
 #include "Core/APIClient.h"
@@ -29,6 +29,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -159,17 +160,20 @@ struct SaveRequest
 {
     bool save = false;
     std::optional<qint64> baseRevision;
+    double tws = 12;
+    double twa = 90;
+    std::optional<double> speed; // none: 0.2 kn faster
 };
 
 /** Changes the cell at 12 kn and 90° and saves the workspace as a new version; false when refused. */
-QCoro::Task<bool> saveEdited(APIClient &client, QString vessel, PerfWorkspace read, qint64 revision)
+QCoro::Task<bool> saveEdited(APIClient &client, QString vessel, PerfWorkspace read, qint64 revision, SaveRequest saving)
 {
     PerfWorkspace workspace = PerfMath::validateWorkspace(read);
-    const size_t wi = PerfMath::nearest(workspace.polar.tws, 12);
-    const size_t ai = PerfMath::nearest(workspace.polar.twa, 90);
+    const size_t wi = PerfMath::nearest(workspace.polar.tws, saving.tws);
+    const size_t ai = PerfMath::nearest(workspace.polar.twa, saving.twa);
     double &cell = workspace.polar.speeds[wi][ai];
     const double before = cell;
-    cell = std::min(60.0, std::round((cell + 0.2) * 100) / 100);
+    cell = std::clamp(std::round(saving.speed.value_or(cell + 0.2) * 100) / 100, 0.0, 60.0);
     std::printf("save: cell %s kn, %s°: %s → %s kn, from revision %lld\n", qPrintable(PerfMath::js(workspace.polar.tws[wi])),
                 qPrintable(PerfMath::js(workspace.polar.twa[ai])), qPrintable(PerfMath::js(before)),
                 qPrintable(PerfMath::js(cell)), static_cast<long long>(revision));
@@ -220,7 +224,7 @@ QCoro::Task<> run(APIClient &client, QString email, QString password, SaveReques
             QCoreApplication::exit(1);
         printPolar(workspace);
         if (saving.save) {
-            const bool saved = co_await saveEdited(client, vessel, workspace, saving.baseRevision.value_or(qint64(*remote.revision)));
+            const bool saved = co_await saveEdited(client, vessel, workspace, saving.baseRevision.value_or(qint64(*remote.revision)), saving);
             QCoreApplication::exit(saved ? 0 : 1);
             co_return;
         }
@@ -248,8 +252,25 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("save"), QStringLiteral("Change one cell of the polar and save the workspace back.")});
     parser.addOption({QStringLiteral("base-revision"), QStringLiteral("The revision the save is based on (the one read by default)."),
                       QStringLiteral("N")});
+    parser.addOption({QStringLiteral("cell"), QStringLiteral("The cell to change and its new speed (kn)."), QStringLiteral("TWS,TWA,SPEED")});
     parser.process(app);
     SaveRequest saving;
+    if (parser.isSet(QStringLiteral("cell"))) {
+        const QStringList parts = parser.value(QStringLiteral("cell")).split(u',');
+        bool ok = parts.size() == 3;
+        double values[3] = {};
+        for (int i = 0; ok && i < 3; ++i) {
+            values[i] = parts[i].toDouble(&ok);
+            ok = ok && std::isfinite(values[i]);
+        }
+        if (!ok) {
+            std::fprintf(stderr, "pelorinlink-performance: --cell takes TWS,TWA,SPEED\n");
+            return 2;
+        }
+        saving.tws = values[0];
+        saving.twa = values[1];
+        saving.speed = values[2];
+    }
     saving.save = parser.isSet(QStringLiteral("save"));
     if (parser.isSet(QStringLiteral("base-revision"))) {
         bool ok = false;
