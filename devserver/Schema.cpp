@@ -389,6 +389,16 @@ const Migration kMigrations[] = {
         ALTER TABLE regatta_members ADD COLUMN joined_ms INTEGER NOT NULL DEFAULT 0;
         CREATE INDEX regatta_members_by_user ON regatta_members(user_id);
     )sql"},
+    {25, "performance_workspaces", R"sql(
+        -- Each vessel's performance workspace as its last save wrote it (JSON), with the
+        -- revision that save made; a vessel without a row has none saved yet.
+        CREATE TABLE performance_workspaces (
+            vessel_id  TEXT PRIMARY KEY REFERENCES vessels(id) ON DELETE CASCADE,
+            json       TEXT NOT NULL,
+            revision   INTEGER NOT NULL,
+            updated_ms INTEGER NOT NULL
+        );
+    )sql"},
 };
 
 } // namespace

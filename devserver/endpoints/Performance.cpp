@@ -1,7 +1,11 @@
 #include "devserver/Endpoints.h"
 #include "devserver/Server.h"
 
+#include "devserver/HttpError.h"
+#include "devserver/Json.h"
+
 #include <cstdint>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -103,18 +107,62 @@ Json::Value demoWorkspace()
             {"savedAt", kSavedAt}};
 }
 
+/** The vessel's saved workspace and revision; the demo vessel's seeded one (revision 1) before its first save. */
+std::pair<Json::Value, std::int64_t> storedWorkspace(Server &server, const std::string &vesselId)
+{
+    const auto row = server.db().queryOne("SELECT json, revision FROM performance_workspaces WHERE vessel_id = ?", {vesselId});
+    if (row)
+        return {Json::Value::parse(row->text(0)), row->integer(1)};
+    if (server.isDemoVessel(vesselId))
+        return {demoWorkspace(), 1};
+    return {nullptr, 0};
+}
+
+void writeWorkspace(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string userId = server.requireSession(request);
+    const std::string vesselId = request.matches[1];
+    server.requireVesselOwner(userId, vesselId);
+    const auto body = Json::parseObject(request.body);
+    if (!body.contains("workspace") || !body["workspace"].is_object())
+        throw HttpError::badRequest("Champ manquant : workspace.");
+    const auto base = Json::optionalInteger(body, "revision");
+    if (!base || *base < 0)
+        throw HttpError::badRequest("Champ manquant : revision.");
+    if (body.contains("dirty") && !body["dirty"].is_boolean())
+        throw HttpError::badRequest("Champ invalide : dirty.");
+    const std::string json = Json::write(body["workspace"]);
+    // Read and write as one unit: two saves from the same revision cannot both pass.
+    const std::int64_t revision = server.db().transaction([&] {
+        const std::int64_t current = storedWorkspace(server, vesselId).second;
+        if (*base != current)
+            throw HttpError::conflict("Une autre version a été enregistrée depuis un autre appareil. "
+                                      "Rechargez le compte avant d'enregistrer.");
+        server.db().execute("INSERT INTO performance_workspaces (vessel_id, json, revision, updated_ms) VALUES (?, ?, ?, ?) "
+                            "ON CONFLICT (vessel_id) DO UPDATE SET json = excluded.json, revision = excluded.revision, "
+                            "updated_ms = excluded.updated_ms",
+                            {vesselId, json, current + 1, Database::nowMs()});
+        return current + 1;
+    });
+    Server::sendJson(response, {{"revision", revision}});
+}
+
 } // namespace
 
 void registerPerformanceEndpoints(Server &server)
 {
-    server.http().Get("/api/v1/vessels/([^/]+)/performance",
-                      [&server](const httplib::Request &request, httplib::Response &response) {
+    const std::string path = "/api/v1/vessels/([^/]+)/performance";
+    // A workspace with its versions and learned minutes is larger than most calls.
+    constexpr std::size_t kWorkspaceLimit = 4 * 1024 * 1024;
+    server.http().limitBody("PUT", path, kWorkspaceLimit);
+    server.http().Get(path, [&server](const httplib::Request &request, httplib::Response &response) {
         const std::string userId = server.requireSession(request);
         const std::string vesselId = request.matches[1];
         server.requireVesselOwner(userId, vesselId);
-        if (server.isDemoVessel(vesselId))
-            Server::sendJson(response, {{"workspace", demoWorkspace()}, {"revision", 1}});
-        else
-            Server::sendJson(response, {{"workspace", nullptr}, {"revision", 0}});
+        auto [workspace, revision] = storedWorkspace(server, vesselId);
+        Server::sendJson(response, {{"workspace", std::move(workspace)}, {"revision", revision}});
+    });
+    server.http().Put(path, [&server](const httplib::Request &request, httplib::Response &response) {
+        writeWorkspace(server, request, response);
     });
 }

@@ -8,6 +8,9 @@
 // With no account, the five demo sessions of today, each with its distance, mean percentage of
 // the built-in polar and coaching notes:
 //   pelorinlink-performance
+// With --save it then changes one cell of the polar (by default 12 kn, 90°: 0.2 kn faster; with
+// --cell TWS,TWA,SPEED the cell nearest TWS and TWA set to SPEED) and saves the workspace back as the performance module does, a new version based on the revision read (or
+// on --base-revision N), printing the revision the account gave it or the server's refusal.
 #include "Core/AccountToolOptions.h"
 #include "Core/APIClient.h"
 #include "Core/APIError.h"
@@ -24,12 +27,14 @@
 #include "Performance/PerfValidation.h"
 #include "Performance/PerfModels.h"
 #include "Performance/PerfReadings.h"
+#include "Performance/PerfSave.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -185,7 +190,49 @@ void printDemoSessions()
     }
 }
 
-QCoro::Task<> run(APIClient &client, QString email, QString password)
+/** What --save asks: whether to save, and the revision to base the save on (the one read when none). */
+struct SaveRequest
+{
+    bool save = false;
+    std::optional<qint64> baseRevision;
+    double tws = 12;
+    double twa = 90;
+    std::optional<double> speed; // none: 0.2 kn faster
+};
+
+/** Changes the cell at 12 kn and 90° and saves the workspace as a new version; false when refused. */
+QCoro::Task<bool> saveEdited(APIClient &client, QString vessel, PerfWorkspace read, qint64 revision, SaveRequest saving)
+{
+    PerfWorkspace workspace = PerfMath::validateWorkspace(read);
+    const size_t wi = PerfMath::nearest(workspace.polar.tws, saving.tws);
+    const size_t ai = PerfMath::nearest(workspace.polar.twa, saving.twa);
+    double &cell = workspace.polar.speeds[wi][ai];
+    const double before = cell;
+    cell = std::clamp(std::round(saving.speed.value_or(cell + 0.2) * 100) / 100, 0.0, 60.0);
+    std::printf("save: cell %s kn, %s°: %s → %s kn, from revision %lld\n", qPrintable(PerfMath::js(workspace.polar.tws[wi])),
+                qPrintable(PerfMath::js(workspace.polar.twa[ai])), qPrintable(PerfMath::js(before)),
+                qPrintable(PerfMath::js(cell)), static_cast<long long>(revision));
+    const PerfWorkspace next = PerfSave::nextVersion(workspace, double(QDateTime::currentMSecsSinceEpoch()));
+    APIClient::SendOptions options;
+    options.raw = PerfCoding::encode(PerfPutBody{&next, revision, true});
+    options.contentType = QByteArrayLiteral("application/json");
+    options.timeout = 30;
+    try {
+        const QByteArray reply = co_await client.send(QByteArrayLiteral("PUT"), vesselPath(vessel, QStringLiteral("performance")),
+                                                      std::move(options));
+        const PerfRevisionResponse response = APIClient::decode<PerfRevisionResponse>(reply);
+        std::printf("saved: revision %lld → %lld, %zu versions\n", static_cast<long long>(revision),
+                    static_cast<long long>(response.revision.value_or(revision + 1)), next.revisions.size());
+        co_return true;
+    } catch (const APIError &error) {
+        if (error.kind() != APIError::Kind::Server)
+            throw;
+        std::printf("save refused (%d): %s\n", error.status(), qPrintable(error.payload()));
+        co_return false;
+    }
+}
+
+QCoro::Task<> run(APIClient &client, QString email, QString password, SaveRequest saving)
 {
     const PLUser user = co_await client.login(email, password);
     if (user.vessels.empty())
@@ -211,6 +258,11 @@ QCoro::Task<> run(APIClient &client, QString email, QString password)
         if (!equal)
             QCoreApplication::exit(1);
         printPolar(workspace);
+        if (saving.save) {
+            const bool saved = co_await saveEdited(client, vessel, workspace, saving.baseRevision.value_or(qint64(*remote.revision)), saving);
+            QCoreApplication::exit(saved ? 0 : 1);
+            co_return;
+        }
     }
 
     const double now = double(QDateTime::currentMSecsSinceEpoch());
@@ -232,16 +284,46 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     AccountToolOptions::add(parser);
+    parser.addOption({QStringLiteral("save"), QStringLiteral("Change one cell of the polar and save the workspace back.")});
+    parser.addOption({QStringLiteral("base-revision"), QStringLiteral("The revision the save is based on (the one read by default)."),
+                      QStringLiteral("N")});
+    parser.addOption({QStringLiteral("cell"), QStringLiteral("The cell to change and its new speed (kn)."), QStringLiteral("TWS,TWA,SPEED")});
     parser.process(app);
     if (!parser.isSet(QStringLiteral("server")) && !parser.isSet(QStringLiteral("email")) && !parser.isSet(QStringLiteral("password-file"))) {
         printDemoSessions();
         return 0;
+    }
+    SaveRequest saving;
+    if (parser.isSet(QStringLiteral("cell"))) {
+        const QStringList parts = parser.value(QStringLiteral("cell")).split(u',');
+        bool ok = parts.size() == 3;
+        double values[3] = {};
+        for (int i = 0; ok && i < 3; ++i) {
+            values[i] = parts[i].toDouble(&ok);
+            ok = ok && std::isfinite(values[i]);
+        }
+        if (!ok) {
+            std::fprintf(stderr, "pelorinlink-performance: --cell takes TWS,TWA,SPEED\n");
+            return 2;
+        }
+        saving.tws = values[0];
+        saving.twa = values[1];
+        saving.speed = values[2];
+    }
+    saving.save = parser.isSet(QStringLiteral("save"));
+    if (parser.isSet(QStringLiteral("base-revision"))) {
+        bool ok = false;
+        saving.baseRevision = parser.value(QStringLiteral("base-revision")).toLongLong(&ok);
+        if (!ok || *saving.baseRevision < 0) {
+            std::fprintf(stderr, "pelorinlink-performance: --base-revision takes a whole number of at least 0\n");
+            return 2;
+        }
     }
     const std::optional<QString> read = AccountToolOptions::password(parser, "pelorinlink-performance");
     if (!read)
         return 2;
     const QString password = *read;
     APIClient client;
-    Async::spawn(run(client, parser.value(QStringLiteral("email")), password), [](std::exception_ptr error) { AccountToolOptions::fail("pelorinlink-performance", error); });
+    Async::spawn(run(client, parser.value(QStringLiteral("email")), password, saving), [](std::exception_ptr error) { AccountToolOptions::fail("pelorinlink-performance", error); });
     return app.exec();
 }
