@@ -9,6 +9,7 @@
 #include "Maintenance/MaintVocabulary.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QThreadPool>
 #include <QtCore/QVariantMap>
 
 using namespace Qt::StringLiterals;
@@ -522,7 +523,9 @@ QCoro::Task<> MaintInvoiceFormModel::takeFile(QString path)
     QPointer<MaintInvoiceFormModel> self(this);
     m_reading = true;
     Q_EMIT stateChanged();
-    const MaintDocumentFile::Read read = co_await MaintDocumentFile::load(path, m_pool);
+    if (!m_pool && !m_ownPool)
+        m_ownPool = std::make_unique<QThreadPool>();
+    const MaintDocumentFile::Read read = co_await MaintDocumentFile::load(path, m_pool ? m_pool : m_ownPool.get());
     if (!self)
         co_return;
     m_reading = false;

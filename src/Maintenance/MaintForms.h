@@ -8,14 +8,15 @@
 #include <QtCore/QAbstractListModel>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QThreadPool>
 #include <QtCore/QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 class MaintStore;
-class QThreadPool;
 
 /**
  * What the maintenance views look up: the vocabularies as {key, label, symbol, colorHex} lists
@@ -365,6 +366,8 @@ private:
     std::optional<MaintInvoice> m_editing;
     MaintFormRules::InvoiceState m_state;
     FileDialogs::OpenOne m_fileDialog = FileDialogs::openOne;
+    /** The form's own reader, so a pick never waits behind other work of the global pool. */
+    std::unique_ptr<QThreadPool> m_ownPool;
     QThreadPool *m_pool = nullptr;
     bool m_reading = false;
 };
