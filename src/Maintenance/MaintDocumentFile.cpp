@@ -4,6 +4,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QThreadPool>
 
 namespace MaintDocumentFile {
@@ -41,6 +42,18 @@ QCoro::Task<Read> load(QString path, QThreadPool *pool)
 {
     QFuture<Read> reading = QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), [path] { return read(path); });
     co_return co_await reading;
+}
+
+void read(QString path, QThreadPool &pool, QObject *context, std::function<void(Read)> done)
+{
+    pool.start([path = std::move(path), guard = QPointer<QObject>(context), done = std::move(done)]() mutable {
+        Read outcome = read(path);
+        if (!guard)
+            return;
+        QMetaObject::invokeMethod(
+            guard.data(), [outcome = std::move(outcome), done = std::move(done)]() mutable { done(std::move(outcome)); },
+            Qt::QueuedConnection);
+    });
 }
 
 } // namespace MaintDocumentFile

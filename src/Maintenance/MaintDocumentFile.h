@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QtCore/QString>
 
+#include <functional>
 #include <optional>
 
 class QThreadPool;
@@ -29,5 +30,10 @@ struct Read
 [[nodiscard]] Read read(const QString &path);
 /** `read` on a worker of `pool` (the global pool when none), never on the calling thread. */
 [[nodiscard]] QCoro::Task<Read> load(QString path, QThreadPool *pool = nullptr);
+/**
+ * `read` on a worker of `pool`, its outcome handed to `done` on `context`'s thread; nothing is
+ * handed once `context` is gone.
+ */
+void read(QString path, QThreadPool &pool, QObject *context, std::function<void(Read)> done);
 
 } // namespace MaintDocumentFile

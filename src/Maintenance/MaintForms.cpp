@@ -514,26 +514,26 @@ void MaintInvoiceFormModel::pickFile()
     m_fileDialog(u"Choisir la facture"_s, {}, {u"Factures (*.pdf *.jpg *.jpeg *.png)"_s},
                  [self](const std::optional<QString> &path) {
                      if (self && path)
-                         Async::spawn(self->takeFile(*path));
+                         self->takeFile(*path);
                  });
 }
 
-QCoro::Task<> MaintInvoiceFormModel::takeFile(QString path)
+void MaintInvoiceFormModel::takeFile(const QString &path)
 {
-    QPointer<MaintInvoiceFormModel> self(this);
+    if (m_reading)
+        return;
     m_reading = true;
     Q_EMIT stateChanged();
     if (!m_pool && !m_ownPool)
         m_ownPool = std::make_unique<QThreadPool>();
-    const MaintDocumentFile::Read read = co_await MaintDocumentFile::load(path, m_pool ? m_pool : m_ownPool.get());
-    if (!self)
-        co_return;
-    m_reading = false;
-    if (read.document)
-        m_state.file = read.document;
-    setLocalError(read.error);
-    Q_EMIT stateChanged();
-    Q_EMIT fileTaken();
+    MaintDocumentFile::read(path, m_pool ? *m_pool : *m_ownPool, this, [this](MaintDocumentFile::Read read) {
+        m_reading = false;
+        if (read.document)
+            m_state.file = std::move(read.document);
+        setLocalError(read.error);
+        Q_EMIT stateChanged();
+        Q_EMIT fileTaken();
+    });
 }
 
 void MaintInvoiceFormModel::removeFile()

@@ -349,8 +349,8 @@ public:
 
     /** Shows the file-open panel (PDF, JPEG or PNG); the chosen file is read on a worker. */
     Q_INVOKABLE void pickFile();
-    /** Reads a chosen file in place of the one picked before; a refusal keeps that one. */
-    QCoro::Task<> takeFile(QString path);
+    /** Reads a chosen file on a worker in place of the one picked before; a refusal keeps that one. */
+    void takeFile(const QString &path);
     Q_INVOKABLE void removeFile();
     /** Asks the screen to open the invoice's current document, named by its supplier as stored. */
     Q_INVOKABLE void openCurrentDocument();
