@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -231,4 +233,73 @@ TEST_F(MaintFormsTest, AnInvoiceUploadsARealPdfOrPngAndRefusesARenamedText)
     EXPECT_EQ(form.error(), MaintFormRules::kUnreadableFileText); // until the next save or pick
     form.save();
     EXPECT_EQ(form.error(), MaintFormRules::kInvoiceText);
+}
+
+TEST_F(MaintFormsTest, AFileThatVanishesOrGrowsAfterThePickIsSentAsItWasRead)
+{
+    QTemporaryDir files;
+    const QString pdf = files.filePath(u"facture.pdf"_s);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> afterPick;
+    };
+    const Case cases[] = {
+        {"grown past the limit", [&] {
+             QFile file(pdf);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             ASSERT_TRUE(file.resize(MaintFormRules::kDocumentLimit + 4096));
+         }},
+        {"removed", [&] { ASSERT_TRUE(QFile::remove(pdf)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QPdfWriter writer(pdf); // afresh: the case before may have grown it
+            QPainter painter(&writer);
+            painter.drawText(100, 100, u"FAC-2026-044"_s);
+        }
+        const qint64 picked = QFile(pdf).size();
+        MaintInvoiceFormModel form(store, std::nullopt, kMaintFormsToday);
+        takeAndWait(form, pdf);
+        c.afterPick();
+        form.setVendor(u"Chantier"_s);
+        form.setAmount(u"90"_s);
+        ASSERT_TRUE(saveAndWait(form, [&] { form.save(); })) << qPrintable(form.error());
+        EXPECT_EQ(form.state().file->size, picked);
+        EXPECT_FALSE(store.data().invoices.front().documentUrl.isEmpty());
+    }
+}
+
+TEST_F(MaintFormsTest, HugeAndForeignTextsStayInTheFormWithAFrenchMessageAtWorst)
+{
+    const QString huge = QString(10'000, u'é');
+    const QString mixed = u"Pompe 🚤 مضخة الماء ⚓ נמל"_s;
+    MaintTicket ticket = store.data().tickets.front();
+    ticket.title = huge;
+    ticket.requiredItems.clear();
+    for (int i = 0; i < 500; ++i)
+        ticket.requiredItems.push_back({u"item-"_s + QString::number(i), i % 2 ? mixed : huge, false, {}});
+    MaintTicketFormModel form(store, ticket, kMaintFormsToday);
+    EXPECT_EQ(form.items()->rowCount(), 500);
+    EXPECT_EQ(form.items()->toBuy(), 500);
+    form.setEstimatedCost(u"1e15"_s);
+    QSignalSpy closed(&form, &MaintFormModel::closeRequested);
+    const bool saved = saveAndWait(form, [&] { form.save(); });
+    // Either the server takes it, or it refuses it in French and the sheet keeps everything.
+    if (saved) {
+        EXPECT_EQ(closed.size(), 1);
+    } else {
+        EXPECT_TRUE(closed.isEmpty());
+        EXPECT_FALSE(form.error().isEmpty());
+        EXPECT_EQ(form.title(), huge);
+        EXPECT_EQ(form.items()->rowCount(), 500);
+    }
+
+    MaintInvoiceFormModel invoice(store, std::nullopt, kMaintFormsToday);
+    invoice.setVendor(mixed + huge);
+    invoice.setAmount(u"1e15"_s);
+    invoice.setNotes(huge);
+    const bool invoiced = saveAndWait(invoice, [&] { invoice.save(); });
+    EXPECT_TRUE(invoiced || !invoice.error().isEmpty());
 }
