@@ -18,6 +18,7 @@
 #include <QtQuick/QQuickWindow>
 #include <QtWidgets/QApplication>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -44,9 +45,9 @@ struct MaintFormsBenchScene
     MaintFormsBenchScene()
         : offline(folder.filePath(u"offline"_s))
         , store(api, Clock::shared(), offline)
-        , component(&qml, QUrl(u"qrc:/PelorinLink/Maintenance/qml/MaintTicketForm.qml"_s))
     {
         qml.addImportPath(u"qrc:/"_s);
+        component.loadUrl(QUrl(u"qrc:/PelorinLink/Maintenance/qml/MaintTicketForm.qml"_s));
         window.resize(560, 720);
         window.show();
     }
@@ -55,7 +56,7 @@ struct MaintFormsBenchScene
     OfflineStore offline;
     MaintStore store;
     QQmlEngine qml;
-    QQmlComponent component;
+    QQmlComponent component{&qml};
     QQuickWindow window;
 };
 
@@ -102,10 +103,13 @@ void BM_TicketFormKeystroke(benchmark::State &state)
 
     // The rows made (those in view and the list's cache), and the name each one shows.
     std::vector<QQuickItem *> rows;
-    for (QQuickItem *item : sheet->findChildren<QQuickItem *>()) {
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
         if (item->objectName().startsWith(u"materialRow"_s))
             rows.push_back(item);
-    }
+        for (QQuickItem *child : item->childItems())
+            collect(child);
+    };
+    collect(sheet.get());
     QString name = form.items()->items()[250].name;
     int redrawn = 0;
     for (auto _ : state) {
