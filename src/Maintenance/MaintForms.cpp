@@ -208,10 +208,12 @@ void MaintRequiredItemsModel::add()
 
 // ---- MaintFormModel ----
 
-MaintFormModel::MaintFormModel(MaintStore &store, bool editing, QObject *parent)
+MaintFormModel::MaintFormModel(MaintStore &store, bool editing, const Titles &titles, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_editing(editing)
+    , m_sheetTitle(editing ? titles.editSheet : titles.sheet)
+    , m_saveTitle(editing ? titles.editSave : titles.save)
 {
     connect(&store, &MaintStore::busyChanged, this, &MaintFormModel::busyChanged);
     connect(&store, &MaintStore::errorChanged, this, [this] {
@@ -269,23 +271,14 @@ QCoro::Task<> MaintFormModel::runSave(QCoro::Task<bool> save)
 
 MaintTicketFormModel::MaintTicketFormModel(MaintStore &store, std::optional<MaintTicket> editing, QDate today,
                                            QObject *parent)
-    : MaintFormModel(store, editing.has_value(), parent)
+    : MaintFormModel(store, editing.has_value(),
+                     {u"Nouveau ticket"_s, u"Créer le ticket"_s, u"Modifier le ticket"_s, u"Enregistrer"_s}, parent)
     , m_editing(std::move(editing))
     , m_state(MaintFormRules::openTicket(m_editing, today))
 {
     m_items.reset(std::move(m_state.requiredItems));
     m_state.requiredItems.clear();
     setLocalError(MaintFormRules::unreadableDueText(m_state));
-}
-
-QString MaintTicketFormModel::sheetTitle() const
-{
-    return editing() ? u"Modifier le ticket"_s : u"Nouveau ticket"_s;
-}
-
-QString MaintTicketFormModel::saveTitle() const
-{
-    return editing() ? u"Enregistrer"_s : u"Créer le ticket"_s;
 }
 
 QString MaintTicketFormModel::category() const
@@ -381,21 +374,13 @@ void MaintTicketFormModel::save()
 
 MaintEventFormModel::MaintEventFormModel(MaintStore &store, std::optional<MaintEvent> editing,
                                          std::optional<MaintTicket> ticket, QDate today, QObject *parent)
-    : MaintFormModel(store, editing.has_value(), parent)
+    : MaintFormModel(store, editing.has_value(),
+                     {u"Nouvelle intervention"_s, u"Ajouter au carnet"_s, u"Modifier l’intervention"_s, u"Enregistrer"_s},
+                     parent)
     , m_editing(std::move(editing))
     , m_state(MaintFormRules::openEvent(m_editing, ticket, today))
 {
     connect(&store, &MaintStore::snapshotChanged, this, &MaintEventFormModel::choicesChanged);
-}
-
-QString MaintEventFormModel::sheetTitle() const
-{
-    return editing() ? u"Modifier l’intervention"_s : u"Nouvelle intervention"_s;
-}
-
-QString MaintEventFormModel::saveTitle() const
-{
-    return editing() ? u"Enregistrer"_s : u"Ajouter au carnet"_s;
 }
 
 QString MaintEventFormModel::category() const
@@ -441,21 +426,14 @@ void MaintEventFormModel::save()
 
 MaintInvoiceFormModel::MaintInvoiceFormModel(MaintStore &store, std::optional<MaintInvoice> editing, QDate today,
                                              QObject *parent)
-    : MaintFormModel(store, editing.has_value(), parent)
+    : MaintFormModel(store, editing.has_value(),
+                     {u"Nouvelle facture"_s, u"Enregistrer la facture"_s, u"Modifier la facture"_s,
+                      u"Enregistrer les modifications"_s},
+                     parent)
     , m_editing(std::move(editing))
     , m_state(MaintFormRules::openInvoice(m_editing, today))
 {
     connect(&store, &MaintStore::snapshotChanged, this, &MaintInvoiceFormModel::choicesChanged);
-}
-
-QString MaintInvoiceFormModel::sheetTitle() const
-{
-    return editing() ? u"Modifier la facture"_s : u"Nouvelle facture"_s;
-}
-
-QString MaintInvoiceFormModel::saveTitle() const
-{
-    return editing() ? u"Enregistrer les modifications"_s : u"Enregistrer la facture"_s;
 }
 
 QString MaintInvoiceFormModel::invoiceDay() const

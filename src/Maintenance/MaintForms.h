@@ -106,10 +106,19 @@ class MaintFormModel : public QObject
     /** The error row's text: the form's own message, else the store's; empty for none. */
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
     Q_PROPERTY(bool editing READ editing CONSTANT)
+    Q_PROPERTY(QString sheetTitle READ sheetTitle CONSTANT)
+    Q_PROPERTY(QString saveTitle READ saveTitle CONSTANT)
 
 public:
-    explicit MaintFormModel(MaintStore &store, bool editing, QObject *parent = nullptr);
+    /** The titles of the sheet and of its confirm button: the first pair for a new record, the second for an edit. */
+    struct Titles
+    {
+        QString sheet, save, editSheet, editSave;
+    };
+    MaintFormModel(MaintStore &store, bool editing, const Titles &titles, QObject *parent = nullptr);
 
+    [[nodiscard]] QString sheetTitle() const { return m_sheetTitle; }
+    [[nodiscard]] QString saveTitle() const { return m_saveTitle; }
     [[nodiscard]] bool busy() const;
     [[nodiscard]] QString error() const;
     [[nodiscard]] QString localError() const { return m_localError; }
@@ -147,6 +156,8 @@ protected:
 private:
     MaintStore &m_store;
     bool m_editing = false;
+    QString m_sheetTitle;
+    QString m_saveTitle;
     QString m_localError;
 };
 
@@ -156,8 +167,6 @@ class MaintTicketFormModel : public MaintFormModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the maintenance screen")
-    Q_PROPERTY(QString sheetTitle READ sheetTitle CONSTANT)
-    Q_PROPERTY(QString saveTitle READ saveTitle CONSTANT)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY stateChanged)
     Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY stateChanged)
     Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY stateChanged)
@@ -179,8 +188,6 @@ class MaintTicketFormModel : public MaintFormModel
 public:
     MaintTicketFormModel(MaintStore &store, std::optional<MaintTicket> editing, QDate today, QObject *parent = nullptr);
 
-    [[nodiscard]] QString sheetTitle() const;
-    [[nodiscard]] QString saveTitle() const;
     [[nodiscard]] QString title() const { return m_state.title; }
     void setTitle(const QString &text) { assign(m_state.title, text); }
     [[nodiscard]] QString description() const { return m_state.description; }
@@ -225,8 +232,6 @@ class MaintEventFormModel : public MaintFormModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the maintenance screen")
-    Q_PROPERTY(QString sheetTitle READ sheetTitle CONSTANT)
-    Q_PROPERTY(QString saveTitle READ saveTitle CONSTANT)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY stateChanged)
     Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY stateChanged)
     Q_PROPERTY(QString performedDay READ performedDay WRITE setPerformedDay NOTIFY stateChanged)
@@ -246,8 +251,6 @@ public:
     MaintEventFormModel(MaintStore &store, std::optional<MaintEvent> editing, std::optional<MaintTicket> ticket,
                         QDate today, QObject *parent = nullptr);
 
-    [[nodiscard]] QString sheetTitle() const;
-    [[nodiscard]] QString saveTitle() const;
     [[nodiscard]] QString title() const { return m_state.title; }
     void setTitle(const QString &text) { assign(m_state.title, text); }
     [[nodiscard]] QString category() const;
@@ -288,8 +291,6 @@ class MaintInvoiceFormModel : public MaintFormModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the maintenance screen")
-    Q_PROPERTY(QString sheetTitle READ sheetTitle CONSTANT)
-    Q_PROPERTY(QString saveTitle READ saveTitle CONSTANT)
     Q_PROPERTY(QString vendor READ vendor WRITE setVendor NOTIFY stateChanged)
     Q_PROPERTY(QString invoiceNumber READ invoiceNumber WRITE setInvoiceNumber NOTIFY stateChanged)
     Q_PROPERTY(QString invoiceDay READ invoiceDay WRITE setInvoiceDay NOTIFY stateChanged)
@@ -313,8 +314,6 @@ public:
     MaintInvoiceFormModel(MaintStore &store, std::optional<MaintInvoice> editing, QDate today,
                           QObject *parent = nullptr);
 
-    [[nodiscard]] QString sheetTitle() const;
-    [[nodiscard]] QString saveTitle() const;
     [[nodiscard]] QString vendor() const { return m_state.vendor; }
     void setVendor(const QString &text) { assign(m_state.vendor, text); }
     [[nodiscard]] QString invoiceNumber() const { return m_state.invoiceNumber; }
