@@ -144,14 +144,42 @@ std::optional<qint64> PLDateTimePickerModel::lowerBound() const
     return bound;
 }
 
+void PLDateTimePickerModel::setDateOnly(bool dateOnly)
+{
+    if (dateOnly == m_dateOnly)
+        return;
+    m_dateOnly = dateOnly;
+    Q_EMIT dateOnlyChanged();
+    Q_EMIT valueChanged();
+    Q_EMIT draftChanged();
+}
+
+QString PLDateTimePickerModel::day() const
+{
+    return localParts(m_value, m_zone).date.toString(Qt::ISODate);
+}
+
+void PLDateTimePickerModel::setDay(const QString &day)
+{
+    const QDate date = QDate::fromString(day, Qt::ISODate);
+    if (!date.isValid() || day.size() != 10)
+        return;
+    setValue(double(compose(date, 0, 0, m_zone)));
+}
+
+QString PLDateTimePickerModel::format(qint64 epochMs) const
+{
+    return Fmt::InstantFormat::current(m_dateOnly ? "yMd" : "yMdjmm", m_zone)(epochMs);
+}
+
 QString PLDateTimePickerModel::text() const
 {
-    return Fmt::InstantFormat::current("yMdjmm", m_zone)(m_value);
+    return format(m_value);
 }
 
 QString PLDateTimePickerModel::draftText() const
 {
-    return Fmt::InstantFormat::current("yMdjmm", m_zone)(compose(m_draft.date, m_draft.hour, m_draft.minute, m_zone));
+    return format(compose(m_draft.date, m_draft.hour, m_draft.minute, m_zone));
 }
 
 QString PLDateTimePickerModel::monthTitle() const
@@ -259,6 +287,22 @@ void PLDateTimePickerModel::stepMinute(int delta)
 
 void PLDateTimePickerModel::commit()
 {
+    if (m_dateOnly) {
+        // A day: its local midnight, unless the value already lies on it. A bound on the day
+        // itself does not move it: the day is what is chosen.
+        QDate date = m_draft.date;
+        if (const auto bound = lowerBound(); bound && date < localParts(*bound, m_zone).date)
+            date = localParts(*bound, m_zone).date;
+        const qint64 chosen = date == localParts(m_value, m_zone).date ? m_value : compose(date, 0, 0, m_zone);
+        m_draft = localParts(chosen, m_zone);
+        Q_EMIT draftChanged();
+        if (chosen != m_value) {
+            m_value = chosen;
+            Q_EMIT valueChanged();
+        }
+        Q_EMIT committed();
+        return;
+    }
     // The minute shown unchanged keeps the value to the millisecond: confirming is not moving.
     const qint64 composed = m_draft == localParts(m_value, m_zone)
                                 ? m_value

@@ -63,7 +63,14 @@ class PLDateTimePickerModel : public QObject
     Q_PROPERTY(bool boundToNow READ boundToNow WRITE setBoundToNow NOTIFY boundToNowChanged)
     /** An earliest instant of the caller's own (epoch milliseconds), with the clock's when bound to now; NaN for none. */
     Q_PROPERTY(double minimum READ minimum WRITE setMinimum NOTIFY minimumChanged)
-    /** The value in the locale's short date with hour and minute. */
+    /**
+     * A calendar day rather than an instant: the grid without hour and minute, the value the
+     * local midnight starting the day (the first minute of it where midnight is skipped).
+     */
+    Q_PROPERTY(bool dateOnly READ dateOnly WRITE setDateOnly NOTIFY dateOnlyChanged)
+    /** The value's local day as "yyyy-MM-dd"; writing a text that is no such day changes nothing. */
+    Q_PROPERTY(QString day READ day WRITE setDay NOTIFY valueChanged)
+    /** The value in the locale's short date with hour and minute (the date alone in date-only mode). */
     Q_PROPERTY(QString text READ text NOTIFY valueChanged)
     Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY draftChanged)
     Q_PROPERTY(QStringList weekdayNames READ weekdayNames CONSTANT)
@@ -82,6 +89,10 @@ public:
     void setBoundToNow(bool bound);
     [[nodiscard]] double minimum() const { return m_minimum ? double(*m_minimum) : qQNaN(); }
     void setMinimum(double epochMs);
+    [[nodiscard]] bool dateOnly() const { return m_dateOnly; }
+    void setDateOnly(bool dateOnly);
+    [[nodiscard]] QString day() const;
+    void setDay(const QString &day);
     [[nodiscard]] QString text() const;
     [[nodiscard]] QString monthTitle() const;
     [[nodiscard]] QStringList weekdayNames() const;
@@ -111,6 +122,7 @@ Q_SIGNALS:
     void valueChanged();
     void boundToNowChanged();
     void minimumChanged();
+    void dateOnlyChanged();
     void draftChanged();
     /** The user committed a choice (also when it equals the previous value). */
     void committed();
@@ -118,9 +130,11 @@ Q_SIGNALS:
 private:
     [[nodiscard]] std::optional<qint64> lowerBound() const;
     void setDraft(QDate date, int hour, int minute);
+    [[nodiscard]] QString format(qint64 epochMs) const;
 
     qint64 m_value = 0;
     bool m_boundToNow = false;
+    bool m_dateOnly = false;
     std::optional<qint64> m_minimum;
     QTimeZone m_zone = QTimeZone::systemTimeZone();
     PLDateTimeGrid::LocalParts m_draft;

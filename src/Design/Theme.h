@@ -49,7 +49,7 @@ public:
      * A colour a view chose of its own ("#rrggbb": a route's, a band's) as the theme draws it:
      * unchanged by day, the palette's colour of its hue in night red (PLPalette::nightOf).
      */
-    [[nodiscard]] QString ownColor(const QString &hex) const;
+    [[nodiscard]] Q_INVOKABLE QString ownColor(const QString &hex) const;
     /** What is written over a dark translucent scrim (a picture's chips): white, the ink at night. */
     [[nodiscard]] QColor overScrim() const;
     /** What is written over a badge of a strong colour: white, the dark ink of the brand at night. */

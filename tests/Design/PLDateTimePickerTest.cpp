@@ -270,6 +270,61 @@ TEST_F(PickerModelTest, AnHourSkippedBySummerTimeCommitsTheHourAfter)
     EXPECT_EQ(m_picker.draftHour(), 3);
 }
 
+TEST_F(PickerModelTest, ADateOnlyPickerChoosesDaysAtTheirLocalMidnight)
+{
+    m_picker.setDateOnly(true);
+    m_picker.setDay(u"2026-12-18"_s);
+    EXPECT_EQ(qint64(m_picker.value()), pickerUtcMs(2026, 12, 17, 23, 0));
+    EXPECT_TRUE(m_picker.text().contains(u"18/12/2026"_s)) << qPrintable(m_picker.text());
+    EXPECT_FALSE(m_picker.text().contains(u':')) << qPrintable(m_picker.text());
+
+    struct Case
+    {
+        const char *name;
+        QString from;
+        int move;
+        QString day;
+        qint64 value;
+    };
+    const Case cases[] = {
+        {"end of a 31-day month", u"2026-01-31"_s, 1, u"2026-02-01"_s, pickerUtcMs(2026, 1, 31, 23, 0)},
+        {"end of February", u"2026-02-28"_s, 1, u"2026-03-01"_s, pickerUtcMs(2026, 2, 28, 23, 0)},
+        {"leap day", u"2028-02-28"_s, 1, u"2028-02-29"_s, pickerUtcMs(2028, 2, 28, 23, 0)},
+        {"end of the year", u"2026-12-31"_s, 1, u"2027-01-01"_s, pickerUtcMs(2026, 12, 31, 23, 0)},
+        {"back over a month start", u"2026-05-01"_s, -1, u"2026-04-30"_s, pickerUtcMs(2026, 4, 29, 22, 0)},
+        {"the day summer time starts", u"2026-03-28"_s, 1, u"2026-03-29"_s, pickerUtcMs(2026, 3, 28, 23, 0)},
+        {"the day after it", u"2026-03-29"_s, 1, u"2026-03-30"_s, pickerUtcMs(2026, 3, 29, 22, 0)},
+        {"the day winter time starts", u"2026-10-24"_s, 1, u"2026-10-25"_s, pickerUtcMs(2026, 10, 24, 22, 0)},
+        {"a week on", u"2026-03-26"_s, 7, u"2026-04-02"_s, pickerUtcMs(2026, 4, 1, 22, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_picker.setDay(c.from);
+        EXPECT_EQ(m_picker.day(), c.from);
+        m_picker.open();
+        m_picker.moveDay(c.move);
+        m_picker.commit();
+        EXPECT_EQ(m_picker.day(), c.day);
+        EXPECT_EQ(qint64(m_picker.value()), c.value);
+    }
+
+    // Texts that are no day change nothing.
+    m_picker.setDay(u"2026-06-15"_s);
+    for (const QString &text : {u""_s, u"15/06/2026"_s, u"2026-02-30"_s, u"2026-6-1"_s})
+        m_picker.setDay(text);
+    EXPECT_EQ(m_picker.day(), u"2026-06-15"_s);
+
+    // Confirming the day shown keeps the value; bound to now, a day before today becomes today.
+    m_picker.open();
+    m_picker.commit();
+    EXPECT_EQ(m_picker.day(), u"2026-06-15"_s);
+    m_picker.setBoundToNow(true);
+    m_picker.open();
+    m_picker.commit();
+    EXPECT_EQ(m_picker.day(), u"2026-12-18"_s);
+    EXPECT_EQ(qint64(m_picker.value()), pickerUtcMs(2026, 12, 17, 23, 0));
+}
+
 /** The field offscreen, in each theme. */
 class PickerViewTest : public ::testing::TestWithParam<TestQuick::ThemeCase>
 {

@@ -9,12 +9,16 @@ import PelorinLink.Design
 // `minimum` (epoch ms) is a further earliest time, such as the start of a window for its end.
 // Keys in the popup: arrows move the day (a week up and down), Page Up / Page Down the month,
 // Return commits, Escape cancels. The caller writes `value` back from `committed(value)`.
+// With `dateOnly` it picks a calendar day: no hour and minute, and `day` ("yyyy-MM-dd") is
+// what the caller reads and writes.
 FocusScope {
     id: root
 
     property alias value: picker.value
     property alias boundToNow: picker.boundToNow
     property alias minimum: picker.minimum
+    property alias dateOnly: picker.dateOnly
+    property alias day: picker.day
     property string accessibleName: "Date et heure"
     readonly property alias text: picker.text
     readonly property alias opened: popup.visible
@@ -191,6 +195,7 @@ FocusScope {
                 }
             }
             RowLayout {
+                visible: !picker.dateOnly
                 spacing: 6
                 Layout.fillWidth: true
                 Text {
