@@ -24,6 +24,21 @@ JSONValue optionalNumber(const std::optional<double> &value)
 
 } // namespace
 
+const LogbookDetails::Map &LogbookDetails::none()
+{
+    static const Map kEmpty;
+    return kEmpty;
+}
+
+LogbookDetails::Map &LogbookDetails::edit()
+{
+    if (!m_map)
+        m_map = std::make_shared<Map>();
+    else if (m_map.use_count() > 1)
+        m_map = std::make_shared<Map>(*m_map);
+    return *m_map;
+}
+
 QString LogbookOrigins::rawValue(LogbookEntryOrigin origin)
 {
     switch (origin) {

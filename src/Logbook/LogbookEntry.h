@@ -6,7 +6,9 @@
 
 #include <QtCore/QString>
 
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 
 /** How an entry came to be written. */
@@ -34,8 +36,77 @@ struct JSONDecode::Reader<LogbookLenientInt>
     static LogbookLenientInt read(const Element &element);
 };
 
-/** The extra values of an entry, by key. */
-using LogbookDetails = std::map<QString, JSONValue>;
+/**
+ * The extra values of an entry, by key, read as a std::map. An entry is copied far more often
+ * than its details are written (the journal's lists, rows and documents), so copies share one
+ * map until one of them is changed. A value: any thread, as a std::map is.
+ */
+class LogbookDetails
+{
+public:
+    using Map = std::map<QString, JSONValue>;
+    using key_type = Map::key_type;
+    using mapped_type = Map::mapped_type;
+    using value_type = Map::value_type;
+    using size_type = Map::size_type;
+    using const_iterator = Map::const_iterator;
+    using iterator = Map::const_iterator;
+
+    LogbookDetails() = default;
+    LogbookDetails(Map map)
+        : m_map(map.empty() ? nullptr : std::make_shared<Map>(std::move(map)))
+    {
+    }
+    LogbookDetails(std::initializer_list<value_type> values)
+        : LogbookDetails(Map(values))
+    {
+    }
+
+    [[nodiscard]] const Map &map() const { return m_map ? *m_map : none(); }
+    operator const Map &() const { return map(); }
+
+    [[nodiscard]] const_iterator begin() const { return map().begin(); }
+    [[nodiscard]] const_iterator end() const { return map().end(); }
+    [[nodiscard]] const_iterator find(const QString &key) const { return map().find(key); }
+    [[nodiscard]] bool contains(const QString &key) const { return map().contains(key); }
+    [[nodiscard]] size_type count(const QString &key) const { return map().count(key); }
+    [[nodiscard]] const JSONValue &at(const QString &key) const { return map().at(key); }
+    [[nodiscard]] size_type size() const { return map().size(); }
+    [[nodiscard]] bool empty() const { return map().empty(); }
+
+    /** The writers: each takes a map of this value's own first. */
+    JSONValue &operator[](const QString &key) { return edit()[key]; }
+    template<typename Value>
+    void insert_or_assign(const QString &key, Value &&value)
+    {
+        edit().insert_or_assign(key, std::forward<Value>(value));
+    }
+    template<typename... Args>
+    void emplace(Args &&...args)
+    {
+        edit().emplace(std::forward<Args>(args)...);
+    }
+    size_type erase(const QString &key) { return m_map && m_map->contains(key) ? edit().erase(key) : 0; }
+    void clear() { m_map.reset(); }
+
+    friend bool operator==(const LogbookDetails &a, const LogbookDetails &b)
+    {
+        return a.m_map == b.m_map || a.map() == b.map();
+    }
+
+private:
+    static const Map &none();
+    Map &edit();
+
+    /** None while empty; shared by the copies until one writes. */
+    std::shared_ptr<Map> m_map;
+};
+
+template<>
+struct JSONDecode::Reader<LogbookDetails>
+{
+    static LogbookDetails read(const Element &element) { return Reader<LogbookDetails::Map>::read(element); }
+};
 
 /**
  * One line of a vessel's logbook as the server returns it; times in epoch milliseconds,

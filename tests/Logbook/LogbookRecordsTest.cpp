@@ -162,6 +162,35 @@ TEST(LogbookEntryTest, WritesPositionOnlyWhenPresentAndPendingAlways)
     EXPECT_EQ(readRecord<LogbookEntry>(json), entry);
 }
 
+TEST(LogbookDetailsTest, ACopyIsItsOwnOnceWrittenAndEqualByContent)
+{
+    LogbookEntry entry;
+    entry.details = {{u"sogKn"_s, JSONValue(5.5)}, {u"cogDeg"_s, JSONValue(231)}};
+    const LogbookEntry kept = entry;
+    LogbookEntry changed = entry;
+    changed.details[u"sogKn"_s] = JSONValue(6.0);
+    changed.details.insert_or_assign(u"twsKn"_s, JSONValue(14));
+    changed.details.erase(u"cogDeg"_s);
+    EXPECT_EQ(entry, kept);
+    EXPECT_EQ(entry.details.at(u"sogKn"_s), JSONValue(5.5));
+    EXPECT_TRUE(entry.details.contains(u"cogDeg"_s));
+    EXPECT_EQ(changed.details.map(), (LogbookDetails::Map{{u"sogKn"_s, JSONValue(6.0)}, {u"twsKn"_s, JSONValue(14)}}));
+
+    // Equal content is equal, whether shared or not; clearing leaves the others theirs.
+    LogbookEntry rebuilt = kept;
+    rebuilt.details = LogbookDetails::Map(kept.details.begin(), kept.details.end());
+    EXPECT_EQ(rebuilt, kept);
+    rebuilt.details.clear();
+    EXPECT_TRUE(rebuilt.details.empty());
+    EXPECT_EQ(rebuilt.details, LogbookDetails());
+    EXPECT_EQ(kept.details.size(), 2U);
+
+    // Read and written as a JSON object.
+    entry.id = u"e1"_s;
+    const LogbookEntry read = readRecord<LogbookEntry>(entry.toJSON().data());
+    EXPECT_EQ(read.details, entry.details);
+}
+
 TEST(LogbookEntryDraftTest, WritesNullPositionAndNoOriginWhenAbsent)
 {
     LogbookEntryDraft draft;
