@@ -5,6 +5,9 @@
 #include <QtCore/QHashFunctions>
 
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -37,6 +40,43 @@ LogbookDetails::Map &LogbookDetails::edit()
     else if (m_map.use_count() > 1)
         m_map = std::make_shared<Map>(*m_map);
     return *m_map;
+}
+
+namespace {
+
+struct DetailKeyHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>()(key); }
+};
+
+/**
+ * The text of a details key, shared with the entries read before on this thread: a long journal
+ * repeats the same few keys in each of its entries. At most kSharedDetailKeys are kept.
+ */
+QString sharedDetailKey(std::string_view key)
+{
+    constexpr size_t kSharedDetailKeys = 256;
+    thread_local std::unordered_map<std::string, QString, DetailKeyHash, std::equal_to<>> known;
+    if (const auto found = known.find(key); found != known.end())
+        return found->second;
+    QString text = QString::fromUtf8(key.data(), qsizetype(key.size()));
+    if (known.size() >= kSharedDetailKeys)
+        known.clear(); // a reply of ever new keys: the ones that come back are shared again
+    known.emplace(std::string(key), text);
+    return text;
+}
+
+} // namespace
+
+LogbookDetails JSONDecode::Reader<LogbookDetails>::read(const Element &element)
+{
+    const Object object = element.toObject();
+    LogbookDetails::Map members;
+    object.forEach([&members](std::string_view key, const Element &member) {
+        members.insert_or_assign(sharedDetailKey(key), Reader<JSONValue>::read(member));
+    });
+    return members;
 }
 
 QString LogbookOrigins::rawValue(LogbookEntryOrigin origin)

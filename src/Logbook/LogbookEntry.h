@@ -102,10 +102,11 @@ private:
     std::shared_ptr<Map> m_map;
 };
 
+/** Details read as a JSON object; the keys, the same few in every entry, share one text per thread. */
 template<>
 struct JSONDecode::Reader<LogbookDetails>
 {
-    static LogbookDetails read(const Element &element) { return Reader<LogbookDetails::Map>::read(element); }
+    static LogbookDetails read(const Element &element);
 };
 
 /**

@@ -191,6 +191,25 @@ TEST(LogbookDetailsTest, ACopyIsItsOwnOnceWrittenAndEqualByContent)
     EXPECT_EQ(read.details, entry.details);
 }
 
+TEST(LogbookDetailsTest, EntriesReadShareTheirKeysAndManyKeysStillReadWhole)
+{
+    const auto first = readRecord<LogbookEntry>(R"({"id":"a","occurredAt":1,"details":{"sogKn":5.5}})");
+    const auto second = readRecord<LogbookEntry>(R"({"id":"b","occurredAt":2,"details":{"sogKn":6}})");
+    ASSERT_EQ(first.details.size(), 1U);
+    ASSERT_EQ(second.details.size(), 1U);
+    EXPECT_TRUE(first.details.begin()->first.isSharedWith(second.details.begin()->first));
+
+    // More distinct keys than are shared: each reads as written.
+    QByteArray json = R"({"id":"c","occurredAt":3,"details":{)";
+    for (int i = 0; i < 600; ++i)
+        json += (i ? "," : "") + QByteArray("\"clé ") + QByteArray::number(i) + "\":" + QByteArray::number(i);
+    json += "}}";
+    const auto many = readRecord<LogbookEntry>(json);
+    ASSERT_EQ(many.details.size(), 600U);
+    EXPECT_EQ(many.details.at(u"clé 599"_s), JSONValue(599));
+    EXPECT_EQ(many.details.at(u"clé 0"_s), JSONValue(0));
+}
+
 TEST(LogbookEntryDraftTest, WritesNullPositionAndNoOriginWhenAbsent)
 {
     LogbookEntryDraft draft;
