@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -174,11 +176,16 @@ TEST(LogbookDetailsTest, ACopyIsItsOwnOnceWrittenAndEqualByContent)
     EXPECT_EQ(entry, kept);
     EXPECT_EQ(entry.details.at(u"sogKn"_s), JSONValue(5.5));
     EXPECT_TRUE(entry.details.contains(u"cogDeg"_s));
-    EXPECT_EQ(changed.details.map(), (LogbookDetails::Map{{u"sogKn"_s, JSONValue(6.0)}, {u"twsKn"_s, JSONValue(14)}}));
+    EXPECT_EQ(changed.details.toMap(), (LogbookDetails::Map{{u"sogKn"_s, JSONValue(6.0)}, {u"twsKn"_s, JSONValue(14)}}));
+    changed.details.emplace(u"twsKn"_s, JSONValue(20)); // kept: the key is there
+    changed.details.emplace(u"baro"_s, JSONValue(1003));
+    EXPECT_EQ(changed.details.toMap(), (LogbookDetails::Map{{u"baro"_s, JSONValue(1003)}, {u"sogKn"_s, JSONValue(6.0)},
+                                                            {u"twsKn"_s, JSONValue(14)}}));
+    EXPECT_THROW((void)changed.details.at(u"cogDeg"_s), std::out_of_range);
 
     // Equal content is equal, whether shared or not; clearing leaves the others theirs.
     LogbookEntry rebuilt = kept;
-    rebuilt.details = LogbookDetails::Map(kept.details.begin(), kept.details.end());
+    rebuilt.details = kept.details.toMap();
     EXPECT_EQ(rebuilt, kept);
     rebuilt.details.clear();
     EXPECT_TRUE(rebuilt.details.empty());
@@ -208,6 +215,12 @@ TEST(LogbookDetailsTest, EntriesReadShareTheirKeysAndManyKeysStillReadWhole)
     ASSERT_EQ(many.details.size(), 600U);
     EXPECT_EQ(many.details.at(u"clé 599"_s), JSONValue(599));
     EXPECT_EQ(many.details.at(u"clé 0"_s), JSONValue(0));
+    EXPECT_TRUE(std::is_sorted(many.details.begin(), many.details.end(),
+                               [](const auto &a, const auto &b) { return a.first < b.first; }));
+
+    // A key the object repeats is its last occurrence, as a tree reads it.
+    const auto repeated = readRecord<LogbookEntry>(R"({"id":"d","occurredAt":4,"details":{"b":1,"a":2,"b":3}})");
+    EXPECT_EQ(repeated.details.toMap(), (LogbookDetails::Map{{u"a"_s, JSONValue(2)}, {u"b"_s, JSONValue(3)}}));
 }
 
 TEST(LogbookEntryDraftTest, WritesNullPositionAndNoOriginWhenAbsent)
