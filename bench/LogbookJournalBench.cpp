@@ -1,9 +1,12 @@
 // A long journal: its fingerprint, its entries with the pending ones, and its rows.
+#include "Core/JSONParser.h"
 #include "Logbook/LogbookFingerprint.h"
 #include "Logbook/LogbookJournal.h"
 #include "Logbook/LogbookRows.h"
 
 #include <QtCore/QFile>
+
+#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 
@@ -84,7 +87,7 @@ double journalBenchStatusMB(const char *field)
 /**
  * A reply of about 50 MB (160,000 entries) read as the journal model reads it: the memory its reading takes
  * above what the process held with the reply's bytes (peak resident set, reset before each
- * reading), and the time it takes.
+ * reading, its parser made anew), and the time it takes.
  */
 void BM_LargeReplyDecode(benchmark::State &state)
 {
@@ -92,6 +95,9 @@ void BM_LargeReplyDecode(benchmark::State &state)
     double extraMB = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // the parser a reading takes is part of what it costs: none is left from the run before
+        JSONParser::releaseLargeIdle();
+        malloc_trim(0); // nor the heap the journal of the run before left free
         QFile clear(QStringLiteral("/proc/self/clear_refs"));
         if (clear.open(QIODevice::WriteOnly))
             clear.write("5"); // resets the peak to the current resident set

@@ -13,6 +13,7 @@
 #include "Shared/CacheFile.h"
 #include "Shared/PreferencesStore.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtQml/QQmlComponent>
@@ -117,6 +118,11 @@ void BM_LogbookScreenFirstFrame(benchmark::State &state)
                          .data());
     LogbookScreenModel screen{LogbookScreenModel::Services{store, network, outbox, Clock::shared(), {}}};
     screen.setVesselIdText(vessel);
+    // the store reads its cache on a worker: the screen is timed once the days are in
+    QElapsedTimer reading;
+    reading.start();
+    while (store.days().size() != 4'000 && reading.elapsed() < 30'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     if (store.days().size() != 4'000) {
         state.SkipWithError("the cached days were not read");
         return;

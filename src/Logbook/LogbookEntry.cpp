@@ -4,7 +4,12 @@
 
 #include <QtCore/QHashFunctions>
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -23,6 +28,135 @@ JSONValue optionalNumber(const std::optional<double> &value)
 }
 
 } // namespace
+
+LogbookDetails::LogbookDetails(const Map &map)
+{
+    if (!map.empty())
+        m_items = std::make_shared<Items>(map.begin(), map.end());
+}
+
+LogbookDetails::LogbookDetails(std::initializer_list<value_type> values)
+    : LogbookDetails(fromItems(Items(values)))
+{
+}
+
+LogbookDetails LogbookDetails::fromItems(Items items)
+{
+    LogbookDetails details;
+    if (items.empty())
+        return details;
+    std::stable_sort(items.begin(), items.end(), [](const value_type &a, const value_type &b) { return a.first < b.first; });
+    // of each run of equal keys the last one written stays, as insert_or_assign would keep it
+    Items kept;
+    kept.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i + 1 < items.size() && items[i + 1].first == items[i].first)
+            continue;
+        kept.push_back(std::move(items[i]));
+    }
+    details.m_items = std::make_shared<Items>(std::move(kept));
+    return details;
+}
+
+const LogbookDetails::Items &LogbookDetails::none()
+{
+    static const Items kEmpty;
+    return kEmpty;
+}
+
+LogbookDetails::const_iterator LogbookDetails::find(const QString &key) const
+{
+    const Items &all = items();
+    const auto at = std::lower_bound(all.begin(), all.end(), key,
+                                     [](const value_type &item, const QString &wanted) { return item.first < wanted; });
+    return at != all.end() && at->first == key ? at : all.end();
+}
+
+const JSONValue &LogbookDetails::at(const QString &key) const
+{
+    const auto found = find(key);
+    if (found == end())
+        throw std::out_of_range("LogbookDetails::at");
+    return found->second;
+}
+
+LogbookDetails::Items &LogbookDetails::edit()
+{
+    if (!m_items)
+        m_items = std::make_shared<Items>();
+    else if (m_items.use_count() > 1)
+        m_items = std::make_shared<Items>(*m_items);
+    return *m_items;
+}
+
+LogbookDetails::Items::iterator LogbookDetails::place(Items &list, const QString &key)
+{
+    return std::lower_bound(list.begin(), list.end(), key,
+                            [](const value_type &item, const QString &wanted) { return item.first < wanted; });
+}
+
+JSONValue &LogbookDetails::operator[](const QString &key)
+{
+    Items &list = edit();
+    auto at = place(list, key);
+    if (at == list.end() || at->first != key)
+        at = list.insert(at, value_type(key, JSONValue()));
+    return at->second;
+}
+
+void LogbookDetails::emplace(const QString &key, JSONValue value)
+{
+    Items &list = edit();
+    const auto at = place(list, key);
+    if (at == list.end() || at->first != key)
+        list.insert(at, value_type(key, std::move(value)));
+}
+
+LogbookDetails::size_type LogbookDetails::erase(const QString &key)
+{
+    if (!contains(key))
+        return 0;
+    Items &list = edit();
+    list.erase(place(list, key));
+    return 1;
+}
+
+namespace {
+
+struct DetailKeyHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>()(key); }
+};
+
+/**
+ * The text of a details key, shared with the entries read before on this thread: a long journal
+ * repeats the same few keys in each of its entries. At most kSharedDetailKeys are kept.
+ */
+QString sharedDetailKey(std::string_view key)
+{
+    constexpr size_t kSharedDetailKeys = 256;
+    thread_local std::unordered_map<std::string, QString, DetailKeyHash, std::equal_to<>> known;
+    if (const auto found = known.find(key); found != known.end())
+        return found->second;
+    QString text = QString::fromUtf8(key.data(), qsizetype(key.size()));
+    if (known.size() >= kSharedDetailKeys)
+        known.clear(); // a reply of ever new keys: the ones that come back are shared again
+    known.emplace(std::string(key), text);
+    return text;
+}
+
+} // namespace
+
+LogbookDetails JSONDecode::Reader<LogbookDetails>::read(const Element &element)
+{
+    const Object object = element.toObject();
+    LogbookDetails::Items members;
+    object.forEach([&members](std::string_view key, const Element &member) {
+        members.emplace_back(sharedDetailKey(key), Reader<JSONValue>::read(member));
+    });
+    return LogbookDetails::fromItems(std::move(members));
+}
 
 QString LogbookOrigins::rawValue(LogbookEntryOrigin origin)
 {

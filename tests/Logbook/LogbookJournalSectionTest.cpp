@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -617,6 +619,40 @@ TEST_P(LogbookJournalSectionViewTest, ANarrowSectionStacksItsHeaderAndShortensTh
     figures = scene.item(u"logbookPeriodicFigures"_s);
     ASSERT_TRUE(figures);
     EXPECT_TRUE(figures->property("text").toString().contains(u" kn · loch "_s));
+}
+
+TEST_P(LogbookJournalSectionViewTest, EveryTextOfADayCardStaysWithinTheCard)
+{
+    open();
+    ASSERT_TRUE(show({1200, 1100}));
+    // The grid's widths: five cards a row on a wide page (the narrowest cards), two, and one.
+    for (const QSize size : {QSize(1200, 1100), QSize(520, 1100), QSize(300, 1100)}) {
+        scene.resize(size);
+        scene.settle();
+        QQuickItem *cards = scene.item(u"logbookDayCards"_s);
+        ASSERT_TRUE(cards) << size.width();
+        int texts = 0;
+        for (QQuickItem *card : cards->childItems()) {
+            if (!card->objectName().startsWith(u"logbookDayCard_"_s))
+                continue;
+            const QRectF frame = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
+                    ++texts;
+                    const qreal drawn = std::max(item->width(), item->property("contentWidth").toReal());
+                    const QRectF box = item->mapRectToScene(QRectF(0, 0, drawn, item->property("contentHeight").toReal()));
+                    EXPECT_TRUE(frame.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
+                        << size.width() << ": " << qPrintable(item->property("text").toString());
+                }
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(card);
+        }
+        EXPECT_GE(texts, 3) << size.width();
+        if (size.width() == 1200)
+            scene.screenshot(u"logbook"_s, u"journal-day-card"_s);
+    }
 }
 
 TEST_P(LogbookJournalSectionViewTest, AFailedFirstLoadShowsTheErrorAndRetries)

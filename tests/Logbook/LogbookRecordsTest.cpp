@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -160,6 +162,65 @@ TEST(LogbookEntryTest, WritesPositionOnlyWhenPresentAndPendingAlways)
     ASSERT_NE(json[u"pending"], nullptr);
     EXPECT_EQ(*json[u"pending"], JSONValue(false));
     EXPECT_EQ(readRecord<LogbookEntry>(json), entry);
+}
+
+TEST(LogbookDetailsTest, ACopyIsItsOwnOnceWrittenAndEqualByContent)
+{
+    LogbookEntry entry;
+    entry.details = {{u"sogKn"_s, JSONValue(5.5)}, {u"cogDeg"_s, JSONValue(231)}};
+    const LogbookEntry kept = entry;
+    LogbookEntry changed = entry;
+    changed.details[u"sogKn"_s] = JSONValue(6.0);
+    changed.details.insert_or_assign(u"twsKn"_s, JSONValue(14));
+    changed.details.erase(u"cogDeg"_s);
+    EXPECT_EQ(entry, kept);
+    EXPECT_EQ(entry.details.at(u"sogKn"_s), JSONValue(5.5));
+    EXPECT_TRUE(entry.details.contains(u"cogDeg"_s));
+    EXPECT_EQ(changed.details.toMap(), (LogbookDetails::Map{{u"sogKn"_s, JSONValue(6.0)}, {u"twsKn"_s, JSONValue(14)}}));
+    changed.details.emplace(u"twsKn"_s, JSONValue(20)); // kept: the key is there
+    changed.details.emplace(u"baro"_s, JSONValue(1003));
+    EXPECT_EQ(changed.details.toMap(), (LogbookDetails::Map{{u"baro"_s, JSONValue(1003)}, {u"sogKn"_s, JSONValue(6.0)},
+                                                            {u"twsKn"_s, JSONValue(14)}}));
+    EXPECT_THROW((void)changed.details.at(u"cogDeg"_s), std::out_of_range);
+
+    // Equal content is equal, whether shared or not; clearing leaves the others theirs.
+    LogbookEntry rebuilt = kept;
+    rebuilt.details = kept.details.toMap();
+    EXPECT_EQ(rebuilt, kept);
+    rebuilt.details.clear();
+    EXPECT_TRUE(rebuilt.details.empty());
+    EXPECT_EQ(rebuilt.details, LogbookDetails());
+    EXPECT_EQ(kept.details.size(), 2U);
+
+    // Read and written as a JSON object.
+    entry.id = u"e1"_s;
+    const LogbookEntry read = readRecord<LogbookEntry>(entry.toJSON().data());
+    EXPECT_EQ(read.details, entry.details);
+}
+
+TEST(LogbookDetailsTest, EntriesReadShareTheirKeysAndManyKeysStillReadWhole)
+{
+    const auto first = readRecord<LogbookEntry>(R"({"id":"a","occurredAt":1,"details":{"sogKn":5.5}})");
+    const auto second = readRecord<LogbookEntry>(R"({"id":"b","occurredAt":2,"details":{"sogKn":6}})");
+    ASSERT_EQ(first.details.size(), 1U);
+    ASSERT_EQ(second.details.size(), 1U);
+    EXPECT_TRUE(first.details.begin()->first.isSharedWith(second.details.begin()->first));
+
+    // More distinct keys than are shared: each reads as written.
+    QByteArray json = R"({"id":"c","occurredAt":3,"details":{)";
+    for (int i = 0; i < 600; ++i)
+        json += (i ? "," : "") + QByteArray("\"clé ") + QByteArray::number(i) + "\":" + QByteArray::number(i);
+    json += "}}";
+    const auto many = readRecord<LogbookEntry>(json);
+    ASSERT_EQ(many.details.size(), 600U);
+    EXPECT_EQ(many.details.at(u"clé 599"_s), JSONValue(599));
+    EXPECT_EQ(many.details.at(u"clé 0"_s), JSONValue(0));
+    EXPECT_TRUE(std::is_sorted(many.details.begin(), many.details.end(),
+                               [](const auto &a, const auto &b) { return a.first < b.first; }));
+
+    // A key the object repeats is its last occurrence, as a tree reads it.
+    const auto repeated = readRecord<LogbookEntry>(R"({"id":"d","occurredAt":4,"details":{"b":1,"a":2,"b":3}})");
+    EXPECT_EQ(repeated.details.toMap(), (LogbookDetails::Map{{u"a"_s, JSONValue(2)}, {u"b"_s, JSONValue(3)}}));
 }
 
 TEST(LogbookEntryDraftTest, WritesNullPositionAndNoOriginWhenAbsent)

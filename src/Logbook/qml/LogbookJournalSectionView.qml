@@ -268,7 +268,7 @@ PLCard {
         }
     }
 
-    // One card per sailed day.
+    // One card per sailed day; a card narrower than its figures wraps them.
     Grid {
         id: days
         objectName: "logbookDayCards"
@@ -294,18 +294,24 @@ PLCard {
                     spacing: 4
                     Text {
                         objectName: "logbookDayDate"
+                        width: dayColumn.width
+                        wrapMode: Text.Wrap
                         text: modelData.date
                         textFormat: Text.PlainText
                         font: Theme.ui(12, Font.DemiBold)
                         color: Theme.palette.ink
                     }
                     Text {
+                        width: dayColumn.width
+                        wrapMode: Text.Wrap
                         text: modelData.distance
                         textFormat: Text.PlainText
                         font: Theme.mono(11, Font.Medium)
                         color: Theme.palette.inkMuted
                     }
                     Text {
+                        width: dayColumn.width
+                        wrapMode: Text.Wrap
                         text: modelData.peaks
                         textFormat: Text.PlainText
                         font: Theme.mono(11, Font.Medium)
