@@ -16,6 +16,17 @@ namespace RaceMapRules {
 
 namespace {
 
+/**
+ * A position as the page gets it: a millionth of a degree (about 11 cm) is finer than any map
+ * shows, and the text of a fleet's tracks stays short on its way to the page.
+ */
+GeoPosition racePosition(double lat, double lng)
+{
+    const GeoPosition rounded{std::round(lat * 1e6) / 1e6, std::round(lng * 1e6) / 1e6};
+    // a longitude too far out to scale keeps its own value, which is finite
+    return std::isfinite(rounded.lon) ? rounded : GeoPosition{rounded.lat, lng};
+}
+
 /** The colour of a vessel in the fleet's table; one outside the fleet takes the unknown id's. */
 QString raceColorOf(const QHash<QString, QString> &colors, const QString &vesselId)
 {
@@ -64,7 +75,7 @@ std::vector<GeoFeature> courseFeatures(const RaceCourse &course)
     const auto lineOf = [](const RaceLine &line) -> std::optional<std::vector<GeoPosition>> {
         if (!placeable(line.a.lat, line.a.lng) || !placeable(line.b.lat, line.b.lng))
             return std::nullopt;
-        return std::vector<GeoPosition>{{line.a.lat, line.a.lng}, {line.b.lat, line.b.lng}};
+        return std::vector<GeoPosition>{racePosition(line.a.lat, line.a.lng), racePosition(line.b.lat, line.b.lng)};
     };
     if (auto start = lineOf(course.startLine)) {
         features.push_back(GeoFeature::line(std::move(*start), {{QStringLiteral("color"), QString::fromUtf16(kStartColor)},
@@ -79,7 +90,8 @@ std::vector<GeoFeature> courseFeatures(const RaceCourse &course)
         const RaceMark &mark = course.marks[i];
         if (!placeable(mark.lat, mark.lng))
             continue;
-        features.push_back(GeoFeature::point(mark.lat, mark.lng,
+        const GeoPosition at = racePosition(mark.lat, mark.lng);
+        features.push_back(GeoFeature::point(at.lat, at.lon,
                                              {{QStringLiteral("icon"), "mark"},
                                               {QStringLiteral("color"), QString::fromUtf16(kMarkColor)},
                                               {QStringLiteral("label"), QString::number(i + 1) + u' ' + mark.name},
@@ -113,7 +125,7 @@ std::vector<GeoFeature> trackFeatures(const std::vector<RaceTrack> &tracks, cons
         for (qsizetype i = 0; i < count; ++i) {
             const RaceTrackPoint &point = track.points[std::size_t(i)];
             if (placeable(point.lat, point.lng))
-                positions.push_back({point.lat, point.lng});
+                positions.push_back(racePosition(point.lat, point.lng));
         }
         if (positions.size() < 2)
             continue;
@@ -136,7 +148,8 @@ std::vector<GeoFeature> boatFeatures(const std::vector<RegattaBoat> &displayed, 
         if (!positioned(boat))
             continue;
         const double rotation = boat.cog && std::isfinite(*boat.cog) ? *boat.cog : 0;
-        features.push_back(GeoFeature::point(*boat.lat, *boat.lng,
+        const GeoPosition at = racePosition(*boat.lat, *boat.lng);
+        features.push_back(GeoFeature::point(at.lat, at.lon,
                                              {{QStringLiteral("id"), boat.vesselId},
                                               {QStringLiteral("icon"), "boat"},
                                               {QStringLiteral("color"), raceColorOf(colors, boat.vesselId)},
@@ -339,6 +352,7 @@ void RaceMapController::draw()
 
     m_sent.setOverlay(engine, QString::fromUtf16(RaceMapRules::kCourseOverlay), RaceMapRules::kCourseZ,
                       RaceMapRules::courseFeatures(state->regatta.course));
+    ++m_overlayTexts;
 
     // The tracks are the bulk of the map: written again only when what is drawn of them changed.
     TracksKey key{m_tracksRevision, {}, store.hiddenVessels(), selected};
@@ -350,12 +364,13 @@ void RaceMapController::draw()
                           RaceMapRules::trackFeatures(store.tracks(), store.playbackAt(), store.hiddenVessels(), selected,
                                                       colors));
         m_tracksKey = std::move(key);
-        ++m_tracksWritten;
+        ++m_overlayTexts;
     }
 
     const std::vector<RegattaBoat> displayed = m_screen.displayedBoats();
     m_sent.setOverlay(engine, QString::fromUtf16(RaceMapRules::kBoatsOverlay), RaceMapRules::kBoatsZ,
                       RaceMapRules::boatFeatures(displayed, selected, colors));
+    ++m_overlayTexts;
 
     // The camera follows the set of boats on the map, never their moves.
     QString signature = RaceMapRules::signature(displayed);

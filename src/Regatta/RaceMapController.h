@@ -122,8 +122,8 @@ public:
     /** The page-event handler. */
     void handle(const EngineEvent &event);
 
-    /** How many tracks overlays were written since the controller was made (the benchmark's count). */
-    [[nodiscard]] int tracksWritten() const { return m_tracksWritten; }
+    /** How many overlay texts were written since the controller was made (the benchmark's count). */
+    [[nodiscard]] int overlayTexts() const { return m_overlayTexts; }
 
 private:
     /** The store's values whose change redraws the map. */
@@ -154,5 +154,5 @@ private:
         friend bool operator==(const TracksKey &, const TracksKey &) = default;
     };
     std::optional<TracksKey> m_tracksKey;
-    int m_tracksWritten = 0;
+    int m_overlayTexts = 0;
 };
