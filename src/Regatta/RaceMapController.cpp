@@ -342,6 +342,9 @@ void RaceMapController::draw()
     const std::optional<RaceState> &state = store.state();
     if (!state)
         return;
+    // a resting page drops what it is sent: it gets everything once it is back
+    if (m_engine->isResting())
+        return;
     MapEngine &engine = *m_engine;
     const std::optional<QString> &selected = m_screen.selectedBoat();
     QStringList ids;
