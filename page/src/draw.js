@@ -4,7 +4,6 @@ import maplibregl from 'maplibre-gl';
 import { createWeatherDrawing } from './weather-draw.js';
 import { handMove, pointEvent, watchMap } from './events.js';
 import { styledData } from './style.js';
-import { entryPrefix } from './logbook.js';
 import { roundIcons } from './routing-marks.js';
 
 // The boat, AIS, man-overboard and moment marks are coloured circles; every other "icon" names
@@ -12,6 +11,13 @@ import { roundIcons } from './routing-marks.js';
 const circleIcons = ['boat', 'boat-shadow', 'ais', 'ais-stale', 'dot', 'mob', 'post'];
 const drawnIconOf = (circles) => ['all', ['has', 'icon'],
   ['!', ['in', ['to-string', ['get', 'icon']], ['literal', circles]]]];
+
+// The images painted in their feature's "color" (a logbook entry, a race's hull and marks): since
+// MapLibre tints no bitmap, the colour is part of the image's name, "<icon>|<colour>", and the
+// painters read it back (style.js tintOf). Without a colour the image is the icon's own.
+const tintedIcons = ['entry', 'boat', 'mark'];
+const iconImage = ['case', ['all', ['in', ['to-string', ['get', 'icon']], ['literal', tintedIcons]], ['has', 'color']],
+  ['concat', ['to-string', ['get', 'icon']], '|', ['to-string', ['get', 'color']]], ['get', 'icon']];
 
 // A point with a label but neither icon nor radius is the label alone; a circle of a given radius
 // carries its label on it; a mark's label hangs under the mark, but a dot's sits above it, so
@@ -79,9 +85,7 @@ function overlayLayers(id, source, style) {
       id: source + ':icon', type: 'symbol', source,
       filter: ['all', ['==', ['geometry-type'], 'Point'], drawnIcon],
       layout: {
-        // a logbook entry's marker is painted in its feature's colour (logbook.js)
-        'icon-image': ['case', ['all', ['==', ['get', 'icon'], 'entry'], ['has', 'color']],
-          ['concat', entryPrefix, ['to-string', ['get', 'color']]], ['get', 'icon']],
+        'icon-image': iconImage,
         'icon-size': ['coalesce', ['get', 'size'], 1],
         'icon-rotate': ['coalesce', ['get', 'rotation'], 0],
         'icon-rotation-alignment': 'map',

@@ -2,8 +2,7 @@
 // "entry", a journal entry's marker in its category's colour. Painted on a canvas 32 wide, on
 // demand, in the page's style (style.js). An entry's colour is part of its image's name, since
 // MapLibre tints no bitmap: draw.js asks for "entry|<colour>" with the feature's "color".
-
-export const entryPrefix = 'entry|';
+import { tintOf } from './style.js';
 
 const startColor = '#2f9e44';
 const finishColor = '#e8590c';
@@ -59,9 +58,6 @@ export function logbookPainter(name, style) {
   if (name === 'start') return { height: 32, paint: startImage(style) };
   if (name === 'finish') return { height: 32, paint: finishImage(style) };
   if (name === 'entry') return { height: 32, paint: entryImage(style.overlay, style) };
-  if (name.startsWith(entryPrefix)) {
-    const color = name.slice(entryPrefix.length);
-    return /^#[0-9a-f]{3}([0-9a-f]{3})?$/i.test(color) ? { height: 32, paint: entryImage(color, style) } : null;
-  }
-  return null;
+  const color = tintOf(name, 'entry');
+  return color ? { height: 32, paint: entryImage(color, style) } : null;
 }

@@ -25,6 +25,15 @@ export function rgbOf(color) {
   return null;
 }
 
+// The colour of an image painted in its feature's colour, named "<icon>|<colour>" (draw.js), or
+// null when `name` is not such a name of `icon`. In night red the colour in the name is already
+// the palette's: the features' colours are mapped before they are drawn (styledData).
+export function tintOf(name, icon) {
+  if (typeof name !== 'string' || !name.startsWith(icon + '|')) return null;
+  const color = name.slice(icon.length + 1);
+  return /^#[0-9a-f]{3}([0-9a-f]{3})?$/i.test(color) ? color : null;
+}
+
 function rgba(hex, alpha) {
   const [r, g, b] = rgbOf(hex) || [0, 0, 0];
   return `rgba(${r}, ${g}, ${b}, ${alpha})`;

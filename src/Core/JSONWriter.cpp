@@ -119,8 +119,39 @@ void JSONWriter::number(double value)
         m_at = std::to_chars(m_at, m_end, static_cast<qint64>(value)).ptr;
         return;
     }
+    // Most numbers of a map (degrees to a millionth, widths, opacities) have at most six
+    // decimals: written from their count of millionths, which is the very text of the shortest
+    // form (between 0.001 and 10^9 that form is never an exponent, and a double that a whole
+    // count of millionths gives back has no shorter decimal) and far quicker to make.
+    if (const double magnitude = std::fabs(value); magnitude >= 1e-3 && magnitude < 1e9) {
+        const double millionths = std::round(value * 1e6);
+        if (millionths / 1e6 == value) {
+            writeMillionths(static_cast<qint64>(millionths));
+            return;
+        }
+    }
     // Otherwise the shortest text that reads back to the same double.
     m_at = std::to_chars(m_at, m_end, value).ptr;
+}
+
+void JSONWriter::writeMillionths(qint64 count)
+{
+    if (count < 0) {
+        put('-');
+        count = -count;
+    }
+    m_at = std::to_chars(m_at, m_end, count / 1'000'000).ptr;
+    put('.');
+    qint64 fraction = count % 1'000'000;
+    char digits[6];
+    for (int i = 5; i >= 0; --i) {
+        digits[i] = char('0' + fraction % 10);
+        fraction /= 10;
+    }
+    qsizetype length = 6;
+    while (length > 1 && digits[length - 1] == '0')
+        --length;
+    put(digits, length);
 }
 
 void JSONWriter::floating(double value)

@@ -58,6 +58,8 @@ private:
     void put(char c) { *m_at++ = c; }
     void put(const char *text, qsizetype size);
     void separate();
+    /** A number of millionths as its decimal text, without trailing zeros (room already made). */
+    void writeMillionths(qint64 count);
     void writeString(QStringView text);
     void writeEscaped(char16_t c);
     void writeCodePoint(char32_t c);

@@ -270,6 +270,20 @@ QString RaceMath::color(const QString &vesselId, const QStringList &among)
     return hslHex(std::fmod(index * 137.508 + 8, 360.0), 0.62, 0.66);
 }
 
+QHash<QString, QString> RaceMath::colors(const QStringList &among)
+{
+    QStringList sorted = among;
+    std::sort(sorted.begin(), sorted.end(), scalarLess);
+    QHash<QString, QString> table;
+    table.reserve(sorted.size());
+    for (qsizetype k = 0; k < sorted.size(); ++k) {
+        // the first of equal ids gives the place, as color() finds it
+        if (!table.contains(sorted[k]))
+            table.insert(sorted[k], hslHex(std::fmod(double(k) * 137.508 + 8, 360.0), 0.62, 0.66));
+    }
+    return table;
+}
+
 namespace {
 
 qint64 wholeMs(double epochMs)

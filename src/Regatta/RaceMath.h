@@ -2,6 +2,7 @@
 
 #include "Regatta/RaceModels.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -46,6 +47,9 @@ namespace RaceMath {
  * lightness 0.66; it depends only on the set of ids.
  */
 [[nodiscard]] QString color(const QString &vesselId, const QStringList &among);
+
+/** color() of every id of `among` at once, the ids sorted once: a fleet's colours for one drawing. */
+[[nodiscard]] QHash<QString, QString> colors(const QStringList &among);
 
 /** Day, two-digit month, hour and minute of the instant in the current locale and zone (no year, no seconds). */
 [[nodiscard]] QString dateTime(double epochMs);

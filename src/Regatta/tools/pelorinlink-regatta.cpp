@@ -4,6 +4,9 @@
 // Without --race, the first race under way that the account sails in is shown.
 // With --follow, the regatta store follows that race instead for --seconds (60) of real time,
 // printing the leaders at each refresh and the race chat's messages, then sends one message.
+// With --map, a window shows the race screen's map of that race while the store follows it;
+// with --shots DIR it saves the map live, with the local wind on and off, and during a replay,
+// then quits (a display is needed: a virtual one does).
 
 #include "Account/AuthStore.h"
 #include "Chat/ChatStore.h"
@@ -12,6 +15,8 @@
 #include "Core/Clock.h"
 #include "Core/NetworkMonitor.h"
 #include "Engine/OfflineStore.h"
+#include "Regatta/RaceMapController.h"
+#include "Regatta/RaceScreenModel.h"
 #include "Regatta/RegattaStore.h"
 #include "Core/AppConfig.h"
 #include "Core/Async.h"
@@ -24,12 +29,20 @@
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QDir>
 #include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtWebEngineQuick/QtWebEngineQuick>
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -134,8 +147,26 @@ QString leaders(const RaceState &state)
     return names.join(QStringLiteral("  "));
 }
 
-/** Follows the race through the regatta store, as the race screen does, then posts one message. */
-QCoro::Task<> follow(QString email, QString password, QString raceId, int seconds)
+/** The regatta store of this run, over the shared client; its account store is signedInRace()'s. */
+AuthStore *gAuth = nullptr;
+
+RegattaStore &followedStore()
+{
+    APIClient &client = APIClient::shared();
+    static std::map<QString, std::unique_ptr<ChatStore>> chats;
+    static RegattaStore store({client, Clock::shared(), *gAuth, NetworkMonitor::shared(),
+                               [&client](const ChatChannel &channel) -> ChatStore & {
+                                   auto &held = chats[channel.storageKey()];
+                                   if (!held)
+                                       held = std::make_unique<ChatStore>(
+                                           channel, ChatStore::Services{client, Clock::shared(), [] { return gAuth->user(); }});
+                                   return *held;
+                               }});
+    return store;
+}
+
+/** The program's account and regatta stores signed in to `email`, with the race to follow; none on failure. */
+QCoro::Task<const RaceSummary *> signedInRace(QString email, QString password, QString raceId)
 {
     // The account's secrets stay in a folder of this run, never in the user's own.
     static QTemporaryDir folder;
@@ -143,29 +174,33 @@ QCoro::Task<> follow(QString email, QString password, QString raceId, int second
     static OfflineStore offline(folder.path());
     APIClient &client = APIClient::shared();
     static AuthStore auth({client, Clock::shared(), [] { return static_cast<MapEngine *>(nullptr); }, network, offline});
+    gAuth = &auth;
     if (!co_await auth.login(email, password)) {
         std::fprintf(stderr, "pelorinlink-regatta: %s\n", qPrintable(auth.lastErrorText()));
-        QCoreApplication::exit(1);
-        co_return;
+        co_return nullptr;
     }
-    static std::map<QString, std::unique_ptr<ChatStore>> chats;
-    static RegattaStore store({client, Clock::shared(), auth, network, [&client](const ChatChannel &channel) -> ChatStore & {
-                                   auto &held = chats[channel.storageKey()];
-                                   if (!held)
-                                       held = std::make_unique<ChatStore>(
-                                           channel, ChatStore::Services{client, Clock::shared(), [] { return auth.user(); }});
-                                   return *held;
-                               }});
-    co_await store.loadRaces();
-    const auto &races = store.races();
+    gAuth = &auth;
+    co_await followedStore().loadRaces();
+    const auto &races = followedStore().races();
     auto race = std::find_if(races.begin(), races.end(), [&](const RaceSummary &r) {
         return raceId.isEmpty() ? !r.owner.value_or(false) && !r.closedAt : r.id == raceId;
     });
     if (race == races.end()) {
-        std::fprintf(stderr, "pelorinlink-regatta: no race to follow (%s)\n", qPrintable(store.errorText()));
+        std::fprintf(stderr, "pelorinlink-regatta: no race to follow (%s)\n", qPrintable(followedStore().errorText()));
+        co_return nullptr;
+    }
+    co_return &*race;
+}
+
+/** Follows the race through the regatta store, as the race screen does, then posts one message. */
+QCoro::Task<> follow(QString email, QString password, QString raceId, int seconds)
+{
+    const RaceSummary *race = co_await signedInRace(email, password, raceId);
+    if (!race) {
         QCoreApplication::exit(1);
         co_return;
     }
+    static RegattaStore &store = followedStore();
     std::printf("Suivi de %s pendant %d s\n", qPrintable(race->name), seconds);
     QObject::connect(&store, &RegattaStore::stateChanged, [] {
         if (store.state())
@@ -206,11 +241,114 @@ QCoro::Task<> follow(QString email, QString password, QString raceId, int second
     QCoreApplication::exit(sent ? 0 : 1);
 }
 
+/** Waits `ms` of real time. */
+QCoro::Task<> pause(int ms)
+{
+    QTimer wait;
+    wait.setSingleShot(true);
+    wait.start(ms);
+    co_await qCoro(wait).waitForTimeout();
+}
+
+/**
+ * Shows the race screen's map of the followed race in a window; with `shots`, saves it live,
+ * with the local wind on, off again, and during a replay, then quits.
+ */
+QCoro::Task<> showMap(QString email, QString password, QString raceId, QString shots, QString theme)
+{
+    const RaceSummary *race = co_await signedInRace(email, password, raceId);
+    if (!race) {
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    RegattaStore &store = followedStore();
+    static QQmlEngine qml;
+    qml.addImportPath(QStringLiteral("qrc:/"));
+    static QQmlComponent component(&qml);
+    component.setData("import QtQuick\nimport PelorinLink.Engine\nMapEngineView { width: 1100; height: 720 }",
+                      QUrl(QStringLiteral("qrc:/RaceMap.qml")));
+    static std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem *>(component.create()));
+    if (!view) {
+        std::fprintf(stderr, "pelorinlink-regatta: %s\n", qPrintable(component.errorString()));
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    static QQuickWindow window;
+    window.setTitle(QStringLiteral("Carte de course — ") + race->name);
+    window.resize(1100, 720);
+    view->setParentItem(window.contentItem());
+    window.show();
+    static RaceScreenModel screen({store, Clock::shared(), [] { return APIClient::shared().weatherModels(); }});
+    static RaceMapController map(screen, RaceMapController::makeEngine(&qml));
+    map.engine()->setTheme(theme);
+    view->setProperty("engine", QVariant::fromValue(map.engine()));
+    std::printf("Carte de %s\n", qPrintable(race->name));
+    store.open(*race);
+    for (int i = 0; i < 60 && (!store.state() || store.tracks().empty()); ++i)
+        co_await pause(500);
+    map.setup();
+    if (shots.isEmpty())
+        co_return; // shown until the window's program is ended
+    QDir().mkpath(shots);
+    const auto shoot = [&](const char *name) {
+        const QString file = QDir(shots).filePath(QString::fromLatin1(name));
+        window.grabWindow().save(file);
+        std::printf("  %s (%s)\n", qPrintable(file),
+                    store.playbackAt() ? qPrintable(QStringLiteral("rejouée à ") + RaceMath::time(*store.playbackAt()))
+                                       : "en direct");
+        std::fflush(stdout);
+    };
+    co_await pause(8000);
+    shoot("race-map.png");
+    // as a hand would: the whole race in view, its course and every track
+    double south = 90, west = 180, north = -90, east = -180;
+    const auto include = [&](double lat, double lng) {
+        south = std::min(south, lat);
+        north = std::max(north, lat);
+        west = std::min(west, lng);
+        east = std::max(east, lng);
+    };
+    const RaceCourse &course = store.state()->regatta.course;
+    for (const RacePoint &end : {course.startLine.a, course.startLine.b, course.finishLine.a, course.finishLine.b})
+        include(end.lat, end.lng);
+    for (const RaceMark &mark : course.marks)
+        include(mark.lat, mark.lng);
+    for (const RaceTrack &track : store.tracks())
+        for (const RaceTrackPoint &point : track.points)
+            include(point.lat, point.lng);
+    map.engine()->frameForUser(JSONValue::object({{"south", south}, {"west", west}, {"north", north}, {"east", east}, {"padding", 40}}));
+    co_await pause(6000);
+    shoot("race-map-course.png");
+    screen.setShowWeather(true);
+    co_await pause(8000);
+    shoot("race-map-wind.png");
+    screen.setShowWeather(false);
+    co_await pause(4000);
+    shoot("race-map-wind-off.png");
+    if (!store.state() || store.state()->boats.empty()) {
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    screen.setSelectedBoat(store.state()->boats.front().vesselId);
+    screen.setPlaying(true);
+    co_await pause(15000);
+    shoot("race-map-replay.png");
+    screen.setPlaying(false);
+    store.close();
+    QCoreApplication::exit(0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // the map needs the web engine, set up before the application
+    const bool showsMap = std::any_of(argv + 1, argv + argc, [](const char *arg) { return std::strcmp(arg, "--map") == 0; });
+    if (showsMap)
+        QtWebEngineQuick::initialize();
+    std::unique_ptr<QCoreApplication> application =
+        showsMap ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication &app = *application;
     QCommandLineParser parser;
     parser.addHelpOption();
     AccountToolOptions::add(parser);
@@ -220,12 +358,23 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("follow"), QStringLiteral("Follow the race through the regatta store, then send one message.")});
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("How long --follow follows."), QStringLiteral("seconds"),
                       QStringLiteral("60")});
+    parser.addOption({QStringLiteral("map"), QStringLiteral("Show the race's map in a window while following it.")});
+    parser.addOption({QStringLiteral("shots"), QStringLiteral("With --map: save the map live, with the wind, and in a replay into this folder, then quit."),
+                      QStringLiteral("folder")});
+    parser.addOption({QStringLiteral("theme"), QStringLiteral("With --map: light, dark or nightRed."), QStringLiteral("theme"),
+                      QStringLiteral("light")});
     parser.process(app);
     const std::optional<QString> read = AccountToolOptions::password(parser, "pelorinlink-regatta");
     if (!read)
         return 2;
     const QString password = *read;
     const auto failed = [](std::exception_ptr error) { AccountToolOptions::fail("pelorinlink-regatta", error); };
+    if (showsMap) {
+        Async::spawn(showMap(parser.value(QStringLiteral("email")), password, parser.value(QStringLiteral("race")),
+                             parser.value(QStringLiteral("shots")), parser.value(QStringLiteral("theme"))),
+                     failed);
+        return app.exec();
+    }
     if (parser.isSet(QStringLiteral("follow"))) {
         Async::spawn(follow(parser.value(QStringLiteral("email")), password, parser.value(QStringLiteral("race")),
                             parser.value(QStringLiteral("seconds")).toInt()),

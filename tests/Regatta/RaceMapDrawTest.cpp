@@ -1,0 +1,135 @@
+// The race map's overlays drawn by MapLibre with WebGL in a shown window: each boat a hull in its
+// own colour turned along its course, the marks in theirs, and in night red the same hulls in the
+// palette's colours of their hues. Skipped offscreen, where Chromium cannot draw; ctest runs it
+// under a virtual X server where a page that cannot draw fails it.
+#include "Engine/ShownMap.h"
+
+#include "Design/PLPalette.h"
+#include "Regatta/RaceMapController.h"
+#include "Regatta/RaceMath.h"
+
+#include "Support/TestAsync.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtGui/QGuiApplication>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool raceNear(QRgb pixel, QRgb expected, int tolerance = 28)
+{
+    return std::abs(qRed(pixel) - qRed(expected)) <= tolerance && std::abs(qGreen(pixel) - qGreen(expected)) <= tolerance
+           && std::abs(qBlue(pixel) - qBlue(expected)) <= tolerance;
+}
+
+/** Pixels near `colour` in the rectangle of half-sides (hx, hy) around `at`. */
+int raceCount(const QImage &shot, QPointF at, int hx, int hy, QRgb colour)
+{
+    int n = 0;
+    for (int y = int(at.y()) - hy; y <= int(at.y()) + hy; ++y) {
+        for (int x = int(at.x()) - hx; x <= int(at.x()) + hx; ++x) {
+            if (shot.rect().contains(x, y) && raceNear(shot.pixel(x, y), colour))
+                ++n;
+        }
+    }
+    return n;
+}
+
+RegattaBoat drawnBoat(const QString &id, double lat, double lng, double cog)
+{
+    RegattaBoat boat;
+    boat.vesselId = id;
+    boat.name = id;
+    boat.lat = lat;
+    boat.lng = lng;
+    boat.cog = cog;
+    return boat;
+}
+
+class RaceMapDrawTest : public ::testing::TestWithParam<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() == u"offscreen")
+            GTEST_SKIP() << "offscreen: the page cannot draw";
+        NetworkReading online;
+        online.reachability = QNetworkInformation::Reachability::Online;
+        network.apply(online);
+    }
+
+    NetworkMonitor network;
+};
+
+// Boat "a" sails east, boat "b" north; the selected one is drawn larger. The hull is longer than
+// wide, so its colour reaches further along its course than across it.
+TEST_P(RaceMapDrawTest, HullsAndMarksInTheirColoursAlongTheirCourses)
+{
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    MapEngine &engine = map.engine();
+    const QString theme = QString::fromLatin1(GetParam());
+    engine.setTheme(theme);
+    TestAsync::await(engine.call(u"camera"_s, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 12}})));
+    const std::vector<RegattaBoat> boats{drawnBoat(u"a"_s, 47, -3.03, 90), drawnBoat(u"b"_s, 47, -2.97, 0)};
+    const QHash<QString, QString> colors = RaceMath::colors({u"a"_s, u"b"_s});
+    RaceCourse course;
+    course.startLine = {{46.98, -3.01}, {46.98, -2.99}};
+    course.finishLine = course.startLine;
+    course.marks = {{u"m1"_s, u"Alpha"_s, 47.015, -3, u"port"_s}};
+    engine.setOverlay(u"regatta-course"_s, RaceMapRules::kCourseZ, RaceMapRules::courseFeatures(course));
+    engine.setOverlay(u"regatta-boats"_s, RaceMapRules::kBoatsZ, RaceMapRules::boatFeatures(boats, u"a"_s, colors));
+    const JSONValue projected = TestAsync::await(engine.call(
+        u"project"_s, JSONValue::object({{"points", JSONValue::array({JSONValue::array({47, -3.03}), JSONValue::array({47, -2.97}),
+                                                                       JSONValue::array({47.015, -3})})}})));
+    const auto at = [&](size_t i) {
+        const JSONValue &point = (*projected.asArray())[i];
+        return QPointF(*(*point.asArray())[0].asDouble(), *(*point.asArray())[1].asDouble());
+    };
+    const bool night = theme == u"nightRed";
+    const PLPalette palette = PLPalette::resolve(PLPalette::Theme::NightRed);
+    // by night each colour takes the palette's of its hue: a red's danger, a green's ok, an amber's warn
+    const QRgb colourA = night ? palette.danger.rgb() : QColor::fromString(colors[u"a"_s]).rgb();
+    const QRgb colourB = night ? palette.ok.rgb() : QColor::fromString(colors[u"b"_s]).rgb();
+    const QRgb mark = night ? palette.warn.rgb() : QColor::fromString(QString::fromUtf16(RaceMapRules::kMarkColor)).rgb();
+    ASSERT_TRUE(night || raceNear(colourA, 0xde8173)) << "the fleet's first colour is a red";
+
+    QImage shot;
+    const auto drawn = [&] {
+        return !shot.isNull() && raceCount(shot, at(0), 9, 9, colourA) > 20 && raceCount(shot, at(1), 9, 9, colourB) > 15
+               && raceCount(shot, at(2), 8, 8, mark) > 20;
+    };
+    const bool ok = TestAsync::spinUntil(
+        [&] {
+            shot = map.grab();
+            return drawn();
+        },
+        60s);
+    const QString saved = QDir::temp().filePath(u"race-map-draw-"_s + theme + u".png"_s);
+    shot.save(saved);
+    ASSERT_TRUE(ok) << "a " << raceCount(shot, at(0), 9, 9, colourA) << ", b " << raceCount(shot, at(1), 9, 9, colourB)
+                    << ", mark " << raceCount(shot, at(2), 8, 8, mark) << "; window in " << saved.toStdString();
+    // along the course more than across it: east-west for a, north-south for b
+    EXPECT_GT(raceCount(shot, at(0) + QPointF(8, 0), 2, 2, colourA) + raceCount(shot, at(0) - QPointF(8, 0), 2, 2, colourA),
+              raceCount(shot, at(0) + QPointF(0, 8), 2, 2, colourA) + raceCount(shot, at(0) - QPointF(0, 8), 2, 2, colourA));
+    EXPECT_GT(raceCount(shot, at(1) + QPointF(0, 6), 2, 2, colourB) + raceCount(shot, at(1) - QPointF(0, 6), 2, 2, colourB),
+              raceCount(shot, at(1) + QPointF(6, 0), 2, 2, colourB) + raceCount(shot, at(1) - QPointF(6, 0), 2, 2, colourB));
+    EXPECT_GT(raceCount(shot, at(0), 12, 12, colourA), raceCount(shot, at(1), 12, 12, colourB)) << "the selected hull is larger";
+    const JSONValue state = TestAsync::await(engine.call(u"pageState"_s, JSONValue(nullptr)));
+    ASSERT_NE(state["missingImages"], nullptr);
+    EXPECT_EQ(state["missingImages"]->data(), QByteArray("[]")) << "every hull and mark has its image";
+    if (night) {
+        const QRgb dayA = QColor::fromString(colors[u"a"_s]).rgb();
+        EXPECT_EQ(raceCount(shot, at(0), 12, 12, dayA), 0) << "no colour of the day at night";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, RaceMapDrawTest, ::testing::Values("light", "nightRed"),
+                         [](const auto &info) { return std::string(info.param); });
+
+} // namespace
