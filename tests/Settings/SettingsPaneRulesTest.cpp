@@ -3,6 +3,7 @@
 
 #include "Settings/SettingsPaneRules.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
@@ -92,6 +93,22 @@ TEST(SettingsPaneRulesTest, TheEngineRevisionIsTheFirstFileFoundTrimmedToTwelveC
 
     write(u"engine/engine-revision.txt"_qs, "\xff\xfe\x00v");
     EXPECT_EQ(SettingsPaneRules::engineRevision(files), u"—"_qs) << "not UTF-8";
+}
+
+// The revision kept beside the map page's bundle is the one scripts/build-map-page writes for it:
+// a bundle rebuilt some other way shows a stale revision in "À propos".
+TEST(SettingsPaneRulesTest, TheKeptEngineRevisionIsTheBundlesOwn)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const char *name : {"map.html", "map.js", "maplibre-gl.css", "land.tiles"}) {
+        QFile file(QStringLiteral(PLK_SOURCE_DIR "/resources/engine/") + QLatin1StringView(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        hash.addData(file.readAll());
+    }
+    QFile kept(QStringLiteral(PLK_SOURCE_DIR "/resources/engine/engine-revision.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll().trimmed(), hash.result().toHex().left(40))
+        << "run scripts/build-map-page (or rewrite engine-revision.txt as it does)";
 }
 
 TEST(SettingsPaneRulesTest, TheServerShowsItsHostOrItsWholeAddress)
