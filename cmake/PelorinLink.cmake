@@ -138,9 +138,16 @@ function(plk_add_qml_module area)
     cmake_parse_arguments(ARG "" "" "QML_FILES;SOURCES;RESOURCES" ${ARGN})
     plk_area_target(target "${area}")
     string(REPLACE "/" "." uri "PelorinLink.${area}")
+    # The fuzz targets load no QML: a fuzz build leaves the views uncompiled (the tests' build
+    # still compiles every one).
+    set(cachegen "")
+    if(PLK_BUILD_FUZZ)
+        set(cachegen NO_CACHEGEN)
+    endif()
     qt_add_qml_module(${target}
         URI ${uri}
         VERSION 1.0
+        ${cachegen}
         QML_FILES ${ARG_QML_FILES}
         SOURCES ${ARG_SOURCES}
         RESOURCES ${ARG_RESOURCES}
