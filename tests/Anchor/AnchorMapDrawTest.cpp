@@ -128,11 +128,15 @@ TEST_P(AnchorMapDrawTest, TheAnchorIsDrawnAtItsOwnSizeInsideItsCircle)
     // the symbol's 32 px square, and what lies well beyond the circle, its label and the link
     const QRect symbol(anchor.x() - 12, anchor.y() - 12, 25, 25);
     const QRect drawnAround(anchor.x() - 75, anchor.y() - 50, 151, 100);
+    // The window's picture lags the page's frames: a grab taken while the compositor hands over
+    // a new frame can be blank, so the shot counts once two grabs in a row agree, as the sea's did.
     QImage shot;
     const bool drawn = TestAsync::spinUntil(
         [&] {
+            const QImage previous = shot;
             shot = map.grab();
-            return atRest() && !shot.isNull() && anchorChangedPixels(base, shot, symbol) > 200;
+            return atRest() && !shot.isNull() && !previous.isNull() && anchorChangedPixels(previous, shot, shot.rect()) == 0
+                   && anchorChangedPixels(base, shot, symbol) > 200;
         },
         std::chrono::seconds(60));
     const QString dir = QStringLiteral(PLK_BINARY_DIR "/screenshots");
