@@ -52,12 +52,17 @@ std::vector<QString> states(const PolarObservationReview &review)
     return out;
 }
 
-std::vector<QString> groupIds(const PolarObservationReview &review)
+std::vector<QString> groupIdsOf(const std::vector<PolarSuspectGroup> &groups)
 {
     std::vector<QString> out;
-    for (const PolarSuspectGroup &g : review.groups)
+    for (const PolarSuspectGroup &g : groups)
         out.push_back(g.id());
     return out;
+}
+
+std::vector<QString> groupIds(const PolarObservationReview &review)
+{
+    return groupIdsOf(review.groups);
 }
 
 struct ClassCase
@@ -228,6 +233,110 @@ TEST(PerfReview, ReasonTexts)
               u"Plus de 160 % de la polaire : courant, surf, moteur ou erreur de capteur."_s);
     const PolarSuspectGroup group{u"2026-06-16"_s, PerfSuspectReason::Excess, 2, u"keep"_s};
     EXPECT_EQ(group.id(), u"2026-06-16:excess"_s);
+}
+
+} // namespace ReviewTest
+
+namespace ReviewTest {
+
+/** Winds 6, 10 and 14 kn, angles 40 to 150°. */
+PerfPolar gridPolar()
+{
+    PerfPolar polar;
+    polar.name = u"Banc"_s;
+    polar.source = u"Import"_s;
+    polar.tws = {6, 10, 14};
+    polar.twa = {40, 60, 90, 150};
+    polar.speeds = {{4.0, 4.8, 5.2, 4.2}, {5.6, 6.4, 6.9, 5.9}, {6.4, 7.1, 7.6, 7.0}};
+    return polar;
+}
+
+/** Two days of 45 minutes at 7 kn, 10 kn of wind at `angle`, a reading every 10 s. */
+std::vector<PerfPoint> twoSails(double angle)
+{
+    std::vector<PerfPoint> points;
+    for (const double start : {kDay1, kDay2}) {
+        for (int s = 0; s < 45 * 6; ++s)
+            points.push_back(reading(start + s * 10'000, 7, angle));
+    }
+    return points;
+}
+
+PerfWorkspace gridWorkspace()
+{
+    PerfWorkspace workspace;
+    workspace.version = 1;
+    workspace.polar = gridPolar();
+    workspace.reference = gridPolar();
+    return workspace;
+}
+
+TEST(PerfReviewWhole, PortAndStarboardAtTheSameSpeedProposeTheSame)
+{
+    const PolarReviewResult starboard =
+        PolarLearning::analyzePolarReview(twoSails(60), gridWorkspace(), PolarStability::standard, PolarLearningMode::improve);
+    const PolarReviewResult port =
+        PolarLearning::analyzePolarReview(twoSails(-60), gridWorkspace(), PolarStability::standard, PolarLearningMode::improve);
+    // Three moments of 15 minutes a day on 10 kn, 60°: 7 kn against 6.4 proposes 7.
+    const PolarProposal expected{1, 1, 7, 7, 6.4, 0, false, true, true, true, 6, {u"2026-06-15"_s, u"2026-06-16"_s}, false};
+    EXPECT_EQ(starboard.proposals, (std::vector<PolarProposal>{expected}));
+    EXPECT_EQ(port.proposals, starboard.proposals);
+    EXPECT_EQ(port.evidence, starboard.evidence);
+    EXPECT_EQ(starboard.samples, 90);
+    EXPECT_EQ(starboard.plot.size(), 540u);
+    EXPECT_EQ(port.plot.front().angle, -60);
+}
+
+TEST(PerfReviewWhole, TheViewShowsQualifyingMovesOfSomeSupportThatAreNotDismissed)
+{
+    PerfWorkspace workspace = gridWorkspace();
+    const auto result = [&] {
+        return PolarLearning::analyzePolarReview(twoSails(60), workspace, PolarStability::standard, PolarLearningMode::improve);
+    };
+    ASSERT_EQ(result().proposals.size(), 1u);
+    const QString key = PolarLearning::proposalKey(result().proposals[0]);
+    EXPECT_EQ(key, u"1:1:7:6:2026-06-15,2026-06-16"_s);
+    workspace.navigationReview = PerfNavigationReview{{}, {u"1:1:7:6:2026-06-15"_s}}; // another proposal's key
+    EXPECT_EQ(result().proposals.size(), 1u);
+    workspace.navigationReview->dismissed.push_back(key);
+    EXPECT_TRUE(result().proposals.empty());
+    EXPECT_EQ(result().evidence.size(), 6u); // the learning itself goes on
+
+    // 7 kn still beats the reference's 6.4 by far, but a polar raised since to 6.96 moves by
+    // 0.04 kn: not shown; raised to 6.95 it moves by 0.05 (0.0499… in doubles): shown.
+    workspace = gridWorkspace();
+    workspace.polar.speeds[1][1] = 6.96;
+    EXPECT_TRUE(PolarLearning::analyzePolarReview(twoSails(60), workspace, PolarStability::standard, PolarLearningMode::improve)
+                    .proposals.empty());
+    workspace.polar.speeds[1][1] = 6.95;
+    EXPECT_EQ(PolarLearning::analyzePolarReview(twoSails(60), workspace, PolarStability::standard, PolarLearningMode::improve)
+                  .proposals.size(),
+              1u);
+}
+
+TEST(PerfReviewWhole, TheReviewFeedsTheLearningOnlyWhatItAccepted)
+{
+    PerfWorkspace workspace = gridWorkspace();
+    std::vector<PerfPoint> points = twoSails(60);
+    for (size_t k = 0; k < points.size(); k += 30)
+        points[k].sog = 99; // a spike every five minutes
+    const auto run = [&] {
+        return PolarLearning::analyzePolarReview(points, workspace, PolarStability::standard, PolarLearningMode::improve);
+    };
+    const PolarReviewResult open = run();
+    // The first of each day has no neighbour close before it: beyond the polar rather than a spike.
+    EXPECT_EQ(groupIdsOf(open.groups), (std::vector<QString>{u"2026-06-15:excess"_s, u"2026-06-15:spike"_s,
+                                                             u"2026-06-16:excess"_s, u"2026-06-16:spike"_s}));
+    EXPECT_EQ(open.suspect, 18);
+    EXPECT_EQ(open.proposals, (std::vector<PolarProposal>{
+                                  {1, 1, 7, 7, 6.4, 0, false, true, true, true, 6, {u"2026-06-15"_s, u"2026-06-16"_s}, false}}));
+    // Keeping the spikes lets 99 kn into the minutes: their medians hold, the moments too.
+    workspace.navigationReview = PerfNavigationReview{{{u"2026-06-15"_s, u"spike"_s, u"keep"_s}}, {}};
+    const PolarReviewResult kept = run();
+    EXPECT_EQ(kept.suspect, 10);
+    EXPECT_EQ(kept.excluded, 0);
+    EXPECT_EQ(kept.groups[1].action, u"keep"_s);
+    EXPECT_EQ(kept.proposals, open.proposals);
 }
 
 } // namespace ReviewTest
