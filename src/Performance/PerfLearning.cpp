@@ -177,21 +177,59 @@ qint64 learningWholeMinute(double ms)
     return qint64(minute);
 }
 
-/** The positions of uniqueByTimestamp(): for each distinct time, where the last reading given for it stands. */
-std::vector<size_t> learningUniqueIndices(std::span<const PerfPoint> points)
+/**
+ * Some of the readings, by their positions in `points`, in a given order; or all of them in
+ * their order when `subset` is null. The review hands the learning what it accepted this way,
+ * without copying the readings.
+ */
+struct LearningSelection
+{
+    std::span<const PerfPoint> points;
+    const std::vector<size_t> *subset = nullptr;
+
+    [[nodiscard]] size_t size() const { return subset ? subset->size() : points.size(); }
+    [[nodiscard]] size_t position(size_t k) const { return subset ? (*subset)[k] : k; }
+    [[nodiscard]] const PerfPoint &operator[](size_t k) const { return points[position(k)]; }
+};
+
+/** The positions in `points` of uniqueByTimestamp(): for each distinct time, where the last reading given for it stands. */
+std::vector<size_t> learningUniqueIndices(const LearningSelection &readings)
 {
     std::vector<size_t> out;
-    out.reserve(points.size());
+    const size_t count = readings.size();
+    out.reserve(count);
+    // Readings come from the history in time order: then every time is new and nothing needs looking up.
+    bool increasing = true;
+    for (size_t k = 0; k < count && increasing; ++k)
+        increasing = std::isfinite(readings[k].t) && (k == 0 || readings[k - 1].t < readings[k].t);
+    if (increasing) {
+        for (size_t k = 0; k < count; ++k)
+            out.push_back(readings.position(k));
+        return out;
+    }
     std::unordered_map<double, size_t> slotOfTime; // 0 and -0 are one time; a NaN time is never met again
-    slotOfTime.reserve(points.size());
-    for (size_t i = 0; i < points.size(); ++i) {
-        const auto [slot, inserted] = slotOfTime.try_emplace(points[i].t, out.size());
+    slotOfTime.reserve(count);
+    for (size_t k = 0; k < count; ++k) {
+        const auto [slot, inserted] = slotOfTime.try_emplace(readings[k].t, out.size());
         if (inserted)
-            out.push_back(i);
+            out.push_back(readings.position(k));
         else
-            out[slot->second] = i;
+            out[slot->second] = readings.position(k);
     }
     return out;
+}
+
+/** The readings' positions ordered by time, equal times in their order (perfStableSorted's order). */
+std::vector<size_t> learningTimeOrder(std::span<const PerfPoint> points)
+{
+    std::vector<size_t> order(points.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    bool ordered = true;
+    for (size_t k = 0; k < points.size() && ordered; ++k)
+        ordered = std::isfinite(points[k].t) && (k == 0 || !(points[k].t < points[k - 1].t));
+    if (ordered)
+        return order; // what the stable sort would give, without its passes
+    return perfStableSorted(std::move(order), [&](size_t a, size_t b) { return points[a].t < points[b].t; });
 }
 
 /** A kept reading reduced to what its minute needs. */
@@ -424,22 +462,25 @@ double quantile(std::span<const double> values, double q)
 std::vector<PerfPoint> uniqueByTimestamp(std::span<const PerfPoint> points)
 {
     std::vector<PerfPoint> out;
-    const std::vector<size_t> kept = learningUniqueIndices(points);
+    const std::vector<size_t> kept = learningUniqueIndices({points});
     out.reserve(kept.size());
     for (const size_t i : kept)
         out.push_back(points[i]);
     return out;
 }
 
-PolarEvidenceAnalysis analyzeNavigationEvidence(const PerfPolar &polar, std::span<const PerfPoint> points,
-                                                PolarStability stability)
+namespace {
+
+/** analyzeNavigationEvidence() over a selection of the readings. */
+PolarEvidenceAnalysis learningEvidenceOf(const PerfPolar &polar, const LearningSelection &readings, PolarStability stability)
 {
     PolarEvidenceAnalysis result;
     std::vector<LearningReading> kept;
-    const std::vector<size_t> unique = learningUniqueIndices(points);
+    const std::vector<size_t> unique = learningUniqueIndices(readings);
+
     kept.reserve(unique.size());
     for (const size_t i : unique) {
-        const PerfPoint &p = points[i];
+        const PerfPoint &p = readings.points[i];
         const std::optional<double> speed = boatSpeed(p);
         const std::optional<double> course = heading(p);
         if (!std::isfinite(p.t) || !learningFinite(p.tws) || !learningFinite(p.twd) || !learningFinite(speed)
@@ -485,6 +526,13 @@ PolarEvidenceAnalysis analyzeNavigationEvidence(const PerfPolar &polar, std::spa
     return result;
 }
 
+} // namespace
+
+PolarEvidenceAnalysis analyzeNavigationEvidence(const PerfPolar &polar, std::span<const PerfPoint> points,
+                                                PolarStability stability)
+{
+    return learningEvidenceOf(polar, {points}, stability);
+}
 std::vector<PolarProposal> navigationProposals(const PerfPolar &polar, const PerfPolar &reference,
                                                std::span<const PerfEvidence> evidence, PolarLearningMode mode)
 {
@@ -572,13 +620,14 @@ std::vector<PolarProposal> navigationProposals(const PerfPolar &polar, const Per
     });
 }
 
-PolarObservationReview reviewObservations(std::span<const PerfPoint> points, const PerfPolar &polar,
-                                          std::span<const PerfReviewDecision> decisions)
+namespace {
+
+/** reviewObservations() with the accepted readings given by their positions in `points`, in time order. */
+PolarObservationReview learningReview(std::span<const PerfPoint> points, const PerfPolar &polar,
+                                      std::span<const PerfReviewDecision> decisions, std::vector<size_t> &accepted)
 {
     PolarObservationReview result;
-    std::vector<size_t> order(points.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    order = perfStableSorted(std::move(order), [&](size_t a, size_t b) { return points[a].t < points[b].t; });
+    const std::vector<size_t> order = learningTimeOrder(points);
 
     QHash<QString, QString> decided; // "day:reason" → action, the last decision winning
     for (const PerfReviewDecision &d : decisions)
@@ -591,7 +640,7 @@ PolarObservationReview reviewObservations(std::span<const PerfPoint> points, con
         speeds.push_back(boatSpeed(points[i]));
 
     result.plot.reserve(points.size());
-    result.accepted.reserve(points.size());
+    accepted.reserve(points.size());
     for (size_t k = 0; k < order.size(); ++k) {
         const PerfPoint &p = points[order[k]];
         const std::optional<double> speed = speeds[k];
@@ -631,8 +680,21 @@ PolarObservationReview reviewObservations(std::span<const PerfPoint> points, con
         result.weather += weather ? 1 : 0;
         result.plot.push_back({angle, *speed, *p.tws, *state, weather});
         if (state == &learningStateUsed())
-            result.accepted.push_back(p);
+            accepted.push_back(order[k]);
     }
+    return result;
+}
+
+} // namespace
+
+PolarObservationReview reviewObservations(std::span<const PerfPoint> points, const PerfPolar &polar,
+                                          std::span<const PerfReviewDecision> decisions)
+{
+    std::vector<size_t> accepted;
+    PolarObservationReview result = learningReview(points, polar, decisions, accepted);
+    result.accepted.reserve(accepted.size());
+    for (const size_t i : accepted)
+        result.accepted.push_back(points[i]);
     return result;
 }
 
@@ -675,9 +737,10 @@ PolarReviewResult analyzePolarReview(std::span<const PerfPoint> points, const Pe
                                      PolarStability stability, PolarLearningMode mode)
 {
     const std::vector<PerfReviewDecision> none;
-    PolarObservationReview review = reviewObservations(
-        points, workspace.reference, workspace.navigationReview ? workspace.navigationReview->decisions : none);
-    PolarEvidenceAnalysis learned = analyzeNavigationEvidence(workspace.polar, review.accepted, stability);
+    std::vector<size_t> accepted;
+    PolarObservationReview review = learningReview(
+        points, workspace.reference, workspace.navigationReview ? workspace.navigationReview->decisions : none, accepted);
+    PolarEvidenceAnalysis learned = learningEvidenceOf(workspace.polar, {points, &accepted}, stability);
     const std::vector<PolarProposal> proposals =
         navigationProposals(workspace.polar, workspace.reference, learned.evidence, mode);
 
