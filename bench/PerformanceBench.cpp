@@ -7,6 +7,7 @@
 // (run one case at a time with --benchmark_filter: the peak of a process only grows).
 
 #include "Performance/PerfDemo.h"
+#include "Performance/PerfLearning.h"
 #include "Performance/PerfModels.h"
 #include "Performance/PerfGrids.h"
 #include "Performance/PerfPolarMath.h"
@@ -22,6 +23,8 @@
 #include <cstdio>
 
 namespace {
+
+long peakResidentKiB();
 
 PerfPolar benchPolar(double scale)
 {
@@ -226,9 +229,63 @@ void BM_PerfCoachingInsights(benchmark::State &state)
     state.counters["notes"] = double(notes);
 }
 
+/**
+ * Days of sailing at 1 Hz, 20-minute legs close-hauled and broad-reaching on either tack in
+ * 8 to 14 kn, at 95 % of the polar's speed; a 99 kn spike every 1,000 readings.
+ */
+std::vector<PerfPoint> benchLearningSession(int64_t count, const PerfPolar &polar)
+{
+    std::vector<PerfPoint> points;
+    points.reserve(size_t(count));
+    for (int64_t i = 0; i < count; ++i) {
+        const int64_t leg = i / 1'200;
+        const double twa = (leg % 4 < 2 ? 45.0 : 140.0) * (leg % 2 ? -1 : 1);
+        const double tws = 11 + 3 * std::sin(double(i) / 20'000);
+        PerfPoint p;
+        p.t = 1.78e12 + double(i) * 1000;
+        p.lat = 47.3;
+        p.lng = -3.2;
+        p.twd = 250;
+        p.tws = tws;
+        p.heading = std::fmod(250 - twa + 360, 360);
+        p.sog = i % 1'000 == 500 ? 99 : 0.95 * PerfMath::polarSpeedSmooth(polar, tws, std::abs(twa)).value_or(5)
+                                             * (1 + 0.01 * std::sin(double(i) * 0.7));
+        points.push_back(p);
+    }
+    return points;
+}
+
+/**
+ * The polar editor's learning view on every rebuild: the review of suspect readings, the
+ * evidence and the proposals on a 40 x 40 polar; the counter is the peak's growth (run one
+ * size alone for a true figure).
+ */
+void BM_PerfLearningReview(benchmark::State &state)
+{
+    PerfWorkspace workspace;
+    workspace.polar = benchPolar(4.0); // 3 kn close-hauled, 7 kn broad-reaching at 11 kn of wind
+    workspace.reference = benchPolar(3.9);
+    const std::vector<PerfPoint> points = benchLearningSession(state.range(0), workspace.polar);
+    const long before = peakResidentKiB();
+    size_t proposals = 0;
+    size_t evidence = 0;
+    for (auto _ : state) {
+        const PolarReviewResult result =
+            PolarLearning::analyzePolarReview(points, workspace, PolarStability::standard, PolarLearningMode::calibrate);
+        proposals = result.proposals.size();
+        evidence = result.evidence.size();
+        benchmark::DoNotOptimize(&result);
+    }
+    state.counters["evidence"] = double(evidence);
+    state.counters["proposals"] = double(proposals);
+    state.counters["peakGrowthMB"] = double(peakResidentKiB() - before) / 1024;
+    state.SetComplexityN(state.range(0));
+}
+
 BENCHMARK(BM_PerfDemoSessions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PerfCoachingInsights)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PerfAnalyzeSession)->Arg(10'000)->Arg(43'200)->Arg(200'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_PerfLearningReview)->Arg(50'000)->Arg(200'000)->Arg(500'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_PerfPolarTargets)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PerfParsePolar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PerfWorkspaceRoundTrip)->Unit(benchmark::kMillisecond)->MinTime(1.0);

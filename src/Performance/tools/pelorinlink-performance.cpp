@@ -2,8 +2,11 @@
 // readings from an account server, as the performance module reads them, prints what they
 // hold, and writes the workspace back to check that the text equals the server's copy; then
 // validates the workspace and prints its polar as a ".pol" grid, the polar's audit and its VMG
-// targets at 8, 12 and 20 kn; and the analysis of that day against the reference polar (its
-// sessions, distance, mean percentage of the polar, legs, tacks and gybes, coaching notes):
+// targets at 8, 12 and 20 kn; the analysis of that day against the reference polar (its
+// sessions, distance, mean percentage of the polar, legs, tacks and gybes, coaching notes); and
+// the polar learning over the vessel's whole recorded history as the polar editor runs it (the
+// used, suspect and excluded readings, the suspect groups by day and reason, the moments and
+// the proposals per cell with their support, in both modes):
 //   pelorinlink-performance --server http://127.0.0.1:PORT --email E --password-file F
 // With no account, the five demo sessions of today, each with its distance, mean percentage of
 // the built-in polar and coaching notes:
@@ -19,6 +22,7 @@
 #include "Core/Clock.h"
 #include "Performance/PerfDemo.h"
 #include "Performance/PerfGrids.h"
+#include "Performance/PerfLearning.h"
 #include "Performance/PerfMath.h"
 #include "Performance/PerfPolarMath.h"
 #include "Performance/PerfPresets.h"
@@ -170,6 +174,42 @@ void printAnalysis(const std::vector<PerfPoint> &points, const PerfPolar &polar)
     printInsights(analysis.insights);
 }
 
+/** The learning view of the polar editor over the readings, in the standard stability. */
+void printLearning(const std::vector<PerfPoint> &points, const PerfWorkspace &workspace)
+{
+    std::printf("learning over %zu readings, polar « %s », reference « %s »\n", points.size(), qPrintable(workspace.polar.name),
+                qPrintable(workspace.reference.name));
+    for (const PolarLearningMode mode : {PolarLearningMode::improve, PolarLearningMode::calibrate}) {
+        const PolarReviewResult r = PolarLearning::analyzePolarReview(points, workspace, PolarStability::standard, mode);
+        if (mode == PolarLearningMode::improve) {
+            const size_t used = r.plot.size() - size_t(r.suspect) - size_t(r.excluded);
+            std::printf("  readings: %zu used, %d suspect, %d excluded, %d missing, %d with weather-model wind\n", used,
+                        r.suspect, r.excluded, r.missing, r.weather);
+            std::printf("  %zu suspect groups\n", r.groups.size());
+            for (const PolarSuspectGroup &g : r.groups)
+                std::printf("    %s %s: %d readings, %s (%s)\n", qPrintable(g.day), qPrintable(PerfSuspectReasons::rawValue(g.reason)),
+                            g.count, qPrintable(g.action ? QStringLiteral("decided « %1 »").arg(*g.action) : QStringLiteral("undecided")),
+                            qPrintable(PolarLearning::reasonTitle(g.reason)));
+            const PolarRejections &x = r.rejected;
+            std::printf("  %d minute samples, %zu moments; refused: %d incomplete readings, starts on duration %d, gap %d, "
+                        "manoeuvre %d, wind %d, angle %d, speed %d, grid %d\n",
+                        r.samples, r.evidence.size(), x.incomplete, x.duration, x.gap, x.maneuver, x.wind, x.angle, x.speed, x.grid);
+        }
+        const std::vector<PolarProposal> all =
+            PolarLearning::navigationProposals(workspace.polar, workspace.reference, r.evidence, mode);
+        std::printf("  mode %s: %zu proposals, %zu shown by the editor\n", qPrintable(rawValue(mode)), all.size(), r.proposals.size());
+        for (const PolarProposal &p : all) {
+            std::printf("    cell %s (%s kn, %s°): %d moments over %zu days (%s), observed %s, proposed %s, current %s, spread %s%s%s%s%s\n",
+                        qPrintable(p.id()), qPrintable(PerfMath::js(workspace.polar.tws[size_t(p.wi)])),
+                        qPrintable(PerfMath::js(workspace.polar.twa[size_t(p.ai)])), p.count, p.days.size(),
+                        qPrintable(QStringList(p.days.begin(), p.days.end()).join(u", ")), qPrintable(PerfMath::fixed(p.observed, 2)),
+                        qPrintable(PerfMath::fixed(p.proposed, 2)), qPrintable(PerfMath::fixed(p.current, 2)),
+                        qPrintable(PerfMath::fixed(p.spread, 2)), p.ready ? ", ready" : "", p.qualifies ? ", qualifies" : "",
+                        p.actionable ? ", actionable" : "", p.limited ? ", capped" : "");
+        }
+    }
+}
+
 /** The demo sessions as the session list shows them without a vessel, analysed as the progress store does. */
 void printDemoSessions()
 {
@@ -245,11 +285,12 @@ QCoro::Task<> run(APIClient &client, QString email, QString password, SaveReques
     if (!remote.revision || *remote.revision < 0 || std::trunc(*remote.revision) != *remote.revision)
         throw std::runtime_error("Révision serveur invalide.");
     std::printf("revision %s\n", qPrintable(PerfMath::js(*remote.revision)));
-    PerfPolar reference = PerfMath::examplePolar();
+    PerfWorkspace workspace = PerfMath::newWorkspace(PerfMath::examplePolar());
+    PerfPolar reference = workspace.reference;
     if (!remote.workspace) {
         std::printf("workspace: none on the account\n");
     } else {
-        const PerfWorkspace workspace = JSONDecode::record<PerfWorkspace>(remote.workspace->data());
+        workspace = JSONDecode::record<PerfWorkspace>(remote.workspace->data());
         reference = workspace.reference;
         printWorkspace(workspace);
         const QByteArray written = PerfCoding::encode(workspace);
@@ -273,6 +314,24 @@ QCoro::Task<> run(APIClient &client, QString email, QString password, SaveReques
     const std::vector<PerfPoint> points = JSONDecode::list<PerfPoint>(history);
     printReadings(points);
     printAnalysis(points, reference);
+
+    // The whole recorded history, page by page, as the sessions store reads it for the polar editor.
+    std::vector<PerfPoint> recorded;
+    std::optional<QString> cursor;
+    do {
+        APIClient::Query page{{QStringLiteral("start"), QStringLiteral("0")},
+                              {QStringLiteral("end"), PerfMath::js(std::floor(now))},
+                              {QStringLiteral("resolution"), QStringLiteral("raw")},
+                              {QStringLiteral("source"), QStringLiteral("auto")},
+                              {QStringLiteral("pageSize"), QStringLiteral("5000")}};
+        if (cursor)
+            page.push_back({QStringLiteral("after"), *cursor});
+        const PerfHistoryPage read = JSONDecode::record<PerfHistoryPage>(
+            co_await client.data(vesselPath(vessel, QStringLiteral("history")), page, 90));
+        recorded.insert(recorded.end(), read.points.begin(), read.points.end());
+        cursor = read.points.empty() ? std::nullopt : read.nextCursor;
+    } while (cursor);
+    printLearning(recorded, workspace);
     QCoreApplication::exit(0);
 }
 
