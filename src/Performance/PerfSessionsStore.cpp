@@ -655,25 +655,30 @@ QCoro::Task<std::vector<PerfPoint>> PerfSessionsStore::allRecorded()
         if (cursor)
             query.append({u"after"_s, *cursor});
         const QByteArray body = co_await m_api.data(path, query, kPageTimeout, cancel, kHistoryReplyLimit);
-        const auto first = std::find_if(body.begin(), body.end(), [](char c) { return c != ' ' && c != '\n' && c != '\r' && c != '\t'; });
-        if (first != body.end() && *first == '[') {
-            // Not paged: the whole history in one array.
-            std::vector<PerfPoint> points = APIClient::decode<std::vector<PerfPoint>>(body);
-            if (gathered.empty())
-                co_return points;
-            gathered.insert(gathered.end(), std::make_move_iterator(points.begin()), std::make_move_iterator(points.end()));
+        std::optional<QString> next = appendRecorded(body, gathered);
+        if (!next)
             co_return gathered;
-        }
-        PerfHistoryPage page = APIClient::decode<PerfHistoryPage>(body);
-        if (gathered.empty())
-            gathered = std::move(page.points);
-        else
-            gathered.insert(gathered.end(), std::make_move_iterator(page.points.begin()), std::make_move_iterator(page.points.end()));
-        if (!page.nextCursor)
-            co_return gathered;
-        if (cursors.contains(*page.nextCursor))
+        if (cursors.contains(*next))
             throw PerfError(kPaginationText);
-        cursors.insert(*page.nextCursor);
-        cursor = std::move(page.nextCursor);
+        cursors.insert(*next);
+        cursor = std::move(next);
     }
+}
+
+std::optional<QString> PerfSessionsStore::appendRecorded(const QByteArray &body, std::vector<PerfPoint> &gathered)
+{
+    const auto append = [&gathered](std::vector<PerfPoint> &&points) {
+        if (gathered.empty())
+            gathered = std::move(points);
+        else
+            gathered.insert(gathered.end(), std::make_move_iterator(points.begin()), std::make_move_iterator(points.end()));
+    };
+    const auto first = std::find_if(body.begin(), body.end(), [](char c) { return c != ' ' && c != '\n' && c != '\r' && c != '\t'; });
+    if (first != body.end() && *first == '[') {
+        append(APIClient::decode<std::vector<PerfPoint>>(body)); // not paged: the whole history at once
+        return std::nullopt;
+    }
+    PerfHistoryPage page = APIClient::decode<PerfHistoryPage>(body);
+    append(std::move(page.points));
+    return std::move(page.nextCursor);
 }

@@ -115,6 +115,11 @@ public:
      */
     QCoro::Task<std::vector<PerfPoint>> allRecorded();
 
+    /**
+     * Decodes one reply of the whole history and appends its readings: a page of the paged form
+     * gives its cursor (none on the last page), a bare array none. Throws APIError decoding.
+     */
+    static std::optional<QString> appendRecorded(const QByteArray &body, std::vector<PerfPoint> &gathered);
     /** "raw" up to 12 hours, "10s" up to 72 hours, "1m" beyond. */
     [[nodiscard]] static QString resolution(double start, double end);
     /** The weekday, day and month in full, without year, in the user's locale and zone ("mardi 14 mai"). */

@@ -4,6 +4,7 @@
 #include "Core/APIError.h"
 #include "Core/AppConfig.h"
 #include "Core/AtomicFile.h"
+#include "Core/JSONDecode.h"
 #include "Engine/OfflineStore.h"
 #include "Performance/PerfCoding.h"
 #include "Performance/PerfError.h"
@@ -283,6 +284,53 @@ TEST_F(PerfSessionsLoadTest, IdsNeverLeaveThePerformanceFolder)
     const QStringList written = QDir(folder()).entryList({u"track-*.json"_s}, QDir::Files);
     EXPECT_EQ(written.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(QDir(folder()).filePath(u"../x.json"_s)));
+}
+
+TEST_F(PerfSessionsLoadTest, LongListsOddPeriodsAndLongTracesAreListed)
+{
+    std::vector<PerfLogbookPeriod> periods;
+    for (int i = 0; i < 10'000; ++i) {
+        PerfLogbookPeriod period;
+        period.id = u"n-"_s + QString::number(i);
+        period.startTs = 1.7e12 + i * 3'600'000.0;
+        period.endTs = i == 7 ? period.startTs - 3'600'000 : period.startTs + 1'800'000; // one ends before it starts
+        periods.push_back(std::move(period));
+    }
+    std::vector<PerfLatLng> longTrace(100'000, PerfLatLng{47.5, -3.5});
+    periods[3].trace = longTrace;
+    const QByteArray navigations = PerfCoding::encode(periods);
+    server.setResponder([&](const RecordedRequest &request) {
+        if (request.target.contains("/logbook/navigations"))
+            return ScriptedReply::json(200, navigations);
+        return ScriptedReply::json(200, "[]");
+    });
+    attach(u"boat-long"_s);
+    EXPECT_EQ(store.error(), QString());
+    ASSERT_EQ(store.sessions().size(), 10'000u);
+    EXPECT_EQ(store.sessions().front().id, u"nav-n-9999"_s); // latest first
+    const auto find = [this](const QString &id) {
+        return *std::find_if(store.sessions().begin(), store.sessions().end(), [&id](const PerfSessionItem &item) { return item.id == id; });
+    };
+    EXPECT_EQ(find(u"nav-n-3"_s).trace.size(), 100'000u);
+    const PerfSessionItem backwards = find(u"nav-n-7"_s);
+    EXPECT_LT(backwards.end, backwards.start);
+    EXPECT_EQ(PerfSessionsStore::resolution(backwards.start, backwards.end), u"raw"_s);
+    // Kept whole in the cache, read back as it came.
+    const std::optional<QByteArray> cached = AtomicFile::read(store.listCachePath());
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(JSONDecode::record<PerfCachedLists>(*cached).navigations, periods);
+}
+
+TEST_F(PerfSessionsLoadTest, ListPastTheReplyLimitIsMissing)
+{
+    // A reply that announces more than a list may hold is not read on: the notice tells.
+    server.setResponder([](const RecordedRequest &request) {
+        if (request.target.contains("/logbook/navigations"))
+            return ScriptedReply::cutOff(200, "[", PerfSessionsStore::kListReplyLimit + 1);
+        return ScriptedReply::json(200, "[]");
+    });
+    attach(u"boat-huge"_s);
+    EXPECT_EQ(store.error(), PerfSessionsStore::kNavigationsMissingText);
 }
 
 // ---- The whole history ----
