@@ -44,23 +44,47 @@ std::optional<QByteArray> sessionsReadBounded(const QString &path, qint64 limit)
     return bytes;
 }
 
+/** The zone of the list being built; asking the system for it reads its files each time. */
+thread_local const QTimeZone *tSessionsZone = nullptr;
+
+QTimeZone sessionsZone()
+{
+    return tSessionsZone ? *tSessionsZone : QTimeZone::systemTimeZone();
+}
+
+/** The user's zone, asked once, for the texts of every item built while it lives. */
+class SessionsZoneScope
+{
+public:
+    SessionsZoneScope() { tSessionsZone = &m_zone; }
+    ~SessionsZoneScope() { tSessionsZone = nullptr; }
+    SessionsZoneScope(const SessionsZoneScope &) = delete;
+    SessionsZoneScope &operator=(const SessionsZoneScope &) = delete;
+
+private:
+    QTimeZone m_zone = QTimeZone::systemTimeZone();
+};
+
 /** The time of day in the short style of the user's locale. */
 QString sessionsClock(double ms)
 {
-    return Fmt::InstantFormat::current("jmm")(qint64(std::floor(ms)));
+    return Fmt::InstantFormat::current("jmm", sessionsZone())(qint64(std::floor(ms)));
+}
+
+QDate sessionsDate(double ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::floor(ms)), sessionsZone()).date();
 }
 
 /** The local calendar day "yyyy-MM-dd" of an instant. */
 QString sessionsLocalDay(double ms)
 {
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::floor(ms)), QTimeZone::systemTimeZone()).date().toString(u"yyyy-MM-dd"_s);
+    return sessionsDate(ms).toString(u"yyyy-MM-dd"_s);
 }
 
 bool sessionsSameDay(double a, double b)
 {
-    const QTimeZone zone = QTimeZone::systemTimeZone();
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::floor(a)), zone).date()
-           == QDateTime::fromMSecsSinceEpoch(qint64(std::floor(b)), zone).date();
+    return sessionsDate(a) == sessionsDate(b);
 }
 
 /** A speed in its shortest exact decimals, with at least one digit after the point. */
@@ -220,7 +244,7 @@ QString PerfSessionsStore::trackPath(const QString &folder, const QString &key)
 
 QString PerfSessionsStore::dayTitle(double ms)
 {
-    return Fmt::InstantFormat::current("EEEEdMMMM")(qint64(std::floor(ms)));
+    return Fmt::InstantFormat::current("EEEEdMMMM", sessionsZone())(qint64(std::floor(ms)));
 }
 
 QString PerfSessionsStore::capitalized(const QString &text)
@@ -484,6 +508,7 @@ QCoro::Task<> PerfSessionsStore::attach(std::optional<QString> vesselId, bool de
 
     if (demo || !vesselId) {
         m_demoList = PerfDemo::sessions(m_clock.epochMs());
+        const SessionsZoneScope zone;
         std::vector<PerfSessionItem> items;
         items.reserve(m_demoList.size());
         for (const PerfDemoSession &session : m_demoList)
@@ -541,6 +566,7 @@ QCoro::Task<> PerfSessionsStore::attach(std::optional<QString> vesselId, bool de
 void PerfSessionsStore::applyLists(std::vector<PerfLogbookPeriod> navigations, std::vector<PerfLogbookPeriod> days,
                                    std::optional<PerfSessionItem> live)
 {
+    const SessionsZoneScope zone;
     std::vector<PerfSessionItem> combined;
     combined.reserve(navigations.size() + days.size() + 1);
     for (const PerfLogbookPeriod &period : navigations)
