@@ -285,13 +285,13 @@ std::vector<PerfLatLng> PerfSessionsStore::sampleTrace(const std::vector<PerfPoi
     return trace;
 }
 
-PerfSessionItem PerfSessionsStore::navigationItem(const PerfLogbookPeriod &period)
+namespace {
+
+/** An item of a logbook period: its span, distance, wind and trace as sent. */
+PerfSessionItem sessionsPeriodItem(const PerfLogbookPeriod &period, PerfSessionKind kind)
 {
     PerfSessionItem item;
-    item.id = u"nav-"_s + (period.id ? *period.id : PerfMath::js(period.startTs));
-    item.kind = PerfSessionKind::navigation;
-    item.title = period.name && !period.name->isEmpty() ? *period.name : dayTitle(period.startTs);
-    item.subtitle = dayTitle(period.startTs) + u" · "_s + timeRange(period.startTs, period.endTs);
+    item.kind = kind;
     item.start = period.startTs;
     item.end = period.endTs;
     item.distanceNm = period.distanceNm;
@@ -300,18 +300,23 @@ PerfSessionItem PerfSessionsStore::navigationItem(const PerfLogbookPeriod &perio
     return item;
 }
 
+} // namespace
+
+PerfSessionItem PerfSessionsStore::navigationItem(const PerfLogbookPeriod &period)
+{
+    PerfSessionItem item = sessionsPeriodItem(period, PerfSessionKind::navigation);
+    item.id = u"nav-"_s + (period.id ? *period.id : PerfMath::js(period.startTs));
+    item.title = period.name && !period.name->isEmpty() ? *period.name : dayTitle(period.startTs);
+    item.subtitle = dayTitle(period.startTs) + u" · "_s + timeRange(period.startTs, period.endTs);
+    return item;
+}
+
 PerfSessionItem PerfSessionsStore::dayItem(const PerfLogbookPeriod &period)
 {
-    PerfSessionItem item;
+    PerfSessionItem item = sessionsPeriodItem(period, PerfSessionKind::day);
     item.id = u"day-"_s + (period.day ? *period.day : sessionsLocalDay(period.startTs));
-    item.kind = PerfSessionKind::day;
     item.title = capitalized(dayTitle(period.startTs));
     item.subtitle = sessionsTr("Sortie · ") + timeRange(period.startTs, period.endTs);
-    item.start = period.startTs;
-    item.end = period.endTs;
-    item.distanceNm = period.distanceNm;
-    item.avgTws = period.avgTws;
-    item.trace = period.trace.value_or(std::vector<PerfLatLng>{});
     return item;
 }
 

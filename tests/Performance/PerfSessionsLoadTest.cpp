@@ -1,5 +1,7 @@
 #include "Performance/PerfSessionsStore.h"
 
+#include "PerfWorkspaceStoreFixture.h"
+
 #include "Core/APIClient.h"
 #include "Core/APIError.h"
 #include "Core/AppConfig.h"
@@ -27,14 +29,6 @@ using namespace Qt::StringLiterals;
 constexpr qint64 kLoadNow = 1'800'000'000'000;
 constexpr double kHourMs = 3'600'000;
 
-void loadSettle(OfflineStore &offline)
-{
-    TestAsync::await([](OfflineStore &store) -> QCoro::Task<> {
-        QFuture<int> done = store.onFileThread([] { return 0; });
-        co_await done;
-    }(offline));
-    TestAsync::spin();
-}
 
 std::vector<PerfPoint> loadReadings(size_t count, double from)
 {
@@ -91,14 +85,14 @@ protected:
     {
         const int before = historyRequests;
         TestAsync::await(store.attach(vessel, false));
-        loadSettle(offline);
+        perfSettle(offline);
         historyRequests = before; // the live detection's request is not a load's
     }
 
     std::vector<PerfPoint> load(const PerfSessionItem &item)
     {
         std::vector<PerfPoint> points = TestAsync::await(store.loadPoints(item));
-        loadSettle(offline);
+        perfSettle(offline);
         return points;
     }
 

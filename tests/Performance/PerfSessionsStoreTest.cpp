@@ -1,5 +1,7 @@
 #include "Performance/PerfSessionsStore.h"
 
+#include "PerfWorkspaceStoreFixture.h"
+
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
 #include "Core/AtomicFile.h"
@@ -29,14 +31,6 @@ using namespace Qt::StringLiterals;
 constexpr qint64 kSessionsNow = 1'800'000'000'000;
 
 /** Lets the file thread finish what it was asked, and its results come back. */
-void sessionsSettle(OfflineStore &offline)
-{
-    TestAsync::await([](OfflineStore &store) -> QCoro::Task<> {
-        QFuture<int> done = store.onFileThread([] { return 0; });
-        co_await done;
-    }(offline));
-    TestAsync::spin();
-}
 
 PerfLogbookPeriod cachedPeriod(const QString &id, const QString &day, double start)
 {
@@ -95,7 +89,7 @@ protected:
     void attach(std::optional<QString> vessel, bool demo = false)
     {
         TestAsync::await(store.attach(std::move(vessel), demo));
-        sessionsSettle(offline);
+        perfSettle(offline);
     }
 
     /** The next GET of the vessel's `leaf` answers `status` (0: the endpoint's own answer), after `delayMs` of the server's clock. */
@@ -311,7 +305,7 @@ TEST_F(PerfSessionsServerTest, OvertakenLoadIsDroppedAndWritesNothing)
     attach(inPort);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return first->done; }));
     (void)server.callTestHook(u"clock"_s, {{u"advanceMs"_s, 10'000}});
-    sessionsSettle(offline);
+    perfSettle(offline);
 
     EXPECT_EQ(store.vesselId(), inPort);
     EXPECT_FALSE(store.loading());
