@@ -1,12 +1,13 @@
 // A raw telemetry history of 200,000 points in 40 pages of 5,000, decoded into
 // TelemetryPoint by the project's decoding and by QJsonDocument, and into the performance
-// module's PerfPoint from the same pages and from one bare array of the same readings; and the
+// module's PerfPoint from the same pages (as the sessions store reads each page too) and from one bare array of the same readings; and the
 // boat-state merge at 10 Hz with the allocations it makes.
 
 #include "Core/Clock.h"
 #include "Core/JSONDecode.h"
 #include "Core/NetworkMonitor.h"
 #include "Performance/PerfReadings.h"
+#include "Performance/PerfSessionsStore.h"
 #include "NMEA/Store/BoatDataStore.h"
 #include "Shared/BoatMerge.h"
 #include "Shared/TelemetryAPI.h"
@@ -225,6 +226,23 @@ const QByteArray &bareArray()
     return bytes;
 }
 
+/** The same pages read as the sessions store's whole recorded history reads each reply. */
+void BM_AllRecordedPages(benchmark::State &state)
+{
+    const auto decode = [] {
+        std::vector<PerfPoint> points;
+        for (const QByteArray &page : pages())
+            (void)PerfSessionsStore::appendRecorded(page, points);
+        return points;
+    };
+    (void)decode();
+    for (auto _ : state) {
+        const std::vector<PerfPoint> points = decode();
+        benchmark::DoNotOptimize(points.data());
+    }
+    state.SetBytesProcessed(state.iterations() * totalBytes());
+}
+
 void BM_HistoryPerfPointBareArray(benchmark::State &state)
 {
     (void)JSONDecode::list<PerfPoint>(bareArray());
@@ -239,6 +257,7 @@ BENCHMARK(BM_HistoryJSONDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_HistoryQJsonDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_HistoryPerfPointPages)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_HistoryPerfPointBareArray)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AllRecordedPages)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 /** A feed with position, wind, heading and extras that repeat the same values. */
 void fillFeed(BoatDataStore &local, Clock &clock)

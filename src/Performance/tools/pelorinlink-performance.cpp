@@ -14,6 +14,9 @@
 // With --save it then changes one cell of the polar (by default 12 kn, 90°: 0.2 kn faster; with
 // --cell TWS,TWA,SPEED the cell nearest TWS and TWA set to SPEED) and saves the workspace back as the performance module does, a new version based on the revision read (or
 // on --base-revision N), printing the revision the account gave it or the server's refusal.
+// With --sessions it lists instead the vessel's sessions as the performance screens list them
+// (navigations, sailed days and the session under way, with their dates, distances and the
+// number of readings each one loads), or the demo sessions without an account.
 #include "Core/AccountToolOptions.h"
 #include "Core/APIClient.h"
 #include "Core/APIError.h"
@@ -28,6 +31,7 @@
 #include "Performance/PerfPresets.h"
 #include "Performance/PerfSessionAnalysis.h"
 #include "Performance/PerfSessions.h"
+#include "Performance/PerfSessionsStore.h"
 #include "Performance/PerfValidation.h"
 #include "Performance/PerfModels.h"
 #include "Performance/PerfReadings.h"
@@ -37,6 +41,9 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -272,13 +279,50 @@ QCoro::Task<bool> saveEdited(APIClient &client, QString vessel, PerfWorkspace re
     }
 }
 
-QCoro::Task<> run(APIClient &client, QString email, QString password, SaveRequest saving)
+/** Lists the sessions of `vessel` (the demo sessions when none) through the sessions store, with each one's readings. */
+QCoro::Task<> listSessions(APIClient &client, std::optional<QString> vessel)
+{
+    // The store's files go to a folder of this run, written one after the other as the program's file thread does.
+    QTemporaryDir folder;
+    QThreadPool files;
+    files.setMaxThreadCount(1);
+    PerfSessionsStore store(client, Clock::shared(), folder.path(),
+                            [&files](std::function<void()> work) { return QtConcurrent::run(&files, std::move(work)); });
+    co_await store.attach(vessel, false);
+    const auto local = [](double ms) {
+        return QDateTime::fromMSecsSinceEpoch(qint64(ms), QTimeZone::systemTimeZone()).toString(Qt::ISODate);
+    };
+    std::printf("sessions: %zu listed, %zu for the progress analysis%s%s\n", store.sessions().size(),
+                store.progressSessions().size(), store.error().isEmpty() ? "" : ", notice: ", qPrintable(store.error()));
+    for (const PerfSessionItem &item : store.sessions()) {
+        std::printf("%s %s%s « %s » — %s\n  %s to %s, %s nm, TWS %s kn, trace %zu positions", qPrintable(rawValue(item.kind)),
+                    qPrintable(item.id), item.isLive ? " (under way)" : "", qPrintable(item.title), qPrintable(item.subtitle),
+                    qPrintable(local(item.start)), qPrintable(local(item.end)), qPrintable(figure(item.distanceNm, 2, "")),
+                    qPrintable(figure(item.avgTws, 1, "")), item.trace.size());
+        try {
+            const std::vector<PerfPoint> points = co_await store.loadPoints(item);
+            std::printf(", %zu readings (%s)\n", points.size(),
+                        qPrintable(item.kind == PerfSessionKind::live || item.kind == PerfSessionKind::demo
+                                       ? QStringLiteral("kept")
+                                       : PerfSessionsStore::resolution(item.start, item.end)));
+        } catch (const APIError &error) {
+            std::printf(", readings unavailable: %s\n", qPrintable(error.localizedDescription()));
+        }
+    }
+    QCoreApplication::exit(0);
+}
+
+QCoro::Task<> run(APIClient &client, QString email, QString password, SaveRequest saving, bool sessions)
 {
     const PLUser user = co_await client.login(email, password);
     if (user.vessels.empty())
         throw std::runtime_error("the account has no vessel");
     const QString vessel = user.vessels.front().id;
     std::printf("vessel %s\n", qPrintable(vessel));
+    if (sessions) {
+        co_await listSessions(client, vessel);
+        co_return;
+    }
 
     const QByteArray reply = co_await client.data(vesselPath(vessel, QStringLiteral("performance")), {}, 20);
     const PerfRemote remote = JSONDecode::record<PerfRemote>(reply);
@@ -347,10 +391,20 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("base-revision"), QStringLiteral("The revision the save is based on (the one read by default)."),
                       QStringLiteral("N")});
     parser.addOption({QStringLiteral("cell"), QStringLiteral("The cell to change and its new speed (kn)."), QStringLiteral("TWS,TWA,SPEED")});
+    parser.addOption({QStringLiteral("sessions"), QStringLiteral("List the vessel's sessions with their readings.")});
     parser.process(app);
+    const bool sessions = parser.isSet(QStringLiteral("sessions"));
     if (!parser.isSet(QStringLiteral("server")) && !parser.isSet(QStringLiteral("email")) && !parser.isSet(QStringLiteral("password-file"))) {
-        printDemoSessions();
-        return 0;
+        if (!sessions) {
+            printDemoSessions();
+            return 0;
+        }
+        APIClient offline;
+        // Started from the event loop: the demo list needs no request, so the task may end at once.
+        QMetaObject::invokeMethod(&app, [&offline] {
+            Async::spawn(listSessions(offline, std::nullopt), [](std::exception_ptr error) { AccountToolOptions::fail("pelorinlink-performance", error); });
+        }, Qt::QueuedConnection);
+        return app.exec();
     }
     SaveRequest saving;
     if (parser.isSet(QStringLiteral("cell"))) {
@@ -383,6 +437,6 @@ int main(int argc, char **argv)
         return 2;
     const QString password = *read;
     APIClient client;
-    Async::spawn(run(client, parser.value(QStringLiteral("email")), password, saving), [](std::exception_ptr error) { AccountToolOptions::fail("pelorinlink-performance", error); });
+    Async::spawn(run(client, parser.value(QStringLiteral("email")), password, saving, sessions), [](std::exception_ptr error) { AccountToolOptions::fail("pelorinlink-performance", error); });
     return app.exec();
 }
