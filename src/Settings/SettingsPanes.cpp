@@ -4,6 +4,8 @@
 #include "Core/AppConfig.h"
 #include "Core/Async.h"
 #include "Core/ExternalLink.h"
+#include "Design/Color.h"
+#include "Design/ColorDialog.h"
 #include "Design/ThemeStore.h"
 #include "Engine/EngineScheme.h"
 #include "Settings/Pref.h"
@@ -14,12 +16,17 @@
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrent>
 #include <QtCore/QPointer>
+#include <QtCore/QLocale>
+
+#include <cmath>
 #include <QtQml/QJSEngine>
 
 namespace {
 
 const QString kHiddenBlocksKey = QStringLiteral("hiddenSessionBlocks");
 const QString kWindFallbackKey = QStringLiteral("weatherWindFallbackEnabled");
+const QString kTraceMinutesKey = QStringLiteral("traceHistoryMinutes");
+const QString kAlertEmailsKey = QStringLiteral("anchorAlertEmails");
 
 } // namespace
 
@@ -245,6 +252,141 @@ QString SettingsPanes::supportAddress()
 QString SettingsPanes::siteDomain()
 {
     return LegalLinks::privacy().host();
+}
+
+QVariantList SettingsPanes::vectorSources()
+{
+    return {
+        QVariantMap{{u"value"_qs, u"auto"_qs}, {u"label"_qs, u"Automatique · tous les caps disponibles"_qs}},
+        QVariantMap{{u"value"_qs, u"compass"_qs}, {u"label"_qs, u"Cap compas uniquement"_qs}},
+        QVariantMap{{u"value"_qs, u"ground"_qs}, {u"label"_qs, u"Cap fond uniquement"_qs}},
+    };
+}
+
+QVariantList SettingsPanes::gapStyles()
+{
+    return {
+        QVariantMap{{u"value"_qs, u"dashed"_qs}, {u"label"_qs, u"Pointillés"_qs}},
+        QVariantMap{{u"value"_qs, u"solid"_qs}, {u"label"_qs, u"Trait plein"_qs}},
+    };
+}
+
+QVariantList SettingsPanes::traceDurations()
+{
+    static const std::pair<double, const char16_t *> kChoices[] = {
+        {-1, u"Tout · toutes les données"}, {60, u"1 heure"},    {360, u"6 heures"},  {720, u"12 heures"},
+        {1440, u"24 heures"},               {4320, u"3 jours"},  {10080, u"1 semaine"}, {43200, u"1 mois"},
+        {129600, u"3 mois"},                {0, u"Personnalisé…"},
+    };
+    QVariantList rows;
+    for (const auto &[minutes, label] : kChoices)
+        rows.append(QVariantMap{{u"value"_qs, minutes}, {u"label"_qs, QString::fromUtf16(label)}});
+    return rows;
+}
+
+namespace {
+
+std::optional<double> storedTraceMinutes(const PreferencesStore &preferences)
+{
+    const auto &settings = preferences.settings();
+    const auto it = settings.find(kTraceMinutesKey);
+    return SettingsPaneRules::traceMinutes(it == settings.end() ? nullptr : &it->second);
+}
+
+void storeSetting(PreferencesStore &preferences, const QString &key, JSONValue value)
+{
+    PreferencesStore::Settings settings = preferences.settings();
+    settings.insert_or_assign(key, std::move(value));
+    preferences.setSettings(std::move(settings));
+    preferences.scheduleSave();
+}
+
+} // namespace
+
+double SettingsPanes::traceDurationChoice(bool custom) const
+{
+    return SettingsPaneRules::traceDurationChoice(storedTraceMinutes(m_services.preferences), custom);
+}
+
+void SettingsPanes::setTraceDuration(double choice)
+{
+    storeSetting(m_services.preferences, kTraceMinutesKey,
+                 SettingsPaneRules::traceDurationValue(choice, storedTraceMinutes(m_services.preferences)));
+}
+
+bool SettingsPanes::showsTraceCustom(bool custom) const
+{
+    return storedTraceMinutes(m_services.preferences) && traceDurationChoice(custom) == 0;
+}
+
+QString SettingsPanes::traceCustomText(bool unitDays) const
+{
+    return QLocale().toString(SettingsPaneRules::traceCustomValue(storedTraceMinutes(m_services.preferences), unitDays),
+                              'f', 0);
+}
+
+void SettingsPanes::setTraceCustomText(const QString &typed, bool unitDays)
+{
+    bool ok = false;
+    const double value = QLocale().toDouble(typed.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return;
+    storeSetting(m_services.preferences, kTraceMinutesKey, JSONValue(SettingsPaneRules::traceCustomMinutes(value, unitDays)));
+}
+
+QString SettingsPanes::traceTotalText() const
+{
+    const double minutes = storedTraceMinutes(m_services.preferences).value_or(0);
+    return QString::number(qint64(std::trunc(std::clamp(minutes, -1e15, 1e15) / 60))) + u" h au total"_qs;
+}
+
+QColor SettingsPanes::colorValue(const QString &key, const QString &fallback) const
+{
+    return Color::fromHex(stringValue(key, fallback));
+}
+
+void SettingsPanes::pickColor(const QString &key, const QString &fallback, const QString &title)
+{
+    const QPointer<SettingsPanes> self(this);
+    ColorDialog::open(colorValue(key, fallback), title, [self, key](const std::optional<QColor> &chosen) {
+        if (!self || !chosen)
+            return;
+        if (const std::optional<QString> hex = Color::settingsHex(*chosen))
+            self->setString(key, *hex);
+    });
+}
+
+QString SettingsPanes::alertEmailsText() const
+{
+    return m_services.preferences.strings(kAlertEmailsKey).join(u", "_qs);
+}
+
+QString SettingsPanes::commitAlertEmails(const QString &typed)
+{
+    const QStringList accepted = SettingsPaneRules::alertEmails(Pref::typedList(typed));
+    m_services.preferences.set(kAlertEmailsKey, accepted);
+    return accepted.join(u", "_qs);
+}
+
+bool SettingsPanes::alertEmailsDropSome(const QString &typed)
+{
+    return SettingsPaneRules::alertEmailsDropSome(typed);
+}
+
+QVariantList SettingsPanes::gpsLostChoices()
+{
+    QVariantList rows;
+    for (const double minutes : {0.0, 5.0, 10.0, 20.0, 30.0})
+        rows.append(QVariantMap{{u"value"_qs, minutes}, {u"label"_qs, SettingsPaneRules::gpsLostLabel(minutes)}});
+    return rows;
+}
+
+QVariantList SettingsPanes::logStepChoices()
+{
+    QVariantList rows;
+    for (const double minutes : {0.0, 10.0, 15.0, 30.0, 60.0, 120.0})
+        rows.append(QVariantMap{{u"value"_qs, minutes}, {u"label"_qs, SettingsPaneRules::logStepLabel(minutes)}});
+    return rows;
 }
 
 bool SettingsPanes::openLegal(const QString &which) const

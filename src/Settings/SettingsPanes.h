@@ -2,6 +2,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QVariantList>
+#include <QtGui/QColor>
 #include <QtQml/qqml.h>
 
 class PreferencesStore;
@@ -36,6 +37,11 @@ class SettingsPanes : public QObject
     Q_PROPERTY(QVariantList dataSources READ dataSources CONSTANT)
     Q_PROPERTY(QString supportAddress READ supportAddress CONSTANT)
     Q_PROPERTY(QString siteDomain READ siteDomain CONSTANT)
+    Q_PROPERTY(QVariantList vectorSources READ vectorSources CONSTANT)
+    Q_PROPERTY(QVariantList gapStyles READ gapStyles CONSTANT)
+    Q_PROPERTY(QVariantList traceDurations READ traceDurations CONSTANT)
+    Q_PROPERTY(QVariantList gpsLostChoices READ gpsLostChoices CONSTANT)
+    Q_PROPERTY(QVariantList logStepChoices READ logStepChoices CONSTANT)
 
 public:
     struct Services
@@ -101,6 +107,46 @@ public:
     [[nodiscard]] static QVariantList dataSources();
     [[nodiscard]] static QString supportAddress();
     [[nodiscard]] static QString siteDomain();
+
+    /** The heading vector choices of the map trace pane, each {value, label}. */
+    [[nodiscard]] static QVariantList vectorSources();
+    /** Each {value, label}: dashed or solid joins over gaps. */
+    [[nodiscard]] static QVariantList gapStyles();
+    /** The trace history choices, each {value (minutes; -1 all, 0 custom), label}. */
+    [[nodiscard]] static QVariantList traceDurations();
+    /** The history picker's tag for the stored "traceHistoryMinutes"; `custom` while the user chose it here. */
+    [[nodiscard]] Q_INVOKABLE double traceDurationChoice(bool custom) const;
+    /** Stores the history of the tag `choice` (null for all data) and schedules the save. */
+    Q_INVOKABLE void setTraceDuration(double choice);
+    /** True while a number is stored and `custom` is set or the number is no preset. */
+    [[nodiscard]] Q_INVOKABLE bool showsTraceCustom(bool custom) const;
+    /** The custom value in hours or days, as the field shows it (in the user's locale). */
+    [[nodiscard]] Q_INVOKABLE QString traceCustomText(bool unitDays) const;
+    /** Stores the minutes of the typed custom value (the user's locale); a text that is no number writes nothing. */
+    Q_INVOKABLE void setTraceCustomText(const QString &typed, bool unitDays);
+    /** "N h au total" for the stored minutes. */
+    [[nodiscard]] Q_INVOKABLE QString traceTotalText() const;
+    /** The stored colour text under `key` (or `fallback`), for the swatch. */
+    [[nodiscard]] Q_INVOKABLE QColor colorValue(const QString &key, const QString &fallback) const;
+    /**
+     * Opens the colour panel over the colour under `key` and, when one is chosen, stores it as
+     * "#rrggbb" and schedules the save (nothing when it cannot be written so).
+     */
+    Q_INVOKABLE void pickColor(const QString &key, const QString &fallback, const QString &title);
+
+    /** The anchor alarm's stored extra addresses, joined by ", " (a longer list written elsewhere whole). */
+    [[nodiscard]] Q_INVOKABLE QString alertEmailsText() const;
+    /**
+     * Stores the addresses accepted from `typed` under "anchorAlertEmails" (an empty array when
+     * none is) and gives them back joined by ", ", for the field to show.
+     */
+    Q_INVOKABLE QString commitAlertEmails(const QString &typed);
+    /** True while `typed` holds an address that the commit would drop (invalid or past the third). */
+    [[nodiscard]] Q_INVOKABLE static bool alertEmailsDropSome(const QString &typed);
+    /** The position-loss delays, each {value, label}, in the picker's order. */
+    [[nodiscard]] static QVariantList gpsLostChoices();
+    /** The anchor log steps, each {value, label}. */
+    [[nodiscard]] static QVariantList logStepChoices();
 
     /** Opens "privacy", "terms" or "support"; false when nothing opened. */
     Q_INVOKABLE bool openLegal(const QString &which) const;

@@ -6,6 +6,7 @@
 #include "Account/AuthStore.h"
 #include "Core/AppConfig.h"
 #include "Core/ExternalLink.h"
+#include "Design/ColorDialog.h"
 #include "Design/ThemeStore.h"
 #include "Settings/SettingsPanes.h"
 #include "Shared/PreferencesStore.h"
@@ -263,11 +264,129 @@ TEST_F(SettingsViewTest, TheDownloadsSupportAndAboutPanesActThroughTheirButtons)
     EXPECT_NE(scene.item(u"paneLater"_qs), nullptr) << "a pane still to come";
 }
 
+TEST_F(SettingsViewTest, TheAnchorPaneKeepsValidAddressesAndStoresTheChosenDelays)
+{
+    PreferencesStore::Settings stored{{u"anchorAlertEmails"_qs,
+                                       JSONValue::array({JSONValue(u"a@b.fr"_qs), JSONValue(2.0), JSONValue(u"c@d.fr"_qs)})}};
+    PreferencesStore::shared().setSettings(stored);
+    openSettings();
+    choose(u"anchor"_qs);
+    QQuickItem *field = scene.item(u"alertEmailsField"_qs);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->property("text").toString(), u"a@b.fr, c@d.fr"_qs) << "elements that are not texts are skipped";
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"gpsLost_10"_qs))) << "absent delay reads 10 min";
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"logStep_30"_qs))) << "absent step reads 30 min";
+    EXPECT_FALSE(PreferencesStore::shared().hasPendingChanges()) << "showing the pane writes nothing";
+
+    field->setProperty("text", u"Ana@Port.fr; ana@port.fr\nbo@mer\n"_qs);
+    scene.click(field);
+    field->setProperty("cursorPosition", field->property("length"));
+    typeInto(scene.window(), u"cy@ile.net"_qs);
+    EXPECT_NE(scene.item(u"alertEmailsNote"_qs), nullptr) << "bo@mer has no full stop";
+    EXPECT_EQ(PreferencesStore::shared().strings(u"anchorAlertEmails"_qs), (QStringList{u"a@b.fr"_qs, u"c@d.fr"_qs}))
+        << "nothing stored while typing";
+    QTest::keyClick(scene.window(), Qt::Key_Return);
+    TestAsync::spin();
+    EXPECT_EQ(field->property("text").toString(), u"ana@port.fr, cy@ile.net"_qs);
+    EXPECT_EQ(scene.item(u"alertEmailsNote"_qs), nullptr);
+
+    press(u"gpsLost_0"_qs);
+    press(u"logStep_0"_qs);
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"gpsLost_0"_qs)));
+    const JSONValue saved = savedSettings();
+    EXPECT_EQ(entry(saved, u"anchorAlertEmails"), JSONValue::array({JSONValue(u"ana@port.fr"_qs), JSONValue(u"cy@ile.net"_qs)}));
+    EXPECT_EQ(entry(saved, u"anchorGpsLostMin"), JSONValue(0.0));
+    EXPECT_EQ(entry(saved, u"anchorLogStepMin"), JSONValue(0.0));
+
+    // the field commits when it loses the focus, and an empty field stores an empty list
+    field->setProperty("text", QString());
+    field->forceActiveFocus();
+    press(u"gpsLost_5"_qs);
+    field->setFocus(false);
+    scene.item(u"gpsLost_5"_qs)->forceActiveFocus();
+    TestAsync::spin();
+    EXPECT_EQ(entry(savedSettings(), u"anchorAlertEmails"), JSONValue(JSONValue::Array{}));
+}
+
+TEST_F(SettingsViewTest, TheMapTracePaneStoresTheVectorsGapsColourAndHistory)
+{
+    QList<QColor> offered;
+    ColorDialog::setOpener([&](const QColor &initial, const QString &, ColorDialog::Done done) {
+        offered.append(initial);
+        done(QColor::fromRgbF(1.2f, 0.5f, -0.1f));
+    });
+    openSettings();
+    choose(u"map"_qs);
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"vector_auto"_qs)));
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"duration_-1"_qs))) << "no history key: all data";
+    EXPECT_EQ(scene.item(u"customDuration"_qs), nullptr);
+    EXPECT_EQ(scene.text(u"traceColorValue"_qs), u"#011632"_qs.toUpper());
+    EXPECT_FALSE(scene.item(u"defaultTraceColor"_qs)->isEnabled());
+
+    press(u"vector_ground"_qs);
+    press(u"traceColorButton"_qs);
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered[0], QColor::fromRgb(0x01, 0x16, 0x32));
+    EXPECT_EQ(scene.text(u"traceColorValue"_qs), u"#FF8000"_qs);
+    EXPECT_TRUE(scene.item(u"defaultTraceColor"_qs)->isEnabled());
+
+    // "Personnalisé…" after all data starts from 24 hours; the unit alone writes nothing
+    press(u"duration_0"_qs);
+    EXPECT_EQ(PreferencesStore::shared().settings().at(u"traceHistoryMinutes"_qs), JSONValue(1440.0));
+    EXPECT_EQ(scene.text(u"customDurationTotal"_qs), u"24 h au total"_qs);
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"duration_0"_qs))) << "custom even on a preset's value";
+    QQuickItem *field = scene.item(u"customDurationField"_qs);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->property("text").toString(), u"24"_qs);
+    QQuickItem *input = field->property("input").value<QQuickItem *>();
+    input->setProperty("text", u"1,5"_qs);
+    QMetaObject::invokeMethod(field, "accepted");
+    TestAsync::spin();
+    EXPECT_EQ(PreferencesStore::shared().settings().at(u"traceHistoryMinutes"_qs), JSONValue(90.0));
+    EXPECT_EQ(input->property("text").toString(), u"2"_qs) << "1.5 hours shown rounded half away";
+    EXPECT_EQ(scene.text(u"customDurationTotal"_qs), u"1 h au total"_qs);
+    input->setProperty("text", u"0"_qs);
+    QMetaObject::invokeMethod(field, "accepted");
+    EXPECT_EQ(PreferencesStore::shared().settings().at(u"traceHistoryMinutes"_qs), JSONValue(1.0));
+    input->setProperty("text", u"pas un nombre"_qs);
+    QMetaObject::invokeMethod(field, "accepted");
+    EXPECT_EQ(PreferencesStore::shared().settings().at(u"traceHistoryMinutes"_qs), JSONValue(1.0)) << "nothing written";
+
+    press(u"duration_129600"_qs);
+    EXPECT_EQ(scene.item(u"customDuration"_qs), nullptr);
+    press(u"duration_-1"_qs);
+    press(u"defaultTraceColor"_qs);
+    const JSONValue saved = savedSettings();
+    EXPECT_EQ(entry(saved, u"navigationVectorSource"), JSONValue(u"ground"_qs));
+    EXPECT_EQ(entry(saved, u"traceColor"), JSONValue(u"#011632"_qs));
+    EXPECT_EQ(entry(saved, u"traceHistoryMinutes"), JSONValue(nullptr));
+    ColorDialog::setOpener({});
+}
+
+TEST_F(SettingsViewTest, AColourPanelClosedWithoutAChoiceWritesNothing)
+{
+    PreferencesStore::shared().setSettings({{u"traceColor"_qs, JSONValue(u"bleu"_qs)}, {u"traceHistoryMinutes"_qs, JSONValue(90.0)}});
+    ColorDialog::setOpener([](const QColor &, const QString &, ColorDialog::Done done) { done(std::nullopt); });
+    openSettings();
+    choose(u"map"_qs);
+    EXPECT_EQ(scene.text(u"traceColorValue"_qs), u"BLEU"_qs);
+    EXPECT_EQ(scene.item(u"traceColorSwatch"_qs)->property("color").value<QColor>(), QColor::fromRgbF(1, 0, 1));
+    EXPECT_TRUE(scene.item(u"defaultTraceColor"_qs)->isEnabled());
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"duration_0"_qs))) << "90 minutes is no preset";
+    EXPECT_EQ(scene.text(u"customDurationTotal"_qs), u"1 h au total"_qs);
+    press(u"traceColorButton"_qs);
+    EXPECT_FALSE(PreferencesStore::shared().hasPendingChanges());
+    ColorDialog::setOpener({});
+}
+
 TEST_F(SettingsViewTest, WrongTypesUnderEveryKeyShowTheDefaultsAndAreNotRewritten)
 {
     PreferencesStore::Settings wrong{{u"mapPanelStyle"_qs, JSONValue(1.0)},
                                      {u"hiddenSessionBlocks"_qs, JSONValue(u"summary"_qs)},
-                                     {u"weatherWindFallbackEnabled"_qs, JSONValue(u"true"_qs)}};
+                                     {u"weatherWindFallbackEnabled"_qs, JSONValue(u"true"_qs)},
+                                     {u"anchorAlertEmails"_qs, JSONValue(u"a@b.fr"_qs)},
+                                     {u"anchorGpsLostMin"_qs, JSONValue(u"5"_qs)},
+                                     {u"anchorLogStepMin"_qs, JSONValue(true)}};
     for (const AppModule module : AppModule::allCases()) {
         if (module.settingsKey())
             wrong.insert_or_assign(*module.settingsKey(), JSONValue(0.0));
@@ -283,8 +402,14 @@ TEST_F(SettingsViewTest, WrongTypesUnderEveryKeyShowTheDefaultsAndAreNotRewritte
     EXPECT_FALSE(scene.item(u"showAllBlocks"_qs)->isEnabled());
     choose(u"wind"_qs);
     EXPECT_FALSE(switchOn(u"windFallbackSwitch"_qs));
+    choose(u"anchor"_qs);
+    EXPECT_EQ(scene.text(u"alertEmailsField"_qs), QString());
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"gpsLost_10"_qs)));
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"logStep_30"_qs)));
     EXPECT_EQ(PreferencesStore::shared().settings(), wrong) << "showing the panes rewrites nothing";
     EXPECT_FALSE(PreferencesStore::shared().hasPendingChanges());
+
+    choose(u"wind"_qs);
 
     press(u"windFallbackSwitch"_qs);
     EXPECT_EQ(PreferencesStore::shared().settings().at(u"weatherWindFallbackEnabled"_qs), JSONValue(true))
@@ -310,7 +435,7 @@ TEST_P(SettingsScreenshotTest, EachPaneAtTheSmallestWindow)
 {
     ASSERT_NE(openSettings(), nullptr);
     scene.screenshot(u"settings"_qs, u"appearance"_qs);
-    for (const char *id : {"modules", "sessions", "downloads", "wind", "support", "about", "indicators"}) {
+    for (const char *id : {"modules", "sessions", "downloads", "wind", "map", "anchor", "support", "about", "indicators"}) {
         choose(QString::fromUtf8(id));
         if (QString::fromUtf8(id) == u"about"_qs)
             TestAsync::spinUntil([&] { return scene.text(u"rowValue"_qs, scene.item(u"engineRow"_qs)) != u"—"_qs; });

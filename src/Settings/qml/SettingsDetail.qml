@@ -97,6 +97,8 @@ Rectangle {
                     case "sessions": return sessions
                     case "downloads": return downloads
                     case "wind": return wind
+                    case "anchor": return anchor
+                    case "map": return mapTrace
                     case "support": return support
                     case "about": return about
                     default: return later
@@ -153,6 +155,14 @@ Rectangle {
     Component {
         id: wind
         BackupWindSettings {}
+    }
+    Component {
+        id: mapTrace
+        MapTraceSettings {}
+    }
+    Component {
+        id: anchor
+        AnchorSettings {}
     }
     Component {
         id: support
