@@ -1,6 +1,7 @@
 #include "Settings/SettingsPaneRules.h"
 
 #include "Core/IcuRegex.h"
+#include "Core/JSONEncode.h"
 #include "Settings/Pref.h"
 
 #include <QtCore/QDir>
@@ -197,6 +198,30 @@ double traceCustomMinutes(double typed, bool unitDays)
 {
     const double factor = unitDays ? 1440 : 60;
     return std::clamp(typed * factor, 1.0, kMaxTraceMinutes);
+}
+
+WaypointDefaults WaypointDefaults::decode(const JSONDecode::Object &o)
+{
+    return {o.required<QString>("defaultKind"), o.required<double>("softRadiusNm")};
+}
+
+JSONValue WaypointDefaults::toJSON() const
+{
+    return JSONEncode::object({{"defaultKind", defaultKind}, {"softRadiusNm", softRadiusNm}});
+}
+
+double waypointRadius(double radiusNm)
+{
+    if (!std::isfinite(radiusNm) || radiusNm < 0.2)
+        return 0.2;
+    return std::round(std::min(radiusNm, 3.0) * 10) / 10;
+}
+
+WaypointDefaults waypointDefaults(const std::optional<WaypointDefaults> &stored)
+{
+    if (!stored)
+        return {u"hard"_qs, 0.2};
+    return {stored->defaultKind == u"soft" ? u"soft"_qs : u"hard"_qs, waypointRadius(stored->softRadiusNm)};
 }
 
 } // namespace SettingsPaneRules

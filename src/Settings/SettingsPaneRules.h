@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/JSONDecode.h"
 #include "Core/JSONValue.h"
 #include "Shared/AppModule.h"
 
@@ -68,6 +69,24 @@ inline constexpr qsizetype kMaxAlertEmails = 3;
 [[nodiscard]] QString gpsLostLabel(double minutes);
 /** A log step of the anchor watch: "Aucun" for 0, whole hours and " h" from 60, else " min". */
 [[nodiscard]] QString logStepLabel(double minutes);
+
+/** The defaults of new routing waypoints, as the synced interface state keeps them. */
+struct WaypointDefaults
+{
+    QString defaultKind;
+    double softRadiusNm = 0.2;
+
+    /** Both members required: a document without one of them does not decode. */
+    static WaypointDefaults decode(const JSONDecode::Object &o);
+    [[nodiscard]] JSONValue toJSON() const;
+    friend bool operator==(const WaypointDefaults &, const WaypointDefaults &) = default;
+};
+/** The synced interface state's key of the waypoint defaults. */
+inline const QString kWaypointDefaultsKey = QStringLiteral("pelorin-routing-waypoints-v1");
+/** A soft radius held to 0.2…3 NM in tenths (half away from zero); below 0.2 or not finite gives 0.2. */
+[[nodiscard]] double waypointRadius(double radiusNm);
+/** What the pane shows: kind "soft" only when stored exactly so, else "hard"; the radius held. None reads hard, 0.2. */
+[[nodiscard]] WaypointDefaults waypointDefaults(const std::optional<WaypointDefaults> &stored);
 
 /** The longest custom trace history, in minutes (1,825 days). */
 inline constexpr double kMaxTraceMinutes = 2'628'000;

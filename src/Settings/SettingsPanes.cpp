@@ -8,6 +8,7 @@
 #include "Design/ColorDialog.h"
 #include "Design/ThemeStore.h"
 #include "Engine/EngineScheme.h"
+#include "Kpis/UiStateSync.h"
 #include "Settings/Pref.h"
 #include "Settings/SettingsPaneRules.h"
 #include "Shared/PreferencesStore.h"
@@ -50,13 +51,17 @@ SettingsPanes::SettingsPanes(Services services, QObject *parent)
         followWind();
     });
     connect(&m_services.telemetry, &TelemetryStore::boatChanged, this, followWind);
+    connect(&m_services.uiState, &UiStateSync::valuesChanged, this, [this] {
+        ++m_uiRevision;
+        Q_EMIT uiStateChanged();
+    });
     connect(&m_services.theme, &ThemeStore::preferenceChanged, this, &SettingsPanes::themeChanged);
 }
 
 SettingsPanes &SettingsPanes::shared()
 {
     static auto *instance = new SettingsPanes({PreferencesStore::shared(), ThemeStore::shared(), TelemetryStore::shared(),
-                                               EngineScheme::defaultEngineFolder()});
+                                               UiStateSync::shared(), EngineScheme::defaultEngineFolder()});
     return *instance;
 }
 
@@ -252,6 +257,45 @@ QString SettingsPanes::supportAddress()
 QString SettingsPanes::siteDomain()
 {
     return LegalLinks::privacy().host();
+}
+
+QString SettingsPanes::waypointKind() const
+{
+    using namespace SettingsPaneRules;
+    return waypointDefaults(m_services.uiState.decode<WaypointDefaults>(kWaypointDefaultsKey)).defaultKind;
+}
+
+double SettingsPanes::waypointRadius() const
+{
+    using namespace SettingsPaneRules;
+    return waypointDefaults(m_services.uiState.decode<WaypointDefaults>(kWaypointDefaultsKey)).softRadiusNm;
+}
+
+QString SettingsPanes::waypointRadiusText() const
+{
+    const double radius = waypointRadius();
+    return QLocale().toString(radius, 'f', std::round(radius) == radius ? 0 : 1) + u" NM"_qs;
+}
+
+QVariantList SettingsPanes::waypointKinds()
+{
+    return {
+        QVariantMap{{u"value"_qs, u"hard"_qs}, {u"label"_qs, u"Hard · passage exact"_qs}},
+        QVariantMap{{u"value"_qs, u"soft"_qs}, {u"label"_qs, u"Soft · zone de passage"_qs}},
+    };
+}
+
+void SettingsPanes::setWaypointKind(const QString &kind)
+{
+    using namespace SettingsPaneRules;
+    m_services.uiState.setEncodable(kWaypointDefaultsKey,
+                                    waypointDefaults(WaypointDefaults{kind, waypointRadius()}));
+}
+
+void SettingsPanes::setWaypointRadius(double radiusNm)
+{
+    using namespace SettingsPaneRules;
+    m_services.uiState.setEncodable(kWaypointDefaultsKey, WaypointDefaults{waypointKind(), SettingsPaneRules::waypointRadius(radiusNm)});
 }
 
 QVariantList SettingsPanes::vectorSources()

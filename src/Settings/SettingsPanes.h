@@ -8,6 +8,7 @@
 class PreferencesStore;
 class TelemetryStore;
 class ThemeStore;
+class UiStateSync;
 
 /**
  * What the settings panes read and write, for the views (QML singleton `SettingsPanes`): the
@@ -23,6 +24,12 @@ class SettingsPanes : public QObject
     QML_SINGLETON
     /** Raised by each change of the preferences: bindings that read them pass it to be read again. */
     Q_PROPERTY(int revision READ revision NOTIFY preferencesChanged)
+    /** Raised by each change of the synced interface state, as `revision` is for the preferences. */
+    Q_PROPERTY(int uiRevision READ uiRevision NOTIFY uiStateChanged)
+    Q_PROPERTY(QString waypointKind READ waypointKind NOTIFY uiStateChanged)
+    Q_PROPERTY(double waypointRadius READ waypointRadius NOTIFY uiStateChanged)
+    Q_PROPERTY(QString waypointRadiusText READ waypointRadiusText NOTIFY uiStateChanged)
+    Q_PROPERTY(QVariantList waypointKinds READ waypointKinds CONSTANT)
     Q_PROPERTY(QString theme READ theme NOTIFY themeChanged)
     Q_PROPERTY(QString languageName READ languageName CONSTANT)
     Q_PROPERTY(QVariantList themes READ themes CONSTANT)
@@ -49,6 +56,8 @@ public:
         PreferencesStore &preferences;
         ThemeStore &theme;
         TelemetryStore &telemetry;
+        /** The synced interface state: the waypoint defaults, weather styles and hidden models. */
+        UiStateSync &uiState;
         /** The map page's folder, where its revision file lies. */
         QString engineFolder;
     };
@@ -61,6 +70,20 @@ public:
     static SettingsPanes *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] int revision() const { return m_revision; }
+    [[nodiscard]] int uiRevision() const { return m_uiRevision; }
+
+    /** The default kind of new routing waypoints, "hard" or "soft", as stored (normalised). */
+    [[nodiscard]] QString waypointKind() const;
+    /** The default soft radius in nautical miles, 0.2…3 in tenths. */
+    [[nodiscard]] double waypointRadius() const;
+    /** The radius with no or one decimal in the user's locale and " NM". */
+    [[nodiscard]] QString waypointRadiusText() const;
+    /** Each {value, label}. */
+    [[nodiscard]] static QVariantList waypointKinds();
+    /** Rewrites the whole document with `kind` and the shown radius. */
+    Q_INVOKABLE void setWaypointKind(const QString &kind);
+    /** Rewrites the whole document with the shown kind and `radiusNm` held to 0.2…3 in tenths. */
+    Q_INVOKABLE void setWaypointRadius(double radiusNm);
 
     /** Pref::boolean, string and number by key: the entry of that kind, else `fallback`. */
     [[nodiscard]] Q_INVOKABLE bool boolValue(const QString &key, bool fallback) const;
@@ -157,6 +180,7 @@ public:
 
 Q_SIGNALS:
     void preferencesChanged();
+    void uiStateChanged();
     void themeChanged();
     void windStatusChanged();
     void engineRevisionChanged();
@@ -167,6 +191,7 @@ private:
 
     Services m_services;
     int m_revision = 0;
+    int m_uiRevision = 0;
     QString m_engineRevision;
     QString m_windStatus;
 };

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 struct BlocksCase
@@ -149,4 +151,16 @@ TEST(AnchorChoiceLabelsTest, ZeroIsNeverOrNoneAndAnHourReadsInHours)
     EXPECT_EQ(SettingsPaneRules::logStepLabel(15), u"15 min"_qs);
     EXPECT_EQ(SettingsPaneRules::logStepLabel(60), u"1 h"_qs);
     EXPECT_EQ(SettingsPaneRules::logStepLabel(120), u"2 h"_qs);
+}
+
+TEST(WaypointDefaultsRuleTest, SoftOnlyWhenExactAndTheRadiusHeldInTenths)
+{
+    using SettingsPaneRules::WaypointDefaults;
+    const auto shown = [](const std::optional<WaypointDefaults> &stored) { return SettingsPaneRules::waypointDefaults(stored); };
+    EXPECT_EQ(shown(std::nullopt), (WaypointDefaults{u"hard"_qs, 0.2}));
+    EXPECT_EQ(shown(WaypointDefaults{u"soft"_qs, 1.25}), (WaypointDefaults{u"soft"_qs, 1.3})) << "12.5 rounds away from zero";
+    EXPECT_EQ(shown(WaypointDefaults{u"SOFT"_qs, 5}), (WaypointDefaults{u"hard"_qs, 3}));
+    for (const double radius : {0.1, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(SettingsPaneRules::waypointRadius(radius), 0.2) << radius;
+    EXPECT_EQ(SettingsPaneRules::waypointRadius(0.26), 0.3);
 }

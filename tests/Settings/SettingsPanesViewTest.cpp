@@ -8,6 +8,7 @@
 #include "Core/ExternalLink.h"
 #include "Design/ColorDialog.h"
 #include "Design/ThemeStore.h"
+#include "Kpis/UiStateSync.h"
 #include "Settings/SettingsPanes.h"
 #include "Shared/PreferencesStore.h"
 
@@ -30,6 +31,7 @@ namespace {
 
 const QUrl kSettingsScreenFile(QStringLiteral("qrc:/PelorinLink/Settings/qml/SettingsScreen.qml"));
 const QSize kSmallestSettingsWindow(640, 520);
+const QString kWaypointsKey = u"pelorin-routing-waypoints-v1"_qs;
 
 /** Types `text` into the focused item of `window`, one character at a time (accents included). */
 void typeInto(QQuickWindow *window, const QString &text)
@@ -65,6 +67,7 @@ protected:
             TestAsync::await(AuthStore::shared().logout());
         // the next test of the process starts from an account without preferences
         PreferencesStore::shared().reset();
+        UiStateSync::shared().set(kWaypointsKey, std::nullopt);
     }
 
     /** Scrolls every area around `target` so that it is in the window. */
@@ -379,6 +382,43 @@ TEST_F(SettingsViewTest, AColourPanelClosedWithoutAChoiceWritesNothing)
     ColorDialog::setOpener({});
 }
 
+TEST_F(SettingsViewTest, TheWaypointsPaneRewritesTheWholeDocumentNormalised)
+{
+    UiStateSync &ui = UiStateSync::shared();
+    openSettings();
+    choose(u"waypoints"_qs);
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"waypointKind_hard"_qs))) << "no entry";
+    EXPECT_EQ(scene.text(u"rowValue"_qs, scene.item(u"softRadiusRow"_qs)), u"0,2 NM"_qs);
+    EXPECT_EQ(scene.item(u"softRadiusSlider"_qs)->property("position").toDouble(), 0.0);
+    press(u"waypointKind_soft"_qs);
+    EXPECT_EQ(JSONValue::from(ui.value(kWaypointsKey).value_or(QString()).toUtf8()),
+              JSONValue::object({{u"defaultKind"_qs, JSONValue(u"soft"_qs)}, {u"softRadiusNm"_qs, JSONValue(0.2)}}));
+
+    // a value merged from elsewhere shows at once
+    ui.set(kWaypointsKey, uR"({"defaultKind":"soft","softRadiusNm":1.25})"_qs);
+    TestAsync::spin();
+    EXPECT_EQ(scene.text(u"rowValue"_qs, scene.item(u"softRadiusRow"_qs)), u"1,3 NM"_qs);
+    QQuickItem *slider = scene.item(u"softRadiusSlider"_qs);
+    reveal(slider);
+    QMetaObject::invokeMethod(slider, "increase");
+    QMetaObject::invokeMethod(slider, "moved");
+    EXPECT_EQ(JSONValue::from(ui.value(kWaypointsKey).value_or(QString()).toUtf8()),
+              JSONValue::object({{u"defaultKind"_qs, JSONValue(u"soft"_qs)}, {u"softRadiusNm"_qs, JSONValue(1.4)}}))
+        << "the slider keeps the kind";
+
+    ui.set(kWaypointsKey, uR"({"defaultKind":"SOFT","softRadiusNm":5})"_qs);
+    TestAsync::spin();
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"waypointKind_hard"_qs)));
+    EXPECT_EQ(scene.text(u"rowValue"_qs, scene.item(u"softRadiusRow"_qs)), u"3 NM"_qs);
+    for (const QString &unreadable : {uR"({"defaultKind":"soft"})"_qs, u"pas du JSON"_qs, uR"({"defaultKind":1,"softRadiusNm":1})"_qs}) {
+        ui.set(kWaypointsKey, unreadable);
+        TestAsync::spin();
+        EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"waypointKind_hard"_qs))) << qPrintable(unreadable);
+        EXPECT_EQ(scene.text(u"rowValue"_qs, scene.item(u"softRadiusRow"_qs)), u"0,2 NM"_qs);
+        EXPECT_EQ(ui.value(kWaypointsKey), unreadable) << "nothing written until the user changes a control";
+    }
+}
+
 TEST_F(SettingsViewTest, WrongTypesUnderEveryKeyShowTheDefaultsAndAreNotRewritten)
 {
     PreferencesStore::Settings wrong{{u"mapPanelStyle"_qs, JSONValue(1.0)},
@@ -435,7 +475,7 @@ TEST_P(SettingsScreenshotTest, EachPaneAtTheSmallestWindow)
 {
     ASSERT_NE(openSettings(), nullptr);
     scene.screenshot(u"settings"_qs, u"appearance"_qs);
-    for (const char *id : {"modules", "sessions", "downloads", "wind", "map", "anchor", "support", "about", "indicators"}) {
+    for (const char *id : {"modules", "sessions", "downloads", "wind", "map", "waypoints", "anchor", "support", "about", "indicators"}) {
         choose(QString::fromUtf8(id));
         if (QString::fromUtf8(id) == u"about"_qs)
             TestAsync::spinUntil([&] { return scene.text(u"rowValue"_qs, scene.item(u"engineRow"_qs)) != u"—"_qs; });

@@ -99,6 +99,7 @@ Rectangle {
                     case "wind": return wind
                     case "anchor": return anchor
                     case "map": return mapTrace
+                    case "waypoints": return waypoints
                     case "support": return support
                     case "about": return about
                     default: return later
@@ -159,6 +160,10 @@ Rectangle {
     Component {
         id: mapTrace
         MapTraceSettings {}
+    }
+    Component {
+        id: waypoints
+        WaypointSettings {}
     }
     Component {
         id: anchor
