@@ -8,7 +8,11 @@
 #include "Design/ColorDialog.h"
 #include "Design/ThemeStore.h"
 #include "Engine/EngineScheme.h"
+#include "Kpis/KpiCatalog.h"
+#include "Kpis/KpiSettings.h"
+#include "Kpis/KpiSpecs.h"
 #include "Kpis/UiStateSync.h"
+#include "Settings/IndicatorRules.h"
 #include "Settings/Pref.h"
 #include "Settings/SettingsPaneRules.h"
 #include "Shared/PreferencesStore.h"
@@ -398,6 +402,143 @@ void SettingsPanes::pickColor(const QString &key, const QString &fallback, const
         if (const std::optional<QString> hex = Color::settingsHex(*chosen))
             self->setString(key, *hex);
     });
+}
+
+namespace {
+
+const std::vector<KpiDefinition> &kpiDefinitions()
+{
+    static const std::vector<KpiDefinition> definitions = KpiCatalog::all();
+    return definitions;
+}
+
+const QStringList &kpiCatalogIds()
+{
+    static const QStringList ids = [] {
+        QStringList all;
+        for (const KpiDefinition &definition : kpiDefinitions())
+            all.append(definition.id);
+        return all;
+    }();
+    return ids;
+}
+
+QStringList indicatorOrder(const KpiSettings &kpis)
+{
+    static const QStringList colorIds = KpiSpecs::defaultColors().keys();
+    return IndicatorRules::order(kpis.kpiOrder, kpiCatalogIds(), colorIds);
+}
+
+/** The object under `key`, or an empty one when it holds anything else. */
+JSONValue::Object settingsObject(const PreferencesStore &preferences, const QString &key)
+{
+    const auto &settings = preferences.settings();
+    const auto it = settings.find(key);
+    const JSONValue::Object *object = it == settings.end() ? nullptr : it->second.asObject();
+    return object ? *object : JSONValue::Object();
+}
+
+} // namespace
+
+QVariantList SettingsPanes::indicatorRows() const
+{
+    const KpiSettings kpis = KpiSettings::of(m_services.preferences);
+    const QSet<QString> hidden(kpis.hiddenKpis.begin(), kpis.hiddenKpis.end());
+    static const QHash<QString, const KpiDefinition *> definitions = [] {
+        QHash<QString, const KpiDefinition *> byId;
+        for (const KpiDefinition &definition : kpiDefinitions())
+            byId.insert(definition.id, &definition);
+        return byId;
+    }();
+    const QString both = u"both"_qs;
+    QVariantList rows;
+    const QStringList order = indicatorOrder(kpis);
+    rows.reserve(order.size());
+    for (const QString &id : order) {
+        const KpiDefinition *definition = definitions.value(id);
+        QString detail;
+        if (definition)
+            detail = definition->unit.isEmpty() ? definition->group : definition->group + u" · "_qs + definition->unit;
+        QString color = kpis.colorHex(id);
+        if (!kpis.colors.contains(id) && !KpiSpecs::defaultColors().contains(id))
+            color = QString::fromUtf16(IndicatorRules::kFallbackColor);
+        rows.append(QVariantMap{{u"id"_qs, id},
+                                {u"name"_qs, definition ? definition->label : id},
+                                {u"detail"_qs, detail},
+                                {u"color"_qs, color},
+                                {u"shown"_qs, !hidden.contains(id)},
+                                {u"target"_qs, kpis.displayTargets.value(id, both)}});
+    }
+    return rows;
+}
+
+QVariantList SettingsPanes::indicatorTargets()
+{
+    return {
+        QVariantMap{{u"value"_qs, u"both"_qs}, {u"label"_qs, u"Barre et tableau de bord"_qs}},
+        QVariantMap{{u"value"_qs, u"bar"_qs}, {u"label"_qs, u"Barre de navigation"_qs}},
+        QVariantMap{{u"value"_qs, u"dashboard"_qs}, {u"label"_qs, u"Tableau de bord"_qs}},
+    };
+}
+
+QVariantList SettingsPanes::trendWindows()
+{
+    QVariantList rows;
+    for (const double minutes : {0.25, 0.5, 1.0, 2.0, 5.0, 10.0})
+        rows.append(QVariantMap{{u"value"_qs, minutes}, {u"label"_qs, IndicatorRules::trendLabel(minutes)}});
+    return rows;
+}
+
+void SettingsPanes::setIndicatorShown(const QString &id, bool shown)
+{
+    const KpiSettings kpis = KpiSettings::of(m_services.preferences);
+    const QSet<QString> hidden(kpis.hiddenKpis.begin(), kpis.hiddenKpis.end());
+    m_services.preferences.set(u"hiddenKpis"_qs, IndicatorRules::toggledHidden(hidden, id, shown, indicatorOrder(kpis)));
+}
+
+void SettingsPanes::moveIndicator(int from, int to)
+{
+    const QStringList order = indicatorOrder(KpiSettings::of(m_services.preferences));
+    const QStringList next = IndicatorRules::moved(order, from, to);
+    if (next != order)
+        m_services.preferences.set(u"kpiOrder"_qs, next);
+}
+
+void SettingsPanes::pickIndicatorColor(const QString &id, const QString &name)
+{
+    const QPointer<SettingsPanes> self(this);
+    const QColor initial = Color::fromHex(KpiSettings::of(m_services.preferences).colorHex(id));
+    ColorDialog::open(initial, u"Couleur de "_qs + name, [self, id](const std::optional<QColor> &chosen) {
+        const std::optional<QString> hex = chosen ? Color::settingsHex(*chosen) : std::nullopt;
+        if (!self || !hex)
+            return;
+        JSONValue::Object colors = settingsObject(self->m_services.preferences, u"kpiColors"_qs);
+        colors.insert_or_assign(id, JSONValue(*hex));
+        storeSetting(self->m_services.preferences, u"kpiColors"_qs, JSONValue(std::move(colors)));
+    });
+}
+
+void SettingsPanes::setIndicatorTarget(const QString &id, const QString &target)
+{
+    if (target != u"both" && target != u"bar" && target != u"dashboard")
+        return;
+    JSONValue::Object targets = settingsObject(m_services.preferences, u"kpiDisplayTargets"_qs);
+    targets.insert_or_assign(id, JSONValue(target));
+    storeSetting(m_services.preferences, u"kpiDisplayTargets"_qs, JSONValue(std::move(targets)));
+}
+
+void SettingsPanes::setVmgBearingText(const QString &typed)
+{
+    bool ok = false;
+    const double value = QLocale().toDouble(typed.trimmed(), &ok);
+    const std::optional<double> bearing = ok ? IndicatorRules::bearing(value) : std::nullopt;
+    if (bearing)
+        storeSetting(m_services.preferences, u"vmgTargetBearing"_qs, JSONValue(*bearing));
+}
+
+QString SettingsPanes::vmgBearingText() const
+{
+    return QLocale().toString(doubleValue(u"vmgTargetBearing"_qs, 0), 'g', 15);
 }
 
 QString SettingsPanes::alertEmailsText() const

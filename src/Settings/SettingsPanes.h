@@ -47,6 +47,9 @@ class SettingsPanes : public QObject
     Q_PROPERTY(QVariantList vectorSources READ vectorSources CONSTANT)
     Q_PROPERTY(QVariantList gapStyles READ gapStyles CONSTANT)
     Q_PROPERTY(QVariantList traceDurations READ traceDurations CONSTANT)
+    Q_PROPERTY(QVariantList indicatorRows READ indicatorRows NOTIFY preferencesChanged)
+    Q_PROPERTY(QVariantList indicatorTargets READ indicatorTargets CONSTANT)
+    Q_PROPERTY(QVariantList trendWindows READ trendWindows CONSTANT)
     Q_PROPERTY(QVariantList gpsLostChoices READ gpsLostChoices CONSTANT)
     Q_PROPERTY(QVariantList logStepChoices READ logStepChoices CONSTANT)
 
@@ -156,6 +159,29 @@ public:
      * "#rrggbb" and schedules the save (nothing when it cannot be written so).
      */
     Q_INVOKABLE void pickColor(const QString &key, const QString &fallback, const QString &title);
+
+    /**
+     * The indicators pane's rows, in its order, each {id, name, detail, color ("#rrggbb"),
+     * shown, target ("both", "bar" or "dashboard")}, read as the instrument bar reads them
+     * (KpiSettings::read).
+     */
+    [[nodiscard]] QVariantList indicatorRows() const;
+    /** Each {value, label}: both, the bar, the dashboard. */
+    [[nodiscard]] static QVariantList indicatorTargets();
+    /** Each {value, label}: the trend windows. */
+    [[nodiscard]] static QVariantList trendWindows();
+    /** Writes "hiddenKpis": the pane's rows left hidden, in its order. */
+    Q_INVOKABLE void setIndicatorShown(const QString &id, bool shown);
+    /** Writes the whole pane order with the row at `from` moved to `to` (counted before it is taken out). */
+    Q_INVOKABLE void moveIndicator(int from, int to);
+    /** Opens the colour panel for one KPI and writes its entry of "kpiColors". */
+    Q_INVOKABLE void pickIndicatorColor(const QString &id, const QString &name);
+    /** Writes the KPI's entry of "kpiDisplayTargets". */
+    Q_INVOKABLE void setIndicatorTarget(const QString &id, const QString &target);
+    /** Stores a typed VMC bearing (user's locale), rounded into 0…359; a text that is no number writes nothing. */
+    Q_INVOKABLE void setVmgBearingText(const QString &typed);
+    /** The stored VMC bearing as the field shows it. */
+    [[nodiscard]] Q_INVOKABLE QString vmgBearingText() const;
 
     /** The anchor alarm's stored extra addresses, joined by ", " (a longer list written elsewhere whole). */
     [[nodiscard]] Q_INVOKABLE QString alertEmailsText() const;

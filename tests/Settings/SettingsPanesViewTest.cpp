@@ -419,6 +419,73 @@ TEST_F(SettingsViewTest, TheWaypointsPaneRewritesTheWholeDocumentNormalised)
     }
 }
 
+TEST_F(SettingsViewTest, TheIndicatorsPaneWritesTheOrderOnceAtTheDropAndEachRowsChoices)
+{
+    ColorDialog::setOpener([](const QColor &, const QString &, ColorDialog::Done done) { done(QColor(Qt::red)); });
+    PreferencesStore::shared().setSettings({{u"kpiColors"_qs, JSONValue(3.0)}, {u"kpiOrder"_qs, JSONValue(u"sog"_qs)}});
+    openSettings();
+    choose(u"indicators"_qs);
+    const QVariantList rows = SettingsPanes::shared().indicatorRows();
+    ASSERT_GE(rows.size(), 60);
+    const QString first = rows[0].toMap()[u"id"_qs].toString();
+    const QString second = rows[1].toMap()[u"id"_qs].toString();
+    const QString third = rows[2].toMap()[u"id"_qs].toString();
+
+    // drag the first row below the second: the rows move with the pointer, one write at the drop
+    QQuickItem *firstRow = scene.item(u"indicatorRow_"_qs + first);
+    QQuickItem *handle = scene.item(u"dragHandle"_qs, firstRow);
+    ASSERT_NE(handle, nullptr);
+    reveal(handle);
+    QSignalSpy writes(&PreferencesStore::shared(), &PreferencesStore::settingsChanged);
+    const QPoint start = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+    const int rowHeight = int(firstRow->height());
+    QTest::mousePress(scene.window(), Qt::LeftButton, {}, start);
+    for (int dy = 4; dy <= rowHeight * 3 / 2; dy += 4)
+        QTest::mouseMove(scene.window(), start + QPoint(0, dy));
+    TestAsync::spin();
+    EXPECT_NE(scene.item(u"dropMark"_qs), nullptr) << "where the row would land shows while dragging";
+    EXPECT_EQ(writes.count(), 0) << "nothing written while dragging";
+    QTest::mouseRelease(scene.window(), Qt::LeftButton, {}, start + QPoint(0, rowHeight * 3 / 2));
+    TestAsync::spin();
+    EXPECT_EQ(writes.count(), 1);
+    const QStringList order = PreferencesStore::shared().strings(u"kpiOrder"_qs);
+    EXPECT_EQ(order.size(), rows.size()) << "the first move stores every catalogue KPI";
+    ASSERT_GE(order.size(), 3);
+    EXPECT_EQ(order.mid(0, 3), (QStringList{second, first, third}));
+
+    // a row's switch, colour and placement
+    press(u"indicatorExpand_"_qs + first);
+    QQuickItem *row = scene.item(u"indicatorRow_"_qs + first);
+    ASSERT_NE(scene.item(u"indicatorDetail"_qs, row), nullptr);
+    press(u"indicatorExpand_"_qs + second);
+    EXPECT_EQ(scene.item(u"indicatorDetail"_qs, row), nullptr) << "opening a second row closes the first";
+    QQuickItem *color = scene.item(u"indicatorColor"_qs, scene.item(u"indicatorRow_"_qs + second));
+    reveal(color);
+    scene.click(color);
+    const JSONValue::Object *colors = PreferencesStore::shared().settings().at(u"kpiColors"_qs).asObject();
+    ASSERT_NE(colors, nullptr) << "a number under kpiColors is replaced by an object";
+    EXPECT_EQ(*colors, (JSONValue::Object{{second, JSONValue(u"#ff0000"_qs)}}));
+    SettingsPanes::shared().setIndicatorTarget(second, u"bar"_qs);
+    SettingsPanes::shared().setIndicatorTarget(second, u"ailleurs"_qs);
+    EXPECT_EQ(PreferencesStore::shared().settings().at(u"kpiDisplayTargets"_qs),
+              JSONValue::object({{second, JSONValue(u"bar"_qs)}}));
+
+    const bool shown = switchOn(u"indicatorSwitch_"_qs + second);
+    press(u"indicatorSwitch_"_qs + second);
+    EXPECT_EQ(switchOn(u"indicatorSwitch_"_qs + second), !shown);
+    EXPECT_EQ(PreferencesStore::shared().strings(u"hiddenKpis"_qs).contains(second), shown);
+
+    for (const auto &[typed, stored] : {std::pair{u"-10"_qs, 350.0}, {u"359,6"_qs, 0.0}, {u"725"_qs, 5.0}}) {
+        QQuickItem *field = scene.item(u"vmgBearingField"_qs);
+        field->property("input").value<QQuickItem *>()->setProperty("text", typed);
+        QMetaObject::invokeMethod(field, "accepted");
+        EXPECT_EQ(PreferencesStore::shared().settings().at(u"vmgTargetBearing"_qs), JSONValue(stored)) << qPrintable(typed);
+    }
+    const JSONValue saved = savedSettings();
+    EXPECT_EQ(entry(saved, u"vmgTargetBearing"), JSONValue(5.0));
+    ColorDialog::setOpener({});
+}
+
 TEST_F(SettingsViewTest, WrongTypesUnderEveryKeyShowTheDefaultsAndAreNotRewritten)
 {
     PreferencesStore::Settings wrong{{u"mapPanelStyle"_qs, JSONValue(1.0)},

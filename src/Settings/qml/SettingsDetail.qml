@@ -100,6 +100,7 @@ Rectangle {
                     case "anchor": return anchor
                     case "map": return mapTrace
                     case "waypoints": return waypoints
+                    case "indicators": return indicators
                     case "support": return support
                     case "about": return about
                     default: return later
@@ -164,6 +165,10 @@ Rectangle {
     Component {
         id: waypoints
         WaypointSettings {}
+    }
+    Component {
+        id: indicators
+        IndicatorSettings {}
     }
     Component {
         id: anchor
