@@ -341,6 +341,8 @@ public:
     /** Unknown ids are left out. */
     void setWeatherFieldIds(const QStringList &ids);
     [[nodiscard]] NavWeatherVectorMode vectorMode() const { return m_vectorMode; }
+    /** The mode a field is drawn in: its chosen style, else the map's single mode. */
+    [[nodiscard]] NavWeatherVectorMode fieldMode(NavWeatherField field) const;
     void setVectorMode(NavWeatherVectorMode mode);
     [[nodiscard]] QString vectorModeId() const { return m_vectorMode.rawValue(); }
     void setVectorModeId(const QString &id);

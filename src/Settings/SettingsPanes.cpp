@@ -12,6 +12,7 @@
 #include "Kpis/KpiSettings.h"
 #include "Kpis/KpiSpecs.h"
 #include "Kpis/UiStateSync.h"
+#include "Navigation/WeatherFieldStyle.h"
 #include "Settings/IndicatorRules.h"
 #include "Settings/Pref.h"
 #include "Settings/SettingsPaneRules.h"
@@ -539,6 +540,32 @@ void SettingsPanes::setVmgBearingText(const QString &typed)
 QString SettingsPanes::vmgBearingText() const
 {
     return QLocale().toString(doubleValue(u"vmgTargetBearing"_qs, 0), 'g', 15);
+}
+
+QVariantList SettingsPanes::weatherStyles() const
+{
+    const WeatherFieldStyle::Modes modes = WeatherFieldStyle::read(m_services.uiState);
+    QVariantList rows;
+    for (const WeatherFieldStyle::Field &field : WeatherFieldStyle::fields()) {
+        QVariantList choices;
+        for (const QString &mode : WeatherFieldStyle::modes(field.id))
+            choices.append(QVariantMap{{u"value"_qs, mode}, {u"label"_qs, WeatherFieldStyle::label(mode)}});
+        const auto it = modes.find(field.id);
+        rows.append(QVariantMap{{u"id"_qs, field.id},
+                                {u"label"_qs, field.label},
+                                {u"detail"_qs, QString(field.detail + u" · "_qs + field.unit)},
+                                {u"systemImage"_qs, field.systemImage},
+                                {u"mode"_qs, it == modes.end() ? u"particles"_qs : it->second},
+                                {u"modes"_qs, QVariant(choices)}});
+    }
+    return rows;
+}
+
+void SettingsPanes::setWeatherStyle(const QString &fieldId, const QString &mode)
+{
+    WeatherFieldStyle::Modes modes = WeatherFieldStyle::read(m_services.uiState);
+    modes[fieldId] = mode;
+    WeatherFieldStyle::write(modes, m_services.uiState);
 }
 
 QString SettingsPanes::alertEmailsText() const

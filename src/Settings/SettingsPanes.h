@@ -50,6 +50,7 @@ class SettingsPanes : public QObject
     Q_PROPERTY(QVariantList indicatorRows READ indicatorRows NOTIFY preferencesChanged)
     Q_PROPERTY(QVariantList indicatorTargets READ indicatorTargets CONSTANT)
     Q_PROPERTY(QVariantList trendWindows READ trendWindows CONSTANT)
+    Q_PROPERTY(QVariantList weatherStyles READ weatherStyles NOTIFY uiStateChanged)
     Q_PROPERTY(QVariantList gpsLostChoices READ gpsLostChoices CONSTANT)
     Q_PROPERTY(QVariantList logStepChoices READ logStepChoices CONSTANT)
 
@@ -182,6 +183,14 @@ public:
     Q_INVOKABLE void setVmgBearingText(const QString &typed);
     /** The stored VMC bearing as the field shows it. */
     [[nodiscard]] Q_INVOKABLE QString vmgBearingText() const;
+
+    /**
+     * The weather fields with their chosen style, each {id, label, detail, unit, systemImage,
+     * mode, modes: [{value, label}]}, read from the synced interface state.
+     */
+    [[nodiscard]] QVariantList weatherStyles() const;
+    /** Stores the modes of all five fields, `fieldId`'s set to `mode`. */
+    Q_INVOKABLE void setWeatherStyle(const QString &fieldId, const QString &mode);
 
     /** The anchor alarm's stored extra addresses, joined by ", " (a longer list written elsewhere whole). */
     [[nodiscard]] Q_INVOKABLE QString alertEmailsText() const;

@@ -68,6 +68,8 @@ protected:
         // the next test of the process starts from an account without preferences
         PreferencesStore::shared().reset();
         UiStateSync::shared().set(kWaypointsKey, std::nullopt);
+        UiStateSync::shared().set(u"pelorin-weather-appearance-v1"_qs, std::nullopt);
+        UiStateSync::shared().set(u"pelorin-weather-vector-mode"_qs, std::nullopt);
     }
 
     /** Scrolls every area around `target` so that it is in the window. */
@@ -486,6 +488,38 @@ TEST_F(SettingsViewTest, TheIndicatorsPaneWritesTheOrderOnceAtTheDropAndEachRows
     ColorDialog::setOpener({});
 }
 
+TEST_F(SettingsViewTest, TheWeatherStylesPaneStoresEveryFieldAtTheFirstChoice)
+{
+    UiStateSync &ui = UiStateSync::shared();
+    ui.set(u"pelorin-weather-vector-mode"_qs, u"barbs"_qs);
+    openSettings();
+    choose(u"weather"_qs);
+    QQuickItem *wind = scene.item(u"weatherStyleModes"_qs, scene.item(u"weatherStyle_wind"_qs));
+    QQuickItem *swell = scene.item(u"weatherStyleModes"_qs, scene.item(u"weatherStyle_swell"_qs));
+    ASSERT_NE(wind, nullptr);
+    EXPECT_EQ(wind->property("selection").toString(), u"barbs"_qs) << "the map's older mode";
+    EXPECT_EQ(swell->property("selection").toString(), u"arrows"_qs) << "barbs are for wind and gusts";
+    EXPECT_EQ(ui.value(u"pelorin-weather-appearance-v1"_qs), std::nullopt) << "showing writes nothing";
+
+    // the third segment of the swell: crests
+    reveal(swell);
+    const QPointF at = swell->mapToScene(QPointF(swell->width() * 5 / 6, swell->height() / 2));
+    QTest::mouseClick(scene.window(), Qt::LeftButton, {}, at.toPoint());
+    TestAsync::spin();
+    const std::optional<JSONValue> stored = JSONValue::from(ui.value(u"pelorin-weather-appearance-v1"_qs).value_or(QString()).toUtf8());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, JSONValue::object({{u"wind"_qs, JSONValue::object({{u"mode"_qs, JSONValue(u"barbs"_qs)}})},
+                                          {u"gust"_qs, JSONValue::object({{u"mode"_qs, JSONValue(u"barbs"_qs)}})},
+                                          {u"current"_qs, JSONValue::object({{u"mode"_qs, JSONValue(u"arrows"_qs)}})},
+                                          {u"swell"_qs, JSONValue::object({{u"mode"_qs, JSONValue(u"crests"_qs)}})},
+                                          {u"waves"_qs, JSONValue::object({{u"mode"_qs, JSONValue(u"arrows"_qs)}})}}))
+        << "the fallbacks shown become stored modes";
+    swell = scene.item(u"weatherStyleModes"_qs, scene.item(u"weatherStyle_swell"_qs));
+    ASSERT_NE(swell, nullptr);
+    EXPECT_EQ(swell->property("selection").toString(), u"crests"_qs);
+    EXPECT_EQ(ui.value(u"pelorin-weather-vector-mode"_qs), u"barbs"_qs) << "the older key is left as it is";
+}
+
 TEST_F(SettingsViewTest, WrongTypesUnderEveryKeyShowTheDefaultsAndAreNotRewritten)
 {
     PreferencesStore::Settings wrong{{u"mapPanelStyle"_qs, JSONValue(1.0)},
@@ -542,7 +576,7 @@ TEST_P(SettingsScreenshotTest, EachPaneAtTheSmallestWindow)
 {
     ASSERT_NE(openSettings(), nullptr);
     scene.screenshot(u"settings"_qs, u"appearance"_qs);
-    for (const char *id : {"modules", "sessions", "downloads", "wind", "map", "waypoints", "anchor", "support", "about", "indicators"}) {
+    for (const char *id : {"modules", "sessions", "downloads", "wind", "weather", "map", "waypoints", "anchor", "support", "about", "indicators"}) {
         choose(QString::fromUtf8(id));
         if (QString::fromUtf8(id) == u"about"_qs)
             TestAsync::spinUntil([&] { return scene.text(u"rowValue"_qs, scene.item(u"engineRow"_qs)) != u"—"_qs; });

@@ -101,6 +101,7 @@ Rectangle {
                     case "map": return mapTrace
                     case "waypoints": return waypoints
                     case "indicators": return indicators
+                    case "weather": return weatherStyles
                     case "support": return support
                     case "about": return about
                     default: return later
@@ -169,6 +170,10 @@ Rectangle {
     Component {
         id: indicators
         IndicatorSettings {}
+    }
+    Component {
+        id: weatherStyles
+        WeatherAppearanceSettings {}
     }
     Component {
         id: anchor
