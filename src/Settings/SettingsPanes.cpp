@@ -14,6 +14,9 @@
 #include "Kpis/UiStateSync.h"
 #include "Navigation/WeatherFieldStyle.h"
 #include "Settings/IndicatorRules.h"
+#include "Settings/WeatherModelRules.h"
+#include "Account/AuthStore.h"
+#include "Core/APIClient.h"
 #include "Settings/Pref.h"
 #include "Settings/SettingsPaneRules.h"
 #include "Shared/PreferencesStore.h"
@@ -59,6 +62,7 @@ SettingsPanes::SettingsPanes(Services services, QObject *parent)
     connect(&m_services.uiState, &UiStateSync::valuesChanged, this, [this] {
         ++m_uiRevision;
         Q_EMIT uiStateChanged();
+        Q_EMIT weatherModelsChanged();
     });
     connect(&m_services.theme, &ThemeStore::preferenceChanged, this, &SettingsPanes::themeChanged);
 }
@@ -566,6 +570,91 @@ void SettingsPanes::setWeatherStyle(const QString &fieldId, const QString &mode)
     WeatherFieldStyle::Modes modes = WeatherFieldStyle::read(m_services.uiState);
     modes[fieldId] = mode;
     WeatherFieldStyle::write(modes, m_services.uiState);
+}
+
+QVariantList SettingsPanes::weatherModelGroups() const
+{
+    using namespace WeatherModelRules;
+    const Hidden stored = hidden(m_services.uiState.json(QString::fromUtf16(kHiddenKey)));
+    QVariantList families;
+    for (const Group &group : groups(m_weatherCatalog)) {
+        const QStringList hiddenIds = stored.at(group.id);
+        qsizetype shown = 0;
+        for (const JSONValue &model : group.models)
+            shown += hiddenIds.contains(modelId(model)) ? 0 : 1;
+        QVariantList rows;
+        for (const JSONValue &model : group.models) {
+            const QString id = modelId(model);
+            const bool on = !hiddenIds.contains(id);
+            const std::optional<QString> name = model.asObject() && model[u"name"] ? model[u"name"]->asString() : std::nullopt;
+            QString note;
+            bool warn = false;
+            if (model.asObject()) {
+                const JSONValue *available = model[u"available"];
+                const JSONValue *fresh = model[u"fresh"];
+                if (available && available->asBool() == false) {
+                    note = u"Temporairement indisponible"_qs;
+                    warn = true;
+                } else if (fresh && fresh->asBool() == false) {
+                    note = u"Dernier run disponible, en attente d’actualisation"_qs;
+                }
+            }
+            const bool last = on && shown < 2;
+            rows.append(QVariantMap{{u"id"_qs, id},
+                                    {u"name"_qs, name.value_or(id)},
+                                    {u"details"_qs, details(model, QLocale())},
+                                    {u"note"_qs, note},
+                                    {u"noteWarn"_qs, warn},
+                                    {u"on"_qs, on},
+                                    {u"enabled"_qs, !last},
+                                    {u"help"_qs, last ? u"Conservez au moins un modèle dans cette famille."_qs : QString()}});
+        }
+        families.append(QVariantMap{{u"id"_qs, group.id},
+                                    {u"title"_qs, group.title},
+                                    {u"detail"_qs, group.detail},
+                                    {u"count"_qs, QStringLiteral("%1 / %2 affichés").arg(shown).arg(group.models.size())},
+                                    {u"rows"_qs, QVariant(rows)}});
+    }
+    return families;
+}
+
+void SettingsPanes::loadWeatherModels()
+{
+    m_weatherModelsError.reset();
+    Q_EMIT weatherModelsChanged();
+    const quint64 ticket = ++m_weatherLoads;
+    Async::spawn([](QPointer<SettingsPanes> self, quint64 load) -> QCoro::Task<> {
+        std::optional<JSONValue> reply;
+        std::optional<QString> error;
+        try {
+            reply = co_await APIClient::shared().get<JSONValue>(u"weather/map/models"_qs, {}, 20);
+        } catch (...) {
+            error = AuthStore::describe(std::current_exception());
+        }
+        if (!self || self->m_weatherLoads != load)
+            co_return;
+        if (reply)
+            self->m_weatherCatalog = std::move(reply);
+        self->m_weatherModelsError = std::move(error);
+        Q_EMIT self->weatherModelsChanged();
+    }(QPointer<SettingsPanes>(this), ticket));
+}
+
+void SettingsPanes::forgetWeatherModels()
+{
+    ++m_weatherLoads;
+    m_weatherCatalog.reset();
+    m_weatherModelsError.reset();
+    Q_EMIT weatherModelsChanged();
+}
+
+void SettingsPanes::setWeatherModelShown(const QString &family, const QString &id, bool shown)
+{
+    using namespace WeatherModelRules;
+    if (family != u"weather" && family != u"waves" && family != u"current")
+        return;
+    const QString key = QString::fromUtf16(kHiddenKey);
+    m_services.uiState.setJSON(key, toggled(hidden(m_services.uiState.json(key)), family, id, shown));
 }
 
 QString SettingsPanes::alertEmailsText() const

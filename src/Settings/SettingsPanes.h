@@ -3,6 +3,10 @@
 #include <QtCore/QObject>
 #include <QtCore/QVariantList>
 #include <QtGui/QColor>
+
+#include "Core/JSONValue.h"
+
+#include <optional>
 #include <QtQml/qqml.h>
 
 class PreferencesStore;
@@ -51,6 +55,9 @@ class SettingsPanes : public QObject
     Q_PROPERTY(QVariantList indicatorTargets READ indicatorTargets CONSTANT)
     Q_PROPERTY(QVariantList trendWindows READ trendWindows CONSTANT)
     Q_PROPERTY(QVariantList weatherStyles READ weatherStyles NOTIFY uiStateChanged)
+    Q_PROPERTY(QString weatherModelsError READ weatherModelsError NOTIFY weatherModelsChanged)
+    Q_PROPERTY(bool weatherModelsLoaded READ weatherModelsLoaded NOTIFY weatherModelsChanged)
+    Q_PROPERTY(QVariantList weatherModelGroups READ weatherModelGroups NOTIFY weatherModelsChanged)
     Q_PROPERTY(QVariantList gpsLostChoices READ gpsLostChoices CONSTANT)
     Q_PROPERTY(QVariantList logStepChoices READ logStepChoices CONSTANT)
 
@@ -192,6 +199,22 @@ public:
     /** Stores the modes of all five fields, `fieldId`'s set to `mode`. */
     Q_INVOKABLE void setWeatherStyle(const QString &fieldId, const QString &mode);
 
+    /** The error of the last catalogue load, or empty. */
+    [[nodiscard]] QString weatherModelsError() const { return m_weatherModelsError.value_or(QString()); }
+    [[nodiscard]] bool weatherModelsLoaded() const { return m_weatherCatalog.has_value(); }
+    /**
+     * The three families of the catalogue with their rows, each {id, title, detail, count,
+     * rows: [{id, name, details, note, noteWarn, on, enabled, help}]}; hidden models from the
+     * synced interface state.
+     */
+    [[nodiscard]] QVariantList weatherModelGroups() const;
+    /** Asks the account server for the catalogue (20 s); the error's French text on failure, the catalogue kept. */
+    Q_INVOKABLE void loadWeatherModels();
+    /** Forgets the catalogue and its error (the pane closed). */
+    Q_INVOKABLE void forgetWeatherModels();
+    /** Writes the hidden models of all three families, `id` shown or hidden in `family`. */
+    Q_INVOKABLE void setWeatherModelShown(const QString &family, const QString &id, bool shown);
+
     /** The anchor alarm's stored extra addresses, joined by ", " (a longer list written elsewhere whole). */
     [[nodiscard]] Q_INVOKABLE QString alertEmailsText() const;
     /**
@@ -216,6 +239,7 @@ public:
 Q_SIGNALS:
     void preferencesChanged();
     void uiStateChanged();
+    void weatherModelsChanged();
     void themeChanged();
     void windStatusChanged();
     void engineRevisionChanged();
@@ -227,6 +251,9 @@ private:
     Services m_services;
     int m_revision = 0;
     int m_uiRevision = 0;
+    std::optional<JSONValue> m_weatherCatalog;
+    std::optional<QString> m_weatherModelsError;
+    quint64 m_weatherLoads = 0;
     QString m_engineRevision;
     QString m_windStatus;
 };

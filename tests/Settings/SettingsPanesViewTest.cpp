@@ -10,6 +10,7 @@
 #include "Design/ThemeStore.h"
 #include "Kpis/UiStateSync.h"
 #include "Settings/SettingsPanes.h"
+#include "Settings/WeatherModelRules.h"
 #include "Shared/PreferencesStore.h"
 
 #include "Support/DevServer.h"
@@ -70,6 +71,7 @@ protected:
         UiStateSync::shared().set(kWaypointsKey, std::nullopt);
         UiStateSync::shared().set(u"pelorin-weather-appearance-v1"_qs, std::nullopt);
         UiStateSync::shared().set(u"pelorin-weather-vector-mode"_qs, std::nullopt);
+        UiStateSync::shared().set(u"pelorin-weather-models-v1"_qs, std::nullopt);
     }
 
     /** Scrolls every area around `target` so that it is in the window. */
@@ -520,6 +522,43 @@ TEST_F(SettingsViewTest, TheWeatherStylesPaneStoresEveryFieldAtTheFirstChoice)
     EXPECT_EQ(ui.value(u"pelorin-weather-vector-mode"_qs), u"barbs"_qs) << "the older key is left as it is";
 }
 
+TEST_F(SettingsViewTest, TheWeatherModelsPaneHidesModelsButKeepsOnePerFamily)
+{
+    UiStateSync &ui = UiStateSync::shared();
+    const QString key = u"pelorin-weather-models-v1"_qs;
+    ui.set(key, uR"({"weather":["gone"],"waves":[],"current":[]})"_qs);
+    openSettings();
+    choose(u"models"_qs);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return scene.item(u"weatherModelFamily_weather"_qs) != nullptr; }));
+    const QVariantList families = SettingsPanes::shared().weatherModelGroups();
+    ASSERT_EQ(families.size(), 3);
+    const QVariantList weather = families[0].toMap()[u"rows"_qs].toList();
+    ASSERT_GE(weather.size(), 2);
+    for (int i = 0; i + 1 < weather.size(); ++i)
+        press(u"weatherModelSwitch_weather_"_qs + QString::number(i));
+    QStringList expected{u"gone"_qs};
+    for (int i = 0; i + 1 < weather.size(); ++i)
+        expected.append(weather[i].toMap()[u"id"_qs].toString());
+    EXPECT_EQ(WeatherModelRules::hidden(ui.json(key)).at(u"weather"_qs), expected)
+        << "a model hidden and gone from the catalogue stays hidden";
+    QQuickItem *last = scene.item(u"weatherModelSwitch_weather_"_qs + QString::number(weather.size() - 1));
+    ASSERT_NE(last, nullptr);
+    EXPECT_FALSE(last->isEnabled()) << "the last shown model stays on";
+    EXPECT_TRUE(scene.item(u"weatherModelSwitch_weather_0"_qs)->isEnabled()) << "a hidden one can come back";
+
+    // a catalogue that fails shows the error and leaves the stored choice as it is
+    const QString before = ui.value(key).value_or(QString());
+    (void)server.callTestHook(u"faults"_qs, {{u"path"_qs, u"/api/v1/weather/map/models"_qs}, {u"count"_qs, 1},
+                                             {u"status"_qs, 503}, {u"body"_qs, u"{}"_qs}});
+    choose(u"about"_qs);
+    choose(u"models"_qs);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return scene.item(u"weatherModelsRetry"_qs) != nullptr; }));
+    EXPECT_EQ(scene.item(u"weatherModelFamily_weather"_qs), nullptr);
+    EXPECT_EQ(ui.value(key), before);
+    press(u"weatherModelsRetry"_qs);
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return scene.item(u"weatherModelFamily_weather"_qs) != nullptr; }));
+}
+
 TEST_F(SettingsViewTest, WrongTypesUnderEveryKeyShowTheDefaultsAndAreNotRewritten)
 {
     PreferencesStore::Settings wrong{{u"mapPanelStyle"_qs, JSONValue(1.0)},
@@ -576,7 +615,7 @@ TEST_P(SettingsScreenshotTest, EachPaneAtTheSmallestWindow)
 {
     ASSERT_NE(openSettings(), nullptr);
     scene.screenshot(u"settings"_qs, u"appearance"_qs);
-    for (const char *id : {"modules", "sessions", "downloads", "wind", "weather", "map", "waypoints", "anchor", "support", "about", "indicators"}) {
+    for (const char *id : {"modules", "sessions", "downloads", "wind", "weather", "models", "map", "waypoints", "anchor", "support", "about", "indicators"}) {
         choose(QString::fromUtf8(id));
         if (QString::fromUtf8(id) == u"about"_qs)
             TestAsync::spinUntil([&] { return scene.text(u"rowValue"_qs, scene.item(u"engineRow"_qs)) != u"—"_qs; });

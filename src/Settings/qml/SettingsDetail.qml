@@ -102,6 +102,7 @@ Rectangle {
                     case "waypoints": return waypoints
                     case "indicators": return indicators
                     case "weather": return weatherStyles
+                    case "models": return weatherModels
                     case "support": return support
                     case "about": return about
                     default: return later
@@ -174,6 +175,10 @@ Rectangle {
     Component {
         id: weatherStyles
         WeatherAppearanceSettings {}
+    }
+    Component {
+        id: weatherModels
+        WeatherModelsSettings {}
     }
     Component {
         id: anchor
