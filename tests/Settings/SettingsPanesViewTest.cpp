@@ -619,6 +619,8 @@ TEST_P(SettingsScreenshotTest, EachPaneAtTheSmallestWindow)
         choose(QString::fromUtf8(id));
         if (QString::fromUtf8(id) == u"about"_qs)
             TestAsync::spinUntil([&] { return scene.text(u"rowValue"_qs, scene.item(u"engineRow"_qs)) != u"—"_qs; });
+        if (QString::fromUtf8(id) == u"models"_qs)
+            TestAsync::spinUntil([&] { return scene.item(u"weatherModelFamily_weather"_qs) != nullptr; });
         scene.screenshot(u"settings"_qs, QString::fromUtf8(id));
     }
     QQuickItem *search = scene.item(u"settingsSearch"_qs);

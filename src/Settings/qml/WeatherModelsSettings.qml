@@ -65,43 +65,49 @@ ColumnLayout {
             }
         }
     }
-    Repeater {
-        model: SettingsPanes.weatherModelsError.length === 0 && SettingsPanes.weatherModelsLoaded
-               ? SettingsPanes.weatherModelGroups : []
+    Column {
+        Layout.fillWidth: true
+        spacing: 18
 
-        delegate: SettingsFormSection {
-            id: family
+        Repeater {
+            model: SettingsPanes.weatherModelsError.length === 0 && SettingsPanes.weatherModelsLoaded
+                   ? SettingsPanes.weatherModelGroups : []
 
-            required property var modelData
+            delegate: SettingsFormSection {
+                id: family
 
-            objectName: "weatherModelFamily_" + modelData.id
-            header: modelData.title + " · " + modelData.count
-            footer: modelData.detail
+                required property var modelData
 
-            Text {
                 width: parent.width
-                visible: family.modelData.rows.length === 0
-                text: "Aucun modèle publié pour cette famille actuellement."
-                textFormat: Text.PlainText
-                font: Theme.ui(12, Font.Normal)
-                color: Theme.palette.inkMuted
-                wrapMode: Text.Wrap
-            }
-            Repeater {
-                model: family.modelData.rows
+                objectName: "weatherModelFamily_" + modelData.id
+                header: modelData.title + " · " + modelData.count
+                footer: modelData.detail
 
-                delegate: SettingsSwitchRow {
-                    required property var modelData
-                    required property int index
+                Text {
+                    width: parent.width
+                    visible: family.modelData.rows.length === 0
+                    text: "Aucun modèle publié pour cette famille actuellement."
+                    textFormat: Text.PlainText
+                    font: Theme.ui(12, Font.Normal)
+                    color: Theme.palette.inkMuted
+                    wrapMode: Text.Wrap
+                }
+                Repeater {
+                    model: family.modelData.rows
 
-                    objectName: "weatherModelSwitch_" + family.modelData.id + "_" + index
-                    text: modelData.name
-                    detail: modelData.note.length > 0 ? modelData.details + "\n" + modelData.note : modelData.details
-                    value: modelData.on
-                    enabled: modelData.enabled
-                    ToolTip.visible: hovered && modelData.help.length > 0
-                    ToolTip.text: modelData.help
-                    onFlipped: on => SettingsPanes.setWeatherModelShown(family.modelData.id, modelData.id, on)
+                    delegate: SettingsSwitchRow {
+                        required property var modelData
+                        required property int index
+
+                        objectName: "weatherModelSwitch_" + family.modelData.id + "_" + index
+                        text: modelData.name
+                        detail: modelData.note.length > 0 ? modelData.details + "\n" + modelData.note : modelData.details
+                        value: modelData.on
+                        enabled: modelData.enabled
+                        ToolTip.visible: hovered && modelData.help.length > 0
+                        ToolTip.text: modelData.help
+                        onFlipped: on => SettingsPanes.setWeatherModelShown(family.modelData.id, modelData.id, on)
+                    }
                 }
             }
         }
