@@ -1,12 +1,21 @@
 // The settings window's search: the seventeen sections matched against each text of a word
 // typed one letter at a time (the sidebar's work per keystroke), and the whole settings screen
-// offscreen at 720 × 560, timed from a keystroke's new query to the next frame drawn.
+// offscreen at 720 × 560, timed from a keystroke's new query to the next frame drawn. The
+// indicators pane's drop: one row moved among the sixty and the rows rebuilt from the store.
 #include "BenchMain.h"
 
+#include "Core/APIClient.h"
+#include "Core/Clock.h"
+#include "Design/ThemeStore.h"
+#include "Kpis/UiStateSync.h"
+#include "Settings/SettingsPanes.h"
 #include "Settings/SettingsScreenModel.h"
+#include "Shared/PreferencesStore.h"
+#include "Shared/TelemetryStore.h"
 #include "Settings/SettingsSection.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtQml/QQmlComponent>
@@ -79,6 +88,28 @@ void BM_SettingsSidebarKeystroke(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SettingsSidebarKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SettingsIndicatorDrop(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    Clock clock;
+    APIClient client(clock);
+    PreferencesStore preferences(client, clock, folder.path());
+    SettingsPanes panes({preferences, ThemeStore::shared(), TelemetryStore::shared(), UiStateSync::shared(), QString()});
+    int rows = 0;
+    int step = 0;
+    for (auto _ : state) {
+        // the first row to the far end, then back: always a real move
+        if (step++ % 2 == 0)
+            panes.moveIndicator(0, 60);
+        else
+            panes.moveIndicator(59, 0);
+        rows += int(panes.indicatorRows().size());
+    }
+    benchmark::DoNotOptimize(rows);
+    state.SetLabel(QStringLiteral("%1 rows per drop").arg(rows / std::max(1, step)).toStdString());
+}
+BENCHMARK(BM_SettingsIndicatorDrop)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "Design/Color.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -61,4 +63,22 @@ QColor Color::fromHex(QStringView text)
     const auto channel = [&](int extra) { return int((*value >> (shift + extra)) & 0xff); };
     const int alpha = length == 8 ? int(*value & 0xff) : 255;
     return QColor::fromRgb(channel(16), channel(8), channel(0), alpha);
+}
+
+std::optional<QString> Color::settingsHex(double red, double green, double blue)
+{
+    QString text = QStringLiteral("#");
+    for (const double component : {red, green, blue}) {
+        if (!std::isfinite(component))
+            return std::nullopt;
+        const int byte = int(std::lround(std::clamp(component, 0.0, 1.0) * 255));
+        text += QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0'));
+    }
+    return text;
+}
+
+std::optional<QString> Color::settingsHex(const QColor &color)
+{
+    const QColor rgb = color.toExtendedRgb(); // components outside 0…1 kept, then held by the rule above
+    return settingsHex(rgb.redF(), rgb.greenF(), rgb.blueF());
 }

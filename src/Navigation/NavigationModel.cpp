@@ -1,4 +1,5 @@
 #include "Navigation/NavigationModel.h"
+#include "Shared/PreferencesStore.h"
 
 #include "Account/AuthStore.h"
 #include "Core/Async.h"
@@ -85,6 +86,7 @@ NavigationModel::NavigationModel(Services services, QObject *parent)
     connect(&NavUIState::store(), &UiStateSync::appliedRevisionChanged, this, &NavigationModel::readSynced);
     connect(this, &NavigationModel::viewportSettled, this, [this] { refreshAIS(false); });
     connect(m_telemetry, &TelemetryStore::vesselIdChanged, this, &NavigationModel::traceVesselChanged);
+    connect(&preferences(), &PreferencesStore::settingsChanged, this, &NavigationModel::traceStyleChanged);
     connect(this, &NavigationModel::historyModeChanged, this, &NavigationModel::noteTimelineInstant);
     connect(this, &NavigationModel::replayChanged, this, &NavigationModel::noteTimelineInstant);
     if (services.engine)

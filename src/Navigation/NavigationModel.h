@@ -341,6 +341,8 @@ public:
     /** Unknown ids are left out. */
     void setWeatherFieldIds(const QStringList &ids);
     [[nodiscard]] NavWeatherVectorMode vectorMode() const { return m_vectorMode; }
+    /** The mode a field is drawn in: its chosen style, else the map's single mode. */
+    [[nodiscard]] NavWeatherVectorMode fieldMode(NavWeatherField field) const;
     void setVectorMode(NavWeatherVectorMode mode);
     [[nodiscard]] QString vectorModeId() const { return m_vectorMode.rawValue(); }
     void setVectorModeId(const QString &id);
@@ -447,6 +449,8 @@ public:
     void renderTrace(bool force);
     /** Sends the page only what the live points just added change of the drawn track; else draws it whole. */
     void renderTraceAddition();
+    /** Draws the track again when the preferences change its colour or the style of its gaps. */
+    void traceStyleChanged();
 
     // The replay of a past outing and the history scrub.
     [[nodiscard]] const std::optional<NavigationReplay::Request> &replay() const { return m_replay; }
@@ -815,6 +819,8 @@ private:
     QThreadPool *m_fileWork;
     bool m_traceLoading = false;
     QString m_traceSignature;
+    /** The colour and gap style the track was last drawn with. */
+    QString m_traceStyle;
     /** What the page's "nav-trace" holds of the live track; none when unknown or another drawing. */
     std::optional<NavTrace::Drawn> m_traceDrawn;
     bool m_historyMode = false;

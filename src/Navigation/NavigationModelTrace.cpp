@@ -149,6 +149,18 @@ void NavigationModel::renderTraceAddition()
     m_engine->sendData(QStringLiteral("extendOverlay"), MapEngine::overlayArguments(overlay, NavTrace::kZ, *added));
 }
 
+void NavigationModel::traceStyleChanged()
+{
+    if (m_traceStyle.isEmpty())
+        return; // nothing drawn yet: the first drawing reads the preferences
+    const PreferencesStore &settings = preferences();
+    const QString color = NavTrace::color(
+        settings.string(QStringLiteral("traceColor"), QString::fromUtf16(NavTrace::kDefaultColor)), m_theme);
+    const bool dashed = settings.string(QStringLiteral("traceGapStyle"), QStringLiteral("dashed")) != u"solid";
+    if (color + (dashed ? u"|dashed"_qs : u"|solid"_qs) != m_traceStyle)
+        renderTrace(true);
+}
+
 void NavigationModel::renderTrace(bool force)
 {
     if (!m_engine || !m_engine->isReady())
@@ -162,6 +174,7 @@ void NavigationModel::renderTrace(bool force)
     const QString color = NavTrace::color(
         settings.string(QStringLiteral("traceColor"), QString::fromUtf16(NavTrace::kDefaultColor)), m_theme);
     const bool dashed = settings.string(QStringLiteral("traceGapStyle"), QStringLiteral("dashed")) != u"solid";
+    m_traceStyle = color + (dashed ? u"|dashed"_qs : u"|solid"_qs);
     sendOverlay(QString::fromUtf16(NavTrace::kOverlay), NavTrace::kZ, NavTrace::features(points, color, dashed));
     m_traceDrawn = m_replay ? std::nullopt : std::optional(NavTrace::drawn(points));
 }

@@ -2,6 +2,7 @@
 // layer the page draws with its forecast playback, the symbols over the view, the wind
 // observation stations and the forecast at a point with its comparison of models.
 #include "Navigation/NavigationModel.h"
+#include "Navigation/WeatherFieldStyle.h"
 
 #include "Core/APIClient.h"
 #include "Core/Async.h"
@@ -46,7 +47,24 @@ JSONValue weatherPointRequest(const QString &model, const NavPoint &point, bool 
     return JSONValue::object({{"model", model}, {"lat", point.lat}, {"lon", point.lon}, {"offline", offline}});
 }
 
+/** The layer's mode for a field's chosen style: crests are drawn as arrows, the page's nearest. */
+NavWeatherVectorMode layerMode(const QString &style)
+{
+    if (style == u"barbs")
+        return NavWeatherVectorMode::Case::Barbs;
+    if (style == u"arrows" || style == u"crests")
+        return NavWeatherVectorMode::Case::Arrows;
+    return NavWeatherVectorMode::Case::Particles;
+}
+
 } // namespace
+
+NavWeatherVectorMode NavigationModel::fieldMode(NavWeatherField field) const
+{
+    const WeatherFieldStyle::Modes modes = WeatherFieldStyle::read(NavUIState::store());
+    const auto it = modes.find(field.rawValue());
+    return it == modes.end() ? m_vectorMode : layerMode(it->second);
+}
 
 void NavigationModel::readWeatherSettings()
 {
@@ -56,6 +74,8 @@ void NavigationModel::readWeatherSettings()
     m_showObservations = NavUIState::flag(kWeatherObservationsKey, false);
     m_showWeather = NavUIState::flag(kWeatherLayerKey, true);
     connect(this, &NavigationModel::viewportSettled, this, &NavigationModel::weatherSettled);
+    // a style chosen in the settings (or merged from another device) draws at once
+    connect(&NavUIState::store(), &UiStateSync::valuesChanged, this, [this] { applyWeather(false); });
 }
 
 void NavigationModel::weatherSettled()
@@ -247,6 +267,14 @@ void NavigationModel::setVectorMode(NavWeatherVectorMode mode)
         Q_EMIT vectorModeChanged();
     }
     NavUIState::set(kWeatherVectorModeKey, mode.rawValue());
+    // once styles are chosen per field, the map's own choice is the shown field's
+    if (NavUIState::store().value(QString::fromUtf16(WeatherFieldStyle::kAppearanceKey))) {
+        WeatherFieldStyle::Modes modes = WeatherFieldStyle::read(NavUIState::store());
+        const QString field = primaryField().rawValue();
+        if (WeatherFieldStyle::modes(field).contains(mode.rawValue()))
+            modes[field] = mode.rawValue();
+        WeatherFieldStyle::write(modes, NavUIState::store());
+    }
     applyWeather(false);
 }
 
@@ -321,7 +349,7 @@ void NavigationModel::applyWeather(bool force)
     const NavWeatherField field = primaryField();
     const std::optional<NavWeatherModel> model = modelFor(field);
     NavWeatherDraw::LayerState state{m_showWeather, field, model, m_catalog ? &*m_catalog : nullptr,
-                                     NavWeatherSelection::timeline(model), std::nullopt, m_vectorMode};
+                                     NavWeatherSelection::timeline(model), std::nullopt, fieldMode(field)};
     state.time = NavWeatherSelection::selectedTime(state.timeline, m_timeIndex);
     NavWeatherDraw::Command command = NavWeatherDraw::weatherCommand(state);
     if (force || command.signature != m_lastWeatherKey) {
@@ -391,10 +419,14 @@ void NavigationModel::renderWeatherExtras()
     }
     std::vector<std::pair<NavWeatherField, QString>> requests;
     if (m_showWeather) {
-        if (m_vectorMode != NavWeatherVectorMode::Case::Particles)
-            requests.emplace_back(primaryField(), m_vectorMode.rawValue());
-        for (size_t i = 1; i < m_weatherFields.size(); ++i)
-            requests.emplace_back(m_weatherFields[i], u"arrows"_s);
+        const NavWeatherVectorMode primary = fieldMode(primaryField());
+        if (primary != NavWeatherVectorMode::Case::Particles)
+            requests.emplace_back(primaryField(), primary.rawValue());
+        // the page animates one field: the others are drawn as their barbs, else arrows
+        for (size_t i = 1; i < m_weatherFields.size(); ++i) {
+            const bool barbs = fieldMode(m_weatherFields[i]) == NavWeatherVectorMode::Case::Barbs;
+            requests.emplace_back(m_weatherFields[i], barbs ? u"barbs"_s : u"arrows"_s);
+        }
     }
     // the models drawn are part of the key: another model draws other values
     QStringList parts;

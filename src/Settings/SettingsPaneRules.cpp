@@ -1,11 +1,18 @@
 #include "Settings/SettingsPaneRules.h"
 
+#include "Core/IcuRegex.h"
+#include "Core/JSONEncode.h"
+#include "Settings/Pref.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringDecoder>
 
+#include <QtCore/QSet>
+
 #include <algorithm>
+#include <cmath>
 
 namespace SettingsPaneRules {
 
@@ -108,6 +115,113 @@ QStringList engineRevisionFiles(const QString &engineFolder)
 QString serverLabel(const QUrl &baseURL)
 {
     return baseURL.host().isEmpty() ? baseURL.toString() : baseURL.host();
+}
+
+QStringList alertEmails(const QStringList &pieces)
+{
+    static const IcuRegex address(uR"(^[^\s@]{1,64}@[^\s@]{1,190}\.[^\s@]{2,}$)"_qs);
+    QStringList accepted;
+    QSet<QString> seen;
+    for (const QString &piece : pieces) {
+        qsizetype from = 0;
+        qsizetype to = piece.size();
+        while (from < to && (piece[from] == u' ' || piece[from] == u'\t'))
+            ++from;
+        while (to > from && (piece[to - 1] == u' ' || piece[to - 1] == u'\t'))
+            --to;
+        const QString candidate = piece.mid(from, to - from).toLower();
+        if (!address.matchesWhole(candidate) || seen.contains(candidate))
+            continue;
+        seen.insert(candidate);
+        accepted.append(candidate);
+        if (accepted.size() == kMaxAlertEmails)
+            break;
+    }
+    return accepted;
+}
+
+bool alertEmailsDropSome(const QString &typed)
+{
+    const QStringList pieces = Pref::typedList(typed);
+    QSet<QString> distinct;
+    for (const QString &piece : pieces)
+        distinct.insert(piece.toLower());
+    return distinct.size() > alertEmails(pieces).size();
+}
+
+QString gpsLostLabel(double minutes)
+{
+    if (minutes == 0)
+        return u"Jamais"_qs;
+    return QString::number(std::llround(minutes)) + u" min"_qs;
+}
+
+QString logStepLabel(double minutes)
+{
+    if (minutes == 0)
+        return u"Aucun"_qs;
+    if (minutes >= 60)
+        return QString::number(std::llround(std::floor(minutes / 60))) + u" h"_qs;
+    return QString::number(std::llround(minutes)) + u" min"_qs;
+}
+
+std::optional<double> traceMinutes(const JSONValue *entry)
+{
+    return entry ? entry->asDouble() : std::nullopt;
+}
+
+double traceDurationChoice(std::optional<double> minutes, bool custom)
+{
+    if (!minutes)
+        return -1;
+    if (custom || std::find(std::begin(kTracePresets), std::end(kTracePresets), *minutes) == std::end(kTracePresets))
+        return 0;
+    return *minutes;
+}
+
+JSONValue traceDurationValue(double choice, std::optional<double> minutes)
+{
+    if (choice < 0)
+        return JSONValue(nullptr);
+    if (choice == 0)
+        return JSONValue(minutes.value_or(1440));
+    return JSONValue(choice);
+}
+
+double traceCustomValue(std::optional<double> minutes, bool unitDays)
+{
+    const double factor = unitDays ? 1440 : 60;
+    return std::max(1.0, std::round(minutes.value_or(1440) / factor));
+}
+
+double traceCustomMinutes(double typed, bool unitDays)
+{
+    const double factor = unitDays ? 1440 : 60;
+    return std::clamp(typed * factor, 1.0, kMaxTraceMinutes);
+}
+
+WaypointDefaults WaypointDefaults::decode(const JSONDecode::Object &o)
+{
+    return {o.required<QString>("defaultKind"), o.required<double>("softRadiusNm")};
+}
+
+JSONValue WaypointDefaults::toJSON() const
+{
+    return JSONEncode::object({{"defaultKind", defaultKind}, {"softRadiusNm", softRadiusNm}});
+}
+
+double waypointRadius(double radiusNm)
+{
+    if (!std::isfinite(radiusNm) || radiusNm < 0.2)
+        return 0.2;
+    return std::round(std::min(radiusNm, 3.0) * 10) / 10;
+}
+
+WaypointDefaults waypointDefaults(const std::optional<WaypointDefaults> &stored)
+{
+    if (!stored)
+        return {u"hard"_qs, 0.2};
+    return {stored->defaultKind == u"soft" ? u"soft"_qs : u"hard"_qs, waypointRadius(stored->softRadiusNm)};
 }
 
 } // namespace SettingsPaneRules

@@ -4,8 +4,19 @@
 #include "Core/AppConfig.h"
 #include "Core/Async.h"
 #include "Core/ExternalLink.h"
+#include "Design/Color.h"
+#include "Design/ColorDialog.h"
 #include "Design/ThemeStore.h"
 #include "Engine/EngineScheme.h"
+#include "Kpis/KpiCatalog.h"
+#include "Kpis/KpiSettings.h"
+#include "Kpis/KpiSpecs.h"
+#include "Kpis/UiStateSync.h"
+#include "Navigation/WeatherFieldStyle.h"
+#include "Settings/IndicatorRules.h"
+#include "Settings/WeatherModelRules.h"
+#include "Account/AuthStore.h"
+#include "Core/APIClient.h"
 #include "Settings/Pref.h"
 #include "Settings/SettingsPaneRules.h"
 #include "Shared/PreferencesStore.h"
@@ -14,12 +25,17 @@
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrent>
 #include <QtCore/QPointer>
+#include <QtCore/QLocale>
+
+#include <cmath>
 #include <QtQml/QJSEngine>
 
 namespace {
 
 const QString kHiddenBlocksKey = QStringLiteral("hiddenSessionBlocks");
 const QString kWindFallbackKey = QStringLiteral("weatherWindFallbackEnabled");
+const QString kTraceMinutesKey = QStringLiteral("traceHistoryMinutes");
+const QString kAlertEmailsKey = QStringLiteral("anchorAlertEmails");
 
 } // namespace
 
@@ -43,13 +59,18 @@ SettingsPanes::SettingsPanes(Services services, QObject *parent)
         followWind();
     });
     connect(&m_services.telemetry, &TelemetryStore::boatChanged, this, followWind);
+    connect(&m_services.uiState, &UiStateSync::valuesChanged, this, [this] {
+        ++m_uiRevision;
+        Q_EMIT uiStateChanged();
+        Q_EMIT weatherModelsChanged();
+    });
     connect(&m_services.theme, &ThemeStore::preferenceChanged, this, &SettingsPanes::themeChanged);
 }
 
 SettingsPanes &SettingsPanes::shared()
 {
     static auto *instance = new SettingsPanes({PreferencesStore::shared(), ThemeStore::shared(), TelemetryStore::shared(),
-                                               EngineScheme::defaultEngineFolder()});
+                                               UiStateSync::shared(), EngineScheme::defaultEngineFolder()});
     return *instance;
 }
 
@@ -245,6 +266,428 @@ QString SettingsPanes::supportAddress()
 QString SettingsPanes::siteDomain()
 {
     return LegalLinks::privacy().host();
+}
+
+QString SettingsPanes::waypointKind() const
+{
+    using namespace SettingsPaneRules;
+    return waypointDefaults(m_services.uiState.decode<WaypointDefaults>(kWaypointDefaultsKey)).defaultKind;
+}
+
+double SettingsPanes::waypointRadius() const
+{
+    using namespace SettingsPaneRules;
+    return waypointDefaults(m_services.uiState.decode<WaypointDefaults>(kWaypointDefaultsKey)).softRadiusNm;
+}
+
+QString SettingsPanes::waypointRadiusText() const
+{
+    const double radius = waypointRadius();
+    return QLocale().toString(radius, 'f', std::round(radius) == radius ? 0 : 1) + u" NM"_qs;
+}
+
+QVariantList SettingsPanes::waypointKinds()
+{
+    return {
+        QVariantMap{{u"value"_qs, u"hard"_qs}, {u"label"_qs, u"Hard · passage exact"_qs}},
+        QVariantMap{{u"value"_qs, u"soft"_qs}, {u"label"_qs, u"Soft · zone de passage"_qs}},
+    };
+}
+
+void SettingsPanes::setWaypointKind(const QString &kind)
+{
+    using namespace SettingsPaneRules;
+    m_services.uiState.setEncodable(kWaypointDefaultsKey,
+                                    waypointDefaults(WaypointDefaults{kind, waypointRadius()}));
+}
+
+void SettingsPanes::setWaypointRadius(double radiusNm)
+{
+    using namespace SettingsPaneRules;
+    m_services.uiState.setEncodable(kWaypointDefaultsKey, WaypointDefaults{waypointKind(), SettingsPaneRules::waypointRadius(radiusNm)});
+}
+
+QVariantList SettingsPanes::vectorSources()
+{
+    return {
+        QVariantMap{{u"value"_qs, u"auto"_qs}, {u"label"_qs, u"Automatique · tous les caps disponibles"_qs}},
+        QVariantMap{{u"value"_qs, u"compass"_qs}, {u"label"_qs, u"Cap compas uniquement"_qs}},
+        QVariantMap{{u"value"_qs, u"ground"_qs}, {u"label"_qs, u"Cap fond uniquement"_qs}},
+    };
+}
+
+QVariantList SettingsPanes::gapStyles()
+{
+    return {
+        QVariantMap{{u"value"_qs, u"dashed"_qs}, {u"label"_qs, u"Pointillés"_qs}},
+        QVariantMap{{u"value"_qs, u"solid"_qs}, {u"label"_qs, u"Trait plein"_qs}},
+    };
+}
+
+QVariantList SettingsPanes::traceDurations()
+{
+    static const std::pair<double, const char16_t *> kChoices[] = {
+        {-1, u"Tout · toutes les données"}, {60, u"1 heure"},    {360, u"6 heures"},  {720, u"12 heures"},
+        {1440, u"24 heures"},               {4320, u"3 jours"},  {10080, u"1 semaine"}, {43200, u"1 mois"},
+        {129600, u"3 mois"},                {0, u"Personnalisé…"},
+    };
+    QVariantList rows;
+    for (const auto &[minutes, label] : kChoices)
+        rows.append(QVariantMap{{u"value"_qs, minutes}, {u"label"_qs, QString::fromUtf16(label)}});
+    return rows;
+}
+
+namespace {
+
+std::optional<double> storedTraceMinutes(const PreferencesStore &preferences)
+{
+    const auto &settings = preferences.settings();
+    const auto it = settings.find(kTraceMinutesKey);
+    return SettingsPaneRules::traceMinutes(it == settings.end() ? nullptr : &it->second);
+}
+
+void storeSetting(PreferencesStore &preferences, const QString &key, JSONValue value)
+{
+    PreferencesStore::Settings settings = preferences.settings();
+    settings.insert_or_assign(key, std::move(value));
+    preferences.setSettings(std::move(settings));
+    preferences.scheduleSave();
+}
+
+} // namespace
+
+double SettingsPanes::traceDurationChoice(bool custom) const
+{
+    return SettingsPaneRules::traceDurationChoice(storedTraceMinutes(m_services.preferences), custom);
+}
+
+void SettingsPanes::setTraceDuration(double choice)
+{
+    storeSetting(m_services.preferences, kTraceMinutesKey,
+                 SettingsPaneRules::traceDurationValue(choice, storedTraceMinutes(m_services.preferences)));
+}
+
+bool SettingsPanes::showsTraceCustom(bool custom) const
+{
+    return storedTraceMinutes(m_services.preferences) && traceDurationChoice(custom) == 0;
+}
+
+QString SettingsPanes::traceCustomText(bool unitDays) const
+{
+    return QLocale().toString(SettingsPaneRules::traceCustomValue(storedTraceMinutes(m_services.preferences), unitDays),
+                              'f', 0);
+}
+
+void SettingsPanes::setTraceCustomText(const QString &typed, bool unitDays)
+{
+    bool ok = false;
+    const double value = QLocale().toDouble(typed.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return;
+    storeSetting(m_services.preferences, kTraceMinutesKey, JSONValue(SettingsPaneRules::traceCustomMinutes(value, unitDays)));
+}
+
+QString SettingsPanes::traceTotalText() const
+{
+    const double minutes = storedTraceMinutes(m_services.preferences).value_or(0);
+    return QString::number(qint64(std::trunc(std::clamp(minutes, -1e15, 1e15) / 60))) + u" h au total"_qs;
+}
+
+QColor SettingsPanes::colorValue(const QString &key, const QString &fallback) const
+{
+    return Color::fromHex(stringValue(key, fallback));
+}
+
+void SettingsPanes::pickColor(const QString &key, const QString &fallback, const QString &title)
+{
+    const QPointer<SettingsPanes> self(this);
+    ColorDialog::open(colorValue(key, fallback), title, [self, key](const std::optional<QColor> &chosen) {
+        if (!self || !chosen)
+            return;
+        if (const std::optional<QString> hex = Color::settingsHex(*chosen))
+            self->setString(key, *hex);
+    });
+}
+
+namespace {
+
+const std::vector<KpiDefinition> &kpiDefinitions()
+{
+    static const std::vector<KpiDefinition> definitions = KpiCatalog::all();
+    return definitions;
+}
+
+const QStringList &kpiCatalogIds()
+{
+    static const QStringList ids = [] {
+        QStringList all;
+        for (const KpiDefinition &definition : kpiDefinitions())
+            all.append(definition.id);
+        return all;
+    }();
+    return ids;
+}
+
+QStringList indicatorOrder(const KpiSettings &kpis)
+{
+    static const QStringList colorIds = KpiSpecs::defaultColors().keys();
+    return IndicatorRules::order(kpis.kpiOrder, kpiCatalogIds(), colorIds);
+}
+
+/** The object under `key`, or an empty one when it holds anything else. */
+JSONValue::Object settingsObject(const PreferencesStore &preferences, const QString &key)
+{
+    const auto &settings = preferences.settings();
+    const auto it = settings.find(key);
+    const JSONValue::Object *object = it == settings.end() ? nullptr : it->second.asObject();
+    return object ? *object : JSONValue::Object();
+}
+
+} // namespace
+
+QVariantList SettingsPanes::indicatorRows() const
+{
+    const KpiSettings kpis = KpiSettings::of(m_services.preferences);
+    const QSet<QString> hidden(kpis.hiddenKpis.begin(), kpis.hiddenKpis.end());
+    static const QHash<QString, const KpiDefinition *> definitions = [] {
+        QHash<QString, const KpiDefinition *> byId;
+        for (const KpiDefinition &definition : kpiDefinitions())
+            byId.insert(definition.id, &definition);
+        return byId;
+    }();
+    const QString both = u"both"_qs;
+    QVariantList rows;
+    const QStringList order = indicatorOrder(kpis);
+    rows.reserve(order.size());
+    for (const QString &id : order) {
+        const KpiDefinition *definition = definitions.value(id);
+        QString detail;
+        if (definition)
+            detail = definition->unit.isEmpty() ? definition->group : definition->group + u" · "_qs + definition->unit;
+        QString color = kpis.colorHex(id);
+        if (!kpis.colors.contains(id) && !KpiSpecs::defaultColors().contains(id))
+            color = QString::fromUtf16(IndicatorRules::kFallbackColor);
+        rows.append(QVariantMap{{u"id"_qs, id},
+                                {u"name"_qs, definition ? definition->label : id},
+                                {u"detail"_qs, detail},
+                                {u"color"_qs, color},
+                                {u"shown"_qs, !hidden.contains(id)},
+                                {u"target"_qs, kpis.displayTargets.value(id, both)}});
+    }
+    return rows;
+}
+
+QVariantList SettingsPanes::indicatorTargets()
+{
+    return {
+        QVariantMap{{u"value"_qs, u"both"_qs}, {u"label"_qs, u"Barre et tableau de bord"_qs}},
+        QVariantMap{{u"value"_qs, u"bar"_qs}, {u"label"_qs, u"Barre de navigation"_qs}},
+        QVariantMap{{u"value"_qs, u"dashboard"_qs}, {u"label"_qs, u"Tableau de bord"_qs}},
+    };
+}
+
+QVariantList SettingsPanes::trendWindows()
+{
+    QVariantList rows;
+    for (const double minutes : {0.25, 0.5, 1.0, 2.0, 5.0, 10.0})
+        rows.append(QVariantMap{{u"value"_qs, minutes}, {u"label"_qs, IndicatorRules::trendLabel(minutes)}});
+    return rows;
+}
+
+void SettingsPanes::setIndicatorShown(const QString &id, bool shown)
+{
+    const KpiSettings kpis = KpiSettings::of(m_services.preferences);
+    const QSet<QString> hidden(kpis.hiddenKpis.begin(), kpis.hiddenKpis.end());
+    m_services.preferences.set(u"hiddenKpis"_qs, IndicatorRules::toggledHidden(hidden, id, shown, indicatorOrder(kpis)));
+}
+
+void SettingsPanes::moveIndicator(int from, int to)
+{
+    const QStringList order = indicatorOrder(KpiSettings::of(m_services.preferences));
+    const QStringList next = IndicatorRules::moved(order, from, to);
+    if (next != order)
+        m_services.preferences.set(u"kpiOrder"_qs, next);
+}
+
+void SettingsPanes::pickIndicatorColor(const QString &id, const QString &name)
+{
+    const QPointer<SettingsPanes> self(this);
+    const QColor initial = Color::fromHex(KpiSettings::of(m_services.preferences).colorHex(id));
+    ColorDialog::open(initial, u"Couleur de "_qs + name, [self, id](const std::optional<QColor> &chosen) {
+        const std::optional<QString> hex = chosen ? Color::settingsHex(*chosen) : std::nullopt;
+        if (!self || !hex)
+            return;
+        JSONValue::Object colors = settingsObject(self->m_services.preferences, u"kpiColors"_qs);
+        colors.insert_or_assign(id, JSONValue(*hex));
+        storeSetting(self->m_services.preferences, u"kpiColors"_qs, JSONValue(std::move(colors)));
+    });
+}
+
+void SettingsPanes::setIndicatorTarget(const QString &id, const QString &target)
+{
+    if (target != u"both" && target != u"bar" && target != u"dashboard")
+        return;
+    JSONValue::Object targets = settingsObject(m_services.preferences, u"kpiDisplayTargets"_qs);
+    targets.insert_or_assign(id, JSONValue(target));
+    storeSetting(m_services.preferences, u"kpiDisplayTargets"_qs, JSONValue(std::move(targets)));
+}
+
+void SettingsPanes::setVmgBearingText(const QString &typed)
+{
+    bool ok = false;
+    const double value = QLocale().toDouble(typed.trimmed(), &ok);
+    const std::optional<double> bearing = ok ? IndicatorRules::bearing(value) : std::nullopt;
+    if (bearing)
+        storeSetting(m_services.preferences, u"vmgTargetBearing"_qs, JSONValue(*bearing));
+}
+
+QString SettingsPanes::vmgBearingText() const
+{
+    return QLocale().toString(doubleValue(u"vmgTargetBearing"_qs, 0), 'g', 15);
+}
+
+QVariantList SettingsPanes::weatherStyles() const
+{
+    const WeatherFieldStyle::Modes modes = WeatherFieldStyle::read(m_services.uiState);
+    QVariantList rows;
+    for (const WeatherFieldStyle::Field &field : WeatherFieldStyle::fields()) {
+        QVariantList choices;
+        for (const QString &mode : WeatherFieldStyle::modes(field.id))
+            choices.append(QVariantMap{{u"value"_qs, mode}, {u"label"_qs, WeatherFieldStyle::label(mode)}});
+        const auto it = modes.find(field.id);
+        rows.append(QVariantMap{{u"id"_qs, field.id},
+                                {u"label"_qs, field.label},
+                                {u"detail"_qs, QString(field.detail + u" · "_qs + field.unit)},
+                                {u"systemImage"_qs, field.systemImage},
+                                {u"mode"_qs, it == modes.end() ? u"particles"_qs : it->second},
+                                {u"modes"_qs, QVariant(choices)}});
+    }
+    return rows;
+}
+
+void SettingsPanes::setWeatherStyle(const QString &fieldId, const QString &mode)
+{
+    WeatherFieldStyle::Modes modes = WeatherFieldStyle::read(m_services.uiState);
+    modes[fieldId] = mode;
+    WeatherFieldStyle::write(modes, m_services.uiState);
+}
+
+QVariantList SettingsPanes::weatherModelGroups() const
+{
+    using namespace WeatherModelRules;
+    const Hidden stored = hidden(m_services.uiState.json(QString::fromUtf16(kHiddenKey)));
+    QVariantList families;
+    for (const Group &group : groups(m_weatherCatalog)) {
+        const QStringList hiddenIds = stored.at(group.id);
+        qsizetype shown = 0;
+        for (const JSONValue &model : group.models)
+            shown += hiddenIds.contains(modelId(model)) ? 0 : 1;
+        QVariantList rows;
+        for (const JSONValue &model : group.models) {
+            const QString id = modelId(model);
+            const bool on = !hiddenIds.contains(id);
+            const std::optional<QString> name = model.asObject() && model[u"name"] ? model[u"name"]->asString() : std::nullopt;
+            QString note;
+            bool warn = false;
+            if (model.asObject()) {
+                const JSONValue *available = model[u"available"];
+                const JSONValue *fresh = model[u"fresh"];
+                if (available && available->asBool() == false) {
+                    note = u"Temporairement indisponible"_qs;
+                    warn = true;
+                } else if (fresh && fresh->asBool() == false) {
+                    note = u"Dernier run disponible, en attente d’actualisation"_qs;
+                }
+            }
+            const bool last = on && shown < 2;
+            rows.append(QVariantMap{{u"id"_qs, id},
+                                    {u"name"_qs, name.value_or(id)},
+                                    {u"details"_qs, details(model, QLocale())},
+                                    {u"note"_qs, note},
+                                    {u"noteWarn"_qs, warn},
+                                    {u"on"_qs, on},
+                                    {u"enabled"_qs, !last},
+                                    {u"help"_qs, last ? u"Conservez au moins un modèle dans cette famille."_qs : QString()}});
+        }
+        families.append(QVariantMap{{u"id"_qs, group.id},
+                                    {u"title"_qs, group.title},
+                                    {u"detail"_qs, group.detail},
+                                    {u"count"_qs, QStringLiteral("%1 / %2 affichés").arg(shown).arg(group.models.size())},
+                                    {u"rows"_qs, QVariant(rows)}});
+    }
+    return families;
+}
+
+void SettingsPanes::loadWeatherModels()
+{
+    m_weatherModelsError.reset();
+    Q_EMIT weatherModelsChanged();
+    const quint64 ticket = ++m_weatherLoads;
+    Async::spawn([](QPointer<SettingsPanes> self, quint64 load) -> QCoro::Task<> {
+        std::optional<JSONValue> reply;
+        std::optional<QString> error;
+        try {
+            reply = co_await APIClient::shared().get<JSONValue>(u"weather/map/models"_qs, {}, 20);
+        } catch (...) {
+            error = AuthStore::describe(std::current_exception());
+        }
+        if (!self || self->m_weatherLoads != load)
+            co_return;
+        if (reply)
+            self->m_weatherCatalog = std::move(reply);
+        self->m_weatherModelsError = std::move(error);
+        Q_EMIT self->weatherModelsChanged();
+    }(QPointer<SettingsPanes>(this), ticket));
+}
+
+void SettingsPanes::forgetWeatherModels()
+{
+    ++m_weatherLoads;
+    m_weatherCatalog.reset();
+    m_weatherModelsError.reset();
+    Q_EMIT weatherModelsChanged();
+}
+
+void SettingsPanes::setWeatherModelShown(const QString &family, const QString &id, bool shown)
+{
+    using namespace WeatherModelRules;
+    if (family != u"weather" && family != u"waves" && family != u"current")
+        return;
+    const QString key = QString::fromUtf16(kHiddenKey);
+    m_services.uiState.setJSON(key, toggled(hidden(m_services.uiState.json(key)), family, id, shown));
+}
+
+QString SettingsPanes::alertEmailsText() const
+{
+    return m_services.preferences.strings(kAlertEmailsKey).join(u", "_qs);
+}
+
+QString SettingsPanes::commitAlertEmails(const QString &typed)
+{
+    const QStringList accepted = SettingsPaneRules::alertEmails(Pref::typedList(typed));
+    m_services.preferences.set(kAlertEmailsKey, accepted);
+    return accepted.join(u", "_qs);
+}
+
+bool SettingsPanes::alertEmailsDropSome(const QString &typed)
+{
+    return SettingsPaneRules::alertEmailsDropSome(typed);
+}
+
+QVariantList SettingsPanes::gpsLostChoices()
+{
+    QVariantList rows;
+    for (const double minutes : {0.0, 5.0, 10.0, 20.0, 30.0})
+        rows.append(QVariantMap{{u"value"_qs, minutes}, {u"label"_qs, SettingsPaneRules::gpsLostLabel(minutes)}});
+    return rows;
+}
+
+QVariantList SettingsPanes::logStepChoices()
+{
+    QVariantList rows;
+    for (const double minutes : {0.0, 10.0, 15.0, 30.0, 60.0, 120.0})
+        rows.append(QVariantMap{{u"value"_qs, minutes}, {u"label"_qs, SettingsPaneRules::logStepLabel(minutes)}});
+    return rows;
 }
 
 bool SettingsPanes::openLegal(const QString &which) const

@@ -2,11 +2,17 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QVariantList>
+#include <QtGui/QColor>
+
+#include "Core/JSONValue.h"
+
+#include <optional>
 #include <QtQml/qqml.h>
 
 class PreferencesStore;
 class TelemetryStore;
 class ThemeStore;
+class UiStateSync;
 
 /**
  * What the settings panes read and write, for the views (QML singleton `SettingsPanes`): the
@@ -22,6 +28,12 @@ class SettingsPanes : public QObject
     QML_SINGLETON
     /** Raised by each change of the preferences: bindings that read them pass it to be read again. */
     Q_PROPERTY(int revision READ revision NOTIFY preferencesChanged)
+    /** Raised by each change of the synced interface state, as `revision` is for the preferences. */
+    Q_PROPERTY(int uiRevision READ uiRevision NOTIFY uiStateChanged)
+    Q_PROPERTY(QString waypointKind READ waypointKind NOTIFY uiStateChanged)
+    Q_PROPERTY(double waypointRadius READ waypointRadius NOTIFY uiStateChanged)
+    Q_PROPERTY(QString waypointRadiusText READ waypointRadiusText NOTIFY uiStateChanged)
+    Q_PROPERTY(QVariantList waypointKinds READ waypointKinds CONSTANT)
     Q_PROPERTY(QString theme READ theme NOTIFY themeChanged)
     Q_PROPERTY(QString languageName READ languageName CONSTANT)
     Q_PROPERTY(QVariantList themes READ themes CONSTANT)
@@ -36,6 +48,18 @@ class SettingsPanes : public QObject
     Q_PROPERTY(QVariantList dataSources READ dataSources CONSTANT)
     Q_PROPERTY(QString supportAddress READ supportAddress CONSTANT)
     Q_PROPERTY(QString siteDomain READ siteDomain CONSTANT)
+    Q_PROPERTY(QVariantList vectorSources READ vectorSources CONSTANT)
+    Q_PROPERTY(QVariantList gapStyles READ gapStyles CONSTANT)
+    Q_PROPERTY(QVariantList traceDurations READ traceDurations CONSTANT)
+    Q_PROPERTY(QVariantList indicatorRows READ indicatorRows NOTIFY preferencesChanged)
+    Q_PROPERTY(QVariantList indicatorTargets READ indicatorTargets CONSTANT)
+    Q_PROPERTY(QVariantList trendWindows READ trendWindows CONSTANT)
+    Q_PROPERTY(QVariantList weatherStyles READ weatherStyles NOTIFY uiStateChanged)
+    Q_PROPERTY(QString weatherModelsError READ weatherModelsError NOTIFY weatherModelsChanged)
+    Q_PROPERTY(bool weatherModelsLoaded READ weatherModelsLoaded NOTIFY weatherModelsChanged)
+    Q_PROPERTY(QVariantList weatherModelGroups READ weatherModelGroups NOTIFY weatherModelsChanged)
+    Q_PROPERTY(QVariantList gpsLostChoices READ gpsLostChoices CONSTANT)
+    Q_PROPERTY(QVariantList logStepChoices READ logStepChoices CONSTANT)
 
 public:
     struct Services
@@ -43,6 +67,8 @@ public:
         PreferencesStore &preferences;
         ThemeStore &theme;
         TelemetryStore &telemetry;
+        /** The synced interface state: the waypoint defaults, weather styles and hidden models. */
+        UiStateSync &uiState;
         /** The map page's folder, where its revision file lies. */
         QString engineFolder;
     };
@@ -55,6 +81,20 @@ public:
     static SettingsPanes *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] int revision() const { return m_revision; }
+    [[nodiscard]] int uiRevision() const { return m_uiRevision; }
+
+    /** The default kind of new routing waypoints, "hard" or "soft", as stored (normalised). */
+    [[nodiscard]] QString waypointKind() const;
+    /** The default soft radius in nautical miles, 0.2…3 in tenths. */
+    [[nodiscard]] double waypointRadius() const;
+    /** The radius with no or one decimal in the user's locale and " NM". */
+    [[nodiscard]] QString waypointRadiusText() const;
+    /** Each {value, label}. */
+    [[nodiscard]] static QVariantList waypointKinds();
+    /** Rewrites the whole document with `kind` and the shown radius. */
+    Q_INVOKABLE void setWaypointKind(const QString &kind);
+    /** Rewrites the whole document with the shown kind and `radiusNm` held to 0.2…3 in tenths. */
+    Q_INVOKABLE void setWaypointRadius(double radiusNm);
 
     /** Pref::boolean, string and number by key: the entry of that kind, else `fallback`. */
     [[nodiscard]] Q_INVOKABLE bool boolValue(const QString &key, bool fallback) const;
@@ -102,6 +142,93 @@ public:
     [[nodiscard]] static QString supportAddress();
     [[nodiscard]] static QString siteDomain();
 
+    /** The heading vector choices of the map trace pane, each {value, label}. */
+    [[nodiscard]] static QVariantList vectorSources();
+    /** Each {value, label}: dashed or solid joins over gaps. */
+    [[nodiscard]] static QVariantList gapStyles();
+    /** The trace history choices, each {value (minutes; -1 all, 0 custom), label}. */
+    [[nodiscard]] static QVariantList traceDurations();
+    /** The history picker's tag for the stored "traceHistoryMinutes"; `custom` while the user chose it here. */
+    [[nodiscard]] Q_INVOKABLE double traceDurationChoice(bool custom) const;
+    /** Stores the history of the tag `choice` (null for all data) and schedules the save. */
+    Q_INVOKABLE void setTraceDuration(double choice);
+    /** True while a number is stored and `custom` is set or the number is no preset. */
+    [[nodiscard]] Q_INVOKABLE bool showsTraceCustom(bool custom) const;
+    /** The custom value in hours or days, as the field shows it (in the user's locale). */
+    [[nodiscard]] Q_INVOKABLE QString traceCustomText(bool unitDays) const;
+    /** Stores the minutes of the typed custom value (the user's locale); a text that is no number writes nothing. */
+    Q_INVOKABLE void setTraceCustomText(const QString &typed, bool unitDays);
+    /** "N h au total" for the stored minutes. */
+    [[nodiscard]] Q_INVOKABLE QString traceTotalText() const;
+    /** The stored colour text under `key` (or `fallback`), for the swatch. */
+    [[nodiscard]] Q_INVOKABLE QColor colorValue(const QString &key, const QString &fallback) const;
+    /**
+     * Opens the colour panel over the colour under `key` and, when one is chosen, stores it as
+     * "#rrggbb" and schedules the save (nothing when it cannot be written so).
+     */
+    Q_INVOKABLE void pickColor(const QString &key, const QString &fallback, const QString &title);
+
+    /**
+     * The indicators pane's rows, in its order, each {id, name, detail, color ("#rrggbb"),
+     * shown, target ("both", "bar" or "dashboard")}, read as the instrument bar reads them
+     * (KpiSettings::read).
+     */
+    [[nodiscard]] QVariantList indicatorRows() const;
+    /** Each {value, label}: both, the bar, the dashboard. */
+    [[nodiscard]] static QVariantList indicatorTargets();
+    /** Each {value, label}: the trend windows. */
+    [[nodiscard]] static QVariantList trendWindows();
+    /** Writes "hiddenKpis": the pane's rows left hidden, in its order. */
+    Q_INVOKABLE void setIndicatorShown(const QString &id, bool shown);
+    /** Writes the whole pane order with the row at `from` moved to `to` (counted before it is taken out). */
+    Q_INVOKABLE void moveIndicator(int from, int to);
+    /** Opens the colour panel for one KPI and writes its entry of "kpiColors". */
+    Q_INVOKABLE void pickIndicatorColor(const QString &id, const QString &name);
+    /** Writes the KPI's entry of "kpiDisplayTargets". */
+    Q_INVOKABLE void setIndicatorTarget(const QString &id, const QString &target);
+    /** Stores a typed VMC bearing (user's locale), rounded into 0…359; a text that is no number writes nothing. */
+    Q_INVOKABLE void setVmgBearingText(const QString &typed);
+    /** The stored VMC bearing as the field shows it. */
+    [[nodiscard]] Q_INVOKABLE QString vmgBearingText() const;
+
+    /**
+     * The weather fields with their chosen style, each {id, label, detail, unit, systemImage,
+     * mode, modes: [{value, label}]}, read from the synced interface state.
+     */
+    [[nodiscard]] QVariantList weatherStyles() const;
+    /** Stores the modes of all five fields, `fieldId`'s set to `mode`. */
+    Q_INVOKABLE void setWeatherStyle(const QString &fieldId, const QString &mode);
+
+    /** The error of the last catalogue load, or empty. */
+    [[nodiscard]] QString weatherModelsError() const { return m_weatherModelsError.value_or(QString()); }
+    [[nodiscard]] bool weatherModelsLoaded() const { return m_weatherCatalog.has_value(); }
+    /**
+     * The three families of the catalogue with their rows, each {id, title, detail, count,
+     * rows: [{id, name, details, note, noteWarn, on, enabled, help}]}; hidden models from the
+     * synced interface state.
+     */
+    [[nodiscard]] QVariantList weatherModelGroups() const;
+    /** Asks the account server for the catalogue (20 s); the error's French text on failure, the catalogue kept. */
+    Q_INVOKABLE void loadWeatherModels();
+    /** Forgets the catalogue and its error (the pane closed). */
+    Q_INVOKABLE void forgetWeatherModels();
+    /** Writes the hidden models of all three families, `id` shown or hidden in `family`. */
+    Q_INVOKABLE void setWeatherModelShown(const QString &family, const QString &id, bool shown);
+
+    /** The anchor alarm's stored extra addresses, joined by ", " (a longer list written elsewhere whole). */
+    [[nodiscard]] Q_INVOKABLE QString alertEmailsText() const;
+    /**
+     * Stores the addresses accepted from `typed` under "anchorAlertEmails" (an empty array when
+     * none is) and gives them back joined by ", ", for the field to show.
+     */
+    Q_INVOKABLE QString commitAlertEmails(const QString &typed);
+    /** True while `typed` holds an address that the commit would drop (invalid or past the third). */
+    [[nodiscard]] Q_INVOKABLE static bool alertEmailsDropSome(const QString &typed);
+    /** The position-loss delays, each {value, label}, in the picker's order. */
+    [[nodiscard]] static QVariantList gpsLostChoices();
+    /** The anchor log steps, each {value, label}. */
+    [[nodiscard]] static QVariantList logStepChoices();
+
     /** Opens "privacy", "terms" or "support"; false when nothing opened. */
     Q_INVOKABLE bool openLegal(const QString &which) const;
     /** Hands an http, https or mailto address to the desktop; false (nothing opened) for any other. */
@@ -111,6 +238,8 @@ public:
 
 Q_SIGNALS:
     void preferencesChanged();
+    void uiStateChanged();
+    void weatherModelsChanged();
     void themeChanged();
     void windStatusChanged();
     void engineRevisionChanged();
@@ -121,6 +250,10 @@ private:
 
     Services m_services;
     int m_revision = 0;
+    int m_uiRevision = 0;
+    std::optional<JSONValue> m_weatherCatalog;
+    std::optional<QString> m_weatherModelsError;
+    quint64 m_weatherLoads = 0;
     QString m_engineRevision;
     QString m_windStatus;
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <string>
 
 using namespace Qt::StringLiterals;
@@ -68,3 +70,41 @@ TEST(ColorFromHexTest, ChannelsAreBytesOver255)
 }
 
 } // namespace
+
+namespace {
+
+struct SettingsHexCase
+{
+    std::string name;
+    double red, green, blue;
+    std::optional<QString> hex;
+    friend void PrintTo(const SettingsHexCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class ColorSettingsHexTest : public ::testing::TestWithParam<SettingsHexCase> {};
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+} // namespace
+
+TEST_P(ColorSettingsHexTest, HoldsEachComponentToZeroOneOrGivesNone)
+{
+    const SettingsHexCase &c = GetParam();
+    EXPECT_EQ(Color::settingsHex(c.red, c.green, c.blue), c.hex);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ColorSettingsHexTest,
+    ::testing::Values(SettingsHexCase{"OverOneHalfAndNegative", 1.2, 0.5, -0.1, u"#ff8000"_qs},
+                      SettingsHexCase{"BoatBlue", 1.0 / 255, 22.0 / 255, 50.0 / 255, u"#011632"_qs},
+                      SettingsHexCase{"Bounds", 0, 1, 0, u"#00ff00"_qs},
+                      SettingsHexCase{"NaNGivesNone", kNaN, 0.5, 0.5, std::nullopt},
+                      SettingsHexCase{"InfinityGivesNone", 0.5, kInfinity, 0.5, std::nullopt},
+                      SettingsHexCase{"MinusInfinityGivesNone", 0.5, 0.5, -kInfinity, std::nullopt}));
+
+TEST(ColorSettingsHexTest, AColourIgnoresItsAlphaAndKeepsExtendedComponentsHeld)
+{
+    EXPECT_EQ(Color::settingsHex(QColor::fromRgb(0x12, 0xab, 0xef, 0x40)), u"#12abef"_qs);
+    EXPECT_EQ(Color::settingsHex(QColor::fromRgbF(1.2f, 0.5f, -0.1f)), u"#ff8000"_qs);
+}

@@ -258,6 +258,36 @@ TEST_F(NavTraceDevServerTest, TheDefaultTrackFollowsTheTheme)
     model->stop();
 }
 
+// The colour chosen in the settings draws the track again at once; other preferences leave it.
+TEST_F(NavTraceDevServerTest, TheChosenColourRedrawsTheTrack)
+{
+    setMinutes(10);
+    std::unique_ptr<NavigationModel> model = rig.makeModel();
+    const auto drawings = [&] { return rig.sent(QStringLiteral("setOverlay"), QStringLiteral("nav-trace")); };
+    const auto firstProperty = [&](const char *name) {
+        const std::vector<JSONValue> all = drawings();
+        const JSONValue::Array &features = *(*all.back()["data"])["features"]->asArray();
+        return features.empty() ? JSONValue() : *(*features[0]["properties"])[QString::fromUtf8(name)];
+    };
+    const auto setPreference = [&](const QString &key, const QString &value) {
+        PreferencesStore::Settings settings = rig.preferences.settings();
+        settings.insert_or_assign(key, JSONValue(value));
+        rig.preferences.setSettings(settings);
+    };
+    model->start(QStringLiteral("light"));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return model->traceCount() == 61; }));
+    const size_t before = drawings().size();
+    setPreference(QStringLiteral("traceColor"), QStringLiteral("#ff8000"));
+    ASSERT_EQ(drawings().size(), before + 1);
+    EXPECT_EQ(firstProperty("color"), JSONValue(QStringLiteral("#ff8000")));
+    setPreference(QStringLiteral("navigationVectorSource"), QStringLiteral("ground"));
+    EXPECT_EQ(drawings().size(), before + 1) << "another key leaves the track as drawn";
+    setPreference(QStringLiteral("traceColor"), QStringLiteral("#011632"));
+    ASSERT_EQ(drawings().size(), before + 2);
+    EXPECT_EQ(firstProperty("color"), JSONValue(QStringLiteral("#011632"))) << "the default is the theme's ink";
+    model->stop();
+}
+
 // A session restored at launch: the screen starts before the vessel is known; its track comes
 // once it is, and another vessel's track replaces it.
 TEST_F(NavTraceDevServerTest, AVesselChosenAfterTheStartLoadsItsTrack)

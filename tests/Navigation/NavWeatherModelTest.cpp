@@ -121,7 +121,7 @@ public:
     void SetUp() override
     {
         for (const char *key : {"pelorin-weather-vector-mode", "pelorin-weather-map-model", "pelorin-weather-models-v1",
-                                "pelorin-wind-observations-visible"})
+                                "pelorin-wind-observations-visible", "pelorin-weather-appearance-v1"})
             NavUIState::set(QString::fromLatin1(key), std::nullopt);
         services.answer = [this](const QString &name, const JSONValue &args) -> JSONValue {
             if (name == u"weatherCatalog"_s)
@@ -134,7 +134,8 @@ public:
     void TearDown() override
     {
         model.reset();
-        for (const char *key : {"pelorin-weather-vector-mode", "pelorin-weather-map-model", "pelorin-wind-observations-visible"})
+        for (const char *key : {"pelorin-weather-vector-mode", "pelorin-weather-map-model", "pelorin-wind-observations-visible",
+                                "pelorin-weather-appearance-v1"})
             NavUIState::set(QString::fromLatin1(key), std::nullopt);
     }
     void startModel()
@@ -350,6 +351,30 @@ TEST_F(NavWeatherStateTest, PlaybackWrapsEveryNineTenthsAndStopsOnAShortTimeline
     model->setPlaying(true);
     wait(900ms);
     EXPECT_FALSE(model->playing());
+}
+
+// Each field drawn in the style chosen in the settings, at once; a field without one keeps the
+// map's single mode.
+TEST_F(NavWeatherStateTest, EachFieldIsDrawnInItsChosenStyle)
+{
+    NavUIState::set(u"pelorin-weather-vector-mode"_s, u"arrows"_s);
+    startModel();
+    camera(47.5, -4.5, 48, -3.5);
+    EXPECT_EQ(*lastWeather()["particles"], JSONValue(false)) << "the older mode: arrows";
+    EXPECT_EQ(model->fieldMode(NavWeatherField::Case::Swell), NavWeatherVectorMode::Case::Arrows);
+    NavUIState::set(u"pelorin-weather-appearance-v1"_s,
+                    uR"({"wind":{"mode":"barbs"},"gust":{"mode":"particles"},"current":{"mode":"particles"},"swell":{"mode":"crests"},"waves":{"mode":"particles"}})"_s);
+    TestAsync::spin();
+    EXPECT_EQ(model->fieldMode(NavWeatherField::Case::Wind), NavWeatherVectorMode::Case::Barbs);
+    EXPECT_EQ(model->fieldMode(NavWeatherField::Case::Swell), NavWeatherVectorMode::Case::Arrows) << "crests as arrows";
+    ASSERT_FALSE(symbolSets().empty());
+    const JSONValue features = *(*symbolSets().back()["data"])["features"];
+    ASSERT_FALSE(features.asArray()->empty());
+    EXPECT_TRUE((*(*features.asArray())[0]["properties"])["icon"]->asString().value_or(QString()).startsWith(u"plk-barb"))
+        << "the wind drawn as barbs";
+    NavUIState::set(u"pelorin-weather-appearance-v1"_s, uR"({"wind":{"mode":"particles"}})"_s);
+    TestAsync::spin();
+    EXPECT_EQ(*lastWeather()["particles"], JSONValue(true));
 }
 
 TEST_F(NavWeatherStateTest, SymbolsAreAskedForTheViewAndDrawnFromTheGrids)

@@ -1,6 +1,7 @@
 // The rules of the settings panes beside their bindings: the hidden session blocks, the backup
 // wind status, the language name, the map page's revision file and the server's label.
 
+#include "Settings/Pref.h"
 #include "Settings/SettingsPaneRules.h"
 
 #include <QtCore/QCryptographicHash>
@@ -8,6 +9,8 @@
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -116,4 +119,65 @@ TEST(SettingsPaneRulesTest, TheServerShowsItsHostOrItsWholeAddress)
     EXPECT_EQ(SettingsPaneRules::serverLabel(QUrl(u"https://api.pelorinlink.com:8443/base/"_qs)), u"api.pelorinlink.com"_qs);
     EXPECT_EQ(SettingsPaneRules::serverLabel(QUrl(u"http://127.0.0.1:8080"_qs)), u"127.0.0.1"_qs);
     EXPECT_EQ(SettingsPaneRules::serverLabel(QUrl(u"file:relative"_qs)), u"file:relative"_qs);
+}
+
+namespace {
+
+struct EmailsCase
+{
+    std::string name;
+    QString typed;
+    QStringList stored;
+    bool noteShown;
+    friend void PrintTo(const EmailsCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class AlertEmailsRuleTest : public ::testing::TestWithParam<EmailsCase> {};
+
+const QString kLongLocal = QString(65, u'a') + u"@port.fr"_qs;
+
+} // namespace
+
+TEST_P(AlertEmailsRuleTest, KeepsUpToThreeDistinctLowerCaseAddresses)
+{
+    const EmailsCase &c = GetParam();
+    EXPECT_EQ(SettingsPaneRules::alertEmails(Pref::typedList(c.typed)), c.stored);
+    EXPECT_EQ(SettingsPaneRules::alertEmailsDropSome(c.typed), c.noteShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AlertEmailsRuleTest,
+    ::testing::Values(
+        EmailsCase{"Empty", u""_qs, {}, false},
+        EmailsCase{"SemicolonsAndLineBreaks", u"Ana@Port.fr;\nbo@mer.org\n\tcy@ile.net"_qs,
+                   {u"ana@port.fr"_qs, u"bo@mer.org"_qs, u"cy@ile.net"_qs}, false},
+        EmailsCase{"RepeatInCapitalsIsNoNote", u"ana@port.fr, ANA@PORT.FR"_qs, {u"ana@port.fr"_qs}, false},
+        EmailsCase{"FourthIsDropped", u"a@b.fr b@b.fr c@b.fr d@b.fr"_qs, {u"a@b.fr"_qs, u"b@b.fr"_qs, u"c@b.fr"_qs}, true},
+        EmailsCase{"NoFullStopAfterTheAt", u"ana@port, bo@mer.org"_qs, {u"bo@mer.org"_qs}, true},
+        EmailsCase{"OneCharacterAfterTheFullStop", u"ana@port.f"_qs, {}, true},
+        EmailsCase{"TwoAts", u"ana@bo@port.fr"_qs, {}, true},
+        EmailsCase{"SixtyFiveBeforeTheAt", kLongLocal, {}, true},
+        EmailsCase{"SixtyFourBeforeTheAt", kLongLocal.mid(1), {kLongLocal.mid(1)}, false},
+        EmailsCase{"TenThousandCharacters", QString(10000, u'x') + u"@port.fr x@"_qs + QString(10000, u'y'), {}, true}));
+
+TEST(AnchorChoiceLabelsTest, ZeroIsNeverOrNoneAndAnHourReadsInHours)
+{
+    EXPECT_EQ(SettingsPaneRules::gpsLostLabel(0), u"Jamais"_qs);
+    EXPECT_EQ(SettingsPaneRules::gpsLostLabel(5), u"5 min"_qs);
+    EXPECT_EQ(SettingsPaneRules::logStepLabel(0), u"Aucun"_qs);
+    EXPECT_EQ(SettingsPaneRules::logStepLabel(15), u"15 min"_qs);
+    EXPECT_EQ(SettingsPaneRules::logStepLabel(60), u"1 h"_qs);
+    EXPECT_EQ(SettingsPaneRules::logStepLabel(120), u"2 h"_qs);
+}
+
+TEST(WaypointDefaultsRuleTest, SoftOnlyWhenExactAndTheRadiusHeldInTenths)
+{
+    using SettingsPaneRules::WaypointDefaults;
+    const auto shown = [](const std::optional<WaypointDefaults> &stored) { return SettingsPaneRules::waypointDefaults(stored); };
+    EXPECT_EQ(shown(std::nullopt), (WaypointDefaults{u"hard"_qs, 0.2}));
+    EXPECT_EQ(shown(WaypointDefaults{u"soft"_qs, 1.25}), (WaypointDefaults{u"soft"_qs, 1.3})) << "12.5 rounds away from zero";
+    EXPECT_EQ(shown(WaypointDefaults{u"SOFT"_qs, 5}), (WaypointDefaults{u"hard"_qs, 3}));
+    for (const double radius : {0.1, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(SettingsPaneRules::waypointRadius(radius), 0.2) << radius;
+    EXPECT_EQ(SettingsPaneRules::waypointRadius(0.26), 0.3);
 }

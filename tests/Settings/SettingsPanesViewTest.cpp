@@ -6,8 +6,11 @@
 #include "Account/AuthStore.h"
 #include "Core/AppConfig.h"
 #include "Core/ExternalLink.h"
+#include "Design/ColorDialog.h"
 #include "Design/ThemeStore.h"
+#include "Kpis/UiStateSync.h"
 #include "Settings/SettingsPanes.h"
+#include "Settings/WeatherModelRules.h"
 #include "Shared/PreferencesStore.h"
 
 #include "Support/DevServer.h"
@@ -29,6 +32,7 @@ namespace {
 
 const QUrl kSettingsScreenFile(QStringLiteral("qrc:/PelorinLink/Settings/qml/SettingsScreen.qml"));
 const QSize kSmallestSettingsWindow(640, 520);
+const QString kWaypointsKey = u"pelorin-routing-waypoints-v1"_qs;
 
 /** Types `text` into the focused item of `window`, one character at a time (accents included). */
 void typeInto(QQuickWindow *window, const QString &text)
@@ -64,6 +68,10 @@ protected:
             TestAsync::await(AuthStore::shared().logout());
         // the next test of the process starts from an account without preferences
         PreferencesStore::shared().reset();
+        UiStateSync::shared().set(kWaypointsKey, std::nullopt);
+        UiStateSync::shared().set(u"pelorin-weather-appearance-v1"_qs, std::nullopt);
+        UiStateSync::shared().set(u"pelorin-weather-vector-mode"_qs, std::nullopt);
+        UiStateSync::shared().set(u"pelorin-weather-models-v1"_qs, std::nullopt);
     }
 
     /** Scrolls every area around `target` so that it is in the window. */
@@ -263,11 +271,302 @@ TEST_F(SettingsViewTest, TheDownloadsSupportAndAboutPanesActThroughTheirButtons)
     EXPECT_NE(scene.item(u"paneLater"_qs), nullptr) << "a pane still to come";
 }
 
+TEST_F(SettingsViewTest, TheAnchorPaneKeepsValidAddressesAndStoresTheChosenDelays)
+{
+    PreferencesStore::Settings stored{{u"anchorAlertEmails"_qs,
+                                       JSONValue::array({JSONValue(u"a@b.fr"_qs), JSONValue(2.0), JSONValue(u"c@d.fr"_qs)})}};
+    PreferencesStore::shared().setSettings(stored);
+    openSettings();
+    choose(u"anchor"_qs);
+    QQuickItem *field = scene.item(u"alertEmailsField"_qs);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->property("text").toString(), u"a@b.fr, c@d.fr"_qs) << "elements that are not texts are skipped";
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"gpsLost_10"_qs))) << "absent delay reads 10 min";
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"logStep_30"_qs))) << "absent step reads 30 min";
+    EXPECT_FALSE(PreferencesStore::shared().hasPendingChanges()) << "showing the pane writes nothing";
+
+    field->setProperty("text", u"Ana@Port.fr; ana@port.fr\nbo@mer\n"_qs);
+    scene.click(field);
+    field->setProperty("cursorPosition", field->property("length"));
+    typeInto(scene.window(), u"cy@ile.net"_qs);
+    EXPECT_NE(scene.item(u"alertEmailsNote"_qs), nullptr) << "bo@mer has no full stop";
+    EXPECT_EQ(PreferencesStore::shared().strings(u"anchorAlertEmails"_qs), (QStringList{u"a@b.fr"_qs, u"c@d.fr"_qs}))
+        << "nothing stored while typing";
+    QTest::keyClick(scene.window(), Qt::Key_Return);
+    TestAsync::spin();
+    EXPECT_EQ(field->property("text").toString(), u"ana@port.fr, cy@ile.net"_qs);
+    EXPECT_EQ(scene.item(u"alertEmailsNote"_qs), nullptr);
+
+    press(u"gpsLost_0"_qs);
+    press(u"logStep_0"_qs);
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"gpsLost_0"_qs)));
+    const JSONValue saved = savedSettings();
+    EXPECT_EQ(entry(saved, u"anchorAlertEmails"), JSONValue::array({JSONValue(u"ana@port.fr"_qs), JSONValue(u"cy@ile.net"_qs)}));
+    EXPECT_EQ(entry(saved, u"anchorGpsLostMin"), JSONValue(0.0));
+    EXPECT_EQ(entry(saved, u"anchorLogStepMin"), JSONValue(0.0));
+
+    // the field commits when it loses the focus, and an empty field stores an empty list
+    field->setProperty("text", QString());
+    field->forceActiveFocus();
+    press(u"gpsLost_5"_qs);
+    field->setFocus(false);
+    scene.item(u"gpsLost_5"_qs)->forceActiveFocus();
+    TestAsync::spin();
+    EXPECT_EQ(entry(savedSettings(), u"anchorAlertEmails"), JSONValue(JSONValue::Array{}));
+}
+
+TEST_F(SettingsViewTest, TheMapTracePaneStoresTheVectorsGapsColourAndHistory)
+{
+    QList<QColor> offered;
+    ColorDialog::setOpener([&](const QColor &initial, const QString &, ColorDialog::Done done) {
+        offered.append(initial);
+        done(QColor::fromRgbF(1.2f, 0.5f, -0.1f));
+    });
+    openSettings();
+    choose(u"map"_qs);
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"vector_auto"_qs)));
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"duration_-1"_qs))) << "no history key: all data";
+    EXPECT_EQ(scene.item(u"customDuration"_qs), nullptr);
+    EXPECT_EQ(scene.text(u"traceColorValue"_qs), u"#011632"_qs.toUpper());
+    EXPECT_FALSE(scene.item(u"defaultTraceColor"_qs)->isEnabled());
+
+    press(u"vector_ground"_qs);
+    press(u"traceColorButton"_qs);
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered[0], QColor::fromRgb(0x01, 0x16, 0x32));
+    EXPECT_EQ(scene.text(u"traceColorValue"_qs), u"#FF8000"_qs);
+    EXPECT_TRUE(scene.item(u"defaultTraceColor"_qs)->isEnabled());
+
+    // "Personnalisé…" after all data starts from 24 hours; the unit alone writes nothing
+    press(u"duration_0"_qs);
+    EXPECT_EQ(PreferencesStore::shared().settings().at(u"traceHistoryMinutes"_qs), JSONValue(1440.0));
+    EXPECT_EQ(scene.text(u"customDurationTotal"_qs), u"24 h au total"_qs);
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"duration_0"_qs))) << "custom even on a preset's value";
+    QQuickItem *field = scene.item(u"customDurationField"_qs);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->property("text").toString(), u"24"_qs);
+    QQuickItem *input = field->property("input").value<QQuickItem *>();
+    input->setProperty("text", u"1,5"_qs);
+    QMetaObject::invokeMethod(field, "accepted");
+    TestAsync::spin();
+    EXPECT_EQ(PreferencesStore::shared().settings().at(u"traceHistoryMinutes"_qs), JSONValue(90.0));
+    EXPECT_EQ(input->property("text").toString(), u"2"_qs) << "1.5 hours shown rounded half away";
+    EXPECT_EQ(scene.text(u"customDurationTotal"_qs), u"1 h au total"_qs);
+    input->setProperty("text", u"0"_qs);
+    QMetaObject::invokeMethod(field, "accepted");
+    EXPECT_EQ(PreferencesStore::shared().settings().at(u"traceHistoryMinutes"_qs), JSONValue(1.0));
+    input->setProperty("text", u"pas un nombre"_qs);
+    QMetaObject::invokeMethod(field, "accepted");
+    EXPECT_EQ(PreferencesStore::shared().settings().at(u"traceHistoryMinutes"_qs), JSONValue(1.0)) << "nothing written";
+
+    press(u"duration_129600"_qs);
+    EXPECT_EQ(scene.item(u"customDuration"_qs), nullptr);
+    press(u"duration_-1"_qs);
+    press(u"defaultTraceColor"_qs);
+    const JSONValue saved = savedSettings();
+    EXPECT_EQ(entry(saved, u"navigationVectorSource"), JSONValue(u"ground"_qs));
+    EXPECT_EQ(entry(saved, u"traceColor"), JSONValue(u"#011632"_qs));
+    EXPECT_EQ(entry(saved, u"traceHistoryMinutes"), JSONValue(nullptr));
+    ColorDialog::setOpener({});
+}
+
+TEST_F(SettingsViewTest, AColourPanelClosedWithoutAChoiceWritesNothing)
+{
+    PreferencesStore::shared().setSettings({{u"traceColor"_qs, JSONValue(u"bleu"_qs)}, {u"traceHistoryMinutes"_qs, JSONValue(90.0)}});
+    ColorDialog::setOpener([](const QColor &, const QString &, ColorDialog::Done done) { done(std::nullopt); });
+    openSettings();
+    choose(u"map"_qs);
+    EXPECT_EQ(scene.text(u"traceColorValue"_qs), u"BLEU"_qs);
+    EXPECT_EQ(scene.item(u"traceColorSwatch"_qs)->property("color").value<QColor>(), QColor::fromRgbF(1, 0, 1));
+    EXPECT_TRUE(scene.item(u"defaultTraceColor"_qs)->isEnabled());
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"duration_0"_qs))) << "90 minutes is no preset";
+    EXPECT_EQ(scene.text(u"customDurationTotal"_qs), u"1 h au total"_qs);
+    press(u"traceColorButton"_qs);
+    EXPECT_FALSE(PreferencesStore::shared().hasPendingChanges());
+    ColorDialog::setOpener({});
+}
+
+TEST_F(SettingsViewTest, TheWaypointsPaneRewritesTheWholeDocumentNormalised)
+{
+    UiStateSync &ui = UiStateSync::shared();
+    openSettings();
+    choose(u"waypoints"_qs);
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"waypointKind_hard"_qs))) << "no entry";
+    EXPECT_EQ(scene.text(u"rowValue"_qs, scene.item(u"softRadiusRow"_qs)), u"0,2 NM"_qs);
+    EXPECT_EQ(scene.item(u"softRadiusSlider"_qs)->property("position").toDouble(), 0.0);
+    press(u"waypointKind_soft"_qs);
+    EXPECT_EQ(JSONValue::from(ui.value(kWaypointsKey).value_or(QString()).toUtf8()),
+              JSONValue::object({{u"defaultKind"_qs, JSONValue(u"soft"_qs)}, {u"softRadiusNm"_qs, JSONValue(0.2)}}));
+
+    // a value merged from elsewhere shows at once
+    ui.set(kWaypointsKey, uR"({"defaultKind":"soft","softRadiusNm":1.25})"_qs);
+    TestAsync::spin();
+    EXPECT_EQ(scene.text(u"rowValue"_qs, scene.item(u"softRadiusRow"_qs)), u"1,3 NM"_qs);
+    QQuickItem *slider = scene.item(u"softRadiusSlider"_qs);
+    reveal(slider);
+    QMetaObject::invokeMethod(slider, "increase");
+    QMetaObject::invokeMethod(slider, "moved");
+    EXPECT_EQ(JSONValue::from(ui.value(kWaypointsKey).value_or(QString()).toUtf8()),
+              JSONValue::object({{u"defaultKind"_qs, JSONValue(u"soft"_qs)}, {u"softRadiusNm"_qs, JSONValue(1.4)}}))
+        << "the slider keeps the kind";
+
+    ui.set(kWaypointsKey, uR"({"defaultKind":"SOFT","softRadiusNm":5})"_qs);
+    TestAsync::spin();
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"waypointKind_hard"_qs)));
+    EXPECT_EQ(scene.text(u"rowValue"_qs, scene.item(u"softRadiusRow"_qs)), u"3 NM"_qs);
+    for (const QString &unreadable : {uR"({"defaultKind":"soft"})"_qs, u"pas du JSON"_qs, uR"({"defaultKind":1,"softRadiusNm":1})"_qs}) {
+        ui.set(kWaypointsKey, unreadable);
+        TestAsync::spin();
+        EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"waypointKind_hard"_qs))) << qPrintable(unreadable);
+        EXPECT_EQ(scene.text(u"rowValue"_qs, scene.item(u"softRadiusRow"_qs)), u"0,2 NM"_qs);
+        EXPECT_EQ(ui.value(kWaypointsKey), unreadable) << "nothing written until the user changes a control";
+    }
+}
+
+TEST_F(SettingsViewTest, TheIndicatorsPaneWritesTheOrderOnceAtTheDropAndEachRowsChoices)
+{
+    ColorDialog::setOpener([](const QColor &, const QString &, ColorDialog::Done done) { done(QColor(Qt::red)); });
+    PreferencesStore::shared().setSettings({{u"kpiColors"_qs, JSONValue(3.0)}, {u"kpiOrder"_qs, JSONValue(u"sog"_qs)}});
+    openSettings();
+    choose(u"indicators"_qs);
+    const QVariantList rows = SettingsPanes::shared().indicatorRows();
+    ASSERT_GE(rows.size(), 60);
+    const QString first = rows[0].toMap()[u"id"_qs].toString();
+    const QString second = rows[1].toMap()[u"id"_qs].toString();
+    const QString third = rows[2].toMap()[u"id"_qs].toString();
+
+    // drag the first row below the second: the rows move with the pointer, one write at the drop
+    QQuickItem *firstRow = scene.item(u"indicatorRow_"_qs + first);
+    QQuickItem *handle = scene.item(u"dragHandle"_qs, firstRow);
+    ASSERT_NE(handle, nullptr);
+    reveal(handle);
+    QSignalSpy writes(&PreferencesStore::shared(), &PreferencesStore::settingsChanged);
+    const QPoint start = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+    const int rowHeight = int(firstRow->height());
+    QTest::mousePress(scene.window(), Qt::LeftButton, {}, start);
+    for (int dy = 4; dy <= rowHeight * 3 / 2; dy += 4)
+        QTest::mouseMove(scene.window(), start + QPoint(0, dy));
+    TestAsync::spin();
+    EXPECT_NE(scene.item(u"dropMark"_qs), nullptr) << "where the row would land shows while dragging";
+    EXPECT_EQ(writes.count(), 0) << "nothing written while dragging";
+    QTest::mouseRelease(scene.window(), Qt::LeftButton, {}, start + QPoint(0, rowHeight * 3 / 2));
+    TestAsync::spin();
+    EXPECT_EQ(writes.count(), 1);
+    const QStringList order = PreferencesStore::shared().strings(u"kpiOrder"_qs);
+    EXPECT_EQ(order.size(), rows.size()) << "the first move stores every catalogue KPI";
+    ASSERT_GE(order.size(), 3);
+    EXPECT_EQ(order.mid(0, 3), (QStringList{second, first, third}));
+
+    // a row's switch, colour and placement
+    press(u"indicatorExpand_"_qs + first);
+    QQuickItem *row = scene.item(u"indicatorRow_"_qs + first);
+    ASSERT_NE(scene.item(u"indicatorDetail"_qs, row), nullptr);
+    press(u"indicatorExpand_"_qs + second);
+    EXPECT_EQ(scene.item(u"indicatorDetail"_qs, row), nullptr) << "opening a second row closes the first";
+    QQuickItem *color = scene.item(u"indicatorColor"_qs, scene.item(u"indicatorRow_"_qs + second));
+    reveal(color);
+    scene.click(color);
+    const JSONValue::Object *colors = PreferencesStore::shared().settings().at(u"kpiColors"_qs).asObject();
+    ASSERT_NE(colors, nullptr) << "a number under kpiColors is replaced by an object";
+    EXPECT_EQ(*colors, (JSONValue::Object{{second, JSONValue(u"#ff0000"_qs)}}));
+    SettingsPanes::shared().setIndicatorTarget(second, u"bar"_qs);
+    SettingsPanes::shared().setIndicatorTarget(second, u"ailleurs"_qs);
+    EXPECT_EQ(PreferencesStore::shared().settings().at(u"kpiDisplayTargets"_qs),
+              JSONValue::object({{second, JSONValue(u"bar"_qs)}}));
+
+    const bool shown = switchOn(u"indicatorSwitch_"_qs + second);
+    press(u"indicatorSwitch_"_qs + second);
+    EXPECT_EQ(switchOn(u"indicatorSwitch_"_qs + second), !shown);
+    EXPECT_EQ(PreferencesStore::shared().strings(u"hiddenKpis"_qs).contains(second), shown);
+
+    for (const auto &[typed, stored] : {std::pair{u"-10"_qs, 350.0}, {u"359,6"_qs, 0.0}, {u"725"_qs, 5.0}}) {
+        QQuickItem *field = scene.item(u"vmgBearingField"_qs);
+        field->property("input").value<QQuickItem *>()->setProperty("text", typed);
+        QMetaObject::invokeMethod(field, "accepted");
+        EXPECT_EQ(PreferencesStore::shared().settings().at(u"vmgTargetBearing"_qs), JSONValue(stored)) << qPrintable(typed);
+    }
+    const JSONValue saved = savedSettings();
+    EXPECT_EQ(entry(saved, u"vmgTargetBearing"), JSONValue(5.0));
+    ColorDialog::setOpener({});
+}
+
+TEST_F(SettingsViewTest, TheWeatherStylesPaneStoresEveryFieldAtTheFirstChoice)
+{
+    UiStateSync &ui = UiStateSync::shared();
+    ui.set(u"pelorin-weather-vector-mode"_qs, u"barbs"_qs);
+    openSettings();
+    choose(u"weather"_qs);
+    QQuickItem *wind = scene.item(u"weatherStyleModes"_qs, scene.item(u"weatherStyle_wind"_qs));
+    QQuickItem *swell = scene.item(u"weatherStyleModes"_qs, scene.item(u"weatherStyle_swell"_qs));
+    ASSERT_NE(wind, nullptr);
+    EXPECT_EQ(wind->property("selection").toString(), u"barbs"_qs) << "the map's older mode";
+    EXPECT_EQ(swell->property("selection").toString(), u"arrows"_qs) << "barbs are for wind and gusts";
+    EXPECT_EQ(ui.value(u"pelorin-weather-appearance-v1"_qs), std::nullopt) << "showing writes nothing";
+
+    // the third segment of the swell: crests
+    reveal(swell);
+    const QPointF at = swell->mapToScene(QPointF(swell->width() * 5 / 6, swell->height() / 2));
+    QTest::mouseClick(scene.window(), Qt::LeftButton, {}, at.toPoint());
+    TestAsync::spin();
+    const std::optional<JSONValue> stored = JSONValue::from(ui.value(u"pelorin-weather-appearance-v1"_qs).value_or(QString()).toUtf8());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, JSONValue::object({{u"wind"_qs, JSONValue::object({{u"mode"_qs, JSONValue(u"barbs"_qs)}})},
+                                          {u"gust"_qs, JSONValue::object({{u"mode"_qs, JSONValue(u"barbs"_qs)}})},
+                                          {u"current"_qs, JSONValue::object({{u"mode"_qs, JSONValue(u"arrows"_qs)}})},
+                                          {u"swell"_qs, JSONValue::object({{u"mode"_qs, JSONValue(u"crests"_qs)}})},
+                                          {u"waves"_qs, JSONValue::object({{u"mode"_qs, JSONValue(u"arrows"_qs)}})}}))
+        << "the fallbacks shown become stored modes";
+    swell = scene.item(u"weatherStyleModes"_qs, scene.item(u"weatherStyle_swell"_qs));
+    ASSERT_NE(swell, nullptr);
+    EXPECT_EQ(swell->property("selection").toString(), u"crests"_qs);
+    EXPECT_EQ(ui.value(u"pelorin-weather-vector-mode"_qs), u"barbs"_qs) << "the older key is left as it is";
+}
+
+TEST_F(SettingsViewTest, TheWeatherModelsPaneHidesModelsButKeepsOnePerFamily)
+{
+    UiStateSync &ui = UiStateSync::shared();
+    const QString key = u"pelorin-weather-models-v1"_qs;
+    ui.set(key, uR"({"weather":["gone"],"waves":[],"current":[]})"_qs);
+    openSettings();
+    choose(u"models"_qs);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return scene.item(u"weatherModelFamily_weather"_qs) != nullptr; }));
+    const QVariantList families = SettingsPanes::shared().weatherModelGroups();
+    ASSERT_EQ(families.size(), 3);
+    const QVariantList weather = families[0].toMap()[u"rows"_qs].toList();
+    ASSERT_GE(weather.size(), 2);
+    for (int i = 0; i + 1 < weather.size(); ++i)
+        press(u"weatherModelSwitch_weather_"_qs + QString::number(i));
+    QStringList expected{u"gone"_qs};
+    for (int i = 0; i + 1 < weather.size(); ++i)
+        expected.append(weather[i].toMap()[u"id"_qs].toString());
+    EXPECT_EQ(WeatherModelRules::hidden(ui.json(key)).at(u"weather"_qs), expected)
+        << "a model hidden and gone from the catalogue stays hidden";
+    QQuickItem *last = scene.item(u"weatherModelSwitch_weather_"_qs + QString::number(weather.size() - 1));
+    ASSERT_NE(last, nullptr);
+    EXPECT_FALSE(last->isEnabled()) << "the last shown model stays on";
+    EXPECT_TRUE(scene.item(u"weatherModelSwitch_weather_0"_qs)->isEnabled()) << "a hidden one can come back";
+
+    // a catalogue that fails shows the error and leaves the stored choice as it is
+    const QString before = ui.value(key).value_or(QString());
+    (void)server.callTestHook(u"faults"_qs, {{u"path"_qs, u"/api/v1/weather/map/models"_qs}, {u"count"_qs, 1},
+                                             {u"status"_qs, 503}, {u"body"_qs, u"{}"_qs}});
+    choose(u"about"_qs);
+    choose(u"models"_qs);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return scene.item(u"weatherModelsRetry"_qs) != nullptr; }));
+    EXPECT_EQ(scene.item(u"weatherModelFamily_weather"_qs), nullptr);
+    EXPECT_EQ(ui.value(key), before);
+    press(u"weatherModelsRetry"_qs);
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return scene.item(u"weatherModelFamily_weather"_qs) != nullptr; }));
+}
+
 TEST_F(SettingsViewTest, WrongTypesUnderEveryKeyShowTheDefaultsAndAreNotRewritten)
 {
     PreferencesStore::Settings wrong{{u"mapPanelStyle"_qs, JSONValue(1.0)},
                                      {u"hiddenSessionBlocks"_qs, JSONValue(u"summary"_qs)},
-                                     {u"weatherWindFallbackEnabled"_qs, JSONValue(u"true"_qs)}};
+                                     {u"weatherWindFallbackEnabled"_qs, JSONValue(u"true"_qs)},
+                                     {u"anchorAlertEmails"_qs, JSONValue(u"a@b.fr"_qs)},
+                                     {u"anchorGpsLostMin"_qs, JSONValue(u"5"_qs)},
+                                     {u"anchorLogStepMin"_qs, JSONValue(true)}};
     for (const AppModule module : AppModule::allCases()) {
         if (module.settingsKey())
             wrong.insert_or_assign(*module.settingsKey(), JSONValue(0.0));
@@ -283,8 +582,14 @@ TEST_F(SettingsViewTest, WrongTypesUnderEveryKeyShowTheDefaultsAndAreNotRewritte
     EXPECT_FALSE(scene.item(u"showAllBlocks"_qs)->isEnabled());
     choose(u"wind"_qs);
     EXPECT_FALSE(switchOn(u"windFallbackSwitch"_qs));
+    choose(u"anchor"_qs);
+    EXPECT_EQ(scene.text(u"alertEmailsField"_qs), QString());
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"gpsLost_10"_qs)));
+    EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"logStep_30"_qs)));
     EXPECT_EQ(PreferencesStore::shared().settings(), wrong) << "showing the panes rewrites nothing";
     EXPECT_FALSE(PreferencesStore::shared().hasPendingChanges());
+
+    choose(u"wind"_qs);
 
     press(u"windFallbackSwitch"_qs);
     EXPECT_EQ(PreferencesStore::shared().settings().at(u"weatherWindFallbackEnabled"_qs), JSONValue(true))
@@ -310,10 +615,12 @@ TEST_P(SettingsScreenshotTest, EachPaneAtTheSmallestWindow)
 {
     ASSERT_NE(openSettings(), nullptr);
     scene.screenshot(u"settings"_qs, u"appearance"_qs);
-    for (const char *id : {"modules", "sessions", "downloads", "wind", "support", "about", "indicators"}) {
+    for (const char *id : {"modules", "sessions", "downloads", "wind", "weather", "models", "map", "waypoints", "anchor", "support", "about", "indicators"}) {
         choose(QString::fromUtf8(id));
         if (QString::fromUtf8(id) == u"about"_qs)
             TestAsync::spinUntil([&] { return scene.text(u"rowValue"_qs, scene.item(u"engineRow"_qs)) != u"—"_qs; });
+        if (QString::fromUtf8(id) == u"models"_qs)
+            TestAsync::spinUntil([&] { return scene.item(u"weatherModelFamily_weather"_qs) != nullptr; });
         scene.screenshot(u"settings"_qs, QString::fromUtf8(id));
     }
     QQuickItem *search = scene.item(u"settingsSearch"_qs);

@@ -97,6 +97,12 @@ Rectangle {
                     case "sessions": return sessions
                     case "downloads": return downloads
                     case "wind": return wind
+                    case "anchor": return anchor
+                    case "map": return mapTrace
+                    case "waypoints": return waypoints
+                    case "indicators": return indicators
+                    case "weather": return weatherStyles
+                    case "models": return weatherModels
                     case "support": return support
                     case "about": return about
                     default: return later
@@ -153,6 +159,30 @@ Rectangle {
     Component {
         id: wind
         BackupWindSettings {}
+    }
+    Component {
+        id: mapTrace
+        MapTraceSettings {}
+    }
+    Component {
+        id: waypoints
+        WaypointSettings {}
+    }
+    Component {
+        id: indicators
+        IndicatorSettings {}
+    }
+    Component {
+        id: weatherStyles
+        WeatherAppearanceSettings {}
+    }
+    Component {
+        id: weatherModels
+        WeatherModelsSettings {}
+    }
+    Component {
+        id: anchor
+        AnchorSettings {}
     }
     Component {
         id: support
