@@ -30,7 +30,7 @@ QFont plotFont()
 
 QString plotValueText(double v)
 {
-    return std::abs(v - std::round(v)) < 1e-9 ? QString::number(qint64(std::round(v))) : QString::number(v, 'f', 1);
+    return std::abs(v - std::round(v)) < 1e-9 ? QString::number(qint64(std::round(v))) : Fmt::decimal(v, 1);
 }
 
 /** The times of the marks of the span: whole steps of the time of day in the system's zone. */

@@ -60,7 +60,7 @@ std::vector<Stat> statistics(const StatInputs &in)
 {
     QString windUnit;
     if (in.tws) {
-        windUnit = QStringLiteral("nd");
+        windUnit = Fmt::kKnots;
         if (in.twd)
             windUnit += QStringLiteral(" · ") + AnchorText::rounded(*in.twd) + QStringLiteral("°");
     }
@@ -145,7 +145,7 @@ QString radiusText(double diameter)
 
 QString windText(double windKn)
 {
-    return windKn > 0 ? AnchorText::rounded(windKn) + QStringLiteral(" nd") : QStringLiteral("Désactivée");
+    return windKn > 0 ? AnchorText::rounded(windKn) + u' ' + Fmt::kKnots : QStringLiteral("Désactivée");
 }
 
 QString scopeText(const QString &depthText)
@@ -246,7 +246,7 @@ AlarmCard alarmCard(const AnchorEvaluation &evaluation, const AnchorAlarm &alarm
         break;
     case AnchorAlarmKind::Wind:
         card.figure = AnchorText::rounded(alarm.tws.value_or(0));
-        card.unit = QStringLiteral("nd");
+        card.unit = Fmt::kKnots;
         card.detail = QStringLiteral("de vent réel · bateau à ") + Fmt::metres(distance) + QStringLiteral(" de l’ancre");
         break;
     }

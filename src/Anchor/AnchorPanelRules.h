@@ -61,7 +61,7 @@ struct StatInputs
 
 [[nodiscard]] QString diameterText(double diameter);
 [[nodiscard]] QString radiusText(double diameter);
-/** "25 nd", or "Désactivée" at 0. */
+/** "25 kn", or "Désactivée" at 0. */
 [[nodiscard]] QString windText(double windKn);
 /** "Mouillage conseillé : 18 m (30 m par vent fort)", empty when the depth is no number. */
 [[nodiscard]] QString scopeText(const QString &depthText);

@@ -56,7 +56,7 @@ QString logLine(const AnchorEvent &event)
     const JSONValue *source = detailValue(event, "windSource");
     const bool forecast = source && source->asString() == QStringLiteral("weather");
     line += QStringLiteral("vent") + (forecast ? QStringLiteral(" prévu") : QString()) + QLatin1Char(' ')
-            + AnchorText::rounded(*tws) + QStringLiteral(" nd");
+            + AnchorText::rounded(*tws) + u' ' + Fmt::kKnots;
     if (const auto twd = detailNumber(event, "twd"))
         line += QStringLiteral(" · ") + AnchorText::rounded(*twd) + QStringLiteral("°");
     return line;
@@ -68,9 +68,7 @@ QString Fmt0(double value)
 {
     if (!std::isfinite(value))
         return kAnchorDash;
-    if (value == std::round(value))
-        return QString::number(value, 'f', 0);
-    return QString::number(value, 'f', 1);
+    return Fmt::decimal(value, value == std::round(value) ? 0 : 1);
 }
 
 QString AnchorText::alarm(AnchorAlarmKind kind)
@@ -106,7 +104,8 @@ QString AnchorText::event(const AnchorEvent &event)
     if (kind == QLatin1String("alarm_gps_lost"))
         return QStringLiteral("Alarme : plus de position");
     if (kind == QLatin1String("alarm_wind"))
-        return QStringLiteral("Alarme : vent ") + rounded(detailNumber(event, "tws").value_or(0)) + QStringLiteral(" nd");
+        return QStringLiteral("Alarme : vent ") + rounded(detailNumber(event, "tws").value_or(0)) + u' '
+               + Fmt::kKnots;
     if (kind == QLatin1String("alarm_cleared"))
         return QStringLiteral("Fin d’alarme") + distanceSuffix(event);
     if (kind == QLatin1String("warning_dragging"))

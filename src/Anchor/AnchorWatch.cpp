@@ -488,7 +488,7 @@ void AnchorWatch::notifyAlarm()
         const AnchorAlarm &alarm = *m_evaluation->alarm;
         QString body;
         if (alarm.kind == AnchorAlarmKind::Wind) {
-            body = QStringLiteral("Vent réel ") + AnchorText::rounded(alarm.tws.value_or(0)) + QStringLiteral(" nd");
+            body = QStringLiteral("Vent réel ") + AnchorText::rounded(alarm.tws.value_or(0)) + u' ' + Fmt::kKnots;
         } else {
             body = QStringLiteral("Bateau à ") + Fmt::metres(m_evaluation->lastDistanceM) + QStringLiteral(" de l’ancre");
         }

@@ -132,14 +132,14 @@ QString MobBannerText::distance(const std::optional<RangeBearing> &value)
         return u"—"_s;
     if (value->rangeNm < 0.1)
         return QString::number(mobRounded(value->rangeNm * 1852)) + u" m"_s;
-    return QString::asprintf("%.2f NM", value->rangeNm);
+    return Fmt::distance(value->rangeNm);
 }
 
 QString MobBannerText::drift(const std::optional<MobEstimate> &estimate)
 {
     if (!estimate || !estimate->speedKn || !estimate->direction)
         return u"—"_s;
-    return QLocale(QLocale::French).toString(*estimate->speedKn, 'f', 1) + u" nd · "_s
+    return Fmt::speed(estimate->speedKn) + u" · "_s
            + QString::number(int(mobRounded(*estimate->direction))) + u"°"_s;
 }
 

@@ -451,9 +451,70 @@ QString Fmt::longitude(double lon)
     return std::isfinite(lon) ? degreesMinutes(lon, 3, u'E', u'W') : kDash;
 }
 
-QString Fmt::unit(const QString &code)
+QString Fmt::decimal(std::optional<double> value, int decimals)
 {
-    return code == u"kn" ? QStringLiteral("nd") : code;
+    if (!value || !std::isfinite(*value) || std::abs(*value) > 1e15)
+        return kDash;
+    const int places = std::clamp(decimals, 0, 6);
+    return FR::locale().toString(FR::roundDecimal(*value, places, FR::Ties::awayFromZero) + 0.0, 'f', places);
+}
+
+QString Fmt::speed(std::optional<double> knots)
+{
+    const QString number = decimal(knots, 1);
+    return number == kDash ? kDash : number + u' ' + kKnots;
+}
+
+QString Fmt::distance(std::optional<double> nauticalMiles)
+{
+    if (!nauticalMiles || !std::isfinite(*nauticalMiles))
+        return kDash;
+    const double nm = *nauticalMiles;
+    // the decimals follow the figure as it will read: 0.996 NM is "1,0 NM", 99.96 NM "100 NM"
+    const double hundredths = std::round(std::abs(nm) * 100) / 100;
+    const double tenths = std::round(std::abs(nm) * 10) / 10;
+    const QString number = hundredths < 1 ? decimal(nm, 2) : tenths < 100 ? decimal(nm, 1) : groupedWhole(std::round(nm));
+    return number + u" NM"_s;
+}
+
+QString Fmt::depth(std::optional<double> metres)
+{
+    const QString number = decimal(metres, 1);
+    return number == kDash ? kDash : number + u" m"_s;
+}
+
+QString Fmt::bearing(std::optional<double> degrees)
+{
+    if (!degrees || !std::isfinite(*degrees))
+        return kDash;
+    double whole = std::fmod(std::round(*degrees), 360.0);
+    if (whole < 0)
+        whole += 360.0;
+    return u"%1°"_s.arg(int(whole), 3, 10, QLatin1Char('0'));
+}
+
+QString Fmt::angle(std::optional<double> degrees)
+{
+    if (!degrees || !std::isfinite(*degrees) || std::abs(*degrees) > 1e9)
+        return kDash;
+    const auto whole = qint64(std::round(*degrees));
+    return QString::number(whole) + u'°';
+}
+
+QString Fmt::minutes(std::optional<double> minutes)
+{
+    if (!minutes || !std::isfinite(*minutes) || *minutes < 0 || *minutes > 1e12)
+        return kDash;
+    const auto total = qint64(std::round(*minutes)); // halves away from zero
+    if (total < 60)
+        return u"%1 min"_s.arg(total);
+    const qint64 rest = total % 60;
+    return rest == 0 ? u"%1 h"_s.arg(total / 60) : u"%1 h %2"_s.arg(total / 60).arg(rest, 2, 10, QLatin1Char('0'));
+}
+
+QString Fmt::count(qint64 n, const QString &singular, const QString &plural)
+{
+    return QString::number(n) + u' ' + (std::abs(n) < 2 ? singular : plural);
 }
 
 struct Fmt::InstantFormat::Formatter

@@ -70,8 +70,34 @@ struct Measure
 [[nodiscard]] Measure distanceMeasure(std::optional<double> metres);
 /** distanceMeasure() as one text, number and unit joined by a space: "57 m", "1 234 m", "119 km". */
 [[nodiscard]] QString metres(std::optional<double> metres);
-/** A unit as the program writes it in French: knots "kn" as "nd", any other unchanged. */
-[[nodiscard]] QString unit(const QString &code);
+/**
+ * A figure a person reads with exactly `decimals` decimals (0 to 6), halves away from zero as
+ * the figure reads, a decimal comma and no grouping: "6,2", "14,0", "-3"; "—" when missing or
+ * not finite.
+ */
+[[nodiscard]] QString decimal(std::optional<double> value, int decimals);
+/** The unit of every speed on screen: knots, "kn". */
+inline const QString kKnots = QStringLiteral("kn");
+/** A speed in knots to the tenth with its unit: "6,2 kn", "12,0 kn"; "—" when missing or not finite. */
+[[nodiscard]] QString speed(std::optional<double> knots);
+/**
+ * A distance in nautical miles with its unit, to the hundredth below 1 NM, the tenth below
+ * 100 NM and whole beyond: "0,11 NM", "12,4 NM", "128 NM"; "—" when missing or not finite.
+ */
+[[nodiscard]] QString distance(std::optional<double> nauticalMiles);
+/** A depth, height or wave in metres to the tenth with its unit: "15,9 m", "1,0 m"; "—" when missing or not finite. */
+[[nodiscard]] QString depth(std::optional<double> metres);
+/** A direction as whole degrees on three digits, folded into [0, 360): "045°", "000°"; "—" when not finite. */
+[[nodiscard]] QString bearing(std::optional<double> degrees);
+/** An angle (heel, wind angle, turn) as whole degrees, sign kept: "12°", "-35°"; "—" when not finite. */
+[[nodiscard]] QString angle(std::optional<double> degrees);
+/**
+ * A duration to the minute, never a time of day: "45 min", "1 h 05", "2 h", "26 h 10"
+ * (rounded to whole minutes, halves up); "—" when missing, negative or not finite.
+ */
+[[nodiscard]] QString minutes(std::optional<double> minutes);
+/** A count with its noun agreeing as French has it (0 and 1 singular): "1 virement", "8 virements". */
+[[nodiscard]] QString count(qint64 n, const QString &singular, const QString &plural);
 /** Degrees and decimal minutes with hemisphere letters: "46°09,600 N  001°09,000 W". */
 [[nodiscard]] QString coordinate(double lat, double lon);
 /** The latitude half of `coordinate`: "46°09,600 N"; "—" when not finite. */

@@ -326,7 +326,11 @@ void InstrumentsScreenModel::refreshRelay()
                                             : QString(), figuresChanged);
     instrumentsAssign(m_canClearQueue, tracking.queuedCount() >= 1 && !tracking.isTracking(), figuresChanged);
     instrumentsAssign(m_clearQueueMessage,
-                      u"Les %1 points en attente ne sont nulle part ailleurs : ils seront perdus."_s.arg(tracking.queuedCount()), figuresChanged);
+                      tracking.queuedCount() < 2
+                          ? u"Le point en attente n’est nulle part ailleurs : il sera perdu."_s
+                          : u"Les %1 en attente ne sont nulle part ailleurs : ils seront perdus."_s.arg(
+                                Fmt::count(tracking.queuedCount(), u"point"_s, u"points"_s)),
+                      figuresChanged);
     instrumentsAssign(m_sentPoints, int(std::min<qint64>(tracking.sentPoints(), std::numeric_limits<int>::max())), figuresChanged);
 
     const AuthStore *auth = m_services.auth;

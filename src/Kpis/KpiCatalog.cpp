@@ -10,7 +10,7 @@ std::vector<KpiDefinition> KpiCatalog::all()
     std::vector<KpiDefinition> definitions;
     definitions.reserve(KpiSpecs::all().size());
     for (const KpiSpec &spec : KpiSpecs::all()) {
-        const QString unit = spec.unit == u"deg" ? QStringLiteral("°") : Fmt::unit(spec.unit);
+        const QString unit = spec.unit == u"deg" ? QStringLiteral("°") : spec.unit;
         definitions.push_back({spec.id, spec.label, unit, spec.group});
     }
     return definitions;

@@ -45,7 +45,7 @@ std::optional<double> kpiTrendRead(QStringView id, const KpiSample &s)
 
 QString kpiDisplayUnit(const KpiSpec &row)
 {
-    return row.unit == u"deg" ? QString() : Fmt::unit(row.unit);
+    return row.unit == u"deg" ? QString() : row.unit;
 }
 
 QString kpiComposeTr(const char *text)
@@ -182,13 +182,13 @@ KpiDisplay KpiCompose::display(QStringView id, const std::optional<KpiSample> &p
             d.unit = QStringLiteral("°");
             d.number = n ? std::optional(n->bearing) : std::nullopt;
         } else if (id == u"time_waypoint") {
-            d.value = KpiMath::waypointDuration(n ? n->durationMinutes : std::nullopt);
+            d.value = Fmt::minutes(n ? n->durationMinutes : std::nullopt);
             d.unit = n && n->eta ? QStringLiteral("ETA ") + KpiMath::clock(*n->eta, QTimeZone::systemTimeZone())
                                  : QStringLiteral("ETA —");
             d.number = n ? n->durationMinutes : std::nullopt;
         } else {
             d.value = KpiMath::fmt(n ? n->vmg : std::nullopt, 1);
-            d.unit = Fmt::unit(QStringLiteral("kn"));
+            d.unit = Fmt::kKnots;
             d.number = n ? n->vmg : std::nullopt;
         }
         return d;

@@ -204,13 +204,7 @@ QString KpiMath::fmt(std::optional<double> value, int decimals)
 {
     if (!kpiFinite(value))
         return kKpiPlaceholder;
-    const int places = std::max(decimals, 0);
-    // printf alone rounds halves to even (2.5 → "2"); figures round half away from zero.
-    const double scale = std::pow(10.0, places);
-    const double scaled = *value * scale;
-    const double rounded = std::isfinite(scaled) ? std::round(scaled) / scale : *value;
-    // asprintf ignores the locale: always a decimal point and no grouping.
-    return QString::asprintf("%.*f", places, rounded);
+    return Fmt::decimal(value, std::max(decimals, 0));
 }
 
 QString KpiMath::two(int value)
@@ -239,16 +233,6 @@ QString KpiMath::dateTimeLocal(const QDateTime &instant)
         + two(local.time().minute());
 }
 
-QString KpiMath::duration(double seconds)
-{
-    const auto minutes = std::max<qint64>(std::llround(seconds / 60), 0);
-    return QString::number(minutes / 60) + u'h' + two(int(minutes % 60));
-}
-
-QString KpiMath::waypointDuration(std::optional<double> minutes)
-{
-    return NavMath::duration(minutes);
-}
 
 QString KpiMath::formatCoordinate(double degrees, bool isLatitude)
 {

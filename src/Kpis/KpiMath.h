@@ -59,10 +59,6 @@ using PerfMath::pchip;
 [[nodiscard]] QString dateLocal(const QDateTime &instant);
 /** "dd/MM HH:mm" in the user's time zone. */
 [[nodiscard]] QString dateTimeLocal(const QDateTime &instant);
-/** Whole minutes of (finite) seconds as "1h02"; negative durations give "0h00". */
-[[nodiscard]] QString duration(double seconds);
-/** "12m" under an hour, "1:15" from an hour on; "—" when absent, not finite or negative. */
-[[nodiscard]] QString waypointDuration(std::optional<double> minutes);
 /** One half of a position as every position is written (Fmt::latitude, Fmt::longitude); the KPI
  *  placeholder when not finite. */
 [[nodiscard]] QString formatCoordinate(double degrees, bool isLatitude);

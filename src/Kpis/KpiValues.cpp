@@ -1,6 +1,7 @@
 #include "Kpis/KpiValues.h"
 
 #include "Core/Angle.h"
+#include "Core/Fmt.h"
 #include "Kpis/KpiMath.h"
 #include "Kpis/KpiSpecs.h"
 #include "Navigation/NavMath.h"
@@ -567,20 +568,23 @@ std::optional<QString> KpiValues::text(QStringView id, const KpiSample &p, const
     const auto sun = KpiMath::sunTimes(now, *p.lat, *p.lon);
     if (!sun)
         return std::nullopt;
-    const auto seconds = [](const QDateTime &from, const QDateTime &to) { return from.msecsTo(to) / 1000.0; };
+    // a span is a duration, never a time of day: "12 h 34", and 0 for a time already past
+    const auto span = [](const QDateTime &from, const QDateTime &to) {
+        return Fmt::minutes(std::max<qint64>(0, from.msecsTo(to)) / 60'000.0);
+    };
     if (id == u"sunrise")
         return KpiMath::clock(sun->sunrise, local);
     if (id == u"sunset")
         return KpiMath::clock(sun->sunset, local);
     if (id == u"daylight")
-        return KpiMath::duration(seconds(sun->sunrise, sun->sunset));
+        return span(sun->sunrise, sun->sunset);
     const bool day = sun->sunrise <= now && now < sun->sunset;
     if (id == u"sunset_in")
-        return day ? std::optional(KpiMath::duration(seconds(now, sun->sunset))) : std::nullopt;
+        return day ? std::optional(span(now, sun->sunset)) : std::nullopt;
     if (day)
         return std::nullopt;
     if (now < sun->sunrise)
-        return KpiMath::duration(seconds(now, sun->sunrise));
+        return span(now, sun->sunrise);
     const auto next = KpiMath::sunTimes(now.addSecs(86'400), *p.lat, *p.lon);
-    return next ? std::optional(KpiMath::duration(seconds(now, next->sunrise))) : std::nullopt;
+    return next ? std::optional(span(now, next->sunrise)) : std::nullopt;
 }

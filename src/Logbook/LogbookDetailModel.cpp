@@ -1,6 +1,7 @@
 #include "Logbook/LogbookDetailModel.h"
 
 #include "Core/Async.h"
+#include "Core/Fmt.h"
 #include "Logbook/LogbookOutbox.h"
 #include "Logbook/LogbookRules.h"
 #include "Logbook/LogbookStore.h"
@@ -41,7 +42,7 @@ QString subtitle(const LogbookOuting &outing)
 
 QString positions(const LogbookOuting &outing, int loadedPoints)
 {
-    return QString::number(outing.pointCount.value_or(loadedPoints)) + QStringLiteral(" positions");
+    return Fmt::count(outing.pointCount.value_or(loadedPoints), QStringLiteral("position"), QStringLiteral("positions"));
 }
 
 std::vector<Tile> tiles(const LogbookOuting &outing)

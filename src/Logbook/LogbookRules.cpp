@@ -133,7 +133,7 @@ QString LogbookRules::describeSnapshot(const LogbookDetails &details)
         const auto number = it->second.asDouble();
         if (!number || !std::isfinite(*number))
             continue;
-        const QString unit = Fmt::unit(QString::fromUtf16(field.unit));
+        const QString unit = QString::fromUtf16(field.unit);
         const QString value = formatNumber(*number, field.fractionDigits, 0);
         parts << QString::fromUtf16(field.label) + u' ' + value + (unit == u"°" ? unit : u' ' + unit);
     }

@@ -27,11 +27,7 @@ QString screenOutings(int count)
 
 QString figure(double value)
 {
-    // std::to_chars ignores the C locale, which writes a comma in French
-    char text[64];
-    const auto written = std::to_chars(text, text + sizeof text, std::isfinite(value) ? value : 0.0,
-                                       std::chars_format::fixed, 1);
-    return QString::fromLatin1(text, written.ptr - text);
+    return Fmt::decimal(std::isfinite(value) ? value : 0.0, 1);
 }
 
 QString modeLabel(int navigationCount)
@@ -157,7 +153,7 @@ CardTexts card(const LogbookOuting &outing, qint64 nowMs)
     texts.distance = optionalFigure(outing.distanceNm);
     texts.averageSog = optionalFigure(outing.avgSog);
     texts.maximumSog = optionalFigure(outing.maxSog);
-    texts.positions = QString::number(outing.pointCount.value_or(0)) + QStringLiteral(" positions");
+    texts.positions = Fmt::count(outing.pointCount.value_or(0), QStringLiteral("position"), QStringLiteral("positions"));
     texts.today = !outing.navigationId && outing.day == LogbookDates::dayKey(nowMs);
     texts.accessibleName = QStringLiteral("Analyser ") + texts.title;
     texts.deleteName = QStringLiteral("Supprimer ") + texts.title;

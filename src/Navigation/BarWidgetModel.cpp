@@ -1,5 +1,7 @@
 #include "Navigation/BarWidgetModel.h"
 
+#include "Core/Fmt.h"
+
 #include <tuple>
 
 #include "Core/Clock.h"
@@ -128,15 +130,15 @@ void BarWidgetModel::refresh()
         m_angle = apparent ? boat.awa : boat.twa;
         const std::optional<double> speed = apparent ? boat.aws : boat.tws;
         m_caption = apparent ? QStringLiteral("AWA") : QStringLiteral("TWA");
-        m_unit = apparent ? QStringLiteral("AWS nd") : QStringLiteral("TWS nd");
-        m_value = speed ? QString::asprintf("%.1f", *speed) : QStringLiteral("—");
+        m_unit = (apparent ? QStringLiteral("AWS ") : QStringLiteral("TWS ")) + Fmt::kKnots;
+        m_value = Fmt::decimal(speed, 1);
         m_relative = true;
     } else if (which == u"compass") {
         const bool heading = prefs.compass.course == u"heading";
         m_angle = heading ? boat.heading : boat.cog;
         m_caption = heading ? QStringLiteral("HDG") : QStringLiteral("COG");
-        m_value = m_angle && std::isfinite(*m_angle) ? NavMath::bearing(*m_angle) : QStringLiteral("—");
-        m_unit = boat.sog ? QString::asprintf("%.1f nd", *boat.sog) : QString();
+        m_value = Fmt::bearing(m_angle);
+        m_unit = boat.sog ? Fmt::speed(boat.sog) : QString();
         m_relative = false;
     } else {
         const QDateTime cutoff = Clock::shared().now().addSecs(-qint64(m_minutes) * 60);

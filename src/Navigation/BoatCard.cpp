@@ -75,7 +75,7 @@ std::optional<double> BoatCardRules::average(const std::deque<BoatSample> &sampl
 
 QString BoatCardRules::figure(const std::optional<double> &value)
 {
-    return value ? QString::asprintf("%.1f", *value) : u"—"_s;
+    return Fmt::decimal(value, 1);
 }
 
 QString BoatCardRules::course(const std::optional<double> &cog)
@@ -164,7 +164,7 @@ QStringList BoatCardModel::cells() const
     const QDateTime now = Clock::shared().now();
     QStringList list;
     for (const auto &[label, field] : {std::pair{u"SOG"_s, &BoatState::sog}, std::pair{u"TWS"_s, &BoatState::tws}})
-        list << QString(label + u" nd"_s) << BoatCardRules::figure(shown.*field)
+        list << QString(label + u' ' + Fmt::kKnots) << BoatCardRules::figure(shown.*field)
              << BoatCardRules::figure(BoatCardRules::average(samples, 30, now, field))
              << BoatCardRules::figure(BoatCardRules::average(samples, 60, now, field));
     return list;

@@ -1,5 +1,7 @@
 #include "Navigation/KpiTrendSeries.h"
 
+#include "Core/Fmt.h"
+
 #include "Navigation/NavStats.h"
 
 #include <algorithm>
@@ -11,14 +13,14 @@ namespace {
 
 QString trendFigure(double value)
 {
-    return QString::asprintf("%.1f", value);
+    return Fmt::decimal(value, 1);
 }
 
-/** A direction rounded to one decimal: 359.96 reads 0.0, not 360.0. */
+/** A direction rounded to one decimal: 359.96 reads 0,0, not 360,0. */
 QString directionFigure(double degrees)
 {
     const QString text = trendFigure(degrees);
-    return text == u"360.0" || text == u"-0.0" ? QStringLiteral("0.0") : text;
+    return text == u"360,0" || text == u"-0,0" ? QStringLiteral("0,0") : text;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Navigation/LayersPanelRules.h"
 
+#include "Core/Fmt.h"
+
 #include "Navigation/NavigationModel.h"
 
 #include <algorithm>
@@ -51,12 +53,12 @@ double stepMetres(double value, int tenths)
 
 QString metresText(double metres)
 {
-    return QString::asprintf("%.1f m", metres);
+    return Fmt::depth(metres);
 }
 
 QString isobathText(const NavMarineChartSettings &settings)
 {
-    return QStringLiteral("Isobathe de sécurité : ") + QString::asprintf("%.1f", settings.safetyDepth()) + QStringLiteral(" m");
+    return QStringLiteral("Isobathe de sécurité : ") + Fmt::depth(settings.safetyDepth());
 }
 
 } // namespace LayersPanelRules

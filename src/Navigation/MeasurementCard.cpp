@@ -1,5 +1,7 @@
 #include "Navigation/MeasurementCard.h"
 
+#include "Core/Fmt.h"
+
 #include "Core/Angle.h"
 #include "Navigation/NavMath.h"
 #include "Navigation/NavigationModel.h"
@@ -13,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 QString MeasurementCardRules::reciprocal(double bearing)
 {
-    return u"Réciproque "_s + NavMath::bearing(Angle::normalized(bearing + 180));
+    return u"Réciproque "_s + Fmt::bearing(Angle::normalized(bearing + 180));
 }
 
 std::optional<NavPoint> MeasurementCardRules::boatPosition(const BoatState &boat)
@@ -49,10 +51,10 @@ MeasurementCardRules::Card MeasurementCardRules::card(const QString &kind, const
         }
         QStringList notes;
         if (boat.sog && *boat.sog >= 0.5)
-            notes.append(QString(u"≈ "_s + NavMath::duration(range->distanceNm / *boat.sog * 60) + u" à "_s
-                                 + QString::asprintf("%.1f", *boat.sog) + u" nd"_s));
+            notes.append(QString(u"≈ "_s + Fmt::minutes(range->distanceNm / *boat.sog * 60) + u" à "_s
+                                 + Fmt::speed(boat.sog)));
         notes.append(reciprocal(range->bearing));
-        card.blocks.push_back({u"Bateau → A"_s, NavMath::bearing(range->bearing), NavMath::distance(range->distanceNm),
+        card.blocks.push_back({u"Bateau → A"_s, Fmt::bearing(range->bearing), Fmt::distance(range->distanceNm),
                                notes.join(u" · "_s)});
         return card;
     }
@@ -65,11 +67,11 @@ MeasurementCardRules::Card MeasurementCardRules::card(const QString &kind, const
         sum += range->distanceNm;
         ++legs;
         card.blocks.push_back({NavigationModel::letter(int(i) - 1) + u" → "_s + NavigationModel::letter(int(i)),
-                               NavMath::bearing(range->bearing), NavMath::distance(range->distanceNm),
+                               Fmt::bearing(range->bearing), Fmt::distance(range->distanceNm),
                                reciprocal(range->bearing)});
     }
     if (legs >= 2)
-        card.total = u"Total "_s + NavMath::distance(sum);
+        card.total = u"Total "_s + Fmt::distance(sum);
     return card;
 }
 

@@ -158,38 +158,6 @@ std::optional<NavPoint> NavMath::destination(NavPoint start, double bearingDeg, 
                     start.lon + std::atan2(y, x) * kNavDegreesPerRadian};
 }
 
-QString NavMath::bearing(double degrees)
-{
-    if (!std::isfinite(degrees))
-        return kNavPlaceholder;
-    // The remainder keeps the sign of the value, as the integer remainder does.
-    const double wrapped = std::fmod(std::round(degrees), 360.0);
-    return QString::asprintf("%03d", int(wrapped)) + u'°';
-}
-
-QString NavMath::distance(double nm)
-{
-    if (!std::isfinite(nm))
-        return kNavPlaceholder;
-    if (nm < 1)
-        return QString::asprintf("%.2f NM", nm);
-    if (nm < 100)
-        return QString::asprintf("%.1f NM", nm);
-    return QString::asprintf("%.0f NM", std::round(nm));
-}
-
-QString NavMath::duration(std::optional<double> minutes)
-{
-    if (!navIsFinite(minutes) || *minutes < 0)
-        return kNavPlaceholder;
-    // the form follows the minutes shown: 59.6 min reads "1:00", never "60m"
-    const double rounded = std::round(*minutes);
-    if (rounded < 60)
-        return QString::asprintf("%.0fm", std::max(rounded, 1.0));
-    const double rest = std::fmod(rounded, 60.0);
-    return QString::asprintf("%.0f:%02d", (rounded - rest) / 60, int(rest));
-}
-
 QString NavMath::compassPoint(double bearingDeg, int points)
 {
     static const std::array<const char *, 16> kSixteen{"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",

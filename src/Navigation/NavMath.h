@@ -106,12 +106,6 @@ inline constexpr double kJumpKnots = 40;
  */
 [[nodiscard]] std::optional<NavPoint> destination(NavPoint start, double bearing, double distanceNm);
 
-/** "005°", "000°" for 359.6; "—" for a non-finite value. */
-[[nodiscard]] QString bearing(double degrees);
-/** "0.50 NM", "12.3 NM", "151 NM"; "—" for a non-finite value. */
-[[nodiscard]] QString distance(double nauticalMiles);
-/** "12m", "2:05"; the form follows the rounded minutes (59.6 gives "1:00"); "—" when absent, non-finite or negative. */
-[[nodiscard]] QString duration(std::optional<double> minutes);
 /** The French compass point of a bearing on 16 points, or 8 for any other count; "—" when non-finite. */
 [[nodiscard]] QString compassPoint(double bearing, int points);
 

@@ -1,5 +1,7 @@
 #include "Navigation/NavTools.h"
 
+#include "Core/Fmt.h"
+
 #include "Navigation/NavMapFrame.h"
 #include "Navigation/NavMath.h"
 
@@ -57,7 +59,7 @@ void navAppendVector(std::vector<GeoFeature> &features, const NavMath::Vector &v
     features.push_back(GeoFeature::point(
         label->lat, label->lon,
         {{u"id"_s, u"vector-label-" + source},
-         {u"label"_s, vector.label + kToolsSeparator + NavMath::bearing(vector.bearing) + kToolsSeparator + length.speedText},
+         {u"label"_s, vector.label + kToolsSeparator + Fmt::bearing(vector.bearing) + kToolsSeparator + length.speedText},
          {u"labelColor"_s, vector.color},
          {u"labelSize"_s, 11}}));
 }
@@ -94,7 +96,7 @@ void navAppendLeg(std::vector<GeoFeature> &features, NavPoint from, NavPoint to,
     features.push_back(GeoFeature::point(
         (from.lat + to.lat) / 2, (from.lon + to.lon) / 2,
         {{u"id"_s, id + u"-label"},
-         {u"label"_s, NavMath::bearing(leg->bearing) + kToolsSeparator + NavMath::distance(leg->distanceNm)},
+         {u"label"_s, Fmt::bearing(leg->bearing) + kToolsSeparator + Fmt::distance(leg->distanceNm)},
          {u"labelColor"_s, "#5b21b6"},
          {u"labelSize"_s, 12}}));
 }
@@ -177,7 +179,7 @@ std::optional<QString> NavTools::laylinesStatus(bool showLaylines, const std::op
         at ? NavMath::laylines(*at, NavPoint{waypoint->lat, waypoint->lng}, navToolsFinite(boat.twd)) : std::nullopt;
     if (!laylines)
         return QStringLiteral("Laylines : direction du vent réel indisponible.");
-    return u"Laylines vers " + waypoint->name + u" : ±" + QString::number(laylines->offset, 'f', 1)
+    return u"Laylines vers " + waypoint->name + u" : ±" + Fmt::decimal(laylines->offset, 1)
            + u"° (indicatif, sans polaire), hors courant.";
 }
 

@@ -21,11 +21,11 @@ struct NavWeatherFieldInfo
 };
 
 constexpr NavWeatherFieldInfo kNavWeatherFields[] = {
-    {u"wind", u"Vent", u"nd", false, u"weather", u"wind"},
-    {u"gust", u"Rafales", u"nd", false, u"weather", u"tornado"},
+    {u"wind", u"Vent", u"kn", false, u"weather", u"wind"},
+    {u"gust", u"Rafales", u"kn", false, u"weather", u"tornado"},
     {u"waves", u"Vagues", u"m", true, u"waves", u"water.waves"},
     {u"swell", u"Houle", u"m", true, u"waves", u"waveform.path"},
-    {u"current", u"Courant", u"nd", true, u"current", u"arrow.right"},
+    {u"current", u"Courant", u"kn", true, u"current", u"arrow.right"},
 };
 
 struct NavWeatherModeInfo

@@ -36,7 +36,7 @@ public:
     [[nodiscard]] QString id() const { return rawValue(); }
     /** The French name shown. */
     [[nodiscard]] QString label() const;
-    /** "nd" (knots) or "m". */
+    /** "kn" (knots) or "m". */
     [[nodiscard]] QString unit() const;
     /** True for the fields of marine models: waves, swell, current. */
     [[nodiscard]] bool isMarine() const;

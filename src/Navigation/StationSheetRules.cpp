@@ -12,7 +12,7 @@ namespace StationSheetRules {
 QString speedText(double metresPerSecond)
 {
     // + 0.0: a rounded -0 reads "0"
-    return QString::number(std::round(metresPerSecond * kKnotsPerMs) + 0.0, 'f', 0) + u" nd"_s;
+    return QString::number(std::round(metresPerSecond * kKnotsPerMs) + 0.0, 'f', 0) + u' ' + Fmt::kKnots;
 }
 
 QString directionText(double degrees)

@@ -15,7 +15,7 @@ inline constexpr double kKnotsPerMs = 1.9438444924;
 inline constexpr int kSpans[] = {6, 12, 24, 48};
 inline constexpr int kDefaultSpan = 12;
 
-/** A speed in m/s as whole knots (halves away from zero) and " nd": 5 m/s is "10 nd". */
+/** A speed in m/s as whole knots (halves away from zero) and " kn": 5 m/s is "10 kn". */
 [[nodiscard]] QString speedText(double metresPerSecond);
 /** Whole degrees, "° " and the 16-point compass point of the unrounded direction: "248° OSO". */
 [[nodiscard]] QString directionText(double degrees);

@@ -1,5 +1,7 @@
 #include "Navigation/TrendChartItem.h"
 
+#include "Core/Fmt.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QPointF>
 #include <QtGui/QFontMetricsF>
@@ -82,7 +84,7 @@ void TrendChartItem::paint(QPainter *painter)
             painter->drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
             painter->setPen(m_textColor);
             painter->drawText(QRectF(0, y - metrics.height() / 2, left - 4, metrics.height()),
-                              Qt::AlignRight | Qt::AlignVCenter, QString::number(v, 'f', step < 1 ? 1 : 0));
+                              Qt::AlignRight | Qt::AlignVCenter, Fmt::decimal(v, step < 1 ? 1 : 0));
         }
         const double minute = 60'000;
         const double tStep = niceTrendStep((t1 - t0) / minute, 4) * minute;

@@ -64,7 +64,7 @@ public:
     static inline const QString kRangeText =
         QStringLiteral("Saisissez une latitude entre \u221290 et 90 et une longitude entre \u2212180 et 180.");
     static inline const QString kUnreadableText = QStringLiteral(
-        "Position illisible : écrivez-la en degrés décimaux (47.25) ou en degrés et minutes (47° 15' N).");
+        "Position illisible : écrivez-la en degrés décimaux (47,25) ou en degrés et minutes (47°15,000 N).");
     static inline const QString kNewWaypointLabel = QStringLiteral("Nouveau waypoint");
 
     explicit NavDataLayer(Services services, QObject *parent = nullptr);

@@ -110,17 +110,3 @@ bool NavGeo::routeExpired(const ActiveNavigationRoute &route, const QDateTime &n
     return latest && nowSeconds && *latest < *nowSeconds;
 }
 
-QString NavGeo::formatDistance(double nm)
-{
-    return NavMath::distance(nm);
-}
-
-QString NavGeo::formatBearing(double degrees)
-{
-    return NavMath::bearing(degrees);
-}
-
-QString NavGeo::formatDuration(std::optional<double> minutes)
-{
-    return NavMath::duration(minutes);
-}

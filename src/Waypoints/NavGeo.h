@@ -81,11 +81,6 @@ private:
 /** True when the latest readable ETA of the route lies before `now`; false without any. */
 [[nodiscard]] bool routeExpired(const ActiveNavigationRoute &route, const QDateTime &now);
 
-/** The texts of NavMath::distance, NavMath::bearing and NavMath::duration. */
-[[nodiscard]] QString formatDistance(double nauticalMiles);
-[[nodiscard]] QString formatBearing(double degrees);
-[[nodiscard]] QString formatDuration(std::optional<double> minutes);
-
 /** The position of a route point. */
 [[nodiscard]] NavPoint position(const NavigationRouteWaypoint &waypoint);
 /** True when every point of the route has a usable position (NavPoint::isUsable). */

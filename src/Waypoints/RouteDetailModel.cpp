@@ -31,10 +31,6 @@ double detailShare(double percent)
     return std::isfinite(percent) ? std::clamp(percent / 100.0, 0.0, 1.0) : 0.0;
 }
 
-QString detailFigure(const char *format, double value)
-{
-    return std::isfinite(value) ? QString::asprintf(format, value) : RouteTexts::kDash;
-}
 
 /** Speeds and wave heights of the summary, to the tenth as the rest of the screen reads them. */
 QString detailNumber(const std::optional<double> &value)
@@ -194,10 +190,10 @@ void RouteDetailModel::recompute()
                                        : *delay.late ? PLTone::Tone::Danger
                                                      : PLTone::Tone::Ok;
         m_tiles.push_back({u"Avance / retard"_s, delay.late ? delay.label : u"À l’heure"_s, {}, detailTone(delayTone)});
-        m_tiles.push_back({u"Écart à la route"_s, detailFigure("%.1f", progress->crossTrackNm), u"NM"_s,
+        m_tiles.push_back({u"Écart à la route"_s, Fmt::decimal(progress->crossTrackNm, 1), u"NM"_s,
                            detailTone(progress->crossTrackNm > kFarOffNm ? PLTone::Tone::Danger : PLTone::Tone::Neutral)});
         m_tiles.push_back({u"Reste à parcourir"_s,
-                           detailFigure(progress->remainingNm < 10 ? "%.1f" : "%.0f", progress->remainingNm), u"NM"_s,
+                           Fmt::decimal(progress->remainingNm, progress->remainingNm < 10 ? 1 : 0), u"NM"_s,
                            detailTone(PLTone::Tone::Neutral)});
         const QDateTime arrival = progress->arrivalAtSog.value_or(progress->plannedArrival);
         m_tiles.push_back({u"Arrivée"_s, arrival.isValid() ? Fmt::hourMinute(arrival.toMSecsSinceEpoch()) : dash, {},
@@ -302,7 +298,8 @@ std::vector<RouteDetailModel::Tile> RouteDetailModel::summaryFigures(const Navig
         tiles.push_back({u"Courant moy."_s, detailNumber(s.averageCurrentKn), u"kn"_s, neutral});
     if (s.tackCount)
         tiles.push_back({u"Manœuvres"_s,
-                         u"%1 virements · %2 empannages"_s.arg(*s.tackCount).arg(s.gybeCount.value_or(0)), {}, neutral,
+                         Fmt::count(*s.tackCount, u"virement"_s, u"virements"_s) + u" · "_s
+                             + Fmt::count(s.gybeCount.value_or(0), u"empannage"_s, u"empannages"_s), {}, neutral,
                          true});
     return tiles;
 }
@@ -320,7 +317,7 @@ std::vector<RouteDetailModel::Distribution> RouteDetailModel::summaryDistributio
             else
                 colour = NavStyle::distributionColors().value(item.key, u"#878f98"_s);
             distribution.shares.push_back({item.key, NavStyle::distributionLabel(item),
-                                           RouteTexts::hours(item.hours) + u" · "_s + RouteTexts::whole(item.percent)
+                                           Fmt::minutes(item.hours * 60) + u" · "_s + RouteTexts::whole(item.percent)
                                                + u" %"_s,
                                            colour, detailShare(item.percent)});
         }

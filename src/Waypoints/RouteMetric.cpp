@@ -1,6 +1,7 @@
 #include "Waypoints/RouteMetric.h"
 
 #include "Core/Angle.h"
+#include "Core/Fmt.h"
 #include "Navigation/NavMath.h"
 #include "Waypoints/NavStyle.h"
 
@@ -20,7 +21,7 @@ std::optional<QString> metricDecimal(std::optional<double> value)
 {
     if (!metricFinite(value))
         return std::nullopt;
-    return QString::asprintf("%.1f", *value);
+    return Fmt::decimal(value, 1);
 }
 
 std::optional<QString> metricDirection(std::optional<double> value)

@@ -1,6 +1,7 @@
 #include "Waypoints/RouteProgress.h"
 
 #include "Core/Angle.h"
+#include "Core/Fmt.h"
 #include "Navigation/NavMath.h"
 #include "Waypoints/NavGeo.h"
 #include "Waypoints/RouteEta.h"
@@ -56,14 +57,6 @@ ProgressFoot progressNearestFoot(const std::vector<NavigationRouteWaypoint> &way
     return best;
 }
 
-QString progressDuration(double minutes)
-{
-    if (minutes <= 59)
-        return QString::asprintf("%.0f min", minutes);
-    const double rest = std::fmod(minutes, 60.0);
-    const double hours = (minutes - rest) / 60;
-    return rest == 0 ? QString::asprintf("%.0f h", hours) : QString::asprintf("%.0f h %02d", hours, int(rest));
-}
 
 } // namespace
 
@@ -114,7 +107,7 @@ RouteProgress::Delay RouteProgress::formatDelay(double delayMin)
     const double minutes = std::round(std::abs(delayMin));
     if (minutes <= kOnTimeMin)
         return {QCoreApplication::translate("RouteProgress", "dans les temps"), std::nullopt};
-    const QString text = progressDuration(minutes);
+    const QString text = Fmt::minutes(minutes);
     if (delayMin > 0)
         return {QCoreApplication::translate("RouteProgress", "%1 de retard").arg(text), true};
     return {QCoreApplication::translate("RouteProgress", "%1 d’avance").arg(text), false};

@@ -1,5 +1,7 @@
 #include "Waypoints/RouteRoadbookModel.h"
 
+#include "Core/Fmt.h"
+
 #include "Design/Theme.h"
 #include "Waypoints/NavStyle.h"
 #include "Waypoints/RouteEta.h"
@@ -29,7 +31,7 @@ RouteRoadbookModel::Cell roadbookSpeed(const std::optional<double> &knots, QStri
 {
     if (!roadbookFinite(knots))
         return roadbookMissing();
-    return {RouteTexts::kn(knots), band ? band(*knots) : QString(), {}};
+    return {Fmt::speed(knots), band ? band(*knots) : QString(), {}};
 }
 
 bool roadbookEngine(const NavigationRouteWaypoint &point)
@@ -198,7 +200,7 @@ std::vector<RouteRoadbookModel::Cell> RouteRoadbookModel::cells(int index) const
     else
         row.push_back({RouteTexts::kDash, {}, {}});
     if (std::isfinite(p.lat) && std::isfinite(p.lng))
-        row.push_back({QString::asprintf("%.4f°, %.4f°", p.lat, p.lng), {}, {}});
+        row.push_back({Fmt::coordinate(p.lat, p.lng), {}, {}});
     else
         row.push_back(roadbookMissing());
     const auto allure = NavStyle::pointOfSailLabel(p.engine, roadbookFinite(p.twaDeg) ? p.twaDeg : std::nullopt);
@@ -215,13 +217,13 @@ std::vector<RouteRoadbookModel::Cell> RouteRoadbookModel::cells(int index) const
     } else {
         row.push_back(roadbookMissing());
     }
-    row.push_back(roadbookFinite(p.capDeg) ? Cell{RouteTexts::deg(*p.capDeg), {}, {}} : roadbookMissing());
-    row.push_back(std::isfinite(p.headingDeg) ? Cell{RouteTexts::deg(p.headingDeg), {}, {}} : roadbookMissing());
+    row.push_back(roadbookFinite(p.capDeg) ? Cell{Fmt::bearing(*p.capDeg), {}, {}} : roadbookMissing());
+    row.push_back(std::isfinite(p.headingDeg) ? Cell{Fmt::bearing(p.headingDeg), {}, {}} : roadbookMissing());
     row.push_back(roadbookSpeed(p.stwKn, nullptr));
-    row.push_back(std::isfinite(p.sogKn) ? Cell{QString::asprintf("%.1f kn", p.sogKn), NavStyle::sogColor(p.sogKn), {}}
+    row.push_back(std::isfinite(p.sogKn) ? Cell{Fmt::speed(p.sogKn), NavStyle::sogColor(p.sogKn), {}}
                                          : roadbookMissing());
     row.push_back(roadbookSpeed(p.twsKn, &NavStyle::windColor));
-    row.push_back(roadbookFinite(p.twdFromDeg) ? Cell{RouteTexts::deg(*p.twdFromDeg), {}, {}} : roadbookMissing());
+    row.push_back(roadbookFinite(p.twdFromDeg) ? Cell{Fmt::bearing(*p.twdFromDeg), {}, {}} : roadbookMissing());
     if (roadbookFinite(p.twaDeg)) {
         const auto apparent = RouteTexts::awa(p);
         row.push_back({roadbookTwa(*p.twaDeg), {}, apparent ? u"AWA "_s + *apparent : QString()});
@@ -229,7 +231,7 @@ std::vector<RouteRoadbookModel::Cell> RouteRoadbookModel::cells(int index) const
         row.push_back(roadbookMissing());
     }
     row.push_back(roadbookSpeed(p.gustKn, &NavStyle::windColor));
-    row.push_back(roadbookFinite(p.waveM) ? Cell{QString::asprintf("%.1f m", *p.waveM), {}, {}} : roadbookMissing());
+    row.push_back(roadbookFinite(p.waveM) ? Cell{Fmt::depth(p.waveM), {}, {}} : roadbookMissing());
     row.push_back(roadbookSpeed(p.currentKn, &NavStyle::currentColor));
     const QString manoeuvre = p.manoeuvre == u"tack"_s ? u"Virement"_s
                               : p.manoeuvre == u"gybe"_s ? u"Empannage"_s
@@ -251,21 +253,21 @@ QString RouteRoadbookModel::cardDetail(int index) const
     const NavigationRouteWaypoint &p = m_points[size_t(index)];
     QString text;
     if (std::isfinite(p.headingDeg))
-        text += u"COG "_s + RouteTexts::deg(p.headingDeg);
+        text += u"COG "_s + Fmt::bearing(p.headingDeg);
     if (std::isfinite(p.sogKn))
-        text += QString::asprintf(" · SOG %.1f kn", p.sogKn);
+        text += u" · SOG "_s + Fmt::speed(p.sogKn);
     if (roadbookFinite(p.twsKn))
-        text += QString::asprintf(" · TWS %.1f kn", *p.twsKn);
+        text += u" · TWS "_s + Fmt::speed(p.twsKn);
     if (roadbookFinite(p.twdFromDeg))
-        text += u' ' + RouteTexts::deg(*p.twdFromDeg);
+        text += u' ' + Fmt::bearing(*p.twdFromDeg);
     if (roadbookFinite(p.twaDeg))
         text += u" · TWA "_s + roadbookTwa(*p.twaDeg);
     if (roadbookFinite(p.gustKn))
-        text += u" · Rafale "_s + QString::asprintf("%.1f kn", *p.gustKn);
+        text += u" · Rafale "_s + Fmt::speed(p.gustKn);
     if (roadbookFinite(p.waveM))
-        text += u" · Mer "_s + QString::asprintf("%.1f m", *p.waveM);
+        text += u" · Mer "_s + Fmt::depth(p.waveM);
     if (roadbookFinite(p.currentKn))
-        text += u" · Courant "_s + QString::asprintf("%.1f kn", *p.currentKn);
+        text += u" · Courant "_s + Fmt::speed(p.currentKn);
     return text;
 }
 

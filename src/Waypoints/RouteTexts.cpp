@@ -18,26 +18,7 @@ bool usable(double value)
     return std::isfinite(value) && std::abs(value) < kRouteTextsLargest;
 }
 
-/** "%d h" and, when there are minutes left, " %02d". */
-QString hoursAndMinutes(qint64 minutes)
-{
-    QString text = u"%1 h"_s.arg(minutes / 60);
-    if (minutes % 60 != 0)
-        text += u' ' + u"%1"_s.arg(minutes % 60, 2, 10, QLatin1Char('0'));
-    return text;
-}
-
 } // namespace
-
-QString RouteTexts::hours(double value)
-{
-    if (!usable(value))
-        return kDash;
-    const qint64 minutes = std::max<qint64>(0, std::llround(value * 60));
-    if (minutes < 60)
-        return u"%1 min"_s.arg(minutes);
-    return hoursAndMinutes(minutes);
-}
 
 QString RouteTexts::when(const QDateTime &date)
 {
@@ -53,26 +34,7 @@ QString RouteTexts::relative(const QDateTime &date, const QDateTime &now)
     const qint64 a = std::abs(d);
     if (a == 0)
         return u"maintenant"_s;
-    const QString text = a >= 60 ? hoursAndMinutes(a) : u"%1 min"_s.arg(a);
-    return (d >= 1 ? u"dans "_s : u"il y a "_s) + text;
-}
-
-QString RouteTexts::deg(double degrees)
-{
-    if (!usable(degrees))
-        return kDash;
-    double normal = std::fmod(degrees, 360.0);
-    if (normal < 0)
-        normal += 360.0;
-    const qint64 rounded = std::llround(normal) % 360;
-    return u"%1°"_s.arg(rounded, 3, 10, QLatin1Char('0'));
-}
-
-QString RouteTexts::kn(std::optional<double> knots)
-{
-    if (!knots || !usable(*knots))
-        return kDash;
-    return QString::asprintf("%.1f kn", *knots);
+    return (d >= 1 ? u"dans "_s : u"il y a "_s) + Fmt::minutes(double(a));
 }
 
 std::optional<QString> RouteTexts::awa(const NavigationRouteWaypoint &point)
@@ -108,12 +70,7 @@ QString RouteTexts::elapsed(std::optional<double> etaSeconds, std::optional<doub
         if (usable(difference) && difference > 0)
             minutes = qint64(std::trunc(difference));
     }
-    if (minutes < 60)
-        return u"+%1 min"_s.arg(minutes);
-    QString text = u"+%1 h"_s.arg(minutes / 60);
-    if (minutes % 60 != 0)
-        text += u" %1 min"_s.arg(minutes % 60);
-    return text;
+    return u'+' + Fmt::minutes(double(minutes));
 }
 
 QString RouteTexts::whole(double value)
@@ -124,17 +81,18 @@ QString RouteTexts::whole(double value)
 QString RouteTexts::summaryLine(const ActiveNavigationRoute &route)
 {
     if (!route.summary)
-        return u"%1 points"_s.arg(route.waypoints.size());
+        return Fmt::count(qint64(route.waypoints.size()), u"point"_s, u"points"_s);
     const NavigationRouteSummary &summary = *route.summary;
-    return whole(summary.distanceNm) + u" NM · "_s + hours(summary.durationH) + u" · "_s + whole(summary.sailPercent)
+    return whole(summary.distanceNm) + u" NM · "_s + Fmt::minutes(summary.durationH * 60) + u" · "_s + whole(summary.sailPercent)
            + u" % voile"_s;
 }
 
 QString RouteTexts::subtitle(const ActiveNavigationRoute &route)
 {
-    const auto place = [](const QString &name) { return name.section(u',', 0, 0); };
+    // the place before ", France"; a position's decimal comma is no separator
+    const auto place = [](const QString &name) { return name.section(u", "_s, 0, 0); };
     QString text = place(route.origin.name) + u" → "_s + place(route.destination.name);
     if (route.summary)
-        text += u" · "_s + whole(route.summary->distanceNm) + u" NM · "_s + hours(route.summary->durationH);
+        text += u" · "_s + whole(route.summary->distanceNm) + u" NM · "_s + Fmt::minutes(route.summary->durationH * 60);
     return text;
 }

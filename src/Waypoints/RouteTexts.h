@@ -9,35 +9,25 @@
 #include <optional>
 
 /**
- * The texts of the routes panel, the route detail, its roadbook and its summary: durations,
- * planned and relative times, directions, speeds and the apparent wind. Figures in C-style
- * formats keep a decimal point ("%.1f kn"); every text is "—" where its value is missing or
- * not finite. Pure: no state, main thread (the planned time reads the French date formats).
+ * The texts of the routes panel, the route detail, its roadbook and its summary: planned,
+ * relative and elapsed times and the apparent wind, with the figures of Fmt; every text is
+ * "—" where its value is missing or not finite. Pure: no state, main thread (the planned time reads the French date formats).
  */
 namespace RouteTexts {
 
 inline const QString kDash = QStringLiteral("—");
 
-/**
- * A duration in hours: the whole minutes first (halves away from zero, negative counts as
- * 0), then "45 min" below the hour, "3 h" or "3 h 05" from it on.
- */
-[[nodiscard]] QString hours(double hours);
 /** The planned time: abbreviated weekday, day and month in digits, hours and minutes. */
 [[nodiscard]] QString when(const QDateTime &date);
 /** "maintenant", "dans 5 min", "il y a 1 h 15", "dans 2 h", by whole minutes from `now`. */
 [[nodiscard]] QString relative(const QDateTime &date, const QDateTime &now);
-/** A direction in whole degrees within [0, 360): "005°", "350°"; 359.6 gives "000°". */
-[[nodiscard]] QString deg(double degrees);
-/** A speed as "12.5 kn"; "—" when missing. */
-[[nodiscard]] QString kn(std::optional<double> knots);
 /**
  * The apparent wind of a planned point from its TWS, TWA and STW: "63° tribord" or
  * "63° bâbord"; none when one of them is missing or not finite.
  */
 [[nodiscard]] std::optional<QString> awa(const NavigationRouteWaypoint &point);
 /**
- * The time since the route's first point: "+0 min", "+45 min", "+1 h", "+2 h 5 min"; whole
+ * The time since the route's first point: "+0 min", "+45 min", "+1 h", "+2 h 05"; whole
  * minutes towards zero, negative or unknown counts as 0. Times in seconds since 1970.
  */
 [[nodiscard]] QString elapsed(std::optional<double> etaSeconds, std::optional<double> firstEtaSeconds);

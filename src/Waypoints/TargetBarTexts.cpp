@@ -20,15 +20,10 @@ bool barFinite(const std::optional<double> &value)
     return value && std::isfinite(*value);
 }
 
-QString barFigure(const char *format, const std::optional<double> &value)
-{
-    return barFinite(value) ? QString::asprintf(format, *value) : TargetBarTexts::kDash;
-}
-
 /** A finite optional angle's "%03d°", else "—". */
 QString barDeg(const std::optional<double> &degrees)
 {
-    return barFinite(degrees) ? RouteTexts::deg(*degrees) : TargetBarTexts::kDash;
+    return barFinite(degrees) ? Fmt::bearing(*degrees) : TargetBarTexts::kDash;
 }
 
 QString barWholeAbs(double value)
@@ -72,7 +67,7 @@ QString TargetBarTexts::minutesLabel(const std::optional<NavGeo::WaypointNavigat
 {
     if (!nav || !nav->eta || !nav->eta->isValid())
         return kDash;
-    return NavGeo::formatDuration(nav->durationMinutes) + kBarSeparator + Fmt::hourMinute(nav->eta->toMSecsSinceEpoch());
+    return Fmt::minutes(nav->durationMinutes) + kBarSeparator + Fmt::hourMinute(nav->eta->toMSecsSinceEpoch());
 }
 
 TargetBarTexts::TargetCard TargetBarTexts::targetCard(const Target &target, const BoatState &boat, const QDateTime &now,
@@ -81,12 +76,12 @@ TargetBarTexts::TargetCard TargetBarTexts::targetCard(const Target &target, cons
     const auto nav = NavGeo::navigation(boat, {target.lat, target.lng}, now);
     TargetCard card{target.isGoto ? u"GOTO"_s : u"Point visé"_s, target.name, target.routeName.value_or(QString()), {}, {}};
     card.readings = {
-        {u"BRG"_s, nav ? NavGeo::formatBearing(nav->bearing) : kDash},
-        {u"DTW"_s, nav ? NavGeo::formatDistance(nav->distanceNm) : kDash},
+        {u"BRG"_s, nav ? Fmt::bearing(nav->bearing) : kDash},
+        {u"DTW"_s, nav ? Fmt::distance(nav->distanceNm) : kDash},
         {u"ETA"_s, minutesLabel(nav)},
     };
     if (!compact)
-        card.readings.push_back({u"VMG"_s, barFigure("%.1f kn", nav ? nav->vmg : std::nullopt)});
+        card.readings.push_back({u"VMG"_s, Fmt::speed(nav ? nav->vmg : std::nullopt)});
     if (nav && boat.date)
         card.age = ReadingAge::staleText(boat.date->toMSecsSinceEpoch(), now.toMSecsSinceEpoch()).value_or(QString());
     return card;
@@ -136,7 +131,7 @@ QString TargetBarTexts::position(double lat, double lng)
 {
     if (!std::isfinite(lat) || !std::isfinite(lng))
         return kDash;
-    return QString::asprintf("%.5f, %.5f", lat, lng);
+    return Fmt::coordinate(lat, lng);
 }
 
 bool TargetBarTexts::offersZone(const WaypointLibrary &library)
@@ -152,8 +147,8 @@ TargetBarTexts::WaypointCard TargetBarTexts::waypointCard(const SavedWaypoint &w
     card.isGoto = waypoint.active;
     const auto nav = NavGeo::navigation(boat, {waypoint.lat, waypoint.lng}, now);
     if (nav) {
-        card.range = {{u"Distance"_s, NavGeo::formatDistance(nav->distanceNm)},
-                      {u"Relèvement"_s, NavGeo::formatBearing(nav->bearing)}};
+        card.range = {{u"Distance"_s, Fmt::distance(nav->distanceNm)},
+                      {u"Relèvement"_s, Fmt::bearing(nav->bearing)}};
     } else {
         card.noRangeText = kNoBoatText;
     }
@@ -177,7 +172,7 @@ TargetBarTexts::ZoneCard TargetBarTexts::zoneCard(const ExclusionZone &zone, con
             }
         }
     }
-    card.corners = u"%1 points"_s.arg(zone.points.size());
+    card.corners = Fmt::count(qint64(zone.points.size()), u"point"_s, u"points"_s);
     return card;
 }
 
@@ -201,10 +196,10 @@ TargetBarTexts::RoutePointCard TargetBarTexts::routePointCard(const ActiveNaviga
     if (barFinite(p.twsKn)) {
         wind = barWholeAbs(*p.twsKn) + u" kn"_s;
         if (barFinite(p.twdFromDeg))
-            wind += u' ' + RouteTexts::deg(*p.twdFromDeg);
+            wind += u' ' + Fmt::bearing(*p.twdFromDeg);
     }
-    card.readings = {{u"Cap"_s, RouteTexts::deg(p.headingDeg)},
-                     {u"SOG"_s, barFigure("%.1f kn", p.sogKn)},
+    card.readings = {{u"Cap"_s, Fmt::bearing(p.headingDeg)},
+                     {u"SOG"_s, Fmt::speed(p.sogKn)},
                      {u"Vent"_s, wind}};
     if (barFinite(p.twsKn)) {
         QStringList items;
@@ -215,9 +210,9 @@ TargetBarTexts::RoutePointCard TargetBarTexts::routePointCard(const ActiveNaviga
         if (barFinite(p.gustKn))
             items.append(u"Rafales "_s + barWholeAbs(*p.gustKn) + u" kn"_s);
         if (barFinite(p.waveM))
-            items.append(u"Mer"_s + QString::asprintf(" %.1f m", *p.waveM));
+            items.append(u"Mer "_s + Fmt::depth(p.waveM));
         if (barFinite(p.currentKn))
-            items.append(u"Courant"_s + QString::asprintf(" %.1f kn", *p.currentKn));
+            items.append(u"Courant "_s + Fmt::speed(p.currentKn));
         barSailingItems(items, p.engine, p.twaDeg, p.sail, p.manoeuvre);
         card.details = items.join(kBarSeparator);
     }
@@ -231,14 +226,14 @@ TargetBarTexts::ShadowCard TargetBarTexts::shadowCard(const ActiveNavigationRout
     card.title = u"Position prévue · "_s + route.name;
     card.when = RouteTexts::when(r.date);
     const QString course = barFinite(r.capDeg) ? barDeg(r.capDeg) + u" / "_s + barDeg(r.cogDeg) : barDeg(r.cogDeg);
-    const QString speed = (barFinite(r.stwKn) ? QString::asprintf("%.1f / ", *r.stwKn) : QString())
-                          + barFigure("%.1f kn", r.sogKn);
+    const QString speed = (barFinite(r.stwKn) ? Fmt::decimal(r.stwKn, 1) + u" / "_s : QString())
+                          + Fmt::speed(r.sogKn);
     card.cells = {{u"Cap / COG"_s, course}, {u"STW / SOG"_s, speed}};
     if (!r.detailed)
         return card;
-    QString wind = barFigure("%.1f kn", r.twsKn);
+    QString wind = Fmt::speed(r.twsKn);
     if (barFinite(r.twsKn) && barFinite(r.twdFromDeg))
-        wind += kBarSeparator + RouteTexts::deg(*r.twdFromDeg);
+        wind += kBarSeparator + Fmt::bearing(*r.twdFromDeg);
     QString apparent = kDash;
     if (barFinite(r.awaDeg)) {
         apparent = barWholeAbs(*r.awaDeg) + (*r.awaDeg < 0 ? u"° B"_s : u"° T"_s);
@@ -247,11 +242,11 @@ TargetBarTexts::ShadowCard TargetBarTexts::shadowCard(const ActiveNavigationRout
     }
     card.cells.insert(card.cells.end(), {
         {u"Vent (TWS)"_s, wind},
-        {u"Rafale"_s, barFigure("%.1f kn", r.gustKn)},
+        {u"Rafale"_s, Fmt::speed(r.gustKn)},
         {u"TWA"_s, barFinite(r.twaDeg) ? barWholeAbs(*r.twaDeg) + u'°' : kDash},
         {u"AWA / AWS"_s, apparent},
-        {u"Mer"_s, barFigure("%.1f m", r.waveM)},
-        {u"Courant"_s, barFigure("%.1f kn", r.currentKn)},
+        {u"Mer"_s, Fmt::depth(r.waveM)},
+        {u"Courant"_s, Fmt::speed(r.currentKn)},
     });
     QStringList items;
     barSailingItems(items, r.engine, r.twaDeg, r.sail, r.manoeuvre);

@@ -1,5 +1,7 @@
 #include "Waypoints/WaypointEditorModel.h"
 
+#include "Core/Fmt.h"
+
 #include "Core/Async.h"
 #include "Shared/NavDataStore.h"
 #include "Shared/TelemetryStore.h"
@@ -242,7 +244,7 @@ bool WaypointEditorModel::hasPosition() const
 QString WaypointEditorModel::positionText() const
 {
     const auto position = draft().coordinates();
-    return position ? QString::asprintf("%.5f, %.5f", position->first, position->second) : QString();
+    return position ? Fmt::coordinate(position->first, position->second) : QString();
 }
 
 QString WaypointEditorModel::rangeText() const
@@ -253,7 +255,7 @@ QString WaypointEditorModel::rangeText() const
     const auto range = WaypointLibraryRules::navRange(m_boat, position->first, position->second);
     if (!range)
         return QStringLiteral("Position du bateau inconnue");
-    return NavGeo::formatDistance(range->distanceNm) + QStringLiteral(" · ") + NavGeo::formatBearing(range->bearing)
+    return Fmt::distance(range->distanceNm) + QStringLiteral(" · ") + Fmt::bearing(range->bearing)
            + QStringLiteral(" du bateau");
 }
 

@@ -1,5 +1,7 @@
 #include "Waypoints/WaypointImportModel.h"
 
+#include "Core/Fmt.h"
+
 #include "Shared/NavDataStore.h"
 #include "Waypoints/ImportError.h"
 #include "Waypoints/NavStyle.h"
@@ -119,7 +121,7 @@ bool WaypointImportModel::canImport() const
 
 QString WaypointImportModel::importTitle() const
 {
-    return QStringLiteral("Importer ") + QString::number(m_rows.selectedCount()) + QStringLiteral(" point(s)");
+    return QStringLiteral("Importer ") + Fmt::count(m_rows.selectedCount(), QStringLiteral("point"), QStringLiteral("points"));
 }
 
 QString WaypointImportModel::importLabel() const
@@ -129,7 +131,8 @@ QString WaypointImportModel::importLabel() const
 
 QString WaypointImportModel::rowsHeader() const
 {
-    return QString::number(m_rows.count()) + QStringLiteral(" point(s) détecté(s)");
+    const qint64 count = m_rows.count();
+    return Fmt::count(count, QStringLiteral("point"), QStringLiteral("points")) + (count < 2 ? QStringLiteral(" détecté") : QStringLiteral(" détectés"));
 }
 
 QVariantList WaypointImportModel::destinations() const

@@ -101,11 +101,11 @@ public:
     void setReviewed(bool reviewed);
     /** Confirmed, something selected, every selected row valid, and a named list when it is a new one. */
     [[nodiscard]] bool canImport() const;
-    /** The toolbar's import button: "Importer " and the number of selected rows, " point(s)". */
+    /** The toolbar's import button: "Importer " and the number of selected rows, "2 points". */
     [[nodiscard]] QString importTitle() const;
     /** The review's import button: the same, and " · coordonnées à corriger" while a selected row is invalid. */
     [[nodiscard]] QString importLabel() const;
-    /** The number of rows, selected or not, and " point(s) détecté(s)". */
+    /** The number of rows, selected or not, detected: "1 point détecté", "4 points détectés". */
     [[nodiscard]] QString rowsHeader() const;
     /** "Créer une nouvelle liste" ("new"), then every list of the library, as maps of "value" and "label". */
     [[nodiscard]] QVariantList destinations() const;

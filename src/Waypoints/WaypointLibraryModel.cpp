@@ -518,7 +518,8 @@ void WaypointLibraryModel::exportLibrary()
 
 void WaypointLibraryModel::noteImported(int count)
 {
-    const QString text = QString::number(count) + QStringLiteral(" waypoint(s) importé(s).");
+    const QString text = count < 2 ? QString::number(count) + QStringLiteral(" waypoint importé.")
+                                   : QString::number(count) + QStringLiteral(" waypoints importés.");
     if (m_feedback != text) {
         m_feedback = text;
         Q_EMIT feedbackChanged();

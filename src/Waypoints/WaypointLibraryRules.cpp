@@ -1,6 +1,7 @@
 #include "Waypoints/WaypointLibraryRules.h"
 
 #include "Core/Fmt.h"
+#include "Waypoints/ZoneRules.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QSet>
@@ -146,12 +147,8 @@ QString title(Section section, const std::optional<std::optional<QString>> &zone
 QString subtitle(const WaypointLibrary &library, Section section, bool zoneDraftOpen,
                  const std::optional<QString> &waypointDraftListId)
 {
-    if (zoneDraftOpen || section == Section::zones) {
-        const std::vector<ExclusionZone> none;
-        const std::vector<ExclusionZone> &zones = library.zones ? *library.zones : none;
-        const auto shown = std::count_if(zones.begin(), zones.end(), [](const ExclusionZone &z) { return z.visible; });
-        return QString::number(zones.size()) + u" zone(s) · " + QString::number(shown) + u" affichée(s)";
-    }
+    if (zoneDraftOpen || section == Section::zones)
+        return ZoneRules::panelSubtitle(library);
     if (waypointDraftListId) {
         for (const WaypointList &list : library.lists)
             if (list.id == *waypointDraftListId)
@@ -159,22 +156,22 @@ QString subtitle(const WaypointLibrary &library, Section section, bool zoneDraft
         return kLibraryDocumentName;
     }
     if (section == Section::plans)
-        return QString::number(library.routes ? library.routes->size() : 0) + u" plan(s)";
+        return Fmt::count(library.routes ? qint64(library.routes->size()) : 0, QStringLiteral("plan"), QStringLiteral("plans"));
     const bool goTo = std::any_of(library.waypoints.begin(), library.waypoints.end(),
                                   [](const SavedWaypoint &w) { return w.active; });
-    return QString::number(library.waypoints.size()) + u" repère(s)" + (goTo ? QStringLiteral(" · 1 en GOTO") : QString());
+    return Fmt::count(qint64(library.waypoints.size()), QStringLiteral("repère"), QStringLiteral("repères")) + (goTo ? QStringLiteral(" · 1 en GOTO") : QString());
 }
 
 QString coordinatesText(double lat, double lng)
 {
     if (!std::isfinite(lat) || !std::isfinite(lng))
         return QStringLiteral("—");
-    return QString::asprintf("%.4f, %.4f", lat, lng);
+    return Fmt::coordinate(lat, lng);
 }
 
 QString planDetail(const WaypointRoutePlan &plan)
 {
-    return QString::number(plan.waypoints.size()) + u" point(s) de passage · → " + plan.destination.name;
+    return Fmt::count(qint64(plan.waypoints.size()), QStringLiteral("point"), QStringLiteral("points")) + u" de passage · → " + plan.destination.name;
 }
 
 QString footer(bool boatKnown)

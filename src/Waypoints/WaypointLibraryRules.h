@@ -77,7 +77,7 @@ private:
 
 /** "-12.5000, 3.2500"; "—" for a position that is not a number. */
 [[nodiscard]] QString coordinatesText(double lat, double lng);
-/** "3 point(s) de passage · → Belle-Île". */
+/** "3 points de passage · → Belle-Île". */
 [[nodiscard]] QString planDetail(const WaypointRoutePlan &plan);
 /** The line under the lists. */
 [[nodiscard]] QString footer(bool boatKnown);

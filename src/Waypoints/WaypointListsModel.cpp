@@ -1,5 +1,7 @@
 #include "Waypoints/WaypointListsModel.h"
 
+#include "Core/Fmt.h"
+
 #include "Waypoints/NavGeo.h"
 #include "Waypoints/NavStyle.h"
 
@@ -164,8 +166,8 @@ void WaypointListsModel::update(const WaypointLibrary &library, const State &sta
             row.symbol = waypoint->symbol;
             if (const auto range = Rules::navRange(state.boat, waypoint->lat, waypoint->lng)) {
                 row.hasRange = true;
-                row.distanceText = NavGeo::formatDistance(range->distanceNm);
-                row.bearingText = NavGeo::formatBearing(range->bearing);
+                row.distanceText = Fmt::distance(range->distanceNm);
+                row.bearingText = Fmt::bearing(range->bearing);
             }
             rows.push_back(std::move(row));
         }

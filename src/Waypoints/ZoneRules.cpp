@@ -1,5 +1,7 @@
 #include "Waypoints/ZoneRules.h"
 
+#include "Core/Fmt.h"
+
 #include "Shared/NavText.h"
 
 #include <algorithm>
@@ -54,8 +56,8 @@ QString ZoneRules::panelSubtitle(const WaypointLibrary &library)
 {
     const std::vector<ExclusionZone> &all = zones(library);
     const auto shown = std::count_if(all.begin(), all.end(), [](const ExclusionZone &zone) { return zone.visible; });
-    return QString::number(all.size()) + QStringLiteral(" zone(s) · ") + QString::number(shown)
-        + QStringLiteral(" affichée(s)");
+    return Fmt::count(qint64(all.size()), QStringLiteral("zone"), QStringLiteral("zones")) + QStringLiteral(" · ")
+           + Fmt::count(qint64(shown), QStringLiteral("affichée"), QStringLiteral("affichées"));
 }
 
 bool ZoneRules::canAddZone(const WaypointLibrary &library)
@@ -166,8 +168,8 @@ QString ZoneRules::cornerText(qsizetype count)
     if (count <= 0)
         return QStringLiteral("Cliquez sur la carte pour poser les coins de la zone");
     if (count < kMinCorners)
-        return QStringLiteral("%1 point(s) · encore %2 au minimum").arg(count).arg(kMinCorners - count);
-    return QStringLiteral("%1 points · cliquez pour en ajouter, glissez un point pour le déplacer").arg(count);
+        return Fmt::count(count, QStringLiteral("point"), QStringLiteral("points")) + QStringLiteral(" · encore %1 au minimum").arg(kMinCorners - count);
+    return Fmt::count(count, QStringLiteral("point"), QStringLiteral("points")) + QStringLiteral(" · cliquez pour en ajouter, glissez un point pour le déplacer");
 }
 
 bool ZoneRules::hasEnoughCorners(const ZoneDraft &draft)

@@ -37,7 +37,7 @@ inline constexpr int kFitPadding = 60;
 [[nodiscard]] QString listName(const QString &typed);
 /** "Zones d’exclusion", "Modifier la zone" or "Nouvelle zone", by the draft. */
 [[nodiscard]] QString panelTitle(const std::optional<ZoneDraft> &draft);
-/** "N zone(s) · M affichée(s)", M counting the zones' own flag whatever their list. */
+/** "3 zones · 1 affichée", the second count the zones' own flag whatever their list. */
 [[nodiscard]] QString panelSubtitle(const WaypointLibrary &library);
 /** A new zone may be drawn: the library holds fewer than its maximum. */
 [[nodiscard]] bool canAddZone(const WaypointLibrary &library);

@@ -110,10 +110,10 @@ TEST(AnalyticsScreenFigures, SpeedsKeepOneDecimalWithAPointAndAnglesRoundHalvesA
 {
     struct Row { std::optional<double> value; QString speed; QString angle; };
     const Row rows[] = {
-        {6.44, QStringLiteral("6.4"), QStringLiteral("6")},
-        {274.6, QStringLiteral("274.6"), QStringLiteral("275")},
-        {359.6, QStringLiteral("359.6"), QStringLiteral("360")},
-        {12.5, QStringLiteral("12.5"), QStringLiteral("13")},
+        {6.44, QStringLiteral("6,4"), QStringLiteral("6")},
+        {274.6, QStringLiteral("274,6"), QStringLiteral("275")},
+        {359.6, QStringLiteral("359,6"), QStringLiteral("360")},
+        {12.5, QStringLiteral("12,5"), QStringLiteral("13")},
         {std::nullopt, QStringLiteral("—"), QStringLiteral("—")},
         {std::numeric_limits<double>::quiet_NaN(), QStringLiteral("—"), QStringLiteral("—")},
         {std::numeric_limits<double>::infinity(), QStringLiteral("—"), QStringLiteral("—")},
@@ -168,8 +168,8 @@ TEST_F(AnalyticsScreenLocalTest, TheCardsShowEveryFigureOfTheirKindAndDashesWith
                              QStringLiteral("sog"));
     ASSERT_EQ(screen->statCards().size(), 5) << "every series has its card, selected or not";
     const QVariantMap sog = card(*screen, QStringLiteral("sog"));
-    EXPECT_EQ(sog.value(QStringLiteral("value")).toString(), QStringLiteral("6.9"));
-    EXPECT_EQ(cellTexts(sog), (QStringList{QStringLiteral("Min=6.0"), QStringLiteral("Moy.=6.4"), QStringLiteral("Max=6.9")}));
+    EXPECT_EQ(sog.value(QStringLiteral("value")).toString(), QStringLiteral("6,9"));
+    EXPECT_EQ(cellTexts(sog), (QStringList{QStringLiteral("Min=6,0"), QStringLiteral("Moy.=6,4"), QStringLiteral("Max=6,9")}));
     const QVariantMap cog = card(*screen, QStringLiteral("cog"));
     EXPECT_EQ(cog.value(QStringLiteral("value")).toString(), QStringLiteral("30"));
     EXPECT_EQ(cellTexts(cog), (QStringList{QStringLiteral("Moy. circ.=10°"), QStringLiteral("Écart max=±20°"),
@@ -349,7 +349,7 @@ TEST_P(AnalyticsPanelPaintTest, NothingIsPaintedOutsideThePanel)
             }
         }
     }
-    EXPECT_DOUBLE_EQ(AnalyticsChartPlot::ceiling(panels[4]), 1.1) << "an empty speed panel keeps 0 to 1.1";
+    EXPECT_DOUBLE_EQ(AnalyticsChartPlot::ceiling(panels[4]), 1.1) << "an empty speed panel keeps 0 to 1,1";
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, AnalyticsPanelPaintTest, TestQuick::kThemes, TestQuick::themeName);

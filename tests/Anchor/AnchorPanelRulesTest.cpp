@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
     Statistics, AnchorPanelTextTest,
     ::testing::Values(
         PanelTextCase{"DistanceTenths", statText(statsWith([](auto &in) { in.boatDistance = 12.34; }), 0),
-                      QStringLiteral("12.3 | / 25 m")},
+                      QStringLiteral("12,3 | / 25 m")},
         PanelTextCase{"DistanceRoundsToWhole", statText(statsWith([](auto &in) { in.boatDistance = 12.96; }), 0),
                       QStringLiteral("13 | / 25 m")},
         PanelTextCase{"DistanceHalfRadius",
@@ -57,10 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    in.radiusM = 12.5;
                                }),
                                0),
-                      QStringLiteral("3 | / 12.5 m")},
+                      QStringLiteral("3 | / 12,5 m")},
         PanelTextCase{"DistanceMissing", statText(statsWith([](auto &) {}), 0), QStringLiteral("— | / 25 m")},
         PanelTextCase{"MaximumTenths", statText(statsWith([](auto &in) { in.maxDistanceM = 7.25; }), 1),
-                      QStringLiteral("7.3 | m")},
+                      QStringLiteral("7,3 | m")},
         PanelTextCase{"MaximumWhole", statText(statsWith([](auto &in) { in.maxDistanceM = 30; }), 1),
                       QStringLiteral("30 | m")},
         PanelTextCase{"MaximumNeverBelowTheDistanceShown",
@@ -69,14 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    in.boatDistance = 35.3;
                                }),
                                1),
-                      QStringLiteral("35.3 | m")},
+                      QStringLiteral("35,3 | m")},
         PanelTextCase{"MaximumAboveTheDistanceShown",
                       statText(statsWith([](auto &in) {
                                    in.maxDistanceM = 34.9;
                                    in.boatDistance = 12;
                                }),
                                1),
-                      QStringLiteral("34.9 | m")},
+                      QStringLiteral("34,9 | m")},
         PanelTextCase{"Elapsed", statText(statsWith([](auto &in) { in.elapsedMs = 3'900'000; }), 2),
                       QStringLiteral("1 h 05 | ")},
         PanelTextCase{"BearingNearNorth", statText(statsWith([](auto &in) { in.bearing = 359.6; }), 3),
@@ -91,9 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    in.twd = 225.6;
                                }),
                                4),
-                      QStringLiteral("12 | nd · 226°")},
+                      QStringLiteral("12 | kn · 226°")},
         PanelTextCase{"WindWithoutDirection", statText(statsWith([](auto &in) { in.tws = 12.4; }), 4),
-                      QStringLiteral("12 | nd")},
+                      QStringLiteral("12 | kn")},
         PanelTextCase{"WindMissing", statText(statsWith([](auto &in) { in.twd = 200; }), 4), QStringLiteral("— | ")},
         PanelTextCase{"PositionMissing", statText(statsWith([](auto &) {}), 5), QStringLiteral("— | ")},
         PanelTextCase{"DistanceKilometresAway", statText(statsWith([](auto &in) { in.boatDistance = 119'211; }), 0),
@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         PanelTextCase{"HintNothing", PanelRules::positionHint(false, false, 5),
                       QStringLiteral("Mouillez, puis posez l’ancre là où elle a croché.")},
         PanelTextCase{"Diameter", PanelRules::diameterText(37), QStringLiteral("Ø 37 m")},
-        PanelTextCase{"RadiusHalf", PanelRules::radiusText(37), QStringLiteral("· rayon 18.5 m")},
-        PanelTextCase{"WindOn", PanelRules::windText(25), QStringLiteral("25 nd")},
+        PanelTextCase{"RadiusHalf", PanelRules::radiusText(37), QStringLiteral("· rayon 18,5 m")},
+        PanelTextCase{"WindOn", PanelRules::windText(25), QStringLiteral("25 kn")},
         PanelTextCase{"WindOff", PanelRules::windText(0), QStringLiteral("Désactivée")},
         PanelTextCase{"ScopeDepth5", PanelRules::scopeText(QStringLiteral("5")),
                       QStringLiteral("Mouillage conseillé : 18 m (30 m par vent fort)")},
@@ -348,10 +348,10 @@ INSTANTIATE_TEST_SUITE_P(
                        {QStringLiteral("Plus de position du bateau"), QStringLiteral("—"), QStringLiteral("m"),
                         QStringLiteral("dernière distance connue · position reçue il y a —"), QString(), false}},
         PanelAlarmCase{"Wind", alarmEvaluation(12.2), {AnchorAlarmKind::Wind, kPanelNow, 12.2, 31.5}, 30,
-                       {QStringLiteral("Vent au-dessus du seuil"), QStringLiteral("32"), QStringLiteral("nd"),
+                       {QStringLiteral("Vent au-dessus du seuil"), QStringLiteral("32"), QStringLiteral("kn"),
                         QStringLiteral("de vent réel · bateau à 12 m de l’ancre"), QString(), true}},
         PanelAlarmCase{"WindWithoutSpeed", alarmEvaluation(std::nullopt), {AnchorAlarmKind::Wind, kPanelNow, std::nullopt, std::nullopt}, 30,
-                       {QStringLiteral("Vent au-dessus du seuil"), QStringLiteral("0"), QStringLiteral("nd"),
+                       {QStringLiteral("Vent au-dessus du seuil"), QStringLiteral("0"), QStringLiteral("kn"),
                         QStringLiteral("de vent réel · bateau à — m de l’ancre"), QString(), true}}),
     [](const auto &info) { return info.param.name; });
 

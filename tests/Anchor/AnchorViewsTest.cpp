@@ -252,7 +252,7 @@ TEST_P(AnchorViewsTest, ArmedPanelAndAlarmScreenInEachKind)
     const double now = double(Clock::shared().epochMs());
     const std::vector<AnchorAlarmSceneCase> kinds{{AnchorAlarmKind::Outside, u"47"_s, u"m"_s, true},
                                                   {AnchorAlarmKind::GpsLost, u"47"_s, u"m"_s, false},
-                                                  {AnchorAlarmKind::Wind, u"31"_s, u"nd"_s, true}};
+                                                  {AnchorAlarmKind::Wind, u"31"_s, u"kn"_s, true}};
     for (const AnchorAlarmSceneCase &c : kinds) {
         SCOPED_TRACE(AnchorKinds::rawValue(c.kind).toStdString());
         AnchorWatch::saveCache(folder.path(), armedView(AnchorAlarm{c.kind, now - 125'000, 46.6, 31.2}, 46.6), kViewVessel);

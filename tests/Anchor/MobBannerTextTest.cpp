@@ -31,8 +31,8 @@ TEST_P(MobRangeTextTest, BearingAndDistance)
 INSTANTIATE_TEST_SUITE_P(
     Rows, MobRangeTextTest,
     ::testing::Values(MobRangeCase{"JustUnderATenthInMetres", MobBannerText::RangeBearing{0.0994, 359.6}, u"360°"_s, u"184 m"_s},
-                      MobRangeCase{"ATenthInMiles", MobBannerText::RangeBearing{0.1, 0.4}, u"0°"_s, u"0.10 NM"_s},
-                      MobRangeCase{"FarAway", MobBannerText::RangeBearing{12.5, 180.5}, u"181°"_s, u"12.50 NM"_s},
+                      MobRangeCase{"ATenthInMiles", MobBannerText::RangeBearing{0.1, 0.4}, u"0°"_s, u"0,10 NM"_s},
+                      MobRangeCase{"FarAway", MobBannerText::RangeBearing{12.5, 180.5}, u"181°"_s, u"12,5 NM"_s},
                       MobRangeCase{"NoBoat", std::nullopt, u"—"_s, u"—"_s}),
     [](const auto &info) { return info.param.name; });
 
@@ -69,7 +69,7 @@ TEST(MobBannerTextTest, DriftNeedsSpeedAndDirectionAndSourcesAreRenamed)
     EXPECT_EQ(MobBannerText::drift(estimate), u"—"_s) << "a speed without a direction";
     EXPECT_EQ(MobBannerText::heading(estimate), u"—"_s);
     estimate.direction = 44.5;
-    EXPECT_EQ(MobBannerText::drift(estimate), u"1,3 nd · 45°"_s);
+    EXPECT_EQ(MobBannerText::drift(estimate), u"1,3 kn · 45°"_s);
     EXPECT_EQ(MobBannerText::heading(estimate), u"45°"_s);
     EXPECT_EQ(MobBannerText::sources(estimate), u"Aucune source de dérive"_s);
     estimate.sources = {u"Vent instruments"_s, u"Courant ECMWF"_s};

@@ -279,12 +279,87 @@ INSTANTIATE_TEST_SUITE_P(Fmt, CoordinateTest, ::testing::Values(
 
 } // namespace
 
-TEST(FmtUnitTest, KnotsAreWrittenNdAndOtherUnitsStay)
+namespace {
+
+/** One value of a measured kind and its text, for the formatters of speeds, distances, depths, angles and durations. */
+struct KindCase
 {
-    EXPECT_EQ(Fmt::unit(QStringLiteral("kn")), QStringLiteral("nd"));
-    EXPECT_EQ(Fmt::unit(QStringLiteral("NM")), QStringLiteral("NM"));
-    EXPECT_EQ(Fmt::unit(QStringLiteral("°C")), QStringLiteral("°C"));
-    EXPECT_EQ(Fmt::unit(QString()), QString());
+    std::string name;
+    QString (*format)(std::optional<double>);
+    std::optional<double> input;
+    std::string expected;
+
+    friend void PrintTo(const KindCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class FmtKindTest : public ::testing::TestWithParam<KindCase>
+{
+};
+
+TEST_P(FmtKindTest, Formats) { EXPECT_EQ(GetParam().format(GetParam().input).toStdString(), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FmtKindTest,
+    ::testing::Values(
+        KindCase{"SpeedInKnots", &Fmt::speed, 6.24, "6,2 kn"}, KindCase{"SpeedKeepsItsTenth", &Fmt::speed, 12, "12,0 kn"},
+        KindCase{"SpeedHalfGoesUp", &Fmt::speed, 0.25, "0,3 kn"}, KindCase{"SpeedNegative", &Fmt::speed, -2.84, "-2,8 kn"},
+        KindCase{"SpeedTinyNegativeIsZero", &Fmt::speed, -0.04, "0,0 kn"}, KindCase{"SpeedMissing", &Fmt::speed, std::nullopt, "—"},
+        KindCase{"SpeedNaN", &Fmt::speed, kNaN, "—"},
+        KindCase{"DistanceUnderOne", &Fmt::distance, 0.114, "0,11 NM"}, KindCase{"DistanceRoundsToOne", &Fmt::distance, 0.996, "1,0 NM"},
+        KindCase{"DistanceTenths", &Fmt::distance, 14.46, "14,5 NM"}, KindCase{"DistanceRoundsToHundred", &Fmt::distance, 99.96, "100 NM"},
+        KindCase{"DistanceWholeGrouped", &Fmt::distance, 4757.6, "4\u202F758 NM"},
+        KindCase{"DistanceWholeHalfAwayFromZero", &Fmt::distance, 150.5, "151 NM"}, KindCase{"DistanceZero", &Fmt::distance, 0, "0,00 NM"},
+        KindCase{"DistanceMissing", &Fmt::distance, std::nullopt, "—"},
+        KindCase{"DepthTenths", &Fmt::depth, 15.94, "15,9 m"}, KindCase{"DepthWhole", &Fmt::depth, 1, "1,0 m"},
+        KindCase{"DepthInfinite", &Fmt::depth, kInfinity, "—"},
+        KindCase{"BearingPadded", &Fmt::bearing, 45.4, "045°"}, KindCase{"BearingRoundsToNorth", &Fmt::bearing, 359.6, "000°"},
+        KindCase{"BearingNegativeFolds", &Fmt::bearing, -10, "350°"}, KindCase{"BearingPastATurn", &Fmt::bearing, 725, "005°"},
+        KindCase{"BearingHalfAwayFromZero", &Fmt::bearing, 0.5, "001°"}, KindCase{"BearingMissing", &Fmt::bearing, std::nullopt, "—"},
+        KindCase{"AngleKeepsItsSign", &Fmt::angle, -35.4, "-35°"}, KindCase{"AngleWhole", &Fmt::angle, 12.5, "13°"},
+        KindCase{"AngleNaN", &Fmt::angle, kNaN, "—"},
+        KindCase{"MinutesUnderAnHour", &Fmt::minutes, 44.6, "45 min"}, KindCase{"MinutesZero", &Fmt::minutes, 0.2, "0 min"},
+        KindCase{"MinutesWholeHours", &Fmt::minutes, 120, "2 h"}, KindCase{"MinutesHoursAndMinutes", &Fmt::minutes, 1397, "23 h 17"},
+        KindCase{"MinutesRoundToTheHour", &Fmt::minutes, 59.6, "1 h"}, KindCase{"MinutesHalfGoesUp", &Fmt::minutes, 119.5, "2 h"},
+        KindCase{"MinutesRoundsDown", &Fmt::minutes, 59.4, "59 min"}, KindCase{"MinutesPastADay", &Fmt::minutes, 1570, "26 h 10"},
+        KindCase{"MinutesNegative", &Fmt::minutes, -1, "—"}, KindCase{"MinutesMissing", &Fmt::minutes, std::nullopt, "—"}),
+    kName);
+
+struct DecimalCase
+{
+    std::string name;
+    std::optional<double> value;
+    int decimals;
+    std::string expected;
+
+    friend void PrintTo(const DecimalCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class FmtDecimalTest : public ::testing::TestWithParam<DecimalCase>
+{
+};
+
+TEST_P(FmtDecimalTest, Formats)
+{
+    EXPECT_EQ(Fmt::decimal(GetParam().value, GetParam().decimals).toStdString(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, FmtDecimalTest,
+                         ::testing::Values(DecimalCase{"OneDecimal", 14.25, 1, "14,3"}, DecimalCase{"Whole", 2.5, 0, "3"},
+                                           DecimalCase{"KeepsTrailingZeros", 7, 2, "7,00"},
+                                           DecimalCase{"NoGrouping", 12345.67, 1, "12345,7"},
+                                           DecimalCase{"NegativeHalfAwayFromZero", -2.25, 1, "-2,3"},
+                                           DecimalCase{"ShortestDigitsDecide", 2.675, 2, "2,68"},
+                                           DecimalCase{"Missing", std::nullopt, 1, "—"}, DecimalCase{"NaN", kNaN, 1, "—"}),
+                         kName);
+
+} // namespace
+
+TEST(FmtCountTest, ZeroAndOneTakeTheSingular)
+{
+    EXPECT_EQ(Fmt::count(0, QStringLiteral("empannage"), QStringLiteral("empannages")), QStringLiteral("0 empannage"));
+    EXPECT_EQ(Fmt::count(1, QStringLiteral("virement"), QStringLiteral("virements")), QStringLiteral("1 virement"));
+    EXPECT_EQ(Fmt::count(2, QStringLiteral("point"), QStringLiteral("points")), QStringLiteral("2 points"));
+    EXPECT_EQ(Fmt::count(8, QStringLiteral("bateau"), QStringLiteral("bateaux")), QStringLiteral("8 bateaux"));
 }
 
 namespace {

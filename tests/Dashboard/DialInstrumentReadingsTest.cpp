@@ -89,17 +89,17 @@ TEST_P(WindReadingsTest, ShowsTheWindOfTheMode)
 INSTANTIATE_TEST_SUITE_P(Table, WindReadingsTest, ::testing::Values(
     WindCase{"NoSample", std::nullopt, std::nullopt, 90.0, std::nullopt, Side::none, "TWA —", "—", "TWS", std::nullopt},
     WindCase{"NoSampleApparent", QStringLiteral("apparent"), std::nullopt, std::nullopt, std::nullopt, Side::none, "AWA —", "—", "AWS", std::nullopt},
-    WindCase{"NearlyOnTheBowHasNoSide", std::nullopt, windSample(0.0, 0.3, std::nullopt), std::nullopt, 0.3, Side::none, "0°", "14.2", "TWS", std::nullopt},
-    WindCase{"NearlyAsternHasNoSide", std::nullopt, windSample(0.0, 179.8, std::nullopt), std::nullopt, 179.8, Side::none, "180°", "14.2", "TWS", std::nullopt},
-    WindCase{"TrueWindToPort", std::nullopt, windSample(0.0, 317.6, std::nullopt), std::nullopt, -42.4, Side::port, "42° BÂB", "14.2", "TWS", std::nullopt},
-    WindCase{"ApparentWindToStarboard", QStringLiteral("apparent"), windSample(0.0, 317.6, 137.5), std::nullopt, 137.5, Side::starboard, "138° TRIB", "18.5", "AWS", std::nullopt},
-    WindCase{"ApparentAngleAboveAHalfTurnIsSigned", QStringLiteral("apparent"), windSample(0.0, 0.0, 200.0), std::nullopt, -160.0, Side::port, "160° BÂB", "18.5", "AWS", std::nullopt},
-    WindCase{"ForecastWindIsNotedInTrueMode", QStringLiteral("true"), fromWeather(windSample(0.0, 90.0, std::nullopt)), std::nullopt, 90.0, Side::starboard, "90° TRIB", "14.2", "TWS · prévi.", std::nullopt},
-    WindCase{"ForecastWindIsNotNotedInApparentMode", QStringLiteral("apparent"), fromWeather(windSample(0.0, 90.0, 30.0)), std::nullopt, 30.0, Side::starboard, "30° TRIB", "18.5", "AWS", std::nullopt},
+    WindCase{"NearlyOnTheBowHasNoSide", std::nullopt, windSample(0.0, 0.3, std::nullopt), std::nullopt, 0.3, Side::none, "0°", "14,2", "TWS", std::nullopt},
+    WindCase{"NearlyAsternHasNoSide", std::nullopt, windSample(0.0, 179.8, std::nullopt), std::nullopt, 179.8, Side::none, "180°", "14,2", "TWS", std::nullopt},
+    WindCase{"TrueWindToPort", std::nullopt, windSample(0.0, 317.6, std::nullopt), std::nullopt, -42.4, Side::port, "42° BÂB", "14,2", "TWS", std::nullopt},
+    WindCase{"ApparentWindToStarboard", QStringLiteral("apparent"), windSample(0.0, 317.6, 137.5), std::nullopt, 137.5, Side::starboard, "138° TRIB", "18,5", "AWS", std::nullopt},
+    WindCase{"ApparentAngleAboveAHalfTurnIsSigned", QStringLiteral("apparent"), windSample(0.0, 0.0, 200.0), std::nullopt, -160.0, Side::port, "160° BÂB", "18,5", "AWS", std::nullopt},
+    WindCase{"ForecastWindIsNotedInTrueMode", QStringLiteral("true"), fromWeather(windSample(0.0, 90.0, std::nullopt)), std::nullopt, 90.0, Side::starboard, "90° TRIB", "14,2", "TWS · prévi.", std::nullopt},
+    WindCase{"ForecastWindIsNotNotedInApparentMode", QStringLiteral("apparent"), fromWeather(windSample(0.0, 90.0, 30.0)), std::nullopt, 30.0, Side::starboard, "30° TRIB", "18,5", "AWS", std::nullopt},
     WindCase{"NonFiniteSpeedIsADash", std::nullopt, withoutTrueWindSpeed(windSample(0.0, 90.0, std::nullopt)), std::nullopt, 90.0, Side::starboard, "90° TRIB", "—", "TWS", std::nullopt},
-    WindCase{"NonFiniteDirectionPlacesNoMarker", std::nullopt, windSample(0.0, kDialSampleNaN, std::nullopt), std::nullopt, std::nullopt, Side::none, "TWA —", "14.2", "TWS", std::nullopt},
-    WindCase{"WaypointAcrossNorthFromHeadingZero", std::nullopt, windSample(0.0, std::nullopt, std::nullopt), 350.0, std::nullopt, Side::none, "TWA —", "14.2", "TWS", -10.0},
-    WindCase{"HeadingOfTwoTurns", std::nullopt, windSample(720.0, 40.0, std::nullopt), 350.0, 40.0, Side::starboard, "40° TRIB", "14.2", "TWS", -10.0}),
+    WindCase{"NonFiniteDirectionPlacesNoMarker", std::nullopt, windSample(0.0, kDialSampleNaN, std::nullopt), std::nullopt, std::nullopt, Side::none, "TWA —", "14,2", "TWS", std::nullopt},
+    WindCase{"WaypointAcrossNorthFromHeadingZero", std::nullopt, windSample(0.0, std::nullopt, std::nullopt), 350.0, std::nullopt, Side::none, "TWA —", "14,2", "TWS", -10.0},
+    WindCase{"HeadingOfTwoTurns", std::nullopt, windSample(720.0, 40.0, std::nullopt), 350.0, 40.0, Side::starboard, "40° TRIB", "14,2", "TWS", -10.0}),
     [](const auto &info) { return info.param.name; });
 // clang-format on
 
@@ -129,15 +129,15 @@ TEST(WindReadingsTest, CornersAndSpokenLabel)
     item.sectors = false;
     const auto current = windSample(0.0, 42.0, 10.0);
     const auto r = DialReadings::wind(item, current, history, std::nullopt);
-    EXPECT_EQ(r.boatText, u"6.0");
+    EXPECT_EQ(r.boatText, u"6,0");
     EXPECT_EQ(r.boatLabel, u"SOG");
-    EXPECT_EQ(r.otherText, u"18.5");
+    EXPECT_EQ(r.otherText, u"18,5");
     EXPECT_EQ(r.otherLabel, u"AWS");
     EXPECT_EQ(r.gust5Text, u"17");
     EXPECT_EQ(r.gust60Text, u"23");
     EXPECT_NEAR(*r.otherAngle, 10.0, 1e-9);
     EXPECT_FALSE(r.sides);
-    EXPECT_EQ(r.accessibilityLabel, QStringLiteral("Cadran de vent : TWA 42° TRIB, TWS 14.2 nœuds"));
+    EXPECT_EQ(r.accessibilityLabel, QStringLiteral("Cadran de vent : TWA 42° TRIB, TWS 14,2 nœuds"));
     EXPECT_EQ(r.windSwitchLabel, QStringLiteral("Basculer vers le vent apparent (AWA)"));
     EXPECT_EQ(r.speedSwitchLabel, QStringLiteral("Basculer vers la vitesse surface (STW)"));
     EXPECT_EQ(DialReadings::withOtherBoatSpeed(item).boatSpeed, QStringLiteral("stw"));

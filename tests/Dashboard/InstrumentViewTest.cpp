@@ -211,7 +211,7 @@ TEST_P(DialInstrumentViewTest, PaintsTheWindMarkerByItsSideAndHandsBackTheTapped
     if (item.value(u"type"_s) == u"wind"_s && item.value(u"windAngle"_s) != u"apparent"_s) {
         EXPECT_NE(pixel(-42.4, 145), pixel(42.4, 145));
         EXPECT_EQ(m_scene.item(u"windDial"_s)->property("accessibleText").toString(),
-                  u"Cadran de vent : TWA 42° BÂB, TWS 14.2 nœuds"_s);
+                  u"Cadran de vent : TWA 42° BÂB, TWS 14,2 nœuds"_s);
         // The switches' accessible areas lie over the circle of radius 110 and the top-left reading.
         QQuickItem *windSwitch = m_scene.item(u"windSwitch"_s);
         QQuickItem *speedSwitch = m_scene.item(u"speedSwitch"_s);

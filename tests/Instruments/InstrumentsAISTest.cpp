@@ -58,7 +58,7 @@ TEST(InstrumentsAISTest, RowsTellNameClassAndFigures)
     targets.emplace(227000002, aisTarget(227000002, std::nullopt, std::nullopt));
     const auto rows = InstrumentsAIS::nearest(targets, 0.0, 0.0);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (InstrumentsAIS::Row{227000001, QStringLiteral("Marie-Galante"), true, QStringLiteral("1.8 NM · 6.2 kn")}));
+    EXPECT_EQ(rows[0], (InstrumentsAIS::Row{227000001, QStringLiteral("Marie-Galante"), true, QStringLiteral("1,8 NM · 6,2 kn")}));
     EXPECT_EQ(rows[1], (InstrumentsAIS::Row{227000002, QStringLiteral("MMSI 227000002"), false, QString()}));
 }
 
@@ -69,7 +69,7 @@ TEST(InstrumentsAISTest, WithoutBoatPositionOnlySpeedsShow)
     targets.emplace(6, aisTarget(6, 2, 2, kAISNaN));
     const auto rows = InstrumentsAIS::nearest(targets, std::nullopt, std::nullopt);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].figures, QStringLiteral("6.2 kn"));
+    EXPECT_EQ(rows[0].figures, QStringLiteral("6,2 kn"));
     EXPECT_EQ(rows[1].figures, QString()); // a speed that is not a number shows nothing
 }
 

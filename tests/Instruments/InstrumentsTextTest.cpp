@@ -46,9 +46,9 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, InstrumentsAgoTest,
 
 TEST(InstrumentsTextTest, LinkFigures)
 {
-    EXPECT_EQ(InstrumentsText::throughput(0, 0), QStringLiteral("0 msg/s · 0.0 KB/s"));
-    EXPECT_EQ(InstrumentsText::throughput(12, 1536), QStringLiteral("12 msg/s · 1.5 KB/s"));
-    EXPECT_EQ(InstrumentsText::throughput(3, 100), QStringLiteral("3 msg/s · 0.1 KB/s"));
+    EXPECT_EQ(InstrumentsText::throughput(0, 0), QStringLiteral("0 msg/s · 0,0 KB/s"));
+    EXPECT_EQ(InstrumentsText::throughput(12, 1536), QStringLiteral("12 msg/s · 1,5 KB/s"));
+    EXPECT_EQ(InstrumentsText::throughput(3, 100), QStringLiteral("3 msg/s · 0,1 KB/s"));
     EXPECT_FALSE(InstrumentsText::validFrames(0, 0));
     EXPECT_EQ(InstrumentsText::validFrames(8, 1), QStringLiteral("88 % · 8"));
     EXPECT_EQ(InstrumentsText::validFrames(3, 3), QStringLiteral("0 % · 3"));
@@ -103,8 +103,8 @@ TEST(InstrumentsTextTest, PlotterWaypoint)
         waypoint.bearingTrue = bearing;
         return InstrumentsText::waypointValue(waypoint);
     };
-    EXPECT_EQ(value(QStringLiteral("WP1"), 1.234, 45.6), QStringLiteral("WP1 · 1.23 NM · 46°"));
-    EXPECT_EQ(value(std::nullopt, 1.234, std::nullopt), QStringLiteral("1.23 NM"));
+    EXPECT_EQ(value(QStringLiteral("WP1"), 1.234, 45.6), QStringLiteral("WP1 · 1,23 NM · 46°"));
+    EXPECT_EQ(value(std::nullopt, 1.234, std::nullopt), QStringLiteral("1,23 NM"));
     EXPECT_EQ(value(QStringLiteral("WP1"), std::nullopt, std::nullopt), QStringLiteral("WP1"));
     EXPECT_FALSE(value(std::nullopt, std::nullopt, 45.6));
     EXPECT_FALSE(InstrumentsText::waypointValue(std::nullopt));
@@ -113,8 +113,8 @@ TEST(InstrumentsTextTest, PlotterWaypoint)
 
 TEST(InstrumentsTextTest, SessionRoundsWithAFullStop)
 {
-    EXPECT_EQ(InstrumentsText::session(12.44, 7.96), QStringLiteral("12.4 NM · max 8.0 kn"));
-    EXPECT_EQ(InstrumentsText::session(std::numeric_limits<double>::infinity(), 0), QStringLiteral("— NM · max 0.0 kn"));
+    EXPECT_EQ(InstrumentsText::session(12.44, 7.96), QStringLiteral("12,4 NM · max 8,0 kn"));
+    EXPECT_EQ(InstrumentsText::session(std::numeric_limits<double>::infinity(), 0), QStringLiteral("— NM · max 0,0 kn"));
 }
 
 struct StepCase

@@ -17,7 +17,7 @@ TEST(KpiCatalog, HasOneDefinitionPerKpiInTableOrderWithDegreesAsTheSignAndKnotsI
         EXPECT_EQ(all[i].id, spec.id);
         EXPECT_EQ(all[i].label, spec.label);
         EXPECT_EQ(all[i].group, spec.group);
-        EXPECT_EQ(all[i].unit, spec.unit == u"deg" ? u"°"_qs : spec.unit == u"kn" ? u"nd"_qs : spec.unit)
+        EXPECT_EQ(all[i].unit, spec.unit == u"deg" ? u"°"_qs : spec.unit == u"kn" ? u"kn"_qs : spec.unit)
             << spec.id.toStdString();
     }
     EXPECT_EQ(QSet<KpiDefinition>(all.begin(), all.end()).size(), qsizetype(all.size()));
@@ -27,7 +27,7 @@ TEST(KpiCatalog, DefinitionFindsAnIdOrNone)
 {
     EXPECT_EQ(KpiCatalog::definition(u"cog"), (KpiDefinition{u"cog"_qs, u"COG"_qs, u"°"_qs, u"GPS"_qs}));
     EXPECT_EQ(KpiCatalog::definition(u"heading"), (KpiDefinition{u"heading"_qs, u"HDG"_qs, u"°"_qs, u"Cap et vent"_qs}));
-    EXPECT_EQ(KpiCatalog::definition(u"sog")->unit, u"nd"_qs);
+    EXPECT_EQ(KpiCatalog::definition(u"sog")->unit, u"kn"_qs);
     EXPECT_EQ(KpiCatalog::definition(u"sats")->unit, QString());
     EXPECT_FALSE(KpiCatalog::definition(u"vitesse"));
     EXPECT_FALSE(KpiCatalog::definition(u"COG")) << "ids are matched exactly";

@@ -2,6 +2,7 @@
 // per vessel, the current sample against the true heading, and the displays kept until their
 // data changes.
 
+#include "Core/Fmt.h"
 #include "Kpis/KpiEngine.h"
 
 #include "KpiEngineFixture.h"
@@ -434,7 +435,7 @@ TEST_F(KpiEngineStoresTest, DisplaysAreRenewedOnceAfterChangesAndNotOtherwise)
     feed({"$IIMWV,045.0,R,13.0,N,A"});
     feed({"$IIMWV,045.0,R,14.0,N,A"});
     feed({"$IIMWV,045.0,R,15.0,N,A"});
-    EXPECT_EQ(engine.display(QStringLiteral("aws")).value, QStringLiteral("15.0"));
+    EXPECT_EQ(engine.display(QStringLiteral("aws")).value, QStringLiteral("15,0"));
     EXPECT_EQ(engine.display(QStringLiteral("awa")).value, QStringLiteral("45"));
     EXPECT_EQ(engine.renewals(), first + 1);
     time.advance(KpiEngine::kNotifyInterval);
@@ -465,8 +466,9 @@ TEST_F(KpiEngineStoresTest, AFastFeedIsToldAtTheEnginesPaceAndEndsOnItsLastValue
 
     QString last;
     for (int i = 0; i < 30; ++i) {
-        last = QString::asprintf("%.1f", 10.0 + 0.1 * i);
-        const QByteArray sentence = QStringLiteral("$IIMWV,045.0,R,%1,N,A").arg(last).toLatin1();
+        const double knots = 10.0 + 0.1 * i;
+        last = Fmt::decimal(knots, 1);
+        const QByteArray sentence = QStringLiteral("$IIMWV,045.0,R,%1,N,A").arg(QString::number(knots, 'f', 1)).toLatin1();
         feed({sentence.constData()});
         TestAsync::spin();
         time.advance(100ms);
@@ -512,16 +514,16 @@ TEST_F(KpiEngineStoresTest, APacedTileReadsTheEngineAtItsBeatsOnly)
     feed({"$IIMWV,045.0,R,10.0,N,A"});
     TestAsync::spin();
     pace.tell();
-    ASSERT_NE(tile.valueText().indexOf(QStringLiteral("10.0")), -1) << qPrintable(tile.valueText());
+    ASSERT_NE(tile.valueText().indexOf(QStringLiteral("10,0")), -1) << qPrintable(tile.valueText());
 
     QSignalSpy drawn(&tile, &KpiTileModel::changed);
     time.advance(KpiEngine::kNotifyInterval);
     feed({"$IIMWV,045.0,R,12.5,N,A"});
     TestAsync::spin();
     time.advance(KpiEngine::kNotifyInterval);
-    ASSERT_EQ(engine.display(QStringLiteral("aws")).value, QStringLiteral("12.5"));
+    ASSERT_EQ(engine.display(QStringLiteral("aws")).value, QStringLiteral("12,5"));
     EXPECT_EQ(drawn.count(), 0);
-    EXPECT_NE(tile.valueText().indexOf(QStringLiteral("10.0")), -1) << qPrintable(tile.valueText());
+    EXPECT_NE(tile.valueText().indexOf(QStringLiteral("10,0")), -1) << qPrintable(tile.valueText());
     pace.tell();
     EXPECT_EQ(drawn.count(), 1);
     EXPECT_EQ(tile.valueText(), engine.display(QStringLiteral("aws")).valueWithSuffix());
@@ -540,7 +542,7 @@ TEST_F(KpiEngineStoresTest, ValuesOlderThanTheStalenessCarryTheirAgeAsItGrows)
     tile.componentComplete();
     feed({"$IIMWV,045.0,R,12.0,N,A"});
     TestAsync::spin();
-    ASSERT_EQ(engine.display(QStringLiteral("aws")).value, QStringLiteral("12.0"));
+    ASSERT_EQ(engine.display(QStringLiteral("aws")).value, QStringLiteral("12,0"));
     EXPECT_FALSE(engine.display(QStringLiteral("aws")).isOld());
     EXPECT_FALSE(tile.isOld());
 
@@ -553,7 +555,7 @@ TEST_F(KpiEngineStoresTest, ValuesOlderThanTheStalenessCarryTheirAgeAsItGrows)
     TestAsync::spin();
     EXPECT_EQ(changed.count(), 1) << "turning old is told with no new data";
     const KpiDisplay old = engine.display(QStringLiteral("aws"));
-    EXPECT_EQ(old.value, QStringLiteral("12.0")) << "the value stays";
+    EXPECT_EQ(old.value, QStringLiteral("12,0")) << "the value stays";
     EXPECT_EQ(old.age, QStringLiteral("il y a 1 min"));
     EXPECT_TRUE(tile.isOld());
     EXPECT_EQ(tile.age(), QStringLiteral("il y a 1 min"));

@@ -37,12 +37,12 @@ TEST_P(KpiFmtTest, WritesAFixedPointNumber)
     EXPECT_EQ(KpiMath::fmt(GetParam().value, GetParam().decimals), QString::fromUtf8(GetParam().text));
 }
 INSTANTIATE_TEST_SUITE_P(KpiMath, KpiFmtTest, ::testing::Values(
-    FmtCase{"OneDecimal", 12.345, 1, "12.3"},
-    FmtCase{"NoGroupingNoComma", 1234567.891, 2, "1234567.89"},
+    FmtCase{"OneDecimalWithAComma", 12.345, 1, "12,3"},
+    FmtCase{"NoGrouping", 1234567.891, 2, "1234567,89"},
     FmtCase{"NegativeDecimalsMeanNone", 2.5, -1, "3"},
-    FmtCase{"HalfRoundsAwayFromZero", 0.125, 2, "0.13"},
+    FmtCase{"HalfRoundsAwayFromZero", 0.125, 2, "0,13"},
     FmtCase{"NegativeHalfRoundsAway", -2.5, 0, "-3"},
-    FmtCase{"PaddedDecimals", 7, 2, "7.00"},
+    FmtCase{"PaddedDecimals", 7, 2, "7,00"},
     FmtCase{"Absent", std::nullopt, 1, "—"},
     FmtCase{"Infinite", kTextInf, 1, "—"},
     FmtCase{"NotANumber", kTextNaN, 0, "—"}), kTextName);
@@ -95,50 +95,6 @@ INSTANTIATE_TEST_SUITE_P(KpiMath, KpiDateTextTest, ::testing::Values(
     MonthCase{"AfterTheClockChange", "2024-10-27T01:30:00Z", "27 oct", "27/10 02:30"},
     MonthCase{"November", "2024-11-11T11:00:00Z", "11 nov", "11/11 12:00"},
     MonthCase{"December", "2024-12-25T12:00:00Z", "25 déc", "25/12 13:00"}), kTextName);
-
-struct DurationCase
-{
-    std::string name;
-    double seconds;
-    const char *text;
-    friend void PrintTo(const DurationCase &c, std::ostream *os) { *os << c.name; }
-};
-
-class KpiDurationTest : public ::testing::TestWithParam<DurationCase> {};
-TEST_P(KpiDurationTest, WritesHoursAndMinutes)
-{
-    EXPECT_EQ(KpiMath::duration(GetParam().seconds), QString::fromUtf8(GetParam().text));
-}
-INSTANTIATE_TEST_SUITE_P(KpiMath, KpiDurationTest, ::testing::Values(
-    DurationCase{"HourAndMinutes", 3725, "1h02"},
-    DurationCase{"Nothing", 0, "0h00"},
-    DurationCase{"UnderHalfAMinute", 29, "0h00"},
-    DurationCase{"HalfAMinuteRoundsUp", 30, "0h01"},
-    DurationCase{"Negative", -100, "0h00"},
-    DurationCase{"LongDay", 16 * 3600 + 59 * 60 + 45, "17h00"},
-    DurationCase{"HoursNotPadded", 36000, "10h00"}), kTextName);
-
-struct WaypointDurationCase
-{
-    std::string name;
-    std::optional<double> minutes;
-    const char *text;
-    friend void PrintTo(const WaypointDurationCase &c, std::ostream *os) { *os << c.name; }
-};
-
-class KpiWaypointDurationTest : public ::testing::TestWithParam<WaypointDurationCase> {};
-TEST_P(KpiWaypointDurationTest, WritesMinutesOrHours)
-{
-    EXPECT_EQ(KpiMath::waypointDuration(GetParam().minutes), QString::fromUtf8(GetParam().text));
-}
-INSTANTIATE_TEST_SUITE_P(KpiMath, KpiWaypointDurationTest, ::testing::Values(
-    WaypointDurationCase{"AtLeastAMinute", 0.2, "1m"},
-    WaypointDurationCase{"RoundedBeforeChoosingTheForm", 59.6, "1:00"},
-    WaypointDurationCase{"AnHour", 60, "1:00"},
-    WaypointDurationCase{"HourAndAQuarter", 75, "1:15"},
-    WaypointDurationCase{"Absent", std::nullopt, "—"},
-    WaypointDurationCase{"NotANumber", kTextNaN, "—"},
-    WaypointDurationCase{"Negative", -1, "—"}), kTextName);
 
 struct CoordinateCase
 {

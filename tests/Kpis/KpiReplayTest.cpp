@@ -61,26 +61,26 @@ TEST_F(KpiReplayTest, TheLogThroughTheLinkGivesTheHandWorkedKpis)
     telemetry.refresh();
 
     const std::vector<ReplayCase> cases{
-        {"Sog", u"sog", u"6.1", 6.1},
+        {"Sog", u"sog", u"6,1", 6.1},
         {"Cog", u"cog", u"244", 244.1},
         // the "heading" row ("Cap magnétique") shows the compass, not the true heading
         {"HeadingIsMagnetic", u"heading", u"242", 241.5},
-        {"Stw", u"stw", u"5.8", 5.8},
-        {"Aws", u"aws", u"14.9", 14.9},
+        {"Stw", u"stw", u"5,8", 5.8},
+        {"Aws", u"aws", u"14,9", 14.9},
         {"AwaStarboard", u"awa", u"41", 41},
-        {"Tws", u"tws", u"10.8", 10.8},
+        {"Tws", u"tws", u"10,8", 10.8},
         {"TwdFromTheTrueHeading", u"twd", u"292", 292.3},
         {"TwaAgainstTheTrueHeading", u"twa", u"52", 52},
         // 6.1 · cos(244.1 − 292.3)
-        {"VmgWind", u"vmg_wind", u"4.1", 4.0658481},
+        {"VmgWind", u"vmg_wind", u"4,1", 4.0658481},
         // |(6.1 along 244.1) − (5.8 along 240.3)|
-        {"CurrentSpeed", u"current_speed", u"0.5", 0.4955483},
-        {"Depth", u"depth", u"15.9", 15.9},
-        {"WaterTemp", u"water_temp", u"17.1", 17.1},
-        {"AirTemp", u"air_temp", u"21.4", 21.4},
+        {"CurrentSpeed", u"current_speed", u"0,5", 0.4955483},
+        {"Depth", u"depth", u"15,9", 15.9},
+        {"WaterTemp", u"water_temp", u"17,1", 17.1},
+        {"AirTemp", u"air_temp", u"21,4", 21.4},
         {"Pressure", u"pressure", u"1014", 1014.2},
         {"Sats", u"sats", u"9", 9},
-        {"Hdop", u"hdop", u"0.9", 0.9},
+        {"Hdop", u"hdop", u"0,9", 0.9},
         // satellites (9 − 3) · 100 / 9 → 67, HDOP 0.9 → 100: 0.55 · 67 + 0.45 · 100
         {"GpsQuality", u"gps_quality", u"82", 81.85},
         {"Latitude", u"latitude", u"47°05,518 N", std::nullopt},

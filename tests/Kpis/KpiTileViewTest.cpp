@@ -117,8 +117,8 @@ TEST_P(KpiTileViewTest, ShowsValuesArrowsAndColoursOfTheTheme)
     const PLPalette &palette = Theme::shared().palette();
     const bool night = GetParam().preference == ThemeStore::Preference::NightRed;
 
-    EXPECT_EQ(part(u"stw"_s, u"kpiValue"_s)->property("text").toString(), u"6.2");
-    EXPECT_EQ(part(u"stw"_s, u"kpiUnit"_s)->property("text").toString(), u"nd");
+    EXPECT_EQ(part(u"stw"_s, u"kpiValue"_s)->property("text").toString(), u"6,2");
+    EXPECT_EQ(part(u"stw"_s, u"kpiUnit"_s)->property("text").toString(), u"kn");
     EXPECT_EQ(part(u"stw"_s, u"kpiTrend"_s)->property("text").toString(), u"▲");
     EXPECT_EQ(part(u"stw"_s, u"kpiTrend"_s)->property("color").value<QColor>(),
               night ? palette.ink : QColor(u"#10b981"_s));
@@ -149,7 +149,7 @@ TEST_P(KpiTileViewTest, ShowsValuesArrowsAndColoursOfTheTheme)
     // A new value reaches the tile through the engine's signal, at the engine's pace.
     feed({"$IIVHW,,T,,M,7.4,N,13.7,K"});
     time.advance(KpiEngine::kNotifyInterval);
-    EXPECT_EQ(part(u"stw"_s, u"kpiValue"_s)->property("text").toString(), u"7.4");
+    EXPECT_EQ(part(u"stw"_s, u"kpiValue"_s)->property("text").toString(), u"7,4");
 
     TestAsync::spin();
     const QImage image = m_window->grabWindow();
@@ -165,9 +165,9 @@ TEST_P(KpiTileViewTest, ShowsValuesArrowsAndColoursOfTheTheme)
     scene->setVisible(false);
     feed({"$IIVHW,,T,,M,8.1,N,15.0,K"});
     time.advance(KpiEngine::kNotifyInterval);
-    EXPECT_EQ(part(u"stw"_s, u"kpiValue"_s)->property("text").toString(), u"7.4");
+    EXPECT_EQ(part(u"stw"_s, u"kpiValue"_s)->property("text").toString(), u"7,4");
     scene->setVisible(true);
-    EXPECT_EQ(part(u"stw"_s, u"kpiValue"_s)->property("text").toString(), u"8.1");
+    EXPECT_EQ(part(u"stw"_s, u"kpiValue"_s)->property("text").toString(), u"8,1");
 }
 
 INSTANTIATE_TEST_SUITE_P(KpiTile, KpiTileViewTest, ::testing::Values(

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LogbookDetailPositionsTest,
     ::testing::Values(PositionsCase{"RecordBeforeAnyLoad", 1432, 0, u"1432 positions"_s},
                       PositionsCase{"RecordWinsOverLoaded", 1432, 80, u"1432 positions"_s},
-                      PositionsCase{"NothingLoaded", std::nullopt, 0, u"0 positions"_s},
+                      PositionsCase{"NothingLoaded", std::nullopt, 0, u"0 position"_s},
                       PositionsCase{"Loaded", std::nullopt, 2500, u"2500 positions"_s}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -289,7 +289,7 @@ TEST_F(LogbookDetailModelTest, WithoutAVesselNothingRunsNothingLoadsAndNothingRe
     EXPECT_FALSE(page->replay());
     EXPECT_EQ(replays.request(), std::nullopt);
     EXPECT_EQ(moduleSwitches, 0);
-    EXPECT_EQ(page->positions(), u"0 positions"_s);
+    EXPECT_EQ(page->positions(), u"0 position"_s);
 }
 
 TEST_F(LogbookDetailModelTest, RetryClearsTheErrorAndLoadsAgain)

@@ -103,7 +103,7 @@ TEST(LogbookRulesTest, SnapshotSkipsWhatIsNotAFiniteNumber)
                                               {u"cogDeg"_s, JSONValue(215.4)},
                                               {u"twsKn"_s, JSONValue(14)},
                                               {u"twdDeg"_s, JSONValue(240)}}),
-              u"SOG 6,2 nd · COG 215° · TWS 14 nd · TWD 240°"_s);
+              u"SOG 6,2 kn · COG 215° · TWS 14 kn · TWD 240°"_s);
     EXPECT_TRUE(LogbookRules::describeSnapshot({}).isEmpty());
 }
 

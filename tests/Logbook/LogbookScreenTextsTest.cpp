@@ -49,11 +49,11 @@ TEST(LogbookScreenTextsTest, MonthsShowTheWholeMonthsCountAndDistance)
     for (const Texts::MonthSection &section : sections)
         got.emplace_back(section.key, section.label, section.totals, section.outings.size());
     const std::vector<std::tuple<QString, QString, QString, std::size_t>> expected{
-        {u"2025-03"_s, u"Mars 2025"_s, u"3 sorties · 15.0 NM"_s, 2},
-        {u"2025-05"_s, u"Mai 2025"_s, u"2 sorties · 3.5 NM"_s, 1},
-        {u"2025-04"_s, u"Avril 2025"_s, u"1 sortie · 0.0 NM"_s, 1},
-        {u"2025-05"_s, u"Mai 2025"_s, u"2 sorties · 3.5 NM"_s, 1},
-        {u"2025-06"_s, u"Juin 2025"_s, u"1 sortie · 0.0 NM"_s, 1}};
+        {u"2025-03"_s, u"Mars 2025"_s, u"3 sorties · 15,0 NM"_s, 2},
+        {u"2025-05"_s, u"Mai 2025"_s, u"2 sorties · 3,5 NM"_s, 1},
+        {u"2025-04"_s, u"Avril 2025"_s, u"1 sortie · 0,0 NM"_s, 1},
+        {u"2025-05"_s, u"Mai 2025"_s, u"2 sorties · 3,5 NM"_s, 1},
+        {u"2025-06"_s, u"Juin 2025"_s, u"1 sortie · 0,0 NM"_s, 1}};
     EXPECT_EQ(got, expected);
     EXPECT_TRUE(Texts::sections({}, 6).empty());
     EXPECT_EQ(Texts::sections(all, 100).size(), 6u) << "never past the list";
@@ -74,7 +74,7 @@ TEST(LogbookScreenTextsTest, MonthsFollowTheLocalCalendar)
     EXPECT_EQ(runs[0].key, u"2025-01"_s);
     EXPECT_EQ(runs[1].key, u"2025-02"_s);
     EXPECT_EQ(runs[2].key, u"2025-01"_s);
-    EXPECT_EQ(runs[0].totals, u"2 sorties · 3.0 NM"_s);
+    EXPECT_EQ(runs[0].totals, u"2 sorties · 3,0 NM"_s);
     EXPECT_EQ(runs[2].totals, runs[0].totals);
 }
 
@@ -123,31 +123,31 @@ INSTANTIATE_TEST_SUITE_P(
     Lists, LogbookScreenTotalsTest,
     ::testing::Values(
         ScreenTotalsCase{"DaysOverADay", {screenOuting(3, 2, 12.34, 7.25, 1000), screenOuting(3, 3, 0, 8.05, 500)},
-                         LogbookMode::days, screenTiles("Journées", "2", "12.3", "1 j 1 h", "8.1"), u"day:2025-03-03"_s},
+                         LogbookMode::days, screenTiles("Journées", "2", "12,3", "1 j 1 h", "8,1"), u"day:2025-03-03"_s},
         ScreenTotalsCase{"SixtyOneMinutes", {screenOuting(3, 2, 1, 5, 61)}, LogbookMode::navigations,
-                         screenTiles("Navigations", "1", "1.0", "1 h", "5.0"), u"day:2025-03-02"_s},
+                         screenTiles("Navigations", "1", "1,0", "1 h", "5,0"), u"day:2025-03-02"_s},
         ScreenTotalsCase{"AlmostAnHour",
                          {[] {
                              LogbookOuting outing = screenOuting(3, 2, 1, 5, 0);
                              outing.endTs = outing.startTs + 59 * kScreenMinute + 36'000;
                              return outing;
                          }()},
-                         LogbookMode::days, screenTiles("Journées", "1", "1.0", "60 min", "5.0"), u"day:2025-03-02"_s},
+                         LogbookMode::days, screenTiles("Journées", "1", "1,0", "60 min", "5,0"), u"day:2025-03-02"_s},
         ScreenTotalsCase{"NoSpeedNoRecord", {screenOuting(3, 2, 1), screenOuting(3, 3, 1, 0)}, LogbookMode::days,
-                         screenTiles("Journées", "2", "2.0", "2 h", "0.0"), std::nullopt},
+                         screenTiles("Journées", "2", "2,0", "2 h", "0,0"), std::nullopt},
         ScreenTotalsCase{"EndBeforeStartCountsNothing", {screenOuting(3, 2, 1, 4, -90)}, LogbookMode::days,
-                         screenTiles("Journées", "1", "1.0", "0 min", "4.0"), u"day:2025-03-02"_s},
+                         screenTiles("Journées", "1", "1,0", "0 min", "4,0"), u"day:2025-03-02"_s},
         ScreenTotalsCase{"NotFiniteFigures",
                          {screenOuting(3, 2, std::numeric_limits<double>::infinity(), 6), screenOuting(3, 3, 2.25, 3)},
-                         LogbookMode::days, screenTiles("Journées", "2", "2.2", "2 h", "6.0"), u"day:2025-03-02"_s}),
+                         LogbookMode::days, screenTiles("Journées", "2", "2,3", "2 h", "6,0"), u"day:2025-03-02"_s}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(LogbookScreenTextsTest, FiguresHaveOneDecimalAndAPoint)
 {
-    EXPECT_EQ(Texts::figure(12.34), u"12.3"_s);
-    EXPECT_EQ(Texts::figure(0), u"0.0"_s);
-    EXPECT_EQ(Texts::figure(std::numeric_limits<double>::quiet_NaN()), u"0.0"_s);
-    EXPECT_EQ(Texts::monthTotals(1, 4.06), u"1 sortie · 4.1 NM"_s);
+    EXPECT_EQ(Texts::figure(12.34), u"12,3"_s);
+    EXPECT_EQ(Texts::figure(0), u"0,0"_s);
+    EXPECT_EQ(Texts::figure(std::numeric_limits<double>::quiet_NaN()), u"0,0"_s);
+    EXPECT_EQ(Texts::monthTotals(1, 4.06), u"1 sortie · 4,1 NM"_s);
     EXPECT_EQ(Texts::modeLabel(0), u"Navigations"_s);
     EXPECT_EQ(Texts::modeLabel(2), u"Navigations 2"_s);
 }
@@ -308,13 +308,13 @@ TEST(LogbookScreenCardTest, ADayOfTodayWithItsFiguresAndWind)
     EXPECT_EQ(card.duration, u"1 h 05"_s);
     EXPECT_TRUE(card.wind);
     EXPECT_EQ(card.windAverage, u"— kn"_s);
-    EXPECT_EQ(card.windMaximum, u"18.0 kn"_s);
+    EXPECT_EQ(card.windMaximum, u"18,0 kn"_s);
     EXPECT_EQ(card.windDirection, u"360°"_s);
     EXPECT_DOUBLE_EQ(card.windRotation, 359.7);
-    EXPECT_EQ(card.distance, u"12.3"_s);
-    EXPECT_EQ(card.averageSog, u"5.1"_s);
+    EXPECT_EQ(card.distance, u"12,3"_s);
+    EXPECT_EQ(card.averageSog, u"5,1"_s);
     EXPECT_EQ(card.maximumSog, u"—"_s);
-    EXPECT_EQ(card.positions, u"0 positions"_s);
+    EXPECT_EQ(card.positions, u"0 position"_s);
     EXPECT_TRUE(card.today);
     EXPECT_EQ(card.accessibleName, u"Analyser dimanche 2 mars"_s);
 }

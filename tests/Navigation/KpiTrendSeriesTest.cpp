@@ -27,22 +27,22 @@ TEST_P(TrendFiguresTest, WritesMinMeanAndMax)
 INSTANTIATE_TEST_SUITE_P(
     Table, TrendFiguresTest,
     ::testing::Values(
-        FiguresCase{"SpeedPlain", u"sog"_s, {5.04, 5.0}, {u"5.0"_s, u"5.0"_s, u"5.0"_s}},
-        FiguresCase{"SpeedSpread", u"tws"_s, {10, 14, 18.3}, {u"10.0"_s, u"14.1"_s, u"18.3"_s}},
-        FiguresCase{"SingleSample", u"sog"_s, {6.3}, {u"6.3"_s, u"6.3"_s, u"6.3"_s}},
-        FiguresCase{"WindAcrossNorth", u"twd"_s, {350, 10}, {u"350.0"_s, u"0.0"_s, u"10.0"_s}},
-        FiguresCase{"CourseAcrossNorth", u"cog"_s, {355, 5, 15}, {u"355.0"_s, u"5.0"_s, u"15.0"_s}},
-        FiguresCase{"OtherKeyIsTheCourse", u"heading"_s, {340, 20}, {u"340.0"_s, u"0.0"_s, u"20.0"_s}},
-        FiguresCase{"DirectionsAwayFromNorthAsPlain", u"twd"_s, {90, 100, 110}, {u"90.0"_s, u"100.0"_s, u"110.0"_s}},
-        FiguresCase{"NegativeAndOverFullTurnNormalised", u"cog"_s, {-10, 370}, {u"350.0"_s, u"0.0"_s, u"10.0"_s}},
-        FiguresCase{"MeanJustUnderNorthReadsZero", u"twd"_s, {359.96, 359.98}, {u"0.0"_s, u"0.0"_s, u"0.0"_s}},
-        FiguresCase{"OppositeDirectionsHaveNoMean", u"twd"_s, {0, 180}, {u"0.0"_s, u"—"_s, u"180.0"_s}},
+        FiguresCase{"SpeedPlain", u"sog"_s, {5.04, 5.0}, {u"5,0"_s, u"5,0"_s, u"5,0"_s}},
+        FiguresCase{"SpeedSpread", u"tws"_s, {10, 14, 18.3}, {u"10,0"_s, u"14,1"_s, u"18,3"_s}},
+        FiguresCase{"SingleSample", u"sog"_s, {6.3}, {u"6,3"_s, u"6,3"_s, u"6,3"_s}},
+        FiguresCase{"WindAcrossNorth", u"twd"_s, {350, 10}, {u"350,0"_s, u"0,0"_s, u"10,0"_s}},
+        FiguresCase{"CourseAcrossNorth", u"cog"_s, {355, 5, 15}, {u"355,0"_s, u"5,0"_s, u"15,0"_s}},
+        FiguresCase{"OtherKeyIsTheCourse", u"heading"_s, {340, 20}, {u"340,0"_s, u"0,0"_s, u"20,0"_s}},
+        FiguresCase{"DirectionsAwayFromNorthAsPlain", u"twd"_s, {90, 100, 110}, {u"90,0"_s, u"100,0"_s, u"110,0"_s}},
+        FiguresCase{"NegativeAndOverFullTurnNormalised", u"cog"_s, {-10, 370}, {u"350,0"_s, u"0,0"_s, u"10,0"_s}},
+        FiguresCase{"MeanJustUnderNorthReadsZero", u"twd"_s, {359.96, 359.98}, {u"0,0"_s, u"0,0"_s, u"0,0"_s}},
+        FiguresCase{"OppositeDirectionsHaveNoMean", u"twd"_s, {0, 180}, {u"0,0"_s, u"—"_s, u"180,0"_s}},
         FiguresCase{"NoValues", u"twd"_s, {}, {}}));
 
 TEST(TrendDirectionFiguresTest, SkipValuesThatAreNotNumbers)
 {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(KpiTrendSeries::figures(u"twd"_s, {350, nan, 10}), (KpiTrendSeries::Figures{u"350.0"_s, u"0.0"_s, u"10.0"_s}));
+    EXPECT_EQ(KpiTrendSeries::figures(u"twd"_s, {350, nan, 10}), (KpiTrendSeries::Figures{u"350,0"_s, u"0,0"_s, u"10,0"_s}));
     EXPECT_EQ(KpiTrendSeries::figures(u"cog"_s, {std::numeric_limits<double>::infinity()}), KpiTrendSeries::Figures{});
 }
 

@@ -114,9 +114,9 @@ TEST_P(LayersIsobath, ShowsTheSafetyDepthWithAPoint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LayersIsobath,
-                         ::testing::Values(IsobathCase{"defaults", 1.8, 0.7, u"Isobathe de sécurité : 2.5 m"_s},
-                                           IsobathCase{"halfAwayFromZero", 1.25, 0, u"Isobathe de sécurité : 1.3 m"_s},
-                                           IsobathCase{"negativeDraftCountsAsZero", -2, 0.7, u"Isobathe de sécurité : 0.7 m"_s}),
+                         ::testing::Values(IsobathCase{"defaults", 1.8, 0.7, u"Isobathe de sécurité : 2,5 m"_s},
+                                           IsobathCase{"halfAwayFromZero", 1.25, 0, u"Isobathe de sécurité : 1,3 m"_s},
+                                           IsobathCase{"negativeDraftCountsAsZero", -2, 0.7, u"Isobathe de sécurité : 0,7 m"_s}),
                          [](const auto &info) { return info.param.name; });
 
 TEST(LayersPanelTexts, AisAndLaylinesDetails)
@@ -125,7 +125,7 @@ TEST(LayersPanelTexts, AisAndLaylinesDetails)
     EXPECT_EQ(LayersPanelRules::aisDetail(false), u"En attente d’un accès AISHub"_s);
     EXPECT_EQ(LayersPanelRules::laylinesDetail(true), u"Vers le waypoint actif"_s);
     EXPECT_EQ(LayersPanelRules::laylinesDetail(false), u"Activez un GOTO pour les afficher"_s);
-    EXPECT_EQ(LayersPanelRules::metresText(0), u"0.0 m"_s);
+    EXPECT_EQ(LayersPanelRules::metresText(0), u"0,0 m"_s);
 }
 
 /** A panel model over a navigation model on a page-less engine. */
@@ -215,8 +215,8 @@ TEST_F(LayersPanelModelTest, StepsAndGroupSwitchesWriteOnlyTheirOwnMember)
     EXPECT_DOUBLE_EQ(now.margin, 0);
     const std::map<QString, bool> expected{{u"soundings"_s, true}, {u"debug"_s, true}, {u"extra"_s, false}, {u"seabed"_s, true}};
     EXPECT_EQ(now.visible, expected);
-    EXPECT_EQ(layers.draftText(), u"1.9 m"_s);
-    EXPECT_EQ(layers.isobathText(), u"Isobathe de sécurité : 1.9 m"_s);
+    EXPECT_EQ(layers.draftText(), u"1,9 m"_s);
+    EXPECT_EQ(layers.isobathText(), u"Isobathe de sécurité : 1,9 m"_s);
     EXPECT_EQ(NavUIState::json<NavMarineChartSettings>(NavigationModel::kChartSettingsKey), now) << "stored as a whole";
 }
 

@@ -72,30 +72,30 @@ INSTANTIATE_TEST_SUITE_P(
         MeasureCardCase{"bearingPointBoatWithoutLongitude", u"bearing"_s, 47.5, std::nullopt, 6.0,
                         {NavCardPoints::away(45, 3)}, {}, u"Position du bateau inconnue."_s, {}, {}, true},
         MeasureCardCase{"bearingWithTimeAtSpeed", u"bearing"_s, 47.5, -3.2, 6.0, {NavCardPoints::away(45, 3)}, {}, {},
-                        {{u"Bateau → A"_s, u"045°"_s, u"3.0 NM"_s, u"≈ 30m à 6.0 nd · Réciproque 225°"_s}}, {}, true},
+                        {{u"Bateau → A"_s, u"045°"_s, u"3,0 NM"_s, u"≈ 30 min à 6,0 kn · Réciproque 225°"_s}}, {}, true},
         MeasureCardCase{"bearingHoursAtSpeed", u"bearing"_s, 47.5, -3.2, 6.0, {NavCardPoints::away(45, 13)}, {}, {},
-                        {{u"Bateau → A"_s, u"045°"_s, u"13.0 NM"_s, u"≈ 2:10 à 6.0 nd · Réciproque 225°"_s}}, {}, true},
+                        {{u"Bateau → A"_s, u"045°"_s, u"13,0 NM"_s, u"≈ 2 h 10 à 6,0 kn · Réciproque 225°"_s}}, {}, true},
         MeasureCardCase{"bearingTooSlowForATime", u"bearing"_s, 47.5, -3.2, 0.4, {NavCardPoints::away(45, 3)}, {}, {},
-                        {{u"Bateau → A"_s, u"045°"_s, u"3.0 NM"_s, u"Réciproque 225°"_s}}, {}, true},
+                        {{u"Bateau → A"_s, u"045°"_s, u"3,0 NM"_s, u"Réciproque 225°"_s}}, {}, true},
         MeasureCardCase{"bearingWithoutSpeed", u"bearing"_s, 47.5, -3.2, std::nullopt, {NavCardPoints::away(45, 3)}, {}, {},
-                        {{u"Bateau → A"_s, u"045°"_s, u"3.0 NM"_s, u"Réciproque 225°"_s}}, {}, true},
+                        {{u"Bateau → A"_s, u"045°"_s, u"3,0 NM"_s, u"Réciproque 225°"_s}}, {}, true},
         MeasureCardCase{"bearingUsesOnlyTheFirstPoint", u"bearing"_s, 47.5, -3.2, std::nullopt,
                         {NavCardPoints::away(200, 0.5), NavCardPoints::away(45, 3), NavCardPoints::away(90, 8)}, {}, {},
-                        {{u"Bateau → A"_s, u"200°"_s, u"0.50 NM"_s, u"Réciproque 020°"_s}}, {}, true},
+                        {{u"Bateau → A"_s, u"200°"_s, u"0,50 NM"_s, u"Réciproque 020°"_s}}, {}, true},
         MeasureCardCase{"distanceEmpty", u"distance"_s, std::nullopt, std::nullopt, std::nullopt, {},
                         u"Cliquez sur la carte pour poser A, puis B… Chaque point ajoute une branche."_s, {}, {}, {}, false},
         MeasureCardCase{"distanceOnePoint", u"distance"_s, 47.5, -3.2, 6.0, {NavCardPoints::kBoat}, {}, {}, {}, {}, true},
         MeasureCardCase{"distanceOneLegHasNoTotal", u"distance"_s, std::nullopt, std::nullopt, std::nullopt,
                         {NavCardPoints::kBoat, NavCardPoints::away(90, 2)}, {}, {},
-                        {{u"A → B"_s, u"090°"_s, u"2.0 NM"_s, u"Réciproque 270°"_s}}, {}, true},
+                        {{u"A → B"_s, u"090°"_s, u"2,0 NM"_s, u"Réciproque 270°"_s}}, {}, true},
         MeasureCardCase{"distanceTwoLegsAndTotal", u"distance"_s, std::nullopt, std::nullopt, std::nullopt,
                         kMeasureChain, {}, {},
-                        {{u"A → B"_s, u"090°"_s, u"2.0 NM"_s, u"Réciproque 270°"_s},
-                         {u"B → C"_s, u"090°"_s, u"0.50 NM"_s, u"Réciproque 270°"_s}},
-                        u"Total 2.5 NM"_s, true},
+                        {{u"A → B"_s, u"090°"_s, u"2,0 NM"_s, u"Réciproque 270°"_s},
+                         {u"B → C"_s, u"090°"_s, u"0,50 NM"_s, u"Réciproque 270°"_s}},
+                        u"Total 2,5 NM"_s, true},
         MeasureCardCase{"distanceSamePointTwice", u"distance"_s, std::nullopt, std::nullopt, std::nullopt,
                         {NavCardPoints::kBoat, NavCardPoints::kBoat}, {}, {},
-                        {{u"A → B"_s, u"000°"_s, u"0.00 NM"_s, u"Réciproque 180°"_s}}, {}, true},
+                        {{u"A → B"_s, u"000°"_s, u"0,00 NM"_s, u"Réciproque 180°"_s}}, {}, true},
         MeasureCardCase{"anyOtherKindMeasuresDistances", u"route"_s, 47.5, -3.2, 6.0, {},
                         u"Cliquez sur la carte pour poser A, puis B… Chaque point ajoute une branche."_s, {}, {}, {}, false}),
     [](const ::testing::TestParamInfo<MeasureCardCase> &info) { return info.param.name; });
@@ -111,7 +111,7 @@ TEST(MeasureCardRulesLongChain, LabelsPointsByLetterThenByPosition)
     EXPECT_EQ(card.blocks[24].title, u"Y → Z"_s);
     EXPECT_EQ(card.blocks[25].title, u"Z → 27"_s);
     EXPECT_EQ(card.blocks[26].title, u"27 → 28"_s);
-    EXPECT_EQ(card.total, u"Total 2.7 NM"_s);
+    EXPECT_EQ(card.total, u"Total 2,7 NM"_s);
 }
 
 struct ReplayLabelCase
@@ -358,7 +358,7 @@ TEST(BoatCardAverages, TakeTheWindowsSamplesThatHoldTheValue)
 TEST(BoatCardFigures, WriteNumbersCoursesAndTitles)
 {
     EXPECT_EQ(BoatCardRules::figure(std::nullopt), u"—"_s);
-    EXPECT_EQ(BoatCardRules::figure(6.04), u"6.0"_s);
+    EXPECT_EQ(BoatCardRules::figure(6.04), u"6,0"_s);
     EXPECT_EQ(BoatCardRules::course(247), u"247° SO"_s);
     EXPECT_EQ(BoatCardRules::course(359.6), u"360° N"_s);
     EXPECT_EQ(BoatCardRules::course(0.4), u"0° N"_s);
@@ -397,9 +397,9 @@ TEST_F(NavCardsModelTest, BoatCardKeepsLaylinesOffWithoutAGoto)
 
 TEST(MapPointMenuRulesTest, LeavesTheBarWidgetsOutOfTheReadings)
 {
-    const std::vector<KpiDefinition> catalogue{{u"sog"_s, u"SOG"_s, u"nd"_s, u"g"_s},
+    const std::vector<KpiDefinition> catalogue{{u"sog"_s, u"SOG"_s, u"kn"_s, u"g"_s},
                                                {u"widget_compass"_s, u"Compas"_s, {}, u"g"_s},
-                                               {u"tws"_s, u"TWS"_s, u"nd"_s, u"g"_s}};
+                                               {u"tws"_s, u"TWS"_s, u"kn"_s, u"g"_s}};
     const std::vector<KpiDefinition> entries = MapPointMenuRules::readingEntries(catalogue);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].id, u"sog"_s);

@@ -156,10 +156,10 @@ TEST_P(NavCardsViewTest, BoatCardLiveReplayAndWithoutData)
     EXPECT_EQ(text(u"boatTime"_s), u"il y a 1 min"_s);
     EXPECT_TRUE(text(u"boatSource"_s).startsWith(u"Instruments du bord (NMEA) · "_s));
     EXPECT_EQ(text(u"boatCourse"_s), u"247° SO"_s);
-    EXPECT_EQ(text(u"boatFigure0_now"_s), u"6.4"_s);
+    EXPECT_EQ(text(u"boatFigure0_now"_s), u"6,4"_s);
     EXPECT_EQ(item(u"boatFigure0_now"_s), sogNow.data()) << "a new fix changes the figures' texts, it does not make them again";
-    EXPECT_EQ(text(u"boatFigure1_label"_s), u"TWS nd"_s);
-    EXPECT_EQ(text(u"boatFigure1_now"_s), u"14.3"_s);
+    EXPECT_EQ(text(u"boatFigure1_label"_s), u"TWS kn"_s);
+    EXPECT_EQ(text(u"boatFigure1_now"_s), u"14,3"_s);
     EXPECT_EQ(text(u"boatFirstHead"_s), u"Dernier"_s);
     EXPECT_FALSE(item(u"boatWindNote"_s));
     m_scene.click(cardsSegment(item(u"boatWind"_s), u"Flèche"_s));
@@ -178,7 +178,7 @@ TEST_P(NavCardsViewTest, BoatCardLiveReplayAndWithoutData)
     Q_EMIT model->replayPointsChanged();
     EXPECT_EQ(text(u"boatTime"_s), u"Replay"_s);
     EXPECT_EQ(text(u"boatFirstHead"_s), u"Replay"_s);
-    EXPECT_EQ(text(u"boatFigure0_now"_s), u"5.5"_s);
+    EXPECT_EQ(text(u"boatFigure0_now"_s), u"5,5"_s);
     EXPECT_FALSE(item(u"boatStatusDot"_s)->property("pulsing").toBool());
     screenshot(u"boatcard-replay"_s);
 

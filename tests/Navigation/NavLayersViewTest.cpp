@@ -92,14 +92,14 @@ TEST_P(NavLayersViewTest, LayersPanelDrivesTheModel)
     ASSERT_NE(openPanel("LayersPanel"), nullptr);
     ASSERT_NE(item(u"chartOptions"_s), nullptr);
     EXPECT_EQ(m_scene.text(u"forecastsToggleDetail"_s), u"Rafales · Vent"_s);
-    EXPECT_EQ(m_scene.text(u"isobathText"_s), u"Isobathe de sécurité : 2.5 m"_s);
+    EXPECT_EQ(m_scene.text(u"isobathText"_s), u"Isobathe de sécurité : 2,5 m"_s);
     EXPECT_FALSE(item(u"aisToggle"_s)->isEnabled()) << "no AIS access";
     EXPECT_EQ(m_scene.text(u"aisToggleDetail"_s), u"En attente d’un accès AISHub"_s);
     m_scene.screenshot(kLayersShot, u"layers"_s);
 
     click(u"draftStepperUp"_s);
     EXPECT_DOUBLE_EQ(m_model->chartSettings().draft, 1.9);
-    EXPECT_EQ(m_scene.text(u"draftStepperValue"_s), u"1.9 m"_s);
+    EXPECT_EQ(m_scene.text(u"draftStepperValue"_s), u"1,9 m"_s);
     click(u"chartGroup_quality"_s);
     EXPECT_TRUE(m_model->chartSettings().visible.at(u"quality"_s));
 
@@ -117,7 +117,7 @@ TEST_P(NavLayersViewTest, LayersPanelDrivesTheModel)
     EXPECT_FALSE(m_model->marineChart());
     EXPECT_EQ(item(u"chartOptions"_s), nullptr) << "hidden with the standard map";
     click(u"baseMarine"_s);
-    EXPECT_EQ(m_scene.text(u"draftStepperValue"_s), u"1.9 m"_s) << "the settings are kept";
+    EXPECT_EQ(m_scene.text(u"draftStepperValue"_s), u"1,9 m"_s) << "the settings are kept";
 
     click(u"weatherModelButton"_s);
     EXPECT_EQ(m_model->panelId(), u"weather"_s);

@@ -272,7 +272,7 @@ TEST_F(NavToolsModelTest, VectorsLaylinesAndBoatWindFollowTheBoatEverySecond)
     EXPECT_EQ(NavUIState::string(QString::fromUtf16(NavigationModel::kBoatWindKey)), u"bubble"_qs);
     EXPECT_EQ(ids(u"nav-tools"_qs), (QStringList{u"vector-ground"_qs, u"vector-label-ground"_qs, u"layline-#ef4444"_qs,
                                                  u"layline-#10b981"_qs}));
-    EXPECT_EQ(model->laylinesStatusText(), u"Laylines vers Les Glénan : ±45.0° (indicatif, sans polaire), hors courant."_qs);
+    EXPECT_EQ(model->laylinesStatusText(), u"Laylines vers Les Glénan : ±45,0° (indicatif, sans polaire), hors courant."_qs);
     EXPECT_EQ(status.count(), 1);
     const JSONValue wind = page.last(u"boatWind"_qs);
     EXPECT_EQ(*wind["mode"], JSONValue("bubble"));
@@ -345,7 +345,7 @@ TEST_F(NavToolsModelTest, TheLaylinesHeadForTheManOverboardWhileTheAlertLasts)
     EXPECT_GE(changed.count(), 1);
     EXPECT_TRUE(card.laylinesShown());
     EXPECT_EQ(layers.laylinesDetail(), u"Vers le MOB"_qs);
-    EXPECT_EQ(model->laylinesStatusText(), u"Laylines vers MOB : ±135.0° (indicatif, sans polaire), hors courant."_qs);
+    EXPECT_EQ(model->laylinesStatusText(), u"Laylines vers MOB : ±135,0° (indicatif, sans polaire), hors courant."_qs);
     const JSONValue::Array toMob = page.features(u"nav-tools"_qs);
     ASSERT_EQ(toMob.size(), 2u);
     EXPECT_EQ(*(*toMob[0]["geometry"])["coordinates"]->asArray()->front().asArray()->front().asDouble(), -3.01)
@@ -353,7 +353,7 @@ TEST_F(NavToolsModelTest, TheLaylinesHeadForTheManOverboardWhileTheAlertLasts)
 
     mob.setTarget(std::nullopt);
     TestAsync::spin();
-    EXPECT_EQ(model->laylinesStatusText(), u"Laylines vers Les Glénan : ±45.0° (indicatif, sans polaire), hors courant."_qs);
+    EXPECT_EQ(model->laylinesStatusText(), u"Laylines vers Les Glénan : ±45,0° (indicatif, sans polaire), hors courant."_qs);
     EXPECT_EQ(layers.laylinesDetail(), u"Vers le waypoint actif"_qs);
 }
 

@@ -241,9 +241,9 @@ TEST_P(NavigationKpiBarViewTest, BarReadingsAndTrendSheetInTheThemesColours)
     click(item(u"barTile_cog"_s));
     EXPECT_EQ(navigation.trendKpiText(), u"cog"_s);
     EXPECT_EQ(text(u"trendTitle"_s), KpiCatalog::definition(u"cog").value().label);
-    EXPECT_EQ(childProperty(m_window->contentItem(), u"trendMean"_s, "value").toString(), u"0.0"_s);
-    EXPECT_EQ(childProperty(m_window->contentItem(), u"trendMin"_s, "value").toString(), u"350.0"_s);
-    EXPECT_EQ(childProperty(m_window->contentItem(), u"trendMax"_s, "value").toString(), u"10.0"_s);
+    EXPECT_EQ(childProperty(m_window->contentItem(), u"trendMean"_s, "value").toString(), u"0,0"_s);
+    EXPECT_EQ(childProperty(m_window->contentItem(), u"trendMin"_s, "value").toString(), u"350,0"_s);
+    EXPECT_EQ(childProperty(m_window->contentItem(), u"trendMax"_s, "value").toString(), u"10,0"_s);
     EXPECT_EQ(childProperty(m_window->contentItem(), u"kpiTrendSheet"_s, "color").value<QColor>(), palette.panel);
     EXPECT_EQ(childProperty(item(u"barTile_cog"_s), u"tileHighlight"_s, "color").value<QColor>(),
               [&] {
@@ -405,7 +405,7 @@ TEST_P(NavigationKpiBarViewTest, AHiddenBarAndTrendSheetKeepWhatTheyShowUntilSho
     const QVariantList after = drawn();
     EXPECT_EQ(after.front().toString(), u"090°"_s);
     EXPECT_EQ(after.at(1).toList().size(), before.at(1).toList().size() + 1) << "the trend shows the new reading";
-    EXPECT_EQ(after.at(2).toString(), u"90.0"_s);
+    EXPECT_EQ(after.at(2).toString(), u"90,0"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, NavigationKpiBarViewTest, TestQuick::kThemes, TestQuick::themeName);

@@ -43,14 +43,14 @@ using FieldCase = NavWeatherField::Case;
 INSTANTIATE_TEST_SUITE_P(
     Fields, NavWeatherFieldTest,
     ::testing::Values(
-        WeatherFieldCase{"Wind", FieldCase::Wind, u"wind"_s, u"Vent"_s, u"nd"_s, false, u"weather"_s, u"wind"_s},
-        WeatherFieldCase{"Gust", FieldCase::Gust, u"gust"_s, u"Rafales"_s, u"nd"_s, false, u"weather"_s,
+        WeatherFieldCase{"Wind", FieldCase::Wind, u"wind"_s, u"Vent"_s, u"kn"_s, false, u"weather"_s, u"wind"_s},
+        WeatherFieldCase{"Gust", FieldCase::Gust, u"gust"_s, u"Rafales"_s, u"kn"_s, false, u"weather"_s,
                          u"tornado"_s},
         WeatherFieldCase{"Waves", FieldCase::Waves, u"waves"_s, u"Vagues"_s, u"m"_s, true, u"waves"_s,
                          u"water.waves"_s},
         WeatherFieldCase{"SwellSharesTheWavesFamily", FieldCase::Swell, u"swell"_s, u"Houle"_s, u"m"_s, true,
                          u"waves"_s, u"waveform.path"_s},
-        WeatherFieldCase{"Current", FieldCase::Current, u"current"_s, u"Courant"_s, u"nd"_s, true, u"current"_s,
+        WeatherFieldCase{"Current", FieldCase::Current, u"current"_s, u"Courant"_s, u"kn"_s, true, u"current"_s,
                          u"arrow.right"_s}),
     [](const auto &info) { return info.param.name; });
 

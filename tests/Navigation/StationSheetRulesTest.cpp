@@ -29,9 +29,9 @@ TEST_P(StationSheetTextTest, Reads)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, StationSheetTextTest,
-    ::testing::Values(StationTextCase{"fiveMetresPerSecondRoundUp", [] { return StationSheetRules::speedText(5.0); }, "10 nd"},
-                      StationTextCase{"aBreathIsZero", [] { return StationSheetRules::speedText(0.2); }, "0 nd"},
-                      StationTextCase{"halfAKnotRoundsAway", [] { return StationSheetRules::speedText(0.5 / 1.9438444924); }, "1 nd"},
+    ::testing::Values(StationTextCase{"fiveMetresPerSecondRoundUp", [] { return StationSheetRules::speedText(5.0); }, "10 kn"},
+                      StationTextCase{"aBreathIsZero", [] { return StationSheetRules::speedText(0.2); }, "0 kn"},
+                      StationTextCase{"halfAKnotRoundsAway", [] { return StationSheetRules::speedText(0.5 / 1.9438444924); }, "1 kn"},
                       StationTextCase{"westSouthWest", [] { return StationSheetRules::directionText(247.5); }, "248° OSO"},
                       StationTextCase{"almostNorth", [] { return StationSheetRules::directionText(359.9); }, "360° N"},
                       StationTextCase{"pressure", [] { return StationSheetRules::pressureText(1013.4); }, "1013 hPa"}),
@@ -76,7 +76,7 @@ TEST_P(StationSheetRowsTest, ShowsWhatIsKnown)
     }
     EXPECT_EQ(labels.join(u',').toStdString(), GetParam().labels);
     EXPECT_EQ(network.toStdString(), GetParam().network);
-    EXPECT_EQ(rows.front().value, u"10 nd"_s);
+    EXPECT_EQ(rows.front().value, u"10 kn"_s);
     EXPECT_EQ(rows[size_t(labels.indexOf(u"Mesure"_s))].value, u"il y a 5 min"_s);
 }
 

@@ -255,7 +255,7 @@ TEST_P(WeatherChartsViewTest, StationSheetWithAndWithoutHistory)
                                     QSize(460, 620), {{u"model"_s, QVariant::fromValue(model.get())}});
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(text(u"stationTitle"_s), u"Pointe de Penmarc’h"_s);
-    EXPECT_EQ(text(u"rowValue"_s), u"14 nd"_s);
+    EXPECT_EQ(text(u"rowValue"_s), u"14 kn"_s);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return item(u"stationChart"_s) != nullptr; }));
     EXPECT_EQ(item(u"stationLoading"_s), nullptr);
     EXPECT_EQ(item(u"stationEmpty"_s), nullptr);

@@ -7,6 +7,7 @@
 #include "Design/ThemeStore.h"
 
 #include "Support/QuickItems.h"
+#include "Support/ShownTexts.h"
 #include "Support/TestAsync.h"
 
 #include <QtCore/QDir>
@@ -126,11 +127,15 @@ public:
         settle();
         return m_window->grabWindow();
     }
-    /** Saves the window as "screenshots/<prefix>-<view>-<theme>.png" in the build folder. */
+    /**
+     * Saves the window as "screenshots/<prefix>-<view>-<theme>.png" in the build folder, and
+     * fails on every text it shows that breaks the rules of ShownTexts, listed with the view.
+     */
     void screenshot(const QString &prefix, const QString &view)
     {
         const QImage image = grab();
         ASSERT_FALSE(image.isNull());
+        expectFrenchTexts(prefix + u'-' + view);
         const QString dir = QStringLiteral(PLK_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);
         const QString file = dir + u'/' + prefix + u'-' + view + u'-' + ThemeStore::rawValue(m_preference) + u".png";
@@ -138,11 +143,59 @@ public:
         std::printf("screenshot: %s\n", qPrintable(file));
     }
 
+    /** The texts of every visible text item of the window, in the order of the item tree. */
+    [[nodiscard]] QStringList shownTexts() const
+    {
+        QStringList texts;
+        collectTexts(m_window->contentItem(), texts);
+        return texts;
+    }
+    /** Fails with the list of the window's texts that break a rule of ShownTexts, under `view`. */
+    void expectFrenchTexts(const QString &view) const
+    {
+        const std::vector<ShownTexts::Fault> found = ShownTexts::faults(shownTexts());
+        std::string list;
+        for (const ShownTexts::Fault &fault : found) {
+            list += "\n  \"" + fault.text.toStdString() + "\": " + fault.rule.toStdString();
+            QString line = fault.text;
+            line.replace(u'\n', u'⏎');
+            std::printf("shown text: %s: \"%s\": %s\n", qPrintable(view), qPrintable(line), qPrintable(fault.rule));
+        }
+        EXPECT_TRUE(found.empty()) << "texts of " << view.toStdString() << ":" << list;
+    }
+
     [[nodiscard]] QQuickWindow *window() const { return m_window.get(); }
     [[nodiscard]] QQmlEngine &qml() { return m_qml; }
     [[nodiscard]] SteppedAnimationDriver &driver() { return m_driver; }
 
 private:
+    static void collectTexts(QQuickItem *item, QStringList &texts)
+    {
+        if (!item->isVisible() || item->opacity() <= 0)
+            return;
+        // an input's example and a quote of the person's own file are theirs, not the program's
+        if (QString::fromLatin1(item->metaObject()->className()).startsWith(u"PLPlaceholder")
+            || item->property("quotesTheUser").toBool())
+            return;
+        const bool edit = item->inherits("QQuickTextEdit");
+        const bool input = edit || item->inherits("QQuickTextInput");
+        // a field's own text is what the person types, its placeholder an example of that
+        const bool typed = input && !item->property("readOnly").toBool();
+        if (!typed && !item->inherits("QQuickPlaceholderText") && (input || item->inherits("QQuickText"))) {
+            // what a person reads, without the markup of a styled or rich text
+            QString text = item->property("text").toString();
+            if (edit && item->property("textFormat").toInt() != 0)
+                QMetaObject::invokeMethod(item, "getText", Q_RETURN_ARG(QString, text), Q_ARG(int, 0),
+                                          Q_ARG(int, item->property("length").toInt()));
+            else if (text.contains(u'<') && item->property("textFormat").toInt() != 0)
+                text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+            if (!text.trimmed().isEmpty())
+                texts << text;
+        }
+        for (QQuickItem *child : item->childItems())
+            collectTexts(child, texts);
+    }
+
     QQuickItem *show(QQmlComponent &component, QSize size, const QVariantMap &properties)
     {
         m_window = std::make_unique<QQuickWindow>();

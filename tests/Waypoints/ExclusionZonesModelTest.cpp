@@ -86,7 +86,7 @@ TEST_F(ExclusionZonesModelTest, ListsSectionsSearchesAndFolds)
     EXPECT_EQ(model.data(model.index(2), ExclusionZonesModel::VisibilityLabelRole).toString(), u"Afficher la liste"_s);
     EXPECT_FALSE(model.rows()[0].deletable);
     EXPECT_TRUE(model.rows()[2].deletable);
-    EXPECT_EQ(model.subtitle(), u"3 zone(s) · 3 affichée(s)"_s);
+    EXPECT_EQ(model.subtitle(), u"3 zones · 3 affichées"_s);
 
     model.toggleFolded(u"l2"_s);
     EXPECT_EQ(lines(), (QStringList{u"# Mes zones · 1"_s, u"Banc (active)"_s, u"+ Parcs · 2"_s}));
@@ -197,7 +197,7 @@ TEST_F(ExclusionZonesModelTest, DraftSwitchesTheTitleAndTheHeightAndTheEditorSav
     EXPECT_EQ(editor.listId(), u"default"_s);
     layer->addZonePoint(47.0, -3.0);
     layer->addZonePoint(47.1, -3.0);
-    EXPECT_EQ(editor.cornerText(), u"2 point(s) · encore 1 au minimum"_s);
+    EXPECT_EQ(editor.cornerText(), u"2 points · encore 1 au minimum"_s);
     EXPECT_FALSE(editor.canSave());
     layer->addZonePoint(47.1, -3.2);
     EXPECT_TRUE(editor.canSave());

@@ -71,7 +71,7 @@ TEST_P(ExclusionZonesViewTest, ListEditorAndRenameInTheThemesColours)
 
     EXPECT_EQ(colour(view), palette.panel);
     EXPECT_EQ(text(u"zonesTitle"_s), u"Zones d’exclusion"_s);
-    EXPECT_EQ(text(u"zonesSubtitle"_s), u"3 zone(s) · 2 affichée(s)"_s);
+    EXPECT_EQ(text(u"zonesSubtitle"_s), u"3 zones · 2 affichées"_s);
     EXPECT_EQ(text(u"zoneNew"_s), u"Nouvelle zone d’exclusion"_s);
     QQuickItem *active = item(u"zoneRow_a"_s);
     QQuickItem *inHiddenList = item(u"zoneRow_b"_s);
@@ -89,7 +89,7 @@ TEST_P(ExclusionZonesViewTest, ListEditorAndRenameInTheThemesColours)
 
     click(item(u"zoneVisibility"_s, item(u"zoneRow_c"_s)));
     EXPECT_TRUE((*store->library().zones)[2].visible);
-    EXPECT_EQ(text(u"zonesSubtitle"_s), u"3 zone(s) · 3 affichée(s)"_s);
+    EXPECT_EQ(text(u"zonesSubtitle"_s), u"3 zones · 3 affichées"_s);
     click(item(u"zoneListFold_default"_s));
     EXPECT_EQ(item(u"zoneRow_a"_s), nullptr) << "folded";
     click(item(u"zoneListNew"_s));

@@ -161,12 +161,4 @@ TEST(NavGeoRouteExpiredTest, ComparesTheLatestReadableEta)
     EXPECT_FALSE(NavGeo::routeExpired(ActiveNavigationRoute{}, kGeoNow));
 }
 
-TEST(NavGeoFormatTest, GivesTheNavMathTexts)
-{
-    EXPECT_EQ(NavGeo::formatDistance(150.5), u"151 NM");
-    EXPECT_EQ(NavGeo::formatBearing(359.6), u"000°");
-    EXPECT_EQ(NavGeo::formatDuration(125), u"2:05");
-    EXPECT_EQ(NavGeo::formatDuration(std::nullopt), u"—");
-}
-
 } // namespace

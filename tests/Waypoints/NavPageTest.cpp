@@ -1,6 +1,7 @@
 // The relaunch and the map editing against the real map page in an offscreen web engine: the
 // program's weather router answers the "route" service over the page's weather, and the page's
 // test command posts the taps and drags a hand would make.
+#include "Core/Fmt.h"
 #include "NavLayerFixture.h"
 
 #include "../Engine/MapEngineFixture.h"
@@ -166,7 +167,7 @@ TEST_F(NavPageTest, ThePagesTapsAndLongPressFillTheTargetBar)
 
     emit({{u"type"_qs, u"longPress"_qs}, {u"lat"_qs, 43.123456}, {u"lon"_qs, 5.987654}});
     EXPECT_TRUE(bar.longPressShown());
-    EXPECT_EQ(bar.longPressMessage(), u"43.12346, 5.98765"_qs);
+    EXPECT_EQ(bar.longPressMessage(), Fmt::coordinate(43.123456, 5.987654));
     EXPECT_TRUE(bar.zoneActionShown());
     bar.gotoHere();
     EXPECT_FALSE(bar.longPressShown());

@@ -85,7 +85,7 @@ TEST_F(NavigationTargetBarModelTest, GotoHidesTheFollowedRoutesPointUntilStopped
     boat.cog = 0;
     bar->refreshBoat();
     bar->setCompact(true);
-    EXPECT_EQ(readings().left(30), u"BRG=000° | DTW=30.0 NM | ETA=5"_s);
+    EXPECT_EQ(readings().left(30), u"BRG=000° | DTW=30,0 NM | ETA=5"_s);
     EXPECT_EQ(moved.count(), 2);
 
     bar->targetAction();
@@ -111,7 +111,7 @@ TEST_F(NavigationTargetBarModelTest, ReadingsFromAnOldPositionCarryItsAge)
     Clock::shared().advance(ReadingAge::kStaleAfter + 1s);
     EXPECT_EQ(changed.count(), 1) << "turning old is told at once";
     EXPECT_EQ(target().value(u"age"_s), u"il y a 1 min"_s);
-    EXPECT_EQ(readings().left(25), u"BRG=000° | DTW=30.0 NM | "_s) << "the readings stay";
+    EXPECT_EQ(readings().left(25), u"BRG=000° | DTW=30,0 NM | "_s) << "the readings stay";
 
     Clock::shared().advance(29s);
     EXPECT_EQ(target().value(u"age"_s), u"il y a 2 min"_s);
@@ -138,14 +138,14 @@ TEST_F(NavigationTargetBarModelTest, AManOverboardTargetOutranksTheGotoAndTheRou
     EXPECT_EQ(target().value(u"caption"_s), u"GOTO"_s);
     EXPECT_EQ(target().value(u"name"_s), u"MOB"_s) << "as the chart says: GOTO MOB";
     EXPECT_EQ(target().value(u"routeName"_s), QString());
-    EXPECT_EQ(readings().left(23), u"BRG=000° | DTW=6.0 NM |"_s);
+    EXPECT_EQ(readings().left(23), u"BRG=000° | DTW=6,0 NM |"_s);
     EXPECT_EQ(target().value(u"actionLabel"_s), QString()) << "no button: the alert's end clears it";
     bar->targetAction();
     EXPECT_EQ(store->activeWaypointId(), u"w"_s) << "the GOTO waits under the alert";
     EXPECT_EQ(target().value(u"name"_s), u"MOB"_s);
 
     mob.setTarget(MobTarget{47.2, -4}); // the drift moves it
-    EXPECT_EQ(readings().left(24), u"BRG=000° | DTW=12.0 NM |"_s);
+    EXPECT_EQ(readings().left(24), u"BRG=000° | DTW=12,0 NM |"_s);
 
     mob.setTarget(std::nullopt); // recovered
     EXPECT_EQ(target().value(u"name"_s), u"Point w"_s) << "the GOTO comes back";
@@ -220,11 +220,11 @@ TEST_F(NavigationTargetBarModelTest, MetricsAtTheTimelineInstantElseNowWithThePr
     routes->setSelectedRouteId(u"r"_s);
     EXPECT_FALSE(bar->metricsShown()) << "switched off";
     routes->setMetricsOpen(true);
-    EXPECT_EQ(chipTexts(), (QStringList{u"SOG=4.0"_s, u"TWS=—"_s, u"Rafale=—"_s, u"TWA=—"_s, u"Mer=—"_s}));
+    EXPECT_EQ(chipTexts(), (QStringList{u"SOG=4,0"_s, u"TWS=—"_s, u"Rafale=—"_s, u"TWA=—"_s, u"Mer=—"_s}));
 
     metricKeys = *JSONValue::from(R"(["sog","sog","nope"])");
     routes->setInstant(QDateTime::fromMSecsSinceEpoch(start + 30 * 60'000));
-    EXPECT_EQ(chipTexts(), QStringList{u"SOG=5.0"_s});
+    EXPECT_EQ(chipTexts(), QStringList{u"SOG=5,0"_s});
     EXPECT_EQ(bar->metricsNote(), QString());
     // past the arrival and before the start the plan has no figures: the strip says so
     routes->setInstant(QDateTime::fromMSecsSinceEpoch(start + 100 * 3'600'000LL));
@@ -236,7 +236,7 @@ TEST_F(NavigationTargetBarModelTest, MetricsAtTheTimelineInstantElseNowWithThePr
     // the navigation timeline hands its moment over in epoch milliseconds, undefined for now
     bar->setTimelineInstant(QVariant(double(start + 3'600'000)));
     EXPECT_EQ(routes->instant(), QDateTime::fromMSecsSinceEpoch(start + 3'600'000));
-    EXPECT_EQ(chipTexts(), QStringList{u"SOG=6.0"_s});
+    EXPECT_EQ(chipTexts(), QStringList{u"SOG=6,0"_s});
     EXPECT_EQ(bar->metricsNote(), QString());
     bar->setTimelineInstant(QVariant());
     EXPECT_EQ(routes->instant(), std::nullopt);
@@ -246,11 +246,11 @@ TEST_F(NavigationTargetBarModelTest, MetricsAtTheTimelineInstantElseNowWithThePr
     bar->setActive(true);
     time.advance(90min);
     TestAsync::spin();
-    EXPECT_EQ(chipTexts(), QStringList{u"SOG=7.0"_s});
+    EXPECT_EQ(chipTexts(), QStringList{u"SOG=7,0"_s});
     bar->setActive(false);
     time.advance(30min);
     TestAsync::spin();
-    EXPECT_EQ(chipTexts(), QStringList{u"SOG=7.0"_s});
+    EXPECT_EQ(chipTexts(), QStringList{u"SOG=7,0"_s});
 }
 
 TEST_F(NavigationTargetBarModelTest, WaypointPopupGotoAndStopGoto)
@@ -262,7 +262,7 @@ TEST_F(NavigationTargetBarModelTest, WaypointPopupGotoAndStopGoto)
     EXPECT_EQ(bar->popup().value(u"title"_s), u"Point b"_s);
     EXPECT_EQ(bar->popup().value(u"gotoLabel"_s), u"GOTO"_s);
     EXPECT_EQ(bar->popup().value(u"noRangeText"_s), u"Position du bateau inconnue."_s);
-    EXPECT_EQ(bar->popup().value(u"position"_s), u"47.20000, -3.80000"_s);
+    EXPECT_EQ(bar->popup().value(u"position"_s), u"47°12,000 N  003°48,000 W"_s);
     bar->toggleGoto();
     EXPECT_EQ(store->activeWaypointId(), u"b"_s);
     EXPECT_FALSE(store->library().waypoints[0].active);
@@ -370,7 +370,7 @@ TEST_F(NavigationTargetBarModelTest, LongPressMenuOffersItsActions)
 {
     layer->handleLongPress(43.123456, 5.987654, nullptr);
     EXPECT_TRUE(bar->longPressShown());
-    EXPECT_EQ(bar->longPressMessage(), u"43.12346, 5.98765"_s);
+    EXPECT_EQ(bar->longPressMessage(), Fmt::coordinate(43.123456, 5.987654));
     addZones(29);
     EXPECT_TRUE(bar->zoneActionShown());
     addZones(1);

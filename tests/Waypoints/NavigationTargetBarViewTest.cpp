@@ -98,7 +98,7 @@ TEST_P(NavigationTargetBarViewTest, SlotsFollowTheStores)
                                                                               : band).rgb());
     EXPECT_NE(item(u"gotoChip"_s), nullptr);
     EXPECT_EQ(text(u"popupGoto"_s), u"Stop GOTO"_s);
-    EXPECT_EQ(text(u"popupPosition"_s), u"47.40000, -3.60000"_s);
+    EXPECT_EQ(text(u"popupPosition"_s), u"47°24,000 N  003°36,000 W"_s);
     screenshot(u"goto-metrics-waypoint"_s);
 
     // the route's target once the GOTO stops, with the card of a point
@@ -216,7 +216,7 @@ TEST_P(NavigationTargetBarViewTest, TheMetricStripSaysWhenTheTimelineLiesPastThe
 
     view->setProperty("timelineInstant", double(arrival - 3'600'000));
     EXPECT_EQ(item(u"metricsNote"_s), nullptr);
-    EXPECT_EQ(text(u"metricChipValue"_s, item(u"metricChip_tws"_s)), u"16.0"_s);
+    EXPECT_EQ(text(u"metricChipValue"_s, item(u"metricChip_tws"_s)), u"16,0"_s);
     view->setProperty("timelineInstant", QVariant());
     EXPECT_EQ(routes->instant(), std::nullopt) << "undefined: now";
 }
@@ -228,7 +228,7 @@ TEST_P(NavigationTargetBarViewTest, LongPressMenuHidesTheZoneActionAtThirtyZones
     for (int i = 0; i < 29; ++i)
         addZone(u"z%1"_s.arg(i), u"Zone"_s);
     layer->handleLongPress(43.123456, 5.987654, nullptr);
-    EXPECT_EQ(text(u"longPressMessage"_s), u"43.12346, 5.98765"_s);
+    EXPECT_EQ(text(u"longPressMessage"_s), Fmt::coordinate(43.123456, 5.987654));
     for (const char *button : {"longPressNewWaypoint", "longPressGoto", "longPressZone", "longPressCancel"})
         EXPECT_NE(item(QString::fromLatin1(button)), nullptr) << button;
     screenshot(u"long-press"_s);

@@ -130,7 +130,7 @@ TEST_F(RouteDetailModelTest, TheLineTellsWhereTheArrivalComesFrom)
     const QDateTime arrival = QDateTime::fromString(route.waypoints.back().eta, Qt::ISODateWithMs);
 
     boatAt(47 + 1.9 / 60, -3.8); // 1.9 NM off, no speed
-    EXPECT_EQ(tile(1).value, u"1.9"_s);
+    EXPECT_EQ(tile(1).value, u"1,9"_s);
     EXPECT_EQ(tile(1).tone, int(PLTone::Tone::Neutral));
     EXPECT_EQ(detail.line(), u"Prévu ici à "_s + RouteTexts::when(planned) + u" · arrivée prévue par le routage "_s
                                  + RouteTexts::relative(arrival, detail.now()));
@@ -153,9 +153,10 @@ TEST_F(RouteDetailModelTest, TheLineTellsWhereTheArrivalComesFrom)
 
     open(detailRoute(u"b"_s, 0, 3));
     boatAt(47, -4);
-    EXPECT_EQ(tile(2).value, QString::asprintf("%.1f", RouteProgress::compute(store->activeRoutes()[0].waypoints,
+    EXPECT_EQ(tile(2).value, Fmt::decimal(RouteProgress::compute(store->activeRoutes()[0].waypoints,
                                                                               {47, -4}, std::nullopt, detail.now())
-                                                           ->remainingNm));
+                                                           ->remainingNm,
+                                        1));
 }
 
 TEST_F(RouteDetailModelTest, ItsClockMovesEveryThirtySecondsWhileShown)
@@ -239,7 +240,7 @@ TEST(RouteDetailSummaryTest, FiguresFollowWhatTheSummaryHolds)
     s.tackCount = 3;
     tiles = RouteDetailModel::summaryFigures(s);
     EXPECT_EQ(tiles.back().label, u"Manœuvres"_s);
-    EXPECT_EQ(tiles.back().value, u"3 virements · 0 empannages"_s);
+    EXPECT_EQ(tiles.back().value, u"3 virements · 0 empannage"_s);
     EXPECT_EQ(tiles.back().unit, QString());
 }
 

@@ -92,10 +92,10 @@ TEST_P(MetricValueTest, WritesAndColours)
     EXPECT_EQ(color ? std::optional(color->toStdString()) : std::nullopt, GetParam().color);
 }
 INSTANTIATE_TEST_SUITE_P(RouteMetric, MetricValueTest, ::testing::Values(
-    MetricValueCase{"Sog", "sog", metricInstant(), "6.3", "#2f8e5f"},
-    MetricValueCase{"TwsNearGale", "tws", metricInstant(), "30.0", "#eb7c93"},
+    MetricValueCase{"Sog", "sog", metricInstant(), "6,3", "#2f8e5f"},
+    MetricValueCase{"TwsNearGale", "tws", metricInstant(), "30,0", "#eb7c93"},
     MetricValueCase{"GustAbsent", "gust", metricInstant(), std::nullopt, std::nullopt},
-    MetricValueCase{"CurrentHalfAwayFromZero", "current", metricInstant(), "0.3", "#92c5fe"},
+    MetricValueCase{"CurrentHalfAwayFromZero", "current", metricInstant(), "0,3", "#92c5fe"},
     MetricValueCase{"CogRoundsToNorth", "cog", metricInstant(), "000", std::nullopt},
     MetricValueCase{"TwdPadded", "twd", metricInstant(), "005", std::nullopt},
     MetricValueCase{"CapAbsent", "cap", metricInstant(), std::nullopt, std::nullopt},

@@ -106,15 +106,15 @@ TEST(RouteRoadbookModelTest, TableCellsShowEveryValueOrItsPlaceholder)
     const auto full = model.cells(0);
     EXPECT_EQ(roadbookTexts(full),
               (QStringList{u"WP 01 · 1"_s, u"+0 min"_s, RouteTexts::when(first) + u" / maintenant"_s,
-                           u"47.0000°, -4.0000°"_s, u"Travers"_s, u"Génois"_s, u"095°"_s, u"090°"_s, u"5.0 kn"_s,
-                           u"4.0 kn"_s, u"10.0 kn"_s, u"355°"_s, u"90° / AWA 63° bâbord"_s, u"16.0 kn"_s, u"1.4 m"_s,
-                           u"0.7 kn"_s, u"Empannage"_s}));
+                           u"47°00,000 N  004°00,000 W"_s, u"Travers"_s, u"Génois"_s, u"095°"_s, u"090°"_s, u"5,0 kn"_s,
+                           u"4,0 kn"_s, u"10,0 kn"_s, u"355°"_s, u"90° / AWA 63° bâbord"_s, u"16,0 kn"_s, u"1,4 m"_s,
+                           u"0,7 kn"_s, u"Empannage"_s}));
     EXPECT_EQ(full[4].color, NavStyle::sailingColor(false, 90));
     EXPECT_EQ(full[5].color, NavStyle::routeColorHex(u"sail:Génois"_s));
     EXPECT_EQ(full[10].color, NavStyle::windColor(10));
     EXPECT_EQ(full[8].color, QString());
     EXPECT_EQ(model.cardDetail(0),
-              u"COG 090° · SOG 4.0 kn · TWS 10.0 kn 355° · TWA 90° · Rafale 16.0 kn · Mer 1.4 m · Courant 0.7 kn"_s);
+              u"COG 090° · SOG 4,0 kn · TWS 10,0 kn 355° · TWA 90° · Rafale 16,0 kn · Mer 1,4 m · Courant 0,7 kn"_s);
     EXPECT_EQ(model.chips(0), (QStringList{u"Travers"_s, u"Génois"_s, u"Empannage"_s}));
 
     const auto engine = model.cells(1);
@@ -139,7 +139,7 @@ TEST(RouteRoadbookModelTest, TableCellsShowEveryValueOrItsPlaceholder)
         EXPECT_EQ(bare[size_t(column)], (RouteRoadbookModel::Cell{u"—"_s, u"muted"_s, {}})) << column;
     EXPECT_EQ(bare[16], (RouteRoadbookModel::Cell{u"—"_s, {}, {}}));
     EXPECT_TRUE(model.chips(3).isEmpty());
-    EXPECT_EQ(model.cardDetail(3), u"COG 090° · SOG 4.0 kn"_s);
+    EXPECT_EQ(model.cardDetail(3), u"COG 090° · SOG 4,0 kn"_s);
 }
 
 TEST(RouteRoadbookModelTest, TheWindNoticeNeedsAPointWithoutWind)

@@ -4,6 +4,8 @@
 
 #include "Waypoints/RouteTexts.h"
 
+#include "Core/Fmt.h"
+
 #include <QtCore/QTimeZone>
 
 #include <gtest/gtest.h>
@@ -32,11 +34,11 @@ class RouteHoursTest : public ::testing::TestWithParam<HoursCase>
 
 TEST_P(RouteHoursTest, RoundsTheMinutesBeforeSplittingThem)
 {
-    EXPECT_EQ(RouteTexts::hours(GetParam().hours).toStdString(), GetParam().expected);
+    EXPECT_EQ(Fmt::minutes(GetParam().hours * 60).toStdString(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RouteHoursTest,
-                         ::testing::Values(HoursCase{"Zero", 0, "0 min"}, HoursCase{"Negative", -1.5, "0 min"},
+                         ::testing::Values(HoursCase{"Zero", 0, "0 min"}, HoursCase{"Negative", -1.5, "—"},
                                            HoursCase{"HalfAnHour", 0.5, "30 min"},
                                            HoursCase{"JustUnderTheHour", 0.99, "59 min"},
                                            HoursCase{"RoundsUpToTheHour", 0.995, "1 h"},
@@ -95,7 +97,7 @@ class RouteDegTest : public ::testing::TestWithParam<DegCase>
 
 TEST_P(RouteDegTest, WrapsIntoWholeDegreesBelow360)
 {
-    EXPECT_EQ(RouteTexts::deg(GetParam().degrees).toStdString(), GetParam().expected);
+    EXPECT_EQ(Fmt::bearing(GetParam().degrees).toStdString(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RouteDegTest,
@@ -160,21 +162,21 @@ INSTANTIATE_TEST_SUITE_P(Rows, RouteElapsedTest,
                          ::testing::Values(ElapsedCase{"FirstPoint", 1000, 1000, "+0 min"},
                                            ElapsedCase{"FiftyNineMinutes", 1000 + 59 * 60, 1000, "+59 min"},
                                            ElapsedCase{"OneHour", 1000 + 3600, 1000, "+1 h"},
-                                           ElapsedCase{"SixtyOneMinutes", 1000 + 61 * 60, 1000, "+1 h 1 min"},
-                                           ElapsedCase{"HourAndAHalf", 1000 + 90 * 60, 1000, "+1 h 30 min"},
-                                           ElapsedCase{"TwoHoursFive", 1000 + 125 * 60, 1000, "+2 h 5 min"},
+                                           ElapsedCase{"SixtyOneMinutes", 1000 + 61 * 60, 1000, "+1 h 01"},
+                                           ElapsedCase{"HourAndAHalf", 1000 + 90 * 60, 1000, "+1 h 30"},
+                                           ElapsedCase{"TwoHoursFive", 1000 + 125 * 60, 1000, "+2 h 05"},
                                            ElapsedCase{"TruncatesSeconds", 1089.9, 1000, "+1 min"},
                                            ElapsedCase{"BeforeTheFirst", 100, 1000, "+0 min"},
                                            ElapsedCase{"NoEta", std::nullopt, 1000, "+0 min"},
                                            ElapsedCase{"NoFirstEta", 5000, std::nullopt, "+0 min"}),
                          kTextsName);
 
-TEST(RouteTextsTest, SpeedsKeepOneDecimalWithAPoint)
+TEST(RouteTextsTest, SpeedsKeepOneDecimalWithAComma)
 {
-    EXPECT_EQ(RouteTexts::kn(0), u"0.0 kn"_s);
-    EXPECT_EQ(RouteTexts::kn(12.46), u"12.5 kn"_s);
-    EXPECT_EQ(RouteTexts::kn(std::nullopt), u"—"_s);
-    EXPECT_EQ(RouteTexts::kn(kTextsNaN), u"—"_s);
+    EXPECT_EQ(Fmt::speed(0), u"0,0 kn"_s);
+    EXPECT_EQ(Fmt::speed(12.46), u"12,5 kn"_s);
+    EXPECT_EQ(Fmt::speed(std::nullopt), u"—"_s);
+    EXPECT_EQ(Fmt::speed(kTextsNaN), u"—"_s);
 }
 
 TEST(RouteTextsTest, TheLinesUnderARouteNameUseTheSameDuration)

@@ -1,6 +1,7 @@
 // The texts of the target bar: the choice of its target, the target card from the boat, the
 // metric strip at instants of a route, the long-press menu and the cards of what was clicked
 // on the map (waypoint, zone, route point, planned position).
+#include "Core/Fmt.h"
 #include "NavLayerFixture.h"
 
 #include "Waypoints/RouteMetric.h"
@@ -109,12 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, TargetCardTest,
     ::testing::Values(
         TargetCardCase{"NoPosition", barBoat(6, 0, false), false, "BRG=— | DTW=— | ETA=— | VMG=—"},
-        TargetCardCase{"NoSpeed", barBoat(std::nullopt, 0), false, "BRG=000° | DTW=30.0 NM | ETA=— | VMG=—"},
-        TargetCardCase{"NaNCourse", barBoat(6, kBarNaN), false, "BRG=000° | DTW=30.0 NM | ETA=— | VMG=—"},
-        TargetCardCase{"Closing", barBoat(6, 0), false, "BRG=000° | DTW=30.0 NM | ETA=5:00 · 17:00 | VMG=6.0 kn"},
-        TargetCardCase{"DriftingAway", barBoat(0.8, 180), false, "BRG=000° | DTW=30.0 NM | ETA=— | VMG=-0.8 kn"},
-        TargetCardCase{"BarelyClosing", barBoat(0.05, 0), false, "BRG=000° | DTW=30.0 NM | ETA=— | VMG=0.1 kn"},
-        TargetCardCase{"CompactHasNoVmg", barBoat(6, 0), true, "BRG=000° | DTW=30.0 NM | ETA=5:00 · 17:00"}),
+        TargetCardCase{"NoSpeed", barBoat(std::nullopt, 0), false, "BRG=000° | DTW=30,0 NM | ETA=— | VMG=—"},
+        TargetCardCase{"NaNCourse", barBoat(6, kBarNaN), false, "BRG=000° | DTW=30,0 NM | ETA=— | VMG=—"},
+        TargetCardCase{"Closing", barBoat(6, 0), false, "BRG=000° | DTW=30,0 NM | ETA=5 h · 17:00 | VMG=6,0 kn"},
+        TargetCardCase{"DriftingAway", barBoat(0.8, 180), false, "BRG=000° | DTW=30,0 NM | ETA=— | VMG=-0,8 kn"},
+        TargetCardCase{"BarelyClosing", barBoat(0.05, 0), false, "BRG=000° | DTW=30,0 NM | ETA=— | VMG=0,1 kn"},
+        TargetCardCase{"CompactHasNoVmg", barBoat(6, 0), true, "BRG=000° | DTW=30,0 NM | ETA=5 h · 17:00"}),
     kBarRowName);
 
 TEST(TargetBarMinutesTest, TheArrivalFollowsTheRoundedMinutes)
@@ -122,10 +123,10 @@ TEST(TargetBarMinutesTest, TheArrivalFollowsTheRoundedMinutes)
     const auto nav = [](double minutes) {
         return NavGeo::WaypointNavigation{1, 0, 1, minutes, kBarNoon.addSecs(qint64(minutes * 60))};
     };
-    EXPECT_EQ(TargetBarTexts::minutesLabel(nav(42)), u"42m · 12:42"_s);
-    EXPECT_EQ(TargetBarTexts::minutesLabel(nav(125)), u"2:05 · 14:05"_s);
-    EXPECT_EQ(TargetBarTexts::minutesLabel(nav(0.3)), u"1m · 12:00"_s);
-    EXPECT_EQ(TargetBarTexts::minutesLabel(nav(59.6)), u"1:00 · 12:59"_s);
+    EXPECT_EQ(TargetBarTexts::minutesLabel(nav(42)), u"42 min · 12:42"_s);
+    EXPECT_EQ(TargetBarTexts::minutesLabel(nav(125)), u"2 h 05 · 14:05"_s);
+    EXPECT_EQ(TargetBarTexts::minutesLabel(nav(0.3)), u"0 min · 12:00"_s);
+    EXPECT_EQ(TargetBarTexts::minutesLabel(nav(59.6)), u"1 h · 12:59"_s);
     EXPECT_EQ(TargetBarTexts::minutesLabel(NavGeo::WaypointNavigation{1, 0, 0, std::nullopt, std::nullopt}), u"—"_s);
     EXPECT_EQ(TargetBarTexts::minutesLabel(std::nullopt), u"—"_s);
 }
@@ -163,17 +164,17 @@ TEST_P(MetricStripTest, ShowsTheChosenMetricsAtTheInstant)
 INSTANTIATE_TEST_SUITE_P(
     Rows, MetricStripTest,
     ::testing::Values(
-        MetricStripCase{"DefaultAtDeparture", "", 0, "SOG=4.0 kn | TWS=10.0 kn | Rafale=14.0 kn | TWA=40 ° | Mer=1.2 m"},
-        MetricStripCase{"HalfWay", "", 1800, "SOG=5.0 kn | TWS=15.0 kn | Rafale=14.0 kn | TWA=50 ° | Mer=1.4 m"},
-        MetricStripCase{"BeforeDeparture", "", -7200, "SOG=4.0 kn | TWS=10.0 kn | Rafale=14.0 kn | TWA=40 ° | Mer=1.2 m"},
-        MetricStripCase{"AfterArrival", "", 86400, "SOG=6.0 kn | TWS=20.0 kn | Rafale=— | TWA=60 ° | Mer=1.6 m"},
-        MetricStripCase{"RepeatsAndUnknownDropped", R"(["tws","tws","eta",3,"aws"])", 0, "TWS=10.0 kn | AWS=14.2 kn"},
+        MetricStripCase{"DefaultAtDeparture", "", 0, "SOG=4,0 kn | TWS=10,0 kn | Rafale=14,0 kn | TWA=40 ° | Mer=1,2 m"},
+        MetricStripCase{"HalfWay", "", 1800, "SOG=5,0 kn | TWS=15,0 kn | Rafale=14,0 kn | TWA=50 ° | Mer=1,4 m"},
+        MetricStripCase{"BeforeDeparture", "", -7200, "SOG=4,0 kn | TWS=10,0 kn | Rafale=14,0 kn | TWA=40 ° | Mer=1,2 m"},
+        MetricStripCase{"AfterArrival", "", 86400, "SOG=6,0 kn | TWS=20,0 kn | Rafale=— | TWA=60 ° | Mer=1,6 m"},
+        MetricStripCase{"RepeatsAndUnknownDropped", R"(["tws","tws","eta",3,"aws"])", 0, "TWS=10,0 kn | AWS=14,2 kn"},
         MetricStripCase{"CutAtEight",
                         R"(["sog","tws","gust","twa","wave","cog","cap","stw","twd","awa"])", 0,
-                        "SOG=4.0 kn | TWS=10.0 kn | Rafale=14.0 kn | TWA=40 ° | Mer=1.2 m | COG=090 ° | Cap=— | STW=5.0 kn"},
+                        "SOG=4,0 kn | TWS=10,0 kn | Rafale=14,0 kn | TWA=40 ° | Mer=1,2 m | COG=090 ° | Cap=— | STW=5,0 kn"},
         MetricStripCase{"EmptyArrayShowsNone", "[]", 0, ""},
         MetricStripCase{"TextIsNotAList", R"("sog")", 0,
-                        "SOG=4.0 kn | TWS=10.0 kn | Rafale=14.0 kn | TWA=40 ° | Mer=1.2 m"},
+                        "SOG=4,0 kn | TWS=10,0 kn | Rafale=14,0 kn | TWA=40 ° | Mer=1,2 m"},
         MetricStripCase{"ApparentWindToPort", R"(["awa"])", 0, "AWA=27 B °"},
         MetricStripCase{"SailThenEngine", R"(["sail"])", 0, "Voile=Génois"},
         MetricStripCase{"UnderEngineAfterHalfWay", R"(["sail"])", 2000, "Voile=Moteur"}),
@@ -197,8 +198,8 @@ TEST(MetricStripTest, MissingValuesShowADashWithoutUnit)
 
 TEST(TargetBarLongPressTest, PositionInDecimalDegreesAndZoneActionBelowTheMaximum)
 {
-    EXPECT_EQ(TargetBarTexts::position(43.123456, 5.987654), u"43.12346, 5.98765"_s);
-    EXPECT_EQ(TargetBarTexts::position(47.382914, -3.012449), u"47.38291, -3.01245"_s);
+    EXPECT_EQ(TargetBarTexts::position(43.123456, 5.987654), Fmt::coordinate(43.123456, 5.987654));
+    EXPECT_EQ(TargetBarTexts::position(47.382914, -3.012449), Fmt::coordinate(47.382914, -3.012449));
     EXPECT_EQ(TargetBarTexts::position(kBarNaN, 1), u"—"_s);
     WaypointLibrary library;
     library.zones.reset();
@@ -220,12 +221,12 @@ TEST(TargetBarWaypointCardTest, RangeAndCornerFollowTheBoatAndTheGoto)
     EXPECT_EQ(card.noRangeText, u"Position du bateau inconnue."_s);
     EXPECT_EQ(card.corner, u"Mouillage"_s);
     EXPECT_EQ(card.gotoLabel, u"Stop GOTO"_s);
-    EXPECT_EQ(card.position, u"47.50000, -3.00000"_s);
+    EXPECT_EQ(card.position, u"47°30,000 N  003°00,000 W"_s);
 
     card = TargetBarTexts::waypointCard(wp, barBoat(6, 0), kBarNoon);
-    EXPECT_EQ(barReadingsText(card.range), u"Distance=30.0 NM | Relèvement=000°"_s);
+    EXPECT_EQ(barReadingsText(card.range), u"Distance=30,0 NM | Relèvement=000°"_s);
     EXPECT_TRUE(card.noRangeText.isEmpty());
-    EXPECT_EQ(card.corner, u"5:00 · 17:00"_s);
+    EXPECT_EQ(card.corner, u"5 h · 17:00"_s);
     card = TargetBarTexts::waypointCard(wp, barBoat(std::nullopt, 0), kBarNoon);
     EXPECT_EQ(card.corner, u"—"_s);
 
@@ -296,33 +297,33 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, RoutePointCardTest,
     ::testing::Values(
         RoutePointCase{"Plain", [](auto &) {}, "lun. 01/06 12:00", "maintenant",
-                       "Cap=090° | SOG=4.0 kn | Vent=12 kn 245°", "AWA 80° tribord · TWA 110° · Largue · Voile"},
+                       "Cap=090° | SOG=4,0 kn | Vent=12 kn 245°", "AWA 80° tribord · TWA 110° · Largue · Voile"},
         RoutePointCase{"TwentyNineSeconds", [](auto &p) { p.eta = u"2026-06-01T10:00:29Z"_s; }, "lun. 01/06 12:00",
-                       "maintenant", "Cap=090° | SOG=4.0 kn | Vent=12 kn 245°", "AWA 80° tribord · TWA 110° · Largue · Voile"},
+                       "maintenant", "Cap=090° | SOG=4,0 kn | Vent=12 kn 245°", "AWA 80° tribord · TWA 110° · Largue · Voile"},
         RoutePointCase{"ThirtySeconds", [](auto &p) { p.eta = u"2026-06-01T10:00:30Z"_s; }, "lun. 01/06 12:00",
-                       "dans 1 min", "Cap=090° | SOG=4.0 kn | Vent=12 kn 245°", "AWA 80° tribord · TWA 110° · Largue · Voile"},
+                       "dans 1 min", "Cap=090° | SOG=4,0 kn | Vent=12 kn 245°", "AWA 80° tribord · TWA 110° · Largue · Voile"},
         RoutePointCase{"NinetyMinutesAgo", [](auto &p) { p.eta = u"2026-06-01T08:30:00.000Z"_s; }, "lun. 01/06 10:30",
-                       "il y a 1 h 30", "Cap=090° | SOG=4.0 kn | Vent=12 kn 245°",
+                       "il y a 1 h 30", "Cap=090° | SOG=4,0 kn | Vent=12 kn 245°",
                        "AWA 80° tribord · TWA 110° · Largue · Voile"},
         RoutePointCase{"TwoHoursAhead", [](auto &p) { p.eta = u"2026-06-01T12:00:00Z"_s; }, "lun. 01/06 14:00",
-                       "dans 2 h", "Cap=090° | SOG=4.0 kn | Vent=12 kn 245°", "AWA 80° tribord · TWA 110° · Largue · Voile"},
+                       "dans 2 h", "Cap=090° | SOG=4,0 kn | Vent=12 kn 245°", "AWA 80° tribord · TWA 110° · Largue · Voile"},
         RoutePointCase{"UnreadableEta", [](auto &p) { p.eta = u"demain"_s; }, "—", "",
-                       "Cap=090° | SOG=4.0 kn | Vent=12 kn 245°", "AWA 80° tribord · TWA 110° · Largue · Voile"},
+                       "Cap=090° | SOG=4,0 kn | Vent=12 kn 245°", "AWA 80° tribord · TWA 110° · Largue · Voile"},
         RoutePointCase{"NoWindShowsTheHint",
                        [](auto &p) {
                            p.twsKn.reset();
                            p.gustKn = 20;
                            p.waveM = 1;
                        },
-                       "lun. 01/06 12:00", "maintenant", "Cap=090° | SOG=4.0 kn | Vent=—", ""},
+                       "lun. 01/06 12:00", "maintenant", "Cap=090° | SOG=4,0 kn | Vent=—", ""},
         RoutePointCase{"WindWithoutDirection", [](auto &p) { p.twdFromDeg.reset(); }, "lun. 01/06 12:00", "maintenant",
-                       "Cap=090° | SOG=4.0 kn | Vent=12 kn", "AWA 80° tribord · TWA 110° · Largue · Voile"},
+                       "Cap=090° | SOG=4,0 kn | Vent=12 kn", "AWA 80° tribord · TWA 110° · Largue · Voile"},
         RoutePointCase{"EngineTwice",
                        [](auto &p) {
                            p.engine = true;
                            p.twaDeg = -30;
                        },
-                       "lun. 01/06 12:00", "maintenant", "Cap=090° | SOG=4.0 kn | Vent=12 kn 245°",
+                       "lun. 01/06 12:00", "maintenant", "Cap=090° | SOG=4,0 kn | Vent=12 kn 245°",
                        "AWA 20° bâbord · TWA 30° · Moteur · Moteur"},
         RoutePointCase{"EverythingAndAGybe",
                        [](auto &p) {
@@ -333,21 +334,21 @@ INSTANTIATE_TEST_SUITE_P(
                            p.manoeuvre = u"gybe-ish"_s;
                            p.headingDeg = 359.6;
                        },
-                       "lun. 01/06 12:00", "maintenant", "Cap=000° | SOG=4.0 kn | Vent=12 kn 245°",
-                       "AWA 80° tribord · TWA 110° · Rafales 22 kn · Mer 1.5 m · Courant 0.8 kn · Largue · Spi · Empannage"},
+                       "lun. 01/06 12:00", "maintenant", "Cap=000° | SOG=4,0 kn | Vent=12 kn 245°",
+                       "AWA 80° tribord · TWA 110° · Rafales 22 kn · Mer 1,5 m · Courant 0,8 kn · Largue · Spi · Empannage"},
         RoutePointCase{"TackAndNegativeHeading",
                        [](auto &p) {
                            p.manoeuvre = u"tack"_s;
                            p.headingDeg = -10;
                            p.stwKn.reset();
                        },
-                       "lun. 01/06 12:00", "maintenant", "Cap=350° | SOG=4.0 kn | Vent=12 kn 245°",
+                       "lun. 01/06 12:00", "maintenant", "Cap=350° | SOG=4,0 kn | Vent=12 kn 245°",
                        "TWA 110° · Largue · Voile · Virement"},
         RoutePointCase{"DeadAheadApparentWindIsStarboard",
                        [](auto &p) {
                            p.twaDeg = 0;
                        },
-                       "lun. 01/06 12:00", "maintenant", "Cap=090° | SOG=4.0 kn | Vent=12 kn 245°",
+                       "lun. 01/06 12:00", "maintenant", "Cap=090° | SOG=4,0 kn | Vent=12 kn 245°",
                        "AWA 0° tribord · TWA 0° · Près · Voile"},
         RoutePointCase{"NotFiniteValues",
                        [](auto &p) {
@@ -381,7 +382,7 @@ TEST(ShadowCardTest, OneRowWithoutWindFourWithIt)
     auto card = TargetBarTexts::shadowCard(route, *instant);
     EXPECT_EQ(card.title, u"Position prévue · Groix"_s);
     EXPECT_EQ(card.when, u"lun. 01/06 12:00"_s);
-    EXPECT_EQ(barReadingsText(card.cells), u"Cap / COG=090° | STW / SOG=4.0 kn"_s);
+    EXPECT_EQ(barReadingsText(card.cells), u"Cap / COG=090° | STW / SOG=4,0 kn"_s);
     EXPECT_TRUE(card.details.isEmpty());
 
     instant->capDeg = 250;
@@ -397,7 +398,7 @@ TEST(ShadowCardTest, OneRowWithoutWindFourWithIt)
     instant->manoeuvre = u"tack"_s;
     card = TargetBarTexts::shadowCard(route, *instant);
     EXPECT_EQ(barReadingsText(card.cells),
-              u"Cap / COG=250° / 090° | STW / SOG=6.2 / 6.5 kn | Vent (TWS)=14.0 kn · 245° | Rafale=— | TWA=110° | "
+              u"Cap / COG=250° / 090° | STW / SOG=6,2 / 6,5 kn | Vent (TWS)=14,0 kn · 245° | Rafale=— | TWA=110° | "
               u"AWA / AWS=0° T · 14 kn | Mer=— | Courant=—"_s);
     EXPECT_EQ(card.details, u"Largue · Génois · Virement"_s);
     instant->awaDeg = -32;

@@ -2,6 +2,7 @@
 // jobs the test runs when it chooses (late results, cancelled and replaced readings, failures,
 // detection), the review's rules (duplicates against the library, invalid rows, the confirmation
 // and what clears it), and the import itself.
+#include "Core/Fmt.h"
 #include "NavLayerFixture.h"
 
 #include "Waypoints/ImportError.h"
@@ -244,7 +245,7 @@ TEST_F(WaypointImportModelTest, DetectionOfATextWithNothingOpensAnEmptyReview)
     EXPECT_EQ(wizard.stage(), Stage::Review);
     EXPECT_EQ(wizard.rows()->count(), 0);
     EXPECT_EQ(wizard.error(), WaypointImportModel::kNothingDetected);
-    EXPECT_EQ(wizard.rowsHeader(), u"0 point(s) détecté(s)"_s);
+    EXPECT_EQ(wizard.rowsHeader(), u"0 point détecté"_s);
 
     wizard.changeFile();
     EXPECT_EQ(wizard.stage(), Stage::File);
@@ -380,57 +381,57 @@ TEST_P(WaypointImportCanImportTest, ImportWaitsForTheConfirmationAndValidRows)
     GetParam().set(wizard);
     EXPECT_EQ(wizard.canImport(), GetParam().canImport);
     EXPECT_EQ(wizard.importLabel(), GetParam().label);
-    EXPECT_EQ(wizard.rowsHeader(), u"%1 point(s) détecté(s)"_s.arg(wizard.rows()->count()));
+    EXPECT_EQ(wizard.rowsHeader(), Fmt::count(wizard.rows()->count(), u"point"_s, u"points"_s) + (wizard.rows()->count() < 2 ? u" détecté"_s : u" détectés"_s));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Review, WaypointImportCanImportTest,
     ::testing::Values(
-        CanImportCase{"UnselectedInvalidRowDoesNotBlock", [](WaypointImportModel &) {}, true, u"Importer 2 point(s)"_s},
+        CanImportCase{"UnselectedInvalidRowDoesNotBlock", [](WaypointImportModel &) {}, true, u"Importer 2 points"_s},
         CanImportCase{"NotConfirmed", [](WaypointImportModel &w) { w.setReviewed(false); }, false,
-                      u"Importer 2 point(s)"_s},
+                      u"Importer 2 points"_s},
         CanImportCase{"NothingSelected",
                       [](WaypointImportModel &w) {
                           w.rows()->setSelected(0, false);
                           w.rows()->setSelected(1, false);
                           w.setReviewed(true);
                       },
-                      false, u"Importer 0 point(s)"_s},
+                      false, u"Importer 0 point"_s},
         CanImportCase{"SelectedInvalidRow",
                       [](WaypointImportModel &w) {
                           w.rows()->setSelected(2, true);
                           w.setReviewed(true);
                       },
-                      false, u"Importer 3 point(s) · coordonnées à corriger"_s},
+                      false, u"Importer 3 points · coordonnées à corriger"_s},
         CanImportCase{"InvalidRowCorrected",
                       [](WaypointImportModel &w) {
                           w.rows()->setSelected(2, true);
                           w.rows()->edit(2, u"C"_s, u"46°40'N"_s, u"-1.6"_s);
                           w.setReviewed(true);
                       },
-                      true, u"Importer 3 point(s)"_s},
+                      true, u"Importer 3 points"_s},
         CanImportCase{"ManualRowStillEmpty",
                       [](WaypointImportModel &w) {
                           w.rows()->addManual();
                           w.setReviewed(true);
                       },
-                      false, u"Importer 3 point(s) · coordonnées à corriger"_s},
+                      false, u"Importer 3 points · coordonnées à corriger"_s},
         CanImportCase{"ManualRowRemoved",
                       [](WaypointImportModel &w) {
                           w.rows()->addManual();
                           w.rows()->remove(w.rows()->rows().back().id);
                           w.setReviewed(true);
                       },
-                      true, u"Importer 2 point(s)"_s},
+                      true, u"Importer 2 points"_s},
         CanImportCase{"NewListNamedWithSpacesOnly", [](WaypointImportModel &w) { w.setListName(u"  \t"_s); }, false,
-                      u"Importer 2 point(s)"_s},
+                      u"Importer 2 points"_s},
         CanImportCase{"ExistingListNeedsNoName",
                       [](WaypointImportModel &w) {
                           w.setListName(u""_s);
                           w.setDestination(u"default"_s);
                           w.setReviewed(true);
                       },
-                      true, u"Importer 2 point(s)"_s}),
+                      true, u"Importer 2 points"_s}),
     [](const auto &info) { return info.param.name; });
 
 struct ReviewedResetCase

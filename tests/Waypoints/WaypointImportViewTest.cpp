@@ -88,7 +88,7 @@ TEST_P(WaypointImportViewTest, EachStageOfTheWizard)
     runJobs();
     ASSERT_EQ(wizard->stage(), WaypointImportModel::Stage::Review);
     m_scene.screenshot(u"waypoints"_s, u"import-review"_s);
-    EXPECT_EQ(text(u"importRowsHeader"_s), u"4 point(s) détecté(s)"_s);
+    EXPECT_EQ(text(u"importRowsHeader"_s), u"4 points détectés"_s);
     EXPECT_EQ(text(u"importListName"_s), u"Régate 2024"_s);
     QQuickItem *third = item(u"importRow_3"_s);
     ASSERT_NE(third, nullptr);
@@ -106,7 +106,7 @@ TEST_P(WaypointImportViewTest, EachStageOfTheWizard)
     wizard->setReviewed(true);
     TestAsync::spin();
     EXPECT_TRUE(toolbar->isEnabled());
-    EXPECT_EQ(toolbar->property("text").toString(), u"Importer 2 point(s)"_s);
+    EXPECT_EQ(toolbar->property("text").toString(), u"Importer 2 points"_s);
     m_scene.click(item(u"importRowRemove"_s, item(u"importRow_1"_s)));
     EXPECT_EQ(wizard->rows()->count(), 3);
     EXPECT_FALSE(toolbar->isEnabled()) << "a removed row unticks the confirmation";
@@ -179,7 +179,7 @@ TEST_P(WaypointImportViewTest, TheLibraryPanelOpensTheWizardAndSaysHowManyWereIm
     m_scene.click(item(u"importToolbarButton"_s));
 
     EXPECT_FALSE(library.importing());
-    EXPECT_EQ(library.feedback(), u"2 waypoint(s) importé(s)."_s);
+    EXPECT_EQ(library.feedback(), u"2 waypoints importés."_s);
     EXPECT_EQ(store->library().waypoints.size(), 2U);
     EXPECT_EQ(item(u"waypointImportView"_s), nullptr);
     m_scene.close();

@@ -1,5 +1,6 @@
 // The waypoint library panel's state and actions over a navigation store and map data layer:
 // folding, selection, lists, the GOTO, drafts, renaming, the plans and GPX saving.
+#include "Core/Fmt.h"
 #include "NavLayerFixture.h"
 #include "WaypointGpxSchema.h"
 
@@ -136,7 +137,7 @@ TEST_F(WaypointLibraryModelTest, RowsSayWhyAWaypointIsHidden)
     for (const auto &row : model->lists()->rows())
         if (row.kind == WaypointListsModel::Row::Kind::waypoint)
             rows[row.waypointId] = row;
-    EXPECT_EQ(rows[u"r"_s].detail, u"47.3000, -3.1000"_s);
+    EXPECT_EQ(rows[u"r"_s].detail, Fmt::coordinate(47.3, -3.1));
     EXPECT_EQ(rows[u"a"_s].detail, u"Masqué"_s);
     EXPECT_FALSE(rows[u"a"_s].shown);
     EXPECT_EQ(rows[u"w2"_s].detail, u"Masqué par la liste"_s);
@@ -233,7 +234,7 @@ TEST_F(WaypointLibraryModelTest, GotoTogglesTheOneActiveWaypointAndDeletingItEnd
     addLibrary();
     model->toggleGoto(u"a"_s);
     EXPECT_EQ(store->activeWaypointId(), u"a"_s);
-    EXPECT_EQ(model->subtitle(), u"4 repère(s) · 1 en GOTO"_s);
+    EXPECT_EQ(model->subtitle(), u"4 repères · 1 en GOTO"_s);
     model->toggleGoto(u"r"_s);
     EXPECT_EQ(store->activeWaypointId(), u"r"_s);
     EXPECT_FALSE(model->isActive(u"a"_s));
@@ -243,7 +244,7 @@ TEST_F(WaypointLibraryModelTest, GotoTogglesTheOneActiveWaypointAndDeletingItEnd
     model->toggleGoto(u"w2"_s);
     model->deleteWaypoints({u"w2"_s});
     EXPECT_EQ(store->activeWaypointId(), std::nullopt);
-    EXPECT_EQ(model->subtitle(), u"3 repère(s)"_s);
+    EXPECT_EQ(model->subtitle(), u"3 repères"_s);
 }
 
 TEST_F(WaypointLibraryModelTest, NewListIsTrimmedAndBlankNamesWait)
@@ -505,7 +506,7 @@ TEST_F(WaypointLibraryModelTest, ImportMessageCountsAndClosesTheSheet)
 {
     model->setImporting(true);
     model->noteImported(12);
-    EXPECT_EQ(model->feedback(), u"12 waypoint(s) importé(s)."_s);
+    EXPECT_EQ(model->feedback(), u"12 waypoints importés."_s);
     EXPECT_FALSE(model->importing());
 }
 

@@ -1,5 +1,6 @@
 // The rules of the waypoint library panel: search, the two orders, distance and bearing from
 // the boat, and the texts of its header, rows and plans.
+#include "Core/Fmt.h"
 #include "Waypoints/GPXWriter.h"
 #include "Waypoints/NavGeo.h"
 #include "Waypoints/WaypointLibraryRules.h"
@@ -162,25 +163,24 @@ TEST_P(WaypointLibraryRangeTest, ReadsFromTheBoat)
         return;
     }
     ASSERT_TRUE(range);
-    EXPECT_EQ(NavGeo::formatDistance(range->distanceNm).toStdString(), GetParam().distance);
-    EXPECT_EQ(NavGeo::formatBearing(range->bearing).toStdString(), GetParam().bearing);
+    EXPECT_EQ(Fmt::distance(range->distanceNm).toStdString(), GetParam().distance);
+    EXPECT_EQ(Fmt::bearing(range->bearing).toStdString(), GetParam().bearing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, WaypointLibraryRangeTest, ::testing::Values(
-    LibraryRangeCase{"AtTheBoat", 47, -3, 47, -3, "0.00 NM", "000°"},
-    LibraryRangeCase{"OneMinuteNorth", 47, -3, 47 + 1.0 / 60, -3, "1.0 NM", "000°"},
-    LibraryRangeCase{"EastRoundsToThreeDigits", 0, 0, 0, 0.1, "6.0 NM", "090°"},
-    LibraryRangeCase{"AlmostNorthShowsZero", 47, -3, 48, -3.0001, "60.0 NM", "000°"},
+    LibraryRangeCase{"AtTheBoat", 47, -3, 47, -3, "0,00 NM", "000°"},
+    LibraryRangeCase{"OneMinuteNorth", 47, -3, 47 + 1.0 / 60, -3, "1,0 NM", "000°"},
+    LibraryRangeCase{"EastRoundsToThreeDigits", 0, 0, 0, 0.1, "6,0 NM", "090°"},
+    LibraryRangeCase{"AlmostNorthShowsZero", 47, -3, 48, -3.0001, "60,0 NM", "000°"},
     LibraryRangeCase{"NoBoatLatitude", std::nullopt, -3, 47, -3, "", ""},
     LibraryRangeCase{"NoBoatLongitude", 47, std::nullopt, 47, -3, "", ""},
     LibraryRangeCase{"PointNotANumber", 47, -3, kLibraryNaN, -3, "", ""}),
     [](const auto &row) { return row.param.name; });
 
-TEST(WaypointLibraryTexts, CoordinatesHaveFourDecimalsAndAPoint)
+TEST(WaypointLibraryTexts, CoordinatesAreWrittenAsEveryPositionIs)
 {
-    // The tests run in French: a locale-following format would write commas.
-    EXPECT_EQ(Rules::coordinatesText(-12.5, 3.25), u"-12.5000, 3.2500"_s);
-    EXPECT_EQ(Rules::coordinatesText(47.123456, -3.98766), u"47.1235, -3.9877"_s);
+    EXPECT_EQ(Rules::coordinatesText(-12.5, 3.25), u"12°30,000 S  003°15,000 E"_s);
+    EXPECT_EQ(Rules::coordinatesText(47.123456, -3.98766), u"47°07,407 N  003°59,260 W"_s);
     EXPECT_EQ(Rules::coordinatesText(kLibraryNaN, 3), u"—"_s);
 }
 
@@ -189,9 +189,9 @@ TEST(WaypointLibraryTexts, PlanDetailCountsPassagePointsOnly)
     WaypointRoutePlan plan;
     plan.origin = RoutePlanPoint{47, -3, u"Départ"_s, {}, {}};
     plan.destination = {47.3, -3.2, u"Belle-Île"_s, {}, {}};
-    EXPECT_EQ(Rules::planDetail(plan), u"0 point(s) de passage · → Belle-Île"_s);
+    EXPECT_EQ(Rules::planDetail(plan), u"0 point de passage · → Belle-Île"_s);
     plan.waypoints = {{47.1, -3, u"A"_s, {}, {}}, {47.2, -3.1, u"B"_s, {}, {}}};
-    EXPECT_EQ(Rules::planDetail(plan), u"2 point(s) de passage · → Belle-Île"_s);
+    EXPECT_EQ(Rules::planDetail(plan), u"2 points de passage · → Belle-Île"_s);
 }
 
 TEST(WaypointLibraryTexts, FooterSpeaksOfDistancesOnlyWithABoat)
@@ -238,19 +238,19 @@ TEST_P(WaypointLibraryHeaderTest, FollowsTheDraftsThenTheTab)
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, WaypointLibraryHeaderTest, ::testing::Values(
-    LibraryHeaderCase{"Waypoints", Rules::Section::waypoints, {}, {}, {}, "Waypoints", "3 repère(s) · 1 en GOTO"},
-    LibraryHeaderCase{"Zones", Rules::Section::zones, {}, {}, {}, "Zones d’exclusion", "2 zone(s) · 1 affichée(s)"},
-    LibraryHeaderCase{"Plans", Rules::Section::plans, {}, {}, {}, "Plans de route", "2 plan(s)"},
+    LibraryHeaderCase{"Waypoints", Rules::Section::waypoints, {}, {}, {}, "Waypoints", "3 repères · 1 en GOTO"},
+    LibraryHeaderCase{"Zones", Rules::Section::zones, {}, {}, {}, "Zones d’exclusion", "2 zones · 1 affichée"},
+    LibraryHeaderCase{"Plans", Rules::Section::plans, {}, {}, {}, "Plans de route", "2 plans"},
     LibraryHeaderCase{"NewWaypoint", Rules::Section::plans, {}, std::optional<QString>(), u"l1"_s, "Nouveau waypoint",
                       "Escales"},
     LibraryHeaderCase{"EditedWaypointOfUnknownList", Rules::Section::waypoints, {}, std::optional(u"a"_s),
                       u"gone"_s, "Modifier le waypoint", "Mes waypoints"},
     LibraryHeaderCase{"WaypointDraftOverZonesTab", Rules::Section::zones, {}, std::optional<QString>(), u"l1"_s,
-                      "Nouveau waypoint", "2 zone(s) · 1 affichée(s)"},
+                      "Nouveau waypoint", "2 zones · 1 affichée"},
     LibraryHeaderCase{"NewZone", Rules::Section::waypoints, std::optional<QString>(), {}, {}, "Nouvelle zone",
-                      "2 zone(s) · 1 affichée(s)"},
+                      "2 zones · 1 affichée"},
     LibraryHeaderCase{"EditedZoneOverWaypointDraft", Rules::Section::plans, std::optional(u"z1"_s),
-                      std::optional<QString>(), u"l1"_s, "Modifier la zone", "2 zone(s) · 1 affichée(s)"}),
+                      std::optional<QString>(), u"l1"_s, "Modifier la zone", "2 zones · 1 affichée"}),
     [](const auto &row) { return row.param.name; });
 
 TEST(WaypointLibraryTexts, EmptyLibrarySummary)
@@ -258,9 +258,9 @@ TEST(WaypointLibraryTexts, EmptyLibrarySummary)
     WaypointLibrary library;
     library.routes.reset();
     library.zones.reset();
-    EXPECT_EQ(Rules::subtitle(library, Rules::Section::waypoints, false, std::nullopt), u"0 repère(s)"_s);
-    EXPECT_EQ(Rules::subtitle(library, Rules::Section::plans, false, std::nullopt), u"0 plan(s)"_s);
-    EXPECT_EQ(Rules::subtitle(library, Rules::Section::zones, false, std::nullopt), u"0 zone(s) · 0 affichée(s)"_s);
+    EXPECT_EQ(Rules::subtitle(library, Rules::Section::waypoints, false, std::nullopt), u"0 repère"_s);
+    EXPECT_EQ(Rules::subtitle(library, Rules::Section::plans, false, std::nullopt), u"0 plan"_s);
+    EXPECT_EQ(Rules::subtitle(library, Rules::Section::zones, false, std::nullopt), u"0 zone · 0 affichée"_s);
 }
 
 struct LibrarySlugCase

@@ -162,7 +162,7 @@ TEST_F(WaypointLibrarySyncTest, APDFImportedThroughThePanelReachesTheServerAndTh
     wizard->setReviewed(true);
     wizard->commit();
     EXPECT_FALSE(model->importing()) << "the sheet closes";
-    EXPECT_EQ(model->feedback(), u"2 waypoint(s) importé(s)."_s);
+    EXPECT_EQ(model->feedback(), u"2 waypoints importés."_s);
     syncNow(*store);
 
     const WaypointLibrary held = serverLibrary();

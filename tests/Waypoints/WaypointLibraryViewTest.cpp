@@ -93,7 +93,7 @@ TEST_P(WaypointLibraryViewTest, EmptyLibraryShowsTheDefaultListAndNoExport)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(layer->panelsOpen(), 1);
     EXPECT_EQ(text(u"waypointsTitle"_s), u"Waypoints"_s);
-    EXPECT_EQ(text(u"waypointsSubtitle"_s), u"0 repère(s)"_s);
+    EXPECT_EQ(text(u"waypointsSubtitle"_s), u"0 repère"_s);
     EXPECT_FALSE(item(u"waypointsExport"_s)->isEnabled());
     EXPECT_TRUE(item(u"waypointsImport"_s)->isEnabled());
     EXPECT_EQ(text(u"waypointListName"_s, item(u"waypointListHeader_default"_s)), u"Mes waypoints"_s);
@@ -106,7 +106,7 @@ TEST_P(WaypointLibraryViewTest, EmptyLibraryShowsTheDefaultListAndNoExport)
     model->setSection(WaypointLibraryModel::Section::plans);
     m_scene.settle();
     EXPECT_EQ(item(u"waypointsImport"_s), nullptr);
-    EXPECT_EQ(text(u"waypointsSubtitle"_s), u"0 plan(s)"_s);
+    EXPECT_EQ(text(u"waypointsSubtitle"_s), u"0 plan"_s);
     ASSERT_NE(item(u"plansEmpty"_s), nullptr);
     screenshot(u"plans-empty"_s);
     m_scene.close();
@@ -134,7 +134,7 @@ TEST_P(WaypointLibraryViewTest, ManyListsInTheThemesColours)
     QQuickItem *view = open();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(colour(view), palette.panel);
-    EXPECT_EQ(text(u"waypointsSubtitle"_s), u"5 repère(s) · 1 en GOTO"_s);
+    EXPECT_EQ(text(u"waypointsSubtitle"_s), u"5 repères · 1 en GOTO"_s);
     EXPECT_TRUE(item(u"waypointsExport"_s)->isEnabled());
     ASSERT_NE(item(u"waypointSort"_s), nullptr);
 
@@ -147,7 +147,7 @@ TEST_P(WaypointLibraryViewTest, ManyListsInTheThemesColours)
     EXPECT_EQ(colour(item(u"waypointName"_s, hidden)), palette.inkMuted);
     EXPECT_NEAR(item(u"waypointBadge"_s, hidden)->opacity(), 0.35, 0.01);
     EXPECT_NEAR(item(u"waypointVisibility"_s, hidden)->opacity(), 0.6, 0.01);
-    EXPECT_EQ(text(u"waypointDistance"_s, item(u"waypointRow_c"_s)), u"0.00 NM"_s);
+    EXPECT_EQ(text(u"waypointDistance"_s, item(u"waypointRow_c"_s)), u"0,00 NM"_s);
     EXPECT_EQ(text(u"waypointBearing"_s, item(u"waypointRow_c"_s)), u"000°"_s);
     EXPECT_EQ(colour(item(u"waypointListName"_s, item(u"waypointListHeader_l2"_s))), palette.inkMuted);
     // the long name is cut on its line, not laid out over the buttons
@@ -189,7 +189,7 @@ TEST_P(WaypointLibraryViewTest, ManyListsInTheThemesColours)
     EXPECT_EQ(item(u"waypointRow_c"_s), nullptr);
     EXPECT_NE(item(u"waypointListEmpty_l1"_s), nullptr);
     model->noteImported(12);
-    EXPECT_EQ(text(u"waypointFeedback"_s), u"12 waypoint(s) importé(s)."_s);
+    EXPECT_EQ(text(u"waypointFeedback"_s), u"12 waypoints importés."_s);
     EXPECT_EQ(colour(item(u"waypointFeedback"_s)), palette.ok);
     screenshot(u"feedback"_s);
 
@@ -224,9 +224,9 @@ TEST_P(WaypointLibraryViewTest, PlansTabListsThePlans)
     QQuickItem *view = open();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(text(u"waypointsTitle"_s), u"Plans de route"_s);
-    EXPECT_EQ(text(u"waypointsSubtitle"_s), u"2 plan(s)"_s);
-    EXPECT_EQ(text(u"planDetail"_s, item(u"planRow_p1"_s)), u"2 point(s) de passage · → Port-Tudy"_s);
-    EXPECT_EQ(text(u"planDetail"_s, item(u"planRow_p2"_s)), u"0 point(s) de passage · → Port-Tudy"_s);
+    EXPECT_EQ(text(u"waypointsSubtitle"_s), u"2 plans"_s);
+    EXPECT_EQ(text(u"planDetail"_s, item(u"planRow_p1"_s)), u"2 points de passage · → Port-Tudy"_s);
+    EXPECT_EQ(text(u"planDetail"_s, item(u"planRow_p2"_s)), u"0 point de passage · → Port-Tudy"_s);
     screenshot(u"plans"_s);
     m_scene.click(item(u"planOpen"_s, item(u"planRow_p2"_s)));
     EXPECT_EQ(handoff.pendingPlan(), twin);

@@ -1,6 +1,7 @@
 // The placement section of the waypoint editor over a real store and map layer: the banner and
 // the position card, the map picking, the boat's position and the map's centre, whose late
 // answer never opens or moves another draft than the one it was asked for.
+#include "Core/Fmt.h"
 #include "NavLayerFixture.h"
 
 #include "Waypoints/WaypointEditorModel.h"
@@ -77,10 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PlacementCardCase{"OpenedAtAPosition",
                           [](NavDataLayer &l, WaypointEditorModel &) { l.newWaypoint(47.5, -3.25); }, true, false,
-                          u"47.50000, -3.25000"_s, u"30.0 NM · 000° du bateau"_s, u"Placer"_s,
+                          Fmt::coordinate(47.50000, -3.25000), u"30,0 NM · 000° du bateau"_s, u"Placer"_s,
                           u"Placer sur la carte"_s},
         PlacementCardCase{"NoBoat", [](NavDataLayer &l, WaypointEditorModel &) { l.newWaypoint(47.123456, -3.5); },
-                          false, false, u"47.12346, -3.50000"_s, u"Position du bateau inconnue"_s, u"Placer"_s,
+                          false, false, Fmt::coordinate(47.123456, -3.5), u"Position du bateau inconnue"_s, u"Placer"_s,
                           u"Placer sur la carte"_s},
         PlacementCardCase{"WaitingForATap",
                           [](NavDataLayer &l, WaypointEditorModel &) { l.newWaypoint(std::nullopt, std::nullopt); },
@@ -90,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                               l.newWaypoint(std::nullopt, std::nullopt);
                               l.handleLongPress(47.5000004, -3.2500006, nullptr);
                           },
-                          true, false, u"47.50000, -3.25000"_s, u"30.0 NM · 000° du bateau"_s, u"Placer"_s,
+                          true, false, Fmt::coordinate(47.50000, -3.25000), u"30,0 NM · 000° du bateau"_s, u"Placer"_s,
                           u"Placer sur la carte"_s},
         PlacementCardCase{"PickingCancelled",
                           [](NavDataLayer &l, WaypointEditorModel &e) {
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                               l.newWaypoint(47.5, -3.25);
                               e.togglePicking();
                           },
-                          true, false, u"47.50000, -3.25000"_s, u"30.0 NM · 000° du bateau"_s, u"Sur la carte"_s,
+                          true, false, Fmt::coordinate(47.50000, -3.25000), u"30,0 NM · 000° du bateau"_s, u"Sur la carte"_s,
                           u"Sur la carte"_s}),
     [](const auto &info) { return info.param.name; });
 

@@ -47,8 +47,8 @@ TEST_P(WaypointPlacementViewTest, BannerThenCard)
     layer->handleLongPress(47.5, -3.25, nullptr); // not picking: only the long-press card
     editor.togglePicking();
     layer->handleLongPress(47.5, -3.25, nullptr);
-    EXPECT_EQ(text(u"waypointPositionText"_s), u"47.50000, -3.25000"_s);
-    EXPECT_EQ(text(u"waypointRangeText"_s), u"30.0 NM · 000° du bateau"_s);
+    EXPECT_EQ(text(u"waypointPositionText"_s), u"47°30,000 N  003°15,000 W"_s);
+    EXPECT_EQ(text(u"waypointRangeText"_s), u"30,0 NM · 000° du bateau"_s);
     EXPECT_EQ(text(u"waypointLatField"_s), u"47.5"_s);
     m_scene.screenshot(u"waypoints"_s, u"placement-card"_s);
     m_scene.close();

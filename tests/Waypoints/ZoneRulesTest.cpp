@@ -112,8 +112,8 @@ TEST_P(ZoneCornerTest, SaysWhatIsStillNeeded)
 INSTANTIATE_TEST_SUITE_P(
     Table, ZoneCornerTest,
     ::testing::Values(ZoneCornerCase{"None", 0, u"Cliquez sur la carte pour poser les coins de la zone"_s, false},
-                      ZoneCornerCase{"One", 1, u"1 point(s) · encore 2 au minimum"_s, false},
-                      ZoneCornerCase{"Two", 2, u"2 point(s) · encore 1 au minimum"_s, false},
+                      ZoneCornerCase{"One", 1, u"1 point · encore 2 au minimum"_s, false},
+                      ZoneCornerCase{"Two", 2, u"2 points · encore 1 au minimum"_s, false},
                       ZoneCornerCase{"Three", 3,
                                      u"3 points · cliquez pour en ajouter, glissez un point pour le déplacer"_s, true},
                       ZoneCornerCase{"Twelve", 12,
@@ -227,7 +227,7 @@ TEST(ZoneRulesTest, PanelTextsFollowTheLibraryAndTheDraft)
 {
     WaypointLibrary library = zoneRulesLibrary();
     // the hidden list's visible zone counts as shown: the subtitle counts the zones' own flag
-    EXPECT_EQ(ZoneRules::panelSubtitle(library), u"3 zone(s) · 2 affichée(s)"_s);
+    EXPECT_EQ(ZoneRules::panelSubtitle(library), u"3 zones · 2 affichées"_s);
     EXPECT_EQ(ZoneRules::panelTitle(std::nullopt), u"Zones d’exclusion"_s);
     EXPECT_EQ(ZoneRules::panelTitle(ZoneDraft{}), u"Nouvelle zone"_s);
     EXPECT_EQ(ZoneRules::panelTitle(ZoneDraft{u"a"_s, {}, {}, {}, {}}), u"Modifier la zone"_s);

@@ -396,7 +396,7 @@ Rectangle {
                         Layout.fillWidth: true
                         Text { text: "Non"; textFormat: Text.PlainText; font: Theme.ui(10, Font.Normal); color: Theme.palette.inkMuted }
                         Item { Layout.fillWidth: true }
-                        Text { text: "60 nd"; textFormat: Text.PlainText; font: Theme.ui(10, Font.Normal); color: Theme.palette.inkMuted }
+                        Text { text: "60 kn"; textFormat: Text.PlainText; font: Theme.ui(10, Font.Normal); color: Theme.palette.inkMuted }
                     }
                 }
                 Divider {}

@@ -1,5 +1,7 @@
 #include "NMEA/UI/NMEASourceText.h"
 
+#include "Core/Fmt.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QStringList>
 
@@ -46,7 +48,7 @@ std::optional<QString> recommendedId(const std::vector<NMEASourceCandidate> &res
 
 QString consoleRates(int messagesPerSecond, int bytesPerSecond)
 {
-    return rate(messagesPerSecond) + u" · "_s + QString::number(double(bytesPerSecond) / 1024.0, 'f', 1)
+    return rate(messagesPerSecond) + u" · "_s + Fmt::decimal(double(bytesPerSecond) / 1024.0, 1)
         + u" KB/s"_s;
 }
 

@@ -32,12 +32,12 @@ ColumnLayout {
         ]
         cursor: root.cursor
         cursorColor: Theme.palette.inkMuted
-        yLabel: "nd"
+        yLabel: "kn"
         axisColor: Theme.palette.line
         textColor: Theme.palette.inkMuted
         font: Theme.ui(10, Font.Normal)
         Accessible.role: Accessible.Chart
-        Accessible.name: qsTr("Vent et rafales (nd)")
+        Accessible.name: qsTr("Vent et rafales (kn)")
     }
     WeatherChartItem {
         objectName: "meteogramWaves"

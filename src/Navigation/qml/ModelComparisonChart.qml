@@ -25,12 +25,12 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         lines: comparison.lines.map(line => ({ points: line.points, color: Theme.palette[line.role], dashed: false }))
-        yLabel: qsTr("Vent (nd)")
+        yLabel: qsTr("Vent (kn)")
         axisColor: Theme.palette.line
         textColor: Theme.palette.inkMuted
         font: Theme.ui(10, Font.Normal)
         Accessible.role: Accessible.Chart
-        Accessible.name: qsTr("Vent (nd) par modèle")
+        Accessible.name: qsTr("Vent (kn) par modèle")
     }
     Flow {
         objectName: "comparisonLegend"

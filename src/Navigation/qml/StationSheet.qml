@@ -109,12 +109,12 @@ Rectangle {
                     { points: sheet.windPoints, color: Theme.palette.brand, dashed: false },
                     { points: sheet.gustPoints, color: Theme.palette.warn, dashed: true }
                 ]
-                yLabel: "nd"
+                yLabel: "kn"
                 axisColor: Theme.palette.line
                 textColor: Theme.palette.inkMuted
                 font: Theme.ui(10, Font.Normal)
                 Accessible.role: Accessible.Chart
-                Accessible.name: qsTr("Historique du vent et des rafales (nd)")
+                Accessible.name: qsTr("Historique du vent et des rafales (kn)")
             }
             Text {
                 objectName: "stationEmpty"

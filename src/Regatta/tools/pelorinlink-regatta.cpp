@@ -81,7 +81,7 @@ void printState(const RaceState &state, const QString &heading)
                                             {boat.skipper.value_or(QString()), 17},
                                             {boat.online ? QStringLiteral("en ligne") : QStringLiteral("muet"), 8},
                                             {position, 17},
-                                            {optionalText(boat.sog, 1, " nd"), 8},
+                                            {optionalText(boat.sog, 1, " kn"), 8},
                                             {optionalText(boat.cog, 0, "°"), 5},
                                             {target, 24},
                                             {optionalText(boat.gapToLeaderNm, 2, " NM"), 8}})));

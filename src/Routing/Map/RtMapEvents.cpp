@@ -1,5 +1,7 @@
 #include "Routing/Map/RtMapEvents.h"
 
+#include "Core/Fmt.h"
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -117,7 +119,7 @@ std::optional<int> RtMapEvents::passageIndex(const QString &id)
 
 QString RtMapEvents::positionLabel(double lat, double lon)
 {
-    return QString::asprintf("%.4f, %.4f", lat, lon);
+    return Fmt::coordinate(lat, lon);
 }
 
 QString RtMapEvents::pivotId(double lat, double lon)

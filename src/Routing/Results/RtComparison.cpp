@@ -1,5 +1,7 @@
 #include "Routing/Results/RtComparison.h"
 
+#include "Core/Fmt.h"
+
 #include "Routing/RoutingFormat.h"
 #include "Routing/RtISO8601.h"
 #include "Routing/RtRouteStyle.h"
@@ -59,7 +61,7 @@ QString seriesColor(int series)
 
 QString header(int count)
 {
-    const QString routes = count == 1 ? QStringLiteral("1 routage") : QString::number(count) + QStringLiteral(" routages");
+    const QString routes = Fmt::count(count, QStringLiteral("routage"), QStringLiteral("routages"));
     return routes + QStringLiteral(" · valeurs comparées du départ à l’arrivée pour comprendre le meilleur scénario.");
 }
 

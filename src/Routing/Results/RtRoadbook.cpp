@@ -1,5 +1,7 @@
 #include "Routing/Results/RtRoadbook.h"
 
+#include "Core/Fmt.h"
+
 #include "Routing/RoutingFormat.h"
 #include "Routing/RtRouteStyle.h"
 
@@ -44,8 +46,7 @@ QString position(const RtRoutePoint &point)
 {
     if (!std::isfinite(point.lat) || !std::isfinite(point.lon))
         return kRoadbookDash;
-    // asprintf writes numbers in the C locale: a full stop in every language
-    return QString::asprintf("%.4f°, %.4f°", point.lat, point.lon);
+    return Fmt::coordinate(point.lat, point.lon);
 }
 
 QString wholeDegrees(double degrees)
@@ -192,8 +193,7 @@ QList<int> columnChars(const std::vector<RtRouteTimeMarker> &markers)
 
 QString subtitle(int intervalMinutes, qsizetype rows)
 {
-    return u"Une ligne par isochrone · pas de "_s + QString::number(intervalMinutes) + u" min · "_s
-           + QString::number(rows) + u" points"_s;
+    return u"Une ligne par isochrone · pas de "_s + QString::number(intervalMinutes) + u" min · "_s + Fmt::count(rows, u"point"_s, u"points"_s);
 }
 
 } // namespace RtRoadbook

@@ -1,4 +1,6 @@
 #include "Routing/RoutingCatalog.h"
+
+#include "Core/Fmt.h"
 #include "Routing/RoutingDeparture.h"
 #include "Routing/RtISO8601.h"
 #include "Routing/Store/RoutingModel.h"
@@ -49,10 +51,6 @@ RoutingPropulsionMode propulsionOfProfiles(const std::vector<RtRouteProfile> &pr
     return RoutingPropulsionMode::both;
 }
 
-QString fixed(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals);
-}
 
 } // namespace
 
@@ -124,7 +122,7 @@ void RoutingModel::pick(double lat, double lon)
     const std::optional<RoutingPickMode> mode = pickMode.peek();
     if (!mode)
         return;
-    const QString label = fixed(lat, 4) + QStringLiteral(", ") + fixed(lon, 4);
+    const QString label = Fmt::coordinate(lat, lon);
     bool keepPicking = false;
     switch (*mode) {
     case RoutingPickMode::origin:
@@ -141,8 +139,7 @@ void RoutingModel::pick(double lat, double lon)
             RouteWaypoint point;
             point.lat = lat;
             point.lon = lon;
-            point.name = formText("Point ") + QString::number(count + 1) + QStringLiteral(" · ") + fixed(lat, 3)
-                         + QStringLiteral(", ") + fixed(lon, 3);
+            point.name = formText("Point ") + QString::number(count + 1) + QStringLiteral(" · ") + Fmt::coordinate(lat, lon);
             point.kind = defaults.kind;
             if (defaults.kind == u"soft")
                 point.radiusNm = defaults.softRadiusNm;

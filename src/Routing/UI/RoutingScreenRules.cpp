@@ -1,5 +1,7 @@
 #include "Routing/UI/RoutingScreenRules.h"
 
+#include "Core/Fmt.h"
+
 #include "Core/AppLocale.h"
 #include "Routing/RoutingFormat.h"
 #include "Routing/RtISO8601.h"
@@ -144,7 +146,7 @@ QString plannerSubtitle(double directDistanceNm, int passagePoints, const QDateT
     const QString distance = std::isfinite(directDistanceNm)
                                  ? QString::number(qint64(std::round(directDistanceNm)))
                                  : QStringLiteral("—");
-    const QString points = passagePoints > 0 ? (passagePoints == 1 ? QStringLiteral(" · 1 point de passage") : QStringLiteral(" · %1 points de passage").arg(passagePoints))
+    const QString points = passagePoints > 0 ? u" · "_s + Fmt::count(passagePoints, u"point"_s, u"points"_s) + u" de passage"_s
                                              : QStringLiteral(" en direct");
     return u"≈ "_s + distance + u" NM"_s + points + u" · départ "_s + RoutingFormat::shortArrival(departure);
 }
@@ -270,7 +272,7 @@ QString libraryAddTitle(int passagePoints)
 
 QString pivotMessage(double lat, double lon)
 {
-    return QString::asprintf("%.4f, %.4f", lat, lon);
+    return Fmt::coordinate(lat, lon);
 }
 
 int gpxPointCount(const QString &gpx)

@@ -93,7 +93,7 @@ QVariant RtLibraryPickerModel::data(const QModelIndex &index, int role) const
     case NameRole:
         return row.name;
     case PositionRole:
-        return row.caption ? QString() : RtPlacesTexts::position(row.lat, row.lon, 4);
+        return row.caption ? QString() : RtPlacesTexts::position(row.lat, row.lon);
     case AddedRole:
         return row.added;
     case IdRole:

@@ -111,7 +111,7 @@ void RtLocationSearch::updateMatches()
     for (int i : m_matches) {
         const SavedWaypoint &waypoint = m_waypoints[size_t(i)];
         rows.append(QVariantMap{{QStringLiteral("name"), waypoint.name},
-                                {QStringLiteral("position"), RtPlacesTexts::position(waypoint.lat, waypoint.lng, 3)}});
+                                {QStringLiteral("position"), RtPlacesTexts::position(waypoint.lat, waypoint.lng)}});
     }
     m_matchRows = rows;
     Q_EMIT matchesChanged();

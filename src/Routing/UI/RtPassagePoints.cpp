@@ -58,7 +58,7 @@ void RtPassagePoints::refresh()
         cards.append(QVariantMap{
             {QStringLiteral("number"), int(i + 1)},
             {QStringLiteral("name"), point.name},
-            {QStringLiteral("position"), RtPlacesTexts::position(point.lat, point.lon, 4)},
+            {QStringLiteral("position"), RtPlacesTexts::position(point.lat, point.lon)},
             {QStringLiteral("soft"), soft},
             {QStringLiteral("chip"), soft ? passageText("Zone") : passageText("Exact")},
             {QStringLiteral("tooltip"),

@@ -54,9 +54,9 @@ bool isAlreadyAdded(double lat, double lon, const std::vector<RouteLocation> &ad
     });
 }
 
-QString position(double lat, double lon, int decimals)
+QString position(double lat, double lon)
 {
-    return QString::number(lat, 'f', decimals) + QStringLiteral(", ") + QString::number(lon, 'f', decimals);
+    return Fmt::coordinate(lat, lon);
 }
 
 PickerContent pickerContent(const WaypointLibrary &library, const QString &query, const std::vector<RouteLocation> &added)

@@ -36,8 +36,8 @@ inline const QString kNoResultText = QStringLiteral("Aucun résultat.");
 [[nodiscard]] bool isOfferable(double lat, double lon);
 /** Some location lies within kSamePlaceDegrees of the position on both axes. */
 [[nodiscard]] bool isAlreadyAdded(double lat, double lon, const std::vector<RouteLocation> &added);
-/** "%.4f, %.4f" or "%.3f, %.3f", the point as decimal mark. */
-[[nodiscard]] QString position(double lat, double lon, int decimals);
+/** The position as every position shows (Fmt::coordinate). */
+[[nodiscard]] QString position(double lat, double lon);
 
 /** One row of the library picker: a list's caption or one of its waypoints. */
 struct PickerRow

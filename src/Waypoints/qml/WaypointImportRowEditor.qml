@@ -83,6 +83,8 @@ Item {
         }
         Text {
             objectName: "importRowSource"
+            // the line of the person's own file, quoted as it was written
+            readonly property bool quotesTheUser: true
             Layout.fillWidth: true
             visible: text.length > 0
             text: root.sourceLine

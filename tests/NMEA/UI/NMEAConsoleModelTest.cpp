@@ -71,7 +71,7 @@ protected:
 TEST_F(NMEAConsoleModelTest, FiltersPausesAndClearsWhileTheHeaderFollowsTheLink)
 {
     QSignalSpy follow(&console, &NMEAConsoleModel::followRequested);
-    EXPECT_EQ(console.ratesText(), u"0 msg/s · 0.0 KB/s"_s);
+    EXPECT_EQ(console.ratesText(), u"0 msg/s · 0,0 KB/s"_s);
     EXPECT_EQ(console.lastMessageText(), u"En attente de données…"_s);
     EXPECT_EQ(console.totalText(), u"0 trames"_s);
     EXPECT_EQ(console.invalidText(), QString());

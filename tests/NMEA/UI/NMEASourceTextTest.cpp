@@ -76,9 +76,9 @@ INSTANTIATE_TEST_SUITE_P(Ages, LastMessageTest,
 
 TEST(NMEASourceTextTest, RatesStampsAndTheRecommendedSource)
 {
-    EXPECT_EQ(NMEASourceText::consoleRates(0, 0), u"0 msg/s · 0.0 KB/s"_s);
-    EXPECT_EQ(NMEASourceText::consoleRates(12, 1536), u"12 msg/s · 1.5 KB/s"_s);
-    EXPECT_EQ(NMEASourceText::consoleRates(3, 2048), u"3 msg/s · 2.0 KB/s"_s);
+    EXPECT_EQ(NMEASourceText::consoleRates(0, 0), u"0 msg/s · 0,0 KB/s"_s);
+    EXPECT_EQ(NMEASourceText::consoleRates(12, 1536), u"12 msg/s · 1,5 KB/s"_s);
+    EXPECT_EQ(NMEASourceText::consoleRates(3, 2048), u"3 msg/s · 2,0 KB/s"_s);
     EXPECT_EQ(NMEASourceText::fileStamp(QDateTime(QDate(2024, 6, 1), QTime(14, 25, 3), Qt::UTC).toMSecsSinceEpoch()),
               u"2024-06-01T142503"_s);
     EXPECT_EQ(NMEASourceText::makerLine(std::nullopt), QString());

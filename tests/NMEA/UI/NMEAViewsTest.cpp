@@ -167,7 +167,7 @@ TEST_P(NMEAViewsTest, ConsoleWithItsTwoSheetsInTheThemesColours)
     ASSERT_NE(view, nullptr);
 
     EXPECT_EQ(colour(view), palette.canvas);
-    EXPECT_EQ(item(u"consoleRates"_s)->property("text").toString(), u"4 msg/s · 0.2 KB/s"_s);
+    EXPECT_EQ(item(u"consoleRates"_s)->property("text").toString(), u"4 msg/s · 0,2 KB/s"_s);
     EXPECT_EQ(colour(item(u"consoleRates"_s)), palette.ok) << "fresh";
     EXPECT_EQ(item(u"consoleTotal"_s)->property("text").toString(), u"4 trames"_s);
     EXPECT_EQ(colour(item(u"consoleInvalid"_s)), palette.danger);

@@ -1,6 +1,7 @@
 // The routing map controller against a page-less engine that records every call: when the
 // renders run and what they send, the events turned into store changes, the search animation
 // on the virtual clock, a page that reloads or restyles, and bad input.
+#include "Core/Fmt.h"
 #include "RoutingMapHarness.h"
 
 #include "Routing/Map/RtMapOverlays.h"
@@ -264,7 +265,7 @@ TEST_F(RoutingMapControllerTest, DragsMoveTheEndsAndPassagePoints)
     model->selectedRouteId.set(u"r1"_s);
     startReady();
     post("dragEnd", JSONValue::object({{"id", "origin"}, {"lat", 43.29512}, {"lon", 5.37441}}));
-    EXPECT_EQ(model->origin.peek(), (RouteLocation{43.29512, 5.37441, u"43.2951, 5.3744"_s}));
+    EXPECT_EQ(model->origin.peek(), (RouteLocation{43.29512, 5.37441, Fmt::coordinate(43.29512, 5.37441)}));
     EXPECT_FALSE(model->originFollowsBoat.peek());
     EXPECT_FALSE(model->result.peek());
     EXPECT_FALSE(model->selectedRouteId.peek());
@@ -275,7 +276,7 @@ TEST_F(RoutingMapControllerTest, DragsMoveTheEndsAndPassagePoints)
     post("dragEnd", JSONValue::object({{"id", "wp:1"}, {"lat", "40"}, {"lon", 4}}));
     EXPECT_EQ(model->waypoints.peek(), before);
     post("dragEnd", JSONValue::object({{"id", "wp:1"}, {"lat", 40}, {"lon", 4}}));
-    EXPECT_EQ(model->waypoints.peek()[1], (RouteWaypoint{40, 4, u"40.0000, 4.0000"_s, u"soft"_s, 1.5}));
+    EXPECT_EQ(model->waypoints.peek()[1], (RouteWaypoint{40, 4, u"40°00,000 N  004°00,000 E"_s, u"soft"_s, 1.5}));
     EXPECT_EQ(model->waypoints.peek()[0], before[0]);
 }
 

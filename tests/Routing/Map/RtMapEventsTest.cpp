@@ -1,5 +1,6 @@
 // The routing map's page events read into records, the feature ids read back, the position
 // label and the pivot's identity.
+#include "Core/Fmt.h"
 #include "Routing/Map/RtMapEvents.h"
 
 #include <gtest/gtest.h>
@@ -73,8 +74,8 @@ TEST(RtMapEventsTest, FeatureIdsNameRoutesTimesAndWaypoints)
 
 TEST(RtMapEventsTest, LabelsAndPivotIdsWriteTheirNumbersPlainly)
 {
-    EXPECT_EQ(positionLabel(43.29512, 5.37441), u"43.2951, 5.3744"_s);
-    EXPECT_EQ(positionLabel(-0.5, -179.99999), u"-0.5000, -180.0000"_s);
+    EXPECT_EQ(positionLabel(43.29512, 5.37441), Fmt::coordinate(43.29512, 5.37441));
+    EXPECT_EQ(positionLabel(-0.5, -179.99999), Fmt::coordinate(-0.5, -179.99999));
     EXPECT_EQ(pivotId(43, 5.25), u"43.0,5.25"_s);
     EXPECT_EQ(pivotId(43.1, -0.000001), u"43.1,-0.000001"_s);
 }

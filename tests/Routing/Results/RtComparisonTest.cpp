@@ -102,7 +102,7 @@ RouteDistributionItem item(const QString &key, double percent)
 TEST(RtComparisonTest, NoEntriesRenderEverySectionEmpty)
 {
     const std::vector<RoutingComparisonEntry> none;
-    EXPECT_EQ(header(0), u"0 routages · valeurs comparées du départ à l’arrivée pour comprendre le meilleur scénario."_s);
+    EXPECT_EQ(header(0), u"0 routage · valeurs comparées du départ à l’arrivée pour comprendre le meilleur scénario."_s);
     EXPECT_TRUE(fastest(none).empty());
     EXPECT_EQ(horizon(none), 1.0);
     EXPECT_TRUE(distanceSamples(none).empty());

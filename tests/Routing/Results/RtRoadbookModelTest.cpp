@@ -2,6 +2,7 @@
 // selected route and interval while the sheet is open, the width chooses table or list without
 // touching the export, and "CSV" writes through the save panel on the thread pool — read back
 // by Python's csv module and compared field by field with the table — or says why it could not.
+#include "Core/Fmt.h"
 #include "Routing/Results/RtRoadbookModel.h"
 
 #include "../Store/RoutingModelHarness.h"
@@ -120,7 +121,7 @@ TEST_F(RtRoadbookModelTest, RowsFollowTheSelectedRouteAndTheIntervalWhileOpen)
     TestAsync::spin();
     EXPECT_FALSE(roadbook->hasRoute());
     EXPECT_EQ(roadbook->rowCount(), 0);
-    EXPECT_EQ(roadbook->subtitle(), u"Une ligne par isochrone · pas de 15 min · 0 points"_s);
+    EXPECT_EQ(roadbook->subtitle(), u"Une ligne par isochrone · pas de 15 min · 0 point"_s);
     roadbook->exportCsv();
     EXPECT_FALSE(answer) << "no route, nothing to export";
 }
@@ -232,7 +233,7 @@ TEST_F(RtRoadbookModelTest, TheExportedFileReadsBackAsTheRouteAndAgreesWithTheTa
         ASSERT_EQ(line.size(), 15) << "line " << row + 2;
         SCOPED_TRACE(testing::Message() << "row " << row);
         EXPECT_EQ(RoutingFormat::date(line[0]), cell(row, 1));
-        EXPECT_EQ(QString::asprintf("%.4f°, %.4f°", line[1].toDouble(), line[2].toDouble()), cell(row, 2));
+        EXPECT_EQ(Fmt::coordinate(line[1].toDouble(), line[2].toDouble()), cell(row, 2));
         EXPECT_EQ(line[13] == u"engine" ? u"Moteur"_s : route.points[size_t(row) + 1].sail.value_or(u"Voile"_s),
                   cell(row, 4));
         EXPECT_EQ(csvDegrees(line[3]), cell(row, 5));

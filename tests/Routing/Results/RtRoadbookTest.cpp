@@ -152,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"Elapsed", kRoadbookKeep, 0, {u"+30 min"_s, u"brand"_s}},
         CellCase{"Date", kRoadbookKeep, 1, {RoutingFormat::date(RtISO8601::string(kDepartureMs + 30 * 60'000)), u"ink"_s}},
         CellCase{"DateUnreadable", [](RtRoutePoint &p) { p.time = u"bientôt"_s; }, 1, {u"—"_s, u"ink"_s}},
-        CellCase{"PositionSouthWestWithFullStops", [](RtRoutePoint &p) { p.lat = -12.3456; p.lon = -45.6789; }, 2,
-                 {u"-12.3456°, -45.6789°"_s, u"ink"_s}},
+        CellCase{"PositionSouthWest", [](RtRoutePoint &p) { p.lat = -12.3456; p.lon = -45.6789; }, 2,
+                 {u"12°20,736 S  045°40,734 W"_s, u"ink"_s}},
         CellCase{"PositionNotANumber", [](RtRoutePoint &p) { p.lat = kRoadbookNaN; }, 2, {u"—"_s, u"ink"_s}},
         CellCase{"PointOfSail", kRoadbookKeep, 3, {u"Travers"_s, u"#5cb98b"_s}},
         CellCase{"PointOfSailUnderEngine", [](RtRoutePoint &p) { p.engine = true; }, 3, {u"Moteur"_s, u"#d39541"_s}},
@@ -260,13 +260,13 @@ INSTANTIATE_TEST_SUITE_P(
                  kRoadbookKeep,
                  {{u"Travers"_s, u"#5cb98b"_s}, {u"Génois"_s, sailHex(u"Génois"_s)}},
                  {u"6,5"_s, u"12/18"_s, u"182°"_s, u"1,2 m"_s},
-                 {u"47.5000°, -3.2500°"_s, u"Génois"_s, u"182° / 186°"_s, u"6,1 / 6,5 kn"_s, u"12,4 / 17,5 kn"_s,
+                 {u"47°30,000 N  003°15,000 W"_s, u"Génois"_s, u"182° / 186°"_s, u"6,1 / 6,5 kn"_s, u"12,4 / 17,5 kn"_s,
                   u"245° / 95°"_s, u"1,2 m / 0,5 kn"_s, u"—"_s}},
         ListCase{"UnderEngineSaysMoteurOnce",
                  [](RtRoutePoint &p) { p.engine = true; },
                  {{u"Moteur"_s, u"#d39541"_s}},
                  {u"6,5"_s, u"12/18"_s, u"182°"_s, u"1,2 m"_s},
-                 {u"47.5000°, -3.2500°"_s, u"Moteur"_s, u"182° / 186°"_s, u"6,1 / 6,5 kn"_s, u"12,4 / 17,5 kn"_s,
+                 {u"47°30,000 N  003°15,000 W"_s, u"Moteur"_s, u"182° / 186°"_s, u"6,1 / 6,5 kn"_s, u"12,4 / 17,5 kn"_s,
                   u"245° / 95°"_s, u"1,2 m / 0,5 kn"_s, u"—"_s}},
         ListCase{"WithoutGustWavesOrCurrent",
                  [](RtRoutePoint &p) {
@@ -276,19 +276,19 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {{u"Travers"_s, u"#5cb98b"_s}, {u"Génois"_s, sailHex(u"Génois"_s)}},
                  {u"6,5"_s, u"12"_s, u"182°"_s, u"—"_s},
-                 {u"47.5000°, -3.2500°"_s, u"Génois"_s, u"182° / 186°"_s, u"6,1 / 6,5 kn"_s, u"12,4 / — kn"_s,
+                 {u"47°30,000 N  003°15,000 W"_s, u"Génois"_s, u"182° / 186°"_s, u"6,1 / 6,5 kn"_s, u"12,4 / — kn"_s,
                   u"245° / 95°"_s, u"— / —"_s, u"—"_s}},
         ListCase{"AnOtherManoeuvreEndsTheLineWithADash",
                  [](RtRoutePoint &p) { p.manoeuvre = u"hove-to"_s; },
                  {{u"Travers"_s, u"#5cb98b"_s}, {u"Génois"_s, sailHex(u"Génois"_s)}, {u"—"_s, u"brand"_s}},
                  {u"6,5"_s, u"12/18"_s, u"182°"_s, u"1,2 m"_s},
-                 {u"47.5000°, -3.2500°"_s, u"Génois"_s, u"182° / 186°"_s, u"6,1 / 6,5 kn"_s, u"12,4 / 17,5 kn"_s,
+                 {u"47°30,000 N  003°15,000 W"_s, u"Génois"_s, u"182° / 186°"_s, u"6,1 / 6,5 kn"_s, u"12,4 / 17,5 kn"_s,
                   u"245° / 95°"_s, u"1,2 m / 0,5 kn"_s, u"—"_s}},
         ListCase{"Gybe",
                  [](RtRoutePoint &p) { p.manoeuvre = u"gybe"_s; },
                  {{u"Travers"_s, u"#5cb98b"_s}, {u"Génois"_s, sailHex(u"Génois"_s)}, {u"Empannage"_s, u"brand"_s}},
                  {u"6,5"_s, u"12/18"_s, u"182°"_s, u"1,2 m"_s},
-                 {u"47.5000°, -3.2500°"_s, u"Génois"_s, u"182° / 186°"_s, u"6,1 / 6,5 kn"_s, u"12,4 / 17,5 kn"_s,
+                 {u"47°30,000 N  003°15,000 W"_s, u"Génois"_s, u"182° / 186°"_s, u"6,1 / 6,5 kn"_s, u"12,4 / 17,5 kn"_s,
                   u"245° / 95°"_s, u"1,2 m / 0,5 kn"_s, u"Empannage"_s}},
         ListCase{"NotANumber",
                  [](RtRoutePoint &p) {
@@ -300,14 +300,14 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {{u"—"_s, u"#5ea7f7"_s}, {u"Génois"_s, sailHex(u"Génois"_s)}},
                  {u"—"_s, u"—"_s, u"—"_s, u"1,2 m"_s},
-                 {u"47.5000°, -3.2500°"_s, u"Génois"_s, u"— / 186°"_s, u"6,1 / — kn"_s, u"— / — kn"_s, u"245° / —"_s,
+                 {u"47°30,000 N  003°15,000 W"_s, u"Génois"_s, u"— / 186°"_s, u"6,1 / — kn"_s, u"— / — kn"_s, u"245° / —"_s,
                   u"1,2 m / 0,5 kn"_s, u"—"_s}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RtRoadbookTextsTest, SubtitleCountsTheRowsAtTheInterval)
 {
     EXPECT_EQ(RtRoadbook::subtitle(30, 12), u"Une ligne par isochrone · pas de 30 min · 12 points"_s);
-    EXPECT_EQ(RtRoadbook::subtitle(5, 0), u"Une ligne par isochrone · pas de 5 min · 0 points"_s);
+    EXPECT_EQ(RtRoadbook::subtitle(5, 0), u"Une ligne par isochrone · pas de 5 min · 0 point"_s);
 }
 
 TEST(RtRoadbookTextsTest, ColumnsAreAsWideAsTheirTexts)

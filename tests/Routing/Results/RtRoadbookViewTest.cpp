@@ -130,7 +130,7 @@ TEST_P(RtRoadbookViewTest, WideTableNarrowListAndTheExportAcrossTheSwitch)
     EXPECT_FALSE(item(u"roadbookList"_s));
     EXPECT_EQ(m_scene.text(u"roadbookCell_0_0"_s), u"+30 min"_s);
     EXPECT_EQ(m_scene.text(u"roadbookCell_5_0"_s), u"+3 h"_s);
-    EXPECT_EQ(m_scene.text(u"roadbookCell_0_2"_s), u"47.5400°, -3.4300°"_s);
+    EXPECT_EQ(m_scene.text(u"roadbookCell_0_2"_s), u"47°32,400 N  003°25,800 W"_s);
     // the last columns lie beyond the viewport by as much as the faces are wide: the table
     // shows what its model holds there
     EXPECT_EQ(roadbook->index(5, 12).data(Qt::DisplayRole).toString(), u"—"_s) << "no gust at the arrival";
@@ -172,7 +172,7 @@ TEST_P(RtRoadbookViewTest, WideTableNarrowListAndTheExportAcrossTheSwitch)
     m_scene.click(item(u"roadbookRow_1"_s));
     QQuickItem *details = item(u"roadbookDetails"_s);
     ASSERT_TRUE(details);
-    EXPECT_EQ(m_scene.text(u"rowValue"_s, details), u"47.4800°, -3.4600°"_s);
+    EXPECT_EQ(m_scene.text(u"rowValue"_s, details), u"47°28,800 N  003°27,600 W"_s);
     EXPECT_EQ(m_scene.text(u"roadbookElapsed"_s, item(u"roadbookRow_0"_s)), u"+30 min"_s);
     screenshot(u"list"_s);
     m_scene.resize(QSize(1100, 640));
@@ -208,7 +208,7 @@ TEST_P(RtRoadbookViewTest, WithoutRowsTheTableKeepsItsHeaderAndTheListIsEmpty)
     shortRoute.points.resize(1);
     model->result.set(serviceResult({shortRoute}));
     ASSERT_TRUE(open(QSize(1100, 500)));
-    EXPECT_EQ(m_scene.text(u"roadbookSubtitle"_s), u"Une ligne par isochrone · pas de 5 min · 0 points"_s);
+    EXPECT_EQ(m_scene.text(u"roadbookSubtitle"_s), u"Une ligne par isochrone · pas de 5 min · 0 point"_s);
     EXPECT_TRUE(item(u"roadbookHeader"_s));
     EXPECT_TRUE(item(u"roadbookDivider"_s));
     EXPECT_FALSE(item(u"roadbookCell_0_0"_s));

@@ -1,5 +1,6 @@
 // Editing the routing form: map presses by pick mode, the boat as start, the library, a stored
 // request put back, the passage-point defaults and their three sources, and the direct distance.
+#include "Core/Fmt.h"
 #include "RoutingModelHarness.h"
 
 #include "Routing/RoutingCatalog.h"
@@ -42,7 +43,7 @@ TEST_F(RoutingFormTest, PickingTheStartStopsFollowingTheBoat)
     model->pickMode.set(RoutingPickMode::origin);
     model->pick(43.296, 5.37);
     EXPECT_FALSE(model->originFollowsBoat.peek());
-    EXPECT_EQ(model->origin.peek(), (RouteLocation{43.296, 5.37, QStringLiteral("43.2960, 5.3700")}));
+    EXPECT_EQ(model->origin.peek(), (RouteLocation{43.296, 5.37, Fmt::coordinate(43.296, 5.37)}));
     EXPECT_FALSE(model->pickMode.peek());
     EXPECT_FALSE(model->result.peek());
 }
@@ -53,7 +54,7 @@ TEST_F(RoutingFormTest, WaypointPicksStayOnUntilEightPoints)
     model->pickMode.set(RoutingPickMode::waypoint);
     model->pick(43.5, 5.25);
     ASSERT_EQ(model->waypoints.peek().size(), 7u);
-    EXPECT_EQ(model->waypoints.peek().back().name, QStringLiteral("Point 7 · 43.500, 5.250"));
+    EXPECT_EQ(model->waypoints.peek().back().name, QStringLiteral("Point 7 · 43°30,000 N  005°15,000 E"));
     EXPECT_EQ(model->waypoints.peek().back().kind, QStringLiteral("hard"));
     EXPECT_FALSE(model->waypoints.peek().back().radiusNm);
     EXPECT_EQ(model->pickMode.peek(), RoutingPickMode::waypoint);

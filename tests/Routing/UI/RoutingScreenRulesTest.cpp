@@ -136,8 +136,8 @@ TEST(RoutingScreenRulesTest, BannerAndDialogTexts)
     EXPECT_EQ(libraryAddTitle(8), u"8 points au maximum"_s);
     EXPECT_FALSE(canAddLibraryWaypoint(8));
 
-    EXPECT_EQ(pivotMessage(43.295, 5.37), u"43.2950, 5.3700"_s);
-    EXPECT_EQ(pivotMessage(-12.5, -3.25), u"-12.5000, -3.2500"_s);
+    EXPECT_EQ(pivotMessage(43.295, 5.37), u"43°17,700 N  005°22,200 E"_s);
+    EXPECT_EQ(pivotMessage(-12.5, -3.25), u"12°30,000 S  003°15,000 W"_s);
 
     EXPECT_EQ(gpxPointCount(u"<gpx></gpx>"_s), 0);
     EXPECT_EQ(gpxPointCount(u"<rte><rtept a/><rtept b/><rtept c/></rte>"_s), 3);

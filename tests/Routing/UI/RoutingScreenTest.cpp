@@ -222,7 +222,7 @@ TEST_F(RoutingScreenTest, TheLibraryDialogSetsTheArrivalAndClosesByItsBinding)
     EXPECT_FALSE(screen->libraryPresented());
 
     screen->controller()->setPivotHit(RoutingPivotHit{43.295, 5.37});
-    EXPECT_EQ(screen->pivotMessage(), u"43.2950, 5.3700"_s);
+    EXPECT_EQ(screen->pivotMessage(), u"43°17,700 N  005°22,200 E"_s);
     screen->dismissPivot();
     EXPECT_FALSE(screen->pivotPresented());
 }

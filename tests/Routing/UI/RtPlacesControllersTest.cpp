@@ -456,7 +456,7 @@ TEST_F(LocationSearchTest, SuggestionsFollowTheLibraryAndTheValue)
     field->refresh();
     type(u"brest"_s);
     EXPECT_EQ(field->matches().size(), 5);
-    EXPECT_EQ(field->matches()[0].toMap()[u"position"_s], u"48.300, -4.500"_s);
+    EXPECT_EQ(field->matches()[0].toMap()[u"position"_s], u"48°18,000 N  004°30,000 W"_s);
     field->chooseMatch(2);
     EXPECT_EQ(model->destination.peek()->name, u"Brest 2"_s);
     EXPECT_TRUE(field->matches().isEmpty()); // focus left with the choice

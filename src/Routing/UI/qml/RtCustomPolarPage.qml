@@ -52,7 +52,8 @@ ColumnLayout {
         Layout.bottomMargin: 24
         visible: root.page.content !== "editor"
         horizontalAlignment: Text.AlignHCenter
-        text: root.page.content === "loading" ? "Chargement de la matrice de polaire…"
+        text: root.page.content === "loading"
+            ? "Chargement de la matrice de polaire…"
             : "Activez la personnalisation pour modifier la matrice TWS / TWA de cette polaire."
     }
     GridLayout {

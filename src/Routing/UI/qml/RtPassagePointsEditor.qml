@@ -134,7 +134,11 @@ Rectangle {
                                     color: Theme.palette.ink
                                 }
                                 Text {
+                                    Layout.fillWidth: true
                                     text: card.modelData.position
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
                                     font: Theme.mono(10, Font.Medium)
                                     color: Theme.palette.inkMuted
                                 }
