@@ -349,6 +349,17 @@ Rectangle {
         }
     }
 
+    // The attachment's preview window, made while a copy is to be shown.
+    Loader {
+        active: root.screen.previewPath !== ""
+        sourceComponent: MaintPreviewWindow {
+            path: root.screen.previewPath
+            name: root.screen.previewName
+            visible: true
+            onCloseRequested: root.screen.closePreview()
+        }
+    }
+
     // The deletion's confirmation, made at its first asking and kept for its fading out.
     Connections {
         target: root.screen
