@@ -145,6 +145,7 @@ void BM_JournalTabSwitch5000(benchmark::State &state)
         scene.window.grabWindow(); // polish, lay out, render and read back the first frame
     }
     state.counters["interventions"] = double(scene.store.data().events.size());
+    scene.root.reset(); // the view goes before the state it binds
 }
 BENCHMARK(BM_JournalTabSwitch5000)->Unit(benchmark::kMillisecond);
 
