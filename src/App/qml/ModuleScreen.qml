@@ -6,6 +6,7 @@ import PelorinLink.Instruments
 import PelorinLink.Analytics
 import PelorinLink.Auth
 import PelorinLink.Logbook
+import PelorinLink.Maintenance
 import PelorinLink.Navigation
 import PelorinLink.NMEA.UI
 import PelorinLink.Routing.UI
@@ -15,6 +16,7 @@ import PelorinLink.App
 // The screen of one module. Navigation and routing show their maps, the dashboard its pages,
 // instruments its cards (whose link card opens the NMEA console in their place, with a way back),
 // the logbook the selected vessel's outings (made again at each visit: the store keeps its lists),
+// maintenance the selected vessel's log (made again at each visit too),
 // analytics its charts and statistics (made again at each visit too), settings the settings
 // screen (whose downloads pane asks for the offline centre); a module whose
 // screen is not part of the program yet shows the design system's empty state with its title.
@@ -36,6 +38,7 @@ Item {
     onShowsInstrumentsChanged: root.consoleOpen = false
     readonly property bool showsDashboard: root.moduleId === "dashboard"
     readonly property bool showsLogbook: root.moduleId === "logbook"
+    readonly property bool showsMaintenance: root.moduleId === "maintenance"
     readonly property bool showsRouting: root.moduleId === "routing"
     readonly property bool showsAnalytics: root.moduleId === "analytics"
     readonly property bool showsSettings: root.moduleId === "settings"
@@ -117,6 +120,18 @@ Item {
 
     Loader {
         anchors.fill: parent
+        active: root.showsMaintenance
+        sourceComponent: MaintenanceScreen {
+            // on the shell's canvas, as the other screens
+            color: "transparent"
+            screen: MaintScreenModel {
+                vesselId: Account.selectedVesselId
+            }
+        }
+    }
+
+    Loader {
+        anchors.fill: parent
         active: root.showsAnalytics
         sourceComponent: AnalyticsScreen {
             screen: AnalyticsScreenModel {}
@@ -151,7 +166,7 @@ Item {
 
     PLEmptyState {
         objectName: "moduleEmptyState"
-        visible: !root.showsMap && !root.showsInstruments && !root.showsDashboard && !root.showsLogbook && !root.showsRouting && !root.showsAnalytics && !root.showsSettings
+        visible: !root.showsMap && !root.showsInstruments && !root.showsDashboard && !root.showsLogbook && !root.showsMaintenance && !root.showsRouting && !root.showsAnalytics && !root.showsSettings
         anchors.centerIn: parent
         width: Math.min(parent.width, 420)
         title: root.title

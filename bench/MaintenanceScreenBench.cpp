@@ -1,0 +1,200 @@
+// The maintenance screen offscreen, 1100 × 800. Journal: a log of 5,000 interventions read from
+// its cache (no server answers), the tickets section shown, then each iteration switches to the
+// journal and renders its first frame (the list makes only the cards in view). Preview: a PDF of
+// 2,000 pages; each iteration opens the preview view on it and waits until its first page is
+// drawn; the counter "rssGrowthMB" is how much the process grew over the first opening.
+#include "BenchMain.h"
+
+#include "Core/APIClient.h"
+#include "Core/AppConfig.h"
+#include "Core/Async.h"
+#include "Core/Clock.h"
+#include "Core/NetworkMonitor.h"
+#include "Engine/OfflineStore.h"
+#include "Maintenance/MaintPreview.h"
+#include "Maintenance/MaintScreenModel.h"
+#include "Maintenance/MaintStore.h"
+#include "Shared/CacheFile.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtWidgets/QApplication>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double maintScreenBenchRssMB()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+bool maintScreenBenchSpin(const std::function<bool()> &done)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!done()) {
+        if (guard.elapsed() > 20'000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+MaintSnapshot maintScreenBenchLog()
+{
+    MaintSnapshot log;
+    for (int i = 0; i < 50; ++i) {
+        MaintTicket ticket;
+        ticket.id = u"t-"_s + QString::number(i);
+        ticket.vesselId = u"v-bench"_s;
+        ticket.title = u"Ticket n° "_s + QString::number(i + 1);
+        log.tickets.push_back(ticket);
+    }
+    for (int i = 0; i < 5000; ++i) {
+        MaintEvent event;
+        event.id = u"e-"_s + QString::number(i);
+        event.vesselId = u"v-bench"_s;
+        event.ticketId = u"t-"_s + QString::number(i % 60); // some name no ticket
+        event.title = u"Intervention n° "_s + QString::number(i + 1);
+        event.category = MaintCategory(i % 10);
+        event.performedAt = 1'767'225'600'000.0 - double(i) * 86'400'000.0;
+        event.engineHours = i % 2 ? std::optional<double>(1000 + i * 0.5) : std::nullopt;
+        event.laborHours = 1.25;
+        event.cost = 120.5 + i;
+        event.notes = i % 3 ? u"Notes de l’intervention, sur deux lignes au plus."_s : QString();
+        log.events.push_back(event);
+    }
+    return log;
+}
+
+struct MaintScreenBenchScene
+{
+    MaintScreenBenchScene()
+        : offline(folder.filePath(u"offline"_s))
+        , store(api, Clock::shared(), offline)
+    {
+        qml.addImportPath(u"qrc:/"_s);
+        window.resize(1100, 800);
+        window.show();
+    }
+    QQuickItem *open(const QUrl &file, const QVariantMap &properties)
+    {
+        QQmlComponent component(&qml, file);
+        root.reset(component.createWithInitialProperties(properties));
+        auto *item = qobject_cast<QQuickItem *>(root.get());
+        if (item) {
+            item->setParentItem(window.contentItem());
+            item->setSize(QSizeF(1100, 800));
+        }
+        return item;
+    }
+    QTemporaryDir folder;
+    APIClient api;
+    OfflineStore offline;
+    MaintStore store;
+    QQmlEngine qml;
+    QQuickWindow window;
+    std::unique_ptr<QObject> root;
+};
+
+void BM_JournalTabSwitch5000(benchmark::State &state)
+{
+    AppConfig::setBaseURL(u"http://127.0.0.1:9"_s); // nothing answers: the cache shows
+    MaintScreenBenchScene scene;
+    CacheFile::write(scene.store.cachePath(u"v-bench"_s), MaintStore::encodeCache(maintScreenBenchLog()));
+    MaintScreenModel screen(MaintScreenModel::Services{
+        scene.store, NetworkMonitor::shared(), Clock::shared(), [] { return true; },
+        [](QString, QString) -> QCoro::Task<QString> { co_return QString(); }, [](const QUrl &) { return false; },
+        [] { return AppConfig::baseURL(); }});
+    screen.setTab(u"tickets"_s);
+    QQuickItem *root = scene.open(QUrl(u"qrc:/PelorinLink/Maintenance/qml/MaintenanceScreen.qml"_s),
+                                  {{u"screen"_s, QVariant::fromValue(&screen)}});
+    if (!root) {
+        state.SkipWithError("the screen does not load");
+        return;
+    }
+    screen.setVesselId(u"v-bench"_s);
+    if (!maintScreenBenchSpin([&] { return scene.store.hasSnapshot() && !scene.store.isLoading(); })) {
+        state.SkipWithError("the log does not load");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        screen.setTab(u"tickets"_s);
+        scene.window.grabWindow();
+        state.ResumeTiming();
+        screen.setTab(u"logbook"_s);
+        scene.window.grabWindow(); // polish, lay out, render and read back the first frame
+    }
+    state.counters["interventions"] = double(scene.store.data().events.size());
+    scene.root.reset(); // the view goes before the state it binds
+}
+BENCHMARK(BM_JournalTabSwitch5000)->Unit(benchmark::kMillisecond);
+
+void BM_PdfFirstPage2000(benchmark::State &state)
+{
+    MaintScreenBenchScene scene;
+    const QString path = scene.folder.filePath(u"long.pdf"_s);
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        for (int page = 0; page < 2000; ++page) {
+            if (page > 0)
+                writer.newPage();
+            painter.drawText(QPointF(72, 72), u"Page "_s + QString::number(page + 1));
+        }
+    }
+    const double before = maintScreenBenchRssMB();
+    double growth = -1;
+    for (auto _ : state) {
+        QQuickItem *root = scene.open(QUrl(u"qrc:/PelorinLink/Maintenance/qml/MaintPreviewView.qml"_s),
+                                      {{u"path"_s, path}});
+        if (!root) {
+            state.SkipWithError("the preview does not load");
+            return;
+        }
+        auto *preview = root->property("preview").value<MaintPreviewModel *>();
+        const bool drawn = maintScreenBenchSpin([&] { return !preview->image(0).isNull(); });
+        scene.window.grabWindow();
+        if (!drawn) {
+            state.SkipWithError("the first page is not drawn");
+            return;
+        }
+        if (growth < 0)
+            growth = maintScreenBenchRssMB() - before;
+        state.PauseTiming();
+        scene.root.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rssGrowthMB"] = growth;
+}
+BENCHMARK(BM_PdfFirstPage2000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchMain::useOffscreen();
+    const auto settings = BenchMain::useFrenchAndOwnSettings();
+    // QApplication, as in the program: the application object selects the program's style.
+    return BenchMain::run<QApplication>(argc, argv);
+}

@@ -1,0 +1,430 @@
+#include "Maintenance/MaintScreenModel.h"
+
+#include "Account/AuthStore.h"
+#include "Core/APIClient.h"
+#include "Core/AppConfig.h"
+#include "Core/Async.h"
+#include "Core/ExternalLink.h"
+#include "Core/NetworkMonitor.h"
+#include "Maintenance/MaintAPI.h"
+#include "Maintenance/MaintFormat.h"
+#include "Maintenance/MaintForms.h"
+#include "Maintenance/MaintStore.h"
+#include "Maintenance/MaintVocabulary.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QLocale>
+#include <QtCore/QSettings>
+
+using namespace Qt::StringLiterals;
+
+// ---------------------------------------------------------------------------------------------
+// The journal
+
+MaintLogListModel::MaintLogListModel(MaintStore &store, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_store(store)
+    , m_count(int(store.data().events.size()))
+{
+    // Any change of the log may touch every row (a ticket's new title): the view asks again for
+    // the rows it shows, and for those alone.
+    connect(&m_store, &MaintStore::snapshotChanged, this, [this] {
+        beginResetModel();
+        m_count = int(m_store.data().events.size());
+        endResetModel();
+        Q_EMIT countChanged();
+    });
+}
+
+int MaintLogListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_count;
+}
+
+QVariant MaintLogListModel::data(const QModelIndex &index, int role) const
+{
+    const auto &events = m_store.data().events;
+    if (!index.isValid() || index.row() < 0 || index.row() >= int(events.size()))
+        return {};
+    const MaintEvent &e = events[std::size_t(index.row())];
+    const QLocale locale;
+    switch (role) {
+    case IdRole:
+        return e.id;
+    case DayRole:
+        return locale.toString(QDateTime::fromMSecsSinceEpoch(qint64(e.performedAt)).toLocalTime().date().day());
+    case MonthYearRole: {
+        const QDate day = QDateTime::fromMSecsSinceEpoch(qint64(e.performedAt)).toLocalTime().date();
+        return QString(locale.monthName(day.month(), QLocale::ShortFormat) + u' ' + locale.toString(day, u"yyyy"_s));
+    }
+    case CategoryLabelRole:
+        return MaintVocabulary::label(e.category);
+    case CategoryRole:
+        return MaintVocabulary::rawValue(e.category);
+    case TitleRole:
+        return e.title;
+    case TicketLineRole:
+        if (e.ticketId) {
+            for (const MaintTicket &ticket : m_store.data().tickets) {
+                if (ticket.id == *e.ticketId)
+                    return QString(u"Ticket lié · "_s + ticket.title);
+            }
+        }
+        return QString();
+    case NotesRole:
+        return e.notes.isEmpty() ? u"Aucune note."_s : e.notes;
+    case LaborRole:
+        return QString(MaintFormat::number(e.laborHours, 2) + u" h"_s);
+    case EngineRole:
+        return e.engineHours ? QString(u"Moteur "_s + MaintFormat::number(*e.engineHours, 1) + u" h"_s) : QString();
+    case CostRole:
+        return MaintFormat::euro(e.cost);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> MaintLogListModel::roleNames() const
+{
+    return {{IdRole, "eventId"},         {DayRole, "day"},       {MonthYearRole, "monthYear"},
+            {CategoryLabelRole, "categoryLabel"}, {CategoryRole, "category"}, {TitleRole, "title"},
+            {TicketLineRole, "ticketLine"}, {NotesRole, "notes"},   {LaborRole, "labor"},
+            {EngineRole, "engine"},       {CostRole, "cost"}};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The screen
+
+namespace {
+
+MaintScreenModel::Services programServices()
+{
+    return {
+        MaintStore::shared(),
+        NetworkMonitor::shared(),
+        Clock::shared(),
+        [] { return AuthStore::shared().hasUser(); },
+        [](QString link, QString name) { return MaintAPI::downloadDocument(APIClient::shared(), link, name); },
+        [](const QUrl &url) { return ExternalLink::open(url); },
+        [] { return AppConfig::baseURL(); },
+    };
+}
+
+template<typename Record>
+std::optional<Record> findById(const std::vector<Record> &records, const QString &id)
+{
+    for (const Record &record : records) {
+        if (record.id == id)
+            return record;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+MaintScreenModel::MaintScreenModel(QObject *parent)
+    : MaintScreenModel(programServices(), parent)
+{
+}
+
+MaintScreenModel::MaintScreenModel(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_log(m_services.store)
+    , m_tab(MaintScreenRules::tabFromRaw(QSettings().value(kTabKey).toString()))
+{
+    MaintStore &store = m_services.store;
+    for (auto signal : {&MaintStore::snapshotChanged, &MaintStore::isLoadingChanged, &MaintStore::isStaleChanged,
+                        &MaintStore::cachedAtChanged, &MaintStore::errorChanged})
+        connect(&store, signal, this, &MaintScreenModel::stateChanged);
+    connect(&m_services.network, &NetworkMonitor::isOnlineChanged, this, &MaintScreenModel::stateChanged);
+}
+
+MaintScreenModel::~MaintScreenModel()
+{
+    if (m_deletionTimerSet)
+        m_services.clock.cancel(m_deletionTimer);
+}
+
+void MaintScreenModel::setVesselId(const QString &id)
+{
+    if (id == m_vesselId)
+        return;
+    m_vesselId = id;
+    // The sheet edits a record of the vessel left; a download asked there shows nothing here.
+    closeSheet();
+    closePreview();
+    m_downloads.forget();
+    Q_EMIT vesselIdChanged();
+    if (!id.isEmpty())
+        Async::spawn(m_services.store.load(id));
+}
+
+void MaintScreenModel::setTab(const QString &raw)
+{
+    const MaintTab tab = MaintScreenRules::tabFromRaw(raw);
+    if (tab == m_tab)
+        return;
+    m_tab = tab;
+    QSettings().setValue(kTabKey, MaintScreenRules::raw(tab));
+    Q_EMIT tabChanged();
+}
+
+bool MaintScreenModel::showsPlaceholder() const
+{
+    return !m_services.store.hasSnapshot() && m_services.store.isLoading();
+}
+
+bool MaintScreenModel::isLoading() const
+{
+    return m_services.store.isLoading();
+}
+
+QString MaintScreenModel::offlineBanner() const
+{
+    return MaintScreenRules::offlineBanner(m_services.network.isOnline(), m_services.store.isStale(),
+                                           m_services.store.cachedAt())
+        .value_or(QString());
+}
+
+bool MaintScreenModel::showsErrorRow() const
+{
+    return MaintScreenRules::showsErrorRow(m_services.store.error(), m_sheet.has_value());
+}
+
+QString MaintScreenModel::error() const
+{
+    return m_services.store.error();
+}
+
+QObject *MaintScreenModel::form() const
+{
+    return m_form.get();
+}
+
+void MaintScreenModel::openSheet(MaintSheet sheet)
+{
+    MaintStore &store = m_services.store;
+    const QDate today = m_services.clock.now().toLocalTime().date();
+    std::unique_ptr<MaintFormModel> form;
+    std::optional<MaintDeletion> asks;
+    switch (sheet.kind) {
+    case MaintSheet::Kind::ticket:
+        form = std::make_unique<MaintTicketFormModel>(store, sheet.ticket, today);
+        if (sheet.ticket)
+            asks = MaintDeletion{MaintDeletion::Kind::ticket, *sheet.ticket, {}, {}, m_vesselId};
+        break;
+    case MaintSheet::Kind::event:
+        form = std::make_unique<MaintEventFormModel>(store, sheet.event, sheet.ticket, today);
+        if (sheet.event)
+            asks = MaintDeletion{MaintDeletion::Kind::event, {}, *sheet.event, {}, m_vesselId};
+        break;
+    case MaintSheet::Kind::invoice: {
+        auto invoiceForm = std::make_unique<MaintInvoiceFormModel>(store, sheet.invoice, today);
+        connect(invoiceForm.get(), &MaintInvoiceFormModel::openDocumentRequested, this,
+                &MaintScreenModel::openDocument);
+        form = std::move(invoiceForm);
+        if (sheet.invoice)
+            asks = MaintDeletion{MaintDeletion::Kind::invoice, {}, {}, *sheet.invoice, m_vesselId};
+        break;
+    }
+    case MaintSheet::Kind::shopping:
+    case MaintSheet::Kind::settings:
+        // Their sheets come with the shopping and budget tabs.
+        break;
+    }
+    if (form)
+        wireForm(*form, asks);
+    setSheet(std::move(sheet), std::move(form));
+}
+
+void MaintScreenModel::wireForm(MaintFormModel &form, std::optional<MaintDeletion> deletion)
+{
+    // Queued: the form may be the sender, and closing the sheet lets it go.
+    connect(&form, &MaintFormModel::closeRequested, this, &MaintScreenModel::closeSheet, Qt::QueuedConnection);
+    if (deletion) {
+        connect(&form, &MaintFormModel::deleteRequested, this,
+                [this, deletion = *deletion] { requestDeletionLater(deletion); });
+    }
+}
+
+void MaintScreenModel::setSheet(std::optional<MaintSheet> sheet, std::unique_ptr<MaintFormModel> form)
+{
+    // The form leaves after the views let go of it.
+    if (m_form)
+        m_form.release()->deleteLater();
+    m_form = std::move(form);
+    m_sheet = std::move(sheet);
+    Q_EMIT sheetChanged();
+    Q_EMIT stateChanged();
+}
+
+void MaintScreenModel::newTicket()
+{
+    if (hasVessel())
+        openSheet({MaintSheet::Kind::ticket, {}, {}, {}, {}});
+}
+
+void MaintScreenModel::newEvent()
+{
+    if (hasVessel())
+        openSheet({MaintSheet::Kind::event, {}, {}, {}, {}});
+}
+
+void MaintScreenModel::newInvoice()
+{
+    if (hasVessel())
+        openSheet({MaintSheet::Kind::invoice, {}, {}, {}, {}});
+}
+
+void MaintScreenModel::editEvent(const QString &eventId)
+{
+    if (auto event = findById(m_services.store.data().events, eventId))
+        openSheet({MaintSheet::Kind::event, {}, std::move(event), {}, {}});
+}
+
+void MaintScreenModel::closeSheet()
+{
+    if (m_sheet || m_form)
+        setSheet(std::nullopt, nullptr);
+}
+
+void MaintScreenModel::requestDeletion(MaintDeletion deletion)
+{
+    if (m_deletionTimerSet) {
+        m_services.clock.cancel(m_deletionTimer);
+        m_deletionTimerSet = false;
+    }
+    m_deletion = std::move(deletion);
+    Q_EMIT deletionChanged();
+}
+
+void MaintScreenModel::requestDeletionLater(MaintDeletion deletion)
+{
+    if (m_deletionTimerSet)
+        m_services.clock.cancel(m_deletionTimer);
+    m_deletionTimerSet = true;
+    m_deletionTimer = m_services.clock.schedule(
+        std::chrono::milliseconds(MaintScreenRules::kDeleteRequestDelayMs), this,
+        [this, deletion = std::move(deletion)] {
+            m_deletionTimerSet = false;
+            requestDeletion(deletion);
+        });
+}
+
+void MaintScreenModel::requestEventDeletion(const QString &eventId)
+{
+    if (auto event = findById(m_services.store.data().events, eventId))
+        requestDeletion({MaintDeletion::Kind::event, {}, *event, {}, m_vesselId});
+}
+
+void MaintScreenModel::confirmDeletion()
+{
+    if (!m_deletion)
+        return;
+    MaintDeletion deletion = std::move(*m_deletion);
+    m_deletion.reset();
+    Q_EMIT deletionChanged();
+    // Asked on another vessel's log: its record is not this one's to delete.
+    if (deletion.vesselId.isEmpty() || deletion.vesselId != m_vesselId
+        || deletion.vesselId != m_services.store.vesselId())
+        return;
+    Async::spawn(performDeletion(std::move(deletion)));
+}
+
+void MaintScreenModel::cancelDeletion()
+{
+    if (!m_deletion)
+        return;
+    m_deletion.reset();
+    Q_EMIT deletionChanged();
+}
+
+QCoro::Task<> MaintScreenModel::performDeletion(MaintDeletion deletion)
+{
+    // The store outlives the screen: the deletion runs to its end.
+    MaintStore &store = m_services.store;
+    switch (deletion.kind) {
+    case MaintDeletion::Kind::ticket:
+        co_await store.deleteTicket(deletion.recordId());
+        break;
+    case MaintDeletion::Kind::event:
+        co_await store.deleteEvent(deletion.recordId());
+        break;
+    case MaintDeletion::Kind::invoice:
+        co_await store.deleteInvoice(deletion.recordId());
+        break;
+    }
+}
+
+void MaintScreenModel::openDocument(const QString &link, const QString &name)
+{
+    using MaintScreenRules::Route;
+    MaintStore &store = m_services.store;
+    switch (MaintScreenRules::route(link.trimmed(), m_services.baseUrl())) {
+    case Route::ignore:
+        store.setError(MaintScreenRules::kNoDocumentText);
+        return;
+    case Route::external:
+        m_services.openExternal(QUrl(link.trimmed()));
+        return;
+    case Route::refused:
+        store.setError(MaintScreenRules::kLinkRefusedText);
+        return;
+    case Route::download:
+        break;
+    }
+    if (!m_services.signedIn()) {
+        store.setError(MaintScreenRules::kSignedOutText);
+        return;
+    }
+    Async::spawn(download(link.trimmed(), name));
+}
+
+QCoro::Task<> MaintScreenModel::download(QString link, QString name)
+{
+    QPointer<MaintScreenModel> self(this);
+    MaintStore &store = m_services.store;
+    const std::uint64_t ticket = m_downloads.begin();
+    Q_EMIT stateChanged();
+    std::optional<QString> path;
+    QString failure;
+    try {
+        path = co_await m_services.download(link, name);
+    } catch (...) {
+        failure = APIClient::mapped(std::current_exception()).errorDescription().value_or(MaintScreenRules::kOpenFailedText);
+    }
+    if (!self)
+        co_return;
+    const bool latest = m_downloads.end(ticket);
+    if (latest) {
+        if (path) {
+            m_previewPath = *path;
+            m_previewName = name;
+            Q_EMIT previewChanged();
+        } else {
+            store.setError(failure);
+        }
+    }
+    Q_EMIT stateChanged();
+}
+
+void MaintScreenModel::closePreview()
+{
+    if (m_previewPath.isEmpty())
+        return;
+    m_previewPath.clear();
+    m_previewName.clear();
+    Q_EMIT previewChanged();
+}
+
+void MaintScreenModel::dismissError()
+{
+    m_services.store.setError(QString());
+}
+
+void MaintScreenModel::refresh()
+{
+    if (hasVessel())
+        Async::spawn(m_services.store.load(m_vesselId));
+}

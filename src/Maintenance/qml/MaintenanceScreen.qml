@@ -1,0 +1,387 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import PelorinLink.Design
+import PelorinLink.Maintenance
+
+// The maintenance module's screen: the header, the banners (offline, error, attachment being
+// opened), the four-section selector and the section shown, in one scrolling column at most
+// 1280 wide. The journal's cards are the list's own rows, made as they scroll in; the tickets,
+// budget and shopping sections show their placeholder until their views come. The toolbar
+// creates a ticket (Ctrl+N), an intervention (Ctrl+Shift+I) or an invoice (Ctrl+Shift+F) and
+// reloads (Ctrl+R). The forms open as sheets, deletions after a confirmation, a server
+// attachment in the preview window. Everything it shows comes from its model.
+Rectangle {
+    id: root
+
+    required property MaintScreenModel screen
+    // the program's width rule in place of a size class
+    readonly property bool isWide: width >= 700
+    readonly property real margin: isWide ? 24 : 16
+    // the deletion was asked once (its dialog is made only from then on)
+    property bool deleteAsked: false
+
+    objectName: "maintenanceScreen"
+    color: Theme.palette.canvas
+
+    readonly property bool shortcutsOn: root.screen.hasVessel && root.screen.sheetKind === "" && !root.screen.deleting
+    Shortcut {
+        sequences: ["Ctrl+N"]
+        enabled: root.shortcutsOn
+        onActivated: root.screen.newTicket()
+    }
+    Shortcut {
+        sequences: ["Ctrl+Shift+I"]
+        enabled: root.shortcutsOn
+        onActivated: root.screen.newEvent()
+    }
+    Shortcut {
+        sequences: ["Ctrl+Shift+F"]
+        enabled: root.shortcutsOn
+        onActivated: root.screen.newInvoice()
+    }
+    Shortcut {
+        sequences: ["Ctrl+R"]
+        enabled: root.shortcutsOn && !root.screen.isLoading
+        onActivated: root.screen.refresh()
+    }
+
+    // The title and the toolbar group.
+    RowLayout {
+        id: toolbar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 8
+        anchors.leftMargin: root.margin
+        anchors.rightMargin: root.margin
+        spacing: 8
+        Text {
+            Layout.fillWidth: true
+            text: "Entretien & travaux"
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font: Theme.display(17, Font.DemiBold)
+            color: Theme.palette.ink
+        }
+        Button {
+            objectName: "maintNewInvoice"
+            visible: root.screen.hasVessel && root.isWide
+            text: "Facture"
+            ToolTip.visible: hovered
+            ToolTip.text: "Nouvelle facture (⇧⌘F)"
+            onClicked: root.screen.newInvoice()
+        }
+        Button {
+            objectName: "maintNewEvent"
+            visible: root.screen.hasVessel && root.isWide
+            text: "Intervention"
+            ToolTip.visible: hovered
+            ToolTip.text: "Nouvelle intervention (⇧⌘I)"
+            onClicked: root.screen.newEvent()
+        }
+        Button {
+            objectName: "maintNewTicket"
+            visible: root.screen.hasVessel && root.isWide
+            text: "Nouveau ticket"
+            ToolTip.visible: hovered
+            ToolTip.text: "Nouveau ticket (⌘N)"
+            onClicked: root.screen.newTicket()
+        }
+        Button {
+            id: addButton
+            objectName: "maintAddMenu"
+            visible: root.screen.hasVessel && !root.isWide
+            text: "Ajouter"
+            Accessible.name: "Ajouter"
+            onClicked: addMenu.open()
+            Menu {
+                id: addMenu
+                y: addButton.height
+                MenuItem { text: "Nouveau ticket"; onTriggered: root.screen.newTicket() }
+                MenuItem { text: "Intervention"; onTriggered: root.screen.newEvent() }
+                MenuItem { text: "Facture"; onTriggered: root.screen.newInvoice() }
+            }
+        }
+        Button {
+            objectName: "maintRefresh"
+            visible: root.screen.hasVessel
+            text: "Actualiser"
+            Accessible.name: "Actualiser"
+            enabled: !root.screen.isLoading
+            onClicked: root.screen.refresh()
+        }
+    }
+
+    Item {
+        id: body
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: toolbar.bottom
+        anchors.bottom: parent.bottom
+
+        Loader {
+            active: !root.screen.hasVessel
+            visible: active
+            anchors.centerIn: parent
+            sourceComponent: PLEmptyState {
+                objectName: "maintNoVessel"
+                width: Math.min(body.width - 32, 420)
+                systemImage: "wrench.and.screwdriver"
+                title: "Aucun bateau"
+                message: "Choisissez un bateau pour gérer son entretien."
+            }
+        }
+
+        Loader {
+            active: root.screen.hasVessel && root.screen.showsPlaceholder
+            visible: active
+            anchors.centerIn: parent
+            sourceComponent: ColumnLayout {
+                objectName: "maintLoading"
+                spacing: 8
+                BusyIndicator {
+                    Layout.alignment: Qt.AlignHCenter
+                    running: true
+                }
+                Text {
+                    text: "Chargement de l’entretien…"
+                    textFormat: Text.PlainText
+                    font: Theme.ui(13, Font.Normal)
+                    color: Theme.palette.inkMuted
+                }
+            }
+        }
+
+        // One scrolling column: the top parts in the list's header, the journal's cards as its rows.
+        ListView {
+            id: list
+            objectName: "maintList"
+            visible: root.screen.hasVessel && !root.screen.showsPlaceholder
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width, 1280)
+            leftMargin: root.margin
+            rightMargin: root.margin
+            bottomMargin: root.margin
+            spacing: 10
+            clip: true
+            cacheBuffer: 400
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            model: root.screen.tab === "logbook" ? root.screen.log : null
+            readonly property real rowWidth: width - leftMargin - rightMargin
+
+            header: ColumnLayout {
+                width: list.rowWidth
+                spacing: 16
+
+                Item { Layout.preferredHeight: root.margin - 16 }
+
+                // header
+                ColumnLayout {
+                    spacing: 4
+                    RowLayout {
+                        spacing: 6
+                        PLSymbol {
+                            name: "wrench.adjustable"
+                            color: Theme.palette.brand
+                        }
+                        PLEyebrow { text: "Gestion de l’entretien" }
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: "Planifiez les opérations, documentez les interventions et maîtrisez les coûts du bateau."
+                        textFormat: Text.PlainText
+                        wrapMode: Text.WordWrap
+                        font: Theme.ui(14, Font.Normal)
+                        color: Theme.palette.inkMuted
+                    }
+                }
+
+                // banners
+                PLBanner {
+                    objectName: "maintOfflineBanner"
+                    Layout.fillWidth: true
+                    visible: root.screen.offlineBanner !== ""
+                    tone: PLTone.Warn
+                    systemImage: "wifi.slash"
+                    message: root.screen.offlineBanner
+                }
+                RowLayout {
+                    objectName: "maintErrorRow"
+                    Layout.fillWidth: true
+                    visible: root.screen.showsErrorRow
+                    PLBanner {
+                        Layout.fillWidth: true
+                        tone: PLTone.Danger
+                        systemImage: "exclamationmark.triangle"
+                        message: root.screen.error
+                    }
+                    ToolButton {
+                        objectName: "maintErrorClose"
+                        Layout.alignment: Qt.AlignTop
+                        Accessible.name: "Fermer le message"
+                        contentItem: PLSymbol { name: "xmark"; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+                        onClicked: root.screen.dismissError()
+                        background: Rectangle {
+                            radius: 6
+                            color: parent.hovered ? Theme.palette.panelAlt : "transparent"
+                        }
+                    }
+                }
+                RowLayout {
+                    objectName: "maintOpeningRow"
+                    visible: root.screen.openingDocument
+                    spacing: 8
+                    BusyIndicator {
+                        Layout.preferredWidth: 20
+                        Layout.preferredHeight: 20
+                        running: parent.visible
+                    }
+                    Text {
+                        text: "Ouverture de la pièce jointe…"
+                        textFormat: Text.PlainText
+                        font: Theme.ui(12, Font.Normal)
+                        color: Theme.palette.inkMuted
+                    }
+                }
+
+                // section selector
+                PLSegmented {
+                    objectName: "maintSections"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: 640
+                    Accessible.name: "Sections entretien"
+                    options: root.screen.tabOptions
+                    selection: root.screen.tab
+                    onActivated: value => root.screen.tab = value
+                }
+
+                // the journal's title, or the section still to come
+                ColumnLayout {
+                    visible: root.screen.tab === "logbook"
+                    spacing: 2
+                    Text {
+                        text: "Carnet d’entretien"
+                        textFormat: Text.PlainText
+                        font: Theme.display(22, Font.DemiBold)
+                        color: Theme.palette.ink
+                    }
+                    Text {
+                        text: "Historique durable des opérations réalisées."
+                        textFormat: Text.PlainText
+                        font: Theme.ui(12, Font.Normal)
+                        color: Theme.palette.inkMuted
+                    }
+                }
+                PLEmptyState {
+                    objectName: "maintLogEmpty"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: Math.min(list.rowWidth, 420)
+                    visible: root.screen.tab === "logbook" && root.screen.log.count === 0
+                    systemImage: "clock.arrow.circlepath"
+                    title: "Le carnet est encore vide"
+                    message: "Consignez la première intervention réalisée sur le bateau."
+                }
+                PLEmptyState {
+                    objectName: "maintSectionToCome"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: Math.min(list.rowWidth, 420)
+                    visible: root.screen.tab !== "logbook"
+                    systemImage: root.screen.tab === "budget" ? "eurosign" : root.screen.tab === "shopping" ? "cart" : "wrench.and.screwdriver"
+                    title: root.screen.tab === "budget" ? "Factures & budget" : root.screen.tab === "shopping" ? "Achats" : "Tickets"
+                    message: "Cette section arrive bientôt."
+                }
+                Item { Layout.preferredHeight: 0 }
+            }
+
+            delegate: MaintLogCard {
+                width: list.rowWidth
+                onEdit: root.screen.editEvent(eventId)
+                onRemove: root.screen.requestEventDeletion(eventId)
+            }
+        }
+    }
+
+    // The sheet of the form open, made while it is.
+    Loader {
+        active: root.screen.sheetKind !== ""
+        sourceComponent: Popup {
+            id: sheet
+            objectName: "maintSheet"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: parent ? Math.min(560, parent.width - 20) : 560
+            height: parent ? Math.min(720, parent.height - 20) : 720
+            padding: 0
+            modal: true
+            focus: true
+            closePolicy: root.screen.form && root.screen.form.busy ? Popup.NoAutoClose : Popup.CloseOnEscape
+            // closed by Escape: the form is let go as by its "Annuler"
+            onClosed: if (root.screen.sheetKind !== "") root.screen.closeSheet()
+            contentItem: Loader {
+                id: formLoader
+                objectName: "maintSheetForm"
+            }
+            function show() {
+                const kind = root.screen.sheetKind
+                const page = kind === "ticket" ? "MaintTicketForm.qml"
+                           : kind === "event" ? "MaintEventForm.qml"
+                           : kind === "invoice" ? "MaintInvoiceForm.qml" : ""
+                if (page === "") {
+                    formLoader.source = ""
+                    return
+                }
+                formLoader.setSource(page, { form: root.screen.form })
+                open()
+            }
+            Component.onCompleted: show()
+            Connections {
+                target: root.screen
+                function onSheetChanged() {
+                    if (root.screen.sheetKind !== "")
+                        sheet.show()
+                }
+            }
+        }
+    }
+
+    // The attachment's preview window, made while a copy is to be shown.
+    Loader {
+        active: root.screen.previewPath !== ""
+        sourceComponent: MaintPreviewWindow {
+            path: root.screen.previewPath
+            name: root.screen.previewName
+            visible: true
+            onCloseRequested: root.screen.closePreview()
+        }
+    }
+
+    // The deletion's confirmation, made at its first asking and kept for its fading out.
+    Connections {
+        target: root.screen
+        function onDeletionChanged() {
+            if (root.screen.deleting)
+                root.deleteAsked = true
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        z: 1000
+        active: root.deleteAsked
+        onLoaded: item.isPresented = Qt.binding(() => root.screen.deleting)
+        sourceComponent: PLConfirmDialog {
+            objectName: "maintDeleteConfirm"
+            title: root.screen.deletionTitle
+            message: root.screen.deletionMessage
+            confirmTitle: "Supprimer"
+            confirmTone: PLTone.Danger
+            cancelTitle: "Annuler"
+            onDismissed: Qt.callLater(() => { if (root.screen.deleting) root.screen.cancelDeletion() })
+            onConfirmed: root.screen.confirmDeletion()
+        }
+    }
+}

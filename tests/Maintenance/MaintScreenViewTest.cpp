@@ -1,0 +1,134 @@
+// The maintenance screen offscreen in light, dark and night red against the stand-in server:
+// the empty state without a vessel, the demo vessel's journal listed with its cards, an
+// intervention deleted through the confirmation, the stale banner once the server is gone, and
+// a screenshot of each state.
+#include "Maintenance/MaintScreenModel.h"
+
+#include "Core/APIClient.h"
+#include "Core/AppConfig.h"
+#include "Core/NetworkMonitor.h"
+#include "Engine/OfflineStore.h"
+#include "Maintenance/MaintAPI.h"
+#include "Maintenance/MaintStore.h"
+#include "Support/DevServer.h"
+#include "Support/TestAsync.h"
+#include "Support/ThemedScene.h"
+
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+#include <QtQuick/QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 kMaintScreenViewNow = 1'767'225'600'000; // 2026-01-01 00:00 UTC
+const QSize kMaintScreenSize(1100, 800);
+
+class MaintScreenViewTest : public ::testing::TestWithParam<TestQuick::ThemeCase>
+{
+protected:
+    void SetUp() override
+    {
+        m_scene.setUp(GetParam().preference);
+        ASSERT_TRUE(AppConfig::setBaseURL(m_server.baseUrl().toString()));
+        m_user = TestAsync::await(m_api.login(m_server.demoEmail(), m_server.demoPassword()));
+        QSettings().setValue(MaintScreenModel::kTabKey, u"logbook"_s);
+        m_screen = std::make_unique<MaintScreenModel>(MaintScreenModel::Services{
+            m_store, NetworkMonitor::shared(), m_time.clock(), [] { return true; },
+            [this](QString link, QString name) {
+                return MaintAPI::downloadDocument(m_api, link, name, m_folder.filePath(u"documents"_s));
+            },
+            [](const QUrl &) { return false; }, [] { return AppConfig::baseURL(); }});
+    }
+    void TearDown() override
+    {
+        m_scene.close();
+        m_scene.tearDown();
+        QSettings().remove(MaintScreenModel::kTabKey);
+    }
+
+    QQuickItem *open()
+    {
+        return m_scene.open(QUrl(u"qrc:/PelorinLink/Maintenance/qml/MaintenanceScreen.qml"_s), kMaintScreenSize,
+                            {{u"screen"_s, QVariant::fromValue(m_screen.get())}});
+    }
+    void loadDemo()
+    {
+        m_screen->setVesselId(m_user.vessels.at(0).id);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return !m_store.isLoading() && m_store.hasSnapshot(); }));
+        m_scene.settle();
+    }
+
+    TestAsync::VirtualTime m_time{kMaintScreenViewNow};
+    TestQuick::ThemedScene m_scene;
+    DevServer m_server;
+    QTemporaryDir m_folder;
+    APIClient m_api;
+    OfflineStore m_offline{m_folder.filePath(u"offline"_s)};
+    MaintStore m_store{m_api, m_time.clock(), m_offline};
+    PLUser m_user;
+    std::unique_ptr<MaintScreenModel> m_screen;
+};
+
+} // namespace
+
+TEST_P(MaintScreenViewTest, WithoutVesselOnlyTheEmptyStateShows)
+{
+    ASSERT_TRUE(open());
+    QQuickItem *empty = m_scene.item(u"maintNoVessel"_s);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->property("title").toString(), u"Aucun bateau"_s);
+    EXPECT_FALSE(m_scene.item(u"maintList"_s));
+    EXPECT_FALSE(m_scene.item(u"maintRefresh"_s));
+    EXPECT_EQ(m_store.vesselId(), QString());
+}
+
+TEST_P(MaintScreenViewTest, TheJournalListsTheDemoInterventionsAndDeletesThroughTheConfirmation)
+{
+    ASSERT_TRUE(open());
+    loadDemo();
+    m_scene.screenshot(u"maintenance"_s, u"screen-journal"_s);
+    QQuickItem *list = m_scene.item(u"maintList"_s);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->property("count").toInt(), int(m_store.data().events.size()));
+    QQuickItem *remove = m_scene.item(u"maintLogDelete"_s);
+    ASSERT_TRUE(remove);
+    const QString first = m_store.data().events.front().id;
+    m_scene.click(remove);
+    ASSERT_TRUE(m_screen->deleting());
+    EXPECT_TRUE(m_screen->sheetKind().isEmpty()); // the button opens no sheet
+    m_scene.settle();
+    m_scene.screenshot(u"maintenance"_s, u"screen-confirm"_s);
+    QQuickItem *confirm = m_scene.item(u"confirmButton"_s);
+    ASSERT_TRUE(confirm);
+    m_scene.click(confirm);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !m_screen->deleting() && !m_store.busy(); }));
+    for (const MaintEvent &event : m_store.data().events)
+        EXPECT_NE(event.id, first);
+    EXPECT_EQ(list->property("count").toInt(), int(m_store.data().events.size()));
+}
+
+TEST_P(MaintScreenViewTest, TheStaleBannerShowsOnceTheServerIsGone)
+{
+    ASSERT_TRUE(open());
+    loadDemo();
+    EXPECT_FALSE(m_scene.item(u"maintOfflineBanner"_s));
+    ASSERT_TRUE(m_server.stop());
+    m_screen->refresh();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !m_store.isLoading(); }));
+    m_scene.settle();
+    QQuickItem *banner = m_scene.item(u"maintOfflineBanner"_s);
+    ASSERT_TRUE(banner);
+    EXPECT_TRUE(banner->property("message").toString().startsWith(u"Hors ligne : "_s));
+    QQuickItem *list = m_scene.item(u"maintList"_s);
+    ASSERT_TRUE(list);
+    EXPECT_GT(list->property("count").toInt(), 0); // the cached log stays
+    m_scene.screenshot(u"maintenance"_s, u"screen-stale"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, MaintScreenViewTest, TestQuick::kThemes, TestQuick::themeName);
