@@ -147,6 +147,11 @@ void MaintRequiredItemsModel::changed(int row, const QList<int> &roles)
     Q_EMIT edited();
 }
 
+QString MaintRequiredItemsModel::toBuyText() const
+{
+    return Fmt::count(m_toBuy, QStringLiteral("article à acheter"), QStringLiteral("articles à acheter"));
+}
+
 void MaintRequiredItemsModel::recount()
 {
     const int count = MaintFormRules::toBuy(m_items);

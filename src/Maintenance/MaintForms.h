@@ -58,6 +58,8 @@ class MaintRequiredItemsModel : public QAbstractListModel
     QML_UNCREATABLE("made by the ticket form")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
     Q_PROPERTY(int toBuy READ toBuy NOTIFY toBuyChanged)
+    /** "1 article à acheter", "3 articles à acheter". */
+    Q_PROPERTY(QString toBuyText READ toBuyText NOTIFY toBuyChanged)
 
 public:
     enum Role { IdRole = Qt::UserRole + 1, NameRole, AcquiredRole, PurchaseUrlRole, HasLinkRole };
@@ -71,6 +73,7 @@ public:
     void reset(std::vector<MaintRequiredItem> items);
     [[nodiscard]] const std::vector<MaintRequiredItem> &items() const { return m_items; }
     [[nodiscard]] int toBuy() const { return m_toBuy; }
+    [[nodiscard]] QString toBuyText() const;
 
     Q_INVOKABLE void setName(int row, const QString &name);
     Q_INVOKABLE void setAcquired(int row, bool acquired);

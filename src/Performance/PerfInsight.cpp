@@ -257,7 +257,7 @@ void tackLossNote(const std::vector<PerfManeuver> &tacks, CoachNotes &notes)
 {
     if (tacks.size() < 3)
         return;
-    const QString n = QString::number(tacks.size());
+    const QString n = Fmt::count(qint64(tacks.size()), coachText("virement"), coachText("virements"));
     const double avg = meanLoss(tacks);
     std::vector<double> recoveries;
     for (const PerfManeuver &m : tacks) {
@@ -271,13 +271,13 @@ void tackLossNote(const std::vector<PerfManeuver> &tacks, CoachNotes &notes)
                                        return *l.lossSeconds > *r.lossSeconds;
                                    }).front();
         const QString title = coachText("Virements : %1 s perdues en moyenne").arg(x.whole(avg));
-        const QString detail = coachText("%1 virements, relance à 90 % en %2 s. Le plus coûteux (%3 s) date de %4. Travaillez la "
+        const QString detail = coachText("%1, relance à 90 % en %2 s. Le plus coûteux (%3 s) date de %4. Travaillez la "
                                          "sortie : bateau légèrement abattu et écoute choquée jusqu’à la vitesse cible.")
                                    .arg(n, recovery, x.js(*worst.lossSeconds), x.timeOfDay(worst.t));
         const QString gain = coachText("%1 récupérables sur la séance").arg(x.seconds(std::max(avg - 6, 0.0) * double(tacks.size())));
         notes.add(x, {QStringLiteral("tack-loss"), PerfInsightTone::improve, QStringLiteral("maneuvers"), title, detail, gain});
     } else if (avg <= 8 && !notes.has(QStringLiteral("tack-side"))) {
-        const QString detail = coachText("%1 virements à %2 s de perte moyenne, relance en %3 s.").arg(n, x.whole(avg), recovery);
+        const QString detail = coachText("%1 à %2 s de perte moyenne, relance en %3 s.").arg(n, x.whole(avg), recovery);
         notes.add(x, {QStringLiteral("tack-good"), PerfInsightTone::strength, QStringLiteral("maneuvers"),
                       coachText("Virements efficaces"), detail, std::nullopt});
     }
@@ -293,8 +293,8 @@ void gybeLossNote(std::span<const PerfManeuver> maneuvers, CoachNotes &notes)
         return;
     CoachFigures x;
     const QString title = coachText("Empannages : %1 s perdues en moyenne").arg(x.whole(avg));
-    const QString detail = coachText("%1 empannages. Gardez de la vitesse à l’entrée et limitez l’abattée pendant la bascule.")
-                               .arg(QString::number(gybes.size()));
+    const QString detail = coachText("%1. Gardez de la vitesse à l’entrée et limitez l’abattée pendant la bascule.")
+                               .arg(Fmt::count(qint64(gybes.size()), coachText("empannage"), coachText("empannages")));
     notes.add(x, {QStringLiteral("gybe-loss"), PerfInsightTone::improve, QStringLiteral("maneuvers"), title, detail, std::nullopt});
 }
 

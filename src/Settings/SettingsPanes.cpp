@@ -4,6 +4,7 @@
 #include "Core/AppConfig.h"
 #include "Core/Async.h"
 #include "Core/ExternalLink.h"
+#include "Core/Fmt.h"
 #include "Design/Color.h"
 #include "Design/ColorDialog.h"
 #include "Design/ThemeStore.h"
@@ -612,7 +613,9 @@ QVariantList SettingsPanes::weatherModelGroups() const
         families.append(QVariantMap{{u"id"_qs, group.id},
                                     {u"title"_qs, group.title},
                                     {u"detail"_qs, group.detail},
-                                    {u"count"_qs, QStringLiteral("%1 / %2 affichés").arg(shown).arg(group.models.size())},
+                                    {u"count"_qs, QStringLiteral("%1 sur %2")
+                                                     .arg(Fmt::count(shown, u"affiché"_qs, u"affichés"_qs))
+                                                     .arg(group.models.size())},
                                     {u"rows"_qs, QVariant(rows)}});
     }
     return families;

@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShownRuleCase{"decimalBeforePlural", u"1,5 milles"_s, {}},
         ShownRuleCase{"hedgedPlural", u"Importer 1 point(s)"_s, {kRulePlural}},
         ShownRuleCase{"weatherModelName", u"GFS Wave 0.25°"_s, {}},
+        ShownRuleCase{"licenceName", u"Bathymétrie EMODnet, CC BY 4.0"_s, {}},
+        ShownRuleCase{"licenceNameBesideAFigure", u"CC BY-SA 3.0 · 2.5 NM"_s, {kRulePoint}},
         ShownRuleCase{"ageForward", u"il y a 4 s"_s, {}},
         ShownRuleCase{"ageBackward", u"4 s il y a"_s, {kRuleAge}},
         ShownRuleCase{"english", u"WEATHER ROUTING"_s, {kRuleEnglish}},

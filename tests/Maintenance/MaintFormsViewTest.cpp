@@ -109,7 +109,7 @@ TEST_P(MaintFormsViewTest, TheTicketSheetEditsItsMaterialAndSavesWithReturn)
     m_scene.screenshot(u"maintenance"_s, u"ticket"_s);
 
     EXPECT_EQ(m_scene.text(u"sheetTitle"_s), u"Modifier le ticket"_s);
-    EXPECT_EQ(m_scene.text(u"materialToBuy"_s), u"1 article(s) à acheter"_s);
+    EXPECT_EQ(m_scene.text(u"materialToBuy"_s), u"1 article à acheter"_s);
     // Only the http link gets its button.
     QQuickItem *first = m_scene.item(u"materialRow0"_s);
     QQuickItem *second = m_scene.item(u"materialRow1"_s);
@@ -129,7 +129,7 @@ TEST_P(MaintFormsViewTest, TheTicketSheetEditsItsMaterialAndSavesWithReturn)
     m_scene.click(box);
     EXPECT_EQ(symbol->property("name").toString(), u"checkmark.square.fill"_s);
     EXPECT_EQ(symbol->property("color").value<QColor>(), palette.ok);
-    EXPECT_EQ(m_scene.text(u"materialToBuy"_s), u"0 article(s) à acheter"_s);
+    EXPECT_EQ(m_scene.text(u"materialToBuy"_s), u"0 article à acheter"_s);
 
     // A refused number shows in the error row; nothing is sent.
     form.setEstimatedCost(u"1 250"_s);

@@ -39,6 +39,8 @@ inline QString prose(QString text)
 {
     text.replace(re(R"(\S+://\S+|\S+@\S+\.\S+|\b\d+(\.\d+){2,}\b|\b[\w-]+\.(pdf|gpx|kml|csv|json|png|jpe?g|pmtiles|mbtiles|txt|zip|plk)\b)"),
                  QStringLiteral(" "));
+    // a licence's name: "CC BY 4.0", "CC BY-SA 3.0"
+    text.replace(re(R"(\bCC BY(-[A-Z]{2})* \d+\.\d+\b)"), QStringLiteral(" "));
     // a weather model's name as its maker writes it: "GFS Wave 0.25°", "ECMWF WAM 0.25°"
     text.replace(re(R"(\b[A-Z][A-Z0-9-]{2,}( [A-Z][\w-]*)* \d+\.\d+°)"), QStringLiteral(" "));
     return text;

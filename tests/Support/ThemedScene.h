@@ -173,9 +173,10 @@ private:
     {
         if (!item->isVisible() || item->opacity() <= 0)
             return;
-        // an input's example and a quote of the person's own file are theirs, not the program's
+        // an input's example and a quote of the person's own file are theirs, not the program's;
+        // an identifier (a version number) is written as its owner writes it
         if (QString::fromLatin1(item->metaObject()->className()).startsWith(u"PLPlaceholder")
-            || item->property("quotesTheUser").toBool())
+            || item->property("quotesTheUser").toBool() || item->property("identifier").toBool())
             return;
         const bool edit = item->inherits("QQuickTextEdit");
         const bool input = edit || item->inherits("QQuickTextInput");

@@ -9,6 +9,8 @@ Item {
 
     property string label
     property string value
+    /** The value is an identifier written as its owner writes it (a version, a revision), not a figure. */
+    property bool valueIsIdentifier: false
     default property alias trailing: trailingSlot.data
 
     Layout.fillWidth: true
@@ -34,6 +36,7 @@ Item {
         }
         Text {
             objectName: "rowValue"
+            readonly property bool identifier: root.valueIsIdentifier
             visible: root.value.length > 0
             text: root.value
             textFormat: Text.PlainText

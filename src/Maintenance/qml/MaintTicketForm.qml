@@ -320,7 +320,7 @@ MaintSheetChrome {
                     objectName: "materialToBuy"
                     Layout.leftMargin: 4
                     Layout.topMargin: -10
-                    text: sheet.form.items.toBuy + " article(s) à acheter"
+                    text: sheet.form.items.toBuyText
                     textFormat: Text.PlainText
                     font: Theme.ui(11, Font.Normal)
                     color: Theme.palette.inkMuted

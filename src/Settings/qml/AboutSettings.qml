@@ -20,6 +20,7 @@ ColumnLayout {
             width: parent.width
             label: "Version"
             value: SettingsPanes.appVersion
+            valueIsIdentifier: true
         }
         PLRow {
             objectName: "engineRow"
