@@ -39,17 +39,23 @@ void writeText(JSONWriter &writer, QStringView key, const std::optional<QString>
         PerfCoding::text(writer, key, *value);
 }
 
-template<typename T>
-void writeList(JSONWriter &writer, QStringView key, const std::vector<T> &items)
+bool finiteCell(const PerfProgressCell &cell)
 {
-    writer.key(key);
+    return std::isfinite(cell.s) && std::isfinite(cell.p);
+}
+
+/** Cells whose figures are not finite count nowhere: they are left out rather than failing the file. */
+void writeCells(JSONWriter &writer, const std::vector<PerfProgressCell> &cells)
+{
+    writer.key(u"cells");
     writer.beginArray();
-    for (const T &item : items)
-        item.write(writer);
+    for (const PerfProgressCell &cell : cells)
+        if (finiteCell(cell))
+            cell.write(writer);
     writer.endArray();
 }
 
-std::optional<double> finite(const std::optional<double> &value)
+std::optional<double> finiteFigure(const std::optional<double> &value)
 {
     return value && std::isfinite(*value) ? value : std::nullopt;
 }
@@ -145,7 +151,7 @@ void PerfProgressMinute::write(JSONWriter &writer) const
 {
     writer.beginObject();
     PerfCoding::number(writer, u"t", t);
-    writeList(writer, u"cells", cells);
+    writeCells(writer, cells);
     writer.endObject();
 }
 
@@ -238,9 +244,15 @@ void PerfProgressEntry::write(JSONWriter &writer) const
     PerfCoding::number(writer, u"gybes", gybes);
     writeFigure(writer, u"gybeLoss", gybeLoss);
     PerfCoding::number(writer, u"lostSeconds", lostSeconds);
-    writeList(writer, u"cells", cells);
-    if (timeline)
-        writeList(writer, u"timeline", *timeline);
+    writeCells(writer, cells);
+    if (timeline) {
+        writer.key(u"timeline");
+        writer.beginArray();
+        for (const PerfProgressMinute &minute : *timeline)
+            if (std::isfinite(minute.t))
+                minute.write(writer);
+        writer.endArray();
+    }
     writeFigure(writer, u"sourceStart", sourceStart);
     writeFigure(writer, u"sourceEnd", sourceEnd);
     writeText(writer, u"sourceRevision", sourceRevision);
@@ -348,22 +360,22 @@ PerfProgressEntry toProgressEntry(const QString &id, const QString &title, const
     e.end = summary.end;
     e.seconds = summary.seconds;
     e.distanceNm = summary.distanceNm;
-    e.tws = finite(summary.tws);
-    e.pct = finite(summary.pct);
-    e.inBand = finite(summary.inBandShare);
-    e.upVmgPct = finite(summary.upwind.vmgPct);
-    e.downVmgPct = finite(summary.downwind.vmgPct);
+    e.tws = finiteFigure(summary.tws);
+    e.pct = finiteFigure(summary.pct);
+    e.inBand = finiteFigure(summary.inBandShare);
+    e.upVmgPct = finiteFigure(summary.upwind.vmgPct);
+    e.downVmgPct = finiteFigure(summary.downwind.vmgPct);
     const auto delta = [](const PerfPosStats &side) -> std::optional<double> {
         if (!side.absTwa || !side.targetTwa)
             return std::nullopt;
-        return finite(*side.absTwa - *side.targetTwa);
+        return finiteFigure(*side.absTwa - *side.targetTwa);
     };
     e.upTwaDelta = delta(summary.upwind);
     e.downTwaDelta = delta(summary.downwind);
     e.tacks = summary.tacks;
-    e.tackLoss = finite(summary.tackLossSeconds);
+    e.tackLoss = finiteFigure(summary.tackLossSeconds);
     e.gybes = summary.gybes;
-    e.gybeLoss = finite(summary.gybeLossSeconds);
+    e.gybeLoss = finiteFigure(summary.gybeLossSeconds);
     e.lostSeconds = 0;
     for (const std::optional<double> &lost : {summary.upwind.timeLostSeconds, summary.downwind.timeLostSeconds})
         if (lost && *lost > 0 && std::isfinite(*lost))
