@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 using PerfCoding::hashOf;
 using PerfCoding::Member;
@@ -495,15 +496,13 @@ std::vector<PerfProgressEntry> filter(std::span<const PerfProgressEntry> entries
                 minutes.push_back(minute);
         if (minutes.empty())
             continue;
-        // The minutes' cells merged per cell, as the coverage of this one record.
-        PerfProgressEntry part;
-        part.id = entry.id;
+        // The minutes' cells merged per cell, as the coverage of this one record gives them.
+        CellSums merged;
         for (const PerfProgressMinute &minute : minutes)
-            part.cells.insert(part.cells.end(), minute.cells.begin(), minute.cells.end());
+            for (const PerfProgressCell &cell : minute.cells)
+                merged.add(cell.w, cell.a, cell.s, cell.s * cell.p);
         PerfProgressEntry copy = entry;
-        copy.cells.clear();
-        for (const PerfCoverageCell &cell : aggregateCoverage(std::span(&part, 1)))
-            copy.cells.push_back({cell.w, cell.a, cell.seconds, cell.pct});
+        copy.cells = merged.cells();
         copy.timeline = std::move(minutes);
         kept.push_back(std::move(copy));
     }
@@ -512,38 +511,118 @@ std::vector<PerfProgressEntry> filter(std::span<const PerfProgressEntry> entries
 
 // --- Coverage and trends ------------------------------------------------------------------------
 
+namespace {
+
+/** The index of each cell key in the order keys first appear; small indices through a flat table. */
+class CellIndex
+{
+public:
+    CellIndex() : m_flat(size_t(kSide * kSide), -1) {}
+
+    /** The key's index, and whether this call added it. */
+    std::pair<qsizetype, bool> find(int w, int a, qsizetype next)
+    {
+        if (w >= 0 && w < kSide && a >= 0 && a < kSide && next < std::numeric_limits<qint32>::max()) {
+            qint32 &slot = m_flat[size_t(w * kSide + a)];
+            if (slot >= 0)
+                return {slot, false};
+            slot = qint32(next);
+            return {next, true};
+        }
+        const auto [at, added] = m_other.try_emplace((qint64(w) << 32) | quint32(a), next);
+        return {at->second, added};
+    }
+
+private:
+    static constexpr int kSide = 128; // polars have far fewer winds and angles than this
+    std::vector<qint32> m_flat;
+    std::unordered_map<qint64, qsizetype> m_other;
+};
+
+/** Two adjacent windows [from, middle) and [middle, to) scored in one pass over the timelines. */
+std::pair<PerfProgress::PerfScore, PerfProgress::PerfScore> scoreWindows(std::span<const PerfProgressEntry> entries,
+                                                                         double from, double middle, double to)
+{
+    double seconds[2] = {0, 0};
+    double weighted[2] = {0, 0};
+    for (const PerfProgressEntry &entry : entries) {
+        if (!entry.timeline)
+            continue;
+        for (const PerfProgressMinute &minute : *entry.timeline) {
+            if (!(from <= minute.t && minute.t < to))
+                continue;
+            const int window = minute.t < middle ? 0 : 1;
+            for (const PerfProgressCell &cell : minute.cells) {
+                if (!counts(cell))
+                    continue;
+                seconds[window] += cell.s;
+                weighted[window] += cell.s * cell.p;
+            }
+        }
+    }
+    const auto score = [&](int window) {
+        PerfProgress::PerfScore result{seconds[window], std::nullopt};
+        if (seconds[window] >= 60)
+            result.pct = weighted[window] / seconds[window];
+        return result;
+    };
+    return {score(0), score(1)};
+}
+
+} // namespace
+
 std::vector<PerfCoverageCell> aggregateCoverage(std::span<const PerfProgressEntry> entries)
 {
+    // Records are numbered by id, equal ids alike. A cell counts a record's id once: the first
+    // record of an id cannot have been counted yet, so only a repeated id needs looking up.
+    QHash<QString, int> idNumbers;
+    std::vector<int> idOf(entries.size());
+    std::vector<bool> repeated;
+    for (size_t r = 0; r < entries.size(); ++r) {
+        const auto found = idNumbers.constFind(entries[r].id);
+        if (found == idNumbers.cend()) {
+            idOf[r] = int(idNumbers.size());
+            idNumbers.insert(entries[r].id, idOf[r]);
+            repeated.push_back(false);
+        } else {
+            idOf[r] = *found;
+            repeated[size_t(*found)] = true;
+        }
+    }
+
     struct Sum
     {
         PerfCoverageCell cell;
         double weighted = 0;
-        const QString *lastId = nullptr;
-        QSet<QString> ids;
+        int lastId = -1;
     };
     std::vector<Sum> sums;
-    std::unordered_map<qint64, qsizetype> index;
-    for (const PerfProgressEntry &entry : entries) {
-        for (const PerfProgressCell &cell : entry.cells) {
-            const qint64 key = (qint64(cell.w) << 32) | quint32(cell.a);
-            const auto [at, added] = index.try_emplace(key, qsizetype(sums.size()));
+    CellIndex index;
+    std::unordered_set<quint64> seen; // (cell, id) pairs of ids that several records share
+    for (size_t r = 0; r < entries.size(); ++r) {
+        const int id = idOf[r];
+        for (const PerfProgressCell &cell : entries[r].cells) {
+            const auto [at, added] = index.find(cell.w, cell.a, qsizetype(sums.size()));
             if (added)
-                sums.push_back({{cell.w, cell.a, 0, 0, 0}, 0, nullptr, {}});
-            Sum &sum = sums[size_t(at->second)];
+                sums.push_back({{cell.w, cell.a, 0, 0, 0}, 0, -1});
+            Sum &sum = sums[size_t(at)];
             sum.cell.seconds += cell.s;
             sum.weighted += cell.s * cell.p;
-            // A record's own cells come together: the set is only consulted when the id changes.
-            if (sum.lastId == nullptr || *sum.lastId != entry.id) {
-                sum.ids.insert(entry.id);
-                sum.lastId = &entry.id;
+            if (sum.lastId == id)
+                continue;
+            sum.lastId = id;
+            if (!repeated[size_t(id)]) {
+                ++sum.cell.sessions;
+                continue;
             }
+            if (seen.insert((quint64(at) << 32) | quint32(id)).second)
+                ++sum.cell.sessions;
         }
     }
     std::vector<PerfCoverageCell> cells;
     cells.reserve(sums.size());
     for (Sum &sum : sums) {
         sum.cell.pct = sum.weighted / sum.cell.seconds;
-        sum.cell.sessions = int(sum.ids.size());
         cells.push_back(sum.cell);
     }
     return cells;
@@ -551,26 +630,7 @@ std::vector<PerfCoverageCell> aggregateCoverage(std::span<const PerfProgressEntr
 
 PerfScore scoreDuring(std::span<const PerfProgressEntry> entries, double from, double to)
 {
-    double seconds = 0;
-    double weighted = 0;
-    for (const PerfProgressEntry &entry : entries) {
-        if (!entry.timeline)
-            continue;
-        for (const PerfProgressMinute &minute : *entry.timeline) {
-            if (!(from <= minute.t && minute.t < to))
-                continue;
-            for (const PerfProgressCell &cell : minute.cells) {
-                if (!counts(cell))
-                    continue;
-                seconds += cell.s;
-                weighted += cell.s * cell.p;
-            }
-        }
-    }
-    PerfScore score{seconds, std::nullopt};
-    if (seconds >= 60)
-        score.pct = weighted / seconds;
-    return score;
+    return scoreWindows(entries, from, to, to).first;
 }
 
 PerfTrend trend(std::span<const PerfProgressEntry> entries, PerfTrendPeriod period, const PerfProgressRange &range,
@@ -588,8 +648,9 @@ PerfTrend trend(std::span<const PerfProgressEntry> entries, PerfTrendPeriod peri
     PerfTrend result;
     if (range.invalid || considered.empty())
         return result;
-    result.current = scoreDuring(considered, end - length, end).pct;
-    result.previous = scoreDuring(considered, end - 2 * length, end - length).pct;
+    const auto [previous, current] = scoreWindows(considered, end - 2 * length, end - length, end);
+    result.current = current.pct;
+    result.previous = previous.pct;
     if (result.current && result.previous) {
         const double delta = *result.current - *result.previous;
         result.delta = delta;
