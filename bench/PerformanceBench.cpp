@@ -4,7 +4,8 @@
 // session sailed at 1 Hz (10,000, 43,200 = 12 h and 200,000 readings) on the built-in polar;
 // the five demo sessions, simulated on every attach in demo mode, and a session's coaching notes;
 // and the memory that reading bad workspaces and readings takes, against the size of their text
-// (run one case at a time with --benchmark_filter: the peak of a process only grows).
+// (run one case at a time with --benchmark_filter: the peak of a process only grows);
+// and the progress view's coverage, trends and daily chart over 2,000 stored 12-hour sessions.
 
 #include "Performance/PerfDemo.h"
 #include "Performance/PerfLearning.h"
@@ -12,6 +13,7 @@
 #include "Performance/PerfGrids.h"
 #include "Performance/PerfPolarMath.h"
 #include "Performance/PerfPresets.h"
+#include "Performance/PerfProgress.h"
 #include "Performance/PerfReadings.h"
 #include "Performance/PerfSessionAnalysis.h"
 
@@ -348,6 +350,65 @@ void BM_PerfBadInputMemory(benchmark::State &state)
     state.counters["peakGrowthPerTextByte"] = double(peakResidentKiB() - before) * 1024 / double(text.size());
 }
 BENCHMARK(BM_PerfBadInputMemory)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 2,000 records of one 12-hour session a day, a minute each in one or two cells of a 40 x 40
+// polar: what the progress view recomputes on every 15 s tick.
+std::vector<PerfProgressEntry> progressRecords()
+{
+    std::vector<PerfProgressEntry> entries;
+    entries.reserve(2000);
+    for (int day = 0; day < 2000; ++day) {
+        PerfProgressEntry entry;
+        entry.id = QStringLiteral("session-%1").arg(day);
+        entry.title = entry.id;
+        entry.start = 1.6e12 + day * 86'400'000.0;
+        entry.end = entry.start + 43'200'000;
+        entry.polarSig = QStringLiteral("bench");
+        std::vector<PerfProgressMinute> timeline;
+        timeline.reserve(720);
+        for (int minute = 0; minute < 720; ++minute) {
+            const int w = (day + minute / 60) % 40;
+            const int a = (minute / 7) % 40;
+            PerfProgressMinute m{entry.start + minute * 60'000.0, {{w, a, 45, 80.0 + minute % 20}}};
+            if (minute % 3 == 0)
+                m.cells.push_back({w, (a + 1) % 40, 15, 70});
+            timeline.push_back(std::move(m));
+        }
+        entry.timeline = std::move(timeline);
+        entries.push_back(std::move(entry));
+    }
+    // Each record's cells as the minutes merged.
+    for (PerfProgressEntry &entry : entries) {
+        PerfProgressEntry part;
+        part.id = entry.id;
+        for (const PerfProgressMinute &m : *entry.timeline)
+            part.cells.insert(part.cells.end(), m.cells.begin(), m.cells.end());
+        for (const PerfCoverageCell &c : PerfProgress::aggregateCoverage(std::span(&part, 1)))
+            entry.cells.push_back({c.w, c.a, c.seconds, c.pct});
+    }
+    return entries;
+}
+
+void BM_PerfProgressView(benchmark::State &state)
+{
+    const std::vector<PerfProgressEntry> entries = progressRecords();
+    const PerfPolar polar = benchPolar(1.0);
+    const PerfProgressRange open = PerfProgress::dateRange({}, {});
+    const double now = *entries.back().end;
+    const std::optional<PerfProgressEntry> live = entries.back();
+    const int part = int(state.range(0)); // 0: all three, as the view does; 1 to 3: each alone
+    for (auto _ : state) {
+        if (part == 0 || part == 1)
+            benchmark::DoNotOptimize(PerfProgress::aggregateCoverage(entries).size());
+        if (part == 0 || part == 2)
+            for (const PerfTrendPeriod period : PerfProgress::periods())
+                benchmark::DoNotOptimize(PerfProgress::trend(entries, period, open, now, live).current);
+        if (part == 0 || part == 3)
+            benchmark::DoNotOptimize(PerfProgress::dailyAllureProgress(entries, polar).size());
+    }
+    state.counters["records"] = double(entries.size());
+}
+BENCHMARK(BM_PerfProgressView)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 

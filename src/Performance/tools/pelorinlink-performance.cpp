@@ -6,10 +6,12 @@
 // sessions, distance, mean percentage of the polar, legs, tacks and gybes, coaching notes); and
 // the polar learning over the vessel's whole recorded history as the polar editor runs it (the
 // used, suspect and excluded readings, the suspect groups by day and reason, the moments and
-// the proposals per cell with their support, in both modes):
+// the proposals per cell with their support, in both modes); and the progress records of the
+// vessel's sailed days against its polar (day, score, polar signature) with the time and score
+// in each wind × angle cell:
 //   pelorinlink-performance --server http://127.0.0.1:PORT --email E --password-file F
 // With no account, the five demo sessions of today, each with its distance, mean percentage of
-// the built-in polar and coaching notes:
+// the built-in polar and coaching notes, and their progress records and cells:
 //   pelorinlink-performance
 // With --save it then changes one cell of the polar (by default 12 kn, 90°: 0.2 kn faster; with
 // --cell TWS,TWA,SPEED the cell nearest TWS and TWA set to SPEED) and saves the workspace back as the performance module does, a new version based on the revision read (or
@@ -29,6 +31,7 @@
 #include "Performance/PerfMath.h"
 #include "Performance/PerfPolarMath.h"
 #include "Performance/PerfPresets.h"
+#include "Performance/PerfProgress.h"
 #include "Performance/PerfSessionAnalysis.h"
 #include "Performance/PerfSessions.h"
 #include "Performance/PerfSessionsStore.h"
@@ -46,6 +49,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -217,6 +221,45 @@ void printLearning(const std::vector<PerfPoint> &points, const PerfWorkspace &wo
     }
 }
 
+/** The progress records as the progress store keeps them, one line each, and the coverage of their cells. */
+void printProgress(const std::vector<PerfProgressEntry> &entries, const PerfPolar &polar)
+{
+    std::printf("progress against « %s » (signature %s): %zu records\n", qPrintable(polar.name),
+                qPrintable(PerfProgress::polarSignature(polar)), entries.size());
+    for (const PerfProgressEntry &entry : entries)
+        std::printf("  %s %s: %s of the polar, %s, signature %s\n", qPrintable(PerfProgress::localDate(entry.start)),
+                    qPrintable(entry.id), qPrintable(figure(entry.pct, 1, " %")),
+                    qPrintable(PerfAnalysis::fmtSeconds(entry.seconds)), qPrintable(entry.polarSig));
+    const std::vector<PerfCoverageCell> cells = PerfProgress::aggregateCoverage(entries);
+    std::printf("  coverage: %zu cells (wind × angle)\n", cells.size());
+    const auto axis = [](const std::vector<double> &values, int index) {
+        return index >= 0 && size_t(index) < values.size() ? PerfMath::js(values[size_t(index)]) : QStringLiteral("?");
+    };
+    for (const PerfCoverageCell &cell : cells)
+        std::printf("    %s kn × %s°: %s at %s of the polar, %d sessions\n", qPrintable(axis(polar.tws, cell.w)),
+                    qPrintable(axis(polar.twa, cell.a)), qPrintable(PerfAnalysis::fmtSeconds(cell.seconds)),
+                    qPrintable(PerfMath::fixed(cell.pct, 1) + QStringLiteral(" %")), cell.sessions);
+}
+
+/** One record per local day sailed, as the progress store makes them. */
+std::vector<PerfProgressEntry> progressOfDays(const std::vector<PerfPoint> &points, const PerfPolar &polar, double now)
+{
+    std::map<QString, std::vector<PerfPoint>> days;
+    for (const PerfPoint &point : points)
+        days[PerfProgress::localDate(point.t)].push_back(point);
+    std::vector<PerfProgressEntry> entries;
+    for (const auto &[day, dayPoints] : days) {
+        const std::optional<PerfSessionSlice> sailed =
+            PerfAnalysis::combineSessionSlices(PerfAnalysis::splitSessions(dayPoints, 30, 5, true));
+        if (!sailed)
+            continue;
+        entries = PerfProgress::upsert(std::move(entries),
+                                       PerfProgress::toProgressEntry(day, day, PerfAnalysis::analyzeSession(sailed->points, polar),
+                                                                     polar, now));
+    }
+    return entries;
+}
+
 /** The demo sessions as the session list shows them without a vessel, analysed as the progress store does. */
 void printDemoSessions()
 {
@@ -224,6 +267,7 @@ void printDemoSessions()
     const auto local = [](double ms) {
         return QDateTime::fromMSecsSinceEpoch(qint64(ms), QTimeZone::systemTimeZone()).toString(Qt::ISODateWithMs);
     };
+    std::vector<PerfProgressEntry> progress;
     for (const PerfDemoSession &session : PerfDemo::sessions(Clock::shared().epochMs())) {
         std::printf("%s « %s » (%s): %s to %s, %zu readings\n", qPrintable(session.id), qPrintable(session.name),
                     qPrintable(session.detail), qPrintable(local(session.start)), qPrintable(local(session.end)), session.points.size());
@@ -234,7 +278,11 @@ void printDemoSessions()
                     qPrintable(PerfAnalysis::fmtSeconds(analysis.summary.seconds)), qPrintable(figure(analysis.summary.pct, 1, " %")),
                     analysis.summary.tacks, analysis.summary.gybes);
         printInsights(analysis.insights);
+        progress = PerfProgress::upsert(std::move(progress),
+                                        PerfProgress::toProgressEntry(session.id, session.name, analysis, polar,
+                                                                      double(Clock::shared().epochMs())));
     }
+    printProgress(progress, polar);
 }
 
 /** What --save asks: whether to save, and the revision to base the save on (the one read when none). */
@@ -376,6 +424,7 @@ QCoro::Task<> run(APIClient &client, QString email, QString password, SaveReques
         cursor = read.points.empty() ? std::nullopt : read.nextCursor;
     } while (cursor);
     printLearning(recorded, workspace);
+    printProgress(progressOfDays(recorded, workspace.polar, now), workspace.polar);
     QCoreApplication::exit(0);
 }
 
