@@ -36,17 +36,6 @@ ZoneBounds rounded(ZoneBounds bounds)
     return {hundredth(bounds.south), hundredth(bounds.west), hundredth(bounds.north), hundredth(bounds.east)};
 }
 
-/** The shortest text that reads back to `value`, with ".0" after a whole number: "43.5", "-5.0". */
-void appendExact(QString &out, double value)
-{
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const std::string_view text(buffer, error == std::errc() ? size_t(end - buffer) : 0);
-    out += QLatin1StringView(text.data(), qsizetype(text.size()));
-    if (std::isfinite(value) && text.find_first_of(".e") == std::string_view::npos)
-        out += u".0";
-}
-
 struct BuiltInName
 {
     const char16_t *id;
@@ -281,47 +270,99 @@ OfflineSettings OfflineSettings::applying(const DownloadPreset *preset) const
 
 QString OfflineSettings::comparisonText() const
 {
-    QString text;
-    text.reserve(64 + qsizetype(zones.size()) * 96 + qsizetype(fields.size()) * 24);
-    text += NavText::trimmedSpaces(bundleName.value_or(QString()));
-    text += u'#';
-    text += QString::number(hours);
-    text += u'#';
-    text += QString::number(stepHours);
-    text += u'#';
-
+    // Written straight into a text sized for the worst case, then cut: the comparison runs on
+    // every change of the choices while a bundle is shown.
     std::vector<const OfflineZone *> sorted;
     sorted.reserve(zones.size());
-    for (const OfflineZone &zone : zones)
+    qsizetype room = 64;
+    for (const OfflineZone &zone : zones) {
         sorted.push_back(&zone);
+        room += zone.id.size() + zone.name.size() + (zone.kind ? zone.kind->size() : 0) + 8 + 4 * 32;
+    }
     std::stable_sort(sorted.begin(), sorted.end(), [](const OfflineZone *a, const OfflineZone *b) { return a->id < b->id; });
+
+    // "layer/model" texts in text order, each once. No layer text is a prefix of another, so
+    // comparing (layer text, model) pairs orders them as their joined texts would be.
+    std::vector<const OfflineField *> sortedFields;
+    sortedFields.reserve(fields.size());
+    for (const OfflineField &field : fields) {
+        sortedFields.push_back(&field);
+        room += field.model.size() + 10;
+    }
+    const auto before = [](const OfflineField *a, const OfflineField *b) {
+        if (a->layer != b->layer)
+            return OfflineLayers::rawText(a->layer) < OfflineLayers::rawText(b->layer);
+        return a->model < b->model;
+    };
+    std::sort(sortedFields.begin(), sortedFields.end(), before);
+
+    const QString name = NavText::trimmedSpaces(bundleName.value_or(QString()));
+    room += name.size();
+    QString text(room, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const auto put = [&](QStringView part) {
+        std::copy(part.utf16(), part.utf16() + part.size(), out);
+        out += part.size();
+    };
+    const auto putAscii = [&](const char *begin, const char *end) {
+        while (begin != end)
+            *out++ = char16_t(*begin++);
+    };
+    const auto putWhole = [&](qint64 value) {
+        char buffer[24];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        putAscii(buffer, result.ptr);
+    };
+    const auto putExact = [&](double value) {
+        char buffer[32];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        bool plain = std::isfinite(value);
+        for (const char *c = buffer; c != result.ptr && plain; ++c)
+            plain = *c != '.' && *c != 'e';
+        putAscii(buffer, result.ptr);
+        if (plain) {
+            *out++ = u'.';
+            *out++ = u'0';
+        }
+    };
+
+    put(name);
+    *out++ = u'#';
+    putWhole(hours);
+    *out++ = u'#';
+    putWhole(stepHours);
+    *out++ = u'#';
     bool first = true;
     for (const OfflineZone *zone : sorted) {
         if (!first)
-            text += u';';
+            *out++ = u';';
         first = false;
-        text += zone->id;
-        text += u'|';
-        text += zone->name;
-        text += u'|';
-        text += zone->kind.value_or(QString());
+        put(zone->id);
+        *out++ = u'|';
+        put(zone->name);
+        *out++ = u'|';
+        if (zone->kind)
+            put(*zone->kind);
         for (const double value : {zone->bounds.south, zone->bounds.west, zone->bounds.north, zone->bounds.east}) {
-            text += u'|';
-            appendExact(text, value);
+            *out++ = u'|';
+            putExact(value);
         }
     }
-    text += u'#';
-
-    std::set<QString> distinct;
-    for (const OfflineField &field : fields)
-        distinct.insert(OfflineLayers::rawText(field.layer) + u'/' + field.model);
+    *out++ = u'#';
     first = true;
-    for (const QString &field : distinct) {
+    const OfflineField *previous = nullptr;
+    for (const OfflineField *field : sortedFields) {
+        if (previous && previous->layer == field->layer && previous->model == field->model)
+            continue;
+        previous = field;
         if (!first)
-            text += u';';
+            *out++ = u';';
         first = false;
-        text += field;
+        put(OfflineLayers::rawText(field->layer));
+        *out++ = u'/';
+        put(field->model);
     }
+    text.truncate(qsizetype(out - reinterpret_cast<char16_t *>(text.data())));
     return text;
 }
 
