@@ -368,6 +368,13 @@ QString Fmt::distanceNm(std::optional<double> value)
     return orDash(FR::twoDigits.format(*value));
 }
 
+QString Fmt::formatNm(double value, const QLocale &locale)
+{
+    if (!std::isfinite(value))
+        return kDash + u" NM"_s;
+    return fixed(value, value < 10 ? 1 : 0, locale) + u" NM"_s;
+}
+
 namespace {
 
 /** The whole number, its digits grouped by three with a narrow no-break space. */

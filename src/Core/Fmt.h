@@ -54,6 +54,11 @@ namespace Fmt {
 [[nodiscard]] QString tenths(std::optional<double> value);
 /** The number with two decimals and no unit: "12,35". */
 [[nodiscard]] QString distanceNm(std::optional<double> value);
+/**
+ * A zone's size in nautical miles, in `locale`: exactly one decimal below 10 (negative values
+ * included), none from 10 up, then " NM": "4,4 NM", "4,0 NM", "13 NM"; "— NM" when not finite.
+ */
+[[nodiscard]] QString formatNm(double value, const QLocale &locale = QLocale());
 /** A measure's number and its unit, shown apart (a large figure over its unit) or joined by metres(). */
 struct Measure
 {

@@ -1,5 +1,7 @@
 #include "Engine/ChartStore.h"
 
+#include "Engine/DownloadPolicy.h"
+
 #include "Core/APIClient.h"
 #include "Core/APIError.h"
 #include "Core/AppConfig.h"
@@ -426,7 +428,11 @@ void ChartStore::setWifiOnly(bool wifiOnly)
 
 bool ChartStore::policyRefuses(bool wifiOnly) const
 {
-    return wifiOnly && (m_services.network.isExpensive() || m_services.network.isConstrained());
+    // Whole archives and extracts always count as large downloads.
+    DownloadPolicy::Facts facts;
+    facts.expensive = m_services.network.isExpensive();
+    facts.constrained = m_services.network.isConstrained();
+    return DownloadPolicy::refusesNetwork(wifiOnly, true, facts);
 }
 
 ChartStore::Transfer *ChartStore::running(const QString &name, quint64 serial) const

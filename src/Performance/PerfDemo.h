@@ -18,6 +18,8 @@ struct PerfDemoScenario
     {
         double port = 0;
         double starboard = 0;
+
+        friend bool operator==(const Sides &, const Sides &) = default;
     };
     struct Efficiency
     {
@@ -25,11 +27,15 @@ struct PerfDemoScenario
         double starboard = 1;
         double downwind = 1;
         double reach = 1;
+
+        friend bool operator==(const Efficiency &, const Efficiency &) = default;
     };
     struct TackDip
     {
         double toPort = 0;
         double toStarboard = 0;
+
+        friend bool operator==(const TackDip &, const TackDip &) = default;
     };
 
     QString id;

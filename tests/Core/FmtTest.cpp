@@ -211,6 +211,24 @@ INSTANTIATE_TEST_SUITE_P(Fmt, DistanceTest, ::testing::Values(
     OptionalCase{"Absent", std::nullopt, "—"},
     OptionalCase{"Infinity", kInfinity, "—"}), kName);
 
+// A zone's size: one decimal exactly below 10, whatever the sign; whole from 10 up.
+class FormatNmTest : public ::testing::TestWithParam<OptionalCase> {};
+TEST_P(FormatNmTest, Formats)
+{
+    EXPECT_EQ(Fmt::formatNm(*GetParam().input, QLocale(QLocale::French, QLocale::France)).toStdString(),
+              GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(Fmt, FormatNmTest, ::testing::Values(
+    OptionalCase{"OneDecimal", 4.36, "4,4 NM"},
+    OptionalCase{"WholeKeepsItsDecimal", 4.0, "4,0 NM"},
+    OptionalCase{"JustBelowTenRoundsUp", 9.96, "10,0 NM"},
+    OptionalCase{"Ten", 10.0, "10 NM"},
+    OptionalCase{"WholeFromTen", 12.6, "13 NM"},
+    OptionalCase{"Negative", -2.5, "-2,5 NM"},
+    OptionalCase{"NegativeLarge", -12.6, "-12,6 NM"},
+    OptionalCase{"NoGrouping", 10800.4, "10800 NM"},
+    OptionalCase{"NaN", kNaN, "— NM"}), kName);
+
 class NumberTest : public ::testing::TestWithParam<OptionalCase> {};
 TEST_P(NumberTest, Formats) { EXPECT_EQ(Fmt::number(GetParam().input).toStdString(), GetParam().expected); }
 INSTANTIATE_TEST_SUITE_P(Fmt, NumberTest, ::testing::Values(
