@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import PelorinLink.Design
 
@@ -77,10 +77,20 @@ ListView {
                 color: "black"
             }
         }
-        ItemDelegate {
+        T.AbstractButton {
+            id: pick
             objectName: "leaderboardSelect-" + row.vesselId
             Layout.fillWidth: true
+            implicitHeight: contentItem.implicitHeight + 4
             padding: 2
+            focusPolicy: Qt.TabFocus
+            background: Rectangle {
+                radius: 6
+                color: pick.hovered ? Theme.palette.panelAlt : "transparent"
+                PLFocusRing {
+                    target: pick
+                }
+            }
             Accessible.name: row.name
             onClicked: root.selected(row.vesselId)
             contentItem: ColumnLayout {

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import PelorinLink.Design
 
@@ -44,14 +44,16 @@ Rectangle {
                 symbol: root.bar.playing ? "pause.fill" : "play.fill"
                 onClicked: root.board.playPause()
             }
-            Slider {
+            PLStepSlider {
                 objectName: "replaySlider"
                 Layout.fillWidth: true
                 Accessible.name: "Position dans la régate"
                 from: root.bar.start || 0
                 to: root.bar.sliderTo || 1
                 value: root.bar.shown || 0
+                // continuous: the replay stands at any millisecond
                 stepSize: 0
+                snapMode: T.Slider.NoSnap
                 onMoved: root.board.slide(value)
             }
             RaceIconButton {
