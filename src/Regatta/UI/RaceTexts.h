@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Core/RegattaModels.h"
+
+#include <QtCore/QString>
+
+#include <optional>
+
+/**
+ * The texts of the race screen's figures. The fixed formats keep a point whatever the
+ * language; an absent, non-finite or unwritable value reads "—". Pure: any thread.
+ */
+namespace RaceTexts {
+
+/** The em dash that stands for a value not known. */
+[[nodiscard]] QString dash();
+
+/** `value` with `decimals` decimals and a point ("%.<decimals>f"); "—" when not finite. */
+[[nodiscard]] QString fixed(double value, int decimals);
+
+/** How a course is brought to whole degrees. */
+enum class Turn {
+    /** As rounded: 359.6 reads "360°". */
+    asRounded,
+    /** Remainder of 360 with the sign of the course: 359.6 and 360 read "0°", −10 reads "-10°". */
+    withinTurn,
+};
+
+/**
+ * A course in whole degrees, halves away from zero, with the degree sign; "—" when absent,
+ * not finite or beyond what a 64-bit integer holds. The leaderboard and chat write theirs
+ * asRounded, the boat card withinTurn.
+ */
+[[nodiscard]] QString course(std::optional<double> degrees, Turn turn);
+
+/** The leaderboard's gap: "Leader" for rank 1, else "+%.2f NM" of the gap, else "—". */
+[[nodiscard]] QString gap(const RegattaBoat &boat);
+/** A speed as "%.1f kn"; "—" when absent. */
+[[nodiscard]] QString speed(std::optional<double> knots);
+/** A figure as "%.1f" without a unit; "—" when absent. */
+[[nodiscard]] QString figure(std::optional<double> value);
+/** The next mark's line: its name, then " · %.2f NM" of its distance when known; empty without a mark. */
+[[nodiscard]] QString nextMark(const std::optional<RegattaTarget> &target);
+/** The short clock time of an instant (epoch ms) in the user's locale and zone; "—" without one. */
+[[nodiscard]] QString clock(std::optional<double> epochMs);
+/** The numeric date and the time with seconds of an instant in the user's locale and zone. */
+[[nodiscard]] QString dateAndTime(double epochMs);
+
+} // namespace RaceTexts
