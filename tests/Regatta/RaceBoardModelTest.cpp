@@ -33,7 +33,7 @@ TEST_F(RaceBoardModelTest, TheBoardFollowsTheStoreAndTheScreen)
             {raceTrackOf(u"a"_s, start, 60, 60'000)});
     ASSERT_TRUE(board.hasState());
     EXPECT_EQ(board.leaderboard()->rowCount(), 2);
-    EXPECT_EQ(board.leaderboard()->rows()[0].figures, u"— / 6.5 kn / 360°"_s);
+    EXPECT_EQ(board.leaderboard()->rows()[0].figures, u"— / 6,5 kn / 360°"_s);
     EXPECT_EQ(board.leaderboard()->rows()[0].color, regattas->colorHex(u"a"_s));
     EXPECT_FALSE(board.hasCard());
     EXPECT_EQ(board.bar().value(u"centreText"_s), u"Direct"_s);
@@ -79,7 +79,7 @@ TEST_F(RaceBoardModelTest, BeforeTheStartTheListWaitsAndTheControlsAreOff)
     RaceBoardModel board(*screen, Clock::shared());
     publish(raceStateOf({raceBoat(u"a"_s)}, double(kRaceScreenNow + 60'000)));
     EXPECT_TRUE(board.leaderboard()->waiting());
-    EXPECT_EQ(board.leaderboard()->header(), u"1 bateau(x) en flotte"_s);
+    EXPECT_EQ(board.leaderboard()->header(), u"1 bateau en flotte"_s);
     EXPECT_FALSE(board.bar().value(u"enabled"_s).toBool());
     board.playPause();
     EXPECT_FALSE(screen->playing()) << "no track point after the start: play does nothing";

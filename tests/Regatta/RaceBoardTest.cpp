@@ -97,18 +97,16 @@ TEST(RaceBoardTest, RowTexts)
     };
     const Case cases[] = {
         {"every field absent", boat(u"a"_s), u"— / — / —"_s},
-        {"leader with a gap", with(1, 0.4, 6.25, 359.6), u"Leader / 6.2 kn / 360°"_s},
-        {"second", with(2, 1.234, 0, 214.5), u"+1.23 NM / 0.0 kn / 215°"_s},
-        {"no rank, a gap", with(std::nullopt, 0.5, 7, 10), u"+0.50 NM / 7.0 kn / 10°"_s},
-        {"negative gap", with(3, -0.3, {}, {}), u"+-0.30 NM / — / —"_s},
-        {"huge gap", with(4, 1e9, {}, {}), u"+1000000000.00 NM / — / —"_s},
-        {"gap beyond any", with(4, 1e308, {}, {}), u"+"_s + RaceTexts::fixed(1e308, 2) + u" NM / — / —"_s},
+        {"leader with a gap", with(1, 0.4, 6.25, 359.6), u"Leader / 6,3 kn / 360°"_s},
+        {"second", with(2, 1.234, 0, 214.5), u"+1,23 NM / 0,0 kn / 215°"_s},
+        {"no rank, a gap", with(std::nullopt, 0.5, 7, 10), u"+0,50 NM / 7,0 kn / 10°"_s},
+        {"negative gap", with(3, -0.3, {}, {}), u"+-0,30 NM / — / —"_s},
+        {"huge gap", with(4, 1e9, {}, {}), u"+1000000000,00 NM / — / —"_s},
+        {"gap beyond any", with(4, 1e308, {}, {}), u"+— NM / — / —"_s},
         {"gap not a number", with(4, std::numeric_limits<double>::quiet_NaN(), {}, {}), u"— / — / —"_s},
     };
     for (const Case &c : cases)
         EXPECT_EQ(RaceLeaderboardRow::of(c.boat, false, u"#112233"_s).figures, c.figures) << c.what;
-    EXPECT_TRUE(RaceTexts::fixed(1e308, 2).startsWith(u"1000000000000000"_s)) << "written whole, with a point";
-    EXPECT_TRUE(RaceTexts::fixed(1e308, 2).endsWith(u".00"_s));
 }
 
 TEST(RaceBoardTest, RowBadgeStatusAndFinish)
@@ -149,14 +147,14 @@ TEST(RaceBoardTest, TheListWaitsForTheStartAndCountsEveryBoat)
     model.update(state, {u"b"_s}, {}, kStart - 1);
     EXPECT_TRUE(model.waiting());
     EXPECT_EQ(model.rowCount(), 0);
-    EXPECT_EQ(model.header(), u"2 bateau(x) en flotte"_s) << "hidden boats counted";
+    EXPECT_EQ(model.header(), u"2 bateaux en flotte"_s) << "hidden boats counted";
     model.update(state, {u"b"_s}, {}, kStart);
     EXPECT_FALSE(model.waiting()) << "at the very millisecond of the start";
     EXPECT_EQ(ids(model), (std::vector<QString>{u"a"_s, u"b"_s})) << "a hidden boat keeps its row";
     EXPECT_EQ(model.data(model.index(1), RaceLeaderboardModel::EyeLabelRole), u"Afficher Bateau b"_s);
     EXPECT_EQ(model.data(model.index(0), RaceLeaderboardModel::EyeLabelRole), u"Masquer Bateau a"_s);
     model.update(stateOf({}), {}, {}, kStart);
-    EXPECT_EQ(model.header(), u"0 bateau(x) en flotte"_s);
+    EXPECT_EQ(model.header(), u"0 bateau en flotte"_s);
     EXPECT_EQ(model.rowCount(), 0);
 
     EXPECT_EQ(toggledHidden({}, u"a"_s), (QSet<QString>{u"a"_s}));
@@ -201,7 +199,7 @@ TEST(RaceBoardTest, AHundredAndThirtyThreeBoatsWithEveryFieldAbsent)
     model.update(stateOf(boats), {}, {}, kStart);
     ASSERT_EQ(model.rowCount(), 133);
     EXPECT_EQ(model.rows().front().vesselId, u"132"_s);
-    EXPECT_EQ(model.header(), u"133 bateau(x) en flotte"_s);
+    EXPECT_EQ(model.header(), u"133 bateaux en flotte"_s);
     EXPECT_EQ(model.rows().back().figures, u"— / — / —"_s);
 }
 
@@ -221,7 +219,7 @@ TEST(RaceBoardTest, TheCardsMeansAreThoseOfRaceMath)
     shown.sog = 5.04;
     shown.cog = 359.6;
     const RaceBoatCard card = RaceBoatCard::of(shown, &track, at, 0);
-    EXPECT_EQ(card.sogNow, u"5.0"_s);
+    EXPECT_EQ(card.sogNow, u"5,0"_s);
     EXPECT_EQ(card.cogNow, u"0°"_s);
     EXPECT_EQ(card.sog30, RaceTexts::figure(RaceMath::averageSog(&track, 30, at)));
     EXPECT_EQ(card.sog60, RaceTexts::figure(RaceMath::averageSog(&track, 60, at)));
@@ -253,7 +251,7 @@ TEST(RaceBoardTest, TheCardsTimeAndNextMark)
     RaceBoatCard card = RaceBoatCard::of(online, nullptr, std::nullopt, kStart);
     EXPECT_EQ(card.time, u"LIVE"_s);
     EXPECT_TRUE(card.live);
-    EXPECT_EQ(card.nextMark, u"Bouée 1 · 1.50 NM"_s);
+    EXPECT_EQ(card.nextMark, u"Bouée 1 · 1,50 NM"_s);
 
     card = RaceBoatCard::of(online, nullptr, kStart, kStart);
     EXPECT_EQ(card.time, u"12:05"_s) << "never LIVE in a replay";

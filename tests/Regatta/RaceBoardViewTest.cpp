@@ -3,6 +3,8 @@
 // replay (never LIVE) and the bar back to live. Screenshots go to the build folder.
 #include "Regatta/UI/RaceBoardModel.h"
 
+#include "Core/Fmt.h"
+
 #include "RaceScreenHarness.h"
 #include "Support/ThemedScene.h"
 
@@ -101,7 +103,7 @@ TEST_P(RaceBoardViewTest, TheSeededRacesBoardCardAndReplayBar)
     ASSERT_TRUE(root);
     const RegattaBoat &first = regattas->state()->boats.front();
     EXPECT_EQ(scene.text(u"leaderboardHeader"_s),
-              QString::number(regattas->state()->boats.size()) + u" bateau(x) en flotte"_s);
+              Fmt::count(qint64(regattas->state()->boats.size()), u"bateau en flotte"_s, u"bateaux en flotte"_s));
     ASSERT_FALSE(board.leaderboard()->waiting()) << "the seeded race has started";
     ASSERT_EQ(board.leaderboard()->rowCount(), int(regattas->state()->boats.size()));
     ASSERT_TRUE(scene.item(u"leaderboardRow-"_s + first.vesselId));

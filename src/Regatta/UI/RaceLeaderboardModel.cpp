@@ -1,5 +1,7 @@
 #include "Regatta/UI/RaceLeaderboardModel.h"
 
+#include "Core/Fmt.h"
+
 #include "Design/Color.h"
 #include "Regatta/UI/RaceTexts.h"
 
@@ -55,7 +57,7 @@ void RaceLeaderboardModel::update(const std::optional<RaceState> &state, const Q
             rows.push_back(RaceLeaderboardRow::of(boat, hidden.contains(boat.vesselId), colors.value(boat.vesselId)));
     }
     adopt(std::move(rows));
-    const QString header = QString::number(count) + u" bateau(x) en flotte"_s;
+    const QString header = Fmt::count(count, u"bateau en flotte"_s, u"bateaux en flotte"_s);
     if (header != m_header || waiting != m_waiting) {
         m_header = header;
         m_waiting = waiting;

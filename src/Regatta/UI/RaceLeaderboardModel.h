@@ -77,7 +77,7 @@ public:
                 const QHash<QString, QString> &colors, double nowMs);
 
     [[nodiscard]] const std::vector<RaceLeaderboardRow> &rows() const { return m_rows; }
-    /** The number of boats of the state, hidden ones included, and " bateau(x) en flotte". */
+    /** The number of boats of the state, hidden ones included, and "bateau(x) en flotte" agreeing with it. */
     [[nodiscard]] QString header() const { return m_header; }
     [[nodiscard]] bool waiting() const { return m_waiting; }
 
@@ -93,6 +93,6 @@ private:
     void adopt(std::vector<RaceLeaderboardRow> rows);
 
     std::vector<RaceLeaderboardRow> m_rows;
-    QString m_header = QStringLiteral("0 bateau(x) en flotte");
+    QString m_header = QStringLiteral("0 bateau en flotte");
     bool m_waiting = false;
 };

@@ -28,14 +28,8 @@ QString RaceTexts::dash()
 
 QString RaceTexts::fixed(double value, int decimals)
 {
-    if (!std::isfinite(value))
-        return dash();
-    // std::to_chars ignores the C locale, which writes a comma in French; 1e308 fits in 330 digits
-    char text[400];
-    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    if (written.ec != std::errc())
-        return dash();
-    return QString::fromLatin1(text, written.ptr - text);
+    // the program's one decimal form: a comma, halves away from zero, "—" past any real figure
+    return Fmt::decimal(value, decimals);
 }
 
 QString RaceTexts::course(std::optional<double> degrees, Turn turn)

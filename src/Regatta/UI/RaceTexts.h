@@ -7,15 +7,15 @@
 #include <optional>
 
 /**
- * The texts of the race screen's figures. The fixed formats keep a point whatever the
- * language; an absent, non-finite or unwritable value reads "—". Pure: any thread.
+ * The texts of the race screen's figures, in the program's one decimal form (`Fmt::decimal`);
+ * an absent, non-finite or unwritable value reads "—". Pure: any thread.
  */
 namespace RaceTexts {
 
 /** The em dash that stands for a value not known. */
 [[nodiscard]] QString dash();
 
-/** `value` with `decimals` decimals and a point ("%.<decimals>f"); "—" when not finite. */
+/** `value` with `decimals` decimals and a decimal comma; "—" when not finite or past 1e15. */
 [[nodiscard]] QString fixed(double value, int decimals);
 
 /** How a course is brought to whole degrees. */
