@@ -69,10 +69,12 @@ Rectangle {
                 onClicked: root.board.closeCard()
             }
         }
-        GridLayout {
+        // a positioner, not a layout: a layout in Qt 6.4 can keep a destroyed row of a Repeater
+        Grid {
             columns: 4
             columnSpacing: 14
             rowSpacing: 3
+            horizontalItemAlignment: Grid.AlignRight
             Repeater {
                 model: [
                     ["", "LIVE", "30′", "1 H"],
@@ -88,8 +90,8 @@ Rectangle {
                         required property var modelData
                         required property int index
                         objectName: "cardCell-" + line.index + "-" + index
-                        Layout.alignment: Qt.AlignRight
-                        text: modelData || ""
+                        // a positioner passes over an item without width: the corner cell is a space
+                        text: modelData || " "
                         textFormat: Text.PlainText
                         font: Theme.mono(11, line.index === 0 ? Font.Bold : Font.Normal)
                         color: index === 0 ? Theme.palette.inkMuted : Theme.palette.ink
