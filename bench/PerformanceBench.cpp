@@ -410,6 +410,27 @@ void BM_PerfProgressView(benchmark::State &state)
 }
 BENCHMARK(BM_PerfProgressView)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// A progress file of about 50 MB read back whole: the memory it takes against its text (run it
+// alone with --benchmark_filter, as the process's peak only grows).
+void BM_PerfProgressFileMemory(benchmark::State &state)
+{
+    std::vector<PerfProgressEntry> entries = progressRecords();
+    // a 12-hour record's timeline takes about 55 KB: as many records as make 50 MB
+    const QByteArray one = PerfCoding::encode(std::vector<PerfProgressEntry>(entries.begin(), entries.begin() + 1));
+    entries.resize(std::min(entries.size(), size_t(50'000'000 / one.size() + 1)));
+    const QByteArray text = PerfCoding::encode(entries);
+    entries.clear();
+    entries.shrink_to_fit();
+    const long before = peakResidentKiB();
+    size_t read = 0;
+    for (auto _ : state)
+        read = JSONDecode::list<PerfProgressEntry>(text).size();
+    state.counters["textMB"] = double(text.size()) / 1e6;
+    state.counters["records"] = double(read);
+    state.counters["peakGrowthPerTextByte"] = double(peakResidentKiB() - before) * 1024 / double(text.size());
+}
+BENCHMARK(BM_PerfProgressFileMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 } // namespace
 
 BENCHMARK_MAIN();
