@@ -8,6 +8,7 @@
 #include "Regatta/UI/RaceReplayBar.h"
 #include "Regatta/UI/RaceTexts.h"
 
+#include "Core/Fmt.h"
 #include "Design/Color.h"
 
 #include <QtTest/QAbstractItemModelTester>
@@ -233,7 +234,7 @@ TEST(RaceBoardTest, TheCardsMeansAreThoseOfRaceMath)
             sum += i * 0.1;
             ++n;
         }
-    EXPECT_EQ(card.sog30, RaceTexts::fixed(sum / n, 1));
+    EXPECT_EQ(card.sog30, Fmt::decimal(sum / n, 1));
 
     const RaceBoatCard bare = RaceBoatCard::of(boat(u"b"_s), nullptr, std::nullopt, at);
     for (const QString &cell : {bare.sogNow, bare.sog30, bare.sog60, bare.cogNow, bare.cog30, bare.cog60})

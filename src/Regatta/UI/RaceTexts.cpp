@@ -26,12 +26,6 @@ QString RaceTexts::dash()
     return u"—"_s;
 }
 
-QString RaceTexts::fixed(double value, int decimals)
-{
-    // the program's one decimal form: a comma, halves away from zero, "—" past any real figure
-    return Fmt::decimal(value, decimals);
-}
-
 QString RaceTexts::course(std::optional<double> degrees, Turn turn)
 {
     if (!degrees || !std::isfinite(*degrees))
@@ -53,19 +47,17 @@ QString RaceTexts::gap(const RegattaBoat &boat)
     if (!boat.gapToLeaderNm || !std::isfinite(*boat.gapToLeaderNm))
         return dash();
     // the plus is a fixed character: a negative gap reads "+-0.30 NM"
-    return u"+"_s + fixed(*boat.gapToLeaderNm, 2) + u" NM"_s;
+    return u"+"_s + Fmt::decimal(*boat.gapToLeaderNm, 2) + u" NM"_s;
 }
 
 QString RaceTexts::speed(std::optional<double> knots)
 {
-    if (!knots || !std::isfinite(*knots))
-        return dash();
-    return fixed(*knots, 1) + u" kn"_s;
+    return Fmt::speed(knots);
 }
 
 QString RaceTexts::figure(std::optional<double> value)
 {
-    return value ? fixed(*value, 1) : dash();
+    return Fmt::decimal(value, 1);
 }
 
 QString RaceTexts::nextMark(const std::optional<RegattaTarget> &target)
@@ -74,7 +66,7 @@ QString RaceTexts::nextMark(const std::optional<RegattaTarget> &target)
         return {};
     if (!target->distanceNm || !std::isfinite(*target->distanceNm))
         return target->name;
-    return target->name + u" · "_s + fixed(*target->distanceNm, 2) + u" NM"_s;
+    return target->name + u" · "_s + Fmt::decimal(*target->distanceNm, 2) + u" NM"_s;
 }
 
 QString RaceTexts::clock(std::optional<double> epochMs)

@@ -15,9 +15,6 @@ namespace RaceTexts {
 /** The em dash that stands for a value not known. */
 [[nodiscard]] QString dash();
 
-/** `value` with `decimals` decimals and a decimal comma; "—" when not finite or past 1e15. */
-[[nodiscard]] QString fixed(double value, int decimals);
-
 /** How a course is brought to whole degrees. */
 enum class Turn {
     /** As rounded: 359.6 reads "360°". */
@@ -33,13 +30,13 @@ enum class Turn {
  */
 [[nodiscard]] QString course(std::optional<double> degrees, Turn turn);
 
-/** The leaderboard's gap: "Leader" for rank 1, else "+%.2f NM" of the gap, else "—". */
+/** The leaderboard's gap: "Leader" for rank 1, else "+" and the gap to two decimals in NM (`Fmt::decimal`), else "—". */
 [[nodiscard]] QString gap(const RegattaBoat &boat);
-/** A speed as "%.1f kn"; "—" when absent. */
+/** A speed as `Fmt::speed` writes it ("6,2 kn"); "—" when absent. */
 [[nodiscard]] QString speed(std::optional<double> knots);
-/** A figure as "%.1f" without a unit; "—" when absent. */
+/** A figure to one decimal without a unit (`Fmt::decimal`); "—" when absent. */
 [[nodiscard]] QString figure(std::optional<double> value);
-/** The next mark's line: its name, then " · %.2f NM" of its distance when known; empty without a mark. */
+/** The next mark's line: its name, then " · " and its distance to two decimals in NM when known; empty without a mark. */
 [[nodiscard]] QString nextMark(const std::optional<RegattaTarget> &target);
 /** The short clock time of an instant (epoch ms) in the user's locale and zone; "—" without one. */
 [[nodiscard]] QString clock(std::optional<double> epochMs);
