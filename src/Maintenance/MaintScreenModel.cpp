@@ -16,6 +16,9 @@
 #include <QtCore/QLocale>
 #include <QtCore/QSettings>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 // ---------------------------------------------------------------------------------------------
@@ -26,7 +29,7 @@ MaintLogListModel::MaintLogListModel(MaintStore &store, QObject *parent)
     , m_store(store)
     , m_count(int(store.data().events.size()))
 {
-    // Any change of the log may touch every row (a ticket's new title): the view asks again for
+    // Any change of the log may touch every card (a ticket's new title): the view asks again for
     // the rows it shows, and for those alone.
     connect(&m_store, &MaintStore::snapshotChanged, this, [this] {
         beginResetModel();
@@ -38,58 +41,78 @@ MaintLogListModel::MaintLogListModel(MaintStore &store, QObject *parent)
 
 int MaintLogListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_count;
+    return parent.isValid() ? 0 : (m_count + m_columns - 1) / m_columns;
+}
+
+void MaintLogListModel::setAvailableWidth(double width)
+{
+    if (width == m_width)
+        return;
+    m_width = width;
+    const int columns = MaintScreenRules::journalColumns(width);
+    if (columns != m_columns) {
+        beginResetModel();
+        m_columns = columns;
+        endResetModel();
+        Q_EMIT countChanged();
+    }
+    Q_EMIT columnsChanged();
+}
+
+double MaintLogListModel::cardWidth() const
+{
+    const double width = std::isfinite(m_width) ? std::max(m_width, 0.0) : 0.0;
+    return std::max(0.0, (width - MaintScreenRules::kJournalGap * (m_columns - 1)) / m_columns);
 }
 
 QVariant MaintLogListModel::data(const QModelIndex &index, int role) const
 {
-    const auto &events = m_store.data().events;
-    if (!index.isValid() || index.row() < 0 || index.row() >= int(events.size()))
+    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount())
         return {};
-    const MaintEvent &e = events[std::size_t(index.row())];
-    const QLocale locale;
+    const int first = index.row() * m_columns;
     switch (role) {
-    case IdRole:
-        return e.id;
-    case DayRole:
-        return locale.toString(QDateTime::fromMSecsSinceEpoch(qint64(e.performedAt)).toLocalTime().date().day());
-    case MonthYearRole: {
-        const QDate day = QDateTime::fromMSecsSinceEpoch(qint64(e.performedAt)).toLocalTime().date();
-        return QString(locale.monthName(day.month(), QLocale::ShortFormat) + u' ' + locale.toString(day, u"yyyy"_s));
-    }
-    case CategoryLabelRole:
-        return MaintVocabulary::label(e.category);
-    case CategoryRole:
-        return MaintVocabulary::rawValue(e.category);
-    case TitleRole:
-        return e.title;
-    case TicketLineRole:
-        if (e.ticketId) {
-            for (const MaintTicket &ticket : m_store.data().tickets) {
-                if (ticket.id == *e.ticketId)
-                    return QString(u"Ticket lié · "_s + ticket.title);
-            }
-        }
-        return QString();
-    case NotesRole:
-        return e.notes.isEmpty() ? u"Aucune note."_s : e.notes;
-    case LaborRole:
-        return QString(MaintFormat::number(e.laborHours, 2) + u" h"_s);
-    case EngineRole:
-        return e.engineHours ? QString(u"Moteur "_s + MaintFormat::number(*e.engineHours, 1) + u" h"_s) : QString();
-    case CostRole:
-        return MaintFormat::euro(e.cost);
+    case FirstRole:
+        return first;
+    case CardsRole:
+        return std::min(m_columns, m_count - first);
     default:
         return {};
     }
 }
 
+MaintLogCardText MaintLogListModel::card(int index) const
+{
+    const auto &events = m_store.data().events;
+    if (index < 0 || index >= int(events.size()))
+        return {};
+    const MaintEvent &e = events[std::size_t(index)];
+    const QLocale locale;
+    const QDate day = QDateTime::fromMSecsSinceEpoch(qint64(e.performedAt)).toLocalTime().date();
+    MaintLogCardText card;
+    card.eventId = e.id;
+    card.day = locale.toString(day.day());
+    card.monthYear = locale.monthName(day.month(), QLocale::ShortFormat) + u' ' + locale.toString(day, u"yyyy"_s);
+    card.categoryLabel = MaintVocabulary::label(e.category);
+    card.category = MaintVocabulary::rawValue(e.category);
+    card.title = e.title;
+    if (e.ticketId) {
+        for (const MaintTicket &ticket : m_store.data().tickets) {
+            if (ticket.id == *e.ticketId) {
+                card.ticketLine = u"Ticket lié · "_s + ticket.title;
+                break;
+            }
+        }
+    }
+    card.notes = e.notes.isEmpty() ? u"Aucune note."_s : e.notes;
+    card.labor = MaintFormat::number(e.laborHours, 2) + u" h"_s;
+    card.engine = e.engineHours ? u"Moteur "_s + MaintFormat::number(*e.engineHours, 1) + u" h"_s : QString();
+    card.cost = MaintFormat::euro(e.cost);
+    return card;
+}
+
 QHash<int, QByteArray> MaintLogListModel::roleNames() const
 {
-    return {{IdRole, "eventId"},         {DayRole, "day"},       {MonthYearRole, "monthYear"},
-            {CategoryLabelRole, "categoryLabel"}, {CategoryRole, "category"}, {TitleRole, "title"},
-            {TicketLineRole, "ticketLine"}, {NotesRole, "notes"},   {LaborRole, "labor"},
-            {EngineRole, "engine"},       {CostRole, "cost"}};
+    return {{FirstRole, "first"}, {CardsRole, "cards"}};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -21,31 +21,62 @@ class MaintTicketFormModel;
 class MaintEventFormModel;
 class MaintInvoiceFormModel;
 
+/** The texts of one intervention's card in the journal. */
+struct MaintLogCardText
+{
+    Q_GADGET
+    QML_VALUE_TYPE(maintLogCardText)
+    Q_PROPERTY(QString eventId MEMBER eventId)
+    Q_PROPERTY(QString day MEMBER day)
+    Q_PROPERTY(QString monthYear MEMBER monthYear)
+    Q_PROPERTY(QString categoryLabel MEMBER categoryLabel)
+    Q_PROPERTY(QString category MEMBER category)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString ticketLine MEMBER ticketLine)
+    Q_PROPERTY(QString notes MEMBER notes)
+    Q_PROPERTY(QString labor MEMBER labor)
+    Q_PROPERTY(QString engine MEMBER engine)
+    Q_PROPERTY(QString cost MEMBER cost)
+
+public:
+    QString eventId;
+    QString day;
+    QString monthYear;
+    QString categoryLabel;
+    QString category;
+    QString title;
+    QString ticketLine;
+    QString notes;
+    QString labor;
+    QString engine;
+    QString cost;
+};
+
 /**
- * The journal of interventions as the log tab lists it, in the store's order. It keeps no copy:
- * a row's texts (day, month, category, linked ticket, facts) are made when the view asks for
- * them, so only the rows in view cost anything. Main thread.
+ * The journal of interventions as the log tab lists it, in the store's order, as rows of as
+ * many cards as the width holds (`MaintScreenRules::journalColumns`). It keeps no copy: a card's
+ * texts (day, month, category, linked ticket, facts) are made when the view asks for them, so
+ * only the rows in view cost anything. Main thread.
  */
 class MaintLogListModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the maintenance screen")
+    /** Rows of cards. */
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+    /** Interventions. */
+    Q_PROPERTY(int cardCount READ cardCount NOTIFY countChanged)
+    /** The width the rows are laid out in, set by the view; it gives the columns. */
+    Q_PROPERTY(double availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY columnsChanged)
+    Q_PROPERTY(int columns READ columns NOTIFY columnsChanged)
+    /** The width of one card in the row. */
+    Q_PROPERTY(double cardWidth READ cardWidth NOTIFY columnsChanged)
 
 public:
     enum Role {
-        IdRole = Qt::UserRole + 1,
-        DayRole,
-        MonthYearRole,
-        CategoryLabelRole,
-        CategoryRole,
-        TitleRole,
-        TicketLineRole,
-        NotesRole,
-        LaborRole,
-        EngineRole,
-        CostRole,
+        FirstRole = Qt::UserRole + 1, ///< the index of the row's first intervention
+        CardsRole,                    ///< how many cards the row holds
     };
 
     explicit MaintLogListModel(MaintStore &store, QObject *parent = nullptr);
@@ -54,12 +85,23 @@ public:
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
+    [[nodiscard]] int cardCount() const { return m_count; }
+    [[nodiscard]] double availableWidth() const { return m_width; }
+    void setAvailableWidth(double width);
+    [[nodiscard]] int columns() const { return m_columns; }
+    [[nodiscard]] double cardWidth() const;
+    /** The card of the intervention at `index` in the store's order; empty texts beyond the log. */
+    Q_INVOKABLE [[nodiscard]] MaintLogCardText card(int index) const;
+
 Q_SIGNALS:
     void countChanged();
+    void columnsChanged();
 
 private:
     MaintStore &m_store;
     int m_count = 0;
+    double m_width = 0;
+    int m_columns = 1;
 };
 
 /**

@@ -1,5 +1,8 @@
 #include "Maintenance/MaintScreenRules.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Core/Fmt.h"
 #include "Maintenance/MaintFormat.h"
 
@@ -95,6 +98,14 @@ QString MaintDeletion::recordId() const
 }
 
 namespace MaintScreenRules {
+
+int journalColumns(double width)
+{
+    if (!std::isfinite(width) || width < 2 * kJournalCardMinWidth + kJournalGap)
+        return 1;
+    // Clamped before the cast: a huge width gives many columns, never an overflow.
+    return int(std::min(std::floor((width + kJournalGap) / (kJournalCardMinWidth + kJournalGap)), 1000.0));
+}
 
 QString raw(MaintTab tab)
 {

@@ -59,6 +59,16 @@ inline const QString kLinkRefusedText = QStringLiteral("Ce lien ne peut pas êtr
 /** The pause between a form's sheet closing and the confirmation of the deletion it asked for. */
 constexpr int kDeleteRequestDelayMs = 350;
 
+/** The journal's gap between two cards, across and down. */
+constexpr double kJournalGap = 10;
+/** The narrowest a journal card is laid out. */
+constexpr double kJournalCardMinWidth = 340;
+/**
+ * How many cards of at least kJournalCardMinWidth, kJournalGap apart, fit across `width`: one
+ * below 690, two from 690, three from 1,040…; one for a width that is not a number.
+ */
+[[nodiscard]] int journalColumns(double width);
+
 /** The section's stored text ("tickets", "logbook", "budget", "shopping"). */
 [[nodiscard]] QString raw(MaintTab tab);
 /** The section of a stored text; any other text gives the tickets. */

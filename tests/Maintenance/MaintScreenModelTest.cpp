@@ -97,30 +97,59 @@ TEST_F(MaintScreenModelTest, LoadsTheVesselAndKeepsTheSection)
     EXPECT_EQ(MaintScreenModel(services()).tab(), u"tickets"_s);
 }
 
-TEST_F(MaintScreenModelTest, JournalTextsOfARow)
+TEST_F(MaintScreenModelTest, JournalTextsOfACard)
 {
     MaintScreenModel screen(services());
     loadDemo(screen);
     MaintLogListModel &log = *screen.log();
+    ASSERT_EQ(log.cardCount(), int(store.data().events.size()));
     bool sawLinked = false, sawEngine = false;
-    for (int row = 0; row < log.rowCount(); ++row) {
-        const QModelIndex index = log.index(row);
-        const MaintEvent &event = store.data().events[std::size_t(row)];
-        EXPECT_EQ(log.data(index, MaintLogListModel::TitleRole).toString(), event.title);
-        EXPECT_TRUE(log.data(index, MaintLogListModel::LaborRole).toString().endsWith(u" h"_s));
-        const QString ticketLine = log.data(index, MaintLogListModel::TicketLineRole).toString();
-        EXPECT_EQ(!ticketLine.isEmpty(), event.ticketId.has_value());
-        if (!ticketLine.isEmpty()) {
-            EXPECT_TRUE(ticketLine.startsWith(u"Ticket lié · "_s));
+    for (int i = 0; i < log.cardCount(); ++i) {
+        const MaintLogCardText card = log.card(i);
+        const MaintEvent &event = store.data().events[std::size_t(i)];
+        EXPECT_EQ(card.eventId, event.id);
+        EXPECT_EQ(card.title, event.title);
+        EXPECT_TRUE(card.labor.endsWith(u" h"_s));
+        EXPECT_EQ(!card.ticketLine.isEmpty(), event.ticketId.has_value());
+        if (!card.ticketLine.isEmpty()) {
+            EXPECT_TRUE(card.ticketLine.startsWith(u"Ticket lié · "_s));
             sawLinked = true;
         }
-        const QString engine = log.data(index, MaintLogListModel::EngineRole).toString();
-        EXPECT_EQ(!engine.isEmpty(), event.engineHours.has_value());
-        sawEngine = sawEngine || !engine.isEmpty();
+        EXPECT_EQ(!card.engine.isEmpty(), event.engineHours.has_value());
+        sawEngine = sawEngine || !card.engine.isEmpty();
     }
     EXPECT_TRUE(sawLinked);
     EXPECT_TRUE(sawEngine);
-    EXPECT_FALSE(log.data(log.index(log.rowCount()), MaintLogListModel::TitleRole).isValid());
+    EXPECT_TRUE(log.card(log.cardCount()).eventId.isEmpty());
+    EXPECT_TRUE(log.card(-1).eventId.isEmpty());
+}
+
+TEST_F(MaintScreenModelTest, JournalRowsFollowTheWidth)
+{
+    MaintScreenModel screen(services());
+    loadDemo(screen);
+    MaintLogListModel &log = *screen.log();
+    const int cards = log.cardCount();
+    ASSERT_GE(cards, 3);
+    for (const auto &[width, columns] : std::vector<std::pair<double, int>>{{300, 1}, {700, 2}, {1100, 3}, {0, 1}}) {
+        log.setAvailableWidth(width);
+        ASSERT_EQ(log.columns(), columns) << width;
+        ASSERT_EQ(log.rowCount(), (cards + columns - 1) / columns) << width;
+        // every intervention in exactly one row, in the store's order
+        int next = 0;
+        for (int row = 0; row < log.rowCount(); ++row) {
+            const QModelIndex index = log.index(row);
+            EXPECT_EQ(log.data(index, MaintLogListModel::FirstRole).toInt(), next);
+            const int inRow = log.data(index, MaintLogListModel::CardsRole).toInt();
+            EXPECT_GE(inRow, 1);
+            EXPECT_LE(inRow, columns);
+            next += inRow;
+        }
+        EXPECT_EQ(next, cards) << width;
+        if (width > 0) {
+            EXPECT_NEAR(log.cardWidth() * columns + MaintScreenRules::kJournalGap * (columns - 1), width, 1e-9);
+        }
+    }
 }
 
 TEST_F(MaintScreenModelTest, SheetsAndTheirForms)

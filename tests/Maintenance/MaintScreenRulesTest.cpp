@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 TEST(MaintScreenRules, StoredSectionTexts)
@@ -32,6 +36,15 @@ TEST(MaintScreenRules, StoredSectionTexts)
     for (const QVariant &option : options)
         labels << option.toMap().value(u"label"_s).toString();
     EXPECT_EQ(labels, (QStringList{u"Tickets"_s, u"Carnet"_s, u"Factures & budget"_s, u"Achats"_s}));
+}
+
+TEST(MaintScreenRules, JournalColumnsOfAtLeast340)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto &[width, columns] : std::vector<std::pair<double, int>>{
+             {0, 1}, {340, 1}, {689.9, 1}, {690, 2}, {1039.9, 2}, {1040, 3}, {1390, 4}, {-50, 1}, {nan, 1}, {inf, 1}, {1e300, 1000}})
+        EXPECT_EQ(MaintScreenRules::journalColumns(width), columns) << width;
 }
 
 TEST(MaintScreenRules, SheetIdentities)

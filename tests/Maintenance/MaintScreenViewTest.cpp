@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -95,7 +97,7 @@ TEST_P(MaintScreenViewTest, TheJournalListsTheDemoInterventionsAndDeletesThrough
     m_scene.screenshot(u"maintenance"_s, u"screen-journal"_s);
     QQuickItem *list = m_scene.item(u"maintList"_s);
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->property("count").toInt(), int(m_store.data().events.size()));
+    EXPECT_EQ(m_screen->log()->cardCount(), int(m_store.data().events.size()));
     QQuickItem *remove = m_scene.item(u"maintLogDelete"_s);
     ASSERT_TRUE(remove);
     const QString first = m_store.data().events.front().id;
@@ -110,7 +112,7 @@ TEST_P(MaintScreenViewTest, TheJournalListsTheDemoInterventionsAndDeletesThrough
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !m_screen->deleting() && !m_store.busy(); }));
     for (const MaintEvent &event : m_store.data().events)
         EXPECT_NE(event.id, first);
-    EXPECT_EQ(list->property("count").toInt(), int(m_store.data().events.size()));
+    EXPECT_EQ(m_screen->log()->cardCount(), int(m_store.data().events.size()));
 }
 
 TEST_P(MaintScreenViewTest, TheStaleBannerShowsOnceTheServerIsGone)
@@ -129,6 +131,31 @@ TEST_P(MaintScreenViewTest, TheStaleBannerShowsOnceTheServerIsGone)
     ASSERT_TRUE(list);
     EXPECT_GT(list->property("count").toInt(), 0); // the cached log stays
     m_scene.screenshot(u"maintenance"_s, u"screen-stale"_s);
+}
+
+TEST_P(MaintScreenViewTest, TheJournalLaysItsCardsInAsManyColumnsAsTheWidthHolds)
+{
+    ASSERT_TRUE(open());
+    loadDemo();
+    for (const auto &[width, columns] : std::vector<std::pair<int, int>>{{600, 1}, {900, 2}, {1280, 3}}) {
+        m_scene.resize(QSize(width, 800));
+        m_scene.settle();
+        QQuickItem *list = m_scene.item(u"maintList"_s);
+        ASSERT_TRUE(list);
+        const std::vector<QQuickItem *> cards = m_scene.items(u"maintLogCard"_s);
+        ASSERT_FALSE(cards.empty());
+        std::set<int> lefts;
+        const QRectF bounds = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        for (QQuickItem *card : cards) {
+            const QRectF box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+            lefts.insert(qRound(box.left()));
+            EXPECT_GE(card->width(), 340 - 1e-6) << width;
+            EXPECT_GE(box.left(), bounds.left() - 0.5) << width;
+            EXPECT_LE(box.right(), bounds.right() + 0.5) << width;
+        }
+        EXPECT_EQ(int(lefts.size()), columns) << width;
+        m_scene.screenshot(u"maintenance"_s, u"screen-journal-"_s + QString::number(width));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MaintScreenViewTest, TestQuick::kThemes, TestQuick::themeName);

@@ -7,6 +7,9 @@
 #include <QSet>
 #include <QWheelEvent>
 
+#include <functional>
+#include <vector>
+
 namespace TestQuick {
 
 namespace detail {
@@ -50,6 +53,29 @@ inline QQuickItem *findItem(QObject *root, const QString &name, bool visibleOnly
 {
     QSet<const QObject *> seen;
     return detail::findItemOnce(root, name, visibleOnly, seen);
+}
+
+/** Every visible Qt Quick item named `name` under `root`, each once, in the order findItem meets them. */
+inline std::vector<QQuickItem *> findItems(QObject *root, const QString &name)
+{
+    std::vector<QQuickItem *> found;
+    QSet<const QObject *> seen;
+    std::function<void(QObject *)> walk = [&](QObject *object) {
+        if (seen.contains(object))
+            return;
+        seen.insert(object);
+        auto *item = qobject_cast<QQuickItem *>(object);
+        if (item && item->objectName() == name && item->isVisible())
+            found.push_back(item);
+        if (item) {
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        }
+        for (QObject *child : object->children())
+            walk(child);
+    };
+    walk(root);
+    return found;
 }
 
 /** Drives Qt Quick animations by hand, so pictures never catch one half-way and no test waits for real time. */

@@ -100,6 +100,12 @@ public:
         TestAsync::spin();
         return findItem(under ? under : m_window->contentItem(), name, true);
     }
+    /** Every visible item named `name` in the window. */
+    std::vector<QQuickItem *> items(const QString &name) const
+    {
+        TestAsync::spin();
+        return findItems(m_window->contentItem(), name);
+    }
     QString text(const QString &name, QQuickItem *under = nullptr) const
     {
         QQuickItem *found = item(name, under);

@@ -7,21 +7,13 @@ import PelorinLink.Maintenance
 // One intervention of the journal: its day, month and domain, its title, linked ticket, notes
 // (four lines at most) and facts (labour, engine hours, cost), and its delete button. A click
 // anywhere but on that button, the menu's "Modifier" and the accessibility action open it for
-// editing. The texts are the list model's roles.
+// editing.
 Rectangle {
     id: card
+    objectName: "maintLogCard"
 
-    required property string eventId
-    required property string day
-    required property string monthYear
-    required property string categoryLabel
-    required property string category
-    required property string title
-    required property string ticketLine
-    required property string notes
-    required property string labor
-    required property string engine
-    required property string cost
+    /** Its texts, made by the journal model for this card alone. */
+    required property maintLogCardText texts
 
     signal edit()
     signal remove()
@@ -33,7 +25,7 @@ Rectangle {
     border.color: Theme.palette.line
 
     Accessible.role: Accessible.Button
-    Accessible.name: card.title
+    Accessible.name: card.texts.title
     Accessible.onPressAction: card.edit()
 
     // under the row: the delete button takes its own clicks
@@ -66,14 +58,14 @@ Rectangle {
             spacing: 2
             Text {
                 Layout.alignment: Qt.AlignHCenter
-                text: card.day
+                text: card.texts.day
                 textFormat: Text.PlainText
                 font: Theme.mono(24, Font.Medium)
                 color: Theme.palette.ink
             }
             Text {
                 Layout.alignment: Qt.AlignHCenter
-                text: card.monthYear
+                text: card.texts.monthYear
                 textFormat: Text.PlainText
                 font: Theme.ui(10, Font.Normal)
                 color: Theme.palette.inkMuted
@@ -81,8 +73,8 @@ Rectangle {
             MaintChip {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.maximumWidth: 84
-                text: card.categoryLabel
-                color: MaintTint.chip(card.category)
+                text: card.texts.categoryLabel
+                color: MaintTint.chip(card.texts.category)
             }
         }
 
@@ -92,7 +84,7 @@ Rectangle {
             spacing: 4
             Text {
                 Layout.fillWidth: true
-                text: card.title
+                text: card.texts.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Theme.ui(15, Font.DemiBold)
@@ -100,8 +92,8 @@ Rectangle {
             }
             Text {
                 Layout.fillWidth: true
-                visible: card.ticketLine !== ""
-                text: card.ticketLine
+                visible: card.texts.ticketLine !== ""
+                text: card.texts.ticketLine
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font: Theme.ui(12, Font.Normal)
@@ -109,7 +101,7 @@ Rectangle {
             }
             Text {
                 Layout.fillWidth: true
-                text: card.notes
+                text: card.texts.notes
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 4
@@ -132,9 +124,9 @@ Rectangle {
                         color: Theme.palette.inkMuted
                     }
                 }
-                Fact { symbol: "clock"; text: card.labor }
-                Fact { visible: card.engine !== ""; symbol: "gauge.with.dots.needle.33percent"; text: card.engine }
-                Fact { symbol: "eurosign"; text: card.cost }
+                Fact { symbol: "clock"; text: card.texts.labor }
+                Fact { visible: card.texts.engine !== ""; symbol: "gauge.with.dots.needle.33percent"; text: card.texts.engine }
+                Fact { symbol: "eurosign"; text: card.texts.cost }
             }
         }
 

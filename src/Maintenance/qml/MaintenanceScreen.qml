@@ -172,6 +172,11 @@ Rectangle {
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             model: root.screen.tab === "logbook" ? root.screen.log : null
             readonly property real rowWidth: width - leftMargin - rightMargin
+            Binding {
+                target: root.screen.log
+                property: "availableWidth"
+                value: list.rowWidth
+            }
 
             header: ColumnLayout {
                 width: list.rowWidth
@@ -298,10 +303,22 @@ Rectangle {
                 Item { Layout.preferredHeight: 0 }
             }
 
-            delegate: MaintLogCard {
-                width: list.rowWidth
-                onEdit: root.screen.editEvent(eventId)
-                onRemove: root.screen.requestEventDeletion(eventId)
+            // a row of as many cards as the width holds, each made from its own texts
+            delegate: Row {
+                id: cardRow
+                required property int first
+                required property int cards
+                spacing: 10
+                Repeater {
+                    model: cardRow.cards
+                    delegate: MaintLogCard {
+                        required property int index
+                        width: root.screen.log.cardWidth
+                        texts: root.screen.log.card(cardRow.first + index)
+                        onEdit: root.screen.editEvent(texts.eventId)
+                        onRemove: root.screen.requestEventDeletion(texts.eventId)
+                    }
+                }
             }
         }
     }
