@@ -8,7 +8,7 @@
 namespace {
 
 constexpr std::int64_t kHourMs = 3'600'000;
-constexpr std::int64_t kRunEveryMs = 6 * kHourMs;
+constexpr std::int64_t kDayMs = 24 * kHourMs;
 
 struct Bounds
 {
@@ -18,27 +18,43 @@ struct Bounds
     double east;
 };
 
-/** One model of the catalogue: its run is `runsBack` runs before the latest one. */
+/**
+ * One of the map page's own synthetic models, as its weather code defines it (page/src/weather.js):
+ * the same id, name, run cycle, publication delay, range, time step and coverage, so that a model
+ * the account's catalogue lists is one the page draws, and hiding it hides what the map shows.
+ */
 struct SyntheticModel
 {
     const char *id;
     const char *name;
     const char *resolution;
-    int runsBack;
-    int forecastHours;
+    std::int64_t cycleMs;
+    std::int64_t delayMs;
+    std::int64_t rangeMs;
     int stepSeconds;
-    bool available;
     std::optional<Bounds> coverage;
 };
 
-const SyntheticModel kModels[] = {
-    {"synth-global", "Synthétique global", "0,25°", 0, 240, 10'800, true, std::nullopt},
-    {"synth-atlantique", "Synthétique côtier Atlantique", "2,5 km", 0, 48, 3'600, true,
-     Bounds{43.0, -6.5, 51.5, 2.5}},
-    {"synth-mediterranee", "Synthétique Méditerranée", "2,5 km", 4, 48, 3'600, false, Bounds{35.0, -6.0, 46.0, 37.0}},
+const SyntheticModel kWindModels[] = {
+    {"plk-synth-global", "Synthétique global", "0,25°", 6 * kHourMs, 4 * kHourMs, 5 * kDayMs, 10'800, std::nullopt},
+    {"plk-synth-atlantique", "Synthétique Atlantique", "2,5 km", 3 * kHourMs, 2 * kHourMs, 2 * kDayMs, 3'600,
+     Bounds{40.0, -20.0, 56.0, 10.0}},
 };
+const SyntheticModel kWaveModel = {"plk-synth-vagues", "Vagues synthétiques", "0,5°", 6 * kHourMs, 5 * kHourMs,
+                                   5 * kDayMs, 10'800, std::nullopt};
+const SyntheticModel kCurrentModel = {"plk-synth-courants", "Courants synthétiques", "1 km", 12 * kHourMs, 3 * kHourMs,
+                                      3 * kDayMs, 3'600, Bounds{43.0, -10.0, 51.0, 0.0}};
 
-/** "synthetique-YYYYMMDDHH", the UTC hour of the latest run. */
+/** The run the page shows as the latest published at `nowMs`. */
+std::int64_t runAtOf(const SyntheticModel &model, std::int64_t nowMs)
+{
+    const std::int64_t since = nowMs - model.delayMs;
+    // floor, not truncation, so a clock before 1970 plus the delay still lands on a cycle boundary
+    const std::int64_t cycles = since >= 0 ? since / model.cycleMs : -((-since + model.cycleMs - 1) / model.cycleMs);
+    return cycles * model.cycleMs;
+}
+
+/** "synthetique-YYYYMMDDHH", the UTC hour of the global model's latest run. */
 std::string snapshotName(std::int64_t runAtMs)
 {
     const std::time_t seconds = std::time_t(runAtMs / 1000);
@@ -49,21 +65,22 @@ std::string snapshotName(std::int64_t runAtMs)
     return text;
 }
 
-Json::Value modelJson(const SyntheticModel &synthetic, std::int64_t latestRunMs)
+Json::Value modelJson(const SyntheticModel &synthetic, std::int64_t nowMs)
 {
-    const std::int64_t runAt = latestRunMs - synthetic.runsBack * kRunEveryMs;
+    const std::int64_t runAt = runAtOf(synthetic, nowMs);
     Json::Value model{{"id", synthetic.id},
                       {"name", synthetic.name},
                       {"provider", "PelorinLink"},
                       {"resolution", synthetic.resolution},
-                      {"attribution", "Données synthétiques PelorinLink"},
-                      {"licence", "Données de démonstration, sans garantie"},
+                      {"attribution", "PelorinLink · modèle synthétique"},
+                      {"licence", "Données fictives de démonstration, pas pour la navigation"},
                       {"runAt", runAt},
+                      {"nextRunAt", runAt + synthetic.cycleMs},
                       {"startAt", runAt},
-                      {"endAt", runAt + synthetic.forecastHours * kHourMs},
+                      {"endAt", runAt + synthetic.rangeMs},
                       {"stepSeconds", synthetic.stepSeconds},
-                      {"fresh", synthetic.runsBack == 0},
-                      {"available", synthetic.available}};
+                      {"fresh", true},
+                      {"available", true}};
     if (synthetic.coverage) {
         model["coverage"] = {{"south", synthetic.coverage->south},
                              {"west", synthetic.coverage->west},
@@ -77,14 +94,21 @@ Json::Value modelJson(const SyntheticModel &synthetic, std::int64_t latestRunMs)
 
 void registerWeatherEndpoints(Server &server)
 {
-    // The catalogue follows the clock: the latest run is the last six-hour boundary.
+    // The catalogue follows the clock as the page's does: each model's latest run is its last
+    // cycle boundary past its publication delay.
     server.http().Get("/api/v1/weather/map/models",
                       [&server](const httplib::Request &request, httplib::Response &response) {
         (void)server.requireSession(request);
-        const std::int64_t latestRun = Database::nowMs() / kRunEveryMs * kRunEveryMs;
+        const std::int64_t now = Database::nowMs();
         Json::Value models = Json::Value::array();
-        for (const SyntheticModel &synthetic : kModels)
-            models.push_back(modelJson(synthetic, latestRun));
-        Server::sendJson(response, {{"snapshot", snapshotName(latestRun)}, {"models", std::move(models)}});
+        for (const SyntheticModel &synthetic : kWindModels)
+            models.push_back(modelJson(synthetic, now));
+        const Json::Value waves = Json::Value::array({modelJson(kWaveModel, now)});
+        Json::Value marine{{"waves", waves},
+                           {"swell", waves},
+                           {"current", Json::Value::array({modelJson(kCurrentModel, now)})}};
+        Server::sendJson(response, {{"snapshot", snapshotName(runAtOf(kWindModels[0], now))},
+                                    {"models", std::move(models)},
+                                    {"marineModels", std::move(marine)}});
     });
 }

@@ -3,10 +3,13 @@
 #include "Support/DevServer.h"
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QProcess>
 #include <QtNetwork/QNetworkAccessManager>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -79,4 +82,63 @@ TEST_F(WeatherEndpointTest, CatalogueHasTheClientsShape)
     EXPECT_GT(withCoverage, 0);
     EXPECT_LT(withCoverage, models.size());
     EXPECT_GT(available, 0);
+}
+
+namespace {
+
+/** The map page's own catalogue at `nowMs`, from its weather code run by Node. */
+QJsonObject pageCatalogue(qint64 nowMs)
+{
+    const QString script = QStringLiteral("import { weatherCatalog } from '%1';"
+                                          "process.stdout.write(JSON.stringify(weatherCatalog({}, %2).value.catalog));")
+                               .arg(QStringLiteral("file://" PLK_SOURCE_DIR "/page/src/weather.js"))
+                               .arg(nowMs);
+    QProcess node;
+    node.start(QStringLiteral("node"), {QStringLiteral("--input-type=module"), QStringLiteral("-e"), script});
+    EXPECT_TRUE(node.waitForFinished(60'000)) << "node did not run";
+    EXPECT_EQ(node.exitCode(), 0) << node.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+}
+
+std::map<QString, QJsonObject> byId(const QJsonArray &models)
+{
+    std::map<QString, QJsonObject> found;
+    for (const QJsonValue &value : models)
+        found.emplace(value.toObject().value(QStringLiteral("id")).toString(), value.toObject());
+    return found;
+}
+
+} // namespace
+
+// A model the account's catalogue lists must be one the map page draws, with the same runs:
+// hiding it in the settings then hides what the map shows.
+TEST_F(WeatherEndpointTest, CatalogueListsThePagesOwnModelsWithTheirRuns)
+{
+    const QByteArray cookie = ApiCall::signIn(server, network, server.demoEmail(), QStringLiteral("Brise-de-mer-7"));
+    // 2026-07-14 13:47:12.345 UTC: between run boundaries of every model
+    constexpr qint64 kNow = 1'784'036'832'345;
+    (void)server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), double(kNow)}});
+    const ApiReply reply = models(cookie);
+    ASSERT_EQ(reply.status, 200);
+    const QJsonObject served = reply.json();
+    const QJsonObject page = pageCatalogue(kNow);
+    ASSERT_FALSE(page.isEmpty());
+
+    const auto sameModels = [](const QJsonArray &listed, const QJsonArray &drawn, const char *family) {
+        SCOPED_TRACE(family);
+        ASSERT_FALSE(listed.isEmpty());
+        const std::map<QString, QJsonObject> known = byId(drawn);
+        for (const auto &[id, model] : byId(listed)) {
+            SCOPED_TRACE(id.toStdString());
+            ASSERT_TRUE(known.count(id)) << "the page does not know this model";
+            const QJsonObject &own = known.at(id);
+            for (const char *key : {"name", "resolution", "runAt", "nextRunAt", "startAt", "endAt", "stepSeconds", "coverage"})
+                EXPECT_EQ(model.value(QLatin1String(key)), own.value(QLatin1String(key))) << key;
+        }
+    };
+    sameModels(served.value(QStringLiteral("models")).toArray(), page.value(QStringLiteral("models")).toArray(), "models");
+    const QJsonObject marine = served.value(QStringLiteral("marineModels")).toObject();
+    const QJsonObject pageMarine = page.value(QStringLiteral("marineModels")).toObject();
+    for (const char *family : {"waves", "swell", "current"})
+        sameModels(marine.value(QLatin1String(family)).toArray(), pageMarine.value(QLatin1String(family)).toArray(), family);
 }

@@ -134,7 +134,7 @@ TEST_F(RaceMapPageTest, TheWindGoesToThePageAndAway)
     screen->setShowWeather(true);
     ASSERT_TRUE(TestAsync::spinUntil([&] { const JSONValue s = pageState(); return s["weather"] && !s["weather"]->isNull(); }, 30s));
     const JSONValue on = *pageState()["weather"];
-    EXPECT_EQ(*on["model"], JSONValue("synth-global"));
+    EXPECT_EQ(*on["model"], JSONValue("plk-synth-global"));
     EXPECT_EQ(*on["layer"], JSONValue("wind"));
     EXPECT_EQ(*on["active"], JSONValue(true));
     EXPECT_EQ(*on["time"], JSONValue(double(kRaceScreenNow)));
