@@ -1,8 +1,13 @@
 // Painting of a session's pictures into a QImage at 1200 × 320: the track of a 43,200-sample
-// session (12 hours at one sample a second) and the timeline of the same session.
+// session (12 hours at one sample a second) and the timeline of the same session; and the
+// analysis column's model built for that session's analysis, as on each change of it.
 #include "BenchMain.h"
 
+#include "Core/APIClient.h"
+#include "Performance/PerfSessionColumn.h"
+#include "Performance/PerfSessionState.h"
 #include "Performance/PerfTimeline.h"
+#include "Shared/PreferencesStore.h"
 #include "Performance/PerfTrackDrawing.h"
 
 #include <QtGui/QGuiApplication>
@@ -91,6 +96,32 @@ void BM_PerfTimelinePaint(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PerfTimelinePaint)->Unit(benchmark::kMillisecond);
+
+void BM_PerfSessionColumnBuild(benchmark::State &state)
+{
+    PerfSessionAnalysis analysis;
+    analysis.samples = benchSamples();
+    analysis.summary.noWind = false;
+    analysis.summary.upwind.seconds = 21'600;
+    analysis.summary.downwind.seconds = 21'600;
+    analysis.summary.windBands = {{QStringLiteral("Léger"), 0, 8, 600, 91}, {QStringLiteral("Médium"), 8, 14, 20'000, 95},
+                                  {QStringLiteral("Soutenu"), 14, 20, 20'000, 97}, {QStringLiteral("Fort"), 20, 99, 2'000, 99}};
+    for (int i = 0; i < 8; ++i)
+        analysis.insights.push_back({QStringLiteral("note-%1").arg(i), PerfInsightTone::improve, QStringLiteral("upwind"),
+                                     QStringLiteral("Au près, vous êtes trop haut"), QStringLiteral("Angle moyen 46°."), std::nullopt});
+    PerfSessionState session;
+    session.setAnalysis(analysis);
+    APIClient client;
+    PreferencesStore preferences(client, Clock::shared());
+    preferences.setSettings({{QStringLiteral("hiddenSessionBlocks"), JSONValue(JSONValue::Array{JSONValue("polar")})}});
+    for (auto _ : state) {
+        PerfSessionColumn column;
+        column.setPreferences(&preferences);
+        column.setSession(&session);
+        benchmark::DoNotOptimize(column.tiles().size());
+    }
+}
+BENCHMARK(BM_PerfSessionColumnBuild)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

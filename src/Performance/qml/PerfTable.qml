@@ -17,10 +17,13 @@ Item {
     // past this many rows the table scrolls in itself
     property int shownRows: 12
     readonly property real rowHeight: 28
+    // the columns' widths are for the widest table; a narrower one shrinks them alike
+    readonly property real naturalWidth: columns.reduce((sum, column) => sum + column.width, 0)
+    readonly property real widthScale: width > 0 && naturalWidth > width ? width / naturalWidth : 1
 
     signal picked(int sourceRow)
 
-    implicitWidth: header.width
+    implicitWidth: naturalWidth
     implicitHeight: Math.max(minimumHeight, header.height + Math.min(list.count, shownRows) * rowHeight)
 
     Row {
@@ -33,7 +36,7 @@ Item {
                 readonly property bool sortable: modelData.sortKey !== undefined
                 readonly property bool sortedHere: sortable && root.sorted.sortKey === modelData.sortKey
                 objectName: "perfHeader-" + modelData.title
-                width: modelData.width
+                width: modelData.width * root.widthScale
                 height: 30
                 enabled: sortable
                 focusPolicy: sortable ? Qt.StrongFocus : Qt.NoFocus
@@ -92,7 +95,7 @@ Item {
                     model: root.columns
                     Text {
                         required property var modelData
-                        width: modelData.width
+                        width: modelData.width * root.widthScale
                         leftPadding: 8
                         text: rowItem.model[modelData.role]
                         textFormat: Text.PlainText
