@@ -3,7 +3,6 @@
 #include "Design/Theme.h"
 #include "Performance/PerfFmt.h"
 
-#include <QtCore/QLineF>
 #include <QtGui/QPainter>
 #include <QtGui/QPolygonF>
 
@@ -18,6 +17,8 @@ constexpr double kCorner = 6;
 constexpr double kTrackMargin = 12;
 constexpr double kTrackMinSpan = 1e-9;
 constexpr double kTrackWidth = 3;
+// a pixel, squared: the chord of segments that stay this close to where the stroke last turned
+constexpr double kMergeSquared = 1.0;
 constexpr double kDiamond = 6;
 constexpr double kThumbMargin = 4;
 constexpr double kThumbMinSpan = 1e-6;
@@ -137,26 +138,38 @@ void PerfTrackDrawing::paintTrack(QPainter &painter, QSizeF size, const Track &t
         return;
     }
     const std::array<QColor, 6> colours = slotColours(track.colorByPos);
-    // Each segment is a stroke of its own, coloured by its end; a run of one colour goes to the
-    // painter in one call, in track order, so later segments still lie over earlier ones.
-    std::vector<QLineF> run;
+    // Each segment is coloured by its end. Segments that end within a pixel of where the stroke
+    // last turned, in the same colour, are drawn as the one chord they make together: a long
+    // session has many samples to a pixel, and the stroke of each would cover the same pixels.
+    // The segments of one colour in a row go to the painter as one line, in track order, so later
+    // segments still lie over earlier ones; their round joins cover what their round caps would.
+    QPolygonF run;
     int runSlot = -1;
     const auto flush = [&] {
-        if (run.empty())
-            return;
-        painter.setPen(QPen(colours[size_t(runSlot)], kTrackWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
-        painter.drawLines(run.data(), int(run.size()));
+        if (run.size() >= 2) {
+            painter.setPen(QPen(colours[size_t(runSlot)], kTrackWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.drawPolyline(run);
+        }
         run.clear();
     };
-    QPointF previous = frame->place(projected.points[0].y(), projected.points[0].x());
+    QPointF turned = frame->place(projected.points[0].y(), projected.points[0].x());
     for (size_t i = 1; i < projected.points.size(); ++i) {
         const QPointF at = frame->place(projected.points[i].y(), projected.points[i].x());
         if (slots[i] != runSlot) {
+            const QPointF start = run.isEmpty() ? turned : run.last();
             flush();
             runSlot = slots[i];
+            run << start << at;
+            turned = start;
+            continue;
         }
-        run.emplace_back(previous, at);
-        previous = at;
+        const QPointF step = at - turned;
+        if (QPointF::dotProduct(step, step) < kMergeSquared && run.size() >= 2) {
+            run.last() = at; // still within a pixel of the last turn: the chord grows
+            continue;
+        }
+        turned = run.last();
+        run << at;
     }
     flush();
 

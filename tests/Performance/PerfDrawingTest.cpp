@@ -255,6 +255,43 @@ TEST_P(PerfDrawingTest, BadTracksPaintInsideTheItemOnly)
     EXPECT_TRUE(marginIsClear(paintItem(thumb, {6, 6}))) << "smaller than its margins";
 }
 
+TEST_P(PerfDrawingTest, BadSessionsChartInsideTheItemOnly)
+{
+    PerfScatter scatter;
+    PerfTimeline timeline;
+    scatter.setSession(&session);
+    timeline.setSession(&session);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    PerfSessionAnalysis bare;
+    for (int i = 0; i < 300; ++i) {
+        PerfSample s = sampleAt(i * 1000.0, 47, -3);
+        s.sog = i % 3 ? std::optional<double>() : std::optional<double>(i % 2 ? 1e300 : nan);
+        s.tws = std::nullopt;
+        s.twa = i % 5 ? std::optional<double>(-170 + i) : std::nullopt;
+        s.target = i % 7 ? std::optional<double>() : -4;
+        bare.samples.push_back(s);
+    }
+    PerfLeg still;
+    still.start = still.end = 50'000; // a leg of no length
+    bare.legs = {still};
+    for (int i = 0; i < 5000; ++i) {
+        PerfManeuver m;
+        m.t = i * 60.0;
+        m.scored = true;
+        m.type = i % 2 ? PerfManeuverType::gybe : PerfManeuverType::tack;
+        bare.maneuvers.push_back(m);
+    }
+    session.setAnalysis(bare);
+    session.setPolar(flatPolar(6));
+    for (const QSize size : {QSize(600, 240), QSize(30, 12), QSize(1, 1)}) {
+        EXPECT_TRUE(marginIsClear(paintItem(scatter, size))) << size.width();
+        EXPECT_TRUE(marginIsClear(paintItem(timeline, size))) << size.width();
+    }
+    session.setFocus(PerfTimeRange{1e15, 2e15}); // outside the session: the rules and bands it holds, none
+    EXPECT_TRUE(marginIsClear(paintItem(timeline, {600, 240})));
+    EXPECT_TRUE(marginIsClear(paintItem(scatter, {600, 240})));
+}
+
 TEST(PerfTrackDrawingTest, AntimeridianTrackIsUnwrappedOnOneSide)
 {
     const std::vector<QPointF> latLng{{-20, 179.98}, {-20, 179.99}, {-20, -179.99}, {-20, -179.98}};
