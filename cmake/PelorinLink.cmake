@@ -135,9 +135,14 @@ function(plk_add_area area)
 endfunction()
 
 function(plk_add_qml_module area)
-    cmake_parse_arguments(ARG "" "" "QML_FILES;SOURCES;RESOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "" "URI" "QML_FILES;SOURCES;RESOURCES" ${ARGN})
     plk_area_target(target "${area}")
+    # URI names a module whose views sit over a library of their own (Performance/UI serves
+    # PelorinLink.Performance); by default the module is named after the area.
     string(REPLACE "/" "." uri "PelorinLink.${area}")
+    if(ARG_URI)
+        set(uri "${ARG_URI}")
+    endif()
     # The fuzz targets load no QML: a fuzz build leaves the views uncompiled (the tests' build
     # still compiles every one).
     set(cachegen "")

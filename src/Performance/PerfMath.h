@@ -34,4 +34,8 @@ namespace PerfMath {
  */
 [[nodiscard]] QString utcDay(double ms);
 
+/** The colours of the polar's wind columns, as "#rrggbb": column i is drawn in entry i mod 10. */
+inline constexpr const char *windColors[10] = {"#8ba2c5", "#60a5fa", "#38bdf8", "#16b8a6", "#42b875",
+                                               "#a5b843", "#dcab51", "#dd815d", "#c778ac", "#9d83d9"};
+
 } // namespace PerfMath

@@ -1,0 +1,132 @@
+// Painting of a session's pictures into a QImage at 1200 × 320: the track of a 43,200-sample
+// session (12 hours at one sample a second) and the timeline of the same session; and the
+// analysis column's model built for that session's analysis, as on each change of it.
+#include "BenchMain.h"
+
+#include "Core/APIClient.h"
+#include "Performance/PerfSessionColumn.h"
+#include "Performance/PerfSessionState.h"
+#include "Performance/PerfTimeline.h"
+#include "Shared/PreferencesStore.h"
+#include "Performance/PerfTrackDrawing.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kBenchSamples = 43'200;
+const QSize kBenchSize(1200, 320);
+
+/** Twelve hours of beating up and running down a bay, the speed moving across the colour bands. */
+const std::vector<PerfSample> &benchSamples()
+{
+    static const std::vector<PerfSample> samples = [] {
+        std::vector<PerfSample> list;
+        list.reserve(kBenchSamples);
+        double lat = 47.6;
+        double lng = -3.4;
+        for (int i = 0; i < kBenchSamples; ++i) {
+            PerfSample s;
+            s.t = 1.75e12 + i * 1000.0;
+            const bool upwind = (i / 1800) % 2 == 0;
+            const double heading = (upwind ? 0.7 : 2.4) + ((i / 240) % 2 ? 0.9 : -0.9) * (upwind ? 1 : 0.3);
+            lat += std::cos(heading) * 3e-5;
+            lng += std::sin(heading) * 4.5e-5;
+            s.lat = lat;
+            s.lng = lng;
+            s.sog = 6 + std::sin(i / 97.0);
+            s.tws = 14 + std::sin(i / 800.0) * 3;
+            s.twa = upwind ? 42 : 150;
+            s.target = 6.4;
+            s.pct = *s.sog / 6.4 * 100;
+            s.pos = upwind ? PerfPointOfSail::upwind : PerfPointOfSail::downwind;
+            list.push_back(s);
+        }
+        return list;
+    }();
+    return samples;
+}
+
+void BM_PerfTrackPaint(benchmark::State &state)
+{
+    const std::vector<PerfSample> &samples = benchSamples();
+    QImage image(kBenchSize, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        PerfTrackDrawing::paintTrack(painter, QSizeF(kBenchSize), {samples, {}, std::nullopt, state.range(0) != 0});
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_PerfTrackPaint)->ArgName("byPos")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PerfTimelinePaint(benchmark::State &state)
+{
+    const std::vector<PerfSample> &samples = benchSamples();
+    std::vector<PerfLeg> legs;
+    for (int i = 0; i < kBenchSamples; i += 1800) {
+        PerfLeg leg;
+        leg.start = samples[size_t(i)].t;
+        leg.end = samples[size_t(std::min(i + 1799, kBenchSamples - 1))].t;
+        leg.pos = (i / 1800) % 2 ? PerfPointOfSail::downwind : PerfPointOfSail::upwind;
+        legs.push_back(leg);
+    }
+    std::vector<PerfManeuver> maneuvers;
+    for (int i = 240; i < kBenchSamples; i += 240) {
+        PerfManeuver m;
+        m.t = samples[size_t(i)].t;
+        m.scored = true;
+        maneuvers.push_back(m);
+    }
+    QImage image(kBenchSize, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        PerfTimeline::paintTimeline(painter, QSizeF(kBenchSize), {samples, legs, maneuvers, std::nullopt});
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_PerfTimelinePaint)->Unit(benchmark::kMillisecond);
+
+void BM_PerfSessionColumnBuild(benchmark::State &state)
+{
+    PerfSessionAnalysis analysis;
+    analysis.samples = benchSamples();
+    analysis.summary.noWind = false;
+    analysis.summary.upwind.seconds = 21'600;
+    analysis.summary.downwind.seconds = 21'600;
+    analysis.summary.windBands = {{QStringLiteral("Léger"), 0, 8, 600, 91}, {QStringLiteral("Médium"), 8, 14, 20'000, 95},
+                                  {QStringLiteral("Soutenu"), 14, 20, 20'000, 97}, {QStringLiteral("Fort"), 20, 99, 2'000, 99}};
+    for (int i = 0; i < 8; ++i)
+        analysis.insights.push_back({QStringLiteral("note-%1").arg(i), PerfInsightTone::improve, QStringLiteral("upwind"),
+                                     QStringLiteral("Au près, vous êtes trop haut"), QStringLiteral("Angle moyen 46°."), std::nullopt});
+    PerfSessionState session;
+    session.setAnalysis(analysis);
+    APIClient client;
+    PreferencesStore preferences(client, Clock::shared());
+    preferences.setSettings({{QStringLiteral("hiddenSessionBlocks"), JSONValue(JSONValue::Array{JSONValue("polar")})}});
+    for (auto _ : state) {
+        PerfSessionColumn column;
+        column.setPreferences(&preferences);
+        column.setSession(&session);
+        benchmark::DoNotOptimize(column.tiles().size());
+    }
+}
+BENCHMARK(BM_PerfSessionColumnBuild)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchMain::useOffscreen();
+    return BenchMain::run<QGuiApplication>(argc, argv);
+}

@@ -1,0 +1,116 @@
+#include "Performance/PerfLegsModel.h"
+
+#include "Performance/PerfFmt.h"
+
+
+namespace {
+
+QString withUnit(const QString &figure, const char *unit)
+{
+    return figure + QString::fromUtf8(unit);
+}
+
+} // namespace
+
+PerfLegsModel::Cells PerfLegsModel::cells(const PerfLeg &leg)
+{
+    Cells c;
+    c.start = PerfFmt::clock(leg.start);
+    c.pos = PerfFmt::posLabel(leg.pos);
+    c.duration = PerfFmt::duration(leg.seconds);
+    c.distance = withUnit(PerfFmt::n(leg.distanceM / 1852, 2), " NM");
+    c.tws = PerfFmt::n(leg.tws, 1);
+    c.twa = withUnit(PerfFmt::n(leg.absTwa, 0), "°");
+    c.sog = PerfFmt::n(leg.sog, 1) + QStringLiteral(" / ") + PerfFmt::n(leg.target, 1);
+    c.pct = withUnit(PerfFmt::n(leg.pct, 0), " %");
+    c.vmg = withUnit(PerfFmt::n(leg.vmgPct, 0), " %");
+    c.lost = PerfFmt::duration(leg.timeLostSeconds);
+    c.compact = c.start + QStringLiteral(" · ") + c.pos + QStringLiteral(" · ") + c.duration;
+    return c;
+}
+
+PerfLegsModel::PerfLegsModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void PerfLegsModel::setSession(PerfSessionState *session)
+{
+    if (m_session == session)
+        return;
+    disconnect(m_followed);
+    m_session = session;
+    if (session)
+        m_followed = connect(session, &PerfSessionState::analysisChanged, this, &PerfLegsModel::reload);
+    reload();
+    Q_EMIT sessionChanged();
+}
+
+void PerfLegsModel::reload()
+{
+    beginResetModel();
+    m_legs = m_session ? m_session->analysis().legs : std::vector<PerfLeg>{};
+    endResetModel();
+}
+
+QString PerfLegsModel::idAt(int row) const
+{
+    return row >= 0 && size_t(row) < m_legs.size() ? m_legs[size_t(row)].id : QString();
+}
+
+int PerfLegsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_legs.size());
+}
+
+QVariant PerfLegsModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const PerfLeg &leg = m_legs[size_t(index.row())];
+    switch (role) {
+    case IdRole: return leg.id;
+    case StartRole: return leg.start;
+    case SecondsRole: return leg.seconds;
+    case DistanceRole: return leg.distanceM;
+    case PosColorRole: return PerfFmt::shown(PerfFmt::posHex(leg.pos));
+    case PctColorRole: return PerfFmt::shown(PerfFmt::pctHex(leg.pct));
+    default: break;
+    }
+    const Cells c = cells(leg);
+    switch (role) {
+    case StartTextRole: return c.start;
+    case PosTextRole: return c.pos;
+    case DurationTextRole: return c.duration;
+    case DistanceTextRole: return c.distance;
+    case TwsTextRole: return c.tws;
+    case TwaTextRole: return c.twa;
+    case SogTextRole: return c.sog;
+    case PctTextRole: return c.pct;
+    case VmgTextRole: return c.vmg;
+    case LostTextRole: return c.lost;
+    case CompactTextRole: return c.compact;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> PerfLegsModel::roleNames() const
+{
+    return {{IdRole, "legId"},
+            {StartRole, "start"},
+            {SecondsRole, "seconds"},
+            {DistanceRole, "distance"},
+            {StartTextRole, "startText"},
+            {PosTextRole, "posText"},
+            {PosColorRole, "posColor"},
+            {DurationTextRole, "durationText"},
+            {DistanceTextRole, "distanceText"},
+            {TwsTextRole, "twsText"},
+            {TwaTextRole, "twaText"},
+            {SogTextRole, "sogText"},
+            {PctTextRole, "pctText"},
+            {PctColorRole, "pctColor"},
+            {VmgTextRole, "vmgText"},
+            {LostTextRole, "lostText"},
+            {CompactTextRole, "compactText"}};
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Performance/PerfSessionBlocks.h"
+#include "Performance/PerfSessionState.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include "Shared/PreferencesStore.h"
+
+/**
+ * The analysis column of one session: which blocks show (the account's "hiddenSessionBlocks",
+ * followed at each change of the settings, and the blocks that need wind), the figure tiles,
+ * the coaching rows, the split of sailing time and the cards' titles and captions. Each group
+ * notifies on its own and only when it changed. Main thread.
+ */
+class PerfSessionColumn : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(PerfSessionState *session READ session WRITE setSession NOTIFY sessionChanged)
+    Q_PROPERTY(PreferencesStore *preferences READ preferences WRITE setPreferences NOTIFY preferencesChanged)
+    Q_PROPERTY(QStringList blocks READ blocks NOTIFY blocksChanged)
+    Q_PROPERTY(bool noWind READ noWind NOTIFY blocksChanged)
+    Q_PROPERTY(bool allHidden READ allHidden NOTIFY blocksChanged)
+    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY figuresChanged)
+    Q_PROPERTY(QVariantList insights READ insights NOTIFY figuresChanged)
+    Q_PROPERTY(QVariantList shares READ shares NOTIFY figuresChanged)
+    Q_PROPERTY(QVariantList tackSections READ tackSections NOTIFY figuresChanged)
+    Q_PROPERTY(QVariantList windRows READ windRows NOTIFY figuresChanged)
+    Q_PROPERTY(QString traceTitle READ traceTitle NOTIFY traceTitleChanged)
+    Q_PROPERTY(QString polarCaption READ polarCaption NOTIFY captionsChanged)
+    Q_PROPERTY(QString timelineCaption READ timelineCaption NOTIFY captionsChanged)
+
+public:
+    explicit PerfSessionColumn(QObject *parent = nullptr);
+
+    [[nodiscard]] PerfSessionState *session() const { return m_session; }
+    void setSession(PerfSessionState *session);
+    [[nodiscard]] PreferencesStore *preferences() const { return m_preferences; }
+    /** The store whose "hiddenSessionBlocks" hides blocks; none hides nothing. */
+    void setPreferences(PreferencesStore *preferences);
+
+    /** The ids of the column's blocks that show, in order (the header's summary left out). */
+    [[nodiscard]] const QStringList &blocks() const { return m_blocks; }
+    [[nodiscard]] bool noWind() const { return m_noWind; }
+    [[nodiscard]] bool allHidden() const { return m_allHidden; }
+    [[nodiscard]] const QVariantList &tiles() const { return m_tiles; }
+    [[nodiscard]] const QVariantList &insights() const { return m_insights; }
+    [[nodiscard]] const QVariantList &shares() const { return m_shares; }
+    [[nodiscard]] const QVariantList &tackSections() const { return m_tackSections; }
+    [[nodiscard]] const QVariantList &windRows() const { return m_windRows; }
+    [[nodiscard]] const QString &traceTitle() const { return m_traceTitle; }
+    [[nodiscard]] const QString &polarCaption() const { return m_polarCaption; }
+    [[nodiscard]] const QString &timelineCaption() const { return m_timelineCaption; }
+
+Q_SIGNALS:
+    void sessionChanged();
+    void preferencesChanged();
+    void blocksChanged();
+    void figuresChanged();
+    void traceTitleChanged();
+    void captionsChanged();
+
+private:
+    void rebuildBlocks();
+    void rebuildFigures();
+    void rebuildTraceTitle();
+    void rebuildCaptions();
+
+    QPointer<PerfSessionState> m_session;
+    QPointer<PreferencesStore> m_preferences;
+    QList<QMetaObject::Connection> m_sessionLinks;
+    QMetaObject::Connection m_preferencesLink;
+    QStringList m_blocks;
+    bool m_noWind = true;
+    bool m_allHidden = false;
+    QVariantList m_tiles;
+    QVariantList m_insights;
+    QVariantList m_shares;
+    QVariantList m_tackSections;
+    QVariantList m_windRows;
+    QString m_traceTitle;
+    QString m_polarCaption;
+    QString m_timelineCaption;
+};

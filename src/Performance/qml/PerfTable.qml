@@ -1,0 +1,122 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import PelorinLink.Design
+import PelorinLink.Performance
+
+// A sortable table of a performance model: a header of column titles, those with a sort key
+// clickable (again to reverse), over rows in the sort's order. A row is picked by a double
+// click or Return; the table keeps no selection of its own. Columns are
+// { title, role, width, sortKey, colorRole }.
+Item {
+    id: root
+
+    required property var columns
+    required property PerfTableSort sorted
+    property real minimumHeight: 220
+    // past this many rows the table scrolls in itself
+    property int shownRows: 12
+    readonly property real rowHeight: 28
+    // the columns' widths are for the widest table; a narrower one shrinks them alike
+    readonly property real naturalWidth: columns.reduce((sum, column) => sum + column.width, 0)
+    readonly property real widthScale: width > 0 && naturalWidth > width ? width / naturalWidth : 1
+
+    signal picked(int sourceRow)
+
+    implicitWidth: naturalWidth
+    implicitHeight: Math.max(minimumHeight, header.height + Math.min(list.count, shownRows) * rowHeight)
+
+    Row {
+        id: header
+        Repeater {
+            model: root.columns
+            T.Button {
+                id: headerCell
+                required property var modelData
+                readonly property bool sortable: modelData.sortKey !== undefined
+                readonly property bool sortedHere: sortable && root.sorted.sortKey === modelData.sortKey
+                objectName: "perfHeader-" + modelData.title
+                width: modelData.width * root.widthScale
+                height: 30
+                enabled: sortable
+                focusPolicy: sortable ? Qt.StrongFocus : Qt.NoFocus
+                text: modelData.title + (sortedHere ? (root.sorted.ascending ? " ▲" : " ▼") : "")
+                Accessible.name: modelData.title
+                onClicked: root.sorted.sortBy(modelData.sortKey)
+                contentItem: Text {
+                    leftPadding: 8
+                    text: headerCell.text
+                    textFormat: Text.PlainText
+                    font: Theme.ui(11, Font.DemiBold)
+                    color: headerCell.sortedHere ? Theme.palette.brand : Theme.palette.inkMuted
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
+                background: Rectangle {
+                    color: headerCell.hovered && headerCell.sortable ? Theme.palette.panelAlt : "transparent"
+                    radius: 4
+                    PLFocusRing {
+                        target: headerCell
+                    }
+                }
+            }
+        }
+    }
+    Rectangle {
+        y: header.height
+        width: header.width
+        height: 1
+        color: Theme.palette.line
+    }
+    ListView {
+        id: list
+        objectName: "perfTableRows"
+        y: header.height + 1
+        width: header.width
+        height: root.height - y
+        clip: true
+        model: root.sorted
+        boundsBehavior: Flickable.StopAtBounds
+        keyNavigationEnabled: true
+        activeFocusOnTab: true
+        ScrollBar.vertical: ScrollBar {}
+        Keys.onReturnPressed: if (currentIndex >= 0) root.picked(root.sorted.sourceRow(currentIndex))
+        Keys.onEnterPressed: if (currentIndex >= 0) root.picked(root.sorted.sourceRow(currentIndex))
+        delegate: Rectangle {
+            id: rowItem
+            required property var model
+            required property int index
+            width: list.width
+            height: root.rowHeight
+            color: ListView.isCurrentItem && list.activeFocus ? Theme.palette.panelAlt : "transparent"
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                Repeater {
+                    model: root.columns
+                    Text {
+                        required property var modelData
+                        width: modelData.width * root.widthScale
+                        leftPadding: 8
+                        text: rowItem.model[modelData.role]
+                        textFormat: Text.PlainText
+                        font: Theme.mono(12, Font.Normal)
+                        color: modelData.colorRole ? rowItem.model[modelData.colorRole] : Theme.palette.ink
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: Theme.palette.line
+                opacity: 0.5
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: list.currentIndex = rowItem.index
+                onDoubleClicked: root.picked(root.sorted.sourceRow(rowItem.index))
+            }
+        }
+    }
+}
