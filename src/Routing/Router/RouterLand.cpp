@@ -376,42 +376,103 @@ bool RouterLand::onLand(double lat, double lon) const
     return (level & 1) != 0;
 }
 
-bool RouterLand::binClear(int row, int column, double ax, double ay, double bx, double by, double buffer) const
+const RouterLand::Bin *RouterLand::binAt(int row, int column, double &shift) const
 {
     // Columns run on past the antimeridian: the step is moved by whole worlds onto the bin's.
     const int half = m_binsX / 2;
     const int signedColumn = ((column + half) % m_binsX + m_binsX) % m_binsX - half;
-    const Bin *b = bin(row, (signedColumn + m_binsX) % m_binsX);
+    shift = double((column - signedColumn) / m_binsX) * kLandWorld;
+    return bin(row, (signedColumn + m_binsX) % m_binsX);
+}
+
+void RouterLand::binOf(double lat, double lon, int &row, int &column) const
+{
+    row = std::clamp(int(std::floor((90 - lat) / m_binDegrees)), 0, m_binsY - 1);
+    column = int(std::floor((lon + 360) / m_binDegrees)) - int(std::lround(360 / m_binDegrees));
+}
+
+template<typename Visit>
+bool RouterLand::edgesNear(const Bin &b, double x0, double y0, double x1, double y1, double buffer, const Visit &visit) const
+{
+    const double minX = std::min(x0, x1) - buffer;
+    const double maxX = std::max(x0, x1) + buffer;
+    const double minY = std::min(y0, y1) - buffer;
+    const double maxY = std::max(y0, y1) + buffer;
+    const int c0 = b.cellOfX(minX);
+    const int c1 = b.cellOfX(maxX);
+    const int r0 = b.cellOfY(minY);
+    const int r1 = b.cellOfY(maxY);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+            const size_t cell = size_t(r * kCells + c);
+            for (quint32 k = b.cellStart[cell]; k < b.cellStart[cell + 1]; ++k) {
+                const Bin::Edge &edge = b.edges[b.cellEdges[k]];
+                // Most edges of the cells lie beyond the buffered box.
+                if (std::max(edge.a.x, edge.b.x) < minX || std::min(edge.a.x, edge.b.x) > maxX
+                    || std::max(edge.a.y, edge.b.y) < minY || std::min(edge.a.y, edge.b.y) > maxY)
+                    continue;
+                if (visit(edge))
+                    return true;
+            }
+        }
+    return false;
+}
+
+bool RouterLand::binClear(int row, int column, double ax, double ay, double bx, double by, double buffer) const
+{
+    double shift = 0;
+    const Bin *b = binAt(row, column, shift);
     if (!b)
         return true;
-    const double shift = double((column - signedColumn) / m_binsX) * kLandWorld;
     const LandXY a{ax - shift, ay};
     const LandXY e{bx - shift, by};
     if (b->unreadable)
         return std::max(a.x, e.x) + buffer < b->x0 || std::min(a.x, e.x) - buffer > b->x0 + kCells * b->cellX
                || std::max(a.y, e.y) + buffer < b->y0 || std::min(a.y, e.y) - buffer > b->y0 + kCells * b->cellY;
-    const int c0 = b->cellOfX(std::min(a.x, e.x) - buffer);
-    const int c1 = b->cellOfX(std::max(a.x, e.x) + buffer);
-    const int r0 = b->cellOfY(std::min(a.y, e.y) - buffer);
-    const int r1 = b->cellOfY(std::max(a.y, e.y) + buffer);
-    const double minX = std::min(a.x, e.x) - buffer;
-    const double maxX = std::max(a.x, e.x) + buffer;
-    const double minY = std::min(a.y, e.y) - buffer;
-    const double maxY = std::max(a.y, e.y) + buffer;
+    return !edgesNear(*b, a.x, a.y, e.x, e.y, buffer,
+                      [&](const Bin::Edge &edge) { return landSegmentsNear(a, e, edge.a, edge.b, buffer); });
+}
+
+double RouterLand::coastDistanceNm(double lat, double lon, double withinNm) const
+{
+    if (!std::isfinite(lat) || !std::isfinite(lon) || !std::isfinite(withinNm) || std::abs(lat) > 90)
+        return 0;
+    withinNm = std::clamp(withinNm, 0.0, kLandMaxSpanDeg * 60);
+    lon = std::remainder(lon, 360.0);
+    const double bufferLat = withinNm / 60 * 1.05 + 1e-9;
+    const double south = std::max(-90.0, lat - bufferLat);
+    const double north = std::min(90.0, lat + bufferLat);
+    const double widest = std::max(std::abs(south), std::abs(north)) * std::numbers::pi / 180;
+    const double bufferLon = bufferLat / std::max(1e-3, std::cos(std::min(widest, 89.9 * std::numbers::pi / 180)));
+    int r0 = 0;
+    int r1 = 0;
+    int c0 = 0;
+    int c1 = 0;
+    binOf(north, lon - bufferLon, r0, c0);
+    binOf(south, lon + bufferLon, r1, c1);
+    const double scale = kLandNmPerUnit * std::max(1e-6, std::cos(lat * std::numbers::pi / 180.0));
+    const double within = withinNm / scale;
+    double nearest2 = within * within;
+    const LandXY p{landX(lon), landY(lat)};
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) {
-            const size_t cell = size_t(r * kCells + c);
-            for (quint32 k = b->cellStart[cell]; k < b->cellStart[cell + 1]; ++k) {
-                const Bin::Edge &edge = b->edges[b->cellEdges[k]];
-                // Most edges of the cells lie beyond the step's buffered box.
-                if (std::max(edge.a.x, edge.b.x) < minX || std::min(edge.a.x, edge.b.x) > maxX
-                    || std::max(edge.a.y, edge.b.y) < minY || std::min(edge.a.y, edge.b.y) > maxY)
-                    continue;
-                if (landSegmentsNear(a, e, edge.a, edge.b, buffer))
-                    return false;
+            double shift = 0;
+            const Bin *b = binAt(r, c, shift);
+            if (!b)
+                continue;
+            const LandXY q{p.x - shift, p.y};
+            if (b->unreadable) {
+                if (q.x + within >= b->x0 && q.x - within <= b->x0 + kCells * b->cellX && q.y + within >= b->y0
+                    && q.y - within <= b->y0 + kCells * b->cellY)
+                    return 0;
+                continue;
             }
+            edgesNear(*b, q.x, q.y, q.x, q.y, std::sqrt(nearest2), [&](const Bin::Edge &edge) {
+                nearest2 = std::min(nearest2, landPointSegment2(q, edge.a, edge.b));
+                return false;
+            });
         }
-    return true;
+    return std::min(withinNm, std::sqrt(nearest2) * scale);
 }
 
 bool RouterLand::clear(double lat1, double lon1, double lat2, double lon2, double bufferNm) const
@@ -459,6 +520,15 @@ bool RouterLand::clear(double lat1, double lon1, double lat2, double lon2, doubl
     const double by = landY(lat2);
     const double midLat = (lat1 + lat2) / 2 * std::numbers::pi / 180.0;
     const double buffer = bufferNm / (kLandNmPerUnit * std::max(1e-6, std::cos(midLat)));
+    // Most steps refused end on land or by its coast: the end's own bin says so first, at the
+    // cost of the few cells about it.
+    if (lat1 != lat2 || lon1 != lon2) {
+        int row = 0;
+        int column = 0;
+        binOf(lat2, lon2, row, column);
+        if (onLand(lat2, lon2) || !binClear(row, column, bx, by, bx, by, buffer))
+            return false;
+    }
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c)
             if (!binClear(r, c, ax, ay, bx, by, buffer))

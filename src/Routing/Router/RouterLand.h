@@ -56,6 +56,11 @@ public:
     {
         return onLand(lat, lon) || !clear(lat, lon, lat, lon, bufferNm);
     }
+    /**
+     * How far the nearest coast lies from a position at sea, in nautical miles on the plane the
+     * steps are drawn on (at the position's latitude), or `withinNm` when none lies nearer.
+     */
+    [[nodiscard]] double coastDistanceNm(double lat, double lon, double withinNm) const;
     /** The pieces of coast in the bins that meet a box, as the router reads them. */
     [[nodiscard]] std::vector<std::vector<RouterLandPoint>> coastLines(double south, double west, double north,
                                                                       double east) const;
@@ -71,6 +76,13 @@ private:
     [[nodiscard]] const Bin *bin(int row, int column) const;
     [[nodiscard]] int cornerLevel(int row, int column) const;
     [[nodiscard]] bool binClear(int row, int column, double ax, double ay, double bx, double by, double buffer) const;
+    /** The bin (wrapped across the antimeridian) and the shift of whole worlds that moves a point onto its plane. */
+    [[nodiscard]] const Bin *binAt(int row, int column, double &shift) const;
+    /** Calls `visit(edge)` for each edge of a bin that may lie within `buffer` of the box from (x0, y0) to (x1, y1); stops when it returns true. */
+    template<typename Visit>
+    bool edgesNear(const Bin &b, double x0, double y0, double x1, double y1, double buffer, const Visit &visit) const;
+    /** The row and column of the bin a position lies in. */
+    void binOf(double lat, double lon, int &row, int &column) const;
 
     struct File;
     struct Slot;

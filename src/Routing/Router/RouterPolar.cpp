@@ -19,8 +19,46 @@ std::pair<size_t, double> polarBracket(const std::vector<double> &axis, double v
         return {0, 0.0};
     if (value >= axis.back())
         return {axis.size() - 2, 1.0};
-    const size_t i = size_t(std::upper_bound(axis.begin(), axis.end(), value) - axis.begin()) - 1;
+    // The last axis value at or below `value`, halving without branches.
+    size_t i = 0;
+    for (size_t n = axis.size(); n > 1;) {
+        const size_t half = n / 2;
+        i = axis[i + half] <= value ? i + half : i;
+        n -= half;
+    }
     return {i, (value - axis[i]) / (axis[i + 1] - axis[i])};
+}
+
+/** polarBracket, from the table of the last axis value at or below each whole unit (RouterPolar::twsBelow). */
+std::pair<size_t, double> polarBracket(const std::vector<double> &axis, const std::vector<unsigned char> &below, double value)
+{
+    if (axis.size() < 2 || value <= axis.front())
+        return {0, 0.0};
+    if (value >= axis.back())
+        return {axis.size() - 2, 1.0};
+    const size_t whole = size_t(value);
+    if (whole >= below.size())
+        return polarBracket(axis, value);
+    size_t i = below[whole];
+    while (i + 2 < axis.size() && axis[i + 1] <= value)
+        ++i;
+    return {i, (value - axis[i]) / (axis[i + 1] - axis[i])};
+}
+
+/** For each whole unit from 0 to the axis's last value, the last axis value at or below it; none for an axis too long or too wide. */
+std::vector<unsigned char> polarBelow(const std::vector<double> &axis)
+{
+    std::vector<unsigned char> below;
+    if (axis.size() < 2 || axis.size() > 255 || !(axis.front() >= 0) || !(axis.back() <= 1000))
+        return below;
+    below.resize(size_t(axis.back()) + 1);
+    size_t i = 0;
+    for (size_t whole = 0; whole < below.size(); ++whole) {
+        while (i + 1 < axis.size() && axis[i + 1] <= double(whole))
+            ++i;
+        below[whole] = (unsigned char)i;
+    }
+    return below;
 }
 
 /**
@@ -77,16 +115,25 @@ bool polarAxisValid(const std::vector<double> &axis)
 
 } // namespace
 
-double RouterPolar::speedKn(double tws, double twa) const { return atWind(tws).speedKn(twa); }
+double RouterPolar::speedKn(double tws, double twa) const { return atWind(tws, false).speedKn(twa); }
 
-RouterPolarAtWind RouterPolar::atWind(double tws) const
+RouterPolarAtWind RouterPolar::atWind(double tws, bool manyAngles) const
 {
     RouterPolarAtWind at;
     if (!std::isfinite(tws) || tws <= 0 || speeds.empty())
         return at;
     at.polar = this;
     at.scale = tws < twsKn.front() ? tws / twsKn.front() : 1.0;
-    std::tie(at.row, at.fraction) = polarBracket(twsKn, tws);
+    std::tie(at.row, at.fraction) = polarBracket(twsKn, twsBelow, tws);
+    if (manyAngles && twaDeg.size() >= 2 && twaDeg.size() <= RouterPolarAtWind::kRowAngles && at.row + 1 < speeds.size()
+        && speeds[at.row].size() >= twaDeg.size() && speeds[at.row + 1].size() >= twaDeg.size()) {
+        for (size_t j = 0; j < twaDeg.size(); ++j) {
+            const double a = speeds[at.row][j];
+            const double b = speeds[at.row + 1][j];
+            at.rowKn[j] = (a + (b - a) * at.fraction) * at.scale * efficiency;
+        }
+        at.rowed = true;
+    }
     return at;
 }
 
@@ -104,11 +151,18 @@ double RouterPolarAtWind::speedKn(double twa) const
         return 0;
     size_t j = 0;
     double fj = 0;
-    std::tie(j, fj) = polarBracket(polar->twaDeg, twa);
-    const auto value = [&](size_t r) { return polar->speeds[r][j] + (polar->speeds[r][j + 1] - polar->speeds[r][j]) * fj; };
-    const double a = value(row);
-    const double b = value(row + 1);
-    return (a + (b - a) * fraction) * scale * polar->efficiency;
+    std::tie(j, fj) = polarBracket(polar->twaDeg, polar->twaBelow, twa);
+    // Between the rows first, as the row worked out for many angles holds it, then between the angles.
+    const auto column = [&](size_t k) {
+        if (rowed)
+            return rowKn[k];
+        const double a = polar->speeds[row][k];
+        const double b = polar->speeds[row + 1][k];
+        return (a + (b - a) * fraction) * scale * polar->efficiency;
+    };
+    const double a = column(j);
+    const double b = column(j + 1);
+    return a + (b - a) * fj;
 }
 
 const std::vector<RtBoatPolarMetadata> &RouterPolars::routingBoats()
@@ -156,6 +210,8 @@ std::optional<RouterPolar> RouterPolars::polar(const RtBoatPolarMetadata &boat,
     polar.speeds = speeds;
     polar.minUpwindTwaDeg = boat.minUpwindTwaDeg.value_or(0);
     polar.efficiency = efficiency;
+    polar.twsBelow = polarBelow(polar.twsKn);
+    polar.twaBelow = polarBelow(polar.twaDeg);
     return polar;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Routing/RoutingCatalogReplies.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,11 @@ struct RouterPolarAtWind
     size_t row = 0;
     double fraction = 0;
     double scale = 0;
+    /** The most angles a table may have for their speeds at this wind to be worked out once. */
+    static constexpr size_t kRowAngles = 40;
+    /** The speeds at this wind at each of the table's angles (scale and efficiency in), when it has at most kRowAngles. */
+    std::array<double, kRowAngles> rowKn{};
+    bool rowed = false;
 
     /** RouterPolar::speedKn at this wind speed, to the last bit. */
     [[nodiscard]] double speedKn(double twaDeg) const;
@@ -33,6 +39,13 @@ struct RouterPolar
     double minUpwindTwaDeg = 0;
     /** The factor every speed is multiplied by. */
     double efficiency = 1;
+    /**
+     * For each whole knot and degree from 0 up to the axes' last, the last wind speed and angle
+     * of the table at or below it, so that a speed's place in the table is found at once; empty,
+     * it is searched for.
+     */
+    std::vector<unsigned char> twsBelow;
+    std::vector<unsigned char> twaBelow;
 
     /**
      * The speed at a wind speed and angle: bilinear in the table, the angle folded into
@@ -40,8 +53,12 @@ struct RouterPolar
      * first row the first row scaled down to calm, in stronger wind than the last the last row.
      */
     [[nodiscard]] double speedKn(double twsKn, double twaDeg) const;
-    /** The polar at one wind speed; its speeds are those of speedKn(). */
-    [[nodiscard]] RouterPolarAtWind atWind(double twsKn) const;
+    /**
+     * The polar at one wind speed; its speeds are those of speedKn(). For the many angles of a
+     * step it works out the row of the wind's speeds first; for one or two, `manyAngles` false,
+     * it reads them from the table.
+     */
+    [[nodiscard]] RouterPolarAtWind atWind(double twsKn, bool manyAngles = true) const;
 };
 
 /** The angles of best progress against and away from the wind, and that progress in knots. */

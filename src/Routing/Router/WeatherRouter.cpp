@@ -75,6 +75,8 @@ double routerNorm360(double deg)
 /** An angle in (-180, 180]. */
 double routerNorm180(double deg)
 {
+    if (deg > -180 && deg <= 180)
+        return deg;
     deg = routerNorm360(deg);
     return deg > 180 ? deg - 360 : deg;
 }
@@ -243,6 +245,21 @@ const RouterHeadingTrig kRouterHeadingTrig = [] {
     return trig;
 }();
 
+struct RouterSinCos
+{
+    double sine;
+    double cosine;
+};
+
+/** The sine and cosine of a heading, from the table for the headings every 2°. */
+RouterSinCos routerSinCos(double heading)
+{
+    const int grid = int(heading);
+    if (double(grid) == heading && grid >= 0 && grid < 360 && grid % 2 == 0)
+        return {kRouterHeadingTrig.sine[size_t(grid / 2)], kRouterHeadingTrig.cosine[size_t(grid / 2)]};
+    return {std::sin(heading * kRouterDeg), std::cos(heading * kRouterDeg)};
+}
+
 /** The directions of the edges between sectors, whole degrees clockwise from north. */
 struct RouterSectorTrig
 {
@@ -407,6 +424,11 @@ public:
         std::vector<double> reachedNm(m_context.land ? kRouterSectors : 0, 0);
         int lastReach = 0;
         double gainedNm = closestNm;
+        // The earliest arrival each sector has foreseen and the farthest it has reached, over the
+        // fronts so far; a point must reach out farther than a hundredth of a step to count.
+        std::vector<double> seenScore(m_context.land ? kRouterSectors : 0, std::numeric_limits<double>::infinity());
+        std::vector<double> seenFarNm(m_context.land ? kRouterSectors : 0, -1);
+        const double creepNm = 0.01 * m_fastestKn * m_dtMs / 3'600'000.0;
         for (int step = 0; step < WeatherRouter::kMaxFronts; ++step) {
             if (stopped()) {
                 outcome.limited = true;
@@ -425,6 +447,7 @@ public:
             std::vector<RouterNode> sectorFar(outer ? kRouterSectors : 0);
             std::vector<double> sectorFarNm(outer ? kRouterSectors : 0, -1);
             std::vector<char> sectorBestNearCoast(outer ? kRouterSectors : 0, 0);
+            std::vector<double> sectorBestFromStart(outer ? kRouterSectors : 0, 0);
             int arrival = -1;
             double arrivalScore = 0;
             bool anyWeather = false;
@@ -441,7 +464,7 @@ public:
                     continue;
                 const RouterNode base = stepBase(index, sw.mid);
                 m_wind = m_polar.atWind(base.twsKn);
-                m_coastNear = coastNear(node, sw, *weather);
+                findCoast(node, sw, *weather);
                 const double cosLat = std::cos(node.lat * kRouterDeg);
                 const double tws = base.twsKn;
                 const double twd = base.twdFromDeg;
@@ -472,6 +495,8 @@ public:
                     headings.push_back(routerNorm360(twd - twa));
                 }
                 if (sw.varies) {
+                    m_startBase = stepBase(index, *weather);
+                    m_startWind = m_polar.atWind(m_startBase.twsKn);
                     // In a wind that shifts during the step, the headings that hold the best-VMG
                     // angles at its start and at its end, the edges of what can be sailed.
                     for (const double from : {weather->windFromDeg(), sw.end.windFromDeg()})
@@ -480,13 +505,14 @@ public:
                             headings.push_back(routerNorm360(from - twa));
                         }
                 }
+                // Where the weather changes, the weather of the middle of the step on the heading tried.
+                RouterWeatherSample middle;
                 for (double heading : headings) {
-                    RouterNode here = base;
                     std::optional<RouterMotion> motion = motionOn(node, sw.mid, base, heading);
                     if (!motion)
                         continue;
                     if (sw.varies) {
-                        motion = motionAlong(node, index, sw, *weather, heading, *motion, here);
+                        motion = motionAlong(node, sw, *weather, heading, *motion, middle);
                         if (!motion)
                             continue;
                     }
@@ -514,7 +540,7 @@ public:
                         const bool farther = outer && fromStart > sectorFarNm[sector];
                         if (!better && !farther)
                             break;
-                        RouterNode next = advance(here, *motion);
+                        RouterNode next = advance(sw.varies ? stepBase(index, middle) : base, *motion);
                         next.lat = lat;
                         next.lon = lon;
                         next.tMs = node.tMs + stepMs;
@@ -529,8 +555,10 @@ public:
                         if (better) {
                             sectorBest[sector] = next;
                             sectorScore[sector] = score;
-                            if (outer)
+                            if (outer) {
                                 sectorBestNearCoast[sector] = m_coastNear;
+                                sectorBestFromStart[sector] = fromStart;
+                            }
                         }
                         if (farther) {
                             sectorFar[sector] = next;
@@ -541,6 +569,7 @@ public:
                 }
             }
             m_coastNear = true;
+            m_coastNm = 0;
             if (arrival >= 0) {
                 outcome.end = arrival;
                 outcome.arrived = true;
@@ -554,22 +583,34 @@ public:
             front.clear();
             // The front drawn: with land about its outer edge, the isochrone proper.
             std::vector<int> outline;
+            const auto keep = [&](RouterNode &node, bool drawn) {
+                routerSetGround(node);
+                nodes.push_back(node);
+                front.push_back(int(nodes.size()) - 1);
+                if (drawn)
+                    outline.push_back(front.back());
+            };
             for (size_t sector = 0; sector < sectorBest.size(); ++sector)
                 if (sectorScore[sector] >= 0) {
-                    if (outer && sectorBestNearCoast[sector] && (sectorFar[sector].lat != sectorBest[sector].lat || sectorFar[sector].lon != sectorBest[sector].lon)) {
-                        routerSetGround(sectorFar[sector]);
-                        nodes.push_back(sectorFar[sector]);
-                        front.push_back(int(nodes.size()) - 1);
-                        outline.push_back(front.back());
-                        routerSetGround(sectorBest[sector]);
-                        nodes.push_back(sectorBest[sector]);
-                        front.push_back(int(nodes.size()) - 1);
+                    if (outer && sectorBestNearCoast[sector]) {
+                        // Against the coast, a sector's points that neither foresee an earlier
+                        // arrival nor reach farther out than its points of the fronts before are
+                        // pressed against the shore where those were, and are dropped: nothing
+                        // comes of sailing them on.
+                        const double farNm = std::sqrt(sectorFarNm[sector]);
+                        const double bestNm = std::sqrt(sectorBestFromStart[sector]);
+                        const bool bestGains = sectorScore[sector] < seenScore[sector] || bestNm > seenFarNm[sector] + creepNm;
+                        const bool farGains = farNm > seenFarNm[sector] + creepNm;
+                        seenScore[sector] = std::min(seenScore[sector], sectorScore[sector]);
+                        seenFarNm[sector] = std::max(seenFarNm[sector], farNm);
+                        const bool same = sectorFar[sector].lat == sectorBest[sector].lat && sectorFar[sector].lon == sectorBest[sector].lon;
+                        if (farGains && !same)
+                            keep(sectorFar[sector], true);
+                        if (bestGains)
+                            keep(sectorBest[sector], same || !farGains);
                         continue;
                     }
-                    routerSetGround(sectorBest[sector]);
-                    nodes.push_back(sectorBest[sector]);
-                    front.push_back(int(nodes.size()) - 1);
-                    outline.push_back(front.back());
+                    keep(sectorBest[sector], true);
                 }
             if (front.empty()) {
                 outcome.infeasible = true;
@@ -682,43 +723,49 @@ private:
      * How the boat goes on `heading` through a step whose weather changes: the wind and current
      * read where the boat is at the step's start, middle and end; the speed through the water
      * theirs by Simpson's rule; none when any of the three cannot be sailed (a heading that the
-     * wind heads into the no-go zone half-way is not held through the step). `here` becomes the
+     * wind heads into the no-go zone half-way is not held through the step). `middle` becomes the
      * weather of the step's middle.
      */
-    std::optional<RouterMotion> motionAlong(const RouterNode &node, int index, const RouterStepWeather &sw,
+    std::optional<RouterMotion> motionAlong(const RouterNode &node, const RouterStepWeather &sw,
                                             const RouterWeatherSample &atStart, double heading, const RouterMotion &first,
-                                            RouterNode &here)
+                                            RouterWeatherSample &middle)
     {
         const double stepH = m_dtMs / 3'600'000.0;
         const RouterPolarAtWind atNode = m_wind;
-        std::array<std::optional<RouterMotion>, 3> motions;
-        std::array<RouterNode, 3> bases;
-        const std::array<RouterWeatherSample, 3> samples{atStart, sw.shifted(sw.mid, first.u * stepH / 2, first.v * stepH / 2),
+        // At its start the step sails in the node's own weather, worked out once for all headings.
+        m_wind = m_startWind;
+        const std::optional<RouterMotion> atFirst = motionOn(node, atStart, m_startBase, heading);
+        const std::array<RouterWeatherSample, 2> samples{sw.shifted(sw.mid, first.u * stepH / 2, first.v * stepH / 2),
                                                          sw.shifted(sw.end, first.u * stepH, first.v * stepH)};
-        for (size_t k = 0; k < 3; ++k) {
-            if (!withinLimits(samples[k])) {
+        std::array<std::optional<RouterMotion>, 2> motions;
+        for (size_t k = 0; k < 2 && atFirst; ++k) {
+            // The wind alone decides the motion; the rest of the weather is the middle's, below.
+            RouterNode wind;
+            wind.twsKn = samples[k].windKn();
+            if (!withinLimits(samples[k], wind.twsKn)) {
                 m_wind = atNode;
                 return std::nullopt;
             }
-            bases[k] = stepBase(index, samples[k]);
-            m_wind = m_polar.atWind(bases[k].twsKn);
-            motions[k] = motionOn(node, samples[k], bases[k], heading);
+            wind.twdFromDeg = samples[k].windFromDeg();
+            m_wind = m_polar.atWind(wind.twsKn, false);
+            motions[k] = motionOn(node, samples[k], wind, heading);
         }
         m_wind = atNode;
-        if (!motions[0] || !motions[1] || !motions[2] || motions[0]->engine != motions[1]->engine
-            || motions[1]->engine != motions[2]->engine)
+        if (!atFirst || !motions[0] || !motions[1] || atFirst->engine != motions[0]->engine
+            || motions[0]->engine != motions[1]->engine)
             return std::nullopt;
-        RouterMotion motion = *motions[1];
+        RouterMotion motion = *motions[0];
         if (!motion.engine) {
-            motion.stwKn = (motions[0]->stwKn + 4 * motions[1]->stwKn + motions[2]->stwKn) / 6;
-            motion.u = motion.stwKn * std::sin(heading * kRouterDeg);
-            motion.v = motion.stwKn * std::cos(heading * kRouterDeg);
+            motion.stwKn = (atFirst->stwKn + 4 * motions[0]->stwKn + motions[1]->stwKn) / 6;
+            const RouterSinCos trig = routerSinCos(heading);
+            motion.u = motion.stwKn * trig.sine;
+            motion.v = motion.stwKn * trig.cosine;
             if (m_request.options.useCurrents) {
-                motion.u += samples[1].currentU;
-                motion.v += samples[1].currentV;
+                motion.u += samples[0].currentU;
+                motion.v += samples[0].currentV;
             }
         }
-        here = bases[1];
+        middle = samples[0];
         return motion;
     }
 
@@ -748,6 +795,7 @@ private:
         static constexpr int kReachSteps = 64;
         std::array<double, kReachSteps + 1> reachKn{};
         double reachStep = 1;
+        double perReachStep = 1;
 
         /**
          * The hours of a beat or a run to where the boards lead `up` along the wind and `across`
@@ -781,7 +829,7 @@ private:
                 if (downKn > 0)
                     hours = boards(-d * c, across, downKn, sinDown, -cosDown, side, gybeH);
             } else {
-                const double at = std::clamp((c - cosDown) / reachStep, 0.0, double(kReachSteps) - 1e-9);
+                const double at = std::clamp((c - cosDown) * perReachStep, 0.0, double(kReachSteps) - 1e-9);
                 const int i = int(at);
                 direct = reachKn[size_t(i)] + (at - i) * (reachKn[size_t(i) + 1] - reachKn[size_t(i)]);
                 if (direct > 0)
@@ -817,6 +865,7 @@ private:
             toGo.engineStartKn = m_request.options.engineStartSpeedKn;
         }
         toGo.reachStep = std::max(1e-9, (toGo.cosUp - toGo.cosDown) / RouterToGo::kReachSteps);
+        toGo.perReachStep = 1 / toGo.reachStep;
         for (int i = 0; i <= RouterToGo::kReachSteps; ++i)
             toGo.reachKn[size_t(i)] = m_wind.speedKn(routerAcosDeg(toGo.cosDown + i * toGo.reachStep)) * toGo.waveFactor;
         return toGo;
@@ -947,10 +996,13 @@ private:
         return m_context.deadline && std::chrono::steady_clock::now() >= *m_context.deadline;
     }
 
-    bool withinLimits(const RouterWeatherSample &w) const
+    bool withinLimits(const RouterWeatherSample &w) const { return withinLimits(w, w.windKn()); }
+
+    /** withinLimits, the wind's speed already known. */
+    bool withinLimits(const RouterWeatherSample &w, double windKn) const
     {
         const RoutingConstraints &c = m_request.constraints;
-        return w.windKn() <= c.maxWindKn && w.gustKn <= c.maxGustKn
+        return windKn <= c.maxWindKn && w.gustKn <= c.maxGustKn
                && (!m_request.options.useWaves || w.waveM <= c.maxWaveM);
     }
 
@@ -1001,14 +1053,9 @@ private:
         if (!motion.engine && node.moved && !node.engine && motion.sail != node.sail)
             motion.penaltyMinutes += o.sailChangePenaltyMinutes.value_or(0);
         motion.headingDeg = heading;
-        const int grid = int(heading);
-        if (double(grid) == heading && grid >= 0 && grid < 360 && grid % 2 == 0) {
-            motion.u = motion.stwKn * kRouterHeadingTrig.sine[size_t(grid / 2)];
-            motion.v = motion.stwKn * kRouterHeadingTrig.cosine[size_t(grid / 2)];
-        } else {
-            motion.u = motion.stwKn * std::sin(heading * kRouterDeg);
-            motion.v = motion.stwKn * std::cos(heading * kRouterDeg);
-        }
+        const RouterSinCos trig = routerSinCos(heading);
+        motion.u = motion.stwKn * trig.sine;
+        motion.v = motion.stwKn * trig.cosine;
         if (o.useCurrents) {
             motion.u += w.currentU;
             motion.v += w.currentV;
@@ -1071,15 +1118,19 @@ private:
     }
 
     /**
-     * Whether any coast lies within the farthest a step from `node` can go, the coast margin
-     * added: when none does, no step from it can come near land and its steps are not looked at
-     * against the coast. The reach is taken a quarter longer than the fastest the boat may go
-     * over the ground in the strongest current about the step.
+     * How far the nearest coast lies from `node`, looked for within the farthest a step from it
+     * can go, the coast margin added (m_coastReachNm): when none lies within, no step from it can
+     * come near land, and a step that keeps within that distance less the margin of the node
+     * cannot either. The reach is taken a quarter longer than the fastest the boat may go over
+     * the ground in the strongest current about the step.
      */
-    bool coastNear(const RouterNode &node, const RouterStepWeather &sw, const RouterWeatherSample &atStart) const
+    void findCoast(const RouterNode &node, const RouterStepWeather &sw, const RouterWeatherSample &atStart)
     {
-        if (!m_context.land)
-            return false;
+        m_coastNode = {node.lat, node.lon};
+        if (!m_context.land) {
+            m_coastNear = false;
+            return;
+        }
         double currentKn = 0;
         if (m_request.options.useCurrents) {
             for (const RouterWeatherSample *w : {&atStart, &sw.mid, &sw.end})
@@ -1087,14 +1138,27 @@ private:
             const double endNm = (m_fastestKn + currentKn) * m_dtMs / 3'600'000.0;
             currentKn += endNm * (std::hypot(sw.perEast[2], sw.perNorth[2]) + std::hypot(sw.perEast[3], sw.perNorth[3]));
         }
-        const double reachNm = 1.25 * (m_fastestKn + currentKn) * m_dtMs / 3'600'000.0;
-        return !m_context.land->clear(node.lat, node.lon, node.lat, node.lon, reachNm + m_request.constraints.coastBufferNm);
+        const double reachNm = 1.25 * (m_fastestKn + currentKn) * m_dtMs / 3'600'000.0 + m_request.constraints.coastBufferNm;
+        m_coastNm = m_context.land->coastDistanceNm(node.lat, node.lon, reachNm);
+        m_coastNear = m_coastNm < reachNm;
     }
 
     bool crossesZone(const RouterNode &from, const RouterNode &to) const
     {
-        if (m_context.land && m_coastNear && !m_context.land->clear(from.lat, from.lon, to.lat, to.lon, coastMarginNm(from, to)))
-            return true;
+        if (m_context.land && m_coastNear) {
+            const double margin = coastMarginNm(from, to);
+            // Every point of the step lies within the farther of its ends from the node; with the
+            // margin, still short of the nearest coast (less a fiftieth, for the plane's scale
+            // changing across the step), it cannot come near it.
+            const double cosLat = std::cos(m_coastNode.lat * kRouterDeg);
+            const auto fromNode = [&](const RouterNode &n) {
+                return std::hypot((n.lat - m_coastNode.lat) / kRouterDegPerNm,
+                                  routerNorm180(n.lon - m_coastNode.lon) * cosLat / kRouterDegPerNm);
+            };
+            const bool skip = std::max(fromNode(from), fromNode(to)) + margin < 0.98 * m_coastNm;
+            if (!skip && !m_context.land->clear(from.lat, from.lon, to.lat, to.lon, margin))
+                return true;
+        }
         const RouterXY a{from.lon, from.lat};
         const RouterXY b{to.lon, to.lat};
         for (const RouterZone &zone : m_zones)
@@ -1165,8 +1229,13 @@ private:
     std::optional<RouteLocation> m_harbourTo;
     /** The polar at the wind of the point being stepped from. */
     RouterPolarAtWind m_wind;
-    /** Whether a coast lies within a step of the point being stepped from (coastNear). */
+    /** In a step whose weather changes, the weather and polar at its start (motionAlong). */
+    RouterNode m_startBase;
+    RouterPolarAtWind m_startWind;
+    /** Whether a coast lies within a step of the point being stepped from, that point and how far the coast is (findCoast). */
     bool m_coastNear = true;
+    RouterLandPoint m_coastNode;
+    double m_coastNm = 0;
     std::vector<double> m_headings;
 };
 

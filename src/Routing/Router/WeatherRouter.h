@@ -73,7 +73,9 @@ struct RouterContext
  * the next step when longer than one). The front keeps, in each degree of bearing from the
  * leg's start, the point of the earliest arrival foreseen (its time plus the time to go at the
  * polar's best, a beat's or run's penalty included), of two within a minute the one with fewer
- * manoeuvres; with land about also the point farthest out. A point arrives when it lays the
+ * manoeuvres; with land about also the point farthest out. Against the coast a sector's points
+ * that neither foresee an earlier arrival nor reach farther out (by a hundredth of a step) than
+ * its points of the fronts before are dropped. A point arrives when it lays the
  * target within the step, straight or on one tack or gybe. Passage points are passed in order
  * within their radius. The coast is kept at `coastBufferNm`, narrowing near the start and the
  * arrival by a tenth of the miles from them. A leg that comes no closer to its target in 48

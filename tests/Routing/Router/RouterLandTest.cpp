@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <netcdf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -99,6 +100,73 @@ TEST(RouterLandTest, ABufferTooLargeOrNotANumberIsNeverClear)
     // Steps across the antimeridian and round the poles are looked at, not thrown out.
     EXPECT_TRUE(land.clear(-40.0, 179.9, -40.1, -179.9, 0.5));
     EXPECT_FALSE(land.onLand(89.5, 10));
+}
+
+/** The distance in miles from a point to the nearest of GMT's shorelines, on the plane tangent at the point. */
+double rlGmtCoastNm(const std::vector<std::vector<RouterGmtCoast::Point>> &lines, double lat, double lon)
+{
+    const double cosLat = std::cos(lat * M_PI / 180);
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const auto &line : lines)
+        for (size_t i = 1; i < line.size(); ++i) {
+            const double ax = (line[i - 1].lon - lon) * 60 * cosLat;
+            const double ay = (line[i - 1].lat - lat) * 60;
+            const double bx = (line[i].lon - lon) * 60 * cosLat;
+            const double by = (line[i].lat - lat) * 60;
+            const double dx = bx - ax;
+            const double dy = by - ay;
+            const double len2 = dx * dx + dy * dy;
+            const double t = len2 > 0 ? std::clamp(-(ax * dx + ay * dy) / len2, 0.0, 1.0) : 0;
+            nearest = std::min(nearest, std::hypot(ax + t * dx, ay + t * dy));
+        }
+    return nearest;
+}
+
+TEST(RouterLandTest, MeasuresTheWayToTheNearestCoastAsGmtDrawsIt)
+{
+    // Points at sea in the Goulet de Brest, off the Tas de Pois, in the Glénan and out in the bay.
+    const std::vector<std::vector<RouterGmtCoast::Point>> lines = RouterGmtCoast::lines(-5.2, -3.6, 47.5, 48.6);
+    for (const auto &[lat, lon] : std::vector<std::pair<double, double>>{
+             {48.370, -4.490}, {48.355, -4.520}, {48.245, -4.650}, {47.735, -3.995}, {47.720, -4.010}, {47.900, -4.800}}) {
+        ASSERT_FALSE(rlLand().onLand(lat, lon)) << lat << " " << lon;
+        const double gmt = rlGmtCoastNm(lines, lat, lon);
+        ASSERT_LT(gmt, 9) << lat << " " << lon;
+        EXPECT_NEAR(rlLand().coastDistanceNm(lat, lon, 10), gmt, 0.002 + 0.002 * gmt) << lat << " " << lon;
+        // Looked for no farther than a little short of it, the coast is as far as was looked.
+        EXPECT_EQ(rlLand().coastDistanceNm(lat, lon, gmt - 0.01), gmt - 0.01) << lat << " " << lon;
+    }
+    // Far out at sea and far inland, nothing within ten miles.
+    EXPECT_EQ(rlLand().coastDistanceNm(46.0, -6.0, 10), 10);
+    EXPECT_EQ(rlLand().coastDistanceNm(48.111, -1.680, 10), 10);
+}
+
+TEST(RouterLandTest, AStepShorterThanTheWayToTheCoastLessItsBufferIsClear)
+{
+    // From points by the coast, steps every 10° of every length up to the way to the coast and
+    // beyond: each is clear when it ends short of the coast by more than its buffer, as the
+    // router takes it without looking, and one that ends on land or by the coast is not.
+    const RouterLand &land = rlLand();
+    int refused = 0;
+    for (const auto &[lat, lon] : std::vector<std::pair<double, double>>{{48.355, -4.520}, {48.245, -4.650}, {47.735, -3.995}}) {
+        const double coast = land.coastDistanceNm(lat, lon, 5);
+        for (int bearing = 0; bearing < 360; bearing += 10)
+            for (double share : {0.3, 0.6, 0.9, 1.5, 3.0})
+                for (double buffer : {0.0, 0.05, 0.2}) {
+                    const double miles = coast * share;
+                    const double b = bearing * M_PI / 180;
+                    const double toLat = lat + miles * std::cos(b) / 60;
+                    const double toLon = lon + miles * std::sin(b) / 60 / std::cos(lat * M_PI / 180);
+                    const bool clear = land.clear(lat, lon, toLat, toLon, buffer);
+                    if (miles + buffer < 0.98 * coast) {
+                        EXPECT_TRUE(clear) << lat << " " << lon << " " << bearing << "° " << miles << " NM";
+                    }
+                    if (land.onLand(toLat, toLon) || land.coastDistanceNm(toLat, toLon, 1) < buffer) {
+                        EXPECT_FALSE(clear) << lat << " " << lon << " " << bearing << "° " << miles << " NM";
+                    }
+                    refused += clear ? 0 : 1;
+                }
+    }
+    EXPECT_GT(refused, 0);
 }
 
 /** A netCDF file with the given scalar tables only. */

@@ -132,6 +132,33 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPolarCase{"TenfoldEfficiency", std::nullopt, 10}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(RouterPolarLookupTest, FindsItsPlaceAtOnceAsBySearchingToTheLastBit)
+{
+    // A polar with the tables of whole knots and degrees, and the same without them; angles and
+    // winds on the table's own values, between them, below and beyond them, and a row worked out
+    // for many angles or read from the table: every speed the same to the last bit.
+    const RtBoatPolarMetadata &boat = RouterPolars::routingBoats().front();
+    const std::optional<RouterPolar> indexed = RouterPolars::polar(boat, std::nullopt, 0.93);
+    ASSERT_TRUE(indexed);
+    ASSERT_FALSE(indexed->twsBelow.empty());
+    ASSERT_FALSE(indexed->twaBelow.empty());
+    RouterPolar searched = *indexed;
+    searched.twsBelow.clear();
+    searched.twaBelow.clear();
+    for (double tws : {0.5, 4.0, 4.3, 6.0, 7.999, 12.5, 29.9, 30.0, 45.0})
+        for (double twa = 0; twa <= 361; twa += 0.37) {
+            const double expected = searched.atWind(tws, false).speedKn(twa);
+            EXPECT_EQ(indexed->atWind(tws).speedKn(twa), expected) << tws << " kn " << twa << "°";
+            EXPECT_EQ(indexed->atWind(tws, false).speedKn(twa), expected) << tws << " kn " << twa << "°";
+            EXPECT_EQ(searched.atWind(tws).speedKn(twa), expected) << tws << " kn " << twa << "°";
+            EXPECT_EQ(indexed->speedKn(tws, twa), expected) << tws << " kn " << twa << "°";
+        }
+    // On the table's own wind and angles, its own speeds.
+    for (size_t j = 0; j < boat.twaDeg->size(); ++j)
+        EXPECT_DOUBLE_EQ(indexed->atWind(boat.twsKn->at(2)).speedKn(boat.twaDeg->at(j)), boat.speeds->at(2).at(j) * 0.93)
+            << boat.twaDeg->at(j);
+}
+
 TEST(RouterBestVmgTest, StaysWithinTheAllowedAngles)
 {
     const std::optional<RouterPolar> polar = RouterPolars::polar(*RouterPolars::boat(QStringLiteral("cruiser_40ft")),
