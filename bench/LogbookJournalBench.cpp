@@ -87,12 +87,13 @@ double journalBenchStatusMB(const char *field)
 /**
  * A reply of about 50 MB (160,000 entries) read as the journal model reads it: the memory its reading takes
  * above what the process held with the reply's bytes (peak resident set, reset before each
- * reading, its parser made anew), and the time it takes.
+ * reading, its parser made anew), what of it the journal keeps once read, and the time it takes.
  */
 void BM_LargeReplyDecode(benchmark::State &state)
 {
     const QByteArray reply = journalReply(int(state.range(0)));
     double extraMB = 0;
+    double keptMB = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // the parser a reading takes is part of what it costs: none is left from the run before
@@ -107,11 +108,17 @@ void BM_LargeReplyDecode(benchmark::State &state)
         {
             const LogbookJournal journal = LogbookJournal::decode(reply);
             benchmark::DoNotOptimize(journal.entries.data());
+            state.PauseTiming();
+            malloc_trim(0); // what the reading let go of is not what the journal keeps
+            keptMB = std::max(keptMB, journalBenchStatusMB("VmRSS:") - before);
+            state.ResumeTiming();
         }
         extraMB = std::max(extraMB, journalBenchStatusMB("VmHWM:") - before);
     }
     state.counters["replyMB"] = double(reply.size()) / (1024.0 * 1024.0);
     state.counters["peakExtraMB"] = extraMB;
+    // the part of the peak the journal still holds once read: its entries, rows and text
+    state.counters["keptMB"] = keptMB;
 }
 BENCHMARK(BM_LargeReplyDecode)->Arg(110'000)->Arg(160'000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
