@@ -109,7 +109,8 @@ void BM_LargeReplyDecode(benchmark::State &state)
             const LogbookJournal journal = LogbookJournal::decode(reply);
             benchmark::DoNotOptimize(journal.entries.data());
             state.PauseTiming();
-            malloc_trim(0); // what the reading let go of is not what the journal keeps
+            JSONParser::releaseLargeIdle(); // nor is the parser kept for the next large reply
+            malloc_trim(0); // nor what the reading let go of
             keptMB = std::max(keptMB, journalBenchStatusMB("VmRSS:") - before);
             state.ResumeTiming();
         }
@@ -117,7 +118,8 @@ void BM_LargeReplyDecode(benchmark::State &state)
     }
     state.counters["replyMB"] = double(reply.size()) / (1024.0 * 1024.0);
     state.counters["peakExtraMB"] = extraMB;
-    // the part of the peak the journal still holds once read: its entries, rows and text
+    // the part of the peak the journal itself holds once read, its parser gone: the rest of the
+    // peak is what reading it took
     state.counters["keptMB"] = keptMB;
 }
 BENCHMARK(BM_LargeReplyDecode)->Arg(110'000)->Arg(160'000)->Unit(benchmark::kMillisecond)->Iterations(2);

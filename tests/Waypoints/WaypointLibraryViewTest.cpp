@@ -329,6 +329,10 @@ TEST_P(WaypointLibraryViewTest, NewWaypointIsRefusedThenSavedWithReturn)
                            [](QQuickItem *part) { return part->isVisible() && part->property("truncated").toBool(); });
     };
     EXPECT_FALSE(pickerCut());
+    for (const QString &field : {u"waypointLngField"_s, u"waypointSave"_s}) {
+        QQuickItem *part = item(field);
+        EXPECT_LE(part->mapToItem(view, QPointF(part->width(), 0)).x(), view->width()) << qPrintable(field);
+    }
     view->setWidth(380);
     m_scene.settle();
 
