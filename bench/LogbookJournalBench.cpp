@@ -87,12 +87,13 @@ double journalBenchStatusMB(const char *field)
 /**
  * A reply of about 50 MB (160,000 entries) read as the journal model reads it: the memory its reading takes
  * above what the process held with the reply's bytes (peak resident set, reset before each
- * reading, its parser made anew), and the time it takes.
+ * reading, its parser made anew), what of it the journal keeps once read, and the time it takes.
  */
 void BM_LargeReplyDecode(benchmark::State &state)
 {
     const QByteArray reply = journalReply(int(state.range(0)));
     double extraMB = 0;
+    double keptMB = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // the parser a reading takes is part of what it costs: none is left from the run before
@@ -107,11 +108,19 @@ void BM_LargeReplyDecode(benchmark::State &state)
         {
             const LogbookJournal journal = LogbookJournal::decode(reply);
             benchmark::DoNotOptimize(journal.entries.data());
+            state.PauseTiming();
+            JSONParser::releaseLargeIdle(); // nor is the parser kept for the next large reply
+            malloc_trim(0); // nor what the reading let go of
+            keptMB = std::max(keptMB, journalBenchStatusMB("VmRSS:") - before);
+            state.ResumeTiming();
         }
         extraMB = std::max(extraMB, journalBenchStatusMB("VmHWM:") - before);
     }
     state.counters["replyMB"] = double(reply.size()) / (1024.0 * 1024.0);
     state.counters["peakExtraMB"] = extraMB;
+    // the part of the peak the journal itself holds once read, its parser gone: the rest of the
+    // peak is what reading it took
+    state.counters["keptMB"] = keptMB;
 }
 BENCHMARK(BM_LargeReplyDecode)->Arg(110'000)->Arg(160'000)->Unit(benchmark::kMillisecond)->Iterations(2);
 

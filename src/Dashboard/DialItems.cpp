@@ -7,6 +7,8 @@
 
 #include <QtGui/QPainter>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 DialPalette dialItemPalette()
@@ -23,6 +25,15 @@ std::optional<double> dialItemWaypointBearing(KpiEngine &engine)
     return std::nullopt;
 }
 
+/** Marks `readings` with the age of the engine's readings once they are old. */
+template<typename Readings>
+void dialItemAge(Readings &readings, KpiEngine &engine)
+{
+    readings.age = engine.readingsAge();
+    if (readings.age)
+        readings.accessibilityLabel += u", mesurée "_s + *readings.age;
+}
+
 } // namespace
 
 WindDial::WindDial(QQuickItem *parent)
@@ -35,6 +46,7 @@ bool WindDial::read()
     KpiEngine &kpis = engine();
     DialReadings::WindReadings next =
         DialReadings::wind(item(), kpis.current(), kpis.history().samples, dialItemWaypointBearing(kpis));
+    dialItemAge(next, kpis);
     if (next == m_readings)
         return false;
     m_readings = std::move(next);
@@ -82,6 +94,7 @@ bool CompassDial::read()
 {
     KpiEngine &kpis = engine();
     DialReadings::CompassReadings next = DialReadings::compass(item(), kpis.current(), dialItemWaypointBearing(kpis));
+    dialItemAge(next, kpis);
     if (next == m_readings)
         return false;
     m_readings = std::move(next);

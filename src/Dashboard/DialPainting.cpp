@@ -24,6 +24,25 @@ QColor windSideColour(DialReadings::WindSide side, const DialPalette &palette)
     return palette.accent;
 }
 
+/** The colours of a dial whose readings are old: every figure and marker in the muted colour. */
+DialPalette agedPalette(DialPalette palette)
+{
+    palette.text = palette.muted;
+    palette.accent = palette.muted;
+    palette.port = palette.muted;
+    palette.starboard = palette.muted;
+    palette.gust = palette.muted;
+    palette.waypoint = palette.muted;
+    return palette;
+}
+
+/** How long ago old readings were measured, under the centre figures, in the warning colour of the gusts. */
+void drawAge(QPainter &painter, const std::optional<QString> &age, double y, const DialPalette &palette)
+{
+    if (age)
+        DialDrawing::text(painter, *age, {0, y}, 18, QFont::DemiBold, palette.gust, {0.5, 0.5});
+}
+
 /** Starts painting in dial units; false when the view has no area. */
 bool beginDial(QPainter &painter, QSizeF size)
 {
@@ -38,10 +57,11 @@ bool beginDial(QPainter &painter, QSizeF size)
 } // namespace
 
 void DialPainting::paintWind(QPainter &painter, QSizeF size, const DialReadings::WindReadings &r,
-                             const DialPalette &palette)
+                             const DialPalette &given)
 {
     if (!beginDial(painter, size))
         return;
+    const DialPalette palette = r.age ? agedPalette(given) : given;
     DialDrawing::drawRing(painter, r.boatHeading, palette, r.sides);
     if (r.waypointAngle)
         DialDrawing::dot(painter, *r.waypointAngle, palette.waypoint);
@@ -66,14 +86,16 @@ void DialPainting::paintWind(QPainter &painter, QSizeF size, const DialReadings:
     DialDrawing::corner(painter, {{192, 182}, false, r.gust60Text, kn,
                                   QCoreApplication::translate("DialPainting", "Rafale 1 h"), palette.gust,
                                   palette.muted, true});
+    drawAge(painter, r.age, 98, given);
     painter.restore();
 }
 
 void DialPainting::paintCompass(QPainter &painter, QSizeF size, const DialReadings::CompassReadings &r,
-                                const DialPalette &palette)
+                                const DialPalette &given)
 {
     if (!beginDial(painter, size))
         return;
+    const DialPalette palette = r.age ? agedPalette(given) : given;
     DialDrawing::drawRing(painter, r.roseCourse, palette, false);
     if (r.windMarkerAngle)
         DialDrawing::marker(painter, *r.windMarkerAngle, palette.starboard, false);
@@ -88,6 +110,7 @@ void DialPainting::paintCompass(QPainter &painter, QSizeF size, const DialReadin
     if (r.bearingText)
         DialDrawing::corner(painter, {{192, 182}, false, *r.bearingText, std::nullopt, QStringLiteral("BTW"),
                                       palette.waypoint, palette.muted, true});
+    drawAge(painter, r.age, 68, given);
     painter.restore();
 }
 

@@ -71,6 +71,8 @@ struct WindReadings
     QString gust5Text;
     QString gust60Text;
     QString accessibilityLabel;
+    /** How long ago the readings were measured once they are old: the dial greys its figures and writes it. */
+    std::optional<QString> age;
     /** What the circular tap area says it does. */
     QString windSwitchLabel;
     /** What the top-left tap area says it does. */
@@ -107,6 +109,8 @@ struct CompassReadings
     /** The bearing of the waypoint; shown only when there is a waypoint. */
     std::optional<QString> bearingText;
     QString accessibilityLabel;
+    /** How long ago the readings were measured once they are old: the dial greys its figures and writes it. */
+    std::optional<QString> age;
 
     friend bool operator==(const CompassReadings &, const CompassReadings &) = default;
 };

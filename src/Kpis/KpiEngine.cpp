@@ -261,6 +261,13 @@ KpiDisplay KpiEngine::display(const QString &id)
     return *m_cache.insert(id, std::move(display));
 }
 
+std::optional<QString> KpiEngine::readingsAge()
+{
+    if (m_stale)
+        renew();
+    return m_readingsAge;
+}
+
 KpiEngine::HistoryView KpiEngine::history()
 {
     if (m_stale)

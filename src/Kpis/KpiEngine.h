@@ -99,6 +99,11 @@ public:
      * measured longer ago than ReadingAge::kStaleAfter carries its age, renewed as it grows.
      */
     [[nodiscard]] KpiDisplay display(const QString &id);
+    /**
+     * How long ago the current readings were measured, once they are older than
+     * ReadingAge::kStaleAfter ("il y a 2 min"); none while they are fresh or there are none.
+     */
+    [[nodiscard]] std::optional<QString> readingsAge();
     /** The KPI history and the inputs its samples are read with, as of the current renewal. */
     struct HistoryView
     {

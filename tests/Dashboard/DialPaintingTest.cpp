@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -100,6 +101,49 @@ TEST(DialPaintingTest, CompassWindMarkerFollowsTheCourse)
     const QImage b = paintOf(without);
     EXPECT_NE(viewPixel(a, 20, 145), viewPixel(b, 20, 145));
     EXPECT_EQ(viewPixel(a, -20, 145), viewPixel(b, -20, 145));
+}
+
+/** How many pixels of `image` are exactly `colour`. */
+int colourCount(const QImage &image, const QColor &colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    return count;
+}
+
+// Old readings: neither dial keeps a colour of its figures or markers, and both write the age
+// in the colour of the gusts.
+TEST(DialPaintingTest, OldReadingsPaintMutedWithTheirAge)
+{
+    const DialPalette &palette = paintingPalette();
+    auto wind = DialReadings::wind(paintedWindItem(), paintedWindSample(317.6), {}, std::nullopt);
+    DashboardInstrument compassItem;
+    compassItem.type = InstrumentType::compass;
+    KpiSample compassSample = paintedWindSample(317.6);
+    compassSample.cog = 0;
+    auto compass = DialReadings::compass(compassItem, compassSample, std::nullopt);
+    const auto paintBoth = [&] {
+        return std::pair{paintView({400, 400}, [&](QPainter &p) { DialPainting::paintWind(p, {400, 400}, wind, palette); }),
+                         paintView({400, 400},
+                                   [&](QPainter &p) { DialPainting::paintCompass(p, {400, 400}, compass, palette); })};
+    };
+    const auto [freshWind, freshCompass] = paintBoth();
+    EXPECT_GT(colourCount(freshWind, palette.port), 0);
+    EXPECT_GT(colourCount(freshWind, palette.text), 0);
+    EXPECT_GT(colourCount(freshCompass, palette.starboard), 0);
+    EXPECT_EQ(colourCount(freshCompass, palette.gust), 0);
+
+    wind.age = QStringLiteral("il y a 2 min");
+    compass.age = wind.age;
+    const auto [oldWind, oldCompass] = paintBoth();
+    for (const QImage *image : {&oldWind, &oldCompass}) {
+        for (const QColor &colour : {palette.port, palette.starboard, palette.text, palette.accent})
+            EXPECT_EQ(colourCount(*image, colour), 0) << qPrintable(colour.name());
+        EXPECT_GT(colourCount(*image, palette.gust), 0) << "the age";
+        EXPECT_GT(colourCount(*image, palette.muted), colourCount(freshWind, palette.muted));
+    }
 }
 
 struct DialViewSizeCase

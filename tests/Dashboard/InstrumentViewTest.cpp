@@ -8,6 +8,7 @@
 #include "Dashboard/SeriesPlot.h"
 
 #include "Design/Theme.h"
+#include "Shared/ReadingAge.h"
 
 #include "../Kpis/KpiEngineFixture.h"
 #include "Support/ThemedScene.h"
@@ -234,6 +235,57 @@ TEST_P(DialInstrumentViewTest, PaintsTheWindMarkerByItsSideAndHandsBackTheTapped
     EXPECT_EQ(next.value(u"id"_s).toString(), u"dial"_s);
     EXPECT_EQ(next.value(u"type"_s), item.value(u"type"_s));
 }
+
+// Readings measured longer ago than the telemetry's staleness: both dials take the age, paint
+// again with it and say it in their accessible text; new data makes them fresh again.
+class DialAgeViewTest : public ::testing::TestWithParam<std::tuple<TestQuick::ThemeCase, QString>>,
+                        protected KpiEngineStores
+{
+protected:
+    void SetUp() override { m_scene.setUp(std::get<0>(GetParam()).preference); }
+    void TearDown() override { m_scene.tearDown(); }
+
+    TestQuick::ThemedScene m_scene;
+};
+
+TEST_P(DialAgeViewTest, TakesTheAgeOfOldReadings)
+{
+    const QString type = std::get<1>(GetParam());
+    feed({"$IIHDT,000.0,T", "$IIMWD,317.6,T,317.6,M,14.2,N,7.3,M"});
+    QQuickItem *root = m_scene.open(kDialScene, QSize(400, 400),
+                                    {{u"engine"_s, QVariant::fromValue(&engine)},
+                                     {u"instrument"_s, instrumentFields({{u"id"_s, u"dial"_s}, {u"type"_s, type}})},
+                                     {u"changeable"_s, false}});
+    ASSERT_NE(root, nullptr);
+    QQuickItem *dial = m_scene.item(type == u"wind"_s ? u"windDial"_s : u"compassDial"_s);
+    ASSERT_NE(dial, nullptr);
+    const auto age = [dial] {
+        if (const auto *wind = qobject_cast<WindDial *>(dial))
+            return wind->readings().age;
+        return qobject_cast<CompassDial *>(dial)->readings().age;
+    };
+    const auto said = [dial] { return dial->property("accessibleText").toString(); };
+    EXPECT_EQ(age(), std::nullopt);
+    EXPECT_EQ(said().indexOf(u"mesurée"_s), -1) << qPrintable(said());
+
+    time.advance(ReadingAge::kStaleAfter + 1s);
+    TestAsync::spin();
+    EXPECT_EQ(age(), u"il y a 1 min"_s);
+    EXPECT_TRUE(said().endsWith(u", mesurée il y a 1 min"_s)) << qPrintable(said());
+    m_scene.screenshot(u"instrument"_s, u"dial-old-"_s + type);
+
+    time.advance(KpiEngine::kNotifyInterval);
+    feed({"$IIHDT,000.0,T", "$IIMWD,317.6,T,317.6,M,14.2,N,7.3,M"});
+    TestAsync::spin();
+    EXPECT_EQ(age(), std::nullopt);
+    EXPECT_EQ(said().indexOf(u"mesurée"_s), -1) << qPrintable(said());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dials, DialAgeViewTest,
+                         ::testing::Combine(TestQuick::kThemes, ::testing::Values(u"wind"_s, u"compass"_s)),
+                         [](const auto &info) {
+                             return std::get<0>(info.param).name + "_" + std::get<1>(info.param).toStdString();
+                         });
 
 /** A chart instrument over some minutes of SOG: its header, its body and the window a click hands back. */
 struct ChartCase

@@ -15,6 +15,8 @@
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -319,6 +321,18 @@ TEST_P(WaypointLibraryViewTest, NewWaypointIsRefusedThenSavedWithReturn)
         ASSERT_NE(label, nullptr) << qPrintable(button);
         EXPECT_FALSE(label->property("truncated").toBool()) << qPrintable(button);
     }
+    // and the list picker its list's name
+    const auto pickerCut = [&] {
+        auto *row = item(u"waypointListPicker"_s)->property("contentItem").value<QQuickItem *>();
+        const QList<QQuickItem *> parts = row ? row->childItems() : QList<QQuickItem *>();
+        return std::any_of(parts.cbegin(), parts.cend(),
+                           [](QQuickItem *part) { return part->isVisible() && part->property("truncated").toBool(); });
+    };
+    EXPECT_FALSE(pickerCut());
+    for (const QString &field : {u"waypointLngField"_s, u"waypointSave"_s}) {
+        QQuickItem *part = item(field);
+        EXPECT_LE(part->mapToItem(view, QPointF(part->width(), 0)).x(), view->width()) << qPrintable(field);
+    }
     view->setWidth(380);
     m_scene.settle();
 
@@ -331,6 +345,10 @@ TEST_P(WaypointLibraryViewTest, NewWaypointIsRefusedThenSavedWithReturn)
     model->editor()->chooseList(u"l2"_s);
     m_scene.settle();
     EXPECT_EQ(text(u"waypointListPicker"_s), u"Mouillages de la baie de Quiberon"_s);
+    // a long name is cut rather than the coordinates squeezed: they share what it leaves
+    EXPECT_TRUE(pickerCut());
+    EXPECT_NEAR(item(u"waypointLatField"_s)->width(), item(u"waypointLngField"_s)->width(), 1);
+    EXPECT_GT(item(u"waypointLatField"_s)->width(), item(u"waypointListPicker"_s)->width() * 0.6);
 
     m_scene.click(item(u"waypointLatField"_s));
     retype("91");

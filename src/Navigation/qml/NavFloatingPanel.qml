@@ -13,6 +13,14 @@ Item {
     required property string panel
     property real maximumHeight: 600
 
+    /**
+     * The content is taller than the whole body: a strip under it holds the cue. Measured
+     * against the body without the strip, so that making room for the strip never changes
+     * the answer.
+     */
+    readonly property bool overflows: !content.fillsHeight
+                                      && content.implicitHeight + 24 > root.height - separator.y - separator.height + 0.5
+
     objectName: "floatingPanel"
     implicitHeight: Math.min(titleBar.height + 1 + content.implicitHeight + 24, root.maximumHeight)
 
@@ -75,7 +83,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: bodyMore.more ? 26 : 0
+        anchors.bottomMargin: root.overflows ? 26 : 0
         clip: true
         contentWidth: width
         contentHeight: content.fillsHeight ? height : content.implicitHeight + 24

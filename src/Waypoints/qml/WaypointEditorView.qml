@@ -306,10 +306,12 @@ ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 8
 
+                // The list's name takes the width it needs, up to 40 % of the form's; the two
+                // coordinates share the rest.
                 ColumnLayout {
                     Layout.alignment: Qt.AlignBottom
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
+                    Layout.preferredWidth: Math.min(listPicker.implicitWidth, root.width * 0.4)
+                    Layout.maximumWidth: Layout.preferredWidth
                     spacing: 4
 
                     PLEyebrow {
