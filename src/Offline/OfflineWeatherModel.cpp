@@ -12,7 +12,6 @@
 #include "Engine/MapEngine.h"
 #include "Engine/OfflineStore.h"
 
-#include <QCoro/QCoroSignal>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QPointer>
@@ -589,23 +588,37 @@ QCoro::Task<> OfflineWeatherModel::deleteStored()
 // ---------------------------------------------------------------------------------------------
 // The store's file work, one at a time
 
+/** Takes the turn at once when it is free, else waits in line for releaseTurn() to hand it over. */
+struct OfflineWeatherModel::TurnAwaiter
+{
+    OfflineWeatherModel *model;
+    bool await_ready() const
+    {
+        if (model->m_turnTaken)
+            return false;
+        model->m_turnTaken = true;
+        return true;
+    }
+    void await_suspend(std::coroutine_handle<> waiter) const { model->m_turnWaiters.push_back(waiter); }
+    void await_resume() const {}
+};
+
 QCoro::Task<> OfflineWeatherModel::takeTurn()
 {
-    const QPointer<OfflineWeatherModel> self(this);
-    while (self && m_turnTaken) {
-        ++m_turnsWaiting;
-        co_await qCoro(this, &OfflineWeatherModel::storeIdle);
-        if (self)
-            --m_turnsWaiting;
-    }
-    if (self)
-        m_turnTaken = true;
+    co_await TurnAwaiter{this};
 }
 
 void OfflineWeatherModel::releaseTurn()
 {
-    m_turnTaken = false;
-    Q_EMIT storeIdle();
+    if (m_turnWaiters.empty()) {
+        m_turnTaken = false;
+        return;
+    }
+    // the turn passes straight to the next in line, resumed outside the work that ends here; a
+    // store that goes meanwhile drops the call
+    const std::coroutine_handle<> next = m_turnWaiters.front();
+    m_turnWaiters.pop_front();
+    QMetaObject::invokeMethod(this, [next] { next.resume(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<> OfflineWeatherModel::guardedWrite(QString key, QByteArray data, Held *held)

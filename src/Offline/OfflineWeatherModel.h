@@ -13,6 +13,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QUuid>
 
+#include <coroutine>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -168,7 +170,7 @@ public:
     void newBundle();
 
     /** True when none of the store's file work runs or waits. */
-    [[nodiscard]] bool isSettled() const { return !m_turnTaken && m_turnsWaiting == 0; }
+    [[nodiscard]] bool isSettled() const { return !m_turnTaken && m_turnWaiters.empty(); }
 
     /** The JSON object of choices sent to the page; an empty object when they do not encode. */
     [[nodiscard]] static JSONValue settingsObject(const OfflineSettings &settings);
@@ -195,8 +197,6 @@ Q_SIGNALS:
     void errorChanged();
     void messageChanged();
     void activeZoneIdChanged();
-    /** The store's queued file work has all been done. */
-    void storeIdle();
 
 private:
     /** What this store last read or wrote of an entry: none when it holds nothing it may write over. */
@@ -222,9 +222,11 @@ private:
      * first. Throws when nothing was written.
      */
     QCoro::Task<> guardedWrite(QString key, QByteArray data, Held *held);
-    /** Waits until no other file work of this store runs, then holds the turn until release(). */
+    /** Waits until no other file work of this store runs, then holds the turn until releaseTurn(). */
     QCoro::Task<> takeTurn();
+    /** Hands the turn to the next waiter, resumed from the event loop, or frees it. */
     void releaseTurn();
+    struct TurnAwaiter;
 
     template<typename T>
     void assign(T &field, const T &value, void (OfflineWeatherModel::*changed)())
@@ -285,5 +287,5 @@ private:
     Held m_heldSettings;
     Held m_heldLibrary;
     bool m_turnTaken = false;
-    int m_turnsWaiting = 0;
+    std::deque<std::coroutine_handle<>> m_turnWaiters;
 };

@@ -1,11 +1,10 @@
 import QtQuick
-import QtQuick.Layouts
 import PelorinLink.Design
 import PelorinLink.Offline
 
 // The warnings before a download of `bytes` (null when not measured), one warn banner each, in
 // the rules' order; nothing, and no room taken, when there is none.
-ColumnLayout {
+Column {
     id: root
 
     property var bytes: null
@@ -22,7 +21,7 @@ ColumnLayout {
         delegate: PLBanner {
             required property string modelData
             objectName: "downloadWarning"
-            Layout.fillWidth: true
+            width: root.width
             tone: PLTone.Warn
             systemImage: "exclamationmark.triangle"
             message: modelData
