@@ -272,6 +272,10 @@ void Application::startServices()
     RoutingNativeServices::install(MapEngine::services());
     // the maps' particles rest while the window is hidden or long without the focus
     MapEngine::followApplicationState(BatteryMonitor::shared().isLowPowerMode());
+    // the desktop's power-saving profile, read after start, slows them too
+    QObject::connect(&BatteryMonitor::shared(), &BatteryMonitor::isLowPowerModeChanged, qGuiApp, [] {
+        MapEngine::setActivity(MapEngine::isIdle(), BatteryMonitor::shared().isLowPowerMode());
+    });
 }
 
 void Application::startWindowTasks()

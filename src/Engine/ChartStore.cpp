@@ -5,6 +5,7 @@
 #include "Core/APIClient.h"
 #include "Core/APIError.h"
 #include "Core/AppConfig.h"
+#include "Core/BatteryMonitor.h"
 #include "Core/Async.h"
 #include "Core/JSONDecode.h"
 #include "Core/JSONEncode.h"
@@ -212,7 +213,7 @@ QCoro::Task<> ChartStore::load()
 ChartStore &ChartStore::shared()
 {
     static auto *instance = [] {
-        auto *store = new ChartStore({APIClient::shared(), OfflineStore::shared(), NetworkMonitor::shared()});
+        auto *store = new ChartStore({APIClient::shared(), OfflineStore::shared(), NetworkMonitor::shared(), &BatteryMonitor::shared()});
         store->serve(EngineScheme::shared());
         return store;
     }();
@@ -429,9 +430,8 @@ void ChartStore::setWifiOnly(bool wifiOnly)
 bool ChartStore::policyRefuses(bool wifiOnly) const
 {
     // Whole archives and extracts always count as large downloads.
-    DownloadPolicy::Facts facts;
-    facts.expensive = m_services.network.isExpensive();
-    facts.constrained = m_services.network.isConstrained();
+    const DownloadPolicy::Facts facts =
+        DownloadPolicy::factsOf(m_services.network, m_services.battery, m_services.offline.lastFreeSpace());
     return DownloadPolicy::refusesNetwork(wifiOnly, true, facts);
 }
 
@@ -466,6 +466,7 @@ void ChartStore::download(const ChartArchive &archive)
     m_tasks[name] = std::move(transfer);
     Async::spawn(startTransfer(name, serial));
     Async::spawn(cacheSupportFiles(archive));
+    Async::spawn(m_services.offline.refreshFreeSpace()); // a fresh reading for the next question
 }
 
 QCoro::Task<> ChartStore::startTransfer(QString name, quint64 serial)

@@ -21,6 +21,7 @@
 #include <vector>
 
 class APIClient;
+class BatteryMonitor;
 class EngineScheme;
 class NetworkMonitor;
 class OfflineStore;
@@ -76,6 +77,8 @@ public:
         APIClient &api;
         OfflineStore &offline;
         NetworkMonitor &network;
+        /** The power profile; none counts as never in low-power mode. */
+        BatteryMonitor *battery = nullptr;
     };
 
     /** Reads the accepted terms, and starts reading the saved catalogue and extracts and scanning the folders; no network. */

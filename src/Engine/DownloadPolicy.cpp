@@ -1,6 +1,8 @@
 #include "Engine/DownloadPolicy.h"
 
+#include "Core/BatteryMonitor.h"
 #include "Core/Fmt.h"
+#include "Core/NetworkMonitor.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -14,6 +16,13 @@ QString tr(const char *french)
 constexpr qint64 kOneGigabyte = 1'000'000'000;
 
 } // namespace
+
+DownloadPolicy::Facts DownloadPolicy::factsOf(const NetworkMonitor &network, const BatteryMonitor *battery,
+                                              std::optional<qint64> freeSpace)
+{
+    return {network.isOnline(), network.isExpensive(), network.isConstrained(),
+            battery != nullptr && battery->isLowPowerMode(), freeSpace};
+}
 
 bool DownloadPolicy::refusesNetwork(bool wifiOnly, bool large, const Facts &facts)
 {

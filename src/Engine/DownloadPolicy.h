@@ -5,6 +5,9 @@
 
 #include <optional>
 
+class BatteryMonitor;
+class NetworkMonitor;
+
 /**
  * The rules every offline download follows, charts and weather alike: whether it may start and
  * what to warn about before it does. Pure: the caller hands in the facts as they stand (network,
@@ -25,6 +28,12 @@ struct Facts
     std::optional<qint64> freeSpace;
 };
 
+/**
+ * The facts as they stand: online, expensive and constrained from `network`, low power from
+ * `battery` (none: not low power) and the given free-space reading (the offline store's last).
+ */
+[[nodiscard]] Facts factsOf(const NetworkMonitor &network, const BatteryMonitor *battery,
+                            std::optional<qint64> freeSpace);
 /** True when the Wi-Fi-only switch keeps this download off the current network. */
 [[nodiscard]] bool refusesNetwork(bool wifiOnly, bool large, const Facts &facts);
 /**

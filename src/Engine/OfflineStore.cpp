@@ -201,6 +201,21 @@ QCoro::Task<std::optional<qint64>> OfflineStore::freeSpace() const
     co_return co_await asking;
 }
 
+QVariant OfflineStore::lastFreeSpaceValue() const
+{
+    return m_lastFreeSpace ? QVariant(*m_lastFreeSpace) : QVariant();
+}
+
+QCoro::Task<> OfflineStore::refreshFreeSpace()
+{
+    QPointer<OfflineStore> self(this);
+    const std::optional<qint64> reading = co_await freeSpace();
+    if (!self || self->m_lastFreeSpace == reading)
+        co_return;
+    self->m_lastFreeSpace = reading;
+    Q_EMIT self->freeSpaceChanged();
+}
+
 QString OfflineStore::fileName(const QString &key)
 {
     return QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());

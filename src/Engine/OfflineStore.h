@@ -34,6 +34,8 @@ class OfflineStore : public QObject
     Q_OBJECT
     Q_PROPERTY(QVariantMap usage READ usageMap NOTIFY usageChanged)
     Q_PROPERTY(qint64 weatherBytes READ weatherBytes NOTIFY usageChanged)
+    /** The last free-space reading in bytes; null until one is taken or when the volume cannot tell. */
+    Q_PROPERTY(QVariant lastFreeSpace READ lastFreeSpaceValue NOTIFY freeSpaceChanged)
 
 public:
     /** A blob read back. */
@@ -78,6 +80,11 @@ public:
     [[nodiscard]] static qint64 size(const QString &folder);
     /** Bytes free on the volume of the blob store; none when unknown. Asked on the file thread. */
     [[nodiscard]] QCoro::Task<std::optional<qint64>> freeSpace() const;
+    /** The reading of the last refreshFreeSpace(); none before the first or when unknown. */
+    [[nodiscard]] std::optional<qint64> lastFreeSpace() const { return m_lastFreeSpace; }
+    [[nodiscard]] QVariant lastFreeSpaceValue() const;
+    /** Takes a new free-space reading on the file thread; freeSpaceChanged tells when it changed. */
+    QCoro::Task<> refreshFreeSpace();
     /** The file name of a key: the SHA-256 of its UTF-8 in lower-case hex. */
     [[nodiscard]] static QString fileName(const QString &key);
 
@@ -109,6 +116,7 @@ public:
 
 Q_SIGNALS:
     void usageChanged();
+    void freeSpaceChanged();
 
 private:
     [[nodiscard]] QString blobPath(const QString &store, const QString &key) const;
@@ -119,6 +127,7 @@ private:
     QString m_root;
     FileWriter m_writeFile;
     std::map<QString, qint64> m_usage;
+    std::optional<qint64> m_lastFreeSpace;
     /** One thread: the store's file work runs in the order it was asked. */
     mutable QThreadPool m_fileWork;
 };

@@ -2,7 +2,12 @@
 // handed in: which reason wins, the space limits to the byte, and the warnings' order.
 #include "Engine/DownloadPolicy.h"
 
+#include "Core/BatteryMonitor.h"
 #include "Core/Fmt.h"
+#include "Core/NetworkMonitor.h"
+
+#include "Support/FakePowerProfiles.h"
+#include "Support/TestAsync.h"
 
 #include <gtest/gtest.h>
 
@@ -88,5 +93,46 @@ INSTANTIATE_TEST_SUITE_P(DownloadPolicy, WarningsTest, ::testing::Values(
     WarningCase{"ZeroOfZero", facts(true, false, false, false, 0), 0, {}},
     WarningCase{"SpaceUnknown", facts(true, false, false), 3 * kGB, {}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The facts as the program reads them: the network monitor's reading, the desktop's power
+// profile from a daemon of the test's own, and the offline store's last free-space reading.
+TEST(DownloadPolicyFactsTest, NetworkPowerProfileAndFreeSpaceAsTheyStand)
+{
+    FakePowerProfiles daemon;
+    if (!daemon.registerOnBus())
+        GTEST_SKIP() << "no session bus";
+    daemon.profile = QStringLiteral("power-saver");
+    BatteryMonitor battery(daemon.bus(), {FakePowerProfiles::service()});
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return battery.isLowPowerMode(); }));
+
+    NetworkMonitor network;
+    NetworkReading cellular;
+    cellular.reachability = QNetworkInformation::Reachability::Online;
+    cellular.medium = QNetworkInformation::TransportMedium::Cellular;
+    cellular.metered = true;
+    cellular.constrained = true;
+    network.apply(cellular);
+
+    DownloadPolicy::Facts facts = DownloadPolicy::factsOf(network, &battery, 3 * kGB + 10);
+    std::vector<std::string> got;
+    for (const QString &warning : DownloadPolicy::warnings(3 * kGB, facts))
+        got.push_back(warning.toStdString());
+    EXPECT_EQ(got, (std::vector<std::string>{kCellular, kLowData, kLowPower, kLittleLeft}));
+    EXPECT_EQ(DownloadPolicy::blockReason(kGB, true, true, facts), QString::fromUtf8(kWifiOnly));
+    EXPECT_TRUE(DownloadPolicy::blockReason(kGB, false, true, facts) == std::nullopt);
+
+    // the profile changes: the next question sees it; no monitor counts as not low power
+    ASSERT_TRUE(daemon.announce(QStringLiteral("balanced")));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !battery.isLowPowerMode(); }));
+    EXPECT_FALSE(DownloadPolicy::factsOf(network, &battery, std::nullopt).lowPower);
+    EXPECT_FALSE(DownloadPolicy::factsOf(network, nullptr, std::nullopt).lowPower);
+
+    NetworkReading none;
+    none.reachability = QNetworkInformation::Reachability::Disconnected;
+    network.apply(none);
+    facts = DownloadPolicy::factsOf(network, &battery, std::nullopt);
+    EXPECT_EQ(DownloadPolicy::blockReason(kGB, false, false, facts), QString::fromUtf8(kOffline));
+    daemon.unregisterFromBus();
+}
 
 } // namespace DownloadPolicyTests

@@ -16,6 +16,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 
+#include <QtTest/QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QSemaphore>
@@ -127,6 +129,18 @@ TEST_P(BlobWriteFailureTest, DataAndLabelsChangeTogetherOrNotAtAll)
 
 INSTANTIATE_TEST_SUITE_P(Steps, BlobWriteFailureTest, ::testing::Values(1, 2, 3),
                          [](const auto &info) { return "Write" + std::to_string(info.param); });
+
+TEST_F(OfflineStoreTest, TheLastFreeSpaceReadingIsKeptUntilTheNext)
+{
+    EXPECT_FALSE(store.lastFreeSpace().has_value());
+    EXPECT_TRUE(store.property("lastFreeSpace").isNull());
+    QSignalSpy changed(&store, &OfflineStore::freeSpaceChanged);
+    TestAsync::await(store.refreshFreeSpace());
+    ASSERT_TRUE(store.lastFreeSpace().has_value());
+    EXPECT_GE(*store.lastFreeSpace(), 0);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(store.property("lastFreeSpace").toLongLong(), *store.lastFreeSpace());
+}
 
 TEST_F(OfflineStoreTest, AFailedWriteThrowsAndLeavesUsageAlone)
 {

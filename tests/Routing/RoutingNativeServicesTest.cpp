@@ -2,7 +2,10 @@
 // weather catalogue and grids: the weather the router reads, what it does with a damaged or
 // missing grid, and how many routings it takes at once.
 #include "Core/JSONDecode.h"
+#include "Core/NetworkMonitor.h"
 #include "Engine/MapEngine.h"
+#include "Engine/OfflineStore.h"
+#include "Routing/RoutingCatalogReplies.h"
 #include "Routing/Router/RouterPolar.h"
 #include "Routing/RoutingCatalog.h"
 #include "Routing/RoutingWire.h"
@@ -10,6 +13,8 @@
 #include "Routing/Service/RoutingNativeServices.h"
 #include "Routing/Service/RoutingService.h"
 #include "Support/TestAsync.h"
+
+#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -297,5 +302,40 @@ INSTANTIATE_TEST_SUITE_P(
                       GeocodeCase{"OnlySpaces", QStringLiteral("   "), {}, 0},
                       GeocodeCase{"TenThousandCharacters", QString(10'000, u'a'), {}, 0}),
     [](const ::testing::TestParamInfo<GeocodeCase> &info) { return std::string(info.param.name); });
+
+// The offline status answers from the stored weather's manifest: the models stored, waves and
+// currents among them, the zones; null while nothing is stored.
+TEST(RoutingOfflineStatusTest, AnswersFromTheStoredManifest)
+{
+    MapEngine engine{QStringLiteral("offline-status")};
+    engine.setReady(true);
+    QTemporaryDir folder;
+    OfflineStore offline(folder.path());
+    NetworkMonitor network;
+    RoutingNativeServices::install(engine, offline, network);
+    const auto status = [&] {
+        return TestAsync::await(engine.serviceValue(QStringLiteral("routingOfflineStatus"), JSONValue(JSONValue::Object{})));
+    };
+    EXPECT_EQ(status(), JSONValue(nullptr));
+
+    const QByteArray manifest = R"({"snapshot":"s","downloadedAt":1767000000000,"bytes":10,
+        "settings":{"zones":[{"id":"a","name":"Iroise","bounds":{"south":47,"west":-5.5,"north":49,"east":-2}}],
+        "fields":[{"layer":"wind","model":"arome"},{"layer":"gust","model":"arome"},{"layer":"swell","model":"mfwam"},
+                  {"layer":"wind","model":7}],"hours":48,"stepHours":3}})";
+    TestAsync::await(offline.write(QStringLiteral("meta"), QStringLiteral("manifest"), manifest, QStringLiteral("json"),
+                                   QStringLiteral("identity")));
+    const std::optional<RtOfflineRoutingStatus> read =
+        JSONDecode::record<RtOfflineRoutingStatus>(status().data());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, (RtOfflineRoutingStatus{1767000000000, 1, {QStringLiteral("arome"), QStringLiteral("mfwam")}, true,
+                                             false, true}));
+
+    // a manifest of no field, or one that is not a manifest at all, is nothing stored
+    for (const QByteArray &other : {QByteArray(R"({"settings":{"zones":[],"fields":[]}})"), QByteArray("[1,2]")}) {
+        TestAsync::await(offline.write(QStringLiteral("meta"), QStringLiteral("manifest"), other, QStringLiteral("json"),
+                                       QStringLiteral("identity")));
+        EXPECT_EQ(status(), JSONValue(nullptr)) << other.toStdString();
+    }
+}
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "Core/Clock.h"
 #include "Core/JSONDecode.h"
+#include "Core/NetworkMonitor.h"
 #include "Engine/MapEngine.h"
+#include "Engine/OfflineStore.h"
 #include "Routing/Router/RouterLand.h"
 #include "Routing/Router/RouterPolar.h"
 #include "Routing/Router/WeatherRouter.h"
@@ -14,8 +16,10 @@
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrent>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <memory>
@@ -345,7 +349,47 @@ namespace RoutingNativeServices {
 
 int routerThreads() { return int(WeatherRouter::sweepWorkers(std::numeric_limits<int>::max())); }
 
+JSONValue offlineStatusValue(const JSONValue *manifest, bool online)
+{
+    const JSONValue *settings = manifest ? (*manifest)["settings"] : nullptr;
+    const JSONValue *fields = settings ? (*settings)["fields"] : nullptr;
+    if (!fields || !fields->asArray() || fields->asArray()->empty())
+        return JSONValue(nullptr);
+    JSONValue::Array models;
+    bool waves = false;
+    bool currents = false;
+    for (const JSONValue &field : *fields->asArray()) {
+        const JSONValue *model = field["model"];
+        const JSONValue *layer = field["layer"];
+        const std::optional<QString> id = model ? model->asString() : std::nullopt;
+        const std::optional<QString> family = layer ? layer->asString() : std::nullopt;
+        if (!id || !family)
+            continue;
+        if (std::find(models.begin(), models.end(), JSONValue(*id)) == models.end())
+            models.push_back(*id);
+        waves = waves || *family == u"waves" || *family == u"swell";
+        currents = currents || *family == u"current";
+    }
+    if (models.empty())
+        return JSONValue(nullptr);
+    const JSONValue *zones = (*settings)["zones"];
+    const JSONValue *downloadedAt = (*manifest)["downloadedAt"];
+    JSONValue::Object status;
+    status.emplace(QStringLiteral("downloadedAt"), downloadedAt ? downloadedAt->asDouble().value_or(0) : 0.0);
+    status.emplace(QStringLiteral("zones"), zones && zones->asArray() ? double(zones->asArray()->size()) : 0.0);
+    status.emplace(QStringLiteral("models"), JSONValue(std::move(models)));
+    status.emplace(QStringLiteral("waves"), waves);
+    status.emplace(QStringLiteral("currents"), currents);
+    status.emplace(QStringLiteral("online"), online);
+    return JSONValue(std::move(status));
+}
+
 void install(MapEngine &engine)
+{
+    install(engine, OfflineStore::shared(), NetworkMonitor::shared());
+}
+
+void install(MapEngine &engine, OfflineStore &offline, NetworkMonitor &network)
 {
     auto state = std::make_shared<NativeState>();
     MapEngine *target = &engine;
@@ -367,8 +411,15 @@ void install(MapEngine &engine)
             co_return failure(QStringLiteral("INVALID_REQUEST"), kInvalidQueryText);
         co_return success(geocodeValue(*query->asString()));
     });
-    engine.registerNative(QStringLiteral("routingOfflineStatus"), [](JSONValue, CancelToken) -> QCoro::Task<JSONValue> {
-        co_return success(JSONValue(nullptr));
+    const QPointer<OfflineStore> store(&offline);
+    const QPointer<NetworkMonitor> monitor(&network);
+    engine.registerNative(QStringLiteral("routingOfflineStatus"), [store, monitor](JSONValue, CancelToken) -> QCoro::Task<JSONValue> {
+        // what the offline weather download stored, read on the store's file thread
+        std::optional<JSONValue> manifest;
+        if (store)
+            manifest = co_await store->readJSON(QStringLiteral("meta"), QStringLiteral("manifest"));
+        const bool online = !monitor || monitor->isOnline();
+        co_return success(offlineStatusValue(manifest ? &*manifest : nullptr, online));
     });
 }
 

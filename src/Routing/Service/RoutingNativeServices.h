@@ -7,6 +7,8 @@
 #include <QtCore/QString>
 
 class MapEngine;
+class NetworkMonitor;
+class OfflineStore;
 
 /**
  * The routing services the program answers itself on the services engine: "route" and
@@ -39,5 +41,15 @@ inline const QString kProgressEvent = QStringLiteral("bestStartProgress");
 
 /** Registers the services on `engine` (the program's services engine) in place of the page's. */
 void install(MapEngine &engine);
+/** The same, the offline status read from `offline`'s stored weather and `network`. */
+void install(MapEngine &engine, OfflineStore &offline, NetworkMonitor &network);
+
+/**
+ * The "routingOfflineStatus" value of the stored weather's manifest (the "meta"/"manifest" entry
+ * the map page writes): when it was downloaded, how many zones, the models stored and whether
+ * waves and currents are among them, and whether the network is there. Null when nothing is
+ * stored: no manifest, or one with no field.
+ */
+[[nodiscard]] JSONValue offlineStatusValue(const JSONValue *manifest, bool online);
 
 } // namespace RoutingNativeServices
