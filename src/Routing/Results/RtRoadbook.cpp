@@ -182,12 +182,20 @@ ListRow listRow(const RtRouteTimeMarker &marker)
 QList<int> columnChars(const std::vector<RtRouteTimeMarker> &markers)
 {
     // the widest a column's text gets on a real route; a longer one is elided
-    QList<int> chars{4, 20, 21, 12, 5, 4, 4, 7, 7, 7, 4, 5, 7, 6, 7, 9};
-    if (!markers.empty())
-        chars[0] = int(elapsed(markers.back()).size());
+    // the position as Fmt::coordinate writes it, "47°30,000 N  003°15,000 W"
+    QList<int> chars{4, 20, 25, 12, 5, 4, 4, 7, 7, 7, 4, 5, 7, 6, 7, 9};
+    if (markers.empty())
+        return chars;
+    chars[0] = int(elapsed(markers.back()).size());
+    // the dates and positions of this route, whole: the room they do not take goes to the others
+    chars[1] = 1;
+    chars[2] = 1;
     constexpr int kWidestSail = 32;
-    for (const RtRouteTimeMarker &marker : markers)
+    for (const RtRouteTimeMarker &marker : markers) {
+        chars[1] = std::max(chars[1], int(RoutingFormat::date(marker.point.time).size()));
+        chars[2] = std::max(chars[2], int(position(marker.point).size()));
         chars[4] = std::max(chars[4], std::min(int(propulsion(marker.point).size()), kWidestSail));
+    }
     return chars;
 }
 
