@@ -136,7 +136,7 @@ TEST(NavStyleDistributionTest, EveryBandHasAColour)
 {
     const auto &colors = NavStyle::distributionColors();
     EXPECT_EQ(colors.size(), 17);
-    EXPECT_EQ(colors.value(QStringLiteral("strong")), QString::fromUtf16(NavStyle::kEngineColor));
+    EXPECT_EQ(colors.value(QStringLiteral("strong")), u"#a77027");
     EXPECT_EQ(colors.value(QStringLiteral("deep_reach")), u"#917930");
 }
 

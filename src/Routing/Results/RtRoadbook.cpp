@@ -191,10 +191,22 @@ QList<int> columnChars(const std::vector<RtRouteTimeMarker> &markers)
     chars[1] = 1;
     chars[2] = 1;
     constexpr int kWidestSail = 32;
-    for (const RtRouteTimeMarker &marker : markers) {
+    const auto date = [&chars](const RtRouteTimeMarker &marker) {
         chars[1] = std::max(chars[1], int(RoutingFormat::date(marker.point.time).size()));
-        chars[2] = std::max(chars[2], int(position(marker.point).size()));
-        chars[4] = std::max(chars[4], std::min(int(propulsion(marker.point).size()), kWidestSail));
+    };
+    for (size_t i = 0; i < markers.size(); ++i) {
+        const RtRoutePoint &point = markers[i].point;
+        // a date's text changes with its day alone, and a day of UTC holds at most two local
+        // days, one at each end of its rows: those are the dates written
+        const QStringView day = QStringView(point.time).left(10);
+        if (i == 0 || QStringView(markers[i - 1].point.time).left(10) != day)
+            date(markers[i]);
+        if (i + 1 == markers.size() || QStringView(markers[i + 1].point.time).left(10) != day)
+            date(markers[i]);
+        // Fmt::coordinate writes every position at one width (its degrees padded): the first tells it
+        if (chars[2] == 1 && std::isfinite(point.lat) && std::isfinite(point.lon))
+            chars[2] = int(position(point).size());
+        chars[4] = std::max(chars[4], std::min(int(propulsion(point).size()), kWidestSail));
     }
     return chars;
 }
