@@ -54,6 +54,15 @@ void BM_RoadbookMarkers(benchmark::State &state)
 }
 BENCHMARK(BM_RoadbookMarkers)->Unit(benchmark::kMillisecond);
 
+// The columns' widths, measured over every row at each new result.
+void BM_RoadbookColumnWidths(benchmark::State &state)
+{
+    const std::vector<RtRouteTimeMarker> markers = RtRoadbook::markers(roadbookBenchPoints(), kRoadbookBenchMinutes);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RtRoadbook::columnChars(markers));
+}
+BENCHMARK(BM_RoadbookColumnWidths)->Unit(benchmark::kMillisecond);
+
 void BM_RoadbookScreenOfCells(benchmark::State &state)
 {
     const std::vector<RtRouteTimeMarker> markers = RtRoadbook::markers(roadbookBenchPoints(), kRoadbookBenchMinutes);

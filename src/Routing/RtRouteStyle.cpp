@@ -115,8 +115,8 @@ std::map<QString, size_t> RtRouteStyle::traceSlots(const std::vector<QString> &i
 
 QString RtRouteStyle::currentHex(double knots)
 {
-    static const QString kColors[] = {u"#878f98"_s, u"#92c5fe"_s, u"#40b3d3"_s,
-                                      u"#5cb98b"_s, u"#d39541"_s, u"#eb7c93"_s};
+    static const QString kColors[] = {u"#878f98"_s, u"#0277f8"_s, u"#2586a0"_s,
+                                      u"#3b8963"_s, u"#a77027"_s, u"#e13b5e"_s};
     static constexpr double kLimits[] = {0.25, 0.5, 1.0, 1.5, 2.0};
     for (size_t band = 0; band < std::size(kLimits); ++band) {
         if (knots < kLimits[band])
@@ -184,20 +184,20 @@ QString RtRouteStyle::distributionLabel(const RouteDistributionItem &item)
 
 const QHash<QString, QString> &RtRouteStyle::distributionColors()
 {
+    // every band's bars, lines and labels stand 3:1 or more on white and on the dark panels
     static const QHash<QString, QString> kColors{
-        {QStringLiteral("close_hauled"), QStringLiteral("#5ea7f7")},
-        {QStringLiteral("close_reach"), QStringLiteral("#40b3d3")},
-        {QStringLiteral("beam_reach"), QStringLiteral("#5cb98b")},
-        {QStringLiteral("broad_reach"), QStringLiteral("#8fb163")},
-        {QStringLiteral("deep_reach"), QStringLiteral("#c0a042")},
-        {QStringLiteral("running"), QStringLiteral("#e38a50")},
+        {QStringLiteral("close_hauled"), QStringLiteral("#0c78f0")},
+        {QStringLiteral("close_reach"), QStringLiteral("#2586a0")},
+        {QStringLiteral("beam_reach"), QStringLiteral("#3b8963")},
+        {QStringLiteral("broad_reach"), QStringLiteral("#688442")},
+        {QStringLiteral("deep_reach"), QStringLiteral("#917930")},
+        {QStringLiteral("running"), QStringLiteral("#c2601f")},
         {QStringLiteral("calm"), QStringLiteral("#878f98")},
-        {QStringLiteral("light"), QStringLiteral("#92c5fe")},
-        {QStringLiteral("moderate"), QStringLiteral("#40b3d3")},
-        {QStringLiteral("fresh"), QStringLiteral("#5cb98b")},
-        {QStringLiteral("strong"), QStringLiteral("#d39541")},
-        {QStringLiteral("near_gale"), QStringLiteral("#eb7c93")},
-        // the speeds' bars and labels stand 3:1 or more on white and on the dark panels
+        {QStringLiteral("light"), QStringLiteral("#0277f8")},
+        {QStringLiteral("moderate"), QStringLiteral("#2586a0")},
+        {QStringLiteral("fresh"), QStringLiteral("#3b8963")},
+        {QStringLiteral("strong"), QStringLiteral("#a77027")},
+        {QStringLiteral("near_gale"), QStringLiteral("#e13b5e")},
         {QStringLiteral("sog_0_2"), QStringLiteral("#767f8a")},
         {QStringLiteral("sog_2_4"), QStringLiteral("#297ee0")},
         {QStringLiteral("sog_4_6"), QStringLiteral("#2389a5")},

@@ -15,6 +15,7 @@
 
 #include "Support/DevServer.h"
 #include "Support/TestAsync.h"
+#include "Support/ThemedScene.h"
 
 #include <QtCore/QDir>
 #include <QtQml/QQmlApplicationEngine>
@@ -137,6 +138,7 @@ protected:
         TestAsync::spin();
         const QImage image = m_window->grabWindow();
         ASSERT_FALSE(image.isNull());
+        TestQuick::ThemedScene::expectFrenchTexts(m_window, name);
         const QString dir = QStringLiteral(PLK_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);
         const QString file = dir + u'/' + name + u'-' + theme() + u".png"_s;
@@ -351,6 +353,7 @@ TEST_P(WindowStyleTest, TheSettingsWindowDrawsOnlyOurControlsAndItsModuleSwitche
     noStockLook("appearance");
     const QImage picture = settings->grabWindow();
     ASSERT_FALSE(picture.isNull());
+    TestQuick::ThemedScene::expectFrenchTexts(settings, u"settings-window"_s);
     QDir().mkpath(QStringLiteral(PLK_BINARY_DIR "/screenshots"));
     EXPECT_TRUE(picture.save(QStringLiteral(PLK_BINARY_DIR "/screenshots/settings-window-") + theme() + u".png"_s));
 

@@ -1,6 +1,7 @@
 #include "Design/PLPalette.h"
 #include "Routing/RoutingVocabulary.h"
 #include "Routing/RtRouteStyle.h"
+#include "Routing/Results/RtRoadbook.h"
 
 #include <QtCore/QSet>
 #include <QtGui/QColor>
@@ -101,14 +102,19 @@ TEST(RtTracePaletteTest, SlotsStayWithTheirIdsAndNewOnesTakeTheFreeColours)
     EXPECT_EQ(slots.at(QString::number(RtRouteStyle::kTraceColorCount + 1)), 1u);
 }
 
-// The lanes' and speed bands' colours stand 3:1 or more on white and on the dark panels.
+// The lanes' colours, every band's (points of sail, wind, speed, current) and the roadbook's engine stand 3:1 or more on white and on the dark panels.
 TEST(RtLaneColorTest, LanesAndSpeedBandsReadOnLightAndDarkPanels)
 {
     std::vector<QString> colors;
     for (int hue = 0; hue < 360; hue += 5)
         colors.push_back(RtRouteStyle::laneHex(hue));
-    for (const char *band : {"sog_0_2", "sog_2_4", "sog_4_6", "sog_6_8", "sog_8_plus"})
-        colors.push_back(RtRouteStyle::distributionColors().value(QString::fromLatin1(band)));
+    for (const QString &band : RtRouteStyle::distributionColors())
+        colors.push_back(band);
+    for (const double knots : {0.0, 0.3, 0.6, 1.2, 1.8, 3.0})
+        colors.push_back(RtRouteStyle::currentHex(knots));
+    colors.push_back(RtRoadbook::kEngineHex);
+    colors.push_back(RtRoadbook::kNoBandHex);
+    colors.push_back(RtRoadbook::kOutOfRangeHex);
     for (const QString &color : colors) {
         for (const QString &ground : {u"#ffffff"_s, PLPalette::resolve(PLPalette::Theme::Dark).panel.name(),
                                      PLPalette::resolve(PLPalette::Theme::Dark).panelAlt.name()})
@@ -118,10 +124,10 @@ TEST(RtLaneColorTest, LanesAndSpeedBandsReadOnLightAndDarkPanels)
 
 TEST(RtCurrentColorTest, CurrentsTakeTheWindBandsColoursAtTheirOwnSpeeds)
 {
-    const std::pair<double, const char *> rows[] = {{0, "#878f98"},    {0.249, "#878f98"}, {0.25, "#92c5fe"},
-                                                    {0.5, "#40b3d3"},  {1.0, "#5cb98b"},   {1.5, "#d39541"},
-                                                    {2.0, "#eb7c93"},  {9, "#eb7c93"},
-                                                    {std::numeric_limits<double>::quiet_NaN(), "#eb7c93"}};
+    const std::pair<double, const char *> rows[] = {{0, "#878f98"},    {0.249, "#878f98"}, {0.25, "#0277f8"},
+                                                    {0.5, "#2586a0"},  {1.0, "#3b8963"},   {1.5, "#a77027"},
+                                                    {2.0, "#e13b5e"},  {9, "#e13b5e"},
+                                                    {std::numeric_limits<double>::quiet_NaN(), "#e13b5e"}};
     for (const auto &[knots, color] : rows)
         EXPECT_EQ(RtRouteStyle::currentHex(knots), QLatin1String(color)) << knots;
 }
@@ -189,9 +195,9 @@ TEST_P(RtBandTest, Bands)
 INSTANTIATE_TEST_SUITE_P(
     Bands, RtBandTest,
     ::testing::Values(BandCase{"WindJustCalm", RtRouteStyle::windHex, 3.99, "#878f98"},
-                      BandCase{"WindLightFromFour", RtRouteStyle::windHex, 4, "#92c5fe"},
-                      BandCase{"WindNearGaleFromThirty", RtRouteStyle::windHex, 30, "#eb7c93"},
-                      BandCase{"WindNotANumber", RtRouteStyle::windHex, kRtNaN, "#eb7c93"},
+                      BandCase{"WindLightFromFour", RtRouteStyle::windHex, 4, "#0277f8"},
+                      BandCase{"WindNearGaleFromThirty", RtRouteStyle::windHex, 30, "#e13b5e"},
+                      BandCase{"WindNotANumber", RtRouteStyle::windHex, kRtNaN, "#e13b5e"},
                       BandCase{"SogSlow", RtRouteStyle::sogHex, 1.5, "#767f8a"},
                       BandCase{"SogSixToEight", RtRouteStyle::sogHex, 6, "#2f8e5f"},
                       BandCase{"SogEightAndMore", RtRouteStyle::sogHex, 8, "#658934"},

@@ -150,16 +150,21 @@ public:
     }
 
     /** The texts of every visible text item of the window, in the order of the item tree. */
-    [[nodiscard]] QStringList shownTexts() const
+    [[nodiscard]] QStringList shownTexts() const { return shownTexts(m_window.get()); }
+    /** Fails with the list of the window's texts that break a rule of ShownTexts, under `view`. */
+    void expectFrenchTexts(const QString &view) const { expectFrenchTexts(m_window.get(), view); }
+
+    /** The texts of every visible text item of any window (its popups included), in the order of the item tree. */
+    [[nodiscard]] static QStringList shownTexts(QQuickWindow *window)
     {
         QStringList texts;
-        collectTexts(m_window->contentItem(), texts);
+        collectTexts(window->contentItem(), texts);
         return texts;
     }
-    /** Fails with the list of the window's texts that break a rule of ShownTexts, under `view`. */
-    void expectFrenchTexts(const QString &view) const
+    /** Fails with the list of the texts of any window that break a rule of ShownTexts, under `view`. */
+    static void expectFrenchTexts(QQuickWindow *window, const QString &view)
     {
-        const std::vector<ShownTexts::Fault> found = ShownTexts::faults(shownTexts());
+        const std::vector<ShownTexts::Fault> found = ShownTexts::faults(shownTexts(window));
         std::string list;
         for (const ShownTexts::Fault &fault : found) {
             list += "\n  \"" + fault.text.toStdString() + "\": " + fault.rule.toStdString();

@@ -68,12 +68,12 @@ class BandColorTest : public ::testing::TestWithParam<BandCase> {};
 TEST_P(BandColorTest, Colours) { EXPECT_EQ(GetParam().function(GetParam().value).toStdString(), GetParam().expected); }
 INSTANTIATE_TEST_SUITE_P(NavStyle, BandColorTest, ::testing::Values(
     BandCase{"WindJustCalm", NavStyle::windColor, 3.99, "#878f98"},
-    BandCase{"WindLightFromFour", NavStyle::windColor, 4, "#92c5fe"},
-    BandCase{"WindModerate", NavStyle::windColor, 14.9, "#40b3d3"},
-    BandCase{"WindFresh", NavStyle::windColor, 15, "#5cb98b"},
-    BandCase{"WindStrong", NavStyle::windColor, 29.9, "#d39541"},
-    BandCase{"WindNearGaleFromThirty", NavStyle::windColor, 30, "#eb7c93"},
-    BandCase{"WindNaNTakesTheLastBand", NavStyle::windColor, kStyleNaN, "#eb7c93"},
+    BandCase{"WindLightFromFour", NavStyle::windColor, 4, "#0277f8"},
+    BandCase{"WindModerate", NavStyle::windColor, 14.9, "#2586a0"},
+    BandCase{"WindFresh", NavStyle::windColor, 15, "#3b8963"},
+    BandCase{"WindStrong", NavStyle::windColor, 29.9, "#a77027"},
+    BandCase{"WindNearGaleFromThirty", NavStyle::windColor, 30, "#e13b5e"},
+    BandCase{"WindNaNTakesTheLastBand", NavStyle::windColor, kStyleNaN, "#e13b5e"},
     BandCase{"SogSlow", NavStyle::sogColor, 1.99, "#767f8a"},
     BandCase{"SogEightPlus", NavStyle::sogColor, 8, "#658934"},
     BandCase{"CurrentWeak", NavStyle::currentColor, 0.24, "#878f98"},
@@ -84,9 +84,9 @@ INSTANTIATE_TEST_SUITE_P(NavStyle, BandColorTest, ::testing::Values(
 
 TEST(NavStyleSailingTest, ColoursTheAngleOrTheEngine)
 {
-    EXPECT_EQ(NavStyle::sailingColor(false, 59.9), u"#5ea7f7");
-    EXPECT_EQ(NavStyle::sailingColor(false, 60), u"#40b3d3");
-    EXPECT_EQ(NavStyle::sailingColor(false, 170), u"#e38a50");
+    EXPECT_EQ(NavStyle::sailingColor(false, 59.9), u"#0c78f0");
+    EXPECT_EQ(NavStyle::sailingColor(false, 60), u"#2586a0");
+    EXPECT_EQ(NavStyle::sailingColor(false, 170), u"#c2601f");
     EXPECT_EQ(NavStyle::sailingColor(true, 60), u"#d39541");
     EXPECT_EQ(NavStyle::sailingColor(true, 175), u"#d39541");
 }
@@ -136,8 +136,8 @@ TEST(NavStyleDistributionTest, EveryBandHasAColour)
 {
     const auto &colors = NavStyle::distributionColors();
     EXPECT_EQ(colors.size(), 17);
-    EXPECT_EQ(colors.value(QStringLiteral("strong")), QString::fromUtf16(NavStyle::kEngineColor));
-    EXPECT_EQ(colors.value(QStringLiteral("deep_reach")), u"#c0a042");
+    EXPECT_EQ(colors.value(QStringLiteral("strong")), u"#a77027");
+    EXPECT_EQ(colors.value(QStringLiteral("deep_reach")), u"#917930");
 }
 
 TEST(NavStyleSymbolTest, EverySymbolHasItsColourLabelAndImage)

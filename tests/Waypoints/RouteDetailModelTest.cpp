@@ -283,7 +283,7 @@ TEST(RouteDetailSummaryTest, DistributionsKeepTheirOrderColoursAndLabels)
     ASSERT_EQ(blocks[0].shares.size(), 2u);
     EXPECT_EQ(blocks[0].shares[0].label, u"Près · < 60°"_s);
     EXPECT_EQ(blocks[0].shares[0].figures, u"2 h 30 · 33 %"_s);
-    EXPECT_EQ(blocks[0].shares[0].color, u"#5ea7f7"_s);
+    EXPECT_EQ(blocks[0].shares[0].color, u"#0c78f0"_s);
     EXPECT_NEAR(blocks[0].shares[0].fraction, 0.333, 1e-12);
     EXPECT_EQ(blocks[0].shares[1].color, u"#878f98"_s);
     EXPECT_EQ(blocks[0].shares[1].label, u"Autre"_s);

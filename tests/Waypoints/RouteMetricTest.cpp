@@ -93,7 +93,7 @@ TEST_P(MetricValueTest, WritesAndColours)
 }
 INSTANTIATE_TEST_SUITE_P(RouteMetric, MetricValueTest, ::testing::Values(
     MetricValueCase{"Sog", "sog", metricInstant(), "6,3", "#2f8e5f"},
-    MetricValueCase{"TwsNearGale", "tws", metricInstant(), "30,0", "#eb7c93"},
+    MetricValueCase{"TwsNearGale", "tws", metricInstant(), "30,0", "#e13b5e"},
     MetricValueCase{"GustAbsent", "gust", metricInstant(), std::nullopt, std::nullopt},
     MetricValueCase{"CurrentHalfAwayFromZero", "current", metricInstant(), "0,3", "#92c5fe"},
     MetricValueCase{"CogRoundsToNorth", "cog", metricInstant(), "000", std::nullopt},

@@ -13,6 +13,7 @@
 #include "Core/AccountToolOptions.h"
 #include "Core/APIClient.h"
 #include "Core/Clock.h"
+#include "Core/Fmt.h"
 #include "Core/NetworkMonitor.h"
 #include "Engine/OfflineStore.h"
 #include "Regatta/RaceMapController.h"
@@ -46,11 +47,6 @@
 
 namespace {
 
-QString optionalText(const std::optional<double> &value, int decimals, const char *unit)
-{
-    return value ? QString::number(*value, 'f', decimals) + QString::fromUtf8(unit) : QStringLiteral("—");
-}
-
 /** The cells padded to their widths (counted in characters, not bytes), as one line. */
 QString row(const std::vector<std::pair<QString, int>> &cells)
 {
@@ -66,25 +62,25 @@ void printState(const RaceState &state, const QString &heading)
                 qPrintable(RaceMath::dateTime(state.regatta.startsAt)));
     std::printf("%s\n", qPrintable(row({{QStringLiteral("rang"), 4}, {QStringLiteral("bateau"), 13},
                                         {QStringLiteral("skipper"), 17}, {QStringLiteral("liaison"), 8},
-                                        {QStringLiteral("position"), 17}, {QStringLiteral("vitesse"), 8},
+                                        {QStringLiteral("position"), 25}, {QStringLiteral("vitesse"), 8},
                                         {QStringLiteral("cap"), 5}, {QStringLiteral("prochaine marque"), 24},
                                         {QStringLiteral("écart"), 8}})));
     for (const RegattaBoat &boat : state.boats) {
-        const QString position = boat.lat && boat.lng ? QString::asprintf("%.4f %.4f", *boat.lat, *boat.lng) : QStringLiteral("—");
+        const QString position = boat.lat && boat.lng ? Fmt::coordinate(*boat.lat, *boat.lng) : QStringLiteral("—");
         QString target = QStringLiteral("—");
         if (boat.finishedAt)
             target = QStringLiteral("arrivé à ") + RaceMath::time(double(*boat.finishedAt));
         else if (boat.nextTarget)
-            target = boat.nextTarget->name + QStringLiteral(" ") + optionalText(boat.nextTarget->distanceNm, 2, " NM");
+            target = boat.nextTarget->name + QStringLiteral(" ") + Fmt::distance(boat.nextTarget->distanceNm);
         std::printf("%s\n", qPrintable(row({{boat.rank ? QString::number(*boat.rank) : QStringLiteral("—"), 4},
                                             {boat.name, 13},
                                             {boat.skipper.value_or(QString()), 17},
                                             {boat.online ? QStringLiteral("en ligne") : QStringLiteral("muet"), 8},
-                                            {position, 17},
-                                            {optionalText(boat.sog, 1, " kn"), 8},
-                                            {optionalText(boat.cog, 0, "°"), 5},
+                                            {position, 25},
+                                            {Fmt::speed(boat.sog), 8},
+                                            {Fmt::bearing(boat.cog), 5},
                                             {target, 24},
-                                            {optionalText(boat.gapToLeaderNm, 2, " NM"), 8}})));
+                                            {Fmt::distance(boat.gapToLeaderNm), 8}})));
     }
 }
 
@@ -108,8 +104,9 @@ QCoro::Task<> show(QString email, QString password, QString raceId, qint64 later
     const RacesEnvelope races = co_await client.get<RacesEnvelope>(QStringLiteral("account/regattas"));
     std::printf("Régates de %s (%zu)\n", qPrintable(email), races.regattas.size());
     for (const RaceSummary &race : races.regattas) {
-        std::printf("  %-22s code %s  départ %s  %lld bateau(x)%s%s  [%s]\n", qPrintable(race.name), qPrintable(race.code),
-                    qPrintable(RaceMath::dateTime(race.startsAt)), static_cast<long long>(race.memberCount.value_or(0)),
+        std::printf("  %-22s code %s  départ %s  %s%s%s  [%s]\n", qPrintable(race.name), qPrintable(race.code),
+                    qPrintable(RaceMath::dateTime(race.startsAt)),
+                    qPrintable(Fmt::count(race.memberCount.value_or(0), QStringLiteral("bateau"), QStringLiteral("bateaux"))),
                     race.owner.value_or(false) ? ", organisée par ce compte" : "", race.closedAt ? ", clôturée" : "",
                     qPrintable(race.id));
         if (raceId.isEmpty() && !race.owner.value_or(false) && !race.closedAt)
@@ -142,7 +139,7 @@ QString leaders(const RaceState &state)
             break;
         names.append(QStringLiteral("%1. %2 (%3)")
                          .arg(boat.rank ? QString::number(*boat.rank) : QStringLiteral("—"), boat.name,
-                              optionalText(boat.gapToLeaderNm, 2, " NM")));
+                              Fmt::distance(boat.gapToLeaderNm)));
     }
     return names.join(QStringLiteral("  "));
 }
@@ -204,13 +201,13 @@ QCoro::Task<> follow(QString email, QString password, QString raceId, int second
     std::printf("Suivi de %s pendant %d s\n", qPrintable(race->name), seconds);
     QObject::connect(&store, &RegattaStore::stateChanged, [] {
         if (store.state())
-            std::printf("%s  %s  (%zu points de trace)\n", qPrintable(RaceMath::time(double(Clock::shared().epochMs()))),
-                        qPrintable(leaders(*store.state())), [] {
-                            size_t points = 0;
+            std::printf("%s  %s  (%s)\n", qPrintable(RaceMath::time(double(Clock::shared().epochMs()))),
+                        qPrintable(leaders(*store.state())), qPrintable([] {
+                            qint64 points = 0;
                             for (const RaceTrack &track : store.tracks())
-                                points += track.points.size();
-                            return points;
-                        }());
+                                points += qint64(track.points.size());
+                            return Fmt::count(points, QStringLiteral("point de trace"), QStringLiteral("points de trace"));
+                        }()));
         std::fflush(stdout);
     });
     QObject::connect(&store, &RegattaStore::errorChanged, [] {
@@ -349,6 +346,9 @@ int main(int argc, char **argv)
     std::unique_ptr<QCoreApplication> application =
         showsMap ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication &app = *application;
+    // dates and times in French, as the program writes them whatever the system's language
+    if (QLocale::system().language() != QLocale::French)
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     QCommandLineParser parser;
     parser.addHelpOption();
     AccountToolOptions::add(parser);

@@ -54,7 +54,7 @@ QString sailColor(const QString &key)
 
 QString distributionColor(const QString &key)
 {
-    return RtRouteStyle::distributionColors().value(key, QStringLiteral("#5ea7f7"));
+    return RtRouteStyle::distributionColors().value(key, QStringLiteral("#0c78f0"));
 }
 
 Subtitle subtitle(const RtOptimizedRoute &route)

@@ -18,7 +18,7 @@ namespace RoutingResultTexts {
 [[nodiscard]] QString routeColor(const QString &colorId);
 /** A sail's colour, the same in every route; "#878f98" for the out-of-range bucket. */
 [[nodiscard]] QString sailColor(const QString &key);
-/** The fixed colour of a distribution bucket, "#5ea7f7" for a key the table lacks. */
+/** The fixed colour of a distribution bucket, "#0c78f0" for a key the table lacks. */
 [[nodiscard]] QString distributionColor(const QString &key);
 
 /** The one-line summary under a route's name. */

@@ -182,12 +182,32 @@ ListRow listRow(const RtRouteTimeMarker &marker)
 QList<int> columnChars(const std::vector<RtRouteTimeMarker> &markers)
 {
     // the widest a column's text gets on a real route; a longer one is elided
-    QList<int> chars{4, 20, 21, 12, 5, 4, 4, 7, 7, 7, 4, 5, 7, 6, 7, 9};
-    if (!markers.empty())
-        chars[0] = int(elapsed(markers.back()).size());
+    // the position as Fmt::coordinate writes it, "47°30,000 N  003°15,000 W"
+    QList<int> chars{4, 20, 25, 12, 5, 4, 4, 7, 7, 7, 4, 5, 7, 6, 7, 9};
+    if (markers.empty())
+        return chars;
+    chars[0] = int(elapsed(markers.back()).size());
+    // the dates and positions of this route, whole: the room they do not take goes to the others
+    chars[1] = 1;
+    chars[2] = 1;
     constexpr int kWidestSail = 32;
-    for (const RtRouteTimeMarker &marker : markers)
-        chars[4] = std::max(chars[4], std::min(int(propulsion(marker.point).size()), kWidestSail));
+    const auto date = [&chars](const RtRouteTimeMarker &marker) {
+        chars[1] = std::max(chars[1], int(RoutingFormat::date(marker.point.time).size()));
+    };
+    for (size_t i = 0; i < markers.size(); ++i) {
+        const RtRoutePoint &point = markers[i].point;
+        // a date's text changes with its day alone, and a day of UTC holds at most two local
+        // days, one at each end of its rows: those are the dates written
+        const QStringView day = QStringView(point.time).left(10);
+        if (i == 0 || QStringView(markers[i - 1].point.time).left(10) != day)
+            date(markers[i]);
+        if (i + 1 == markers.size() || QStringView(markers[i + 1].point.time).left(10) != day)
+            date(markers[i]);
+        // Fmt::coordinate writes every position at one width (its degrees padded): the first tells it
+        if (chars[2] == 1 && std::isfinite(point.lat) && std::isfinite(point.lon))
+            chars[2] = int(position(point).size());
+        chars[4] = std::max(chars[4], std::min(int(propulsion(point).size()), kWidestSail));
+    }
     return chars;
 }
 

@@ -18,11 +18,11 @@ namespace RtRoadbook {
 
 inline constexpr int kColumnCount = 16;
 /** The colour of the engine and of a step under engine. */
-inline const QString kEngineHex = QStringLiteral("#d39541");
+inline const QString kEngineHex = QStringLiteral("#8b5cf6");
 /** The colour of the steps no sail of the sail chart fits. */
 inline const QString kOutOfRangeHex = QStringLiteral("#878f98");
 /** The point-of-sail colour when the angle has no band. */
-inline const QString kNoBandHex = QStringLiteral("#5ea7f7");
+inline const QString kNoBandHex = QStringLiteral("#0c78f0");
 inline const QString kInk = QStringLiteral("ink");
 inline const QString kBrand = QStringLiteral("brand");
 

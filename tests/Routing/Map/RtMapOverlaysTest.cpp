@@ -141,7 +141,7 @@ TEST(RtMapOverlaysTest, ArrowsPointWhereWindAndCurrentGo)
     sample.point.currentKn = 0.005;
     std::vector<GeoFeature> arrows = vectors({sample}, true, true);
     ASSERT_EQ(arrows.size(), 1u) << "a current too weak to tell its set draws no arrow";
-    EXPECT_EQ(prop(arrows[0], "icon"), u"plk-arrow-40b3d3"_s);
+    EXPECT_EQ(prop(arrows[0], "icon"), u"plk-arrow-2586a0"_s);
     EXPECT_EQ(prop(arrows[0], "rotation"), u"170"_s);
     sample.point.currentDirectionToDeg = 45;
     arrows = vectors({sample}, false, true);

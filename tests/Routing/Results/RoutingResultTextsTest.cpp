@@ -276,13 +276,13 @@ TEST(RoutingDistributionTest, RowsKeepTheirOrderFadeWithoutTimeAndTakeTheirColou
     const auto rows = RoutingResultTexts::distributionRows(items, RoutingResultTexts::DistributionColors::fixed);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].label, u"Bon plein · 60–85°"_s);
-    EXPECT_EQ(rows[0].color, u"#40b3d3"_s);
+    EXPECT_EQ(rows[0].color, u"#2586a0"_s);
     EXPECT_EQ(rows[0].hoursText + rows[0].percentText, u"1,5 h · 23 %"_s);
     EXPECT_FALSE(rows[0].faded);
     EXPECT_DOUBLE_EQ(rows[0].fill, 0.23);
     EXPECT_TRUE(rows[1].faded) << "no time: drawn at 0.45, in its place";
     EXPECT_EQ(rows[2].label, u"Autre"_s);
-    EXPECT_EQ(rows[2].color, u"#5ea7f7"_s);
+    EXPECT_EQ(rows[2].color, u"#0c78f0"_s);
     EXPECT_DOUBLE_EQ(rows[2].fill, 1.0) << "above 100 fills the bar";
     EXPECT_DOUBLE_EQ(rows[3].fill, 0.0);
     EXPECT_FALSE(RoutingResultTexts::distributionEmpty(items));

@@ -103,7 +103,7 @@ TEST_F(RtRoadbookModelTest, RowsFollowTheSelectedRouteAndTheIntervalWhileOpen)
     EXPECT_EQ(cell(0, 0), u"+30 min"_s);
     EXPECT_EQ(cell(5, 0), u"+3 h"_s);
     EXPECT_EQ(cell(1, 15), u"Virement"_s);
-    EXPECT_EQ(roadbook->data(roadbook->index(4, 4), RtRoadbookModel::CellColorRole).toString(), u"#d39541"_s);
+    EXPECT_EQ(roadbook->data(roadbook->index(4, 4), RtRoadbookModel::CellColorRole).toString(), u"#8b5cf6"_s);
 
     RoutingRequest request;
     request.options.isochroneIntervalMinutes = 15;

@@ -155,10 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"PositionSouthWest", [](RtRoutePoint &p) { p.lat = -12.3456; p.lon = -45.6789; }, 2,
                  {u"12°20,736 S  045°40,734 W"_s, u"ink"_s}},
         CellCase{"PositionNotANumber", [](RtRoutePoint &p) { p.lat = kRoadbookNaN; }, 2, {u"—"_s, u"ink"_s}},
-        CellCase{"PointOfSail", kRoadbookKeep, 3, {u"Travers"_s, u"#5cb98b"_s}},
-        CellCase{"PointOfSailUnderEngine", [](RtRoutePoint &p) { p.engine = true; }, 3, {u"Moteur"_s, u"#d39541"_s}},
-        CellCase{"PointOfSailAngleNotANumber", [](RtRoutePoint &p) { p.twaDeg = kRoadbookNaN; }, 3, {u"—"_s, u"#5ea7f7"_s}},
-        CellCase{"SailUnderEngine", [](RtRoutePoint &p) { p.engine = true; }, 4, {u"Moteur"_s, u"#d39541"_s}},
+        CellCase{"PointOfSail", kRoadbookKeep, 3, {u"Travers"_s, u"#3b8963"_s}},
+        CellCase{"PointOfSailUnderEngine", [](RtRoutePoint &p) { p.engine = true; }, 3, {u"Moteur"_s, u"#8b5cf6"_s}},
+        CellCase{"PointOfSailAngleNotANumber", [](RtRoutePoint &p) { p.twaDeg = kRoadbookNaN; }, 3, {u"—"_s, u"#0c78f0"_s}},
+        CellCase{"SailUnderEngine", [](RtRoutePoint &p) { p.engine = true; }, 4, {u"Moteur"_s, u"#8b5cf6"_s}},
         CellCase{"Sail", kRoadbookKeep, 4, {u"Génois"_s, sailHex(u"Génois"_s)}},
         CellCase{"NoSailName", [](RtRoutePoint &p) { p.sail.reset(); }, 4, {u"Voile"_s, sailHex(u"Voile"_s)}},
         CellCase{"OutOfRange", [](RtRoutePoint &p) { p.sail = u"Hors plage"_s; }, 4, {u"Hors plage"_s, u"#878f98"_s}},
@@ -176,12 +176,12 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"StwNotANumber", [](RtRoutePoint &p) { p.stwKn = kRoadbookNaN; }, 7, {u"—"_s, u"ink"_s}},
         CellCase{"Sog", kRoadbookKeep, 8, {u"6,5 kn"_s, u"#2f8e5f"_s}},
         CellCase{"SogNotANumber", [](RtRoutePoint &p) { p.sogKn = kRoadbookNaN; }, 8, {u"—"_s, u"ink"_s}},
-        CellCase{"Tws", kRoadbookKeep, 9, {u"12,4 kn"_s, u"#40b3d3"_s}},
+        CellCase{"Tws", kRoadbookKeep, 9, {u"12,4 kn"_s, u"#2586a0"_s}},
         CellCase{"TwsInfinite", [](RtRoutePoint &p) { p.twsKn = std::numeric_limits<double>::infinity(); }, 9,
                  {u"—"_s, u"ink"_s}},
         CellCase{"Twd", kRoadbookKeep, 10, {u"245°"_s, u"ink"_s}},
         CellCase{"Twa", kRoadbookKeep, 11, {u"95°"_s, u"ink"_s}},
-        CellCase{"Gust", kRoadbookKeep, 12, {u"17,5 kn"_s, u"#5cb98b"_s}},
+        CellCase{"Gust", kRoadbookKeep, 12, {u"17,5 kn"_s, u"#3b8963"_s}},
         CellCase{"NoGust", [](RtRoutePoint &p) { p.gustKn.reset(); }, 12, {u"—"_s, u"ink"_s}},
         CellCase{"GustNotANumber", [](RtRoutePoint &p) { p.gustKn = kRoadbookNaN; }, 12, {u"—"_s, u"ink"_s}},
         CellCase{"Sea", kRoadbookKeep, 13, {u"1,2 m"_s, u"ink"_s}},
@@ -258,13 +258,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ListCase{"UnderSail",
                  kRoadbookKeep,
-                 {{u"Travers"_s, u"#5cb98b"_s}, {u"Génois"_s, sailHex(u"Génois"_s)}},
+                 {{u"Travers"_s, u"#3b8963"_s}, {u"Génois"_s, sailHex(u"Génois"_s)}},
                  {u"6,5"_s, u"12/18"_s, u"182°"_s, u"1,2 m"_s},
                  {u"47°30,000 N  003°15,000 W"_s, u"Génois"_s, u"182° / 186°"_s, u"6,1 / 6,5 kn"_s, u"12,4 / 17,5 kn"_s,
                   u"245° / 95°"_s, u"1,2 m / 0,5 kn"_s, u"—"_s}},
         ListCase{"UnderEngineSaysMoteurOnce",
                  [](RtRoutePoint &p) { p.engine = true; },
-                 {{u"Moteur"_s, u"#d39541"_s}},
+                 {{u"Moteur"_s, u"#8b5cf6"_s}},
                  {u"6,5"_s, u"12/18"_s, u"182°"_s, u"1,2 m"_s},
                  {u"47°30,000 N  003°15,000 W"_s, u"Moteur"_s, u"182° / 186°"_s, u"6,1 / 6,5 kn"_s, u"12,4 / 17,5 kn"_s,
                   u"245° / 95°"_s, u"1,2 m / 0,5 kn"_s, u"—"_s}},
@@ -274,19 +274,19 @@ INSTANTIATE_TEST_SUITE_P(
                      p.waveM.reset();
                      p.currentKn.reset();
                  },
-                 {{u"Travers"_s, u"#5cb98b"_s}, {u"Génois"_s, sailHex(u"Génois"_s)}},
+                 {{u"Travers"_s, u"#3b8963"_s}, {u"Génois"_s, sailHex(u"Génois"_s)}},
                  {u"6,5"_s, u"12"_s, u"182°"_s, u"—"_s},
                  {u"47°30,000 N  003°15,000 W"_s, u"Génois"_s, u"182° / 186°"_s, u"6,1 / 6,5 kn"_s, u"12,4 / — kn"_s,
                   u"245° / 95°"_s, u"— / —"_s, u"—"_s}},
         ListCase{"AnOtherManoeuvreEndsTheLineWithADash",
                  [](RtRoutePoint &p) { p.manoeuvre = u"hove-to"_s; },
-                 {{u"Travers"_s, u"#5cb98b"_s}, {u"Génois"_s, sailHex(u"Génois"_s)}, {u"—"_s, u"brand"_s}},
+                 {{u"Travers"_s, u"#3b8963"_s}, {u"Génois"_s, sailHex(u"Génois"_s)}, {u"—"_s, u"brand"_s}},
                  {u"6,5"_s, u"12/18"_s, u"182°"_s, u"1,2 m"_s},
                  {u"47°30,000 N  003°15,000 W"_s, u"Génois"_s, u"182° / 186°"_s, u"6,1 / 6,5 kn"_s, u"12,4 / 17,5 kn"_s,
                   u"245° / 95°"_s, u"1,2 m / 0,5 kn"_s, u"—"_s}},
         ListCase{"Gybe",
                  [](RtRoutePoint &p) { p.manoeuvre = u"gybe"_s; },
-                 {{u"Travers"_s, u"#5cb98b"_s}, {u"Génois"_s, sailHex(u"Génois"_s)}, {u"Empannage"_s, u"brand"_s}},
+                 {{u"Travers"_s, u"#3b8963"_s}, {u"Génois"_s, sailHex(u"Génois"_s)}, {u"Empannage"_s, u"brand"_s}},
                  {u"6,5"_s, u"12/18"_s, u"182°"_s, u"1,2 m"_s},
                  {u"47°30,000 N  003°15,000 W"_s, u"Génois"_s, u"182° / 186°"_s, u"6,1 / 6,5 kn"_s, u"12,4 / 17,5 kn"_s,
                   u"245° / 95°"_s, u"1,2 m / 0,5 kn"_s, u"Empannage"_s}},
@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                      p.headingDeg = kRoadbookNaN;
                      p.twaDeg = kRoadbookNaN;
                  },
-                 {{u"—"_s, u"#5ea7f7"_s}, {u"Génois"_s, sailHex(u"Génois"_s)}},
+                 {{u"—"_s, u"#0c78f0"_s}, {u"Génois"_s, sailHex(u"Génois"_s)}},
                  {u"—"_s, u"—"_s, u"—"_s, u"1,2 m"_s},
                  {u"47°30,000 N  003°15,000 W"_s, u"Génois"_s, u"— / 186°"_s, u"6,1 / — kn"_s, u"— / — kn"_s, u"245° / —"_s,
                   u"1,2 m / 0,5 kn"_s, u"—"_s}}),
@@ -319,7 +319,10 @@ TEST(RtRoadbookTextsTest, ColumnsAreAsWideAsTheirTexts)
     ASSERT_EQ(chars.size(), RtRoadbook::kColumnCount);
     EXPECT_EQ(chars[0], int(u"+10 h"_s.size()));
     EXPECT_EQ(chars[4], 32) << "a sail name of any length stays within the column's bound";
+    EXPECT_EQ(chars[2], int(u"47°30,000 N  003°15,000 W"_s.size())) << "a position shows whole";
+    EXPECT_EQ(chars[1], int(RoutingFormat::date(points.back().time).size()));
     EXPECT_EQ(RtRoadbook::columnChars({})[4], 5);
+    EXPECT_EQ(RtRoadbook::columnChars({})[2], 25);
 }
 
 } // namespace

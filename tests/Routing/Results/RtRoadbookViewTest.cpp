@@ -1,6 +1,7 @@
 // The roadbook sheet offscreen in the three themes: the table when the sheet is 700 points wide
 // or more, the list of opening rows below, a switch between them in the middle of an export,
 // "CSV" through the save panel, the error of a refused write, and "Fermer".
+#include "Routing/Results/RtRoadbook.h"
 #include "Routing/Results/RtRoadbookModel.h"
 
 #include "../Store/RoutingModelHarness.h"
@@ -138,7 +139,7 @@ TEST_P(RtRoadbookViewTest, WideTableNarrowListAndTheExportAcrossTheSwitch)
     ASSERT_TRUE(engine);
     EXPECT_EQ(engine->property("text").toString(), u"Moteur"_s);
     if (GetParam().theme != PLPalette::Theme::NightRed) {
-        EXPECT_EQ(engine->property("color").value<QColor>(), QColor(u"#d39541"_s));
+        EXPECT_EQ(engine->property("color").value<QColor>(), QColor(u"#8b5cf6"_s));
     }
     screenshot(u"table"_s);
 
@@ -229,6 +230,13 @@ TEST_P(RtRoadbookViewTest, EveryColumnAt1180PointsAndTheScrollBarClearOfTheFigur
     (void)m_scene.grab();
     EXPECT_LE(table->property("contentWidth").toDouble(), table->width());
     EXPECT_GE(table->property("columnSpacing").toDouble(), 6);
+    // and whole: no figure, date or position is cut
+    for (int column = 0; column < RtRoadbook::kColumnCount; ++column) {
+        QQuickItem *cell = item(u"roadbookCell_0_"_s + QString::number(column));
+        ASSERT_TRUE(cell) << column;
+        EXPECT_LE(cell->implicitWidth(), cell->width() + 0.5)
+            << column << ": " << qPrintable(cell->property("text").toString());
+    }
     screenshot(u"table-1180"_s);
 
     m_scene.resize(QSize(760, 640));
