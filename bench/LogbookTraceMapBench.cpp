@@ -79,7 +79,8 @@ void BM_TraceMapDrawOnThePage(benchmark::State &state)
 }
 BENCHMARK(BM_TraceMapDrawOnThePage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The part the program does before the web channel: building and writing both overlays.
+// The part the program does before the web channel: building and writing both overlays, the
+// entries as the page's table of points.
 void BM_TraceMapOverlayText(benchmark::State &state)
 {
     const std::vector<LogbookTracePoint> trace = benchTrace(kBenchTracePoints);
@@ -87,7 +88,7 @@ void BM_TraceMapOverlayText(benchmark::State &state)
     qint64 bytes = 0;
     for (auto _ : state) {
         bytes += MapEngine::overlayArguments(QStringLiteral("logbook-trace"), 10, LogbookTraceMapRules::traceFeatures(trace)).size();
-        bytes += MapEngine::overlayArguments(QStringLiteral("logbook-entries"), 20, LogbookTraceMapRules::entryFeatures(entries)).size();
+        bytes += MapEngine::pointOverlayArguments(QStringLiteral("logbook-entries"), 20, LogbookTraceMapRules::entryFeatures(entries)).size();
     }
     state.counters["bytes"] = benchmark::Counter(double(bytes) / double(state.iterations()));
 }

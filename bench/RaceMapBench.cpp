@@ -2,8 +2,9 @@
 // ready map page (offscreen, without drawing, as in CI): a whole drawing of the three overlays
 // after the page forgot them (the goal: under 5 ms, one overlay text each), and a replay tick,
 // the loop's step and the drawing it causes (the goal: under 1 ms), between two track points
-// (the boats stand where they stood: the page is sent nothing) and onto the next one (every track
-// and boat moves on a point: both overlays go). Counters: overlay texts written per iteration.
+// (the boats stand where they stood: the page is sent nothing) and onto the next one (every boat
+// moves on a point: the boats go whole, the tracks their new points). Counters: overlay texts
+// written per iteration.
 #include "Account/AuthStore.h"
 #include "Core/APIClient.h"
 #include "Core/Clock.h"
@@ -153,7 +154,7 @@ void BM_RaceMapOverlayTexts(benchmark::State &state)
                                              RaceMapRules::courseFeatures(store.state()->regatta.course)).size();
         std::vector<GeoFeature> tracks = RaceMapRules::trackFeatures(store.tracks(), std::nullopt, {}, std::nullopt, colors);
         bytes += MapEngine::overlayArguments(QStringLiteral("regatta-tracks"), 30, tracks).size();
-        bytes += MapEngine::overlayArguments(QStringLiteral("regatta-boats"), 40,
+        bytes += MapEngine::pointOverlayArguments(QStringLiteral("regatta-boats"), 40,
                                              RaceMapRules::boatFeatures(fleet.screen.displayedBoats(), std::nullopt, colors)).size();
     }
     state.counters["bytes"] = benchmark::Counter(double(bytes) / double(state.iterations()));

@@ -53,6 +53,23 @@ function takeStyle(args) {
   return changed;
 }
 
+// The program sends thousands of points of one kind as a table, their keys once and their
+// coordinates and values one after the other ("PointTable"): read back as the FeatureCollection
+// it stands for, which the page keeps and draws.
+function overlayData(data) {
+  if (!data || data.type !== 'PointTable') return data;
+  const keys = Array.isArray(data.keys) ? data.keys : [];
+  const coordinates = Array.isArray(data.coordinates) ? data.coordinates : [];
+  const values = Array.isArray(data.values) ? data.values : [];
+  const features = [];
+  for (let i = 0; 2 * i + 1 < coordinates.length; i += 1) {
+    const properties = {};
+    for (let k = 0; k < keys.length; k += 1) properties[keys[k]] = values[i * keys.length + k];
+    features.push({ type: 'Feature', geometry: { type: 'Point', coordinates: [coordinates[2 * i], coordinates[2 * i + 1]] }, properties });
+  }
+  return { type: 'FeatureCollection', features };
+}
+
 function post(message) {
   if (bridge) bridge.post(JSON.stringify(message));
 }
@@ -118,8 +135,9 @@ const commands = {
     return charts.probe(args);
   },
   setOverlay(args) {
-    state.overlays[args.id] = { z: args.z, data: args.data };
-    if (map) map.setOverlay(args.id, args.z, args.data);
+    const data = overlayData(args.data);
+    state.overlays[args.id] = { z: args.z, data };
+    if (map) map.setOverlay(args.id, args.z, data);
     return true;
   },
   // Adds to an overlay drawn before: a line whose id the overlay holds goes on from its last
@@ -135,7 +153,8 @@ const commands = {
         lines.set(f.properties.id, f);
       }
     }
-    for (const f of (args.data && args.data.features) || []) {
+    const added = overlayData(args.data);
+    for (const f of (added && added.features) || []) {
       const id = f.properties && f.properties.id;
       const line = f.geometry && f.geometry.type === 'LineString' ? lines.get(id) : undefined;
       if (line) {

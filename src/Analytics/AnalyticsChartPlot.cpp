@@ -159,6 +159,7 @@ void AnalyticsChartPlot::follow()
             m_panel.plots = m_screen->model().plots(metrics);
     }
     m_prepared = prepare(m_panel);
+    m_placed.reset();
     update();
 }
 
@@ -246,10 +247,12 @@ AnalyticsChartPlot::Prepared AnalyticsChartPlot::prepare(const Panel &panel)
 
 void AnalyticsChartPlot::paintPanel(QPainter &painter, const QRectF &bounds, const Panel &panel, const PLPalette &palette)
 {
-    paintPanel(painter, bounds, prepare(panel), palette);
+    std::optional<Placed> placed;
+    paintPanel(painter, bounds, prepare(panel), palette, placed);
 }
 
-void AnalyticsChartPlot::paintPanel(QPainter &painter, const QRectF &bounds, const Prepared &panel, const PLPalette &palette)
+void AnalyticsChartPlot::paintPanel(QPainter &painter, const QRectF &bounds, const Prepared &panel, const PLPalette &palette,
+                                    std::optional<Placed> &placed)
 {
     if (bounds.isEmpty())
         return;
@@ -307,23 +310,30 @@ void AnalyticsChartPlot::paintPanel(QPainter &painter, const QRectF &bounds, con
 
     // each segment of each series its own line, held inside the plot
     painter.setClipRect(plot.adjusted(-kPlotLineWidth, -kPlotLineWidth, kPlotLineWidth, kPlotLineWidth).intersected(bounds));
-    std::vector<QPointF> placed;
-    for (const Prepared::Line &line : panel.lines) {
-        // placed and reduced per pixel column in one pass
-        placed.clear();
-        ColumnGather column;
-        for (const QPointF &p : line.points)
-            column.add(QPointF(x0 + (p.x() - times.low) * xScale, y0 + (p.y() - values.low) * yScale), placed);
-        column.flush(placed);
+    if (!placed || placed->bounds != bounds || placed->lines.size() != panel.lines.size()) {
+        placed = Placed{bounds, {}};
+        placed->lines.reserve(panel.lines.size());
+        std::vector<QPointF> reduced;
+        for (const Prepared::Line &line : panel.lines) {
+            // placed and reduced per pixel column in one pass
+            reduced.clear();
+            ColumnGather column;
+            for (const QPointF &p : line.points)
+                column.add(QPointF(x0 + (p.x() - times.low) * xScale, y0 + (p.y() - values.low) * yScale), reduced);
+            column.flush(reduced);
+            placed->lines.emplace_back(reduced.begin(), reduced.end());
+        }
+    }
+    for (std::size_t i = 0; i < panel.lines.size(); ++i) {
         // the pen the chart kit traces itself: a long line costs little more than a short one
-        const QPen pen(line.color, kPlotLineWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-        if (placed.size() > 1)
-            SeriesPlot::drawLine(painter, QPolygonF(placed.begin(), placed.end()), pen);
+        const QPen pen(panel.lines[i].color, kPlotLineWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+        if (placed->lines[i].size() > 1)
+            SeriesPlot::drawLine(painter, placed->lines[i], pen);
     }
     painter.restore();
 }
 
 void AnalyticsChartPlot::paint(QPainter *painter)
 {
-    paintPanel(*painter, QRectF(0, 0, width(), height()), m_prepared, Theme::shared().palette());
+    paintPanel(*painter, QRectF(0, 0, width(), height()), m_prepared, Theme::shared().palette(), m_placed);
 }

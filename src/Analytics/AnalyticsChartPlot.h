@@ -11,6 +11,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QtQuick/QQuickPaintedItem>
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -80,9 +81,21 @@ public:
     [[nodiscard]] static QPolygonF decimated(std::span<const QPointF> placed);
     /** The lines of a panel, its ceiling and time span, worked out once per change of its points. */
     [[nodiscard]] static Prepared prepare(const Panel &panel);
+    /** The lines of a prepared panel placed in its plot area and reduced per pixel column, for one size. */
+    struct Placed
+    {
+        QRectF bounds;
+        /** One per line of the panel, in its order. */
+        std::vector<QPolygonF> lines;
+    };
     /** Paints a panel in `bounds`, nothing outside them. */
     static void paintPanel(QPainter &painter, const QRectF &bounds, const Panel &panel, const PLPalette &palette);
-    static void paintPanel(QPainter &painter, const QRectF &bounds, const Prepared &panel, const PLPalette &palette);
+    /**
+     * The same for a prepared panel; `placed` keeps its lines as placed in `bounds` for the next
+     * paint, and is placed again when it was for other bounds.
+     */
+    static void paintPanel(QPainter &painter, const QRectF &bounds, const Prepared &panel, const PLPalette &palette,
+                           std::optional<Placed> &placed);
 
     void paint(QPainter *painter) override;
 
@@ -99,4 +112,6 @@ private:
     QMetaObject::Connection m_followed;
     Panel m_panel;
     Prepared m_prepared;
+    /** The prepared lines as last painted: until the points or the size change. */
+    std::optional<Placed> m_placed;
 };

@@ -190,6 +190,11 @@ public:
             std::swap(y0, y1);
             sign = -1;
         }
+        // The edges of a line drawn upright keep within one column of cells, row after row.
+        if (std::max(x0, x1) <= int(std::min(x0, x1)) + 1) {
+            addColumnEdge(QPointF(x0, y0), QPointF(x1, y1), sign);
+            return;
+        }
         const double slope = (x1 - x0) / (y1 - y0);
         const int endRow = ceilOf(y1);
         double top = y0;
@@ -297,6 +302,51 @@ private:
         u = (u + ((u >> 8) & 0xff00ff) + 0x800080);
         u &= 0xff00ff00;
         return t | u;
+    }
+
+    /**
+     * Adds the edge from `a` down to `b`, in box pixels, whose pieces all lie within one column
+     * of cells: what addRowPiece() adds for each row, worked out alike, with the blocks and the
+     * row bounds the column reaches set without looking at each piece.
+     */
+    void addColumnEdge(QPointF a, QPointF b, float sign)
+    {
+        const double x0 = a.x();
+        const double y0 = a.y();
+        const double x1 = b.x();
+        const double y1 = b.y();
+        const double slope = (x1 - x0) / (y1 - y0);
+        const int endRow = ceilOf(y1);
+        const int cell = int(std::min(x0, x1));
+        const std::size_t words = std::size_t(m_words);
+        const std::size_t firstWord = std::size_t(cell / kBlock / 64);
+        const std::size_t lastWord = std::size_t((cell + 1) / kBlock / 64);
+        const quint64 firstBit = quint64(1) << (cell / kBlock % 64);
+        const quint64 lastBit = quint64(1) << ((cell + 1) / kBlock % 64);
+        const auto add = [](quint32 &to, float share) { to = std::bit_cast<quint32>(std::bit_cast<float>(to) + share); };
+        int row = int(y0);
+        quint32 *cells = m_cells.data() + std::size_t(row) * std::size_t(m_stride) + cell;
+        quint64 *reached = m_reached.data() + std::size_t(row) * words;
+        int *rowFirst = m_rowFirst.data() + row;
+        int *rowLast = m_rowLast.data() + row;
+        double top = y0;
+        double xTop = x0;
+        for (; row < endRow; ++row, cells += m_stride, reached += words, ++rowFirst, ++rowLast) {
+            const bool lastRow = row + 1 >= y1;
+            const double bottom = lastRow ? y1 : double(row + 1);
+            const double xBottom = lastRow ? x1 : x0 + (bottom - y0) * slope;
+            // The share right of the piece's middle, as addRowPiece() takes it.
+            const float signedHeight = sign * float(bottom - top);
+            const float inside = float((xTop + xBottom) / 2 - cell);
+            add(cells[0], signedHeight * (1 - inside));
+            add(cells[1], signedHeight * inside);
+            reached[firstWord] |= firstBit;
+            reached[lastWord] |= lastBit;
+            *rowFirst = std::min(*rowFirst, cell);
+            *rowLast = std::max(*rowLast, cell + 1);
+            top = bottom;
+            xTop = xBottom;
+        }
     }
 
     /**

@@ -226,3 +226,48 @@ qsizetype GeoFeature::textSizeHint(const std::vector<GeoFeature> &features)
     }
     return bytes;
 }
+
+bool GeoFeature::writePointTable(JSONWriter &writer, const std::vector<GeoFeature> &features)
+{
+    if (features.empty())
+        return false;
+    const JSONValue::Object &first = features.front().properties;
+    for (const GeoFeature &feature : features) {
+        if (!std::holds_alternative<Point>(feature.geometry) || feature.properties.size() != first.size())
+            return false;
+        // the same keys in the same order: both maps keep them sorted
+        if (!std::equal(feature.properties.begin(), feature.properties.end(), first.begin(),
+                        [](const auto &a, const auto &b) { return a.first == b.first; }))
+            return false;
+    }
+    // keys as a property map writes them, so that the page rebuilds the very collection
+    for (const auto &member : first) {
+        if (member.first != JSONValue::canonicalKey(member.first))
+            return false;
+    }
+    writer.beginObject();
+    writer.key(u"coordinates");
+    writer.beginArray();
+    for (const GeoFeature &feature : features) {
+        const GeoPosition &position = std::get<Point>(feature.geometry).position;
+        writer.number(position.lon);
+        writer.number(position.lat);
+    }
+    writer.endArray();
+    writer.key(u"keys");
+    writer.beginArray();
+    for (const auto &member : first)
+        writer.string(member.first);
+    writer.endArray();
+    writer.key(u"type");
+    writer.string(u"PointTable");
+    writer.key(u"values");
+    writer.beginArray();
+    for (const GeoFeature &feature : features) {
+        for (const auto &member : feature.properties)
+            writer.value(member.second);
+    }
+    writer.endArray();
+    writer.endObject();
+    return true;
+}

@@ -60,6 +60,15 @@ struct GeoFeature
     void write(JSONWriter &writer) const;
     /** Writes the FeatureCollection of `features`, byte for byte as collection() writes. */
     static void writeCollection(JSONWriter &writer, const std::vector<GeoFeature> &features);
+    /**
+     * Writes points that all carry the same property keys as the table the map page turns back
+     * into their FeatureCollection, a third of its text for thousands of marks:
+     * {"coordinates": [lon, lat, lon, lat, …], "keys": [the keys once, in order],
+     * "type": "PointTable", "values": [each point's values in the keys' order, one after the
+     * other]}. False, writing nothing, for no feature, a feature that is not a point, or keys
+     * that differ from one point to the next.
+     */
+    static bool writePointTable(JSONWriter &writer, const std::vector<GeoFeature> &features);
     /** About how many bytes the FeatureCollection's text takes: room to set aside before writing it. */
     [[nodiscard]] static qsizetype textSizeHint(const std::vector<GeoFeature> &features);
 };

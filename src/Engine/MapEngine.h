@@ -254,6 +254,12 @@ public:
      * {"data": the FeatureCollection, "id", "z"}; "null" when a number is not finite.
      */
     [[nodiscard]] static QByteArray overlayArguments(const QString &id, int z, const std::vector<GeoFeature> &features);
+    /**
+     * The same with many points of one kind (journal entries, a fleet's boats) written as the
+     * page's table of points (GeoFeature::writePointTable), which it reads back as their
+     * FeatureCollection; other features as overlayArguments() writes them.
+     */
+    [[nodiscard]] static QByteArray pointOverlayArguments(const QString &id, int z, const std::vector<GeoFeature> &features);
     /** The same around a FeatureCollection that `writeData` writes, with `sizeHint` bytes set aside. */
     [[nodiscard]] static QByteArray overlayArguments(const QString &id, int z, qsizetype sizeHint,
                                                      const std::function<void(JSONWriter &)> &writeData);

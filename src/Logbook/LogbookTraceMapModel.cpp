@@ -391,8 +391,11 @@ QCoro::Task<> LogbookTraceMapModel::draw()
         co_return;
     engine->setOverlay(QString::fromUtf16(LogbookTraceMapRules::kTraceOverlay), LogbookTraceMapRules::kTraceZ,
                        LogbookTraceMapRules::traceFeatures(m_trace));
-    engine->setOverlay(QString::fromUtf16(LogbookTraceMapRules::kEntriesOverlay), LogbookTraceMapRules::kEntriesZ,
-                       LogbookTraceMapRules::entryFeatures(m_entries));
+    // thousands of entries of one shape: sent as the page's table of points
+    const QString entries = QString::fromUtf16(LogbookTraceMapRules::kEntriesOverlay);
+    engine->sendData(QStringLiteral("setOverlay"),
+                     MapEngine::pointOverlayArguments(entries, LogbookTraceMapRules::kEntriesZ,
+                                                      LogbookTraceMapRules::entryFeatures(m_entries)));
     m_drawnKey = m_overlayKey;
     const std::optional<LogbookTraceMapRules::Bounds> box = LogbookTraceMapRules::bounds(m_trace);
     if (!box)

@@ -132,9 +132,52 @@ std::vector<GeoFeature> trackFeatures(const std::vector<RaceTrack> &tracks, cons
         const bool isSelected = selected == track.vesselId;
         const double width = isSelected ? 4 : selected ? 1.5 : 2.5;
         const double opacity = isSelected ? 1 : selected ? 0.42 : 0.78;
-        features.push_back(GeoFeature::line(std::move(positions), {{QStringLiteral("color"), raceColorOf(colors, track.vesselId)},
+        features.push_back(GeoFeature::line(std::move(positions), {{QStringLiteral("id"), track.vesselId},
+                                                                   {QStringLiteral("color"), raceColorOf(colors, track.vesselId)},
                                                                    {QStringLiteral("width"), width},
                                                                    {QStringLiteral("opacity"), opacity}}));
+    }
+    return features;
+}
+
+std::optional<std::vector<GeoFeature>> trackExtension(const std::vector<RaceTrack> &tracks, const std::vector<qsizetype> &before,
+                                                      const std::vector<qsizetype> &after, const QSet<QString> &hidden)
+{
+    if (before.size() != tracks.size() || after.size() != tracks.size())
+        return std::nullopt;
+    std::vector<GeoFeature> features;
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+        if (after[t] < before[t] || after[t] > qsizetype(tracks[t].points.size()))
+            return std::nullopt;
+        const RaceTrack &track = tracks[t];
+        if (after[t] == before[t] || hidden.contains(track.vesselId))
+            continue;
+        const auto placeableAt = [&track](qsizetype i) {
+            const RaceTrackPoint &point = track.points[std::size_t(i)];
+            return placeable(point.lat, point.lng);
+        };
+        qsizetype drawn = 0;
+        qsizetype last = -1;
+        for (qsizetype i = 0; i < before[t] && drawn < 2; ++i) {
+            if (placeableAt(i))
+                ++drawn;
+        }
+        for (qsizetype i = before[t] - 1; i >= 0 && last < 0; --i) {
+            if (placeableAt(i))
+                last = i;
+        }
+        std::vector<GeoPosition> positions;
+        for (qsizetype i = before[t]; i < after[t]; ++i) {
+            if (placeableAt(i))
+                positions.push_back(racePosition(track.points[std::size_t(i)].lat, track.points[std::size_t(i)].lng));
+        }
+        if (positions.empty())
+            continue;
+        // a line not drawn yet joins the overlay in the tracks' order only when drawn whole
+        if (drawn < 2)
+            return std::nullopt;
+        positions.insert(positions.begin(), racePosition(track.points[std::size_t(last)].lat, track.points[std::size_t(last)].lng));
+        features.push_back(GeoFeature::line(std::move(positions), {{QStringLiteral("id"), track.vesselId}}));
     }
     return features;
 }
@@ -363,16 +406,32 @@ void RaceMapController::draw()
     for (const RaceTrack &track : store.tracks())
         key.drawn.push_back(RaceMapRules::drawnCount(track, store.playbackAt()));
     if (key != m_tracksKey) {
-        m_sent.setOverlay(engine, QString::fromUtf16(RaceMapRules::kTracksOverlay), RaceMapRules::kTracksZ,
-                          RaceMapRules::trackFeatures(store.tracks(), store.playbackAt(), store.hiddenVessels(), selected,
-                                                      colors));
+        const QString tracks = QString::fromUtf16(RaceMapRules::kTracksOverlay);
+        // a replay moving on adds its new points to the lines the page holds
+        const bool onlyMovedOn = m_tracksKey && m_tracksKey->revision == key.revision && m_tracksKey->hidden == key.hidden
+                                 && m_tracksKey->selected == key.selected;
+        const std::optional<std::vector<GeoFeature>> added =
+            onlyMovedOn ? RaceMapRules::trackExtension(store.tracks(), m_tracksKey->drawn, key.drawn, key.hidden) : std::nullopt;
+        if (added) {
+            if (!added->empty()) {
+                m_sent.drop(tracks); // the page's drawing is no longer the text last sent whole
+                engine.sendData(QStringLiteral("extendOverlay"), MapEngine::overlayArguments(tracks, RaceMapRules::kTracksZ, *added));
+                ++m_overlayTexts;
+            }
+        } else {
+            m_sent.setOverlay(engine, tracks, RaceMapRules::kTracksZ,
+                              RaceMapRules::trackFeatures(store.tracks(), store.playbackAt(), store.hiddenVessels(), selected,
+                                                          colors));
+            ++m_overlayTexts;
+        }
         m_tracksKey = std::move(key);
-        ++m_overlayTexts;
     }
 
     const std::vector<RegattaBoat> displayed = m_screen.displayedBoats();
-    m_sent.setOverlay(engine, QString::fromUtf16(RaceMapRules::kBoatsOverlay), RaceMapRules::kBoatsZ,
-                      RaceMapRules::boatFeatures(displayed, selected, colors));
+    // a fleet's boats, all of one shape: sent as the page's table of points
+    m_sent.setOverlayText(engine, QString::fromUtf16(RaceMapRules::kBoatsOverlay),
+                          MapEngine::pointOverlayArguments(QString::fromUtf16(RaceMapRules::kBoatsOverlay), RaceMapRules::kBoatsZ,
+                                                           RaceMapRules::boatFeatures(displayed, selected, colors)));
     ++m_overlayTexts;
 
     // The camera follows the set of boats on the map, never their moves.

@@ -48,8 +48,8 @@ inline constexpr char16_t kMarkColor[] = u"#f59e0b";
 [[nodiscard]] qsizetype drawnCount(const RaceTrack &track, const std::optional<double> &playbackAt);
 
 /**
- * One line per track of a boat not hidden with two drawn points or more, in the colour of its
- * boat (`colors`, a fleet's RaceMath::colors; a vessel missing from it takes RaceMath::color's
+ * One line per track of a boat not hidden with two drawn points or more, named by its vessel id
+ * ("id"), in the colour of its boat (`colors`, a fleet's RaceMath::colors; a vessel missing from it takes RaceMath::color's
  * hue of an unknown id), wider and opaque for the selected boat, thinner and faded for the others
  * while one is selected. Points that cannot be drawn are left out.
  */
@@ -58,6 +58,18 @@ inline constexpr char16_t kMarkColor[] = u"#f59e0b";
                                                     const QSet<QString> &hidden,
                                                     const std::optional<QString> &selected,
                                                     const QHash<QString, QString> &colors);
+
+/**
+ * What a replay that moved forward adds to the tracks drawn with `before` drawn points each (per
+ * track, as drawnCount() gives them) to draw `after`: for each track that goes on, a line from
+ * its last drawn position through its new points, named by its vessel id as the drawn line is,
+ * for the page's "extendOverlay". None when the tracks cannot be extended so (a track lost
+ * points, or one is drawn for the first time, which a whole drawing places in its order).
+ */
+[[nodiscard]] std::optional<std::vector<GeoFeature>> trackExtension(const std::vector<RaceTrack> &tracks,
+                                                                    const std::vector<qsizetype> &before,
+                                                                    const std::vector<qsizetype> &after,
+                                                                    const QSet<QString> &hidden);
 
 /** One hull per positioned boat, turned to its course (0 without one), larger when selected. */
 [[nodiscard]] std::vector<GeoFeature> boatFeatures(const std::vector<RegattaBoat> &displayed,

@@ -369,6 +369,37 @@ TEST(AnalyticsPanelRules, TheCeilingAndTheMarks)
     EXPECT_EQ(AnalyticsChartPlot::valueMarks(angle), (std::vector<double>{0, 90, 180, 270, 360}));
 }
 
+TEST_P(AnalyticsPanelPaintTest, LinesKeptFromTheLastPaintFollowANewSize)
+{
+    // a day at one point a second: each paint through the same kept lines draws what a first
+    // paint at that size draws, also after the panel was painted at another size
+    std::vector<AnalyticsSeries::Plot> plots;
+    for (int i = 0; i < 43'200; ++i)
+        plots.push_back(plot(i, kScreenNow - 43'200'000 + qint64(i) * 1000, 6 + std::sin(i / 900.0) + 0.4 * std::sin(i / 5.0),
+                             QStringLiteral("sog-0")));
+    const AnalyticsChartPlot::Prepared panel =
+        AnalyticsChartPlot::prepare(panelOf(AnalyticsSeries::Kind::Speed, std::move(plots), {QStringLiteral("sog")}));
+    const auto draw = [&panel](const QRectF &bounds, std::optional<AnalyticsChartPlot::Placed> &kept) {
+        QImage image(int(bounds.right()) + 20, int(bounds.bottom()) + 10, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        AnalyticsChartPlot::paintPanel(painter, bounds, panel, Theme::shared().palette(), kept);
+        return image;
+    };
+    const QRectF wide(20, 10, 1200, 300);
+    const QRectF narrow(20, 10, 500, 200);
+    std::optional<AnalyticsChartPlot::Placed> fresh;
+    const QImage wideFirst = draw(wide, fresh);
+    fresh.reset();
+    const QImage narrowFirst = draw(narrow, fresh);
+    std::optional<AnalyticsChartPlot::Placed> kept;
+    EXPECT_EQ(draw(wide, kept), wideFirst);
+    EXPECT_EQ(draw(wide, kept), wideFirst);
+    EXPECT_EQ(draw(narrow, kept), narrowFirst);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->bounds, narrow);
+}
+
 TEST(AnalyticsPanelRules, DecimationKeepsEachColumnsExtremesInTheirOrder)
 {
     // eight points in one pixel column, two in the next, one in the last

@@ -284,6 +284,18 @@ QPolygonF plotLine(int count, Height height)
 
 const QTransform kPlotMoved = QTransform::fromTranslate(0.3, 0.6);
 const QTransform kPlotScaled = QTransform::fromScale(2, 2);
+/** Two vertices per pixel column, low then high, on whole and fractional places alike. */
+QPolygonF plotColumns()
+{
+    QPolygonF line;
+    for (int column = 0; column < 220; ++column) {
+        const double x = 10 + column + (column % 3) * 0.25;
+        const double middle = 80 + 30 * std::sin(column / 17.0);
+        const double swing = 4 + (column * 7919) % 23;
+        line << QPointF(x, middle + swing) << QPointF(column % 5 == 0 ? x : x + 0.5, middle - swing);
+    }
+    return line;
+}
 double plotWavy(int i) { return 60 + 20 * std::sin(i / 7.0) + ((i * 7919) % 13 - 6) * 0.8; }
 
 // clang-format off
@@ -312,6 +324,10 @@ INSTANTIATE_TEST_SUITE_P(Table, SeriesPlotLineTest, ::testing::Values(
     PlotLineCase{"CapsOutsideTheImage", QPolygonF({QPointF(-0.4, 30), QPointF(120, 80), QPointF(480.6, 30)}), 2, {}},
     PlotLineCase{"GoingBackLeft", QPolygonF({QPointF(20, 100), QPointF(200, 40), QPointF(60, 30), QPointF(300, 130),
                                              QPointF(250, 128.5)}), 2, {}},
+    // A long series reduced to its lowest and highest value per pixel column: upright edges
+    // that stay within one column of cells, ending on a cell's edge or at a fraction of it.
+    PlotLineCase{"ColumnsOfALongSeries", plotColumns(), 2, {}},
+    PlotLineCase{"ColumnsOfALongSeriesMoved", plotColumns(), 2, kPlotMoved},
     PlotLineCase{"LargerThanTheFill", QPolygonF({QPointF(10, 10), QPointF(900, 200), QPointF(1400, 1300)}), 2, {}}),
     [](const auto &info) { return info.param.name; });
 // clang-format on

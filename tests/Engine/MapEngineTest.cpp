@@ -13,6 +13,8 @@
 #include <QtTest/QSignalSpy>
 #include <QtWebEngineCore/QWebEnginePage>
 
+#include <cmath>
+
 #include <csignal>
 
 namespace {
@@ -130,6 +132,39 @@ TEST_F(MapEngineTest, OverlaysRoundTripThroughThePage)
         {"zone", JSONValue::object({{"z", 2}, {"data", GeoFeature::collection(zone)}})},
     });
     EXPECT_EQ(overlays.data(), expected.data());
+}
+
+// Points of one kind go as the page's table of points, which the page holds as the very
+// collection the features make; features of other shapes or keys go as that collection.
+TEST_F(MapEngineTest, PointsSentAsATableArePointsOfTheCollection)
+{
+    auto engine = makeEngine();
+    const auto mark = [](double lat, double lon, const char *id, JSONValue size) {
+        return GeoFeature::point(lat, lon, {{u"id"_qs, QString::fromUtf8(id)}, {u"icon"_qs, "entry"}, {u"size"_qs, size},
+                                            {u"label"_qs, "Manœuvre « virement »"}, {u"on"_qs, true}, {u"extra"_qs, JSONValue()}});
+    };
+    const std::vector<GeoFeature> marks{mark(47.5, -3.2, "e1", 1.0), mark(47.25, -3.125, "e2", 1.6), mark(-12.5, 179.9, "e3", 1.0)};
+    std::vector<GeoFeature> mixed = marks;
+    mixed.push_back(GeoFeature::line({{47, -3}, {47.5, -3.2}}, {{u"id"_qs, "l"}}));
+    std::vector<GeoFeature> otherKeys = marks;
+    otherKeys[1].properties.erase(u"extra"_qs);
+    for (const auto &[id, features] : std::vector<std::pair<QString, std::vector<GeoFeature>>>{
+             {u"marks"_qs, marks}, {u"mixed"_qs, mixed}, {u"keys"_qs, otherKeys}, {u"none"_qs, {}}})
+        engine->sendData(u"setOverlay"_qs, MapEngine::pointOverlayArguments(id, 3, features));
+    const JSONValue overlays = *pageState(*engine)["overlays"];
+    for (const auto &[id, features] : std::vector<std::pair<const char *, std::vector<GeoFeature>>>{
+             {"marks", marks}, {"mixed", mixed}, {"keys", otherKeys}, {"none", {}}})
+        EXPECT_EQ((*overlays[QLatin1StringView(id)])["data"]->data(), GeoFeature::collection(features).data()) << id;
+    // the table is the shorter text, and only points of one set of keys make it
+    const QByteArray table = MapEngine::pointOverlayArguments(u"marks"_qs, 3, marks);
+    EXPECT_TRUE(table.contains(R"("type":"PointTable")"));
+    EXPECT_LT(table.size(), MapEngine::overlayArguments(u"marks"_qs, 3, marks).size());
+    EXPECT_EQ(MapEngine::pointOverlayArguments(u"mixed"_qs, 3, mixed), MapEngine::overlayArguments(u"mixed"_qs, 3, mixed));
+    EXPECT_EQ(MapEngine::pointOverlayArguments(u"keys"_qs, 3, otherKeys), MapEngine::overlayArguments(u"keys"_qs, 3, otherKeys));
+    // a number that is not finite makes the whole text null, as it does the collection's
+    std::vector<GeoFeature> unplaceable = marks;
+    unplaceable[2] = mark(std::nan(""), 2, "e3", 1.0);
+    EXPECT_EQ(MapEngine::pointOverlayArguments(u"marks"_qs, 3, unplaceable), QByteArray("null"));
 }
 
 TEST_F(MapEngineTest, AnExtendedLineGoesOnFromItsLastPositionAndNewFeaturesJoin)

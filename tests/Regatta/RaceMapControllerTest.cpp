@@ -21,12 +21,28 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 /** The features of an overlay's "setOverlay" arguments. */
-const JSONValue::Array &featuresOf(const JSONValue &arguments)
+/** The features an overlay's arguments hold, a table of points read as the page reads it. */
+JSONValue::Array featuresOf(const JSONValue &arguments)
 {
-    static const JSONValue::Array none;
     const JSONValue *data = arguments["data"];
+    if (data && (*data)["type"] && *(*data)["type"] == JSONValue("PointTable")) {
+        const JSONValue::Array &keys = *(*data)["keys"]->asArray();
+        const JSONValue::Array &coordinates = *(*data)["coordinates"]->asArray();
+        const JSONValue::Array &values = *(*data)["values"]->asArray();
+        JSONValue::Array features;
+        for (std::size_t i = 0; 2 * i + 1 < coordinates.size(); ++i) {
+            JSONValue::Object properties;
+            for (std::size_t k = 0; k < keys.size(); ++k)
+                properties[*keys[k].asString()] = values[i * keys.size() + k];
+            features.push_back(JSONValue::object({{"type", "Feature"},
+                                                  {"geometry", JSONValue::object({{"type", "Point"},
+                                                                                  {"coordinates", JSONValue::array({coordinates[2 * i], coordinates[2 * i + 1]})}})},
+                                                  {"properties", JSONValue(std::move(properties))}}));
+        }
+        return features;
+    }
     const JSONValue *features = data ? (*data)["features"] : nullptr;
-    return features && features->asArray() ? *features->asArray() : none;
+    return features && features->asArray() ? *features->asArray() : JSONValue::Array{};
 }
 
 const JSONValue &propertiesOf(const JSONValue &feature)
@@ -98,7 +114,8 @@ TEST_P(TrackStyleTest, TheSelectedTrackStandsOut)
     const JSONValue drawn = GeoFeature::collection(RaceMapRules::trackFeatures(tracks, std::nullopt, {}, c.selected, colors));
     const JSONValue::Array &features = *drawn["features"]->asArray();
     ASSERT_EQ(features.size(), 2u);
-    EXPECT_EQ(propertiesOf(features[0]), JSONValue::object({{"color", RaceMath::color(u"a"_s, {u"a"_s, u"b"_s})},
+    EXPECT_EQ(propertiesOf(features[0]), JSONValue::object({{"id", "a"},
+                                                           {"color", RaceMath::color(u"a"_s, {u"a"_s, u"b"_s})},
                                                            {"width", c.widthA},
                                                            {"opacity", c.opacityA}}));
     EXPECT_EQ(*propertiesOf(features[1])["width"], JSONValue(c.widthB));
@@ -156,6 +173,73 @@ INSTANTIATE_TEST_SUITE_P(
                                      {{1000, 47.1, -3, {}, {}}, {2000, kNaN, -3, {}, {}}, {3000, 95, -3, {}, {}}, {4000, 47.4, -3, {}, {}}},
                                      std::nullopt, {}, 2},
                       DrawnTrackCase{"OneDrawablePointIsNoLine", {{1000, 47.1, -3, {}, {}}, {2000, kNaN, kNaN, {}, {}}}, std::nullopt, {}, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A replay moving forward extends the drawn lines: each line that goes on, from its last
+// drawn position, makes with the line drawn before the whole drawing at the new replay time.
+struct TrackExtensionCase
+{
+    const char *name;
+    std::vector<RaceTrackPoint> points;
+    double before;
+    double after;
+    QSet<QString> hidden;
+    /** The extension's positions; none when the tracks must be drawn whole. */
+    std::optional<std::size_t> extended;
+};
+
+void PrintTo(const TrackExtensionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TrackExtensionTest : public ::testing::TestWithParam<TrackExtensionCase>
+{
+};
+
+TEST_P(TrackExtensionTest, TheNewPointsGoOnFromTheLastDrawnOne)
+{
+    const TrackExtensionCase &c = GetParam();
+    const std::vector<RaceTrack> tracks{RaceTrack{u"a"_s, c.points}};
+    const auto drawnAt = [&tracks](double at) { return std::vector<qsizetype>{RaceMapRules::drawnCount(tracks[0], at)}; };
+    const std::optional<std::vector<GeoFeature>> added =
+        RaceMapRules::trackExtension(tracks, drawnAt(c.before), drawnAt(c.after), c.hidden);
+    ASSERT_EQ(added.has_value(), c.extended.has_value());
+    if (!added)
+        return;
+    if (*c.extended == 0) {
+        EXPECT_TRUE(added->empty());
+        return;
+    }
+    ASSERT_EQ(added->size(), 1u);
+    EXPECT_EQ(*added->front().properties.at(u"id"_s).asString(), u"a"_s) << "named as the drawn line";
+    const auto &positions = std::get<GeoFeature::Line>(added->front().geometry).positions;
+    ASSERT_EQ(positions.size(), *c.extended);
+    // the drawn line, less its last position, then the extension: the whole line at the new time
+    std::vector<GeoPosition> joined =
+        std::get<GeoFeature::Line>(RaceMapRules::trackFeatures(tracks, c.before, {}, std::nullopt, {}).front().geometry).positions;
+    joined.insert(joined.end(), positions.begin() + 1, positions.end());
+    EXPECT_EQ(joined, std::get<GeoFeature::Line>(RaceMapRules::trackFeatures(tracks, c.after, {}, std::nullopt, {}).front().geometry).positions);
+}
+
+const std::vector<RaceTrackPoint> kFivePoints{{1000, 47.1, -3, {}, {}}, {2000, 47.2, -3, {}, {}}, {3000, 47.3, -3, {}, {}},
+                                              {4000, 47.4, -3, {}, {}}, {5000, 47.5, -3, {}, {}}};
+
+INSTANTIATE_TEST_SUITE_P(
+    RaceMapRules, TrackExtensionTest,
+    ::testing::Values(TrackExtensionCase{"OnePointOn", kFivePoints, 2000, 3000, {}, 2},
+                      TrackExtensionCase{"ThreePointsOn", kFivePoints, 2000, 5000, {}, 4},
+                      TrackExtensionCase{"WithinTheSameFix", kFivePoints, 2000, 2999, {}, 0},
+                      TrackExtensionCase{"BackInTimeIsDrawnWhole", kFivePoints, 4000, 2000, {}, std::nullopt},
+                      TrackExtensionCase{"AFirstLineIsDrawnWhole", kFivePoints, 1000, 3000, {}, std::nullopt},
+                      TrackExtensionCase{"AHiddenTrackAddsNothing", kFivePoints, 2000, 4000, {u"a"_s}, 0},
+                      TrackExtensionCase{"GoesOnFromTheLastDrawablePoint",
+                                         {{1000, 47.1, -3, {}, {}}, {2000, 47.2, -3, {}, {}}, {3000, kNaN, -3, {}, {}},
+                                          {4000, 95, -3, {}, {}}, {5000, 47.5, -3, {}, {}}},
+                                         3000, 5000, {}, 2},
+                      TrackExtensionCase{"OnlyUndrawablePointsAddNothing",
+                                         {{1000, 47.1, -3, {}, {}}, {2000, 47.2, -3, {}, {}}, {3000, kNaN, -3, {}, {}}},
+                                         2000, 3000, {}, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RaceMapRulesTest, BoatsAreHullsTurnedToTheirCourse)

@@ -5,11 +5,14 @@
 #include "RaceScreenHarness.h"
 
 #include "Regatta/RaceMapController.h"
+#include "Regatta/RaceMath.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -140,6 +143,44 @@ TEST_F(RaceMapPageTest, TheWindGoesToThePageAndAway)
     EXPECT_EQ(*on["time"], JSONValue(double(kRaceScreenNow)));
     screen->setShowWeather(false);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return *pageState()["weather"] == JSONValue::object({{"active", false}}); }, 30s));
+}
+
+TEST_F(RaceMapPageTest, AReplayMovingOnExtendsTheTracksToTheWholeDrawing)
+{
+    publishSmallRace(*regattas);
+    const double start = double(kRaceScreenNow - 600'000);
+    regattas->setPlaybackAt(start + 60'000);
+    map->setup();
+    ASSERT_TRUE(holds("regatta-tracks", 2));
+    const QHash<QString, QString> colors = RaceMath::colors({u"b"_s, u"a"_s, u"c"_s});
+    const auto drawnAt = [&](double at) {
+        return GeoFeature::collection(RaceMapRules::trackFeatures(regattas->tracks(), at, {}, std::nullopt, colors));
+    };
+    // the page's "styleLoaded" after its first drawing made the map forget it: drawn whole again
+    regattas->setPlaybackAt(start + 120'000);
+    const JSONValue second = drawnAt(start + 120'000);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return *(*(*pageState()["overlays"])["regatta-tracks"])["data"] == second; }, 60s));
+    const int texts = map->overlayTexts();
+    regattas->setPlaybackAt(start + 180'000);
+    const JSONValue whole =
+        GeoFeature::collection(RaceMapRules::trackFeatures(regattas->tracks(), regattas->playbackAt(), {}, std::nullopt, colors));
+    ASSERT_TRUE(TestAsync::spinUntil(
+        [&] {
+            const JSONValue state = pageState();
+            const JSONValue *tracks = (*state["overlays"])["regatta-tracks"];
+            return tracks && *(*tracks)["data"] == whole;
+        },
+        60s));
+    const JSONValue held = pageState();
+    const JSONValue::Array &received = *held["received"]->asArray();
+    EXPECT_NE(std::find(received.begin(), received.end(), JSONValue("extendOverlay")), received.end());
+    EXPECT_EQ(map->overlayTexts() - texts, 3) << "the course, the tracks' new points and the boats";
+    // back in time: drawn whole again
+    regattas->setPlaybackAt(start + 60'000);
+    const JSONValue earlier =
+        GeoFeature::collection(RaceMapRules::trackFeatures(regattas->tracks(), regattas->playbackAt(), {}, std::nullopt, colors));
+    ASSERT_TRUE(TestAsync::spinUntil(
+        [&] { return *(*(*pageState()["overlays"])["regatta-tracks"])["data"] == earlier; }, 60s));
 }
 
 TEST_F(RaceMapPageTest, APageLoadedAgainDuringAReplayIsDrawnAtTheNextTick)
