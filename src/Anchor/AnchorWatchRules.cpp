@@ -197,7 +197,7 @@ double AnchorWatchRules::bearingDeg(const AnchorPoint &from, const AnchorPoint &
     const double dLambda = toRadians(to.lng - from.lng);
     const double theta = std::atan2(std::sin(dLambda) * std::cos(phi2),
                                     std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda));
-    return Angle::normalized(toDegrees(theta));
+    return Angle::normalized(toDegrees(theta) + 360);
 }
 
 AnchorPoint AnchorWatchRules::destinationPoint(const AnchorPoint &from, double bearing, double distance)

@@ -63,7 +63,7 @@ MobDrift::Velocity MobDrift::velocity(const MobConditions &sample, double t)
     if (wind || current) {
         v.speedKn = std::hypot(x, y);
         if (*v.speedKn > 0.001)
-            v.direction = Angle::normalized(std::atan2(x, y) / kDriftRadians);
+            v.direction = Angle::normalized(std::atan2(x, y) / kDriftRadians + 360.0);
     }
     v.partial = !wind || !current;
     v.uncertaintyKn = (wind ? 0.15 + wind->speedKn * kLeeway * kSinTenDegrees : 0.6) + (current ? 0.3 : 1.0);

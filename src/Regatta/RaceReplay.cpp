@@ -98,7 +98,7 @@ std::optional<double> nextTick(double start, double end, const std::optional<dou
 
 double wrappedLongitude(double lon)
 {
-    return Angle::normalized(lon + 180.0) - 180.0;
+    return Angle::normalized(lon + 180.0 + 360.0) - 180.0;
 }
 
 Place referencePoint(const std::vector<RegattaBoat> &displayed)

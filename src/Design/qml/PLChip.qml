@@ -52,13 +52,14 @@ T.Button {
                 size: chip.symbolSize
                 color: chip.shownTint
             }
-            Column {
+            Item {
                 id: texts
                 anchors.verticalCenter: parent.verticalCenter
                 readonly property real room: Math.max(0, chip.availableWidth - (glyph.visible ? glyph.implicitWidth + chip.spacing : 0))
                 implicitWidth: Math.max(label.implicitWidth, detailText.visible ? detailText.implicitWidth : 0)
+                implicitHeight: label.implicitHeight + (detailText.visible ? 1 + detailText.implicitHeight : 0)
                 width: chip.leading ? room : Math.min(implicitWidth, room)
-                spacing: 1
+                height: implicitHeight
 
                 Text {
                     id: label
@@ -73,6 +74,7 @@ T.Button {
                 }
                 Text {
                     id: detailText
+                    y: label.height + 1
                     width: parent.width
                     visible: chip.detail.length > 0
                     text: chip.detail

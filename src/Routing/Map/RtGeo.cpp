@@ -18,7 +18,7 @@ double RtGeo::bearing(double lat1, double lon1, double lat2, double lon2)
     const double dLambda = (lon2 - lon1) * kGeoRadians;
     const double theta = std::atan2(std::sin(dLambda) * std::cos(phi2),
                                     std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda));
-    return Angle::normalized(theta / kGeoRadians);
+    return Angle::normalized(theta / kGeoRadians + 360.0);
 }
 
 double RtGeo::distanceNm(double lat1, double lon1, double lat2, double lon2)

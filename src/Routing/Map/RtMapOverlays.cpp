@@ -224,7 +224,7 @@ std::optional<double> RtMapOverlays::currentDirection(const RtRoutePoint &point)
     constexpr double radians = std::numbers::pi / 180.0;
     const double x = point.sogKn * std::sin(point.cogDeg * radians) - point.stwKn * std::sin(point.headingDeg * radians);
     const double y = point.sogKn * std::cos(point.cogDeg * radians) - point.stwKn * std::cos(point.headingDeg * radians);
-    const double direction = Angle::normalized(std::atan2(x, y) / radians);
+    const double direction = Angle::normalized(std::atan2(x, y) / radians + 360.0);
     if (!std::isfinite(direction))
         return std::nullopt;
     return direction;
