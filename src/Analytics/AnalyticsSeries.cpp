@@ -1,5 +1,6 @@
 #include "Analytics/AnalyticsSeries.h"
 
+#include "Core/Angle.h"
 #include "Core/Fmt.h"
 #include "Kpis/KpiMath.h"
 #include "Shared/CacheFile.h"
@@ -211,10 +212,7 @@ std::optional<AnalyticsSeries::Stats> statsOf(const std::vector<double> &values,
     if (s.mean) {
         double widest = 0;
         for (const double v : values) {
-            double d = std::fmod(std::abs(v - *s.mean), 360.0);
-            if (d > 180)
-                d = 360 - d;
-            widest = std::max(widest, d);
+            widest = std::max(widest, std::abs(Angle::signedDegrees(v - *s.mean)));
         }
         s.maxDeviation = widest;
     }

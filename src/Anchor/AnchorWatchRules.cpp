@@ -1,5 +1,7 @@
 #include "Anchor/AnchorWatchRules.h"
 
+#include "Core/Angle.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -195,7 +197,7 @@ double AnchorWatchRules::bearingDeg(const AnchorPoint &from, const AnchorPoint &
     const double dLambda = toRadians(to.lng - from.lng);
     const double theta = std::atan2(std::sin(dLambda) * std::cos(phi2),
                                     std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda));
-    return std::fmod(toDegrees(theta) + 360, 360);
+    return Angle::normalized(toDegrees(theta) + 360);
 }
 
 AnchorPoint AnchorWatchRules::destinationPoint(const AnchorPoint &from, double bearing, double distance)
@@ -207,7 +209,7 @@ AnchorPoint AnchorWatchRules::destinationPoint(const AnchorPoint &from, double b
     const double phi2 = std::asin(std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta));
     const double lambda2 = lambda1 + std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1),
                                                 std::cos(delta) - std::sin(phi1) * std::sin(phi2));
-    return {toDegrees(phi2), std::fmod(toDegrees(lambda2) + 540, 360) - 180};
+    return {toDegrees(phi2), Angle::difference(0, toDegrees(lambda2))};
 }
 
 QString AnchorWatchRules::hourColor(double hourStart, double startedAt)

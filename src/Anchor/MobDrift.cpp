@@ -1,5 +1,7 @@
 #include "Anchor/MobDrift.h"
 
+#include "Core/Angle.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -61,7 +63,7 @@ MobDrift::Velocity MobDrift::velocity(const MobConditions &sample, double t)
     if (wind || current) {
         v.speedKn = std::hypot(x, y);
         if (*v.speedKn > 0.001)
-            v.direction = std::fmod(std::atan2(x, y) / kDriftRadians + 360.0, 360.0);
+            v.direction = Angle::normalized(std::atan2(x, y) / kDriftRadians + 360.0);
     }
     v.partial = !wind || !current;
     v.uncertaintyKn = (wind ? 0.15 + wind->speedKn * kLeeway * kSinTenDegrees : 0.6) + (current ? 0.3 : 1.0);
@@ -113,7 +115,7 @@ std::vector<AnchorPoint> MobDrift::searchSquare(const AnchorPoint &center, doubl
 {
     std::vector<AnchorPoint> points{center};
     for (int k = 0; k < kSearchLegs; ++k) {
-        const double heading = std::fmod(bearing + 90.0 * k, 360.0);
+        const double heading = Angle::normalized(bearing + 90.0 * k);
         const double length = spacingNm * (k / 2 + 1);
         points.push_back(MobRules::vectorDestination(points.back(), heading, length, 60.0));
     }

@@ -2,6 +2,7 @@
 
 #include "Anchor/AnchorWatch.h"
 #include "Anchor/MobDrift.h"
+#include "Core/Angle.h"
 #include "Core/Fmt.h"
 
 #include <QtCore/QDateTime>
@@ -118,7 +119,7 @@ MobBannerText::RangeBearing MobBannerText::rangeBearing(const AnchorPoint &boat,
     const double range = 6880.13 * std::asin(std::min(1.0, std::sqrt(a)));
     const double theta = std::atan2(std::sin(dLambda) * std::cos(phi2),
                                     std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda));
-    return {range, std::fmod(theta / kMobDegrees + 360, 360)};
+    return {range, Angle::normalized(theta / kMobDegrees + 360)};
 }
 
 QString MobBannerText::bearing(const std::optional<RangeBearing> &value)

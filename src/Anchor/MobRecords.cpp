@@ -1,5 +1,6 @@
 #include "Anchor/MobRecords.h"
 
+#include "Core/Angle.h"
 #include "Core/Fmt.h"
 #include "Core/JSONEncode.h"
 #include "Shared/MobAlertMark.h"
@@ -231,7 +232,7 @@ double MobRules::bearingDeg(double lat1, double lon1, double lat2, double lon2)
     const double dLambda = (lon2 - lon1) * kMobRadiansPerDegree;
     const double theta = std::atan2(std::sin(dLambda) * std::cos(phi2),
                                     std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda));
-    return std::fmod(theta / kMobRadiansPerDegree + 360.0, 360.0);
+    return Angle::normalized(theta / kMobRadiansPerDegree + 360.0);
 }
 
 AnchorPoint MobRules::vectorDestination(const AnchorPoint &start, double bearing, double speed, double minutes)

@@ -1,5 +1,6 @@
 #include "Anchor/MobWeather.h"
 
+#include "Core/Angle.h"
 #include "Engine/MapEngine.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ bool MobWeather::covers(const NavWeatherModel &model, const AnchorPoint &point)
     const NavWeatherBounds &box = *model.coverage;
     if (point.lat < box.south || point.lat > box.north)
         return false;
-    const double lambda = std::fmod(std::fmod(point.lng + 180.0, 360.0) + 360.0, 360.0) - 180.0;
+    const double lambda = Angle::normalized(point.lng + 180.0 + 360.0) - 180.0;
     if (box.west <= box.east)
         return box.west <= lambda && lambda <= box.east;
     return lambda >= box.west || lambda <= box.east;
@@ -92,7 +93,7 @@ std::optional<DriftVector> MobWeather::windVector(const NavWeatherPointSeries &s
     }
     if (!best)
         return std::nullopt;
-    const double direction = std::fmod(std::fmod(*series.windDirection[*best], 360.0) + 360.0, 360.0);
+    const double direction = Angle::normalized(*series.windDirection[*best] + 360.0);
     return DriftVector{*series.windSpeed[*best], direction, source, now + kValidityMs};
 }
 
@@ -112,7 +113,7 @@ std::optional<DriftVector> MobWeather::gridVector(const NavWeatherGrid &grid, co
     }
     if (count == 0)
         return std::nullopt;
-    const double direction = std::fmod(std::atan2(x, y) / kWeatherRadians + 360.0, 360.0);
+    const double direction = Angle::normalized(std::atan2(x, y) / kWeatherRadians + 360.0);
     return DriftVector{std::hypot(x, y) / count, direction, source, now + kValidityMs};
 }
 

@@ -1,15 +1,12 @@
 #include "Chat/PickerResult.h"
 
 #include "Chat/MediaPreparation.h"
+#include "Core/PoolWork.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeDatabase>
 #include <QtCore/QThreadPool>
-
-#include <variant>
 
 PickerResult PickerResult::read(const QString &filePath)
 {
@@ -42,16 +39,6 @@ PickerResult PickerResult::read(const QString &filePath)
 
 QCoro::Task<PickerResult> PickerResult::load(QString filePath, QThreadPool *pool)
 {
-    using Outcome = std::variant<PickerResult, std::exception_ptr>;
-    QFuture<Outcome> reading = QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), [filePath]() -> Outcome {
-        try {
-            return read(filePath);
-        } catch (...) {
-            return std::current_exception();
-        }
-    });
-    Outcome outcome = co_await reading;
-    if (auto *failure = std::get_if<std::exception_ptr>(&outcome))
-        std::rethrow_exception(*failure);
-    co_return std::get<PickerResult>(std::move(outcome));
+    QCoro::Task<PickerResult> reading = PoolWork::run([filePath] { return read(filePath); }, pool);
+    co_return co_await std::move(reading);
 }

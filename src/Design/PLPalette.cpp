@@ -20,12 +20,12 @@ constexpr HexPalette kDark{u"#050911", u"#121821", u"#0b1119", u"#222933", u"#39
 constexpr HexPalette kNightRed{u"#080000", u"#170404", u"#0f0202", u"#3a0f0c", u"#5c1a15", u"#ff6b5e", u"#a8443c",
                                u"#ff8b7a", u"#1a0402", u"#c4675c", u"#e08a7c", u"#ff5f4f", u"#a8564c", u"#8f4a43"};
 
-PLPalette build(const HexPalette &hex)
+PLPalette build(const HexPalette &hex, PLPalette::Theme theme)
 {
     const auto c = [](const char16_t *text) { return Color::fromHex(QStringView(text)); };
     return PLPalette{c(hex.canvas), c(hex.panel), c(hex.panelAlt), c(hex.line), c(hex.lineStrong),
                      c(hex.ink), c(hex.inkMuted), c(hex.brand), c(hex.onBrand), c(hex.ok),
-                     c(hex.warn), c(hex.danger), c(hex.cyan), c(hex.violet)};
+                     c(hex.warn), c(hex.danger), c(hex.cyan), c(hex.violet), theme};
 }
 
 } // namespace
@@ -33,11 +33,11 @@ PLPalette build(const HexPalette &hex)
 PLPalette PLPalette::resolve(Theme theme)
 {
     switch (theme) {
-    case Theme::Light: return build(kLight);
-    case Theme::Dark: return build(kDark);
-    case Theme::NightRed: return build(kNightRed);
+    case Theme::Light: return build(kLight, theme);
+    case Theme::Dark: return build(kDark, theme);
+    case Theme::NightRed: return build(kNightRed, theme);
     }
-    return build(kLight);
+    return build(kLight, Theme::Light);
 }
 
 const PLPalette &PLPalette::defaultPalette()
@@ -50,6 +50,11 @@ QColor PLPalette::nightGlassTint()
 {
     static const QColor tint = Color::fromHex(u"#2a0805");
     return tint;
+}
+
+QColor PLPalette::ownColor(const QColor &color) const
+{
+    return theme == Theme::NightRed ? nightOf(color) : color;
 }
 
 QColor PLPalette::nightOf(const QColor &color) const

@@ -48,6 +48,8 @@ public:
     QColor danger;
     QColor cyan;
     QColor violet;
+    /** The theme these colours are of. */
+    Theme theme = Theme::Light;
 
     /** A new palette holding the colours of `theme`. */
     [[nodiscard]] static PLPalette resolve(Theme theme);
@@ -63,6 +65,13 @@ public:
      * their lightness, near white to ink.
      */
     [[nodiscard]] Q_INVOKABLE QColor nightOf(const QColor &color) const;
+
+    /**
+     * A colour a view chose of its own (a route's, a band's) as this palette draws it: unchanged
+     * by day, `nightOf` it in night red. Theme::ownColor for QML, where bindings follow the
+     * palette: `Theme.palette.ownColor(hex)`.
+     */
+    [[nodiscard]] Q_INVOKABLE QColor ownColor(const QColor &color) const;
 
     /** The colour of `tone` in this palette (for QML, where bindings follow the palette). */
     [[nodiscard]] Q_INVOKABLE QColor tone(PLTone::Tone tone) const;

@@ -11,6 +11,7 @@
 #include "Logbook/LogbookRules.h"
 #include "Logbook/LogbookStore.h"
 #include "Core/AtomicFile.h"
+#include "Core/PoolWork.h"
 #include "Core/PrivateFolder.h"
 #include "Shared/CacheFile.h"
 
@@ -465,54 +466,38 @@ LogbookJournalModel::exportPDF(LogbookVoyageSheet sheet, std::vector<LogbookTrac
     // A day under way ends "now": its end is fixed here, and kept for the next export.
     const std::optional<QString> periodFile = underWay() ? std::optional(periodFileFor(vesselId, journal.cadence))
                                                            : std::nullopt;
-    // Errors come back as values: the worker's exception is thrown again here, as it was.
+    // The worker's exception is thrown again here, as it was.
     struct Built
     {
         LogbookPDFDocument document;
         LogbookJournal journal;
-        std::exception_ptr error;
     };
-    QFuture<Built> building = QtConcurrent::run([input = std::move(input), build = services.build, periodFile,
+    QCoro::Task<Built> building = PoolWork::run([input = std::move(input), build = services.build, periodFile,
                                                  now]() mutable -> Built {
-        try {
-            if (periodFile) {
-                const auto bytes = AtomicFile::read(*periodFile);
-                const auto kept = bytes ? LogbookExportPeriod::read(*bytes) : std::nullopt;
-                input.journal = LogbookExport::fixEnd(input.journal, input.title, kept, now).first;
-            }
-            return {build ? build(input) : LogbookPDF::build(input), std::move(input.journal), nullptr};
-        } catch (...) {
-            return {{}, {}, std::current_exception()};
+        if (periodFile) {
+            const auto bytes = AtomicFile::read(*periodFile);
+            const auto kept = bytes ? LogbookExportPeriod::read(*bytes) : std::nullopt;
+            input.journal = LogbookExport::fixEnd(input.journal, input.title, kept, now).first;
         }
+        return {build ? build(input) : LogbookPDF::build(input), std::move(input.journal)};
     });
-    Built built = co_await building;
-    if (built.error)
-        std::rethrow_exception(built.error);
+    Built built = co_await std::move(building);
     const LogbookPDFDocument &document = built.document;
     goOn();
 
     // The file is written off the main thread; nothing is written once the export was left.
     // The journal's cache then holds what the document printed (the sheet just saved, a fixed
     // end), so the cache file gives the printed fingerprint back.
-    using Written = std::pair<QString, std::exception_ptr>;
-    QFuture<Written> writing =
-        QtConcurrent::run([folder, name, data = document.data, cacheFile, periodFile,
-                           printed = built.journal.raw.data(),
-                           kept = LogbookExportPeriod{built.journal.end, document.fingerprint}.encode()]() -> Written {
-            try {
-                QString path = PrivateFolder::write(folder, name, data);
-                (void)AtomicFile::write(cacheFile, printed);
-                if (periodFile)
-                    (void)AtomicFile::write(*periodFile, kept);
-                return {std::move(path), nullptr};
-            } catch (...) {
-                return {{}, std::current_exception()};
-            }
+    QCoro::Task<QString> writing =
+        PoolWork::run([folder, name, data = document.data, cacheFile, periodFile, printed = built.journal.raw.data(),
+                       kept = LogbookExportPeriod{built.journal.end, document.fingerprint}.encode()] {
+            QString path = PrivateFolder::write(folder, name, data);
+            (void)AtomicFile::write(cacheFile, printed);
+            if (periodFile)
+                (void)AtomicFile::write(*periodFile, kept);
+            return path;
         });
-    const Written written = co_await writing;
-    if (written.second)
-        std::rethrow_exception(written.second);
-    const QString &path = written.first;
+    const QString path = co_await std::move(writing);
     if (self && self->m_vesselId == vesselId)
         setJournal(std::move(built.journal));
     std::optional<double> coverage;

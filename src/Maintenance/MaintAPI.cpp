@@ -1,9 +1,8 @@
 #include "Maintenance/MaintAPI.h"
 
+#include "Core/PoolWork.h"
 #include "Core/PrivateFolder.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QDir>
 #include <QtCore/QStandardPaths>
 
@@ -217,16 +216,7 @@ QCoro::Task<QString> MaintAPI::downloadDocument(APIClient &api, QString path, QS
         throw APIError::server(reply.status, APIClient::message(reply.body).value_or(kDocumentMissingText));
     const QString fileName = documentFileName(name, documentExtension(reply.header("Content-Type").value_or(QByteArray())));
     const QString target = folder.isEmpty() ? documentFolder() : folder;
-    using Written = std::pair<QString, std::exception_ptr>;
-    QFuture<Written> writing = QtConcurrent::run([target, fileName, body = reply.body]() -> Written {
-        try {
-            return {PrivateFolder::write(target, fileName, body), nullptr};
-        } catch (...) {
-            return {{}, std::current_exception()};
-        }
-    });
-    const Written written = co_await writing;
-    if (written.second)
-        std::rethrow_exception(written.second);
-    co_return written.first;
+    QCoro::Task<QString> writing =
+        PoolWork::run([target, fileName, body = reply.body] { return PrivateFolder::write(target, fileName, body); });
+    co_return co_await std::move(writing);
 }

@@ -1,5 +1,6 @@
 #include "Performance/PerfDemo.h"
 
+#include "Core/Angle.h"
 #include "Performance/PerfPolarMath.h"
 #include "Performance/PerfPresets.h"
 
@@ -90,15 +91,9 @@ std::optional<qint64> demoWallInstant(QDate date, QTime time, const QTimeZone &z
     return wall - qint64(before) * 1000;
 }
 
-double demoModulo360(double degrees)
-{
-    const double r = std::fmod(degrees, 360);
-    return r < 0 ? r + 360 : r;
-}
-
 double demoSigned(double degrees)
 {
-    const double r = demoModulo360(degrees);
+    const double r = Angle::normalized(degrees);
     return r > 180 ? r - 360 : r;
 }
 
@@ -176,7 +171,7 @@ public:
             m_tws = std::max(m_s.tws + e * m_s.windTrend.value_or(0) / 3600
                                  + steadiness * (0.8 * std::sin(w / 71) + 1.7 * std::sin(m_phaseS + w / 290) + 0.35 * gauss()),
                              3.0);
-            m_twd = demoModulo360(m_s.twd + steadiness * (2.2 * std::sin(w / 133) + 7 * std::sin(m_phaseD + w / 540) + 0.8 * gauss())
+            m_twd = Angle::normalized(m_s.twd + steadiness * (2.2 * std::sin(w / 133) + 7 * std::sin(m_phaseD + w / 540) + 0.8 * gauss())
                                   + 360);
             m_helm = m_helm + 0.9 * gauss() - 0.08 * m_helm;
             if (m_turn) {
@@ -342,9 +337,9 @@ private:
     /** The reading at the current time; moves the boat on by two seconds of its speed. */
     PerfPoint emit()
     {
-        const double heading = demoModulo360(m_twd - m_twa + 360);
+        const double heading = Angle::normalized(m_twd - m_twa + 360);
         const double leeway = m_twa > 0 && m_twa < 70 ? -3 : (m_twa < 0 && m_twa > -70 ? 3 : 0);
-        const double cog = demoModulo360(heading + leeway + 360);
+        const double cog = Angle::normalized(heading + leeway + 360);
         const double sog = std::max(m_speed, 0.0);
         const double d = 2 * sog * 0.514444;
         m_north = d * std::cos(demoRad(cog));

@@ -1,5 +1,6 @@
 #include "Performance/PerfLearning.h"
 
+#include "Core/Angle.h"
 #include "Performance/PerfCoding.h"
 #include "Performance/PerfMath.h"
 #include "Performance/PerfPolarMath.h"
@@ -449,7 +450,7 @@ std::optional<double> heading(const PerfPoint &point)
 
 double signedWindAngle(double twd, double heading)
 {
-    return std::fmod(twd - heading + 540, 360) - 180;
+    return Angle::difference(heading, twd);
 }
 
 double quantile(std::span<const double> values, double q)

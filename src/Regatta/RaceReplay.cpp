@@ -1,5 +1,6 @@
 #include "Regatta/RaceReplay.h"
 
+#include "Core/Angle.h"
 #include "Regatta/RaceMath.h"
 
 #include <algorithm>
@@ -97,7 +98,7 @@ std::optional<double> nextTick(double start, double end, const std::optional<dou
 
 double wrappedLongitude(double lon)
 {
-    return std::fmod(std::fmod(lon + 180.0, 360.0) + 360.0, 360.0) - 180.0;
+    return Angle::normalized(lon + 180.0 + 360.0) - 180.0;
 }
 
 Place referencePoint(const std::vector<RegattaBoat> &displayed)

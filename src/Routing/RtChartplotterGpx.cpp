@@ -1,5 +1,6 @@
 #include "Routing/RtChartplotterGpx.h"
 
+#include "Core/Angle.h"
 #include "Core/GPXText.h"
 #include "Routing/RoutingFailure.h"
 #include "Routing/RtISO8601.h"
@@ -60,12 +61,7 @@ bool gpxSamePosition(double latA, double lonA, double latB, double lonB)
 /** A longitude difference taken the shorter way across the antimeridian, in −180…180. */
 double gpxLonDelta(double d)
 {
-    // fmod(d + 540, 360) − 180 without the division: for the differences of two longitudes
-    // (d + 540 in 180…900) each subtraction below is exact, so the result is the same to the bit.
-    const double x = d + 540;
-    if (!(x >= 0 && x < 1080))
-        return std::fmod(x, 360) - 180;
-    return (x >= 720 ? x - 720 : x >= 360 ? x - 360 : x) - 180;
+    return Angle::difference(0, d);
 }
 
 /** Nautical miles from `p` to the segment a–b on a flat projection at the three points' mean latitude. */

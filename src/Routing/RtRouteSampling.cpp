@@ -1,5 +1,6 @@
 #include "Routing/RtRouteSampling.h"
 
+#include "Core/Angle.h"
 #include "Routing/RtISO8601.h"
 
 #include <algorithm>
@@ -14,8 +15,8 @@ RtRoutePoint samplingInterpolated(const RtRoutePoint &before, const RtRoutePoint
     const double f = std::clamp(double(targetMs - beforeMs) / double(afterMs - beforeMs), 0.0, 1.0);
     RtRoutePoint point = after;
     point.lat = before.lat + f * (after.lat - before.lat);
-    const double turn = std::fmod(after.lon - before.lon + 540, 360) - 180;
-    point.lon = std::fmod(before.lon + f * turn + 540, 360) - 180;
+    const double turn = Angle::difference(before.lon, after.lon);
+    point.lon = Angle::difference(0, before.lon + f * turn);
     point.time = RtISO8601::string(targetMs);
     if (targetMs != afterMs)
         point.manoeuvre.reset(); // a manoeuvre belongs to its point's own time

@@ -1,5 +1,7 @@
 #include "Settings/IndicatorRules.h"
 
+#include "Core/Angle.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -69,8 +71,7 @@ std::optional<double> bearing(double typed)
 {
     if (!std::isfinite(typed) || std::abs(typed) > 1e12)
         return std::nullopt;
-    const double whole = std::fmod(std::round(typed), 360.0);
-    return whole < 0 ? whole + 360 : whole + 0.0;
+    return Angle::normalized(std::round(typed));
 }
 
 } // namespace IndicatorRules

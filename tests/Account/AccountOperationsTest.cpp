@@ -24,9 +24,9 @@ protected:
             forgetKeysAtEnd({vessel.id});
     }
 
-    static QJsonObject fault(const QString &path, int status, const QString &body = QStringLiteral("{}"))
+    static DevServerFault fault(const QString &path, int status, const QString &body = QStringLiteral("{}"))
     {
-        return {{QStringLiteral("path"), path}, {QStringLiteral("status"), status}, {QStringLiteral("body"), body}};
+        return DevServerFault(path).status(status).body(body);
     }
 };
 
@@ -61,8 +61,7 @@ TEST_F(AccountOperationsTest, RefusedOperationsThrowAndChangeNothing)
     EXPECT_EQ(store->user()->email, devserver.demoEmail());
     EXPECT_FALSE(store->lastError()); // the calling screen shows the error, not the store
 
-    devserver.callTestHook(QStringLiteral("faults"),
-                           fault(QStringLiteral("/api/v1/account/profile"), 200, QStringLiteral(R"({"user":{"id":"x"}})")));
+    devserver.addFault(fault(QStringLiteral("/api/v1/account/profile"), 200, QStringLiteral(R"({"user":{"id":"x"}})")));
     EXPECT_EQ(TestAsync::awaitFailure<APIError>(store->updateProfile(QStringLiteral("A"), QStringLiteral("B"))).kind(),
               APIError::Kind::Decoding);
     EXPECT_EQ(store->displayName(), QStringLiteral("Camille Marin"));
@@ -77,7 +76,7 @@ TEST_F(AccountOperationsTest, InvitationCheckFailureReadsAsInvalid)
 {
     DevServer devserver;
     makeStore(devserver.baseUrl());
-    devserver.callTestHook(QStringLiteral("faults"), fault(QStringLiteral("/api/v1/auth/invite/check"), 500));
+    devserver.addFault(fault(QStringLiteral("/api/v1/auth/invite/check"), 500));
     EXPECT_EQ(TestAsync::await(store->checkInvite(devserver.invitationToken())), InviteCheck{});
     EXPECT_TRUE(TestAsync::await(store->checkInvite(devserver.invitationToken())).valid);
 }

@@ -108,10 +108,10 @@ TEST_F(AuthStoreSessionTest, BurstOf401GivesOneExpiryAndOneNotice)
 {
     DevServer devserver;
     signInOnBothVessels(devserver);
-    devserver.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), QStringLiteral("/api/v1/auth/me")},
-                                                      {QStringLiteral("status"), 401},
-                                                      {QStringLiteral("body"), QStringLiteral("{}")},
-                                                      {QStringLiteral("count"), 3}});
+    devserver.addFault(DevServerFault(QStringLiteral("/api/v1/auth/me"))
+        .status(401)
+        .body(QStringLiteral("{}"))
+        .count(3));
     QSignalSpy notices(store.get(), &AuthStore::noticeChanged);
     int failures = 0;
     for (int i = 0; i < 3; ++i) {
@@ -137,9 +137,9 @@ TEST_F(AuthStoreSessionTest, RevalidateOnlyAsksWhenSignedInAndOnline)
 {
     DevServer devserver;
     signInOnBothVessels(devserver);
-    devserver.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), QStringLiteral("/api/v1/auth/me")},
-                                                      {QStringLiteral("status"), 200},
-                                                      {QStringLiteral("body"), QStringLiteral(R"({"user":null})")}});
+    devserver.addFault(DevServerFault(QStringLiteral("/api/v1/auth/me"))
+        .status(200)
+        .body(QStringLiteral(R"({"user":null})")));
     NetworkReading offlineReading;
     offlineReading.reachability = QNetworkInformation::Reachability::Disconnected;
     network.apply(offlineReading);

@@ -112,9 +112,7 @@ TEST_F(AuthStoreTest, RestoreOfAClosedSessionSignsOut)
     makeStore(devserver.baseUrl());
     signIn(devserver.demoEmail(), devserver.demoPassword());
     forgetKeysAtEnd({store->selectedVesselId()});
-    devserver.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), QStringLiteral("/api/v1/auth/me")},
-                                                      {QStringLiteral("status"), 401},
-                                                      {QStringLiteral("body"), QStringLiteral("{}")}});
+    devserver.addFault(DevServerFault(QStringLiteral("/api/v1/auth/me")).status(401).body(QStringLiteral("{}")));
     makeStore(devserver.baseUrl());
     TestAsync::await(store->restore());
     TestAsync::spin();
@@ -300,10 +298,9 @@ TEST_F(AuthStoreTest, FailedRenewalKeepsTheWorkingKeyStoredAndInUse)
     const QString id = store->selectedVesselId();
     forgetKeysAtEnd({id});
     const QString key = *store->deviceKey();
-    devserver.callTestHook(QStringLiteral("faults"),
-                           {{QStringLiteral("path"), QStringLiteral("/api/v1/account/vessels/%1/device-key").arg(id)},
-                            {QStringLiteral("status"), 503},
-                            {QStringLiteral("body"), QStringLiteral("{}")}});
+    devserver.addFault(DevServerFault(QStringLiteral("/api/v1/account/vessels/%1/device-key").arg(id))
+        .status(503)
+        .body(QStringLiteral("{}")));
     QSignalSpy keyChanges(store.get(), &AuthStore::deviceKeyChanged);
     TestAsync::await(store->refreshDeviceKey());
     EXPECT_EQ(keyChanges.count(), 0);

@@ -72,9 +72,7 @@ protected:
     void failHistory(const QString &vesselId, int status, int delayMs = 0)
     {
         const QString path = QStringLiteral("/api/v1/vessels/") + vesselId + QStringLiteral("/history");
-        (void)server.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), path},
-                                                             {QStringLiteral("status"), status},
-                                                             {QStringLiteral("delayMs"), delayMs}});
+        server.addFault(DevServerFault(path).status(status).delayMs(delayMs));
     }
 
     [[nodiscard]] bool waitForRequestsHeld(int count)

@@ -47,9 +47,7 @@ protected:
 
     void fail(const QString &path, int status, int delayMs = 0)
     {
-        (void)server.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), path},
-                                                             {QStringLiteral("status"), status},
-                                                             {QStringLiteral("delayMs"), delayMs}});
+        server.addFault(DevServerFault(path).status(status).delayMs(delayMs));
     }
     static QString historyPath(const QString &vessel) { return QStringLiteral("/api/v1/vessels/") + vessel + QStringLiteral("/history"); }
     static QString recordsPath(const QString &vessel)

@@ -526,10 +526,10 @@ TEST_F(AnchorPanelDemoTest, ThePanelShowsTheRadiusTheWatchUsesWhenAChangeIsRefus
     ASSERT_EQ(panel.diameter(), 40);
 
     // refused by the server
-    (void)server.callTestHook(u"faults"_s, {{u"path"_s, QString(u"/api/v1/vessels/"_s + *selected + u"/anchor"_s)},
-                                            {u"method"_s, u"PATCH"_s},
-                                            {u"status"_s, 500},
-                                            {u"count"_s, 1}});
+    server.addFault(DevServerFault(QString(u"/api/v1/vessels/"_s + *selected + u"/anchor"_s))
+        .method(u"PATCH"_s)
+        .status(500)
+        .count(1));
     panel.setDiameter(60);
     panel.commitDiameter();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !watch->busy(); }));

@@ -143,12 +143,11 @@ TEST_F(AnchorWatchTest, UndecodableViewKeepsTheWatchTheSirenAndTheCache)
     const QString cache = AnchorWatch::cachePath(folder.filePath(QStringLiteral("anchor")), *selected);
     ASSERT_TRUE(QFile::exists(cache));
 
-    (void)server.callTestHook(QStringLiteral("faults"),
-                              {{QStringLiteral("path"), anchorPath(*selected)},
-                               {QStringLiteral("method"), QStringLiteral("GET")},
-                               {QStringLiteral("status"), 200},
-                               {QStringLiteral("count"), 5},
-                               {QStringLiteral("body"), QStringLiteral(R"({"serverTime":"soon","watch":{"kind":"x"}})")}});
+    server.addFault(DevServerFault(anchorPath(*selected))
+        .method(QStringLiteral("GET"))
+        .status(200)
+        .body(QStringLiteral(R"({"serverTime":"soon","watch":{"kind":"x"}})"))
+        .count(5));
     step(*watch, 25);
     EXPECT_TRUE(watch->isActive());
     EXPECT_TRUE(watch->watch());
@@ -163,10 +162,7 @@ TEST_F(AnchorWatchTest, AWaitingPollNeverHoldsUpTheTick)
     placeBoat(kFixtureAnchor, 0, 5);
     arm(*watch, kFixtureAnchor, 20);
     step(*watch, 10);
-    (void)server.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), anchorPath(*selected)},
-                                                         {QStringLiteral("method"), QStringLiteral("GET")},
-                                                         {QStringLiteral("delayMs"), 60'000},
-                                                         {QStringLiteral("count"), 1}});
+    server.addFault(DevServerFault(anchorPath(*selected)).method(QStringLiteral("GET")).delayMs(60'000).count(1));
     // The next poll comes 10 s after the last one ended, and when that was depends on whether
     // its reply was read before or after the clock had moved on: wait for it rather than
     // guess the second.
@@ -490,16 +486,14 @@ TEST_F(AnchorWatchTest, HugeServerTrackAndUnknownAlarmKindsKeepTheWatchRunning)
     EXPECT_TRUE(watch->isActive());
     EXPECT_FALSE(watch->evaluation()->alarm);
 
-    (void)server.callTestHook(
-        QStringLiteral("faults"),
-        {{QStringLiteral("path"), anchorPath(*selected)},
-         {QStringLiteral("method"), QStringLiteral("GET")},
-         {QStringLiteral("status"), 200},
-         {QStringLiteral("body"),
-          QString::fromUtf8(QByteArray(R"({"serverTime":1,"vesselName":"A","online":true,"track":[],"events":[],)"
-                                       R"("watch":{"id":"w","code":"C","anchor":{"lat":1,"lng":1},"startedAt":1,)"
-                                       R"("settings":{"radiusM":20,"confirmFixes":2,"gpsLostMin":10,"logStepMin":30},)"
-                                       R"("evaluation":{"alarm":{"kind":"meteor","since":1}}}})"))}});
+    server.addFault(DevServerFault(anchorPath(*selected))
+        .method(QStringLiteral("GET"))
+        .status(200)
+        .body(QString::fromUtf8(
+                         QByteArray(R"({"serverTime":1,"vesselName":"A","online":true,"track":[],"events":[],)"
+                                    R"("watch":{"id":"w","code":"C","anchor":{"lat":1,"lng":1},"startedAt":1,)"
+                                    R"("settings":{"radiusM":20,"confirmFixes":2,"gpsLostMin":10,"logStepMin":30},)"
+                                    R"("evaluation":{"alarm":{"kind":"meteor","since":1}}}})"))));
     placeBoat(kFixtureAnchor, 0, 5);
     step(*watch, 11);
     EXPECT_TRUE(watch->isActive());

@@ -40,13 +40,12 @@ std::unique_ptr<MobJournal> MobJournalFixture::makeJournal()
 void MobJournalFixture::fault(const QString &path, const QString &method, int status, int count, int delayMs,
                               const QString &body)
 {
-    QJsonObject spec{{QStringLiteral("path"), path},
-                     {QStringLiteral("method"), method},
-                     {QStringLiteral("count"), count},
-                     {QStringLiteral("delayMs"), delayMs}};
-    if (status)
-        spec.insert(QStringLiteral("status"), status), spec.insert(QStringLiteral("body"), body);
-    (void)server.callTestHook(QStringLiteral("faults"), spec);
+    server.addFault(DevServerFault(path)
+        .method(method)
+        .status(status)
+        .body(status ? body : QString())
+        .delayMs(delayMs)
+        .count(count));
 }
 
 void MobJournalFixture::holdRequests()

@@ -55,11 +55,7 @@ std::unique_ptr<TrackPostOutbox> CarnetServer::makeOutbox(std::optional<QString>
 
 void CarnetServer::fault(const QString &path, const QString &method, int status, int count, const QString &body)
 {
-    (void)server.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), path},
-                                                         {QStringLiteral("method"), method},
-                                                         {QStringLiteral("count"), count},
-                                                         {QStringLiteral("status"), status},
-                                                         {QStringLiteral("body"), body}});
+    server.addFault(DevServerFault(path).method(method).status(status).body(body).count(count));
 }
 
 void CarnetServer::setOnline(bool online)

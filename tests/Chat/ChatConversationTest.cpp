@@ -382,10 +382,10 @@ protected:
         load();
         ASSERT_TRUE(TestAsync::await(chat->edit(edited, u"Arrivée prévue vers 20 h"_s)));
         ASSERT_TRUE(TestAsync::await(chat->remove(gone)));
-        server->callTestHook(u"faults"_s, {{u"path"_s, QString(u"/api/v1/vessels/"_s + vesselId + u"/messages"_s)},
-                                           {u"method"_s, u"POST"_s},
-                                           {u"status"_s, 503},
-                                           {u"body"_s, u"{\"error\":\"Serveur en maintenance.\"}"_s}});
+        server->addFault(DevServerFault(QString(u"/api/v1/vessels/"_s + vesselId + u"/messages"_s))
+            .method(u"POST"_s)
+            .status(503)
+            .body(u"{\"error\":\"Serveur en maintenance.\"}"_s));
         EXPECT_FALSE(TestAsync::await(chat->send(u"Tout va bien à bord"_s)));
         chat->clearError();
     }

@@ -52,9 +52,7 @@ protected:
     }
     void holdMedia(int count)
     {
-        server->callTestHook(u"faults"_s, {{u"path"_s, u"/api/v1/vessels/%1/media"_s.arg(vesselId)},
-                                           {u"delayMs"_s, 10000},
-                                           {u"count"_s, count}});
+        server->addFault(DevServerFault(u"/api/v1/vessels/%1/media"_s.arg(vesselId)).delayMs(10000).count(count));
     }
     void releaseHeld()
     {
@@ -122,10 +120,10 @@ TEST_F(ChatSendTest, AVideoSendsItsPosterFirst)
 TEST_F(ChatSendTest, AFailedPostKeepsTheUploadedIdsAndARetryOnlyPostsAgain)
 {
     auto chat = ownerStore(vesselChannel());
-    server->callTestHook(u"faults"_s, {{u"path"_s, messagesPath()},
-                                       {u"method"_s, u"POST"_s},
-                                       {u"status"_s, 503},
-                                       {u"body"_s, u"{\"error\":\"Serveur en maintenance.\"}"_s}});
+    server->addFault(DevServerFault(messagesPath())
+        .method(u"POST"_s)
+        .status(503)
+        .body(u"{\"error\":\"Serveur en maintenance.\"}"_s));
     EXPECT_FALSE(TestAsync::await(chat->send(u"photo du bord"_s, chatPhoto())));
     ASSERT_EQ(chat->messages().size(), 1u);
     const ChatEntry failed = chat->messages()[0];
@@ -137,7 +135,7 @@ TEST_F(ChatSendTest, AFailedPostKeepsTheUploadedIdsAndARetryOnlyPostsAgain)
     EXPECT_EQ(chat->mediaProgress(), std::nullopt);
 
     // A second upload would fail now: the retry must not make one.
-    server->callTestHook(u"faults"_s, {{u"path"_s, mediaPath()}, {u"status"_s, 500}});
+    server->addFault(DevServerFault(mediaPath()).status(500));
     EXPECT_TRUE(TestAsync::await(chat->retry(failed.id)));
     ASSERT_EQ(chat->messages().size(), 1u);
     EXPECT_EQ(chat->messages()[0].message.media->id, *failed.draft->uploadedMediaId);
@@ -150,7 +148,7 @@ TEST_F(ChatSendTest, AFailedPostKeepsTheUploadedIdsAndARetryOnlyPostsAgain)
 TEST_F(ChatSendTest, ARetryAfterALostReplyGetsTheMessageAlreadyStored)
 {
     auto chat = ownerStore(vesselChannel());
-    server->callTestHook(u"faults"_s, {{u"path"_s, messagesPath()}, {u"method"_s, u"POST"_s}, {u"status"_s, 503}});
+    server->addFault(DevServerFault(messagesPath()).method(u"POST"_s).status(503));
     EXPECT_FALSE(TestAsync::await(chat->send(u"Mouillage pris"_s)));
     ASSERT_EQ(chat->messages().size(), 1u);
     const QString local = chat->messages()[0].id;
@@ -172,7 +170,7 @@ TEST_F(ChatSendTest, AMessageTypedOfflineSurvivesAQuitAndGoesOutOnce)
 {
     QTemporaryDir folder;
     const auto queuedStore = [&] { return storeWithOutbox(folder.path()); };
-    server->callTestHook(u"faults"_s, {{u"path"_s, messagesPath()}, {u"method"_s, u"POST"_s}, {u"status"_s, 503}});
+    server->addFault(DevServerFault(messagesPath()).method(u"POST"_s).status(503));
     {
         auto chat = queuedStore();
         EXPECT_FALSE(TestAsync::await(chat->send(u"Au mouillage, tout va bien"_s)));
@@ -200,8 +198,7 @@ TEST_F(ChatSendTest, AMessageTheFullDiskRefusesIsToldKeptAndWrittenOnceSpaceRetu
     FullDisk disk(DurableQueueOptions::accountFolder(outbox, store->user()->id));
     if (!disk.isMounted())
         GTEST_SKIP() << "no full disk to write on: " << disk.whyNot().toStdString();
-    server->callTestHook(u"faults"_s,
-                         {{u"path"_s, messagesPath()}, {u"method"_s, u"POST"_s}, {u"status"_s, 503}, {u"count"_s, 2}});
+    server->addFault(DevServerFault(messagesPath()).method(u"POST"_s).status(503).count(2));
     auto chat = storeWithOutbox(outbox);
     EXPECT_FALSE(TestAsync::await(chat->send(u"Premier quart"_s)));
     const QString path = disk.folder() + u"/chat-"_s + AtomicFile::safeName(vesselChannel().storageKey()) + u".json"_s;
@@ -256,7 +253,7 @@ TEST_F(ChatSendTest, APhotoTypedOfflineSurvivesAQuitAndGoesOutOnce)
         return files;
     };
     const ChatOutgoingMedia photo = chatPhoto();
-    server->callTestHook(u"faults"_s, {{u"path"_s, mediaPath()}, {u"method"_s, u"POST"_s}, {u"status"_s, 503}});
+    server->addFault(DevServerFault(mediaPath()).method(u"POST"_s).status(503));
     {
         auto chat = queuedStore();
         EXPECT_FALSE(TestAsync::await(chat->send(u"Le mouillage vu du mât"_s, photo)));
@@ -288,7 +285,7 @@ TEST_F(ChatSendTest, AResumedPhotoWhoseUploadReplyWasLostIsStoredOnce)
 {
     QTemporaryDir folder;
     const auto queuedStore = [&] { return storeWithOutbox(folder.path()); };
-    server->callTestHook(u"faults"_s, {{u"path"_s, messagesPath()}, {u"method"_s, u"POST"_s}, {u"status"_s, 503}});
+    server->addFault(DevServerFault(messagesPath()).method(u"POST"_s).status(503));
     QString uploaded;
     {
         auto chat = queuedStore();
@@ -401,7 +398,7 @@ TEST_P(ChatSendLossTest, SendsHeldOnTheServerEndQuietlyWhenTheirOwnerGoes)
     ChatAccount crew = crewAccount();
     auto chat = storeOf(crew, vesselChannel());
     holdMedia(2);
-    server->callTestHook(u"faults"_s, {{u"path"_s, messagesPath()}, {u"delayMs"_s, 10000}, {u"count"_s, 1}});
+    server->addFault(DevServerFault(messagesPath()).delayMs(10000).count(1));
     ChatPending photo = startChat(chat->send(u"photo"_s, chatPhoto(16)));
     ChatPending film = startChat(chat->send(u"deuxième photo"_s, chatPhoto(32)));
     ChatPending text = startChat(chat->send(u"un texte"_s));
@@ -441,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(ChatSend, ChatSendLossTest,
 TEST_F(ChatSendTest, AStoreClosedWhileItReadsAQueuedPhotoLeavesItQueued)
 {
     QTemporaryDir folder;
-    server->callTestHook(u"faults"_s, {{u"path"_s, mediaPath()}, {u"method"_s, u"POST"_s}, {u"status"_s, 503}});
+    server->addFault(DevServerFault(mediaPath()).method(u"POST"_s).status(503));
     {
         auto chat = storeWithOutbox(folder.path());
         EXPECT_FALSE(TestAsync::await(chat->send(u"photo en attente"_s, chatPhoto())));

@@ -81,10 +81,10 @@ TEST_F(ChatStoreRegistryTest, AnEndedSessionIsEndedOnceAndANewOneIsLeftAlone)
     auto registry = makeRegistry();
     ChatStore &chat = registry->store(vesselChannel());
     // Every poll of the next minute would be refused.
-    server->callTestHook(u"faults"_s, {{u"path"_s, u"/api/v1/vessels/%1/messages"_s.arg(vesselId)},
-                                       {u"status"_s, 401},
-                                       {u"body"_s, u"{\"error\":\"Session expirée.\"}"_s},
-                                       {u"count"_s, 12}});
+    server->addFault(DevServerFault(u"/api/v1/vessels/%1/messages"_s.arg(vesselId))
+        .status(401)
+        .body(u"{\"error\":\"Session expirée.\"}"_s)
+        .count(12));
     chat.watch();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !store->hasUser(); }));
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !store->isSigningOut(); }));

@@ -223,18 +223,18 @@ TEST_F(ChatMergeTest, AFailedRefreshKeepsTheThreadAndNamesTheFailure)
     settle(*chat);
     const auto thread = chat->messages();
     ASSERT_EQ(thread.size(), 1u);
-    server->callTestHook(u"faults"_s, {{u"path"_s, u"/api/v1/vessels/%1/messages"_s.arg(vesselId)},
-                                       {u"status"_s, 200},
-                                       {u"body"_s, u"{\"messages\":[{\"id\":\"x\"}]}"_s}});
+    server->addFault(DevServerFault(u"/api/v1/vessels/%1/messages"_s.arg(vesselId))
+        .status(200)
+        .body(u"{\"messages\":[{\"id\":\"x\"}]}"_s));
     nextPoll(*chat);
     EXPECT_EQ(chat->error(), u"Réponse inattendue du serveur."_s);
     EXPECT_EQ(chat->messages(), thread);
     nextPoll(*chat);
     EXPECT_EQ(chat->error(), std::nullopt) << "a good refresh clears the error";
 
-    server->callTestHook(u"faults"_s, {{u"path"_s, u"/api/v1/vessels/%1/messages"_s.arg(vesselId)},
-                                       {u"status"_s, 500},
-                                       {u"body"_s, u"{\"error\":\"Base indisponible.\"}"_s}});
+    server->addFault(DevServerFault(u"/api/v1/vessels/%1/messages"_s.arg(vesselId))
+        .status(500)
+        .body(u"{\"error\":\"Base indisponible.\"}"_s));
     nextPoll(*chat);
     EXPECT_EQ(chat->error(), u"Base indisponible."_s);
     ASSERT_TRUE(server->stop());

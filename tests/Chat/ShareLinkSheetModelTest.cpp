@@ -84,9 +84,7 @@ TEST_F(ShareLinkSheetModelTest, AfterAChangeOfVesselOnlyTheNewVesselsLinkIsShown
     const PLVessel first = *store->selectedVessel();
     TestAsync::await(client->createChatShare(first.id));
     // The first vessel's read is held until the server's clock moves on.
-    server->callTestHook(u"faults"_s, {{u"path"_s, u"/api/v1/vessels/%1/chat-share"_s.arg(first.id)},
-                                       {u"method"_s, u"GET"_s},
-                                       {u"delayMs"_s, 10000}});
+    server->addFault(DevServerFault(u"/api/v1/vessels/%1/chat-share"_s.arg(first.id)).method(u"GET"_s).delayMs(10000));
     auto model = makeModel();
     model->load();
     TestAsync::await(store->selectVessel(PLVessel{vesselId, u"Brise"_s}));

@@ -153,6 +153,58 @@ TEST_F(DesignViewTest, OneThemeSwitchRestylesEveryComponent)
     EXPECT_EQ(Theme::shared().overTint(), QColor(Qt::white));
 }
 
+TEST_F(DesignViewTest, AViewsOwnColourFollowsTheThemeItIsDrawnIn)
+{
+    show(R"(
+        import QtQuick
+        import PelorinLink.Design
+        Rectangle { objectName: "route"; width: 20; height: 20; color: Theme.palette.ownColor("#2563eb") }
+    )");
+    const QColor route(u"#2563eb"_s);
+    EXPECT_EQ(colorOf(child(u"route"_s)), route) << "its own colour by day";
+    ThemeStore::shared().setPreference(Preference::NightRed);
+    const QColor night = PLPalette::resolve(PLTheme::NightRed).nightOf(route);
+    EXPECT_EQ(colorOf(child(u"route"_s)), night) << "the night palette's colour of its hue, without a reload";
+    EXPECT_EQ(QColor(Theme::shared().ownColor(u"#2563eb"_s)), night) << "C++ and QML agree";
+    ThemeStore::shared().setPreference(Preference::Dark);
+    EXPECT_EQ(colorOf(child(u"route"_s)), route);
+}
+
+TEST_F(DesignViewTest, IconButtonAndChipShowTheirStateAndTheKeyboardFocus)
+{
+    show(R"(
+        import QtQuick
+        import PelorinLink.Design
+        Column {
+            property int clicks: 0
+            PLIconButton { objectName: "icon"; symbol: "trash"; label: "Supprimer"; onClicked: parent.clicks++ }
+            PLIconButton { objectName: "selected"; symbol: "map"; selected: true }
+            PLChip { objectName: "chip"; text: "Positions"; symbol: "mappin" }
+        })");
+    const PLPalette light = PLPalette::resolve(PLTheme::Light);
+    QQuickItem *icon = child(u"icon"_s);
+    EXPECT_EQ(icon->property("shownTint").value<QColor>(), light.inkMuted);
+    EXPECT_EQ(child(u"selected"_s)->property("shownTint").value<QColor>(), light.brand);
+    QQuickItem *chip = child(u"chip"_s);
+    EXPECT_EQ(colorOf(TestQuick::findItem(chip, u"chipLabel"_s)), light.inkMuted);
+    const QObject *frame = TestQuick::findItem(chip, u"chipBackground"_s)->property("border").value<QObject *>();
+    EXPECT_EQ(frame->property("color").value<QColor>(), light.line);
+    chip->setProperty("selected", true);
+    EXPECT_EQ(colorOf(TestQuick::findItem(chip, u"chipLabel"_s)), light.brand);
+
+    click(icon);
+    EXPECT_EQ(icon->parentItem()->property("clicks").toInt(), 1);
+    // the ring shows for the keyboard's focus only, on both
+    EXPECT_FALSE(TestQuick::findItem(icon, u"focusRing"_s)->isVisible());
+    m_window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    icon->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(TestQuick::findItem(icon, u"focusRing"_s)->isVisible());
+    chip->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(TestQuick::findItem(chip, u"focusRing"_s)->isVisible());
+    EXPECT_FALSE(TestQuick::findItem(icon, u"focusRing"_s)->isVisible());
+}
+
 TEST_F(DesignViewTest, QmlChoosesTheThemeThroughTheStore)
 {
     QQuickItem *root = show(R"(

@@ -164,9 +164,7 @@ protected:
 
     void addFault(const QString &path, int status, int delayMs)
     {
-        (void)server.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), path},
-                                                             {QStringLiteral("status"), status},
-                                                             {QStringLiteral("delayMs"), delayMs}});
+        server.addFault(DevServerFault(path).status(status).delayMs(delayMs));
     }
 
     [[nodiscard]] bool waitForRequestsHeld(int count)

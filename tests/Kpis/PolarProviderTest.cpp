@@ -119,10 +119,7 @@ protected:
     /** The next request for the vessel's workspace gets `status` and `body`, after `delayMs` of the server's clock. */
     void addFault(const QString &vesselId, int status, const QString &body, int delayMs = 0)
     {
-        (void)server.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), performancePath(vesselId)},
-                                                             {QStringLiteral("status"), status},
-                                                             {QStringLiteral("body"), body},
-                                                             {QStringLiteral("delayMs"), delayMs}});
+        server.addFault(DevServerFault(performancePath(vesselId)).status(status).body(body).delayMs(delayMs));
     }
 
     [[nodiscard]] int requestsHeld() { return server.callTestHook(QStringLiteral("clock"), {}).value(QStringLiteral("waiting")).toInt(); }

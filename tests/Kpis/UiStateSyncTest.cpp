@@ -117,12 +117,11 @@ protected:
 
     void failNextUpload()
     {
-        (void)server.callTestHook(QStringLiteral("faults"),
-                                  {{QStringLiteral("path"), QStringLiteral("/api/v1/account/sync/ui_state")},
-                                   {QStringLiteral("method"), QStringLiteral("PUT")},
-                                   {QStringLiteral("status"), 503},
-                                   {QStringLiteral("body"), QStringLiteral(R"({"error":"Indisponible."})")},
-                                   {QStringLiteral("count"), 1}});
+        server.addFault(DevServerFault(QStringLiteral("/api/v1/account/sync/ui_state"))
+            .method(QStringLiteral("PUT"))
+            .status(503)
+            .body(QStringLiteral(R"({"error":"Indisponible."})"))
+            .count(1));
     }
 
     static void settle(UiStateSync &store)

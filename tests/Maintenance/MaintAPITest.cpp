@@ -381,8 +381,7 @@ TEST_F(MaintServerTest, FailedDownloadsSayWhyAndLeaveTheSession)
     const QString url = TestAsync::await(MaintAPI::uploadDocument(*owner, emptyVessel, maintPdf(), u"application/pdf"_s));
     const QString path = QUrl(url).path();
     const auto fault = [&](int status, const QString &body) {
-        (void)server.callTestHook(u"faults"_s, {{u"path"_s, path}, {u"method"_s, u"GET"_s}, {u"count"_s, 1},
-                                                {u"status"_s, status}, {u"body"_s, body}});
+        server.addFault(DevServerFault(path).method(u"GET"_s).status(status).body(body).count(1));
     };
     fault(404, u"{\"error\":\"Pièce effacée.\"}"_s);
     EXPECT_EQ(maintOutcome(MaintAPI::downloadDocument(*owner, url, u"x"_s, folder.path())),
@@ -412,10 +411,11 @@ TEST_F(MaintServerTest, CallsGiveUpAfterTheirTimeLimit)
 {
     TestAsync::VirtualTime time;
     (void)server.callTestHook(u"clock"_s, {{u"nowMs"_s, double(QDateTime::currentMSecsSinceEpoch())}});
-    (void)server.callTestHook(u"faults"_s, {{u"path"_s, u"/api/v1/account/maintenance"_s}, {u"method"_s, u"GET"_s},
-                                            {u"count"_s, 1}, {u"delayMs"_s, 60'000}});
-    (void)server.callTestHook(u"faults"_s, {{u"path"_s, u"/api/v1/account/maintenance/documents"_s},
-                                            {u"method"_s, u"POST"_s}, {u"count"_s, 1}, {u"delayMs"_s, 60'000}});
+    server.addFault(DevServerFault(u"/api/v1/account/maintenance"_s).method(u"GET"_s).delayMs(60'000).count(1));
+    server.addFault(DevServerFault(u"/api/v1/account/maintenance/documents"_s)
+        .method(u"POST"_s)
+        .delayMs(60'000)
+        .count(1));
     const auto fetching = TestAsync::start<APIError>(MaintAPI::fetch(*owner, emptyVessel));
     const auto uploading = TestAsync::start<APIError>(
         MaintAPI::uploadDocument(*owner, emptyVessel, maintPdf(), u"application/pdf"_s));

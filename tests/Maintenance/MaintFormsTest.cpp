@@ -134,11 +134,11 @@ TEST_F(MaintFormsTest, ATicketIsCreatedThenEditedWithItsMaterial)
 
 TEST_F(MaintFormsTest, AFailedSaveKeepsTheSheetOpenAndCancelClearsTheMessage)
 {
-    (void)server.callTestHook(u"faults"_s, {{u"path"_s, u"/api/v1/account/maintenance/tickets"_s},
-                                            {u"method"_s, u"POST"_s},
-                                            {u"count"_s, 1},
-                                            {u"status"_s, 503},
-                                            {u"body"_s, u"{\"message\":\"Base en travaux\"}"_s}});
+    server.addFault(DevServerFault(u"/api/v1/account/maintenance/tickets"_s)
+        .method(u"POST"_s)
+        .status(503)
+        .body(u"{\"message\":\"Base en travaux\"}"_s)
+        .count(1));
     MaintTicketFormModel form(store, std::nullopt, kMaintFormsToday);
     form.setTitle(u"Vidange"_s);
     QSignalSpy closed(&form, &MaintFormModel::closeRequested);

@@ -130,11 +130,11 @@ protected:
 
     void fault(const QString &method, int status, const QString &body, int count = 1)
     {
-        (void)server.callTestHook(u"faults"_s, {{u"path"_s, u"/api/v1/account/maintenance"_s},
-                                                {u"method"_s, method},
-                                                {u"count"_s, count},
-                                                {u"status"_s, status},
-                                                {u"body"_s, body}});
+        server.addFault(DevServerFault(u"/api/v1/account/maintenance"_s)
+            .method(method)
+            .status(status)
+            .body(body)
+            .count(count));
     }
 
     [[nodiscard]] MaintSnapshot serverLog(const QString &vessel)

@@ -483,10 +483,7 @@ protected:
 
     void fault(const QString &path, int status, const QString &body, const QString &method = {}, int count = 1)
     {
-        QJsonObject rule{{u"path"_qs, path}, {u"status"_qs, status}, {u"body"_qs, body}, {u"count"_qs, count}};
-        if (!method.isEmpty())
-            rule.insert(u"method"_qs, method);
-        (void)server.callTestHook(u"faults"_qs, rule);
+        server.addFault(DevServerFault(path).method(method).status(status).body(body).count(count));
     }
 
     QString configPath() const { return u"/api/v1/vessels/"_qs + vesselId.value_or(QString()) + u"/config"_qs; }

@@ -111,11 +111,10 @@ protected:
 
     void failHistory(int count)
     {
-        (void)server.callTestHook(QStringLiteral("faults"),
-                                  {{QStringLiteral("path"), QStringLiteral("/api/v1/vessels/%1/history").arg(vesselId)},
-                                   {QStringLiteral("count"), count},
-                                   {QStringLiteral("status"), 503},
-                                   {QStringLiteral("body"), QStringLiteral("{}")}});
+        server.addFault(DevServerFault(QStringLiteral("/api/v1/vessels/%1/history").arg(vesselId))
+            .status(503)
+            .body(QStringLiteral("{}"))
+            .count(count));
     }
 
     DevServer server;

@@ -277,9 +277,7 @@ protected:
     /** Fault of the next weather catalogue request: answered once the server's clock moves on `delayMs`. */
     void holdCatalogue(int delayMs)
     {
-        (void)server->callTestHook(u"faults"_s, {{u"path"_s, u"/api/v1/weather/map/models"_s},
-                                                 {u"method"_s, u"GET"_s},
-                                                 {u"delayMs"_s, delayMs}});
+        server->addFault(DevServerFault(u"/api/v1/weather/map/models"_s).method(u"GET"_s).delayMs(delayMs));
     }
 };
 
@@ -429,7 +427,7 @@ TEST_F(RaceScreenModelTest, TheWindOfTheServersCatalogueAndItsSwitchingOff)
     EXPECT_EQ(callsOf(u"weather"_s).back(), RaceReplay::weatherOff());
 
     // a failed catalogue sends nothing, and the switch keeps the user's value; off is sent alone
-    (void)server->callTestHook(u"faults"_s, {{u"path"_s, u"/api/v1/weather/map/models"_s}, {u"status"_s, 500}});
+    server->addFault(DevServerFault(u"/api/v1/weather/map/models"_s).status(500));
     TestAsync::await(screen->toggleWeather(true));
     EXPECT_EQ(callsOf(u"weather"_s).size(), 2u);
     screen->setShowWeather(true);

@@ -90,11 +90,11 @@ protected:
     /** Arms one failure of the next `method` request on `path` (under /api/v1/). */
     void fault(const QString &path, const QString &method, int status, const QString &body = {}, int delayMs = 0)
     {
-        (void)server->callTestHook(u"faults"_s, {{u"path"_s, QString(u"/api/v1/"_s + path)},
-                                                 {u"method"_s, method},
-                                                 {u"status"_s, status},
-                                                 {u"delayMs"_s, delayMs},
-                                                 {u"body"_s, body}});
+        server->addFault(DevServerFault(QString(u"/api/v1/"_s + path))
+            .method(method)
+            .status(status)
+            .body(body)
+            .delayMs(delayMs));
     }
 
     /** A race under way for ten minutes whose fleet is the demo account and `others`. */

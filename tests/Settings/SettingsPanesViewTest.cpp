@@ -548,8 +548,7 @@ TEST_F(SettingsViewTest, TheWeatherModelsPaneHidesModelsButKeepsOnePerFamily)
 
     // a catalogue that fails shows the error and leaves the stored choice as it is
     const QString before = ui.value(key).value_or(QString());
-    (void)server.callTestHook(u"faults"_qs, {{u"path"_qs, u"/api/v1/weather/map/models"_qs}, {u"count"_qs, 1},
-                                             {u"status"_qs, 503}, {u"body"_qs, u"{}"_qs}});
+    server.addFault(DevServerFault(u"/api/v1/weather/map/models"_qs).status(503).body(u"{}"_qs).count(1));
     choose(u"about"_qs);
     choose(u"models"_qs);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return scene.item(u"weatherModelsRetry"_qs) != nullptr; }));

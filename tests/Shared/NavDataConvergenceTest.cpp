@@ -378,9 +378,9 @@ void NavDataConvergenceTest::race(int device)
     ++counts["races"];
     const int otherDevice = 1 - device;
     (void)server.callTestHook(QStringLiteral("reset"));
-    (void)server.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), QStringLiteral("/api/v1/account/sync/waypoints")},
-                                                         {QStringLiteral("method"), QStringLiteral("PUT")},
-                                                         {QStringLiteral("delayMs"), kHoldMs}});
+    server.addFault(DevServerFault(QStringLiteral("/api/v1/account/sync/waypoints"))
+        .method(QStringLiteral("PUT"))
+        .delayMs(kHoldMs));
     const QString id = newId("w");
     waypoints[id] = made(device, u"WP "_qs + id);
     stores[size_t(device)]->updateLibrary([&](WaypointLibrary &l) { l.waypoints.push_back({id, u"WP "_qs + id, 47.0, -3.0}); });
@@ -418,11 +418,10 @@ void NavDataConvergenceTest::outage()
 {
     ++counts["outages"];
     const QString kind = below(2) == 0 ? u"waypoints"_qs : u"navigation_routes"_qs;
-    (void)server.callTestHook(QStringLiteral("faults"),
-                              {{QStringLiteral("path"), QString(u"/api/v1/account/sync/"_qs + kind)},
-                               {QStringLiteral("status"), 503},
-                               {QStringLiteral("body"), QStringLiteral(R"({"error":"Serveur indisponible."})")},
-                               {QStringLiteral("count"), 1 + below(6)}});
+    server.addFault(DevServerFault(QString(u"/api/v1/account/sync/"_qs + kind))
+        .status(503)
+        .body(QStringLiteral(R"({"error":"Serveur indisponible."})"))
+        .count(1 + below(6)));
 }
 
 void NavDataConvergenceTest::expectConverged()

@@ -99,13 +99,12 @@ protected:
     void fault(const QString &kind, const QString &method, int status, const QString &body, int count = 1,
                int delayMs = 0)
     {
-        QJsonObject spec{{QStringLiteral("path"), QString(u"/api/v1/account/sync/"_qs + kind)},
-                         {QStringLiteral("method"), method},
-                         {QStringLiteral("count"), count},
-                         {QStringLiteral("delayMs"), delayMs}};
-        if (status)
-            spec.insert(QStringLiteral("status"), status), spec.insert(QStringLiteral("body"), body);
-        (void)server.callTestHook(QStringLiteral("faults"), spec);
+        server.addFault(DevServerFault(QString(u"/api/v1/account/sync/"_qs + kind))
+            .method(method)
+            .status(status)
+            .body(status ? body : QString())
+            .delayMs(delayMs)
+            .count(count));
     }
 
     [[nodiscard]] bool holds(const QString &id) const { return holds(*store, id); }

@@ -110,10 +110,10 @@ TEST_F(PreferencesStoreTest, AChangeWhoseUploadFailedSurvivesARestartAndTheNextL
     CacheFile::remove(CacheFile::dataFolder(QStringLiteral("preferences")) + u"/preferences.json");
 
     auto store = makeStore(account);
-    (void)server.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), QStringLiteral("/api/v1/account/preferences")},
-                                                         {QStringLiteral("method"), QStringLiteral("PUT")},
-                                                         {QStringLiteral("status"), 503},
-                                                         {QStringLiteral("body"), QStringLiteral("{}")}});
+    server.addFault(DevServerFault(QStringLiteral("/api/v1/account/preferences"))
+        .method(QStringLiteral("PUT"))
+        .status(503)
+        .body(QStringLiteral("{}")));
     store->set(QStringLiteral("favouriteBoats"), {QStringLiteral("Alizé")});
     time.advance(500ms);
     // the refusal must meet this store's upload, not the restarted store's

@@ -46,12 +46,11 @@ protected:
 
     void failPuts(int status, int count)
     {
-        (void)server.callTestHook(QStringLiteral("faults"),
-                                  {{QStringLiteral("path"), QStringLiteral("/api/v1/account/sync/ui_state")},
-                                   {QStringLiteral("method"), QStringLiteral("PUT")},
-                                   {QStringLiteral("status"), status},
-                                   {QStringLiteral("body"), QStringLiteral(R"({"error":"Indisponible."})")},
-                                   {QStringLiteral("count"), count}});
+        server.addFault(DevServerFault(QStringLiteral("/api/v1/account/sync/ui_state"))
+            .method(QStringLiteral("PUT"))
+            .status(status)
+            .body(QStringLiteral(R"({"error":"Indisponible."})"))
+            .count(count));
     }
 
     static void settle(SyncDocument &document)

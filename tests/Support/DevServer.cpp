@@ -95,6 +95,29 @@ bool DevServer::holds(int count)
         [&] { return callTestHook(QStringLiteral("clock")).value(QStringLiteral("waiting")).toInt() == count; });
 }
 
+QJsonObject DevServerFault::toJson() const
+{
+    QJsonObject body{{QStringLiteral("path"), m_path}};
+    if (!m_method.isEmpty())
+        body.insert(QStringLiteral("method"), m_method);
+    if (m_status != 0)
+        body.insert(QStringLiteral("status"), m_status);
+    if (!m_body.isEmpty())
+        body.insert(QStringLiteral("body"), m_body);
+    if (m_delayMs != 0)
+        body.insert(QStringLiteral("delayMs"), m_delayMs);
+    if (m_count != 1)
+        body.insert(QStringLiteral("count"), m_count);
+    if (m_cutAfterBytes >= 0)
+        body.insert(QStringLiteral("cutAfterBytes"), m_cutAfterBytes);
+    return body;
+}
+
+void DevServer::addFault(const DevServerFault &fault)
+{
+    (void)callTestHook(QStringLiteral("faults"), fault.toJson());
+}
+
 QJsonObject DevServer::callTestHook(const QString &hook, const QJsonObject &body)
 {
     if (!m_hookNetwork)

@@ -7,8 +7,44 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 class QNetworkAccessManager;
+
+/**
+ * A scripted failure of the stand-in server (its hook "faults"): the next `count` requests of
+ * `method` on `path` answer `status` with `body`, wait `delayMs` on the server's test clock
+ * first, or have their body cut after `cutAfterBytes`. What is not set is not so:
+ * `DevServerFault(path).method(u"POST"_s).status(503)`.
+ */
+class DevServerFault
+{
+public:
+    /** `path` exactly, without the query. */
+    explicit DevServerFault(QString path) : m_path(std::move(path)) {}
+
+    /** Only requests of this method; any method when never set. */
+    DevServerFault &method(QString method) { m_method = std::move(method); return *this; }
+    /** The reply of the fault's own; without one the endpoint answers (after the delay). */
+    DevServerFault &status(qint64 status) { m_status = status; return *this; }
+    DevServerFault &body(QString body) { m_body = std::move(body); return *this; }
+    DevServerFault &delayMs(qint64 delayMs) { m_delayMs = delayMs; return *this; }
+    DevServerFault &count(qint64 count) { m_count = count; return *this; }
+    /** The endpoint answers, but its body breaks off after that many bytes. */
+    DevServerFault &cutAfterBytes(qint64 bytes) { m_cutAfterBytes = bytes; return *this; }
+
+    /** The hook's request: only what differs from the server's own defaults. */
+    [[nodiscard]] QJsonObject toJson() const;
+
+private:
+    QString m_path;
+    QString m_method;
+    qint64 m_status = 0;
+    QString m_body;
+    qint64 m_delayMs = 0;
+    qint64 m_count = 1;
+    qint64 m_cutAfterBytes = -1;
+};
 
 /**
  * A running stand-in account server for one test: starts the built devserver on a free
@@ -40,6 +76,9 @@ public:
      * returns the reply's JSON object, running the event loop meanwhile; throws on failure.
      */
     QJsonObject callTestHook(const QString &hook, const QJsonObject &body = {});
+
+    /** Scripts `fault` on the server; throws when the server refuses it. */
+    void addFault(const DevServerFault &fault);
 
     /**
      * Waits until exactly `count` requests wait on a fault's delay, as the "clock" hook counts

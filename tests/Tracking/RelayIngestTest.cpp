@@ -120,11 +120,11 @@ TEST_F(RelayIngestTest, ServerFailureKeepsThePointsUntilAnUploadIsAcknowledged)
     for (qint64 ts = 1; ts <= 3; ++ts)
         queue->append(ingestPoint(ts));
     ASSERT_TRUE(queue->waitForDisk());
-    (void)devserver.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), QStringLiteral("/api/v1/ingest")},
-                                                            {QStringLiteral("method"), QStringLiteral("POST")},
-                                                            {QStringLiteral("status"), 500},
-                                                            {QStringLiteral("body"), QString()},
-                                                            {QStringLiteral("count"), 1}});
+    devserver.addFault(DevServerFault(QStringLiteral("/api/v1/ingest"))
+        .method(QStringLiteral("POST"))
+        .status(500)
+        .body(QString())
+        .count(1));
 
     const auto attempt = [&]() -> std::optional<APIError> {
         const PointQueue::Batch batch = queue->peek(1000);

@@ -72,12 +72,12 @@ protected:
     }
     void fault(int status, int count, int delayMs = 0)
     {
-        (void)devserver.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), QStringLiteral("/api/v1/ingest")},
-                                                                {QStringLiteral("method"), QStringLiteral("POST")},
-                                                                {QStringLiteral("status"), status},
-                                                                {QStringLiteral("body"), QString()},
-                                                                {QStringLiteral("delayMs"), delayMs},
-                                                                {QStringLiteral("count"), count}});
+        devserver.addFault(DevServerFault(QStringLiteral("/api/v1/ingest"))
+            .method(QStringLiteral("POST"))
+            .status(status)
+            .body(QString())
+            .delayMs(delayMs)
+            .count(count));
     }
     /** Waits for the loop's upload after `wait`, until it has been answered. */
     void nextUpload(std::chrono::milliseconds wait)

@@ -66,48 +66,9 @@ PLCard {
     }
 
     // A filter chip: brand wash and frame while on.
-    component Chip: T.Button {
-        id: chip
-        property string symbol
+    component Chip: PLChip {
         property bool on: false
-        implicitWidth: chipRow.implicitWidth + 20
-        implicitHeight: 34
-        font: Theme.ui(12, Font.DemiBold)
-        checkable: false
-        Accessible.role: Accessible.CheckBox
-        Accessible.name: text
-        Accessible.checked: on
-        Accessible.checkable: true
-        contentItem: Item {
-            Row {
-                id: chipRow
-                anchors.centerIn: parent
-                spacing: 5
-                PLSymbol {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: chip.symbol
-                    size: 11
-                    color: chip.on ? Theme.palette.brand : Theme.palette.inkMuted
-                }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: chip.text
-                    textFormat: Text.PlainText
-                    font: chip.font
-                    color: chip.on ? Theme.palette.brand : Theme.palette.inkMuted
-                }
-            }
-        }
-        background: Rectangle {
-            radius: 6
-            color: chip.on ? Qt.rgba(Theme.palette.brand.r, Theme.palette.brand.g, Theme.palette.brand.b, 0.1) : "transparent"
-            border.width: 1
-            border.color: chip.on ? Qt.rgba(Theme.palette.brand.r, Theme.palette.brand.g, Theme.palette.brand.b, 0.4)
-                                  : Theme.palette.line
-            PLFocusRing {
-                target: chip
-            }
-        }
+        selected: on
     }
 
     component Intro: Column {

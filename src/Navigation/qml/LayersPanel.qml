@@ -48,59 +48,23 @@ ColumnLayout {
         }
     }
 
-    component Choice: T.Button {
-        id: choice
-        property string detail
+    // One choice of the base map: the design system's chip from its leading edge, a detail under
+    // its text.
+    component Choice: PLChip {
         property string systemImage
         property bool active: false
 
         Layout.fillWidth: true
-        implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
-        leftPadding: 10
-        rightPadding: 10
+        symbol: systemImage
+        selected: active
+        leading: true
+        offTint: Theme.palette.ink
+        symbolSize: 14
+        frameHeight: 48
+        spacing: 8
+        washOpacity: 0.12
         Accessible.role: Accessible.RadioButton
-        Accessible.checked: active
-        Accessible.name: text
-
-        contentItem: RowLayout {
-            spacing: 8
-            PLSymbol {
-                name: choice.systemImage
-                size: 14
-                color: choice.active ? Theme.palette.brand : Theme.palette.ink
-            }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 1
-                Text {
-                    Layout.fillWidth: true
-                    text: choice.text
-                    textFormat: Text.PlainText
-                    font: Theme.ui(12, Font.DemiBold)
-                    color: choice.active ? Theme.palette.brand : Theme.palette.ink
-                    elide: Text.ElideRight
-                }
-                Text {
-                    Layout.fillWidth: true
-                    visible: choice.detail.length > 0
-                    text: choice.detail
-                    textFormat: Text.PlainText
-                    font: Theme.ui(10, Font.Normal)
-                    color: choice.active ? Theme.palette.brand : Theme.palette.ink
-                    opacity: 0.7
-                    elide: Text.ElideRight
-                }
-            }
-        }
-        background: Rectangle {
-            radius: 6
-            color: choice.active ? Qt.rgba(Theme.palette.brand.r, Theme.palette.brand.g, Theme.palette.brand.b, 0.12) : "transparent"
-            border.width: 1
-            border.color: choice.active ? Qt.rgba(Theme.palette.brand.r, Theme.palette.brand.g, Theme.palette.brand.b, 0.4) : Theme.palette.line
-            PLFocusRing {
-                target: choice
-            }
-        }
+        Accessible.checkable: false
     }
 
     Section {

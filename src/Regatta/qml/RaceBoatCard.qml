@@ -34,7 +34,7 @@ Rectangle {
                 Layout.preferredWidth: 12
                 Layout.preferredHeight: 12
                 radius: 6
-                color: Theme.ownColor(root.card.color || "")
+                color: Theme.palette.ownColor(root.card.color || "")
             }
             ColumnLayout {
                 spacing: 0

@@ -67,7 +67,7 @@ ListView {
             Layout.preferredWidth: 26
             Layout.preferredHeight: 26
             radius: 6
-            color: Theme.ownColor(row.color)
+            color: Theme.palette.ownColor(row.color)
             border.width: row.leader ? 2 : 0
             border.color: Theme.palette.warn
             Text {

@@ -1,5 +1,7 @@
 #include "Routing/Map/RtGeo.h"
 
+#include "Core/Angle.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -16,7 +18,7 @@ double RtGeo::bearing(double lat1, double lon1, double lat2, double lon2)
     const double dLambda = (lon2 - lon1) * kGeoRadians;
     const double theta = std::atan2(std::sin(dLambda) * std::cos(phi2),
                                     std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda));
-    return std::fmod(theta / kGeoRadians + 360.0, 360.0);
+    return Angle::normalized(theta / kGeoRadians + 360.0);
 }
 
 double RtGeo::distanceNm(double lat1, double lon1, double lat2, double lon2)
@@ -38,7 +40,7 @@ GeoPosition RtGeo::destination(double lat, double lon, double bearing, double di
     const double phi2 = std::asin(std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta));
     const double lambda2 = lambda1 + std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1),
                                                 std::cos(delta) - std::sin(phi1) * std::sin(phi2));
-    return {phi2 / kGeoRadians, std::fmod(lambda2 / kGeoRadians + 540.0, 360.0) - 180.0};
+    return {phi2 / kGeoRadians, Angle::difference(0, lambda2 / kGeoRadians)};
 }
 
 std::vector<GeoPosition> RtGeo::circle(double lat, double lon, double radiusNm, int steps)

@@ -1,5 +1,6 @@
 #include "Routing/Map/RtMapOverlays.h"
 
+#include "Core/Angle.h"
 #include "Routing/Map/RtGeo.h"
 #include "Routing/RoutingCatalog.h"
 #include "Routing/RtRouteStyle.h"
@@ -223,7 +224,7 @@ std::optional<double> RtMapOverlays::currentDirection(const RtRoutePoint &point)
     constexpr double radians = std::numbers::pi / 180.0;
     const double x = point.sogKn * std::sin(point.cogDeg * radians) - point.stwKn * std::sin(point.headingDeg * radians);
     const double y = point.sogKn * std::cos(point.cogDeg * radians) - point.stwKn * std::cos(point.headingDeg * radians);
-    const double direction = std::fmod(std::atan2(x, y) / radians + 360.0, 360.0);
+    const double direction = Angle::normalized(std::atan2(x, y) / radians + 360.0);
     if (!std::isfinite(direction))
         return std::nullopt;
     return direction;
@@ -237,7 +238,7 @@ std::vector<GeoFeature> RtMapOverlays::vectors(const std::vector<RtRouteTimeMark
     for (const RtRouteTimeMarker &sample : samples) {
         const RtRoutePoint &p = sample.point;
         if (wind) {
-            const double rotation = std::fmod(p.twdFromDeg + 180.0, 360.0);
+            const double rotation = Angle::normalized(p.twdFromDeg + 180.0);
             if (std::isfinite(rotation)) {
                 addMapPoint(features, p.lat, p.lon,
                             {{u"icon"_s, arrowIcon(RtRouteStyle::windHex(p.twsKn))}, {u"rotation"_s, rotation}, {u"size"_s, 0.9}});

@@ -20,9 +20,6 @@ Item {
     readonly property real tileWidth: Math.max(0, (width - spacing * (shownCount - 1)) / shownCount)
 
     // a colour of the route's own (its trace, a band) as the theme draws it: by hue in night red
-    function own(hex) {
-        return Theme.name === "nightRed" ? Theme.palette.nightOf(hex) : hex
-    }
 
     implicitHeight: compact ? 34 : 48
 
@@ -121,7 +118,7 @@ Item {
             visible: root.analysis.windyShown
             text: "Windy"
             symbol: "wind"
-            tint: root.own("#dc2626")
+            tint: Theme.palette.ownColor("#dc2626")
             help: root.analysis.windyHelp
             onClicked: root.analysis.windy()
         }

@@ -13,7 +13,7 @@ Rectangle {
 
     property var comparison: null
     readonly property var charts: comparison ? comparison.charts : []
-    readonly property var legendItems: (comparison ? comparison.legend : []).map(i => ({label: i.label, color: own(i.color)}))
+    readonly property var legendItems: (comparison ? comparison.legend : []).map(i => ({label: i.label, color: Theme.palette.ownColor(i.color)}))
 
     signal closeRequested()
 
@@ -21,14 +21,11 @@ Rectangle {
     function scrollToTop() {
         scroller.contentY = 0
     }
-    function own(hex) {
-        return Theme.name === "nightRed" ? Theme.palette.nightOf(hex) : hex
-    }
     function ownLines(lines) {
-        return lines.map(l => ({color: own(l.color), points: l.points}))
+        return lines.map(l => ({color: Theme.palette.ownColor(l.color), points: l.points}))
     }
     function ownSeries(series) {
-        return series.map(s => ({color: own(s.color), values: s.values}))
+        return series.map(s => ({color: Theme.palette.ownColor(s.color), values: s.values}))
     }
 
     color: Theme.palette.canvas
@@ -121,7 +118,7 @@ Rectangle {
                 width: 10
                 height: 10
                 radius: 5
-                color: root.own(summary.entry.color)
+                color: Theme.palette.ownColor(summary.entry.color)
             }
             Text {
                 objectName: "summaryLabel"

@@ -207,7 +207,7 @@ Item {
                     Rectangle {
                         implicitWidth: unitText.implicitWidth + 6
                         implicitHeight: unitText.implicitHeight + 2
-                        color: Theme.name === "nightRed" ? Theme.palette.nightOf("#8e8e93") : "#8e8e93"
+                        color: Theme.palette.ownColor("#8e8e93")
                         Text {
                             id: unitText
                             objectName: "weatherScaleUnit"

@@ -10,9 +10,6 @@ Item {
     property var playback
     readonly property int laneCount: playback ? playback.lanes.length : 0
 
-    function own(hex) {
-        return Theme.name === "nightRed" ? Theme.palette.nightOf(hex) : hex
-    }
 
     implicitHeight: laneCount * 22
     Accessible.role: Accessible.Chart
@@ -34,7 +31,7 @@ Item {
                     text: modelData.label
                     textFormat: Text.PlainText
                     font: Theme.ui(10, index === timeline.playback.emphasisedLane ? Font.Bold : Font.DemiBold)
-                    color: timeline.own(modelData.color)
+                    color: Theme.palette.ownColor(modelData.color)
                     Accessible.ignored: true
                 }
             }
@@ -64,7 +61,7 @@ Item {
                     width: Math.max(bar.width * modelData.width, 1)
                     height: 10
                     radius: 5
-                    color: timeline.own(modelData.color)
+                    color: Theme.palette.ownColor(modelData.color)
                 }
             }
             Rectangle {
@@ -72,7 +69,7 @@ Item {
                 x: bar.width * (timeline.playback ? timeline.playback.progress : 0)
                 width: 1
                 height: bar.height
-                color: timeline.own("#f43f5e")
+                color: Theme.palette.ownColor("#f43f5e")
             }
             MouseArea {
                 anchors.fill: parent

@@ -24,11 +24,8 @@ Item {
     }
 
     // a colour of the rows' own (a band, a sail, the engine) as the theme draws it: by hue in night red
-    function own(hex) {
-        return Theme.name === "nightRed" ? Theme.palette.nightOf(hex) : hex
-    }
     function tint(color) {
-        return color === "ink" ? Theme.palette.ink : color === "brand" ? Theme.palette.brand : root.own(color)
+        return color === "ink" ? Theme.palette.ink : color === "brand" ? Theme.palette.brand : Theme.palette.ownColor(color)
     }
 
     Rectangle {
@@ -342,7 +339,7 @@ Item {
                                 Layout.preferredWidth: 4
                                 Layout.fillHeight: true
                                 radius: 2
-                                color: root.own(entry.barColor)
+                                color: Theme.palette.ownColor(entry.barColor)
                             }
                             Column {
                                 Layout.preferredWidth: 92

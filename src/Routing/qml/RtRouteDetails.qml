@@ -10,9 +10,6 @@ ColumnLayout {
     property var analysis
 
     // a colour of the route's own (its trace, a band) as the theme draws it: by hue in night red
-    function own(hex) {
-        return Theme.name === "nightRed" ? Theme.palette.nightOf(hex) : hex
-    }
 
     spacing: 10
 
@@ -64,7 +61,7 @@ ColumnLayout {
                     width: 16
                     height: 16
                     radius: 3
-                    color: root.own("#9a6401")
+                    color: Theme.palette.ownColor("#9a6401")
                     Text {
                         objectName: "passageBadge"
                         anchors.centerIn: parent
@@ -80,7 +77,7 @@ ColumnLayout {
                     text: passage.modelData
                     textFormat: Text.PlainText
                     font: Theme.ui(10, Font.DemiBold)
-                    color: root.own("#9a6401")
+                    color: Theme.palette.ownColor("#9a6401")
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }

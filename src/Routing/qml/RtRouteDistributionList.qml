@@ -13,9 +13,6 @@ ColumnLayout {
     spacing: 10
 
     // a colour of the route's own (its trace, a band) as the theme draws it: by hue in night red
-    function own(hex) {
-        return Theme.name === "nightRed" ? Theme.palette.nightOf(hex) : hex
-    }
 
     Rectangle {
         objectName: "distributionEmpty"
@@ -55,7 +52,7 @@ ColumnLayout {
                         implicitWidth: 8
                         implicitHeight: 8
                         radius: 4
-                        color: root.own(entry.modelData.color)
+                        color: Theme.palette.ownColor(entry.modelData.color)
                     }
                     Text {
                         Layout.fillWidth: true
@@ -92,7 +89,7 @@ ColumnLayout {
                         height: parent.height
                         width: track.width * entry.modelData.fill
                         radius: 3
-                        color: root.own(entry.modelData.color)
+                        color: Theme.palette.ownColor(entry.modelData.color)
                     }
                 }
             }

@@ -14,9 +14,6 @@ ColumnLayout {
     property var playback
     readonly property int columns: Math.max(1, Math.min(6, Math.floor((width + 6) / (104 + 6))))
 
-    function own(hex) {
-        return Theme.name === "nightRed" ? Theme.palette.nightOf(hex) : hex
-    }
 
     visible: playback !== null && playback !== undefined && playback.hasRoute
     spacing: 8
@@ -198,8 +195,8 @@ ColumnLayout {
                 cursor: details.playback ? details.playback.cursorMs : null
                 mark: details.playback ? details.playback.markValue : null
                 lineColor: Theme.palette.brand
-                compareColor: details.own("#d39541")
-                cursorColor: details.own("#f43f5e")
+                compareColor: Theme.palette.ownColor("#d39541")
+                cursorColor: Theme.palette.ownColor("#f43f5e")
                 axisColor: Theme.palette.line
                 textColor: Theme.palette.inkMuted
                 font: Theme.ui(9, Font.Normal)

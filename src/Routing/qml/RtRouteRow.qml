@@ -35,9 +35,6 @@ Rectangle {
     readonly property bool editing: list.editingId.length > 0 && list.editingId === editId
 
     // a colour of the route's own (its trace, a band) as the theme draws it: by hue in night red
-    function own(hex) {
-        return Theme.name === "nightRed" ? Theme.palette.nightOf(hex) : hex
-    }
 
     objectName: "routeRow"
     implicitHeight: Math.max(52, content.implicitHeight + 16)
@@ -74,7 +71,7 @@ Rectangle {
             implicitWidth: 10
             implicitHeight: 10
             radius: 5
-            color: row.own(row.dotColor)
+            color: Theme.palette.ownColor(row.dotColor)
         }
         Item {
             id: info

@@ -627,7 +627,7 @@ Item {
                     implicitWidth: 14
                     implicitHeight: 14
                     radius: 3
-                    color: Theme.name === "nightRed" ? Theme.palette.nightOf("#dc2626") : "#dc2626"
+                    color: Theme.palette.ownColor("#dc2626")
                 }
                 Text {
                     objectName: "popupTitle"

@@ -262,8 +262,7 @@ ColumnLayout {
                             readonly property bool selected: modelData.value === root.model.symbol
                             // the symbol's colour, its red in night red; an unchosen pictogram is drawn
                             // lighter on dark glass so that it stays seen
-                            readonly property color tint: Theme.name === "nightRed" ? Theme.palette.nightOf(modelData.color)
-                                                                                    : modelData.color
+                            readonly property color tint: Theme.palette.ownColor(modelData.color)
                             readonly property color ink: Theme.dark && Theme.name !== "nightRed" ? Qt.lighter(tint, 1.8) : tint
                             objectName: "waypointSymbol_" + modelData.value
                             width: (symbolRow.width - symbolRow.spacing * 7) / 8

@@ -17,7 +17,7 @@ Rectangle {
     implicitWidth: badge.size
     implicitHeight: badge.size
     radius: badge.size * 0.22
-    color: Theme.name === "nightRed" ? Theme.palette.nightOf(badge.tint) : badge.tint
+    color: Theme.palette.ownColor(badge.tint)
     opacity: badge.dimmed ? 0.35 : 1
     Accessible.ignored: true
 

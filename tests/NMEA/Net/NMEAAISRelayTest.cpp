@@ -160,8 +160,7 @@ TEST_P(NMEAAISRelayRefusalTest, ARefusedBatchIsDroppedAndTheNextOneGoes)
     if (row.wrongKey)
         relayKey = NMEAConnectionManager::RelayKey{key.vesselId, QString(64, u'0')};
     else
-        server.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), QStringLiteral("/api/v1/ais-share")},
-                                                       {QStringLiteral("status"), row.status}});
+        server.addFault(DevServerFault(QStringLiteral("/api/v1/ais-share")).status(row.status));
     manager.ingest(targets(0, 4));
     flush();
     EXPECT_EQ(manager.relayBacklog(), 0); // never put back
@@ -179,8 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, NMEAAISRelayRefusalTest,
 
 TEST_F(NMEAAISRelayTest, ADisconnectDuringARequestEmptiesTheBacklogAndTheRequestStillEnds)
 {
-    server.callTestHook(QStringLiteral("faults"), {{QStringLiteral("path"), QStringLiteral("/api/v1/ais-share")},
-                                                   {QStringLiteral("delayMs"), 300}});
+    server.addFault(DevServerFault(QStringLiteral("/api/v1/ais-share")).delayMs(300));
     manager.connectTo(source(NMEATransport::UDP, freeUdpPort()));
     manager.ingest(targets(0, 3));
     tick();

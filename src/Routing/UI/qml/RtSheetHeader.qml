@@ -119,9 +119,7 @@ Item {
                 implicitWidth: 10
                 implicitHeight: 10
                 radius: 5
-                color: root.screen.resultColor.length === 0 ? "transparent"
-                     : Theme.name === "nightRed" ? Theme.palette.nightOf(root.screen.resultColor)
-                     : root.screen.resultColor
+                color: root.screen.resultColor.length === 0 ? "transparent" : Theme.palette.ownColor(root.screen.resultColor)
             }
             Text {
                 objectName: "resultName"
