@@ -11,7 +11,6 @@
 #include "Routing/RoutingCatalog.h"
 #include "Routing/RoutingWire.h"
 #include "Routing/RtISO8601.h"
-#include "Routing/Service/RoutingGazetteer.h"
 #include "Routing/Service/RoutingWeatherGrids.h"
 
 #include <QCoro/QCoroFuture>
@@ -284,16 +283,30 @@ QCoro::Task<JSONValue> modelUpdatesService(MapEngine *engine, CancelToken cancel
     co_return success(JSONValue(std::move(updates)));
 }
 
-struct GazetteerEntry
+/** Accent-, case- and punctuation-blind form of a place text. */
+QString foldedPlace(const QString &text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    QString folded;
+    folded.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        folded.append(c.isLetterOrNumber() ? c : QChar(u' '));
+    }
+    return folded.toCaseFolded().simplified();
+}
+
+struct GazetteerPlace
 {
     JSONValue record;
     QString folded;
 };
 
-const std::vector<GazetteerEntry> &gazetteer()
+const std::vector<GazetteerPlace> &gazetteer()
 {
-    static const std::vector<GazetteerEntry> places = [] {
-        std::vector<GazetteerEntry> list;
+    static const std::vector<GazetteerPlace> places = [] {
+        std::vector<GazetteerPlace> list;
         QFile file(QStringLiteral(":/PelorinLink/Routing/routing/gazetteer.json"));
         if (!file.open(QIODevice::ReadOnly))
             return list;
@@ -303,8 +316,8 @@ const std::vector<GazetteerEntry> &gazetteer()
         for (const JSONValue &place : *all->asArray()) {
             const JSONValue *name = place["name"];
             const JSONValue *region = place["admin1"];
-            list.push_back({place, RoutingGazetteer::folded(name ? name->asString().value_or(QString()) : QString()) + u' '
-                                       + RoutingGazetteer::folded(region ? region->asString().value_or(QString()) : QString())});
+            list.push_back({place, foldedPlace(name ? name->asString().value_or(QString()) : QString()) + u' '
+                                       + foldedPlace(region ? region->asString().value_or(QString()) : QString())});
         }
         return list;
     }();
@@ -314,11 +327,11 @@ const std::vector<GazetteerEntry> &gazetteer()
 /** The places whose name or region holds the text, those whose name begins with it first. */
 JSONValue geocodeValue(const QString &query)
 {
-    const QString wanted = RoutingGazetteer::folded(query.left(RoutingNativeServices::kMaxQueryLength));
+    const QString wanted = foldedPlace(query.left(RoutingNativeServices::kMaxQueryLength));
     JSONValue::Array first;
     JSONValue::Array others;
     if (!wanted.isEmpty()) {
-        for (const GazetteerEntry &place : gazetteer()) {
+        for (const GazetteerPlace &place : gazetteer()) {
             if (!place.folded.contains(wanted))
                 continue;
             (place.folded.startsWith(wanted) ? first : others).push_back(place.record);
