@@ -322,11 +322,17 @@ TEST_P(WaypointLibraryViewTest, NewWaypointIsRefusedThenSavedWithReturn)
         EXPECT_FALSE(label->property("truncated").toBool()) << qPrintable(button);
     }
     // and the list picker its list's name
+    // any shown text of the picker's content, however deep, cut short
     const auto pickerCut = [&] {
-        auto *row = item(u"waypointListPicker"_s)->property("contentItem").value<QQuickItem *>();
-        const QList<QQuickItem *> parts = row ? row->childItems() : QList<QQuickItem *>();
-        return std::any_of(parts.cbegin(), parts.cend(),
-                           [](QQuickItem *part) { return part->isVisible() && part->property("truncated").toBool(); });
+        std::function<bool(QQuickItem *)> cut = [&](QQuickItem *part) {
+            if (!part || !part->isVisible())
+                return false;
+            if (part->property("truncated").toBool())
+                return true;
+            const QList<QQuickItem *> children = part->childItems();
+            return std::any_of(children.cbegin(), children.cend(), cut);
+        };
+        return cut(item(u"waypointListPicker"_s)->property("contentItem").value<QQuickItem *>());
     };
     EXPECT_FALSE(pickerCut());
     for (const QString &field : {u"waypointLngField"_s, u"waypointSave"_s}) {

@@ -309,7 +309,7 @@ ColumnLayout {
                 // coordinates share the rest.
                 ColumnLayout {
                     Layout.alignment: Qt.AlignBottom
-                    Layout.preferredWidth: Math.min(listPicker.implicitWidth, root.width * 0.4)
+                    Layout.preferredWidth: Math.min(Math.ceil(listPicker.implicitWidth), root.width * 0.4)
                     Layout.maximumWidth: Layout.preferredWidth
                     spacing: 4
 
