@@ -125,7 +125,8 @@ QString PerfSessionsViewModel::countLine() const
 {
     if (m_store.loading())
         return QStringLiteral("Chargement…");
-    return QString::number(m_store.sessions().size()) + QStringLiteral(" navigation(s)");
+    const size_t count = m_store.sessions().size();
+    return QString::number(count) + (count > 1 ? QStringLiteral(" navigations") : QStringLiteral(" navigation"));
 }
 
 QString PerfSessionsViewModel::storeError() const
@@ -564,7 +565,12 @@ void PerformanceScreenModel::dismissNotice()
     m_services.workspace.setNotice(std::nullopt);
 }
 
-bool PerformanceScreenModel::regular(double width)
+bool PerfSessionsViewModel::regular(double width) const
+{
+    return PLSizeClass::regular(width);
+}
+
+bool PerformanceScreenModel::regular(double width) const
 {
     return PLSizeClass::regular(width);
 }

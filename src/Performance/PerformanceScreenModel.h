@@ -93,6 +93,8 @@ public:
     [[nodiscard]] PerfSessionState *session() const { return m_session; }
     [[nodiscard]] bool hasPoints() const { return m_points != nullptr; }
 
+    /** Whether the workspace this wide lays its columns side by side. */
+    Q_INVOKABLE bool regular(double width) const;
     /** A row pressed: that session becomes the selected one. */
     Q_INVOKABLE void select(const QString &id);
 
@@ -233,7 +235,7 @@ public:
     Q_INVOKABLE void redo();
     Q_INVOKABLE void dismissNotice();
     /** Whether a view this wide lays itself out for a regular width. */
-    Q_INVOKABLE static bool regular(double width);
+    Q_INVOKABLE bool regular(double width) const;
 
 Q_SIGNALS:
     void accountChanged();

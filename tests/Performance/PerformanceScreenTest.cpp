@@ -4,6 +4,10 @@
 #include "Performance/PerfSessionsStore.h"
 #include "Performance/PerformanceScreenModel.h"
 
+#include "Support/ThemedScene.h"
+
+#include <QtQuick/QQuickItem>
+
 #include <QtCore/QSettings>
 
 using namespace Qt::StringLiterals;
@@ -46,7 +50,7 @@ TEST_F(PerformanceScreenTest, WithoutVesselShowsTheDemoSessionsAnalysed)
 
     PerfSessionsViewModel &view = *screen.sessions();
     EXPECT_EQ(view.rows().size(), 5);
-    EXPECT_EQ(view.countLine(), u"5 navigation(s)"_s);
+    EXPECT_EQ(view.countLine(), u"5 navigations"_s);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return view.analysed() || view.tooLittle(); }));
     EXPECT_EQ(view.cardTitle(), u"Séance de démonstration"_s);
     EXPECT_EQ(view.summaryTiles().size(), 4);
@@ -92,3 +96,70 @@ TEST_F(PerformanceScreenTest, NoticeShowsUntilClosed)
     screen.dismissNotice();
     EXPECT_TRUE(screen.noticeText().isEmpty());
 }
+
+namespace {
+
+const QByteArray kScreenScene = R"(
+import QtQuick
+import PelorinLink.Performance
+PerformanceScreen {}
+)";
+
+} // namespace
+
+/** The screen offscreen in each theme, over both stores on the stand-in server. */
+class PerformanceScreenViewTest : public PerformanceScreenTest, public testing::WithParamInterface<TestQuick::ThemeCase>
+{
+protected:
+    void SetUp() override
+    {
+        PerformanceScreenTest::SetUp();
+        m_scene.setUp(GetParam().preference);
+    }
+    void TearDown() override { m_scene.tearDown(); }
+
+    TestQuick::ThemedScene m_scene;
+};
+
+TEST_P(PerformanceScreenViewTest, ShowsTheDemoSessionWithItsAnalysisAndMovesTheHeaderWhenNarrow)
+{
+    PerformanceScreenModel screen(services);
+    open(screen);
+    PerfSessionsViewModel &view = *screen.sessions();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return view.analysed(); }));
+    ASSERT_TRUE(m_scene.open(kScreenScene, {1200, 2400}, {{u"screen"_s, QVariant::fromValue(&screen)}}));
+    m_scene.settle();
+    EXPECT_EQ(m_scene.text(u"performanceStatus"_s), u"Démo · modifications locales"_s);
+    EXPECT_EQ(m_scene.text(u"performanceBoat"_s), u"Mon bateau · Performance"_s);
+    for (const char *shown : {"sessionsRail", "sessionHeader", "sessionBlocks", "traceBlock", "polarBlock", "coachingBlock"}) {
+        QQuickItem *item = m_scene.item(QString::fromLatin1(shown));
+        ASSERT_TRUE(item) << shown;
+        EXPECT_TRUE(item->isVisible()) << shown;
+    }
+    EXPECT_FALSE(m_scene.item(u"offlineBanner"_s)); // shown items only
+    EXPECT_FALSE(m_scene.item(u"noticeRow"_s));
+    m_scene.screenshot(u"performance"_s, u"screen"_s);
+
+    store.setNotice(PerfNotice{u"Version enregistrée sur cet appareil."_s, false});
+    m_scene.settle();
+    ASSERT_TRUE(m_scene.item(u"closeNotice"_s));
+    m_scene.click(m_scene.item(u"closeNotice"_s));
+    EXPECT_FALSE(store.notice());
+
+    m_scene.resize({520, 2400});
+    m_scene.settle();
+    const QQuickItem *rail = m_scene.item(u"sessionsRail"_s);
+    const QQuickItem *detail = m_scene.item(u"sessionDetail"_s);
+    ASSERT_TRUE(rail && detail);
+    EXPECT_GT(detail->y(), rail->y()) << "narrow: the detail comes under the rail";
+    m_scene.screenshot(u"performance"_s, u"screen-narrow"_s);
+
+    // another tab replaces the sessions workspace by its placeholder
+    screen.setTab(u"sails"_s);
+    m_scene.settle();
+    EXPECT_FALSE(m_scene.item(u"sessionsRail"_s));
+    EXPECT_TRUE(m_scene.item(u"workspacePending"_s));
+    m_scene.close(); // before the screen's model goes
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, PerformanceScreenViewTest, TestQuick::kThemes, TestQuick::themeName);

@@ -13,7 +13,7 @@ Item {
     property alias preferences: blocks.preferences
     signal openPolar()
 
-    readonly property bool regular: PerformanceScreenModel.regular(width)
+    readonly property bool regular: model.regular(width)
 
     implicitHeight: root.model.showsEmpty ? empty.implicitHeight : (root.regular ? Math.max(rail.implicitHeight, detail.implicitHeight) : rail.implicitHeight + 12 + detail.implicitHeight)
 
