@@ -213,6 +213,7 @@ Item {
                 }
                 PLSecondaryButtonStyle {
                     objectName: "headerPolar"
+                    Layout.fillWidth: false
                     text: root.model.polarLabel
                     systemImage: "safari"
                     onClicked: root.openPolar()

@@ -91,10 +91,14 @@ Rectangle {
                         visible: root.regular
                         Layout.fillWidth: true
                     }
-                    RowLayout {
-                        spacing: 10
+                    // on a narrow screen the buttons go on a second line
+                    GridLayout {
+                        columns: root.regular ? 6 : 3
+                        columnSpacing: 10
+                        rowSpacing: 8
                         PLSecondaryButtonStyle {
                             objectName: "openPolar"
+                            Layout.fillWidth: false
                             text: "Voir ma polaire"
                             onClicked: root.screen.tab = "polar"
                         }
@@ -114,6 +118,7 @@ Rectangle {
                         }
                         PLPrimaryButtonStyle {
                             objectName: "saveButton"
+                            Layout.fillWidth: false
                             text: root.screen.saving ? "…" : "Enregistrer"
                             systemImage: root.screen.saving ? "" : "square.and.arrow.down"
                             enabled: root.screen.canSave
@@ -121,17 +126,19 @@ Rectangle {
                         }
                         PLSecondaryButtonStyle {
                             objectName: "undoButton"
-                            text: "Annuler la dernière modification"
+                            Layout.fillWidth: false
+                            // the symbol alone, as in a toolbar; the title is its name
+                            Accessible.name: "Annuler la dernière modification"
                             systemImage: "arrow.uturn.backward"
-                            display: AbstractButton.IconOnly
                             enabled: root.screen.canUndo
                             onClicked: root.screen.undo()
                         }
                         PLSecondaryButtonStyle {
                             objectName: "redoButton"
-                            text: "Rétablir la modification"
+                            Layout.fillWidth: false
+                            // the symbol alone, as in a toolbar; the title is its name
+                            Accessible.name: "Rétablir la modification"
                             systemImage: "arrow.uturn.forward"
-                            display: AbstractButton.IconOnly
                             enabled: root.screen.canRedo
                             onClicked: root.screen.redo()
                         }
@@ -170,9 +177,9 @@ Rectangle {
                 PLSecondaryButtonStyle {
                     objectName: "closeNotice"
                     Layout.alignment: Qt.AlignTop
-                    text: "Fermer le message"
+                    Layout.fillWidth: false
+                    Accessible.name: "Fermer le message"
                     systemImage: "xmark"
-                    display: AbstractButton.IconOnly
                     onClicked: root.screen.dismissNotice()
                 }
             }
