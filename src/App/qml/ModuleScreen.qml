@@ -145,6 +145,7 @@ Item {
         anchors.fill: parent
         active: root.showsPerformance
         sourceComponent: PerformanceScreen {
+            objectName: "performanceScreen"
             // on the shell's canvas, as the other screens
             color: "transparent"
             screen: PerformanceScreenModel {
