@@ -199,7 +199,7 @@ Rectangle {
                 objectName: "workspacePending"
                 Layout.fillWidth: true
                 visible: root.screen.tab !== "sessions"
-                systemImage: "hammer"
+                systemImage: "hourglass"
                 title: root.screen.tab === "polar" ? "Polaire" : root.screen.tab === "sails" ? "Voiles" : "Progression"
             }
 
