@@ -4,6 +4,8 @@
 #include "Performance/PerfSessionsStore.h"
 #include "Performance/PerformanceScreenModel.h"
 
+#include "Shared/CacheFile.h"
+#include "Shared/PreferencesStore.h"
 #include "Support/ThemedScene.h"
 
 #include <QtQuick/QQuickItem>
@@ -115,10 +117,13 @@ protected:
     {
         PerformanceScreenTest::SetUp();
         m_scene.setUp(GetParam().preference);
+        preferences.setSettings({});
+        services.preferences = &preferences;
     }
     void TearDown() override { m_scene.tearDown(); }
 
     TestQuick::ThemedScene m_scene;
+    PreferencesStore preferences{client, Clock::shared(), CacheFile::dataFolder(QStringLiteral("perf-screen-view"))};
 };
 
 TEST_P(PerformanceScreenViewTest, ShowsTheDemoSessionWithItsAnalysisAndMovesTheHeaderWhenNarrow)
@@ -136,6 +141,7 @@ TEST_P(PerformanceScreenViewTest, ShowsTheDemoSessionWithItsAnalysisAndMovesTheH
         ASSERT_TRUE(item) << shown;
         EXPECT_TRUE(item->isVisible()) << shown;
     }
+    EXPECT_TRUE(m_scene.item(u"summaryTiles"_s));
     EXPECT_FALSE(m_scene.item(u"offlineBanner"_s)); // shown items only
     EXPECT_FALSE(m_scene.item(u"noticeRow"_s));
     m_scene.screenshot(u"performance"_s, u"screen"_s);
@@ -160,6 +166,20 @@ TEST_P(PerformanceScreenViewTest, ShowsTheDemoSessionWithItsAnalysisAndMovesTheH
     EXPECT_FALSE(m_scene.item(u"sessionsRail"_s));
     EXPECT_TRUE(m_scene.item(u"workspacePending"_s));
     m_scene.close(); // before the screen's model goes
+}
+
+TEST_P(PerformanceScreenViewTest, HidingTheSummaryKeepsTheHeadersFooterLine)
+{
+    preferences.setSettings({{u"hiddenSessionBlocks"_s, JSONValue(JSONValue::Array{JSONValue("summary")})}});
+    PerformanceScreenModel screen(services);
+    open(screen);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return screen.sessions()->analysed(); }));
+    ASSERT_TRUE(m_scene.open(kScreenScene, {1200, 1600}, {{u"screen"_s, QVariant::fromValue(&screen)}}));
+    m_scene.settle();
+    EXPECT_FALSE(m_scene.item(u"summaryTiles"_s));
+    EXPECT_TRUE(m_scene.item(u"headerPolar"_s));
+    EXPECT_TRUE(m_scene.item(u"kpisBlock"_s));
+    m_scene.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, PerformanceScreenViewTest, TestQuick::kThemes, TestQuick::themeName);

@@ -171,7 +171,7 @@ Item {
             Grid {
                 objectName: "summaryTiles"
                 Layout.fillWidth: true
-                visible: root.model.summaryTiles.length > 0 && !(root.preferences && root.preferences.strings("hiddenSessionBlocks").includes("summary"))
+                visible: root.model.summaryTiles.length > 0 && blocks.summaryShown
                 columns: Math.max(1, Math.min(4, Math.floor(width / 140)))
                 spacing: 10
                 Repeater {
