@@ -99,6 +99,33 @@ TEST_F(PerformanceScreenTest, NoticeShowsUntilClosed)
     EXPECT_TRUE(screen.noticeText().isEmpty());
 }
 
+TEST_F(PerformanceScreenTest, SaveSendsTheWorkspaceToTheAccountAndTheStatusShowsItsDate)
+{
+    PerformanceScreenModel screen(services);
+    screen.setUserId(userId);
+    screen.setVesselId(inPort);
+    screen.setVesselName(u"Escale"_s);
+    open(screen);
+    EXPECT_FALSE(screen.demo());
+    EXPECT_EQ(store.key()->vessel, inPort);
+    EXPECT_EQ(screen.boatName(), u"Escale"_s);
+    const qint64 before = store.revision();
+    if (store.workspace().savedAt > 0) // a saved copy offers no Save until changed
+        store.editSpeed(0, 0, store.workspace().polar.speeds.at(0).at(0) + 0.1);
+    ASSERT_TRUE(screen.canSave());
+    screen.save();
+    EXPECT_TRUE(screen.saving());
+    EXPECT_FALSE(screen.canSave()) << "no second save while one runs";
+    EXPECT_FALSE(screen.canUndo());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !screen.saving(); }));
+    settle();
+    EXPECT_GT(store.revision(), before);
+    EXPECT_FALSE(screen.dirty());
+    EXPECT_TRUE(screen.statusText().startsWith(u"Enregistrée le "_s)) << screen.statusText().toStdString();
+    EXPECT_FALSE(screen.canSave());
+    EXPECT_FALSE(screen.noticeError());
+}
+
 namespace {
 
 const QByteArray kScreenScene = R"(
