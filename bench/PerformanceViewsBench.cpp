@@ -9,6 +9,8 @@
 #include "Performance/PerfTimeline.h"
 #include "Shared/PreferencesStore.h"
 #include "Performance/PerfTrackDrawing.h"
+#include "Performance/PerfPresets.h"
+#include "Performance/PerformanceScreenModel.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -122,6 +124,43 @@ void BM_PerfSessionColumnBuild(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PerfSessionColumnBuild)->Unit(benchmark::kMicrosecond);
+
+
+/** Twelve hours of raw readings (one a second) of a finished outing, as the sessions store hands them. */
+const std::vector<PerfPoint> &benchReadings()
+{
+    static const std::vector<PerfPoint> points = [] {
+        std::vector<PerfPoint> list;
+        list.reserve(kBenchSamples);
+        for (const PerfSample &sample : benchSamples()) {
+            PerfPoint p;
+            p.t = sample.t;
+            p.lat = sample.lat;
+            p.lng = sample.lng;
+            p.sog = sample.sog;
+            p.cog = sample.pos == PerfPointOfSail::upwind ? 40.0 : 190.0;
+            p.tws = sample.tws;
+            p.twd = 0;
+            list.push_back(p);
+        }
+        return list;
+    }();
+    return points;
+}
+
+/** What opening a 12-hour session costs before it draws: its parts, then the analysis of the whole period (the thread pool's job). */
+void BM_PerfSessionOpen(benchmark::State &state)
+{
+    PerfSessionItem item;
+    item.kind = PerfSessionKind::navigation;
+    const PerfPolar polar = PerfMath::examplePolar();
+    for (auto _ : state) {
+        const std::vector<PerfSessionSlice> parts = PerfSessionsViewModel::parts(item, benchReadings());
+        const std::optional<PerfSessionSlice> slice = PerfSessionsViewModel::analysedSlice(parts, std::nullopt);
+        benchmark::DoNotOptimize(PerfAnalysis::analyzeSession(slice->points, polar));
+    }
+}
+BENCHMARK(BM_PerfSessionOpen)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

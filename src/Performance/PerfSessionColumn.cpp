@@ -88,6 +88,7 @@ void PerfSessionColumn::rebuildBlocks()
     bool changed = assign(m_blocks, blocks);
     changed = assign(m_noWind, noWind) || changed;
     changed = assign(m_allHidden, PerfSessionBlocks::allHidden(hidden)) || changed;
+    changed = assign(m_summaryShown, !hidden.contains(PerfSessionBlocks::rawValue(PerfSessionBlock::summary))) || changed;
     if (changed)
         Q_EMIT blocksChanged();
 }

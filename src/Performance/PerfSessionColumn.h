@@ -25,6 +25,8 @@ class PerfSessionColumn : public QObject
     Q_PROPERTY(QStringList blocks READ blocks NOTIFY blocksChanged)
     Q_PROPERTY(bool noWind READ noWind NOTIFY blocksChanged)
     Q_PROPERTY(bool allHidden READ allHidden NOTIFY blocksChanged)
+    /** Whether the header's summary tiles show ("summary" not hidden). */
+    Q_PROPERTY(bool summaryShown READ summaryShown NOTIFY blocksChanged)
     Q_PROPERTY(QVariantList tiles READ tiles NOTIFY figuresChanged)
     Q_PROPERTY(QVariantList insights READ insights NOTIFY figuresChanged)
     Q_PROPERTY(QVariantList shares READ shares NOTIFY figuresChanged)
@@ -47,6 +49,7 @@ public:
     [[nodiscard]] const QStringList &blocks() const { return m_blocks; }
     [[nodiscard]] bool noWind() const { return m_noWind; }
     [[nodiscard]] bool allHidden() const { return m_allHidden; }
+    [[nodiscard]] bool summaryShown() const { return m_summaryShown; }
     [[nodiscard]] const QVariantList &tiles() const { return m_tiles; }
     [[nodiscard]] const QVariantList &insights() const { return m_insights; }
     [[nodiscard]] const QVariantList &shares() const { return m_shares; }
@@ -77,6 +80,7 @@ private:
     QStringList m_blocks;
     bool m_noWind = true;
     bool m_allHidden = false;
+    bool m_summaryShown = true;
     QVariantList m_tiles;
     QVariantList m_insights;
     QVariantList m_shares;

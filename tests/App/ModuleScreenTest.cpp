@@ -200,3 +200,17 @@ TEST_F(ModuleScreenTest, TheAnalyticsModuleShowsItsScreenInPlaceOfTheEmptyState)
     settle();
     EXPECT_EQ(TestQuick::findItem(m_screen.get(), u"analyticsScreen"_s), nullptr) << "made only while it shows";
 }
+
+TEST_F(ModuleScreenTest, ThePerformanceModuleShowsItsScreenOnlyWhileChosen)
+{
+    m_screen->setProperty("moduleId", u"performance"_s);
+    settle();
+    const QQuickItem *empty = TestQuick::findItem(m_screen.get(), u"moduleEmptyState"_s);
+    EXPECT_TRUE(empty && !empty->isVisible());
+    ASSERT_NE(TestQuick::findItem(m_screen.get(), u"performanceScreen"_s, true), nullptr);
+    EXPECT_NE(TestQuick::findItem(m_screen.get(), u"performanceTabs"_s, true), nullptr);
+    m_screen->setProperty("moduleId", u"logbook"_s);
+    settle();
+    // gone with its shortcuts while another module shows
+    EXPECT_EQ(TestQuick::findItem(m_screen.get(), u"performanceScreen"_s), nullptr);
+}

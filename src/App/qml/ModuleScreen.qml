@@ -8,6 +8,7 @@ import PelorinLink.Auth
 import PelorinLink.Logbook
 import PelorinLink.Maintenance
 import PelorinLink.Navigation
+import PelorinLink.Performance
 import PelorinLink.NMEA.UI
 import PelorinLink.Routing.UI
 import PelorinLink.Settings
@@ -17,7 +18,8 @@ import PelorinLink.App
 // instruments its cards (whose link card opens the NMEA console in their place, with a way back),
 // the logbook the selected vessel's outings (made again at each visit: the store keeps its lists),
 // maintenance the selected vessel's log (made again at each visit too),
-// analytics its charts and statistics (made again at each visit too), settings the settings
+// analytics its charts and statistics (made again at each visit too), performance its sessions
+// and workspace (made again at each visit: the stores keep the workspace and the list), settings the settings
 // screen (whose downloads pane asks for the offline centre); a module whose
 // screen is not part of the program yet shows the design system's empty state with its title.
 // The navigation and routing screens, once made, stay while other modules show, hidden and out of
@@ -42,6 +44,7 @@ Item {
     readonly property bool showsRouting: root.moduleId === "routing"
     readonly property bool showsAnalytics: root.moduleId === "analytics"
     readonly property bool showsSettings: root.moduleId === "settings"
+    readonly property bool showsPerformance: root.moduleId === "performance"
     property bool routingMade: false
     onShowsRoutingChanged: if (root.showsRouting) root.routingMade = true
 
@@ -138,6 +141,21 @@ Item {
         }
     }
 
+    Loader {
+        anchors.fill: parent
+        active: root.showsPerformance
+        sourceComponent: PerformanceScreen {
+            objectName: "performanceScreen"
+            // on the shell's canvas, as the other screens
+            color: "transparent"
+            screen: PerformanceScreenModel {
+                userId: Account.userId
+                vesselId: Account.selectedVesselId
+                vesselName: Account.selectedVesselName
+            }
+        }
+    }
+
     Connections {
         target: SettingsPanes
         enabled: root.showsSettings
@@ -166,7 +184,7 @@ Item {
 
     PLEmptyState {
         objectName: "moduleEmptyState"
-        visible: !root.showsMap && !root.showsInstruments && !root.showsDashboard && !root.showsLogbook && !root.showsMaintenance && !root.showsRouting && !root.showsAnalytics && !root.showsSettings
+        visible: !root.showsMap && !root.showsInstruments && !root.showsDashboard && !root.showsLogbook && !root.showsMaintenance && !root.showsRouting && !root.showsAnalytics && !root.showsSettings && !root.showsPerformance
         anchors.centerIn: parent
         width: Math.min(parent.width, 420)
         title: root.title

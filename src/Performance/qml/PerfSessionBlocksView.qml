@@ -11,6 +11,8 @@ Column {
     required property PerfSessionState session
     property alias preferences: blocks.preferences
     property bool compact: false
+    /** Whether the account shows the header's summary tiles. */
+    readonly property bool summaryShown: blocks.summaryShown
 
     spacing: 12
 

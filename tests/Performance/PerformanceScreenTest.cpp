@@ -1,0 +1,212 @@
+#include "PerfWorkspaceStoreFixture.h"
+
+#include "Core/NetworkMonitor.h"
+#include "Performance/PerfSessionsStore.h"
+#include "Performance/PerformanceScreenModel.h"
+
+#include "Shared/CacheFile.h"
+#include "Shared/PreferencesStore.h"
+#include "Support/ThemedScene.h"
+
+#include <QtQuick/QQuickItem>
+
+#include <QtCore/QSettings>
+
+using namespace Qt::StringLiterals;
+
+/** The screen over both stores on the stand-in server, in virtual time. */
+class PerformanceScreenTest : public PerfStoreServerTest
+{
+protected:
+    void SetUp() override
+    {
+        PerfStoreServerTest::SetUp();
+        QSettings().remove(QLatin1String(PerformanceScreenModel::kTabKey));
+    }
+
+    void open(PerformanceScreenModel &screen)
+    {
+        QSignalSpy attached(&screen, &PerformanceScreenModel::attached);
+        screen.start();
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return attached.count() > 0; }));
+        settle();
+    }
+
+    PerfSessionsStore sessions{client, time.clock(), folder(),
+                               [this](std::function<void()> work) { return offline.onFileThread(std::move(work)); }};
+    PerformanceScreenModel::Services services{store, sessions, NetworkMonitor::shared()};
+};
+
+TEST_F(PerformanceScreenTest, WithoutVesselShowsTheDemoSessionsAnalysed)
+{
+    PerformanceScreenModel screen(services);
+    EXPECT_EQ(screen.statusText(), u"Chargement…"_s);
+    open(screen);
+    EXPECT_TRUE(screen.demo());
+    EXPECT_EQ(screen.boatName(), u"Mon bateau"_s);
+    EXPECT_EQ(store.key()->vessel, u"demo"_s);
+    EXPECT_EQ(screen.statusText(), u"Démo · modifications locales"_s);
+    EXPECT_TRUE(screen.canSave()); // never saved: Save stays offered
+    EXPECT_FALSE(screen.canUndo());
+    EXPECT_EQ(screen.tab(), u"sessions"_s);
+
+    PerfSessionsViewModel &view = *screen.sessions();
+    EXPECT_EQ(view.rows().size(), 5);
+    EXPECT_EQ(view.countLine(), u"5 navigations"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return view.analysed() || view.tooLittle(); }));
+    EXPECT_EQ(view.cardTitle(), u"Séance de démonstration"_s);
+    EXPECT_EQ(view.summaryTiles().size(), 4);
+    EXPECT_TRUE(view.loadError().isEmpty());
+}
+
+TEST_F(PerformanceScreenTest, SelectionIsKeptByIdAndAPartBeyondTheListAnalysesTheWholePeriod)
+{
+    PerformanceScreenModel screen(services);
+    open(screen);
+    PerfSessionsViewModel &view = *screen.sessions();
+    const QString second = view.rows().at(1).toMap().value(u"id"_s).toString();
+    view.select(second);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return view.analysed() || view.tooLittle(); }));
+    EXPECT_EQ(view.selectedId(), second);
+    EXPECT_TRUE(view.rows().at(1).toMap().value(u"selected"_s).toBool());
+    EXPECT_FALSE(view.rows().at(0).toMap().value(u"selected"_s).toBool());
+
+    // an index past the parts is the whole period, never a crash
+    view.setSubIndex(99);
+    EXPECT_TRUE(view.analysed() || view.analysing() || view.tooLittle());
+    view.select(u"no-such-session"_s); // gone from the list: the first session shows
+    EXPECT_EQ(view.selectedId(), view.rows().at(0).toMap().value(u"id"_s).toString());
+}
+
+TEST_F(PerformanceScreenTest, TabTextThatNamesNoTabShowsTheSessions)
+{
+    QSettings().setValue(QLatin1String(PerformanceScreenModel::kTabKey), u"charts"_s);
+    PerformanceScreenModel screen(services);
+    EXPECT_EQ(screen.tab(), u"sessions"_s);
+    screen.setTab(u"polar"_s);
+    EXPECT_EQ(screen.tab(), u"polar"_s);
+    EXPECT_EQ(QSettings().value(QLatin1String(PerformanceScreenModel::kTabKey)).toString(), u"polar"_s);
+}
+
+TEST_F(PerformanceScreenTest, NoticeShowsUntilClosed)
+{
+    PerformanceScreenModel screen(services);
+    open(screen);
+    store.setNotice(PerfNotice{u"Polaire restaurée."_s, true});
+    EXPECT_EQ(screen.noticeText(), u"Polaire restaurée."_s);
+    EXPECT_TRUE(screen.noticeError());
+    screen.dismissNotice();
+    EXPECT_TRUE(screen.noticeText().isEmpty());
+}
+
+TEST_F(PerformanceScreenTest, SaveSendsTheWorkspaceToTheAccountAndTheStatusShowsItsDate)
+{
+    PerformanceScreenModel screen(services);
+    screen.setUserId(userId);
+    screen.setVesselId(inPort);
+    screen.setVesselName(u"Escale"_s);
+    open(screen);
+    EXPECT_FALSE(screen.demo());
+    EXPECT_EQ(store.key()->vessel, inPort);
+    EXPECT_EQ(screen.boatName(), u"Escale"_s);
+    const qint64 before = store.revision();
+    if (store.workspace().savedAt > 0) // a saved copy offers no Save until changed
+        store.editSpeed(0, 0, store.workspace().polar.speeds.at(0).at(0) + 0.1);
+    ASSERT_TRUE(screen.canSave());
+    screen.save();
+    EXPECT_TRUE(screen.saving());
+    EXPECT_FALSE(screen.canSave()) << "no second save while one runs";
+    EXPECT_FALSE(screen.canUndo());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !screen.saving(); }));
+    settle();
+    EXPECT_GT(store.revision(), before);
+    EXPECT_FALSE(screen.dirty());
+    EXPECT_TRUE(screen.statusText().startsWith(u"Enregistrée le "_s)) << screen.statusText().toStdString();
+    EXPECT_FALSE(screen.canSave());
+    EXPECT_FALSE(screen.noticeError());
+}
+
+namespace {
+
+const QByteArray kScreenScene = R"(
+import QtQuick
+import PelorinLink.Performance
+PerformanceScreen {}
+)";
+
+} // namespace
+
+/** The screen offscreen in each theme, over both stores on the stand-in server. */
+class PerformanceScreenViewTest : public PerformanceScreenTest, public testing::WithParamInterface<TestQuick::ThemeCase>
+{
+protected:
+    void SetUp() override
+    {
+        PerformanceScreenTest::SetUp();
+        m_scene.setUp(GetParam().preference);
+        preferences.setSettings({});
+        services.preferences = &preferences;
+    }
+    void TearDown() override { m_scene.tearDown(); }
+
+    TestQuick::ThemedScene m_scene;
+    PreferencesStore preferences{client, Clock::shared(), CacheFile::dataFolder(QStringLiteral("perf-screen-view"))};
+};
+
+TEST_P(PerformanceScreenViewTest, ShowsTheDemoSessionWithItsAnalysisAndMovesTheHeaderWhenNarrow)
+{
+    PerformanceScreenModel screen(services);
+    open(screen);
+    PerfSessionsViewModel &view = *screen.sessions();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return view.analysed(); }));
+    ASSERT_TRUE(m_scene.open(kScreenScene, {1200, 2400}, {{u"screen"_s, QVariant::fromValue(&screen)}}));
+    m_scene.settle();
+    EXPECT_EQ(m_scene.text(u"performanceStatus"_s), u"Démo · modifications locales"_s);
+    EXPECT_EQ(m_scene.text(u"performanceBoat"_s), u"Mon bateau · Performance"_s);
+    for (const char *shown : {"sessionsRail", "sessionHeader", "sessionBlocks", "traceBlock", "polarBlock", "coachingBlock"}) {
+        QQuickItem *item = m_scene.item(QString::fromLatin1(shown));
+        ASSERT_TRUE(item) << shown;
+        EXPECT_TRUE(item->isVisible()) << shown;
+    }
+    EXPECT_TRUE(m_scene.item(u"summaryTiles"_s));
+    EXPECT_FALSE(m_scene.item(u"offlineBanner"_s)); // shown items only
+    EXPECT_FALSE(m_scene.item(u"noticeRow"_s));
+    m_scene.screenshot(u"performance"_s, u"screen"_s);
+
+    store.setNotice(PerfNotice{u"Version enregistrée sur cet appareil."_s, false});
+    m_scene.settle();
+    ASSERT_TRUE(m_scene.item(u"closeNotice"_s));
+    m_scene.click(m_scene.item(u"closeNotice"_s));
+    EXPECT_FALSE(store.notice());
+
+    m_scene.resize({520, 2400});
+    m_scene.settle();
+    const QQuickItem *rail = m_scene.item(u"sessionsRail"_s);
+    const QQuickItem *detail = m_scene.item(u"sessionDetail"_s);
+    ASSERT_TRUE(rail && detail);
+    EXPECT_GT(detail->y(), rail->y()) << "narrow: the detail comes under the rail";
+    m_scene.screenshot(u"performance"_s, u"screen-narrow"_s);
+
+    // another tab replaces the sessions workspace by its placeholder
+    screen.setTab(u"sails"_s);
+    m_scene.settle();
+    EXPECT_FALSE(m_scene.item(u"sessionsRail"_s));
+    EXPECT_TRUE(m_scene.item(u"workspacePending"_s));
+    m_scene.close(); // before the screen's model goes
+}
+
+TEST_P(PerformanceScreenViewTest, HidingTheSummaryKeepsTheHeadersFooterLine)
+{
+    preferences.setSettings({{u"hiddenSessionBlocks"_s, JSONValue(JSONValue::Array{JSONValue("summary")})}});
+    PerformanceScreenModel screen(services);
+    open(screen);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return screen.sessions()->analysed(); }));
+    ASSERT_TRUE(m_scene.open(kScreenScene, {1200, 1600}, {{u"screen"_s, QVariant::fromValue(&screen)}}));
+    m_scene.settle();
+    EXPECT_FALSE(m_scene.item(u"summaryTiles"_s));
+    EXPECT_TRUE(m_scene.item(u"headerPolar"_s));
+    EXPECT_TRUE(m_scene.item(u"kpisBlock"_s));
+    m_scene.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, PerformanceScreenViewTest, TestQuick::kThemes, TestQuick::themeName);
