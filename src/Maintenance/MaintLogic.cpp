@@ -291,3 +291,18 @@ QString MaintLogic::dayString(const QDateTime &instant)
         return u"1970-01-01"_s;
     return QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
 }
+
+MaintStatus MaintLogic::nextStatus(MaintStatus status)
+{
+    switch (status) {
+    case MaintStatus::backlog:
+        return MaintStatus::planned;
+    case MaintStatus::planned:
+        return MaintStatus::inProgress;
+    case MaintStatus::inProgress:
+        return MaintStatus::done;
+    case MaintStatus::done:
+        break;
+    }
+    return MaintStatus::backlog;
+}

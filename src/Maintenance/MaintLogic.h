@@ -84,6 +84,9 @@ struct Financials
                                                               MaintTicketFilter filter, const QString &query,
                                                               MaintTicketSort sort, bool ascending, MaintTextKeys &keys);
 
+/** The status a ticket advances to: backlog, planned, in progress, done, and from done back to backlog. */
+[[nodiscard]] MaintStatus nextStatus(MaintStatus status);
+
 /**
  * Days left before the due day, counted in calendar days of the local time zone: 1 during the
  * due day up to its last second, 2 the day before, 0 from that last second for a day, then −1

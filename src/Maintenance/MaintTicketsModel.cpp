@@ -13,21 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::optional<MaintStatus> nextStatus(MaintStatus status)
-{
-    switch (status) {
-    case MaintStatus::backlog:
-        return MaintStatus::planned;
-    case MaintStatus::planned:
-        return MaintStatus::inProgress;
-    case MaintStatus::inProgress:
-        return MaintStatus::done;
-    case MaintStatus::done:
-        return MaintStatus::backlog;
-    }
-    return std::nullopt;
-}
-
 int openCount(const MaintSnapshot &log)
 {
     return int(std::count_if(log.tickets.begin(), log.tickets.end(),
@@ -161,7 +146,7 @@ QVariant MaintTicketListModel::data(const QModelIndex &index, int role) const
         return std::all_of(t.requiredItems.begin(), t.requiredItems.end(),
                            [](const MaintRequiredItem &item) { return item.acquired; });
     case NextStatusTextRole:
-        return QString(u"Passer à « " + MaintVocabulary::label(nextStatus(t.status).value_or(MaintStatus::backlog)) + u" »");
+        return QString(u"Passer à « " + MaintVocabulary::label(MaintLogic::nextStatus(t.status)) + u" »");
     default:
         return {};
     }

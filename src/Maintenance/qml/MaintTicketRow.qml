@@ -233,7 +233,7 @@ Item {
             y: cell.height
             x: cell.trailing ? cell.width - width : 0
             padding: 12
-            visible: cell.editing
+            visible: cell.editing && row.tickets.wide
             closePolicy: Popup.CloseOnPressOutside
             // dismissed from outside: the editor is let go unsaved
             onClosed: if (cell.editing) row.tickets.closeInline()
