@@ -14,6 +14,7 @@
 #include "Maintenance/MaintPreview.h"
 #include "Maintenance/MaintScreenModel.h"
 #include "Maintenance/MaintStore.h"
+#include "Maintenance/MaintTicketsModel.h"
 #include "Shared/CacheFile.h"
 
 #include <QtCore/QCoreApplication>
@@ -148,6 +149,85 @@ void BM_JournalTabSwitch5000(benchmark::State &state)
     scene.root.reset(); // the view goes before the state it binds
 }
 BENCHMARK(BM_JournalTabSwitch5000)->Unit(benchmark::kMillisecond);
+
+MaintSnapshot maintScreenBenchTickets()
+{
+    MaintSnapshot log;
+    for (int i = 0; i < 5000; ++i) {
+        MaintTicket ticket;
+        ticket.id = u"t-"_s + QString::number(i);
+        ticket.vesselId = u"v-bench"_s;
+        ticket.title = (i % 2 ? u"Étai n° "_s : u"Vidange n° "_s) + QString::number(i + 1);
+        ticket.description = u"Contrôler, nettoyer et remplacer si besoin."_s;
+        ticket.category = MaintCategory(i % 10);
+        ticket.priority = MaintPriority(i % 4);
+        ticket.status = MaintStatus(i % 3);
+        ticket.dueDate = i % 4 ? std::optional<QString>(u"2026-0"_s + QString::number(1 + i % 9) + u"-15"_s) : std::nullopt;
+        ticket.estimatedHours = double(i % 7);
+        ticket.estimatedCost = double(i % 13) * 50;
+        log.tickets.push_back(ticket);
+    }
+    return log;
+}
+
+// A keystroke in the search of 5,000 tickets, sorted by title: the model filters and sorts again.
+void BM_TicketsKeystroke5000(benchmark::State &state)
+{
+    AppConfig::setBaseURL(u"http://127.0.0.1:9"_s);
+    MaintScreenBenchScene scene;
+    CacheFile::write(scene.store.cachePath(u"v-bench"_s), MaintStore::encodeCache(maintScreenBenchTickets()));
+    Async::spawn(scene.store.load(u"v-bench"_s));
+    if (!maintScreenBenchSpin([&] { return scene.store.hasSnapshot() && !scene.store.isLoading(); })) {
+        state.SkipWithError("the log does not load");
+        return;
+    }
+    MaintTicketListModel model(scene.store, Clock::shared());
+    model.select(u"title"_s);
+    const QStringList typed{u"é"_s, u"ét"_s, u"éta"_s, u"ét"_s, u""_s};
+    int next = 0;
+    for (auto _ : state) {
+        model.setQuery(typed[next]);
+        next = (next + 1) % int(typed.size());
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    state.counters["tickets"] = double(scene.store.data().tickets.size());
+}
+BENCHMARK(BM_TicketsKeystroke5000)->Unit(benchmark::kMillisecond);
+
+// The tickets tab of 5,000 tickets to its first frame, from the journal (the table makes only the rows in view).
+void BM_TicketsTabFirstFrame5000(benchmark::State &state)
+{
+    AppConfig::setBaseURL(u"http://127.0.0.1:9"_s);
+    MaintScreenBenchScene scene;
+    CacheFile::write(scene.store.cachePath(u"v-bench"_s), MaintStore::encodeCache(maintScreenBenchTickets()));
+    MaintScreenModel screen(MaintScreenModel::Services{
+        scene.store, NetworkMonitor::shared(), Clock::shared(), [] { return true; },
+        [](QString, QString) -> QCoro::Task<QString> { co_return QString(); }, [](const QUrl &) { return false; },
+        [] { return AppConfig::baseURL(); }});
+    screen.setTab(u"logbook"_s);
+    QQuickItem *root = scene.open(QUrl(u"qrc:/PelorinLink/Maintenance/qml/MaintenanceScreen.qml"_s),
+                                  {{u"screen"_s, QVariant::fromValue(&screen)}});
+    if (!root) {
+        state.SkipWithError("the screen does not load");
+        return;
+    }
+    screen.setVesselId(u"v-bench"_s);
+    if (!maintScreenBenchSpin([&] { return scene.store.hasSnapshot() && !scene.store.isLoading(); })) {
+        state.SkipWithError("the log does not load");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        screen.setTab(u"logbook"_s);
+        scene.window.grabWindow();
+        state.ResumeTiming();
+        screen.setTab(u"tickets"_s);
+        scene.window.grabWindow();
+    }
+    state.counters["tickets"] = double(scene.store.data().tickets.size());
+    scene.root.reset();
+}
+BENCHMARK(BM_TicketsTabFirstFrame5000)->Unit(benchmark::kMillisecond);
 
 void BM_PdfFirstPage2000(benchmark::State &state)
 {

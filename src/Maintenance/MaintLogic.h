@@ -30,12 +30,19 @@ public:
     [[nodiscard]] const QCollatorSortKey &key(const QString &text);
     /** -1, 0 or 1: `a` before, alike or after `b`, ignoring case and accents. */
     [[nodiscard]] int compare(const QString &a, const QString &b);
+    /** The text lower-cased in NFC, as the search matches it. */
+    [[nodiscard]] const QString &folded(const QString &text);
     /** Forgets every text (call it when the log is replaced, so the keys do not pile up). */
-    void clear() { m_keys.clear(); }
+    void clear()
+    {
+        m_keys.clear();
+        m_folded.clear();
+    }
 
 private:
     QCollator m_collator;
     QHash<QString, QCollatorSortKey> m_keys;
+    QHash<QString, QString> m_folded;
 };
 
 /** Spending of one category in a year. */

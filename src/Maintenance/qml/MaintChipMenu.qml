@@ -31,25 +31,33 @@ Item {
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onClicked: menu.open()
+        onClicked: {
+            menuLoader.active = true
+            menuLoader.item.open()
+        }
     }
-    Menu {
-        id: menu
-        objectName: "chipMenu"
-        y: root.height
-        title: root.title
-        Instantiator {
-            model: root.options
-            delegate: MenuItem {
-                required property var modelData
-                objectName: "choice_" + modelData.key
-                text: modelData.label
-                exclusive: true
-                checked: modelData.key === root.current
-                onTriggered: root.chosen(modelData.key)
+    // made at the first opening: a table holds many chips
+    Loader {
+        id: menuLoader
+        active: false
+        sourceComponent: Menu {
+            id: menu
+            objectName: "chipMenu"
+            y: root.height
+            title: root.title
+            Instantiator {
+                model: root.options
+                delegate: MenuItem {
+                    required property var modelData
+                    objectName: "choice_" + modelData.key
+                    text: modelData.label
+                    exclusive: true
+                    checked: modelData.key === root.current
+                    onTriggered: root.chosen(modelData.key)
+                }
+                onObjectAdded: (index, object) => menu.insertItem(index, object)
+                onObjectRemoved: (index, object) => menu.removeItem(object)
             }
-            onObjectAdded: (index, object) => menu.insertItem(index, object)
-            onObjectRemoved: (index, object) => menu.removeItem(object)
         }
     }
 }

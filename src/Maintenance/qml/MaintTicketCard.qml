@@ -44,7 +44,7 @@ Rectangle {
     MouseArea {
         anchors.fill: parent
         acceptedButtons: Qt.RightButton
-        onClicked: context.popup()
+        onClicked: contextLoader.open()
     }
 
     ColumnLayout {
@@ -162,15 +162,23 @@ Rectangle {
         }
     }
 
-    MaintTicketContextMenu {
-        id: context
-        tickets: card.tickets
-        ticketId: card.ticketId
-        priority: card.priority
-        nextStatusText: card.nextStatusText
-        onEdit: card.edit()
-        onLog: card.log()
-        onRemove: card.remove()
+    // made at the first secondary click
+    Loader {
+        id: contextLoader
+        active: false
+        function open() {
+            active = true
+            item.popup()
+        }
+        sourceComponent: MaintTicketContextMenu {
+            tickets: card.tickets
+            ticketId: card.ticketId
+            priority: card.priority
+            nextStatusText: card.nextStatusText
+            onEdit: card.edit()
+            onLog: card.log()
+            onRemove: card.remove()
+        }
     }
 
     component Fact: Text {

@@ -57,7 +57,7 @@ Item {
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         onClicked: mouse => {
             if (mouse.button === Qt.RightButton)
-                context.popup()
+                contextLoader.open()
             else
                 row.edit()
         }
@@ -73,7 +73,7 @@ Item {
         spacing: 8
 
         Item {
-            Layout.preferredWidth: 110; Layout.minimumWidth: 110
+            Layout.preferredWidth: 110; Layout.minimumWidth: 110; Layout.maximumWidth: 110
             implicitHeight: priorityChip.implicitHeight
             MaintChipMenu {
                 id: priorityChip
@@ -112,7 +112,7 @@ Item {
             }
         }
         Item {
-            Layout.preferredWidth: 120; Layout.minimumWidth: 120
+            Layout.preferredWidth: 120; Layout.minimumWidth: 120; Layout.maximumWidth: 120
             implicitHeight: statusChip.implicitHeight
             MaintChipMenu {
                 id: statusChip
@@ -127,7 +127,7 @@ Item {
             }
         }
         Item {
-            Layout.preferredWidth: 130; Layout.minimumWidth: 130
+            Layout.preferredWidth: 130; Layout.minimumWidth: 130; Layout.maximumWidth: 130
             implicitHeight: categoryChip.implicitHeight
             MaintChipMenu {
                 id: categoryChip
@@ -144,7 +144,7 @@ Item {
         }
         Cell {
             objectName: "dueCell"
-            Layout.preferredWidth: 120; Layout.minimumWidth: 120
+            Layout.preferredWidth: 120; Layout.minimumWidth: 120; Layout.maximumWidth: 120
             field: "due"
             text: row.dueText
             color: row.overdue ? Theme.palette.danger : Theme.palette.ink
@@ -152,14 +152,14 @@ Item {
         }
         Cell {
             objectName: "effortCell"
-            Layout.preferredWidth: 90; Layout.minimumWidth: 90
+            Layout.preferredWidth: 90; Layout.minimumWidth: 90; Layout.maximumWidth: 90
             field: "effort"
             trailing: true
             text: row.effortText
             accessibleName: "Modifier l’effort de " + row.title
         }
         ColumnLayout {
-            Layout.preferredWidth: 120; Layout.minimumWidth: 120
+            Layout.preferredWidth: 120; Layout.minimumWidth: 120; Layout.maximumWidth: 120
             spacing: 1
             Cell {
                 objectName: "budgetCell"
@@ -179,7 +179,7 @@ Item {
             }
         }
         PLSymbol {
-            Layout.preferredWidth: 24; Layout.minimumWidth: 24
+            Layout.preferredWidth: 24; Layout.minimumWidth: 24; Layout.maximumWidth: 24
             horizontalAlignment: Text.AlignHCenter
             name: "chevron.right"
             size: 11
@@ -187,15 +187,23 @@ Item {
         }
     }
 
-    MaintTicketContextMenu {
-        id: context
-        tickets: row.tickets
-        ticketId: row.ticketId
-        priority: row.priority
-        nextStatusText: row.nextStatusText
-        onEdit: row.edit()
-        onLog: row.log()
-        onRemove: row.remove()
+    // made at the first secondary click
+    Loader {
+        id: contextLoader
+        active: false
+        function open() {
+            active = true
+            item.popup()
+        }
+        sourceComponent: MaintTicketContextMenu {
+            tickets: row.tickets
+            ticketId: row.ticketId
+            priority: row.priority
+            nextStatusText: row.nextStatusText
+            onEdit: row.edit()
+            onLog: row.log()
+            onRemove: row.remove()
+        }
     }
 
     // A cell that opens its editor; the editor shows while the tab's model names this cell.

@@ -187,14 +187,14 @@ ColumnLayout {
             anchors.leftMargin: 12
             anchors.rightMargin: 12
             spacing: 8
-            Header { key: "priority"; title: "Priorité"; Layout.preferredWidth: 110; Layout.minimumWidth: 110 }
+            Header { key: "priority"; title: "Priorité"; Layout.preferredWidth: 110; Layout.minimumWidth: 110; Layout.maximumWidth: 110 }
             Header { key: "title"; title: "Objet du ticket"; Layout.fillWidth: true }
-            Header { key: "status"; title: "Statut"; Layout.preferredWidth: 120; Layout.minimumWidth: 120 }
-            Header { key: "category"; title: "Domaine"; Layout.preferredWidth: 130; Layout.minimumWidth: 130 }
-            Header { key: "due"; title: "Échéance"; Layout.preferredWidth: 120; Layout.minimumWidth: 120 }
-            Header { key: "effort"; title: "Effort"; trailing: true; Layout.preferredWidth: 90; Layout.minimumWidth: 90 }
-            Header { key: "budget"; title: "Budget"; trailing: true; Layout.preferredWidth: 120; Layout.minimumWidth: 120 }
-            Item { Layout.preferredWidth: 24; Layout.minimumWidth: 24 }
+            Header { key: "status"; title: "Statut"; Layout.preferredWidth: 120; Layout.minimumWidth: 120; Layout.maximumWidth: 120 }
+            Header { key: "category"; title: "Domaine"; Layout.preferredWidth: 130; Layout.minimumWidth: 130; Layout.maximumWidth: 130 }
+            Header { key: "due"; title: "Échéance"; Layout.preferredWidth: 120; Layout.minimumWidth: 120; Layout.maximumWidth: 120 }
+            Header { key: "effort"; title: "Effort"; trailing: true; Layout.preferredWidth: 90; Layout.minimumWidth: 90; Layout.maximumWidth: 90 }
+            Header { key: "budget"; title: "Budget"; trailing: true; Layout.preferredWidth: 120; Layout.minimumWidth: 120; Layout.maximumWidth: 120 }
+            Item { Layout.preferredWidth: 24; Layout.minimumWidth: 24; Layout.maximumWidth: 24 }
         }
     }
 

@@ -171,10 +171,23 @@ Rectangle {
             cacheBuffer: 400
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-            model: root.screen.tab === "logbook" ? root.screen.log
-                 : root.screen.tab === "tickets" ? root.screen.tickets : null
-            delegate: root.screen.tab === "logbook" ? logRow
-                    : root.screen.tickets.wide ? ticketRow : ticketCard
+            // The rows of the section shown: the model goes first, so that no delegate is
+            // made of the other section's rows.
+            function showSection() {
+                const tab = root.screen.tab
+                model = null
+                delegate = tab === "logbook" ? logRow : root.screen.tickets.wide ? ticketRow : ticketCard
+                model = tab === "logbook" ? root.screen.log : tab === "tickets" ? root.screen.tickets : null
+            }
+            Component.onCompleted: showSection()
+            Connections {
+                target: root.screen
+                function onTabChanged() { list.showSection() }
+            }
+            Connections {
+                target: root.screen.tickets
+                function onWideChanged() { if (root.screen.tab === "tickets") list.showSection() }
+            }
             readonly property real rowWidth: width - leftMargin - rightMargin
             Binding {
                 target: root.screen.log
