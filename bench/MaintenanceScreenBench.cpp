@@ -116,16 +116,20 @@ struct MaintScreenBenchScene
     std::unique_ptr<QObject> root;
 };
 
-void BM_JournalTabSwitch5000(benchmark::State &state)
+/**
+ * The screen over the log's cache (nothing answers), opened on `from` and then switched to `to`
+ * at each iteration, rendering the first frame; `from` is shown again outside the timing.
+ */
+void maintScreenBenchSwitch(benchmark::State &state, const MaintSnapshot &log, const QString &from, const QString &to)
 {
-    AppConfig::setBaseURL(u"http://127.0.0.1:9"_s); // nothing answers: the cache shows
+    AppConfig::setBaseURL(u"http://127.0.0.1:9"_s);
     MaintScreenBenchScene scene;
-    CacheFile::write(scene.store.cachePath(u"v-bench"_s), MaintStore::encodeCache(maintScreenBenchLog()));
+    CacheFile::write(scene.store.cachePath(u"v-bench"_s), MaintStore::encodeCache(log));
     MaintScreenModel screen(MaintScreenModel::Services{
         scene.store, NetworkMonitor::shared(), Clock::shared(), [] { return true; },
         [](QString, QString) -> QCoro::Task<QString> { co_return QString(); }, [](const QUrl &) { return false; },
         [] { return AppConfig::baseURL(); }});
-    screen.setTab(u"tickets"_s);
+    screen.setTab(from);
     QQuickItem *root = scene.open(QUrl(u"qrc:/PelorinLink/Maintenance/qml/MaintenanceScreen.qml"_s),
                                   {{u"screen"_s, QVariant::fromValue(&screen)}});
     if (!root) {
@@ -139,14 +143,20 @@ void BM_JournalTabSwitch5000(benchmark::State &state)
     }
     for (auto _ : state) {
         state.PauseTiming();
-        screen.setTab(u"tickets"_s);
+        screen.setTab(from);
         scene.window.grabWindow();
         state.ResumeTiming();
-        screen.setTab(u"logbook"_s);
+        screen.setTab(to);
         scene.window.grabWindow(); // polish, lay out, render and read back the first frame
     }
     state.counters["interventions"] = double(scene.store.data().events.size());
+    state.counters["tickets"] = double(scene.store.data().tickets.size());
     scene.root.reset(); // the view goes before the state it binds
+}
+
+void BM_JournalTabSwitch5000(benchmark::State &state)
+{
+    maintScreenBenchSwitch(state, maintScreenBenchLog(), u"tickets"_s, u"logbook"_s);
 }
 BENCHMARK(BM_JournalTabSwitch5000)->Unit(benchmark::kMillisecond);
 
@@ -197,35 +207,7 @@ BENCHMARK(BM_TicketsKeystroke5000)->Unit(benchmark::kMillisecond);
 // The tickets tab of 5,000 tickets to its first frame, from the journal (the table makes only the rows in view).
 void BM_TicketsTabFirstFrame5000(benchmark::State &state)
 {
-    AppConfig::setBaseURL(u"http://127.0.0.1:9"_s);
-    MaintScreenBenchScene scene;
-    CacheFile::write(scene.store.cachePath(u"v-bench"_s), MaintStore::encodeCache(maintScreenBenchTickets()));
-    MaintScreenModel screen(MaintScreenModel::Services{
-        scene.store, NetworkMonitor::shared(), Clock::shared(), [] { return true; },
-        [](QString, QString) -> QCoro::Task<QString> { co_return QString(); }, [](const QUrl &) { return false; },
-        [] { return AppConfig::baseURL(); }});
-    screen.setTab(u"logbook"_s);
-    QQuickItem *root = scene.open(QUrl(u"qrc:/PelorinLink/Maintenance/qml/MaintenanceScreen.qml"_s),
-                                  {{u"screen"_s, QVariant::fromValue(&screen)}});
-    if (!root) {
-        state.SkipWithError("the screen does not load");
-        return;
-    }
-    screen.setVesselId(u"v-bench"_s);
-    if (!maintScreenBenchSpin([&] { return scene.store.hasSnapshot() && !scene.store.isLoading(); })) {
-        state.SkipWithError("the log does not load");
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        screen.setTab(u"logbook"_s);
-        scene.window.grabWindow();
-        state.ResumeTiming();
-        screen.setTab(u"tickets"_s);
-        scene.window.grabWindow();
-    }
-    state.counters["tickets"] = double(scene.store.data().tickets.size());
-    scene.root.reset();
+    maintScreenBenchSwitch(state, maintScreenBenchTickets(), u"logbook"_s, u"tickets"_s);
 }
 BENCHMARK(BM_TicketsTabFirstFrame5000)->Unit(benchmark::kMillisecond);
 
