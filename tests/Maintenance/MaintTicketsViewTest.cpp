@@ -237,4 +237,37 @@ TEST_P(MaintTicketsViewTest, TheSortIsKeptInTheSettingsAndAHeaderReversesItsOwnC
     EXPECT_FALSE(again->tickets()->ascending());
 }
 
+TEST_P(MaintTicketsViewTest, TheContextMenuAdvancesTheStatusAndAsksForTheDeletion)
+{
+    ASSERT_TRUE(open(QSize(1100, 800)));
+    loadDemo();
+    const std::vector<QQuickItem *> rows = m_scene.items(u"ticketRow"_s);
+    ASSERT_FALSE(rows.empty());
+    const QString id = rows.front()->property("ticketId").toString();
+    const MaintStatus before = stored(id)->status;
+    const MaintStatus next = MaintLogic::nextStatus(before);
+    m_scene.click(rows.front(), Qt::RightButton);
+    m_scene.settle();
+    QQuickItem *advance = m_scene.item(u"ctxAdvance"_s);
+    ASSERT_TRUE(advance);
+    EXPECT_EQ(advance->property("text").toString(),
+              u"Passer à « "_s + MaintVocabulary::label(next) + u" »"_s);
+    m_scene.screenshot(u"maintenance"_s, u"tickets-context-menu"_s);
+    m_scene.click(advance);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return stored(id) && stored(id)->status == next; }));
+    m_scene.settle();
+
+    QQuickItem *row = nullptr;
+    for (QQuickItem *candidate : m_scene.items(u"ticketRow"_s))
+        row = candidate->property("ticketId").toString() == id ? candidate : row;
+    if (next == MaintStatus::done)
+        return; // no longer listed under "Tous"
+    ASSERT_TRUE(row);
+    m_scene.click(row, Qt::RightButton);
+    m_scene.settle();
+    m_scene.click(m_scene.item(u"ctxDelete"_s));
+    EXPECT_TRUE(m_screen->deleting());
+    EXPECT_EQ(m_screen->deletionMessage(), stored(id)->title);
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, MaintTicketsViewTest, TestQuick::kThemes, TestQuick::themeName);
