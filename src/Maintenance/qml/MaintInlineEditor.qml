@@ -17,10 +17,12 @@ ColumnLayout {
     property string typed: start.text || ""
 
     spacing: 10
-    width: 260
+    // a fixed width: a subject of any length is cut short on its line
+    implicitWidth: 300
 
     Text {
         Layout.fillWidth: true
+        Layout.maximumWidth: 300
         text: (root.field === "due" ? "Échéance de " : root.field === "effort" ? "Effort estimé de " : "Budget estimé de ")
               + (root.start.title || "")
         textFormat: Text.PlainText

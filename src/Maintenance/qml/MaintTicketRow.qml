@@ -34,6 +34,8 @@ Item {
     signal remove()
 
     implicitHeight: Math.max(52, cells.implicitHeight + 12)
+    // below the columns' own width (794 points) the subject gives way first, then the row is cut
+    clip: true
     Accessible.role: Accessible.Row
     Accessible.name: title
 

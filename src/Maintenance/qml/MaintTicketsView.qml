@@ -77,6 +77,22 @@ ColumnLayout {
             implicitHeight: 40
             text: root.tickets.sortLabel
             Accessible.name: "Trier les tickets"
+            contentItem: Row {
+                spacing: 6
+                PLSymbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "arrow.up.arrow.down"
+                    size: 12
+                    color: Theme.palette.ink
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: sortButton.text
+                    textFormat: Text.PlainText
+                    font: Theme.ui(13, Font.Medium)
+                    color: Theme.palette.ink
+                }
+            }
             onClicked: sortMenu.open()
             Menu {
                 id: sortMenu
@@ -178,6 +194,7 @@ ColumnLayout {
         Layout.bottomMargin: -14
         visible: root.tickets.wide && root.tickets.count > 0
         implicitHeight: 40
+        clip: true
         color: Theme.palette.panelAlt
         border.width: 1
         border.color: Theme.palette.line
