@@ -14,6 +14,7 @@
 #include "Maintenance/MaintPreview.h"
 #include "Maintenance/MaintScreenModel.h"
 #include "Maintenance/MaintStore.h"
+#include "Maintenance/MaintTicketsModel.h"
 #include "Shared/CacheFile.h"
 
 #include <QtCore/QCoreApplication>
@@ -115,16 +116,20 @@ struct MaintScreenBenchScene
     std::unique_ptr<QObject> root;
 };
 
-void BM_JournalTabSwitch5000(benchmark::State &state)
+/**
+ * The screen over the log's cache (nothing answers), opened on `from` and then switched to `to`
+ * at each iteration, rendering the first frame; `from` is shown again outside the timing.
+ */
+void maintScreenBenchSwitch(benchmark::State &state, const MaintSnapshot &log, const QString &from, const QString &to)
 {
-    AppConfig::setBaseURL(u"http://127.0.0.1:9"_s); // nothing answers: the cache shows
+    AppConfig::setBaseURL(u"http://127.0.0.1:9"_s);
     MaintScreenBenchScene scene;
-    CacheFile::write(scene.store.cachePath(u"v-bench"_s), MaintStore::encodeCache(maintScreenBenchLog()));
+    CacheFile::write(scene.store.cachePath(u"v-bench"_s), MaintStore::encodeCache(log));
     MaintScreenModel screen(MaintScreenModel::Services{
         scene.store, NetworkMonitor::shared(), Clock::shared(), [] { return true; },
         [](QString, QString) -> QCoro::Task<QString> { co_return QString(); }, [](const QUrl &) { return false; },
         [] { return AppConfig::baseURL(); }});
-    screen.setTab(u"tickets"_s);
+    screen.setTab(from);
     QQuickItem *root = scene.open(QUrl(u"qrc:/PelorinLink/Maintenance/qml/MaintenanceScreen.qml"_s),
                                   {{u"screen"_s, QVariant::fromValue(&screen)}});
     if (!root) {
@@ -138,16 +143,73 @@ void BM_JournalTabSwitch5000(benchmark::State &state)
     }
     for (auto _ : state) {
         state.PauseTiming();
-        screen.setTab(u"tickets"_s);
+        screen.setTab(from);
         scene.window.grabWindow();
         state.ResumeTiming();
-        screen.setTab(u"logbook"_s);
+        screen.setTab(to);
         scene.window.grabWindow(); // polish, lay out, render and read back the first frame
     }
     state.counters["interventions"] = double(scene.store.data().events.size());
+    state.counters["tickets"] = double(scene.store.data().tickets.size());
     scene.root.reset(); // the view goes before the state it binds
 }
+
+void BM_JournalTabSwitch5000(benchmark::State &state)
+{
+    maintScreenBenchSwitch(state, maintScreenBenchLog(), u"tickets"_s, u"logbook"_s);
+}
 BENCHMARK(BM_JournalTabSwitch5000)->Unit(benchmark::kMillisecond);
+
+MaintSnapshot maintScreenBenchTickets()
+{
+    MaintSnapshot log;
+    for (int i = 0; i < 5000; ++i) {
+        MaintTicket ticket;
+        ticket.id = u"t-"_s + QString::number(i);
+        ticket.vesselId = u"v-bench"_s;
+        ticket.title = (i % 2 ? u"Étai n° "_s : u"Vidange n° "_s) + QString::number(i + 1);
+        ticket.description = u"Contrôler, nettoyer et remplacer si besoin."_s;
+        ticket.category = MaintCategory(i % 10);
+        ticket.priority = MaintPriority(i % 4);
+        ticket.status = MaintStatus(i % 3);
+        ticket.dueDate = i % 4 ? std::optional<QString>(u"2026-0"_s + QString::number(1 + i % 9) + u"-15"_s) : std::nullopt;
+        ticket.estimatedHours = double(i % 7);
+        ticket.estimatedCost = double(i % 13) * 50;
+        log.tickets.push_back(ticket);
+    }
+    return log;
+}
+
+// A keystroke in the search of 5,000 tickets, sorted by title: the model filters and sorts again.
+void BM_TicketsKeystroke5000(benchmark::State &state)
+{
+    AppConfig::setBaseURL(u"http://127.0.0.1:9"_s);
+    MaintScreenBenchScene scene;
+    CacheFile::write(scene.store.cachePath(u"v-bench"_s), MaintStore::encodeCache(maintScreenBenchTickets()));
+    Async::spawn(scene.store.load(u"v-bench"_s));
+    if (!maintScreenBenchSpin([&] { return scene.store.hasSnapshot() && !scene.store.isLoading(); })) {
+        state.SkipWithError("the log does not load");
+        return;
+    }
+    MaintTicketListModel model(scene.store, Clock::shared());
+    model.select(u"title"_s);
+    const QStringList typed{u"é"_s, u"ét"_s, u"éta"_s, u"ét"_s, u""_s};
+    int next = 0;
+    for (auto _ : state) {
+        model.setQuery(typed[next]);
+        next = (next + 1) % int(typed.size());
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    state.counters["tickets"] = double(scene.store.data().tickets.size());
+}
+BENCHMARK(BM_TicketsKeystroke5000)->Unit(benchmark::kMillisecond);
+
+// The tickets tab of 5,000 tickets to its first frame, from the journal (the table makes only the rows in view).
+void BM_TicketsTabFirstFrame5000(benchmark::State &state)
+{
+    maintScreenBenchSwitch(state, maintScreenBenchTickets(), u"logbook"_s, u"tickets"_s);
+}
+BENCHMARK(BM_TicketsTabFirstFrame5000)->Unit(benchmark::kMillisecond);
 
 void BM_PdfFirstPage2000(benchmark::State &state)
 {

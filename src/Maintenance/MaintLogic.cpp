@@ -24,12 +24,10 @@ int maintPriorityRank(MaintPriority priority)
 }
 
 /** The ticket's searched text: title, description, category and priority labels, lower-cased. */
-QString maintSearchText(const MaintTicket &ticket)
+QString maintSearchSource(const MaintTicket &ticket)
 {
-    return (ticket.title + u' ' + ticket.description + u' ' + MaintVocabulary::label(ticket.category) + u' '
-            + MaintVocabulary::label(ticket.priority))
-        .toLower()
-        .normalized(QString::NormalizationForm_C);
+    return ticket.title + u' ' + ticket.description + u' ' + MaintVocabulary::label(ticket.category) + u' '
+        + MaintVocabulary::label(ticket.priority);
 }
 
 int maintCompare(const MaintTicket &a, const MaintTicket &b, MaintTicketSort sort, MaintLogic::MaintTextKeys &keys)
@@ -116,6 +114,14 @@ const QCollatorSortKey &MaintLogic::MaintTextKeys::key(const QString &text)
     return *found;
 }
 
+const QString &MaintLogic::MaintTextKeys::folded(const QString &text)
+{
+    auto found = m_folded.find(text);
+    if (found == m_folded.end())
+        found = m_folded.insert(text, text.toLower().normalized(QString::NormalizationForm_C));
+    return *found;
+}
+
 int MaintLogic::MaintTextKeys::compare(const QString &a, const QString &b)
 {
     if (a == b)
@@ -131,17 +137,39 @@ std::vector<const MaintTicket *> MaintLogic::visibleTickets(const std::vector<Ma
     const QString needle = query.trimmed().toLower().normalized(QString::NormalizationForm_C);
     std::vector<const MaintTicket *> kept;
     kept.reserve(tickets.size());
+    const bool byCategory = sort == MaintTicketSort::category;
     for (const MaintTicket &ticket : tickets) {
         const bool passes = filter.status ? ticket.status == *filter.status : ticket.status != MaintStatus::done;
-        if (passes && (needle.isEmpty() || maintSearchText(ticket).contains(needle)))
+        if (passes && (needle.isEmpty() || keys.folded(maintSearchSource(ticket)).contains(needle))) {
             kept.push_back(&ticket);
+            // Every key made now: the sort below only reads them, so their addresses hold.
+            (void)keys.key(ticket.title);
+            if (byCategory)
+                (void)keys.key(MaintVocabulary::label(ticket.category));
+        }
     }
-    std::stable_sort(kept.begin(), kept.end(), [&](const MaintTicket *a, const MaintTicket *b) {
-        const int order = maintCompare(*a, *b, sort, keys);
+    struct Row
+    {
+        const MaintTicket *ticket;
+        const QCollatorSortKey *title;
+        const QCollatorSortKey *category;
+    };
+    std::vector<Row> rows;
+    rows.reserve(kept.size());
+    for (const MaintTicket *ticket : kept)
+        rows.push_back({ticket, &keys.key(ticket->title),
+                        byCategory ? &keys.key(MaintVocabulary::label(ticket->category)) : nullptr});
+    const auto sign = [](int order) { return order < 0 ? -1 : order > 0 ? 1 : 0; };
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row &a, const Row &b) {
+        const int order = sort == MaintTicketSort::title ? sign(a.title->compare(*b.title))
+                        : byCategory                     ? sign(a.category->compare(*b.category))
+                                                         : maintCompare(*a.ticket, *b.ticket, sort, keys);
         if (order != 0)
             return ascending ? order < 0 : order > 0;
-        return keys.compare(a->title, b->title) < 0;
+        return a.title->compare(*b.title) < 0;
     });
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        kept[i] = rows[i].ticket;
     return kept;
 }
 
@@ -290,4 +318,19 @@ QString MaintLogic::dayString(const QDateTime &instant)
     if (!date.isValid())
         return u"1970-01-01"_s;
     return QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
+}
+
+MaintStatus MaintLogic::nextStatus(MaintStatus status)
+{
+    switch (status) {
+    case MaintStatus::backlog:
+        return MaintStatus::planned;
+    case MaintStatus::planned:
+        return MaintStatus::inProgress;
+    case MaintStatus::inProgress:
+        return MaintStatus::done;
+    case MaintStatus::done:
+        break;
+    }
+    return MaintStatus::backlog;
 }

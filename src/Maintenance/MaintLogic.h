@@ -30,12 +30,19 @@ public:
     [[nodiscard]] const QCollatorSortKey &key(const QString &text);
     /** -1, 0 or 1: `a` before, alike or after `b`, ignoring case and accents. */
     [[nodiscard]] int compare(const QString &a, const QString &b);
+    /** The text lower-cased in NFC, as the search matches it. */
+    [[nodiscard]] const QString &folded(const QString &text);
     /** Forgets every text (call it when the log is replaced, so the keys do not pile up). */
-    void clear() { m_keys.clear(); }
+    void clear()
+    {
+        m_keys.clear();
+        m_folded.clear();
+    }
 
 private:
     QCollator m_collator;
     QHash<QString, QCollatorSortKey> m_keys;
+    QHash<QString, QString> m_folded;
 };
 
 /** Spending of one category in a year. */
@@ -83,6 +90,9 @@ struct Financials
 [[nodiscard]] std::vector<const MaintTicket *> visibleTickets(const std::vector<MaintTicket> &tickets,
                                                               MaintTicketFilter filter, const QString &query,
                                                               MaintTicketSort sort, bool ascending, MaintTextKeys &keys);
+
+/** The status a ticket advances to: backlog, planned, in progress, done, and from done back to backlog. */
+[[nodiscard]] MaintStatus nextStatus(MaintStatus status);
 
 /**
  * Days left before the due day, counted in calendar days of the local time zone: 1 during the

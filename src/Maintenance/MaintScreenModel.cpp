@@ -154,6 +154,7 @@ MaintScreenModel::MaintScreenModel(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
     , m_log(m_services.store)
+    , m_tickets(m_services.store, m_services.clock)
     , m_tab(MaintScreenRules::tabFromRaw(QSettings().value(kTabKey).toString()))
 {
     MaintStore &store = m_services.store;
@@ -174,6 +175,8 @@ void MaintScreenModel::setVesselId(const QString &id)
     if (id == m_vesselId)
         return;
     m_vesselId = id;
+    // An inline editor open on the vessel left closes unsaved.
+    m_tickets.closeInline();
     // The sheet edits a record of the vessel left; a download asked there shows nothing here.
     closeSheet();
     closePreview();
@@ -339,6 +342,24 @@ void MaintScreenModel::requestEventDeletion(const QString &eventId)
 {
     if (auto event = findById(m_services.store.data().events, eventId))
         requestDeletion({MaintDeletion::Kind::event, {}, *event, {}, m_vesselId});
+}
+
+void MaintScreenModel::editTicket(const QString &ticketId)
+{
+    if (auto ticket = findById(m_services.store.data().tickets, ticketId))
+        openSheet({MaintSheet::Kind::ticket, std::move(ticket), {}, {}, {}});
+}
+
+void MaintScreenModel::logTicket(const QString &ticketId)
+{
+    if (auto ticket = findById(m_services.store.data().tickets, ticketId))
+        openSheet({MaintSheet::Kind::event, std::move(ticket), {}, {}, {}});
+}
+
+void MaintScreenModel::requestTicketDeletion(const QString &ticketId)
+{
+    if (auto ticket = findById(m_services.store.data().tickets, ticketId))
+        requestDeletion({MaintDeletion::Kind::ticket, *ticket, {}, {}, m_vesselId});
 }
 
 void MaintScreenModel::confirmDeletion()

@@ -2,6 +2,7 @@
 
 #include "Core/Clock.h"
 #include "Maintenance/MaintScreenRules.h"
+#include "Maintenance/MaintTicketsModel.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QAbstractListModel>
@@ -137,6 +138,7 @@ class MaintScreenModel : public QObject
     Q_PROPERTY(QString previewPath READ previewPath NOTIFY previewChanged)
     Q_PROPERTY(QString previewName READ previewName NOTIFY previewChanged)
     Q_PROPERTY(MaintLogListModel *log READ log CONSTANT)
+    Q_PROPERTY(MaintTicketListModel *tickets READ tickets CONSTANT)
 
 public:
     /** The settings key of the section shown. */
@@ -199,6 +201,10 @@ public:
     /** The same, 0.35 s from now: a form's request, once its sheet has gone. */
     void requestDeletionLater(MaintDeletion deletion);
     Q_INVOKABLE void requestEventDeletion(const QString &eventId);
+    /** The tickets tab's actions on a ticket, by id; an id the log lacks does nothing. */
+    Q_INVOKABLE void editTicket(const QString &ticketId);
+    Q_INVOKABLE void logTicket(const QString &ticketId);
+    Q_INVOKABLE void requestTicketDeletion(const QString &ticketId);
     /** Deletes the record shown, when it still belongs to the vessel shown; the dialog closes either way. */
     Q_INVOKABLE void confirmDeletion();
     Q_INVOKABLE void cancelDeletion();
@@ -214,6 +220,7 @@ public:
     Q_INVOKABLE void refresh();
 
     [[nodiscard]] MaintLogListModel *log() { return &m_log; }
+    [[nodiscard]] MaintTicketListModel *tickets() { return &m_tickets; }
 
 Q_SIGNALS:
     void vesselIdChanged();
@@ -231,6 +238,7 @@ private:
 
     Services m_services;
     MaintLogListModel m_log;
+    MaintTicketListModel m_tickets;
     QString m_vesselId;
     MaintTab m_tab = MaintTab::tickets;
     std::optional<MaintSheet> m_sheet;

@@ -4,6 +4,7 @@
 #include "Core/JSONDecode.h"
 #include "Core/JSONWriter.h"
 #include "Engine/OfflineStore.h"
+#include "Maintenance/MaintLogic.h"
 #include "Maintenance/MaintVocabulary.h"
 #include "Shared/CacheFile.h"
 
@@ -68,20 +69,6 @@ bool maintInsertFront(std::vector<T> &list, T record)
     return true;
 }
 
-MaintStatus maintNextStatus(MaintStatus status)
-{
-    switch (status) {
-    case MaintStatus::backlog:
-        return MaintStatus::planned;
-    case MaintStatus::planned:
-        return MaintStatus::inProgress;
-    case MaintStatus::inProgress:
-        return MaintStatus::done;
-    case MaintStatus::done:
-        break;
-    }
-    return MaintStatus::backlog;
-}
 
 /** Waits for a cache write of the file thread and hands its outcome back on the main thread. */
 QCoro::Task<> maintAwaitWrite(QFuture<AtomicFile::WriteError> writing, std::function<void(AtomicFile::WriteError)> done)
@@ -747,7 +734,7 @@ QCoro::Task<> MaintStore::updateTicketInline(MaintTicket ticket, MaintFields fie
 
 QCoro::Task<> MaintStore::advance(MaintTicket ticket)
 {
-    MaintFields fields{{u"status"_s, JSONValue(MaintVocabulary::rawValue(maintNextStatus(ticket.status)))}};
+    MaintFields fields{{u"status"_s, JSONValue(MaintVocabulary::rawValue(MaintLogic::nextStatus(ticket.status)))}};
     QCoro::Task<> updating = updateTicketInline(std::move(ticket), std::move(fields));
     co_await std::move(updating);
 }

@@ -14,4 +14,13 @@ QtObject {
     function text(category) {
         return night ? Theme.palette.ink : Theme.ownColor(MaintViews.categoryColorHex(category) || "#64748b");
     }
+    // The tones of a ticket's priority and status.
+    function priority(key) {
+        return key === "low" ? Theme.palette.inkMuted : key === "high" ? Theme.palette.warn
+             : key === "critical" ? Theme.palette.danger : Theme.palette.brand;
+    }
+    function status(key) {
+        return key === "backlog" ? Theme.palette.inkMuted : key === "in_progress" ? Theme.palette.warn
+             : key === "done" ? Theme.palette.ok : Theme.palette.brand;
+    }
 }

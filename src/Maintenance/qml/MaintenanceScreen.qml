@@ -165,15 +165,37 @@ Rectangle {
             leftMargin: root.margin
             rightMargin: root.margin
             bottomMargin: root.margin
-            spacing: 10
+            // the table's rows touch, the cards stand apart
+            spacing: root.screen.tab === "tickets" && root.screen.tickets.wide ? 0 : 10
             clip: true
             cacheBuffer: 400
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-            model: root.screen.tab === "logbook" ? root.screen.log : null
+            // The rows of the section shown: the model goes first, so that no delegate is
+            // made of the other section's rows.
+            function showSection() {
+                const tab = root.screen.tab
+                model = null
+                delegate = tab === "logbook" ? logRow : root.screen.tickets.wide ? ticketRow : ticketCard
+                model = tab === "logbook" ? root.screen.log : tab === "tickets" ? root.screen.tickets : null
+            }
+            Component.onCompleted: showSection()
+            Connections {
+                target: root.screen
+                function onTabChanged() { list.showSection() }
+            }
+            Connections {
+                target: root.screen.tickets
+                function onWideChanged() { if (root.screen.tab === "tickets") list.showSection() }
+            }
             readonly property real rowWidth: width - leftMargin - rightMargin
             Binding {
                 target: root.screen.log
+                property: "availableWidth"
+                value: list.rowWidth
+            }
+            Binding {
+                target: root.screen.tickets
                 property: "availableWidth"
                 value: list.rowWidth
             }
@@ -295,29 +317,64 @@ Rectangle {
                     objectName: "maintSectionToCome"
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredWidth: Math.min(list.rowWidth, 420)
-                    visible: root.screen.tab !== "logbook"
-                    systemImage: root.screen.tab === "budget" ? "eurosign" : root.screen.tab === "shopping" ? "cart" : "wrench.and.screwdriver"
-                    title: root.screen.tab === "budget" ? "Factures & budget" : root.screen.tab === "shopping" ? "Achats" : "Tickets"
+                    visible: root.screen.tab === "budget" || root.screen.tab === "shopping"
+                    systemImage: root.screen.tab === "budget" ? "eurosign" : "cart"
+                    title: root.screen.tab === "budget" ? "Factures & budget" : "Achats"
                     message: "Cette section arrive bientôt."
+                }
+                Loader {
+                    Layout.fillWidth: true
+                    active: root.screen.tab === "tickets"
+                    visible: active
+                    sourceComponent: MaintTicketsView {
+                        objectName: "maintTickets"
+                        tickets: root.screen.tickets
+                    }
                 }
                 Item { Layout.preferredHeight: 0 }
             }
 
             // a row of as many cards as the width holds, each made from its own texts
-            delegate: Row {
-                id: cardRow
-                required property int first
-                required property int cards
-                spacing: 10
-                Repeater {
-                    model: cardRow.cards
-                    delegate: MaintLogCard {
-                        required property int index
-                        width: root.screen.log.cardWidth
-                        texts: root.screen.log.card(cardRow.first + index)
-                        onEdit: root.screen.editEvent(texts.eventId)
-                        onRemove: root.screen.requestEventDeletion(texts.eventId)
+            Component {
+                id: logRow
+                Row {
+                    id: cardRow
+                    required property int first
+                    required property int cards
+                    spacing: 10
+                    Repeater {
+                        model: cardRow.cards
+                        delegate: MaintLogCard {
+                            required property int index
+                            width: root.screen.log.cardWidth
+                            texts: root.screen.log.card(cardRow.first + index)
+                            onEdit: root.screen.editEvent(texts.eventId)
+                            onRemove: root.screen.requestEventDeletion(texts.eventId)
+                        }
                     }
+                }
+            }
+            // a ticket as a table row (wide) or as a card (narrow); the model keeps the editor open across a switch
+            Component {
+                id: ticketRow
+                MaintTicketRow {
+                    objectName: "ticketRow"
+                    width: list.rowWidth
+                    tickets: root.screen.tickets
+                    onEdit: root.screen.editTicket(ticketId)
+                    onLog: root.screen.logTicket(ticketId)
+                    onRemove: root.screen.requestTicketDeletion(ticketId)
+                }
+            }
+            Component {
+                id: ticketCard
+                MaintTicketCard {
+                    objectName: "ticketCard"
+                    width: list.rowWidth
+                    tickets: root.screen.tickets
+                    onEdit: root.screen.editTicket(ticketId)
+                    onLog: root.screen.logTicket(ticketId)
+                    onRemove: root.screen.requestTicketDeletion(ticketId)
                 }
             }
         }
