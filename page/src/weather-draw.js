@@ -537,7 +537,7 @@ export function createWeatherDrawing(map, post, styleOf, images, plan) {
     }
     const style = styleOf();
     const ramp = rampOf(layer, style.ramps);
-    const unit = layer === 'waves' || layer === 'swell' ? 'm' : 'nd';
+    const unit = layer === 'waves' || layer === 'swell' ? 'm' : 'kn';
     legend.style.color = style.credits.text;
     legend.style.background = style.credits.background;
     legend.replaceChildren();
@@ -729,7 +729,7 @@ export function createWeatherDrawing(map, post, styleOf, images, plan) {
       wind.arrow.setAttribute('fill', night ? night.arrow : dark ? '#93c5fd' : '#1d4ed8');
       // the arrow points where the wind blows, the text tells where it comes from
       wind.arrow.style.transform = `rotate(${(command.twd + 180) % 360}deg)`;
-      const speed = Math.round(command.tws) + ' nd';
+      const speed = Math.round(command.tws) + ' kn';
       wind.label.textContent = command.mode === 'bubble' ? `${speed} · ${String(((Math.round(command.twd) % 360) + 360) % 360).padStart(3, '0')}°` : speed;
       marker.setLngLat([command.lon, command.lat]);
       if (!markerShown) marker.addTo(map);
