@@ -13,7 +13,7 @@ ColumnLayout {
 
     SettingsFormSection {
         header: "Langue"
-        footer: "La langue de l’application se choisit dans Réglages Système › Général › Langue et région › Applications."
+        footer: "La langue de l’application suit celle choisie pour cet ordinateur, dans les réglages de langue et région du bureau."
 
         PLRow {
             objectName: "languageRow"
