@@ -7,7 +7,6 @@
 #include <QSet>
 #include <QWheelEvent>
 
-#include <functional>
 #include <vector>
 
 namespace TestQuick {
@@ -15,66 +14,64 @@ namespace TestQuick {
 namespace detail {
 
 /**
- * Most items are both a visual child and a QObject child of their parent: `seen` keeps the
- * search from walking such a subtree twice at each level, which doubled the work with each
- * level of depth. A subtree met again held no match the first time: skipping it changes no result.
+ * Walks the Qt Quick items under `root`, visual children first and then object children
+ * (popups and their contents are only the latter), until `visit` returns true. Most items are
+ * both a visual child and a QObject child of their parent: `seen` keeps the walk from entering
+ * such a subtree twice, which doubled the work with each level of depth.
  */
-inline QQuickItem *findItemOnce(QObject *root, const QString &name, bool visibleOnly, QSet<const QObject *> &seen)
+template<typename Visit>
+bool walkItems(QObject *root, Visit &visit, QSet<const QObject *> &seen)
 {
     if (seen.contains(root))
-        return nullptr;
+        return false;
     seen.insert(root);
-    if (root->objectName() == name) {
-        auto *item = qobject_cast<QQuickItem *>(root);
-        if (!visibleOnly || (item && item->isVisible()))
-            return item;
-    }
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
+    auto *item = qobject_cast<QQuickItem *>(root);
+    if (item && visit(item))
+        return true;
+    if (item) {
         for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = findItemOnce(child, name, visibleOnly, seen))
-                return found;
+            if (walkItems(child, visit, seen))
+                return true;
         }
     }
     for (QObject *child : root->children()) {
-        if (QQuickItem *found = findItemOnce(child, name, visibleOnly, seen))
-            return found;
+        if (walkItems(child, visit, seen))
+            return true;
     }
-    return nullptr;
+    return false;
 }
 
 } // namespace detail
 
 /**
- * The first Qt Quick item named `name` under `root`, searching visual children and then object
- * children (popups and their contents are only the latter). With `visibleOnly`, hidden items
- * are passed over, so a test finds the copy that is on screen.
+ * The first Qt Quick item named `name` under `root`. With `visibleOnly`, hidden items are
+ * passed over, so a test finds the copy that is on screen.
  */
 inline QQuickItem *findItem(QObject *root, const QString &name, bool visibleOnly = false)
 {
+    QQuickItem *found = nullptr;
+    auto visit = [&](QQuickItem *item) {
+        if (item->objectName() != name || (visibleOnly && !item->isVisible()))
+            return false;
+        found = item;
+        return true;
+    };
     QSet<const QObject *> seen;
-    return detail::findItemOnce(root, name, visibleOnly, seen);
+    detail::walkItems(root, visit, seen);
+    return found;
 }
 
 /** Every visible Qt Quick item named `name` under `root`, each once, in the order findItem meets them. */
 inline std::vector<QQuickItem *> findItems(QObject *root, const QString &name)
 {
     std::vector<QQuickItem *> found;
-    QSet<const QObject *> seen;
-    std::function<void(QObject *)> walk = [&](QObject *object) {
-        if (seen.contains(object))
-            return;
-        seen.insert(object);
-        auto *item = qobject_cast<QQuickItem *>(object);
-        if (item && item->objectName() == name && item->isVisible())
+    auto visit = [&](QQuickItem *item) {
+        if (item->objectName() == name && item->isVisible())
             found.push_back(item);
-        if (item) {
-            for (QQuickItem *child : item->childItems())
-                walk(child);
-        }
-        for (QObject *child : object->children())
-            walk(child);
+        return false;
     };
-    walk(root);
+    QSet<const QObject *> seen;
+    detail::walkItems(root, visit, seen);
     return found;
 }
 
