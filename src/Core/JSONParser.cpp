@@ -354,6 +354,8 @@ void JSONParser::scheduleRelease()
         {
             LargeIdle &idle = largeIdle();
             const std::lock_guard lock(idle.mutex);
+            if (!idle.releaseDue)
+                return; // everything went meanwhile (releaseLargeIdle)
             returned = idle.returns;
         }
         Clock::shared().schedule(kLargeIdleRelease, nullptr, [returned] {
