@@ -31,6 +31,10 @@ constexpr double kRouterMinDistanceNm = 0.05;
 constexpr double kRouterMaxDistanceNm = 6000;
 /** The widest coast margin asked, the planner's own bound. */
 constexpr double kRouterMaxCoastBufferNm = 50;
+// A start or an arrival on land moves to the nearest water within this distance (a harbour's
+// basin), looked for on rings this far apart.
+constexpr double kRouterEndpointReachNm = 0.5;
+constexpr double kRouterEndpointRingNm = 0.01;
 /** A leg that has come no closer to its target for this long is taken as shut in. */
 constexpr double kRouterStallHours = 48;
 /**
@@ -1312,13 +1316,51 @@ std::optional<RouterFailure> routerCheckRequest(const RoutingRequest &request, s
     return std::nullopt;
 }
 
+/**
+ * The nearest position at sea to one the coastline draws on land, within
+ * kRouterEndpointReachNm: rings a hundredth of a mile apart, each looked at every 5°, the first
+ * that meets the sea giving its first bearing from the north. Nullopt when none does.
+ */
+std::optional<RouterLandPoint> routerNearestWater(const RouterLand &land, double lat, double lon)
+{
+    const double cosLat = std::max(1e-6, std::cos(lat * kRouterDeg));
+    for (double ringNm = kRouterEndpointRingNm; ringNm <= kRouterEndpointReachNm + 1e-9; ringNm += kRouterEndpointRingNm)
+        for (int bearing = 0; bearing < 360; bearing += 5) {
+            const double north = ringNm * std::cos(bearing * kRouterDeg) / 60.0;
+            const double east = ringNm * std::sin(bearing * kRouterDeg) / 60.0 / cosLat;
+            if (!land.onLand(lat + north, lon + east))
+                return RouterLandPoint{lat + north, lon + east};
+        }
+    return std::nullopt;
+}
+
+/**
+ * The request with a start or an arrival that lies on land, as a harbour's basin or quay often
+ * does on the coastline, moved to the nearest water: the engine's resolved endpoints, which
+ * the route leaves from and reaches.
+ */
+RoutingRequest routerResolvedEndpoints(const RoutingRequest &asked, const RouterLand *land)
+{
+    RoutingRequest request = asked;
+    if (!land)
+        return request;
+    for (RouteLocation *point : {&request.origin, &request.destination})
+        if (land->onLand(point->lat, point->lon))
+            if (const std::optional<RouterLandPoint> water = routerNearestWater(*land, point->lat, point->lon)) {
+                point->lat = water->lat;
+                point->lon = water->lon;
+            }
+    return request;
+}
+
 /** Why the request's points cannot be reached off the land, if they cannot. */
 std::optional<RouterFailure> routerCheckLand(const RoutingRequest &request, const RouterLand *land)
 {
     if (!land)
         return std::nullopt;
-    if (land->onLand(request.origin.lat, request.origin.lon) || land->onLand(request.destination.lat, request.destination.lon))
-        return routerFailure("INVALID_COORDINATES", u"Le départ ou l’arrivée se trouve à terre."_s);
+    for (const RouteLocation &point : {request.origin, request.destination})
+        if (land->onLand(point.lat, point.lon) && !routerNearestWater(*land, point.lat, point.lon))
+            return routerFailure("INVALID_COORDINATES", u"Le départ ou l’arrivée se trouve à terre."_s);
     const double buffer = request.constraints.coastBufferNm;
     for (const RouteWaypoint &point : request.passagePoints())
         if (land->nearLand(point.lat, point.lon, buffer))
@@ -1475,8 +1517,9 @@ std::variant<Result, RouterFailure> routerReferenced(std::variant<Result, Router
     return outcome;
 }
 
-std::variant<RoutingResult, RouterFailure> routerRouting(const RoutingRequest &request, const RouterContext &context)
+std::variant<RoutingResult, RouterFailure> routerRouting(const RoutingRequest &asked, const RouterContext &context)
 {
+    const RoutingRequest request = routerResolvedEndpoints(asked, context.land);
     std::vector<RouterZone> zones;
     const RtBoatPolarMetadata *boat = nullptr;
     std::optional<RouterPolar> polar;
@@ -1487,7 +1530,7 @@ std::variant<RoutingResult, RouterFailure> routerRouting(const RoutingRequest &r
         return routerFailure("FORECAST_HORIZON", u"Les prévisions ne couvrent pas l’heure ou le lieu de départ."_s);
 
     RoutingResult result;
-    result.requestId = routerReference(request);
+    result.requestId = routerReference(asked);
     JSONValue::Object forecast;
     if (context.modelRunAt)
         forecast.emplace(u"modelRunAt"_s, JSONValue(*context.modelRunAt));

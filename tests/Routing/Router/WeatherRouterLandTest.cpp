@@ -200,10 +200,26 @@ TEST_P(WeatherRouterHarbourTest, RoutesWithTheDefaults)
     const auto outcome = wlRoute(request);
     if (const auto *failure = std::get_if<RouterFailure>(&outcome))
         FAIL() << failure->code.toStdString() << ": " << failure->message.toStdString();
-    const RtOptimizedRoute &route = std::get<RoutingResult>(outcome).routes.at(0);
+    const RoutingResult &result = std::get<RoutingResult>(outcome);
+    const RtOptimizedRoute &route = result.routes.at(0);
     EXPECT_NE(route.incomplete, true);
-    EXPECT_NEAR(route.points.back().lat, c.lat2, 1e-9);
-    EXPECT_NEAR(route.points.back().lon, c.lon2, 1e-9);
+    // A harbour the coastline draws ashore is left or reached from the nearest water, which the
+    // result gives as its endpoints; one at sea is itself.
+    ASSERT_TRUE(result.resolvedEndpoints);
+    for (const auto &[asked, resolved] : {std::pair{RoutingZonePoint{c.lat1, c.lon1}, result.resolvedEndpoints->origin},
+                                          std::pair{RoutingZonePoint{c.lat2, c.lon2}, result.resolvedEndpoints->destination}}) {
+        EXPECT_FALSE(wlLand().onLand(resolved.lat, resolved.lon));
+        if (wlLand().onLand(asked.lat, asked.lon)) {
+            EXPECT_LT(bg::distance(WlPoint(asked.lon, asked.lat), WlPoint(resolved.lon, resolved.lat)) * kWlEarthNm, 0.5);
+        } else {
+            EXPECT_EQ(resolved.lat, asked.lat);
+            EXPECT_EQ(resolved.lon, asked.lon);
+        }
+    }
+    EXPECT_NEAR(route.points.front().lat, result.resolvedEndpoints->origin.lat, 1e-9);
+    EXPECT_NEAR(route.points.front().lon, result.resolvedEndpoints->origin.lon, 1e-9);
+    EXPECT_NEAR(route.points.back().lat, result.resolvedEndpoints->destination.lat, 1e-9);
+    EXPECT_NEAR(route.points.back().lon, result.resolvedEndpoints->destination.lon, 1e-9);
     for (size_t i = 1; i < route.points.size(); ++i) {
         const WlSegment leg(WlPoint(route.points[i - 1].lon, route.points[i - 1].lat),
                             WlPoint(route.points[i].lon, route.points[i].lat));
@@ -213,7 +229,9 @@ TEST_P(WeatherRouterHarbourTest, RoutesWithTheDefaults)
 
 INSTANTIATE_TEST_SUITE_P(Brittany, WeatherRouterHarbourTest,
                          ::testing::Values(HarbourCase{"LeCroisicToLePalais", 47.2990, -2.5140, 47.3495, -3.1510},
-                                           HarbourCase{"BrestToDouarnenez", 48.3790, -4.4940, 48.1050, -4.3450}),
+                                           HarbourCase{"BrestToDouarnenez", 48.3790, -4.4940, 48.1050, -4.3450},
+                                           // Lorient's basin lies a tenth of a mile inside the coastline's land
+                                           HarbourCase{"LorientToPortTudy", 47.7326, -3.3594, 47.6447, -3.4469}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct LandFailureCase
