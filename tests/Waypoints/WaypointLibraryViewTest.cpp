@@ -313,9 +313,14 @@ TEST_P(WaypointLibraryViewTest, NewWaypointIsRefusedThenSavedWithReturn)
     ASSERT_NE(border, nullptr);
     EXPECT_EQ(border->property("color").value<QColor>(), palette.line);
     screenshot(u"editor-new"_s);
+    // A width, laid out as shown: a grab polishes again what a change of the form's rows left.
+    const auto resize = [&](qreal width) {
+        view->setWidth(width);
+        (void)m_scene.grab();
+        m_scene.settle();
+    };
     // at the width the map's floating panel gives its content, both buttons show their labels whole
-    view->setWidth(340 - 24);
-    m_scene.settle();
+    resize(340 - 24);
     for (const QString &button : {u"waypointSaveGoto"_s, u"waypointSave"_s}) {
         auto *label = item(button)->property("contentItem").value<QQuickItem *>();
         ASSERT_NE(label, nullptr) << qPrintable(button);
@@ -339,8 +344,20 @@ TEST_P(WaypointLibraryViewTest, NewWaypointIsRefusedThenSavedWithReturn)
         QQuickItem *part = item(field);
         EXPECT_LE(part->mapToItem(view, QPointF(part->width(), 0)).x(), view->width()) << qPrintable(field);
     }
-    view->setWidth(380);
-    m_scene.settle();
+    // each coordinate shows whole, the longest that is typed included
+    const auto coordinatesWhole = [&](const char *where) {
+        for (const QString &field : {u"waypointLatField"_s, u"waypointLngField"_s}) {
+            auto *input = item(field)->property("input").value<QQuickItem *>();
+            ASSERT_NE(input, nullptr);
+            const QString shown = input->property("text").toString();
+            input->setProperty("text", u"-179.123456"_s);
+            EXPECT_LE(input->property("contentWidth").toReal(), input->width()) << qPrintable(field) << " " << where;
+            input->setProperty("text", shown);
+        }
+    };
+    coordinatesWhole("in the map's panel");
+    resize(380);
+    coordinatesWhole("at 380");
 
     retype("Roc Melen");
     EXPECT_EQ(layer->waypointDraft()->name, u"Roc Melen"_s);
@@ -351,12 +368,14 @@ TEST_P(WaypointLibraryViewTest, NewWaypointIsRefusedThenSavedWithReturn)
     model->editor()->chooseList(u"l2"_s);
     m_scene.settle();
     EXPECT_EQ(text(u"waypointListPicker"_s), u"Mouillages de la baie de Quiberon"_s);
-    // a long name is cut rather than the coordinates squeezed: they share what it leaves
-    EXPECT_TRUE(pickerCut());
-    // Neither coordinate is squeezed. (Their equal share is not asserted: in night red, one run
-    // in six lays the latitude column 20 px narrower than the longitude's; the cause is not found.)
-    for (const QString &field : {u"waypointLatField"_s, u"waypointLngField"_s})
-        EXPECT_GT(item(field)->width(), item(u"waypointListPicker"_s)->width() * 0.6) << qPrintable(field);
+    // a long name never squeezes the coordinates
+    coordinatesWhole("beside a long list name");
+    EXPECT_NEAR(item(u"waypointLatField"_s)->width(), item(u"waypointLngField"_s)->width(), 1);
+    // and from a width that holds all three on one row, the name is cut rather than them
+    resize(600);
+    coordinatesWhole("at 600");
+    EXPECT_EQ(item(u"waypointListPicker"_s)->mapToItem(view, QPointF()).y(), item(u"waypointLatField"_s)->mapToItem(view, QPointF()).y());
+    resize(380);
 
     m_scene.click(item(u"waypointLatField"_s));
     retype("91");

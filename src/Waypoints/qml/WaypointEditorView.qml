@@ -301,16 +301,31 @@ ColumnLayout {
                     }
                 }
             }
-            RowLayout {
+            GridLayout {
+                id: placeGrid
+                // The list's name takes the width it needs, up to 40 % of the form's, and the two
+                // coordinates share the rest, each whole; where that leaves them too little, the
+                // list has a row of its own above them.
+                readonly property real listWidth: Math.min(Math.ceil(listPicker.implicitWidth), root.width * 0.4)
+                readonly property real coordinateWidth: Math.ceil(coordinateMetrics.advanceWidth) + 20
+                // judged on the width the form gives, not the grid's own, which its minimum widens
+                readonly property bool oneRow: listWidth + 2 * coordinateWidth + 2 * columnSpacing <= parent.width
                 Layout.fillWidth: true
-                spacing: 8
+                columns: oneRow ? 3 : 2
+                columnSpacing: 8
+                rowSpacing: 8
 
-                // The list's name takes the width it needs, up to 40 % of the form's; the two
-                // coordinates share the rest.
+                TextMetrics {
+                    id: coordinateMetrics
+                    font: Theme.mono(13, Font.Medium)
+                    text: "-000.000000"
+                }
                 ColumnLayout {
                     Layout.alignment: Qt.AlignBottom
-                    Layout.preferredWidth: Math.min(Math.ceil(listPicker.implicitWidth), root.width * 0.4)
-                    Layout.maximumWidth: Layout.preferredWidth
+                    Layout.columnSpan: placeGrid.oneRow ? 1 : 2
+                    Layout.fillWidth: !placeGrid.oneRow
+                    Layout.preferredWidth: placeGrid.oneRow ? placeGrid.listWidth : 0
+                    Layout.maximumWidth: placeGrid.oneRow ? placeGrid.listWidth : Number.POSITIVE_INFINITY
                     spacing: 4
 
                     PLEyebrow {
@@ -350,6 +365,7 @@ ColumnLayout {
                     Layout.alignment: Qt.AlignBottom
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
+                    Layout.minimumWidth: placeGrid.oneRow ? placeGrid.coordinateWidth : 0
                     spacing: 4
 
                     PLEyebrow {
@@ -369,6 +385,7 @@ ColumnLayout {
                     Layout.alignment: Qt.AlignBottom
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
+                    Layout.minimumWidth: placeGrid.oneRow ? placeGrid.coordinateWidth : 0
                     spacing: 4
 
                     PLEyebrow {
