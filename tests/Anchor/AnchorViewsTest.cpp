@@ -35,7 +35,8 @@ import PelorinLink.Anchor
 Item {
     property AnchorPanelModel panelModel
     property AnchorAlarmModel alarmModel
-    AnchorPanelContent { width: 360; height: 860; model: panelModel }
+    // the width the map's floating panel gives its content
+    AnchorPanelContent { width: 340 - 24; height: 860; model: panelModel }
     AnchorAlarmView { x: 360; width: 620; height: 860; model: alarmModel; visible: alarmModel.shown }
 }
 )";
@@ -225,6 +226,11 @@ TEST_P(AnchorViewsTest, PanelBeforeArmingTakesTheThemeAndSendsEachEdit)
     host.click(u"anchorRecommendedRadius"_s);
     EXPECT_EQ(watch->draft().settings.radiusM, 40.0);
     EXPECT_EQ(host.item(u"anchorDiameter"_s)->property("text").toString(), u"Ø 80 m"_s);
+    for (const QString &button : {u"anchorAtBoat"_s, u"anchorTapMap"_s}) {
+        auto *label = host.item(button)->property("contentItem").value<QQuickItem *>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(label->property("truncated").toBool()) << qPrintable(button) << " shows its label whole";
+    }
     host.click(u"anchorTapMap"_s);
     EXPECT_TRUE(watch->placing());
     EXPECT_EQ(host.item(u"anchorHint"_s)->property("text").toString(), u"Cliquez sur la carte à l’endroit où l’ancre est tombée."_s);

@@ -265,12 +265,14 @@ Rectangle {
                     PLEyebrow {
                         text: "Position de l’ancre"
                     }
+                    // each button as wide as its label asks, the two sharing any more room
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 8
                         PLSecondaryButtonStyle {
                             objectName: "anchorAtBoat"
-                            Layout.preferredWidth: 1
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: implicitWidth
                             implicitHeight: 36
                             text: "Ici, au bateau"
                             font: Theme.ui(13, Font.Medium)
@@ -279,7 +281,8 @@ Rectangle {
                         }
                         PLSecondaryButtonStyle {
                             objectName: "anchorTapMap"
-                            Layout.preferredWidth: 1
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: implicitWidth
                             implicitHeight: 36
                             text: "Cliquer sur la carte"
                             font: Theme.ui(13, Font.Medium)
