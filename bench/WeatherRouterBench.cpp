@@ -67,14 +67,18 @@ const RouterLand &benchLand()
     return *land;
 }
 
-/** The passage off Ushant to the Basque coast, 0.5 NM off the coast of Brittany, the Landes and the Pays basque. */
+/**
+ * The passage off Ushant to the Basque coast, 0.5 NM off the coast of Brittany, the Landes and
+ * the Pays basque; and the same passage with no coastline at all (argument 0), whose search
+ * the land must not slow where it lies far off.
+ */
 void BM_BiscayPassage(benchmark::State &state)
 {
     const RoutingRequest request = biscayRequest();
     const RouterGridWeather weather(biscayGrid(*RtISO8601::epochMs(request.departure)));
     RouterContext context;
     context.weather = &weather;
-    context.land = &benchLand();
+    context.land = state.range(0) ? &benchLand() : nullptr;
     double hours = 0;
     for (auto _ : state) {
         const auto outcome = WeatherRouter::route(request, context);
@@ -88,7 +92,38 @@ void BM_BiscayPassage(benchmark::State &state)
     }
     state.counters["passageH"] = hours;
 }
-BENCHMARK(BM_BiscayPassage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BiscayPassage)->Arg(1)->Arg(0)->ArgName("land")->Unit(benchmark::kMillisecond);
+
+/**
+ * 360 NM of open sea, from west of the Channel's mouth to off Galicia, with the coastline
+ * (argument 1) and without: the land, some 60 NM off at the nearest, must cost the search
+ * little and change nothing of its route.
+ */
+void BM_OpenSeaPassage(benchmark::State &state)
+{
+    RoutingRequest request = biscayRequest();
+    request.origin.lat = 49.6;
+    request.origin.lon = -9.6;
+    request.destination.lat = 43.6;
+    request.destination.lon = -9.9;
+    const RouterGridWeather weather(biscayGrid(*RtISO8601::epochMs(request.departure)));
+    RouterContext context;
+    context.weather = &weather;
+    context.land = state.range(0) ? &benchLand() : nullptr;
+    double hours = 0;
+    for (auto _ : state) {
+        const auto outcome = WeatherRouter::route(request, context);
+        const auto *result = std::get_if<RoutingResult>(&outcome);
+        if (!result || result->routes.empty()) {
+            state.SkipWithError("no route");
+            return;
+        }
+        hours = result->routes.front().durationH;
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["passageH"] = hours;
+}
+BENCHMARK(BM_OpenSeaPassage)->Arg(1)->Arg(0)->ArgName("land")->Unit(benchmark::kMillisecond);
 
 /**
  * From the Rade de Brest out through the Goulet, past the Tas de Pois and round the Crozon
