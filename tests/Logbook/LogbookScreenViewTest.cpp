@@ -138,9 +138,13 @@ TEST_P(LogbookScreenViewTest, ShowsTheCachedListThenLoadsAndOpensAnOutingWithout
     EXPECT_GT(count(u"logbookMonth"_s), 0);
     EXPECT_TRUE(scene.text(u"logbookMonthTotals"_s).contains(u" NM"_s));
     // the day's badges stay within the card, the title cut before them
-    const QQuickItem *card = scene.item(u"logbookOutingCard"_s);
+    // (the card that holds the record: which card comes first depends on the hour the test runs)
     const QQuickItem *record = scene.item(u"logbookCardRecord"_s);
-    ASSERT_TRUE(card && record);
+    ASSERT_TRUE(record);
+    const QQuickItem *card = record;
+    while (card && card->objectName() != u"logbookOutingCard"_s)
+        card = card->parentItem();
+    ASSERT_TRUE(card);
     EXPECT_LE(record->mapToItem(card, QPointF(record->width(), 0)).x(), card->width() - 13);
     if (GetParam().theme == PLPalette::Theme::NightRed) {
         // every colour of the night-red palette is red with far less green: nothing white
