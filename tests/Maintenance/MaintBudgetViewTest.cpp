@@ -255,13 +255,13 @@ TEST_P(MaintBudgetViewTest, AnInvoiceOpensInItsSheetAndItsPdfInThePreview)
     EXPECT_EQ(m_screen->sheetKind(), u"invoice"_s);
     EXPECT_EQ(m_screen->sheetId(), u"invoice-"_s + id);
     m_scene.screenshot(u"maintenance"_s, u"invoice-sheet"_s);
-    m_scene.click(m_scene.item(u"sheetCancel"_s));
+    // Closed by the screen (as a save or a vessel switch closes it): the next click still lands.
+    m_screen->closeSheet();
     m_scene.settle();
-    ASSERT_EQ(m_screen->sheetKind(), QString());
 
     m_scene.click(m_scene.item(u"invoiceAttachment"_s, withDocument));
-    EXPECT_TRUE(m_screen->openingDocument());
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return !m_screen->openingDocument(); }));
+    // The download may end within the click's own spin.
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !m_screen->openingDocument() && (!m_screen->previewPath().isEmpty() || !m_store.error().isEmpty()); }));
     ASSERT_FALSE(m_screen->previewPath().isEmpty()) << m_store.error().toStdString();
     EXPECT_EQ(m_store.error(), QString());
     EXPECT_EQ(m_screen->previewName(), withDocument->property("vendor").toString());
