@@ -184,8 +184,14 @@ Rectangle {
             Component.onCompleted: showSection()
             Connections {
                 target: root.screen
-                function onTabChanged() { list.showSection() }
+                // another section opens at its top
+                function onTabChanged() {
+                    list.showSection()
+                    Qt.callLater(() => list.contentY = list.originY - list.topMargin)
+                }
             }
+            // the width rule's margin moves the rows with it
+            onLeftMarginChanged: contentX = -leftMargin
             Connections {
                 target: root.screen.tickets
                 function onWideChanged() { if (root.screen.tab === "tickets") list.showSection() }
@@ -411,9 +417,18 @@ Rectangle {
         }
     }
 
-    // The sheet of the form open, made while it is.
+    // The sheet of the form open, made while it is and closed before it goes: a modal popup
+    // destroyed while open can leave the window to swallow the next click.
+    property bool sheetMade: screen.sheetKind !== ""
+    Connections {
+        target: root.screen
+        function onSheetChanged() {
+            if (root.screen.sheetKind !== "")
+                root.sheetMade = true
+        }
+    }
     Loader {
-        active: root.screen.sheetKind !== ""
+        active: root.sheetMade
         sourceComponent: Popup {
             id: sheet
             objectName: "maintSheet"
@@ -426,7 +441,12 @@ Rectangle {
             focus: true
             closePolicy: root.screen.form && root.screen.form.busy ? Popup.NoAutoClose : Popup.CloseOnEscape
             // closed by Escape: the form is let go as by its "Annuler"
-            onClosed: if (root.screen.sheetKind !== "") root.screen.closeSheet()
+            onClosed: {
+                formLoader.source = ""
+                if (root.screen.sheetKind !== "")
+                    root.screen.closeSheet()
+                Qt.callLater(() => { if (root.screen.sheetKind === "") root.sheetMade = false })
+            }
             contentItem: Loader {
                 id: formLoader
                 objectName: "maintSheetForm"
@@ -449,8 +469,13 @@ Rectangle {
             Connections {
                 target: root.screen
                 function onSheetChanged() {
-                    if (root.screen.sheetKind !== "")
+                    if (root.screen.sheetKind !== "") {
                         sheet.show()
+                    } else {
+                        // the form goes with the sheet: its page lets go of it first
+                        formLoader.source = ""
+                        sheet.close()
+                    }
                 }
             }
         }
