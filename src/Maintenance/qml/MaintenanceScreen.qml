@@ -187,9 +187,15 @@ Rectangle {
                 // another section opens at its top
                 function onTabChanged() {
                     list.showSection()
+                    list.pinnedTop = true
                     Qt.callLater(() => list.contentY = list.originY - list.topMargin)
                 }
             }
+            // At its top the list stays there while its top parts grow (the log coming in, a
+            // section's cards): the header grows upwards, above the rows, otherwise.
+            property bool pinnedTop: true
+            onMovementEnded: pinnedTop = contentY <= originY - topMargin + 1
+            onOriginYChanged: if (pinnedTop) Qt.callLater(() => { if (list.pinnedTop) list.contentY = list.originY - list.topMargin })
             // the width rule's margin moves the rows with it
             onLeftMarginChanged: contentX = -leftMargin
             Connections {
