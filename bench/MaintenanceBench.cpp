@@ -5,11 +5,15 @@
 
 #include "Core/AtomicFile.h"
 #include "Core/JSONDecode.h"
+#include "Maintenance/MaintBudget.h"
 #include "Maintenance/MaintLogic.h"
 #include "Maintenance/MaintRecords.h"
 #include "Maintenance/MaintStore.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -104,6 +108,39 @@ void BM_YearFigures(benchmark::State &state)
 }
 BENCHMARK(BM_YearFigures)->Unit(benchmark::kMillisecond);
 
+// What the budget tab makes of a year over the 2,000 invoices: the figures and the cards' texts.
+void BM_BudgetTabFigures(benchmark::State &state)
+{
+    const MaintSnapshot snapshot = JSONDecode::record<MaintSnapshot>(benchText());
+    for (auto _ : state) {
+        const MaintLogic::Financials f = MaintLogic::financials(snapshot, 2025);
+        benchmark::DoNotOptimize(MaintBudgetRules::summary(f, 2025));
+        for (const MaintLogic::FamilyValue &family : f.byFamily)
+            benchmark::DoNotOptimize(MaintBudgetRules::familyTile(family));
+        std::vector<double> values;
+        for (const MaintLogic::CategoryValue &entry : f.byCategory)
+            values.push_back(entry.value);
+        benchmark::DoNotOptimize(MaintBudgetRules::pieSectors(values, 90));
+    }
+    state.counters["invoices"] = double(snapshot.invoices.size());
+}
+BENCHMARK(BM_BudgetTabFigures)->Unit(benchmark::kMillisecond);
+
+// The pie of ten domains painted at 400 × 400 into an image.
+void BM_PiePaint10(benchmark::State &state)
+{
+    MaintPieChart chart;
+    chart.setSize(QSizeF(400, 400));
+    chart.setValues(std::vector<double>{900, 700, 650, 400, 380, 300, 120, 80, 30, 2});
+    QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        chart.paint(&painter);
+    }
+}
+BENCHMARK(BM_PiePaint10)->Unit(benchmark::kMicrosecond);
+
 /**
  * What the store's main thread does for one record change mirrored from a reply: the ticket
  * replaced in place in the log, and the copy of the log handed to the file thread (it shares
@@ -156,5 +193,5 @@ BENCHMARK(BM_StoreCacheEncode)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return BenchMain::run<QCoreApplication>(argc, argv);
+    return BenchMain::run<QGuiApplication>(argc, argv);
 }

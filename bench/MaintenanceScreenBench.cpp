@@ -211,6 +211,56 @@ void BM_TicketsTabFirstFrame5000(benchmark::State &state)
 }
 BENCHMARK(BM_TicketsTabFirstFrame5000)->Unit(benchmark::kMillisecond);
 
+// 2,000 invoices over 20 years, ten domains in the current year, and 1,000 shopping lines.
+MaintSnapshot maintScreenBenchMoney()
+{
+    MaintSnapshot log;
+    const int year = Clock::shared().now().toLocalTime().date().year();
+    for (int i = 0; i < 2000; ++i) {
+        MaintInvoice invoice;
+        invoice.id = u"i-"_s + QString::number(i);
+        invoice.vesselId = u"v-bench"_s;
+        invoice.vendor = u"Fournisseur n° "_s + QString::number(i % 40);
+        invoice.invoiceNumber = i % 5 ? u"F-"_s + QString::number(i) : QString();
+        invoice.invoiceDate = QString::number(year - i % 20) + u"-0"_s + QString::number(1 + i % 9) + u"-12"_s;
+        invoice.category = MaintCategory(i % 10);
+        invoice.family = MaintExpenseFamily(i % 6);
+        invoice.amount = 40.5 + i % 700;
+        invoice.notes = i % 3 ? u"Pièces et main-d’œuvre."_s : QString();
+        invoice.documentUrl = i % 4 ? QString() : u"/api/v1/account/maintenance/documents/d"_s;
+        log.invoices.push_back(invoice);
+    }
+    log.budgets.push_back({year, 25'000, 0});
+    for (int f = 0; f < 6; ++f)
+        log.budgetLines.push_back({year, MaintExpenseFamily(f), 3000, 0});
+    for (int i = 0; i < 1000; ++i) {
+        MaintShoppingItem item;
+        item.id = u"s-"_s + QString::number(i);
+        item.vesselId = u"v-bench"_s;
+        item.name = u"Article n° "_s + QString::number(i);
+        item.note = i % 2 ? u"Référence et quantité."_s : QString();
+        item.acquired = i % 3 == 0;
+        item.purchaseUrl = i % 4 ? QString() : u"https://example.com/a"_s;
+        log.shoppingItems.push_back(item);
+    }
+    return log;
+}
+
+// The budget tab to its first frame, from the journal: the year's figures, the pie, the six
+// envelopes and the invoices in view.
+void BM_BudgetTabFirstFrame2000(benchmark::State &state)
+{
+    maintScreenBenchSwitch(state, maintScreenBenchMoney(), u"logbook"_s, u"budget"_s);
+}
+BENCHMARK(BM_BudgetTabFirstFrame2000)->Unit(benchmark::kMillisecond);
+
+// The shopping tab of 1,000 lines to its first frame, from the journal.
+void BM_ShoppingTabFirstFrame1000(benchmark::State &state)
+{
+    maintScreenBenchSwitch(state, maintScreenBenchMoney(), u"logbook"_s, u"shopping"_s);
+}
+BENCHMARK(BM_ShoppingTabFirstFrame1000)->Unit(benchmark::kMillisecond);
+
 void BM_PdfFirstPage2000(benchmark::State &state)
 {
     MaintScreenBenchScene scene;

@@ -155,6 +155,8 @@ MaintScreenModel::MaintScreenModel(Services services, QObject *parent)
     , m_services(std::move(services))
     , m_log(m_services.store)
     , m_tickets(m_services.store, m_services.clock)
+    , m_budget(m_services.store)
+    , m_shopping(m_services.store)
     , m_tab(MaintScreenRules::tabFromRaw(QSettings().value(kTabKey).toString()))
 {
     MaintStore &store = m_services.store;
@@ -162,6 +164,10 @@ MaintScreenModel::MaintScreenModel(Services services, QObject *parent)
                         &MaintStore::cachedAtChanged, &MaintStore::errorChanged})
         connect(&store, signal, this, &MaintScreenModel::stateChanged);
     connect(&m_services.network, &NetworkMonitor::isOnlineChanged, this, &MaintScreenModel::stateChanged);
+    // The year moves on at the first change after New Year.
+    connect(&store, &MaintStore::snapshotChanged, this, [this] { m_budget.setYear(currentYear()); });
+    m_budget.setYear(currentYear());
+    connect(&m_shopping, &MaintShoppingListModel::editRequested, this, &MaintScreenModel::editShoppingItem);
 }
 
 MaintScreenModel::~MaintScreenModel()
@@ -193,6 +199,10 @@ void MaintScreenModel::setTab(const QString &raw)
         return;
     m_tab = tab;
     QSettings().setValue(kTabKey, MaintScreenRules::raw(tab));
+    if (tab == MaintTab::budget)
+        m_budget.setYear(currentYear());
+    if (tab == MaintTab::shopping)
+        m_shopping.resetView();
     Q_EMIT tabChanged();
 }
 
@@ -255,9 +265,14 @@ void MaintScreenModel::openSheet(MaintSheet sheet)
         break;
     }
     case MaintSheet::Kind::shopping:
-    case MaintSheet::Kind::settings:
-        // Their sheets come with the shopping and budget tabs.
+        if (sheet.item)
+            form = std::make_unique<MaintShoppingEditFormModel>(store, *sheet.item);
         break;
+    case MaintSheet::Kind::settings: {
+        const int year = currentYear();
+        form = std::make_unique<MaintBudgetSettingsFormModel>(store, year, MaintLogic::financials(store.data(), year));
+        break;
+    }
     }
     if (form)
         wireForm(*form, asks);
@@ -360,6 +375,41 @@ void MaintScreenModel::requestTicketDeletion(const QString &ticketId)
 {
     if (auto ticket = findById(m_services.store.data().tickets, ticketId))
         requestDeletion({MaintDeletion::Kind::ticket, *ticket, {}, {}, m_vesselId});
+}
+
+void MaintScreenModel::editInvoice(const QString &invoiceId)
+{
+    if (auto invoice = findById(m_services.store.data().invoices, invoiceId))
+        openSheet({MaintSheet::Kind::invoice, {}, {}, std::move(invoice), {}});
+}
+
+void MaintScreenModel::requestInvoiceDeletion(const QString &invoiceId)
+{
+    if (auto invoice = findById(m_services.store.data().invoices, invoiceId))
+        requestDeletion({MaintDeletion::Kind::invoice, {}, {}, *invoice, m_vesselId});
+}
+
+void MaintScreenModel::openInvoiceDocument(const QString &invoiceId)
+{
+    if (auto invoice = findById(m_services.store.data().invoices, invoiceId))
+        openDocument(invoice->documentUrl, invoice->vendor);
+}
+
+void MaintScreenModel::openBudgetSettings()
+{
+    if (hasVessel())
+        openSheet({MaintSheet::Kind::settings, {}, {}, {}, {}});
+}
+
+void MaintScreenModel::editShoppingItem(const QString &itemId)
+{
+    if (auto item = findById(m_services.store.data().shoppingItems, itemId))
+        openSheet({MaintSheet::Kind::shopping, {}, {}, {}, std::move(item)});
+}
+
+int MaintScreenModel::currentYear() const
+{
+    return m_services.clock.now().toLocalTime().date().year();
 }
 
 void MaintScreenModel::confirmDeletion()

@@ -2,6 +2,8 @@
 
 #include "Core/Clock.h"
 #include "Maintenance/MaintScreenRules.h"
+#include "Maintenance/MaintBudget.h"
+#include "Maintenance/MaintShopping.h"
 #include "Maintenance/MaintTicketsModel.h"
 
 #include <QCoro/QCoroTask>
@@ -139,6 +141,8 @@ class MaintScreenModel : public QObject
     Q_PROPERTY(QString previewName READ previewName NOTIFY previewChanged)
     Q_PROPERTY(MaintLogListModel *log READ log CONSTANT)
     Q_PROPERTY(MaintTicketListModel *tickets READ tickets CONSTANT)
+    Q_PROPERTY(MaintBudgetModel *budget READ budget CONSTANT)
+    Q_PROPERTY(MaintShoppingListModel *shopping READ shopping CONSTANT)
 
 public:
     /** The settings key of the section shown. */
@@ -205,6 +209,16 @@ public:
     Q_INVOKABLE void editTicket(const QString &ticketId);
     Q_INVOKABLE void logTicket(const QString &ticketId);
     Q_INVOKABLE void requestTicketDeletion(const QString &ticketId);
+    /** The budget tab's actions on an invoice, by id; an id the log lacks does nothing. */
+    Q_INVOKABLE void editInvoice(const QString &invoiceId);
+    Q_INVOKABLE void requestInvoiceDeletion(const QString &invoiceId);
+    Q_INVOKABLE void openInvoiceDocument(const QString &invoiceId);
+    /** The sheet "Budget & prévisions" of the current year. */
+    Q_INVOKABLE void openBudgetSettings();
+    /** The shopping tab's edit of a free item, by id. */
+    Q_INVOKABLE void editShoppingItem(const QString &itemId);
+    /** The current year in the local calendar, as the budget tab shows it. */
+    [[nodiscard]] int currentYear() const;
     /** Deletes the record shown, when it still belongs to the vessel shown; the dialog closes either way. */
     Q_INVOKABLE void confirmDeletion();
     Q_INVOKABLE void cancelDeletion();
@@ -221,6 +235,8 @@ public:
 
     [[nodiscard]] MaintLogListModel *log() { return &m_log; }
     [[nodiscard]] MaintTicketListModel *tickets() { return &m_tickets; }
+    [[nodiscard]] MaintBudgetModel *budget() { return &m_budget; }
+    [[nodiscard]] MaintShoppingListModel *shopping() { return &m_shopping; }
 
 Q_SIGNALS:
     void vesselIdChanged();
@@ -239,6 +255,8 @@ private:
     Services m_services;
     MaintLogListModel m_log;
     MaintTicketListModel m_tickets;
+    MaintBudgetModel m_budget;
+    MaintShoppingListModel m_shopping;
     QString m_vesselId;
     MaintTab m_tab = MaintTab::tickets;
     std::optional<MaintSheet> m_sheet;

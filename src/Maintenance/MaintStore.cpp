@@ -621,10 +621,10 @@ QCoro::Task<bool> MaintStore::perform(QString failureText, bool showBusy, QStrin
     const QString chainKey = chain.isEmpty() ? QString() : QString::number(ticket) + u'|' + chain;
     if (!chainKey.isEmpty()) {
         const quint64 turn = m_chains[chainKey].first++;
+        // Woken by the end of each earlier write of the chain; a store gone wakes no one.
         while (m_chains[chainKey].second != turn) {
-            co_await qCoro(this, &MaintStore::chainStepped);
-            if (!self)
-                co_return false;
+            ChainTurn next{this, &chainKey};
+            co_await next;
         }
     }
     bool ok = false;
@@ -649,7 +649,17 @@ QCoro::Task<bool> MaintStore::perform(QString failureText, bool showBusy, QStrin
         auto &turns = m_chains[chainKey];
         if (++turns.second == turns.first)
             m_chains.erase(chainKey);
-        Q_EMIT chainStepped();
+        // Each waiter looks whether its turn came, and waits again if not. They are taken out
+        // first: those that wait again register anew.
+        std::vector<std::coroutine_handle<>> waiting;
+        if (const auto found = m_chainWaiters.find(chainKey); found != m_chainWaiters.end()) {
+            waiting = std::move(found->second);
+            m_chainWaiters.erase(found);
+        }
+        for (std::coroutine_handle<> each : waiting)
+            each.resume();
+        if (!self)
+            co_return false;
     }
     // A reply for a vessel no longer held tells nothing about the one shown now.
     if (m_generation.isCurrent(ticket)) {

@@ -14,6 +14,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include <coroutine>
 #include <functional>
 #include <map>
 #include <memory>
@@ -125,8 +126,6 @@ Q_SIGNALS:
     void cachedAtChanged();
     void errorChanged();
     void saveErrorChanged();
-    /** A write of a record's chain ended: the next one may start. */
-    void chainStepped();
 
 private:
     /** A change applied in place to the log; true when it changed something. */
@@ -184,6 +183,17 @@ private:
     quint64 m_nextCall = 0;
     /** Per chain key: the turns handed out and the turns ended. */
     std::map<QString, std::pair<quint64, quint64>> m_chains;
+    /** Per chain key: the writes waiting for their turn, woken each time one of the chain ends. */
+    std::map<QString, std::vector<std::coroutine_handle<>>> m_chainWaiters;
+    /** Suspends a write until the next write of its chain ends. */
+    struct ChainTurn
+    {
+        MaintStore *store;
+        const QString *key;
+        [[nodiscard]] bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiting) { store->m_chainWaiters[*key].push_back(waiting); }
+        void await_resume() const noexcept {}
+    };
     std::optional<QString> m_vesselId;
     std::optional<MaintSnapshot> m_snapshot;
     int m_loadCount = 0;

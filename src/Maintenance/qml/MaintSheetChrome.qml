@@ -6,7 +6,8 @@ import PelorinLink.Design
 // The frame of every maintenance sheet: its title, the form's content, and the toolbar with
 // "Annuler" and the confirm button (Return, unless a text area has the focus). While `busy`
 // the confirm button gives way to a spinner and "Annuler" is disabled; without `hasSave` only
-// "Annuler" shows. The sheet is 560 × 680 by default and never smaller than 520 × 560.
+// "Annuler" shows, with `doneTitle` (when given) a closing button never disabled. The sheet is
+// 560 × 680 by default and never smaller than 520 × 560.
 Rectangle {
     id: chrome
 
@@ -15,10 +16,12 @@ Rectangle {
     property bool canSave: true
     property string saveTitle: "Enregistrer"
     property bool hasSave: true
+    property string doneTitle
     default property alias content: body.data
 
     signal cancelled()
     signal saved()
+    signal done()
 
     implicitWidth: 560
     implicitHeight: 680
@@ -114,6 +117,17 @@ Rectangle {
                 text: chrome.saveTitle
                 enabled: chrome.canSave
                 onClicked: chrome.saved()
+            }
+            PLPrimaryButtonStyle {
+                objectName: "sheetDone"
+                Layout.fillWidth: false
+                implicitHeight: 34
+                padding: 8
+                horizontalPadding: 16
+                font: Theme.ui(13, Font.DemiBold)
+                visible: chrome.doneTitle.length > 0
+                text: chrome.doneTitle
+                onClicked: chrome.done()
             }
         }
     }

@@ -6,8 +6,8 @@ import PelorinLink.Maintenance
 
 // The maintenance module's screen: the header, the banners (offline, error, attachment being
 // opened), the four-section selector and the section shown, in one scrolling column at most
-// 1280 wide. The journal's cards are the list's own rows, made as they scroll in; the tickets,
-// budget and shopping sections show their placeholder until their views come. The toolbar
+// 1280 wide. The journal's cards, the tickets, the invoices and the shopping lines are the
+// list's own rows, made as they scroll in, below their section's top parts. The toolbar
 // creates a ticket (Ctrl+N), an intervention (Ctrl+Shift+I) or an invoice (Ctrl+Shift+F) and
 // reloads (Ctrl+R). The forms open as sheets, deletions after a confirmation, a server
 // attachment in the preview window. Everything it shows comes from its model.
@@ -166,7 +166,7 @@ Rectangle {
             rightMargin: root.margin
             bottomMargin: root.margin
             // the table's rows touch, the cards stand apart
-            spacing: root.screen.tab === "tickets" && root.screen.tickets.wide ? 0 : 10
+            spacing: root.screen.tab === "logbook" || (root.screen.tab === "tickets" && !root.screen.tickets.wide) ? 10 : 0
             clip: true
             cacheBuffer: 400
             boundsBehavior: Flickable.StopAtBounds
@@ -176,14 +176,28 @@ Rectangle {
             function showSection() {
                 const tab = root.screen.tab
                 model = null
-                delegate = tab === "logbook" ? logRow : root.screen.tickets.wide ? ticketRow : ticketCard
-                model = tab === "logbook" ? root.screen.log : tab === "tickets" ? root.screen.tickets : null
+                delegate = tab === "logbook" ? logRow : tab === "budget" ? invoiceRow : tab === "shopping" ? shoppingRow
+                         : root.screen.tickets.wide ? ticketRow : ticketCard
+                model = tab === "logbook" ? root.screen.log : tab === "tickets" ? root.screen.tickets
+                      : tab === "budget" ? root.screen.budget.invoices : root.screen.shopping
             }
             Component.onCompleted: showSection()
             Connections {
                 target: root.screen
-                function onTabChanged() { list.showSection() }
+                // another section opens at its top
+                function onTabChanged() {
+                    list.showSection()
+                    list.pinnedTop = true
+                    Qt.callLater(() => list.contentY = list.originY - list.topMargin)
+                }
             }
+            // At its top the list stays there while its top parts grow (the log coming in, a
+            // section's cards): the header grows upwards, above the rows, otherwise.
+            property bool pinnedTop: true
+            onMovementEnded: pinnedTop = contentY <= originY - topMargin + 1
+            onOriginYChanged: if (pinnedTop) Qt.callLater(() => { if (list.pinnedTop) list.contentY = list.originY - list.topMargin })
+            // the width rule's margin moves the rows with it
+            onLeftMarginChanged: contentX = -leftMargin
             Connections {
                 target: root.screen.tickets
                 function onWideChanged() { if (root.screen.tab === "tickets") list.showSection() }
@@ -313,14 +327,25 @@ Rectangle {
                     title: "Le carnet est encore vide"
                     message: "Consignez la première intervention réalisée sur le bateau."
                 }
-                PLEmptyState {
-                    objectName: "maintSectionToCome"
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.preferredWidth: Math.min(list.rowWidth, 420)
-                    visible: root.screen.tab === "budget" || root.screen.tab === "shopping"
-                    systemImage: root.screen.tab === "budget" ? "eurosign" : "cart"
-                    title: root.screen.tab === "budget" ? "Factures & budget" : "Achats"
-                    message: "Cette section arrive bientôt."
+                Loader {
+                    Layout.fillWidth: true
+                    active: root.screen.tab === "budget"
+                    visible: active
+                    sourceComponent: MaintBudgetView {
+                        objectName: "maintBudget"
+                        budget: root.screen.budget
+                        isWide: root.isWide
+                        onSettingsRequested: root.screen.openBudgetSettings()
+                    }
+                }
+                Loader {
+                    Layout.fillWidth: true
+                    active: root.screen.tab === "shopping"
+                    visible: active
+                    sourceComponent: MaintShoppingView {
+                        objectName: "maintShopping"
+                        shopping: root.screen.shopping
+                    }
                 }
                 Loader {
                     Layout.fillWidth: true
@@ -354,6 +379,24 @@ Rectangle {
                     }
                 }
             }
+            Component {
+                id: invoiceRow
+                MaintInvoiceRow {
+                    objectName: "invoiceRow"
+                    width: list.rowWidth
+                    onEdit: root.screen.editInvoice(invoiceId)
+                    onOpenDocument: root.screen.openInvoiceDocument(invoiceId)
+                    onRemove: root.screen.requestInvoiceDeletion(invoiceId)
+                }
+            }
+            Component {
+                id: shoppingRow
+                MaintShoppingRow {
+                    objectName: "shoppingRow"
+                    width: list.rowWidth
+                    shopping: root.screen.shopping
+                }
+            }
             // a ticket as a table row (wide) or as a card (narrow); the model keeps the editor open across a switch
             Component {
                 id: ticketRow
@@ -380,9 +423,18 @@ Rectangle {
         }
     }
 
-    // The sheet of the form open, made while it is.
+    // The sheet of the form open, made while it is and closed before it goes: a modal popup
+    // destroyed while open can leave the window to swallow the next click.
+    property bool sheetMade: screen.sheetKind !== ""
+    Connections {
+        target: root.screen
+        function onSheetChanged() {
+            if (root.screen.sheetKind !== "")
+                root.sheetMade = true
+        }
+    }
     Loader {
-        active: root.screen.sheetKind !== ""
+        active: root.sheetMade
         sourceComponent: Popup {
             id: sheet
             objectName: "maintSheet"
@@ -395,7 +447,12 @@ Rectangle {
             focus: true
             closePolicy: root.screen.form && root.screen.form.busy ? Popup.NoAutoClose : Popup.CloseOnEscape
             // closed by Escape: the form is let go as by its "Annuler"
-            onClosed: if (root.screen.sheetKind !== "") root.screen.closeSheet()
+            onClosed: {
+                formLoader.source = ""
+                if (root.screen.sheetKind !== "")
+                    root.screen.closeSheet()
+                Qt.callLater(() => { if (root.screen.sheetKind === "") root.sheetMade = false })
+            }
             contentItem: Loader {
                 id: formLoader
                 objectName: "maintSheetForm"
@@ -404,7 +461,9 @@ Rectangle {
                 const kind = root.screen.sheetKind
                 const page = kind === "ticket" ? "MaintTicketForm.qml"
                            : kind === "event" ? "MaintEventForm.qml"
-                           : kind === "invoice" ? "MaintInvoiceForm.qml" : ""
+                           : kind === "invoice" ? "MaintInvoiceForm.qml"
+                           : kind === "settings" ? "MaintBudgetSettingsForm.qml"
+                           : kind === "shopping" ? "MaintShoppingEditForm.qml" : ""
                 if (page === "") {
                     formLoader.source = ""
                     return
@@ -416,8 +475,13 @@ Rectangle {
             Connections {
                 target: root.screen
                 function onSheetChanged() {
-                    if (root.screen.sheetKind !== "")
+                    if (root.screen.sheetKind !== "") {
                         sheet.show()
+                    } else {
+                        // the form goes with the sheet: its page lets go of it first
+                        formLoader.source = ""
+                        sheet.close()
+                    }
                 }
             }
         }
