@@ -33,6 +33,15 @@ int parseAnchorMinutes(const std::string &text)
     return minutes;
 }
 
+std::int64_t parseTestNow(const std::string &text)
+{
+    std::int64_t ms = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ms);
+    if (error != std::errc() || end != text.data() + text.size() || ms < 0)
+        throw OptionsError("--test-now-ms takes an instant in Unix milliseconds, not \"" + text + '"');
+    return ms;
+}
+
 } // namespace
 
 Options Options::parse(const std::vector<std::string> &arguments)
@@ -60,7 +69,8 @@ Options Options::parse(const std::vector<std::string> &arguments)
                                                           : nullptr;
         const bool passwordFile = name == "--demo-password-file";
         const bool anchorDemo = name == "--anchor-demo";
-        if (!text && name != "--port" && !passwordFile && !anchorDemo)
+        const bool testNow = name == "--test-now-ms";
+        if (!text && name != "--port" && !passwordFile && !anchorDemo && !testNow)
             throw OptionsError("unknown option " + name);
         if (i + 1 >= arguments.size())
             throw OptionsError(name + " needs a value");
@@ -71,11 +81,15 @@ Options Options::parse(const std::vector<std::string> &arguments)
             options.demoPassword = firstLine(value);
         else if (anchorDemo)
             options.anchorDemoMinutes = parseAnchorMinutes(value);
+        else if (testNow)
+            options.testNowMs = parseTestNow(value);
         else
             options.port = parsePort(value);
     }
     if (options.demoEmail.empty())
         throw OptionsError("--demo-email cannot be empty");
+    if (options.testNowMs && !options.testHooks)
+        throw OptionsError("--test-now-ms needs --test-hooks");
     return options;
 }
 
@@ -83,7 +97,7 @@ std::string Options::usage()
 {
     return "usage: pelorinlink-devserver [--port N] [--db PATH] [--media-dir PATH] [--release TEXT] [--test-hooks]\n"
            "                             [--demo-email EMAIL] [--demo-password PASSWORD | --demo-password-file PATH]\n"
-           "                             [--anchor-demo MINUTES] [--demo-route]\n"
+           "                             [--anchor-demo MINUTES] [--demo-route] [--test-now-ms MS]\n"
            "  --port N           port on 127.0.0.1 (default 8765; 0 picks a free one)\n"
            "  --db PATH          SQLite file (default: in memory, gone at exit)\n"
            "  --media-dir PATH   folder of uploaded media, made 0700 (default: a fresh temporary one, removed at exit)\n"
@@ -94,5 +108,6 @@ std::string Options::usage()
            "  --demo-password-file PATH  the same, read from the file's first line (kept out of the process list)\n"
            "  --anchor-demo MINUTES  the demo vessel lies at anchor instead of sailing, and its anchor drags\n"
            "                     downwind once MINUTES have passed since the start\n"
-           "  --demo-route       the demo account starts with a route sent to navigation, round the Glénan\n";
+           "  --demo-route       the demo account starts with a route sent to navigation, round the Glénan\n"
+           "  --test-now-ms MS   with --test-hooks: the server's clock starts at MS (Unix ms), before the demo data is seeded\n";
 }

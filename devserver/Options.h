@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,11 @@ struct Options
     std::optional<int> anchorDemoMinutes;
     /** The demo account starts with a route sent to navigation (the demo run asks for it). */
     bool demoRoute = false;
+    /**
+     * With the test hooks: the server's clock starts at this instant (Unix ms), before the demo
+     * data is seeded, so what is seeded "an hour ago" lies where the test's own clock puts it.
+     */
+    std::optional<std::int64_t> testNowMs;
 
     /** Reads the arguments after the program name; throws OptionsError on an unknown or incomplete one. */
     [[nodiscard]] static Options parse(const std::vector<std::string> &arguments);

@@ -43,6 +43,8 @@ int serve(Options options)
     std::signal(SIGPIPE, SIG_IGN); // a client that hangs up must not end the server
     if (options.testHooks)
         Crypto::setPasswordIterations(Crypto::kTestPasswordIterations);
+    if (options.testNowMs)
+        Database::setTestNowMs(*options.testNowMs);
     if (options.demoPassword.empty())
         options.demoPassword = Crypto::randomPassword(); // the client holds no built-in credential
 

@@ -18,3 +18,12 @@ TEST(OptionsTest, DemoPasswordIsReadFromTheFileNotTheCommandLine)
     EXPECT_THROW((void)Options::parse({"--demo-password-file", path}), OptionsError);
     EXPECT_THROW((void)Options::parse({"--demo-password-file", path + ".missing"}), OptionsError);
 }
+
+TEST(OptionsTest, TheTestClockStartsOnlyWithTheTestHooksAndAReadableInstant)
+{
+    EXPECT_EQ(Options::parse({"--test-hooks", "--test-now-ms", "1800000000000"}).testNowMs, 1'800'000'000'000);
+    EXPECT_FALSE(Options::parse({"--test-hooks"}).testNowMs);
+    for (const char *bad : {"-5", "soon", "18e11", ""})
+        EXPECT_THROW((void)Options::parse({"--test-hooks", "--test-now-ms", bad}), OptionsError) << bad;
+    EXPECT_THROW((void)Options::parse({"--test-now-ms", "1800000000000"}), OptionsError) << "without the hooks";
+}

@@ -112,7 +112,8 @@ protected:
 
     [[nodiscard]] qsizetype requestCount() const { return replies.count(); }
 
-    DevServer server;
+    // seeded at kSessionsNow too: its sailed morning ends an hour before it, whatever the date of the run
+    DevServer server{{u"--test-now-ms"_s, QString::number(kSessionsNow)}};
     TestAsync::VirtualTime time{kSessionsNow};
     APIClient client{time.clock()};
     QSignalSpy replies{client.findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished};
