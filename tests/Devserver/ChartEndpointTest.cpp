@@ -51,7 +51,7 @@ TEST_F(ChartEndpointTest, ServesAReadablePmtilesArchive)
     const ChartHttpReply catalogue = send("GET", QStringLiteral("/charts/index.json"));
     ASSERT_EQ(catalogue.status, 200);
     const QJsonArray archives = QJsonDocument::fromJson(catalogue.body).object().value(QStringLiteral("archives")).toArray();
-    ASSERT_EQ(archives.size(), 1);
+    ASSERT_EQ(archives.size(), 2) << "the sample chart, then the coast chart";
     const QString name = archives.first().toObject().value(QStringLiteral("pmtiles")).toString();
 
     const ChartHttpReply head = send("HEAD", QStringLiteral("/charts/") + name);

@@ -33,7 +33,7 @@ protected:
         ChartStore &charts = ChartStore::shared();
         ChartStore::setWifiOnly(false);
         TestAsync::await(charts.refreshIndex());
-        ASSERT_EQ(charts.archives().size(), 1u);
+        ASSERT_EQ(charts.archives().size(), 2u);
         archive = charts.archives().front();
         ASSERT_TRUE(archive.termsURL);
         charts.setAcceptedTerms({*archive.termsURL});
