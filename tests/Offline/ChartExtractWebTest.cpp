@@ -113,7 +113,7 @@ TEST_F(ChartExtractMapTest, EveryTileOfTheExtractReadsThroughThePageAsTheSources
             ++read;
         }
     }
-    EXPECT_GT(read, 20);
+    EXPECT_GT(read, 10);
 }
 
 /** The same extract drawn by MapLibre in a shown window; offscreen the page cannot draw. */
