@@ -168,12 +168,12 @@ std::string writeArchive(std::vector<std::pair<std::uint64_t, std::string>> tile
 
 } // namespace
 
-std::string ChartArchive::buildCoast()
+std::string ChartArchive::buildCoast(int maxZoom)
 {
     const std::string idat = zeroImage();
     std::vector<std::pair<std::uint64_t, std::string>> tiles;
     const double *b = kCoastBounds;
-    for (int z = 0; z <= kCoastMaxZoom; ++z) {
+    for (int z = 0; z <= maxZoom; ++z) {
         const std::uint64_t x0 = TileMath::x(b[0], z), x1 = TileMath::x(b[2], z);
         const std::uint64_t y0 = TileMath::y(b[3], z), y1 = TileMath::y(b[1], z);
         for (std::uint64_t x = x0; x <= x1; ++x) {
@@ -189,7 +189,7 @@ std::string ChartArchive::buildCoast()
     }
     return writeArchive(std::move(tiles),
                         R"json({"name":"Carte d'essai (côtes bretonnes)","format":"png","type":"baselayer","attribution":"PelorinLink (données synthétiques)","generator":"devserver"})json",
-                        kCoastMaxZoom, kCoastBounds);
+                        maxZoom, kCoastBounds);
 }
 
 bool ChartArchive::isLand(double lon, double lat)

@@ -32,7 +32,7 @@ inline constexpr double kCoastBounds[4] = {-12, 43, 2, 51};
 /** The two colours of the coast chart's squares (RGB), the even and the odd ones. */
 inline constexpr std::uint32_t kCoastColours[2] = {0x9cc8ec, 0x5f9fd8};
 
-/** The coast chart's bytes. */
-[[nodiscard]] std::string buildCoast();
+/** The coast chart's bytes, to `maxZoom`. */
+[[nodiscard]] std::string buildCoast(int maxZoom = kCoastMaxZoom);
 
 } // namespace ChartArchive

@@ -5,6 +5,7 @@
 #include "devserver/Server.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -17,7 +18,7 @@ constexpr const char *kCoastChartFile = "essai-bretagne.pmtiles";
 class ServedChart
 {
 public:
-    explicit ServedChart(std::string (*build)()) : m_build(build) {}
+    explicit ServedChart(std::function<std::string()> build) : m_build(std::move(build)) {}
 
     const std::string &bytes()
     {
@@ -34,7 +35,7 @@ public:
     }
 
 private:
-    std::string (*m_build)();
+    std::function<std::string()> m_build;
     std::once_flag m_once;
     std::string m_bytes;
     std::string m_etag;
@@ -60,7 +61,7 @@ bool chartIfMatch(const std::string &header, const std::string &etag)
 }
 
 /** The catalogue: the one sample archive, with its terms document under "/charts/". */
-Json::Value chartCatalogue()
+Json::Value chartCatalogue(int coastZoom)
 {
     return {{"archives",
              Json::Value::array({{{"id", "essai-monde"},
@@ -81,7 +82,7 @@ Json::Value chartCatalogue()
                                   {"bounds", {ChartArchive::kCoastBounds[0], ChartArchive::kCoastBounds[1],
                                               ChartArchive::kCoastBounds[2], ChartArchive::kCoastBounds[3]}},
                                   {"minzoom", 0},
-                                  {"maxzoom", ChartArchive::kCoastMaxZoom},
+                                  {"maxzoom", coastZoom},
                                   {"pmtiles", kCoastChartFile},
                                   {"attribution", "PelorinLink (données synthétiques)"},
                                   {"terms_url", "/charts/terms/essai.html"},
@@ -145,8 +146,9 @@ void serveChart(const std::string &archive, const std::string &etag, const httpl
 
 void registerChartEndpoints(Server &server)
 {
-    auto sample = std::make_shared<ServedChart>(&ChartArchive::build);
-    auto coast = std::make_shared<ServedChart>(&ChartArchive::buildCoast);
+    auto sample = std::make_shared<ServedChart>([] { return ChartArchive::build(); });
+    const int coastZoom = server.options().coastChartZoom;
+    auto coast = std::make_shared<ServedChart>([coastZoom] { return ChartArchive::buildCoast(coastZoom); });
     // Test hook: the archives' tags go out weak ("W/" before them), as some servers send them.
     auto weakTags = std::make_shared<std::atomic<bool>>(false);
     if (server.options().testHooks) {
@@ -156,8 +158,8 @@ void registerChartEndpoints(Server &server)
             Server::sendJson(response, {{"weak", weakTags->load()}});
         });
     }
-    server.http().Get("/charts/index.json", [](const httplib::Request &, httplib::Response &response) {
-        Server::sendJson(response, chartCatalogue());
+    server.http().Get("/charts/index.json", [coastZoom](const httplib::Request &, httplib::Response &response) {
+        Server::sendJson(response, chartCatalogue(coastZoom));
     });
     server.http().Get(R"(/charts/([A-Za-z0-9._-]+\.pmtiles))",
                       [sample, coast, weakTags](const httplib::Request &request, httplib::Response &response) {

@@ -7,7 +7,9 @@
 #include "Core/APIError.h"
 #include "Support/DevServer.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <cmath>
 #include <numbers>
 #include <variant>
@@ -486,6 +488,70 @@ TEST_F(PMTilesExtractorTest, CancelMidRunAndAFailedMoveKeepTheOldExtract)
     EXPECT_EQ(failureOf(PMTilesExtractor::run(services(refuse), plan, destination, {})), PMTilesExtractor::kNotSavedText);
     EXPECT_EQ(readFile(destination), "ancien extrait");
     EXPECT_TRUE(workFolders().isEmpty());
+}
+
+/** Every tile entry of an archive our writer made (a root over at most one level of leaves). */
+std::vector<PMTiles::Entry> allEntries(const std::string &archive)
+{
+    const PMTiles::Header header(archive);
+    const auto directory = [&](std::uint64_t offset, std::uint64_t length) {
+        return PMTiles::decodeDirectory(
+            PMTiles::decompress(std::string_view(archive).substr(offset, length), header.internalCompression));
+    };
+    std::vector<PMTiles::Entry> entries;
+    for (const PMTiles::Entry &entry : directory(header.rootOffset, header.rootLength)) {
+        if (entry.runLength > 0) {
+            entries.push_back(entry);
+            continue;
+        }
+        const std::vector<PMTiles::Entry> leaf = directory(header.leafOffset + entry.offset, entry.length);
+        entries.insert(entries.end(), leaf.begin(), leaf.end());
+    }
+    return entries;
+}
+
+TEST_F(PMTilesExtractorTest, AKillAroundTheMoveLeavesTheOldExtractOrTheNewOneWhole)
+{
+    DevServer server;
+    const QUrl remote = server.url(QString::fromLatin1(kCoastPath));
+    const std::string source = plainGet(remote);
+    const QString destination = home.filePath(QStringLiteral("tue.pmtiles"));
+    // Each round kills the driver that long after it said it was moving an extract into place.
+    int installedBefore = 0;
+    for (const int delayMs : {0, 10, 20, 30}) {
+        SCOPED_TRACE(delayMs);
+        QProcess driver;
+        driver.start(QStringLiteral(PLK_EXTRACT_KILL_DRIVER_PATH),
+                     {remote.toString(), home.filePath(QStringLiteral("driver")), destination});
+        ASSERT_TRUE(driver.waitForStarted());
+        QByteArray output;
+        ASSERT_TRUE(TestAsync::spinUntil([&] {
+            output += driver.readAllStandardOutput();
+            return output.count("moving") > (installedBefore > 0 ? 1 : 0);
+        }, std::chrono::seconds(20))) << driver.readAllStandardError().toStdString();
+        QElapsedTimer waited;
+        waited.start();
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return waited.elapsed() >= delayMs; }));
+        driver.kill();
+        ASSERT_TRUE(driver.waitForFinished());
+        output += driver.readAllStandardOutput();
+        installedBefore += int(output.count("installed"));
+        if (!QFile::exists(destination)) {
+            EXPECT_EQ(installedBefore, 0) << "an installed extract went away";
+            continue;
+        }
+        // Whole: every tile it addresses is the source's.
+        const std::string extract = readFile(destination);
+        const std::vector<PMTiles::Entry> entries = allEntries(extract);
+        ASSERT_FALSE(entries.empty());
+        for (const PMTiles::Entry &entry : entries) {
+            const auto ours = PMTiles::findTile(extract, entry.tileId);
+            const auto theirs = PMTiles::findTile(source, entry.tileId);
+            ASSERT_TRUE(ours && theirs);
+            ASSERT_EQ(*ours, *theirs);
+        }
+        EXPECT_EQ(PMTiles::Header(extract).tileEntries, entries.size());
+    }
 }
 
 // ---- the pure steps --------------------------------------------------------------------------
