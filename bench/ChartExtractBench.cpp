@@ -36,8 +36,9 @@ template<typename T>
 std::optional<T> extractAwait(QCoro::Task<T> task, std::string &failure)
 {
     std::optional<T> result;
+    QEventLoop loop;
     bool done = false;
-    [](QCoro::Task<T> inner, std::optional<T> *into, bool *finished, std::string *why) -> QCoro::Task<> {
+    [](QCoro::Task<T> inner, std::optional<T> *into, bool *finished, std::string *why, QEventLoop *waiting) -> QCoro::Task<> {
         try {
             *into = co_await std::move(inner);
         } catch (const PMTilesExtractor::Failure &error) {
@@ -46,9 +47,11 @@ std::optional<T> extractAwait(QCoro::Task<T> task, std::string &failure)
             *why = error.what();
         }
         *finished = true;
-    }(std::move(task), &result, &done, &failure);
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        waiting->quit();
+    }(std::move(task), &result, &done, &failure, &loop);
+    // The loop sleeps until there is work: no polling beside the extract.
+    if (!done)
+        loop.exec();
     return result;
 }
 

@@ -126,6 +126,7 @@ std::string zeroImage()
 std::string writeArchive(std::vector<std::pair<std::uint64_t, std::string>> tiles, const std::string &metadataJson,
                          int maxZoom, const double bounds[4])
 {
+    // The data section is written in id order, so the archive is clustered.
     std::ranges::sort(tiles, {}, &std::pair<std::uint64_t, std::string>::first);
     std::vector<PMTiles::Entry> entries;
     entries.reserve(tiles.size());
@@ -199,45 +200,16 @@ bool ChartArchive::isLand(double lon, double lat)
 
 std::string ChartArchive::build()
 {
-    struct Tile
-    {
-        std::uint64_t id;
-        std::string png;
-    };
-    std::vector<Tile> tiles;
+    std::vector<std::pair<std::uint64_t, std::string>> tiles;
     for (int z = 0; z <= kMaxZoom; ++z) {
         const std::uint32_t n = 1u << z;
         for (std::uint32_t x = 0; x < n; ++x) {
             for (std::uint32_t y = 0; y < n; ++y)
-                tiles.push_back({PMTiles::tileId(z, x, y), tilePng(z, x, y)});
+                tiles.emplace_back(PMTiles::tileId(z, x, y), tilePng(z, x, y));
         }
     }
-    // The data section is written in id order, so the archive is clustered.
-    std::ranges::sort(tiles, {}, &Tile::id);
-    std::vector<PMTiles::Entry> entries;
-    std::string data;
-    for (const Tile &tile : tiles) {
-        entries.push_back({tile.id, data.size(), std::uint32_t(tile.png.size()), 1});
-        data += tile.png;
-    }
-    const std::string metadata = PMTiles::compress(
+    return writeArchive(
+        std::move(tiles),
         R"json({"name":"Carte d'essai","format":"png","type":"baselayer","attribution":"PelorinLink (données synthétiques)"})json",
-        PMTiles::Compression::Gzip);
-    const PMTiles::Directories directories = PMTiles::buildDirectories(entries, PMTiles::Compression::Gzip);
-
-    PMTiles::Header header;
-    header.rootLength = directories.root.size();
-    header.metadataOffset = header.rootOffset + header.rootLength;
-    header.metadataLength = metadata.size();
-    header.leafOffset = header.metadataOffset + header.metadataLength;
-    header.leafLength = directories.leaves.size();
-    header.dataOffset = header.leafOffset + header.leafLength;
-    header.dataLength = data.size();
-    header.addressedTiles = entries.size();
-    header.tileEntries = entries.size();
-    header.tileContents = entries.size();
-    header.tileCompression = PMTiles::Compression::None; // PNG is compressed already
-    header.tileType = 2; // PNG
-    header.maxZoom = kMaxZoom;
-    return header.data() + directories.root + metadata + directories.leaves + data;
+        kMaxZoom, nullptr);
 }

@@ -28,6 +28,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 size_t qHash(const ChartExtractRequest &request, size_t seed)
@@ -52,6 +53,10 @@ namespace PMTilesExtractor {
 namespace {
 
 const QString kInvalidArchiveText = QStringLiteral("Archive PMTiles invalide.");
+/** Stretches handed to one writev, within every system's IOV_MAX. */
+constexpr std::size_t kStretchesPerWrite = 1024;
+/** What Qt holds of one reply before it stops reading the connection (it is taken at each readyRead). */
+constexpr std::uint64_t kReadBufferBytes = 2u << 20;
 
 /** a + b, or a FormatError when the archive's numbers pass 2^64 − 1. */
 std::uint64_t checkedSum(std::uint64_t a, std::uint64_t b)
@@ -104,7 +109,7 @@ QCoro::Task<Fetched> fetchOnce(Services services, const ChartExtractRequest &req
     reading->length = length;
     const QPointer<QNetworkReply> reply = services.api.openStream({out, "GET", {}, double(kRequestTimeout.count())});
     // Qt holds no more than this unread: the rest waits on the connection.
-    reply->setReadBufferSize(256 * 1024);
+    reply->setReadBufferSize(qint64(std::min<std::uint64_t>(length + 1, kReadBufferBytes)));
     const auto take = [reading, raw = reply.data()] {
         if (reading->refused || reading->overlong)
             return;
@@ -122,8 +127,15 @@ QCoro::Task<Fetched> fetchOnce(Services services, const ChartExtractRequest &req
         }
         if (!raw->isOpen())
             return;
+        // Straight into the buffer reserved for the range: one more byte than asked tells an overlong body.
         const qint64 room = qint64(reading->length) + 1 - reading->body.size();
-        reading->body += raw->read(room);
+        const qint64 wanted = std::min(room, raw->bytesAvailable());
+        if (wanted <= 0)
+            return;
+        const qsizetype at = reading->body.size();
+        reading->body.resize(at + qsizetype(wanted));
+        const qint64 got = raw->read(reading->body.data() + at, wanted);
+        reading->body.resize(at + qsizetype(std::max<qint64>(got, 0)));
         if (std::uint64_t(reading->body.size()) > reading->length) {
             reading->overlong = true;
             raw->abort();
@@ -258,6 +270,12 @@ QCoro::Task<Matched> readLeaf(Services services, ChartExtractRequest request, st
     co_return co_await std::move(matching);
 }
 
+/** The new archive's header, root directory, metadata and leaf directories. */
+struct Head
+{
+    std::string bytes;
+};
+
 bool plainRename(const QString &from, const QString &to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
@@ -280,6 +298,26 @@ struct RunFile
         const bool closed = ::close(fd) == 0;
         fd = -1;
         return closed;
+    }
+    /** Writes the stretches whole, in order; false on any failed write. */
+    bool writeGathered(std::vector<iovec> stretches) const
+    {
+        std::size_t first = 0;
+        while (first < stretches.size()) {
+            const ssize_t written = ::writev(fd, stretches.data() + first, int(stretches.size() - first));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            std::size_t left = std::size_t(written);
+            while (first < stretches.size() && left >= stretches[first].iov_len)
+                left -= stretches[first++].iov_len;
+            if (left > 0) {
+                stretches[first].iov_base = static_cast<char *>(stretches[first].iov_base) + left;
+                stretches[first].iov_len -= left;
+            }
+        }
+        return true;
     }
     /** Writes the bytes whole; false on any failed write. */
     bool write(const char *data, std::uint64_t size) const
@@ -622,6 +660,8 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
     const bool opened = co_await std::move(opening);
     std::exception_ptr failure;
     std::uint64_t size = 0;
+    std::optional<QCoro::Task<Head>> building;
+    bool headTaken = false;
     try {
         if (!opened)
             throw Failure(kNotSavedText);
@@ -629,6 +669,15 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
             if (content.length > kMaxContentBytes)
                 throw PMTiles::FormatError(kInvalidArchiveText.toStdString());
         }
+        // The head depends on the entries alone: a worker builds it while the tiles arrive.
+        building.emplace(onWorker([&plan] {
+            const PMTiles::Directories directories = PMTiles::buildDirectories(plan.entries, plan.header.internalCompression);
+            // The header's bounds and centre first: the metadata repeats them.
+            const PMTiles::Header bare = extractHeader(plan, directories, 0);
+            const std::string metadata = extractMetadata(plan, bare);
+            const PMTiles::Header header = extractHeader(plan, directories, metadata.size());
+            return Head{header.data() + directories.root + metadata + directories.leaves};
+        }));
         const std::vector<Batch> all = batches(plan.contents);
         std::uint64_t written = 0;
         for (std::size_t at = 0; at < all.size(); at += kBatchReadsInFlight) {
@@ -655,13 +704,28 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
             }
             read.clear();
             QCoro::Task<bool> storing = onFiles(services, [tiles, pieces = std::move(pieces)] {
+                // Contents that follow each other in a batch go out as one stretch, the stretches
+                // gathered a thousand to a call: a wave is a few system calls, not one per tile.
+                std::vector<iovec> stretches;
+                const auto flush = [&] {
+                    const bool done = tiles->writeGathered(stretches);
+                    stretches.clear();
+                    return done;
+                };
                 for (const auto &[bytes, items] : pieces) {
                     for (const ChartExtractContent &item : items) {
-                        if (!tiles->write(bytes.constData() + item.source, item.length))
+                        char *start = const_cast<char *>(bytes.constData()) + item.source;
+                        if (!stretches.empty()
+                            && static_cast<char *>(stretches.back().iov_base) + stretches.back().iov_len == start) {
+                            stretches.back().iov_len += item.length;
+                            continue;
+                        }
+                        if (stretches.size() == kStretchesPerWrite && !flush())
                             return false;
+                        stretches.push_back({start, item.length});
                     }
                 }
-                return true;
+                return flush();
             });
             const bool stored = co_await std::move(storing);
             if (!stored)
@@ -675,19 +739,8 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
         if (!closed)
             throw Failure(kNotSavedText);
 
-        struct Head
-        {
-            std::string bytes;
-        };
-        QCoro::Task<Head> building = onWorker([&plan] {
-            const PMTiles::Directories directories = PMTiles::buildDirectories(plan.entries, plan.header.internalCompression);
-            // The header's bounds and centre first: the metadata repeats them.
-            const PMTiles::Header bare = extractHeader(plan, directories, 0);
-            const std::string metadata = extractMetadata(plan, bare);
-            const PMTiles::Header header = extractHeader(plan, directories, metadata.size());
-            return Head{header.data() + directories.root + metadata + directories.leaves};
-        });
-        const Head head = co_await std::move(building);
+        headTaken = true;
+        const Head head = co_await std::move(*building);
         size = head.bytes.size() + plan.tileBytes;
 
         const FileMover move = services.move ? services.move : FileMover(plainRename);
@@ -698,20 +751,24 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
                 return false;
             if (!out.write(head.bytes.data(), head.bytes.size()))
                 return false;
-            std::vector<char> chunk(kCopyChunk);
+            // The tile data follows in chunks, copied by the kernel where it can, else read and written.
+            std::vector<char> chunk;
             for (;;) {
-                const ssize_t got = ::read(in.fd, chunk.data(), chunk.size());
+                ssize_t got = ::copy_file_range(in.fd, nullptr, out.fd, nullptr, kCopyChunk, 0);
                 if (got < 0 && errno == EINTR)
                     continue;
+                if (got < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                    chunk.resize(kCopyChunk);
+                    got = ::read(in.fd, chunk.data(), chunk.size());
+                    if (got > 0 && !out.write(chunk.data(), std::uint64_t(got)))
+                        return false;
+                }
                 if (got < 0)
                     return false;
                 if (got == 0)
                     break;
-                if (!out.write(chunk.data(), std::uint64_t(got)))
-                    return false;
             }
-            // On disk before the rename, so a crash never installs a file cut short.
-            if (::fsync(out.fd) != 0 || !out.close())
+            if (!out.close())
                 return false;
             // One rename: the old extract stays whole until the new one is in place.
             return move(outPath, destination);
@@ -721,6 +778,13 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
             throw Failure(kNotSavedText);
     } catch (...) {
         failure = std::current_exception();
+    }
+    // The worker reads the plan: it ends before the plan goes.
+    if (building && !headTaken) {
+        try {
+            co_await std::move(*building);
+        } catch (...) {
+        }
     }
     QCoro::Task<bool> cleaning = onFiles(services, [folder, tiles] {
         tiles->close();

@@ -28,6 +28,10 @@ protected:
     }
     void TearDown() override
     {
+        // A run uses the store and the storage root to its end: none outlives the case.
+        for (const auto &[file, job] : std::map(center->jobs()))
+            center->cancel(file);
+        EXPECT_TRUE(spinAdvancing([&] { return center->jobs().empty() && store->isSettled(); }));
         center.reset();
         store.reset();
         AppConfig::resetBaseURL();
@@ -54,9 +58,10 @@ protected:
         return plan.value_or(ChartExtractPlan{});
     }
 
+    /** Waits until the job of `file` started last has ended and the store has done its file work. */
     bool waitForEnd(const QString &file)
     {
-        return spinAdvancing([&] { return ended.contains(file) && store->isSettled(); });
+        return spinAdvancing([&] { return !center->isRunning(file) && ended.contains(file) && store->isSettled(); });
     }
 
     NetworkMonitor network;
@@ -143,7 +148,6 @@ TEST_F(ChartExtractCenterTest, CancelAndFailuresLeaveTheirTextAndAFreshStartClea
     republished = true;
     EXPECT_EQ(center->start(chart, QStringLiteral("Tout"), plan), file);
     EXPECT_FALSE(center->errors().contains(file)) << "a new start clears the old text";
-    ended.clear();
     ASSERT_TRUE(waitForEnd(file));
     ASSERT_TRUE(center->errors().contains(file));
     EXPECT_EQ(center->errors().at(file), PMTilesExtractor::kRepublishedText);
