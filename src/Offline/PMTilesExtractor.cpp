@@ -13,6 +13,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QHashFunctions>
 #include <QtCore/QPointer>
 #include <QtCore/QUuid>
@@ -769,6 +770,9 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
                     break;
             }
             if (!out.close())
+                return false;
+            // The chart files folder goes with "delete everything": it is made again when missing.
+            if (!AtomicFile::makeFolder(QFileInfo(destination).absolutePath()))
                 return false;
             // One rename: the old extract stays whole until the new one is in place.
             return move(outPath, destination);

@@ -355,7 +355,8 @@ TEST_F(PMTilesExtractorTest, PlansSmallArchivesWithSharedContentsOnce)
     for (const RecordedRequest &sent : server.requests())
         EXPECT_TRUE(sent.header("If-Match").isNull());
     EXPECT_EQ(plan.contents.size(), 64u - 8u + 1u + 1u) << "the eight diagonal tiles share one content";
-    const QString destination = home.filePath(QStringLiteral("petit.pmtiles"));
+    // Into a folder that is not there yet, as after everything offline was deleted.
+    const QString destination = home.filePath(QStringLiteral("charts/files/petit.pmtiles"));
     (void)awaitAdvancing(PMTilesExtractor::run(services(), plan, destination, {}));
     expectSameTiles(archive.bytes, readFile(destination), plan);
 }
