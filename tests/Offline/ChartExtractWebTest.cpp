@@ -144,11 +144,11 @@ TEST_F(ChartExtractDrawTest, TheGlenanExtractIsDrawnWithTheServerStopped)
     const JSONValue shown = chartsAfter(engine, 1);
     ASSERT_TRUE(shown["shown"]) << shown.data().toStdString();
     EXPECT_TRUE(shown["shown"]->data().contains(file.toUtf8())) << shown.data().toStdString();
+    // Near the extract's north-east corner: its squares in the middle, the sea beyond its edges.
     TestAsync::await(engine.call(
         QStringLiteral("camera"),
-        JSONValue::object({{"center", JSONValue::object({{"lat", (kGlenan.south + kGlenan.north) / 2},
-                                                          {"lon", (kGlenan.west + kGlenan.east) / 2}})},
-                           {"zoom", 11}})));
+        JSONValue::object({{"center", JSONValue::object({{"lat", kGlenan.north - 0.03}, {"lon", kGlenan.east - 0.05}})},
+                           {"zoom", 11.5}})));
     QImage shot;
     const bool drawn = TestAsync::spinUntil(
         [&] {
