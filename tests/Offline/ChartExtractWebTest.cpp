@@ -55,10 +55,13 @@ protected:
         ASSERT_TRUE(TestAsync::spinUntil([&] { return planned.has_value(); }));
         plan = *planned;
         QString endedFile;
-        QObject::connect(&center, &ChartExtractCenter::jobEnded, &charts, [&endedFile](const QString &f) { endedFile = f; });
+        const QMetaObject::Connection watch = QObject::connect(
+            &center, &ChartExtractCenter::jobEnded, &charts, [&endedFile](const QString &ended) { endedFile = ended; });
         file = center.start(coast, QStringLiteral("Glénan"), plan);
+        const bool ended = TestAsync::spinUntil([&] { return endedFile == file && charts.isSettled(); });
+        QObject::disconnect(watch);
         ASSERT_EQ(file, u"essai-bretagne__glenan.pmtiles");
-        ASSERT_TRUE(TestAsync::spinUntil([&] { return endedFile == file && charts.isSettled(); }));
+        ASSERT_TRUE(ended);
         ASSERT_FALSE(center.errors().contains(file)) << center.errors().at(file).toStdString();
         ASSERT_TRUE(charts.downloaded().contains(file));
         ASSERT_TRUE(devserver->stop());
@@ -74,18 +77,6 @@ protected:
         MapEngineFixture::TearDown();
     }
 
-    static JSONValue chartsAfter(MapEngine &engine, double reloads)
-    {
-        JSONValue charts;
-        const bool read = TestAsync::spinUntil([&] {
-            const JSONValue state = pageState(engine);
-            charts = state["charts"] ? *state["charts"] : JSONValue();
-            const JSONValue *count = charts["reloads"];
-            return count && count->asDouble().value_or(0) >= reloads;
-        });
-        EXPECT_TRUE(read) << charts.data().toStdString();
-        return charts;
-    }
 
     std::string source;
     ChartArchive coast;
