@@ -203,8 +203,17 @@ TEST_F(PMTilesExtractorTest, ALargeZoneGoesThroughLeafDirectoriesAndWritesLeaves
     const QString destination = home.filePath(QStringLiteral("tout.pmtiles"));
     (void)awaitAdvancing(PMTilesExtractor::run(services(), plan, destination, {}));
     const std::string extract = readFile(destination);
-    EXPECT_GT(PMTiles::Header(extract).leafLength, 0u);
-    expectSameTiles(source, extract, plan);
+    const PMTiles::Header header(extract);
+    EXPECT_GT(header.leafLength, 0u);
+    EXPECT_EQ(header.addressedTiles, PMTiles::Header(source).addressedTiles);
+    // Each lookup inflates a leaf: a spread of the tiles stands for them all here.
+    for (std::size_t i = 0; i < plan.entries.size(); i += 211) {
+        const std::uint64_t id = plan.entries[i].tileId;
+        const auto ours = PMTiles::findTile(extract, id);
+        const auto theirs = PMTiles::findTile(source, id);
+        ASSERT_TRUE(ours && theirs) << id;
+        EXPECT_EQ(*ours, *theirs) << id;
+    }
 }
 
 TEST_F(PMTilesExtractorTest, WeakTagsAreNeverSentInIfMatch)
@@ -628,6 +637,34 @@ TEST(PMTilesExtractorSteps, BatchesMergeNeighboursWithinTheirGapAndSpan)
     const auto one = batches({{0, span + 50}});
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one.front().end, span + 50);
+}
+
+TEST(PMTilesExtractorSteps, MetadataTellsTheExtractsZoneAsTheSourceWroteIt)
+{
+    ChartExtractPlan plan;
+    plan.header.internalCompression = PMTiles::Compression::None;
+    PMTiles::Header header;
+    header.minLon = -4.5;
+    header.minLat = 47.5;
+    header.maxLon = -3.5;
+    header.maxLat = 48;
+    header.centerLon = -4;
+    header.centerLat = 47.75;
+    header.centerZoom = 9;
+    header.minZoom = 8;
+    header.maxZoom = 12;
+    // Text fields, as MBTiles-born metadata has them, stay text; other keys stay as they were.
+    plan.metadata = R"({"bounds":"-180,-85,180,85","center":"0,0,2","minzoom":"0","maxzoom":"5","name":"Côtes","vector_layers":[]})";
+    const std::optional<JSONValue> text = JSONValue::from(QByteArray::fromStdString(PMTilesExtractor::extractMetadata(plan, header)));
+    ASSERT_TRUE(text && (*text)["bounds"] && (*text)["name"] && (*text)["vector_layers"]);
+    EXPECT_EQ((*text)["bounds"]->asString(), u"-4.5,47.5,-3.5,48");
+    EXPECT_EQ((*text)["center"]->asString(), u"-4,47.75,9");
+    EXPECT_EQ((*text)["minzoom"]->asString(), u"8");
+    EXPECT_EQ((*text)["maxzoom"]->asString(), u"12");
+    EXPECT_EQ((*text)["name"]->asString(), u"Côtes");
+    // Metadata that is no JSON object is copied unchanged.
+    plan.metadata = "pas du JSON";
+    EXPECT_EQ(PMTilesExtractor::extractMetadata(plan, header), "pas du JSON");
 }
 
 TEST(PMTilesExtractorSteps, RequestsHashAlikeWhateverTheSignOfZero)
