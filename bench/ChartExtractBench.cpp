@@ -21,6 +21,7 @@
 
 #include <sys/resource.h>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -78,10 +79,14 @@ struct ExtractBench
     PMTilesExtractor::Services services() { return {client, offline, Clock::shared(), {}}; }
 };
 
+/** Made on first need; main ends it, so its devserver stops with the run. */
+std::unique_ptr<ExtractBench> g_extractBench;
+
 ExtractBench &bench()
 {
-    static ExtractBench *shared = new ExtractBench;
-    return *shared;
+    if (!g_extractBench)
+        g_extractBench = std::make_unique<ExtractBench>();
+    return *g_extractBench;
 }
 
 void BM_ChartExtractPlan(benchmark::State &state)
@@ -136,5 +141,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_extractBench.reset();
     return 0;
 }
