@@ -2,6 +2,9 @@
 
 #include "Offline/Gzip.h"
 #include "Offline/PMTiles.h"
+#include "Offline/TileMath.h"
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -86,41 +89,58 @@ std::string tilePng(int z, std::uint32_t x, std::uint32_t y)
     return png;
 }
 
-} // namespace
-
-bool ChartArchive::isLand(double lon, double lat)
+/** A PNG of one colour, 256×256 at 1 bit: `idat` is the shared compressed all-zero image. */
+std::string squarePng(std::uint32_t rgb, const std::string &idat, const std::string &label)
 {
-    return lat > 35 + 12 * std::sin(lon * std::numbers::pi / 45);
+    const int size = ChartArchive::kTileSize;
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    putBE32(header, size);
+    putBE32(header, size);
+    header += std::string("\x01\x03\x00\x00\x00", 5); // 1 bit, palette
+    pngChunk(png, "IHDR", header);
+    std::string palette;
+    palette += char((rgb >> 16) & 0xff);
+    palette += char((rgb >> 8) & 0xff);
+    palette += char(rgb & 0xff);
+    pngChunk(png, "PLTE", palette);
+    pngChunk(png, "tEXt", std::string("Tile\0", 5) + label);
+    pngChunk(png, "IDAT", idat);
+    pngChunk(png, "IEND", {});
+    return png;
 }
 
-std::string ChartArchive::build()
+/** The zlib stream of a 1-bit image of index 0 everywhere. */
+std::string zeroImage()
 {
-    struct Tile
-    {
-        std::uint64_t id;
-        std::string png;
-    };
-    std::vector<Tile> tiles;
-    for (int z = 0; z <= kMaxZoom; ++z) {
-        const std::uint32_t n = 1u << z;
-        for (std::uint32_t x = 0; x < n; ++x) {
-            for (std::uint32_t y = 0; y < n; ++y)
-                tiles.push_back({PMTiles::tileId(z, x, y), tilePng(z, x, y)});
-        }
-    }
-    // The data section is written in id order, so the archive is clustered.
-    std::ranges::sort(tiles, {}, &Tile::id);
-    std::vector<PMTiles::Entry> entries;
-    std::string data;
-    for (const Tile &tile : tiles) {
-        entries.push_back({tile.id, data.size(), std::uint32_t(tile.png.size()), 1});
-        data += tile.png;
-    }
-    const std::string metadata = PMTiles::compress(
-        R"json({"name":"Carte d'essai","format":"png","type":"baselayer","attribution":"PelorinLink (données synthétiques)"})json",
-        PMTiles::Compression::Gzip);
-    const PMTiles::Directories directories = PMTiles::buildDirectories(entries, PMTiles::Compression::Gzip);
+    const int size = ChartArchive::kTileSize;
+    const std::string raw(std::size_t(size) * (size / 8 + 1), '\0');
+    uLongf length = compressBound(uLong(raw.size()));
+    std::string out(length, '\0');
+    compress2(reinterpret_cast<Bytef *>(out.data()), &length, reinterpret_cast<const Bytef *>(raw.data()), uLong(raw.size()), 9);
+    out.resize(length);
+    return out;
+}
 
+/** A clustered archive of the tiles (any order): directories and metadata gzipped, tiles stored as given. */
+std::string writeArchive(std::vector<std::pair<std::uint64_t, std::string>> tiles, const std::string &metadataJson,
+                         int maxZoom, const double bounds[4])
+{
+    // The data section is written in id order, so the archive is clustered.
+    std::ranges::sort(tiles, {}, &std::pair<std::uint64_t, std::string>::first);
+    std::vector<PMTiles::Entry> entries;
+    entries.reserve(tiles.size());
+    std::size_t total = 0;
+    for (const auto &tile : tiles)
+        total += tile.second.size();
+    std::string data;
+    data.reserve(total);
+    for (const auto &[id, bytes] : tiles) {
+        entries.push_back({id, data.size(), std::uint32_t(bytes.size()), 1});
+        data += bytes;
+    }
+    const std::string metadata = PMTiles::compress(metadataJson, PMTiles::Compression::Gzip);
+    const PMTiles::Directories directories = PMTiles::buildDirectories(entries, PMTiles::Compression::Gzip);
     PMTiles::Header header;
     header.rootLength = directories.root.size();
     header.metadataOffset = header.rootOffset + header.rootLength;
@@ -134,6 +154,62 @@ std::string ChartArchive::build()
     header.tileContents = entries.size();
     header.tileCompression = PMTiles::Compression::None; // PNG is compressed already
     header.tileType = 2; // PNG
-    header.maxZoom = kMaxZoom;
+    header.maxZoom = std::uint8_t(maxZoom);
+    if (bounds) {
+        header.minLon = bounds[0];
+        header.minLat = bounds[1];
+        header.maxLon = bounds[2];
+        header.maxLat = bounds[3];
+        header.centerLon = (bounds[0] + bounds[2]) / 2;
+        header.centerLat = (bounds[1] + bounds[3]) / 2;
+        header.centerZoom = 6;
+    }
     return header.data() + directories.root + metadata + directories.leaves + data;
+}
+
+} // namespace
+
+std::string ChartArchive::buildCoast(int maxZoom)
+{
+    const std::string idat = zeroImage();
+    std::vector<std::pair<std::uint64_t, std::string>> tiles;
+    const double *b = kCoastBounds;
+    for (int z = 0; z <= maxZoom; ++z) {
+        const std::uint64_t x0 = TileMath::x(b[0], z), x1 = TileMath::x(b[2], z);
+        const std::uint64_t y0 = TileMath::y(b[3], z), y1 = TileMath::y(b[1], z);
+        for (std::uint64_t x = x0; x <= x1; ++x) {
+            for (std::uint64_t y = y0; y <= y1; ++y) {
+                // Text of its own, and a length of its own: the directories do not shrink to a
+                // few bytes, as those of real charts do not.
+                const std::uint64_t mixed = (x * 0x9E3779B97F4A7C15ULL) ^ (y * 0xC2B2AE3D27D4EB4FULL) ^ std::uint64_t(z);
+                const std::string label = std::to_string(z) + '/' + std::to_string(x) + '/' + std::to_string(y)
+                                          + std::string((mixed >> 40) % 400, ' ');
+                tiles.emplace_back(PMTiles::tileId(z, x, y), squarePng(kCoastColours[(x + y) % 2], idat, label));
+            }
+        }
+    }
+    return writeArchive(std::move(tiles),
+                        R"json({"name":"Carte d'essai (côtes bretonnes)","format":"png","type":"baselayer","attribution":"PelorinLink (données synthétiques)","generator":"devserver"})json",
+                        maxZoom, kCoastBounds);
+}
+
+bool ChartArchive::isLand(double lon, double lat)
+{
+    return lat > 35 + 12 * std::sin(lon * std::numbers::pi / 45);
+}
+
+std::string ChartArchive::build()
+{
+    std::vector<std::pair<std::uint64_t, std::string>> tiles;
+    for (int z = 0; z <= kMaxZoom; ++z) {
+        const std::uint32_t n = 1u << z;
+        for (std::uint32_t x = 0; x < n; ++x) {
+            for (std::uint32_t y = 0; y < n; ++y)
+                tiles.emplace_back(PMTiles::tileId(z, x, y), tilePng(z, x, y));
+        }
+    }
+    return writeArchive(
+        std::move(tiles),
+        R"json({"name":"Carte d'essai","format":"png","type":"baselayer","attribution":"PelorinLink (données synthétiques)"})json",
+        kMaxZoom, nullptr);
 }

@@ -19,4 +19,20 @@ inline constexpr int kTileSize = 256;
 /** Whether the point is land on the synthetic coastline. */
 [[nodiscard]] bool isLand(double lon, double lat);
 
+/**
+ * The server's second, larger chart: raster PNG tiles of zooms 0 to kCoastMaxZoom over the
+ * Breton coast and its approaches (kCoastBounds), enough entries for leaf directories, written
+ * clustered by the program's codec (directories and metadata gzipped). Each tile is a plain
+ * square whose colour alternates like a chequerboard and carries its own "z/x/y" text, so every
+ * tile's bytes differ. Built on first need, byte for byte the same each time.
+ */
+inline constexpr int kCoastMaxZoom = 12;
+/** West, south, east, north. */
+inline constexpr double kCoastBounds[4] = {-12, 43, 2, 51};
+/** The two colours of the coast chart's squares (RGB), the even and the odd ones. */
+inline constexpr std::uint32_t kCoastColours[2] = {0x9cc8ec, 0x5f9fd8};
+
+/** The coast chart's bytes, to `maxZoom`. */
+[[nodiscard]] std::string buildCoast(int maxZoom = kCoastMaxZoom);
+
 } // namespace ChartArchive

@@ -1,5 +1,7 @@
 #include "devserver/Options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 
@@ -70,7 +72,8 @@ Options Options::parse(const std::vector<std::string> &arguments)
         const bool passwordFile = name == "--demo-password-file";
         const bool anchorDemo = name == "--anchor-demo";
         const bool testNow = name == "--test-now-ms";
-        if (!text && name != "--port" && !passwordFile && !anchorDemo && !testNow)
+        const bool coastZoom = name == "--coast-chart-zoom";
+        if (!text && name != "--port" && !passwordFile && !anchorDemo && !testNow && !coastZoom)
             throw OptionsError("unknown option " + name);
         if (i + 1 >= arguments.size())
             throw OptionsError(name + " needs a value");
@@ -83,6 +86,12 @@ Options Options::parse(const std::vector<std::string> &arguments)
             options.anchorDemoMinutes = parseAnchorMinutes(value);
         else if (testNow)
             options.testNowMs = parseTestNow(value);
+        else if (coastZoom) {
+            if (value.size() > 2 || value.empty() || !std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c) != 0; })
+                || std::stoi(value) < 8 || std::stoi(value) > 14)
+                throw OptionsError("--coast-chart-zoom takes a zoom from 8 to 14, not \"" + value + '"');
+            options.coastChartZoom = std::stoi(value);
+        }
         else
             options.port = parsePort(value);
     }
@@ -97,7 +106,7 @@ std::string Options::usage()
 {
     return "usage: pelorinlink-devserver [--port N] [--db PATH] [--media-dir PATH] [--release TEXT] [--test-hooks]\n"
            "                             [--demo-email EMAIL] [--demo-password PASSWORD | --demo-password-file PATH]\n"
-           "                             [--anchor-demo MINUTES] [--demo-route] [--test-now-ms MS]\n"
+           "                             [--anchor-demo MINUTES] [--demo-route] [--coast-chart-zoom Z] [--test-now-ms MS]\n"
            "  --port N           port on 127.0.0.1 (default 8765; 0 picks a free one)\n"
            "  --db PATH          SQLite file (default: in memory, gone at exit)\n"
            "  --media-dir PATH   folder of uploaded media, made 0700 (default: a fresh temporary one, removed at exit)\n"
@@ -109,5 +118,6 @@ std::string Options::usage()
            "  --anchor-demo MINUTES  the demo vessel lies at anchor instead of sailing, and its anchor drags\n"
            "                     downwind once MINUTES have passed since the start\n"
            "  --demo-route       the demo account starts with a route sent to navigation, round the Glénan\n"
+           "  --coast-chart-zoom Z  the coast chart's highest zoom, 8 to 14 (default 12)\n"
            "  --test-now-ms MS   with --test-hooks: the server's clock starts at MS (Unix ms), before the demo data is seeded\n";
 }

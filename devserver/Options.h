@@ -19,6 +19,8 @@ struct Options
     bool help = false;
     /** Minutes the demo vessel lies at anchor before it drags (Voyage's anchoring scenario); none: it sails. */
     std::optional<int> anchorDemoMinutes;
+    /** The highest zoom of the coast chart (8 to 14): the extract benchmark asks for a larger one. */
+    int coastChartZoom = 12;
     /** The demo account starts with a route sent to navigation (the demo run asks for it). */
     bool demoRoute = false;
     /**

@@ -90,6 +90,10 @@ public:
     /** Installs this store as the "/charts/" handler of `scheme`. */
     void serve(EngineScheme &scheme);
     void setFileMover(FileMover mover) { m_moveFile = std::move(mover); }
+    /** How a finished file replaces its archive or extract: one rename, on the file thread. */
+    [[nodiscard]] FileMover fileMover() const { return m_moveFile; }
+    /** The address of the file `name` on the chart server: its "charts" path under the server address. */
+    [[nodiscard]] QUrl remoteURL(const QString &name) const;
 
     [[nodiscard]] QString folder() const;
     [[nodiscard]] QString files() const;
@@ -174,7 +178,6 @@ private:
     void setLastError(const QString &text);
     void setExtracts(std::vector<ChartExtract> extracts);
     void raiseRevision();
-    [[nodiscard]] QUrl remoteURL(const QString &name) const;
     [[nodiscard]] QString partPath(const QString &name) const;
     [[nodiscard]] QString resumePath(const QString &name) const;
     [[nodiscard]] bool policyRefuses(bool wifiOnly) const;

@@ -51,7 +51,7 @@ TEST_F(ChartEndpointTest, ServesAReadablePmtilesArchive)
     const ChartHttpReply catalogue = send("GET", QStringLiteral("/charts/index.json"));
     ASSERT_EQ(catalogue.status, 200);
     const QJsonArray archives = QJsonDocument::fromJson(catalogue.body).object().value(QStringLiteral("archives")).toArray();
-    ASSERT_EQ(archives.size(), 1);
+    ASSERT_EQ(archives.size(), 2) << "the sample chart, then the coast chart";
     const QString name = archives.first().toObject().value(QStringLiteral("pmtiles")).toString();
 
     const ChartHttpReply head = send("HEAD", QStringLiteral("/charts/") + name);
@@ -151,6 +151,34 @@ TEST_F(ChartEndpointTest, CutFaultClosesMidBody)
         << "error " << reply->error() << ", announced " << announced;
     delete reply;
     EXPECT_EQ(send("GET", QStringLiteral("/charts/essai-monde.pmtiles")).status, 200) << "one use only";
+}
+
+TEST_F(ChartEndpointTest, IfMatchComparesTagsStronglyAndTheHookSendsThemWeak)
+{
+    const QString path = QStringLiteral("/charts/essai-bretagne.pmtiles");
+    const ChartHttpReply first = send("GET", path, {{"Range", "bytes=0-126"}});
+    ASSERT_EQ(first.status, 206);
+    ASSERT_TRUE(first.etag.startsWith('"'));
+    const PMTiles::Header header(first.body.toStdString());
+    EXPECT_GT(header.leafLength, 0u) << "the coast chart has leaf directories";
+    EXPECT_EQ(header.maxZoom, ChartArchive::kCoastMaxZoom);
+    EXPECT_TRUE(header.clustered);
+    struct Row
+    {
+        const char *name;
+        QByteArray ifMatch;
+        int status;
+    };
+    for (const Row &row : {Row{"same tag", first.etag, 206}, Row{"in a list", "\"x\", " + first.etag, 206},
+                           Row{"any", "*", 206}, Row{"another tag", "\"x\"", 412},
+                           Row{"the tag made weak", "W/" + first.etag, 412}}) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(send("GET", path, {{"Range", "bytes=0-126"}, {"If-Match", row.ifMatch}}).status, row.status);
+    }
+    server.callTestHook(QStringLiteral("chart-etag"), {{QStringLiteral("weak"), true}});
+    const ChartHttpReply weak = send("GET", path, {{"Range", "bytes=0-126"}});
+    EXPECT_EQ(weak.etag, "W/" + first.etag);
+    EXPECT_EQ(send("GET", path, {{"Range", "bytes=0-126"}, {"If-Match", weak.etag}}).status, 412) << "a weak tag never matches";
 }
 
 } // namespace

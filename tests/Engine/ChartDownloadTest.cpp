@@ -397,7 +397,7 @@ TEST_F(ChartDownloadFixture, RemoveAllKeepsCatalogueSizesAndSupportCache)
     pointAt(devserver.baseUrl());
     ChartStore::setWifiOnly(false);
     TestAsync::await(store->refreshIndex());
-    ASSERT_EQ(store->archives().size(), 1u);
+    ASSERT_EQ(store->archives().size(), 2u) << "the sample chart, then the coast chart";
     const ChartArchive archive = store->archives().front();
     store->download(archive);
     ASSERT_TRUE(waitForEnd(archive.pmtiles));

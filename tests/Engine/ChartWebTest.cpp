@@ -33,7 +33,7 @@ protected:
         ChartStore &charts = ChartStore::shared();
         ChartStore::setWifiOnly(false);
         TestAsync::await(charts.refreshIndex());
-        ASSERT_EQ(charts.archives().size(), 1u);
+        ASSERT_EQ(charts.archives().size(), 2u);
         archive = charts.archives().front();
         ASSERT_TRUE(archive.termsURL);
         charts.setAcceptedTerms({*archive.termsURL});
@@ -56,19 +56,6 @@ protected:
         MapEngineFixture::TearDown();
     }
 
-    /** What the page says of its charts once it has read the catalogue `reloads` times. */
-    static JSONValue chartsAfter(MapEngine &engine, double reloads)
-    {
-        JSONValue charts;
-        const bool read = TestAsync::spinUntil([&] {
-            const JSONValue state = pageState(engine);
-            charts = state["charts"] ? *state["charts"] : JSONValue();
-            const JSONValue *count = charts["reloads"];
-            return count && count->asDouble().value_or(0) >= reloads;
-        });
-        EXPECT_TRUE(read) << charts.data().toStdString();
-        return charts;
-    }
     static JSONValue probe(MapEngine &engine, const QString &name, double lon, double lat)
     {
         return TestAsync::await(engine.call(QStringLiteral("chartProbe"),

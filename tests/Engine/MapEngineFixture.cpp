@@ -39,3 +39,16 @@ QStringList MapEngineFixture::received(MapEngine &engine)
         names.append(name.asString().value_or(QString()));
     return names;
 }
+
+JSONValue MapEngineFixture::chartsAfter(MapEngine &engine, double reloads)
+{
+    JSONValue charts;
+    const bool read = TestAsync::spinUntil([&] {
+        const JSONValue state = pageState(engine);
+        charts = state["charts"] ? *state["charts"] : JSONValue();
+        const JSONValue *count = charts["reloads"];
+        return count && count->asDouble().value_or(0) >= reloads;
+    });
+    EXPECT_TRUE(read) << charts.data().toStdString();
+    return charts;
+}

@@ -27,6 +27,8 @@ protected:
     static JSONValue pageState(MapEngine &engine);
     /** Names of the commands the page received, in order. */
     static QStringList received(MapEngine &engine);
+    /** What the page says of its charts once it has read the catalogue `reloads` times. */
+    static JSONValue chartsAfter(MapEngine &engine, double reloads);
 
     TestAsync::VirtualTime time;
     NetworkMonitor network;
