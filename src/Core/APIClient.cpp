@@ -247,11 +247,17 @@ QCoro::Task<APIClient::Transfer> APIClient::transfer(Request request, CancelToke
                 stop();
         });
     }
+    // The body is taken in as it arrives: Qt's own buffer of a long reply never grows beside
+    // the copy a final readAll() would make, so the reply sits in memory once.
+    QByteArray body;
+    const QMetaObject::Connection drain =
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [&body, reply] { body.append(reply->readAll()); });
     // The network manager owns the reply; we only schedule its deletion once we are done.
-    const auto deleteReply = qScopeGuard([reply, &lengthWatch, &progressWatch] {
-        // Their handlers hold this frame's flag, which goes with it.
+    const auto deleteReply = qScopeGuard([reply, &lengthWatch, &progressWatch, &drain] {
+        // Their handlers hold this frame's flag and body, which go with it.
         QObject::disconnect(lengthWatch);
         QObject::disconnect(progressWatch);
+        QObject::disconnect(drain);
         if (reply)
             reply->deleteLater();
     });
@@ -283,7 +289,8 @@ QCoro::Task<APIClient::Transfer> APIClient::transfer(Request request, CancelToke
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     result.hasStatus = status.isValid();
     result.reply.status = status.toInt();
-    result.reply.body = reply->readAll();
+    body.append(reply->readAll());
+    result.reply.body = std::move(body);
     result.reply.url = reply->url();
     for (const auto &pair : reply->rawHeaderPairs())
         result.reply.headers.append({pair.first, pair.second});
