@@ -8,6 +8,7 @@
 #include "Core/JSONValue.h"
 #include "Core/PLUser.h"
 #include "Core/TrackPost.h"
+#include "Core/TrackerConfig.h"
 #include "Core/VesselIdentity.h"
 #include "Core/WeatherCatalog.h"
 
@@ -330,6 +331,12 @@ public:
      * returns the identity as the server stored it; the profile's other fields stay on the server.
      */
     QCoro::Task<VesselIdentity> putVesselIdentity(QString vesselId, VesselIdentity identity);
+    /** The vessel's tracker configuration, decoded strictly. */
+    QCoro::Task<TrackerConfig> trackerConfig(QString vesselId);
+    /** Sends only the keys of `patch` (never "revision"); the reply is the whole configuration after it. */
+    QCoro::Task<TrackerConfig> putTrackerConfig(QString vesselId, JSONValue::Object patch);
+    /** The vessel's SIM data usage over the last 31 days. */
+    QCoro::Task<CellularUsage> cellularUsage(QString vesselId);
 
     /** Keeps the cookie for the current server (memory and keychain). */
     void storeCookie(const QString &cookie);

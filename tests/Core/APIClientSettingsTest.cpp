@@ -164,3 +164,91 @@ TEST(IdentityRoadTest, SavedIdentityReadsBackAndKeepsTheLogbookFields)
 }
 
 } // namespace
+
+namespace {
+
+struct TrackerReplyCase
+{
+    std::string name;
+    QByteArray reply;
+    std::optional<TrackerConfig> config; // none: a decoding error
+    friend void PrintTo(const TrackerReplyCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class TrackerReplyTest : public ::testing::TestWithParam<TrackerReplyCase>
+{
+protected:
+    void SetUp() override
+    {
+        Keychain::remove(QString::fromUtf16(APIClient::kSessionKey));
+        ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
+    }
+    void TearDown() override { AppConfig::resetBaseURL(); }
+
+    ScriptedHttpServer server;
+    APIClient client;
+};
+
+TEST_P(TrackerReplyTest, DecodesStrictly)
+{
+    server.enqueue(ScriptedReply::json(200, GetParam().reply));
+    if (GetParam().config) {
+        EXPECT_EQ(TestAsync::await(client.trackerConfig(QStringLiteral("v1"))), *GetParam().config);
+    } else {
+        EXPECT_EQ(TestAsync::awaitFailure<APIError>(client.trackerConfig(QStringLiteral("v1"))).kind(),
+                  APIError::Kind::Decoding);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, TrackerReplyTest,
+    ::testing::Values(
+        TrackerReplyCase{"Empty", "{}", TrackerConfig{}},
+        TrackerReplyCase{"Nulls", R"({"recording":null,"smsPhone":null,"revision":null})", TrackerConfig{}},
+        TrackerReplyCase{"Full",
+                         R"({"sampleIntervalSec":5,"sendIntervalSec":60.5,"cacheMaxPoints":5000,"recording":false,)"
+                         R"("gnssMode":5,"smsPhone":"+33612345678","revision":7,"other":"x"})",
+                         TrackerConfig{5, 60.5, 5000, false, 5, QStringLiteral("+33612345678"), 7}},
+        TrackerReplyCase{"NumberAsText", R"({"sampleIntervalSec":"5"})", std::nullopt},
+        TrackerReplyCase{"BooleanAsNumber", R"({"recording":1})", std::nullopt},
+        TrackerReplyCase{"PhoneAsNumber", R"({"smsPhone":33612345678})", std::nullopt},
+        TrackerReplyCase{"NotAnObject", "[]", std::nullopt}),
+    [](const auto &info) { return info.param.name; });
+
+TEST_F(TrackerReplyTest, PatchSendsOnlyItsKeysAndUsageAsksForThirtyOneDays)
+{
+    server.enqueue(ScriptedReply::json(200, R"({"recording":false,"revision":8})"));
+    JSONValue::Object patch;
+    patch.emplace(QStringLiteral("recording"), JSONValue(false));
+    patch.emplace(QStringLiteral("revision"), JSONValue(3.0));
+    const TrackerConfig after = TestAsync::await(client.putTrackerConfig(QStringLiteral("v/1"), patch));
+    EXPECT_EQ(after.revision, 8.0);
+    const RecordedRequest &put = server.requests()[0];
+    EXPECT_EQ(put.method, "PUT");
+    EXPECT_EQ(put.target, "/api/v1/vessels/v%2F1/config");
+    EXPECT_EQ(JSONValue::from(put.body), JSONValue::object({{u"recording", JSONValue(false)}}));
+
+    const QByteArray period = R"({"txBytes":1,"rxBytes":2,"totalBytes":4})";
+    server.enqueue(ScriptedReply::json(200, R"({"today":)" + period + R"(,"last7Days":)" + period + R"(,"currentMonth":)"
+                                                + period + R"(,"daily":[{"txBytes":1,"rxBytes":2,"totalBytes":3,)"
+                                                + R"("otaBytes":1,"day":"2026-12-28"}]})"));
+    server.enqueue(ScriptedReply::json(200, R"({"today":)" + period + R"(,"last7Days":)" + period + R"(,"currentMonth":)"
+                                                + period + R"(,"daily":[]})"));
+    server.enqueue(ScriptedReply::json(200, R"({"today":)" + period + R"(,"last7Days":)" + period + R"(,"currentMonth":)"
+                                                + period + "}"));
+    server.enqueue(ScriptedReply::json(200, R"({"today":{"rxBytes":2,"totalBytes":4},"last7Days":)" + period
+                                                + R"(,"currentMonth":)" + period + R"(,"daily":[]})"));
+    const CellularUsage usage = TestAsync::await(client.cellularUsage(QStringLiteral("abc")));
+    EXPECT_EQ(usage.today.totalBytes, 4); // as the server counts it
+    ASSERT_EQ(usage.daily.size(), 1u);
+    EXPECT_EQ(usage.daily[0].day, QStringLiteral("2026-12-28"));
+    EXPECT_EQ(usage.daily[0].otaBytes, 1.0);
+    EXPECT_FALSE(usage.today.day);
+    EXPECT_TRUE(TestAsync::await(client.cellularUsage(QStringLiteral("abc"))).daily.empty());
+    EXPECT_EQ(TestAsync::awaitFailure<APIError>(client.cellularUsage(QStringLiteral("abc"))).kind(), APIError::Kind::Decoding);
+    EXPECT_EQ(TestAsync::awaitFailure<APIError>(client.cellularUsage(QStringLiteral("abc"))).kind(), APIError::Kind::Decoding);
+    EXPECT_EQ(server.requests()[1].method, "GET");
+    EXPECT_EQ(server.requests()[1].target, "/api/v1/vessels/abc/cellular-usage?days=31");
+}
+
+} // namespace
