@@ -16,23 +16,23 @@ const std::vector<AccountExport::Section> &AccountExport::sections()
 {
     static const std::vector<Section> kSections{
         {"logbookNavigations",
-         "SELECT id, name, start_ms, end_ms, created_ms, updated_ms FROM logbook_navigations WHERE vessel_id = ? "
-         "ORDER BY start_ms, id LIMIT ? OFFSET ?",
+         "SELECT id, name, start_ms, end_ms, created_ms, updated_ms, rowid FROM logbook_navigations WHERE vessel_id = ? "
+         "AND rowid > ? ORDER BY rowid LIMIT ?",
          {{"id", 't'}, {"name", 't'}, {"startMs", 'i'}, {"endMs", 'i'}, {"createdMs", 'i'}, {"updatedMs", 'i'}}},
         {"logbookEntries",
          "SELECT id, category, action, occurred_ms, lat, lng, note, details, origin, revision, created_ms, updated_ms, "
-         "deleted_ms FROM logbook_entries WHERE vessel_id = ? ORDER BY occurred_ms, id LIMIT ? OFFSET ?",
+         "deleted_ms, rowid FROM logbook_entries WHERE vessel_id = ? AND rowid > ? ORDER BY rowid LIMIT ?",
          {{"id", 't'}, {"category", 't'}, {"action", 't'}, {"occurredAt", 'i'}, {"lat", 'r'}, {"lng", 'r'},
           {"note", 't'}, {"details", 'j'}, {"origin", 't'}, {"revision", 'i'}, {"createdAt", 'i'},
           {"updatedAt", 'i'}, {"deletedAt", 'i'}}},
         {"moments",
-         "SELECT id, title, body, media_id, lat, lng, captured_ms, anchored, created_ms FROM track_posts "
-         "WHERE vessel_id = ? ORDER BY captured_ms, id LIMIT ? OFFSET ?",
+         "SELECT id, title, body, media_id, lat, lng, captured_ms, anchored, created_ms, rowid FROM track_posts "
+         "WHERE vessel_id = ? AND rowid > ? ORDER BY rowid LIMIT ?",
          {{"id", 't'}, {"title", 't'}, {"body", 't'}, {"mediaId", 't'}, {"lat", 'r'}, {"lng", 'r'},
           {"capturedAt", 'i'}, {"anchorToTrack", 'i'}, {"createdAt", 'i'}}},
         {"maintenance",
-         "SELECT id, kind, body, created_ms FROM maintenance_records WHERE vessel_id = ? "
-         "ORDER BY created_ms, id LIMIT ? OFFSET ?",
+         "SELECT id, kind, body, created_ms, rowid FROM maintenance_records WHERE vessel_id = ? "
+         "AND rowid > ? ORDER BY rowid LIMIT ?",
          {{"id", 't'}, {"kind", 't'}, {"record", 'j'}, {"createdAt", 'i'}}},
     };
     return kSections;
@@ -40,18 +40,24 @@ const std::vector<AccountExport::Section> &AccountExport::sections()
 
 namespace {
 
-Json::Value cell(const SqlRow &row, std::size_t column, char kind)
+/** One cell as JSON text: a stored JSON document goes in as it is when it reads, else as a text. */
+void appendCell(std::string &text, const SqlRow &row, std::size_t column, char kind)
 {
-    if (row.isNull(column))
-        return nullptr;
-    switch (kind) {
-    case 'i': return row.integer(column);
-    case 'r': return row.real(column);
-    case 'j': {
-        Json::Value parsed = Json::Value::parse(row.text(column), nullptr, false);
-        return parsed.is_discarded() ? Json::Value(row.text(column)) : parsed;
+    if (row.isNull(column)) {
+        text += "null";
+        return;
     }
-    default: return row.text(column);
+    switch (kind) {
+    case 'i': text += std::to_string(row.integer(column)); return;
+    case 'r': text += Json::write(Json::Value(row.real(column))); return;
+    case 'j':
+        // the records are the server's own JSON: checked, never parsed into a tree and written again
+        if (Json::Value::accept(row.text(column))) {
+            text += row.text(column);
+            return;
+        }
+        [[fallthrough]];
+    default: text += Json::write(Json::Value(row.text(column)));
     }
 }
 
@@ -65,6 +71,20 @@ Json::Value storedJson(const std::optional<SqlRow> &row, Json::Value fallback)
 }
 
 } // namespace
+
+void AccountExport::appendRow(std::string &text, const SqlRow &row, const Section &section)
+{
+    text += '{';
+    for (std::size_t c = 0; c < section.columns.size(); ++c) {
+        if (c > 0)
+            text += ',';
+        text += '"';
+        text += section.columns[c].first;
+        text += "\":";
+        appendCell(text, row, c, section.columns[c].second);
+    }
+    text += '}';
+}
 
 std::string AccountExport::next(Database &db)
 {
@@ -126,20 +146,21 @@ std::string AccountExport::page(Database &db)
         text += ",\"" + std::string(section.key) + "\":[";
         m_sectionOpen = true;
     }
-    const auto rows = db.query(section.sql, {vesselId, kPageRows, m_offset});
+    // Pages follow the row ids: each starts where the last ended, never re-reading what it skips.
+    const auto rows = db.query(section.sql, {vesselId, m_lastRow, kPageRows});
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        Json::Value object = Json::Value::object();
-        for (std::size_t c = 0; c < section.columns.size(); ++c)
-            object[section.columns[c].first] = cell(rows[i], c, section.columns[c].second);
         if (m_offset > 0 || i > 0)
             text += ',';
-        text += Json::write(object);
+        appendRow(text, rows[i], section);
     }
     m_offset += std::int64_t(rows.size());
+    if (!rows.empty())
+        m_lastRow = rows.back().integer(section.columns.size());
     if (std::int64_t(rows.size()) < kPageRows) {
         text += ']';
         m_sectionOpen = false;
         m_offset = 0;
+        m_lastRow = 0;
         if (++m_section == sections().size()) {
             text += '}';
             m_section = 0;

@@ -31,12 +31,13 @@ private:
     struct Section
     {
         const char *key;
-        Sql sql; ///< selects the columns of `columns` for (vessel_id, limit, offset)
+        Sql sql; ///< selects the columns of `columns`, then the rowid, for (vessel_id, after rowid, limit)
         std::vector<std::pair<const char *, char>> columns; ///< name and kind: t text, i integer, r real, j JSON text
     };
     [[nodiscard]] static const std::vector<Section> &sections();
     [[nodiscard]] std::string header(Database &db);
     [[nodiscard]] std::string page(Database &db);
+    static void appendRow(std::string &text, const SqlRow &row, const Section &section);
 
     std::string m_userId;
     std::vector<std::pair<std::string, std::string>> m_vessels; ///< id, name
@@ -46,5 +47,6 @@ private:
     std::size_t m_vessel = 0;
     std::size_t m_section = 0;
     std::int64_t m_offset = 0;
+    std::int64_t m_lastRow = 0; ///< the rowid the next page starts after
     bool m_sectionOpen = false;
 };
