@@ -18,7 +18,8 @@ SettingsFormSection {
     component ValueRow: RowLayout {
         property alias label: label.text
         property alias value: value.text
-        property alias valueItem: value
+        property alias valueName: value.objectName
+        property alias valueFont: value.font
         width: parent ? parent.width : implicitWidth
         spacing: 10
         Text {
@@ -45,7 +46,7 @@ SettingsFormSection {
     ValueRow {
         label: "Adresse e-mail"
         value: root.model.email
-        valueItem.objectName: "accountEmail"
+        valueName: "accountEmail"
     }
     SettingsLinkRow {
         objectName: "editEmail"
@@ -64,8 +65,8 @@ SettingsFormSection {
     ValueRow {
         label: "Identifiant du compte"
         value: root.model.accountId
-        valueItem.objectName: "accountId"
-        valueItem.font: Theme.mono(11, Font.Normal)
+        valueName: "accountId"
+        valueFont: Theme.mono(11, Font.Normal)
     }
 
     Popup {

@@ -31,8 +31,11 @@ ColumnLayout {
         wrapMode: Text.Wrap
     }
     component LabelledField: RowLayout {
+        id: labelled
         property alias label: label.text
-        property alias field: entry
+        property alias fieldName: entry.objectName
+        property alias value: entry.text
+        signal edited(string text)
         width: parent ? parent.width : implicitWidth
         spacing: 10
 
@@ -47,6 +50,7 @@ ColumnLayout {
             id: entry
             Layout.fillWidth: true
             Accessible.name: label.text
+            onEdited: text => labelled.edited(text)
         }
     }
 
@@ -85,15 +89,15 @@ ColumnLayout {
         }
         LabelledField {
             label: "Prénom"
-            field.objectName: "firstNameField"
-            field.text: account.firstName
-            field.onEdited: text => account.firstName = text
+            fieldName: "firstNameField"
+            value: account.firstName
+            onEdited: text => account.firstName = text
         }
         LabelledField {
             label: "Nom"
-            field.objectName: "lastNameField"
-            field.text: account.lastName
-            field.onEdited: text => account.lastName = text
+            fieldName: "lastNameField"
+            value: account.lastName
+            onEdited: text => account.lastName = text
         }
     }
 
