@@ -689,15 +689,15 @@ Json::Value Logbook::profile(Database &db, const std::string &vesselId)
 
 Json::Value Logbook::putProfile(Database &db, const std::string &vesselId, const Json::Value &body)
 {
-    Json::Value stored = emptyProfile();
-    for (const char *key : {"name", "registration", "callSign", "homePort", "flag", "vesselType", "lengthM"}) {
+    // The keys sent replace their stored values; the others stay: the settings send only the
+    // six identity texts and must not erase the name or the MMSI the logbook keeps there.
+    Json::Value stored = profile(db, vesselId);
+    for (const char *key : {"name", "registration", "callSign", "homePort", "flag", "vesselType", "lengthM", "mmsi"}) {
+        if (!body.contains(key))
+            continue;
         const std::string text = Json::optionalText(body, key).value_or("");
         requireShowableField(text, key);
         stored[key] = text;
-    }
-    if (const auto mmsi = Json::optionalText(body, "mmsi")) {
-        requireShowableField(*mmsi, "mmsi");
-        stored["mmsi"] = *mmsi;
     }
     db.execute("INSERT INTO logbook_profiles (vessel_id, profile) VALUES (?, ?) "
                "ON CONFLICT (vessel_id) DO UPDATE SET profile = excluded.profile",

@@ -3,12 +3,16 @@
 // the end of its session.
 
 #include "devserver/AccountChanges.h"
+#include "devserver/AccountExport.h"
 #include "devserver/Accounts.h"
 #include "devserver/Endpoints.h"
 #include "devserver/Server.h"
+#include "devserver/IngestedTrack.h"
 #include "devserver/Text.h"
 
-#include <cstdio>
+#include <iostream>
+#include <limits>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -16,6 +20,9 @@ namespace {
 using Text::kMinPasswordLength;
 using Text::characterCount;
 using Text::trimmed;
+
+constexpr std::size_t kMaxPersonName = 40;
+constexpr std::size_t kMaxVesselName = 60;
 
 /** Checks the account's password under the same attempt limit as sign-in (a 429 past it, the password unchecked). */
 void requirePassword(Server &server, const httplib::Request &request, httplib::Response &response,
@@ -60,6 +67,8 @@ void updateProfile(Server &server, const httplib::Request &request, httplib::Res
         throw HttpError::badRequest("Indiquez votre prénom.");
     Text::requirePrintableName(firstName);
     Text::requirePrintableName(lastName);
+    if (characterCount(firstName) > kMaxPersonName || characterCount(lastName) > kMaxPersonName)
+        throw HttpError::badRequest("Le prénom et le nom ne peuvent pas dépasser 40 caractères.");
     AccountChanges::setNames(server.db(), userId, firstName, lastName);
     sendUser(server, response, userId);
 }
@@ -86,6 +95,8 @@ void renameVessel(Server &server, const httplib::Request &request, httplib::Resp
     if (name.empty())
         throw HttpError::badRequest("Indiquez le nom du bateau.");
     Text::requirePrintableName(name);
+    if (characterCount(name) > kMaxVesselName)
+        throw HttpError::badRequest("Le nom du bateau ne peut pas dépasser 60 caractères.");
     AccountChanges::renameVessel(server.db(), vesselId, name);
     Server::sendJson(response, {{"name", name}});
 }
@@ -118,18 +129,61 @@ void deleteAccount(Server &server, const httplib::Request &request, httplib::Res
     Server::sendJson(response, Json::Value::object());
 }
 
-/** A short synthetic track: the server keeps no telemetry yet, but the export's shape is fixed. */
-std::string telemetryCsv(const std::string &vesselId)
+/** One CSV field: a number as JSON writes it, or empty when the point has none. */
+std::string csvNumber(const Json::Value &point, const char *key)
 {
-    std::string csv = "vesselId,timestampMs,lat,lng,sogKn,cogDeg\n";
-    constexpr long long kStartMs = 1'700'000'000'000LL;
-    for (int i = 0; i < 5; ++i) {
-        char line[160];
-        std::snprintf(line, sizeof line, "%s,%lld,%.5f,%.5f,%.1f,%.0f\n", vesselId.c_str(), kStartMs + i * 60'000LL,
-                      47.5 + i * 0.001, -3.1 - i * 0.002, 5.0 + i * 0.2, 240.0);
-        csv += line;
+    const auto found = point.find(key);
+    return found != point.end() && found->is_number() ? found->dump() : std::string();
+}
+
+/** The vessel's stored points as CSV, a page at a time as the client reads. */
+struct TelemetryCsv
+{
+    static constexpr std::int64_t kPage = 1000;
+    std::string vesselId;
+    bool withLogbook = false;
+    std::int64_t fromMs = std::numeric_limits<std::int64_t>::min();
+    bool started = false;
+    bool done = false;
+
+    [[nodiscard]] bool finished() const { return done; }
+    std::string next(Database &db)
+    {
+        if (!started) {
+            started = true;
+            return "vesselId,timestampMs,lat,lng,sogKn,cogDeg\n";
+        }
+        const auto points = IngestedTrack::between(db, vesselId, fromMs, std::numeric_limits<std::int64_t>::max(),
+                                                   kPage, withLogbook);
+        std::string csv;
+        for (const Json::Value &point : points) {
+            const std::int64_t ts = point["ts"].get<std::int64_t>();
+            csv += vesselId + ',' + std::to_string(ts) + ',' + csvNumber(point, "lat") + ',' + csvNumber(point, "lng")
+                + ',' + csvNumber(point, "sog") + ',' + csvNumber(point, "cog") + '\n';
+            fromMs = ts + 1;
+        }
+        done = std::int64_t(points.size()) < kPage;
+        return csv;
     }
-    return csv;
+};
+
+/** Sends what `next` writes, slice after slice, until `finished`; a failure cuts the body short. */
+template<typename Producer>
+void sendInSlices(Server &server, httplib::Response &response, const char *contentType, std::shared_ptr<Producer> producer)
+{
+    response.set_chunked_content_provider(contentType, [&server, producer](std::size_t, httplib::DataSink &sink) {
+        try {
+            const std::string text = producer->next(server.db());
+            if (!text.empty() && !sink.write(text.data(), text.size()))
+                return false;
+            if (producer->finished())
+                sink.done();
+            return true;
+        } catch (const std::exception &failure) {
+            std::cerr << "pelorinlink-devserver: export: " << failure.what() << std::endl;
+            return false; // the client sees a cut body, never a wrong one
+        }
+    });
 }
 
 void exportTelemetry(Server &server, const httplib::Request &request, httplib::Response &response)
@@ -139,9 +193,23 @@ void exportTelemetry(Server &server, const httplib::Request &request, httplib::R
     if (vesselId.empty())
         throw HttpError::badRequest("Indiquez le bateau.");
     server.requireVesselOwner(userId, vesselId);
+    auto csv = std::make_shared<TelemetryCsv>();
+    csv->vesselId = vesselId;
+    csv->withLogbook = server.isDemoVessel(vesselId);
     response.status = 200;
     response.set_header("Content-Disposition", "attachment; filename=\"telemetry.csv\"");
-    response.set_content(telemetryCsv(vesselId), "text/csv; charset=utf-8");
+    sendInSlices(server, response, "text/csv; charset=utf-8", std::move(csv));
+}
+
+void exportAccount(Server &server, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string userId = server.requireSession(request);
+    auto document = std::make_shared<AccountExport>(userId);
+    // The head is made before the reply starts, so that a failure there is still an error status.
+    document->start(server.db());
+    response.status = 200;
+    response.set_header("Content-Disposition", "attachment; filename=\"pelorin-export.json\"");
+    sendInSlices(server, response, "application/json; charset=utf-8", std::move(document));
 }
 
 } // namespace
@@ -161,6 +229,7 @@ void registerAccountSettingsEndpoints(Server &server)
     http.Post("/api/v1/account/password", bind(changePassword));
     http.Post("/api/v1/account/delete", bind(deleteAccount));
     http.Get("/api/v1/account/export/telemetry.csv", bind(exportTelemetry));
+    http.Get("/api/v1/account/export", bind(exportAccount));
     if (!server.options().testHooks)
         return;
     // {email, name} → {id, name, deviceKey}: a vessel added to an existing account.

@@ -154,6 +154,11 @@ void registerLogbookEndpoints(Server &server)
         Server::sendJson(response, Logbook::journal(server.db(), vesselId, start, end, cadence, scope,
                                                     Database::nowMs()));
     });
+    http.Get("/api/v1/vessels/([^/]+)/logbook/profile",
+             [&server](const httplib::Request &request, httplib::Response &response) {
+        const std::string vesselId = logbookVessel(server, request);
+        Server::sendJson(response, {{"profile", Logbook::profile(server.db(), vesselId)}});
+    });
     http.Put("/api/v1/vessels/([^/]+)/logbook/profile",
              [&server](const httplib::Request &request, httplib::Response &response) {
         const std::string vesselId = logbookVessel(server, request);

@@ -139,7 +139,11 @@ public:
     QCoro::Task<> logout();
     /** Signs out once and leaves the expiry notice; nothing while signed out or already expiring. */
     QCoro::Task<> expireSession();
-    /** Signs out, wipes the offline weather and removes every setting of the program. */
+    /**
+     * Signs out, then wipes the offline weather, the program's data and cache folders, the
+     * keychain items of the account and of every vessel key, and every setting of the program.
+     * Every step is tried; those that failed are named in `notice`.
+     */
     QCoro::Task<> forgetEverything();
 
     // Account operations: throw the client's APIError; leave isWorking, lastError and notice alone.

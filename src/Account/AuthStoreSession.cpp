@@ -4,13 +4,16 @@
 
 #include "Core/APIClient.h"
 #include "Core/Keychain.h"
+#include "Core/PoolWork.h"
 #include "Engine/MapEngine.h"
 #include "Engine/OfflineStore.h"
 
 #include <QCoro/QCoroSignal>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
+#include <QtCore/QDir>
 #include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
 
 void AuthStore::onReset(ResetHandler handler)
 {
@@ -108,11 +111,57 @@ QCoro::Task<> AuthStore::expireSession()
 QCoro::Task<> AuthStore::forgetEverything()
 {
     const QPointer<AuthStore> self(this);
+    // The secrets the sign-out removes are checked afterwards, so their keys are read first.
+    QStringList secrets{QString::fromUtf16(kUserKey), QString::fromUtf16(APIClient::kSessionKey)};
+    QStringList vesselIds = QSettings().value(QString::fromUtf16(kDeviceKeyVesselsKey)).toStringList();
+    if (m_user) {
+        for (const PLVessel &vessel : m_user->vessels)
+            vesselIds.append(vessel.id);
+    }
+    if (m_selectedVessel)
+        vesselIds.append(m_selectedVessel->id);
+    for (const QString &id : vesselIds)
+        secrets.append(PLStorageKey::device(id));
     co_await logout();
     if (!self)
         co_return;
+    // Every step is tried whatever the one before it did; what could not be done is said on
+    // the sign-in screen, never left silently on this computer.
+    QStringList failures;
     co_await m_services.offline.wipeWeather();
     if (!self)
         co_return;
-    QSettings().clear(); // the program's own settings only: the server address and the theme go too
+    if (m_services.offline.weatherBytes() > 0)
+        failures.append(QStringLiteral("la météo hors ligne"));
+    const QStringList folders{QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                              QStandardPaths::writableLocation(QStandardPaths::CacheLocation)};
+    QCoro::Task<bool> removing = PoolWork::run([folders] {
+        bool removed = true;
+        for (const QString &folder : folders) {
+            if (!folder.isEmpty())
+                removed = QDir(folder).removeRecursively() && removed;
+        }
+        return removed;
+    });
+    const bool filesRemoved = co_await std::move(removing);
+    if (!self)
+        co_return;
+    if (!filesRemoved)
+        failures.append(QStringLiteral("les fichiers du compte"));
+    bool secretsRemoved = true;
+    for (const QString &key : secrets) {
+        Keychain::remove(key);
+        secretsRemoved = !Keychain::get(key) && secretsRemoved;
+    }
+    if (!secretsRemoved)
+        failures.append(QStringLiteral("le trousseau"));
+    QSettings settings;
+    settings.clear(); // the program's own settings only: the server address and the theme go too
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        failures.append(QStringLiteral("les réglages"));
+    if (!failures.isEmpty()) {
+        setNotice(QStringLiteral("Votre compte est supprimé, mais cet ordinateur n’a pas pu effacer ")
+                  + failures.join(QStringLiteral(", ")) + QStringLiteral(". Effacez-les avant de confier cet ordinateur."));
+    }
 }

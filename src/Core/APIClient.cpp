@@ -4,6 +4,7 @@
 #include "Core/Async.h"
 #include "Core/Keychain.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
@@ -12,7 +13,9 @@
 #include <QtNetwork/QNetworkCookie>
 #include <QtNetwork/QNetworkReply>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -216,6 +219,38 @@ QCoro::Task<> APIClient::call(QByteArray method, QString path, std::optional<JSO
     co_await send(std::move(method), std::move(path), std::move(options));
 }
 
+namespace {
+
+/** Takes a reply's body in as it arrives, a slice per turn of the event loop. */
+struct BodyDrain
+{
+    static constexpr qint64 kSlice = 4 * 1024 * 1024;
+
+    std::shared_ptr<QByteArray> body;
+    QPointer<QNetworkReply> reply;
+
+    /** Reads at most `most` bytes of `from` onto the end of `into`; true when more is waiting. */
+    static bool takeIn(QByteArray &into, QNetworkReply &from, qint64 most)
+    {
+        const qint64 count = std::min(from.bytesAvailable(), most);
+        if (count <= 0)
+            return false;
+        const qsizetype start = into.size();
+        into.resize(start + qsizetype(count));
+        const qint64 read = from.read(into.data() + start, count);
+        into.resize(start + qsizetype(std::max<qint64>(read, 0)));
+        return read > 0 && from.bytesAvailable() > 0;
+    }
+
+    void operator()() const
+    {
+        if (reply && takeIn(*body, *reply, kSlice))
+            QMetaObject::invokeMethod(reply, *this, Qt::QueuedConnection);
+    }
+};
+
+} // namespace
+
 QCoro::Task<APIClient::Transfer> APIClient::transfer(Request request, CancelToken cancel)
 {
     if (cancel.isCancelled())
@@ -247,11 +282,19 @@ QCoro::Task<APIClient::Transfer> APIClient::transfer(Request request, CancelToke
                 stop();
         });
     }
+    // The body is taken in as it arrives, straight into one array: Qt's own buffer of a long
+    // reply never grows beside the copy a final readAll() would make, so the reply sits in
+    // memory once. A turn of the event loop takes in at most kDrainSlice; what is left waits
+    // for the next turn, so that a fast download never holds the GUI thread.
+    const auto body = std::make_shared<QByteArray>();
+    const QMetaObject::Connection drain =
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, BodyDrain{body, reply});
     // The network manager owns the reply; we only schedule its deletion once we are done.
-    const auto deleteReply = qScopeGuard([reply, &lengthWatch, &progressWatch] {
-        // Their handlers hold this frame's flag, which goes with it.
+    const auto deleteReply = qScopeGuard([reply, &lengthWatch, &progressWatch, &drain] {
+        // Their handlers hold this frame's flag and body, which go with it.
         QObject::disconnect(lengthWatch);
         QObject::disconnect(progressWatch);
+        QObject::disconnect(drain);
         if (reply)
             reply->deleteLater();
     });
@@ -283,7 +326,9 @@ QCoro::Task<APIClient::Transfer> APIClient::transfer(Request request, CancelToke
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     result.hasStatus = status.isValid();
     result.reply.status = status.toInt();
-    result.reply.body = reply->readAll();
+    while (BodyDrain::takeIn(*body, *reply, BodyDrain::kSlice)) {
+    }
+    result.reply.body = std::move(*body);
     result.reply.url = reply->url();
     for (const auto &pair : reply->rawHeaderPairs())
         result.reply.headers.append({pair.first, pair.second});

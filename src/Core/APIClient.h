@@ -8,6 +8,8 @@
 #include "Core/JSONValue.h"
 #include "Core/PLUser.h"
 #include "Core/TrackPost.h"
+#include "Core/TrackerConfig.h"
+#include "Core/VesselIdentity.h"
 #include "Core/WeatherCatalog.h"
 
 #include <QCoro/QCoroTask>
@@ -317,6 +319,24 @@ public:
     /** Creates (or replaces) the vessel's public share link; the result is active. */
     QCoro::Task<ChatShareState> createChatShare(QString vesselId);
     QCoro::Task<> revokeChatShare(QString vesselId);
+
+    // The account settings' own calls.
+    static constexpr double kAccountExportTimeout = 120;
+    /** The whole account as the server's JSON document, its bytes unchanged (120 s). */
+    QCoro::Task<QByteArray> accountExport();
+    /** The vessel's identity, read from its logbook profile ("profile" of the reply). */
+    QCoro::Task<VesselIdentity> vesselIdentity(QString vesselId);
+    /**
+     * Sends the six identity texts as the body of a PUT of the vessel's logbook profile and
+     * returns the identity as the server stored it; the profile's other fields stay on the server.
+     */
+    QCoro::Task<VesselIdentity> putVesselIdentity(QString vesselId, VesselIdentity identity);
+    /** The vessel's tracker configuration, decoded strictly. */
+    QCoro::Task<TrackerConfig> trackerConfig(QString vesselId);
+    /** Sends only the keys of `patch` (never "revision"); the reply is the whole configuration after it. */
+    QCoro::Task<TrackerConfig> putTrackerConfig(QString vesselId, JSONValue::Object patch);
+    /** The vessel's SIM data usage over the last 31 days. */
+    QCoro::Task<CellularUsage> cellularUsage(QString vesselId);
 
     /** Keeps the cookie for the current server (memory and keychain). */
     void storeCookie(const QString &cookie);

@@ -213,6 +213,7 @@ constexpr std::array kTable{
     Entry{u"stop.fill", u'\ue047', "stop"},
     Entry{u"sun.max", u'\ue518', "light_mode"},
     Entry{u"sun.max.fill", u'\ue518', "light_mode"},
+    Entry{u"tablecells", u'\ue265', "table_chart"},
     Entry{u"terminal", u'\ueb8e', "terminal"},
     Entry{u"textformat.size", u'\ue245', "format_size"},
     Entry{u"timer", u'\ue425', "timer"},

@@ -8,7 +8,11 @@
 #include "Support/DevServer.h"
 #include "Support/TestAsync.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
 #include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
 #include <QtTest/QSignalSpy>
 
 namespace {
@@ -150,4 +154,48 @@ TEST_F(AccountOperationsTest, WholeLifeOfAnAccount)
     ASSERT_TRUE(AppConfig::setBaseURL(devserver.baseUrl().toString()));
     EXPECT_FALSE(TestAsync::await(store->login(email, QStringLiteral("Vent-de-suroit"))));
     EXPECT_EQ(store->lastError(), QStringLiteral("Adresse e-mail ou mot de passe incorrect."));
+}
+
+TEST_F(AccountOperationsTest, DeletionLeavesNothingOfTheAccountOnThisComputer)
+{
+    DevServer devserver;
+    const QString password = QStringLiteral("Grand-largue-42");
+    devserver.callTestHook(QStringLiteral("users"),
+                           {{QStringLiteral("email"), QStringLiteral("efface@example.test")},
+                            {QStringLiteral("password"), password},
+                            {QStringLiteral("vessels"), QJsonArray{QStringLiteral("Un"), QStringLiteral("Deux")}}});
+    makeStore(devserver.baseUrl());
+    signIn(QStringLiteral("efface@example.test"), password);
+    const PLUser user = *store->user();
+    ASSERT_EQ(user.vessels.size(), 2u);
+    forgetKeysAtEnd({user.vessels[0].id, user.vessels[1].id});
+    // The key of the vessel not selected was put in the keychain on an earlier visit.
+    Keychain::set(QStringLiteral("clé"), PLStorageKey::device(user.vessels[1].id));
+    // The account's files: an outbox under the data folder, a document in the cache.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/chat-outbox")) && QDir().mkpath(cache + QStringLiteral("/docs")));
+    QFile outbox(data + QStringLiteral("/chat-outbox/queue.json"));
+    ASSERT_TRUE(outbox.open(QIODevice::WriteOnly) && outbox.write("[]") == 2);
+    outbox.close();
+    QFile document(cache + QStringLiteral("/docs/facture.pdf"));
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly) && document.write("%PDF") == 4);
+    document.close();
+
+    // A refused password changes nothing here.
+    EXPECT_EQ(TestAsync::awaitFailure<APIError>(store->deleteAccount(QStringLiteral("faux"))).errorDescription(),
+              std::optional(QStringLiteral("Mot de passe actuel incorrect.")));
+    EXPECT_TRUE(store->user());
+    EXPECT_TRUE(QFile::exists(outbox.fileName()));
+
+    TestAsync::await(store->deleteAccount(password));
+    EXPECT_FALSE(store->user());
+    EXPECT_TRUE(sessionItem().isEmpty());
+    EXPECT_TRUE(userItem().isEmpty());
+    EXPECT_TRUE(item(PLStorageKey::device(user.vessels[0].id)).isEmpty());
+    EXPECT_TRUE(item(PLStorageKey::device(user.vessels[1].id)).isEmpty());
+    EXPECT_FALSE(QFile::exists(outbox.fileName()));
+    EXPECT_FALSE(QFile::exists(document.fileName()));
+    EXPECT_TRUE(QSettings().allKeys().isEmpty());
+    EXPECT_FALSE(store->notice()); // every step was done: nothing to report
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 QByteArray json(const QJsonObject &object)
@@ -116,6 +118,14 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsRefusalCase{"ExportOtherOwnersVessel", "GET", u"/api/v1/account/export/telemetry.csv?vessel={o}"_qs, {}, 403, {}},
         SettingsRefusalCase{"ExportWithoutVessel", "GET", u"/api/v1/account/export/telemetry.csv"_qs, {}, 400,
                     u"Indiquez le bateau."_qs},
+        SettingsRefusalCase{"FirstNameOfTenThousand", "PATCH", u"/api/v1/account/profile"_qs,
+                    {{u"firstName"_qs, QString(10000, u'a')}, {u"lastName"_qs, u"B"_qs}}, 400,
+                    u"Le prénom et le nom ne peuvent pas dépasser 40 caractères."_qs},
+        SettingsRefusalCase{"LastNameOfFortyOne", "PATCH", u"/api/v1/account/profile"_qs,
+                    {{u"firstName"_qs, u"Anne"_qs}, {u"lastName"_qs, QString(41, u'é')}}, 400,
+                    u"Le prénom et le nom ne peuvent pas dépasser 40 caractères."_qs},
+        SettingsRefusalCase{"VesselNameOfTenThousand", "PATCH", u"/api/v1/account/vessels/{v}"_qs,
+                    {{u"name"_qs, QString(10000, u'x')}}, 400, u"Le nom du bateau ne peut pas dépasser 60 caractères."_qs},
         SettingsRefusalCase{"ResetWithUnknownToken", "POST", u"/api/v1/auth/password/reset"_qs,
                     {{u"token"_qs, u"0000"_qs}, {u"password"_qs, u"Assez-long-1"_qs}}, 400,
                     u"Ce lien de réinitialisation est invalide ou a expiré."_qs}),
@@ -164,4 +174,95 @@ TEST_F(AccountSettingsEndpointTest, DeletionRemovesTheAccountItsVesselsAndSessio
                                         server.url(QStringLiteral("/api/v1/account/vessels/") + vessel + u"/device-key"_qs),
                                         {}, {{"Cookie", other}});
     EXPECT_EQ(gone.status, 404);
+}
+
+TEST_F(AccountSettingsEndpointTest, NamesAtTheirLongestAreKept)
+{
+    const ApiReply profile =
+        call("PATCH", QStringLiteral("/api/v1/account/profile"),
+             {{u"firstName"_qs, QString(40, u'é')}, {u"lastName"_qs, QString(40, u'b')}});
+    EXPECT_EQ(profile.status, 200) << profile.body.toStdString();
+    const ApiReply vesselName =
+        call("PATCH", QStringLiteral("/api/v1/account/vessels/") + vessel, {{u"name"_qs, QString(60, u'n')}});
+    EXPECT_EQ(vesselName.status, 200) << vesselName.body.toStdString();
+}
+
+TEST_F(AccountSettingsEndpointTest, AccountExportHoldsTheAccountsOwnDataOnly)
+{
+    ASSERT_EQ(call("PUT", u"/api/v1/vessels/"_qs + vessel + u"/logbook/profile"_qs,
+                   {{u"registration"_qs, u"LR 123456"_qs}})
+                  .status,
+              200);
+    const ApiReply reply = call("GET", QStringLiteral("/api/v1/account/export"));
+    ASSERT_EQ(reply.status, 200);
+    QJsonParseError error;
+    const QJsonObject document = QJsonDocument::fromJson(reply.body, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << reply.body.left(300).toStdString();
+    EXPECT_EQ(document[u"user"_qs][u"email"_qs].toString(), server.demoEmail());
+    EXPECT_TRUE(document.contains(u"preferences"_qs));
+    EXPECT_TRUE(document[u"syncDocuments"_qs].isArray());
+    const QJsonArray vessels = document[u"vessels"_qs].toArray();
+    const QJsonArray owned = call("GET", QStringLiteral("/api/v1/auth/me")).json()[u"user"_qs][u"vessels"_qs].toArray();
+    ASSERT_EQ(vessels.size(), owned.size());
+    QJsonObject demo;
+    for (const QJsonValue &v : vessels) {
+        if (v[u"id"_qs].toString() == vessel)
+            demo = v.toObject();
+    }
+    ASSERT_FALSE(demo.isEmpty());
+    EXPECT_EQ(demo[u"logbookProfile"_qs][u"registration"_qs].toString(), u"LR 123456"_qs);
+    for (const QString &key : {u"logbookNavigations"_qs, u"logbookEntries"_qs, u"moments"_qs, u"maintenance"_qs})
+        EXPECT_TRUE(demo[key].isArray()) << key.toStdString();
+    EXPECT_FALSE(reply.body.contains(otherVessel.toUtf8())); // another owner's vessel is not there
+
+    cookie.clear();
+    EXPECT_EQ(call("GET", QStringLiteral("/api/v1/account/export")).status, 401);
+}
+
+TEST_F(AccountSettingsEndpointTest, TelemetryCsvIsTheVesselsStoredPoints)
+{
+    const ApiReply reply = call("GET", u"/api/v1/account/export/telemetry.csv?vessel="_qs + vessel);
+    ASSERT_EQ(reply.status, 200);
+    const QList<QByteArray> lines = reply.body.split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], "vesselId,timestampMs,lat,lng,sogKn,cogDeg");
+    qint64 previous = std::numeric_limits<qint64>::min();
+    int rows = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i].isEmpty())
+            continue;
+        const QList<QByteArray> fields = lines[i].split(',');
+        ASSERT_EQ(fields.size(), 6) << lines[i].toStdString();
+        EXPECT_EQ(fields[0], vessel.toUtf8());
+        const qint64 ts = fields[1].toLongLong();
+        EXPECT_GT(ts, previous); // one row per time, oldest first
+        previous = ts;
+        ++rows;
+    }
+    EXPECT_GT(rows, 5); // the demo's logbook track, not a handful of made-up rows
+
+    // A vessel that never uploaded has a header and nothing else.
+    const QJsonObject added = server.callTestHook(
+        QStringLiteral("vessels"), {{u"email"_qs, server.demoEmail()}, {u"name"_qs, u"Neuf"_qs}});
+    const ApiReply empty = call("GET", u"/api/v1/account/export/telemetry.csv?vessel="_qs + added[u"id"_qs].toString());
+    EXPECT_EQ(empty.body, "vesselId,timestampMs,lat,lng,sogKn,cogDeg\n");
+}
+
+TEST_F(AccountSettingsEndpointTest, ProfilePutKeepsTheFieldsItDoesNotSend)
+{
+    const QString path = u"/api/v1/vessels/"_qs + vessel + u"/logbook/profile"_qs;
+    ASSERT_EQ(call("PUT", path, {{u"name"_qs, u"Alizé"_qs}, {u"mmsi"_qs, u"227000000"_qs}}).status, 200);
+    const ApiReply put = call("PUT", path,
+                              {{u"registration"_qs, u"LR 1"_qs}, {u"callSign"_qs, u""_qs}, {u"homePort"_qs, u"Brest"_qs},
+                               {u"flag"_qs, u"France"_qs}, {u"vesselType"_qs, u"Voilier"_qs}, {u"lengthM"_qs, u"11,2"_qs}});
+    ASSERT_EQ(put.status, 200);
+    const ApiReply read = call("GET", path);
+    ASSERT_EQ(read.status, 200);
+    const QJsonObject profile = read.json()[u"profile"_qs].toObject();
+    EXPECT_EQ(profile, put.json()[u"profile"_qs].toObject());
+    EXPECT_EQ(profile[u"name"_qs].toString(), u"Alizé"_qs);
+    EXPECT_EQ(profile[u"mmsi"_qs].toString(), u"227000000"_qs);
+    EXPECT_EQ(profile[u"homePort"_qs].toString(), u"Brest"_qs);
+    EXPECT_EQ(profile[u"lengthM"_qs].toString(), u"11,2"_qs);
+    EXPECT_EQ(call("GET", u"/api/v1/vessels/"_qs + otherVessel + u"/logbook/profile"_qs).status, 403);
 }

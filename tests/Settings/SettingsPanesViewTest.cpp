@@ -4,6 +4,7 @@
 // links other than web and mail addresses opening nothing. Writes the screenshots per theme.
 
 #include "Account/AuthStore.h"
+#include "Core/APIClient.h"
 #include "Core/AppConfig.h"
 #include "Core/ExternalLink.h"
 #include "Design/ColorDialog.h"

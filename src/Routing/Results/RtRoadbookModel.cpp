@@ -1,7 +1,7 @@
 #include "Routing/Results/RtRoadbookModel.h"
 
+#include "Design/FileExport.h"
 #include "Design/PLSizeClass.h"
-#include "Routing/Results/RtTextExport.h"
 #include "Routing/RtRoadbookCsv.h"
 #include "Routing/Store/RtObservation.h"
 
@@ -174,8 +174,8 @@ void RtRoadbookModel::exportCsv()
                                 self->setExport(false, QString());
                                 return;
                             }
-                            RtTextExport::start(
-                                self, *path, [route] { return RtRoadbookCsv::make(*route).text; }, write,
+                            FileExport::start(
+                                self, *path, [route] { return RtRoadbookCsv::make(*route).text.toUtf8(); }, write,
                                 [self](bool written) { self->setExport(false, written ? QString() : kWriteFailedText); });
                         });
 }

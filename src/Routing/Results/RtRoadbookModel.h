@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Design/FileDialogs.h"
+#include "Design/FileExport.h"
 #include "Routing/Results/RtRoadbook.h"
 #include "Routing/RoutingResult.h"
 #include "Routing/Store/RoutingModel.h"
@@ -61,7 +62,7 @@ public:
     {
         FileDialogs::SaveOne saveFile;
         /** Writes a saved document whole; false when it could not be written. Called on the thread pool. */
-        std::function<bool(const QString &path, const QString &text)> writeFile;
+        FileExport::Writer writeFile;
     };
 
     RtRoadbookModel(RoutingModel &store, Services services, QObject *parent = nullptr);

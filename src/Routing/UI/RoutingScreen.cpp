@@ -14,10 +14,8 @@
 #include "Routing/Results/RoutingRoutesListModel.h"
 #include "Routing/Results/RoutingWeatherControlModel.h"
 #include "Routing/Results/RtRoadbookModel.h"
-#include "Routing/Results/RtTextExport.h"
 #include "Routing/Store/RoutingModel.h"
 #include "Shared/TelemetryStore.h"
-#include "Waypoints/GPXWriter.h"
 #include "Waypoints/RoutingHandoff.h"
 
 #include <algorithm>
@@ -32,7 +30,7 @@ RoutingScreen::Services RoutingScreen::Services::program()
         TelemetryStore::shared(),
         RoutingHandoff::shared(),
         FileDialogs::saveOne,
-        [](const QString &path, const QString &text) { return GPXWriter::save(path, text); },
+        FileExport::userFile(),
         [](RoutingModel &model) { return RoutingMapController::Services::program(model); },
     };
 }
@@ -696,7 +694,7 @@ void RoutingScreen::exportGpx()
                                 self->m_state->setExportingGpx(false);
                                 return;
                             }
-                            RtTextExport::start(self, *path, [text] { return text; }, write, [self, points](bool written) {
+                            FileExport::start(self, *path, [text] { return text.toUtf8(); }, write, [self, points](bool written) {
                                 self->m_state->setExportingGpx(false);
                                 if (written)
                                     self->m_model.gpxExported(points);

@@ -2,6 +2,7 @@
 
 #include "Core/CancelToken.h"
 #include "Design/FileDialogs.h"
+#include "Design/FileExport.h"
 #include "Routing/Map/RoutingMapController.h"
 #include "Routing/RoutingErrorDescription.h"
 #include "Routing/UI/RoutingScreenRules.h"
@@ -148,7 +149,7 @@ public:
         RoutingHandoff &inbox;
         FileDialogs::SaveOne saveFile;
         /** Writes a saved document whole; false when it could not be written. Called on the thread pool. */
-        std::function<bool(const QString &path, const QString &text)> writeFile;
+        FileExport::Writer writeFile;
         /** The map controller's services over the screen's store. */
         std::function<RoutingMapController::Services(RoutingModel &model)> mapServices;
 

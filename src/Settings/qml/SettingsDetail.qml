@@ -17,6 +17,9 @@ Rectangle {
     property string detail
     property bool appliesImmediately: false
     property var pages: []
+    // the vessel whose identity page is pushed
+    property string identityVesselId
+    property string identityVesselName
 
     onSectionIdChanged: root.pages = []
 
@@ -92,6 +95,7 @@ Rectangle {
                 Layout.fillWidth: true
                 sourceComponent: {
                     switch (root.sectionId) {
+                    case "account": return account
                     case "appearance": return appearance
                     case "modules": return modules
                     case "sessions": return sessions
@@ -140,6 +144,23 @@ Rectangle {
         }
     }
 
+    Component {
+        id: account
+        AccountSettings {
+            onIdentityRequested: (vesselId, vesselName) => {
+                root.identityVesselId = vesselId
+                root.identityVesselName = vesselName
+                root.push(identityPage)
+            }
+        }
+    }
+    Component {
+        id: identityPage
+        VesselIdentityForm {
+            vesselId: root.identityVesselId
+            vesselName: root.identityVesselName
+        }
+    }
     Component {
         id: appearance
         AppearanceSettings {}

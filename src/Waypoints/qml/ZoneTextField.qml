@@ -10,6 +10,10 @@ Rectangle {
     property string text
     property string placeholder
     property bool multiline: false
+    /** TextInput.Password masks a one-line box (a password entry). */
+    property alias echoMode: line.echoMode
+    /** Where a one-line box puts its text (TextInput.AlignRight for a value column). */
+    property alias horizontalAlignment: line.horizontalAlignment
     property int minLines: 2
     property int maxLines: 4
     property font font: Theme.ui(13, Font.Normal)

@@ -72,7 +72,7 @@ protected:
                             panelFilters = filters;
                             answer = std::move(done);
                         },
-                        [](const QString &path, const QString &text) { return AtomicFile::writeUserFile(path, text.toUtf8()); }});
+                        FileExport::userFile()});
         roadbook->setActive(true);
         TestAsync::spin();
     }

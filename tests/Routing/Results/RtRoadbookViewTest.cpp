@@ -74,8 +74,8 @@ protected:
                             proposedName = name;
                             answer = std::move(done);
                         },
-                        [this](const QString &, const QString &text) {
-                            written = text.size();
+                        [this](const QString &, const QByteArray &bytes) {
+                            written = QString::fromUtf8(bytes).size();
                             return !refuse;
                         }});
         roadbook->setActive(true);

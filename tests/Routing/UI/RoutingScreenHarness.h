@@ -37,7 +37,8 @@ protected:
                 suggestedNames.push_back(name);
                 saveDone = std::move(done);
             },
-            [this](const QString &path, const QString &text) {
+            [this](const QString &path, const QByteArray &bytes) {
+                const QString text = QString::fromUtf8(bytes);
                 if (holdWrite)
                     holdWrite->acquire();
                 writerThread = QThread::currentThread();

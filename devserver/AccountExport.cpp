@@ -1,0 +1,171 @@
+#include "devserver/AccountExport.h"
+
+#include "devserver/Accounts.h"
+#include "devserver/HttpError.h"
+#include "devserver/Json.h"
+#include "devserver/Logbook.h"
+
+#include <utility>
+
+AccountExport::AccountExport(std::string userId)
+    : m_userId(std::move(userId))
+{
+}
+
+const std::vector<AccountExport::Section> &AccountExport::sections()
+{
+    static const std::vector<Section> kSections{
+        {"logbookNavigations",
+         "SELECT id, name, start_ms, end_ms, created_ms, updated_ms, rowid FROM logbook_navigations WHERE vessel_id = ? "
+         "AND rowid > ? ORDER BY rowid LIMIT ?",
+         {{"id", 't'}, {"name", 't'}, {"startMs", 'i'}, {"endMs", 'i'}, {"createdMs", 'i'}, {"updatedMs", 'i'}}},
+        {"logbookEntries",
+         "SELECT id, category, action, occurred_ms, lat, lng, note, details, origin, revision, created_ms, updated_ms, "
+         "deleted_ms, rowid FROM logbook_entries WHERE vessel_id = ? AND rowid > ? ORDER BY rowid LIMIT ?",
+         {{"id", 't'}, {"category", 't'}, {"action", 't'}, {"occurredAt", 'i'}, {"lat", 'r'}, {"lng", 'r'},
+          {"note", 't'}, {"details", 'j'}, {"origin", 't'}, {"revision", 'i'}, {"createdAt", 'i'},
+          {"updatedAt", 'i'}, {"deletedAt", 'i'}}},
+        {"moments",
+         "SELECT id, title, body, media_id, lat, lng, captured_ms, anchored, created_ms, rowid FROM track_posts "
+         "WHERE vessel_id = ? AND rowid > ? ORDER BY rowid LIMIT ?",
+         {{"id", 't'}, {"title", 't'}, {"body", 't'}, {"mediaId", 't'}, {"lat", 'r'}, {"lng", 'r'},
+          {"capturedAt", 'i'}, {"anchorToTrack", 'i'}, {"createdAt", 'i'}}},
+        {"maintenance",
+         "SELECT id, kind, body, created_ms, rowid FROM maintenance_records WHERE vessel_id = ? "
+         "AND rowid > ? ORDER BY rowid LIMIT ?",
+         {{"id", 't'}, {"kind", 't'}, {"record", 'j'}, {"createdAt", 'i'}}},
+    };
+    return kSections;
+}
+
+namespace {
+
+/** One cell as JSON text: a stored JSON document goes in as it is when it reads, else as a text. */
+void appendCell(std::string &text, const SqlRow &row, std::size_t column, char kind)
+{
+    if (row.isNull(column)) {
+        text += "null";
+        return;
+    }
+    switch (kind) {
+    case 'i': text += std::to_string(row.integer(column)); return;
+    case 'r': text += Json::write(Json::Value(row.real(column))); return;
+    case 'j':
+        // the records are the server's own JSON: checked, never parsed into a tree and written again
+        if (Json::Value::accept(row.text(column))) {
+            text += row.text(column);
+            return;
+        }
+        [[fallthrough]];
+    default: text += Json::write(Json::Value(row.text(column)));
+    }
+}
+
+/** The stored JSON text of a row, or `fallback` when it does not read. */
+Json::Value storedJson(const std::optional<SqlRow> &row, Json::Value fallback)
+{
+    if (!row)
+        return fallback;
+    Json::Value parsed = Json::Value::parse(row->text(0), nullptr, false);
+    return parsed.is_discarded() ? fallback : parsed;
+}
+
+} // namespace
+
+void AccountExport::appendRow(std::string &text, const SqlRow &row, const Section &section)
+{
+    text += '{';
+    for (std::size_t c = 0; c < section.columns.size(); ++c) {
+        if (c > 0)
+            text += ',';
+        text += '"';
+        text += section.columns[c].first;
+        text += "\":";
+        appendCell(text, row, c, section.columns[c].second);
+    }
+    text += '}';
+}
+
+std::string AccountExport::next(Database &db)
+{
+    if (m_finished)
+        return {};
+    if (!m_started)
+        start(db);
+    if (!m_pending.empty())
+        return std::exchange(m_pending, std::string());
+    if (m_vessel >= m_vessels.size()) {
+        m_finished = true;
+        return "]}";
+    }
+    return page(db);
+}
+
+void AccountExport::start(Database &db)
+{
+    m_started = true;
+    m_pending = header(db);
+}
+
+std::string AccountExport::header(Database &db)
+{
+    const auto user = Accounts::findUser(db, m_userId);
+    if (!user)
+        throw HttpError::unauthorized();
+    for (const SqlRow &row : db.query("SELECT id, name FROM vessels WHERE owner_id = ? ORDER BY created_ms, id", {m_userId}))
+        m_vessels.emplace_back(row.text(0), row.text(1));
+    Json::Value head = {{"user", Accounts::toJson(*user)}};
+    head["preferences"] = storedJson(db.queryOne("SELECT json FROM preferences WHERE user_id = ?", {m_userId}), nullptr);
+    Json::Value documents = Json::Value::array();
+    for (const SqlRow &row : db.query("SELECT kind, json, revision FROM sync_documents WHERE user_id = ? ORDER BY kind",
+                                      {m_userId})) {
+        Json::Value parsed = Json::Value::parse(row.text(1), nullptr, false);
+        documents.push_back({{"kind", row.text(0)},
+                             {"revision", row.integer(2)},
+                             {"json", parsed.is_discarded() ? Json::Value(row.text(1)) : parsed}});
+    }
+    head["syncDocuments"] = std::move(documents);
+    std::string text = Json::write(head);
+    text.pop_back(); // the object goes on with the vessels
+    return text + ",\"vessels\":[";
+}
+
+std::string AccountExport::page(Database &db)
+{
+    const auto &[vesselId, name] = m_vessels[m_vessel];
+    std::string text;
+    if (m_section == 0 && !m_sectionOpen && m_offset == 0) {
+        Json::Value head = {{"id", vesselId}, {"name", name}, {"logbookProfile", Logbook::profile(db, vesselId)}};
+        text = Json::write(head);
+        text.pop_back();
+        if (m_vessel > 0)
+            text.insert(0, ",");
+    }
+    const Section &section = sections()[m_section];
+    if (!m_sectionOpen) {
+        text += ",\"" + std::string(section.key) + "\":[";
+        m_sectionOpen = true;
+    }
+    // Pages follow the row ids: each starts where the last ended, never re-reading what it skips.
+    const auto rows = db.query(section.sql, {vesselId, m_lastRow, kPageRows});
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (m_offset > 0 || i > 0)
+            text += ',';
+        appendRow(text, rows[i], section);
+    }
+    m_offset += std::int64_t(rows.size());
+    if (!rows.empty())
+        m_lastRow = rows.back().integer(section.columns.size());
+    if (std::int64_t(rows.size()) < kPageRows) {
+        text += ']';
+        m_sectionOpen = false;
+        m_offset = 0;
+        m_lastRow = 0;
+        if (++m_section == sections().size()) {
+            text += '}';
+            m_section = 0;
+            ++m_vessel;
+        }
+    }
+    return text;
+}

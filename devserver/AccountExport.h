@@ -1,0 +1,52 @@
+#pragma once
+
+#include "devserver/Database.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/**
+ * The account's own data as one JSON document, written a slice at a time: the user, the
+ * preferences, the sync documents, then each owned vessel with its logbook (profile,
+ * navigations, entries), moments and maintenance records. Tables are read in pages of
+ * kPageRows rows, so a large account is never held whole. Not thread-safe: one per reply.
+ */
+class AccountExport
+{
+public:
+    static constexpr std::int64_t kPageRows = 500;
+
+    explicit AccountExport(std::string userId);
+
+    /** Reads the user and the vessels: throws HttpError (401) when the user is gone, before any byte is sent. */
+    void start(Database &db);
+    /** The next slice of the document; empty once `finished()`. */
+    [[nodiscard]] std::string next(Database &db);
+    [[nodiscard]] bool finished() const { return m_finished; }
+
+private:
+    /** One array of a vessel: a paged query of named columns. */
+    struct Section
+    {
+        const char *key;
+        Sql sql; ///< selects the columns of `columns`, then the rowid, for (vessel_id, after rowid, limit)
+        std::vector<std::pair<const char *, char>> columns; ///< name and kind: t text, i integer, r real, j JSON text
+    };
+    [[nodiscard]] static const std::vector<Section> &sections();
+    [[nodiscard]] std::string header(Database &db);
+    [[nodiscard]] std::string page(Database &db);
+    static void appendRow(std::string &text, const SqlRow &row, const Section &section);
+
+    std::string m_userId;
+    std::vector<std::pair<std::string, std::string>> m_vessels; ///< id, name
+    bool m_started = false;
+    std::string m_pending;
+    bool m_finished = false;
+    std::size_t m_vessel = 0;
+    std::size_t m_section = 0;
+    std::int64_t m_offset = 0;
+    std::int64_t m_lastRow = 0; ///< the rowid the next page starts after
+    bool m_sectionOpen = false;
+};

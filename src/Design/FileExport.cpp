@@ -1,0 +1,36 @@
+#include "Design/FileExport.h"
+
+#include "Core/Async.h"
+#include "Core/AtomicFile.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QPointer>
+
+#include <QCoro/QCoroFuture>
+
+namespace {
+
+QCoro::Task<> writeBytes(QPointer<QObject> owner, QString path, std::function<QByteArray()> make,
+                         FileExport::Writer write, std::function<void(bool)> done)
+{
+    // a document of megabytes is neither made nor written on the GUI thread
+    QFuture<bool> writing = QtConcurrent::run([path = std::move(path), make = std::move(make), write = std::move(write)] {
+        return write && write(path, make());
+    });
+    const bool written = co_await writing;
+    if (owner)
+        done(written);
+}
+
+} // namespace
+
+FileExport::Writer FileExport::userFile()
+{
+    return [](const QString &path, const QByteArray &bytes) { return AtomicFile::writeUserFile(path, bytes); };
+}
+
+void FileExport::start(QObject *owner, const QString &path, std::function<QByteArray()> make, Writer write,
+                       std::function<void(bool written)> done)
+{
+    Async::spawn(writeBytes(owner, path, std::move(make), std::move(write), std::move(done)));
+}

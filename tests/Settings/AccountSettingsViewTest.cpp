@@ -1,0 +1,255 @@
+// The account pane in the settings window, signed in against the stand-in server: renaming a
+// vessel shows in the store at once after a save, the sheets open over the window with their
+// checks, the identity page is pushed and saved, the JSON export goes through the save panel.
+// Writes the screenshots per theme.
+
+#include "Account/AuthStore.h"
+#include "Core/APIClient.h"
+#include "Core/AppConfig.h"
+#include "Design/ThemeStore.h"
+#include "Settings/AccountSettingsModel.h"
+#include "Shared/PreferencesStore.h"
+
+#include "Support/DevServer.h"
+#include "Support/TestAsync.h"
+#include "Support/ThemedScene.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+const QUrl kAccountSettingsFile(QStringLiteral("qrc:/PelorinLink/Settings/qml/SettingsScreen.qml"));
+
+void typeText(QQuickWindow *window, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QGuiApplication::sendEvent(window, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QGuiApplication::sendEvent(window, &release);
+    }
+    TestAsync::spin();
+}
+
+class AccountViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
+        TestAsync::await(AuthStore::shared().restore());
+        ASSERT_TRUE(TestAsync::await(AuthStore::shared().login(server.demoEmail(), server.demoPassword())));
+        scene.setUp(ThemeStore::Preference::Light);
+    }
+    void TearDown() override
+    {
+        scene.tearDown();
+        if (AuthStore::shared().hasUser())
+            TestAsync::await(AuthStore::shared().logout());
+        PreferencesStore::shared().reset();
+    }
+
+    static void reveal(QQuickItem *target)
+    {
+        for (QQuickItem *up = target ? target->parentItem() : nullptr; up; up = up->parentItem()) {
+            if (!up->inherits("QQuickFlickable"))
+                continue;
+            auto *content = up->property("contentItem").value<QQuickItem *>();
+            const double y = target->mapToItem(content, QPointF(0, 0)).y();
+            const double most = std::max(0.0, up->property("contentHeight").toDouble() - up->height());
+            up->setProperty("contentY", std::clamp(y - 20, 0.0, most));
+        }
+        TestAsync::spin();
+    }
+    void press(const QString &name)
+    {
+        QQuickItem *target = scene.item(name);
+        ASSERT_NE(target, nullptr) << qPrintable(name);
+        reveal(target);
+        scene.click(target);
+    }
+    /** Clicks into the entry box `name` and types `text` at its end. */
+    void typeInto(const QString &name, const QString &text)
+    {
+        QQuickItem *field = scene.item(name);
+        ASSERT_NE(field, nullptr) << qPrintable(name);
+        reveal(field);
+        auto *input = field->property("input").value<QQuickItem *>();
+        ASSERT_NE(input, nullptr);
+        input->forceActiveFocus();
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+        QGuiApplication::sendEvent(scene.window(), &end);
+        typeText(scene.window(), text);
+    }
+    [[nodiscard]] bool shown(const QString &name) const { return scene.item(name) != nullptr; }
+    [[nodiscard]] bool enabled(const QString &name) const
+    {
+        QQuickItem *found = scene.item(name);
+        EXPECT_NE(found, nullptr) << qPrintable(name);
+        return found && found->isEnabled();
+    }
+    /** Opens the settings on the account section at `size`. */
+    AccountSettingsModel *openAccount(QSize size = QSize(640, 520))
+    {
+        if (!scene.open(kAccountSettingsFile, size))
+            return nullptr;
+        press(QStringLiteral("sectionRow_account"));
+        QQuickItem *pane = scene.item(QStringLiteral("accountSettings"));
+        return pane ? qobject_cast<AccountSettingsModel *>(pane->property("model").value<QObject *>()) : nullptr;
+    }
+
+    TestAsync::VirtualTime time;
+    DevServer server;
+    TestQuick::ThemedScene scene;
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(AccountViewTest, RenamingTheVesselReachesTheStoreAndTheSaveBarCountsDown)
+{
+    AccountSettingsModel *model = openAccount();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(scene.text(QStringLiteral("changeSummary")), QStringLiteral("Toutes les modifications sont enregistrées"));
+    EXPECT_FALSE(enabled(QStringLiteral("saveEdits")));
+    EXPECT_FALSE(shown(QStringLiteral("cancelEdits")));
+    const QString before = AuthStore::shared().user()->vessels[0].name;
+    typeInto(QStringLiteral("vesselNameField_0"), QStringLiteral(" II"));
+    EXPECT_EQ(scene.text(QStringLiteral("changeSummary")), QStringLiteral("1 modification à enregistrer"));
+    press(QStringLiteral("saveEdits"));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->saving(); }));
+    EXPECT_EQ(scene.text(QStringLiteral("accountStatus")), QStringLiteral("Toutes vos modifications ont été enregistrées."));
+    EXPECT_EQ(AuthStore::shared().user()->vessels[0].name, before + QStringLiteral(" II"));
+    if (AuthStore::shared().selectedVesselId() == AuthStore::shared().user()->vessels[0].id) {
+        EXPECT_EQ(AuthStore::shared().selectedVesselName(), before + QStringLiteral(" II")); // what the shell shows
+    }
+    EXPECT_EQ(scene.text(QStringLiteral("changeSummary")), QStringLiteral("Toutes les modifications sont enregistrées"));
+
+    // 70 characters typed keep 60; "Annuler" puts the stored name back.
+    typeInto(QStringLiteral("vesselNameField_1"), QString(70, u'z'));
+    EXPECT_LE(scene.text(QStringLiteral("vesselNameField_1")).size(), 60);
+    EXPECT_EQ(model->vessel(1).value(QStringLiteral("name")).toString().size(), 60);
+    press(QStringLiteral("cancelEdits"));
+    EXPECT_EQ(model->changeCount(), 0);
+    EXPECT_FALSE(shown(QStringLiteral("accountStatus")));
+}
+
+TEST_F(AccountViewTest, SheetsCheckTheirEntriesBeforeSending)
+{
+    ASSERT_NE(openAccount(), nullptr);
+    press(QStringLiteral("editPassword"));
+    ASSERT_NE(scene.item(QStringLiteral("securityEditorSheet")), nullptr);
+    EXPECT_EQ(scene.text(QStringLiteral("securityTitle")), QStringLiteral("Changer le mot de passe"));
+    EXPECT_FALSE(enabled(QStringLiteral("securitySave")));
+    typeInto(QStringLiteral("currentPasswordField"), QStringLiteral("faux-mot"));
+    typeInto(QStringLiteral("newPasswordField"), QStringLiteral("Nouveau-passe-1"));
+    typeInto(QStringLiteral("confirmPasswordField"), QStringLiteral("Nouveau"));
+    EXPECT_TRUE(shown(QStringLiteral("passwordMismatch")));
+    EXPECT_FALSE(enabled(QStringLiteral("securitySave")));
+    typeInto(QStringLiteral("confirmPasswordField"), QStringLiteral("-passe-1"));
+    EXPECT_FALSE(shown(QStringLiteral("passwordMismatch")));
+    press(QStringLiteral("securitySave"));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return scene.text(QStringLiteral("securityError")).startsWith(u"Mot"); }));
+    EXPECT_EQ(scene.text(QStringLiteral("securityError")), QStringLiteral("Mot de passe actuel incorrect."));
+    EXPECT_TRUE(AuthStore::shared().hasUser());
+    press(QStringLiteral("securityCancel"));
+    scene.settle();
+    EXPECT_EQ(scene.item(QStringLiteral("securityEditorSheet")), nullptr);
+
+    press(QStringLiteral("deleteAccount"));
+    ASSERT_NE(scene.item(QStringLiteral("deleteAccountSheet")), nullptr);
+    typeInto(QStringLiteral("deletePasswordField"), server.demoPassword());
+    typeInto(QStringLiteral("deleteWordField"), QStringLiteral("supprimer"));
+    EXPECT_FALSE(enabled(QStringLiteral("deleteConfirm")));
+    press(QStringLiteral("deleteCancel"));
+    scene.settle();
+    EXPECT_EQ(scene.item(QStringLiteral("deleteAccountSheet")), nullptr);
+    EXPECT_TRUE(AuthStore::shared().hasUser());
+}
+
+TEST_F(AccountViewTest, IdentityPageIsPushedSavedAndReadBack)
+{
+    ASSERT_NE(openAccount(), nullptr);
+    const QString name = AuthStore::shared().user()->vessels[0].name;
+    press(QStringLiteral("identityLink_0"));
+    ASSERT_NE(scene.item(QStringLiteral("vesselIdentityForm")), nullptr);
+    EXPECT_EQ(scene.text(QStringLiteral("identityTitle")), name);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return scene.item(QStringLiteral("identityField_0")) != nullptr; }));
+    EXPECT_FALSE(enabled(QStringLiteral("identitySave")));
+    typeInto(QStringLiteral("identityField_0"), QStringLiteral("LR 123456"));
+    typeInto(QStringLiteral("identityField_5"), QStringLiteral("11,2"));
+    press(QStringLiteral("identitySave"));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return scene.text(QStringLiteral("identityFeedback")).startsWith(u"Identité"); }));
+    const VesselIdentity stored = TestAsync::await(APIClient::shared().vesselIdentity(AuthStore::shared().user()->vessels[0].id));
+    EXPECT_EQ(stored.registration, QStringLiteral("LR 123456"));
+    EXPECT_EQ(stored.lengthM, QStringLiteral("11,2"));
+    press(QStringLiteral("pageBack"));
+    EXPECT_NE(scene.item(QStringLiteral("accountSettings")), nullptr);
+}
+
+TEST_F(AccountViewTest, JsonExportIsSavedThroughTheSavePanel)
+{
+    AccountSettingsModel *model = openAccount();
+    ASSERT_NE(model, nullptr);
+    QString proposed;
+    const QString path = folder.filePath(QStringLiteral("export.json"));
+    model->setSavePanel([&](const QString &, const QString &name, const QStringList &, FileDialogs::Done done) {
+        proposed = name;
+        done(path);
+    });
+    press(QStringLiteral("exportAccount"));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->exportRunning(); }));
+    EXPECT_EQ(proposed, QStringLiteral("pelorin-export.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), TestAsync::await(APIClient::shared().accountExport()));
+}
+
+namespace {
+
+class AccountScreenshotTest : public AccountViewTest, public ::testing::WithParamInterface<TestQuick::ThemeCase>
+{
+protected:
+    void SetUp() override
+    {
+        AccountViewTest::SetUp();
+        scene.tearDown();
+        scene.setUp(GetParam().preference);
+    }
+};
+
+} // namespace
+
+TEST_P(AccountScreenshotTest, PaneSheetsAndIdentityPage)
+{
+    AccountSettingsModel *model = openAccount(QSize(900, 700));
+    ASSERT_NE(model, nullptr);
+    typeInto(QStringLiteral("firstNameField"), QStringLiteral(" "));
+    model->setFirstName(QStringLiteral("A"));
+    model->save(); // a refused check: the orange line and one pending change
+    scene.screenshot(QStringLiteral("account"), QStringLiteral("pane"));
+    reveal(scene.item(QStringLiteral("signOut")));
+    scene.screenshot(QStringLiteral("account"), QStringLiteral("data"));
+    press(QStringLiteral("editEmail"));
+    scene.screenshot(QStringLiteral("account"), QStringLiteral("email-sheet"));
+    press(QStringLiteral("securityCancel"));
+    scene.settle();
+    press(QStringLiteral("deleteAccount"));
+    typeInto(QStringLiteral("deleteWordField"), QStringLiteral("SUPPRIMER"));
+    scene.screenshot(QStringLiteral("account"), QStringLiteral("delete-sheet"));
+    press(QStringLiteral("deleteCancel"));
+    scene.settle();
+    press(QStringLiteral("identityLink_0"));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return scene.item(QStringLiteral("identityField_0")) != nullptr; }));
+    typeInto(QStringLiteral("identityField_2"), QStringLiteral("La Rochelle"));
+    scene.screenshot(QStringLiteral("account"), QStringLiteral("identity"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, AccountScreenshotTest, TestQuick::kThemes, TestQuick::themeName);
