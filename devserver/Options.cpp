@@ -33,6 +33,15 @@ int parseAnchorMinutes(const std::string &text)
     return minutes;
 }
 
+int parseTimeout(const std::string &text)
+{
+    int milliseconds = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), milliseconds);
+    if (error != std::errc() || end != text.data() + text.size() || milliseconds < 1 || milliseconds > 600'000)
+        throw OptionsError("--weather-timeout-ms takes a number of milliseconds from 1 to 600000, not \"" + text + '"');
+    return milliseconds;
+}
+
 } // namespace
 
 Options Options::parse(const std::vector<std::string> &arguments)
@@ -57,10 +66,12 @@ Options Options::parse(const std::vector<std::string> &arguments)
                             : name == "--release"         ? &options.release
                             : name == "--demo-email"      ? &options.demoEmail
                             : name == "--demo-password"   ? &options.demoPassword
+                            : name == "--weather-script"  ? &options.weatherScript
                                                           : nullptr;
         const bool passwordFile = name == "--demo-password-file";
         const bool anchorDemo = name == "--anchor-demo";
-        if (!text && name != "--port" && !passwordFile && !anchorDemo)
+        const bool weatherTimeout = name == "--weather-timeout-ms";
+        if (!text && name != "--port" && !passwordFile && !anchorDemo && !weatherTimeout)
             throw OptionsError("unknown option " + name);
         if (i + 1 >= arguments.size())
             throw OptionsError(name + " needs a value");
@@ -71,6 +82,8 @@ Options Options::parse(const std::vector<std::string> &arguments)
             options.demoPassword = firstLine(value);
         else if (anchorDemo)
             options.anchorDemoMinutes = parseAnchorMinutes(value);
+        else if (weatherTimeout)
+            options.weatherTimeoutMs = parseTimeout(value);
         else
             options.port = parsePort(value);
     }
@@ -84,6 +97,7 @@ std::string Options::usage()
     return "usage: pelorinlink-devserver [--port N] [--db PATH] [--media-dir PATH] [--release TEXT] [--test-hooks]\n"
            "                             [--demo-email EMAIL] [--demo-password PASSWORD | --demo-password-file PATH]\n"
            "                             [--anchor-demo MINUTES] [--demo-route]\n"
+           "                             [--weather-script PATH] [--weather-timeout-ms N]\n"
            "  --port N           port on 127.0.0.1 (default 8765; 0 picks a free one)\n"
            "  --db PATH          SQLite file (default: in memory, gone at exit)\n"
            "  --media-dir PATH   folder of uploaded media, made 0700 (default: a fresh temporary one, removed at exit)\n"
@@ -94,5 +108,8 @@ std::string Options::usage()
            "  --demo-password-file PATH  the same, read from the file's first line (kept out of the process list)\n"
            "  --anchor-demo MINUTES  the demo vessel lies at anchor instead of sailing, and its anchor drags\n"
            "                     downwind once MINUTES have passed since the start\n"
-           "  --demo-route       the demo account starts with a route sent to navigation, round the Glénan\n";
+           "  --demo-route       the demo account starts with a route sent to navigation, round the Glénan\n"
+           "  --weather-script PATH  the Node module that computes the weather grids (default:\n"
+           "                     devserver-weather/worker.mjs beside this program)\n"
+           "  --weather-timeout-ms N  how long one weather grid may take (default 10000)\n";
 }

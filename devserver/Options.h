@@ -20,6 +20,10 @@ struct Options
     std::optional<int> anchorDemoMinutes;
     /** The demo account starts with a route sent to navigation (the demo run asks for it). */
     bool demoRoute = false;
+    /** The weather grids' worker module; empty: "devserver-weather/worker.mjs" beside the program. */
+    std::string weatherScript;
+    /** How long the worker may take over one grid. */
+    int weatherTimeoutMs = 10'000;
 
     /** Reads the arguments after the program name; throws OptionsError on an unknown or incomplete one. */
     [[nodiscard]] static Options parse(const std::vector<std::string> &arguments);
