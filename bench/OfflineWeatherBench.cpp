@@ -59,6 +59,21 @@ JSONValue field(const char *layer, const char *model)
     return JSONValue::object({{"layer", layer}, {"model", model}});
 }
 
+/** One call of the page, its reply into `out`; the arguments are built outside the coroutine. */
+QCoro::Task<> pageCall(QString name, JSONValue arguments, JSONValue *out)
+{
+    *out = co_await gPage->call(name, std::move(arguments));
+}
+
+/** {"settings": settings}, with a download's id when given. */
+JSONValue settingsArguments(JSONValue settings, const QString &downloadId = {})
+{
+    JSONValue::Object members{{QStringLiteral("settings"), std::move(settings)}};
+    if (!downloadId.isEmpty())
+        members.emplace(QStringLiteral("downloadId"), downloadId);
+    return JSONValue(std::move(members));
+}
+
 /** Ten zones along the Atlantic coast, five fields, 120 h every 3 h. */
 JSONValue wideSettings()
 {
@@ -86,9 +101,7 @@ void BM_EstimateTenZonesFiveFields(benchmark::State &state)
     double items = 0;
     for (auto _ : state) {
         JSONValue reply;
-        if (!runBenchTask([](JSONValue *out) -> QCoro::Task<> {
-                *out = co_await gPage->call(QStringLiteral("offlinePlan"), JSONValue::object({{"settings", wideSettings()}}));
-            }(&reply))) {
+        if (!runBenchTask(pageCall(QStringLiteral("offlinePlan"), settingsArguments(wideSettings()), &reply))) {
             state.SkipWithError("no estimate");
             return;
         }
@@ -103,9 +116,7 @@ void BM_DownloadBrittanyBundle(benchmark::State &state)
 {
     double estimated = 0;
     JSONValue planReply;
-    if (!runBenchTask([](JSONValue *out) -> QCoro::Task<> {
-            *out = co_await gPage->call(QStringLiteral("offlinePlan"), JSONValue::object({{"settings", brittanySettings()}}));
-        }(&planReply))) {
+    if (!runBenchTask(pageCall(QStringLiteral("offlinePlan"), settingsArguments(brittanySettings()), &planReply))) {
         state.SkipWithError("no estimate");
         return;
     }
@@ -125,10 +136,8 @@ void BM_DownloadBrittanyBundle(benchmark::State &state)
             stored = event.body["bytes"] ? event.body["bytes"]->asDouble().value_or(0) : 0;
         });
         JSONValue reply;
-        const bool started = runBenchTask([](JSONValue *out, QString downloadId) -> QCoro::Task<> {
-            *out = co_await gPage->call(QStringLiteral("offlineDownload"),
-                                        JSONValue::object({{"settings", brittanySettings()}, {"downloadId", downloadId}}));
-        }(&reply, id));
+        const bool started =
+            runBenchTask(pageCall(QStringLiteral("offlineDownload"), settingsArguments(brittanySettings(), id), &reply));
         QElapsedTimer guard;
         guard.start();
         while (started && !ended && guard.elapsed() < 60'000)
