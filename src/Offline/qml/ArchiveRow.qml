@@ -134,44 +134,48 @@ ColumnLayout {
         color: Theme.palette.inkMuted
     }
 
-    Repeater {
-        model: root.row.extracts
-        delegate: RowLayout {
-            required property var modelData
-            objectName: "extractRow"
-            Layout.fillWidth: true
-            Layout.leftMargin: 8
-            spacing: 8
-            PLSymbol {
-                name: "crop"
-                size: 14
-                color: Theme.palette.brand
-            }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 1
-                Text {
-                    objectName: "extractName"
+    Column {
+        Layout.fillWidth: true
+        spacing: 4
+        Repeater {
+            model: root.row.extracts
+            delegate: RowLayout {
+                required property var modelData
+                objectName: "extractRow"
+                x: 8
+                width: parent ? parent.width - 8 : 0
+                spacing: 8
+                PLSymbol {
+                    name: "crop"
+                    size: 14
+                    color: Theme.palette.brand
+                }
+                ColumnLayout {
                     Layout.fillWidth: true
-                    text: modelData.zoneName
-                    elide: Text.ElideRight
-                    font: Theme.ui(13, Font.Medium)
-                    color: Theme.palette.ink
+                    spacing: 1
+                    Text {
+                        objectName: "extractName"
+                        Layout.fillWidth: true
+                        text: modelData.zoneName
+                        elide: Text.ElideRight
+                        font: Theme.ui(13, Font.Medium)
+                        color: Theme.palette.ink
+                    }
+                    Text {
+                        objectName: "extractLine"
+                        text: modelData.line
+                        font: Theme.ui(11, Font.Normal)
+                        color: Theme.palette.inkMuted
+                    }
                 }
-                Text {
-                    objectName: "extractLine"
-                    text: modelData.line
-                    font: Theme.ui(11, Font.Normal)
-                    color: Theme.palette.inkMuted
+                PLIconButton {
+                    objectName: "extractDelete"
+                    symbol: "trash"
+                    label: "Supprimer l’extrait " + modelData.zoneName
+                    frameWidth: 44
+                    frameHeight: 44
+                    onClicked: root.model.deleteExtract(modelData.file)
                 }
-            }
-            PLIconButton {
-                objectName: "extractDelete"
-                symbol: "trash"
-                label: "Supprimer l’extrait " + modelData.zoneName
-                frameWidth: 44
-                frameHeight: 44
-                onClicked: root.model.deleteExtract(modelData.file)
             }
         }
     }

@@ -64,37 +64,52 @@ Item {
             title: "Aucune carte"
             message: "L’index des cartes n’a pas encore été chargé. Connectez-vous au réseau."
         }
-        Repeater {
-            model: root.model.cards
-            delegate: PLCard {
-                required property var modelData
-                objectName: "chartCard"
-                Layout.fillWidth: true
-                title: modelData.title
-                systemImage: modelData.symbol
-                Repeater {
-                    model: modelData.blocks
-                    delegate: ColumnLayout {
-                        required property var modelData
-                        objectName: "chartTitleBlock"
+        Column {
+            objectName: "chartCards"
+            Layout.fillWidth: true
+            spacing: 12
+            Repeater {
+                model: root.model.cards
+                delegate: PLCard {
+                    id: card
+                    required property var modelData
+                    objectName: "chartCard"
+                    width: parent ? parent.width : 0
+                    title: modelData.title
+                    systemImage: modelData.symbol
+                    Column {
                         Layout.fillWidth: true
-                        Layout.topMargin: 4
-                        Layout.bottomMargin: 4
-                        spacing: 6
-                        Text {
-                            objectName: "chartBlockTitle"
-                            visible: !modelData.single
-                            text: modelData.title
-                            font: Theme.ui(15, Font.DemiBold)
-                            color: Theme.palette.ink
-                        }
+                        spacing: 8
                         Repeater {
-                            model: modelData.rows
-                            delegate: ArchiveRow {
+                            model: card.modelData.blocks
+                            delegate: ColumnLayout {
+                                id: block
                                 required property var modelData
-                                Layout.fillWidth: true
-                                row: modelData
-                                model: root.model
+                                objectName: "chartTitleBlock"
+                                width: parent ? parent.width : 0
+                                spacing: 6
+                                Item { implicitHeight: 4 }
+                                Text {
+                                    objectName: "chartBlockTitle"
+                                    visible: !block.modelData.single
+                                    text: block.modelData.title
+                                    font: Theme.ui(15, Font.DemiBold)
+                                    color: Theme.palette.ink
+                                }
+                                Column {
+                                    Layout.fillWidth: true
+                                    spacing: 6
+                                    Repeater {
+                                        model: block.modelData.rows
+                                        delegate: ArchiveRow {
+                                            required property var modelData
+                                            width: parent ? parent.width : 0
+                                            row: modelData
+                                            model: root.model
+                                        }
+                                    }
+                                }
+                                Item { implicitHeight: 4 }
                             }
                         }
                     }
