@@ -44,6 +44,15 @@ std::int64_t parseTestNow(const std::string &text)
     return ms;
 }
 
+int parseTimeout(const std::string &text)
+{
+    int milliseconds = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), milliseconds);
+    if (error != std::errc() || end != text.data() + text.size() || milliseconds < 1 || milliseconds > 600'000)
+        throw OptionsError("--weather-timeout-ms takes a number of milliseconds from 1 to 600000, not \"" + text + '"');
+    return milliseconds;
+}
+
 } // namespace
 
 Options Options::parse(const std::vector<std::string> &arguments)
@@ -68,12 +77,14 @@ Options Options::parse(const std::vector<std::string> &arguments)
                             : name == "--release"         ? &options.release
                             : name == "--demo-email"      ? &options.demoEmail
                             : name == "--demo-password"   ? &options.demoPassword
+                            : name == "--weather-script"  ? &options.weatherScript
                                                           : nullptr;
         const bool passwordFile = name == "--demo-password-file";
         const bool anchorDemo = name == "--anchor-demo";
         const bool testNow = name == "--test-now-ms";
         const bool coastZoom = name == "--coast-chart-zoom";
-        if (!text && name != "--port" && !passwordFile && !anchorDemo && !testNow && !coastZoom)
+        const bool weatherTimeout = name == "--weather-timeout-ms";
+        if (!text && name != "--port" && !passwordFile && !anchorDemo && !testNow && !coastZoom && !weatherTimeout)
             throw OptionsError("unknown option " + name);
         if (i + 1 >= arguments.size())
             throw OptionsError(name + " needs a value");
@@ -92,6 +103,8 @@ Options Options::parse(const std::vector<std::string> &arguments)
                 throw OptionsError("--coast-chart-zoom takes a zoom from 8 to 14, not \"" + value + '"');
             options.coastChartZoom = std::stoi(value);
         }
+        else if (weatherTimeout)
+            options.weatherTimeoutMs = parseTimeout(value);
         else
             options.port = parsePort(value);
     }
@@ -107,6 +120,7 @@ std::string Options::usage()
     return "usage: pelorinlink-devserver [--port N] [--db PATH] [--media-dir PATH] [--release TEXT] [--test-hooks]\n"
            "                             [--demo-email EMAIL] [--demo-password PASSWORD | --demo-password-file PATH]\n"
            "                             [--anchor-demo MINUTES] [--demo-route] [--coast-chart-zoom Z] [--test-now-ms MS]\n"
+           "                             [--weather-script PATH] [--weather-timeout-ms N]\n"
            "  --port N           port on 127.0.0.1 (default 8765; 0 picks a free one)\n"
            "  --db PATH          SQLite file (default: in memory, gone at exit)\n"
            "  --media-dir PATH   folder of uploaded media, made 0700 (default: a fresh temporary one, removed at exit)\n"
@@ -119,5 +133,8 @@ std::string Options::usage()
            "                     downwind once MINUTES have passed since the start\n"
            "  --demo-route       the demo account starts with a route sent to navigation, round the Glénan\n"
            "  --coast-chart-zoom Z  the coast chart's highest zoom, 8 to 14 (default 12)\n"
-           "  --test-now-ms MS   with --test-hooks: the server's clock starts at MS (Unix ms), before the demo data is seeded\n";
+           "  --test-now-ms MS   with --test-hooks: the server's clock starts at MS (Unix ms), before the demo data is seeded\n"
+           "  --weather-script PATH  the Node module that computes the weather grids (default:\n"
+           "                     devserver-weather/worker.mjs beside this program)\n"
+           "  --weather-timeout-ms N  how long one weather grid may take (default 10000)\n";
 }

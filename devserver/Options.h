@@ -28,6 +28,10 @@ struct Options
      * data is seeded, so what is seeded "an hour ago" lies where the test's own clock puts it.
      */
     std::optional<std::int64_t> testNowMs;
+    /** The weather grids' worker module; empty: "devserver-weather/worker.mjs" beside the program. */
+    std::string weatherScript;
+    /** How long the worker may take over one grid. */
+    int weatherTimeoutMs = 10'000;
 
     /** Reads the arguments after the program name; throws OptionsError on an unknown or incomplete one. */
     [[nodiscard]] static Options parse(const std::vector<std::string> &arguments);

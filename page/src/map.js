@@ -5,19 +5,16 @@ import { QWebChannel } from 'qwebchannel';
 import { createCharts } from './charts.js';
 import { createMap } from './draw.js';
 import { landAt, landSource } from './land.js';
-import { weatherCatalog, weatherGrid, weatherPoint } from './weather.js';
+import { offlineCommands } from './offline.js';
 import { missingImages, particlePlan, weatherCommands } from './weather-draw.js';
 import { fittedCamera, project, testEventTypes } from './events.js';
 import { pageStyle, styleState } from './style.js';
 
 const unavailable = { ok: false, error: 'Service indisponible.', code: 'UNAVAILABLE' };
-// Services the page does not compute: the program answers its routing services itself, and
-// the others are not offered yet.
+// Services the page does not compute: the program answers its routing services itself.
 const pendingServices = [
   'route', 'bestStart', 'geocode',
   'routingOfflineStatus', 'routingBoats', 'weatherModelUpdates',
-  'offlineState', 'offlinePlan', 'offlineDelete', 'offlineDownload', 'offlinePrefer',
-  'offlineCancel', 'offlineForget',
 ];
 
 const state = {
@@ -213,9 +210,6 @@ const commands = {
   landAt(args) {
     return landAt(args.lat, args.lon);
   },
-  weatherCatalog: (args) => weatherCatalog(args),
-  weatherGrid,
-  weatherPoint: (args) => weatherPoint(args),
   // The events a user's hand makes on the map, posted as if made, for the program's tests.
   emitTestEvent(args) {
     if (!testEventTypes.includes(args.type)) return false;
@@ -258,6 +252,8 @@ const commands = {
 };
 for (const name of pendingServices) commands[name] = () => unavailable;
 Object.assign(commands, weatherCommands(state, () => map && map.weather, post));
+// the weather services, live or from the weather downloaded to this computer, and the downloads
+Object.assign(commands, offlineCommands(post));
 
 window.plk = {
   commands,

@@ -554,5 +554,16 @@ export function variantOf(modelId) {
   return model && !model.marine ? model.variant : 'global';
 }
 
+// The model a grid request reads: its own id, and for a marine layer the marine model it is
+// answered from; null for a model or layer the page does not know.
+export function gridIdentity(args) {
+  if (!args || typeof args !== 'object' || !Object.prototype.hasOwnProperty.call(LAYER_UNITS, args.layer)) return null;
+  const models = resolveModels(args);
+  if (models.error) return null;
+  const marine = ['waves', 'swell', 'current'].includes(args.layer);
+  return { model: args.model, marineModel: marine ? models.marineId || (args.layer === 'current' ? CURRENT_ID : WAVES_ID) : null };
+}
+
 export const weatherLayerUnits = LAYER_UNITS;
+export const maxGridNodes = MAX_GRID_NODES;
 export { layerValue };

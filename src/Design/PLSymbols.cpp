@@ -84,6 +84,7 @@ constexpr std::array kTable{
     Entry{u"clock.badge.exclamationmark", u'\uf1bb', "pending_actions"},
     Entry{u"cloud.sun", u'\ue42d', "wb_cloudy"},
     Entry{u"cone", u'\ue86b', "change_history"},
+    Entry{u"crop", u'\ue3be', "crop"},
     Entry{u"doc", u'\ue873', "description"},
     Entry{u"doc.badge.plus", u'\ue89c', "note_add"},
     Entry{u"doc.on.doc", u'\ue14d', "content_copy"},

@@ -3,7 +3,7 @@
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
 #include "Core/Async.h"
-#include "Navigation/ChartTermsRules.h"
+#include "Offline/ChartTermsRules.h"
 #include "Navigation/NavigationModel.h"
 
 #include <QtGui/QDesktopServices>

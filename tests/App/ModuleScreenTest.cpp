@@ -187,6 +187,16 @@ TEST_F(ModuleScreenTest, TheRoutingModuleShowsItsOwnMapAndKeepsItsPageThroughOth
     EXPECT_EQ(inits(state), 1) << "the routing page was loaded again";
 }
 
+TEST_F(ModuleScreenTest, TheOfflineModuleShowsTheOfflineCentreInPlaceOfTheEmptyState)
+{
+    m_screen->setProperty("moduleId", u"offline"_s);
+    settle();
+    const QQuickItem *empty = TestQuick::findItem(m_screen.get(), u"moduleEmptyState"_s);
+    EXPECT_TRUE(empty && !empty->isVisible());
+    EXPECT_NE(TestQuick::findItem(m_screen.get(), u"offlineCenterScreen"_s, true), nullptr);
+    EXPECT_NE(TestQuick::findItem(m_screen.get(), u"offlineSections"_s, true), nullptr);
+}
+
 TEST_F(ModuleScreenTest, TheAnalyticsModuleShowsItsScreenInPlaceOfTheEmptyState)
 {
     m_screen->setProperty("moduleId", u"analytics"_s);

@@ -4,7 +4,9 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 #include <QtNetwork/QNetworkAccessManager>
 
 #include <gtest/gtest.h>
@@ -141,4 +143,132 @@ TEST_F(WeatherEndpointTest, CatalogueListsThePagesOwnModelsWithTheirRuns)
     const QJsonObject pageMarine = page.value(QStringLiteral("marineModels")).toObject();
     for (const char *family : {"waves", "swell", "current"})
         sameModels(marine.value(QLatin1String(family)).toArray(), pageMarine.value(QLatin1String(family)).toArray(), family);
+}
+
+namespace {
+
+/** The grid route's URL: its path and query as one text. */
+QUrl gridUrl(DevServer &server, const QString &pathAndQuery)
+{
+    QUrl url = server.url(pathAndQuery.section(u'?', 0, 0));
+    url.setQuery(pathAndQuery.section(u'?', 1));
+    return url;
+}
+
+/** The grid route's query for a small box off Brittany. */
+QString gridQuery(const QString &model = QStringLiteral("ncep_gfs_global"), const QString &layer = QStringLiteral("wind"))
+{
+    return QStringLiteral("/api/v1/weather/grid?model=%1&layer=%2&time=1798513200000&south=45&west=-5.5&north=49"
+                          "&east=-1&rows=5&columns=4")
+        .arg(model, layer);
+}
+
+/** What the page's own weatherGrid gives for that query, as the page would write it, from Node. */
+QByteArray pageGridText()
+{
+    const QString script = QStringLiteral("import { weatherGrid } from '%1';"
+                                          "process.stdout.write(JSON.stringify(weatherGrid({model: 'ncep_gfs_global', "
+                                          "layer: 'wind', time: 1798513200000, south: 45, west: -5.5, north: 49, "
+                                          "east: -1, rows: 5, columns: 4}).value));")
+                               .arg(QStringLiteral("file://" PLK_SOURCE_DIR "/page/src/weather.js"));
+    QProcess node;
+    node.start(QStringLiteral("node"), {QStringLiteral("--input-type=module"), QStringLiteral("-e"), script});
+    EXPECT_TRUE(node.waitForFinished(60'000)) << "node did not run";
+    return node.readAllStandardOutput();
+}
+
+/** A stand-in grid worker: a Node module that answers as told. */
+QString workerScript(const QTemporaryDir &folder, const QString &name, const QString &body)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    const QString text = QStringLiteral("import { createInterface } from 'node:readline';\n"
+                                        "const lines = createInterface({ input: process.stdin });\n"
+                                        "lines.on('close', () => process.exit(0));\n")
+                         + body;
+    file.write(text.toUtf8());
+    return path;
+}
+
+} // namespace
+
+TEST_F(WeatherEndpointTest, GridsAreThePagesOwnBytesAndNeedASession)
+{
+    EXPECT_EQ(ApiCall::send(network, "GET", gridUrl(server, gridQuery())).status, 401);
+    const QByteArray cookie = ApiCall::signIn(server, network, server.demoEmail(), QStringLiteral("Brise-de-mer-7"));
+    const ApiReply reply = ApiCall::send(network, "GET", gridUrl(server, gridQuery()), {}, {{"Cookie", cookie}});
+    ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
+    EXPECT_EQ(reply.body, pageGridText());
+
+    // the model's own refusals, in its words; the worker stays up for the next grid
+    struct Refused
+    {
+        QString query;
+        QString text;
+    };
+    const Refused refusals[] = {
+        {gridQuery(QStringLiteral("nope")), QStringLiteral("Modèle météo inconnu.")},
+        {gridQuery(QStringLiteral("ncep_gfs_global"), QStringLiteral("pluie")), QStringLiteral("Couche météo inconnue.")},
+        {QStringLiteral("/api/v1/weather/grid?model=ncep_gfs_global&layer=wind"), QStringLiteral("Demande de grille météo incomplète.")},
+        {QStringLiteral("/api/v1/weather/grid?model=ncep_gfs_global&layer=wind&time=0&south=0&west=0&north=1&east=1"
+                        "&rows=1000&columns=1000"),
+         QStringLiteral("Grille météo trop grande.")},
+        {QStringLiteral("/api/v1/weather/grid?model=") + QString(100, u'x'), QStringLiteral("Demande de grille météo invalide.")},
+    };
+    for (const Refused &refused : refusals) {
+        const ApiReply answer = ApiCall::send(network, "GET", gridUrl(server, refused.query), {}, {{"Cookie", cookie}});
+        EXPECT_EQ(answer.status, 400) << refused.query.toStdString();
+        EXPECT_EQ(answer.error(), refused.text) << refused.query.toStdString();
+    }
+    EXPECT_EQ(ApiCall::send(network, "GET", gridUrl(server, gridQuery()), {}, {{"Cookie", cookie}}).body, reply.body);
+}
+
+// A worker that dies, answers garbage, answers another request or nothing in time: a clean
+// error, and the next grid gets a new worker.
+TEST(WeatherWorkerFailureTest, ABrokenWorkerIsAnErrorAndIsReplaced)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // each worker misbehaves on its first request only; the marker file tells a new worker from the old
+    const QString marker = folder.filePath(QStringLiteral("started"));
+    struct Case
+    {
+        const char *name;
+        QString firstAnswer;
+    };
+    const Case cases[] = {
+        {"dies", QStringLiteral("process.exit(3);")},
+        {"garbage", QStringLiteral("process.stdout.write('pas une réponse\\n');")},
+        {"broken-json", QStringLiteral("process.stdout.write(request.id + ' OK {\"speed\": [1,\\n');")},
+        {"wrong-id", QStringLiteral("process.stdout.write((request.id + 7) + ' OK {}\\n');")},
+        {"silent", QString()},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(marker);
+        const QString script = workerScript(
+            folder, QStringLiteral("%1.mjs").arg(QLatin1String(row.name)),
+            QStringLiteral("import { existsSync, writeFileSync } from 'node:fs';\n"
+                           "const fresh = !existsSync('%1');\n"
+                           "writeFileSync('%1', 'x');\n"
+                           "let first = fresh;\n"
+                           "lines.on('line', (line) => {\n"
+                           "  const request = JSON.parse(line);\n"
+                           "  if (first) { first = false; %2 return; }\n"
+                           "  process.stdout.write(request.id + ' OK {\"grid\":true}\\n');\n"
+                           "});\n")
+                .arg(marker, row.firstAnswer));
+        DevServer server{{QStringLiteral("--demo-password"), QStringLiteral("Brise-de-mer-7"), QStringLiteral("--weather-script"),
+                          script, QStringLiteral("--weather-timeout-ms"), QStringLiteral("1000")}};
+        QNetworkAccessManager network;
+        const QByteArray cookie = ApiCall::signIn(server, network, server.demoEmail(), QStringLiteral("Brise-de-mer-7"));
+        const ApiReply failed = ApiCall::send(network, "GET", gridUrl(server, gridQuery()), {}, {{"Cookie", cookie}});
+        EXPECT_EQ(failed.status, 502);
+        EXPECT_EQ(failed.error(), QStringLiteral("Le modèle météo du serveur ne répond pas. Réessayez dans un instant."));
+        // the killed worker's marker stays: its successor answers at once
+        const ApiReply next = ApiCall::send(network, "GET", gridUrl(server, gridQuery()), {}, {{"Cookie", cookie}});
+        EXPECT_EQ(next.status, 200);
+        EXPECT_EQ(next.body, QByteArray(R"({"grid":true})"));
+    }
 }

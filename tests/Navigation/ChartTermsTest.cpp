@@ -3,7 +3,7 @@
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
 #include "Navigation/ChartTermsPromptModel.h"
-#include "Navigation/ChartTermsRules.h"
+#include "Offline/ChartTermsRules.h"
 
 #include "Support/ScriptedHttpServer.h"
 #include "Support/TestAsync.h"

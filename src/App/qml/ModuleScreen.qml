@@ -8,6 +8,7 @@ import PelorinLink.Auth
 import PelorinLink.Logbook
 import PelorinLink.Maintenance
 import PelorinLink.Navigation
+import PelorinLink.Offline
 import PelorinLink.Performance
 import PelorinLink.NMEA.UI
 import PelorinLink.Routing.UI
@@ -19,7 +20,8 @@ import PelorinLink.App
 // the logbook the selected vessel's outings (made again at each visit: the store keeps its lists),
 // maintenance the selected vessel's log (made again at each visit too),
 // analytics its charts and statistics (made again at each visit too), performance its sessions
-// and workspace (made again at each visit: the stores keep the workspace and the list), settings the settings
+// and workspace (made again at each visit: the stores keep the workspace and the list), the offline
+// centre its weather, charts and storage (made again at each visit), settings the settings
 // screen (whose downloads pane asks for the offline centre); a module whose
 // screen is not part of the program yet shows the design system's empty state with its title.
 // The navigation and routing screens, once made, stay while other modules show, hidden and out of
@@ -45,6 +47,7 @@ Item {
     readonly property bool showsAnalytics: root.moduleId === "analytics"
     readonly property bool showsSettings: root.moduleId === "settings"
     readonly property bool showsPerformance: root.moduleId === "performance"
+    readonly property bool showsOffline: root.moduleId === "offline"
     property bool routingMade: false
     onShowsRoutingChanged: if (root.showsRouting) root.routingMade = true
 
@@ -156,6 +159,17 @@ Item {
         }
     }
 
+    Loader {
+        anchors.fill: parent
+        active: root.showsOffline
+        sourceComponent: OfflineCenterScreen {
+            objectName: "offlineCenterScreen"
+            // on the shell's canvas, as the other screens
+            color: "transparent"
+            storage: OfflineStorageModel {}
+        }
+    }
+
     Connections {
         target: SettingsPanes
         enabled: root.showsSettings
@@ -184,7 +198,7 @@ Item {
 
     PLEmptyState {
         objectName: "moduleEmptyState"
-        visible: !root.showsMap && !root.showsInstruments && !root.showsDashboard && !root.showsLogbook && !root.showsMaintenance && !root.showsRouting && !root.showsAnalytics && !root.showsSettings && !root.showsPerformance
+        visible: !root.showsMap && !root.showsInstruments && !root.showsDashboard && !root.showsLogbook && !root.showsMaintenance && !root.showsRouting && !root.showsAnalytics && !root.showsSettings && !root.showsPerformance && !root.showsOffline
         anchors.centerIn: parent
         width: Math.min(parent.width, 420)
         title: root.title

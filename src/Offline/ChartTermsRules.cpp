@@ -1,4 +1,4 @@
-#include "Navigation/ChartTermsRules.h"
+#include "Offline/ChartTermsRules.h"
 
 #include <QtCore/QRegularExpression>
 

@@ -1,0 +1,264 @@
+#include "Offline/ChartDownloadsModel.h"
+
+#include "Core/AppConfig.h"
+#include "Core/Async.h"
+#include "Core/ExternalLink.h"
+#include "Core/NetworkMonitor.h"
+#include "Engine/ChartStore.h"
+#include "Kpis/UiStateSync.h"
+#include "Offline/ChartDownloadRules.h"
+#include "Offline/ChartTermsRules.h"
+#include "Offline/ChartTermsSync.h"
+#include "Offline/DownloadPolicyModel.h"
+
+namespace {
+
+QString stateName(ChartDownloadRules::RowState state)
+{
+    switch (state) {
+    case ChartDownloadRules::RowState::Downloaded: return QStringLiteral("downloaded");
+    case ChartDownloadRules::RowState::Running: return QStringLiteral("running");
+    case ChartDownloadRules::RowState::Paused: return QStringLiteral("paused");
+    case ChartDownloadRules::RowState::Idle: break;
+    }
+    return QStringLiteral("idle");
+}
+
+} // namespace
+
+ChartDownloadsModel::ChartDownloadsModel(QObject *parent)
+    : ChartDownloadsModel(ChartStore::shared(), nullptr, &UiStateSync::shared(), parent)
+{
+}
+
+ChartDownloadsModel::ChartDownloadsModel(ChartStore &store, DownloadPolicyModel *policy, UiStateSync *synced, QObject *parent)
+    : QObject(parent)
+    , m_store(&store)
+    , m_policy(policy ? policy : new DownloadPolicyModel(this))
+    , m_synced(synced)
+{
+    for (const auto signal : {&ChartStore::archivesChanged, &ChartStore::downloadedChanged, &ChartStore::progressChanged,
+                              &ChartStore::pausedChanged, &ChartStore::extractsChanged, &ChartStore::acceptedTermsChanged,
+                              &ChartStore::lastErrorChanged, &ChartStore::remoteSizesChanged})
+        connect(&store, signal, this, &ChartDownloadsModel::rebuild);
+    rebuild();
+}
+
+bool ChartDownloadsModel::empty() const
+{
+    return !m_store || m_store->archives().empty();
+}
+
+QString ChartDownloadsModel::lastError() const
+{
+    return m_store ? m_store->lastError() : QString();
+}
+
+const ChartArchive *ChartDownloadsModel::archive(const QString &id) const
+{
+    if (!m_store)
+        return nullptr;
+    for (const ChartArchive &entry : m_store->archives())
+        if (entry.id == id)
+            return &entry;
+    return nullptr;
+}
+
+QVariantMap ChartDownloadsModel::row(const ChartArchive &entry, bool showTitle) const
+{
+    const QString name = entry.pmtiles;
+    const auto sized = m_sizes.find(name);
+    const auto remote = m_store->remoteSizes().find(name);
+    std::optional<qint64> size;
+    if (sized != m_sizes.end())
+        size = sized->second;
+    else if (remote != m_store->remoteSizes().end())
+        size = remote->second;
+    const auto progress = m_store->progress().find(name);
+    const ChartDownloadRules::RowState state = ChartDownloadRules::rowState(
+        m_store->downloaded().contains(name), m_store->isRunning(name), m_store->paused().contains(name));
+    QVariantList extracts;
+    for (const ChartExtract &extract : m_store->extractsOf(entry))
+        extracts.append(QVariantMap{{QStringLiteral("file"), extract.file},
+                                    {QStringLiteral("zoneName"), extract.zoneName},
+                                    {QStringLiteral("line"), ChartDownloadRules::extractLine(extract)}});
+    const std::optional<QString> terms = ChartDownloadRules::termsLine(entry, m_store->acceptedTerms());
+    QString statusLine;
+    if (progress != m_store->progress().end())
+        statusLine = ChartDownloadRules::progressLine(progress->second);
+    else if (state == ChartDownloadRules::RowState::Paused)
+        statusLine = QStringLiteral("En pause : reprendra où il s’est arrêté.");
+    return {{QStringLiteral("id"), entry.id},
+            {QStringLiteral("title"), entry.title},
+            {QStringLiteral("heading"), showTitle ? entry.title : entry.id},
+            {QStringLiteral("details"), ChartDownloadRules::detailsLine(entry, size)},
+            {QStringLiteral("referenceOnly"), entry.isReferenceOnly()},
+            {QStringLiteral("terms"), terms.value_or(QString())},
+            {QStringLiteral("state"), stateName(state)},
+            {QStringLiteral("progress"), progress != m_store->progress().end() ? QVariant(progress->second) : QVariant()},
+            {QStringLiteral("statusLine"), statusLine},
+            {QStringLiteral("extracts"), extracts}};
+}
+
+void ChartDownloadsModel::rebuild()
+{
+    QVariantList cards;
+    if (m_store) {
+        const std::vector<ChartArchive> &archives = m_store->archives();
+        for (const ChartDownloadRules::KindGroup &group : ChartDownloadRules::groups(archives)) {
+            QVariantList blocks;
+            for (const ChartDownloadRules::TitleGroup &block : group.blocks) {
+                const bool single = block.items.size() == 1;
+                QVariantList rows;
+                for (const size_t i : block.items)
+                    rows.append(row(archives[i], single));
+                blocks.append(QVariantMap{{QStringLiteral("title"), block.title},
+                                          {QStringLiteral("single"), single},
+                                          {QStringLiteral("rows"), rows}});
+            }
+            cards.append(QVariantMap{{QStringLiteral("kind"), group.kind},
+                                     {QStringLiteral("title"), group.title},
+                                     {QStringLiteral("symbol"), group.symbol},
+                                     {QStringLiteral("blocks"), blocks}});
+        }
+    }
+    m_cards = std::move(cards);
+    Q_EMIT cardsChanged();
+}
+
+void ChartDownloadsModel::load()
+{
+    NetworkMonitor::shared().start();
+    if (m_store && m_synced)
+        ChartTermsSync::pull(*m_store, *m_synced);
+    if (m_store)
+        Async::spawn(m_store->refreshIndex());
+}
+
+void ChartDownloadsModel::download(const QString &id)
+{
+    const ChartArchive *entry = archive(id);
+    if (!entry)
+        return;
+    if (ChartDownloadRules::needsTerms(*entry, m_store->acceptedTerms())) {
+        m_termsFor = *entry;
+        Q_EMIT termsForChanged();
+        return;
+    }
+    // a whole archive is always a large download
+    const auto remote = m_store->remoteSizes().find(entry->pmtiles);
+    const QVariant bytes = remote != m_store->remoteSizes().end() ? QVariant(double(remote->second)) : QVariant();
+    const QString reason = m_policy ? m_policy->blockReason(bytes, true) : QString();
+    if (reason != m_blocked) {
+        m_blocked = reason;
+        Q_EMIT blockedChanged();
+    }
+    if (reason.isEmpty())
+        m_store->download(*entry);
+}
+
+void ChartDownloadsModel::pause(const QString &id)
+{
+    if (const ChartArchive *entry = archive(id))
+        m_store->cancel(*entry);
+}
+
+void ChartDownloadsModel::requestDelete(const QString &id)
+{
+    const ChartArchive *entry = archive(id);
+    if (!entry)
+        return;
+    m_pendingDelete = *entry;
+    Q_EMIT pendingDeleteChanged();
+}
+
+void ChartDownloadsModel::confirmDelete()
+{
+    if (!m_pendingDelete)
+        return;
+    const ChartArchive entry = *m_pendingDelete;
+    m_pendingDelete.reset();
+    Q_EMIT pendingDeleteChanged();
+    if (m_store)
+        m_store->remove(entry);
+}
+
+void ChartDownloadsModel::cancelDelete()
+{
+    if (!m_pendingDelete)
+        return;
+    m_pendingDelete.reset();
+    Q_EMIT pendingDeleteChanged();
+}
+
+QString ChartDownloadsModel::pendingDeleteTitle() const
+{
+    return m_pendingDelete ? m_pendingDelete->title : QString();
+}
+
+void ChartDownloadsModel::deleteExtract(const QString &file)
+{
+    if (!m_store)
+        return;
+    for (const ChartExtract &extract : m_store->extracts())
+        if (extract.file == file) {
+            m_store->deleteExtract(extract);
+            return;
+        }
+}
+
+void ChartDownloadsModel::requestSize(const QString &id)
+{
+    const ChartArchive *entry = archive(id);
+    // asked once: the store remembers what the server said
+    if (!entry || m_sizes.contains(entry->pmtiles) || m_store->remoteSizes().contains(entry->pmtiles) || !m_asked.insert(entry->pmtiles).second)
+        return;
+    const QPointer<ChartDownloadsModel> self(this);
+    Async::spawn([](QPointer<ChartDownloadsModel> model, ChartArchive asked) -> QCoro::Task<> {
+        if (!model->m_store)
+            co_return;
+        const std::optional<qint64> size = co_await model->m_store->size(asked);
+        if (!model || !size)
+            co_return;
+        model->m_sizes[asked.pmtiles] = *size;
+        // a size answered at once waits for the row that asked to be made
+        QMetaObject::invokeMethod(model, &ChartDownloadsModel::rebuild, Qt::QueuedConnection);
+    }(self, *entry));
+}
+
+std::optional<QUrl> ChartDownloadsModel::termsPage() const
+{
+    if (!m_termsFor || !m_termsFor->termsURL)
+        return std::nullopt;
+    return ChartTermsRules::outsideURL(*m_termsFor->termsURL, AppConfig::baseURL(), {AppConfig::baseURL().host()});
+}
+
+QVariantMap ChartDownloadsModel::termsFor() const
+{
+    if (!m_termsFor)
+        return {};
+    return {{QStringLiteral("title"), m_termsFor->title},
+            {QStringLiteral("attribution"), m_termsFor->attribution},
+            {QStringLiteral("link"), termsPage().has_value()}};
+}
+
+void ChartDownloadsModel::acceptTerms()
+{
+    if (m_termsFor && m_termsFor->termsURL && m_store && m_synced)
+        ChartTermsSync::accept(*m_termsFor->termsURL, *m_store, *m_synced);
+    closeTerms();
+}
+
+void ChartDownloadsModel::closeTerms()
+{
+    if (!m_termsFor)
+        return;
+    m_termsFor.reset();
+    Q_EMIT termsForChanged();
+}
+
+void ChartDownloadsModel::openTermsPage()
+{
+    if (const std::optional<QUrl> page = termsPage())
+        ExternalLink::open(*page);
+}

@@ -1,0 +1,182 @@
+import QtQuick
+import QtQuick.Layouts
+import PelorinLink.Design
+
+// One archive of the chart catalogue: its name, kind, zooms and size, its navigation and terms
+// lines, the buttons of its state (on this computer: delete; downloading: pause; else download
+// or resume, and abandon when paused), its progress, and the regional extracts cut from it.
+// Everything comes from the list's model, which acts on the chart store.
+ColumnLayout {
+    id: root
+
+    required property var row
+    required property var model
+
+    objectName: "archiveRow"
+    spacing: 6
+
+    Component.onCompleted: root.model.requestSize(root.row.id)
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            spacing: 2
+            Text {
+                objectName: "archiveHeading"
+                Layout.fillWidth: true
+                text: root.row.heading
+                elide: Text.ElideRight
+                font: Theme.ui(14, Font.Medium)
+                color: Theme.palette.ink
+            }
+            Text {
+                objectName: "archiveDetails"
+                Layout.fillWidth: true
+                text: root.row.details
+                elide: Text.ElideRight
+                font: Theme.ui(11, Font.Normal)
+                color: Theme.palette.inkMuted
+            }
+            Text {
+                objectName: "archiveReference"
+                visible: root.row.referenceOnly
+                text: "Référence seulement · non certifiée pour la navigation"
+                font: Theme.ui(11, Font.Medium)
+                color: Theme.palette.warn
+            }
+            Text {
+                objectName: "archiveTerms"
+                visible: root.row.terms !== ""
+                text: root.row.terms
+                font: Theme.ui(11, Font.Normal)
+                color: Theme.palette.inkMuted
+            }
+        }
+
+        RowLayout {
+            objectName: "archiveActions"
+            spacing: 4
+            Layout.alignment: Qt.AlignVCenter
+
+            PLSymbol {
+                objectName: "archiveOnDevice"
+                visible: root.row.state === "downloaded"
+                name: "checkmark.circle.fill"
+                size: 20
+                color: Theme.palette.ok
+                Accessible.name: "Sur l’appareil"
+            }
+            PLIconButton {
+                objectName: "archiveDelete"
+                visible: root.row.state === "downloaded"
+                symbol: "trash"
+                label: "Supprimer " + root.row.title
+                symbolSize: 20
+                tint: Theme.palette.brand
+                frameWidth: 44
+                frameHeight: 44
+                onClicked: root.model.requestDelete(root.row.id)
+            }
+            PLIconButton {
+                objectName: "archivePause"
+                visible: root.row.state === "running"
+                symbol: "pause.circle"
+                label: "Mettre en pause"
+                symbolSize: 20
+                tint: Theme.palette.brand
+                frameWidth: 44
+                frameHeight: 44
+                onClicked: root.model.pause(root.row.id)
+            }
+            PLIconButton {
+                objectName: "archiveDownload"
+                visible: root.row.state === "idle" || root.row.state === "paused"
+                symbol: root.row.state === "paused" ? "play.circle" : "arrow.down.circle"
+                label: root.row.state === "paused" ? "Reprendre" : "Télécharger toute la carte"
+                symbolSize: 20
+                tint: Theme.palette.brand
+                frameWidth: 44
+                frameHeight: 44
+                onClicked: root.model.download(root.row.id)
+            }
+            PLIconButton {
+                objectName: "archiveAbandon"
+                visible: root.row.state === "paused"
+                symbol: "trash"
+                label: "Abandonner le téléchargement"
+                symbolSize: 20
+                tint: Theme.palette.brand
+                frameWidth: 44
+                frameHeight: 44
+                onClicked: root.model.requestDelete(root.row.id)
+            }
+        }
+    }
+
+    PLProgressBar {
+        objectName: "archiveProgress"
+        Layout.fillWidth: true
+        visible: root.row.progress !== undefined && root.row.progress !== null
+        value: visible && isFinite(root.row.progress) ? root.row.progress : 0
+        tone: PLTone.Brand
+    }
+    Text {
+        objectName: "archiveStatus"
+        Layout.fillWidth: true
+        visible: root.row.statusLine !== ""
+        text: root.row.statusLine
+        wrapMode: Text.Wrap
+        font: Theme.ui(11, Font.Normal)
+        color: Theme.palette.inkMuted
+    }
+
+    Column {
+        Layout.fillWidth: true
+        spacing: 4
+        Repeater {
+            model: root.row.extracts
+            delegate: RowLayout {
+                required property var modelData
+                objectName: "extractRow"
+                x: 8
+                width: parent ? parent.width - 8 : 0
+                spacing: 8
+                PLSymbol {
+                    name: "crop"
+                    size: 14
+                    color: Theme.palette.brand
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 1
+                    Text {
+                        objectName: "extractName"
+                        Layout.fillWidth: true
+                        text: modelData.zoneName
+                        elide: Text.ElideRight
+                        font: Theme.ui(13, Font.Medium)
+                        color: Theme.palette.ink
+                    }
+                    Text {
+                        objectName: "extractLine"
+                        text: modelData.line
+                        font: Theme.ui(11, Font.Normal)
+                        color: Theme.palette.inkMuted
+                    }
+                }
+                PLIconButton {
+                    objectName: "extractDelete"
+                    symbol: "trash"
+                    label: "Supprimer l’extrait " + modelData.zoneName
+                    frameWidth: 44
+                    frameHeight: 44
+                    onClicked: root.model.deleteExtract(modelData.file)
+                }
+            }
+        }
+    }
+}

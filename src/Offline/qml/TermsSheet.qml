@@ -1,0 +1,107 @@
+import QtQuick
+import QtQuick.Layouts
+import PelorinLink.Design
+
+// The terms of use of an archive, read and accepted before it is downloaded or drawn: drawn
+// over the list while the model names an archive (`termsFor`); "Annuler", the backdrop and
+// accepting close it. The terms page opens outside only at an https address of the server.
+Item {
+    id: root
+
+    required property var model
+    readonly property var terms: root.model.termsFor
+    readonly property bool shown: root.terms.title !== undefined
+
+    objectName: "termsSheet"
+    visible: shown
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#000000"
+        opacity: 0.35
+        MouseArea {
+            anchors.fill: parent
+            onClicked: root.model.closeTerms()
+        }
+    }
+
+    Rectangle {
+        objectName: "termsCard"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 32, 460)
+        height: Math.min(parent.height - 32, content.implicitHeight + 32)
+        radius: 12
+        color: Theme.palette.panel
+        border.color: Theme.palette.line
+        MouseArea { anchors.fill: parent } // keeps taps on the card
+
+        Flickable {
+            anchors.fill: parent
+            anchors.margins: 16
+            contentHeight: content.implicitHeight
+            clip: true
+            ColumnLayout {
+                id: content
+                width: parent.width
+                spacing: 12
+                RowLayout {
+                    Layout.fillWidth: true
+                    Text {
+                        Layout.fillWidth: true
+                        text: "Conditions d’utilisation"
+                        font: Theme.ui(13, Font.DemiBold)
+                        color: Theme.palette.inkMuted
+                    }
+                    PLIconButton {
+                        objectName: "termsCancel"
+                        text: "Annuler"
+                        label: "Annuler"
+                        onClicked: root.model.closeTerms()
+                    }
+                }
+                Text {
+                    objectName: "termsTitle"
+                    Layout.fillWidth: true
+                    text: root.shown ? root.terms.title : ""
+                    wrapMode: Text.Wrap
+                    font: Theme.ui(17, Font.DemiBold)
+                    color: Theme.palette.ink
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: "Cette carte est publiée sous des conditions d’utilisation qu’il faut accepter avant de la télécharger ou de l’afficher."
+                    wrapMode: Text.Wrap
+                    font: Theme.ui(14, Font.Normal)
+                    color: Theme.palette.ink
+                }
+                Text {
+                    objectName: "termsAttribution"
+                    Layout.fillWidth: true
+                    text: root.shown ? root.terms.attribution : ""
+                    wrapMode: Text.Wrap
+                    font: Theme.ui(12, Font.Normal)
+                    color: Theme.palette.inkMuted
+                }
+                PLBanner {
+                    Layout.fillWidth: true
+                    tone: PLTone.Warn
+                    systemImage: "exclamationmark.shield"
+                    message: "Non certifiée pour la navigation : utilisez les cartes officielles."
+                }
+                PLSecondaryButtonStyle {
+                    objectName: "termsRead"
+                    visible: root.shown && root.terms.link === true
+                    text: "Lire les conditions"
+                    systemImage: "doc.text"
+                    onClicked: root.model.openTermsPage()
+                }
+                PLPrimaryButtonStyle {
+                    objectName: "termsAccept"
+                    text: "J’accepte les conditions"
+                    tone: PLTone.Brand
+                    onClicked: root.model.acceptTerms()
+                }
+            }
+        }
+    }
+}

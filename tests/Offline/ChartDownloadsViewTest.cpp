@@ -1,0 +1,287 @@
+// The chart downloads list: its cards and rows as tables of catalogues and store states, then
+// the view offscreen in the three themes against the devserver's sample archive: its terms
+// accepted in the sheet, downloaded, paused and resumed, and deleted after the confirmation.
+
+#include "Offline/ChartDownloadRules.h"
+#include "Offline/ChartDownloadsModel.h"
+#include "Offline/DownloadPolicyModel.h"
+
+#include "Core/APIClient.h"
+#include "Core/AppConfig.h"
+#include "Core/Clock.h"
+#include "Core/NetworkMonitor.h"
+#include "Engine/ChartStore.h"
+#include "Engine/OfflineStore.h"
+#include "Kpis/UiStateSync.h"
+
+#include "Support/DevServer.h"
+#include "Support/ThemedScene.h"
+
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ChartArchive entry(const QString &id, const QString &kind, const QString &title, std::optional<qint64> rank = std::nullopt)
+{
+    ChartArchive archive;
+    archive.id = id;
+    archive.kind = kind;
+    archive.title = title;
+    archive.pmtiles = id + u".pmtiles"_s;
+    archive.rank = rank;
+    return archive;
+}
+
+/** The cards as "title: id id | id" per block, one text per card. */
+QStringList cardsOf(const std::vector<ChartArchive> &archives)
+{
+    QStringList cards;
+    for (const ChartDownloadRules::KindGroup &group : ChartDownloadRules::groups(archives)) {
+        QStringList blocks;
+        for (const ChartDownloadRules::TitleGroup &block : group.blocks) {
+            QStringList ids;
+            for (const size_t i : block.items)
+                ids << archives[i].id;
+            blocks << ids.join(u' ');
+        }
+        cards << group.title + u" (" + group.symbol + u"): " + blocks.join(u" | ");
+    }
+    return cards;
+}
+
+struct GroupCase
+{
+    const char *name;
+    std::vector<ChartArchive> archives;
+    QStringList cards;
+};
+
+} // namespace
+
+TEST(ChartDownloadRulesTest, CardsByKindThenRankThenTitleWithOneBlockPerTitle)
+{
+    const GroupCase cases[] = {
+        {"empty", {}, {}},
+        {"known kinds in their order",
+         {entry(u"b"_s, u"base"_s, u"Fond"_s), entry(u"o"_s, u"osm"_s, u"Terre"_s), entry(u"p"_s, u"pelorin"_s, u"Marine"_s)},
+         {u"Cartes marines (map): p"_s, u"Terre et balisage OpenStreetMap (map): o"_s, u"Fonds bathymétriques (water.waves): b"_s}},
+        {"other kinds after the known ones",
+         {entry(u"x"_s, u"autre"_s, u"X"_s), entry(u"b"_s, u"base"_s, u"Fond"_s), entry(u"y"_s, u"encore"_s, u"Y"_s)},
+         {u"Fonds bathymétriques (water.waves): b"_s, u"Fonds bathymétriques (map): x"_s, u"Fonds bathymétriques (map): y"_s}},
+        {"rank, none as 0, then title",
+         {entry(u"r2"_s, u"pelorin"_s, u"A"_s, 2), entry(u"none"_s, u"pelorin"_s, u"B"_s), entry(u"neg"_s, u"pelorin"_s, u"C"_s, -1),
+          entry(u"zero"_s, u"pelorin"_s, u"A"_s, 0)},
+         {u"Cartes marines (map): neg | zero r2 | none"_s}},
+        {"one title, one block in the order of its first entry",
+         {entry(u"a1"_s, u"pelorin"_s, u"Atlantique"_s), entry(u"m"_s, u"pelorin"_s, u"Manche"_s),
+          entry(u"a2"_s, u"pelorin"_s, u"Atlantique"_s)},
+         {u"Cartes marines (map): a1 a2 | m"_s}},
+        {"titles by code point, not by locale",
+         {entry(u"e"_s, u"osm"_s, u"Étel"_s), entry(u"z"_s, u"osm"_s, u"Zannone"_s), entry(u"a"_s, u"osm"_s, u"abers"_s)},
+         {u"Terre et balisage OpenStreetMap (map): z | a | e"_s}},
+    };
+    for (const GroupCase &row : cases)
+        EXPECT_EQ(cardsOf(row.archives).join(u"\n"), row.cards.join(u"\n")) << row.name;
+}
+
+TEST(ChartDownloadRulesTest, RowStatesAndLines)
+{
+    using ChartDownloadRules::RowState;
+    struct StateCase
+    {
+        bool downloaded, running, paused;
+        RowState state;
+    };
+    for (const StateCase &row : {StateCase{true, true, true, RowState::Downloaded}, StateCase{false, true, true, RowState::Running},
+                                 StateCase{false, false, true, RowState::Paused}, StateCase{false, false, false, RowState::Idle}})
+        EXPECT_EQ(ChartDownloadRules::rowState(row.downloaded, row.running, row.paused), row.state);
+
+    ChartArchive osm = entry(u"o"_s, u"osm"_s, u"Terre"_s);
+    osm.maxzoom = 14;
+    EXPECT_EQ(ChartDownloadRules::detailsLine(osm, std::nullopt), u"Terre et balisage OSM · z0–14"_s);
+    EXPECT_EQ(ChartDownloadRules::detailsLine(osm, 12'300'000), u"Terre et balisage OSM · z0–14 · 12 Mo"_s);
+
+    EXPECT_FALSE(ChartDownloadRules::termsLine(osm, {}));
+    osm.termsURL = u"/charts/conditions.html"_s;
+    EXPECT_EQ(ChartDownloadRules::termsLine(osm, {}), u"Conditions d’utilisation à accepter"_s);
+    EXPECT_TRUE(ChartDownloadRules::needsTerms(osm, {u"/autre"_s}));
+    EXPECT_EQ(ChartDownloadRules::termsLine(osm, {u"/charts/conditions.html"_s}), u"Conditions acceptées"_s);
+    EXPECT_FALSE(ChartDownloadRules::needsTerms(osm, {u"/charts/conditions.html"_s}));
+
+    EXPECT_EQ(ChartDownloadRules::progressLine(0.42), u"42\u00a0% · continue en arrière-plan"_s);
+    EXPECT_EQ(ChartDownloadRules::progressLine(std::nan("")), u"— · continue en arrière-plan"_s);
+}
+
+namespace {
+
+constexpr char kChartsScene[] = R"(
+import QtQuick
+import PelorinLink.Design
+import PelorinLink.Offline
+Rectangle {
+    property alias model: view.model
+    color: Theme.palette.canvas
+    Flickable {
+        anchors.fill: parent
+        anchors.margins: 16
+        contentHeight: view.implicitHeight
+        ChartDownloadsView {
+            id: view
+            width: parent.width
+        }
+    }
+}
+)";
+
+class ChartDownloadsViewTest : public ::testing::TestWithParam<TestQuick::ThemeCase>
+{
+protected:
+    void SetUp() override
+    {
+        ChartStore::setWifiOnly(false);
+        QSettings().remove(QString::fromUtf16(ChartStore::kTermsKey));
+        devserver = std::make_unique<DevServer>();
+        ASSERT_TRUE(AppConfig::setBaseURL(devserver->baseUrl().toString()));
+        client = std::make_unique<APIClient>();
+        offline = std::make_unique<OfflineStore>(folder.path());
+        store = std::make_unique<ChartStore>(ChartStore::Services{*client, *offline, network});
+        policy = std::make_unique<DownloadPolicyModel>(network, nullptr, *offline);
+        synced = std::make_unique<UiStateSync>(UiStateSync::Services{*client, Clock::shared(), folder.path() + u"/ui-state"_s});
+        model = std::make_unique<ChartDownloadsModel>(*store, policy.get(), synced.get());
+        scene.setUp(GetParam().preference);
+    }
+    void TearDown() override
+    {
+        scene.tearDown();
+        model.reset();
+        synced.reset();
+        if (store) {
+            ASSERT_TRUE(TestAsync::spinUntil([&] { return store->isSettled(); }));
+        }
+        store.reset();
+        AppConfig::resetBaseURL();
+        QSettings().remove(QString::fromUtf16(ChartStore::kWifiOnlyKey));
+        QSettings().remove(QString::fromUtf16(ChartStore::kTermsKey));
+    }
+
+    [[nodiscard]] bool visible(const QString &name)
+    {
+        scene.settle(50);
+        QQuickItem *found = scene.item(name, nullptr);
+        return found && found->isVisible();
+    }
+    void press(const QString &name)
+    {
+        QQuickItem *button = scene.item(name);
+        ASSERT_TRUE(button);
+        scene.click(button);
+        scene.settle(50);
+    }
+
+    QTemporaryDir folder;
+    NetworkMonitor network;
+    std::unique_ptr<DevServer> devserver;
+    std::unique_ptr<APIClient> client;
+    std::unique_ptr<OfflineStore> offline;
+    std::unique_ptr<ChartStore> store;
+    std::unique_ptr<DownloadPolicyModel> policy;
+    std::unique_ptr<UiStateSync> synced;
+    std::unique_ptr<ChartDownloadsModel> model;
+    TestQuick::ThemedScene scene;
+};
+
+} // namespace
+
+TEST_P(ChartDownloadsViewTest, TermsThenDownloadPauseResumeAndDelete)
+{
+    QQuickItem *root = scene.open(QByteArray(kChartsScene), QSize(560, 720), {{u"model"_s, QVariant::fromValue(model.get())}});
+    ASSERT_TRUE(root);
+    // the list asks for the catalogue when it shows
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->empty(); }));
+    scene.settle(100);
+    EXPECT_TRUE(visible(u"chartSafetyNotice"_s));
+    EXPECT_FALSE(visible(u"chartsEmpty"_s));
+    EXPECT_EQ(scene.text(u"archiveTerms"_s), u"Conditions d’utilisation à accepter"_s);
+    EXPECT_TRUE(visible(u"archiveDownload"_s));
+    EXPECT_FALSE(visible(u"archivePause"_s));
+
+    // terms first: the sheet, and nothing downloads
+    press(u"archiveDownload"_s);
+    ASSERT_TRUE(visible(u"termsSheet"_s));
+    EXPECT_FALSE(store->isRunning(store->archives().front().pmtiles));
+    scene.screenshot(u"offline"_s, u"chart-terms"_s);
+    scene.expectFrenchTexts(u"chart-terms"_s);
+    press(u"termsAccept"_s);
+    EXPECT_FALSE(visible(u"termsSheet"_s));
+    EXPECT_TRUE(store->acceptedTerms().contains(*store->archives().front().termsURL));
+    EXPECT_EQ(scene.text(u"archiveTerms"_s), u"Conditions acceptées"_s);
+
+    // refused by the download rules while offline: the reason, and nothing starts
+    network.apply(NetworkReading{QNetworkInformation::Reachability::Disconnected});
+    press(u"archiveDownload"_s);
+    EXPECT_TRUE(visible(u"chartBlocked"_s));
+    EXPECT_FALSE(model->blocked().isEmpty());
+    EXPECT_FALSE(store->isRunning(store->archives().front().pmtiles));
+    network.apply(NetworkReading{QNetworkInformation::Reachability::Online});
+
+    // held back by the server: the pause button, which stops the download before anything came
+    (void)devserver->callTestHook(u"clock"_s, {{u"advanceMs"_s, 1}});
+    const QString chartPath = u"/charts/"_s + store->archives().front().pmtiles;
+    devserver->addFault(DevServerFault(chartPath).method(u"GET"_s).delayMs(60'000));
+    press(u"archiveDownload"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return visible(u"archivePause"_s); }));
+    EXPECT_FALSE(visible(u"archiveDownload"_s));
+    EXPECT_FALSE(visible(u"chartBlocked"_s)); // the next attempt clears the reason
+    ASSERT_TRUE(devserver->holds(1));
+    press(u"archivePause"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !store->isRunning(store->archives().front().pmtiles); }));
+    (void)devserver->callTestHook(u"clock"_s, {{u"advanceMs"_s, 61'000}});
+    EXPECT_TRUE(visible(u"archiveDownload"_s));
+
+    // cut short by the server: paused where it stopped, then resumed to the end
+    devserver->addFault(DevServerFault(chartPath).method(u"GET"_s).cutAfterBytes(2000));
+    press(u"archiveDownload"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return visible(u"archiveAbandon"_s); }));
+    EXPECT_EQ(scene.text(u"archiveStatus"_s), u"En pause : reprendra où il s’est arrêté."_s);
+    EXPECT_EQ(scene.item(u"archiveDownload"_s)->property("label").toString(), u"Reprendre"_s);
+    scene.screenshot(u"offline"_s, u"chart-paused"_s);
+    press(u"archiveDownload"_s); // "Reprendre"
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return visible(u"archiveOnDevice"_s); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(visible(u"archiveDelete"_s));
+    EXPECT_FALSE(visible(u"archiveDownload"_s));
+    scene.screenshot(u"offline"_s, u"chart-downloaded"_s);
+
+    // deleting asks first; cancelling keeps the chart
+    press(u"archiveDelete"_s);
+    EXPECT_EQ(model->pendingDeleteTitle(), store->archives().front().title);
+    model->cancelDelete();
+    EXPECT_TRUE(store->downloaded().contains(store->archives().front().pmtiles));
+    press(u"archiveDelete"_s);
+    model->confirmDelete();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return visible(u"archiveDownload"_s); }));
+    EXPECT_FALSE(store->downloaded().contains(store->archives().front().pmtiles));
+}
+
+TEST_P(ChartDownloadsViewTest, WithoutACatalogueTheListSaysSoUnderItsNotices)
+{
+    devserver.reset(); // nothing answers: no catalogue
+    QQuickItem *root = scene.open(QByteArray(kChartsScene), QSize(560, 600), {{u"model"_s, QVariant::fromValue(model.get())}});
+    ASSERT_TRUE(root);
+    scene.settle(200);
+    EXPECT_TRUE(visible(u"chartsEmpty"_s));
+    EXPECT_TRUE(visible(u"chartSafetyNotice"_s));
+    EXPECT_TRUE(visible(u"chartBaseMapNote"_s));
+    EXPECT_EQ(scene.item(u"chartCard"_s, nullptr), nullptr);
+    scene.screenshot(u"offline"_s, u"charts-empty"_s);
+    scene.expectFrenchTexts(u"charts-empty"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ChartDownloadsViewTest, TestQuick::kThemes, TestQuick::themeName);

@@ -1,0 +1,283 @@
+// Offline weather over the real map page in an offscreen web engine and the devserver: the page
+// downloads a Brittany bundle's grids through the program's origin and stores them; with the
+// devserver stopped and the stored weather preferred (or the network gone), the page answers
+// its weather services from the stored grids, exactly as it answered online at their nodes, and
+// the router routes on them. A download cut short or cancelled keeps the weather stored before.
+
+#include "Core/APIClient.h"
+#include "Core/AppConfig.h"
+#include "Core/JSONDecode.h"
+#include "Core/NetworkMonitor.h"
+#include "Engine/MapEngine.h"
+#include "Engine/OfflineStore.h"
+#include "Offline/OfflineWeatherModel.h"
+#include "Routing/Router/RouterPolar.h"
+#include "Routing/RoutingRequest.h"
+#include "Routing/RoutingResult.h"
+#include "Routing/RoutingWire.h"
+#include "Routing/RtISO8601.h"
+#include "Routing/Service/RoutingNativeServices.h"
+
+#include "Support/DevServer.h"
+#include "Support/TestAsync.h"
+
+#include <QtCore/QSettings>
+#include <QtWebEngineCore/QWebEnginePage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr qint64 kHourMs = 3'600'000;
+const QString kModel = u"ncep_gfs_global"_s;
+
+/** A zone over the passage from Groix to the Île d'Yeu and the router's margins round it. */
+OfflineSettings brittanyBundle()
+{
+    OfflineSettings settings;
+    settings.zones.push_back(OfflineZone{u"bretagne"_s, u"Bretagne sud"_s, ZoneBounds{45.0, -5.5, 49.0, -1.0}, u"coastal"_s});
+    settings.fields = {OfflineField{OfflineLayer::Wind, kModel}, OfflineField{OfflineLayer::Gust, kModel}};
+    settings.hours = 48;
+    settings.stepHours = 3;
+    settings.fieldsChosen = true;
+    return settings;
+}
+
+class OfflineWeatherPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QSettings().remove(u"pl.offline.wifiOnly"_s);
+        devserver = std::make_unique<DevServer>();
+        ASSERT_TRUE(AppConfig::setBaseURL(devserver->baseUrl().toString()));
+        (void)TestAsync::await(APIClient::shared().login(devserver->demoEmail(), devserver->demoPassword()), 60s);
+        MapEngine::Options options;
+        options.network = &network;
+        page = std::make_unique<MapEngine>(u"services"_s, MapEngine::Surface::Page, options);
+        TestAsync::await(page->ready(), 60s);
+        // the page's runs follow its clock: a fixed one, where the passage has a route
+        nowMs = time.clock().epochMs();
+        runScript(u"Date.now = () => %1;"_s.arg(nowMs));
+        (void)TestAsync::await(page->call(u"offlineDelete"_s, JSONValue(JSONValue::Object{})), 60s);
+        RoutingNativeServices::install(*page, OfflineStore::shared(), network);
+        model = std::make_unique<OfflineWeatherModel>(
+            OfflineWeatherModel::Services{*page, OfflineStore::shared(), network, time.clock(), nullptr});
+    }
+    void TearDown() override
+    {
+        if (page)
+            (void)TestAsync::await(page->call(u"offlineForget"_s, JSONValue(JSONValue::Object{})), 60s);
+        model.reset();
+        page.reset();
+        AppConfig::resetBaseURL();
+    }
+
+    void runScript(const QString &script)
+    {
+        bool done = false;
+        page->page()->runJavaScript(script, [&done](const QVariant &) { done = true; });
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return done; }));
+    }
+    /** The text of what a page expression gives, once its promise is kept. */
+    QString pageText(const QString &expression)
+    {
+        runScript(u"window.__plkText = undefined; Promise.resolve(%1).then((v) => { window.__plkText = String(v); },"
+                  " (e) => { window.__plkText = 'failed: ' + e; });"_s.arg(expression));
+        QString text;
+        bool got = false;
+        EXPECT_TRUE(TestAsync::spinUntil([&] {
+            bool answered = false;
+            page->page()->runJavaScript(u"window.__plkText"_s, [&](const QVariant &value) {
+                got = value.isValid() && !value.isNull();
+                text = value.toString();
+                answered = true;
+            });
+            TestAsync::spinUntil([&] { return answered; });
+            return got;
+        }));
+        return text;
+    }
+    JSONValue call(const QString &name, JSONValue arguments)
+    {
+        return TestAsync::await(page->call(name, std::move(arguments)), 60s);
+    }
+    /** Downloads the choices through the weather store and waits for the end. */
+    void download(const OfflineSettings &settings)
+    {
+        TestAsync::await(model->load(), 60s);
+        progressSeen = 0;
+        QObject::connect(model.get(), &OfflineWeatherModel::progressChanged, model.get(), [this] {
+            if (model->progress() && model->progress()->done > 0)
+                ++progressSeen;
+        });
+        int reloads = 0;
+        QObject::connect(model.get(), &OfflineWeatherModel::manifestChanged, model.get(), [&reloads] { ++reloads; });
+        model->download(settings);
+        ASSERT_TRUE(model->progress());
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->progress(); }, 120s));
+        // the end reads the manifest again
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return reloads > 0; }));
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return model->isSettled(); }));
+        TestAsync::spin();
+    }
+    /** Nodes of the model's 0,125° lattice in the zone, by default, 6 h after the first time stored. */
+    JSONValue gridArguments(const QString &layer, qint64 afterMs = 6 * kHourMs, double south = 46.0) const
+    {
+        return JSONValue::object({{"model", kModel}, {"layer", layer}, {"time", double(firstTimeMs() + afterMs)},
+                                  {"south", south}, {"west", -4.0}, {"north", 48.0}, {"east", -2.0},
+                                  {"rows", 17}, {"columns", 17}});
+    }
+    /** The first forecast time a download takes: the model's 3 h step at or before now. */
+    qint64 firstTimeMs() const { return nowMs / (3 * kHourMs) * (3 * kHourMs); }
+
+    TestAsync::VirtualTime time;
+    NetworkMonitor network;
+    std::unique_ptr<DevServer> devserver;
+    std::unique_ptr<MapEngine> page;
+    std::unique_ptr<OfflineWeatherModel> model;
+    qint64 nowMs = 0;
+    int progressSeen = 0;
+};
+
+JSONValue valueOf(const JSONValue &reply)
+{
+    EXPECT_TRUE(reply["ok"] && reply["ok"]->asBool() == true) << reply.data().toStdString();
+    return reply["value"] ? *reply["value"] : JSONValue();
+}
+
+} // namespace
+
+TEST_F(OfflineWeatherPageTest, TheGridRouteGivesThePagesOwnBytes)
+{
+    const QString arguments = u"{model: 'ncep_gfs_global', layer: 'gust', time: %1, south: 46.5, west: -4.25,"
+                              " north: 47.75, east: -2.5, rows: 11, columns: 15}"_s.arg(nowMs);
+    const QString route = pageText(
+        u"fetch('/api/v1/weather/grid?' + new URLSearchParams(Object.entries(%1).map(([k, v]) => [k, String(v)]))).then((r) => r.text())"_s
+            .arg(arguments));
+    const QString own = pageText(u"Promise.resolve(window.plk.call('weatherGrid', %1)).then((r) => JSON.stringify(r.value))"_s.arg(arguments));
+    ASSERT_TRUE(own.startsWith(u"{\"model\""_s)) << own.toStdString();
+    EXPECT_EQ(route, own);
+}
+
+TEST_F(OfflineWeatherPageTest, ADownloadedBundleAnswersOfflineAsTheServerDidAndTheRouterRoutesOnIt)
+{
+    const JSONValue planned = valueOf(call(u"offlinePlan"_s, JSONValue::object({{"settings", *JSONValue::from(brittanyBundle().json())}})));
+    download(brittanyBundle());
+    ASSERT_FALSE(model->error()) << model->error()->toStdString();
+    EXPECT_GT(progressSeen, 0);
+    ASSERT_TRUE(model->message()) << "no end message";
+    EXPECT_TRUE(model->message()->startsWith(u"Météo téléchargée : "_s));
+    ASSERT_TRUE(model->manifest());
+    const OfflineManifestSummary &manifest = *model->manifest();
+    EXPECT_EQ(manifest.settings.fields, brittanyBundle().fields);
+    ASSERT_TRUE(manifest.tileCatalog);
+    ASSERT_EQ(manifest.tileCatalog->models.size(), 1u);
+    EXPECT_EQ(manifest.tileCatalog->models.front().id, kModel);
+    EXPECT_EQ(manifest.tileCatalog->models.front().endTime - *manifest.tileCatalog->models.front().startTime, 48 * 3600);
+    // 17 times of 2 layers, and the estimate within a tenth of what was stored
+    EXPECT_EQ(planned["items"]->asDouble(), 34);
+    const double estimated = *planned["estimatedBytes"]->asDouble();
+    EXPECT_NEAR(estimated, manifest.bytes, 0.1 * manifest.bytes);
+
+    const JSONValue wind = valueOf(call(u"weatherGrid"_s, gridArguments(u"wind"_s)));
+    const JSONValue gust = valueOf(call(u"weatherGrid"_s, gridArguments(u"gust"_s)));
+    ASSERT_TRUE(devserver->stop());
+    TestAsync::await(model->setPrefersOffline(true), 60s);
+    for (const auto &[layer, online] : {std::pair{u"wind"_s, wind}, std::pair{u"gust"_s, gust}}) {
+        SCOPED_TRACE(layer.toStdString());
+        const JSONValue stored = valueOf(call(u"weatherGrid"_s, gridArguments(layer)));
+        ASSERT_TRUE(stored["offline"] && stored["offline"]->asBool() == true) << stored.data().toStdString();
+        EXPECT_EQ(stored["speed"]->data(), online["speed"]->data());
+        EXPECT_EQ(stored["direction"]->data(), online["direction"]->data());
+    }
+
+    // between the nodes and the hours, the stored weather is blended, never missing
+    const JSONValue blended = valueOf(call(u"weatherGrid"_s, gridArguments(u"wind"_s, 7 * kHourMs, 46.06)));
+    for (const JSONValue &speed : *blended["speed"]->asArray())
+        EXPECT_TRUE(speed.asDouble() && *speed.asDouble() > 0) << blended.data().toStdString();
+    // outside what is stored: a French refusal
+    const JSONValue refused = call(u"weatherGrid"_s, gridArguments(u"wind"_s, 60 * kHourMs));
+    EXPECT_EQ(refused["ok"]->asBool(), false);
+    EXPECT_EQ(refused["error"]->asString(), u"Cette heure n’est pas dans la météo téléchargée."_s);
+
+    // the offline catalogue names what is stored; the routing screen's notice reads the manifest
+    const JSONValue catalog = valueOf(call(u"weatherCatalog"_s, JSONValue::object({{"offlineFallback", true}})));
+    EXPECT_EQ(catalog["servingOffline"]->asBool(), true);
+    ASSERT_EQ(catalog["catalog"]->operator[](u"models"_s)->asArray()->size(), 1u) << catalog.data().toStdString();
+    const JSONValue status = TestAsync::await(page->serviceValue(u"routingOfflineStatus"_s, JSONValue(JSONValue::Object{})), 60s);
+    ASSERT_TRUE(status["models"]) << status.data().toStdString();
+    EXPECT_EQ(status["models"]->data(), QByteArray("[\"ncep_gfs_global\"]"));
+
+    RoutingRequest request;
+    request.origin = {47.60, -3.55, u"Groix"_s};
+    request.destination = {46.70, -2.40, u"Île d’Yeu"_s};
+    request.departure = RtISO8601::string((nowMs / kHourMs + 1) * kHourMs);
+    request.boat = RouterPolars::routingBoats().front().id;
+    request.options.weatherModel = u"gfs"_s;
+    request.options.isochroneIntervalMinutes = 30;
+    const RoutingResult result = JSONDecode::decode<RoutingResult>(
+        TestAsync::await(page->serviceValue(u"route"_s, JSONValue::object({{"request", RoutingWire::tree(request)}})), 120s).data());
+    ASSERT_FALSE(result.routes.empty());
+    EXPECT_GE(result.routes.front().points.size(), 5u);
+
+    // with the network gone (and the preference off), the same stored answer
+    TestAsync::await(model->setPrefersOffline(false), 60s);
+    NetworkMonitor::shared().apply(NetworkReading{QNetworkInformation::Reachability::Disconnected});
+    const JSONValue disconnected = valueOf(call(u"weatherGrid"_s, gridArguments(u"wind"_s)));
+    NetworkMonitor::shared().apply(NetworkReading{QNetworkInformation::Reachability::Online});
+    EXPECT_EQ(disconnected["speed"]->data(), wind["speed"]->data());
+}
+
+// A download cut short by the server, or cancelled, keeps the weather and manifest stored before.
+TEST_F(OfflineWeatherPageTest, ADownloadCutShortOrCancelledKeepsTheStoredWeather)
+{
+    OfflineSettings small = brittanyBundle();
+    small.hours = 12;
+    download(small);
+    ASSERT_FALSE(model->error()) << model->error()->toStdString();
+    ASSERT_TRUE(model->manifest());
+    const double downloadedAt = model->manifest()->downloadedAt;
+    const JSONValue before = valueOf(call(u"weatherGrid"_s, gridArguments(u"wind"_s)));
+
+    devserver->addFault(DevServerFault(u"/api/v1/weather/grid"_s).cutAfterBytes(100).count(1000));
+    runScript(u"Date.now = () => %1;"_s.arg(nowMs + 1000));
+    download(brittanyBundle());
+    ASSERT_TRUE(model->error());
+    EXPECT_EQ(*model->error(), u"Connexion perdue pendant le téléchargement. La météo déjà téléchargée reste disponible."_s);
+    ASSERT_TRUE(model->manifest());
+    EXPECT_EQ(model->manifest()->downloadedAt, downloadedAt);
+    TestAsync::await(model->setPrefersOffline(true), 60s);
+    const JSONValue kept = valueOf(call(u"weatherGrid"_s, gridArguments(u"wind"_s)));
+    EXPECT_EQ(kept["offline"]->asBool(), true);
+    EXPECT_EQ(kept["speed"]->data(), before["speed"]->data());
+
+    // cancelled while the server holds the grids back
+    TestAsync::await(model->setPrefersOffline(false), 60s);
+    (void)devserver->callTestHook(u"reset"_s);
+    (void)devserver->callTestHook(u"clock"_s, {{u"advanceMs"_s, 1}}); // the server's delays on its test clock
+    devserver->addFault(DevServerFault(u"/api/v1/weather/grid"_s).delayMs(60'000).count(1000));
+    TestAsync::await(model->load(), 60s);
+    model->download(brittanyBundle());
+    ASSERT_TRUE(devserver->holds(4));
+    model->cancelDownload();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->progress(); }, 60s));
+    (void)devserver->callTestHook(u"clock"_s, {{u"advanceMs"_s, 61'000}});
+    ASSERT_TRUE(model->error());
+    EXPECT_EQ(*model->error(), u"Téléchargement annulé. La météo déjà téléchargée reste disponible."_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return model->isSettled(); }));
+    ASSERT_TRUE(model->manifest());
+    EXPECT_EQ(model->manifest()->downloadedAt, downloadedAt);
+
+    // deleting leaves nothing for offline answers
+    TestAsync::await(model->deleteStored(), 60s);
+    EXPECT_FALSE(model->manifest());
+    runScript(u"window.plk.call('offlinePrefer', {value: true})"_s);
+    const JSONValue gone = call(u"weatherGrid"_s, gridArguments(u"wind"_s));
+    EXPECT_EQ(gone["error"]->asString(), u"Cette météo n’a pas été téléchargée sur cet ordinateur."_s);
+}
