@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kSheet = R"(
+constexpr auto kInfoSheet = R"(
 import QtQuick
 import PelorinLink.Regatta
 
@@ -63,7 +63,7 @@ TEST_P(RaceInfoSheetViewTest, AMemberReadsTheInstructions)
 {
     follow(u"Régate des Glénan"_s);
     RaceInfoSheetModel model(*regattas, false);
-    ASSERT_TRUE(scene.open(QByteArray(kSheet), QSize(480, 520), {{u"model"_s, QVariant::fromValue(&model)}}));
+    ASSERT_TRUE(scene.open(QByteArray(kInfoSheet), QSize(480, 520), {{u"model"_s, QVariant::fromValue(&model)}}));
     EXPECT_TRUE(model.hasNotice());
     EXPECT_EQ(scene.text(u"infoCloseButton"_s), u"Fermer"_s);
     EXPECT_FALSE(shown(u"infoConfirmButton"_s)) << "a member can only read and close";
@@ -76,7 +76,7 @@ TEST_P(RaceInfoSheetViewTest, TheOwnerEditsAndPublishes)
 {
     follow(u"Coupe de Concarneau"_s);
     RaceInfoSheetModel model(*regattas, true);
-    ASSERT_TRUE(scene.open(QByteArray(kSheet), QSize(480, 520), {{u"model"_s, QVariant::fromValue(&model)}}));
+    ASSERT_TRUE(scene.open(QByteArray(kInfoSheet), QSize(480, 520), {{u"model"_s, QVariant::fromValue(&model)}}));
     EXPECT_EQ(scene.text(u"infoConfirmButton"_s), u"Éditer"_s);
 
     // an abandoned edit is lost at the next "Éditer"
@@ -118,7 +118,7 @@ TEST_P(RaceInfoSheetViewTest, ARefusedPublishKeepsTheEditorAndShowsWhy)
     // the sheet offered to edit a race the account does not own: the server refuses
     follow(u"Régate des Glénan"_s);
     RaceInfoSheetModel model(*regattas, true);
-    ASSERT_TRUE(scene.open(QByteArray(kSheet), QSize(480, 520), {{u"model"_s, QVariant::fromValue(&model)}}));
+    ASSERT_TRUE(scene.open(QByteArray(kInfoSheet), QSize(480, 520), {{u"model"_s, QVariant::fromValue(&model)}}));
     EXPECT_FALSE(shown(u"infoErrorText"_s));
     scene.click(scene.item(u"infoConfirmButton"_s));
     scene.item(u"infoEditor"_s)->setProperty("text", u"Nouvelles instructions"_s);

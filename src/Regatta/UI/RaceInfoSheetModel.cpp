@@ -1,11 +1,9 @@
 #include "Regatta/UI/RaceInfoSheetModel.h"
 
 #include "Core/Async.h"
-#include "Core/ExternalLink.h"
 #include "Regatta/RegattaStore.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QUrl>
 #include <QtCore/QVariantMap>
 
 RaceInfoSheetModel::RaceInfoSheetModel(RegattaStore &store, bool canEdit, QObject *parent)
@@ -95,6 +93,5 @@ void RaceInfoSheetModel::publish()
 
 bool RaceInfoSheetModel::openLink(const QString &link) const
 {
-    const QUrl url(link, QUrl::StrictMode);
-    return url.isValid() && ExternalLink::isOpenable(url) && ExternalLink::open(url);
+    return RaceNotice::openLink(link);
 }

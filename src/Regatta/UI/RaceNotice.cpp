@@ -244,6 +244,12 @@ std::vector<Line> lines(const QString &notice)
     return shown;
 }
 
+bool openLink(const QString &link)
+{
+    const QUrl url(link, QUrl::StrictMode);
+    return url.isValid() && !url.isRelative() && ExternalLink::isOpenable(url) && ExternalLink::open(url);
+}
+
 bool isShownInSheet(const std::optional<QString> &notice)
 {
     if (!notice)

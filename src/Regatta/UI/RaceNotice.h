@@ -44,6 +44,9 @@ struct Line
 /** The rich text of `text` shown as typed, nothing of it read as markup. */
 [[nodiscard]] QString plainRichText(const QString &text);
 
+/** Opens a link of the instructions outside when `ExternalLink` opens it (http, https, mailto); false otherwise. */
+bool openLink(const QString &link);
+
 /** Whether the instructions sheet shows `notice`: set, and not only spaces and tabs (line ends count). */
 [[nodiscard]] bool isShownInSheet(const std::optional<QString> &notice);
 
