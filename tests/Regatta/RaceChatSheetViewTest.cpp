@@ -11,8 +11,7 @@
 #include "Core/Clock.h"
 #include "Regatta/RegattaStore.h"
 
-#include "Support/DevServer.h"
-#include "Support/TestAsync.h"
+#include "RaceScreenHarness.h"
 #include "Support/ThemedScene.h"
 
 #include <QtCore/QTemporaryDir>
@@ -69,11 +68,7 @@ protected:
 
     void followGlenan()
     {
-        TestAsync::await(regattas->loadRaces());
-        const auto race = std::find_if(regattas->races().begin(), regattas->races().end(),
-                                       [](const RaceSummary &each) { return each.name == u"Régate des Glénan"_s; });
-        ASSERT_NE(race, regattas->races().end());
-        regattas->open(*race);
+        followSeededRace(*regattas, u"Régate des Glénan"_s);
         TestAsync::await(regattas->refresh());
         ASSERT_TRUE(regattas->state()) << qPrintable(regattas->errorText());
         ASSERT_TRUE(TestAsync::spinUntil([&] { return regattas->chat() && regattas->chat()->hasLoaded(); }, 10s));

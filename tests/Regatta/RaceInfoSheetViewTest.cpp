@@ -43,11 +43,7 @@ protected:
     /** Follows the seeded race of that name and reads its state once. */
     void follow(const QString &name)
     {
-        TestAsync::await(regattas->loadRaces());
-        const auto race = std::find_if(regattas->races().begin(), regattas->races().end(),
-                                       [&](const RaceSummary &each) { return each.name == name; });
-        ASSERT_NE(race, regattas->races().end()) << name.toStdString();
-        regattas->open(*race);
+        followSeededRace(*regattas, name);
         TestAsync::await(regattas->refresh());
         ASSERT_TRUE(regattas->state()) << qPrintable(regattas->errorText());
     }

@@ -54,14 +54,7 @@ protected:
         RaceScreenFixture::TearDown();
     }
 
-    void follow(const QString &name)
-    {
-        TestAsync::await(regattas->loadRaces());
-        const auto race = std::find_if(regattas->races().begin(), regattas->races().end(),
-                                       [&](const RaceSummary &each) { return each.name == name; });
-        ASSERT_NE(race, regattas->races().end()) << name.toStdString();
-        regattas->open(*race);
-    }
+    void follow(const QString &name) { followSeededRace(*regattas, name); }
 
     void openSheet(bool canDelete)
     {
