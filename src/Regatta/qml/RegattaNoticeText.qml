@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import PelorinLink.Design
 
 // The race instructions drawn from their light markup: one text per line, 4 points apart,
@@ -7,7 +6,7 @@ import PelorinLink.Design
 // ({"text": rich text in which the user's text is escaped, "centred"}); a link of a line is
 // told by `linkActivated`, for the opener to hand outside. `maximumLineCount` limits every line's
 // wrapping (the chat shows at most four display lines a line).
-ColumnLayout {
+Column {
     id: root
 
     required property var lines
@@ -26,7 +25,7 @@ ColumnLayout {
             required property int index
 
             objectName: "noticeLine-" + index
-            Layout.fillWidth: true
+            width: root.width
             text: modelData.text
             textFormat: Text.RichText
             wrapMode: Text.Wrap
