@@ -88,7 +88,7 @@ void BM_TraceMapOverlayText(benchmark::State &state)
     qint64 bytes = 0;
     for (auto _ : state) {
         bytes += MapEngine::overlayArguments(QStringLiteral("logbook-trace"), 10, LogbookTraceMapRules::traceFeatures(trace)).size();
-        bytes += MapEngine::pointOverlayArguments(QStringLiteral("logbook-entries"), 20, LogbookTraceMapRules::entryFeatures(entries)).size();
+        bytes += MapEngine::tableOverlayArguments(QStringLiteral("logbook-entries"), 20, LogbookTraceMapRules::entryFeatures(entries)).size();
     }
     state.counters["bytes"] = benchmark::Counter(double(bytes) / double(state.iterations()));
 }

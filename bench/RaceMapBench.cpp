@@ -153,8 +153,8 @@ void BM_RaceMapOverlayTexts(benchmark::State &state)
         bytes += MapEngine::overlayArguments(QStringLiteral("regatta-course"), 20,
                                              RaceMapRules::courseFeatures(store.state()->regatta.course)).size();
         std::vector<GeoFeature> tracks = RaceMapRules::trackFeatures(store.tracks(), std::nullopt, {}, std::nullopt, colors);
-        bytes += MapEngine::overlayArguments(QStringLiteral("regatta-tracks"), 30, tracks).size();
-        bytes += MapEngine::pointOverlayArguments(QStringLiteral("regatta-boats"), 40,
+        bytes += MapEngine::tableOverlayArguments(QStringLiteral("regatta-tracks"), 30, tracks).size();
+        bytes += MapEngine::tableOverlayArguments(QStringLiteral("regatta-boats"), 40,
                                              RaceMapRules::boatFeatures(fleet.screen.displayedBoats(), std::nullopt, colors)).size();
     }
     state.counters["bytes"] = benchmark::Counter(double(bytes) / double(state.iterations()));

@@ -50,19 +50,47 @@ function takeStyle(args) {
   return changed;
 }
 
-// The program sends thousands of points of one kind as a table, their keys once and their
-// coordinates and values one after the other ("PointTable"): read back as the FeatureCollection
-// it stands for, which the page keeps and draws.
+// The program sends thousands of points of one kind, or long lines of one kind, as a table, their
+// keys once and their coordinates and values one after the other ("PointTable"; "LineTable" adds
+// each line's number of positions, "counts"; with "scale" the coordinates are the steps between
+// whole counts of 1/scale degrees): read back as the FeatureCollection it stands for, which the
+// page keeps and draws.
 function overlayData(data) {
-  if (!data || data.type !== 'PointTable') return data;
+  if (!data || (data.type !== 'PointTable' && data.type !== 'LineTable')) return data;
   const keys = Array.isArray(data.keys) ? data.keys : [];
   const coordinates = Array.isArray(data.coordinates) ? data.coordinates : [];
   const values = Array.isArray(data.values) ? data.values : [];
+  const scale = Number.isInteger(data.scale) && data.scale > 0 ? data.scale : 0;
+  if (scale) {
+    let lon = 0;
+    let lat = 0;
+    for (let i = 0; 2 * i + 1 < coordinates.length; i += 1) {
+      lon += coordinates[2 * i];
+      lat += coordinates[2 * i + 1];
+      coordinates[2 * i] = lon / scale;
+      coordinates[2 * i + 1] = lat / scale;
+    }
+  }
+  const lines = data.type === 'LineTable';
+  const counts = lines && Array.isArray(data.counts) ? data.counts : [];
   const features = [];
-  for (let i = 0; 2 * i + 1 < coordinates.length; i += 1) {
+  let at = 0;
+  const count = lines ? counts.length : Math.floor(coordinates.length / 2);
+  for (let i = 0; i < count; i += 1) {
     const properties = {};
     for (let k = 0; k < keys.length; k += 1) properties[keys[k]] = values[i * keys.length + k];
-    features.push({ type: 'Feature', geometry: { type: 'Point', coordinates: [coordinates[2 * i], coordinates[2 * i + 1]] }, properties });
+    let geometry;
+    if (lines) {
+      const n = Number.isInteger(counts[i]) && counts[i] > 0 ? counts[i] : 0;
+      const positions = [];
+      for (let p = 0; p < n && 2 * at + 1 < coordinates.length; p += 1, at += 1) {
+        positions.push([coordinates[2 * at], coordinates[2 * at + 1]]);
+      }
+      geometry = { type: 'LineString', coordinates: positions };
+    } else {
+      geometry = { type: 'Point', coordinates: [coordinates[2 * i], coordinates[2 * i + 1]] };
+    }
+    features.push({ type: 'Feature', geometry, properties });
   }
   return { type: 'FeatureCollection', features };
 }

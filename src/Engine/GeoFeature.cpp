@@ -3,6 +3,7 @@
 #include "Core/JSONWriter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -227,13 +228,29 @@ qsizetype GeoFeature::textSizeHint(const std::vector<GeoFeature> &features)
     return bytes;
 }
 
-bool GeoFeature::writePointTable(JSONWriter &writer, const std::vector<GeoFeature> &features)
+namespace {
+
+constexpr double kGeoScale = 1e6;
+
+/** Whether a coordinate is a whole count of millionths of a degree that dividing gives back exactly. */
+bool geoOnGrid(double degrees)
+{
+    if (!std::isfinite(degrees) || std::fabs(degrees) > 1e9 || (degrees == 0 && std::signbit(degrees)))
+        return false;
+    return std::round(degrees * kGeoScale) / kGeoScale == degrees;
+}
+
+} // namespace
+
+bool GeoFeature::writeTable(JSONWriter &writer, const std::vector<GeoFeature> &features)
 {
     if (features.empty())
         return false;
+    const bool lines = std::holds_alternative<Line>(features.front().geometry);
     const JSONValue::Object &first = features.front().properties;
     for (const GeoFeature &feature : features) {
-        if (!std::holds_alternative<Point>(feature.geometry) || feature.properties.size() != first.size())
+        const bool shapeFits = lines ? std::holds_alternative<Line>(feature.geometry) : std::holds_alternative<Point>(feature.geometry);
+        if (!shapeFits || feature.properties.size() != first.size())
             return false;
         // the same keys in the same order: both maps keep them sorted
         if (!std::equal(feature.properties.begin(), feature.properties.end(), first.begin(),
@@ -245,22 +262,58 @@ bool GeoFeature::writePointTable(JSONWriter &writer, const std::vector<GeoFeatur
         if (member.first != JSONValue::canonicalKey(member.first))
             return false;
     }
+    const auto eachPosition = [&](const auto &use) {
+        for (const GeoFeature &feature : features) {
+            if (lines) {
+                for (const GeoPosition &position : std::get<Line>(feature.geometry).positions)
+                    use(position);
+            } else {
+                use(std::get<Point>(feature.geometry).position);
+            }
+        }
+    };
+    // Positions to a millionth of a degree (what the maps send) go as the steps between their
+    // counts of millionths: a few digits each, which the page adds up and divides back into the
+    // very same doubles. Any other position sends them all as they are.
+    bool onGrid = true;
+    eachPosition([&](const GeoPosition &position) { onGrid = onGrid && geoOnGrid(position.lon) && geoOnGrid(position.lat); });
     writer.beginObject();
     writer.key(u"coordinates");
     writer.beginArray();
-    for (const GeoFeature &feature : features) {
-        const GeoPosition &position = std::get<Point>(feature.geometry).position;
-        writer.number(position.lon);
-        writer.number(position.lat);
-    }
+    qint64 lon = 0;
+    qint64 lat = 0;
+    eachPosition([&](const GeoPosition &position) {
+        if (!onGrid) {
+            writer.number(position.lon);
+            writer.number(position.lat);
+            return;
+        }
+        const auto nextLon = qint64(std::round(position.lon * kGeoScale));
+        const auto nextLat = qint64(std::round(position.lat * kGeoScale));
+        writer.integer(nextLon - lon);
+        writer.integer(nextLat - lat);
+        lon = nextLon;
+        lat = nextLat;
+    });
     writer.endArray();
+    if (lines) {
+        writer.key(u"counts");
+        writer.beginArray();
+        for (const GeoFeature &feature : features)
+            writer.number(double(std::get<Line>(feature.geometry).positions.size()));
+        writer.endArray();
+    }
     writer.key(u"keys");
     writer.beginArray();
     for (const auto &member : first)
         writer.string(member.first);
     writer.endArray();
+    if (onGrid) {
+        writer.key(u"scale");
+        writer.integer(qint64(kGeoScale));
+    }
     writer.key(u"type");
-    writer.string(u"PointTable");
+    writer.string(lines ? u"LineTable" : u"PointTable");
     writer.key(u"values");
     writer.beginArray();
     for (const GeoFeature &feature : features) {

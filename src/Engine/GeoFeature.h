@@ -61,14 +61,19 @@ struct GeoFeature
     /** Writes the FeatureCollection of `features`, byte for byte as collection() writes. */
     static void writeCollection(JSONWriter &writer, const std::vector<GeoFeature> &features);
     /**
-     * Writes points that all carry the same property keys as the table the map page turns back
-     * into their FeatureCollection, a third of its text for thousands of marks:
-     * {"coordinates": [lon, lat, lon, lat, …], "keys": [the keys once, in order],
-     * "type": "PointTable", "values": [each point's values in the keys' order, one after the
-     * other]}. False, writing nothing, for no feature, a feature that is not a point, or keys
-     * that differ from one point to the next.
+     * Writes features of one shape, all points or all lines, that carry the same property keys as
+     * the table the map page turns back into their FeatureCollection, a third of its text for
+     * thousands of marks or long tracks:
+     * {"coordinates": [lon, lat, lon, lat, …], "counts": [each line's number of positions; lines
+     * only], "keys": [the keys once, in order], "scale": 1000000, "type": "PointTable" or
+     * "LineTable", "values": [each feature's values in the keys' order, one after the other]}.
+     * With "scale", every coordinate is a whole count of millionths of a degree and each is
+     * written as its step from the one before on its axis (from 0 for the first); without it (a
+     * coordinate off that grid) they are the degrees themselves. False, writing nothing,
+     * for no feature, features of mixed or other shapes, or keys that differ from one feature to
+     * the next.
      */
-    static bool writePointTable(JSONWriter &writer, const std::vector<GeoFeature> &features);
+    static bool writeTable(JSONWriter &writer, const std::vector<GeoFeature> &features);
     /** About how many bytes the FeatureCollection's text takes: room to set aside before writing it. */
     [[nodiscard]] static qsizetype textSizeHint(const std::vector<GeoFeature> &features);
 };

@@ -869,11 +869,11 @@ QByteArray MapEngine::overlayArguments(const QString &id, int z, const std::vect
                             [&features](JSONWriter &writer) { GeoFeature::writeCollection(writer, features); });
 }
 
-QByteArray MapEngine::pointOverlayArguments(const QString &id, int z, const std::vector<GeoFeature> &features)
+QByteArray MapEngine::tableOverlayArguments(const QString &id, int z, const std::vector<GeoFeature> &features)
 {
-    // the table drops each feature's keys and wrapping: about a third of the collection's text
+    // the table drops each feature's keys and wrapping, and each position's brackets
     return overlayArguments(id, z, GeoFeature::textSizeHint(features) / 2, [&features](JSONWriter &writer) {
-        if (!GeoFeature::writePointTable(writer, features))
+        if (!GeoFeature::writeTable(writer, features))
             GeoFeature::writeCollection(writer, features);
     });
 }

@@ -255,11 +255,11 @@ public:
      */
     [[nodiscard]] static QByteArray overlayArguments(const QString &id, int z, const std::vector<GeoFeature> &features);
     /**
-     * The same with many points of one kind (journal entries, a fleet's boats) written as the
-     * page's table of points (GeoFeature::writePointTable), which it reads back as their
-     * FeatureCollection; other features as overlayArguments() writes them.
+     * The same with many features of one kind (journal entries, a fleet's boats or its tracks)
+     * written as the page's table of points or lines (GeoFeature::writeTable), which it reads
+     * back as their FeatureCollection; other features as overlayArguments() writes them.
      */
-    [[nodiscard]] static QByteArray pointOverlayArguments(const QString &id, int z, const std::vector<GeoFeature> &features);
+    [[nodiscard]] static QByteArray tableOverlayArguments(const QString &id, int z, const std::vector<GeoFeature> &features);
     /** The same around a FeatureCollection that `writeData` writes, with `sizeHint` bytes set aside. */
     [[nodiscard]] static QByteArray overlayArguments(const QString &id, int z, qsizetype sizeHint,
                                                      const std::function<void(JSONWriter &)> &writeData);

@@ -394,7 +394,7 @@ QCoro::Task<> LogbookTraceMapModel::draw()
     // thousands of entries of one shape: sent as the page's table of points
     const QString entries = QString::fromUtf16(LogbookTraceMapRules::kEntriesOverlay);
     engine->sendData(QStringLiteral("setOverlay"),
-                     MapEngine::pointOverlayArguments(entries, LogbookTraceMapRules::kEntriesZ,
+                     MapEngine::tableOverlayArguments(entries, LogbookTraceMapRules::kEntriesZ,
                                                       LogbookTraceMapRules::entryFeatures(m_entries)));
     m_drawnKey = m_overlayKey;
     const std::optional<LogbookTraceMapRules::Bounds> box = LogbookTraceMapRules::bounds(m_trace);

@@ -415,13 +415,15 @@ void RaceMapController::draw()
         if (added) {
             if (!added->empty()) {
                 m_sent.drop(tracks); // the page's drawing is no longer the text last sent whole
-                engine.sendData(QStringLiteral("extendOverlay"), MapEngine::overlayArguments(tracks, RaceMapRules::kTracksZ, *added));
+                engine.sendData(QStringLiteral("extendOverlay"), MapEngine::tableOverlayArguments(tracks, RaceMapRules::kTracksZ, *added));
                 ++m_overlayTexts;
             }
         } else {
-            m_sent.setOverlay(engine, tracks, RaceMapRules::kTracksZ,
-                              RaceMapRules::trackFeatures(store.tracks(), store.playbackAt(), store.hiddenVessels(), selected,
-                                                          colors));
+            // long lines of one kind: sent as the page's table of lines
+            m_sent.setOverlayText(engine, tracks,
+                                  MapEngine::tableOverlayArguments(tracks, RaceMapRules::kTracksZ,
+                                                                   RaceMapRules::trackFeatures(store.tracks(), store.playbackAt(),
+                                                                                               store.hiddenVessels(), selected, colors)));
             ++m_overlayTexts;
         }
         m_tracksKey = std::move(key);
@@ -430,7 +432,7 @@ void RaceMapController::draw()
     const std::vector<RegattaBoat> displayed = m_screen.displayedBoats();
     // a fleet's boats, all of one shape: sent as the page's table of points
     m_sent.setOverlayText(engine, QString::fromUtf16(RaceMapRules::kBoatsOverlay),
-                          MapEngine::pointOverlayArguments(QString::fromUtf16(RaceMapRules::kBoatsOverlay), RaceMapRules::kBoatsZ,
+                          MapEngine::tableOverlayArguments(QString::fromUtf16(RaceMapRules::kBoatsOverlay), RaceMapRules::kBoatsZ,
                                                            RaceMapRules::boatFeatures(displayed, selected, colors)));
     ++m_overlayTexts;
 

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include <csignal>
+#include <tuple>
 
 namespace {
 
@@ -134,9 +135,10 @@ TEST_F(MapEngineTest, OverlaysRoundTripThroughThePage)
     EXPECT_EQ(overlays.data(), expected.data());
 }
 
-// Points of one kind go as the page's table of points, which the page holds as the very
-// collection the features make; features of other shapes or keys go as that collection.
-TEST_F(MapEngineTest, PointsSentAsATableArePointsOfTheCollection)
+// Points or lines of one kind go as the page's table of points or lines, which the page holds as
+// the very collection the features make; features of mixed or other shapes, or of other keys, go
+// as that collection.
+TEST_F(MapEngineTest, FeaturesSentAsATableAreTheFeaturesOfTheCollection)
 {
     auto engine = makeEngine();
     const auto mark = [](double lat, double lon, const char *id, JSONValue size) {
@@ -148,23 +150,43 @@ TEST_F(MapEngineTest, PointsSentAsATableArePointsOfTheCollection)
     mixed.push_back(GeoFeature::line({{47, -3}, {47.5, -3.2}}, {{u"id"_qs, "l"}}));
     std::vector<GeoFeature> otherKeys = marks;
     otherKeys[1].properties.erase(u"extra"_qs);
-    for (const auto &[id, features] : std::vector<std::pair<QString, std::vector<GeoFeature>>>{
-             {u"marks"_qs, marks}, {u"mixed"_qs, mixed}, {u"keys"_qs, otherKeys}, {u"none"_qs, {}}})
-        engine->sendData(u"setOverlay"_qs, MapEngine::pointOverlayArguments(id, 3, features));
+    const auto track = [](const char *id, std::vector<GeoPosition> positions) {
+        return GeoFeature::line(std::move(positions), {{u"id"_qs, QString::fromUtf8(id)}, {u"color"_qs, "#2563eb"}, {u"width"_qs, 2.5}});
+    };
+    // lines of every length, an empty one and one across the antimeridian among them
+    const std::vector<GeoFeature> tracks{track("v1", {{47.5, -3.2}, {47.500001, -3.199999}, {47.6, -3.1}}), track("v2", {}),
+                                         track("v3", {{-12.5, 179.9}}), track("v4", {{-12.5, 179.99}, {-12.49, -179.99}})};
+    // a position off the millionth of a degree sends them all as the degrees themselves
+    std::vector<GeoFeature> fineTracks = tracks;
+    fineTracks.push_back(track("v5", {{47.1234567, -3.2}, {47.2, -3.3}}));
+    std::vector<GeoFeature> linesAndPoints = tracks;
+    linesAndPoints.push_back(GeoFeature::point(47, -3, tracks[0].properties));
+    const std::vector<GeoFeature> zone{GeoFeature::polygon({{47, -3}, {48, -3}, {48, -2}}, {{u"id"_qs, "z"}})};
+    const std::vector<std::pair<const char *, std::vector<GeoFeature>>> cases{
+        {"marks", marks}, {"mixed", mixed}, {"keys", otherKeys}, {"none", {}},
+        {"tracks", tracks}, {"fineTracks", fineTracks}, {"linesAndPoints", linesAndPoints}, {"zone", zone}};
+    for (const auto &[id, features] : cases)
+        engine->sendData(u"setOverlay"_qs, MapEngine::tableOverlayArguments(QString::fromUtf8(id), 3, features));
     const JSONValue overlays = *pageState(*engine)["overlays"];
-    for (const auto &[id, features] : std::vector<std::pair<const char *, std::vector<GeoFeature>>>{
-             {"marks", marks}, {"mixed", mixed}, {"keys", otherKeys}, {"none", {}}})
+    for (const auto &[id, features] : cases)
         EXPECT_EQ((*overlays[QLatin1StringView(id)])["data"]->data(), GeoFeature::collection(features).data()) << id;
-    // the table is the shorter text, and only points of one set of keys make it
-    const QByteArray table = MapEngine::pointOverlayArguments(u"marks"_qs, 3, marks);
-    EXPECT_TRUE(table.contains(R"("type":"PointTable")"));
-    EXPECT_LT(table.size(), MapEngine::overlayArguments(u"marks"_qs, 3, marks).size());
-    EXPECT_EQ(MapEngine::pointOverlayArguments(u"mixed"_qs, 3, mixed), MapEngine::overlayArguments(u"mixed"_qs, 3, mixed));
-    EXPECT_EQ(MapEngine::pointOverlayArguments(u"keys"_qs, 3, otherKeys), MapEngine::overlayArguments(u"keys"_qs, 3, otherKeys));
+    // the table is the shorter text, and only features of one shape and one set of keys make it
+    for (const auto &[id, features, type] : std::vector<std::tuple<QString, std::vector<GeoFeature>, const char *>>{
+             {u"marks"_qs, marks, R"("scale":1000000,"type":"PointTable")"},
+             {u"tracks"_qs, tracks, R"("scale":1000000,"type":"LineTable")"},
+             {u"fineTracks"_qs, fineTracks, R"("keys":["color","id","width"],"type":"LineTable")"}}) {
+        const QByteArray table = MapEngine::tableOverlayArguments(id, 3, features);
+        EXPECT_TRUE(table.contains(type)) << table.constData();
+        EXPECT_LT(table.size(), MapEngine::overlayArguments(id, 3, features).size()) << table.constData();
+    }
+    for (const auto &features : {linesAndPoints, zone})
+        EXPECT_EQ(MapEngine::tableOverlayArguments(u"x"_qs, 3, features), MapEngine::overlayArguments(u"x"_qs, 3, features));
+    EXPECT_EQ(MapEngine::tableOverlayArguments(u"mixed"_qs, 3, mixed), MapEngine::overlayArguments(u"mixed"_qs, 3, mixed));
+    EXPECT_EQ(MapEngine::tableOverlayArguments(u"keys"_qs, 3, otherKeys), MapEngine::overlayArguments(u"keys"_qs, 3, otherKeys));
     // a number that is not finite makes the whole text null, as it does the collection's
     std::vector<GeoFeature> unplaceable = marks;
     unplaceable[2] = mark(std::nan(""), 2, "e3", 1.0);
-    EXPECT_EQ(MapEngine::pointOverlayArguments(u"marks"_qs, 3, unplaceable), QByteArray("null"));
+    EXPECT_EQ(MapEngine::tableOverlayArguments(u"marks"_qs, 3, unplaceable), QByteArray("null"));
 }
 
 TEST_F(MapEngineTest, AnExtendedLineGoesOnFromItsLastPositionAndNewFeaturesJoin)
@@ -174,10 +196,11 @@ TEST_F(MapEngineTest, AnExtendedLineGoesOnFromItsLastPositionAndNewFeaturesJoin)
         return GeoFeature::line(std::move(positions), {{u"id"_qs, QString::fromUtf8(id)}});
     };
     engine->setOverlay(QStringLiteral("trace"), 20, {line("trace-0", {{47, -3}, {47.1, -3}})});
+    // the lines that go on come as a table, as a fleet's tracks do
     engine->sendData(QStringLiteral("extendOverlay"),
-                     MapEngine::overlayArguments(QStringLiteral("trace"), 20,
-                                                 {line("trace-0", {{47.1, -3}, {47.2, -3}, {47.3, -3}}),
-                                                  line("trace-1", {{48, -3}, {48.1, -3}})}));
+                     MapEngine::tableOverlayArguments(QStringLiteral("trace"), 20,
+                                                      {line("trace-0", {{47.1, -3}, {47.2, -3}, {47.3, -3}}),
+                                                       line("trace-1", {{48, -3}, {48.1, -3}})}));
     const JSONValue overlays = *pageState(*engine)["overlays"];
     const std::vector<GeoFeature> whole{line("trace-0", {{47, -3}, {47.1, -3}, {47.2, -3}, {47.3, -3}}),
                                         line("trace-1", {{48, -3}, {48.1, -3}})};

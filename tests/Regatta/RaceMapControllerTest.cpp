@@ -20,24 +20,43 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-/** The features of an overlay's "setOverlay" arguments. */
-/** The features an overlay's arguments hold, a table of points read as the page reads it. */
+/** The features an overlay's arguments hold, a table of points or lines read as the page reads it. */
 JSONValue::Array featuresOf(const JSONValue &arguments)
 {
     const JSONValue *data = arguments["data"];
-    if (data && (*data)["type"] && *(*data)["type"] == JSONValue("PointTable")) {
+    const JSONValue *type = data ? (*data)["type"] : nullptr;
+    const bool points = type && *type == JSONValue("PointTable");
+    const bool lines = type && *type == JSONValue("LineTable");
+    if (points || lines) {
         const JSONValue::Array &keys = *(*data)["keys"]->asArray();
-        const JSONValue::Array &coordinates = *(*data)["coordinates"]->asArray();
+        JSONValue::Array coordinates = *(*data)["coordinates"]->asArray();
         const JSONValue::Array &values = *(*data)["values"]->asArray();
+        if (const JSONValue *scale = (*data)["scale"]) {
+            // steps between whole counts of 1/scale degrees
+            double axes[2] = {0, 0};
+            for (std::size_t i = 0; i < coordinates.size(); ++i) {
+                axes[i % 2] += *coordinates[i].asDouble();
+                coordinates[i] = JSONValue(axes[i % 2] / *scale->asDouble());
+            }
+        }
+        const std::size_t count = lines ? (*data)["counts"]->asArray()->size() : coordinates.size() / 2;
         JSONValue::Array features;
-        for (std::size_t i = 0; 2 * i + 1 < coordinates.size(); ++i) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < count; ++i) {
             JSONValue::Object properties;
             for (std::size_t k = 0; k < keys.size(); ++k)
                 properties[*keys[k].asString()] = values[i * keys.size() + k];
-            features.push_back(JSONValue::object({{"type", "Feature"},
-                                                  {"geometry", JSONValue::object({{"type", "Point"},
-                                                                                  {"coordinates", JSONValue::array({coordinates[2 * i], coordinates[2 * i + 1]})}})},
-                                                  {"properties", JSONValue(std::move(properties))}}));
+            JSONValue geometry;
+            if (lines) {
+                JSONValue::Array positions;
+                const auto n = std::size_t(*(*(*data)["counts"]->asArray())[i].asDouble());
+                for (std::size_t p = 0; p < n; ++p, ++at)
+                    positions.push_back(JSONValue::array({coordinates[2 * at], coordinates[2 * at + 1]}));
+                geometry = JSONValue::object({{"type", "LineString"}, {"coordinates", JSONValue(std::move(positions))}});
+            } else {
+                geometry = JSONValue::object({{"type", "Point"}, {"coordinates", JSONValue::array({coordinates[2 * i], coordinates[2 * i + 1]})}});
+            }
+            features.push_back(JSONValue::object({{"type", "Feature"}, {"geometry", std::move(geometry)}, {"properties", JSONValue(std::move(properties))}}));
         }
         return features;
     }

@@ -14,6 +14,10 @@
 
 #include <QtCore/QJsonObject>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -60,6 +64,16 @@ inline RaceTrack raceTrackOf(const QString &id, double from, int count, double e
     for (int i = 0; i < count; ++i)
         track.points.push_back({from + i * everyMs, lat + 0.0005 * i, -4.0 + 0.001 * i, 6.0 + 0.01 * i, 90.0});
     return track;
+}
+
+/** Loads the account's races and follows the seeded one of that name. */
+inline void followSeededRace(RegattaStore &regattas, const QString &name)
+{
+    TestAsync::await(regattas.loadRaces());
+    const auto race = std::find_if(regattas.races().begin(), regattas.races().end(),
+                                   [&](const RaceSummary &each) { return each.name == name; });
+    ASSERT_NE(race, regattas.races().end()) << name.toStdString();
+    regattas.open(*race);
 }
 
 class RaceScreenFixture : public AuthStoreFixture

@@ -16,7 +16,9 @@
 #include "Core/Fmt.h"
 #include "Core/NetworkMonitor.h"
 #include "Engine/OfflineStore.h"
+#include "Design/ThemeStore.h"
 #include "Regatta/RaceMapController.h"
+#include "Regatta/UI/RaceBoardModel.h"
 #include "Regatta/RaceScreenModel.h"
 #include "Regatta/RegattaStore.h"
 #include "Core/AppConfig.h"
@@ -259,12 +261,72 @@ QCoro::Task<> showMap(QString email, QString password, QString raceId, QString s
         co_return;
     }
     RegattaStore &store = followedStore();
+    // the views take the theme of the map
+    if (const std::optional<ThemeStore::Preference> preference = ThemeStore::preferenceFromRaw(theme))
+        ThemeStore::shared().setPreference(*preference);
+    static RaceScreenModel screen({store, Clock::shared(), [] { return APIClient::shared().weatherModels(); }});
+    static RaceBoardModel board(screen, Clock::shared());
     static QQmlEngine qml;
     qml.addImportPath(QStringLiteral("qrc:/"));
     static QQmlComponent component(&qml);
-    component.setData("import QtQuick\nimport PelorinLink.Engine\nMapEngineView { width: 1100; height: 720 }",
+    // the race screen's wide form: the map with the boat card and the replay bar over it, the
+    // leaderboard beside it
+    component.setData(R"(
+import QtQuick
+import QtQuick.Layouts
+import PelorinLink.Design
+import PelorinLink.Engine
+import PelorinLink.Regatta
+
+Rectangle {
+    id: shown
+    required property var board
+    property alias engine: map.engine
+    width: 1400
+    height: 800
+    color: Theme.palette.canvas
+    RowLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 12
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            MapEngineView {
+                id: map
+                anchors.fill: parent
+            }
+            RaceBoatCard {
+                board: shown.board
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.margins: 12
+            }
+            RaceReplayBar {
+                board: shown.board
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 12
+            }
+        }
+        Rectangle {
+            Layout.preferredWidth: 340
+            Layout.fillHeight: true
+            radius: 12
+            color: Theme.palette.panel
+            RaceLeaderboard {
+                board: shown.board
+                anchors.fill: parent
+                onSelected: vesselId => shown.board.select(vesselId)
+            }
+        }
+    }
+}
+)",
                       QUrl(QStringLiteral("qrc:/RaceMap.qml")));
-    static std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem *>(component.create()));
+    static std::unique_ptr<QQuickItem> view(
+        qobject_cast<QQuickItem *>(component.createWithInitialProperties({{QStringLiteral("board"), QVariant::fromValue(&board)}})));
     if (!view) {
         std::fprintf(stderr, "pelorinlink-regatta: %s\n", qPrintable(component.errorString()));
         QCoreApplication::exit(1);
@@ -272,10 +334,9 @@ QCoro::Task<> showMap(QString email, QString password, QString raceId, QString s
     }
     static QQuickWindow window;
     window.setTitle(QStringLiteral("Carte de course — ") + race->name);
-    window.resize(1100, 720);
+    window.resize(1400, 800);
     view->setParentItem(window.contentItem());
     window.show();
-    static RaceScreenModel screen({store, Clock::shared(), [] { return APIClient::shared().weatherModels(); }});
     static RaceMapController map(screen, RaceMapController::makeEngine(&qml));
     map.engine()->setTheme(theme);
     view->setProperty("engine", QVariant::fromValue(map.engine()));

@@ -1,0 +1,45 @@
+import QtQuick
+import PelorinLink.Design
+
+// The race instructions drawn from their light markup: one text per line, 4 points apart,
+// centred lines at the centre of the full width. `lines` are the shown lines of a notice
+// ({"text": rich text in which the user's text is escaped, "centred"}); a link of a line is
+// told by `linkActivated`, for the opener to hand outside. `maximumLineCount` limits every line's
+// wrapping (the chat shows at most four display lines a line).
+Column {
+    id: root
+
+    required property var lines
+    property int maximumLineCount: 0
+
+    signal linkActivated(string link)
+
+    objectName: "regattaNoticeText"
+    spacing: 4
+
+    Repeater {
+        model: root.lines
+
+        Text {
+            required property var modelData
+            required property int index
+
+            objectName: "noticeLine-" + index
+            width: root.width
+            text: modelData.text
+            textFormat: Text.RichText
+            wrapMode: Text.Wrap
+            maximumLineCount: root.maximumLineCount > 0 ? root.maximumLineCount : 2147483647
+            elide: root.maximumLineCount > 0 ? Text.ElideRight : Text.ElideNone
+            horizontalAlignment: modelData.centred ? Text.AlignHCenter : Text.AlignLeft
+            color: Theme.palette.ink
+            linkColor: Theme.palette.brand
+            font: Theme.ui(15, Font.Normal)
+            onLinkActivated: link => root.linkActivated(link)
+
+            HoverHandler {
+                cursorShape: parent.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.ArrowCursor
+            }
+        }
+    }
+}

@@ -1,0 +1,134 @@
+// The race instructions sheet in each theme over the devserver's seeded races: a member reads
+// the instructions and can only close; the owner edits, abandons, edits again and publishes
+// (trimmed, then drawn from their markup); a refused publish keeps the editor and shows the
+// store's error under it. Screenshots go to the build folder.
+#include "Regatta/UI/RaceInfoSheetModel.h"
+
+#include "RaceScreenHarness.h"
+#include "Support/ThemedScene.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kInfoSheet = R"(
+import QtQuick
+import PelorinLink.Regatta
+
+RegattaInfoSheet {
+    width: 480
+    height: 520
+}
+)";
+
+class RaceInfoSheetViewTest : public RaceScreenFixture, public ::testing::WithParamInterface<TestQuick::ThemeCase>
+{
+protected:
+    void SetUp() override
+    {
+        RaceScreenFixture::SetUp();
+        scene.setUp(GetParam().preference);
+    }
+    void TearDown() override
+    {
+        scene.close();
+        scene.tearDown();
+        regattas->close();
+        RaceScreenFixture::TearDown();
+    }
+
+    /** Follows the seeded race of that name and reads its state once. */
+    void follow(const QString &name)
+    {
+        followSeededRace(*regattas, name);
+        TestAsync::await(regattas->refresh());
+        ASSERT_TRUE(regattas->state()) << qPrintable(regattas->errorText());
+    }
+
+    bool shown(const QString &name) { return scene.item(name) && scene.item(name)->isVisible(); }
+
+    TestQuick::ThemedScene scene;
+};
+
+} // namespace
+
+TEST_P(RaceInfoSheetViewTest, AMemberReadsTheInstructions)
+{
+    follow(u"Régate des Glénan"_s);
+    RaceInfoSheetModel model(*regattas, false);
+    ASSERT_TRUE(scene.open(QByteArray(kInfoSheet), QSize(480, 520), {{u"model"_s, QVariant::fromValue(&model)}}));
+    EXPECT_TRUE(model.hasNotice());
+    EXPECT_EQ(scene.text(u"infoCloseButton"_s), u"Fermer"_s);
+    EXPECT_FALSE(shown(u"infoConfirmButton"_s)) << "a member can only read and close";
+    EXPECT_FALSE(shown(u"infoEmptyText"_s));
+    EXPECT_TRUE(scene.text(u"noticeLine-0"_s).contains(u"Départ au coup de canon. VHF canal 72."_s));
+    scene.screenshot(u"regatta"_s, u"info-member"_s);
+}
+
+TEST_P(RaceInfoSheetViewTest, TheOwnerEditsAndPublishes)
+{
+    follow(u"Coupe de Concarneau"_s);
+    RaceInfoSheetModel model(*regattas, true);
+    ASSERT_TRUE(scene.open(QByteArray(kInfoSheet), QSize(480, 520), {{u"model"_s, QVariant::fromValue(&model)}}));
+    EXPECT_EQ(scene.text(u"infoConfirmButton"_s), u"Éditer"_s);
+
+    // an abandoned edit is lost at the next "Éditer"
+    scene.click(scene.item(u"infoConfirmButton"_s));
+    ASSERT_TRUE(model.editing());
+    EXPECT_EQ(scene.item(u"infoEditor"_s)->property("text").toString(), u"Briefing au ponton à 13 h."_s);
+    scene.item(u"infoEditor"_s)->setProperty("text", u"abandonné"_s);
+    EXPECT_EQ(model.draft(), u"abandonné"_s);
+    EXPECT_EQ(scene.text(u"infoCloseButton"_s), u"Annuler"_s);
+    scene.click(scene.item(u"infoCloseButton"_s));
+    EXPECT_FALSE(model.editing());
+    scene.click(scene.item(u"infoConfirmButton"_s));
+    EXPECT_EQ(scene.item(u"infoEditor"_s)->property("text").toString(), u"Briefing au ponton à 13 h."_s);
+
+    // published trimmed at both ends, blank lines inside kept, then read from its markup
+    scene.item(u"infoEditor"_s)->setProperty("text", u" \n\n[center]**Avis de course**[/center]\n\n- VHF *72*\n \n"_s);
+    EXPECT_EQ(scene.text(u"infoConfirmButton"_s), u"Publier"_s);
+    scene.click(scene.item(u"infoConfirmButton"_s));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model.editing(); }, 10s)) << qPrintable(regattas->errorText());
+    EXPECT_EQ(regattas->state()->regatta.notice, u"[center]**Avis de course**[/center]\n\n- VHF *72*"_s);
+    ASSERT_EQ(model.lines().size(), 3);
+    EXPECT_TRUE(model.lines()[0].toMap()[u"centred"_s].toBool());
+    EXPECT_EQ(scene.text(u"noticeLine-2"_s), model.lines()[2].toMap()[u"text"_s].toString());
+    EXPECT_TRUE(scene.text(u"noticeLine-2"_s).contains(u"• VHF <i>72</i>"_s));
+    scene.screenshot(u"regatta"_s, u"info-owner"_s);
+
+    // an editor of spaces and line ends publishes an empty text: no instructions any more
+    scene.click(scene.item(u"infoConfirmButton"_s));
+    scene.item(u"infoEditor"_s)->setProperty("text", u"  \n\t \n"_s);
+    scene.click(scene.item(u"infoConfirmButton"_s));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model.editing(); }, 10s)) << qPrintable(regattas->errorText());
+    EXPECT_FALSE(model.hasNotice());
+    EXPECT_TRUE(shown(u"infoEmptyText"_s));
+    EXPECT_EQ(scene.text(u"infoEmptyText"_s), RaceInfoSheetModel::kOwnerEmptyText);
+}
+
+TEST_P(RaceInfoSheetViewTest, ARefusedPublishKeepsTheEditorAndShowsWhy)
+{
+    // the sheet offered to edit a race the account does not own: the server refuses
+    follow(u"Régate des Glénan"_s);
+    RaceInfoSheetModel model(*regattas, true);
+    ASSERT_TRUE(scene.open(QByteArray(kInfoSheet), QSize(480, 520), {{u"model"_s, QVariant::fromValue(&model)}}));
+    EXPECT_FALSE(shown(u"infoErrorText"_s));
+    scene.click(scene.item(u"infoConfirmButton"_s));
+    scene.item(u"infoEditor"_s)->setProperty("text", u"Nouvelles instructions"_s);
+    scene.click(scene.item(u"infoConfirmButton"_s));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !regattas->errorText().isEmpty() && !regattas->busy(); }, 10s));
+    EXPECT_TRUE(model.editing());
+    EXPECT_EQ(model.draft(), u"Nouvelles instructions"_s);
+    EXPECT_TRUE(shown(u"infoErrorText"_s));
+    EXPECT_EQ(scene.text(u"infoErrorText"_s), regattas->errorText());
+    EXPECT_EQ(regattas->state()->regatta.notice, u"Départ au coup de canon. VHF canal 72."_s);
+    scene.screenshot(u"regatta"_s, u"info-refused"_s);
+    // the store's error is not this sheet's to show while reading
+    scene.click(scene.item(u"infoCloseButton"_s));
+    EXPECT_FALSE(shown(u"infoErrorText"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, RaceInfoSheetViewTest, TestQuick::kThemes, TestQuick::themeName);
