@@ -30,11 +30,14 @@ public:
         if (!std::isfinite(value))
             return raw(key, "null");
         char buffer[32];
-        // Whole numbers that a double holds exactly are written as plain integers.
-        const auto end = std::abs(value) <= 9007199254740992.0 && value == std::trunc(value)
-            ? std::to_chars(buffer, buffer + sizeof buffer, qint64(value)).ptr
-            : std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-        return raw(key, QByteArrayView(buffer, end - buffer));
+        return raw(key, QByteArrayView(buffer, writeNumber(buffer, value) - buffer));
+    }
+    /** A finite `value` into `buffer` (32 bytes); its end. Whole numbers a double holds exactly are plain integers. */
+    static char *writeNumber(char *buffer, double value)
+    {
+        return std::abs(value) <= 9007199254740992.0 && value == std::trunc(value)
+            ? std::to_chars(buffer, buffer + 32, qint64(value)).ptr
+            : std::to_chars(buffer, buffer + 32, value).ptr;
     }
     JSONLine &boolean(const char *key, bool value) { return raw(key, value ? "true" : "false"); }
     JSONLine &text(const char *key, const QString &value)
@@ -123,11 +126,7 @@ QByteArray jsonNumber(std::optional<double> value)
     if (!value || !std::isfinite(*value))
         return QByteArray("null");
     char buffer[32];
-    // Whole numbers that a double holds exactly are written as plain integers, as in a line.
-    const auto end = std::abs(*value) <= 9007199254740992.0 && *value == std::trunc(*value)
-        ? std::to_chars(buffer, buffer + sizeof buffer, qint64(*value)).ptr
-        : std::to_chars(buffer, buffer + sizeof buffer, *value).ptr;
-    return QByteArray(buffer, end - buffer);
+    return QByteArray(buffer, JSONLine::writeNumber(buffer, *value) - buffer);
 }
 
 /** `time` as Qt writes it in ISO 8601 with milliseconds, quoted; a UTC time of years 0-9999 without Qt's formatter. */
