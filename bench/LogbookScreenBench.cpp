@@ -4,6 +4,7 @@
 // (a frame at 60 frames a second is 16.7 ms).
 #include "BenchMain.h"
 #include "Core/APIClient.h"
+#include "Core/AppConfig.h"
 #include "Core/JSONEncode.h"
 #include "Core/NetworkMonitor.h"
 #include "Logbook/LogbookOutbox.h"
@@ -22,6 +23,7 @@
 #include <QtQuick/QQuickWindow>
 #include <QtWidgets/QApplication>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <unordered_set>
@@ -189,6 +191,50 @@ void BM_LogbookScreenFirstFrame(benchmark::State &state)
 // "objects" counts what the screen is made of, "load" is the machine's load average over the
 // minute of the run.
 BENCHMARK(BM_LogbookScreenFirstFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The part of attaching a vessel that runs on the GUI thread, its cache of about 4,000 sailed days on
+// disk: up to the first suspension (the cache is read and decoded on a worker meanwhile). The
+// rest, the read and the lists shown, is waited for untimed. Two vessels take turns, since
+// attaching the one attached does nothing.
+void BM_LogbookAttachOnGUIThread(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    // no server, on loopback: the lists stay as the cache has them
+    QSettings().setValue(QString::fromUtf16(AppConfig::kServerURLKey), QStringLiteral("http://127.0.0.1:9"));
+    APIClient client;
+    PreferencesStore preferences{client, Clock::shared(), folder.path() + QStringLiteral("/preferences")};
+    LogbookStore store{LogbookStore::Services{client, Clock::shared(), preferences, folder.path() + QStringLiteral("/logbook")}};
+    QDir().mkpath(folder.path() + QStringLiteral("/logbook"));
+    // the second vessel's cache a day shorter: the lists change at each attach
+    const std::array<QString, 2> vessels{QStringLiteral("bench-a"), QStringLiteral("bench-b")};
+    std::vector<LogbookOuting> days = screenBenchOutings();
+    for (const QString &vessel : vessels) {
+        CacheFile::write(store.listFile(vessel, LogbookStore::kDefaultRangeDays),
+                         JSONEncode::object({{"days", days}, {"navigations", std::vector<LogbookOuting>()}, {"savedAt", 0.0}})
+                             .data());
+        days.pop_back();
+    }
+    int turn = 0;
+    int shown = 0;
+    QObject::connect(&store, &LogbookStore::listsChanged, [&] { shown += store.days().size() >= 3'999 ? 1 : 0; });
+    for (auto _ : state) {
+        const QString &vessel = vessels[size_t(turn++ % 2)];
+        const int before = shown;
+        QCoro::Task<> attaching = store.attach(vessel);
+        state.PauseTiming();
+        QElapsedTimer waiting;
+        waiting.start();
+        while (shown == before && waiting.elapsed() < 30'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        if (shown == before) {
+            state.SkipWithError("the cached days were not read");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+// A fixed count: each turn waits untimed for its read, which the timed part is a small share of.
+BENCHMARK(BM_LogbookAttachOnGUIThread)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_LogbookEmptyWindowFrame(benchmark::State &state)
 {

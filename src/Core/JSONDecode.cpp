@@ -3,7 +3,6 @@
 #include <simdjson.h>
 
 #include <cmath>
-#include <cstring>
 
 using simdjson::internal::tape_ref;
 using simdjson::internal::tape_type;
@@ -61,10 +60,33 @@ JSONValue::Kind kindOf(const tape_ref &tape)
     return JSONValue::Kind::Null;
 }
 
-bool keyEquals(const tape_ref &key, std::string_view wanted) noexcept
+// Keys are a few letters long: a byte loop compares them faster than a call to memcmp, and the
+// lengths, which differ for most wrong keys, are compared first.
+[[gnu::always_inline]] inline bool keyEquals(const tape_ref &key, std::string_view wanted) noexcept
 {
-    return key.get_string_length() == wanted.size()
-           && std::memcmp(key.get_c_str(), wanted.data(), wanted.size()) == 0;
+    if (key.get_string_length() != wanted.size())
+        return false;
+    const char *text = key.get_c_str();
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        if (text[i] != wanted[i])
+            return false;
+    }
+    return true;
+}
+
+// The tape position after the value at `at`: a number takes two words, an array or an object
+// ends at its matching brace, anything else takes one.
+[[gnu::always_inline]] inline size_t afterValue(const simdjson::dom::document &document, size_t at) noexcept
+{
+    const uint64_t word = document.tape[at];
+    switch (tape_type(word >> 56)) {
+    case tape_type::DOUBLE:
+    case tape_type::INT64:
+    case tape_type::UINT64: return at + 2;
+    case tape_type::START_ARRAY:
+    case tape_type::START_OBJECT: return uint32_t(word);
+    default: return at + 1;
+    }
 }
 
 } // namespace
@@ -106,6 +128,8 @@ bool Element::toBool() const
 double Element::toDouble() const
 {
     const tape_ref tape(m_document, m_index);
+    if (tape.tape_ref_type() == tape_type::DOUBLE) [[likely]]
+        return tape.next_tape_value<double>();
     switch (tape.tape_ref_type()) {
     case tape_type::DOUBLE: return tape.next_tape_value<double>();
     case tape_type::INT64: return double(tape.next_tape_value<int64_t>());
@@ -218,6 +242,12 @@ Object::Object(const simdjson::dom::document &document, size_t index, const Path
 
 size_t Object::find(std::string_view key) const noexcept
 {
+    // Most lookups name the member after the last one found.
+    if (m_cursor != m_end && keyEquals(tape_ref(m_document, m_cursor), key)) {
+        const size_t at = m_cursor + 1;
+        m_cursor = afterValue(*m_document, at);
+        return tape_type(m_document->tape[at] >> 56) == tape_type::NULL_VALUE ? 0 : at;
+    }
     const auto search = [&](size_t from, size_t to) -> size_t {
         for (size_t at = from; at != to; at = nextKey(at)) {
             if (keyEquals(tape_ref(m_document, at), key)) {
@@ -234,7 +264,7 @@ size_t Object::find(std::string_view key) const noexcept
 
 size_t Object::nextKey(size_t at) const noexcept
 {
-    return tape_ref(m_document, at + 1).after_element();
+    return afterValue(*m_document, at + 1);
 }
 
 std::string_view Object::keyAt(size_t at) const noexcept
@@ -268,7 +298,7 @@ Array::Array(const simdjson::dom::document &document, size_t index, const PathSt
 
 size_t Array::next(size_t at) const noexcept
 {
-    return tape_ref(m_document, at).after_element();
+    return afterValue(*m_document, at);
 }
 
 float Reader<float>::read(const Element &element)

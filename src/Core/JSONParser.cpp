@@ -442,11 +442,18 @@ const simdjson::dom::document *JSONParser::parse(const QByteArray &bytes, QStrin
         else if (auto &slots = idleSlots(); slots.size() < kIdleParsers)
             slots.push_back(std::move(previous));
     }
-    auto result = m_slot->parser.parse_into_document(m_slot->document, bytes.constData(), size_t(bytes.size()));
+    // The reader reads up to SIMDJSON_PADDING bytes past the text; a text whose allocation holds
+    // that much more is read where it lies, any other is first copied into the parser's own
+    // padded buffer (as simdjson does for a std::string).
+    const auto parseText = [this](const QByteArray &text) {
+        const bool padded = text.capacity() - text.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
+        return m_slot->parser.parse_into_document(m_slot->document, text.constData(), size_t(text.size()), !padded);
+    };
+    auto result = parseText(bytes);
     // A valid document is parsed once. A refused one is repaired and parsed again only for
     // what the reader refuses but JSON allows or what one string alone holds; each repair at
-    // most once, in the order the reader meets them. The parser copies its input, so a
-    // repaired text need not outlive this call.
+    // most once, in the order the reader meets them. The document holds no pointer into its
+    // text, so a repaired text need not outlive this call.
     QByteArray repaired;
     bool utf8Repaired = false, escapesRepaired = false, numbersWidened = false;
     for (;;) {
@@ -467,7 +474,7 @@ const simdjson::dom::document *JSONParser::parse(const QByteArray &bytes, QStrin
         if (!next)
             break;
         repaired = std::move(*next);
-        result = m_slot->parser.parse_into_document(m_slot->document, repaired.constData(), size_t(repaired.size()));
+        result = parseText(repaired);
     }
     if (result.error() != simdjson::SUCCESS) {
         if (error)

@@ -157,6 +157,8 @@ QCoro::Task<> LogbookStore::attach(QString vesselId)
     if (m_vesselId == vesselId)
         co_return;
     m_vesselId = vesselId;
+    m_attached.bump();
+    const Generation::Ticket attached = m_attached.ticket();
     setIsLoading(true); // from now: the cache is read, then the server asked
     const QPointer<LogbookStore> self(this);
     const QString sourcePath = sourceFile(vesselId);
@@ -169,8 +171,8 @@ QCoro::Task<> LogbookStore::attach(QString vesselId)
     });
     std::optional<CachedList> cached = co_await readList(vesselId, m_rangeDays);
     const QString source = co_await readingSource;
-    if (!self || m_vesselId != vesselId)
-        co_return; // another vessel, or none, meanwhile
+    if (!self || !m_attached.isCurrent(attached))
+        co_return; // another vessel, or none, meanwhile (even if the same vessel came back since)
     if (cached) {
         setLists(cached->days, cached->navigations);
         setSavedAt(QDateTime::fromMSecsSinceEpoch(qint64(std::llround((cached->savedAt + kCacheEpochSeconds) * 1000))));
@@ -304,6 +306,7 @@ QCoro::Task<> LogbookStore::deleteNavigation(LogbookOuting outing)
 void LogbookStore::reset()
 {
     ++m_requestId; // a load in flight belongs to the account that is leaving
+    m_attached.bump(); // and so does a cache still being read
     setLists({}, {});
     m_tracePictures.clear();
     m_vesselId.reset();

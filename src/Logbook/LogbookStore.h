@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Async.h"
 #include "Core/Clock.h"
 #include "Core/JSONDecode.h"
 #include "Logbook/LogbookJournal.h"
@@ -187,5 +188,7 @@ private:
     std::optional<QString> m_error;
     QString m_positionSource = QStringLiteral("auto");
     std::optional<QString> m_vesselId;
+    /** Bumped at each attach and reset: an attach adopts its cache only while it is the latest. */
+    Generation m_attached;
     quint64 m_requestId = 0;
 };

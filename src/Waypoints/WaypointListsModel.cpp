@@ -7,6 +7,9 @@
 
 #include <QtCore/QHash>
 
+#include <algorithm>
+#include <cmath>
+
 WaypointListsModel::WaypointListsModel(QObject *parent) : QAbstractListModel(parent) {}
 
 int WaypointListsModel::rowCount(const QModelIndex &parent) const
@@ -106,13 +109,72 @@ QHash<int, QByteArray> WaypointListsModel::roleNames() const
             {VisibilityLabelRole, "visibilityLabel"}};
 }
 
+namespace {
+
+// The same number, a NaN (a waypoint without a usable position) counting as itself.
+bool sameNumber(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+} // namespace
+
+void WaypointListsModel::see(const std::vector<SavedWaypoint> &waypoints)
+{
+    const bool same = m_seen.size() == waypoints.size()
+                      && std::equal(waypoints.begin(), waypoints.end(), m_seen.begin(), [](const SavedWaypoint &w, const Seen &s) {
+                             return sameNumber(w.lat, s.lat) && sameNumber(w.lng, s.lng) && w.id == s.id && w.name == s.name;
+                         });
+    if (same)
+        return;
+    m_keys.keepOnly(waypoints);
+    std::vector<Seen> seen;
+    seen.reserve(waypoints.size());
+    for (const SavedWaypoint &waypoint : waypoints)
+        seen.push_back({waypoint.id, waypoint.name, waypoint.lat, waypoint.lng, {}, {}, {}, false, {}, {}});
+    m_seen = std::move(seen);
+    m_orderFor.reset();
+}
+
+const std::vector<size_t> &WaypointListsModel::fullOrder(const std::vector<SavedWaypoint> &waypoints, const State &state)
+{
+    namespace Rules = WaypointLibraryRules;
+    // By distance only while the boat's position is known, else by name: the boat matters then only.
+    const bool byDistance = state.sort == Rules::Sort::distance && Rules::boatKnown(state.boat);
+    const auto orderFor = byDistance ? std::make_tuple(state.sort, state.boat.lat, state.boat.lon)
+                                     : std::make_tuple(Rules::Sort::name, std::optional<double>(), std::optional<double>());
+    if (m_orderFor == orderFor)
+        return m_order;
+    // Ordering all of them and then keeping the found ones gives what ordering the found ones
+    // would: the sort is stable, so equal ones stay in library order either way.
+    const std::vector<const SavedWaypoint *> ordered = Rules::sorted(waypoints, QString(), state.sort, state.boat, m_keys);
+    m_order.clear();
+    m_order.reserve(ordered.size());
+    for (const SavedWaypoint *waypoint : ordered)
+        m_order.push_back(size_t(waypoint - waypoints.data()));
+    m_orderFor = orderFor;
+    return m_order;
+}
+
 void WaypointListsModel::update(const WaypointLibrary &library, const State &state)
 {
     namespace Rules = WaypointLibraryRules;
     const QString query = Rules::searchQuery(state.search);
-    m_keys.keepOnly(library.waypoints);
-    const std::vector<const SavedWaypoint *> ordered =
-        Rules::sorted(library.waypoints, query, state.sort, state.boat, m_keys);
+    // The order of the whole library stays from keystroke to keystroke; the search only keeps
+    // the waypoints whose name holds it.
+    see(library.waypoints);
+    std::vector<const SavedWaypoint *> ordered;
+    ordered.reserve(library.waypoints.size());
+    for (const size_t at : fullOrder(library.waypoints, state)) {
+        if (!query.isEmpty()) {
+            std::optional<QString> &lowered = m_seen[at].lowered;
+            if (!lowered)
+                lowered = m_keys.lowered(m_seen[at].name);
+            if (!lowered->contains(query))
+                continue;
+        }
+        ordered.push_back(&library.waypoints[at]);
+    }
 
     QHash<QString, std::vector<const SavedWaypoint *>> shown;
     QHash<QString, int> counts;
@@ -158,17 +220,30 @@ void WaypointListsModel::update(const WaypointLibrary &library, const State &sta
             row.title = waypoint->name;
             row.waypointId = waypoint->id;
             row.shown = waypoint->visible && list.visible;
-            row.detail = row.shown ? Rules::coordinatesText(waypoint->lat, waypoint->lng)
+            Seen &seen = m_seen[size_t(waypoint - library.waypoints.data())];
+            if (row.shown && seen.coordinates.isNull())
+                seen.coordinates = Rules::coordinatesText(waypoint->lat, waypoint->lng);
+            row.detail = row.shown      ? seen.coordinates
                          : list.visible ? QStringLiteral("Masqué")
                                         : QStringLiteral("Masqué par la liste");
             row.active = waypoint->active;
             row.waypointVisible = waypoint->visible;
             row.symbol = waypoint->symbol;
-            if (const auto range = Rules::navRange(state.boat, waypoint->lat, waypoint->lng)) {
-                row.hasRange = true;
-                row.distanceText = Fmt::distance(range->distanceNm);
-                row.bearingText = Fmt::bearing(range->bearing);
+            const std::pair boatAt{state.boat.lat, state.boat.lon};
+            if (seen.rangeFrom != boatAt) {
+                seen.rangeFrom = boatAt;
+                seen.hasRange = false;
+                seen.distanceText.clear();
+                seen.bearingText.clear();
+                if (const auto range = Rules::navRange(state.boat, waypoint->lat, waypoint->lng)) {
+                    seen.hasRange = true;
+                    seen.distanceText = Fmt::distance(range->distanceNm);
+                    seen.bearingText = Fmt::bearing(range->bearing);
+                }
             }
+            row.hasRange = seen.hasRange;
+            row.distanceText = seen.distanceText;
+            row.bearingText = seen.bearingText;
             rows.push_back(std::move(row));
         }
     }

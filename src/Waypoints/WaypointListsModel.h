@@ -8,6 +8,10 @@
 #include <QtCore/QSet>
 #include <QtQml/qqmlregistration.h>
 
+#include <cstddef>
+#include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 /**
@@ -98,7 +102,39 @@ public:
     void update(const WaypointLibrary &library, const State &state);
 
 private:
+    /**
+     * One waypoint of the library as the rows last saw it, with what its row shows that is dear
+     * to write: kept while the waypoint keeps its name and position (and the boat its position,
+     * for the distance and bearing), so a keystroke writes none of it again.
+     */
+    struct Seen
+    {
+        QString id;
+        QString name;
+        double lat = 0;
+        double lng = 0;
+        /** The name lower-cased without accents, as the search matches it; none until a search. */
+        std::optional<QString> lowered;
+        /** The coordinates' text; null until a row shows it. */
+        QString coordinates;
+        /** The boat's position the range texts were written for; none until a row shows them. */
+        std::optional<std::pair<std::optional<double>, std::optional<double>>> rangeFrom;
+        bool hasRange = false;
+        QString distanceText;
+        QString bearingText;
+    };
+
+    /** Takes `waypoints` in: what was seen of them is kept when every waypoint is as it was. */
+    void see(const std::vector<SavedWaypoint> &waypoints);
+    /** The library's waypoints in the panel's order (as indexes), whatever the search. */
+    const std::vector<size_t> &fullOrder(const std::vector<SavedWaypoint> &waypoints, const State &state);
+
     WaypointLibraryRules::WaypointNameKeys m_keys;
     std::vector<Row> m_rows;
     std::vector<QString> m_orderedIds;
+    std::vector<Seen> m_seen;
+    /** The order of every waypoint, and what it was made for: the order asked and the boat's
+     *  position when ordered by distance. Made again when one of them or a waypoint changes. */
+    std::vector<size_t> m_order;
+    std::optional<std::tuple<WaypointLibraryRules::Sort, std::optional<double>, std::optional<double>>> m_orderFor;
 };

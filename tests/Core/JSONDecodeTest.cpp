@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -408,4 +409,63 @@ TEST(JSONDecodeTest, IntegersWithin64BitsStayExactBesideLongerOnes)
     EXPECT_EQ(counts.max, std::numeric_limits<qint64>::max());
     EXPECT_EQ(counts.min, std::numeric_limits<qint64>::min() + 2);
     EXPECT_EQ(counts.unsignedMax, std::numeric_limits<quint64>::max());
+}
+
+TEST(JSONDecodeTest, ATextIsReadToItsSizeWhateverItsBufferHoldsAfterIt)
+{
+    // A text with room past its end is read where it lies: what its buffer holds after it
+    // (the rest of a longer text it was cut from) never becomes part of the document.
+    struct Case
+    {
+        const char *text;
+        const char *after;
+        std::optional<JSONValue> expected;
+    };
+    const std::vector<Case> cases{
+        {"123", "45", JSONValue(123.0)},
+        {"12", ".5e3", JSONValue(12.0)},
+        {"[1,2]", ",3]", JSONValue(JSONValue::Array{JSONValue(1.0), JSONValue(2.0)})},
+        {"\"ab\"", "c\"", JSONValue(u"ab"_s)},
+        {"tru", "e", std::nullopt},
+        {"nul", "l", std::nullopt},
+        {"1e", "5", std::nullopt},
+        {"[1,2", ",3]", std::nullopt},
+        {"\"ab", "c\"", std::nullopt},
+        {"{\"a\":1", "}", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        QByteArray buffer;
+        buffer.reserve(256);
+        buffer.append(c.text).append(c.after).append(QByteArray(100, ' '));
+        buffer.truncate(qsizetype(std::strlen(c.text)));
+        ASSERT_GE(buffer.capacity() - buffer.size(), 64) << c.text;
+        EXPECT_EQ(JSONValue::from(buffer), c.expected) << c.text;
+        // the same text without room after it is copied first, and reads the same
+        EXPECT_EQ(JSONValue::from(QByteArray::fromRawData(c.text, qsizetype(std::strlen(c.text)))), c.expected) << c.text;
+    }
+}
+
+TEST(JSONDecodeTest, MembersAreFoundInAnyOrderAndAgain)
+{
+    struct Shuffled
+    {
+        double a = 0, b = 0, c = 0, again = 0;
+        std::optional<double> missing;
+        static Shuffled decode(const JSONDecode::Object &o)
+        {
+            Shuffled s;
+            s.c = o.required<double>("c");
+            s.a = o.required<double>("a");
+            s.b = o.required<double>("b");
+            s.missing = o.optional<double>("bb"); // a key that only starts like one present
+            s.again = o.required<double>("a");
+            return s;
+        }
+    };
+    const auto s = JSONDecode::record<Shuffled>(QByteArray(R"({"a":1,"b":2,"bb":null,"c":3})"));
+    EXPECT_EQ(s.a, 1);
+    EXPECT_EQ(s.b, 2);
+    EXPECT_EQ(s.c, 3);
+    EXPECT_EQ(s.again, 1);
+    EXPECT_FALSE(s.missing);
 }

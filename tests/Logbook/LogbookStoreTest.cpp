@@ -2,12 +2,15 @@
 
 #include "Logbook/LogbookStore.h"
 
+#include "Core/JSONEncode.h"
 #include "LogbookServer.h"
 #include "Shared/CacheFile.h"
 #include "Shared/PreferencesStore.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSemaphore>
+#include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,104 @@ TEST_F(LogbookStoreTest, AttachShowsTheCacheThenTheServersLists)
     EXPECT_EQ(next.savedAt()->toMSecsSinceEpoch(), savedAt->toMSecsSinceEpoch());
     TestAsync::await(next.load());
     EXPECT_FALSE(next.isStale());
+}
+
+/**
+ * Holds the thread pool's one thread until released, so that work handed to the pool meanwhile
+ * (the store's cache reads) waits: the test sees the store while its read is pending.
+ */
+class HeldPool
+{
+public:
+    HeldPool() : m_pool(*QThreadPool::globalInstance()), m_threads(m_pool.maxThreadCount())
+    {
+        m_pool.setMaxThreadCount(1);
+        m_pool.start([this] { m_gate.acquire(); });
+    }
+    ~HeldPool()
+    {
+        release();
+        m_pool.waitForDone();
+        m_pool.setMaxThreadCount(m_threads);
+    }
+    void release()
+    {
+        if (!m_released)
+            m_gate.release();
+        m_released = true;
+    }
+
+private:
+    QThreadPool &m_pool;
+    const int m_threads;
+    QSemaphore m_gate;
+    bool m_released = false;
+};
+
+/** Writes the vessel's cached list of `count` days, each named after the vessel. */
+void writeCachedDays(const LogbookStore &store, const QString &vessel, int count)
+{
+    std::vector<LogbookOuting> days;
+    for (int i = 0; i < count; ++i) {
+        LogbookOuting day;
+        day.day = vessel + u'-' + QString::number(i);
+        day.startTs = 1'700'000'000'000 + qint64(i) * 86'400'000;
+        day.endTs = day.startTs + 3'600'000;
+        days.push_back(day);
+    }
+    const QString path = store.listFile(vessel, LogbookStore::kDefaultRangeDays);
+    QDir().mkpath(QFileInfo(path).path());
+    ASSERT_TRUE(CacheFile::write(path, JSONEncode::object({{"days", days},
+                                                           {"navigations", std::vector<LogbookOuting>()},
+                                                           {"savedAt", 0.0}})
+                                           .data()));
+}
+
+TEST_F(LogbookStoreTest, AttachReadsTheCacheOffTheGUIThread)
+{
+    writeCachedDays(store, s.vessel(), 400);
+    s.fault(daysPath(), u"GET"_s, 503); // the cached days stay shown
+    HeldPool pool;
+    QCoro::Task<> attaching = store.attach(s.vessel());
+    // attach went back to the event loop before reading anything: the read waits on the pool
+    EXPECT_TRUE(store.isLoading());
+    EXPECT_TRUE(store.days().empty());
+    EXPECT_FALSE(store.savedAt());
+    pool.release();
+    TestAsync::await(std::move(attaching));
+    EXPECT_EQ(store.days().size(), 400u);
+    EXPECT_TRUE(store.isStale());
+}
+
+TEST_F(LogbookStoreTest, ACacheReadThatEndsAfterASwitchOrAResetChangesNothing)
+{
+    writeCachedDays(store, s.vessel(), 3);
+    writeCachedDays(store, u"other-vessel"_s, 5);
+    std::vector<size_t> shown;
+    QObject::connect(&store, &LogbookStore::listsChanged, [&] { shown.push_back(store.days().size()); });
+    {
+        HeldPool pool;
+        QCoro::Task<> first = store.attach(s.vessel());
+        QCoro::Task<> second = store.attach(u"other-vessel"_s);
+        pool.release();
+        TestAsync::await(std::move(first));
+        TestAsync::await(std::move(second));
+    }
+    ASSERT_EQ(store.days().size(), 5u);
+    EXPECT_EQ(store.days().front().day, u"other-vessel-0"_s);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 3u), 0) << "the first vessel's days never showed";
+
+    {
+        HeldPool pool;
+        QCoro::Task<> attaching = store.attach(s.vessel());
+        store.reset();
+        pool.release();
+        TestAsync::await(std::move(attaching));
+    }
+    EXPECT_TRUE(store.days().empty());
+    EXPECT_FALSE(store.isLoading());
+    EXPECT_FALSE(store.savedAt());
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 3u), 0);
 }
 
 struct StoreFaultCase

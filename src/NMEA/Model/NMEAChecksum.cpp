@@ -20,17 +20,19 @@ int hexValue(QChar c)
 
 quint8 xorOfUtf8(QStringView body)
 {
-    quint8 sum = 0;
+    // ASCII, as sentences are, needs no conversion: one pass without a branch per character.
+    char16_t sum = 0;
+    char16_t seen = 0;
     for (const QChar c : body) {
-        if (c.unicode() >= 0x80) {
-            sum = 0;
-            for (const char byte : body.toUtf8())
-                sum ^= quint8(byte);
-            return sum;
-        }
-        sum ^= quint8(c.unicode());
+        sum ^= c.unicode();
+        seen |= c.unicode();
     }
-    return sum;
+    if (seen < 0x80)
+        return quint8(sum);
+    quint8 bytes = 0;
+    for (const char byte : body.toUtf8())
+        bytes ^= quint8(byte);
+    return bytes;
 }
 
 } // namespace

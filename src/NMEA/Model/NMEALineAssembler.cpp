@@ -2,12 +2,25 @@
 
 #include "NMEA/Model/NMEAText.h"
 
+
 namespace {
 
 bool isSentenceStart(QStringView text, qsizetype index)
 {
     const QChar c = text[index];
     return (c == u'$' || c == u'!') && NMEAText::standsAlone(text, index);
+}
+
+// The first sentence start at or after `from`; the text's size when there is none.
+qsizetype nextSentenceStart(QStringView text, qsizetype from)
+{
+    const char16_t *const data = text.utf16();
+    for (qsizetype i = from; i < text.size(); ++i) {
+        // most characters are neither: compared as plain code units before anything else
+        if ((data[i] == u'$' || data[i] == u'!') && isSentenceStart(text, i))
+            return i;
+    }
+    return text.size();
 }
 
 void keepIfSized(const QString &line, QStringView piece, QStringList &out)
@@ -85,21 +98,16 @@ QStringList NMEALineAssembler::split(const QString &line)
 {
     const QStringView trimmed = QStringView(line).trimmed();
     const QStringView text = stripTagBlock(trimmed);
-    qsizetype start = -1;
-    for (qsizetype i = 0; i < text.size() && start < 0; ++i) {
-        if (isSentenceStart(text, i))
-            start = i;
-    }
-    if (start < 0)
+    const qsizetype start = nextSentenceStart(text, 0);
+    if (start == text.size())
         return {};
     QStringList out;
     // When the line is exactly one sentence, the piece can share the line's storage.
     const QString whole = (text.size() == line.size()) ? line : QString();
-    for (qsizetype i = start + 1; i <= text.size(); ++i) {
-        if (i == text.size() || isSentenceStart(text, i)) {
-            keepIfSized(start == 0 && i == text.size() ? whole : QString(), text.sliced(start, i - start), out);
-            start = i;
-        }
+    for (qsizetype from = start; from < text.size();) {
+        const qsizetype next = nextSentenceStart(text, from + 1);
+        keepIfSized(from == 0 && next == text.size() ? whole : QString(), text.sliced(from, next - from), out);
+        from = next;
     }
     return out;
 }

@@ -22,7 +22,9 @@ QTextBoundaryFinder graphemes(QStringView text)
 
 bool NMEAText::isBlank(QChar c)
 {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
+    if (c.unicode() < 0x80) // the only ASCII space separator is the space itself
+        return c == u'\t' || c == u' ';
+    return c.category() == QChar::Separator_Space;
 }
 
 QStringView NMEAText::trimmedBlanks(QStringView text)

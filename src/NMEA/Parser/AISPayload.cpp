@@ -1,12 +1,30 @@
 #include "NMEA/Parser/AISPayload.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The six bits of each six-bit value, one to a byte, first bit first, in eight bytes.
+constexpr std::array<std::array<quint8, 8>, 64> kSpread = [] {
+    std::array<std::array<quint8, 8>, 64> table{};
+    for (size_t v = 0; v < 64; ++v) {
+        for (size_t bit = 0; bit < 6; ++bit)
+            table[v][bit] = quint8((v >> (5 - bit)) & 1);
+    }
+    return table;
+}();
+
+} // namespace
 
 AISBits AISPayload::debitize(QStringView payload, int fillBits)
 {
     AISBits bits;
-    bits.resize(payload.size() * 6);
+    // Each character writes its six bits as eight bytes at once (the last two overwritten by
+    // the next character or cut by the final resize), so two bytes of room follow.
+    bits.resize(payload.size() * 6 + 2);
     quint8 *out = bits.data();
     for (const QChar character : payload) {
         const int c = character.unicode();
@@ -15,8 +33,8 @@ AISBits AISPayload::debitize(QStringView payload, int fillBits)
             v -= 8;
         if (c < 48 || v > 63)
             continue; // not armour: it adds no bits
-        for (int bit = 5; bit >= 0; --bit)
-            *out++ = quint8((v >> bit) & 1);
+        std::memcpy(out, kSpread[size_t(v)].data(), 8);
+        out += 6;
     }
     qsizetype size = out - bits.data();
     if (fillBits > 0 && fillBits <= size)
@@ -28,9 +46,15 @@ AISBits AISPayload::debitize(QStringView payload, int fillBits)
 quint64 AISPayload::readUInt(const AISBits &bits, qsizetype start, int length)
 {
     quint64 value = 0;
+    const quint8 *data = bits.constData();
+    if (start >= 0 && start + length <= bits.size()) {
+        for (int i = 0; i < length; ++i)
+            value = (value << 1) | data[start + i];
+        return value;
+    }
     for (int i = 0; i < length; ++i) {
         const qsizetype at = start + i;
-        value = (value << 1) | (at < bits.size() ? bits[at] : 0u);
+        value = (value << 1) | (at >= 0 && at < bits.size() ? data[at] : 0u);
     }
     return value;
 }

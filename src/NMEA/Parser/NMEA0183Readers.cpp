@@ -6,6 +6,7 @@
 #include <QtCore/QVarLengthArray>
 
 #include <clocale>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -34,6 +35,29 @@ std::optional<double> readWhole(QStringView text)
         bytes[i] = char(c);
     }
     bytes[text.size()] = '\0';
+    // The usual field, plain decimal digits with an optional sign and point, is read by
+    // from_chars, which rounds as strtod does at a fraction of its cost; anything else
+    // (exponents, hexadecimal, "inf") goes to strtod.
+    const char *first = bytes.data();
+    const char *const last = first + text.size();
+    if (*first == '+' || *first == '-')
+        ++first;
+    bool digits = false;
+    bool point = false;
+    bool plain = first != last;
+    for (const char *at = first; at != last && plain; ++at) {
+        if (*at >= '0' && *at <= '9')
+            digits = true;
+        else if (*at == '.' && !point)
+            point = true;
+        else
+            plain = false;
+    }
+    if (plain && digits) {
+        double value = 0;
+        if (const auto read = std::from_chars(first, last, value); read.ec == std::errc() && read.ptr == last)
+            return bytes[0] == '-' ? -value : value;
+    }
     // strtod skips leading white space, but a number that starts with it is not a number here.
     if (std::isspace(static_cast<unsigned char>(bytes[0])))
         return std::nullopt;

@@ -2,8 +2,12 @@
 
 #include "NMEA/Store/BoatDataStore.h"
 
+#include <QtCore/QVarLengthArray>
+
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,20 +17,12 @@ namespace {
 class JSONLine
 {
 public:
-    JSONLine()
-    {
-        m_text.reserve(320); // an AIS line with its names fits: no growth while it is written
-        m_text.push_back('{');
-    }
+    JSONLine() { m_text.append('{'); }
 
     JSONLine &raw(const char *key, QByteArrayView json)
     {
-        if (m_text.size() > 1)
-            m_text.push_back(',');
-        m_text.push_back('"');
-        m_text.append(key);
-        m_text.append("\":", 2);
-        m_text.append(json.data(), size_t(json.size()));
+        this->key(key);
+        m_text.append(json.data(), json.size());
         return *this;
     }
     JSONLine &number(const char *key, double value)
@@ -34,14 +30,22 @@ public:
         if (!std::isfinite(value))
             return raw(key, "null");
         char buffer[32];
-        // Whole numbers that a double holds exactly are written as plain integers.
-        const auto end = std::abs(value) <= 9007199254740992.0 && value == std::trunc(value)
-            ? std::to_chars(buffer, buffer + sizeof buffer, qint64(value)).ptr
-            : std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-        return raw(key, QByteArrayView(buffer, end - buffer));
+        return raw(key, QByteArrayView(buffer, writeNumber(buffer, value) - buffer));
+    }
+    /** A finite `value` into `buffer` (32 bytes); its end. Whole numbers a double holds exactly are plain integers. */
+    static char *writeNumber(char *buffer, double value)
+    {
+        return std::abs(value) <= 9007199254740992.0 && value == std::trunc(value)
+            ? std::to_chars(buffer, buffer + 32, qint64(value)).ptr
+            : std::to_chars(buffer, buffer + 32, value).ptr;
     }
     JSONLine &boolean(const char *key, bool value) { return raw(key, value ? "true" : "false"); }
-    JSONLine &text(const char *key, const QString &value) { return raw(key, quoted(value)); }
+    JSONLine &text(const char *key, const QString &value)
+    {
+        this->key(key);
+        appendQuoted(m_text, value);
+        return *this;
+    }
     template<typename T>
     JSONLine &optional(const char *key, const std::optional<T> &value)
     {
@@ -52,27 +56,61 @@ public:
     }
     [[nodiscard]] QByteArray done()
     {
-        m_text.push_back('}');
-        return QByteArray(m_text.data(), qsizetype(m_text.size()));
+        m_text.append('}');
+        return QByteArray(m_text.constData(), m_text.size());
     }
 
     /** `value` as a JSON string. */
     static QByteArray quoted(const QString &value)
     {
-        QByteArray out("\"");
-        for (const char c : value.toUtf8()) {
-            if (c == '"' || c == '\\')
-                out.append('\\').append(c);
-            else if (static_cast<unsigned char>(c) < 0x20)
-                out.append("\\u00").append("0123456789abcdef"[(c >> 4) & 15]).append("0123456789abcdef"[c & 15]);
-            else
-                out.append(c);
-        }
-        return out.append('"');
+        Text text;
+        appendQuoted(text, value);
+        return QByteArray(text.constData(), text.size());
     }
 
 private:
-    std::string m_text;
+    // An AIS line with its names fits on the stack: a line costs one allocation, its result.
+    using Text = QVarLengthArray<char, 384>;
+
+    void key(const char *key)
+    {
+        if (m_text.size() > 1)
+            m_text.append(',');
+        m_text.append('"');
+        m_text.append(key, qsizetype(std::strlen(key)));
+        m_text.append("\":", 2);
+    }
+
+    static void appendQuoted(Text &out, const QString &value)
+    {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out.append('"');
+        const auto escape = [&out](char c) {
+            if (c == '"' || c == '\\') {
+                out.append('\\');
+                out.append(c);
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                out.append("\\u00", 4);
+                out.append(kHex[(c >> 4) & 15]);
+                out.append(kHex[c & 15]);
+            } else {
+                out.append(c);
+            }
+        };
+        bool ascii = true;
+        for (const QChar c : value)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            for (const QChar c : value)
+                escape(char(c.unicode()));
+        } else {
+            for (const char c : value.toUtf8())
+                escape(c);
+        }
+        out.append('"');
+    }
+
+    Text m_text;
 };
 
 /** One boat value of the store: its property name, change signal and current JSON text. */
@@ -85,7 +123,23 @@ struct Watched
 
 QByteArray jsonNumber(std::optional<double> value)
 {
-    return value ? JSONLine().number("v", *value).done().mid(5).chopped(1) : QByteArray("null");
+    if (!value || !std::isfinite(*value))
+        return QByteArray("null");
+    char buffer[32];
+    return QByteArray(buffer, JSONLine::writeNumber(buffer, *value) - buffer);
+}
+
+/** `time` as Qt writes it in ISO 8601 with milliseconds, quoted; a UTC time of years 0-9999 without Qt's formatter. */
+QByteArray jsonTime(const QDateTime &time)
+{
+    const QDate date = time.date();
+    if (time.timeSpec() != Qt::UTC || date.year() < 0 || date.year() > 9999)
+        return JSONLine::quoted(time.toString(Qt::ISODateWithMs));
+    const QTime clock = time.time();
+    char text[32];
+    const int size = std::snprintf(text, sizeof text, "\"%04d-%02d-%02dT%02d:%02d:%02d.%03dZ\"", date.year(), date.month(),
+                                   date.day(), clock.hour(), clock.minute(), clock.second(), clock.msec());
+    return QByteArray(text, size);
 }
 
 template<typename T>
@@ -127,7 +181,7 @@ const std::vector<Watched> &watched()
         {"altitude", &S::altitudeChanged, reader(&S::altitude)},
         {"gpsTime", &S::gpsTimeChanged,
          [](const S &s) {
-             return s.gpsTime() ? JSONLine::quoted(s.gpsTime()->toString(Qt::ISODateWithMs)) : QByteArray("null");
+             return s.gpsTime() ? jsonTime(*s.gpsTime()) : QByteArray("null");
          }},
         {"sog", &S::sogChanged, reader(&S::sog)},
         {"cog", &S::cogChanged, reader(&S::cog)},
@@ -170,12 +224,8 @@ NMEADecodeOutput::NMEADecodeOutput(BoatDataStore &store, Sink sink, QObject *par
     , m_sink(std::move(sink))
 {
     for (const Watched &entry : watched()) {
-        connect(&m_store, entry.changed, this, [this, &entry] {
-            m_sink(JSONLine()
-                       .raw("kind", "\"boat\"")
-                       .raw("field", JSONLine::quoted(QString::fromLatin1(entry.name)))
-                       .raw("value", entry.value(m_store))
-                       .done());
+        connect(&m_store, entry.changed, this, [this, &entry, field = JSONLine::quoted(QString::fromLatin1(entry.name))] {
+            m_sink(JSONLine().raw("kind", "\"boat\"").raw("field", field).raw("value", entry.value(m_store)).done());
         });
     }
 }

@@ -58,7 +58,7 @@ int main(int argc, char **argv)
         "and writes one JSON object a line on standard output:\n"
         "  {\"kind\":\"ais\",\"type\":…,\"mmsi\":…,\"own\":…, and the fields decoded} for each AIS message,\n"
         "  {\"kind\":\"boat\",\"field\":…,\"value\":…} for each change of a boat value.\n"
-        "Exit status 0, or 1 when standard input cannot be read.\n\n"
+        "Exit status 0, 1 when standard input cannot be read, 2 for an argument it does not know.\n\n"
         "Example: pelorinlink-nmea-decode < ais.log > decoded.jsonl"));
     arguments.addHelpOption();
     if (!arguments.parse(app.arguments())) {
@@ -82,9 +82,11 @@ int main(int argc, char **argv)
     // program parses a connection's lines so.
     const QString source = QStringLiteral("stdin");
 
+    // The sentences of one read arrived together: they share its time, as a connection's
+    // sentences of one packet would (reading the clock for each cost more than decoding some).
     const auto ingest = [&](const QStringList &sentences) {
+        const NMEAInstant now = NMEAInstant::now(clock);
         for (const QString &sentence : sentences) {
-            const NMEAInstant now = NMEAInstant::now(clock);
             if (sentence.startsWith(u'!')) {
                 if (const std::optional<AISParser::Message> message = ais.decode(sentence, now)) {
                     decoded.writeAIS(*message);

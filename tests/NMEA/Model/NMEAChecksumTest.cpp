@@ -41,5 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChecksumCase{"TrailingCharactersIgnored", u"$IIHDT,274.07,T*14xyz"_s, true},
         ChecksumCase{"SurroundingWhiteSpaceIgnored", u"  $IIHDT,274.07,T*14\r\n"_s, true},
         ChecksumCase{"LastStarCounts", u"$A*B*29"_s, true},
-        ChecksumCase{"NonASCIIBodyUsesUtf8Bytes", u"$\u00e9*6a"_s, true}),
+        ChecksumCase{"NonASCIIBodyUsesUtf8Bytes", u"$\u00e9*6a"_s, true},
+        // "A" then U+0141: the UTF-8 bytes 41 C5 81 sum to 05, the UTF-16 units' low bytes to 00
+        ChecksumCase{"WideCharacterUsesUtf8Bytes", u"$A\u0141*05"_s, true},
+        ChecksumCase{"WideCharacterNotItsLowByte", u"$A\u0141*00"_s, false}),
     [](const auto &info) { return info.param.name; });

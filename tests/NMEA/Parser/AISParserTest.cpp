@@ -478,6 +478,24 @@ TEST(AISPayloadTest, DebitizeSkipsBadCharactersAndAppliesFillBits)
     EXPECT_EQ(AISPayload::readInt(AISPayload::debitize(u"w", 0), 0, 6), -1);
 }
 
+TEST(AISPayloadTest, EveryArmourCharacterGivesItsSixBits)
+{
+    // "0" to "W" are 0 to 39, "`" to "w" 40 to 63; a character outside the armour between them
+    // adds nothing, and the fill bits come off the end of the whole payload.
+    QString payload;
+    for (int v = 0; v < 64; ++v) {
+        payload.append(QChar(char16_t(v < 40 ? v + 48 : v + 56)));
+        if (v % 9 == 0)
+            payload.append(u'\u00e9');
+    }
+    const AISBits bits = AISPayload::debitize(payload, 4);
+    ASSERT_EQ(bits.size(), 64 * 6 - 4);
+    for (int v = 0; v < 63; ++v)
+        EXPECT_EQ(AISPayload::readUInt(bits, v * 6, 6), quint64(v)) << v;
+    EXPECT_EQ(AISPayload::readUInt(bits, 63 * 6, 6), 0b110000u) << "the last two bits, then zeros past the end";
+    EXPECT_EQ(AISPayload::readUInt(bits, 60, 64), AISPayload::readUInt(bits, 60, 32) << 32 | AISPayload::readUInt(bits, 92, 32));
+}
+
 TEST(AISPayloadTest, ReadStringCutsAtTheFirstAtSignAndTrims)
 {
     // "SAILBOAT" then a space then eleven "@" (value 0).

@@ -113,7 +113,16 @@ INSTANTIATE_TEST_SUITE_P(Texts, NMEA0183NumberTest,
                                            NumberCase{"LeadingLineBreak", u"\n5"_s, std::nullopt},
                                            NumberCase{"TrailingGarbage", u"5kn"_s, std::nullopt},
                                            NumberCase{"NonAscii", u"5\u00b0"_s, std::nullopt},
-                                           NumberCase{"EmbeddedNul", u"5\u0000"_s, std::nullopt}),
+                                           NumberCase{"EmbeddedNul", u"5\u0000"_s, std::nullopt},
+                                           NumberCase{"LeadingPoint", u"-.5"_s, -0.5},
+                                           NumberCase{"TrailingPoint", u"5."_s, 5.0},
+                                           NumberCase{"PointOnly", u"."_s, std::nullopt},
+                                           NumberCase{"SignOnly", u"-"_s, std::nullopt},
+                                           NumberCase{"TwoSigns", u"+-5"_s, std::nullopt},
+                                           NumberCase{"PointAndExponent", u"1.e2"_s, 100.0},
+                                           NumberCase{"RoundedAsStrtod", u"0.1000000000000000055511151231257827"_s,
+                                                      0.1},
+                                           NumberCase{"BeyondDoubles", u"1"_s + QString(400, u'0'), std::nullopt}),
                          [](const auto &info) { return info.param.name; });
 
 struct CoordinateCase

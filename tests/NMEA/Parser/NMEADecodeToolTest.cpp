@@ -152,3 +152,16 @@ TEST(NMEADecodeToolTest, HelpSaysHowToUseItAndAnUnknownArgumentIsRefused)
     EXPECT_TRUE(wrong.readAllStandardOutput().isEmpty());
     EXPECT_TRUE(wrong.readAllStandardError().contains("--help"));
 }
+
+TEST(NMEADecodeToolTest, WritesTheFixTimeInUTCWithItsMilliseconds)
+{
+    const ToolRun run = decode("$GPRMC,123519.25,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W\n"
+                               "$GPRMC,000000,A,4807.038,N,01131.000,E,022.4,084.4,010100,003.1,W\n");
+    EXPECT_EQ(run.exitCode, 0);
+    std::vector<JSONValue> times;
+    for (const JSONValue &line : run.lines)
+        if (*line[u"kind"] == JSONValue(u"boat"_s) && *line[u"field"] == JSONValue(u"gpsTime"_s))
+            times.push_back(*line[u"value"]);
+    EXPECT_EQ(times, (std::vector<JSONValue>{JSONValue(u"1994-03-23T12:35:19.250Z"_s),
+                                             JSONValue(u"2000-01-01T00:00:00.000Z"_s)}));
+}
