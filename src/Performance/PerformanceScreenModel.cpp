@@ -340,18 +340,16 @@ void PerfSessionsViewModel::analyse()
     }
     m_analysing = true;
     Q_EMIT detailChanged();
-    Async::spawn(analyseOffThread(m_points, *m_loadedItem, m_subIndex, m_polar, m_analyses.ticket()));
+    Async::spawn(analyseOffThread(std::make_shared<const Job>(Job{m_points, *m_loadedItem, m_subIndex, m_polar}),
+                                  m_analyses.ticket()));
 }
 
-QCoro::Task<> PerfSessionsViewModel::analyseOffThread(std::shared_ptr<const std::vector<PerfPoint>> points,
-                                                      PerfSessionItem item, std::optional<int> subIndex,
-                                                      PerfPolar polar, Generation::Ticket ticket)
+QCoro::Task<> PerfSessionsViewModel::analyseOffThread(std::shared_ptr<const Job> job, Generation::Ticket ticket)
 {
     QPointer<PerfSessionsViewModel> self(this);
-    Outcome outcome = co_await QtConcurrent::run(
-        [points = std::move(points), item = std::move(item), subIndex, polar = std::move(polar)] {
-            return compute(*points, item, subIndex, polar);
-        });
+    // One shared job as the coroutine's only non-trivial parameter: GCC 12 destroyed parameters
+    // of class type (the polar, the item) twice when this frame ended after the pool's result.
+    Outcome outcome = co_await QtConcurrent::run([job] { return compute(*job->points, job->item, job->subIndex, job->polar); });
     if (!self || !m_analyses.isCurrent(ticket))
         co_return;
     m_analysing = false;

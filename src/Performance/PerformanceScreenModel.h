@@ -124,8 +124,15 @@ private:
     void followStore();
     QCoro::Task<> load(Generation::Ticket ticket);
     void analyse();
-    QCoro::Task<> analyseOffThread(std::shared_ptr<const std::vector<PerfPoint>> points, PerfSessionItem item,
-                                   std::optional<int> subIndex, PerfPolar polar, Generation::Ticket ticket);
+    /** What the thread pool analyses. */
+    struct Job
+    {
+        std::shared_ptr<const std::vector<PerfPoint>> points;
+        PerfSessionItem item;
+        std::optional<int> subIndex;
+        PerfPolar polar;
+    };
+    QCoro::Task<> analyseOffThread(std::shared_ptr<const Job> job, Generation::Ticket ticket);
     void adopt(Outcome outcome);
     static Outcome compute(const std::vector<PerfPoint> &points, const PerfSessionItem &item,
                            std::optional<int> subIndex, const PerfPolar &polar);
@@ -227,6 +234,8 @@ public:
     [[nodiscard]] QString footerPolars() const;
     [[nodiscard]] PerfSessionsViewModel *sessions() const { return m_sessionsView; }
     [[nodiscard]] PreferencesStore *preferences() const { return m_services.preferences; }
+    [[nodiscard]] PerfWorkspaceStore &workspaceStore() const { return m_services.workspace; }
+    [[nodiscard]] PerfSessionsStore &sessionsStore() const { return m_services.sessions; }
 
     /** Starts the attach now (tests; QML starts it when the screen is made). */
     void start();

@@ -300,4 +300,20 @@ TEST_F(PerfSessionsOverlapTest, TwoThousandSessionsAreListedAndTheLastOneOpens)
     EXPECT_TRUE(view().rows().last().toMap().value(u"selected"_s).toBool());
 }
 
+TEST_F(PerfSessionsOverlapTest, ASessionBeyondTheWorkerThresholdIsAnalysedOffTheMainThread)
+{
+    // 60 hours at a reading every 10 seconds: 21,600 readings
+    vessels[u"boat-a"_s] = {{u"long"_s, kOverlapNow - 72 * kHourMs, 60, 0ms, false}};
+    screen.setVesselId(u"boat-a"_s);
+    QSignalSpy attached(&screen, &PerformanceScreenModel::attached);
+    screen.start();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return attached.count() > 0; }));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return view().analysing() || view().analysed(); }));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return view().analysed(); }));
+    EXPECT_NEAR(analysedHours(), 60, 0.1);
+    view().setSubIndex(0); // one part: the same analysis, made again on the pool
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return view().analysed(); }));
+    EXPECT_NEAR(analysedHours(), 60, 0.1);
+}
+
 } // namespace
