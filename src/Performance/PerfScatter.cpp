@@ -4,6 +4,7 @@
 #include "Performance/PerfFmt.h"
 #include "Performance/PerfPolarMath.h"
 
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
@@ -131,23 +132,38 @@ void PerfScatter::paintScatter(QPainter &painter, QSizeF size, std::span<const P
         painter.drawPath(path);
     }
 
-    painter.setPen(Qt::NoPen);
-    const std::array<QColor, 6> colours = [] {
-        std::array<QColor, 6> c;
-        for (size_t i = 0; i < c.size(); ++i) {
-            c[i] = PerfFmt::shown(PerfFmt::kPctHex[i]);
-            c[i].setAlphaF(0.7f);
+    // One dot drawn per colour, then copied at each sample: a session holds tens of thousands
+    // of samples, and an antialiased ellipse each took a tenth of a second on the main thread.
+    // The copies are placed on the pixel grid, half a pixel at most from the sample.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const int side = int(std::ceil(kDot * ratio)) + 2;
+    const std::array<QImage, 6> dots = [ratio, side] {
+        std::array<QImage, 6> images;
+        for (size_t i = 0; i < images.size(); ++i) {
+            QColor colour = PerfFmt::shown(PerfFmt::kPctHex[i]);
+            colour.setAlphaF(0.7f);
+            QImage dot(side, side, QImage::Format_ARGB32_Premultiplied);
+            dot.fill(Qt::transparent);
+            QPainter p(&dot);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            p.drawEllipse(QPointF(side / 2.0, side / 2.0), kDot / 2 * ratio, kDot / 2 * ratio);
+            p.end();
+            dot.setDevicePixelRatio(ratio);
+            images[i] = dot;
         }
-        return c;
+        return images;
     }();
+    const double half = side / 2.0 / ratio;
     for (const PerfSample &s : samples) {
         if (!s.sog || !s.twa || !std::isfinite(*s.sog) || !std::isfinite(*s.twa))
             continue;
         const QPointF at = f.place(std::fabs(*s.twa), *s.sog);
         if (!std::isfinite(at.x()) || !std::isfinite(at.y()))
             continue;
-        painter.setBrush(colours[size_t(PerfFmt::pctRow(s.pct))]);
-        painter.drawEllipse(at, kDot / 2, kDot / 2);
+        const QPointF corner(std::round((at.x() - half) * ratio) / ratio, std::round((at.y() - half) * ratio) / ratio);
+        painter.drawImage(corner, dots[size_t(PerfFmt::pctRow(s.pct))]);
     }
     painter.restore();
 }

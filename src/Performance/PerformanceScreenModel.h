@@ -95,6 +95,8 @@ public:
 
     /** Whether the workspace this wide lays its columns side by side. */
     Q_INVOKABLE bool regular(double width) const;
+    /** The thumbnail's outline of a listed session, asked by the rows shown only (none for an id not listed). */
+    Q_INVOKABLE QVariantList trace(const QString &id) const;
     /** A row pressed: that session becomes the selected one. */
     Q_INVOKABLE void select(const QString &id);
 
@@ -153,7 +155,8 @@ private:
     std::optional<int> m_subIndex;
     bool m_analysing = false;
     std::vector<PerfSessionSlice> m_parts;
-    std::optional<PerfSessionAnalysis> m_analysis;
+    /** The adopted analysis's summary; its samples live in the session state. */
+    std::optional<PerfSummary> m_summary;
 };
 
 /**
