@@ -195,12 +195,21 @@ Rectangle {
                     onOpenPolar: root.screen.tab = "polar"
                 }
             }
+            Loader {
+                objectName: "polarPlace"
+                Layout.fillWidth: true
+                active: root.screen.tab === "polar"
+                visible: active
+                sourceComponent: PerfPolarView {
+                    screen: root.screen
+                }
+            }
             PLEmptyState {
                 objectName: "workspacePending"
                 Layout.fillWidth: true
-                visible: root.screen.tab !== "sessions"
+                visible: root.screen.tab === "sails" || root.screen.tab === "progress"
                 systemImage: "hourglass"
-                title: root.screen.tab === "polar" ? "Polaire" : root.screen.tab === "sails" ? "Voiles" : "Progression"
+                title: root.screen.tab === "sails" ? "Voiles" : "Progression"
             }
 
             RowLayout {
