@@ -32,7 +32,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -41,13 +40,6 @@ namespace {
 const QString kScreenBenchVessel = QStringLiteral("bench-vessel");
 /** Sessions of 12 hours in the list; each first visit reads its own track file. */
 constexpr int kLongSessions = 7;
-
-double screenBenchCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 /** Runs until `done` or `limitMs` of wall time; whether `done` came. */
 bool screenBenchWait(const std::function<bool()> &done, qint64 limitMs = 30'000)
@@ -279,14 +271,9 @@ void BM_PerfScreenIdle(benchmark::State &state)
     const int settledFrames = bench.frames();
     double share = 0;
     for (auto _ : state) {
-        QElapsedTimer wall;
-        wall.start();
-        const double cpu = screenBenchCpuSeconds();
-        QEventLoop idle;
-        QTimer::singleShot(2000, &idle, &QEventLoop::quit);
-        idle.exec();
-        share = (screenBenchCpuSeconds() - cpu) / (double(wall.nsecsElapsed()) * 1e-9);
-        state.SetIterationTime(screenBenchCpuSeconds() - cpu);
+        const BenchMain::Idle idle = BenchMain::idleFor(2000);
+        share = idle.coreShare;
+        state.SetIterationTime(idle.cpuSeconds);
     }
     state.counters["corePercent"] = share * 100;
     state.counters["idleFrames"] = double(bench.frames() - settledFrames);

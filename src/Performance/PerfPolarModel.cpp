@@ -181,8 +181,10 @@ void PerfPolarModel::bind(Services services)
 {
     m_services.emplace(services);
     connect(&services.workspace, &PerfWorkspaceStore::workspaceChanged, this, &PerfPolarModel::followWorkspace);
-    for (auto signal : {&PerfWorkspaceStore::readyChanged, &PerfWorkspaceStore::savingChanged})
+    for (auto signal : {&PerfWorkspaceStore::readyChanged, &PerfWorkspaceStore::savingChanged}) {
+        connect(&services.workspace, signal, this, &PerfPolarModel::editableChanged);
         connect(&services.workspace, signal, this, &PerfPolarModel::changed);
+    }
     connect(&services.sessions, &PerfSessionsStore::sessionsChanged, this, &PerfPolarModel::followSessions);
     connect(&services.sessions, &PerfSessionsStore::demoChanged, this, &PerfPolarModel::followSessions);
     connect(m_exporter, &PerfExporter::noticeChanged, this, [this] {
@@ -244,8 +246,7 @@ void PerfPolarModel::startLoading()
     }
 
 PERF_POLAR_SETTER(setView, m_view, const QString &, )
-PERF_POLAR_SETTER(setWind, m_wind, int, )
-PERF_POLAR_SETTER(setAngle, m_angle, int, )
+
 PERF_POLAR_SETTER(setCompare, m_compare, bool, )
 PERF_POLAR_SETTER(setAllWinds, m_allWinds, bool, )
 PERF_POLAR_SETTER(setScale, m_scale, double, )
@@ -260,6 +261,22 @@ PERF_POLAR_SETTER(setMode, m_mode, PolarLearningMode, reviewAgain())
 PERF_POLAR_SETTER(setProfile, m_profile, PolarStability, reviewAgain())
 
 #undef PERF_POLAR_SETTER
+
+void PerfPolarModel::setWind(int wind)
+{
+    if (wind == m_wind)
+        return;
+    m_wind = wind;
+    Q_EMIT selectionChanged();
+}
+
+void PerfPolarModel::setAngle(int angle)
+{
+    if (angle == m_angle)
+        return;
+    m_angle = angle;
+    Q_EMIT selectionChanged();
+}
 
 const PerfPolar &PerfPolarModel::polar() const
 {
@@ -318,8 +335,16 @@ QStringList PerfPolarModel::twaLabels() const
 void PerfPolarModel::followWorkspace()
 {
     m_audit = PerfMath::auditPolar(polar());
+    m_targetRows.reset();
     ++m_gridRevision;
+    // a speed edited keeps the table's fields; only other axes rebuild it
+    if (polar().tws != m_tws || polar().twa != m_twa) {
+        m_tws = polar().tws;
+        m_twa = polar().twa;
+        Q_EMIT axesChanged();
+    }
     Q_EMIT gridChanged();
+    Q_EMIT selectionChanged();
     Q_EMIT changed();
     reviewAgain();
 }
@@ -362,6 +387,16 @@ QCoro::Task<> PerfPolarModel::loadRecorded(Generation::Ticket ticket)
     reviewAgain();
 }
 
+void PerfPolarModel::setRecorded(std::vector<PerfPoint> points)
+{
+    m_loads.bump();
+    m_loadingRecorded = false;
+    m_recordedError.clear();
+    m_recorded = std::make_shared<const std::vector<PerfPoint>>(std::move(points));
+    Q_EMIT changed();
+    reviewAgain();
+}
+
 // ---- The review ----
 
 PolarReviewResult PerfPolarModel::compute(const Inputs &inputs)
@@ -393,8 +428,11 @@ void PerfPolarModel::reviewAgain()
 QCoro::Task<> PerfPolarModel::reviewOffThread(std::shared_ptr<const Inputs> inputs, Generation::Ticket ticket)
 {
     QPointer<PerfPolarModel> self(this);
-    // the inputs shared, never a parameter of class type: GCC 12 destroyed those twice here
-    PolarReviewResult result = co_await QtConcurrent::run([inputs] { return compute(*inputs); });
+    // the work made before the statement that awaits it: GCC 12 destroys the captures of a
+    // lambda built inside a co_await expression twice
+    auto work = [inputs] { return compute(*inputs); };
+    QFuture<PolarReviewResult> running = QtConcurrent::run(std::move(work));
+    PolarReviewResult result = co_await running;
     // newer inputs since: a newer review follows
     if (!self || !m_reviews.isCurrent(ticket))
         co_return;
@@ -655,8 +693,10 @@ bool PerfPolarModel::signedIn() const
 
 QVariantList PerfPolarModel::targetRows() const
 {
+    if (m_targetRows)
+        return *m_targetRows;
     const PerfPolar &p = polar();
-    QVariantList rows;
+    QVariantList &rows = m_targetRows.emplace();
     for (const double tws : p.tws) {
         const PolarTargets targets = PerfMath::polarTargets(p, tws);
         auto figures = [](const std::optional<PolarTarget> &target) {

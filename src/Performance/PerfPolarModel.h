@@ -64,8 +64,8 @@ class PerfPolarModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(PerformanceScreenModel *screen READ screen WRITE setScreen NOTIFY screenChanged)
     // view state
     Q_PROPERTY(QString view READ view WRITE setView NOTIFY changed)
-    Q_PROPERTY(int wind READ wind WRITE setWind NOTIFY changed)
-    Q_PROPERTY(int angle READ angle WRITE setAngle NOTIFY changed)
+    Q_PROPERTY(int wind READ wind WRITE setWind NOTIFY selectionChanged)
+    Q_PROPERTY(int angle READ angle WRITE setAngle NOTIFY selectionChanged)
     Q_PROPERTY(bool compare READ compare WRITE setCompare NOTIFY changed)
     Q_PROPERTY(bool allWinds READ allWinds WRITE setAllWinds NOTIFY changed)
     Q_PROPERTY(double scale READ scale WRITE setScale NOTIFY changed)
@@ -79,24 +79,24 @@ class PerfPolarModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool loadingRecorded READ loadingRecorded NOTIFY changed)
     Q_PROPERTY(QString recordedError READ recordedError NOTIFY changed)
     // derived
-    Q_PROPERTY(int wi READ wi NOTIFY changed)
-    Q_PROPERTY(int ai READ ai NOTIFY changed)
-    Q_PROPERTY(bool disabled READ disabled NOTIFY changed)
+    Q_PROPERTY(int wi READ wi NOTIFY selectionChanged)
+    Q_PROPERTY(int ai READ ai NOTIFY selectionChanged)
+    Q_PROPERTY(bool disabled READ disabled NOTIFY editableChanged)
     Q_PROPERTY(bool invalidRange READ invalidRange NOTIFY changed)
     Q_PROPERTY(QString periodMessage READ periodMessage NOTIFY changed)
     Q_PROPERTY(bool ready READ ready NOTIFY changed)
     Q_PROPERTY(bool reviewing READ reviewing NOTIFY changed)
     Q_PROPERTY(int gridRevision READ gridRevision NOTIFY gridChanged)
-    Q_PROPERTY(int twsCount READ twsCount NOTIFY gridChanged)
-    Q_PROPERTY(int twaCount READ twaCount NOTIFY gridChanged)
-    Q_PROPERTY(QStringList twsLabels READ twsLabels NOTIFY gridChanged)
-    Q_PROPERTY(QStringList twaLabels READ twaLabels NOTIFY gridChanged)
+    Q_PROPERTY(int twsCount READ twsCount NOTIFY axesChanged)
+    Q_PROPERTY(int twaCount READ twaCount NOTIFY axesChanged)
+    Q_PROPERTY(QStringList twsLabels READ twsLabels NOTIFY axesChanged)
+    Q_PROPERTY(QStringList twaLabels READ twaLabels NOTIFY axesChanged)
     // the editor card
     Q_PROPERTY(QString boatName READ boatName NOTIFY screenChanged)
-    Q_PROPERTY(QString adjustedText READ adjustedText NOTIFY changed)
-    Q_PROPERTY(QString referenceText READ referenceText NOTIFY changed)
-    Q_PROPERTY(QString windAngleText READ windAngleText NOTIFY changed)
-    Q_PROPERTY(QColor windColor READ windColor NOTIFY changed)
+    Q_PROPERTY(QString adjustedText READ adjustedText NOTIFY selectionChanged)
+    Q_PROPERTY(QString referenceText READ referenceText NOTIFY selectionChanged)
+    Q_PROPERTY(QString windAngleText READ windAngleText NOTIFY selectionChanged)
+    Q_PROPERTY(QColor windColor READ windColor NOTIFY selectionChanged)
     Q_PROPERTY(QVariantList viewOptions READ viewOptions NOTIFY gridChanged)
     Q_PROPERTY(bool canApplyScale READ canApplyScale NOTIFY changed)
     // the audit
@@ -178,6 +178,8 @@ public:
     [[nodiscard]] bool loadingRecorded() const { return m_loadingRecorded; }
     [[nodiscard]] QString recordedError() const { return m_recordedError; }
     [[nodiscard]] const std::vector<PerfPoint> &recorded() const { return *m_recorded; }
+    /** Adopts readings as a finished load does, overtaking any load under way (benchmarks). */
+    void setRecorded(std::vector<PerfPoint> points);
 
     [[nodiscard]] const PerfPolar &polar() const;
     [[nodiscard]] const PerfPolar &reference() const;
@@ -260,6 +262,12 @@ Q_SIGNALS:
     void screenChanged();
     void changed();
     void gridChanged();
+    /** The selected cell, or its speeds. */
+    void selectionChanged();
+    /** The store became ready or not, or began or ended a save. */
+    void editableChanged();
+    /** The grid's axes changed: the table's rows and columns are made again. */
+    void axesChanged();
     void reviewChanged();
     /** A review of the current inputs has been adopted (tests and benchmarks wait on it). */
     void reviewReady();
@@ -319,6 +327,10 @@ private:
     bool m_reviewing = false;
     std::shared_ptr<const PolarReviewResult> m_review;
     PolarAudit m_audit;
+    std::vector<double> m_tws;
+    std::vector<double> m_twa;
+    /** The targets of the current polar, made at the first read after a change of it. */
+    mutable std::optional<QVariantList> m_targetRows;
     int m_gridRevision = 0;
     int m_reviewRevision = 0;
 };

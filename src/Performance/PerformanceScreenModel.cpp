@@ -355,11 +355,12 @@ void PerfSessionsViewModel::analyse()
 QCoro::Task<> PerfSessionsViewModel::analyseOffThread(std::shared_ptr<const Job> job, Generation::Ticket ticket)
 {
     QPointer<PerfSessionsViewModel> self(this);
-    // One shared job as the coroutine's only non-trivial parameter: GCC 12 destroyed parameters
-    // of class type (the polar, the item) twice when this frame ended after the pool's result.
-    // the outcome comes back shared: a copy of its readings here would hold the main thread
-    const std::shared_ptr<Outcome> outcome = co_await QtConcurrent::run(
-        [job] { return std::make_shared<Outcome>(compute(*job->points, job->item, job->subIndex, job->polar)); });
+    // The work is made before the statement that awaits it: GCC 12 destroys the captures of a
+    // lambda built inside a co_await expression twice. The outcome comes back shared, as a copy
+    // of its readings here would hold the main thread.
+    auto work = [job] { return std::make_shared<Outcome>(compute(*job->points, job->item, job->subIndex, job->polar)); };
+    QFuture<std::shared_ptr<Outcome>> running = QtConcurrent::run(std::move(work));
+    const std::shared_ptr<Outcome> outcome = co_await running;
     if (!self || !m_analyses.isCurrent(ticket))
         co_return;
     m_analysing = false;

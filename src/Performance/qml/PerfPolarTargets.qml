@@ -9,6 +9,7 @@ PerfFoldGroup {
 
     required property PerfPolarModel polar
     readonly property var headers: ["TWS", "Près · angle", "vitesse", "VMG", "Portant · angle", "vitesse", "VMG"]
+    readonly property var rows: polar.targetRows
 
     objectName: "polarTargets"
     title: "Cibles de cette polaire · fiche et comparaison en navigation"
@@ -29,10 +30,10 @@ PerfFoldGroup {
             }
         }
         Repeater {
-            model: root.polar.targetRows.length * 7
+            model: root.rows.length * 7
             delegate: Text {
                 required property int index
-                text: root.polar.targetRows[Math.floor(index / 7)][index % 7] ?? ""
+                text: root.rows[Math.floor(index / 7)][index % 7] ?? ""
                 textFormat: Text.PlainText
                 font: Theme.mono(12, Font.Medium)
                 color: Theme.palette.ink
