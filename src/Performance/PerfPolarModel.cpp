@@ -192,6 +192,7 @@ void PerfPolarModel::bind(Services services)
             m_services->workspace.setNotice(PerfNotice{m_exporter->notice(), true});
     });
     followWorkspace();
+    Q_EMIT editableChanged();
 }
 
 void PerfPolarModel::setScreen(PerformanceScreenModel *screen)

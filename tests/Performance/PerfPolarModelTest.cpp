@@ -439,8 +439,17 @@ TEST_P(PerfPolarViewTest, ShowsTheEditorInItsThreeModes)
 
     auto *polar = m_scene.item(u"polarEditor"_s)->parentItem()->property("polar").value<PerfPolarModel *>();
     ASSERT_TRUE(polar);
-    polar->setView(u"table"_s);
+    EXPECT_FALSE(polar->disabled());
+    EXPECT_TRUE(m_scene.item(u"polarEditor"_s)->isEnabled()) << "the view made before its stores came must follow them";
+    QQuickItem *tableSegment = nullptr;
+    for (QQuickItem *label : m_scene.items(u"segmentLabel"_s)) {
+        if (label->property("text").toString() == u"Table"_s)
+            tableSegment = label;
+    }
+    ASSERT_TRUE(tableSegment);
+    m_scene.click(tableSegment);
     m_scene.settle();
+    EXPECT_EQ(polar->view(), u"table"_s);
     EXPECT_TRUE(m_scene.item(u"cell_0_0"_s));
     EXPECT_TRUE(m_scene.item(u"selectedReference"_s));
     EXPECT_FALSE(m_scene.item(u"compareToggle"_s));

@@ -36,6 +36,8 @@ Rectangle {
         anchors.fill: parent
         contentWidth: width
         contentHeight: column.implicitHeight + 2 * column.pad
+        // the shell's toolbar stays clear of the screen scrolled under it
+        clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
