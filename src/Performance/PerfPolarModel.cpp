@@ -9,6 +9,7 @@
 #include "Performance/PerfGrids.h"
 #include "Performance/PerfMath.h"
 #include "Performance/PerfPolarMath.h"
+#include "Performance/PerfPolarPlot.h"
 #include "Performance/PerfPresets.h"
 #include "Performance/PerfSessionsStore.h"
 #include "Performance/PerfWorkspaceStore.h"
@@ -249,10 +250,10 @@ void PerfPolarModel::startLoading()
 PERF_POLAR_SETTER(setView, m_view, const QString &, )
 
 PERF_POLAR_SETTER(setCompare, m_compare, bool, )
-PERF_POLAR_SETTER(setAllWinds, m_allWinds, bool, )
+PERF_POLAR_SETTER(setAllWinds, m_allWinds, bool, Q_EMIT curvesChanged())
 PERF_POLAR_SETTER(setScale, m_scale, double, )
 PERF_POLAR_SETTER(setShowVersions, m_showVersions, bool, )
-PERF_POLAR_SETTER(setShowSamples, m_showSamples, bool, )
+PERF_POLAR_SETTER(setShowSamples, m_showSamples, bool, Q_EMIT curvesChanged())
 PERF_POLAR_SETTER(setReload, m_reload, int, followSessions())
 PERF_POLAR_SETTER(setUseStart, m_useStart, bool, reviewAgain())
 PERF_POLAR_SETTER(setUseEnd, m_useEnd, bool, reviewAgain())
@@ -269,6 +270,7 @@ void PerfPolarModel::setWind(int wind)
         return;
     m_wind = wind;
     Q_EMIT selectionChanged();
+    Q_EMIT curvesChanged();
 }
 
 void PerfPolarModel::setAngle(int angle)
@@ -346,6 +348,7 @@ void PerfPolarModel::followWorkspace()
     }
     Q_EMIT gridChanged();
     Q_EMIT selectionChanged();
+    Q_EMIT curvesChanged();
     Q_EMIT changed();
     reviewAgain();
 }
@@ -446,6 +449,7 @@ void PerfPolarModel::adopt(PolarReviewResult result)
     m_review = std::make_shared<const PolarReviewResult>(std::move(result));
     ++m_reviewRevision;
     Q_EMIT reviewChanged();
+    Q_EMIT curvesChanged();
     Q_EMIT changed();
     Q_EMIT reviewReady();
 }
@@ -485,7 +489,8 @@ QString PerfPolarModel::windAngleText() const
 
 QColor PerfPolarModel::windColor() const
 {
-    return PerfFmt::windColor(wi());
+    const int w = wi();
+    return PerfFmt::shown(PerfMath::windColors[w < 0 ? 0 : w % 10]);
 }
 
 QVariantList PerfPolarModel::viewOptions() const
@@ -788,6 +793,65 @@ void PerfPolarModel::reloadAccount()
 {
     if (!disabled() && signedIn())
         Async::spawn(m_services->workspace.reloadAccount());
+}
+
+// ---- The curves ----
+
+std::vector<PolarPlotObservation> PerfPolarModel::curveObservations() const
+{
+    if (!m_showSamples)
+        return {};
+    if (m_allWinds)
+        return m_review->plot;
+    std::vector<PolarPlotObservation> shown;
+    for (const PolarPlotObservation &observation : m_review->plot) {
+        if (PerfPolarGeometry::nearest(polar().tws, observation.wind) == wi())
+            shown.push_back(observation);
+    }
+    return shown;
+}
+
+std::vector<PolarProposal> PerfPolarModel::curveProposals() const
+{
+    std::vector<PolarProposal> shown;
+    for (const PolarProposal &proposal : shownProposals()) {
+        if (proposal.wi == wi())
+            shown.push_back(proposal);
+    }
+    return shown;
+}
+
+QVariantList PerfPolarModel::windChips() const
+{
+    QVariantList chips;
+    const std::vector<double> &tws = polar().tws;
+    for (size_t i = 0; i < tws.size(); ++i) {
+        chips.append(QVariantMap{{QStringLiteral("index"), int(i)},
+                                 {QStringLiteral("label"), QString(PerfMath::js(tws[i]) + QStringLiteral(" kn"))},
+                                 {QStringLiteral("color"), QString::fromLatin1(PerfMath::windColors[i % 10])}});
+    }
+    return chips;
+}
+
+QString PerfPolarModel::curvesCaption() const
+{
+    const QString count = QString::number(curveObservations().size());
+    if (m_allWinds)
+        return QStringLiteral("Tous les relevés · couleur = force du vent (") + count + u')';
+    const int w = wi();
+    const QString wind = w >= 0 && size_t(w) < polar().tws.size() ? PerfMath::js(polar().tws[size_t(w)]) : QStringLiteral("—");
+    return QStringLiteral("Relevés associés à ") + wind + QStringLiteral(" kn (") + count + u')';
+}
+
+QString PerfPolarModel::curvesNote() const
+{
+    const std::vector<PolarPlotObservation> shown = curveObservations();
+    if (shown.empty())
+        return m_allWinds ? QStringLiteral("Aucun relevé exploitable sur cette période. La polaire ajustée et celle d’origine restent visibles.")
+                          : QStringLiteral("Aucun relevé exploitable pour ce palier de vent. La polaire ajustée et celle d’origine restent visibles.");
+    const bool suspect = std::any_of(shown.begin(), shown.end(),
+                                     [](const PolarPlotObservation &o) { return o.state != u"used"; });
+    return suspect ? QStringLiteral("Points orange ou gris : moments suspects, non comptés") : QString();
 }
 
 bool PerfPolarModel::regular(double width) const

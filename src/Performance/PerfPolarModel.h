@@ -113,6 +113,10 @@ class PerfPolarModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
     Q_PROPERTY(QVariantList targetRows READ targetRows NOTIFY gridChanged)
     Q_PROPERTY(int reviewRevision READ reviewRevision NOTIFY reviewChanged)
+    // the curves
+    Q_PROPERTY(QVariantList windChips READ windChips NOTIFY axesChanged)
+    Q_PROPERTY(QString curvesCaption READ curvesCaption NOTIFY curvesChanged)
+    Q_PROPERTY(QString curvesNote READ curvesNote NOTIFY curvesChanged)
     Q_PROPERTY(PerfExporter *exporter READ exporter CONSTANT)
 
 public:
@@ -225,6 +229,16 @@ public:
     [[nodiscard]] QVariantList targetRows() const;
     [[nodiscard]] PerfExporter *exporter() const { return m_exporter; }
 
+    // the curves
+    /** The readings the curves show: none while they are off, those of the selected wind unless `allWinds`. */
+    [[nodiscard]] std::vector<PolarPlotObservation> curveObservations() const;
+    /** The shown proposals of the selected wind. */
+    [[nodiscard]] std::vector<PolarProposal> curveProposals() const;
+    /** One chip a wind: {index, label, color}. */
+    [[nodiscard]] QVariantList windChips() const;
+    [[nodiscard]] QString curvesCaption() const;
+    [[nodiscard]] QString curvesNote() const;
+
     // the speed table
     Q_INVOKABLE double speed(int w, int a) const;
     /** The stored speed as the field shows it: two decimals in the locale. */
@@ -264,6 +278,8 @@ Q_SIGNALS:
     void gridChanged();
     /** The selected cell, or its speeds. */
     void selectionChanged();
+    /** What the curves show under the plot. */
+    void curvesChanged();
     /** The store became ready or not, or began or ended a save. */
     void editableChanged();
     /** The grid's axes changed: the table's rows and columns are made again. */

@@ -432,7 +432,8 @@ TEST_P(PerfPolarViewTest, ShowsTheEditorInItsThreeModes)
     ASSERT_TRUE(m_scene.open(kPolarScene, {1200, 1800}, {{u"screen"_s, QVariant::fromValue(&screen)}}));
     m_scene.settle();
     EXPECT_EQ(m_scene.text(u"polarEditorTitle"_s), u"Polaire du bateau · Mon bateau"_s);
-    EXPECT_TRUE(m_scene.item(u"curvesPending"_s));
+    EXPECT_TRUE(m_scene.item(u"polarPlot"_s));
+    EXPECT_TRUE(m_scene.item(u"windChip_0"_s));
     EXPECT_TRUE(m_scene.item(u"compareToggle"_s));
     EXPECT_TRUE(m_scene.item(u"polarManage"_s));
     m_scene.screenshot(u"performance"_s, u"polar-curves"_s);

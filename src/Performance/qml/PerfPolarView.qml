@@ -117,10 +117,8 @@ ColumnLayout {
     }
     Component {
         id: curvesView
-        PLEmptyState {
-            objectName: "curvesPending"
-            systemImage: "hourglass"
-            title: "Graphique"
+        PerfPolarCurves {
+            polar: model
         }
     }
 }
