@@ -1,8 +1,8 @@
 // The polar tab offscreen at 1280 × 1600 over a 40 × 40 polar in its table view. Timed: a speed
 // typed in a cell, committed to the workspace and the window drawn again (the goal: under
-// 20 ms); and, over 200,000 recorded readings, the period filter turned on, to the review of the
+// 20 ms); over 200,000 recorded readings, the period filter turned on, to the review of the
 // readings it keeps coming back, with the main thread's longest stall meanwhile (goal: under
-// 50 ms).
+// 50 ms); and the half polar plot painted with 50,000 readings at 600 × 600 (goal: under 10 ms).
 #include "BenchMain.h"
 #include "PerfBenchReadings.h"
 
@@ -11,6 +11,7 @@
 #include "Core/Clock.h"
 #include "Core/NetworkMonitor.h"
 #include "Performance/PerfPolarModel.h"
+#include "Performance/PerfPolarPlot.h"
 #include "Performance/PerfPresets.h"
 #include "Performance/PerfSessionsStore.h"
 #include "Performance/PerfWorkspaceStore.h"
@@ -22,6 +23,8 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
@@ -221,6 +224,40 @@ void BM_PerfPolarPeriodReview(benchmark::State &state)
 // thread pool, adopted and drawn; "longestStallMs" is the longest the main thread was away from
 // its 5 ms ticker meanwhile.
 BENCHMARK(BM_PerfPolarPeriodReview)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+
+void BM_PerfPolarPlotPaint(benchmark::State &state)
+{
+    PerfPolarPlotInput input;
+    input.polar = widePolar();
+    input.reference = input.polar;
+    input.wi = 12;
+    input.ai = 20;
+    input.compare = true;
+    const char *states[] = {"used", "used", "used", "suspect", "excluded"};
+    for (int i = 0; i < 50'000; ++i) {
+        const PerfPoint &p = PerfBench::readings()[size_t(i % PerfBench::kSamples)];
+        const double angle = (i % 2 ? -1 : 1) * (30 + (i * 37) % 150);
+        input.observations.push_back({angle, p.sog.value_or(6) + (i % 13) * 0.1, double(2 + i % 40), QString::fromLatin1(states[i % 5]), false});
+    }
+    for (int a = 0; a < kPolarSide; a += 3) {
+        PolarProposal proposal;
+        proposal.wi = 12;
+        proposal.ai = a;
+        proposal.proposed = input.polar.speeds[12][size_t(a)] + 0.3;
+        input.proposals.push_back(proposal);
+    }
+    QImage image(600, 600, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        PerfPolarPlot::paintPlot(painter, QSizeF(600, 600), input);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+// The half polar plot at 600 × 600 with 50,000 readings of every state (half on port tack), the
+// 40 winds' curves, the dashed reference and a proposal every third angle, painted into an image.
+BENCHMARK(BM_PerfPolarPlotPaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

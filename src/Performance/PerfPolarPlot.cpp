@@ -2,6 +2,7 @@
 
 #include "Design/PLPalette.h"
 #include "Design/Theme.h"
+#include "Performance/PerfDots.h"
 #include "Performance/PerfFmt.h"
 #include "Performance/PerfMath.h"
 #include "Performance/PerfPolarModel.h"
@@ -216,20 +217,26 @@ void PerfPolarPlot::paintPlot(QPainter &painter, QSizeF size, const PerfPolarPlo
     }
 
     // 3. the readings, port tack at its absolute angle on the half plot
-    painter.setPen(Qt::NoPen);
+    // the colours made once per paint, not once per reading
+    std::vector<QColor> readingColours;
+    for (size_t j = 0; shaped && j < in.polar.tws.size(); ++j)
+        readingColours.push_back(windColour(qsizetype(j), 0.55));
+    QColor suspect = PerfFmt::shown(kHighlight);
+    suspect.setAlphaF(0.55f);
+    QColor excluded(Qt::gray);
+    excluded.setAlphaF(0.55f);
+    PerfDots dots(painter, 4);
     for (const PolarPlotObservation &o : in.observations) {
         if (!std::isfinite(o.angle) || !std::isfinite(o.speed))
             continue;
-        QColor colour;
+        const QColor *colour = &excluded;
         if (o.state == u"used") {
-            const std::optional<int> wind = shaped ? nearest(in.polar.tws, o.wind) : std::nullopt;
-            colour = wind ? windColour(*wind) : QColor(Qt::gray);
-        } else {
-            colour = o.state == u"suspect" ? PerfFmt::shown(kHighlight) : QColor(Qt::gray);
+            if (const std::optional<int> wind = shaped ? nearest(in.polar.tws, o.wind) : std::nullopt)
+                colour = &readingColours[size_t(*wind)];
+        } else if (o.state == u"suspect") {
+            colour = &suspect;
         }
-        colour.setAlphaF(0.55f);
-        painter.setBrush(colour);
-        painter.drawEllipse(f.point(std::abs(o.angle), o.speed), 2, 2);
+        dots.draw(f.point(std::abs(o.angle), o.speed), *colour);
     }
     if (!shaped) {
         painter.restore();

@@ -1,10 +1,10 @@
 #include "Performance/PerfScatter.h"
 
 #include "Design/Theme.h"
+#include "Performance/PerfDots.h"
 #include "Performance/PerfFmt.h"
 #include "Performance/PerfPolarMath.h"
 
-#include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
@@ -132,38 +132,16 @@ void PerfScatter::paintScatter(QPainter &painter, QSizeF size, std::span<const P
         painter.drawPath(path);
     }
 
-    // One dot drawn per colour, then copied at each sample: a session holds tens of thousands
-    // of samples, and an antialiased ellipse each took a tenth of a second on the main thread.
-    // The copies are placed on the pixel grid, half a pixel at most from the sample.
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const int side = int(std::ceil(kDot * ratio)) + 2;
-    const std::array<QImage, 6> dots = [ratio, side] {
-        std::array<QImage, 6> images;
-        for (size_t i = 0; i < images.size(); ++i) {
-            QColor colour = PerfFmt::shown(PerfFmt::kPctHex[i]);
-            colour.setAlphaF(0.7f);
-            QImage dot(side, side, QImage::Format_ARGB32_Premultiplied);
-            dot.fill(Qt::transparent);
-            QPainter p(&dot);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(colour);
-            p.drawEllipse(QPointF(side / 2.0, side / 2.0), kDot / 2 * ratio, kDot / 2 * ratio);
-            p.end();
-            dot.setDevicePixelRatio(ratio);
-            images[i] = dot;
-        }
-        return images;
-    }();
-    const double half = side / 2.0 / ratio;
+    std::array<QColor, 6> colours;
+    for (size_t i = 0; i < colours.size(); ++i) {
+        colours[i] = PerfFmt::shown(PerfFmt::kPctHex[i]);
+        colours[i].setAlphaF(0.7f);
+    }
+    PerfDots dots(painter, kDot);
     for (const PerfSample &s : samples) {
         if (!s.sog || !s.twa || !std::isfinite(*s.sog) || !std::isfinite(*s.twa))
             continue;
-        const QPointF at = f.place(std::fabs(*s.twa), *s.sog);
-        if (!std::isfinite(at.x()) || !std::isfinite(at.y()))
-            continue;
-        const QPointF corner(std::round((at.x() - half) * ratio) / ratio, std::round((at.y() - half) * ratio) / ratio);
-        painter.drawImage(corner, dots[size_t(PerfFmt::pctRow(s.pct))]);
+        dots.draw(f.place(std::fabs(*s.twa), *s.sog), colours[size_t(PerfFmt::pctRow(s.pct))]);
     }
     painter.restore();
 }
