@@ -146,6 +146,13 @@ double drift(const PerfPolar &polar, const PerfPolar &reference)
     return count == 0 ? 0 : sum / count * 100;
 }
 
+std::optional<double> cellOf(const PerfPolar &polar, int w, int a)
+{
+    if (w < 0 || a < 0 || size_t(w) >= polar.speeds.size() || size_t(a) >= polar.speeds[size_t(w)].size())
+        return std::nullopt;
+    return polar.speeds[size_t(w)][size_t(a)];
+}
+
 QString polarName(const QString &typed)
 {
     const QString cut = NavText::left(typed, 100);
@@ -271,6 +278,7 @@ void PerfPolarModel::setWind(int wind)
     m_wind = wind;
     Q_EMIT selectionChanged();
     Q_EMIT curvesChanged();
+    Q_EMIT pointChanged();
 }
 
 void PerfPolarModel::setAngle(int angle)
@@ -279,6 +287,7 @@ void PerfPolarModel::setAngle(int angle)
         return;
     m_angle = angle;
     Q_EMIT selectionChanged();
+    Q_EMIT pointChanged();
 }
 
 const PerfPolar &PerfPolarModel::polar() const
@@ -349,6 +358,7 @@ void PerfPolarModel::followWorkspace()
     Q_EMIT gridChanged();
     Q_EMIT selectionChanged();
     Q_EMIT curvesChanged();
+    Q_EMIT pointChanged();
     Q_EMIT changed();
     reviewAgain();
 }
@@ -450,6 +460,7 @@ void PerfPolarModel::adopt(PolarReviewResult result)
     ++m_reviewRevision;
     Q_EMIT reviewChanged();
     Q_EMIT curvesChanged();
+    Q_EMIT pointChanged();
     Q_EMIT changed();
     Q_EMIT reviewReady();
 }
@@ -793,6 +804,111 @@ void PerfPolarModel::reloadAccount()
 {
     if (!disabled() && signedIn())
         Async::spawn(m_services->workspace.reloadAccount());
+}
+
+// ---- The selected point ----
+
+namespace {
+
+QString targetText(const std::optional<PolarTarget> &target)
+{
+    auto part = [&target](double PolarTarget::*field, int decimals) {
+        return PerfFmt::n(target ? std::optional<double>((*target).*field) : std::nullopt, decimals);
+    };
+    return part(&PolarTarget::angle, 0) + QStringLiteral("° · ") + part(&PolarTarget::speed, 2) + QStringLiteral(" kn · VMG ")
+           + part(&PolarTarget::vmg, 2);
+}
+
+} // namespace
+
+QString PerfPolarModel::pointReferenceText() const
+{
+    return PerfFmt::n(PerfPolarRules::cellOf(reference(), wi(), ai()), 2) + QStringLiteral(" kn");
+}
+
+QString PerfPolarModel::pointGapText() const
+{
+    const std::optional<double> base = PerfPolarRules::cellOf(reference(), wi(), ai());
+    const std::optional<double> current = PerfPolarRules::cellOf(polar(), wi(), ai());
+    if (!base || !current || !(*base > 0))
+        return QStringLiteral("—");
+    return PerfFmt::n((*current / *base - 1) * 100, 1) + QStringLiteral(" %");
+}
+
+bool PerfPolarModel::canRevertPoint() const
+{
+    const std::optional<double> base = PerfPolarRules::cellOf(reference(), wi(), ai());
+    return !disabled() && base && PerfPolarRules::cellOf(polar(), wi(), ai()) != base;
+}
+
+QString PerfPolarModel::pointProposalText() const
+{
+    const PolarProposal *proposal = proposalAt(wi(), ai());
+    if (!proposal)
+        return {};
+    const QString confirmed = proposal->ready
+                                  ? QStringLiteral("confirmé sur ") + QString::number(proposal->days.size()) + QStringLiteral(" sorties")
+                                  : QStringLiteral("à confirmer");
+    return QStringLiteral("Correction proposée : ") + PerfFmt::n(proposal->proposed, 2)
+           + QStringLiteral(" kn · votre bateau a tenu ") + PerfFmt::n(proposal->observed, 2) + QStringLiteral(" kn · ") + confirmed;
+}
+
+QString PerfPolarModel::pointTargetsTitle() const
+{
+    const int w = wi();
+    if (w < 0 || size_t(w) >= polar().tws.size())
+        return QStringLiteral("Cibles");
+    return QStringLiteral("Cibles à ") + PerfMath::js(polar().tws[size_t(w)]) + QStringLiteral(" kn");
+}
+
+QString PerfPolarModel::pointUpwindText() const
+{
+    const int w = wi();
+    if (w < 0 || size_t(w) >= polar().tws.size() || !PerfPolarGeometry::valid(polar()))
+        return targetText(std::nullopt);
+    return targetText(PerfMath::polarTargets(polar(), polar().tws[size_t(w)]).up);
+}
+
+QString PerfPolarModel::pointDownwindText() const
+{
+    const int w = wi();
+    if (w < 0 || size_t(w) >= polar().tws.size() || !PerfPolarGeometry::valid(polar()))
+        return targetText(std::nullopt);
+    return targetText(PerfMath::polarTargets(polar(), polar().tws[size_t(w)]).down);
+}
+
+QString PerfPolarModel::pointWindText() const
+{
+    const int w = wi();
+    return w >= 0 && size_t(w) < polar().tws.size() ? PerfMath::js(polar().tws[size_t(w)]) + QStringLiteral(" kn") : QString();
+}
+
+QString PerfPolarModel::pointAngleText() const
+{
+    const int a = ai();
+    return a >= 0 && size_t(a) < polar().twa.size() ? PerfMath::js(polar().twa[size_t(a)]) + u'°' : QString();
+}
+
+void PerfPolarModel::revertPoint()
+{
+    const std::optional<double> base = PerfPolarRules::cellOf(reference(), wi(), ai());
+    if (canRevertPoint() && base)
+        m_services->workspace.editSpeed(wi(), ai(), *base);
+}
+
+void PerfPolarModel::applyPoint()
+{
+    applyAt(wi(), ai());
+}
+
+void PerfPolarModel::stepWind(int step)
+{
+    setWind(std::clamp(wi() + step, 0, std::max(0, twsCount() - 1)));
+}
+
+void PerfPolarModel::stepAngle(int step)
+{
+    setAngle(std::clamp(ai() + step, 0, std::max(0, twaCount() - 1)));
 }
 
 // ---- The curves ----

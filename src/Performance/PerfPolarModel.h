@@ -41,6 +41,8 @@ namespace PerfPolarRules {
 [[nodiscard]] PerfPolar scaled(const PerfPolar &polar, double scale);
 /** The mean |speed / reference − 1| in percent over the cells the reference has above 0; 0 when none. */
 [[nodiscard]] double drift(const PerfPolar &polar, const PerfPolar &reference);
+/** speeds[w][a] of the polar; none outside its grid. */
+[[nodiscard]] std::optional<double> cellOf(const PerfPolar &polar, int w, int a);
 /** A typed name as stored: cut to 100 user-perceived characters, "Ma polaire" when blank. */
 [[nodiscard]] QString polarName(const QString &typed);
 
@@ -117,6 +119,16 @@ class PerfPolarModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QVariantList windChips READ windChips NOTIFY axesChanged)
     Q_PROPERTY(QString curvesCaption READ curvesCaption NOTIFY curvesChanged)
     Q_PROPERTY(QString curvesNote READ curvesNote NOTIFY curvesChanged)
+    // the selected point
+    Q_PROPERTY(QString pointReferenceText READ pointReferenceText NOTIFY pointChanged)
+    Q_PROPERTY(QString pointGapText READ pointGapText NOTIFY pointChanged)
+    Q_PROPERTY(bool canRevertPoint READ canRevertPoint NOTIFY pointChanged)
+    Q_PROPERTY(QString pointProposalText READ pointProposalText NOTIFY pointChanged)
+    Q_PROPERTY(QString pointTargetsTitle READ pointTargetsTitle NOTIFY pointChanged)
+    Q_PROPERTY(QString pointUpwindText READ pointUpwindText NOTIFY pointChanged)
+    Q_PROPERTY(QString pointDownwindText READ pointDownwindText NOTIFY pointChanged)
+    Q_PROPERTY(QString pointWindText READ pointWindText NOTIFY pointChanged)
+    Q_PROPERTY(QString pointAngleText READ pointAngleText NOTIFY pointChanged)
     Q_PROPERTY(PerfExporter *exporter READ exporter CONSTANT)
 
 public:
@@ -239,6 +251,26 @@ public:
     [[nodiscard]] QString curvesCaption() const;
     [[nodiscard]] QString curvesNote() const;
 
+    // the selected point
+    [[nodiscard]] QString pointReferenceText() const;
+    /** (current / reference − 1) in percent, one decimal; "—" for a reference at 0 or below. */
+    [[nodiscard]] QString pointGapText() const;
+    [[nodiscard]] bool canRevertPoint() const;
+    /** The shown proposal of the selected cell told in full; empty without one. */
+    [[nodiscard]] QString pointProposalText() const;
+    [[nodiscard]] QString pointTargetsTitle() const;
+    [[nodiscard]] QString pointUpwindText() const;
+    [[nodiscard]] QString pointDownwindText() const;
+    [[nodiscard]] QString pointWindText() const;
+    [[nodiscard]] QString pointAngleText() const;
+    /** The selected cell back to the reference's speed. */
+    Q_INVOKABLE void revertPoint();
+    /** Applies the shown proposal of the selected cell. */
+    Q_INVOKABLE void applyPoint();
+    /** Moves the selected wind or angle by `step` within the grid. */
+    Q_INVOKABLE void stepWind(int step);
+    Q_INVOKABLE void stepAngle(int step);
+
     // the speed table
     Q_INVOKABLE double speed(int w, int a) const;
     /** The stored speed as the field shows it: two decimals in the locale. */
@@ -278,6 +310,8 @@ Q_SIGNALS:
     void gridChanged();
     /** The selected cell, or its speeds. */
     void selectionChanged();
+    /** What the selected-point panel shows. */
+    void pointChanged();
     /** What the curves show under the plot. */
     void curvesChanged();
     /** The store became ready or not, or began or ended a save. */

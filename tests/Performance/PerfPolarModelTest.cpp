@@ -6,6 +6,7 @@
 #include "Performance/PerfFmt.h"
 #include "Performance/PerfGrids.h"
 #include "Performance/PerfPolarModel.h"
+#include "Performance/PerfPolarPlot.h"
 #include "Performance/PerfSessionsStore.h"
 #include "Performance/PerformanceScreenModel.h"
 #include "Shared/CacheFile.h"
@@ -436,9 +437,14 @@ TEST_P(PerfPolarViewTest, ShowsTheEditorInItsThreeModes)
     EXPECT_TRUE(m_scene.item(u"windChip_0"_s));
     EXPECT_TRUE(m_scene.item(u"compareToggle"_s));
     EXPECT_TRUE(m_scene.item(u"polarManage"_s));
+    const QQuickItem *editor = m_scene.item(u"polarEditor"_s);
+    const QQuickItem *aside = m_scene.item(u"polarAside"_s);
+    ASSERT_TRUE(editor && aside);
+    EXPECT_GT(aside->x(), editor->x()) << "wide: the selected point beside the editor";
+    EXPECT_EQ(aside->width(), 320);
     m_scene.screenshot(u"performance"_s, u"polar-curves"_s);
 
-    auto *polar = m_scene.item(u"polarEditor"_s)->parentItem()->property("polar").value<PerfPolarModel *>();
+    auto *polar = m_scene.item(u"polarColumns"_s)->parentItem()->property("polar").value<PerfPolarModel *>();
     ASSERT_TRUE(polar);
     EXPECT_FALSE(polar->disabled());
     EXPECT_TRUE(m_scene.item(u"polarEditor"_s)->isEnabled()) << "the view made before its stores came must follow them";
@@ -456,6 +462,19 @@ TEST_P(PerfPolarViewTest, ShowsTheEditorInItsThreeModes)
     EXPECT_FALSE(m_scene.item(u"compareToggle"_s));
     m_scene.screenshot(u"performance"_s, u"polar-table"_s);
 
+    // a tap on the plot selects the grid angle nearest its direction, and the panel follows
+    polar->setView(u"curves"_s);
+    m_scene.settle();
+    auto *plot = qobject_cast<PerfPolarPlot *>(m_scene.item(u"polarPlot"_s));
+    ASSERT_TRUE(plot);
+    const std::optional<int> picked = plot->pickAt(QPointF(plot->width() / 2, plot->height() / 2));
+    ASSERT_TRUE(picked);
+    polar->setAngle(*picked == 0 ? 1 : 0);
+    m_scene.click(plot);
+    m_scene.settle();
+    EXPECT_EQ(polar->ai(), *picked);
+    EXPECT_EQ(polar->pointAngleText(), PerfMath::js(polar->polar().twa[size_t(*picked)]) + u"°"_s);
+    m_scene.screenshot(u"performance"_s, u"polar-tapped"_s);
     polar->setView(u"audit"_s);
     m_scene.settle();
     EXPECT_EQ(m_scene.text(u"auditScore"_s), QString::number(polar->auditScore()));

@@ -21,77 +21,96 @@ ColumnLayout {
         screen: root.screen
     }
 
-    PLCard {
-        objectName: "polarEditor"
+    // the editor and the selected point side by side from the regular width, stacked below
+    GridLayout {
+        objectName: "polarColumns"
         Layout.fillWidth: true
-        enabled: !model.disabled
+        columns: root.regular ? 2 : 1
+        columnSpacing: 14
+        rowSpacing: 14
 
-        Text {
-            objectName: "polarEditorTitle"
+        PLCard {
+            objectName: "polarEditor"
             Layout.fillWidth: true
-            text: "Polaire du bateau · " + model.boatName
-            textFormat: Text.PlainText
-            font: Theme.display(17, Font.DemiBold)
-            color: Theme.palette.ink
-            wrapMode: Text.WordWrap
-        }
-        Flow {
-            objectName: "polarSelection"
-            Layout.fillWidth: true
-            spacing: 12
-            Row {
-                spacing: 6
-                Rectangle {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 8
-                    height: 8
-                    radius: 4
-                    color: model.windColor
+            Layout.alignment: Qt.AlignTop
+            enabled: !model.disabled
+
+            Text {
+                objectName: "polarEditorTitle"
+                Layout.fillWidth: true
+                text: "Polaire du bateau · " + model.boatName
+                textFormat: Text.PlainText
+                font: Theme.display(17, Font.DemiBold)
+                color: Theme.palette.ink
+                wrapMode: Text.WordWrap
+            }
+            Flow {
+                objectName: "polarSelection"
+                Layout.fillWidth: true
+                spacing: 12
+                Row {
+                    spacing: 6
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 8
+                        height: 8
+                        radius: 4
+                        color: model.windColor
+                    }
+                    Text {
+                        objectName: "selectedAdjusted"
+                        text: model.adjustedText
+                        textFormat: Text.PlainText
+                        font: Theme.ui(12, Font.Normal)
+                        color: Theme.palette.inkMuted
+                    }
+                }
+                PLChip {
+                    objectName: "compareToggle"
+                    visible: model.view === "curves"
+                    text: model.referenceText
+                    selected: model.compare
+                    frameHeight: 24
+                    onClicked: model.compare = !model.compare
                 }
                 Text {
-                    objectName: "selectedAdjusted"
-                    text: model.adjustedText
+                    objectName: "selectedReference"
+                    visible: model.view !== "curves"
+                    text: model.referenceText
+                    textFormat: Text.PlainText
+                    font: Theme.ui(12, Font.Normal)
+                    color: Theme.palette.inkMuted
+                }
+                Text {
+                    objectName: "selectedCell"
+                    text: model.windAngleText
                     textFormat: Text.PlainText
                     font: Theme.ui(12, Font.Normal)
                     color: Theme.palette.inkMuted
                 }
             }
-            PLChip {
-                objectName: "compareToggle"
-                visible: model.view === "curves"
-                text: model.referenceText
-                selected: model.compare
-                frameHeight: 24
-                onClicked: model.compare = !model.compare
+            PLSegmented {
+                objectName: "polarViews"
+                Layout.fillWidth: true
+                Accessible.name: "Vues de la polaire"
+                options: model.viewOptions
+                selection: model.view
+                onActivated: value => model.view = value
             }
-            Text {
-                objectName: "selectedReference"
-                visible: model.view !== "curves"
-                text: model.referenceText
-                textFormat: Text.PlainText
-                font: Theme.ui(12, Font.Normal)
-                color: Theme.palette.inkMuted
-            }
-            Text {
-                objectName: "selectedCell"
-                text: model.windAngleText
-                textFormat: Text.PlainText
-                font: Theme.ui(12, Font.Normal)
-                color: Theme.palette.inkMuted
+            Loader {
+                objectName: "polarMode"
+                Layout.fillWidth: true
+                sourceComponent: model.view === "table" ? tableView : model.view === "audit" ? auditView : curvesView
             }
         }
-        PLSegmented {
-            objectName: "polarViews"
-            Layout.fillWidth: true
-            Accessible.name: "Vues de la polaire"
-            options: model.viewOptions
-            selection: model.view
-            onActivated: value => model.view = value
-        }
-        Loader {
-            objectName: "polarMode"
-            Layout.fillWidth: true
-            sourceComponent: model.view === "table" ? tableView : model.view === "audit" ? auditView : curvesView
+
+        PerfPolarAside {
+            objectName: "polarAside"
+            polar: model
+            Layout.fillWidth: !root.regular
+            Layout.preferredWidth: root.regular ? 320 : -1
+            Layout.maximumWidth: root.regular ? 320 : Number.POSITIVE_INFINITY
+            Layout.alignment: Qt.AlignTop
         }
     }
 

@@ -15,7 +15,9 @@ Item {
     required property int a
     readonly property bool selected: polar.wi === w && polar.ai === a
     readonly property bool issue: polar.gridRevision, polar.cellIssue(w, a)
-    readonly property string proposal: polar.reviewRevision, polar.proposalText(w, a)
+    property bool showProposal: true
+    property string label: polar.gridRevision, polar.cellLabel(w, a)
+    readonly property string proposal: showProposal ? (polar.reviewRevision, polar.proposalText(w, a)) : ""
     readonly property string stored: polar.gridRevision, polar.speedText(w, a)
 
     function commit() {
@@ -24,6 +26,8 @@ Item {
     }
 
     width: 60
+    implicitWidth: width
+    implicitHeight: height
     height: proposalButton.visible ? 42 : 26
 
     Rectangle {
@@ -53,7 +57,7 @@ Item {
             selectionColor: Theme.palette.brand
             selectedTextColor: Theme.palette.onBrand
             Accessible.role: Accessible.EditableText
-            Accessible.name: root.polar.cellLabel(root.w, root.a)
+            Accessible.name: root.label
             onEditingFinished: root.commit()
 
             // the stored speed, unless it is being typed
