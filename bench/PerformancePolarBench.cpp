@@ -5,6 +5,7 @@
 // 50 ms); and the half polar plot painted with 50,000 readings at 600 × 600 (goal: under 10 ms).
 #include "BenchMain.h"
 #include "PerfBenchReadings.h"
+#include "PerfBenchStores.h"
 
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
@@ -41,19 +42,7 @@ namespace {
 
 constexpr int kPolarSide = 40;
 
-bool polarBenchWait(const std::function<bool()> &done, qint64 limitMs = 60'000)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
-
-/** 40 winds from 2 to 41 kn, 40 angles from 30 to 186°… held to 180°, speeds rising with both. */
+/** 40 winds from 2 to 41 kn, 40 angles from 30 to 180°, speeds rising with both. */
 PerfPolar widePolar()
 {
     PerfPolar polar;
@@ -90,25 +79,16 @@ class PolarBench
 public:
     PolarBench()
     {
-        (void)AppConfig::setBaseURL(QStringLiteral("http://127.0.0.1:9/"));
-        const QString folder = m_folder.filePath(QStringLiteral("performance"));
-        auto fileThread = [](std::function<void()> work) { return QtConcurrent::run(std::move(work)); };
-        m_workspace = std::make_unique<PerfWorkspaceStore>(m_client, Clock::shared(), folder, fileThread);
-        m_sessions = std::make_unique<PerfSessionsStore>(m_client, Clock::shared(), folder, fileThread);
-        m_preferences = std::make_unique<PreferencesStore>(m_client, Clock::shared(),
-                                                           m_folder.filePath(QStringLiteral("preferences")));
-        m_screen = std::make_unique<PerformanceScreenModel>(
-            PerformanceScreenModel::Services{*m_workspace, *m_sessions, m_network, m_preferences.get()});
-        m_screen->start();
-        if (!polarBenchWait([this] { return m_workspace->ready(); }))
+        m_stores.start({});
+        if (!BenchMain::waitFor([this] { return m_stores.workspace->ready(); }))
             return;
-        m_workspace->change(PerfMath::newWorkspace(widePolar()));
+        m_stores.workspace->change(PerfMath::newWorkspace(widePolar()));
 
         m_qml.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&m_qml);
         component.setData("import QtQuick\nimport PelorinLink.Performance\nPerfPolarView {}\n", QUrl());
         m_window.resize(1280, 1600);
-        m_view.reset(component.createWithInitialProperties({{QStringLiteral("screen"), QVariant::fromValue(m_screen.get())},
+        m_view.reset(component.createWithInitialProperties({{QStringLiteral("screen"), QVariant::fromValue(m_stores.screen.get())},
                                                             {QStringLiteral("parent"), QVariant::fromValue(m_window.contentItem())},
                                                             {QStringLiteral("width"), 1280}}));
         if (!m_view) {
@@ -117,7 +97,7 @@ public:
         }
         m_polar = m_view->property("polar").value<PerfPolarModel *>();
         m_window.show();
-        m_ok = m_polar && polarBenchWait([this] { return !m_polar->loadingRecorded() && !m_polar->reviewing(); });
+        m_ok = m_polar && BenchMain::waitFor([this] { return !m_polar->loadingRecorded() && !m_polar->reviewing(); });
         if (m_ok) {
             m_polar->setView(QStringLiteral("table"));
             (void)m_window.grabWindow();
@@ -127,19 +107,13 @@ public:
     [[nodiscard]] bool ok() const { return m_ok; }
     [[nodiscard]] QString error() const { return m_error.isEmpty() ? QStringLiteral("the polar tab did not settle") : m_error; }
     [[nodiscard]] PerfPolarModel &polar() const { return *m_polar; }
-    [[nodiscard]] PerfWorkspaceStore &workspace() const { return *m_workspace; }
+    [[nodiscard]] PerfWorkspaceStore &workspace() const { return *m_stores.workspace; }
     QQuickWindow &window() { return m_window; }
 
 private:
     bool m_ok = false;
     QString m_error;
-    QTemporaryDir m_folder;
-    APIClient m_client;
-    NetworkMonitor m_network;
-    std::unique_ptr<PerfWorkspaceStore> m_workspace;
-    std::unique_ptr<PerfSessionsStore> m_sessions;
-    std::unique_ptr<PreferencesStore> m_preferences;
-    std::unique_ptr<PerformanceScreenModel> m_screen;
+    PerfBenchStores m_stores;
     QQmlEngine m_qml;
     QQuickWindow m_window;
     std::unique_ptr<QObject> m_view;
@@ -183,7 +157,7 @@ void BM_PerfPolarPeriodReview(benchmark::State &state)
     PerfPolarModel &polar = bench.polar();
     const double now = double(Clock::shared().epochMs());
     polar.setRecorded(manyReadings(now));
-    if (!polarBenchWait([&polar] { return !polar.reviewing(); })) {
+    if (!BenchMain::waitFor([&polar] { return !polar.reviewing(); })) {
         state.SkipWithError("the first review did not come");
         return;
     }
@@ -205,7 +179,7 @@ void BM_PerfPolarPeriodReview(benchmark::State &state)
         ticker.start();
         on = !on;
         polar.setUseStart(on);
-        const bool came = polarBenchWait([&reviewed] { return reviewed; });
+        const bool came = BenchMain::waitFor([&reviewed] { return reviewed; });
         (void)bench.window().grabWindow();
         ticker.stop();
         worst = std::max(worst, sinceTick.elapsed());

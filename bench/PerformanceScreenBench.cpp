@@ -6,6 +6,7 @@
 // wall time once drawn, its CPU reported as a share of one core (goal: under 2 %).
 #include "BenchMain.h"
 #include "PerfBenchReadings.h"
+#include "PerfBenchStores.h"
 
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
@@ -41,19 +42,6 @@ const QString kScreenBenchVessel = QStringLiteral("bench-vessel");
 /** Sessions of 12 hours in the list; each first visit reads its own track file. */
 constexpr int kLongSessions = 7;
 
-/** Runs until `done` or `limitMs` of wall time; whether `done` came. */
-bool screenBenchWait(const std::function<bool()> &done, qint64 limitMs = 30'000)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
-
 /**
  * The screen shown in a window over its stores, as a vessel visited before and now offline
  * leaves them: its list cache names a short outing (first in the rail) and the 12-hour ones,
@@ -65,8 +53,7 @@ public:
     /** `readings` a session (43,200 or more, one a second); `listed` more short outings in the list. */
     explicit ScreenBench(int readings = PerfBench::kSamples, int listed = 0)
     {
-        (void)AppConfig::setBaseURL(QStringLiteral("http://127.0.0.1:9/"));
-        const QString folder = m_folder.filePath(QStringLiteral("performance"));
+        const QString folder = m_stores.folder();
         PerfCachedLists lists;
         std::vector<PerfPoint> points;
         points.reserve(size_t(readings));
@@ -109,23 +96,15 @@ public:
             m_ok = m_ok && AtomicFile::write(path, track);
             m_long.push_back(item.id);
         }
-        auto fileThread = [](std::function<void()> work) { return QtConcurrent::run(std::move(work)); };
-        m_workspace = std::make_unique<PerfWorkspaceStore>(m_client, Clock::shared(), folder, fileThread);
-        m_sessions = std::make_unique<PerfSessionsStore>(m_client, Clock::shared(), folder, fileThread);
-        m_preferences = std::make_unique<PreferencesStore>(m_client, Clock::shared(),
-                                                           m_folder.filePath(QStringLiteral("preferences")));
-        m_screen = std::make_unique<PerformanceScreenModel>(
-            PerformanceScreenModel::Services{*m_workspace, *m_sessions, m_network, m_preferences.get()});
-        m_screen->setVesselId(kScreenBenchVessel);
-        m_screen->start();
-        m_ok = m_ok && screenBenchWait([this, listed] {
-                   return m_sessions->sessions().size() == size_t(kLongSessions + 1 + listed) && !sessionsView().loading();
+        m_stores.start(kScreenBenchVessel);
+        m_ok = m_ok && BenchMain::waitFor([this, listed] {
+                   return m_stores.sessions->sessions().size() == size_t(kLongSessions + 1 + listed) && !sessionsView().loading();
                });
 
         m_qml.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&m_qml, QUrl(QStringLiteral("qrc:/PelorinLink/Performance/qml/PerformanceScreen.qml")));
         m_window.resize(1280, 900);
-        m_view.reset(component.createWithInitialProperties({{QStringLiteral("screen"), QVariant::fromValue(m_screen.get())},
+        m_view.reset(component.createWithInitialProperties({{QStringLiteral("screen"), QVariant::fromValue(m_stores.screen.get())},
                                                             {QStringLiteral("parent"), QVariant::fromValue(m_window.contentItem())},
                                                             {QStringLiteral("width"), 1280},
                                                             {QStringLiteral("height"), 900}}));
@@ -133,12 +112,12 @@ public:
             m_error = component.errorString();
         QObject::connect(&m_window, &QQuickWindow::frameSwapped, &m_window, [this] { ++m_frames; });
         m_window.show();
-        m_ok = m_ok && m_view && screenBenchWait([this] { return m_frames > 0; });
+        m_ok = m_ok && m_view && BenchMain::waitFor([this] { return m_frames > 0; });
     }
 
     [[nodiscard]] bool ok() const { return m_ok; }
     [[nodiscard]] QString error() const { return m_error.isEmpty() ? QStringLiteral("the screen did not settle") : m_error; }
-    [[nodiscard]] PerfSessionsViewModel &sessionsView() const { return *m_screen->sessions(); }
+    [[nodiscard]] PerfSessionsViewModel &sessionsView() const { return *m_stores.screen->sessions(); }
     [[nodiscard]] const std::vector<QString> &longSessions() const { return m_long; }
     [[nodiscard]] int frames() const { return m_frames; }
 
@@ -170,7 +149,7 @@ public:
         sinceTick.start();
         ticker.start();
         sessionsView().select(id);
-        opening.drawn = screenBenchWait([&] { return drawnFrames > 0; });
+        opening.drawn = BenchMain::waitFor([&] { return drawnFrames > 0; });
         opening.seconds = double(wall.nsecsElapsed()) * 1e-9;
         ticker.stop();
         opening.longestStallMs = std::max(opening.longestStallMs, sinceTick.elapsed());
@@ -183,13 +162,7 @@ public:
 private:
     bool m_ok = false;
     QString m_error;
-    QTemporaryDir m_folder;
-    APIClient m_client;
-    NetworkMonitor m_network;
-    std::unique_ptr<PerfWorkspaceStore> m_workspace;
-    std::unique_ptr<PerfSessionsStore> m_sessions;
-    std::unique_ptr<PreferencesStore> m_preferences;
-    std::unique_ptr<PerformanceScreenModel> m_screen;
+    PerfBenchStores m_stores;
     std::vector<QString> m_long;
     QQmlEngine m_qml;
     QQuickWindow m_window;
