@@ -911,6 +911,23 @@ void PerfPolarModel::stepAngle(int step)
     setAngle(std::clamp(ai() + step, 0, std::max(0, twaCount() - 1)));
 }
 
+QString PerfPolarModel::plotLabel() const
+{
+    return QStringLiteral("Polaire à ") + pointWindText();
+}
+
+QString PerfPolarModel::plotValue() const
+{
+    QStringList items;
+    const PerfPolar &p = polar();
+    const int w = wi();
+    for (size_t k = 0; k < p.twa.size(); ++k) {
+        const std::optional<double> speed = PerfPolarRules::cellOf(p, w, int(k));
+        items << PerfMath::js(p.twa[k]) + QStringLiteral("° ") + PerfFmt::n(speed, 2) + QStringLiteral(" kn");
+    }
+    return items.join(QStringLiteral(", "));
+}
+
 // ---- The curves ----
 
 std::vector<PolarPlotObservation> PerfPolarModel::curveObservations() const

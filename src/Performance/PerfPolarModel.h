@@ -119,6 +119,8 @@ class PerfPolarModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QVariantList windChips READ windChips NOTIFY axesChanged)
     Q_PROPERTY(QString curvesCaption READ curvesCaption NOTIFY curvesChanged)
     Q_PROPERTY(QString curvesNote READ curvesNote NOTIFY curvesChanged)
+    Q_PROPERTY(QString plotLabel READ plotLabel NOTIFY pointChanged)
+    Q_PROPERTY(QString plotValue READ plotValue NOTIFY pointChanged)
     // the selected point
     Q_PROPERTY(QString pointReferenceText READ pointReferenceText NOTIFY pointChanged)
     Q_PROPERTY(QString pointGapText READ pointGapText NOTIFY pointChanged)
@@ -250,6 +252,10 @@ public:
     [[nodiscard]] QVariantList windChips() const;
     [[nodiscard]] QString curvesCaption() const;
     [[nodiscard]] QString curvesNote() const;
+    /** The plot as a screen reader names it: "Polaire à 12 kn". */
+    [[nodiscard]] QString plotLabel() const;
+    /** Its value: each grid angle with the selected wind's speed ("52° 6.45 kn, 60° 6.90 kn"). */
+    [[nodiscard]] QString plotValue() const;
 
     // the selected point
     [[nodiscard]] QString pointReferenceText() const;

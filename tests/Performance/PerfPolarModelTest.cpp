@@ -3,6 +3,7 @@
 #include "PerfWorkspaceStoreFixture.h"
 
 #include "Core/NetworkMonitor.h"
+#include "Design/RtFormNumbers.h"
 #include "Performance/PerfFmt.h"
 #include "Performance/PerfGrids.h"
 #include "Performance/PerfPolarModel.h"
@@ -203,6 +204,32 @@ TEST_F(PerfPolarModelTest, StartsOnTheDemoReadingsWithTheDefaultSelection)
     EXPECT_EQ(model.adjustedText(), u"Ajustée "_s + PerfFmt::n(store.workspace().polar.speeds[3][7], 2) + u" kn"_s);
     EXPECT_EQ(model.targetRows().size(), qsizetype(store.workspace().polar.tws.size()));
     EXPECT_EQ(model.targetRows().at(0).toStringList().size(), 7);
+    EXPECT_EQ(model.plotLabel(), u"Polaire à "_s + PerfMath::js(store.workspace().polar.tws[3]) + u" kn"_s);
+    EXPECT_TRUE(model.plotValue().startsWith(PerfMath::js(store.workspace().polar.twa[0]) + u"° "_s));
+}
+
+TEST_F(PerfPolarModelTest, TheSelectedPointTellsItsGapAndGoesBackToTheOriginal)
+{
+    const PerfPolar &reference = store.workspace().reference;
+    const double original = reference.speeds[3][7];
+    ASSERT_GT(original, 0);
+    EXPECT_FALSE(model.canRevertPoint());
+    EXPECT_EQ(model.pointGapText(), u"0,0 %"_s);
+    EXPECT_TRUE(model.commitCell(3, 7, RtFormNumbers::text(original * 1.05, 0.01)));
+    EXPECT_EQ(model.pointGapText(), PerfFmt::n((store.workspace().polar.speeds[3][7] / original - 1) * 100, 1) + u" %"_s);
+    EXPECT_TRUE(model.canRevertPoint());
+    model.revertPoint();
+    EXPECT_EQ(store.workspace().polar.speeds[3][7], original);
+    EXPECT_FALSE(model.canRevertPoint());
+    EXPECT_TRUE(model.pointProposalText().isEmpty() || model.ready());
+    // the steppers stay within the grid
+    for (int i = 0; i < 50; ++i)
+        model.stepAngle(1);
+    EXPECT_EQ(model.ai(), model.twaCount() - 1);
+    for (int i = 0; i < 50; ++i)
+        model.stepWind(-1);
+    EXPECT_EQ(model.wi(), 0);
+    EXPECT_EQ(model.pointTargetsTitle(), u"Cibles à "_s + PerfMath::js(store.workspace().polar.tws[0]) + u" kn"_s);
 }
 
 TEST_F(PerfPolarModelTest, ACommittedCellIsStoredAndSelectedARefusedOneChangesNothing)

@@ -81,8 +81,12 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.preferredHeight: 380
         polar: root.polar
+        // one element for a screen reader: the angle steps with its adjustments
         Accessible.role: Accessible.Slider
-        Accessible.name: "Polaire à " + (root.polar.twsLabels[root.polar.wi] ?? "")
+        Accessible.name: root.polar.plotLabel
+        Accessible.description: root.polar.plotValue
+        Accessible.onIncreaseAction: root.polar.stepAngle(1)
+        Accessible.onDecreaseAction: root.polar.stepAngle(-1)
     }
     Text {
         objectName: "curvesCaption"
