@@ -12,6 +12,7 @@
 #include <QtGui/QPainter>
 
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -150,4 +151,35 @@ TEST(PerfPolarPlotTest, ABrokenPolarDrawsNoCurveAndAProposalOffTheGridNothing)
     (void)painted(input, {10, 10}); // smaller than its margins
     (void)painted(input, {0, 0});
     SUCCEED();
+}
+
+TEST(PerfPolarPlotTest, ExtremeReadingsASmallGridAndProposalsEverywhereStayInside)
+{
+    PerfPolarPlotInput input;
+    input.polar.tws = {6, 20};
+    input.polar.twa = {40, 150};
+    input.polar.speeds = {{4, 5}, {7, 8}};
+    input.reference = input.polar;
+    input.compare = true;
+    input.wi = 1;
+    input.ai = 1;
+    input.observations = {{45, 0, 6, u"used"_s, false}, {-150, 80, 20, u"excluded"_s, false},
+                          {90, std::nan(""), 6, u"used"_s, false}, {std::numeric_limits<double>::infinity(), 5, 6, u"used"_s, false}};
+    for (int w = 0; w < 2; ++w) {
+        for (int a = 0; a < 2; ++a) {
+            PolarProposal p;
+            p.wi = w;
+            p.ai = a;
+            p.proposed = 60;
+            input.proposals.push_back(p);
+        }
+    }
+    const PerfPolarGeometry::Frame f = PerfPolarGeometry::frame({600, 380}, input.polar, input.observations);
+    EXPECT_NEAR(f.outerSpeed, 80 * 1.08, 1e-9) << "the 80 kn reading sets the outer ring";
+    const QImage image = painted(input);
+    // the 80 kn reading on port tack, drawn at 150° inside the outer radius, in grey
+    const QPointF fast = f.point(150, 80);
+    EXPECT_LE(std::hypot(fast.x() - f.centre.x(), fast.y() - f.centre.y()), f.radius);
+    EXPECT_TRUE(image.rect().contains(fast.toPoint()));
+    EXPECT_NE(image.pixelColor(fast.toPoint()), QColor(Qt::black));
 }
