@@ -530,12 +530,12 @@ double PerfPolarModel::speed(int w, int a) const
     return p.speeds[size_t(w)][size_t(a)];
 }
 
-QString PerfPolarModel::speedText(int w, int a) const
+QString PerfPolarModel::speedText(int w, int a, int /*revision*/) const
 {
     return RtFormNumbers::text(speed(w, a), 0.01);
 }
 
-bool PerfPolarModel::cellIssue(int w, int a) const
+bool PerfPolarModel::cellIssue(int w, int a, int /*revision*/) const
 {
     return std::any_of(m_audit.issues.begin(), m_audit.issues.end(),
                        [&](const PolarIssue &issue) { return issue.wi == w && issue.ai == a; });
@@ -552,13 +552,13 @@ const PolarProposal *PerfPolarModel::proposalAt(int w, int a) const
     return nullptr;
 }
 
-QString PerfPolarModel::proposalText(int w, int a) const
+QString PerfPolarModel::proposalText(int w, int a, int /*revision*/) const
 {
     const PolarProposal *proposal = proposalAt(w, a);
     return proposal ? QStringLiteral("→ ") + PerfFmt::n(proposal->proposed, 2) + QStringLiteral(" ✓") : QString();
 }
 
-QString PerfPolarModel::cellLabel(int w, int a) const
+QString PerfPolarModel::cellLabel(int w, int a, int /*revision*/) const
 {
     const PerfPolar &p = polar();
     if (w < 0 || a < 0 || size_t(w) >= p.tws.size() || size_t(a) >= p.twa.size())

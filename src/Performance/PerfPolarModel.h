@@ -101,6 +101,7 @@ class PerfPolarModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QColor windColor READ windColor NOTIFY selectionChanged)
     Q_PROPERTY(QVariantList viewOptions READ viewOptions NOTIFY gridChanged)
     Q_PROPERTY(bool canApplyScale READ canApplyScale NOTIFY changed)
+    Q_PROPERTY(QString scaleText READ scaleText NOTIFY changed)
     // the audit
     Q_PROPERTY(int auditScore READ auditScore NOTIFY gridChanged)
     Q_PROPERTY(int auditTone READ auditTone NOTIFY gridChanged)
@@ -277,14 +278,15 @@ public:
     Q_INVOKABLE void stepWind(int step);
     Q_INVOKABLE void stepAngle(int step);
 
-    // the speed table
+    // the speed table; `revision` is the gridRevision or reviewRevision a binding passes, so that
+    // it follows them (a value read only for its signal may be compiled away)
     Q_INVOKABLE double speed(int w, int a) const;
     /** The stored speed as the field shows it: two decimals in the locale. */
-    Q_INVOKABLE QString speedText(int w, int a) const;
-    Q_INVOKABLE bool cellIssue(int w, int a) const;
+    Q_INVOKABLE QString speedText(int w, int a, int revision = 0) const;
+    Q_INVOKABLE bool cellIssue(int w, int a, int revision = 0) const;
     /** The proposal button's text of the cell ("→ 7,35 ✓"); empty without a shown proposal. */
-    Q_INVOKABLE QString proposalText(int w, int a) const;
-    Q_INVOKABLE QString cellLabel(int w, int a) const;
+    Q_INVOKABLE QString proposalText(int w, int a, int revision = 0) const;
+    Q_INVOKABLE QString cellLabel(int w, int a, int revision = 0) const;
     /** The typed text of a cell: stored and the cell selected, or false and nothing changes. */
     Q_INVOKABLE bool commitCell(int w, int a, const QString &typed);
     /** Applies the shown proposal of the cell, if any. */
@@ -292,7 +294,7 @@ public:
     void apply(const PolarProposal &proposal);
     /** The scale field's text: read in the locale, kept when it is a number. */
     Q_INVOKABLE void setScaleText(const QString &typed);
-    Q_INVOKABLE QString scaleText() const;
+    [[nodiscard]] QString scaleText() const;
     Q_INVOKABLE void applyScale();
     /** An audit row: its cell selected and the table shown. */
     Q_INVOKABLE void selectIssue(int index);

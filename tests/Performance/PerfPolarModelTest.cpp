@@ -457,9 +457,12 @@ TEST_P(PerfPolarViewTest, ShowsTheEditorInItsThreeModes)
     screen.start();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return attached.count() > 0; }));
     settle();
+    store.editSpeed(3, 7, store.workspace().polar.speeds[3][7] + 0.5); // unlike the example the view starts on
     ASSERT_TRUE(m_scene.open(kPolarScene, {1200, 1800}, {{u"screen"_s, QVariant::fromValue(&screen)}}));
     m_scene.settle();
     EXPECT_EQ(m_scene.text(u"polarEditorTitle"_s), u"Polaire du bateau · Mon bateau"_s);
+    EXPECT_EQ(m_scene.text(u"cellInput"_s), RtFormNumbers::text(store.workspace().polar.speeds[3][7], 0.01))
+        << "the selected point's field follows the stores that came after it was made";
     EXPECT_TRUE(m_scene.item(u"polarPlot"_s));
     EXPECT_TRUE(m_scene.item(u"windChip_0"_s));
     EXPECT_TRUE(m_scene.item(u"compareToggle"_s));

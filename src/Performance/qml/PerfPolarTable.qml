@@ -57,11 +57,11 @@ ColumnLayout {
                 Accessible.name: "Échelle en pourcentage"
                 onEditingFinished: {
                     root.polar.setScaleText(text)
-                    text = root.polar.scaleText()
+                    text = root.polar.scaleText
                 }
                 Binding on text {
                     when: !scaleInput.activeFocus
-                    value: root.polar.scale, root.polar.scaleText()
+                    value: root.polar.scaleText
                     restoreMode: Binding.RestoreNone
                 }
             }

@@ -14,11 +14,11 @@ Item {
     required property int w
     required property int a
     readonly property bool selected: polar.wi === w && polar.ai === a
-    readonly property bool issue: polar.gridRevision, polar.cellIssue(w, a)
+    readonly property bool issue: polar.cellIssue(w, a, polar.gridRevision)
     property bool showProposal: true
-    property string label: polar.gridRevision, polar.cellLabel(w, a)
-    readonly property string proposal: showProposal ? (polar.reviewRevision, polar.proposalText(w, a)) : ""
-    readonly property string stored: polar.gridRevision, polar.speedText(w, a)
+    property string label: polar.cellLabel(w, a, polar.gridRevision)
+    readonly property string proposal: showProposal ? polar.proposalText(w, a, polar.reviewRevision) : ""
+    readonly property string stored: polar.speedText(w, a, polar.gridRevision)
 
     function commit() {
         if (!root.polar.commitCell(root.w, root.a, input.text))
