@@ -27,7 +27,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -50,13 +49,6 @@ std::vector<KpiSample> screenBenchSamples(int count)
         s.heading = std::fmod(355 + 15 * std::sin(i / 200.0) + 0.5 * std::sin(i / 3.0), 360.0);
     }
     return samples;
-}
-
-double screenBenchCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 /**
@@ -161,14 +153,9 @@ void BM_AnalyticsScreenIdle(benchmark::State &state)
     const int settledFrames = frames;
     double share = 0;
     for (auto _ : state) {
-        QElapsedTimer wall;
-        wall.start();
-        const double cpu = screenBenchCpuSeconds();
-        QEventLoop idle;
-        QTimer::singleShot(2000, &idle, &QEventLoop::quit);
-        idle.exec();
-        share = (screenBenchCpuSeconds() - cpu) / (double(wall.nsecsElapsed()) * 1e-9);
-        state.SetIterationTime(screenBenchCpuSeconds() - cpu);
+        const BenchMain::Idle idle = BenchMain::idleFor(2000);
+        share = idle.coreShare;
+        state.SetIterationTime(idle.cpuSeconds);
     }
     state.counters["corePercent"] = share * 100;
     state.counters["idleFrames"] = double(frames - settledFrames);

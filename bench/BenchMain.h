@@ -1,8 +1,14 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+
+#include <ctime>
 
 #include <functional>
 #include <memory>
@@ -26,6 +32,47 @@ inline void useOffscreen()
     auto settings = std::make_unique<QTemporaryDir>();
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings->path());
     return settings;
+}
+
+/** The CPU time of the whole process so far, every thread, in seconds. */
+inline double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+/** Runs the event loop until `done` or `limitMs` of wall time; whether `done` came. */
+inline bool waitFor(const std::function<bool()> &done, qint64 limitMs = 30'000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+/** What the process spent while its event loop ran alone for a while. */
+struct Idle
+{
+    double cpuSeconds = 0;
+    double coreShare = 0; ///< the CPU time over the wall time: 1 is one whole core
+};
+
+/** Runs the event loop for `ms` of wall time with nothing else to do, and what the process spent meanwhile. */
+inline Idle idleFor(int ms)
+{
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu = cpuSeconds();
+    QEventLoop idle;
+    QTimer::singleShot(ms, &idle, &QEventLoop::quit);
+    idle.exec();
+    const double spent = cpuSeconds() - cpu;
+    return {spent, spent / (double(wall.nsecsElapsed()) * 1e-9)};
 }
 
 /**

@@ -1,11 +1,14 @@
 // Painting of a session's pictures into a QImage at 1200 × 320: the track of a 43,200-sample
-// session (12 hours at one sample a second) and the timeline of the same session; and the
+// session (12 hours at one sample a second) and the timeline of the same session, and its polar
+// scatter at 420 × 360; and the
 // analysis column's model built for that session's analysis, as on each change of it.
 #include "BenchMain.h"
+#include "PerfBenchReadings.h"
 
 #include "Core/APIClient.h"
 #include "Performance/PerfSessionColumn.h"
 #include "Performance/PerfSessionState.h"
+#include "Performance/PerfScatter.h"
 #include "Performance/PerfTimeline.h"
 #include "Shared/PreferencesStore.h"
 #include "Performance/PerfTrackDrawing.h"
@@ -23,42 +26,11 @@
 
 namespace {
 
-constexpr int kBenchSamples = 43'200;
 const QSize kBenchSize(1200, 320);
-
-/** Twelve hours of beating up and running down a bay, the speed moving across the colour bands. */
-const std::vector<PerfSample> &benchSamples()
-{
-    static const std::vector<PerfSample> samples = [] {
-        std::vector<PerfSample> list;
-        list.reserve(kBenchSamples);
-        double lat = 47.6;
-        double lng = -3.4;
-        for (int i = 0; i < kBenchSamples; ++i) {
-            PerfSample s;
-            s.t = 1.75e12 + i * 1000.0;
-            const bool upwind = (i / 1800) % 2 == 0;
-            const double heading = (upwind ? 0.7 : 2.4) + ((i / 240) % 2 ? 0.9 : -0.9) * (upwind ? 1 : 0.3);
-            lat += std::cos(heading) * 3e-5;
-            lng += std::sin(heading) * 4.5e-5;
-            s.lat = lat;
-            s.lng = lng;
-            s.sog = 6 + std::sin(i / 97.0);
-            s.tws = 14 + std::sin(i / 800.0) * 3;
-            s.twa = upwind ? 42 : 150;
-            s.target = 6.4;
-            s.pct = *s.sog / 6.4 * 100;
-            s.pos = upwind ? PerfPointOfSail::upwind : PerfPointOfSail::downwind;
-            list.push_back(s);
-        }
-        return list;
-    }();
-    return samples;
-}
 
 void BM_PerfTrackPaint(benchmark::State &state)
 {
-    const std::vector<PerfSample> &samples = benchSamples();
+    const std::vector<PerfSample> &samples = PerfBench::samples();
     QImage image(kBenchSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::transparent);
@@ -70,19 +42,36 @@ void BM_PerfTrackPaint(benchmark::State &state)
 }
 BENCHMARK(BM_PerfTrackPaint)->ArgName("byPos")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+void BM_PerfScatterPaint(benchmark::State &state)
+{
+    const std::vector<PerfSample> &samples = PerfBench::samples();
+    const PerfPolar polar = PerfMath::examplePolar();
+    const QSize size(420, 360);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        PerfScatter::paintScatter(painter, QSizeF(size), samples, polar);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+// The polar scatter of the same session: one dot per sample.
+BENCHMARK(BM_PerfScatterPaint)->Unit(benchmark::kMillisecond);
+
 void BM_PerfTimelinePaint(benchmark::State &state)
 {
-    const std::vector<PerfSample> &samples = benchSamples();
+    const std::vector<PerfSample> &samples = PerfBench::samples();
     std::vector<PerfLeg> legs;
-    for (int i = 0; i < kBenchSamples; i += 1800) {
+    for (int i = 0; i < PerfBench::kSamples; i += 1800) {
         PerfLeg leg;
         leg.start = samples[size_t(i)].t;
-        leg.end = samples[size_t(std::min(i + 1799, kBenchSamples - 1))].t;
+        leg.end = samples[size_t(std::min(i + 1799, PerfBench::kSamples - 1))].t;
         leg.pos = (i / 1800) % 2 ? PerfPointOfSail::downwind : PerfPointOfSail::upwind;
         legs.push_back(leg);
     }
     std::vector<PerfManeuver> maneuvers;
-    for (int i = 240; i < kBenchSamples; i += 240) {
+    for (int i = 240; i < PerfBench::kSamples; i += 240) {
         PerfManeuver m;
         m.t = samples[size_t(i)].t;
         m.scored = true;
@@ -102,7 +91,7 @@ BENCHMARK(BM_PerfTimelinePaint)->Unit(benchmark::kMillisecond);
 void BM_PerfSessionColumnBuild(benchmark::State &state)
 {
     PerfSessionAnalysis analysis;
-    analysis.samples = benchSamples();
+    analysis.samples = PerfBench::samples();
     analysis.summary.noWind = false;
     analysis.summary.upwind.seconds = 21'600;
     analysis.summary.downwind.seconds = 21'600;
@@ -126,28 +115,6 @@ void BM_PerfSessionColumnBuild(benchmark::State &state)
 BENCHMARK(BM_PerfSessionColumnBuild)->Unit(benchmark::kMicrosecond);
 
 
-/** Twelve hours of raw readings (one a second) of a finished outing, as the sessions store hands them. */
-const std::vector<PerfPoint> &benchReadings()
-{
-    static const std::vector<PerfPoint> points = [] {
-        std::vector<PerfPoint> list;
-        list.reserve(kBenchSamples);
-        for (const PerfSample &sample : benchSamples()) {
-            PerfPoint p;
-            p.t = sample.t;
-            p.lat = sample.lat;
-            p.lng = sample.lng;
-            p.sog = sample.sog;
-            p.cog = sample.pos == PerfPointOfSail::upwind ? 40.0 : 190.0;
-            p.tws = sample.tws;
-            p.twd = 0;
-            list.push_back(p);
-        }
-        return list;
-    }();
-    return points;
-}
-
 /** What opening a 12-hour session costs before it draws: its parts, then the analysis of the whole period (the thread pool's job). */
 void BM_PerfSessionOpen(benchmark::State &state)
 {
@@ -155,7 +122,7 @@ void BM_PerfSessionOpen(benchmark::State &state)
     item.kind = PerfSessionKind::navigation;
     const PerfPolar polar = PerfMath::examplePolar();
     for (auto _ : state) {
-        const std::vector<PerfSessionSlice> parts = PerfSessionsViewModel::parts(item, benchReadings());
+        const std::vector<PerfSessionSlice> parts = PerfSessionsViewModel::parts(item, PerfBench::readings());
         const std::optional<PerfSessionSlice> slice = PerfSessionsViewModel::analysedSlice(parts, std::nullopt);
         benchmark::DoNotOptimize(PerfAnalysis::analyzeSession(slice->points, polar));
     }

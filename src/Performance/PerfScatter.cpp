@@ -1,6 +1,7 @@
 #include "Performance/PerfScatter.h"
 
 #include "Design/Theme.h"
+#include "Performance/PerfDots.h"
 #include "Performance/PerfFmt.h"
 #include "Performance/PerfPolarMath.h"
 
@@ -131,23 +132,16 @@ void PerfScatter::paintScatter(QPainter &painter, QSizeF size, std::span<const P
         painter.drawPath(path);
     }
 
-    painter.setPen(Qt::NoPen);
-    const std::array<QColor, 6> colours = [] {
-        std::array<QColor, 6> c;
-        for (size_t i = 0; i < c.size(); ++i) {
-            c[i] = PerfFmt::shown(PerfFmt::kPctHex[i]);
-            c[i].setAlphaF(0.7f);
-        }
-        return c;
-    }();
+    std::array<QColor, 6> colours;
+    for (size_t i = 0; i < colours.size(); ++i) {
+        colours[i] = PerfFmt::shown(PerfFmt::kPctHex[i]);
+        colours[i].setAlphaF(0.7f);
+    }
+    PerfDots dots(painter, kDot);
     for (const PerfSample &s : samples) {
         if (!s.sog || !s.twa || !std::isfinite(*s.sog) || !std::isfinite(*s.twa))
             continue;
-        const QPointF at = f.place(std::fabs(*s.twa), *s.sog);
-        if (!std::isfinite(at.x()) || !std::isfinite(at.y()))
-            continue;
-        painter.setBrush(colours[size_t(PerfFmt::pctRow(s.pct))]);
-        painter.drawEllipse(at, kDot / 2, kDot / 2);
+        dots.draw(f.place(std::fabs(*s.twa), *s.sog), colours[size_t(PerfFmt::pctRow(s.pct))]);
     }
     painter.restore();
 }

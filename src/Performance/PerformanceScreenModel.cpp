@@ -115,10 +115,18 @@ QVariantList PerfSessionsViewModel::rows() const
             {QStringLiteral("figures"), figures(item)},
             {QStringLiteral("live"), item.kind == PerfSessionKind::live || item.isLive},
             {QStringLiteral("selected"), current && current->id == item.id},
-            {QStringLiteral("trace"), traceList(item.trace)},
         });
     }
     return list;
+}
+
+QVariantList PerfSessionsViewModel::trace(const QString &id) const
+{
+    for (const PerfSessionItem &item : m_store.sessions()) {
+        if (item.id == id)
+            return traceList(item.trace);
+    }
+    return {};
 }
 
 QString PerfSessionsViewModel::countLine() const
@@ -176,12 +184,12 @@ QString PerfSessionsViewModel::subtitle() const
 
 bool PerfSessionsViewModel::tooLittle() const
 {
-    return !m_loading && !m_analysing && m_points && !m_analysis;
+    return !m_loading && !m_analysing && m_points && !m_summary;
 }
 
 bool PerfSessionsViewModel::analysed() const
 {
-    return !m_loading && !m_analysing && m_analysis.has_value();
+    return !m_loading && !m_analysing && m_summary.has_value();
 }
 
 QVariantList PerfSessionsViewModel::partChoices() const
@@ -215,9 +223,9 @@ void PerfSessionsViewModel::setSubIndex(int index)
 
 QVariantList PerfSessionsViewModel::summaryTiles() const
 {
-    if (!m_analysis || m_loading)
+    if (!m_summary || m_loading)
         return {};
-    const PerfSummary &summary = m_analysis->summary;
+    const PerfSummary &summary = *m_summary;
     return {tile(QStringLiteral("Durée"), PerfFmt::duration(summary.seconds), QString()),
             tile(QStringLiteral("Distance"), PerfFmt::n(summary.distanceNm, 1), QStringLiteral("NM")),
             tile(QStringLiteral("Vent vrai"), PerfFmt::n(summary.tws, 1), QStringLiteral("kn")),
@@ -226,9 +234,9 @@ QVariantList PerfSessionsViewModel::summaryTiles() const
 
 QString PerfSessionsViewModel::sampleLine() const
 {
-    if (!m_analysis || m_loading || !m_analysis->summary.sampleSeconds || !std::isfinite(*m_analysis->summary.sampleSeconds))
+    if (!m_summary || m_loading || !m_summary->sampleSeconds || !std::isfinite(*m_summary->sampleSeconds))
         return {};
-    return QStringLiteral("1 point / ") + QString::number(qint64(std::round(*m_analysis->summary.sampleSeconds)))
+    return QStringLiteral("1 point / ") + QString::number(qint64(std::round(*m_summary->sampleSeconds)))
            + QStringLiteral(" s");
 }
 
@@ -267,7 +275,7 @@ QCoro::Task<> PerfSessionsViewModel::load(Generation::Ticket ticket)
         m_points.reset();
         m_loadedItem.reset();
         m_parts.clear();
-        m_analysis.reset();
+        m_summary.reset();
         Q_EMIT detailChanged();
         co_return;
     }
@@ -276,7 +284,7 @@ QCoro::Task<> PerfSessionsViewModel::load(Generation::Ticket ticket)
     m_loadError.clear();
     m_points.reset();
     m_parts.clear();
-    m_analysis.reset();
+    m_summary.reset();
     Q_EMIT detailChanged();
     std::optional<std::vector<PerfPoint>> readings;
     try {
@@ -340,30 +348,34 @@ void PerfSessionsViewModel::analyse()
     }
     m_analysing = true;
     Q_EMIT detailChanged();
-    Async::spawn(analyseOffThread(m_points, *m_loadedItem, m_subIndex, m_polar, m_analyses.ticket()));
+    Async::spawn(analyseOffThread(std::make_shared<const Job>(Job{m_points, *m_loadedItem, m_subIndex, m_polar}),
+                                  m_analyses.ticket()));
 }
 
-QCoro::Task<> PerfSessionsViewModel::analyseOffThread(std::shared_ptr<const std::vector<PerfPoint>> points,
-                                                      PerfSessionItem item, std::optional<int> subIndex,
-                                                      PerfPolar polar, Generation::Ticket ticket)
+QCoro::Task<> PerfSessionsViewModel::analyseOffThread(std::shared_ptr<const Job> job, Generation::Ticket ticket)
 {
     QPointer<PerfSessionsViewModel> self(this);
-    Outcome outcome = co_await QtConcurrent::run(
-        [points = std::move(points), item = std::move(item), subIndex, polar = std::move(polar)] {
-            return compute(*points, item, subIndex, polar);
-        });
+    // The work is made before the statement that awaits it: GCC 12 destroys the captures of a
+    // lambda built inside a co_await expression twice. The outcome comes back shared, as a copy
+    // of its readings here would hold the main thread.
+    auto work = [job] { return std::make_shared<Outcome>(compute(*job->points, job->item, job->subIndex, job->polar)); };
+    QFuture<std::shared_ptr<Outcome>> running = QtConcurrent::run(std::move(work));
+    const std::shared_ptr<Outcome> outcome = co_await running;
     if (!self || !m_analyses.isCurrent(ticket))
         co_return;
     m_analysing = false;
-    adopt(std::move(outcome));
+    adopt(std::move(*outcome));
 }
 
 void PerfSessionsViewModel::adopt(Outcome outcome)
 {
     m_parts = std::move(outcome.parts);
-    m_analysis = std::move(outcome.analysis);
-    if (m_analysis)
-        m_session->setAnalysis(*m_analysis);
+    // the samples move on to the session the views draw; only the summary stays here
+    m_summary.reset();
+    if (outcome.analysis) {
+        m_summary = outcome.analysis->summary;
+        m_session->setAnalysis(std::move(*outcome.analysis));
+    }
     Q_EMIT detailChanged();
     Q_EMIT analysisReady();
 }

@@ -95,6 +95,8 @@ public:
 
     /** Whether the workspace this wide lays its columns side by side. */
     Q_INVOKABLE bool regular(double width) const;
+    /** The thumbnail's outline of a listed session, asked by the rows shown only (none for an id not listed). */
+    Q_INVOKABLE QVariantList trace(const QString &id) const;
     /** A row pressed: that session becomes the selected one. */
     Q_INVOKABLE void select(const QString &id);
 
@@ -124,8 +126,15 @@ private:
     void followStore();
     QCoro::Task<> load(Generation::Ticket ticket);
     void analyse();
-    QCoro::Task<> analyseOffThread(std::shared_ptr<const std::vector<PerfPoint>> points, PerfSessionItem item,
-                                   std::optional<int> subIndex, PerfPolar polar, Generation::Ticket ticket);
+    /** What the thread pool analyses. */
+    struct Job
+    {
+        std::shared_ptr<const std::vector<PerfPoint>> points;
+        PerfSessionItem item;
+        std::optional<int> subIndex;
+        PerfPolar polar;
+    };
+    QCoro::Task<> analyseOffThread(std::shared_ptr<const Job> job, Generation::Ticket ticket);
     void adopt(Outcome outcome);
     static Outcome compute(const std::vector<PerfPoint> &points, const PerfSessionItem &item,
                            std::optional<int> subIndex, const PerfPolar &polar);
@@ -146,7 +155,8 @@ private:
     std::optional<int> m_subIndex;
     bool m_analysing = false;
     std::vector<PerfSessionSlice> m_parts;
-    std::optional<PerfSessionAnalysis> m_analysis;
+    /** The adopted analysis's summary; its samples live in the session state. */
+    std::optional<PerfSummary> m_summary;
 };
 
 /**
@@ -227,6 +237,8 @@ public:
     [[nodiscard]] QString footerPolars() const;
     [[nodiscard]] PerfSessionsViewModel *sessions() const { return m_sessionsView; }
     [[nodiscard]] PreferencesStore *preferences() const { return m_services.preferences; }
+    [[nodiscard]] PerfWorkspaceStore &workspaceStore() const { return m_services.workspace; }
+    [[nodiscard]] PerfSessionsStore &sessionsStore() const { return m_services.sessions; }
 
     /** Starts the attach now (tests; QML starts it when the screen is made). */
     void start();

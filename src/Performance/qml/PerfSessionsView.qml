@@ -52,7 +52,7 @@ Item {
                 width: 56
                 height: 42
                 anchors.verticalCenter: parent.verticalCenter
-                trace: row.modelData.trace
+                trace: root.model.trace(row.modelData.id)
                 active: row.modelData.selected
             }
             Column {

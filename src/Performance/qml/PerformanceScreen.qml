@@ -36,6 +36,8 @@ Rectangle {
         anchors.fill: parent
         contentWidth: width
         contentHeight: column.implicitHeight + 2 * column.pad
+        // the shell's toolbar stays clear of the screen scrolled under it
+        clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
@@ -195,12 +197,21 @@ Rectangle {
                     onOpenPolar: root.screen.tab = "polar"
                 }
             }
+            Loader {
+                objectName: "polarPlace"
+                Layout.fillWidth: true
+                active: root.screen.tab === "polar"
+                visible: active
+                sourceComponent: PerfPolarView {
+                    screen: root.screen
+                }
+            }
             PLEmptyState {
                 objectName: "workspacePending"
                 Layout.fillWidth: true
-                visible: root.screen.tab !== "sessions"
+                visible: root.screen.tab === "sails" || root.screen.tab === "progress"
                 systemImage: "hourglass"
-                title: root.screen.tab === "polar" ? "Polaire" : root.screen.tab === "sails" ? "Voiles" : "Progression"
+                title: root.screen.tab === "sails" ? "Voiles" : "Progression"
             }
 
             RowLayout {

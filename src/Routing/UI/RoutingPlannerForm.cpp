@@ -7,7 +7,7 @@
 #include "Routing/RoutingVocabulary.h"
 #include "Routing/Store/RoutingModel.h"
 #include "Routing/UI/RoutingPlannerTexts.h"
-#include "Routing/UI/RtFormNumbers.h"
+#include "Design/RtFormNumbers.h"
 
 #include <array>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "Routing/UI/RoutingPlannerTexts.h"
 
 #include "Routing/RoutingFormat.h"
-#include "Routing/UI/RtFormNumbers.h"
+#include "Design/RtFormNumbers.h"
 
 #include <QtCore/QStringList>
 

@@ -6,7 +6,7 @@
 #include "Routing/UI/RoutingPlannerTexts.h"
 #include "Routing/UI/RoutingPreferencesEdits.h"
 #include "Routing/UI/RoutingPreferencesSheet.h"
-#include "Routing/UI/RtFormNumbers.h"
+#include "Design/RtFormNumbers.h"
 
 #include <QtCore/QUuid>
 

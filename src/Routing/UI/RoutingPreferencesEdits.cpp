@@ -2,7 +2,7 @@
 
 #include "Routing/RoutingFormat.h"
 #include "Routing/UI/RoutingPlannerTexts.h"
-#include "Routing/UI/RtFormNumbers.h"
+#include "Design/RtFormNumbers.h"
 
 #include <algorithm>
 #include <cmath>

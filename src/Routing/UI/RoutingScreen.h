@@ -7,6 +7,7 @@
 #include "Routing/RoutingErrorDescription.h"
 #include "Routing/UI/RoutingScreenRules.h"
 #include "Routing/UI/RoutingScreenState.h"
+#include "Shared/RouteLocation.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>

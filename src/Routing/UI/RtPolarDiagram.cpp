@@ -2,7 +2,7 @@
 
 #include "Design/Theme.h"
 #include "Routing/RoutingFormat.h"
-#include "Routing/UI/RtFormNumbers.h"
+#include "Design/RtFormNumbers.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>

@@ -9,13 +9,13 @@
 #include <optional>
 
 /**
- * The numbers of the routing form's fields: how many decimals a step shows, the clamp to a
- * range, the text in the locale and the parse of what the user typed, and the percentages and
- * angles of the read-outs. Pure: any thread.
+ * The program's numbers typed in fields: how many decimals a step shows, the clamp to a range,
+ * the text in the locale and the reading of what the user typed (the routing form, the
+ * performance polar's table), and the percentages and angles of the read-outs. Pure: any thread.
  */
 namespace RtFormNumbers {
 
-/** One decimal when the step is below 1, none otherwise (a step that is not a number included). */
+/** Two decimals for a step below 0.1, one for a step below 1, none otherwise (a step that is not a number included). */
 [[nodiscard]] int fractionDigits(double step);
 /**
  * The value within [lower, upper]: the lower bound unless the value is at least that (so a
@@ -31,6 +31,8 @@ namespace RtFormNumbers {
  * cannot be a thousands separator: "2.5" is 2,5 in French, "1.234" is refused.
  */
 [[nodiscard]] std::optional<double> parse(const QString &typed, double step, const QLocale &locale = QLocale());
+/** What the user typed, read as parse() reads it but not rounded. */
+[[nodiscard]] std::optional<double> read(const QString &typed, const QLocale &locale = QLocale());
 /** A fraction as a whole percentage (halves away from zero), a space and "%": "85 %"; "—" when not finite. */
 [[nodiscard]] QString percent(double fraction);
 /** An angle's whole degrees, truncated toward zero; 0 when not finite. */
@@ -38,7 +40,7 @@ namespace RtFormNumbers {
 
 } // namespace RtFormNumbers
 
-/** RtFormNumbers for the routing views, in the current locale: `RtNumbers.text(2.5, 0.1)`. */
+/** RtFormNumbers for the views, in the current locale: `RtNumbers.text(2.5, 0.1)`. */
 class RtNumberText : public QObject
 {
     Q_OBJECT

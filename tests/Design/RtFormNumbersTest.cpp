@@ -1,6 +1,6 @@
 // The form's numbers: decimals by step, the clamp, the text in the locale, and the parse of
 // what a user types in French and in English, refusing what is no finite number.
-#include "Routing/UI/RtFormNumbers.h"
+#include "Design/RtFormNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,11 @@ TEST(RtFormNumbersTest, TheStepSetsTheDecimalsShown)
     EXPECT_EQ(RtFormNumbers::fractionDigits(0.1), 1);
     EXPECT_EQ(RtFormNumbers::fractionDigits(0.25), 1);
     EXPECT_EQ(RtFormNumbers::fractionDigits(1), 0);
+    EXPECT_EQ(RtFormNumbers::fractionDigits(0.01), 2);
     EXPECT_EQ(RtFormNumbers::fractionDigits(std::nan("")), 0);
+    EXPECT_EQ(RtFormNumbers::text(7.35, 0.01, french), u"7,35"_s);
+    EXPECT_EQ(RtFormNumbers::parse(u"7,351"_s, 0.01, french), 7.35);
+    EXPECT_EQ(RtFormNumbers::read(u"60,004"_s, french), 60.004) << "read unrounded";
     EXPECT_EQ(RtFormNumbers::text(2.5, 0.1, french), u"2,5"_s);
     EXPECT_EQ(RtFormNumbers::text(4, 0.1, french), u"4,0"_s);
     EXPECT_EQ(RtFormNumbers::text(25, 1, french), u"25"_s);

@@ -1,4 +1,4 @@
-#include "Routing/UI/RtFormNumbers.h"
+#include "Design/RtFormNumbers.h"
 
 #include "Core/Fmt.h"
 
@@ -9,7 +9,7 @@ namespace RtFormNumbers {
 
 namespace {
 
-/** Longer than any number a routing setting can hold: the rest is not worth reading. */
+/** Longer than any number a field can hold: the rest is not worth reading. */
 constexpr qsizetype kLongestNumberText = 40;
 
 bool isSpace(QChar c)
@@ -21,7 +21,9 @@ bool isSpace(QChar c)
 
 int fractionDigits(double step)
 {
-    return step < 1 ? 1 : 0;
+    if (!(step < 1))
+        return 0;
+    return step < 0.1 ? 2 : 1;
 }
 
 double clamped(double value, double lower, double upper)
@@ -39,6 +41,16 @@ QString text(double value, double step, const QLocale &locale)
 }
 
 std::optional<double> parse(const QString &typed, double step, const QLocale &locale)
+{
+    const std::optional<double> value = read(typed, locale);
+    if (!value)
+        return std::nullopt;
+    const double scale = std::pow(10.0, fractionDigits(step));
+    const double rounded = std::round(*value * scale) / scale;
+    return rounded == 0 ? 0.0 : rounded;
+}
+
+std::optional<double> read(const QString &typed, const QLocale &locale)
 {
     if (typed.size() > kLongestNumberText)
         return std::nullopt;
@@ -77,9 +89,7 @@ std::optional<double> parse(const QString &typed, double step, const QLocale &lo
     const double value = locale.toDouble(cleaned, &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
-    const double scale = fractionDigits(step) == 1 ? 10 : 1;
-    const double rounded = std::round(value * scale) / scale;
-    return rounded == 0 ? 0.0 : rounded;
+    return value;
 }
 
 QString percent(double fraction)

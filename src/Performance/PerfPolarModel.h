@@ -1,0 +1,394 @@
+#pragma once
+
+#include "Core/Async.h"
+#include "Performance/PerfExport.h"
+#include "Performance/PerfLearning.h"
+#include "Performance/PerfModels.h"
+#include "Performance/PerfReadings.h"
+#include "Performance/PerfValidation.h"
+#include "Performance/PerformanceScreenModel.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QVariantList>
+#include <QtGui/QColor>
+#include <QtQml/QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Clock;
+class PerfSessionsStore;
+class PerfWorkspaceStore;
+
+/** The pure rules of the polar tab's view state. Any thread. */
+namespace PerfPolarRules {
+
+/** The index held to the last of `count` values; never raised (a negative index stays). */
+[[nodiscard]] int clampedIndex(int index, qsizetype count);
+/** [lower, upper) of the period filter in ms: the start of the first day, the start of the day after the last; open ends infinite. */
+[[nodiscard]] std::pair<double, double> periodBounds(bool useStart, double startMs, bool useEnd, double endMs);
+/** Both ends on and the first day after the last one. */
+[[nodiscard]] bool invalidRange(bool useStart, double startMs, bool useEnd, double endMs);
+/** The readings within [lower, upper), in their order. */
+[[nodiscard]] std::vector<PerfPoint> filtered(const std::vector<PerfPoint> &points, std::pair<double, double> bounds);
+/** A cell's typed text as a speed to store: read in the locale, 0 to 60 kn, to two decimals; none when refused. */
+[[nodiscard]] std::optional<double> cellSpeed(const QString &typed);
+/** Whether a global scale in percent can be applied: 50 to 150, not 100. */
+[[nodiscard]] bool scaleApplies(double scale);
+/** The polar with every speed times scale / 100, held to 60 kn, to two decimals. */
+[[nodiscard]] PerfPolar scaled(const PerfPolar &polar, double scale);
+/** The mean |speed / reference − 1| in percent over the cells the reference has above 0; 0 when none. */
+[[nodiscard]] double drift(const PerfPolar &polar, const PerfPolar &reference);
+/** speeds[w][a] of the polar; none outside its grid. */
+[[nodiscard]] std::optional<double> cellOf(const PerfPolar &polar, int w, int a);
+/** A typed name as stored: cut to 100 user-perceived characters, "Ma polaire" when blank. */
+[[nodiscard]] QString polarName(const QString &typed);
+
+} // namespace PerfPolarRules
+
+/**
+ * The polar tab's view state and what its sections show: the editor (selected cell, mode,
+ * comparison, global scale), the speed table and its audit, the management panel (name,
+ * health figures, files, versions), the targets grid, and the recorded readings of the vessel
+ * with their period filter and the one review of them that every section shares. The review
+ * is made again only when its inputs change (the readings, the period, the workspace, the
+ * learning mode and profile), beyond `kWorkerThreshold` readings on the thread pool; a review
+ * or a load overtaken by a newer one writes nothing. Made by the polar view over its screen's
+ * stores, so its state lives as long as the view. Main thread only.
+ */
+class PerfPolarModel : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(PerformanceScreenModel *screen READ screen WRITE setScreen NOTIFY screenChanged)
+    // view state
+    Q_PROPERTY(QString view READ view WRITE setView NOTIFY changed)
+    Q_PROPERTY(int wind READ wind WRITE setWind NOTIFY selectionChanged)
+    Q_PROPERTY(int angle READ angle WRITE setAngle NOTIFY selectionChanged)
+    Q_PROPERTY(bool compare READ compare WRITE setCompare NOTIFY changed)
+    Q_PROPERTY(bool allWinds READ allWinds WRITE setAllWinds NOTIFY changed)
+    Q_PROPERTY(double scale READ scale WRITE setScale NOTIFY changed)
+    Q_PROPERTY(bool showVersions READ showVersions WRITE setShowVersions NOTIFY changed)
+    Q_PROPERTY(bool showSamples READ showSamples WRITE setShowSamples NOTIFY changed)
+    Q_PROPERTY(int reload READ reload WRITE setReload NOTIFY changed)
+    Q_PROPERTY(bool useStart READ useStart WRITE setUseStart NOTIFY changed)
+    Q_PROPERTY(bool useEnd READ useEnd WRITE setUseEnd NOTIFY changed)
+    Q_PROPERTY(double start READ start WRITE setStart NOTIFY changed)
+    Q_PROPERTY(double end READ end WRITE setEnd NOTIFY changed)
+    Q_PROPERTY(bool loadingRecorded READ loadingRecorded NOTIFY changed)
+    Q_PROPERTY(QString recordedError READ recordedError NOTIFY changed)
+    // derived
+    Q_PROPERTY(int wi READ wi NOTIFY selectionChanged)
+    Q_PROPERTY(int ai READ ai NOTIFY selectionChanged)
+    Q_PROPERTY(bool disabled READ disabled NOTIFY editableChanged)
+    Q_PROPERTY(bool invalidRange READ invalidRange NOTIFY changed)
+    Q_PROPERTY(QString periodMessage READ periodMessage NOTIFY changed)
+    Q_PROPERTY(bool ready READ ready NOTIFY changed)
+    Q_PROPERTY(bool reviewing READ reviewing NOTIFY changed)
+    Q_PROPERTY(int gridRevision READ gridRevision NOTIFY gridChanged)
+    Q_PROPERTY(int twsCount READ twsCount NOTIFY axesChanged)
+    Q_PROPERTY(int twaCount READ twaCount NOTIFY axesChanged)
+    Q_PROPERTY(QStringList twsLabels READ twsLabels NOTIFY axesChanged)
+    Q_PROPERTY(QStringList twaLabels READ twaLabels NOTIFY axesChanged)
+    // the editor card
+    Q_PROPERTY(QString boatName READ boatName NOTIFY screenChanged)
+    Q_PROPERTY(QString adjustedText READ adjustedText NOTIFY selectionChanged)
+    Q_PROPERTY(QString referenceText READ referenceText NOTIFY selectionChanged)
+    Q_PROPERTY(QString windAngleText READ windAngleText NOTIFY selectionChanged)
+    Q_PROPERTY(QColor windColor READ windColor NOTIFY selectionChanged)
+    Q_PROPERTY(QVariantList viewOptions READ viewOptions NOTIFY gridChanged)
+    Q_PROPERTY(bool canApplyScale READ canApplyScale NOTIFY changed)
+    Q_PROPERTY(QString scaleText READ scaleText NOTIFY changed)
+    // the audit
+    Q_PROPERTY(int auditScore READ auditScore NOTIFY gridChanged)
+    Q_PROPERTY(int auditTone READ auditTone NOTIFY gridChanged)
+    Q_PROPERTY(QString auditTitle READ auditTitle NOTIFY gridChanged)
+    Q_PROPERTY(QString auditLine READ auditLine NOTIFY gridChanged)
+    Q_PROPERTY(QVariantList auditIssues READ auditIssues NOTIFY gridChanged)
+    // the management panel
+    Q_PROPERTY(QString polarName READ polarName NOTIFY gridChanged)
+    Q_PROPERTY(QString originLine READ originLine NOTIFY gridChanged)
+    Q_PROPERTY(QVariantList healthTiles READ healthTiles NOTIFY gridChanged)
+    Q_PROPERTY(QVariantList versions READ versions NOTIFY gridChanged)
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
+    Q_PROPERTY(QVariantList targetRows READ targetRows NOTIFY gridChanged)
+    Q_PROPERTY(int reviewRevision READ reviewRevision NOTIFY reviewChanged)
+    // the curves
+    Q_PROPERTY(QVariantList windChips READ windChips NOTIFY axesChanged)
+    Q_PROPERTY(QString curvesCaption READ curvesCaption NOTIFY curvesChanged)
+    Q_PROPERTY(QString curvesNote READ curvesNote NOTIFY curvesChanged)
+    Q_PROPERTY(QString plotLabel READ plotLabel NOTIFY pointChanged)
+    Q_PROPERTY(QString plotValue READ plotValue NOTIFY pointChanged)
+    // the selected point
+    Q_PROPERTY(QString pointReferenceText READ pointReferenceText NOTIFY pointChanged)
+    Q_PROPERTY(QString pointGapText READ pointGapText NOTIFY pointChanged)
+    Q_PROPERTY(bool canRevertPoint READ canRevertPoint NOTIFY pointChanged)
+    Q_PROPERTY(QString pointProposalText READ pointProposalText NOTIFY pointChanged)
+    Q_PROPERTY(QString pointTargetsTitle READ pointTargetsTitle NOTIFY pointChanged)
+    Q_PROPERTY(QString pointUpwindText READ pointUpwindText NOTIFY pointChanged)
+    Q_PROPERTY(QString pointDownwindText READ pointDownwindText NOTIFY pointChanged)
+    Q_PROPERTY(QString pointWindText READ pointWindText NOTIFY pointChanged)
+    Q_PROPERTY(QString pointAngleText READ pointAngleText NOTIFY pointChanged)
+    Q_PROPERTY(PerfExporter *exporter READ exporter CONSTANT)
+
+public:
+    /** Beyond this many recorded readings the review is made on the thread pool. */
+    static constexpr size_t kWorkerThreshold = 2'000;
+    static inline const QString kRecordedErrorText =
+        QStringLiteral("Impossible de charger toutes les navigations. Réessayez pour obtenir un bilan complet.");
+    static inline const QString kInvalidPeriodText =
+        QStringLiteral("La date de début doit précéder la date de fin.");
+
+    struct Services
+    {
+        PerfWorkspaceStore &workspace;
+        PerfSessionsStore &sessions;
+        Clock &clock;
+    };
+
+    /** For QML: the stores come with `screen`. */
+    explicit PerfPolarModel(QObject *parent = nullptr);
+    PerfPolarModel(Services services, QObject *parent = nullptr);
+    ~PerfPolarModel() override;
+
+    void classBegin() override {}
+    void componentComplete() override;
+    /** Starts the load of the recorded readings (tests; QML starts it when the view is made). */
+    void startLoading();
+
+    [[nodiscard]] PerformanceScreenModel *screen() const { return m_screen; }
+    void setScreen(PerformanceScreenModel *screen);
+    /** Replaces the export path (tests hand one with their own panel); takes it over. */
+    void useExporter(PerfExporter *exporter);
+
+    [[nodiscard]] QString view() const { return m_view; }
+    void setView(const QString &view);
+    [[nodiscard]] int wind() const { return m_wind; }
+    void setWind(int wind);
+    [[nodiscard]] int angle() const { return m_angle; }
+    void setAngle(int angle);
+    [[nodiscard]] bool compare() const { return m_compare; }
+    void setCompare(bool on);
+    [[nodiscard]] bool allWinds() const { return m_allWinds; }
+    void setAllWinds(bool on);
+    [[nodiscard]] double scale() const { return m_scale; }
+    void setScale(double scale);
+    [[nodiscard]] bool showVersions() const { return m_showVersions; }
+    void setShowVersions(bool on);
+    [[nodiscard]] bool showSamples() const { return m_showSamples; }
+    void setShowSamples(bool on);
+    [[nodiscard]] int reload() const { return m_reload; }
+    void setReload(int reload);
+    [[nodiscard]] bool useStart() const { return m_useStart; }
+    void setUseStart(bool on);
+    [[nodiscard]] bool useEnd() const { return m_useEnd; }
+    void setUseEnd(bool on);
+    [[nodiscard]] double start() const { return m_start; }
+    void setStart(double ms);
+    [[nodiscard]] double end() const { return m_end; }
+    void setEnd(double ms);
+    [[nodiscard]] PolarLearningMode mode() const { return m_mode; }
+    void setMode(PolarLearningMode mode);
+    [[nodiscard]] PolarStability profile() const { return m_profile; }
+    void setProfile(PolarStability profile);
+    [[nodiscard]] bool loadingRecorded() const { return m_loadingRecorded; }
+    [[nodiscard]] QString recordedError() const { return m_recordedError; }
+    [[nodiscard]] const std::vector<PerfPoint> &recorded() const { return *m_recorded; }
+    /** Adopts readings as a finished load does, overtaking any load under way (benchmarks). */
+    void setRecorded(std::vector<PerfPoint> points);
+
+    [[nodiscard]] const PerfPolar &polar() const;
+    [[nodiscard]] const PerfPolar &reference() const;
+    [[nodiscard]] int wi() const;
+    [[nodiscard]] int ai() const;
+    [[nodiscard]] bool disabled() const;
+    [[nodiscard]] bool invalidRange() const;
+    [[nodiscard]] QString periodMessage() const { return invalidRange() ? kInvalidPeriodText : QString(); }
+    [[nodiscard]] bool ready() const;
+    [[nodiscard]] bool reviewing() const { return m_reviewing; }
+    /** The one review of the filtered readings; empty until the first one is made. */
+    [[nodiscard]] const PolarReviewResult &review() const { return *m_review; }
+    /** The review's proposals while ready, none otherwise. */
+    [[nodiscard]] std::vector<PolarProposal> shownProposals() const;
+    [[nodiscard]] const PolarAudit &audit() const { return m_audit; }
+    [[nodiscard]] int gridRevision() const { return m_gridRevision; }
+    [[nodiscard]] int reviewRevision() const { return m_reviewRevision; }
+    [[nodiscard]] int twsCount() const;
+    [[nodiscard]] int twaCount() const;
+    [[nodiscard]] QStringList twsLabels() const;
+    [[nodiscard]] QStringList twaLabels() const;
+
+    [[nodiscard]] QString boatName() const;
+    [[nodiscard]] QString adjustedText() const;
+    [[nodiscard]] QString referenceText() const;
+    [[nodiscard]] QString windAngleText() const;
+    [[nodiscard]] QColor windColor() const;
+    [[nodiscard]] QVariantList viewOptions() const;
+    [[nodiscard]] bool canApplyScale() const;
+
+    [[nodiscard]] int auditScore() const { return m_audit.score; }
+    /** PLTone: Ok from 90, Warn from 70, Danger below. */
+    [[nodiscard]] int auditTone() const;
+    [[nodiscard]] QString auditTitle() const;
+    [[nodiscard]] QString auditLine() const;
+    [[nodiscard]] QVariantList auditIssues() const;
+
+    [[nodiscard]] QString polarName() const;
+    [[nodiscard]] QString originLine() const;
+    [[nodiscard]] QVariantList healthTiles() const;
+    [[nodiscard]] QVariantList versions() const;
+    [[nodiscard]] bool signedIn() const;
+    [[nodiscard]] QVariantList targetRows() const;
+    [[nodiscard]] PerfExporter *exporter() const { return m_exporter; }
+
+    // the curves
+    /** The readings the curves show: none while they are off, those of the selected wind unless `allWinds`. */
+    [[nodiscard]] std::vector<PolarPlotObservation> curveObservations() const;
+    /** The shown proposals of the selected wind. */
+    [[nodiscard]] std::vector<PolarProposal> curveProposals() const;
+    /** One chip a wind: {index, label, color}. */
+    [[nodiscard]] QVariantList windChips() const;
+    [[nodiscard]] QString curvesCaption() const;
+    [[nodiscard]] QString curvesNote() const;
+    /** The plot as a screen reader names it: "Polaire à 12 kn". */
+    [[nodiscard]] QString plotLabel() const;
+    /** Its value: each grid angle with the selected wind's speed ("52° 6.45 kn, 60° 6.90 kn"). */
+    [[nodiscard]] QString plotValue() const;
+
+    // the selected point
+    [[nodiscard]] QString pointReferenceText() const;
+    /** (current / reference − 1) in percent, one decimal; "—" for a reference at 0 or below. */
+    [[nodiscard]] QString pointGapText() const;
+    [[nodiscard]] bool canRevertPoint() const;
+    /** The shown proposal of the selected cell told in full; empty without one. */
+    [[nodiscard]] QString pointProposalText() const;
+    [[nodiscard]] QString pointTargetsTitle() const;
+    [[nodiscard]] QString pointUpwindText() const;
+    [[nodiscard]] QString pointDownwindText() const;
+    [[nodiscard]] QString pointWindText() const;
+    [[nodiscard]] QString pointAngleText() const;
+    /** The selected cell back to the reference's speed. */
+    Q_INVOKABLE void revertPoint();
+    /** Applies the shown proposal of the selected cell. */
+    Q_INVOKABLE void applyPoint();
+    /** Moves the selected wind or angle by `step` within the grid. */
+    Q_INVOKABLE void stepWind(int step);
+    Q_INVOKABLE void stepAngle(int step);
+
+    // the speed table; `revision` is the gridRevision or reviewRevision a binding passes, so that
+    // it follows them (a value read only for its signal may be compiled away)
+    Q_INVOKABLE double speed(int w, int a) const;
+    /** The stored speed as the field shows it: two decimals in the locale. */
+    Q_INVOKABLE QString speedText(int w, int a, int revision = 0) const;
+    Q_INVOKABLE bool cellIssue(int w, int a, int revision = 0) const;
+    /** The proposal button's text of the cell ("→ 7,35 ✓"); empty without a shown proposal. */
+    Q_INVOKABLE QString proposalText(int w, int a, int revision = 0) const;
+    Q_INVOKABLE QString cellLabel(int w, int a, int revision = 0) const;
+    /** The typed text of a cell: stored and the cell selected, or false and nothing changes. */
+    Q_INVOKABLE bool commitCell(int w, int a, const QString &typed);
+    /** Applies the shown proposal of the cell, if any. */
+    Q_INVOKABLE void applyAt(int w, int a);
+    void apply(const PolarProposal &proposal);
+    /** The scale field's text: read in the locale, kept when it is a number. */
+    Q_INVOKABLE void setScaleText(const QString &typed);
+    [[nodiscard]] QString scaleText() const;
+    Q_INVOKABLE void applyScale();
+    /** An audit row: its cell selected and the table shown. */
+    Q_INVOKABLE void selectIssue(int index);
+
+    // the management panel
+    Q_INVOKABLE void rename(const QString &typed);
+    Q_INVOKABLE void importPolar();
+    /** Imports the file at `path`; the selection goes back to wind 3, angle 7 when it is taken. */
+    QCoro::Task<bool> importFile(QString path);
+    Q_INVOKABLE void exportGrid();
+    Q_INVOKABLE void exportExample();
+    Q_INVOKABLE void exportBackup();
+    Q_INVOKABLE void restore(int index);
+    Q_INVOKABLE void reloadAccount();
+    /** Whether a view this wide lays its editor and aside side by side. */
+    Q_INVOKABLE bool regular(double width) const;
+
+Q_SIGNALS:
+    void screenChanged();
+    void changed();
+    void gridChanged();
+    /** The selected cell, or its speeds. */
+    void selectionChanged();
+    /** What the selected-point panel shows. */
+    void pointChanged();
+    /** What the curves show under the plot. */
+    void curvesChanged();
+    /** The store became ready or not, or began or ended a save. */
+    void editableChanged();
+    /** The grid's axes changed: the table's rows and columns are made again. */
+    void axesChanged();
+    void reviewChanged();
+    /** A review of the current inputs has been adopted (tests and benchmarks wait on it). */
+    void reviewReady();
+    /** A load of the recorded readings ended, adopted or failed (tests wait on it). */
+    void recordedLoaded();
+
+private:
+    struct Inputs
+    {
+        std::shared_ptr<const std::vector<PerfPoint>> points;
+        std::pair<double, double> bounds;
+        PerfWorkspace workspace;
+        PolarLearningMode mode;
+        PolarStability profile;
+        friend bool operator==(const Inputs &, const Inputs &) = default;
+    };
+    void bind(Services services);
+    void followWorkspace();
+    void followSessions();
+    QCoro::Task<> loadRecorded(Generation::Ticket ticket);
+    void reviewAgain();
+    QCoro::Task<> reviewOffThread(std::shared_ptr<const Inputs> inputs, Generation::Ticket ticket);
+    void adopt(PolarReviewResult result);
+    static PolarReviewResult compute(const Inputs &inputs);
+    [[nodiscard]] const PolarProposal *proposalAt(int w, int a) const;
+    void offer(PerfExport file);
+
+    std::optional<Services> m_services;
+    PerformanceScreenModel *m_screen = nullptr;
+    PerfExporter *m_exporter;
+    bool m_complete = false;
+    bool m_started = false;
+
+    QString m_view = QStringLiteral("curves");
+    int m_wind = 3;
+    int m_angle = 7;
+    bool m_compare = true;
+    bool m_allWinds = false;
+    double m_scale = 100;
+    bool m_showVersions = false;
+    bool m_showSamples = true;
+    int m_reload = 0;
+    bool m_useStart = false;
+    bool m_useEnd = false;
+    double m_start = 0;
+    double m_end = 0;
+    PolarLearningMode m_mode = PolarLearningMode::calibrate;
+    PolarStability m_profile = PolarStability::standard;
+    bool m_loadingRecorded = true;
+    QString m_recordedError;
+    std::shared_ptr<const std::vector<PerfPoint>> m_recorded;
+
+    QString m_loadKey;
+    Generation m_loads;
+    Generation m_reviews;
+    std::optional<Inputs> m_reviewed;
+    bool m_reviewing = false;
+    std::shared_ptr<const PolarReviewResult> m_review;
+    PolarAudit m_audit;
+    std::vector<double> m_tws;
+    std::vector<double> m_twa;
+    /** The targets of the current polar, made at the first read after a change of it. */
+    mutable std::optional<QVariantList> m_targetRows;
+    int m_gridRevision = 0;
+    int m_reviewRevision = 0;
+};

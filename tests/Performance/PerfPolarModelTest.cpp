@@ -1,0 +1,515 @@
+// The polar tab's view state: its rules as tables, its edits and files against the workspace
+// store on the stand-in server, and the tab offscreen in each theme and mode.
+#include "PerfWorkspaceStoreFixture.h"
+
+#include "Core/NetworkMonitor.h"
+#include "Design/RtFormNumbers.h"
+#include "Performance/PerfFmt.h"
+#include "Performance/PerfGrids.h"
+#include "Performance/PerfPolarModel.h"
+#include "Performance/PerfPolarPlot.h"
+#include "Performance/PerfSessionsStore.h"
+#include "Performance/PerformanceScreenModel.h"
+#include "Shared/CacheFile.h"
+#include "Shared/PreferencesStore.h"
+#include "Support/ThemedScene.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QFile>
+#include <QtCore/QSettings>
+#include <QtQuick/QQuickItem>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/** A polar of `winds` × `angles` cells, every speed `speed`. */
+PerfPolar gridPolar(int winds, int angles, double speed = 6)
+{
+    PerfPolar polar;
+    polar.name = u"Grille"_s;
+    polar.source = u"Import"_s;
+    for (int w = 0; w < winds; ++w)
+        polar.tws.push_back(4 + 60.0 * w / std::max(1, winds - 1));
+    for (int a = 0; a < angles; ++a)
+        polar.twa.push_back(30 + 150.0 * a / std::max(1, angles - 1));
+    polar.speeds.assign(size_t(winds), std::vector<double>(size_t(angles), speed));
+    return polar;
+}
+
+double localDay(int year, int month, int day, int hour = 0)
+{
+    return double(QDateTime(QDate(year, month, day), QTime(hour, 0)).toMSecsSinceEpoch());
+}
+
+} // namespace
+
+// ---- The rules ----
+
+TEST(PerfPolarRulesTest, IndicesAreClampedFromAboveOnly)
+{
+    struct Row
+    {
+        int index;
+        qsizetype count;
+        int expected;
+    };
+    for (const Row &row : {Row{3, 3, 2}, Row{3, 10, 3}, Row{7, 8, 7}, Row{9, 2, 1}, Row{-1, 5, -1}}) {
+        EXPECT_EQ(PerfPolarRules::clampedIndex(row.index, row.count), row.expected) << row.index << " of " << row.count;
+    }
+}
+
+TEST(PerfPolarRulesTest, PeriodKeepsWholeDaysAndTellsAnInvalidOne)
+{
+    std::vector<PerfPoint> points;
+    for (const double t : {localDay(2027, 3, 10, 23), localDay(2027, 3, 11), localDay(2027, 3, 11, 12), localDay(2027, 3, 12),
+                           localDay(2027, 3, 12, 18), localDay(2027, 3, 13)}) {
+        PerfPoint p;
+        p.t = t;
+        points.push_back(p);
+    }
+    struct Row
+    {
+        const char *name;
+        bool useStart;
+        double start;
+        bool useEnd;
+        double end;
+        size_t kept;
+        bool invalid;
+    };
+    const Row rows[] = {
+        {"no period", false, 0, false, 0, 6, false},
+        {"end only: up to the end of its day", false, 0, true, localDay(2027, 3, 11, 9), 3, false},
+        {"start only: from midnight opening it", true, localDay(2027, 3, 12, 9), false, 0, 3, false},
+        {"one day", true, localDay(2027, 3, 11, 20), true, localDay(2027, 3, 11, 1), 2, false},
+        {"start after end", true, localDay(2027, 3, 12), true, localDay(2027, 3, 11), 0, true},
+        {"an invalid end alone is no period", false, localDay(2027, 3, 12), true, localDay(2027, 3, 11), 3, false},
+    };
+    for (const Row &row : rows) {
+        const auto bounds = PerfPolarRules::periodBounds(row.useStart, row.start, row.useEnd, row.end);
+        EXPECT_EQ(PerfPolarRules::filtered(points, bounds).size(), row.kept) << row.name;
+        EXPECT_EQ(PerfPolarRules::invalidRange(row.useStart, row.start, row.useEnd, row.end), row.invalid) << row.name;
+    }
+}
+
+TEST(PerfPolarRulesTest, CellTextsAreReadInFrenchAndHeldToTheGrid)
+{
+    struct Row
+    {
+        QString typed;
+        std::optional<double> stored;
+    };
+    const Row rows[] = {
+        {u"7,5"_s, 7.5},     {u"7.5"_s, 7.5},       {u"7,351"_s, 7.35},   {u"7,125"_s, 7.13},
+        {u"60"_s, 60},       {u"0"_s, 0},           {u"60,004"_s, {}},    {u"-1"_s, {}},
+        {u"7,25,1"_s, {}},   {u"abc"_s, {}},        {u""_s, {}},          {u"1.234"_s, {}}, // a point that may group thousands
+        {u"1e1"_s, {}},      {u"nan"_s, {}},        {u"inf"_s, {}},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(PerfPolarRules::cellSpeed(row.typed), row.stored) << row.typed.toStdString();
+}
+
+TEST(PerfPolarRulesTest, ScaleAppliesFromFiftyToOneHundredFiftyButNotAtOneHundred)
+{
+    for (const auto &[scale, applies] : std::vector<std::pair<double, bool>>{
+             {49.9, false}, {50, true}, {99.9, true}, {100, false}, {150, true}, {150.1, false}, {1e9, false}})
+        EXPECT_EQ(PerfPolarRules::scaleApplies(scale), applies) << scale;
+    PerfPolar polar = gridPolar(2, 2, 7.5);
+    polar.speeds[1][1] = 58;
+    const PerfPolar scaled = PerfPolarRules::scaled(polar, 110);
+    EXPECT_EQ(scaled.speeds[0][0], 8.25);
+    EXPECT_EQ(scaled.speeds[1][1], 60) << "held to 60 kn";
+    EXPECT_EQ(scaled.tws, polar.tws);
+}
+
+TEST(PerfPolarRulesTest, DriftLeavesOutTheCellsTheReferenceLacksOrHoldsAtZero)
+{
+    const PerfPolar polar = gridPolar(3, 3, 6.6);
+    EXPECT_EQ(PerfPolarRules::drift(polar, polar), 0);
+    EXPECT_NEAR(PerfPolarRules::drift(polar, gridPolar(3, 3, 6)), 10, 1e-9);
+    EXPECT_NEAR(PerfPolarRules::drift(polar, gridPolar(2, 2, 6)), 10, 1e-9) << "another shape: its own cells only";
+    EXPECT_EQ(PerfPolarRules::drift(polar, gridPolar(3, 3, 0)), 0) << "a reference of zero speeds";
+}
+
+TEST(PerfPolarRulesTest, NamesAreCutAndABlankOneIsMaPolaire)
+{
+    EXPECT_EQ(PerfPolarRules::polarName(u"   \t"_s), u"Ma polaire"_s);
+    EXPECT_EQ(PerfPolarRules::polarName(QString()), u"Ma polaire"_s);
+    EXPECT_EQ(PerfPolarRules::polarName(u" Croisière "_s), u" Croisière "_s) << "kept as typed";
+    EXPECT_EQ(PerfPolarRules::polarName(QString(10'000, u'x')).size(), 100);
+    const QString accented = QString(150, u'e').replace(u"e"_s, u"e\u0301"_s);
+    EXPECT_EQ(PerfPolarRules::polarName(accented).size(), 200) << "100 user-perceived characters";
+}
+
+// ---- Against the workspace store ----
+
+/** A save panel that answers at once with a path of the test's folder, and what was written there. */
+struct PolarExports
+{
+    QString folder;
+    QString suggested;
+    QByteArray written;
+
+    PerfExporter *exporter()
+    {
+        return new PerfExporter(
+            [this](const QString &, const QString &name, const QStringList &, FileDialogs::Done done) {
+                suggested = name;
+                done(folder + u"/out"_s);
+            },
+            [this](const QString &, const QByteArray &bytes) {
+                written = bytes;
+                return true;
+            });
+    }
+};
+
+class PerfPolarModelTest : public PerfStoreServerTest
+{
+protected:
+    void SetUp() override
+    {
+        PerfStoreServerTest::SetUp();
+        attach(std::nullopt, u"demo"_s);
+        TestAsync::await(sessions.attach(std::nullopt, true));
+        exports.folder = temporary.path();
+        model.useExporter(exports.exporter());
+        model.startLoading();
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return !model.loadingRecorded() && !model.reviewing(); }));
+    }
+
+    /** The exporter writes on the thread pool: waits until it ended. */
+    void exported()
+    {
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return !model.exporter()->pending(); }));
+    }
+
+    PerfSessionsStore sessions{client, time.clock(), folder(),
+                               [this](std::function<void()> work) { return offline.onFileThread(std::move(work)); }};
+    PerfPolarModel model{{store, sessions, time.clock()}};
+    PolarExports exports;
+};
+
+TEST_F(PerfPolarModelTest, StartsOnTheDemoReadingsWithTheDefaultSelection)
+{
+    EXPECT_EQ(model.view(), u"curves"_s);
+    EXPECT_EQ(model.wi(), 3);
+    EXPECT_EQ(model.ai(), 7);
+    EXPECT_FALSE(model.recorded().empty());
+    EXPECT_TRUE(model.ready());
+    EXPECT_TRUE(model.recordedError().isEmpty());
+    EXPECT_EQ(model.adjustedText(), u"Ajustée "_s + PerfFmt::n(store.workspace().polar.speeds[3][7], 2) + u" kn"_s);
+    EXPECT_EQ(model.targetRows().size(), qsizetype(store.workspace().polar.tws.size()));
+    EXPECT_EQ(model.targetRows().at(0).toStringList().size(), 7);
+    EXPECT_EQ(model.plotLabel(), u"Polaire à "_s + PerfMath::js(store.workspace().polar.tws[3]) + u" kn"_s);
+    EXPECT_TRUE(model.plotValue().startsWith(PerfMath::js(store.workspace().polar.twa[0]) + u"° "_s));
+}
+
+TEST_F(PerfPolarModelTest, TheSelectedPointTellsItsGapAndGoesBackToTheOriginal)
+{
+    const PerfPolar &reference = store.workspace().reference;
+    const double original = reference.speeds[3][7];
+    ASSERT_GT(original, 0);
+    EXPECT_FALSE(model.canRevertPoint());
+    EXPECT_EQ(model.pointGapText(), u"0,0 %"_s);
+    EXPECT_TRUE(model.commitCell(3, 7, RtFormNumbers::text(original * 1.05, 0.01)));
+    EXPECT_EQ(model.pointGapText(), PerfFmt::n((store.workspace().polar.speeds[3][7] / original - 1) * 100, 1) + u" %"_s);
+    EXPECT_TRUE(model.canRevertPoint());
+    model.revertPoint();
+    EXPECT_EQ(store.workspace().polar.speeds[3][7], original);
+    EXPECT_FALSE(model.canRevertPoint());
+    EXPECT_TRUE(model.pointProposalText().isEmpty() || model.ready());
+    // the steppers stay within the grid
+    for (int i = 0; i < 50; ++i)
+        model.stepAngle(1);
+    EXPECT_EQ(model.ai(), model.twaCount() - 1);
+    for (int i = 0; i < 50; ++i)
+        model.stepWind(-1);
+    EXPECT_EQ(model.wi(), 0);
+    EXPECT_EQ(model.pointTargetsTitle(), u"Cibles à "_s + PerfMath::js(store.workspace().polar.tws[0]) + u" kn"_s);
+}
+
+TEST_F(PerfPolarModelTest, ACommittedCellIsStoredAndSelectedARefusedOneChangesNothing)
+{
+    const size_t before = store.undoCount();
+    EXPECT_TRUE(model.commitCell(2, 5, u"7,5"_s));
+    EXPECT_EQ(store.workspace().polar.speeds[2][5], 7.5);
+    EXPECT_EQ(model.wi(), 2);
+    EXPECT_EQ(model.ai(), 5);
+    EXPECT_EQ(store.undoCount(), before + 1);
+    EXPECT_EQ(model.speedText(2, 5), u"7,50"_s);
+
+    for (const QString &typed : {u"abc"_s, u"61"_s, u""_s, u"-0,5"_s}) {
+        EXPECT_FALSE(model.commitCell(0, 0, typed)) << typed.toStdString();
+        EXPECT_EQ(model.wi(), 2);
+        EXPECT_EQ(store.undoCount(), before + 1);
+    }
+    EXPECT_FALSE(model.commitCell(99, 0, u"5"_s)) << "outside the grid";
+}
+
+TEST_F(PerfPolarModelTest, TheScaleChangesTheWholeGridInOneStepAndGoesBackToOneHundred)
+{
+    const PerfPolar before = store.workspace().polar;
+    const PerfPolar reference = store.workspace().reference;
+    model.setScaleText(u"abc"_s);
+    EXPECT_EQ(model.scale(), 100);
+    EXPECT_FALSE(model.canApplyScale());
+    model.setScaleText(u"1e9"_s);
+    EXPECT_EQ(model.scale(), 100);
+    model.setScaleText(u"110"_s);
+    EXPECT_TRUE(model.canApplyScale());
+    const size_t steps = store.undoCount();
+    model.applyScale();
+    EXPECT_EQ(store.undoCount(), steps + 1);
+    EXPECT_EQ(store.workspace().polar, PerfPolarRules::scaled(before, 110));
+    EXPECT_EQ(store.workspace().reference, reference);
+    EXPECT_EQ(model.scale(), 100);
+    EXPECT_FALSE(model.canApplyScale());
+}
+
+TEST_F(PerfPolarModelTest, ApplyingAProposalStoresItAndTellsTheChange)
+{
+    PolarProposal proposal;
+    proposal.wi = 1;
+    proposal.ai = 2;
+    proposal.current = store.workspace().polar.speeds[1][2];
+    proposal.proposed = 7.352;
+    model.apply(proposal);
+    EXPECT_EQ(store.workspace().polar.speeds[1][2], 7.35);
+    const PerfPolar &polar = store.workspace().polar;
+    EXPECT_EQ(store.noticeText(), PerfMath::js(polar.tws[1]) + u" kn de vent · "_s + PerfMath::js(polar.twa[2]) + u"° : "_s
+                                      + PerfFmt::n(proposal.current, 2)
+                                      + u" → 7,35 kn. Graphique, table et cibles mis à jour. Enregistrez pour conserver cette version."_s);
+    EXPECT_FALSE(store.noticeError());
+    // the same speed again changes nothing but tells it again
+    store.setNotice(std::nullopt);
+    const size_t steps = store.undoCount();
+    model.apply(proposal);
+    EXPECT_EQ(store.undoCount(), steps);
+    EXPECT_FALSE(store.noticeText().isEmpty());
+}
+
+TEST_F(PerfPolarModelTest, AnAuditRowOpensTheTableOnItsCell)
+{
+    PerfWorkspace next = store.workspace();
+    next.polar.speeds[2][5] = 0; // a hole in the grid
+    store.change(next);
+    ASSERT_FALSE(model.audit().issues.empty());
+    EXPECT_TRUE(model.cellIssue(2, 5));
+    EXPECT_TRUE(model.viewOptions().at(2).toMap().value(u"label"_s).toString().startsWith(u"Bilan · "_s));
+    EXPECT_EQ(model.auditTitle(), u"Quelques cases à examiner"_s);
+    const auto &issues = model.audit().issues;
+    const auto hole = std::find_if(issues.begin(), issues.end(), [](const PolarIssue &i) { return i.wi == 2 && i.ai == 5; });
+    ASSERT_NE(hole, issues.end());
+    model.selectIssue(int(hole - issues.begin()));
+    EXPECT_EQ(model.view(), u"table"_s);
+    EXPECT_EQ(model.wi(), 2);
+    EXPECT_EQ(model.ai(), 5);
+}
+
+TEST_F(PerfPolarModelTest, RenameExportsAndBackupGoThroughTheStoreAndTheExportPath)
+{
+    model.rename(u"Croisière"_s);
+    EXPECT_EQ(store.workspace().polar.name, u"Croisière"_s);
+    model.rename(u"   "_s);
+    EXPECT_EQ(store.workspace().polar.name, u"Ma polaire"_s);
+    model.rename(QString(10'000, u'n'));
+    EXPECT_EQ(store.workspace().polar.name.size(), 100);
+    model.rename(u"Croisière"_s);
+
+    model.exportGrid();
+    exported();
+    EXPECT_EQ(exports.suggested, u"Croisière.pol"_s);
+    EXPECT_EQ(exports.written, PerfMath::exportPolar(store.workspace().polar).toUtf8());
+    model.exportBackup();
+    exported();
+    EXPECT_EQ(exports.suggested, u"Croisière-atelier.json"_s);
+    EXPECT_EQ(exports.written, store.backupData());
+    model.exportExample();
+    exported();
+    EXPECT_EQ(exports.suggested, u"exemple-polaire.pol"_s);
+    EXPECT_EQ(exports.written, PerfMath::exportPolar(PerfMath::examplePolar()).toUtf8());
+}
+
+TEST_F(PerfPolarModelTest, RestoreKeepsTheWorkspaceForTheSameGridAndStartsAfreshForAnother)
+{
+    PerfWorkspace next = store.workspace();
+    PerfPolar sameGrid = next.polar;
+    sameGrid.speeds[0][0] += 0.5;
+    sameGrid.name = u"Même grille"_s;
+    next.revisions = {{1'700'000'000'000, u"Première"_s, gridPolar(2, 2)}, {1'700'000'360'000, u"Seconde"_s, sameGrid}};
+    next.sailchart.sails.clear();
+    store.change(next);
+    const QVariantList versions = model.versions();
+    ASSERT_EQ(versions.size(), 2);
+    EXPECT_EQ(versions.at(0).toMap().value(u"index"_s).toInt(), 1) << "newest first";
+    EXPECT_TRUE(versions.at(0).toMap().value(u"text"_s).toString().endsWith(u" · Seconde"_s));
+
+    model.restore(1);
+    EXPECT_EQ(store.workspace().polar, sameGrid);
+    EXPECT_EQ(store.workspace().sailchart, next.sailchart);
+    model.restore(0);
+    EXPECT_EQ(store.workspace().polar, gridPolar(2, 2));
+    EXPECT_EQ(model.wi(), 1) << "clamped on the smaller grid";
+    EXPECT_EQ(model.ai(), 1);
+    EXPECT_EQ(store.workspace().revisions.size(), 2u);
+    EXPECT_EQ(model.healthTiles().at(1).toMap().value(u"value"_s).toString(), u"2×2"_s);
+    EXPECT_FALSE(model.signedIn());
+}
+
+TEST_F(PerfPolarModelTest, ImportsResetTheSelectionARefusedOneKeepsIt)
+{
+    model.setWind(1);
+    model.setAngle(2);
+    const QString binary = temporary.filePath(u"image.pol"_s);
+    QFile file(binary);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18));
+    file.close();
+    EXPECT_FALSE(TestAsync::await(model.importFile(binary)));
+    EXPECT_TRUE(store.noticeError());
+    EXPECT_EQ(model.wind(), 1);
+
+    const QString grid = temporary.filePath(u"grille.pol"_s);
+    ASSERT_TRUE(AtomicFile::write(grid, PerfMath::exportPolar(gridPolar(40, 40, 6.5)).toUtf8()));
+    EXPECT_TRUE(TestAsync::await(model.importFile(grid))) << store.noticeText().toStdString();
+    EXPECT_EQ(model.wind(), 3);
+    EXPECT_EQ(model.angle(), 7);
+    EXPECT_EQ(model.twsCount(), 40);
+    EXPECT_EQ(model.twaLabels().size(), 40);
+}
+
+TEST_F(PerfPolarModelTest, EditsAreRefusedWhileTheStoreSaves)
+{
+    attach(userId, inPort);
+    store.editSpeed(0, 0, store.workspace().polar.speeds[0][0] + 0.2);
+    Async::spawn(store.save());
+    ASSERT_TRUE(store.saving());
+    EXPECT_TRUE(model.disabled());
+    const PerfWorkspace during = store.workspace();
+    EXPECT_FALSE(model.commitCell(1, 1, u"5"_s));
+    model.setScale(120);
+    model.applyScale();
+    model.rename(u"Pendant"_s);
+    EXPECT_EQ(store.workspace(), during);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !store.saving(); }));
+    EXPECT_FALSE(model.disabled());
+    EXPECT_TRUE(model.commitCell(1, 1, u"5"_s));
+}
+
+TEST_F(PerfPolarModelTest, AnInvalidPeriodWithholdsTheProposalsButKeepsTheReview)
+{
+    model.setStart(localDay(2027, 3, 12));
+    model.setEnd(localDay(2027, 3, 11));
+    model.setUseStart(true);
+    model.setUseEnd(true);
+    EXPECT_TRUE(model.invalidRange());
+    EXPECT_EQ(model.periodMessage(), PerfPolarModel::kInvalidPeriodText);
+    EXPECT_FALSE(model.ready());
+    EXPECT_TRUE(model.shownProposals().empty());
+    model.setEnd(localDay(2027, 3, 12, 20));
+    EXPECT_FALSE(model.invalidRange());
+    EXPECT_TRUE(model.ready());
+}
+
+// ---- Offscreen ----
+
+namespace {
+
+const QByteArray kPolarScene = R"(
+import QtQuick
+import PelorinLink.Performance
+PerformanceScreen {}
+)";
+
+} // namespace
+
+class PerfPolarViewTest : public PerfStoreServerTest, public testing::WithParamInterface<TestQuick::ThemeCase>
+{
+protected:
+    void SetUp() override
+    {
+        PerfStoreServerTest::SetUp();
+        QSettings().setValue(QLatin1String(PerformanceScreenModel::kTabKey), u"polar"_s);
+        m_scene.setUp(GetParam().preference);
+        preferences.setSettings({});
+    }
+    void TearDown() override
+    {
+        m_scene.tearDown();
+        QSettings().remove(QLatin1String(PerformanceScreenModel::kTabKey));
+    }
+
+    TestQuick::ThemedScene m_scene;
+    PreferencesStore preferences{client, Clock::shared(), CacheFile::dataFolder(QStringLiteral("perf-polar-view"))};
+    PerfSessionsStore sessions{client, time.clock(), folder(),
+                               [this](std::function<void()> work) { return offline.onFileThread(std::move(work)); }};
+    PerformanceScreenModel::Services services{store, sessions, NetworkMonitor::shared(), &preferences};
+};
+
+TEST_P(PerfPolarViewTest, ShowsTheEditorInItsThreeModes)
+{
+    PerformanceScreenModel screen(services);
+    QSignalSpy attached(&screen, &PerformanceScreenModel::attached);
+    screen.start();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return attached.count() > 0; }));
+    settle();
+    store.editSpeed(3, 7, store.workspace().polar.speeds[3][7] + 0.5); // unlike the example the view starts on
+    ASSERT_TRUE(m_scene.open(kPolarScene, {1200, 1800}, {{u"screen"_s, QVariant::fromValue(&screen)}}));
+    m_scene.settle();
+    EXPECT_EQ(m_scene.text(u"polarEditorTitle"_s), u"Polaire du bateau · Mon bateau"_s);
+    EXPECT_EQ(m_scene.text(u"cellInput"_s), RtFormNumbers::text(store.workspace().polar.speeds[3][7], 0.01))
+        << "the selected point's field follows the stores that came after it was made";
+    EXPECT_TRUE(m_scene.item(u"polarPlot"_s));
+    EXPECT_TRUE(m_scene.item(u"windChip_0"_s));
+    EXPECT_TRUE(m_scene.item(u"compareToggle"_s));
+    EXPECT_TRUE(m_scene.item(u"polarManage"_s));
+    const QQuickItem *editor = m_scene.item(u"polarEditor"_s);
+    const QQuickItem *aside = m_scene.item(u"polarAside"_s);
+    ASSERT_TRUE(editor && aside);
+    EXPECT_GT(aside->x(), editor->x()) << "wide: the selected point beside the editor";
+    EXPECT_EQ(aside->width(), 320);
+    m_scene.screenshot(u"performance"_s, u"polar-curves"_s);
+
+    auto *polar = m_scene.item(u"polarColumns"_s)->parentItem()->property("polar").value<PerfPolarModel *>();
+    ASSERT_TRUE(polar);
+    EXPECT_FALSE(polar->disabled());
+    EXPECT_TRUE(m_scene.item(u"polarEditor"_s)->isEnabled()) << "the view made before its stores came must follow them";
+    QQuickItem *tableSegment = nullptr;
+    for (QQuickItem *label : m_scene.items(u"segmentLabel"_s)) {
+        if (label->property("text").toString() == u"Table"_s)
+            tableSegment = label;
+    }
+    ASSERT_TRUE(tableSegment);
+    m_scene.click(tableSegment);
+    m_scene.settle();
+    EXPECT_EQ(polar->view(), u"table"_s);
+    EXPECT_TRUE(m_scene.item(u"cell_0_0"_s));
+    EXPECT_TRUE(m_scene.item(u"selectedReference"_s));
+    EXPECT_FALSE(m_scene.item(u"compareToggle"_s));
+    m_scene.screenshot(u"performance"_s, u"polar-table"_s);
+
+    // a tap on the plot selects the grid angle nearest its direction, and the panel follows
+    polar->setView(u"curves"_s);
+    m_scene.settle();
+    auto *plot = qobject_cast<PerfPolarPlot *>(m_scene.item(u"polarPlot"_s));
+    ASSERT_TRUE(plot);
+    const std::optional<int> picked = plot->pickAt(QPointF(plot->width() / 2, plot->height() / 2));
+    ASSERT_TRUE(picked);
+    polar->setAngle(*picked == 0 ? 1 : 0);
+    m_scene.click(plot);
+    m_scene.settle();
+    EXPECT_EQ(polar->ai(), *picked);
+    EXPECT_EQ(polar->pointAngleText(), PerfMath::js(polar->polar().twa[size_t(*picked)]) + u"°"_s);
+    m_scene.screenshot(u"performance"_s, u"polar-tapped"_s);
+    polar->setView(u"audit"_s);
+    m_scene.settle();
+    EXPECT_EQ(m_scene.text(u"auditScore"_s), QString::number(polar->auditScore()));
+    m_scene.screenshot(u"performance"_s, u"polar-audit"_s);
+    m_scene.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, PerfPolarViewTest, TestQuick::kThemes, TestQuick::themeName);
