@@ -172,15 +172,43 @@ protected:
         QSettings().remove(QString::fromUtf16(ChartStore::kTermsKey));
     }
 
+    /**
+     * The row of the catalogue's first archive, which the case downloads: the catalogue holds
+     * others, each with buttons of the same names. Names of a row's parts are looked for in it.
+     */
+    [[nodiscard]] QQuickItem *under(const QString &name) const
+    {
+        if (!name.startsWith(u"archive"_s) || store->archives().empty())
+            return nullptr;
+        // (no event spun while the rows are looked at: a spin may make them again)
+        for (QQuickItem *row : scene.items(u"archiveRow"_s)) {
+            const QQuickItem *heading = TestQuick::findItem(row, u"archiveHeading"_s, true);
+            if (heading && heading->property("text").toString() == store->archives().front().title)
+                return row;
+        }
+        return nullptr;
+    }
+    [[nodiscard]] QQuickItem *part(const QString &name) const
+    {
+        TestAsync::spin();
+        QQuickItem *row = under(name);
+        return TestQuick::findItem(row ? row : scene.window()->contentItem(), name, true);
+    }
+    [[nodiscard]] QString partText(const QString &name) const
+    {
+        const QQuickItem *found = part(name);
+        return found ? found->property("text").toString() : u"<none>"_s;
+    }
+
     [[nodiscard]] bool visible(const QString &name)
     {
         scene.settle(50);
-        QQuickItem *found = scene.item(name, nullptr);
+        QQuickItem *found = part(name);
         return found && found->isVisible();
     }
     void press(const QString &name)
     {
-        QQuickItem *button = scene.item(name);
+        QQuickItem *button = part(name);
         ASSERT_TRUE(button);
         scene.click(button);
         scene.settle(50);
@@ -209,7 +237,7 @@ TEST_P(ChartDownloadsViewTest, TermsThenDownloadPauseResumeAndDelete)
     scene.settle(100);
     EXPECT_TRUE(visible(u"chartSafetyNotice"_s));
     EXPECT_FALSE(visible(u"chartsEmpty"_s));
-    EXPECT_EQ(scene.text(u"archiveTerms"_s), u"Conditions d’utilisation à accepter"_s);
+    EXPECT_EQ(partText(u"archiveTerms"_s), u"Conditions d’utilisation à accepter"_s);
     EXPECT_TRUE(visible(u"archiveDownload"_s));
     EXPECT_FALSE(visible(u"archivePause"_s));
 
@@ -222,7 +250,7 @@ TEST_P(ChartDownloadsViewTest, TermsThenDownloadPauseResumeAndDelete)
     press(u"termsAccept"_s);
     EXPECT_FALSE(visible(u"termsSheet"_s));
     EXPECT_TRUE(store->acceptedTerms().contains(*store->archives().front().termsURL));
-    EXPECT_EQ(scene.text(u"archiveTerms"_s), u"Conditions acceptées"_s);
+    EXPECT_EQ(partText(u"archiveTerms"_s), u"Conditions acceptées"_s);
 
     // refused by the download rules while offline: the reason, and nothing starts
     network.apply(NetworkReading{QNetworkInformation::Reachability::Disconnected});
@@ -250,8 +278,8 @@ TEST_P(ChartDownloadsViewTest, TermsThenDownloadPauseResumeAndDelete)
     devserver->addFault(DevServerFault(chartPath).method(u"GET"_s).cutAfterBytes(2000));
     press(u"archiveDownload"_s);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return visible(u"archiveAbandon"_s); }));
-    EXPECT_EQ(scene.text(u"archiveStatus"_s), u"En pause : reprendra où il s’est arrêté."_s);
-    EXPECT_EQ(scene.item(u"archiveDownload"_s)->property("label").toString(), u"Reprendre"_s);
+    EXPECT_EQ(partText(u"archiveStatus"_s), u"En pause : reprendra où il s’est arrêté."_s);
+    EXPECT_EQ(part(u"archiveDownload"_s)->property("label").toString(), u"Reprendre"_s);
     scene.screenshot(u"offline"_s, u"chart-paused"_s);
     press(u"archiveDownload"_s); // "Reprendre"
     ASSERT_TRUE(TestAsync::spinUntil([&] { return visible(u"archiveOnDevice"_s); }, std::chrono::seconds(60)));
