@@ -6,6 +6,7 @@
 
 #include "Core/AppConfig.h"
 #include "Shared/CacheFile.h"
+#include "Shared/CacheWriter.h"
 
 #include "Support/DevServer.h"
 #include "Support/TestAsync.h"
@@ -162,6 +163,7 @@ TEST_F(NavDataStoreTest, SignedOutEditsStayInTheDeviceCacheAndAreNeverQueued)
     EXPECT_FALSE(store->meta(NavDataStore::Kind::waypoints).dirty);
     time.advance(2s);
     EXPECT_FALSE(store->isSyncing());
+    CacheWriter::shared().flush();
 
     const QFileInfo file(store->cachePath(NavDataStore::Kind::waypoints, NavDataStore::kStatePart));
     ASSERT_TRUE(file.exists());
@@ -406,6 +408,7 @@ TEST_P(DamagedCacheTest, TakesTheServerCopyAndNeverPushesOverIt)
     const qint64 revision = serverCopy(u"waypoints"_qs)->revision;
     const QString folder = QFileInfo(store->cachePath(NavDataStore::Kind::waypoints, NavDataStore::kStatePart)).absolutePath();
     store.reset();
+    CacheWriter::shared().flush();
 
     // Every document file goes; a revision record kept beside it says "in step".
     for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files)) {
@@ -542,10 +545,12 @@ TEST_F(NavDataStoreTest, AReplyWhoseDocumentLacksItsContentIsAFailedCall)
 TEST_F(NavDataStoreTest, AFailedCacheWriteKeepsTheChangePendingShowsWhyAndIsRetried)
 {
     TestAsync::await(store->sync());
+    CacheWriter::shared().flush(); // the sync's own write lands before the file is taken away
     const QString path = store->cachePath(NavDataStore::Kind::waypoints, NavDataStore::kStatePart);
     CacheFile::remove(path);
     ASSERT_TRUE(QDir().mkpath(path + u"/en-travers"_qs)); // a folder where the file goes: every write fails
     addWaypoint(QStringLiteral("w1"));
+    CacheWriter::shared().flush();
     EXPECT_EQ(store->saveError(), NavDataStore::kWriteFailedText);
     EXPECT_TRUE(holds(QStringLiteral("w1")));
     EXPECT_TRUE(store->meta(NavDataStore::Kind::waypoints).dirty);
