@@ -12,6 +12,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
 
@@ -164,4 +165,20 @@ TEST(CacheWriterTest, AStoreDestroyedWithItsWriteQueuedStillHasItWritten)
     const SyncDocument restarted(u"ui_state"_qs, client, folder);
     EXPECT_EQ(restarted.json(), JSONValue::object({{"theme", "nuit"}}));
     EXPECT_TRUE(restarted.pendingUpload());
+}
+
+TEST(CacheWriterTest, AProgramThatQuitsRightAfterItsEditsHasThemAllOnDisk)
+{
+    const QString folder = freshFolder(u"quit"_qs);
+    QProcess driver;
+    driver.start(QStringLiteral(PLK_CACHE_WRITER_QUIT_DRIVER_PATH), {folder});
+    ASSERT_TRUE(driver.waitForFinished(10'000));
+    ASSERT_EQ(driver.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(driver.exitCode(), 0) << driver.readAllStandardError().constData();
+    for (int i = 33; i <= 40; ++i) {
+        const std::optional<QByteArray> bytes = CacheFile::read(folder + u"/file"_qs + QString::number(i % 8) + u".json"_qs);
+        ASSERT_TRUE(bytes) << i;
+        EXPECT_TRUE(bytes->startsWith(QByteArray(QByteArray::number(i) + ' '))) << i;
+        EXPECT_EQ(bytes->size(), 256 * 1024 + QByteArray::number(i).size() + 1) << i;
+    }
 }

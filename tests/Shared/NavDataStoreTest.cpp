@@ -250,6 +250,27 @@ TEST_F(NavDataStoreTest, ALateResultAfterSignOutNeverReachesTheAnonymousData)
     EXPECT_FALSE(store->meta(NavDataStore::Kind::waypoints).revision);
 }
 
+TEST_F(NavDataStoreTest, AWriteStillQueuedAtSignOutLandsInItsAccountsCacheAndTellsTheAnonymousDataNothing)
+{
+    TestAsync::await(store->sync());
+    CacheWriter::shared().flush();
+    const QString waypointsFile = store->cachePath(NavDataStore::Kind::waypoints, NavDataStore::kStatePart);
+    const QString routesFile = store->cachePath(NavDataStore::Kind::navigation_routes, NavDataStore::kStatePart);
+    CacheFile::remove(routesFile);
+    ASSERT_TRUE(QDir().mkpath(routesFile + u"/en-travers"_qs)); // the account's routes file cannot be written
+    addWaypoint(QStringLiteral("w1"));
+    store->sendRoute(navRoute(QStringLiteral("r1")));
+    account.signOut();
+    store->reset(); // both writes are still queued
+    CacheWriter::shared().flush();
+
+    EXPECT_EQ(store->scope(), NavDataStore::kAnonymousScope);
+    EXPECT_FALSE(store->saveError()) << "the account's failed write is none of the anonymous data's business";
+    EXPECT_FALSE(QFileInfo::exists(store->cachePath(NavDataStore::Kind::waypoints, NavDataStore::kStatePart)));
+    EXPECT_TRUE(CacheFile::read(waypointsFile).value_or(QByteArray()).contains("w1"));
+    ASSERT_TRUE(QDir(routesFile).removeRecursively());
+}
+
 TEST_F(NavDataStoreTest, AnUnreadableServerDocumentDoesNotCountAsSyncedWhileEditsWait)
 {
     TestAsync::await(store->sync());
