@@ -88,7 +88,9 @@ CacheWriter &CacheWriter::shared()
 
 std::optional<QString> CacheWriter::errorText(AtomicFile::WriteError error, const QString &otherwise)
 {
-    return error == AtomicFile::WriteError::None ? std::nullopt : std::optional(AtomicFile::failureText(error, otherwise));
+    if (error == AtomicFile::WriteError::None)
+        return std::nullopt;
+    return AtomicFile::failureText(error, otherwise);
 }
 
 void CacheWriter::write(const QString &path, QByteArray bytes, QObject *context, Done done)

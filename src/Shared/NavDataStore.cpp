@@ -201,10 +201,11 @@ void NavDataStore::persist(Kind kind)
     const QStringList legacy =
         m_legacy.count(kind) != 0 ? QStringList{cachePath(kind, kDocPart), cachePath(kind, kMetaPart)} : QStringList{};
     const Generation::Ticket ticket = m_generation.ticket();
-    CacheWriter::shared().write(cachePath(kind, kStatePart), bytes, this, [this, kind, ticket, legacy](AtomicFile::WriteError error) {
+    const auto written = [this, kind, ticket, legacy](AtomicFile::WriteError error) {
         if (m_generation.isCurrent(ticket))
             onWritten(kind, error, legacy); // else written for the scope before a sign-in or sign-out
-    });
+    };
+    CacheWriter::shared().write(cachePath(kind, kStatePart), bytes, this, written);
 }
 
 void NavDataStore::onWritten(Kind kind, AtomicFile::WriteError error, const QStringList &legacy)

@@ -37,9 +37,9 @@ class APIClient;
  * holding the document, the server copy it was last reconciled with (the base of the
  * three-way merge) and its revision record, so a crash never separates an edit from its
  * dirty mark. Edits are cached at once (written off the main thread by `CacheWriter`) and
- * marked dirty; a sync runs 1.5 s after the last
- * edit, 0.25 s after the application becomes active and every 60 s while a user is signed
- * in, one run at a time. A failed or conflicting sync never discards a local change: dirty
+ * marked dirty; a sync runs 1.5 s after the last edit, 0.25 s after the application becomes
+ * active and every 60 s while a user is signed in, one run at a time. A failed or
+ * conflicting sync never discards a local change: dirty
  * documents are merged three ways, a cache that does not read takes the server copy and is
  * never pushed over it, and a result that arrives after the scope changed is dropped. Main
  * thread only.

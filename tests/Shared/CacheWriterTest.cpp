@@ -176,7 +176,8 @@ TEST(CacheWriterTest, AProgramThatQuitsRightAfterItsEditsHasThemAllOnDisk)
     ASSERT_EQ(driver.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(driver.exitCode(), 0) << driver.readAllStandardError().constData();
     for (int i = 33; i <= 40; ++i) {
-        const std::optional<QByteArray> bytes = CacheFile::read(folder + u"/file"_qs + QString::number(i % 8) + u".json"_qs);
+        const QString path = folder + u"/file"_qs + QString::number(i % 8) + u".json"_qs;
+        const std::optional<QByteArray> bytes = CacheFile::read(path);
         ASSERT_TRUE(bytes) << i;
         EXPECT_TRUE(bytes->startsWith(QByteArray(QByteArray::number(i) + ' '))) << i;
         EXPECT_EQ(bytes->size(), 256 * 1024 + QByteArray::number(i).size() + 1) << i;
