@@ -3,6 +3,7 @@
 #include "Core/APIClient.h"
 #include "Core/JSONEncode.h"
 #include "Shared/CacheFile.h"
+#include "Shared/CacheWriter.h"
 #include "Shared/NavSyncMerge.h"
 
 #include <QtCore/QFileInfo>
@@ -39,7 +40,7 @@ struct CachedKind
 template<typename T>
 std::optional<T> readCached(const QString &path)
 {
-    const std::optional<QByteArray> bytes = CacheFile::read(path);
+    const std::optional<QByteArray> bytes = CacheWriter::shared().read(path);
     if (!bytes)
         return std::nullopt;
     try {
@@ -153,7 +154,7 @@ void NavDataStore::loadKind(Kind kind)
     // unknown, so the next sync takes the server's copy and never pushes this one over it. The
     // file is moved aside whole, out of the way of the next write: it may hold unsent edits.
     std::optional<CachedKind<Document>> cached;
-    if (const std::optional<QByteArray> bytes = CacheFile::read(cachePath(kind, kStatePart))) {
+    if (const std::optional<QByteArray> bytes = CacheWriter::shared().read(cachePath(kind, kStatePart))) {
         try {
             cached = JSONDecode::decode<CachedKind<Document>>(*bytes);
         } catch (const JSONDecodeError &) {
@@ -185,28 +186,43 @@ void NavDataStore::loadKind(Kind kind)
     adopt(cached->document);
 }
 
-bool NavDataStore::persist(Kind kind)
+void NavDataStore::persist(Kind kind)
 {
     const Meta record = meta(kind);
     const QByteArray bytes =
         kind == Kind::waypoints
             ? CachedKind<WaypointsSyncDocument>{waypointsDocument(), m_waypointsBase, record}.toJSON().data()
             : CachedKind<NavigationRoutesSyncDocument>{routesDocument(), m_routesBase, record}.toJSON().data();
-    AtomicFile::WriteError error = AtomicFile::WriteError::Failed;
-    if (bytes == "null" || !CacheFile::write(cachePath(kind, kStatePart), bytes, &error)) {
+    if (bytes == "null") {
+        onWritten(kind, AtomicFile::WriteError::Failed, {});
+        return;
+    }
+    // The older files go once the new one is on disk; their paths are taken now, with the scope.
+    const QStringList legacy =
+        m_legacy.count(kind) != 0 ? QStringList{cachePath(kind, kDocPart), cachePath(kind, kMetaPart)} : QStringList{};
+    const Generation::Ticket ticket = m_generation.ticket();
+    const auto written = [this, kind, ticket, legacy](AtomicFile::WriteError error) {
+        if (m_generation.isCurrent(ticket))
+            onWritten(kind, error, legacy); // else written for the scope before a sign-in or sign-out
+    };
+    CacheWriter::shared().write(cachePath(kind, kStatePart), bytes, this, written);
+}
+
+void NavDataStore::onWritten(Kind kind, AtomicFile::WriteError error, const QStringList &legacy)
+{
+    if (error != AtomicFile::WriteError::None) {
         // The change stays in memory, pending, and is written again at the next edit or run.
         m_unsaved.insert(kind);
         setSaveError(AtomicFile::failureText(error, kWriteFailedText));
-        return false;
+        return;
     }
     m_unsaved.erase(kind);
     if (m_legacy.erase(kind) != 0) {
-        CacheFile::remove(cachePath(kind, kDocPart));
-        CacheFile::remove(cachePath(kind, kMetaPart));
+        for (const QString &path : legacy)
+            CacheWriter::shared().remove(path);
     }
     if (m_unsaved.empty())
         setSaveError(std::nullopt);
-    return true;
 }
 
 void NavDataStore::saveMeta(Kind kind, Meta meta)

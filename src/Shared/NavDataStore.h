@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/APIError.h"
+#include "Core/AtomicFile.h"
 #include "Core/Async.h"
 #include "Core/CancelToken.h"
 #include "Core/Clock.h"
@@ -15,6 +16,7 @@
 #include <QCoro/QCoroTask>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 
 #include <array>
 #include <chrono>
@@ -34,9 +36,10 @@ class APIClient;
  * documents "waypoints" and "navigation_routes". Each kind lives in one atomic cache file
  * holding the document, the server copy it was last reconciled with (the base of the
  * three-way merge) and its revision record, so a crash never separates an edit from its
- * dirty mark. Edits are cached at once and marked dirty; a sync runs 1.5 s after the last
- * edit, 0.25 s after the application becomes active and every 60 s while a user is signed
- * in, one run at a time. A failed or conflicting sync never discards a local change: dirty
+ * dirty mark. Edits are cached at once (written off the main thread by `CacheWriter`) and
+ * marked dirty; a sync runs 1.5 s after the last edit, 0.25 s after the application becomes
+ * active and every 60 s while a user is signed in, one run at a time. A failed or
+ * conflicting sync never discards a local change: dirty
  * documents are merged three ways, a cache that does not read takes the server copy and is
  * never pushed over it, and a result that arrives after the scope changed is dropped. Main
  * thread only.
@@ -217,8 +220,13 @@ private:
     void load(const QString &scope);
     template<typename Document>
     void loadKind(Kind kind);
-    /** Writes the kind's document, base and record as one file; false (and saveError()) when it fails. */
-    bool persist(Kind kind);
+    /**
+     * Queues the kind's document, base and record as one file on the cache writer; saveError()
+     * tells when that write (or the encoding) fails.
+     */
+    void persist(Kind kind);
+    /** Takes in the result of the kind's newest write; `legacy` names the older files it replaces. */
+    void onWritten(Kind kind, AtomicFile::WriteError error, const QStringList &legacy);
     void saveMeta(Kind kind, Meta meta);
     /** Writes again the kinds whose last write failed. */
     void retryFailedWrites();

@@ -4,6 +4,7 @@
 #include "Core/Async.h"
 #include "Core/Clock.h"
 #include "Shared/CacheFile.h"
+#include "Shared/CacheWriter.h"
 
 #include <QtCore/QPointer>
 
@@ -40,7 +41,7 @@ QString PreferencesStore::cachePath() const
 
 void PreferencesStore::restore()
 {
-    const std::optional<QByteArray> bytes = CacheFile::read(cachePath());
+    const std::optional<QByteArray> bytes = CacheWriter::shared().read(cachePath());
     const std::optional<JSONValue> cached = bytes ? JSONValue::from(*bytes) : std::nullopt;
     const JSONValue *document = cached ? (*cached)[u"document"] : nullptr;
     if (!document || !document->asObject()) {
@@ -62,9 +63,12 @@ void PreferencesStore::writeCache()
     if (bytes == "null")
         return;
     // The store keeps the change in memory, pending; the next upload or load writes it again.
-    AtomicFile::WriteError error = AtomicFile::WriteError::None;
-    setSaveError(CacheFile::write(cachePath(), bytes, &error) ? std::nullopt
-                                                              : std::optional(AtomicFile::failureText(error, kWriteFailedText)));
+    const quint64 generation = m_generation;
+    CacheWriter::shared().write(cachePath(), bytes, this, [this, generation](AtomicFile::WriteError error) {
+        if (generation != m_generation)
+            return; // written for the session before a sign-out
+        setSaveError(CacheWriter::errorText(error, kWriteFailedText));
+    });
 }
 
 void PreferencesStore::apply(const JSONValue::Object &document)
@@ -184,7 +188,7 @@ void PreferencesStore::reset()
     setSettings({});
     setThemeMode(std::nullopt);
     setIsLoaded(false);
-    CacheFile::remove(cachePath());
+    CacheWriter::shared().remove(cachePath());
 }
 
 void PreferencesStore::setSaveError(std::optional<QString> text)

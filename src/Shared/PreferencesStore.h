@@ -19,10 +19,11 @@ class Clock;
  * The account-wide preferences: a dictionary of settings and a theme choice, kept in one
  * document on the server under "account/preferences". The last document is shown at once
  * from the device cache; load() replaces it with the server's at session start; every
- * change is cached at once and sent 0.5 s after the last one. A change the server has not
+ * change is cached at once (through `CacheWriter`, off the main thread) and sent 0.5 s after
+ * the last one. A change the server has not
  * acknowledged is never replaced by the server's copy: load() merges it and sends it again,
  * and reset() sends a save still waiting before it forgets the account. A cache file that
- * cannot be written shows in `saveError` and is written again after the next upload or at
+ * cannot be written shows in `saveError` once the writer tells so, and is written again after the next upload or at
  * the next load. Main thread only.
  */
 class PreferencesStore : public QObject

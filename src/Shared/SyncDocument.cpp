@@ -4,6 +4,7 @@
 #include "Core/Async.h"
 #include "Core/JSONEncode.h"
 #include "Shared/CacheFile.h"
+#include "Shared/CacheWriter.h"
 
 #include <QtCore/QPointer>
 
@@ -76,7 +77,7 @@ QString SyncDocument::cachePath() const
 
 void SyncDocument::restore()
 {
-    const std::optional<QByteArray> bytes = CacheFile::read(cachePath());
+    const std::optional<QByteArray> bytes = CacheWriter::shared().read(cachePath());
     if (!bytes)
         return;
     try {
@@ -97,9 +98,9 @@ void SyncDocument::persist()
         return;
     // The document in memory stays as it is: a change not yet on the server is still sent,
     // and the next pull writes the file again.
-    AtomicFile::WriteError error = AtomicFile::WriteError::None;
-    setSaveError(CacheFile::write(cachePath(), bytes, &error) ? std::nullopt
-                                                              : std::optional(AtomicFile::failureText(error, kWriteFailedText)));
+    CacheWriter::shared().write(cachePath(), bytes, this, [this](AtomicFile::WriteError error) {
+        setSaveError(CacheWriter::errorText(error, kWriteFailedText));
+    });
 }
 
 void SyncDocument::save(JSONValue value)

@@ -12,7 +12,8 @@ class APIClient;
 
 /**
  * One JSON document of a kind, cached on the device and kept in step with the server's
- * copy under "account/sync/" + kind by revision. A save is cached at once, marked pending
+ * copy under "account/sync/" + kind by revision. A save is cached at once (through
+ * `CacheWriter`, off the main thread), marked pending
  * and pushed in the background; a push that meets a newer revision merges with the
  * server's copy through `merge` and tries again, at most four writes in all. A pending
  * change is never replaced by the server's copy: a pull merges it instead and it is sent

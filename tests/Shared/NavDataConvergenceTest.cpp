@@ -11,6 +11,7 @@
 #include "SyncAccount.h"
 
 #include "Shared/CacheFile.h"
+#include "Shared/CacheWriter.h"
 #include "Shared/NavDataStore.h"
 #include "Shared/NavSyncMerge.h"
 
@@ -406,6 +407,7 @@ void NavDataConvergenceTest::damageCache(int device)
     ++counts["damaged caches"];
     const QString path = store.cachePath(kind, NavDataStore::kStatePart);
     stores[size_t(device)].reset();
+    CacheWriter::shared().flush();
     if (below(2) == 0)
         CacheFile::remove(path);
     else

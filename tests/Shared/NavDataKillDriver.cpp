@@ -1,6 +1,6 @@
 // A program instance that a test kills with SIGKILL at any moment: signed in to the account
 // server given on its command line, it adds waypoints one by one to the navigation data cached
-// in the given folder, syncing after each. It prints "edit <id>" once an edit has returned,
+// in the given folder, syncing after each. It prints "edit <id>" once an edit is on disk,
 // so the test knows which edits the user saw saved.
 //
 // navdata-kill-driver <server URL> <email> <password> <cache folder> <id prefix>
@@ -8,6 +8,7 @@
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
 #include "Core/Keychain.h"
+#include "Shared/CacheWriter.h"
 #include "Shared/NavDataStore.h"
 
 #include <QtCore/QCoreApplication>
@@ -26,6 +27,7 @@ QCoro::Task<> editForever(const QStringList &arguments)
     for (int i = 1;; ++i) {
         const QString id = arguments[5] + QString::number(i);
         store.updateLibrary([&](WaypointLibrary &library) { library.waypoints.push_back({id, id, 47.0, -3.0}); });
+        CacheWriter::shared().waitForWrites(); // saved once on disk; the next write may be cut anywhere
         std::printf("edit %s\n", qPrintable(id));
         std::fflush(stdout);
         co_await store.sync();

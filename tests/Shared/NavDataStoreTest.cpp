@@ -6,6 +6,7 @@
 
 #include "Core/AppConfig.h"
 #include "Shared/CacheFile.h"
+#include "Shared/CacheWriter.h"
 
 #include "Support/DevServer.h"
 #include "Support/TestAsync.h"
@@ -162,6 +163,7 @@ TEST_F(NavDataStoreTest, SignedOutEditsStayInTheDeviceCacheAndAreNeverQueued)
     EXPECT_FALSE(store->meta(NavDataStore::Kind::waypoints).dirty);
     time.advance(2s);
     EXPECT_FALSE(store->isSyncing());
+    CacheWriter::shared().flush();
 
     const QFileInfo file(store->cachePath(NavDataStore::Kind::waypoints, NavDataStore::kStatePart));
     ASSERT_TRUE(file.exists());
@@ -246,6 +248,27 @@ TEST_F(NavDataStoreTest, ALateResultAfterSignOutNeverReachesTheAnonymousData)
     EXPECT_FALSE(holds(QStringLiteral("server")));
     EXPECT_FALSE(QFileInfo::exists(store->cachePath(NavDataStore::Kind::waypoints, NavDataStore::kStatePart)));
     EXPECT_FALSE(store->meta(NavDataStore::Kind::waypoints).revision);
+}
+
+TEST_F(NavDataStoreTest, AWriteStillQueuedAtSignOutLandsInItsAccountsCacheAndTellsTheAnonymousDataNothing)
+{
+    TestAsync::await(store->sync());
+    CacheWriter::shared().flush();
+    const QString waypointsFile = store->cachePath(NavDataStore::Kind::waypoints, NavDataStore::kStatePart);
+    const QString routesFile = store->cachePath(NavDataStore::Kind::navigation_routes, NavDataStore::kStatePart);
+    CacheFile::remove(routesFile);
+    ASSERT_TRUE(QDir().mkpath(routesFile + u"/en-travers"_qs)); // the account's routes file cannot be written
+    addWaypoint(QStringLiteral("w1"));
+    store->sendRoute(navRoute(QStringLiteral("r1")));
+    account.signOut();
+    store->reset(); // both writes are still queued
+    CacheWriter::shared().flush();
+
+    EXPECT_EQ(store->scope(), NavDataStore::kAnonymousScope);
+    EXPECT_FALSE(store->saveError()) << "the account's failed write is none of the anonymous data's business";
+    EXPECT_FALSE(QFileInfo::exists(store->cachePath(NavDataStore::Kind::waypoints, NavDataStore::kStatePart)));
+    EXPECT_TRUE(CacheFile::read(waypointsFile).value_or(QByteArray()).contains("w1"));
+    ASSERT_TRUE(QDir(routesFile).removeRecursively());
 }
 
 TEST_F(NavDataStoreTest, AnUnreadableServerDocumentDoesNotCountAsSyncedWhileEditsWait)
@@ -406,6 +429,7 @@ TEST_P(DamagedCacheTest, TakesTheServerCopyAndNeverPushesOverIt)
     const qint64 revision = serverCopy(u"waypoints"_qs)->revision;
     const QString folder = QFileInfo(store->cachePath(NavDataStore::Kind::waypoints, NavDataStore::kStatePart)).absolutePath();
     store.reset();
+    CacheWriter::shared().flush();
 
     // Every document file goes; a revision record kept beside it says "in step".
     for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files)) {
@@ -542,10 +566,12 @@ TEST_F(NavDataStoreTest, AReplyWhoseDocumentLacksItsContentIsAFailedCall)
 TEST_F(NavDataStoreTest, AFailedCacheWriteKeepsTheChangePendingShowsWhyAndIsRetried)
 {
     TestAsync::await(store->sync());
+    CacheWriter::shared().flush(); // the sync's own write lands before the file is taken away
     const QString path = store->cachePath(NavDataStore::Kind::waypoints, NavDataStore::kStatePart);
     CacheFile::remove(path);
     ASSERT_TRUE(QDir().mkpath(path + u"/en-travers"_qs)); // a folder where the file goes: every write fails
     addWaypoint(QStringLiteral("w1"));
+    CacheWriter::shared().flush();
     EXPECT_EQ(store->saveError(), NavDataStore::kWriteFailedText);
     EXPECT_TRUE(holds(QStringLiteral("w1")));
     EXPECT_TRUE(store->meta(NavDataStore::Kind::waypoints).dirty);

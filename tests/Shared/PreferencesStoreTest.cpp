@@ -6,6 +6,7 @@
 
 #include "Core/AppConfig.h"
 #include "Shared/CacheFile.h"
+#include "Shared/CacheWriter.h"
 #include "Shared/PreferencesStore.h"
 
 #include "Support/DevServer.h"
@@ -88,6 +89,7 @@ TEST_F(PreferencesStoreTest, SignOutDuringTheSaveWaitStillSendsTheChange)
     store->scheduleSave();
     time.advance(200ms);
     store->reset();
+    CacheWriter::shared().flush();
     EXPECT_FALSE(QFileInfo::exists(store->cachePath()));
     EXPECT_TRUE(store->settings().empty());
     ASSERT_TRUE(TestAsync::spinUntil([&] {
@@ -107,6 +109,7 @@ TEST_F(PreferencesStoreTest, AChangeWhoseUploadFailedSurvivesARestartAndTheNextL
     time.advance(500ms);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !elsewhere->hasPendingChanges(); }));
     elsewhere.reset();
+    CacheWriter::shared().flush();
     CacheFile::remove(CacheFile::dataFolder(QStringLiteral("preferences")) + u"/preferences.json");
 
     auto store = makeStore(account);
@@ -187,6 +190,7 @@ protected:
     /** The document the cache file holds. */
     static JSONValue cachedDocument(const PreferencesStore &store)
     {
+        CacheWriter::shared().flush();
         const std::optional<QByteArray> bytes = CacheFile::read(store.cachePath());
         const std::optional<JSONValue> cache = bytes ? JSONValue::from(*bytes) : std::nullopt;
         return cache && (*cache)[u"document"] ? *(*cache)[u"document"] : JSONValue();
@@ -345,6 +349,7 @@ TEST_F(ScriptedPreferencesTest, AChangeThatCouldNotBeCachedStaysPendingAndIsWrit
 
     auto store = makeStore(folder);
     store->set(u"boats"_qs, {u"Alizé"_qs});
+    CacheWriter::shared().flush();
     EXPECT_EQ(store->saveError(), u"Impossible d'enregistrer les préférences sur cet appareil."_qs);
     EXPECT_TRUE(store->hasPendingChanges());
 
@@ -368,11 +373,13 @@ TEST_F(ScriptedPreferencesTest, AChangeTheFullDiskRefusesKeepsTheLastCacheAndIsW
         GTEST_SKIP() << "no full disk to write on: " << disk.whyNot().toStdString();
     auto store = makeStore(folder);
     store->set(u"boats"_qs, {u"Alizé"_qs});
+    CacheWriter::shared().flush();
     ASSERT_FALSE(store->saveError());
     const JSONValue good = cachedDocument(*store);
 
     ASSERT_TRUE(disk.fill());
     store->set(u"boats"_qs, {u"Borée"_qs});
+    CacheWriter::shared().flush();
     EXPECT_EQ(store->saveError(), u"Enregistrement impossible : disque plein."_qs);
     EXPECT_EQ(store->strings(u"boats"_qs), QStringList{u"Borée"_qs}) << "kept in memory";
     EXPECT_EQ(cachedDocument(*store), good) << "the last good cache stays whole";

@@ -6,6 +6,7 @@
 
 #include "Core/AppConfig.h"
 #include "Shared/CacheFile.h"
+#include "Shared/CacheWriter.h"
 #include "Shared/SyncDocument.h"
 
 #include "Support/DevServer.h"
@@ -134,6 +135,7 @@ TEST_F(SyncDocumentTest, ACacheThatDoesNotReadIsMovedAsideNeverWrittenOver)
     settle(*document);
     const QString path = document->cachePath();
     document.reset();
+    CacheWriter::shared().flush();
 
     QByteArray bytes = CacheFile::read(path).value_or(QByteArray());
     ASSERT_TRUE(bytes.contains("\"Ana\""));
@@ -272,6 +274,7 @@ TEST_F(ScriptedSyncDocumentTest, AChangeThatCouldNotBeCachedStaysPendingAndIsWri
     auto document = makeDocument(folder);
     server.setDefaultReply(ScriptedReply::json(503, R"({"error":"Indisponible."})"));
     document->save(JSONValue::object({{"layout", "compact"}}));
+    CacheWriter::shared().flush();
     EXPECT_EQ(document->saveError(), u"Impossible d'enregistrer les données synchronisées sur cet appareil."_qs);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !document->isSyncing(); }));
     EXPECT_TRUE(document->pendingUpload());
