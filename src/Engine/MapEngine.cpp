@@ -1009,12 +1009,8 @@ void MapEngine::viewShownChanged()
 {
     if (m_surface != Surface::View)
         return;
-    const bool shown = isShown();
-    // The browser stops a page's frames once its view is hidden; a view taken out of the window
-    // with its screen is not told so, and would go on drawing.
-    if (m_view && m_host)
-        m_view->setVisible(shown);
-    if (shown) {
+    // the browser stops the frames of a view hidden or out of the window by itself
+    if (isShown()) {
         m_clock->cancel(m_restTimer);
         m_restTimer = 0;
         if (m_resting)
