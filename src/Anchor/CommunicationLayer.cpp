@@ -147,6 +147,12 @@ void CommunicationLayer::detach(MapEngine *engine)
 
 void CommunicationLayer::handle(const EngineEvent &event)
 {
+    // a page loaded afresh (the map rested while hidden, or its process ended) has lost them
+    if (event.type == QLatin1String("styleLoaded")) {
+        m_lastKey.clear();
+        render();
+        return;
+    }
     if (event.type != QLatin1String("tap") || !event.body.asObject())
         return;
     const JSONValue *hits = event.body["hits"];

@@ -119,6 +119,11 @@ void MobButtonModel::journalChanged()
 
 void MobButtonModel::handle(const EngineEvent &event)
 {
+    // a page loaded afresh (the map rested while hidden, or its process ended) has lost the alert
+    if (event.type == QLatin1String("styleLoaded")) {
+        render();
+        return;
+    }
     if (event.type != QLatin1String("tap") || alertActive())
         return;
     const JSONValue *hits = event.body.asObject() ? event.body["hits"] : nullptr;

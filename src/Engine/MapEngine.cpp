@@ -662,6 +662,8 @@ void MapEngine::receive(const QString &text)
     if (!type || !type->asString())
         return;
     const EngineEvent event{*type->asString(), *body};
+    if (event.type == QLatin1String("camera"))
+        keepCamera(*body);
     if (event.type == QLatin1String("ready")) {
         // the page that will answer is a new one: what the old one owed is lost
         failPendingCalls(kEngineReloaded);
@@ -676,6 +678,19 @@ void MapEngine::receive(const QString &text)
             held->releaseHold();
     }
     dispatch(event);
+}
+
+void MapEngine::keepCamera(const JSONValue &event)
+{
+    const JSONValue *lat = event["lat"];
+    const JSONValue *lon = event["lon"];
+    const JSONValue *zoom = event["zoom"];
+    const JSONValue *bearing = event["bearing"];
+    if (!lat || !lon || !zoom || !lat->asDouble() || !lon->asDouble() || !zoom->asDouble())
+        return;
+    m_lastCamera = JSONValue::object({{"center", JSONValue::object({{"lat", *lat->asDouble()}, {"lon", *lon->asDouble()}})},
+                                      {"zoom", *zoom->asDouble()},
+                                      {"bearing", bearing && bearing->asDouble() ? *bearing->asDouble() : 0.0}});
 }
 
 void MapEngine::dispatch(const EngineEvent &event)
@@ -724,6 +739,17 @@ QCoro::Task<> MapEngine::initialize()
     m_crashStreak = 0;
     if (m_lastError == QString::fromUtf16(kCrashingText))
         setLastError(std::nullopt); // given up on, the page came back all the same
+    if (std::exchange(m_restoreCamera, false) && m_lastCamera) {
+        // the page made after a rest starts where the last one was left, ahead of what the
+        // screens send it
+        [](MapEngine *engine, JSONValue camera) -> QCoro::Task<> {
+            try {
+                co_await engine->raw(QStringLiteral("camera"), std::move(camera));
+            } catch (const EngineError &) {
+                // a page that went meanwhile: the next one starts again from its screens
+            }
+        }(this, *m_lastCamera);
+    }
     setIsReady(true);
     engineRegistry().insert(this);
     m_lastOnline = m_network->isOnline();
@@ -972,26 +998,26 @@ void MapEngine::pageProcessEnded()
     });
 }
 
-namespace {
-
-// The view's lifecycle states (WebEngineView.LifecycleState).
-constexpr int kLifecycleActive = 0;
-constexpr int kLifecycleFrozen = 1;
-
-} // namespace
+bool MapEngine::isShown() const
+{
+    // placed, the container says; a view never placed is shown where it was put by hand
+    const QQuickItem *item = m_host ? m_host.data() : m_view.data();
+    return item && item->isVisible() && item->window();
+}
 
 void MapEngine::viewShownChanged()
 {
-    if (!m_view)
+    if (m_surface != Surface::View)
         return;
-    if (m_view->isVisible() && m_view->window()) {
+    // the browser stops the frames of a view hidden or out of the window by itself
+    if (isShown()) {
         m_clock->cancel(m_restTimer);
         m_restTimer = 0;
         if (m_resting)
             wake();
         return;
     }
-    if (m_restTimer == 0 && !m_resting) {
+    if (m_view && m_restTimer == 0 && !m_resting) {
         m_restTimer = m_clock->schedule(kRestAfter, this, [this] {
             m_restTimer = 0;
             rest();
@@ -1001,30 +1027,35 @@ void MapEngine::viewShownChanged()
 
 void MapEngine::rest()
 {
-    if (!m_view || (m_view->isVisible() && m_view->window()) || m_resting)
+    if (!m_view || isShown() || m_resting)
         return;
-    // Frozen, the page runs no script and draws nothing. (Discarding it as well, to give its
-    // renderer's memory back, blocks for ever under some platforms: it stays frozen.)
+    // The view goes, and its page and renderer process with it: a frozen page would still hold
+    // its process and memory for as long as the program runs.
     m_resting = true;
-    m_view->setProperty("lifecycleState", kLifecycleFrozen);
-    if (m_view->property("lifecycleState").toInt() != kLifecycleFrozen) {
-        m_resting = false; // the browser keeps this page (still loading, or shown meanwhile)
-        return;
-    }
     failPendingCalls(kEngineReloaded);
     m_clock->cancel(m_loadTimer);
     m_loadTimer = 0;
+    m_clock->cancel(m_reloadTimer);
+    m_reloadTimer = 0;
     m_loadFailed = false;
     engineRegistry().remove(this);
     setIsReady(false);
+    QQuickItem *view = m_view;
+    m_view = nullptr;
+    disconnect(view, nullptr, this, nullptr);
+    // at once, not later: a page still there would answer the bridge beside the next one
+    delete view;
+    m_restoreCamera = m_lastCamera.has_value();
+    Q_EMIT webViewChanged();
 }
 
 void MapEngine::wake()
 {
     m_resting = false;
-    // Active again, the page missed what was sent while it rested: it loads afresh, and its
-    // screens send it everything on "styleLoaded". The load limit holds as for any load.
-    armLoadLimit();
-    m_view->setProperty("lifecycleState", kLifecycleActive);
-    reloadPage();
+    // The new page missed what was sent while the engine rested: its screens send it everything
+    // on "styleLoaded". The load limit holds as for any load.
+    createView();
+    if (!m_view)
+        return;
+    startLoad();
 }

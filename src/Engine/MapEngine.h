@@ -72,7 +72,7 @@ class MapEngine : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool isReady READ isReady NOTIFY isReadyChanged)
     Q_PROPERTY(QString theme READ theme WRITE setTheme NOTIFY themeChanged)
     Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged)
-    Q_PROPERTY(QQuickItem *webView READ webView CONSTANT)
+    Q_PROPERTY(QQuickItem *webView READ webView NOTIFY webViewChanged)
 
 public:
     /** Where the engine's web content lives. */
@@ -136,9 +136,11 @@ public:
     static constexpr char16_t kCrashingText[] = u"La carte s’arrête à chaque chargement : elle n’est plus rechargée.";
     /**
      * A View engine whose view is not shown draws nothing (the browser stops a hidden page's
-     * frames); hidden this long, it rests: its page is frozen (no script, no drawing), the engine
-     * is not ready and drops what is sent meanwhile (its screens send their whole state again on
-     * "styleLoaded"), calls wait. Shown again, the page loads afresh and is greeted with "init".
+     * frames); hidden this long, it rests: its web view goes, and with it the page and its
+     * renderer process; the engine is not ready and drops what is sent meanwhile (its screens
+     * send their whole state again on "styleLoaded"), calls wait. Shown again (its last
+     * container, place()), it makes a new web view there, whose page is greeted with "init" and
+     * put back on the camera the old one last reported.
      */
     static constexpr std::chrono::seconds kRestAfter{20};
 
@@ -194,8 +196,13 @@ public:
     [[nodiscard]] const std::optional<QString> &lastError() const { return m_lastError; }
     [[nodiscard]] QString lastErrorText() const { return m_lastError.value_or(QString()); }
     [[nodiscard]] Surface surface() const { return m_surface; }
-    /** The web view of a View engine, else nullptr. */
+    /** The web view of a View engine, else nullptr (a resting engine has none). */
     [[nodiscard]] QQuickItem *webView() const;
+    /**
+     * Shows the engine's web view in `container`, filling it (MapEngineView calls it); the
+     * container last given is where a resting engine makes its view again once it is shown.
+     */
+    Q_INVOKABLE void place(QQuickItem *container);
     /** The page of a Page engine, else nullptr. */
     [[nodiscard]] QWebEnginePage *page() const;
 
@@ -293,6 +300,7 @@ Q_SIGNALS:
     void themeChanged();
     void isReadyChanged();
     void lastErrorChanged();
+    void webViewChanged();
 
 private:
     struct Waiter;
@@ -302,6 +310,9 @@ private:
     friend class MapEngineBridge;
 
     void createSurface(QQmlEngine *qmlEngine);
+    /** Makes the QML web view and fills m_host with it, when there is one. */
+    void createView();
+    [[nodiscard]] bool isShown() const;
     void viewShownChanged();
     void rest();
     void wake();
@@ -314,6 +325,8 @@ private:
     void armLoadLimit();
     void receive(const QString &text);
     void dispatch(const EngineEvent &event);
+    /** Keeps the camera of a "camera" event for the page made after a rest. */
+    void keepCamera(const JSONValue &event);
     void deliverReply(const QString &text);
     /** raw() of arguments written as JSON text; a page-less engine's call gets them read back. */
     QCoro::Task<JSONValue> rawData(QString name, QByteArray arguments);
@@ -355,4 +368,10 @@ private:
     QQmlWebChannel *m_channel = nullptr;
     QWebEnginePage *m_page = nullptr;
     QPointer<QQuickItem> m_view;
+    QPointer<QQuickItem> m_host;       ///< the container last given to place()
+    QPointer<QQmlEngine> m_qmlEngine;  ///< the QML engine the view is made in
+    /** The last camera the page reported ({"center": {lat, lon}, zoom, bearing}), and whether
+     *  the next page is put back on it. */
+    std::optional<JSONValue> m_lastCamera;
+    bool m_restoreCamera = false;
 };

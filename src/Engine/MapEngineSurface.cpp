@@ -6,7 +6,9 @@
 
 #include <QtCore/QLoggingCategory>
 #include <QtQml/QQmlComponent>
+#include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
+#include <QtQml/QQmlProperty>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
 #include <QtWebChannel/QQmlWebChannel>
@@ -61,6 +63,7 @@ void MapEngine::createSurface(QQmlEngine *qmlEngine)
         m_page = page;
         return;
     }
+    m_qmlEngine = qmlEngine;
     if (!qmlEngine) {
         qCWarning(lcMapEngine) << "map engine" << m_name << "has no QML engine for its view";
         return;
@@ -68,7 +71,14 @@ void MapEngine::createSurface(QQmlEngine *qmlEngine)
     // Every view shares the default profile: it carries the origin's authorisation.
     if (m_origin.authorizer)
         QQuickWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(m_origin.authorizer);
-    QQmlComponent component(qmlEngine, QUrl(QStringLiteral("qrc:/PelorinLink/Engine/qml/EngineWebView.qml")));
+    createView();
+}
+
+void MapEngine::createView()
+{
+    if (!m_qmlEngine)
+        return;
+    QQmlComponent component(m_qmlEngine, QUrl(QStringLiteral("qrc:/PelorinLink/Engine/qml/EngineWebView.qml")));
     QObject *object = component.createWithInitialProperties({{QStringLiteral("engine"), QVariant::fromValue(this)}});
     m_view = qobject_cast<QQuickItem *>(object);
     if (!m_view) {
@@ -81,6 +91,28 @@ void MapEngine::createSurface(QQmlEngine *qmlEngine)
     // shown: in a window, its own flag and every parent's visible (visibleChanged follows them all)
     connect(m_view, &QQuickItem::visibleChanged, this, &MapEngine::viewShownChanged);
     connect(m_view, &QQuickItem::windowChanged, this, &MapEngine::viewShownChanged);
+    if (m_host)
+        place(m_host);
+    Q_EMIT webViewChanged();
+}
+
+void MapEngine::place(QQuickItem *container)
+{
+    if (!container || m_surface != Surface::View)
+        return;
+    if (m_host != container) {
+        if (m_host)
+            disconnect(m_host, nullptr, this, nullptr);
+        m_host = container;
+        // a resting engine has no view: the container says when it is shown again
+        connect(container, &QQuickItem::visibleChanged, this, &MapEngine::viewShownChanged);
+        connect(container, &QQuickItem::windowChanged, this, &MapEngine::viewShownChanged);
+    }
+    if (m_view && m_view->parentItem() != container) {
+        m_view->setParentItem(container);
+        QQmlProperty(m_view, QStringLiteral("anchors.fill"), qmlContext(m_view)).write(QVariant::fromValue(container));
+    }
+    viewShownChanged();
 }
 
 

@@ -729,6 +729,8 @@ private:
     double m_mapBearing = 0;
     std::optional<NavWeatherBounds> m_viewport;
     std::optional<JSONValue> m_lastCamera;
+    /** The margins last sent ("setPadding"), sent again to a page loaded afresh. */
+    std::optional<JSONValue> m_padding;
     bool m_weatherReady = false;
     std::optional<double> m_weatherTime;
     std::optional<NavContextPoint> m_contextPoint;

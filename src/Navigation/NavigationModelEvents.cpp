@@ -23,6 +23,9 @@ void NavigationModel::handle(const EngineEvent &event)
     const QString &type = event.type;
     if (type == QLatin1String("styleLoaded")) {
         m_pageStyled = true;
+        // a page loaded afresh (after a rest while hidden) has the screen's margins no more
+        if (m_padding)
+            send(QStringLiteral("setPadding"), *m_padding);
         // the new style holds none of the overlays: every one is sent again
         forgetSent();
         forgetWeatherSent();

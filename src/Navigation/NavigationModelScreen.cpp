@@ -4,5 +4,6 @@
 
 void NavigationModel::setPadding(double right, double bottom, double left, double top)
 {
-    send(QStringLiteral("setPadding"), NavScreenInsets{top, bottom, left, right}.json());
+    m_padding = NavScreenInsets{top, bottom, left, right}.json();
+    send(QStringLiteral("setPadding"), *m_padding);
 }

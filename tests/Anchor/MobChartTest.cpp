@@ -255,6 +255,31 @@ TEST_F(MobChartTest, AChartHasOneListenerAndLosesTheOverlaysWhenDetached)
     EXPECT_TRUE(chart.take().isEmpty()) << "a detached chart is drawn on no more";
 }
 
+// A chart whose page loaded afresh (it rested while hidden, or its process ended) holds nothing:
+// the alert, the moments and the past points are drawn on it again at once.
+TEST_F(MobChartTest, AChartLoadedAfreshIsDrawnAgain)
+{
+    auto journal = makeJournal();
+    MobTestChart chart;
+    auto button = makeButton(*journal);
+    button->setEngine(&chart.engine);
+    auto layer = makeLayer(*journal);
+    layer->attach(&chart.engine);
+    step(*journal, 1);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !posts.posts().empty(); }));
+    raise(*journal);
+    ASSERT_FALSE(chart.ids(u"mob-active"_s).isEmpty());
+    chart.take();
+    step(*journal, 1);
+    chart.take();
+
+    chart.post(uR"({"type":"styleLoaded"})"_s);
+    const QStringList again = chart.take();
+    EXPECT_TRUE(again.contains(u"setOverlay mob-active"_s)) << again.join(u", "_s).toStdString();
+    EXPECT_TRUE(again.contains(u"setOverlay track-posts"_s)) << again.join(u", "_s).toStdString();
+    EXPECT_TRUE(journal->activeMob().has_value()) << "the alert itself never depends on a page";
+}
+
 TEST_F(MobChartTest, SignOutStopsTheLayerAndClearsItsOverlays)
 {
     auto journal = makeJournal();

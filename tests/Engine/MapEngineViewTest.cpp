@@ -1,5 +1,6 @@
 #include "MapEngineFixture.h"
 
+#include <QtCore/QPointer>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
@@ -103,16 +104,28 @@ TEST_F(MapEngineViewTest, AHeldPageLoadsAfterItsLongestWaitWithoutAShownMap)
     EXPECT_TRUE(held.isReady());
 }
 
-// A map not shown for kRestAfter rests: its page frozen, the engine not ready, what is sent
-// meanwhile dropped; shown again, the page loads afresh and is greeted.
-TEST_F(MapEngineViewTest, AMapHiddenForLongRestsAndLoadsAgainWhenShown)
+// A map not shown for kRestAfter rests: its web view goes, and the page and its process with it;
+// the engine is not ready and what is sent meanwhile is dropped. Shown again, a new view in the
+// same container loads the page afresh, put back on the camera the old one last reported, and
+// draws what its screens send on "styleLoaded".
+TEST_F(MapEngineViewTest, AMapHiddenForLongLetsItsPageGoAndComesBackWhole)
 {
-    QQuickItem *webView = engine->webView();
-    ASSERT_NE(webView, nullptr);
+    int cameras = 0;
+    // as a screen does: its whole state at each style load
+    const QUuid screen = engine->listen([&](const EngineEvent &event) {
+        if (event.type == u"camera"_qs)
+            ++cameras;
+        if (event.type == u"styleLoaded"_qs)
+            engine->setOverlay(u"route"_qs, 2, {GeoFeature::point(47.1, -3.2, {{u"color"_qs, "#1864ab"}})});
+    });
     view("first")->setProperty("engine", QVariant::fromValue(engine.get()));
     TestAsync::await(engine->ready());
     const JSONValue first = pageState(*engine);
     ASSERT_TRUE(first["pageId"]);
+    TestAsync::await(engine->call(u"emitTestEvent"_qs, JSONValue::object({{"type", "camera"}, {"user", true},
+                                                                          {"lat", 47.25}, {"lon", -2.5},
+                                                                          {"zoom", 9.5}, {"bearing", 30}})));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return cameras == 1; }));
 
     view("first")->setVisible(false);
     time.advance(MapEngine::kRestAfter - std::chrono::seconds(1));
@@ -122,24 +135,39 @@ TEST_F(MapEngineViewTest, AMapHiddenForLongRestsAndLoadsAgainWhenShown)
     EXPECT_TRUE(engine->isReady()) << "shown again in time, the wait starts afresh";
     EXPECT_FALSE(engine->isResting());
 
-    view("first")->setVisible(false);
+    // out of the window, as the shell puts a screen that is not shown
+    const QPointer<QQuickItem> oldView = engine->webView();
+    QQuickItem *place = view("first")->parentItem();
+    view("first")->setParentItem(nullptr);
     time.advance(MapEngine::kRestAfter);
     ASSERT_TRUE(engine->isResting());
     EXPECT_FALSE(engine->isReady());
-    EXPECT_EQ(webView->property("lifecycleState").toInt(), 1) << "the page is frozen";
+    EXPECT_EQ(engine->webView(), nullptr);
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return oldView.isNull(); })) << "the view and its page are gone";
     engine->send(u"setOverlay"_qs, JSONValue::object({{"id", "dropped"}, {"z", 1}}));
     time.advance(MapEngine::kLoadLimit * 2);
     EXPECT_TRUE(engine->isResting()) << "a resting page is not a page that failed to load";
     EXPECT_FALSE(engine->lastError());
 
-    view("first")->setVisible(true);
+    view("first")->setParentItem(place);
     EXPECT_FALSE(engine->isResting());
+    ASSERT_NE(engine->webView(), nullptr);
+    EXPECT_EQ(engine->webView()->parentItem(), view("first"));
     TestAsync::await(engine->ready());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return received(*engine).contains(u"setOverlay"_qs); }));
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return engine->webView()->width() == 400; }));
     const JSONValue again = pageState(*engine);
     ASSERT_TRUE(again["pageId"]);
     EXPECT_NE(*again["pageId"], *first["pageId"]) << "a fresh page";
-    EXPECT_EQ(received(*engine), QStringList{u"init"_qs}) << "what was sent while it rested is dropped";
-    EXPECT_EQ(webView->property("lifecycleState").toInt(), 0);
+    EXPECT_EQ(received(*engine), (QStringList{u"init"_qs, u"camera"_qs, u"setOverlay"_qs}))
+        << "the camera first, then the screen's state; nothing sent while it rested";
+    const JSONValue &camera = *again["camera"];
+    EXPECT_EQ(camera["center"]->asArray()->at(0).asDouble(), -2.5);
+    EXPECT_EQ(camera["center"]->asArray()->at(1).asDouble(), 47.25);
+    EXPECT_EQ(camera["zoom"]->asDouble(), 9.5);
+    EXPECT_EQ(camera["bearing"]->asDouble(), 30.0);
+    EXPECT_TRUE((*again["overlays"])["route"]) << "the screen's overlay is on the new page";
+    engine->unlisten(screen);
 }
 
 } // namespace

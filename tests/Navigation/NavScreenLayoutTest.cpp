@@ -182,6 +182,27 @@ TEST_F(NavigationScreenStateTest, InsetsAreResentWheneverTheFreeAreaChanges)
     EXPECT_EQ(state.floatingPanel(), QString());
 }
 
+// A page loaded afresh (the map rested while the screen was hidden) knows no margins: the last
+// ones go again with its style, though the free area did not change.
+TEST_F(NavigationScreenStateTest, APageLoadedAfreshGetsTheInsetsAgain)
+{
+    std::unique_ptr<NavigationModel> model = harness.makeModel(page.engine);
+    NavigationScreenState state;
+    state.setModel(model.get());
+    state.setSize({1200, 800});
+    TestAsync::spin();
+    model->start(u"light"_s);
+    TestAsync::spin();
+    const size_t sent = page.paddings.size();
+    ASSERT_GE(sent, 1u);
+
+    page.engine.postFromPage(u"{\"type\":\"styleLoaded\"}"_s);
+    TestAsync::spin();
+    ASSERT_EQ(page.paddings.size(), sent + 1);
+    EXPECT_EQ(page.last(), padding(40, 40, 60, 150));
+    model->stop();
+}
+
 TEST_F(NavigationScreenStateTest, StatisticsFlagsAreTheAccountsAndSheetDismissalClosesOnlyItsPanel)
 {
     EXPECT_TRUE(NavigationScreenState::initialStats()) << "shown when nothing is stored";

@@ -71,8 +71,14 @@ void RtLibraryPickerModel::setAddedLocations(std::vector<RouteLocation> added)
 
 void RtLibraryPickerModel::rebuild()
 {
+    // The ends given move with the boat every second, the rows seldom: a reset that changes
+    // nothing would still rebuild the list's delegates and run its transitions, each one a frame
+    // of the window even while the picker's screen is not shown.
+    RtPlacesTexts::PickerContent content = RtPlacesTexts::pickerContent(m_library, m_query, m_addedLocations);
+    if (content == m_content)
+        return;
     beginResetModel();
-    m_content = RtPlacesTexts::pickerContent(m_library, m_query, m_addedLocations);
+    m_content = std::move(content);
     endResetModel();
     Q_EMIT contentChanged();
 }

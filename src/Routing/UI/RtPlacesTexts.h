@@ -48,6 +48,8 @@ struct PickerRow
     double lat = 0;
     double lon = 0;
     bool added = false;
+
+    bool operator==(const PickerRow &) const = default;
 };
 
 /** The rows of the picker and, when there are none, the hint shown instead. */
@@ -55,6 +57,8 @@ struct PickerContent
 {
     std::vector<PickerRow> rows;
     QString hint;
+
+    bool operator==(const PickerContent &) const = default;
 };
 
 /**

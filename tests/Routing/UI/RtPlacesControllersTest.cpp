@@ -579,6 +579,41 @@ TEST_F(RoutePlansTest, AStartFollowingTheBoatIsLeftOutByDefault)
     EXPECT_TRUE(bar.includeOrigin());
 }
 
+using LibraryPickerTest = RoutingModelFixture;
+
+// The ends handed to the picker move with the boat every second: its list is reset only when a
+// row changes, since each reset rebuilds the list's delegates and draws the window again.
+TEST_F(LibraryPickerTest, TheListIsResetOnlyWhenItsRowsChange)
+{
+    library.waypoints.clear();
+    for (int i = 0; i < 2; ++i) {
+        SavedWaypoint w;
+        w.id = u"w%1"_s.arg(i);
+        w.name = u"Groix %1"_s.arg(i);
+        w.lat = 47.6 + i / 10.0;
+        w.lng = -3.4;
+        library.waypoints.push_back(w);
+    }
+    model->libraryChanged();
+    RtLibraryPickerModel picker;
+    picker.setModel(model.get());
+    TestAsync::spin();
+    ASSERT_EQ(picker.content().rows.size(), 3u) << "the list's caption and its two waypoints";
+    int resets = 0;
+    QObject::connect(&picker, &QAbstractItemModel::modelReset, [&] { ++resets; });
+
+    for (int second = 0; second < 5; ++second)
+        picker.setAddedLocations({RouteLocation{47.0 + second / 1000.0, -3.0, u"Bateau"_s}});
+    EXPECT_EQ(resets, 0) << "the boat moved, no row changed";
+
+    picker.setAddedLocations({RouteLocation{47.6, -3.4, u"Groix 0"_s}});
+    EXPECT_EQ(resets, 1);
+    EXPECT_TRUE(picker.content().rows[1].added);
+    picker.setQuery(u"groix 1"_s);
+    EXPECT_EQ(resets, 2);
+    EXPECT_EQ(picker.content().rows.size(), 2u);
+}
+
 TEST(LibraryPickerModel, RowsFollowTheStoreAndTheSearch)
 {
     RtLibraryPickerModel picker;
