@@ -5,12 +5,28 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <set>
+#include <utility>
+
 namespace {
 
 QString &serviceName()
 {
     static QString name = QStringLiteral("com.pelorinlink.app");
     return name;
+}
+
+/** Under a tests' service: the keys this process stored there, for removeTestItems(). */
+struct TestItems
+{
+    bool recording = false;
+    std::set<QString> keys;
+};
+
+TestItems &testItems()
+{
+    static TestItems items;
+    return items;
 }
 
 /** Runs a keychain job to its end; the Secret Service answers over D-Bus, so we wait in a local loop. */
@@ -58,6 +74,8 @@ void Keychain::set(const std::optional<QString> &text, const QString &key)
     job.setKey(key);
     job.setBinaryData(text->toUtf8());
     runJob(job); // a failed write leaves the keychain as it was
+    if (testItems().recording)
+        testItems().keys.insert(key);
 }
 
 void Keychain::remove(const QString &key)
@@ -65,6 +83,7 @@ void Keychain::remove(const QString &key)
     QKeychain::DeletePasswordJob job(Keychain::service());
     job.setKey(key);
     runJob(job);
+    testItems().keys.erase(key);
 }
 
 QString Keychain::service()
@@ -75,6 +94,14 @@ QString Keychain::service()
 void Keychain::useServiceForTests(const QString &service)
 {
     serviceName() = service;
+    testItems().recording = true;
+}
+
+void Keychain::removeTestItems()
+{
+    const std::set<QString> keys = std::exchange(testItems().keys, {});
+    for (const QString &key : keys)
+        remove(key);
 }
 
 QString PLStorageKey::device(const QString &vesselId)

@@ -19,6 +19,12 @@ namespace Keychain {
  * on one Secret Service and must not see each other's session; the program never calls it.
  */
 void useServiceForTests(const QString &service);
+/**
+ * Removes every item this process stored under the tests' service and still holds: the
+ * Secret Service rewrites its whole keyring at each change, so items left by case after case
+ * would slow every later one. Tests only.
+ */
+void removeTestItems();
 
 /** The stored text, or none when the item is missing, empty, not UTF-8 or unreadable. */
 [[nodiscard]] std::optional<QString> get(const QString &key);

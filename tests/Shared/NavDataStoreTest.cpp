@@ -545,6 +545,7 @@ TEST_F(NavDataStoreTest, AnEditWithANumberThatIsNotFiniteIsRefusedAndNothingReac
     EXPECT_EQ(serverDocument<WaypointsSyncDocument>(u"waypoints"_qs).library.waypoints.size(), 1U);
     EXPECT_EQ(serverDocument<NavigationRoutesSyncDocument>(u"navigation_routes"_qs).routes.size(), 1U);
     addWaypoint(QStringLiteral("w2")); // a later good edit goes through
+    CacheWriter::shared().flush();
     EXPECT_FALSE(store->saveError());
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/AppConfig.h"
 #include "Shared/CacheFile.h"
+#include "Shared/CacheWriter.h"
 
 #include "Support/TestAsync.h"
 
@@ -36,6 +37,7 @@ void settle(NavDataStore &store)
 {
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !store.isSyncing(); }));
     TestAsync::spin();
+    CacheWriter::shared().flush(); // its cache writes land too, and their results are delivered
 }
 
 QString blockedCacheFolder(const QString &name)

@@ -32,7 +32,7 @@ private:
     bool m_signedIn = true;
 };
 
-/** Runs the event loop until `store` has no run under way (real loopback traffic finishing). */
+/** Runs the event loop until `store` has no run under way (real loopback traffic finishing) and its cache writes have landed. */
 void settle(NavDataStore &store);
 
 /**

@@ -282,6 +282,7 @@ TEST_F(ScriptedSyncDocumentTest, AChangeThatCouldNotBeCachedStaysPendingAndIsWri
 
     ASSERT_TRUE(QFile::remove(folder));
     TestAsync::await(document->pull());
+    CacheWriter::shared().flush();
     EXPECT_FALSE(document->saveError());
     EXPECT_TRUE(document->pendingUpload());
     EXPECT_EQ(sentJSON(1), JSONValue::object({{"layout", "compact"}})) << "the pull sends the change again";

@@ -23,9 +23,9 @@ namespace {
 /**
  * ctest runs a program's cases as a few shards, many cases in one process and in any order
  * (shuffled): each case starts as a case of its own process would. Its keychain items live
- * under a service of its own, and when it ends the objects it left for deletion go, so do the
- * JSON parser's kept buffers, the clock is back on real time, and its settings and its files
- * in the process's folders are gone (the web engine's profile stays, as in the program).
+ * under a service of its own. When it ends, those items, the objects it left for deletion and
+ * the JSON parser's kept buffers go, the clock is back on real time, and its settings and its
+ * files in the process's folders are gone (the web engine's profile stays, as in the program).
  */
 class CaseIsolation : public ::testing::EmptyTestEventListener
 {
@@ -43,6 +43,7 @@ public:
     void OnTestEnd(const ::testing::TestInfo &) override
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Keychain::removeTestItems();
         // The parser's kept buffers would time their release on the next case's clock.
         JSONParser::releaseLargeIdle();
         if (Clock::shared().isVirtual())
