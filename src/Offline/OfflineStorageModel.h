@@ -79,6 +79,8 @@ public:
     [[nodiscard]] static QString wifiOnlySentence();
     [[nodiscard]] bool deleting() const { return m_deleting; }
     [[nodiscard]] int measurements() const { return m_measurements; }
+    /** Whether a measurement runs or another is asked for after it. */
+    [[nodiscard]] bool measuring() const { return m_measuring || m_measureAgain; }
 
     /** When the storage section shows: the usage recounted, the folders measured, the free space read. */
     Q_INVOKABLE void measure();

@@ -105,7 +105,8 @@ protected:
     {
         const int before = storage->measurements();
         storage->measure();
-        ASSERT_TRUE(TestAsync::spinUntil([&] { return storage->measurements() > before; }));
+        // (one already under way when asked is followed by another: the fresh figure is that one's)
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return storage->measurements() > before && !storage->measuring(); }));
         scene.settle(50);
     }
 
@@ -178,7 +179,7 @@ TEST_P(OfflineCenterViewTest, ConnectionSectionsAndStorage)
     ASSERT_TRUE(visible(u"storageDeleteConfirm"_s));
     const int before = storage->measurements();
     QMetaObject::invokeMethod(scene.item(u"storageDeleteConfirm"_s), "confirmed");
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return !storage->deleting() && storage->measurements() > before; }));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !storage->deleting() && storage->measurements() > before && !storage->measuring(); }));
     EXPECT_EQ(steps, QStringList{u"weather first"_s});
     EXPECT_TRUE(calls.contains(u"offlinePrefer"_s));
     EXPECT_FALSE(hasFile(u"charts/files/a.pmtiles"_s));
