@@ -68,13 +68,11 @@ const RouterLand &benchLand()
 }
 
 /**
- * The passage off Ushant to the Basque coast, 0.5 NM off the coast of Brittany, the Landes and
- * the Pays basque; and the same passage with no coastline at all (argument 0), whose search
- * the land must not slow where it lies far off.
+ * Routes `request` over the Biscay grid each iteration, with the coastline when the
+ * benchmark's argument is 1 and none when it is 0, and reports the passage's hours.
  */
-void BM_BiscayPassage(benchmark::State &state)
+void routeOverBiscay(benchmark::State &state, const RoutingRequest &request)
 {
-    const RoutingRequest request = biscayRequest();
     const RouterGridWeather weather(biscayGrid(*RtISO8601::epochMs(request.departure)));
     RouterContext context;
     context.weather = &weather;
@@ -92,6 +90,16 @@ void BM_BiscayPassage(benchmark::State &state)
     }
     state.counters["passageH"] = hours;
 }
+
+/**
+ * The passage off Ushant to the Basque coast, 0.5 NM off the coast of Brittany, the Landes and
+ * the Pays basque; and the same passage with no coastline at all (argument 0), whose search
+ * the land must not slow where it lies far off.
+ */
+void BM_BiscayPassage(benchmark::State &state)
+{
+    routeOverBiscay(state, biscayRequest());
+}
 BENCHMARK(BM_BiscayPassage)->Arg(1)->Arg(0)->ArgName("land")->Unit(benchmark::kMillisecond);
 
 /**
@@ -106,22 +114,7 @@ void BM_OpenSeaPassage(benchmark::State &state)
     request.origin.lon = -9.6;
     request.destination.lat = 43.6;
     request.destination.lon = -9.9;
-    const RouterGridWeather weather(biscayGrid(*RtISO8601::epochMs(request.departure)));
-    RouterContext context;
-    context.weather = &weather;
-    context.land = state.range(0) ? &benchLand() : nullptr;
-    double hours = 0;
-    for (auto _ : state) {
-        const auto outcome = WeatherRouter::route(request, context);
-        const auto *result = std::get_if<RoutingResult>(&outcome);
-        if (!result || result->routes.empty()) {
-            state.SkipWithError("no route");
-            return;
-        }
-        hours = result->routes.front().durationH;
-        benchmark::DoNotOptimize(result);
-    }
-    state.counters["passageH"] = hours;
+    routeOverBiscay(state, request);
 }
 BENCHMARK(BM_OpenSeaPassage)->Arg(1)->Arg(0)->ArgName("land")->Unit(benchmark::kMillisecond);
 

@@ -23,7 +23,9 @@ struct IdentityReplyCase
     friend void PrintTo(const IdentityReplyCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class IdentityReplyTest : public ::testing::TestWithParam<IdentityReplyCase>
+/** A client signed out, over a scripted server that answers each case's reply. */
+template<typename Case>
+class ScriptedReplyTest : public ::testing::TestWithParam<Case>
 {
 protected:
     void SetUp() override
@@ -36,6 +38,8 @@ protected:
     ScriptedHttpServer server;
     APIClient client;
 };
+
+using IdentityReplyTest = ScriptedReplyTest<IdentityReplyCase>;
 
 TEST_P(IdentityReplyTest, ReadsTheProfileMembersThatAreTexts)
 {
@@ -175,19 +179,7 @@ struct TrackerReplyCase
     friend void PrintTo(const TrackerReplyCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class TrackerReplyTest : public ::testing::TestWithParam<TrackerReplyCase>
-{
-protected:
-    void SetUp() override
-    {
-        Keychain::remove(QString::fromUtf16(APIClient::kSessionKey));
-        ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
-    }
-    void TearDown() override { AppConfig::resetBaseURL(); }
-
-    ScriptedHttpServer server;
-    APIClient client;
-};
+using TrackerReplyTest = ScriptedReplyTest<TrackerReplyCase>;
 
 TEST_P(TrackerReplyTest, DecodesStrictly)
 {

@@ -1781,10 +1781,12 @@ RtBestStartCandidate routerSweepCandidate(const RoutingRequest &request, qint64 
     return candidate;
 }
 
-std::variant<RtBestStartResult, RouterFailure> routerSweep(const RoutingRequest &request, const RtBestStartQuery &query,
+std::variant<RtBestStartResult, RouterFailure> routerSweep(const RoutingRequest &asked, const RtBestStartQuery &query,
                                                            const RouterContext &context, unsigned threads)
 {
     const auto began = std::chrono::steady_clock::now();
+    // its endpoints resolved once, not again by every departure
+    const RoutingRequest request = routerResolvedEndpoints(asked, context.land);
     std::vector<RouterZone> zones;
     const RtBoatPolarMetadata *boat = nullptr;
     std::optional<RouterPolar> polar;
@@ -1826,7 +1828,7 @@ std::variant<RtBestStartResult, RouterFailure> routerSweep(const RoutingRequest 
     }
 
     RtBestStartResult result;
-    result.requestId = routerSweepReference(request, query);
+    result.requestId = routerSweepReference(asked, query);
     result.profile = request.profiles.front();
     result.objective = query.objective;
     if (arriveByMs)

@@ -234,6 +234,29 @@ INSTANTIATE_TEST_SUITE_P(Brittany, WeatherRouterHarbourTest,
                                            HarbourCase{"LorientToPortTudy", 47.7326, -3.3594, 47.6447, -3.4469}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The best start from that same harbour: every departure leaves from the water the routing
+// would resolve, and each is routed.
+TEST(WeatherRouterHarbourSweepTest, SweepsFromTheHarbourTheCoastlineDrawsAshore)
+{
+    RoutingRequest request = routerBrittanyRequest(47.7326, -3.3594, 47.6447, -3.4469, 0.5);
+    request.options.isochroneIntervalMinutes = 30;
+    ASSERT_TRUE(wlLand().onLand(request.origin.lat, request.origin.lon));
+    RtBestStartQuery query;
+    const qint64 start = *RtISO8601::epochMs(request.departure);
+    query.window = {request.departure, RtISO8601::string(start + 2 * 3'600'000), 60};
+    const RouterConstantWeather weather(RouterWeatherSample::wind(14, 315, 18));
+    RouterContext context;
+    context.weather = &weather;
+    context.land = &wlLand();
+    const auto outcome = WeatherRouter::bestStart(request, query, context, 2);
+    if (const auto *failure = std::get_if<RouterFailure>(&outcome))
+        FAIL() << failure->code.toStdString() << ": " << failure->message.toStdString();
+    const RtBestStartResult &result = std::get<RtBestStartResult>(outcome);
+    ASSERT_EQ(result.candidates.size(), 3U);
+    for (const RtBestStartCandidate &candidate : result.candidates)
+        EXPECT_TRUE(candidate.durationH && *candidate.durationH > 0) << candidate.departure.toStdString();
+}
+
 struct LandFailureCase
 {
     const char *name;
