@@ -225,6 +225,7 @@ void AnchorWatch::reset()
     setView(std::nullopt);
     setEvaluation(std::nullopt);
     m_localFixes.clear();
+    m_fixesOnDisk.reset();
     m_lastBoatDate = 0;
 
     setDraft(AnchorDraft());

@@ -373,11 +373,13 @@ private:
     std::optional<qint64> m_seenBoatChangedAt;
     std::optional<qint64> m_fixesSavedAt; ///< monotonic ms of the last write of the local fixes
     std::optional<QString> m_fixesSavedKey; ///< the alarm key at that write
-    /** What the fixes file holds: the first `rows` of the list as it was written; none when unknown. */
+    /**
+     * What the fixes file holds: `rows` lines of the list's history, the last dated `lastTs`;
+     * none when unknown. The file may begin with fixes the list has since let go.
+     */
     struct FixesOnDisk
     {
         size_t rows = 0;
-        double firstTs = 0;
         double lastTs = 0;
     };
     std::optional<FixesOnDisk> m_fixesOnDisk;

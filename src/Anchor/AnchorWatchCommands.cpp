@@ -159,6 +159,7 @@ void AnchorWatch::arm()
     local.track.clear();
     local.events.clear();
     m_localFixes.clear();
+    m_fixesOnDisk.reset(); // a new watch: its file begins anew
     m_lastBoatDate = 0; // the reading that armed the watch is its first fix
     setView(std::move(local));
     saveViewCache();

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 QCoro::Task<> AnchorWatch::poll()
@@ -121,10 +122,12 @@ void AnchorWatch::apply(std::optional<AnchorView> view)
     setView(std::move(view));
     // Compared on the server's clock (a local time plus the skew). The boat's own fixes near
     // the end of the server's track stay: they are the ones that decide over its last rows.
-    std::erase_if(m_localFixes, [&](const AnchorFix &fix) {
+    const auto acknowledged = std::erase_if(m_localFixes, [&](const AnchorFix &fix) {
         const double serverTs = fix.ts + m_skew;
         return serverTs <= lastServer - double(kLocalCoverMs) || serverTs < startedAt;
     });
+    if (acknowledged > 0)
+        m_fixesOnDisk.reset(); // the server has them: the file is written anew with what is left
     saveViewCache();
     refreshDerived();
     saveLocalFixes();
@@ -329,25 +332,37 @@ void AnchorWatch::saveLocalFixes()
         m_fixesOnDisk.reset();
         return;
     }
-    // The file holds one row per line. While fixes were only added since the last write, the
-    // new ones are appended; once older ones left the list, the file is written anew.
-    const FixesOnDisk &disk = m_fixesOnDisk.value_or(FixesOnDisk{});
-    const bool sameHead = m_fixesOnDisk && disk.rows <= m_localFixes.size()
-                          && (disk.rows == 0 || (m_localFixes.front().ts == disk.firstTs
-                                                 && m_localFixes[disk.rows - 1].ts == disk.lastTs));
-    if (sameHead && disk.rows == m_localFixes.size())
+    // The file holds one row per line, and the list is always the end of its history: fixes
+    // leave from its front only, so the reader keeps the last rows. New fixes are appended; the
+    // file is written anew once the server took some, or once it holds twice the list, so hours
+    // offline with a full list add a line per fix instead of rewriting thousands.
+    const auto rewrite = [&] {
+        if (!CacheFile::write(path, anchorFixLines(m_localFixes.begin(), m_localFixes.end()))) {
+            m_fixesOnDisk.reset(); // unknown: the next save writes the whole list
+            return;
+        }
+        m_fixesOnDisk = FixesOnDisk{m_localFixes.size(), m_localFixes.empty() ? 0 : m_localFixes.back().ts};
+    };
+    if (m_fixesOnDisk && m_fixesOnDisk->rows == 0 && m_localFixes.empty())
         return; // nothing new
-    const auto from = m_localFixes.begin() + std::ptrdiff_t(sameHead ? disk.rows : 0);
-    const QByteArray lines = anchorFixLines(from, m_localFixes.end());
-    const bool written = sameHead && disk.rows > 0 ? appendAnchorFixes(path, lines) : CacheFile::write(path, lines);
-    if (!written) {
-        m_fixesOnDisk.reset(); // unknown: the next save writes the whole list
+    if (!m_fixesOnDisk || m_fixesOnDisk->rows == 0 || m_localFixes.empty())
+        return rewrite();
+    const FixesOnDisk disk = *m_fixesOnDisk;
+    if (m_localFixes.back().ts == disk.lastTs)
+        return; // nothing new
+    const auto last = std::lower_bound(m_localFixes.begin(), m_localFixes.end(), disk.lastTs,
+                                       [](const AnchorFix &fix, double ts) { return fix.ts < ts; });
+    if (last == m_localFixes.end() || last->ts != disk.lastTs)
+        return rewrite(); // the list no longer holds the file's last fix
+    const auto from = last + 1;
+    const size_t added = size_t(m_localFixes.end() - from);
+    if (disk.rows + added > 2 * m_localFixes.size())
+        return rewrite();
+    if (!appendAnchorFixes(path, anchorFixLines(from, m_localFixes.end()))) {
+        m_fixesOnDisk.reset();
         return;
     }
-    if (m_localFixes.empty())
-        m_fixesOnDisk = FixesOnDisk{};
-    else
-        m_fixesOnDisk = FixesOnDisk{m_localFixes.size(), m_localFixes.front().ts, m_localFixes.back().ts};
+    m_fixesOnDisk = FixesOnDisk{disk.rows + added, m_localFixes.back().ts};
 }
 
 void AnchorWatch::loadLocalFixes()

@@ -300,6 +300,14 @@ std::function<BoatState()> anchorBoatAt(double metres)
     };
 }
 
+std::vector<double> anchorFixTimes(const AnchorWatch &watch)
+{
+    std::vector<double> times;
+    for (const AnchorFix &fix : watch.localFixes())
+        times.push_back(fix.ts);
+    return times;
+}
+
 TEST_F(AnchorWatchTest, AnAlarmKeepsOneIdentityThroughHoursOfflineUntilTheBoatIsBackInside)
 {
     auto watch = makeWatch();
@@ -332,6 +340,23 @@ TEST_F(AnchorWatchTest, AnAlarmKeepsOneIdentityThroughHoursOfflineUntilTheBoatIs
     EXPECT_EQ(sounds.plays, QStringList{QStringLiteral("alarm")});
     EXPECT_EQ(overlayShown, 0) << "the minimised alarm stays minimised";
     EXPECT_EQ(watch->localFixes().size(), AnchorWatch::kLocalFixLimit);
+    {
+        // hours with a full list: the file gains the new fixes only, stays bounded, and a
+        // restart reads back the list as it stands
+        const auto saved = CacheFile::read(AnchorWatch::fixesPath(folder.filePath(QStringLiteral("anchor")), *selected));
+        ASSERT_TRUE(saved);
+        EXPECT_LE(saved->count('\n'), qsizetype(2 * AnchorWatch::kLocalFixLimit));
+        auto restarted = makeWatch();
+        restarted->start();
+        // as last saved: the list then, up to the fixes taken since
+        const std::vector<double> held = anchorFixTimes(*watch);
+        const std::vector<double> read = anchorFixTimes(*restarted);
+        ASSERT_EQ(read.size(), AnchorWatch::kLocalFixLimit);
+        const auto last = std::find(held.begin(), held.end(), read.back());
+        ASSERT_NE(last, held.end());
+        EXPECT_LT(held.end() - last, 20) << "saved every 10 s";
+        EXPECT_TRUE(std::equal(held.begin(), last + 1, read.end() - (last + 1 - held.begin())));
+    }
 
     boatSource = anchorBoatAt(19);
     step(*watch, 5);
@@ -631,14 +656,6 @@ TEST_F(AnchorWatchTest, ArmingAndEndingWithoutANetworkActAtOnceAndReachTheServer
 } // namespace
 
 namespace {
-
-std::vector<double> anchorFixTimes(const AnchorWatch &watch)
-{
-    std::vector<double> times;
-    for (const AnchorFix &fix : watch.localFixes())
-        times.push_back(fix.ts);
-    return times;
-}
 
 TEST_F(AnchorWatchTest, FixesFileKeepsEveryUnacknowledgedFixAcrossAppendsPrunesAndATornLine)
 {
