@@ -4,7 +4,8 @@
 #       One static library per folder under src/, named plk_<area> in lower case.
 #   plk_add_qml_module(<Area> QML_FILES ... [SOURCES ...])
 #       Turns the area's library into the QML module PelorinLink.<Area>; the
-#       program and the view tests import every such module through plk_qml_imports.
+#       program and the view tests import every such module through plk_qml_imports. The
+#       modules its views import, and QtQuick, are declared as its dependencies.
 #   plk_add_test(<Area> SOURCES ... [LINKS ...] [OWN_PROCESS <patterns>] [ON_DISPLAY <patterns>])
 #       One GoogleTest executable per area, run by ctest as a few shards labelled with the
 #       area's name (cmake/PlkTestShards.cmake). Cases matching OWN_PROCESS (GoogleTest filter
@@ -153,9 +154,24 @@ function(plk_add_qml_module area)
     if(PLK_BUILD_FUZZ)
         set(cachegen NO_CACHEGEN)
     endif()
+    # The modules the views import, and QtQuick, whose types the module's C++ types build on,
+    # are written in its qmldir as dependencies: qmllint and the QML compiler then resolve the
+    # base types and the imported modules' types rather than warning about them.
+    set(dependencies QtQuick)
+    foreach(file IN LISTS ARG_QML_FILES)
+        file(STRINGS "${CMAKE_CURRENT_SOURCE_DIR}/${file}" imports REGEX "^import[ \t]+[A-Za-z]")
+        foreach(line IN LISTS imports)
+            string(REGEX REPLACE "^import[ \t]+([A-Za-z0-9_.]+).*$" "\\1" imported "${line}")
+            if(NOT imported STREQUAL uri)
+                list(APPEND dependencies "${imported}")
+            endif()
+        endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES dependencies)
     qt_add_qml_module(${target}
         URI ${uri}
         VERSION 1.0
+        DEPENDENCIES ${dependencies}
         ${cachegen}
         QML_FILES ${ARG_QML_FILES}
         SOURCES ${ARG_SOURCES}

@@ -2,6 +2,7 @@
 
 #include "Core/JSONDecode.h"
 #include "Core/JSONValue.h"
+#include "Navigation/NavMath.h"
 
 #include <QtCore/QString>
 
@@ -124,7 +125,8 @@ inline constexpr double kJumpMinM = 1000;
 inline constexpr double kJumpSpeedMs = 12.86;
 /** Fixes further ahead of `now` than this are ignored. */
 inline constexpr double kFutureToleranceMs = 300'000;
-inline constexpr double kEarthRadiusM = 6'371'008.8;
+/** The sphere of the watch's distances. */
+inline constexpr double kEarthRadiusM = NavMath::kEarthRadiusM;
 
 /** Evaluates the fixes newer than `previous.lastFixTs` and returns the new state. */
 [[nodiscard]] AnchorEvaluation evaluate(const AnchorEvaluation &previous, const AnchorPoint &anchor,

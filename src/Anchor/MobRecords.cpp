@@ -1,17 +1,14 @@
 #include "Anchor/MobRecords.h"
 
-#include "Core/Angle.h"
 #include "Core/Fmt.h"
 #include "Core/JSONEncode.h"
+#include "Navigation/NavMath.h"
 #include "Shared/MobAlertMark.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
-
-constexpr double kMobRadiansPerDegree = 0.017453292519943295;
 
 JSONValue mobDetailsJSON(const MobDetails &details)
 {
@@ -220,28 +217,16 @@ QString MobRules::formatLongitude(double longitude)
 
 double MobRules::distanceNm(double lat1, double lon1, double lat2, double lon2)
 {
-    const double phi1 = lat1 * kMobRadiansPerDegree, phi2 = lat2 * kMobRadiansPerDegree;
-    const double dPhi = phi2 - phi1, dLambda = (lon2 - lon1) * kMobRadiansPerDegree;
-    const double a = std::pow(std::sin(dPhi / 2), 2) + std::cos(phi1) * std::cos(phi2) * std::pow(std::sin(dLambda / 2), 2);
-    return 6880.13 * std::asin(std::min(std::sqrt(a), 1.0));
+    return NavMath::haversine(lat1, lon1, lat2, lon2, kEarthRadiusNm);
 }
 
 double MobRules::bearingDeg(double lat1, double lon1, double lat2, double lon2)
 {
-    const double phi1 = lat1 * kMobRadiansPerDegree, phi2 = lat2 * kMobRadiansPerDegree;
-    const double dLambda = (lon2 - lon1) * kMobRadiansPerDegree;
-    const double theta = std::atan2(std::sin(dLambda) * std::cos(phi2),
-                                    std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda));
-    return Angle::normalized(theta / kMobRadiansPerDegree + 360.0);
+    return NavMath::initialBearing(lat1, lon1, lat2, lon2);
 }
 
 AnchorPoint MobRules::vectorDestination(const AnchorPoint &start, double bearing, double speed, double minutes)
 {
-    constexpr double toRadians = std::numbers::pi / 180.0;
-    const double delta = speed * minutes / 60.0 / kEarthRadiusNm;
-    const double phi1 = start.lat * toRadians, lambda1 = start.lng * toRadians, theta = bearing * toRadians;
-    const double phi2 = std::asin(std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta));
-    const double lambda2 = lambda1
-        + std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1), std::cos(delta) - std::sin(phi1) * std::sin(phi2));
-    return {phi2 / toRadians, lambda2 / toRadians};
+    const NavPoint end = NavMath::travel(start.lat, start.lng, bearing, speed * minutes / 60.0, kEarthRadiusNm);
+    return {end.lat, end.lon};
 }

@@ -3,6 +3,7 @@
 #include "Anchor/AnchorWatchRules.h"
 #include "Core/JSONDecode.h"
 #include "Core/JSONValue.h"
+#include "Navigation/NavMath.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -138,7 +139,7 @@ struct MobEstimate
 /** The rules that read man-overboard entries, and the great-circle functions of the drift. Pure. */
 namespace MobRules {
 
-inline constexpr double kEarthRadiusNm = 3440.065;
+inline constexpr double kEarthRadiusNm = NavMath::kEarthRadiusNm;
 
 /**
  * A "mob" entry that raised the alarm as it happened: one of the button or of an AIS beacon,

@@ -1,5 +1,6 @@
 #include "Core/Fmt.h"
 
+#include "Core/Angle.h"
 #include "Core/Clock.h"
 
 #include <QtCore/QLocale>
@@ -494,9 +495,7 @@ QString Fmt::bearing(std::optional<double> degrees)
 {
     if (!degrees || !std::isfinite(*degrees))
         return kDash;
-    double whole = std::fmod(std::round(*degrees), 360.0);
-    if (whole < 0)
-        whole += 360.0;
+    const double whole = Angle::normalized(std::round(*degrees));
     return u"%1°"_s.arg(int(whole), 3, 10, QLatin1Char('0'));
 }
 

@@ -1,5 +1,6 @@
 #include "Core/WeatherCatalog.h"
 
+#include "Core/Angle.h"
 #include "Core/JSONEncode.h"
 
 #include <cmath>
@@ -52,7 +53,7 @@ bool WeatherModel::covers(double lat, double lon) const
         return false;
     // Longitudes go into [-180, 180); a box may still name 180 as its east limit, so the
     // same meridian is also tried as +180.
-    const double normalised = std::fmod(std::fmod(lon + 180.0, 360.0) + 360.0, 360.0) - 180.0;
+    const double normalised = Angle::normalized(lon + 180.0) - 180.0;
     const double candidates[] = {normalised, normalised + 360.0};
     for (const double l : candidates) {
         const bool inside = box.west <= box.east ? (box.west <= l && l <= box.east)

@@ -158,6 +158,38 @@ std::optional<NavPoint> NavMath::destination(NavPoint start, double bearingDeg, 
                     start.lon + std::atan2(y, x) * kNavDegreesPerRadian};
 }
 
+double NavMath::haversine(double lat1, double lon1, double lat2, double lon2, double radius)
+{
+    const double phi1 = lat1 * kNavRadiansPerDegree;
+    const double phi2 = lat2 * kNavRadiansPerDegree;
+    const double sinHalfPhi = std::sin((phi2 - phi1) / 2);
+    const double sinHalfLambda = std::sin((lon2 - lon1) * kNavRadiansPerDegree / 2);
+    const double a = sinHalfPhi * sinHalfPhi + std::cos(phi1) * std::cos(phi2) * (sinHalfLambda * sinHalfLambda);
+    return 2 * radius * std::asin(std::min(std::sqrt(a), 1.0));
+}
+
+double NavMath::initialBearing(double lat1, double lon1, double lat2, double lon2)
+{
+    const double phi1 = lat1 * kNavRadiansPerDegree;
+    const double phi2 = lat2 * kNavRadiansPerDegree;
+    const double dLambda = (lon2 - lon1) * kNavRadiansPerDegree;
+    const double y = std::sin(dLambda) * std::cos(phi2);
+    const double x = std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda);
+    return Angle::normalized(std::atan2(y, x) / kNavRadiansPerDegree + 360.0);
+}
+
+NavPoint NavMath::travel(double lat, double lon, double bearingDeg, double distance, double radius)
+{
+    const double delta = distance / radius;
+    const double theta = bearingDeg * kNavRadiansPerDegree;
+    const double phi1 = lat * kNavRadiansPerDegree;
+    const double phi2 = std::asin(std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta));
+    const double lambda2 = lon * kNavRadiansPerDegree
+                           + std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1),
+                                        std::cos(delta) - std::sin(phi1) * std::sin(phi2));
+    return {phi2 / kNavRadiansPerDegree, lambda2 / kNavRadiansPerDegree};
+}
+
 QString NavMath::compassPoint(double bearingDeg, int points)
 {
     static const std::array<const char *, 16> kSixteen{"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",

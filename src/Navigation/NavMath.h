@@ -2,7 +2,7 @@
 
 #include "Navigation/NavPoint.h"
 #include "Navigation/NavTracePoint.h"
-#include "Shared/TelemetryStore.h"
+#include "Shared/BoatState.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringView>
@@ -11,14 +11,17 @@
 #include <vector>
 
 /**
- * Great-circle navigation on a sphere of radius 3440.065 NM: ranges in nautical miles, angles
- * in degrees true, texts for the map tools and cards. Pure: no state, any thread.
+ * The program's one sphere: great-circle navigation on a sphere of radius 3440.065 NM (ranges
+ * in nautical miles, angles in degrees true), the same functions on the metre sphere of the
+ * anchor watch and the track, and texts for the map tools and cards. Pure: no state, any thread.
  */
 namespace NavMath {
 
 inline constexpr double kEarthRadiusNm = 3440.065;
 /** Twice the radius: the range is this factor times the central half-angle. */
 inline constexpr double kHaversineFactorNm = 6880.13;
+/** The mean earth radius in metres, the sphere of the anchor watch's and the track's distances. */
+inline constexpr double kEarthRadiusM = 6'371'008.8;
 
 /** Distance and initial bearing from one position to another. */
 struct RangeBearing
@@ -82,6 +85,20 @@ struct Vector
 [[nodiscard]] std::optional<RangeBearing> rangeAndBearing(NavPoint from, NavPoint to);
 /** Great-circle distance in nautical miles; none when either position is not usable. */
 [[nodiscard]] std::optional<double> distanceNm(NavPoint from, NavPoint to);
+
+/**
+ * The great-circle distance by the haversine on a sphere of `radius`, in the radius's unit.
+ * The fast form of hot loops and the watch rules: positions are not checked, and near the
+ * antipode it loses digits that rangeAndBearing keeps.
+ */
+[[nodiscard]] double haversine(double lat1, double lon1, double lat2, double lon2, double radius);
+/** The initial great-circle bearing from the first position to the second, degrees in [0, 360); no check. */
+[[nodiscard]] double initialBearing(double lat1, double lon1, double lat2, double lon2);
+/**
+ * The point reached from `lat`, `lon` along `bearing` (degrees) after `distance` on a sphere of
+ * `radius` (the same unit); the longitude is not wrapped. No check.
+ */
+[[nodiscard]] NavPoint travel(double lat, double lon, double bearing, double distance, double radius);
 
 /** No boat sails faster than this (knots): a quicker step between two fixes is the position jumping. */
 inline constexpr double kJumpKnots = 40;

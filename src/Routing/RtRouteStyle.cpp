@@ -1,5 +1,6 @@
 #include "Routing/RtRouteStyle.h"
 
+#include "Core/Angle.h"
 #include "Routing/RoutingVocabulary.h"
 
 #include <QtCore/QCoreApplication>
@@ -33,9 +34,7 @@ double RtRouteStyle::traceHue(const QString &routeId)
 
 QString RtRouteStyle::hslHex(double hue, double saturation, double lightness)
 {
-    double h = std::isfinite(hue) ? std::fmod(hue, 360.0) : 0.0;
-    if (h < 0)
-        h += 360;
+    const double h = std::isfinite(hue) ? Angle::normalized(hue) : 0.0;
     const double c = saturation * (1 - std::abs(2 * lightness - 1));
     const double x = c * (1 - std::abs(std::fmod(h / 60, 2.0) - 1));
     const double m = lightness - c / 2;

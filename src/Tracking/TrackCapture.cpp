@@ -1,5 +1,7 @@
 #include "Tracking/TrackCapture.h"
 
+#include "Navigation/NavMath.h"
+
 #include "NMEA/Net/NMEAFix.h"
 
 #include <algorithm>
@@ -54,13 +56,7 @@ double TrackCapture::quality(double horizontalAccuracy)
 
 double TrackCapture::distanceMetres(const TrackLocation &from, const TrackLocation &to)
 {
-    constexpr double kEarthRadius = 6'371'008.8;
-    const auto radians = [](double degrees) { return degrees * std::numbers::pi / 180; };
-    const double dLat = radians(to.latitude - from.latitude);
-    const double dLng = radians(to.longitude - from.longitude);
-    const double h = std::sin(dLat / 2) * std::sin(dLat / 2)
-        + std::cos(radians(from.latitude)) * std::cos(radians(to.latitude)) * std::sin(dLng / 2) * std::sin(dLng / 2);
-    return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(h)));
+    return NavMath::haversine(from.latitude, from.longitude, to.latitude, to.longitude, NavMath::kEarthRadiusM);
 }
 
 double TrackCapture::sailedNm(const std::optional<TrackLocation> &previous, const TrackLocation &next)

@@ -15,7 +15,7 @@ ExclusionZonesModel::ExclusionZonesModel(QObject *parent)
 }
 
 ExclusionZonesModel::ExclusionZonesModel(NavDataStore &store, NavDataLayer &layer, QObject *parent)
-    : QAbstractListModel(parent)
+    : SectionedRowsModel(parent)
     , m_store(store)
     , m_layer(layer)
     , m_draftModel(layer, store)
@@ -31,16 +31,12 @@ ExclusionZonesModel::~ExclusionZonesModel()
     disappeared();
 }
 
-int ExclusionZonesModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
 QVariant ExclusionZonesModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= int(m_rows.size()))
+    const Row *found = rowAt(index);
+    if (!found)
         return {};
-    const Row &row = m_rows[size_t(index.row())];
+    const Row &row = *found;
     switch (role) {
     case KindRole:
         switch (row.kind) {
@@ -158,21 +154,9 @@ void ExclusionZonesModel::rebuild()
             rows.push_back(row);
         }
     }
-    const auto key = [](const Row &row) { return std::tuple(row.kind, row.listId, row.zoneId); };
-    const bool sameShape = rows.size() == m_rows.size()
-        && std::equal(rows.begin(), rows.end(), m_rows.begin(),
-                      [&](const Row &a, const Row &b) { return key(a) == key(b); });
-    if (sameShape) {
-        // the same lines with new contents: delegates (and the scroll position) stay
-        if (rows != m_rows) {
-            m_rows = std::move(rows);
-            Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
-        }
-    } else {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
-    }
+    replaceRows(std::move(rows), [](const Row &a, const Row &b) {
+        return a.kind == b.kind && a.listId == b.listId && a.zoneId == b.zoneId;
+    });
     Q_EMIT contentChanged();
 }
 
@@ -352,7 +336,7 @@ void ExclusionZonesModel::removeZone(const QString &zoneId)
 std::vector<QString> ExclusionZonesModel::memberIds(const QString &listId) const
 {
     std::vector<QString> ids;
-    for (const Row &row : m_rows) {
+    for (const Row &row : rows()) {
         if (row.kind == Row::Kind::zone && row.listId == listId)
             ids.push_back(row.zoneId);
     }

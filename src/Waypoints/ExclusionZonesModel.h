@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Core/SectionedRowsModel.h"
 #include "Shared/ZoneList.h"
 
-#include <QtCore/QAbstractListModel>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QVariantList>
@@ -17,6 +17,28 @@
 class NavDataLayer;
 class NavDataStore;
 
+/** One line of the list: a list header, a list's empty line, or a zone. */
+struct ExclusionZoneRow
+{
+    enum class Kind { header, listEmpty, zone };
+    Kind kind = Kind::header;
+    QString listId;
+    /** The list's name or the zone's. */
+    QString title;
+    QString detail;
+    /** The header's "· N", N counting every zone of the list, found or not. */
+    QString countText;
+    bool folded = false;
+    bool listVisible = true;
+    bool deletable = false;
+    QString zoneId;
+    bool active = false;
+    bool zoneVisible = false;
+    /** The zone's place among the found zones of its list. */
+    int memberIndex = -1;
+    friend bool operator==(const ExclusionZoneRow &, const ExclusionZoneRow &) = default;
+};
+
 /**
  * The exclusion zones panel: the library's zones grouped by zone list as the rows of one list
  * (a header per shown list, then its zones or the line saying it has none), searched and
@@ -24,7 +46,13 @@ class NavDataStore;
  * rename state. It keeps nothing of the library: rows are rebuilt from the store whenever it,
  * the search or the folds change. Main thread only.
  */
+// The QML type registrar cannot resolve a template's instance as a base: moc is shown the list
+// model that SectionedRowsModel is (it adds no meta-object of its own).
+#ifdef Q_MOC_RUN
 class ExclusionZonesModel : public QAbstractListModel
+#else
+class ExclusionZonesModel : public SectionedRowsModel<ExclusionZoneRow>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT
@@ -65,37 +93,15 @@ public:
         ListMenuLabelRole,
     };
 
-    /** One line of the list: a list header, a list's empty line, or a zone. */
-    struct Row
-    {
-        enum class Kind { header, listEmpty, zone };
-        Kind kind = Kind::header;
-        QString listId;
-        /** The list's name or the zone's. */
-        QString title;
-        QString detail;
-        /** The header's "· N", N counting every zone of the list, found or not. */
-        QString countText;
-        bool folded = false;
-        bool listVisible = true;
-        bool deletable = false;
-        QString zoneId;
-        bool active = false;
-        bool zoneVisible = false;
-        /** The zone's place among the found zones of its list. */
-        int memberIndex = -1;
-        friend bool operator==(const Row &, const Row &) = default;
-    };
+    using Row = ExclusionZoneRow;
 
     explicit ExclusionZonesModel(QObject *parent = nullptr);
     /** A panel over `store` and `layer` (tests); the QML one uses the shared ones. */
     ExclusionZonesModel(NavDataStore &store, NavDataLayer &layer, QObject *parent = nullptr);
     ~ExclusionZonesModel() override;
 
-    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
-    [[nodiscard]] const std::vector<Row> &rows() const { return m_rows; }
 
     [[nodiscard]] MapEngine *engine() const { return m_engine.data(); }
     void setEngine(MapEngine *engine);
@@ -182,5 +188,4 @@ private:
     bool m_hadDraft = false;
     bool m_compactHeight = false;
     bool m_counted = false;
-    std::vector<Row> m_rows;
 };

@@ -10,18 +10,14 @@
 #include <algorithm>
 #include <cmath>
 
-WaypointListsModel::WaypointListsModel(QObject *parent) : QAbstractListModel(parent) {}
-
-int WaypointListsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
+WaypointListsModel::WaypointListsModel(QObject *parent) : SectionedRowsModel(parent) {}
 
 QVariant WaypointListsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= int(m_rows.size()))
+    const Row *found = rowAt(index);
+    if (!found)
         return {};
-    const Row &row = m_rows[size_t(index.row())];
+    const Row &row = *found;
     switch (role) {
     case KindRole:
         switch (row.kind) {
@@ -249,18 +245,7 @@ void WaypointListsModel::update(const WaypointLibrary &library, const State &sta
     }
 
     m_orderedIds = std::move(orderedIds);
-    const bool samePlaces = rows.size() == m_rows.size()
-                            && std::equal(rows.begin(), rows.end(), m_rows.begin(), [](const Row &a, const Row &b) {
-                                   return a.kind == b.kind && a.listId == b.listId && a.waypointId == b.waypointId;
-                               });
-    if (!samePlaces) {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
-        return;
-    }
-    if (rows == m_rows)
-        return;
-    m_rows = std::move(rows);
-    Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+    replaceRows(std::move(rows), [](const Row &a, const Row &b) {
+        return a.kind == b.kind && a.listId == b.listId && a.waypointId == b.waypointId;
+    });
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Core/SectionedRowsModel.h"
 #include "Shared/BoatState.h"
 #include "Shared/WaypointLibrary.h"
 #include "Waypoints/WaypointLibraryRules.h"
 
-#include <QtCore/QAbstractListModel>
 #include <QtCore/QSet>
 #include <QtQml/qqmlregistration.h>
 
@@ -14,6 +14,32 @@
 #include <utility>
 #include <vector>
 
+/** One line: a list's header, a waypoint, or the line of a list showing none. */
+struct WaypointListRow
+{
+    enum class Kind { header, waypoint, empty };
+    Kind kind = Kind::header;
+    QString listId;
+    /** The list's name, the waypoint's, or the empty line's text. */
+    QString title;
+    /** "· N": every waypoint of the list, found or not. */
+    QString countText;
+    bool folded = false;
+    bool listVisible = true;
+    bool deletable = false;
+    QString waypointId;
+    /** The coordinates, or why the waypoint is hidden. */
+    QString detail;
+    bool shown = true;
+    bool active = false;
+    bool waypointVisible = true;
+    WaypointSymbol symbol = WaypointSymbol::Pin;
+    bool hasRange = false;
+    QString distanceText;
+    QString bearingText;
+    friend bool operator==(const WaypointListRow &, const WaypointListRow &) = default;
+};
+
 /**
  * The rows of the waypoint lists: a header per list of the library, in library order, then
  * the list's found waypoints in the panel's order, or the line saying the list is empty or
@@ -21,7 +47,13 @@
  * the sort; an update that keeps the same rows in the same places only tells what changed in
  * them, so a moving boat keeps the list where the user scrolled it. Main thread only.
  */
+// The QML type registrar cannot resolve a template's instance as a base: moc is shown the list
+// model that SectionedRowsModel is (it adds no meta-object of its own).
+#ifdef Q_MOC_RUN
 class WaypointListsModel : public QAbstractListModel
+#else
+class WaypointListsModel : public SectionedRowsModel<WaypointListRow>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT
@@ -63,38 +95,12 @@ public:
         BoatState boat;
     };
 
-    /** One line: a list's header, a waypoint, or the line of a list showing none. */
-    struct Row
-    {
-        enum class Kind { header, waypoint, empty };
-        Kind kind = Kind::header;
-        QString listId;
-        /** The list's name, the waypoint's, or the empty line's text. */
-        QString title;
-        /** "· N": every waypoint of the list, found or not. */
-        QString countText;
-        bool folded = false;
-        bool listVisible = true;
-        bool deletable = false;
-        QString waypointId;
-        /** The coordinates, or why the waypoint is hidden. */
-        QString detail;
-        bool shown = true;
-        bool active = false;
-        bool waypointVisible = true;
-        WaypointSymbol symbol = WaypointSymbol::Pin;
-        bool hasRange = false;
-        QString distanceText;
-        QString bearingText;
-        friend bool operator==(const Row &, const Row &) = default;
-    };
+    using Row = WaypointListRow;
 
     explicit WaypointListsModel(QObject *parent = nullptr);
 
-    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
-    [[nodiscard]] const std::vector<Row> &rows() const { return m_rows; }
     /** The found waypoints in the panel's order, all lists together. */
     [[nodiscard]] const std::vector<QString> &orderedIds() const { return m_orderedIds; }
 
@@ -130,7 +136,6 @@ private:
     const std::vector<size_t> &fullOrder(const std::vector<SavedWaypoint> &waypoints, const State &state);
 
     WaypointLibraryRules::WaypointNameKeys m_keys;
-    std::vector<Row> m_rows;
     std::vector<QString> m_orderedIds;
     std::vector<Seen> m_seen;
     /** The order of every waypoint, and what it was made for: the order asked and the boat's

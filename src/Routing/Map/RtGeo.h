@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/GeoFeature.h"
+#include "Navigation/NavMath.h"
 
 #include <vector>
 
@@ -10,7 +11,7 @@
  */
 namespace RtGeo {
 
-inline constexpr double kEarthRadiusNm = 3440.065;
+inline constexpr double kEarthRadiusNm = NavMath::kEarthRadiusNm;
 
 /** The initial great-circle bearing from one position to the other, degrees in [0, 360). */
 [[nodiscard]] double bearing(double lat1, double lon1, double lat2, double lon2);

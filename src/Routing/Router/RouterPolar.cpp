@@ -1,5 +1,7 @@
 #include "Routing/Router/RouterPolar.h"
 
+#include "Core/Angle.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -142,11 +144,8 @@ double RouterPolarAtWind::speedKn(double twa) const
     if (!polar || !std::isfinite(twa))
         return 0;
     twa = std::abs(twa);
-    if (twa > 180) {
-        twa = std::fmod(twa, 360.0);
-        if (twa > 180)
-            twa = 360 - twa;
-    }
+    if (twa > 180)
+        twa = std::abs(Angle::signedDegrees(twa));
     if (twa < polar->minUpwindTwaDeg || twa < polar->twaDeg.front())
         return 0;
     size_t j = 0;

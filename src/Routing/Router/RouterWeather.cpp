@@ -1,5 +1,7 @@
 #include "Routing/Router/RouterWeather.h"
 
+#include "Core/Angle.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -118,7 +120,7 @@ std::optional<RouterWeatherSample> RouterGridWeather::at(double lat, double lon,
     const double y = (lat - g.southLat) / g.latStep;
     if (!(y >= 0) || y > g.rows - 1)
         return std::nullopt;
-    const double x = std::fmod(std::fmod(lon - g.westLon, 360.0) + 360.0, 360.0) / g.lonStep;
+    const double x = Angle::normalized(lon - g.westLon) / g.lonStep;
     const int lastColumn = m_wraps ? g.columns : g.columns - 1;
     if (x > lastColumn)
         return std::nullopt;

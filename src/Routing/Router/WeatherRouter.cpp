@@ -1,5 +1,6 @@
 #include "Routing/Router/WeatherRouter.h"
 
+#include "Navigation/NavMath.h"
 #include "Routing/Router/RouterPolar.h"
 #include "Routing/RoutingVocabulary.h"
 #include "Routing/RoutingWire.h"
@@ -21,7 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double kRouterEarthNm = 3440.065;
 constexpr double kRouterDeg = std::numbers::pi / 180.0;
 constexpr int kRouterSectors = 360;
 constexpr int kRouterMaxPassagePoints = 100;
@@ -87,21 +87,7 @@ double routerNorm180(double deg)
 
 double routerDistanceNm(double lat1, double lon1, double lat2, double lon2)
 {
-    const double dLat = (lat2 - lat1) * kRouterDeg;
-    const double dLon = (lon2 - lon1) * kRouterDeg;
-    const double a = std::sin(dLat / 2) * std::sin(dLat / 2)
-                     + std::cos(lat1 * kRouterDeg) * std::cos(lat2 * kRouterDeg) * std::sin(dLon / 2) * std::sin(dLon / 2);
-    return 2 * kRouterEarthNm * std::asin(std::min(1.0, std::sqrt(a)));
-}
-
-double routerBearingDeg(double lat1, double lon1, double lat2, double lon2)
-{
-    const double p1 = lat1 * kRouterDeg;
-    const double p2 = lat2 * kRouterDeg;
-    const double dl = (lon2 - lon1) * kRouterDeg;
-    const double y = std::sin(dl) * std::cos(p2);
-    const double x = std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl);
-    return routerNorm360(std::atan2(y, x) / kRouterDeg);
+    return NavMath::haversine(lat1, lon1, lat2, lon2, NavMath::kEarthRadiusNm);
 }
 
 /**
@@ -116,7 +102,7 @@ double routerAcosDeg(double x)
 }
 
 /** Degrees of latitude per nautical mile on the router's sphere. */
-constexpr double kRouterDegPerNm = 180.0 / (std::numbers::pi * kRouterEarthNm);
+constexpr double kRouterDegPerNm = 180.0 / (std::numbers::pi * NavMath::kEarthRadiusNm);
 
 /**
  * A step of `distanceNm` on a course, on the plane tangent at its middle latitude: over one
@@ -148,14 +134,9 @@ struct RouterPlane
 
 void routerMove(double lat, double lon, double bearingDeg, double distanceNm, double &outLat, double &outLon)
 {
-    const double d = distanceNm / kRouterEarthNm;
-    const double b = bearingDeg * kRouterDeg;
-    const double p1 = lat * kRouterDeg;
-    const double p2 = std::asin(std::sin(p1) * std::cos(d) + std::cos(p1) * std::sin(d) * std::cos(b));
-    const double l2 = lon * kRouterDeg
-                      + std::atan2(std::sin(b) * std::sin(d) * std::cos(p1), std::cos(d) - std::sin(p1) * std::sin(p2));
-    outLat = p2 / kRouterDeg;
-    outLon = routerNorm180(l2 / kRouterDeg);
+    const NavPoint end = NavMath::travel(lat, lon, bearingDeg, distanceNm, NavMath::kEarthRadiusNm);
+    outLat = end.lat;
+    outLon = routerNorm180(end.lon);
 }
 
 struct RouterXY
@@ -884,7 +865,7 @@ private:
     void arrive(int index, const RouterStepWeather &sw, double targetLat, double targetLon, double radiusNm, Consider consider)
     {
         const RouterNode node = nodes[size_t(index)];
-        const double bearing = routerBearingDeg(node.lat, node.lon, targetLat, targetLon);
+        const double bearing = NavMath::initialBearing(node.lat, node.lon, targetLat, targetLon);
         const double distance = routerDistanceNm(node.lat, node.lon, targetLat, targetLon);
         const double toSail = std::max(0.0, distance - radiusNm);
         double endLat = targetLat;
