@@ -11,6 +11,7 @@
 #include "Routing/RoutingCatalog.h"
 #include "Routing/RoutingWire.h"
 #include "Routing/RtISO8601.h"
+#include "Routing/Service/RoutingLandTiles.h"
 #include "Routing/Service/RoutingWeatherGrids.h"
 
 #include <QCoro/QCoroFuture>
@@ -40,16 +41,10 @@ struct NativeState
     {
         pool.setMaxThreadCount(RoutingNativeServices::routerThreads());
     }
-    /** The map page's land, read once by the first search that needs it, on its worker. */
+    /** The router's land, read once by the first search that needs it, on its worker. */
     const RouterLand *land()
     {
-        std::call_once(landRead, [this] {
-            try {
-                landFile = RouterLand::load(RouterLand::defaultPath());
-            } catch (const RouterLandError &error) {
-                qWarning("The router's land could not be read: %s", error.what());
-            }
-        });
+        std::call_once(landRead, [this] { landFile = RoutingLandTiles::land(); });
         return landFile.get();
     }
 

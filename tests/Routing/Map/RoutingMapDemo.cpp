@@ -1,12 +1,17 @@
 // Routes a passage through the weather router (the roads of Marseille to south of Porquerolles past a soft passage
 // point off Cassis, a westerly that veers through the day) and draws it on a shown routing map
 // with its fronts, time markers, endpoints and the wind layer, then saves the window as a PNG.
-// Run by hand under a display: routing_map_demo light|dark|nightRed out.png
+// Run by hand under a display: routing_map_demo light|dark|nightRed out.png [passage]
+// The passage is "marseille" (that one, the default), "glenan" (Concarneau to the Glénan's
+// Chambre) or "douarnenez" (Brest to Douarnenez), the last two among the islets and rocks of
+// Brittany, drawn over the land the map shows near the coast.
 #include "Core/Clock.h"
+#include "Engine/EngineScheme.h"
 #include "Engine/MapEngine.h"
 #include "Routing/Map/RoutingMapController.h"
 #include "Routing/Router/WeatherRouter.h"
 #include "Routing/RtISO8601.h"
+#include "Routing/Service/RoutingLandTiles.h"
 #include "Routing/Store/RoutingModel.h"
 
 #include <QtCore/QTimer>
@@ -49,6 +54,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QString theme = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"light"_s;
     const QString out = argc > 2 ? QString::fromLocal8Bit(argv[2]) : u"routing-map.png"_s;
+    const QString passage = argc > 3 ? QString::fromLocal8Bit(argv[3]) : u"marseille"_s;
 
     // the departure at the coming hour, so that the page's forecast covers the passage
     const qint64 startMs = (QDateTime::currentMSecsSinceEpoch() / 3'600'000 + 1) * 3'600'000;
@@ -56,11 +62,20 @@ int main(int argc, char **argv)
     request.origin = {43.255, 5.290, u"Rade de Marseille"_s};
     request.destination = {42.975, 6.200, u"Sud de Porquerolles"_s};
     request.waypoints = {RouteWaypoint{43.120, 5.560, u"Au large de Cassis"_s, u"soft"_s, 1.5}};
+    if (passage == u"glenan"_s) {
+        request.origin = {47.862, -3.922, u"Concarneau"_s};
+        request.destination = {47.7225, -3.998, u"La Chambre, Glénan"_s};
+        request.waypoints = std::vector<RouteWaypoint>{};
+    } else if (passage == u"douarnenez"_s) {
+        request.origin = {48.370, -4.480, u"Brest"_s};
+        request.destination = {48.105, -4.345, u"Douarnenez"_s};
+        request.waypoints = std::vector<RouteWaypoint>{};
+    }
     request.constraints.coastBufferNm = 0.2;
     request.departure = RtISO8601::string(startMs);
     request.boat = u"cruiser_40ft"_s;
     request.profiles = {RtRouteProfile::sailing, RtRouteProfile::fastest};
-    request.options.isochroneIntervalMinutes = 60;
+    request.options.isochroneIntervalMinutes = passage == u"marseille"_s ? 60 : 10;
     const RouterAnalyticWeather weather(
         [startMs](double, double, qint64 epochMs) { return mapDemoWind(epochMs, startMs); });
     const std::shared_ptr<const RouterLand> land = RouterLand::load(RouterLand::defaultPath());
@@ -82,7 +97,7 @@ int main(int argc, char **argv)
     model.waypoints.set(*request.waypoints);
     model.result.set(result);
     RoutingUserPresets presets = model.settings();
-    presets.isochroneIntervalMinutes = 60;
+    presets.isochroneIntervalMinutes = request.options.isochroneIntervalMinutes;
     model.setSettings(presets);
     if (!result.routes.empty())
         model.playbackIndex.set(int(result.routes.front().points.size() / 3));
@@ -103,6 +118,7 @@ int main(int argc, char **argv)
     window.show();
     MapEngine::Options options;
     options.qmlEngine = &qml;
+    RoutingLandTiles::serve(EngineScheme::shared());
     MapEngine engine(u"routing"_s, MapEngine::Surface::View, options);
     engine.setTheme(theme);
     view->setProperty("engine", QVariant::fromValue(&engine));
