@@ -166,16 +166,23 @@ function inRing(px, py, ring) {
   return inside;
 }
 
-// Whether a position lies on the land the map draws, read in its most detailed tiles: the level
-// of the last polygon holding it is odd.
-export async function landAt(lat, lon) {
-  const n = 2 ** LAND_MAX_ZOOM;
+// The fills of an archive's tile, read as `landAt` reads them.
+async function archiveFills(z, x, y) {
+  const held = await loadArchive();
+  return tileFills(await tileBytes(held, z, x, y));
+}
+
+// Whether a position lies on the land the map draws, read in its most detailed tiles (or, given
+// a zoom of the wide views, in that zoom's): the level of the last polygon holding it is odd.
+export async function landAt(lat, lon, zoom) {
+  const z = Number.isInteger(zoom) && zoom >= 0 && zoom <= LAND_ARCHIVE_MAX_ZOOM ? zoom : LAND_MAX_ZOOM;
+  const n = 2 ** z;
   const fx = ((lon + 180) / 360) * n;
   const sin = Math.sin((lat * Math.PI) / 180);
   const fy = (0.5 - Math.log((1 + sin) / (1 - sin)) / (4 * Math.PI)) * n;
   const x = Math.floor(fx);
   const y = Math.floor(fy);
-  const tile = await detailedTile(x, y);
+  const tile = await (z === LAND_MAX_ZOOM ? detailedTile(x, y) : archiveFills(z, x, y));
   if (!tile) return false;
   const px = (fx - x) * tile.extent;
   const py = (fy - y) * tile.extent;

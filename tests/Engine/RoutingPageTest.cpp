@@ -5,7 +5,6 @@
 #include "MapEngineFixture.h"
 
 #include "Core/JSONDecode.h"
-#include "Engine/EngineScheme.h"
 #include "Routing/Router/RouterLand.h"
 #include "Routing/Router/RouterPolar.h"
 #include "Routing/RoutingCatalog.h"
@@ -35,7 +34,6 @@ protected:
         page = makeEngine(QStringLiteral("services"));
         TestAsync::await(page->ready(), 60s);
         RoutingNativeServices::install(*page);
-        RoutingLandTiles::serve(EngineScheme::shared());
     }
 
     JSONValue value(const QString &name, JSONValue arguments)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -21,6 +22,39 @@ struct TilePoint
     qint64 y;
     bool operator==(const TilePoint &) const = default;
 };
+
+/**
+ * The points of a ring or a line with each run of kRun points whose box lies wholly outside the
+ * box from (x0, y0) to (x1, y1) reduced to its ends. Such a run lies beyond one of the box's
+ * sides, as does the straight edge between its ends, so clipping to the box gives the same
+ * result; a coastline's long rings then cost a tile the stretch of them near it.
+ */
+std::vector<RouterLandXY> culled(const std::vector<RouterLandXY> &points, double x0, double y0, double x1, double y1)
+{
+    constexpr size_t kRun = 32;
+    std::vector<RouterLandXY> out;
+    for (size_t from = 0; from < points.size(); from += kRun) {
+        const size_t to = std::min(points.size(), from + kRun);
+        double minX = points[from].x;
+        double maxX = minX;
+        double minY = points[from].y;
+        double maxY = minY;
+        for (size_t i = from + 1; i < to; ++i) {
+            minX = std::min(minX, points[i].x);
+            maxX = std::max(maxX, points[i].x);
+            minY = std::min(minY, points[i].y);
+            maxY = std::max(maxY, points[i].y);
+        }
+        if (maxX < x0 || minX > x1 || maxY < y0 || minY > y1) {
+            out.push_back(points[from]);
+            if (to - 1 > from)
+                out.push_back(points[to - 1]);
+        } else {
+            out.insert(out.end(), points.begin() + std::ptrdiff_t(from), points.begin() + std::ptrdiff_t(to));
+        }
+    }
+    return out;
+}
 
 /** A ring clipped to the square from lo to hi on both axes, one side after the other. */
 std::vector<TileXY> clippedRing(std::vector<TileXY> ring, double lo, double hi)
@@ -263,8 +297,7 @@ std::optional<QByteArray> tile(const RouterLand &land, int z, int x, int y)
     constexpr double kTolerance = 1.0;
     const auto toTile = [&](const std::vector<RouterLandXY> &points) {
         std::vector<TileXY> out;
-        out.reserve(points.size());
-        for (const RouterLandXY &p : points)
+        for (const RouterLandXY &p : culled(points, ox - margin, oy - margin, ox + size + margin, oy + size + margin))
             out.push_back({(p.x - ox) * scale, (p.y - oy) * scale});
         return out;
     };

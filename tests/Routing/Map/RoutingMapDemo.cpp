@@ -4,7 +4,8 @@
 // Run by hand under a display: routing_map_demo light|dark|nightRed out.png [passage]
 // The passage is "marseille" (that one, the default), "glenan" (Concarneau to the Glénan's
 // Chambre) or "douarnenez" (Brest to Douarnenez), the last two among the islets and rocks of
-// Brittany, drawn over the land the map shows near the coast.
+// Brittany, drawn over the land the map shows near the coast. Each route's legs are checked
+// against the router's coastline and the count of those that cross it printed.
 #include "Core/Clock.h"
 #include "Engine/EngineScheme.h"
 #include "Engine/MapEngine.h"
@@ -90,6 +91,12 @@ int main(int argc, char **argv)
     }
     const RoutingResult result = std::get<RoutingResult>(outcome);
     std::printf("%zu routes, %zu fronts\n", result.routes.size(), result.isochrones.size());
+    for (const RtOptimizedRoute &route : result.routes) {
+        int ashore = 0;
+        for (size_t i = 1; i < route.points.size(); ++i)
+            ashore += land->clear(route.points[i - 1].lat, route.points[i - 1].lon, route.points[i].lat, route.points[i].lon, 0) ? 0 : 1;
+        std::printf("route %s: %zu points, %d legs over land\n", route.id.toUtf8().constData(), route.points.size(), ashore);
+    }
 
     RoutingModel model(mapDemoServices());
     model.origin.set(request.origin);
