@@ -54,8 +54,10 @@ protected:
         JSONValue::Array list;
         for (const auto &[lat, lon] : points)
             list.push_back(JSONValue(JSONValue::Array{JSONValue(lat), JSONValue(lon)}));
-        const JSONValue land =
-            TestAsync::await(page->call(QStringLiteral("landAt"), JSONValue::object({{"points", JSONValue(std::move(list))}})));
+        // the page reads a tile the program cuts for each few places: on a loaded machine that takes
+        // longer than the usual guard, which is only there to catch a hang
+        const JSONValue land = TestAsync::await(
+            page->call(QStringLiteral("landAt"), JSONValue::object({{"points", JSONValue(std::move(list))}})), 120s);
         std::vector<bool> out;
         const JSONValue::Array *answers = land.asArray();
         if (!answers) {

@@ -266,6 +266,28 @@ QString RouterLand::defaultPath() { return QStringLiteral(PLK_ROUTER_LAND_SOURCE
 
 RouterLandXY RouterLand::plane(double lat, double lon) { return {landX(lon), landY(lat)}; }
 
+RouterLandPath RouterLandPath::of(std::vector<RouterLandXY> points)
+{
+    RouterLandPath path;
+    path.points = std::move(points);
+    const auto boxOf = [&](size_t from, size_t to) {
+        RouterLandBox box{path.points[from].x, path.points[from].y, path.points[from].x, path.points[from].y};
+        for (size_t i = from + 1; i < to; ++i) {
+            box.x0 = std::min(box.x0, path.points[i].x);
+            box.y0 = std::min(box.y0, path.points[i].y);
+            box.x1 = std::max(box.x1, path.points[i].x);
+            box.y1 = std::max(box.y1, path.points[i].y);
+        }
+        return box;
+    };
+    if (path.points.empty())
+        return path;
+    path.box = boxOf(0, path.points.size());
+    for (size_t from = 0; from == 0 || from + 1 < path.points.size(); from += kRun)
+        path.runs.push_back(boxOf(from, std::min(path.points.size(), from + kRun + 1)));
+    return path;
+}
+
 int RouterLand::cornerLevel(int row, int column) const
 {
     // The south-west corner's level: the first of the four, from the bin's highest bits.
@@ -571,7 +593,7 @@ RouterLandPicture RouterLand::picture(int row, int column, const Bin &b) const
     const std::array<RouterLandXY, 4> corners{plane(south, west), plane(south, west + span), plane(south + span, west + span),
                                               plane(south + span, west)};
     if (b.unreadable) {
-        out.rings.push_back({{corners.begin(), corners.end()}, 1});
+        out.rings.push_back({RouterLandPath::of({corners.begin(), corners.end()}), 1});
         return out;
     }
     const auto onPlane = [](const std::vector<RouterLandPoint> &line) {
@@ -605,12 +627,13 @@ RouterLandPicture RouterLand::picture(int row, int column, const Bin &b) const
         bool first;
     };
     std::vector<End> ends;
+    std::vector<std::vector<RouterLandXY>> pieces;
     std::vector<RouterLandRing> inside;
     for (size_t i = 0; i < b.lines.size(); ++i) {
         const std::vector<RouterLandPoint> &line = b.lines[i];
-        out.coast.push_back(onPlane(line));
+        pieces.push_back(onPlane(line));
         if (line.front().lat == line.back().lat && line.front().lon == line.back().lon) {
-            inside.push_back({out.coast.back(), b.lineLevels[i]});
+            inside.push_back({RouterLandPath::of(pieces.back()), b.lineLevels[i]});
             continue;
         }
         const std::optional<double> from = aroundEdge(line.front());
@@ -628,7 +651,7 @@ RouterLandPicture RouterLand::picture(int row, int column, const Bin &b) const
     const int cornerParity = cornerLevel(row, column) & 1;
     const auto landAfter = [&](size_t k) { return ((cornerParity + int(k) + 1) & 1) != 0; };
     if (n == 0 && cornerParity) {
-        out.rings.push_back({{corners.begin(), corners.end()}, 1});
+        out.rings.push_back({RouterLandPath::of({corners.begin(), corners.end()}), 1});
     } else if (n > 0) {
         std::vector<size_t> firstAt(b.lines.size());
         std::vector<size_t> lastAt(b.lines.size());
@@ -638,17 +661,17 @@ RouterLandPicture RouterLand::picture(int row, int column, const Bin &b) const
         for (size_t start = 0; start < n; ++start) {
             if (used[ends[start].line])
                 continue;
-            RouterLandRing ring;
+            std::vector<RouterLandXY> ring;
             size_t k = start;
             // Each end has one stretch of the edge on land beside it: a piece, then that
             // stretch to the next end, and so on back to the first.
             for (size_t guard = 0; guard <= n; ++guard) {
                 const End &end = ends[k];
-                const std::vector<RouterLandXY> &piece = out.coast[end.line];
+                const std::vector<RouterLandXY> &piece = pieces[end.line];
                 if (end.first)
-                    ring.points.insert(ring.points.end(), piece.begin(), piece.end());
+                    ring.insert(ring.end(), piece.begin(), piece.end());
                 else
-                    ring.points.insert(ring.points.end(), piece.rbegin(), piece.rend());
+                    ring.insert(ring.end(), piece.rbegin(), piece.rend());
                 used[end.line] = 1;
                 const size_t other = end.first ? lastAt[end.line] : firstAt[end.line];
                 const bool onward = landAfter(other);
@@ -661,19 +684,21 @@ RouterLandPicture RouterLand::picture(int row, int column, const Bin &b) const
                     to -= 4;
                 if (onward)
                     for (double c = std::floor(from) + 1; c < to; ++c)
-                        ring.points.push_back(corners[size_t(std::fmod(c, 4.0))]);
+                        ring.push_back(corners[size_t(std::fmod(c, 4.0))]);
                 else
                     for (double c = std::ceil(from) - 1; c > to; --c)
-                        ring.points.push_back(corners[size_t(std::fmod(c + 8, 4.0))]);
+                        ring.push_back(corners[size_t(std::fmod(c + 8, 4.0))]);
                 if (next == start)
                     break;
                 k = next;
             }
-            out.rings.push_back(std::move(ring));
+            out.rings.push_back({RouterLandPath::of(std::move(ring)), 1});
         }
     }
     std::stable_sort(inside.begin(), inside.end(), [](const RouterLandRing &a, const RouterLandRing &c) { return a.level < c.level; });
     std::move(inside.begin(), inside.end(), std::back_inserter(out.rings));
+    for (std::vector<RouterLandXY> &piece : pieces)
+        out.coast.push_back(RouterLandPath::of(std::move(piece)));
     return out;
 }
 
@@ -707,8 +732,8 @@ void RouterLand::pictures(double x0, double y0, double x1, double y1,
                 const double west = column * m_binDegrees - (column * m_binDegrees >= 180 ? 360 : 0);
                 const double s = 90 - (r + 1) * m_binDegrees;
                 RouterLandPicture whole;
-                whole.rings.push_back({{plane(s, west), plane(s, west + m_binDegrees), plane(s + m_binDegrees, west + m_binDegrees),
-                                        plane(s + m_binDegrees, west)},
+                whole.rings.push_back({RouterLandPath::of({plane(s, west), plane(s, west + m_binDegrees),
+                                                           plane(s + m_binDegrees, west + m_binDegrees), plane(s + m_binDegrees, west)}),
                                        1});
                 visit(whole);
                 continue;

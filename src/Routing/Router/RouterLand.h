@@ -29,10 +29,32 @@ struct RouterLandXY
     double y = 0;
 };
 
+/** A box of the plane. */
+struct RouterLandBox
+{
+    double x0 = 0;
+    double y0 = 0;
+    double x1 = 0;
+    double y1 = 0;
+    [[nodiscard]] bool meets(const RouterLandBox &o) const { return x1 >= o.x0 && x0 <= o.x1 && y1 >= o.y0 && y0 <= o.y1; }
+};
+
+/** A path on the plane, with its box and those of its runs of kRun points, so that a tile cuts only what is near it. */
+struct RouterLandPath
+{
+    static constexpr size_t kRun = 32;
+    std::vector<RouterLandXY> points;
+    RouterLandBox box;
+    /** runs[i] holds points i * kRun to (i + 1) * kRun, the last of them shared with the next run. */
+    std::vector<RouterLandBox> runs;
+
+    [[nodiscard]] static RouterLandPath of(std::vector<RouterLandXY> points);
+};
+
 /** A ring of a bin's land as it is painted, on the plane: the rings of a bin go in order of level, land where it is odd. */
 struct RouterLandRing
 {
-    std::vector<RouterLandXY> points;
+    RouterLandPath path;
     int level = 1;
 };
 
@@ -45,7 +67,7 @@ struct RouterLandRing
 struct RouterLandPicture
 {
     std::vector<RouterLandRing> rings;
-    std::vector<std::vector<RouterLandXY>> coast;
+    std::vector<RouterLandPath> coast;
 };
 
 /**

@@ -24,35 +24,24 @@ struct TilePoint
 };
 
 /**
- * The points of a ring or a line with each run of kRun points whose box lies wholly outside the
- * box from (x0, y0) to (x1, y1) reduced to its ends. Such a run lies beyond one of the box's
- * sides, as does the straight edge between its ends, so clipping to the box gives the same
- * result; a coastline's long rings then cost a tile the stretch of them near it.
+ * The points of a path with each of its runs whose box lies wholly outside `box` reduced to its
+ * first point. Such a run lies beyond one of the box's sides, as does the straight edge between
+ * its ends, so clipping to the box gives the same result; a coastline's long rings then cost a
+ * tile the stretch of them near it.
  */
-std::vector<RouterLandXY> culled(const std::vector<RouterLandXY> &points, double x0, double y0, double x1, double y1)
+std::vector<RouterLandXY> culled(const RouterLandPath &path, const RouterLandBox &box)
 {
-    constexpr size_t kRun = 32;
     std::vector<RouterLandXY> out;
-    for (size_t from = 0; from < points.size(); from += kRun) {
-        const size_t to = std::min(points.size(), from + kRun);
-        double minX = points[from].x;
-        double maxX = minX;
-        double minY = points[from].y;
-        double maxY = minY;
-        for (size_t i = from + 1; i < to; ++i) {
-            minX = std::min(minX, points[i].x);
-            maxX = std::max(maxX, points[i].x);
-            minY = std::min(minY, points[i].y);
-            maxY = std::max(maxY, points[i].y);
-        }
-        if (maxX < x0 || minX > x1 || maxY < y0 || minY > y1) {
-            out.push_back(points[from]);
-            if (to - 1 > from)
-                out.push_back(points[to - 1]);
-        } else {
-            out.insert(out.end(), points.begin() + std::ptrdiff_t(from), points.begin() + std::ptrdiff_t(to));
-        }
+    const size_t n = path.points.size();
+    for (size_t r = 0; r < path.runs.size(); ++r) {
+        const size_t from = r * RouterLandPath::kRun;
+        const size_t to = std::min(n - 1, from + RouterLandPath::kRun); // the next run's first
+        if (!path.runs[r].meets(box))
+            out.push_back(path.points[from]);
+        else
+            out.insert(out.end(), path.points.begin() + std::ptrdiff_t(from), path.points.begin() + std::ptrdiff_t(to));
     }
+    out.push_back(path.points[n - 1]);
     return out;
 }
 
@@ -295,33 +284,21 @@ std::optional<QByteArray> tile(const RouterLand &land, int z, int x, int y)
     const double hi = kExtent + kBuffer;
     // about a unit of the tile: finer than the map draws it
     constexpr double kTolerance = 1.0;
-    const auto toTile = [&](const std::vector<RouterLandXY> &points) {
+    const RouterLandBox cut{ox - margin, oy - margin, ox + size + margin, oy + size + margin};
+    const auto toTile = [&](const RouterLandPath &path) {
         std::vector<TileXY> out;
-        for (const RouterLandXY &p : culled(points, ox - margin, oy - margin, ox + size + margin, oy + size + margin))
+        for (const RouterLandXY &p : culled(path, cut))
             out.push_back({(p.x - ox) * scale, (p.y - oy) * scale});
         return out;
-    };
-    const auto outside = [&](const std::vector<RouterLandXY> &points) {
-        double minX = points.front().x;
-        double maxX = minX;
-        double minY = points.front().y;
-        double maxY = minY;
-        for (const RouterLandXY &p : points) {
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
-        }
-        return maxX < ox - margin || minX > ox + size + margin || maxY < oy - margin || minY > oy + size + margin;
     };
 
     std::map<int, Geometry> fills;
     Geometry coast;
     land.pictures(ox - margin, oy - margin, ox + size + margin, oy + size + margin, [&](const RouterLandPicture &picture) {
         for (const RouterLandRing &ring : picture.rings) {
-            if (ring.points.size() < 3 || outside(ring.points))
+            if (ring.path.points.size() < 3 || !ring.path.box.meets(cut))
                 continue;
-            std::vector<TilePoint> points = rounded(clippedRing(toTile(ring.points), lo, hi));
+            std::vector<TilePoint> points = rounded(clippedRing(toTile(ring.path), lo, hi));
             if (points.size() < 3)
                 continue;
             points.push_back(points.front());
@@ -335,8 +312,8 @@ std::optional<QByteArray> tile(const RouterLand &land, int z, int x, int y)
                 std::reverse(points.begin(), points.end());
             fills[ring.level].path(points, true);
         }
-        for (const std::vector<RouterLandXY> &line : picture.coast) {
-            if (line.size() < 2 || outside(line))
+        for (const RouterLandPath &line : picture.coast) {
+            if (line.points.size() < 2 || !line.box.meets(cut))
                 continue;
             for (const std::vector<TileXY> &part : clippedLine(toTile(line), lo, hi)) {
                 const std::vector<TilePoint> points = simplified(rounded(part), kTolerance);
