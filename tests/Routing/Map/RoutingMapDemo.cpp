@@ -1,10 +1,11 @@
 // Routes a passage through the weather router (the roads of Marseille to south of Porquerolles past a soft passage
 // point off Cassis, a westerly that veers through the day) and draws it on a shown routing map
 // with its fronts, time markers, endpoints and the wind layer, then saves the window as a PNG.
-// Run by hand under a display: routing_map_demo light|dark|nightRed out.png [passage]
+// Run by hand under a display: routing_map_demo light|dark|nightRed out.png [passage [zoom]]
 // The passage is "marseille" (that one, the default), "glenan" (Concarneau to the Glénan's
 // Chambre) or "douarnenez" (Brest to Douarnenez), the last two among the islets and rocks of
-// Brittany, drawn over the land the map shows near the coast. Each route's legs are checked
+// Brittany, drawn over the land the map shows near the coast; a zoom centres the map on the
+// arrival at that zoom once the route is framed. Each route's legs are checked
 // against the router's coastline and the count of those that cross it printed.
 #include "Core/Clock.h"
 #include "Engine/EngineScheme.h"
@@ -56,6 +57,7 @@ int main(int argc, char **argv)
     const QString theme = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"light"_s;
     const QString out = argc > 2 ? QString::fromLocal8Bit(argv[2]) : u"routing-map.png"_s;
     const QString passage = argc > 3 ? QString::fromLocal8Bit(argv[3]) : u"marseille"_s;
+    const double closeZoom = argc > 4 ? QString::fromLocal8Bit(argv[4]).toDouble() : 0;
 
     // the departure at the coming hour, so that the page's forecast covers the passage
     const qint64 startMs = (QDateTime::currentMSecsSinceEpoch() / 3'600'000 + 1) * 3'600'000;
@@ -133,6 +135,12 @@ int main(int argc, char **argv)
     map.setDark(theme != u"light"_s);
     map.start();
 
+    if (closeZoom > 0)
+        QTimer::singleShot(15'000, &app, [&] {
+            engine.send(u"camera"_s, JSONValue::object({{"lat", request.destination.lat},
+                                                        {"lon", request.destination.lon},
+                                                        {"zoom", closeZoom}}));
+        });
     QTimer::singleShot(25'000, &app, [&] {
         const bool saved = window.grabWindow().save(out);
         std::printf("%s %s: %s, weather \"%s\" shown %d\n", saved ? "saved" : "could not save", out.toUtf8().constData(),
