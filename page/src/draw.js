@@ -286,6 +286,11 @@ function quietDataChanges(map) {
   };
 }
 
+// The land's fill: its polygons of an even level are water on the land (lakes, ponds).
+function landFill(land, sea) {
+  return ['case', ['==', ['%', ['coalesce', ['get', 'level'], 1], 2], 0], sea, land];
+}
+
 // The longest move of the camera drawn at once even when asked to ease (CSS pixels).
 const SMALL_STEP_PX = 24;
 
@@ -307,8 +312,8 @@ export function createMap(container, landSource, state, post, styleOf, particleP
       sources: { land: landSource },
       layers: [
         { id: 'sea', type: 'background', paint: { 'background-color': sea } },
-        // the detailed tiles hold the coast apart, as lines: the borders inland are no coast
-        { id: 'land', type: 'fill', source: 'land', 'source-layer': 'land', filter: ['==', '$type', 'Polygon'], paint: { 'fill-color': landColor } },
+        // the detailed tiles hold the coast apart, as lines, and paint lakes over their land
+        { id: 'land', type: 'fill', source: 'land', 'source-layer': 'land', filter: ['==', '$type', 'Polygon'], layout: { 'fill-sort-key': ['coalesce', ['get', 'level'], 1] }, paint: { 'fill-color': landFill(landColor, sea) } },
         { id: 'coast', type: 'line', source: 'land', 'source-layer': 'land', filter: ['any', ['==', '$type', 'LineString'], ['==', 'coast', 1]], paint: { 'line-color': coast, 'line-width': 0.8 } },
       ],
     },
@@ -435,7 +440,7 @@ export function createMap(container, landSource, state, post, styleOf, particleP
       whenLoaded(() => {
         const style = styleOf();
         map.setPaintProperty('sea', 'background-color', style.sea);
-        map.setPaintProperty('land', 'fill-color', style.land);
+        map.setPaintProperty('land', 'fill-color', landFill(style.land, style.sea));
         map.setPaintProperty('coast', 'line-color', style.coast);
         // each overlay keeps its source and layers: only the style's colours and the data's night
         // colours change, so what is drawn stays on screen until the worker has the new data

@@ -1,11 +1,12 @@
-// The land the map draws and the page's services read: vector tiles of the land, of Natural
-// Earth's 1:10m land for the wide views and of the 10 m outlines for the most detailed ones, cut
-// at build time into one file (see land-tiles.js), served to the map through the "plkland"
-// protocol, and asked point by point by `landAt` (the router's land) in the most detailed tiles.
+// The land the map draws and the page's services read: vector tiles of the land, for the wide
+// views Natural Earth's 1:10m land cut at build time into one file (see land-tiles.js), near the
+// coast the router's own coastline, cut by the program; both served to the map through the
+// "plkland" protocol, and asked point by point by `landAt` in the most detailed tiles. In the
+// program's tiles a polygon's "level" tells land (odd) from a lake on it (even), painted in order.
 import maplibregl from 'maplibre-gl';
 import Pbf from 'pbf';
 import { VectorTile } from '@mapbox/vector-tile';
-import { LAND_ENTRY_BYTES, LAND_MAGIC, LAND_MAX_ZOOM, LAND_SOLID } from './land-tiles.js';
+import { LAND_ARCHIVE_MAX_ZOOM, LAND_ENTRY_BYTES, LAND_MAGIC, LAND_MAX_ZOOM, LAND_SOLID } from './land-tiles.js';
 
 const protocol = 'plkland';
 const file = 'land.tiles';
@@ -90,11 +91,59 @@ async function tileBytes(held, z, x, y) {
   return bytes.slice(0);
 }
 
+// A tile the program cuts from the router's coastline; none (no land drawn) when it has none.
+async function programTile(z, x, y) {
+  const reply = await fetch(`/land/${z}/${x}/${y}`, { cache: 'no-store' });
+  if (reply.status === 404) return null;
+  if (!reply.ok) throw new Error(`land tiles: ${reply.status}`);
+  return reply.arrayBuffer();
+}
+
+// The fills of a tile as `landAt` reads them: each polygon's level and rings, with their boxes.
+function tileFills(bytes) {
+  const layer = bytes && new VectorTile(new Pbf(bytes)).layers.land;
+  if (!layer) return null;
+  const fills = [];
+  for (let i = 0; i < layer.length; i++) {
+    const f = layer.feature(i);
+    if (f.type !== 3) continue;
+    const rings = f.loadGeometry().map((ring) => {
+      let [x0, y0, x1, y1] = [Infinity, Infinity, -Infinity, -Infinity];
+      for (const p of ring) {
+        x0 = Math.min(x0, p.x);
+        y0 = Math.min(y0, p.y);
+        x1 = Math.max(x1, p.x);
+        y1 = Math.max(y1, p.y);
+      }
+      return { ring, box: [x0, y0, x1, y1] };
+    });
+    fills.push({ level: f.properties.level ?? 1, rings });
+  }
+  return { extent: layer.extent, fills };
+}
+
+// The most detailed tiles `landAt` read lately, read, the newest last.
+const readTiles = new Map();
+
+function detailedTile(x, y) {
+  const key = `${x}/${y}`;
+  let tile = readTiles.get(key);
+  if (tile) {
+    readTiles.delete(key);
+  } else {
+    tile = programTile(LAND_MAX_ZOOM, x, y).then(tileFills);
+    tile.catch(() => readTiles.delete(key));
+  }
+  readTiles.set(key, tile);
+  if (readTiles.size > KEPT_TILES) readTiles.delete(readTiles.keys().next().value);
+  return tile;
+}
+
 maplibregl.addProtocol(protocol, (params, callback) => {
   const [z, x, y] = params.url.slice(protocol.length + 3).split('/').map(Number);
   let cancelled = false;
-  loadArchive()
-    .then((held) => tileBytes(held, z, x, y))
+  const bytes = z <= LAND_ARCHIVE_MAX_ZOOM ? loadArchive().then((held) => tileBytes(held, z, x, y)) : programTile(z, x, y);
+  bytes
     .then(
       (bytes) => !cancelled && callback(null, bytes || new ArrayBuffer(0)),
       (error) => !cancelled && callback(error),
@@ -117,28 +166,35 @@ function inRing(px, py, ring) {
   return inside;
 }
 
-// Whether a position lies on the land the map draws, read in its most detailed tiles.
-export async function landAt(lat, lon) {
+// The fills of an archive's tile, read as `landAt` reads them.
+async function archiveFills(z, x, y) {
   const held = await loadArchive();
-  const n = 2 ** LAND_MAX_ZOOM;
+  return tileFills(await tileBytes(held, z, x, y));
+}
+
+// Whether a position lies on the land the map draws, read in its most detailed tiles (or, given
+// a zoom of the wide views, in that zoom's): the level of the last polygon holding it is odd.
+export async function landAt(lat, lon, zoom) {
+  const z = Number.isInteger(zoom) && zoom >= 0 && zoom <= LAND_ARCHIVE_MAX_ZOOM ? zoom : LAND_MAX_ZOOM;
+  const n = 2 ** z;
   const fx = ((lon + 180) / 360) * n;
   const sin = Math.sin((lat * Math.PI) / 180);
   const fy = (0.5 - Math.log((1 + sin) / (1 - sin)) / (4 * Math.PI)) * n;
   const x = Math.floor(fx);
   const y = Math.floor(fy);
-  const bytes = await tileBytes(held, LAND_MAX_ZOOM, x, y);
-  if (!bytes) return false;
-  const layer = new VectorTile(new Pbf(bytes)).layers.land;
-  if (!layer) return false;
-  const px = (fx - x) * layer.extent;
-  const py = (fy - y) * layer.extent;
-  for (let i = 0; i < layer.length; i++) {
-    const f = layer.feature(i);
-    if (f.type !== 3) continue;
-    // rings of one feature by the even-odd rule: its holes take the point back out
+  const tile = await (z === LAND_MAX_ZOOM ? detailedTile(x, y) : archiveFills(z, x, y));
+  if (!tile) return false;
+  const px = (fx - x) * tile.extent;
+  const py = (fy - y) * tile.extent;
+  let level = 0;
+  for (const { level: fillLevel, rings } of tile.fills) {
+    // rings of one feature by the even-odd rule
     let inside = false;
-    for (const ring of f.loadGeometry()) if (inRing(px, py, ring)) inside = !inside;
-    if (inside) return true;
+    for (const { ring, box } of rings) {
+      if (px < box[0] || px > box[2] || py < box[1] || py > box[3]) continue;
+      if (inRing(px, py, ring)) inside = !inside;
+    }
+    if (inside) level = fillLevel;
   }
-  return false;
+  return level % 2 === 1;
 }

@@ -234,9 +234,11 @@ const commands = {
   project(args) {
     return project(args, map, state.camera, { width: window.innerWidth, height: window.innerHeight });
   },
-  // Whether the position lies on the land the map draws.
+  // Whether the position lies on the land the map draws near the coast (or at a "zoom" of the
+  // wide views); given "points" ([[lat, lon]…]), that of each.
   landAt(args) {
-    return landAt(args.lat, args.lon);
+    if (Array.isArray(args.points)) return Promise.all(args.points.map((p) => (Array.isArray(p) ? landAt(p[0], p[1], args.zoom) : false)));
+    return landAt(args.lat, args.lon, args.zoom);
   },
   // The events a user's hand makes on the map, posted as if made, for the program's tests.
   emitTestEvent(args) {

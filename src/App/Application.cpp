@@ -9,7 +9,9 @@
 #include "Core/ExternalLink.h"
 #include "Core/NetworkMonitor.h"
 #include "Design/ThemeStore.h"
+#include "Engine/EngineScheme.h"
 #include "Engine/MapEngine.h"
+#include "Routing/Service/RoutingLandTiles.h"
 #include "Routing/Service/RoutingNativeServices.h"
 
 #include <QtCore/QCoreApplication>
@@ -270,6 +272,8 @@ void Application::startServices()
     // start on the same cores
     MapEngine::setServicesHold(kServicesHold);
     RoutingNativeServices::install(MapEngine::services());
+    // every map draws the router's coastline near the coast
+    RoutingLandTiles::serve(EngineScheme::shared());
     // the maps' particles rest while the window is hidden or long without the focus
     MapEngine::followApplicationState(BatteryMonitor::shared().isLowPowerMode());
     // the desktop's power-saving profile, read after start, slows them too

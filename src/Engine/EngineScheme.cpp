@@ -536,6 +536,12 @@ QCoro::Task<EngineReply> EngineScheme::respond(EngineRequest request)
         const ChartsHandler handler = m_chartsHandler;
         co_return co_await handler(std::move(request), path.sliced(8));
     }
+    if (path.startsWith(u"/land/")) {
+        if (!m_landHandler)
+            co_return EngineReply::statusOnly(404);
+        const LandHandler handler = m_landHandler;
+        co_return co_await handler(std::move(request), path.sliced(6));
+    }
     co_return co_await proxy(std::move(request), path);
 }
 

@@ -32,7 +32,8 @@ class QWebEngineUrlRequestInterceptor;
  * forwarded replies stream as they arrive. The routes run on the main thread, which each
  * connection's thread waits for. Routes, in order: "/engine/" files of the map page's folder, looked up by the last path
  * component alone (the folder is flat); "/__store/" the blob store; "/__native/online";
- * "/charts/" the chart routes (404 until a handler is installed); any other path is
+ * "/charts/" the chart routes (404 until a handler is installed); "/land/" the land tiles
+ * cut by the program (404 until a handler is installed); any other path is
  * forwarded to the account server. A path with a ".." segment or an encoded "/" ("%2F")
  * gets 400, so a store key travels with its "/" as it is. Main thread only, except the
  * serving threads' own work.
@@ -52,6 +53,8 @@ public:
 
     /** Answers "/charts/<rest>"; installed by the chart store. */
     using ChartsHandler = std::function<QCoro::Task<EngineReply>(EngineRequest request, QString rest)>;
+    /** Answers "/land/<rest>" (the map's land near the coast); installed by the routing services. */
+    using LandHandler = ChartsHandler;
 
     struct Services
     {
@@ -92,6 +95,7 @@ public:
     [[nodiscard]] QByteArray key() const { return m_key; }
 
     void setChartsHandler(ChartsHandler handler) { m_chartsHandler = std::move(handler); }
+    void setLandHandler(LandHandler handler) { m_landHandler = std::move(handler); }
 
     /** Forwards a request of the page to the account server and returns its answer; throws APIError. */
     QCoro::Task<EngineReply> proxy(EngineRequest request, QString path);
@@ -118,6 +122,7 @@ private:
     QByteArray m_keyDigest; ///< SHA-256 of the key: compared whole, whatever the length sent
     QByteArray m_host;
     ChartsHandler m_chartsHandler;
+    LandHandler m_landHandler;
     std::unique_ptr<QWebEngineUrlRequestInterceptor> m_authorizer;
     std::shared_ptr<Bridge> m_bridge;
     std::unique_ptr<HttpListener> m_http;

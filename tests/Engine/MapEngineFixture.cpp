@@ -1,10 +1,15 @@
 #include "MapEngineFixture.h"
 
+#include "Engine/EngineScheme.h"
+#include "Routing/Service/RoutingLandTiles.h"
+
 #include <QtWebEngineCore/QWebEnginePage>
 
 void MapEngineFixture::SetUp()
 {
     MapEngine::setLinkOpener([this](const QUrl &url) { opened.append(url); });
+    // the program's origin cuts the land near the coast, as the program has it do
+    RoutingLandTiles::serve(EngineScheme::shared());
 }
 
 void MapEngineFixture::TearDown()

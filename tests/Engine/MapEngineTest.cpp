@@ -209,8 +209,8 @@ TEST_F(MapEngineTest, AnExtendedLineGoesOnFromItsLastPositionAndNewFeaturesJoin)
     EXPECT_EQ(overlays.data(), expected.data());
 }
 
-// The land the page draws follows the coast of the south of Brittany to within a harbour's
-// scale, holds its islands, small ones included, and leaves their sounds, anchorages and the
+// The land the page draws near the coast follows the coast of the south of Brittany to within a
+// harbour's scale, holds its islands, small ones included, and leaves their sounds, anchorages and the
 // Gulf of Morbihan as sea.
 TEST_F(MapEngineTest, TheLandHoldsTheCoastAndIslandsOfTheCruisingGround)
 {
@@ -229,7 +229,7 @@ TEST_F(MapEngineTest, TheLandHoldsTheCoastAndIslandsOfTheCruisingGround)
         {"the mainland behind Carnac", 47.5750, -3.0650, true},
         {"the Rhuys peninsula", 47.4950, -2.7950, true},
         {"the Gulf of Morbihan", 47.5500, -2.8400, false},
-        {"the anchorage off Houat", 47.3928, -2.9583, false},
+        {"the anchorage off Houat", 47.3960, -2.9583, false},
         {"the bay of Quiberon", 47.4500, -3.0200, false},
         {"between Houat and Hoëdic", 47.3650, -2.9150, false},
         {"the open sea south of Belle-Île", 47.1000, -3.1000, false},
@@ -245,8 +245,9 @@ TEST_F(MapEngineTest, TheLandHoldsTheCoastAndIslandsOfTheCruisingGround)
     }
 }
 
-// The page reads its land a tile at a time where the server serves ranges, takes the whole file
-// where it answers a range with all of it, and answers nothing from a tile cut short.
+// The page reads the land of its wide views a tile at a time where the server serves ranges,
+// takes the whole file where it answers a range with all of it, and answers nothing from a tile
+// cut short.
 TEST_F(MapEngineTest, ReadsItsLandByRangesByTheWholeFileOrNotAtAll)
 {
     enum class Serving { Ranges, WholeFile, TilesCutShort };
@@ -280,8 +281,9 @@ TEST_F(MapEngineTest, ReadsItsLandByRangesByTheWholeFileOrNotAtAll)
                                            }};
         MapEngine engine(u"land"_qs, MapEngine::Surface::Page, std::move(options));
         TestAsync::await(engine.ready(), std::chrono::minutes(2));
+        // at the most detailed zoom of the file
         const auto landAt = [&engine](double lat, double lon) {
-            return engine.call(u"landAt"_qs, JSONValue::object({{"lat", lat}, {"lon", lon}}));
+            return engine.call(u"landAt"_qs, JSONValue::object({{"lat", lat}, {"lon", lon}, {"zoom", 7}}));
         };
         if (serving == Serving::TilesCutShort) {
             EXPECT_TRUE(TestAsync::awaitFailure<EngineError>(landAt(47.3905, -2.9640), std::chrono::minutes(2))

@@ -319,13 +319,17 @@ TEST_F(OverlayDrawTest, AFewPixelsOfFollowingDrawOneFrameAndALongerMoveEases)
     }
 }
 
-// The land is a large file: the boat and the other overlays are drawn as soon as the map has its
-// style, while the land is still on its way (here it never comes).
+// The land comes from a large file and, near the coast, from tiles the program cuts: the boat
+// and the other overlays are drawn as soon as the map has its style, while the land is still on
+// its way (here it never comes).
 TEST_F(OverlayDrawTest, OverlaysAreDrawnBeforeTheLandArrives)
 {
+    const auto isLand = [](const RecordedRequest &request) {
+        return request.target.contains("land.tiles") || request.target.startsWith("/land/");
+    };
     ScriptedHttpServer server;
-    server.setResponder([](const RecordedRequest &request) {
-        return BundleReplies::path(request).endsWith(u"/land.tiles") ? ScriptedReply::stall() : BundleReplies::whole(request);
+    server.setResponder([isLand](const RecordedRequest &request) {
+        return isLand(request) ? ScriptedReply::stall() : BundleReplies::whole(request);
     });
     const QUrl base = server.baseUrl();
     ShownMap map(network, MapEngine::Origin{server.url(u"/engine/map.html"_qs),
@@ -351,9 +355,7 @@ TEST_F(OverlayDrawTest, OverlaysAreDrawnBeforeTheLandArrives)
         },
         std::chrono::seconds(30)))
         << "the mark is not drawn while the land is on its way";
-    EXPECT_TRUE(std::any_of(server.requests().begin(), server.requests().end(),
-                            [](const RecordedRequest &request) { return request.target.contains("land.tiles"); }))
-        << "the page asked for its land";
+    EXPECT_TRUE(std::any_of(server.requests().begin(), server.requests().end(), isLand)) << "the page asked for its land";
 }
 
 // A map the user moved or framed stays there when the heading turns it.

@@ -1,13 +1,16 @@
-// The program's routing services over the real map page in an offscreen web engine: the weather
-// the router reads agrees with the page's forecasts, the gazetteer's places lie at sea off the
-// page's land, and the models' freshness is the page catalogue's.
+// The program's routing services over the real map page in an offscreen web engine: the land the
+// page draws near the coast is the router's, the weather the router reads agrees with the page's
+// forecasts, the gazetteer's places lie at sea off the page's land, and the models' freshness is
+// the page catalogue's.
 #include "MapEngineFixture.h"
 
 #include "Core/JSONDecode.h"
+#include "Routing/Router/RouterLand.h"
 #include "Routing/Router/RouterPolar.h"
 #include "Routing/RoutingCatalog.h"
 #include "Routing/RoutingWire.h"
 #include "Routing/RtISO8601.h"
+#include "Routing/Service/RoutingLandTiles.h"
 #include "Routing/Service/RoutingNativeServices.h"
 #include "Routing/Service/RoutingService.h"
 
@@ -45,8 +48,70 @@ protected:
         return land.asDouble().value_or(0) != 0;
     }
 
+    /** Whether each position lies on the page's land, asked in one call. */
+    std::vector<bool> landAt(const std::vector<std::pair<double, double>> &points)
+    {
+        JSONValue::Array list;
+        for (const auto &[lat, lon] : points)
+            list.push_back(JSONValue(JSONValue::Array{JSONValue(lat), JSONValue(lon)}));
+        // the page reads a tile the program cuts for each few places: on a loaded machine that takes
+        // longer than the usual guard, which is only there to catch a hang
+        const JSONValue land = TestAsync::await(
+            page->call(QStringLiteral("landAt"), JSONValue::object({{"points", JSONValue(std::move(list))}})), 120s);
+        std::vector<bool> out;
+        const JSONValue::Array *answers = land.asArray();
+        if (!answers) {
+            ADD_FAILURE() << "landAt answered " << land.data().toStdString();
+            return std::vector<bool>(points.size(), true);
+        }
+        for (const JSONValue &v : *answers)
+            out.push_back(v.asBool().value_or(false));
+        EXPECT_EQ(out.size(), points.size());
+        out.resize(points.size());
+        return out;
+    }
+
     std::unique_ptr<MapEngine> page;
 };
+
+struct RoutingPageIslet
+{
+    const char *name;
+    double lat;
+    double lon;
+};
+
+// The islets and shores a route once cut, and the waters beside them: about each, a grid of
+// points 40 m apart, each on the page's land exactly where the router finds land (points within
+// a few metres of the coast, where drawing rounds it, are not judged).
+TEST_F(RoutingPageTest, ThePageDrawsTheRoutersLandAboutTheIslets)
+{
+    const std::shared_ptr<const RouterLand> land = RoutingLandTiles::land();
+    ASSERT_TRUE(land);
+    for (const RoutingPageIslet &islet : {RoutingPageIslet{"Tas de Pois", 48.251, -4.632},
+                                          RoutingPageIslet{"Bananec", 47.730, -3.989},
+                                          RoutingPageIslet{"Raguenès", 47.784, -3.800},
+                                          RoutingPageIslet{"Île Dumet", 47.412, -2.620},
+                                          RoutingPageIslet{"Goulet de Brest", 48.331, -4.573},
+                                          RoutingPageIslet{"Baie de Douarnenez", 48.110, -4.417}}) {
+        int ashore = 0;
+        int afloat = 0;
+        constexpr int kHalf = 6;
+        constexpr double kStepNm = 40 / 1852.0;
+        for (int i = -kHalf; i <= kHalf; ++i)
+            for (int j = -kHalf; j <= kHalf; ++j) {
+                const double lat = islet.lat + i * kStepNm / 60;
+                const double lon = islet.lon + j * kStepNm / 60 / std::cos(islet.lat * std::numbers::pi / 180);
+                if (land->coastDistanceNm(lat, lon, 0.003) < 0.003)
+                    continue;
+                const bool routerLand = land->onLand(lat, lon);
+                EXPECT_EQ(landAt(lat, lon), routerLand) << islet.name << " " << lat << " " << lon;
+                (routerLand ? ashore : afloat) += 1;
+            }
+        EXPECT_GT(ashore, 0) << islet.name;
+        EXPECT_GT(afloat, 0) << islet.name;
+    }
+}
 
 TEST_F(RoutingPageTest, EveryGazetteerPlaceLiesAtSeaHalfAMileOffTheLand)
 {
@@ -54,15 +119,21 @@ TEST_F(RoutingPageTest, EveryGazetteerPlaceLiesAtSeaHalfAMileOffTheLand)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const std::vector<RtGeocodingResult> places = JSONDecode::decode<std::vector<RtGeocodingResult>>(file.readAll());
     ASSERT_FALSE(places.empty());
+    // the place and the ring half a mile round it, every 30°
+    std::vector<std::pair<double, double>> points;
     for (const RtGeocodingResult &place : places) {
-        EXPECT_FALSE(landAt(place.lat, place.lon)) << place.name.toStdString();
-        // the ring half a mile round it, every 30°
+        points.emplace_back(place.lat, place.lon);
         for (int bearing = 0; bearing < 360; bearing += 30) {
             const double a = bearing * std::numbers::pi / 180;
-            const double lat = place.lat + 0.5 / 60 * std::cos(a);
-            const double lon = place.lon + 0.5 / 60 * std::sin(a) / std::cos(place.lat * std::numbers::pi / 180);
-            EXPECT_FALSE(landAt(lat, lon)) << place.name.toStdString() << " at " << bearing << "°";
+            points.emplace_back(place.lat + 0.5 / 60 * std::cos(a),
+                                place.lon + 0.5 / 60 * std::sin(a) / std::cos(place.lat * std::numbers::pi / 180));
         }
+    }
+    const std::vector<bool> land = landAt(points);
+    for (size_t i = 0; i < places.size(); ++i) {
+        EXPECT_FALSE(land[i * 13]) << places[i].name.toStdString();
+        for (int k = 1; k < 13; ++k)
+            EXPECT_FALSE(land[i * 13 + size_t(k)]) << places[i].name.toStdString() << " at " << (k - 1) * 30 << "°";
     }
 }
 

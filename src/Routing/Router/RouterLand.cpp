@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <numbers>
+#include <optional>
 #include <type_traits>
 
 namespace {
@@ -169,8 +171,9 @@ struct RouterLand::Bin
         LandXY b;
     };
     std::vector<Edge> edges;
-    /** The pieces of coast, as read, for the pictures. */
+    /** The pieces of coast, as read, for the pictures, and the level of the polygon each belongs to. */
     std::vector<std::vector<RouterLandPoint>> lines;
+    std::vector<int> lineLevels;
     /** The edges of cell (column, row), rows from the north, are cellEdges[cellStart[row * kCells + column]…]. */
     std::vector<quint32> cellStart;
     std::vector<quint32> cellEdges;
@@ -202,6 +205,8 @@ struct RouterLand::Slot
 {
     std::once_flag read;
     std::unique_ptr<Bin> bin;
+    std::once_flag drawn;
+    std::unique_ptr<RouterLandPicture> picture;
 };
 
 RouterLand::~RouterLand() = default;
@@ -259,6 +264,30 @@ std::shared_ptr<const RouterLand> RouterLand::load(const QString &path)
 
 QString RouterLand::defaultPath() { return QStringLiteral(PLK_ROUTER_LAND_SOURCE); }
 
+RouterLandXY RouterLand::plane(double lat, double lon) { return {landX(lon), landY(lat)}; }
+
+RouterLandPath RouterLandPath::of(std::vector<RouterLandXY> points)
+{
+    RouterLandPath path;
+    path.points = std::move(points);
+    const auto boxOf = [&](size_t from, size_t to) {
+        RouterLandBox box{path.points[from].x, path.points[from].y, path.points[from].x, path.points[from].y};
+        for (size_t i = from + 1; i < to; ++i) {
+            box.x0 = std::min(box.x0, path.points[i].x);
+            box.y0 = std::min(box.y0, path.points[i].y);
+            box.x1 = std::max(box.x1, path.points[i].x);
+            box.y1 = std::max(box.y1, path.points[i].y);
+        }
+        return box;
+    };
+    if (path.points.empty())
+        return path;
+    path.box = boxOf(0, path.points.size());
+    for (size_t from = 0; from == 0 || from + 1 < path.points.size(); from += kRun)
+        path.runs.push_back(boxOf(from, std::min(path.points.size(), from + kRun + 1)));
+    return path;
+}
+
 int RouterLand::cornerLevel(int row, int column) const
 {
     // The south-west corner's level: the first of the four, from the bin's highest bits.
@@ -315,6 +344,7 @@ const RouterLand::Bin *RouterLand::bin(int row, int column) const
             for (size_t i = 1; i < line.size(); ++i)
                 bin->edges.push_back({{landX(line[i - 1].lon), landY(line[i - 1].lat)}, {landX(line[i].lon), landY(line[i].lat)}});
             bin->lines.push_back(std::move(line));
+            bin->lineLevels.push_back(int((info >> 6) & 7));
         }
         std::vector<quint32> counts(size_t(kCells * kCells) + 1, 0);
         const auto eachCell = [&](const Bin::Edge &e, const auto &visit) {
@@ -551,4 +581,166 @@ std::vector<std::vector<RouterLandPoint>> RouterLand::coastLines(double south, d
             if (const Bin *b = bin(r, ((c % m_binsX) + m_binsX) % m_binsX))
                 out.insert(out.end(), b->lines.begin(), b->lines.end());
     return out;
+}
+
+RouterLandPicture RouterLand::picture(int row, int column, const Bin &b) const
+{
+    RouterLandPicture out;
+    const double span = m_binDegrees;
+    const double west = column * span - (column * span >= 180 ? 360 : 0);
+    const double south = 90 - (row + 1) * span;
+    // The corners by their place round the bin's edge, from the south-west, anticlockwise.
+    const std::array<RouterLandXY, 4> corners{plane(south, west), plane(south, west + span), plane(south + span, west + span),
+                                              plane(south + span, west)};
+    if (b.unreadable) {
+        out.rings.push_back({RouterLandPath::of({corners.begin(), corners.end()}), 1});
+        return out;
+    }
+    const auto onPlane = [](const std::vector<RouterLandPoint> &line) {
+        std::vector<RouterLandXY> points;
+        points.reserve(line.size());
+        for (const RouterLandPoint &p : line)
+            points.push_back(plane(p.lat, p.lon));
+        return points;
+    };
+    // Where a point lies round the edge: 0 to 1 along the south side, 1 to 2 up the east, 2 to 3
+    // along the north westward, 3 to 4 down the west; none inside. The file's points on an edge
+    // lie on it to its last unit.
+    const auto aroundEdge = [&](const RouterLandPoint &p) -> std::optional<double> {
+        const double u = std::clamp((p.lon - west) / span, 0.0, 1.0);
+        const double v = std::clamp((p.lat - south) / span, 0.0, 1.0);
+        constexpr double unit = 0.5 / 65535;
+        if (v <= unit)
+            return u;
+        if (u >= 1 - unit)
+            return 1 + v;
+        if (v >= 1 - unit)
+            return 3 - u;
+        if (u <= unit)
+            return 4 - v;
+        return std::nullopt;
+    };
+    struct End
+    {
+        double at;
+        size_t line;
+        bool first;
+    };
+    std::vector<End> ends;
+    std::vector<std::vector<RouterLandXY>> pieces;
+    std::vector<RouterLandRing> inside;
+    for (size_t i = 0; i < b.lines.size(); ++i) {
+        const std::vector<RouterLandPoint> &line = b.lines[i];
+        pieces.push_back(onPlane(line));
+        if (line.front().lat == line.back().lat && line.front().lon == line.back().lon) {
+            inside.push_back({RouterLandPath::of(pieces.back()), b.lineLevels[i]});
+            continue;
+        }
+        const std::optional<double> from = aroundEdge(line.front());
+        const std::optional<double> to = aroundEdge(line.back());
+        // a piece that stops short of the edge closes nothing: drawn as coast, left out of the fill
+        if (!from || !to)
+            continue;
+        ends.push_back({*from, i, true});
+        ends.push_back({*to, i, false});
+    }
+    std::stable_sort(ends.begin(), ends.end(), [](const End &a, const End &c) { return a.at < c.at; });
+    const size_t n = ends.size();
+    // Along the edge from the south-west corner the level's parity turns at each end: the stretch
+    // after the k-th end is on land when the corner's level and k + 1 add up odd.
+    const int cornerParity = cornerLevel(row, column) & 1;
+    const auto landAfter = [&](size_t k) { return ((cornerParity + int(k) + 1) & 1) != 0; };
+    if (n == 0 && cornerParity) {
+        out.rings.push_back({RouterLandPath::of({corners.begin(), corners.end()}), 1});
+    } else if (n > 0) {
+        std::vector<size_t> firstAt(b.lines.size());
+        std::vector<size_t> lastAt(b.lines.size());
+        for (size_t k = 0; k < n; ++k)
+            (ends[k].first ? firstAt : lastAt)[ends[k].line] = k;
+        std::vector<char> used(b.lines.size(), 0);
+        for (size_t start = 0; start < n; ++start) {
+            if (used[ends[start].line])
+                continue;
+            std::vector<RouterLandXY> ring;
+            size_t k = start;
+            // Each end has one stretch of the edge on land beside it: a piece, then that
+            // stretch to the next end, and so on back to the first.
+            for (size_t guard = 0; guard <= n; ++guard) {
+                const End &end = ends[k];
+                const std::vector<RouterLandXY> &piece = pieces[end.line];
+                if (end.first)
+                    ring.insert(ring.end(), piece.begin(), piece.end());
+                else
+                    ring.insert(ring.end(), piece.rbegin(), piece.rend());
+                used[end.line] = 1;
+                const size_t other = end.first ? lastAt[end.line] : firstAt[end.line];
+                const bool onward = landAfter(other);
+                const size_t next = onward ? (other + 1) % n : (other + n - 1) % n;
+                const double from = ends[other].at;
+                double to = ends[next].at;
+                if (onward && next <= other)
+                    to += 4;
+                else if (!onward && next >= other)
+                    to -= 4;
+                if (onward)
+                    for (double c = std::floor(from) + 1; c < to; ++c)
+                        ring.push_back(corners[size_t(std::fmod(c, 4.0))]);
+                else
+                    for (double c = std::ceil(from) - 1; c > to; --c)
+                        ring.push_back(corners[size_t(std::fmod(c + 8, 4.0))]);
+                if (next == start)
+                    break;
+                k = next;
+            }
+            out.rings.push_back({RouterLandPath::of(std::move(ring)), 1});
+        }
+    }
+    std::stable_sort(inside.begin(), inside.end(), [](const RouterLandRing &a, const RouterLandRing &c) { return a.level < c.level; });
+    std::move(inside.begin(), inside.end(), std::back_inserter(out.rings));
+    for (std::vector<RouterLandXY> &piece : pieces)
+        out.coast.push_back(RouterLandPath::of(std::move(piece)));
+    return out;
+}
+
+void RouterLand::pictures(double x0, double y0, double x1, double y1,
+                          const std::function<void(const RouterLandPicture &)> &visit) const
+{
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        return;
+    const auto latOf = [](double y) {
+        return std::atan(std::sinh(std::numbers::pi * (1 - 2 * y / kLandWorld))) * 180 / std::numbers::pi;
+    };
+    const auto columnOf = [&](double x) {
+        return std::clamp(int(std::floor(std::clamp(x / kLandWorld, 0.0, 1.0) * 360 / m_binDegrees)), 0, m_binsX - 1);
+    };
+    const double north = latOf(std::max(0.0, std::min(y0, y1)));
+    const double south = latOf(std::min(kLandWorld, std::max(y0, y1)));
+    const int r0 = std::clamp(int(std::floor((90 - north) / m_binDegrees)), 0, m_binsY - 1);
+    const int r1 = std::clamp(int(std::floor((90 - south) / m_binDegrees)), 0, m_binsY - 1);
+    // columns from the antimeridian eastward, as the plane's x runs
+    const int half = m_binsX / 2;
+    const int c0 = columnOf(std::min(x0, x1));
+    const int c1 = columnOf(std::max(x0, x1));
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+            const int column = (c + half) % m_binsX;
+            const size_t index = size_t(r * m_binsX + column);
+            const int slotIndex = m_slotOf[index];
+            if (slotIndex < 0) {
+                if ((cornerLevel(r, column) & 1) == 0)
+                    continue;
+                const double west = column * m_binDegrees - (column * m_binDegrees >= 180 ? 360 : 0);
+                const double s = 90 - (r + 1) * m_binDegrees;
+                RouterLandPicture whole;
+                whole.rings.push_back({RouterLandPath::of({plane(s, west), plane(s, west + m_binDegrees),
+                                                           plane(s + m_binDegrees, west + m_binDegrees), plane(s + m_binDegrees, west)}),
+                                       1});
+                visit(whole);
+                continue;
+            }
+            const Bin *b = bin(r, column);
+            Slot &slot = *m_slots[size_t(slotIndex)];
+            std::call_once(slot.drawn, [&] { slot.picture = std::make_unique<RouterLandPicture>(picture(r, column, *b)); });
+            visit(*slot.picture);
+        }
 }

@@ -2,6 +2,7 @@
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -21,6 +22,54 @@ struct RouterLandPoint
     double lon = 0;
 };
 
+/** A point of the Mercator plane the steps are drawn on: RouterLand::kWorld units round the world, y southward. */
+struct RouterLandXY
+{
+    double x = 0;
+    double y = 0;
+};
+
+/** A box of the plane. */
+struct RouterLandBox
+{
+    double x0 = 0;
+    double y0 = 0;
+    double x1 = 0;
+    double y1 = 0;
+    [[nodiscard]] bool meets(const RouterLandBox &o) const { return x1 >= o.x0 && x0 <= o.x1 && y1 >= o.y0 && y0 <= o.y1; }
+};
+
+/** A path on the plane, with its box and those of its runs of kRun points, so that a tile cuts only what is near it. */
+struct RouterLandPath
+{
+    static constexpr size_t kRun = 32;
+    std::vector<RouterLandXY> points;
+    RouterLandBox box;
+    /** runs[i] holds points i * kRun to (i + 1) * kRun, the last of them shared with the next run. */
+    std::vector<RouterLandBox> runs;
+
+    [[nodiscard]] static RouterLandPath of(std::vector<RouterLandXY> points);
+};
+
+/** A ring of a bin's land as it is painted, on the plane: the rings of a bin go in order of level, land where it is odd. */
+struct RouterLandRing
+{
+    RouterLandPath path;
+    int level = 1;
+};
+
+/**
+ * The land of one bin as a map paints it, on the plane: the rings of its fill (the land that
+ * reaches the bin's edges, closed along them, level 1; then the islands, lakes and islands in
+ * lakes wholly inside it, at their own levels, nested in that order) and its coast, the pieces of
+ * coastline as read. A point's level is that of the last ring holding it, 0 (sea) outside all.
+ */
+struct RouterLandPicture
+{
+    std::vector<RouterLandRing> rings;
+    std::vector<RouterLandPath> coast;
+};
+
 /**
  * The coastline the router keeps off: GSHHG at full resolution, in the binned netCDF file that
  * Debian's gmt-gshhg-full installs (the layout GMT reads). The world is cut into bins of a degree;
@@ -37,6 +86,11 @@ class RouterLand
 public:
     /** Cells a bin's edges are filed under, along each side. */
     static constexpr int kCells = 128;
+    /** The plane's width: the world at Mercator zoom 9 in tiles of 4096 units. */
+    static constexpr double kWorld = 4096.0 * 512;
+
+    /** A position on the plane (latitudes clamped to ±85.06°). */
+    [[nodiscard]] static RouterLandXY plane(double lat, double lon);
 
     /** Reads a coastline file's tables; throws RouterLandError. */
     [[nodiscard]] static std::shared_ptr<const RouterLand> load(const QString &path);
@@ -61,6 +115,13 @@ public:
      * steps are drawn on (at the position's latitude), or `withinNm` when none lies nearer.
      */
     [[nodiscard]] double coastDistanceNm(double lat, double lon, double withinNm) const;
+    /**
+     * Calls `visit` with the picture of every bin of the world's plane (x from 0 to kWorld) that
+     * meets the box from (x0, y0) to (x1, y1) and holds land. A bin's picture is made the first
+     * time it is asked for and kept with the bin.
+     */
+    void pictures(double x0, double y0, double x1, double y1,
+                  const std::function<void(const RouterLandPicture &)> &visit) const;
     /** The pieces of coast in the bins that meet a box, as the router reads them. */
     [[nodiscard]] std::vector<std::vector<RouterLandPoint>> coastLines(double south, double west, double north,
                                                                       double east) const;
@@ -75,6 +136,8 @@ private:
     RouterLand() = default;
     [[nodiscard]] const Bin *bin(int row, int column) const;
     [[nodiscard]] int cornerLevel(int row, int column) const;
+    /** The picture of a bin that has coast, from its pieces: its fill closed along its edges by the corner's level. */
+    [[nodiscard]] RouterLandPicture picture(int row, int column, const Bin &b) const;
     [[nodiscard]] bool binClear(int row, int column, double ax, double ay, double bx, double by, double buffer) const;
     /** The bin (wrapped across the antimeridian) and the shift of whole worlds that moves a point onto its plane. */
     [[nodiscard]] const Bin *binAt(int row, int column, double &shift) const;

@@ -11,6 +11,8 @@
 #include "Routing/RoutingCatalog.h"
 #include "Routing/RoutingWire.h"
 #include "Routing/RtISO8601.h"
+#include "Routing/Service/RoutingGazetteer.h"
+#include "Routing/Service/RoutingLandTiles.h"
 #include "Routing/Service/RoutingWeatherGrids.h"
 
 #include <QCoro/QCoroFuture>
@@ -40,16 +42,10 @@ struct NativeState
     {
         pool.setMaxThreadCount(RoutingNativeServices::routerThreads());
     }
-    /** The map page's land, read once by the first search that needs it, on its worker. */
+    /** The router's land, read once by the first search that needs it, on its worker. */
     const RouterLand *land()
     {
-        std::call_once(landRead, [this] {
-            try {
-                landFile = RouterLand::load(RouterLand::defaultPath());
-            } catch (const RouterLandError &error) {
-                qWarning("The router's land could not be read: %s", error.what());
-            }
-        });
+        std::call_once(landRead, [this] { landFile = RoutingLandTiles::land(); });
         return landFile.get();
     }
 
@@ -283,30 +279,16 @@ QCoro::Task<JSONValue> modelUpdatesService(MapEngine *engine, CancelToken cancel
     co_return success(JSONValue(std::move(updates)));
 }
 
-/** Accent-, case- and punctuation-blind form of a place text. */
-QString foldedPlace(const QString &text)
-{
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
-    QString folded;
-    folded.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        if (c.category() == QChar::Mark_NonSpacing)
-            continue;
-        folded.append(c.isLetterOrNumber() ? c : QChar(u' '));
-    }
-    return folded.toCaseFolded().simplified();
-}
-
-struct GazetteerPlace
+struct GazetteerEntry
 {
     JSONValue record;
     QString folded;
 };
 
-const std::vector<GazetteerPlace> &gazetteer()
+const std::vector<GazetteerEntry> &gazetteer()
 {
-    static const std::vector<GazetteerPlace> places = [] {
-        std::vector<GazetteerPlace> list;
+    static const std::vector<GazetteerEntry> places = [] {
+        std::vector<GazetteerEntry> list;
         QFile file(QStringLiteral(":/PelorinLink/Routing/routing/gazetteer.json"));
         if (!file.open(QIODevice::ReadOnly))
             return list;
@@ -316,8 +298,8 @@ const std::vector<GazetteerPlace> &gazetteer()
         for (const JSONValue &place : *all->asArray()) {
             const JSONValue *name = place["name"];
             const JSONValue *region = place["admin1"];
-            list.push_back({place, foldedPlace(name ? name->asString().value_or(QString()) : QString()) + u' '
-                                       + foldedPlace(region ? region->asString().value_or(QString()) : QString())});
+            list.push_back({place, RoutingGazetteer::folded(name ? name->asString().value_or(QString()) : QString()) + u' '
+                                       + RoutingGazetteer::folded(region ? region->asString().value_or(QString()) : QString())});
         }
         return list;
     }();
@@ -327,11 +309,11 @@ const std::vector<GazetteerPlace> &gazetteer()
 /** The places whose name or region holds the text, those whose name begins with it first. */
 JSONValue geocodeValue(const QString &query)
 {
-    const QString wanted = foldedPlace(query.left(RoutingNativeServices::kMaxQueryLength));
+    const QString wanted = RoutingGazetteer::folded(query.left(RoutingNativeServices::kMaxQueryLength));
     JSONValue::Array first;
     JSONValue::Array others;
     if (!wanted.isEmpty()) {
-        for (const GazetteerPlace &place : gazetteer()) {
+        for (const GazetteerEntry &place : gazetteer()) {
             if (!place.folded.contains(wanted))
                 continue;
             (place.folded.startsWith(wanted) ? first : others).push_back(place.record);

@@ -12,10 +12,10 @@ class OfflineStore;
 
 /**
  * The routing services the program answers itself on the services engine: "route" and
- * "bestStart" by the weather router, on worker threads, off the map page's land, over grids read
+ * "bestStart" by the weather router, on worker threads, off the coastline the map draws, over grids read
  * from the page's "weatherGrid" (cached per model run, layer, instant and box); "routingBoats", "weatherModelUpdates" (from the page's
- * catalogue), "geocode" (the harbours and capes of the program's gazetteer, each placed in open
- * water off its entrance, matched whatever the accents and case) and "routingOfflineStatus"
+ * catalogue), "geocode" (the towns, harbours, capes and islets of the program's gazetteer,
+ * each placed in open water off the coast, matched whatever the accents and case) and "routingOfflineStatus"
  * (null: no weather is kept for offline routing). Each
  * answers with the page's reply envelope. Main thread.
  */

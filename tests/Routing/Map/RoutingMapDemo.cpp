@@ -1,12 +1,19 @@
 // Routes a passage through the weather router (the roads of Marseille to south of Porquerolles past a soft passage
 // point off Cassis, a westerly that veers through the day) and draws it on a shown routing map
 // with its fronts, time markers, endpoints and the wind layer, then saves the window as a PNG.
-// Run by hand under a display: routing_map_demo light|dark|nightRed out.png
+// Run by hand under a display: routing_map_demo light|dark|nightRed out.png [passage [zoom]]
+// The passage is "marseille" (that one, the default), "glenan" (Concarneau to the Glénan's
+// Chambre) or "douarnenez" (Brest to Douarnenez), the last two among the islets and rocks of
+// Brittany, drawn over the land the map shows near the coast; a zoom centres the map on the
+// arrival at that zoom once the route is framed. Each route's legs are checked
+// against the router's coastline and the count of those that cross it printed.
 #include "Core/Clock.h"
+#include "Engine/EngineScheme.h"
 #include "Engine/MapEngine.h"
 #include "Routing/Map/RoutingMapController.h"
 #include "Routing/Router/WeatherRouter.h"
 #include "Routing/RtISO8601.h"
+#include "Routing/Service/RoutingLandTiles.h"
 #include "Routing/Store/RoutingModel.h"
 
 #include <QtCore/QTimer>
@@ -49,6 +56,8 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QString theme = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"light"_s;
     const QString out = argc > 2 ? QString::fromLocal8Bit(argv[2]) : u"routing-map.png"_s;
+    const QString passage = argc > 3 ? QString::fromLocal8Bit(argv[3]) : u"marseille"_s;
+    const double closeZoom = argc > 4 ? QString::fromLocal8Bit(argv[4]).toDouble() : 0;
 
     // the departure at the coming hour, so that the page's forecast covers the passage
     const qint64 startMs = (QDateTime::currentMSecsSinceEpoch() / 3'600'000 + 1) * 3'600'000;
@@ -56,11 +65,20 @@ int main(int argc, char **argv)
     request.origin = {43.255, 5.290, u"Rade de Marseille"_s};
     request.destination = {42.975, 6.200, u"Sud de Porquerolles"_s};
     request.waypoints = {RouteWaypoint{43.120, 5.560, u"Au large de Cassis"_s, u"soft"_s, 1.5}};
+    if (passage == u"glenan"_s) {
+        request.origin = {47.862, -3.922, u"Concarneau"_s};
+        request.destination = {47.7225, -3.998, u"La Chambre, Glénan"_s};
+        request.waypoints = std::vector<RouteWaypoint>{};
+    } else if (passage == u"douarnenez"_s) {
+        request.origin = {48.370, -4.480, u"Brest"_s};
+        request.destination = {48.105, -4.345, u"Douarnenez"_s};
+        request.waypoints = std::vector<RouteWaypoint>{};
+    }
     request.constraints.coastBufferNm = 0.2;
     request.departure = RtISO8601::string(startMs);
     request.boat = u"cruiser_40ft"_s;
     request.profiles = {RtRouteProfile::sailing, RtRouteProfile::fastest};
-    request.options.isochroneIntervalMinutes = 60;
+    request.options.isochroneIntervalMinutes = passage == u"marseille"_s ? 60 : 10;
     const RouterAnalyticWeather weather(
         [startMs](double, double, qint64 epochMs) { return mapDemoWind(epochMs, startMs); });
     const std::shared_ptr<const RouterLand> land = RouterLand::load(RouterLand::defaultPath());
@@ -75,6 +93,12 @@ int main(int argc, char **argv)
     }
     const RoutingResult result = std::get<RoutingResult>(outcome);
     std::printf("%zu routes, %zu fronts\n", result.routes.size(), result.isochrones.size());
+    for (const RtOptimizedRoute &route : result.routes) {
+        int ashore = 0;
+        for (size_t i = 1; i < route.points.size(); ++i)
+            ashore += land->clear(route.points[i - 1].lat, route.points[i - 1].lon, route.points[i].lat, route.points[i].lon, 0) ? 0 : 1;
+        std::printf("route %s: %zu points, %d legs over land\n", route.id.toUtf8().constData(), route.points.size(), ashore);
+    }
 
     RoutingModel model(mapDemoServices());
     model.origin.set(request.origin);
@@ -82,7 +106,7 @@ int main(int argc, char **argv)
     model.waypoints.set(*request.waypoints);
     model.result.set(result);
     RoutingUserPresets presets = model.settings();
-    presets.isochroneIntervalMinutes = 60;
+    presets.isochroneIntervalMinutes = request.options.isochroneIntervalMinutes;
     model.setSettings(presets);
     if (!result.routes.empty())
         model.playbackIndex.set(int(result.routes.front().points.size() / 3));
@@ -103,6 +127,7 @@ int main(int argc, char **argv)
     window.show();
     MapEngine::Options options;
     options.qmlEngine = &qml;
+    RoutingLandTiles::serve(EngineScheme::shared());
     MapEngine engine(u"routing"_s, MapEngine::Surface::View, options);
     engine.setTheme(theme);
     view->setProperty("engine", QVariant::fromValue(&engine));
@@ -110,6 +135,12 @@ int main(int argc, char **argv)
     map.setDark(theme != u"light"_s);
     map.start();
 
+    if (closeZoom > 0)
+        QTimer::singleShot(15'000, &app, [&] {
+            engine.send(u"camera"_s, JSONValue::object({{"lat", request.destination.lat},
+                                                        {"lon", request.destination.lon},
+                                                        {"zoom", closeZoom}}));
+        });
     QTimer::singleShot(25'000, &app, [&] {
         const bool saved = window.grabWindow().save(out);
         std::printf("%s %s: %s, weather \"%s\" shown %d\n", saved ? "saved" : "could not save", out.toUtf8().constData(),
