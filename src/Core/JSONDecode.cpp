@@ -482,8 +482,9 @@ public:
 private:
     /**
      * A comma at or past `target` likely to stand between two elements: one between a closing
-     * and an opening bracket (a comma between members of an element seldom is), else, in a list
-     * of plain values, the first comma; kNone past the text.
+     * and an opening bracket (a comma between members of an element seldom is; between members,
+     * a closing bracket and a key), else, in a list of plain values, the first comma; kNone past
+     * the text.
      */
     [[nodiscard]] size_t guessCut(size_t target) const noexcept
     {
@@ -500,8 +501,10 @@ private:
             while (before > target && isJSONSpace(m_text[before - 1]))
                 --before;
             const size_t after = JSONDecode::skipSpace(m_text, comma + 1);
-            if (before > target && (m_text[before - 1] == '}' || m_text[before - 1] == ']') &&
-                after < m_text.size() && (m_text[after] == '{' || m_text[after] == '['))
+            // the next element opens a value; the next member, a key
+            const bool opens = after < m_text.size() &&
+                (m_members ? m_text[after] == '"' : (m_text[after] == '{' || m_text[after] == '['));
+            if (opens && before > target && (m_text[before - 1] == '}' || m_text[before - 1] == ']'))
                 return comma;
             if (comma - first > kPlainValuesAfter)
                 return first;
