@@ -1,13 +1,34 @@
-// Reads arbitrary bytes as JSON; whatever reads must write, read back equal and write the same again.
+// Reads arbitrary bytes as JSON; whatever reads must write, read back equal and write the same again;
+// a list read by slices must give what the whole reading gives.
 #include "Core/JSONDecode.h"
 #include "Core/JSONValue.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace {
+
+/** The list's values, or none when it does not read. */
+std::optional<std::vector<JSONValue>> fuzzList(const QByteArray &bytes, size_t sliceBytes)
+{
+    try {
+        if (sliceBytes == 0)
+            return JSONDecode::decode<std::vector<JSONValue>>(bytes);
+        return JSONDecode::decodeSliced<std::vector<JSONValue>>(bytes, sliceBytes);
+    } catch (const JSONDecodeError &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (fuzzList(bytes, 0) != fuzzList(bytes, 1 + size % 7))
+        std::abort(); // slices read another list than the whole text
     const auto value = JSONValue::from(bytes);
     if (!value) {
         try {

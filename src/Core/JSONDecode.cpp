@@ -2,7 +2,9 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using simdjson::internal::tape_ref;
 using simdjson::internal::tape_type;
@@ -318,6 +320,310 @@ const simdjson::dom::document &parse(JSONParser &parser, const QByteArray &bytes
     if (!document)
         throw JSONDecodeError(where, u"invalid JSON: " + error);
     return *document;
+}
+
+} // namespace JSONDecode
+
+namespace {
+
+constexpr size_t kNone = std::string_view::npos;
+
+[[noreturn]] void notJSON(const JSONDecode::PathStep *path, const QString &reason)
+{
+    throw JSONDecodeError(pathText(path), u"invalid JSON: " + reason);
+}
+
+bool isJSONSpace(char c) noexcept
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+/** One past the string opening at `at`, or kNone when the text ends first. */
+size_t stringEnd(std::string_view text, size_t at) noexcept
+{
+    size_t from = at + 1;
+    for (;;) {
+        const void *found = from < text.size() ? std::memchr(text.data() + from, '"', text.size() - from) : nullptr;
+        if (!found)
+            return kNone;
+        const size_t quote = size_t(static_cast<const char *>(found) - text.data());
+        size_t slashes = 0;
+        while (quote - slashes > at + 1 && text[quote - slashes - 1] == '\\')
+            ++slashes;
+        if (slashes % 2 == 0)
+            return quote + 1;
+        from = quote + 1; // an escaped quote
+    }
+}
+
+/** One past the value starting at `at`, by its brackets and strings alone; kNone when the text ends first. */
+size_t valueEnd(std::string_view text, size_t at) noexcept
+{
+    if (at >= text.size())
+        return kNone;
+    const char first = text[at];
+    if (first == '"')
+        return stringEnd(text, at);
+    if (first != '[' && first != '{') {
+        size_t end = at;
+        while (end < text.size() && !isJSONSpace(text[end]) && text[end] != ',' && text[end] != ']' &&
+               text[end] != '}' && text[end] != ':')
+            ++end;
+        return end == at ? kNone : end;
+    }
+    size_t depth = 0;
+    for (size_t p = at; p < text.size(); ++p) {
+        switch (text[p]) {
+        case '"':
+            p = stringEnd(text, p);
+            if (p == kNone)
+                return kNone;
+            --p;
+            break;
+        case '[':
+        case '{': ++depth; break;
+        case ']':
+        case '}':
+            if (--depth == 0)
+                return p + 1;
+            break;
+        default: break;
+        }
+    }
+    return kNone;
+}
+
+/** Where a slice of a list's text ends: at a comma of the list's own level, or at its closing bracket. */
+struct SliceEnd
+{
+    size_t at = kNone;
+    bool closes = false;
+};
+
+/**
+ * Scans the elements (members, for an object) from `from`, a position inside the list at its own
+ * level, to the first comma at or past `target` or to the closing bracket; none when the text is
+ * no list there.
+ */
+SliceEnd scanSlice(std::string_view text, size_t from, size_t target, bool members, char close) noexcept
+{
+    size_t p = JSONDecode::skipSpace(text, from);
+    if (p < text.size() && text[p] == close)
+        return {p, true};
+    for (;;) {
+        if (members) {
+            if (p >= text.size() || text[p] != '"')
+                return {};
+            p = JSONDecode::skipSpace(text, stringEnd(text, p));
+            if (p >= text.size() || text[p] != ':')
+                return {};
+            p = JSONDecode::skipSpace(text, p + 1);
+        }
+        p = valueEnd(text, p);
+        p = JSONDecode::skipSpace(text, p);
+        if (p >= text.size())
+            return {};
+        if (text[p] == close)
+            return {p, true};
+        if (text[p] != ',')
+            return {};
+        if (p >= target)
+            return {p, false};
+        p = JSONDecode::skipSpace(text, p + 1);
+    }
+}
+
+/** Parses the slices of the list (or object) opening at `open` one after the other; see forEachSliced. */
+class SliceReader
+{
+public:
+    SliceReader(std::string_view text, size_t open, const JSONDecode::PathStep *path, size_t sliceBytes)
+        : m_text(text), m_open(open), m_path(path), m_sliceBytes(std::max<size_t>(sliceBytes, 1)),
+          m_members(text[open] == '{'), m_close(m_members ? '}' : ']')
+    {
+    }
+
+    /** Calls `visit(document)` for each slice parsed, the slice a list (or object) at the document's root. */
+    template<typename Visit>
+    size_t read(Visit &&visit)
+    {
+        size_t from = m_open + 1;
+        bool afterComma = false;
+        for (;;) {
+            const size_t target = from + m_sliceBytes;
+            SliceEnd end;
+            const simdjson::dom::document *document = nullptr;
+            if (const size_t guess = guessCut(target); guess != kNone) {
+                end.at = guess;
+                document = parse(from, end.at, nullptr);
+            }
+            if (!document) {
+                // the guess fell inside a value, or past the list's end: scan to the true cut
+                end = scanSlice(m_text, from, target, m_members, m_close);
+                if (end.at == kNone)
+                    notJSON(m_path, QStringLiteral("the list does not end"));
+                QString error;
+                document = parse(from, end.at, &error);
+                if (!document)
+                    notJSON(m_path, error);
+            }
+            const bool empty = JSONDecode::skipSpace(m_text, from) == end.at;
+            if (empty && (afterComma || !end.closes))
+                notJSON(m_path, QStringLiteral("a comma without a value"));
+            if (!empty)
+                visit(*document, end.at - from);
+            if (end.closes)
+                return end.at + 1;
+            from = end.at + 1;
+            afterComma = true;
+        }
+    }
+
+private:
+    /**
+     * A comma at or past `target` likely to stand between two elements: one between a closing
+     * and an opening bracket (a comma between members of an element seldom is; between members,
+     * a closing bracket and a key), else, in a list of plain values, the first comma; kNone past
+     * the text.
+     */
+    [[nodiscard]] size_t guessCut(size_t target) const noexcept
+    {
+        constexpr size_t kPlainValuesAfter = 16 * 1024;
+        size_t first = kNone;
+        for (size_t from = target; from < m_text.size();) {
+            const void *found = std::memchr(m_text.data() + from, ',', m_text.size() - from);
+            if (!found)
+                return first;
+            const size_t comma = size_t(static_cast<const char *>(found) - m_text.data());
+            if (first == kNone)
+                first = comma;
+            size_t before = comma;
+            while (before > target && isJSONSpace(m_text[before - 1]))
+                --before;
+            const size_t after = JSONDecode::skipSpace(m_text, comma + 1);
+            // the next element opens a value; the next member, a key
+            const bool opens = after < m_text.size() &&
+                (m_members ? m_text[after] == '"' : (m_text[after] == '{' || m_text[after] == '['));
+            if (opens && before > target && (m_text[before - 1] == '}' || m_text[before - 1] == ']'))
+                return comma;
+            if (comma - first > kPlainValuesAfter)
+                return first;
+            from = comma + 1;
+        }
+        return first;
+    }
+
+    /** The slice [from, to) parsed as a list (object) of its own; nullptr when it does not parse. */
+    const simdjson::dom::document *parse(size_t from, size_t to, QString *error)
+    {
+        const size_t size = to - from;
+        m_buffer.reserve(qsizetype(size + 2 + simdjson::SIMDJSON_PADDING));
+        m_buffer.resize(qsizetype(size + 2));
+        char *out = m_buffer.data();
+        out[0] = m_text[m_open];
+        std::memcpy(out + 1, m_text.data() + from, size);
+        out[size + 1] = m_close;
+        return m_parser.parse(m_buffer, error);
+    }
+
+    std::string_view m_text;
+    size_t m_open;
+    const JSONDecode::PathStep *m_path;
+    size_t m_sliceBytes;
+    bool m_members;
+    char m_close;
+    QByteArray m_buffer;
+    JSONParser m_parser;
+};
+
+} // namespace
+
+namespace JSONDecode {
+
+size_t skipSpace(std::string_view text, size_t at) noexcept
+{
+    if (at == kNone)
+        return kNone;
+    while (at < text.size() && isJSONSpace(text[at]))
+        ++at;
+    return at;
+}
+
+size_t forEachSliced(std::string_view text, size_t open, const PathStep *path,
+                     const std::function<void(const Element &)> &visit, const std::function<void(size_t)> &reserve,
+                     size_t sliceBytes)
+{
+    if (open >= text.size() || text[open] != '[')
+        notJSON(path, QStringLiteral("expected an array"));
+    SliceReader reader(text, open, path, sliceBytes);
+    qsizetype next = 0;
+    bool reserved = false;
+    return reader.read([&](const simdjson::dom::document &document, size_t sliceSize) {
+        const Array slice(document, 1, path);
+        const qsizetype first = next;
+        next = slice.forEachFrom(first, visit);
+        if (!reserved && reserve) {
+            // the list spans at most the rest of the text: a guess in excess costs address space only
+            reserved = true;
+            const double perByte = double(next - first) / double(std::max<size_t>(sliceSize, 1));
+            reserve(size_t(perByte * double(text.size() - open)) + 16);
+        }
+    });
+}
+
+size_t forEachSlicedMember(std::string_view text, size_t open, const PathStep *path,
+                           const std::function<void(std::string_view, const Element &)> &visit, size_t sliceBytes)
+{
+    if (open >= text.size() || text[open] != '{')
+        notJSON(path, QStringLiteral("expected an object"));
+    SliceReader reader(text, open, path, sliceBytes);
+    return reader.read([&](const simdjson::dom::document &document, size_t) {
+        Object(document, 1, path).forEach(visit);
+    });
+}
+
+QByteArray slicedObject(std::string_view text, const std::function<size_t(std::string_view, size_t)> &take)
+{
+    size_t p = skipSpace(text, 0);
+    if (p >= text.size() || text[p] != '{')
+        notJSON(nullptr, QStringLiteral("expected an object"));
+    QByteArray rest("{");
+    p = skipSpace(text, p + 1);
+    if (p < text.size() && text[p] == '}') {
+        if (skipSpace(text, p + 1) != text.size())
+            notJSON(nullptr, QStringLiteral("text after the object"));
+        return QByteArrayLiteral("{}");
+    }
+    for (;;) {
+        if (p >= text.size() || text[p] != '"')
+            notJSON(nullptr, QStringLiteral("expected a key"));
+        const size_t keyEnd = stringEnd(text, p);
+        const size_t colon = skipSpace(text, keyEnd);
+        if (colon >= text.size() || text[colon] != ':')
+            notJSON(nullptr, QStringLiteral("expected a colon"));
+        const size_t at = skipSpace(text, colon + 1);
+        size_t after = take(text.substr(p + 1, keyEnd - p - 2), at);
+        if (after == kNone) {
+            after = valueEnd(text, at);
+            if (after == kNone)
+                notJSON(nullptr, QStringLiteral("the object does not end"));
+            if (rest.size() > 1)
+                rest += ',';
+            rest.append(text.data() + p, qsizetype(after - p));
+        }
+        p = skipSpace(text, after);
+        if (p >= text.size())
+            notJSON(nullptr, QStringLiteral("the object does not end"));
+        if (text[p] == '}') {
+            if (skipSpace(text, p + 1) != text.size())
+                notJSON(nullptr, QStringLiteral("text after the object"));
+            rest += '}';
+            return rest;
+        }
+        if (text[p] != ',')
+            notJSON(nullptr, QStringLiteral("expected a comma"));
+        p = skipSpace(text, p + 1);
+    }
 }
 
 } // namespace JSONDecode

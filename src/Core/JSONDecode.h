@@ -8,6 +8,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -231,11 +232,19 @@ public:
     template<typename Visit>
     void forEach(Visit &&visit) const
     {
-        qsizetype index = 0;
+        (void)forEachFrom(0, visit);
+    }
+
+    /** As forEach, the elements' paths numbered from `first` (a slice of a longer list); returns the number after the last. */
+    template<typename Visit>
+    qsizetype forEachFrom(qsizetype first, Visit &&visit) const
+    {
+        qsizetype index = first;
         for (size_t at = m_begin; at != m_end; at = next(at), ++index) {
             const PathStep step{m_path, {}, index};
             visit(Element(*m_document, at, &step));
         }
+        return index;
     }
 
 private:
@@ -366,10 +375,120 @@ struct Reader<std::map<QString, T>>
 /** Parses `bytes` with `parser`; throws JSONDecodeError when they are not valid JSON. */
 [[nodiscard]] const simdjson::dom::document &parse(JSONParser &parser, const QByteArray &bytes);
 
+/*
+ * Long lists read a slice at a time. The elements of a list (or the members of an object) are
+ * cut at commas into slices of about kSliceBytes and each slice is parsed alone, as a list (an
+ * object) of its own: reading takes one small parser's buffers, reused slice after slice while
+ * they stay in the cache, instead of buffers the size of the whole text. A cut is guessed at the
+ * first comma past the slice's size and proved by the slice's own parse: a cut inside a string or
+ * a nested value leaves the slice unterminated, which the parser refuses; only then is the slice
+ * scanned to its next comma at the list's own level. Paths name the elements of the whole list.
+ */
+
+/** Texts above this many bytes are read by slices where the reader can (lists, and the records that ask for it). */
+constexpr size_t kSlicedAbove = size_t(4) * 1024 * 1024;
+/** The size of a slice: within what a thread's small parsers keep. */
+constexpr size_t kSliceBytes = size_t(256) * 1024;
+
+/**
+ * Calls `visit` for each element of the array opening at `open` in `text`, its path the element's
+ * under `path`, and `reserve` once with a guess of the element count when the list spans several
+ * slices. Returns the position one past the closing bracket; throws JSONDecodeError when the list
+ * is not valid JSON there.
+ */
+size_t forEachSliced(std::string_view text, size_t open, const PathStep *path,
+                     const std::function<void(const Element &)> &visit,
+                     const std::function<void(size_t)> &reserve = {}, size_t sliceBytes = kSliceBytes);
+
+/** As forEachSliced, for the members of the object opening at `open`: `visit(key, value)`. */
+size_t forEachSlicedMember(std::string_view text, size_t open, const PathStep *path,
+                           const std::function<void(std::string_view, const Element &)> &visit,
+                           size_t sliceBytes = kSliceBytes);
+
+/**
+ * The top-level object of `text` without the members `take` reads itself: `take(key, at)` gets
+ * each member's key as written (escapes left as they are) and the position of its value, and
+ * returns one past the value it read, or std::string_view::npos to leave the member in the
+ * object returned, as JSON text. Throws JSONDecodeError when `text` is no object.
+ */
+[[nodiscard]] QByteArray slicedObject(std::string_view text,
+                                      const std::function<size_t(std::string_view key, size_t at)> &take);
+
+/** Lists that decode() reads by slices when long. */
+template<typename T>
+struct SlicedReader
+{
+    static constexpr bool kSliced = false;
+};
+
+template<typename T>
+struct SlicedReader<std::vector<T>>
+{
+    static constexpr bool kSliced = true;
+    static std::vector<T> read(std::string_view text, size_t open, size_t sliceBytes, size_t *end)
+    {
+        std::vector<T> items;
+        *end = forEachSliced(
+            text, open, nullptr, [&](const Element &item) { items.push_back(Reader<T>::read(item)); },
+            [&](size_t count) { items.reserve(count); }, sliceBytes);
+        return items;
+    }
+};
+
+template<typename T>
+struct SlicedReader<LossyArray<T>>
+{
+    static constexpr bool kSliced = true;
+    static LossyArray<T> read(std::string_view text, size_t open, size_t sliceBytes, size_t *end)
+    {
+        LossyArray<T> list;
+        *end = forEachSliced(
+            text, open, nullptr,
+            [&](const Element &item) {
+                try {
+                    list.items.push_back(Reader<T>::read(item));
+                } catch (const JSONDecodeError &) {
+                    // an unreadable element is dropped; the others stay
+                }
+            },
+            [&](size_t count) { list.items.reserve(count); }, sliceBytes);
+        return list;
+    }
+};
+
+/** One past the JSON white space at `at` and after it. */
+[[nodiscard]] size_t skipSpace(std::string_view text, size_t at) noexcept;
+
+/**
+ * Decodes a list by slices of `sliceBytes`. Text that does not decode so is read whole again,
+ * so that its error is the one a whole reading gives.
+ */
+template<typename T>
+[[nodiscard]] T decodeSliced(const QByteArray &bytes, size_t sliceBytes)
+{
+    const std::string_view text(bytes.constData(), size_t(bytes.size()));
+    if (const size_t open = skipSpace(text, 0); open < text.size() && text[open] == '[') {
+        try {
+            size_t end = 0;
+            T value = SlicedReader<T>::read(text, open, sliceBytes, &end);
+            if (skipSpace(text, end) == text.size())
+                return value;
+        } catch (const JSONDecodeError &) {
+            // read whole below
+        }
+    }
+    JSONParser parser;
+    return Reader<T>::read(Element(parse(parser, bytes), 1, nullptr));
+}
+
 /** Decodes JSON text as a T, such as a record, a list of records or a JSONValue. */
 template<typename T>
 [[nodiscard]] T decode(const QByteArray &bytes)
 {
+    if constexpr (SlicedReader<T>::kSliced) {
+        if (size_t(bytes.size()) > kSlicedAbove)
+            return decodeSliced<T>(bytes, kSliceBytes);
+    }
     JSONParser parser;
     return Reader<T>::read(Element(parse(parser, bytes), 1, nullptr));
 }

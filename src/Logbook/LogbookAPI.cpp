@@ -1,6 +1,7 @@
 #include "Logbook/LogbookAPI.h"
 
 #include "Core/JSONEncode.h"
+#include "Core/PoolWork.h"
 
 #include <algorithm>
 
@@ -184,8 +185,11 @@ QCoro::Task<std::pair<LogbookJournal, QByteArray>> LogbookAPI::journal(APIClient
     options.timeout = kListTimeout;
     const QString path = logbookPath(vesselId, QStringLiteral("/logbook/journal"));
     const QByteArray bytes = co_await api.send("GET", path, std::move(options));
+    // a long journal takes a while to read: on the pool, never on the GUI thread
+    QCoro::Task<LogbookJournal> reading = PoolWork::run([bytes] { return LogbookJournal::decode(bytes); });
     try {
-        co_return std::pair(LogbookJournal::decode(bytes), bytes);
+        LogbookJournal journal = co_await std::move(reading);
+        co_return std::pair(std::move(journal), bytes);
     } catch (const JSONDecodeError &error) {
         throw APIError::decoding(QString::fromUtf8(error.what()));
     }

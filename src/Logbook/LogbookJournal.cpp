@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -62,6 +64,55 @@ struct LogbookJournalWire
         return {std::move(j)};
     }
 };
+
+/**
+ * A long journal read with its three long members by slices (JSONDecode::forEachSliced), so that
+ * reading it takes little more than the journal it gives; throws JSONDecodeError.
+ */
+LogbookJournal decodeJournalBySlices(const QByteArray &bytes, size_t sliceBytes)
+{
+    const std::string_view text(bytes.constData(), size_t(bytes.size()));
+    static constexpr JSONDecode::PathStep kEntriesStep{nullptr, "entries"};
+    static constexpr JSONDecode::PathStep kRevisionsStep{nullptr, "revisions"};
+    static constexpr JSONDecode::PathStep kPeriodicStep{nullptr, "periodic"};
+    std::optional<std::vector<LogbookEntry>> entries;
+    std::optional<std::map<QString, std::vector<LogbookEntryRevision>>> revisions;
+    std::optional<std::vector<LogbookPeriodicPosition>> periodic;
+    const auto list = [&](auto &target, size_t at, const JSONDecode::PathStep *step) {
+        using Item = typename std::decay_t<decltype(target)>::value_type::value_type;
+        target.emplace();
+        return JSONDecode::forEachSliced(
+            text, at, step,
+            [&](const JSONDecode::Element &element) { target->push_back(JSONDecode::Reader<Item>::read(element)); },
+            [&](size_t count) { target->reserve(count); }, sliceBytes);
+    };
+    const QByteArray rest = JSONDecode::slicedObject(text, [&](std::string_view key, size_t at) -> size_t {
+        const char opening = at < text.size() ? text[at] : '\0';
+        if (key == "entries" && opening == '[')
+            return list(entries, at, &kEntriesStep);
+        if (key == "periodic" && opening == '[')
+            return list(periodic, at, &kPeriodicStep);
+        if (key == "revisions" && opening == '{') {
+            revisions.emplace();
+            return JSONDecode::forEachSlicedMember(
+                text, at, &kRevisionsStep,
+                [&](std::string_view id, const JSONDecode::Element &value) {
+                    revisions->insert_or_assign(QString::fromUtf8(id.data(), qsizetype(id.size())),
+                                                JSONDecode::Reader<std::vector<LogbookEntryRevision>>::read(value));
+                },
+                sliceBytes);
+        }
+        return std::string_view::npos; // read with the rest of the journal
+    });
+    LogbookJournal journal = JSONDecode::record<LogbookJournalWire>(rest).journal;
+    if (entries)
+        journal.entries = std::move(*entries);
+    if (revisions)
+        journal.revisions = std::move(*revisions);
+    if (periodic)
+        journal.periodic = std::move(*periodic);
+    return journal;
+}
 
 } // namespace
 
@@ -250,6 +301,20 @@ JSONValue LogbookVoyageState::toJSON() const
 
 LogbookJournal LogbookJournal::decode(const QByteArray &bytes)
 {
+    return decode(bytes, size_t(bytes.size()) > JSONDecode::kSlicedAbove ? JSONDecode::kSliceBytes : 0);
+}
+
+LogbookJournal LogbookJournal::decode(const QByteArray &bytes, size_t sliceBytes)
+{
+    if (sliceBytes > 0) {
+        try {
+            LogbookJournal journal = decodeJournalBySlices(bytes, sliceBytes);
+            journal.raw = LogbookRawReply(bytes);
+            return journal;
+        } catch (const JSONDecodeError &) {
+            // read whole below, so that the error is the one a whole reading names first
+        }
+    }
     LogbookJournal journal = JSONDecode::record<LogbookJournalWire>(bytes).journal;
     journal.raw = LogbookRawReply(bytes);
     return journal;

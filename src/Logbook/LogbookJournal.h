@@ -194,6 +194,11 @@ struct LogbookJournal
 
     /** Reads a journal reply (or its cached copy); throws JSONDecodeError when a strict part fails. */
     [[nodiscard]] static LogbookJournal decode(const QByteArray &bytes);
+    /**
+     * As decode, its entries, revisions and periodic positions read by slices of `sliceBytes`
+     * (0: read whole); decode reads a long reply so, in little more memory than the journal keeps.
+     */
+    [[nodiscard]] static LogbookJournal decode(const QByteArray &bytes, size_t sliceBytes);
     /** Takes a saved voyage sheet, and puts it (or `raw`, the server's object) under "voyage" of the raw tree. */
     void setVoyage(const LogbookVoyageState &state, const std::optional<JSONValue> &rawVoyage);
 

@@ -362,7 +362,22 @@ class LogbookJournalRefusalTest : public ::testing::TestWithParam<JournalRefusal
 
 TEST_P(LogbookJournalRefusalTest, AStrictPartFailsTheJournal)
 {
-    EXPECT_THROW((void)LogbookJournal::decode(GetParam().json), JSONDecodeError);
+    std::string whole;
+    try {
+        (void)LogbookJournal::decode(GetParam().json);
+    } catch (const JSONDecodeError &error) {
+        whole = error.what();
+    }
+    EXPECT_FALSE(whole.empty());
+    // read by slices, a journal fails with the error of a whole reading
+    for (const size_t slice : {size_t(1), size_t(7)}) {
+        try {
+            (void)LogbookJournal::decode(GetParam().json, slice);
+            ADD_FAILURE() << "read in slices of " << slice;
+        } catch (const JSONDecodeError &error) {
+            EXPECT_EQ(error.what(), whole) << "slices of " << slice;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -374,8 +389,35 @@ INSTANTIATE_TEST_SUITE_P(
         JournalRefusalCase{"TotalsWithoutEngine", R"({"start":1,"end":2,"totals":{"distanceNm":0,"movingMs":0}})"},
         JournalRefusalCase{"EntryWithoutId", R"({"start":1,"end":2,"entries":[{"occurredAt":1}]})"},
         JournalRefusalCase{"FractionalCadence", R"({"start":1,"end":2,"cadence":6.5})"},
-        JournalRefusalCase{"NoEnd", R"({"start":1})"}),
+        JournalRefusalCase{"NoEnd", R"({"start":1})"},
+        JournalRefusalCase{"EntriesNotAList", R"({"start":1,"end":2,"entries":{"occurredAt":1}})"},
+        JournalRefusalCase{"EntriesCutShort", R"({"start":1,"end":2,"entries":[{"id":"a","occurredAt":1},)"},
+        JournalRefusalCase{"RevisionsTrailingComma",
+                           R"({"start":1,"end":2,"revisions":{"a":[],}})"},
+        JournalRefusalCase{"LaterMemberBroken", R"({"start":1,"end":2,"entries":[],"days":[{"day":1}]})"}),
     [](const auto &info) { return info.param.name; });
+
+// A long reply is read by slices of its long members; any slice size gives the journal a whole reading gives.
+TEST(LogbookJournalTest, ReadBySlicesAsWhole)
+{
+    const QByteArray reply = R"({"start":1,"end":9000,"cadence":1,"entries":[)"
+                             R"({"id":"a,b","category":"sails","action":"reef","occurredAt":10,"lat":47.5,"lng":-3.5,)"
+                             R"("note":"},{\"x\":[1,2]","details":{"sails":"GV, 1 ris","twsKn":14.5},"revision":2},)"
+                             R"({"id":"c","occurredAt":20,"details":{"list":[{"a":1},{"b":"]"}]}},)"
+                             R"({"id":"d","occurredAt":30,"category":"safety","action":"mob","origin":"mob_button"}],)"
+                             R"("revisions":{"a,b":[{"revision":1,"change":"update","archivedAt":15,"reason":"x, y",)"
+                             R"("entry":{"id":"a,b","occurredAt":10,"note":"old"}}],"c":[]},)"
+                             R"("periodic":[{"slotTs":0,"ts":5,"lat":47.5,"lng":-3.5,"sog":5.5,"logNm":0},)"
+                             R"({"slotTs":60,"ts":65,"lat":47.6,"lng":-3.6,"logNm":1.25}],)"
+                             R"("days":[],"totals":{"distanceNm":1.25,"movingMs":6e4,"engineMs":0},)"
+                             R"("profile":{"name":"Noroît","homePort":"Lorient"},"note":"\"entries\":[1,2]"})";
+    const LogbookJournal whole = LogbookJournal::decode(reply, 0);
+    ASSERT_EQ(whole.entries.size(), 3U);
+    ASSERT_EQ(whole.revisions.size(), 2U);
+    ASSERT_EQ(whole.periodic.size(), 2U);
+    for (const size_t slice : {size_t(1), size_t(2), size_t(5), size_t(16), size_t(100), size_t(1) << 20})
+        EXPECT_EQ(LogbookJournal::decode(reply, slice), whole) << "slices of " << slice;
+}
 
 TEST(LogbookJournalTest, SetVoyageKeepsTheRawTreeInStep)
 {
