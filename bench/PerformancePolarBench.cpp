@@ -11,6 +11,8 @@
 #include "Core/AppConfig.h"
 #include "Core/Clock.h"
 #include "Core/NetworkMonitor.h"
+#include "Performance/PerfLearningPanel.h"
+#include "Performance/PerfMath.h"
 #include "Performance/PerfPolarModel.h"
 #include "Performance/PerfPolarPlot.h"
 #include "Performance/PerfPresets.h"
@@ -232,6 +234,91 @@ void BM_PerfPolarPlotPaint(benchmark::State &state)
 // The half polar plot at 600 × 600 with 50,000 readings of every state (half on port tack), the
 // 40 winds' curves, the dashed reference and a proposal every third angle, painted into an image.
 BENCHMARK(BM_PerfPolarPlotPaint)->Unit(benchmark::kMillisecond);
+
+/** 3,000 suspect groups (a day and reason each) and 1,600 proposals over a 40 × 40 grid. */
+struct LearningRows
+{
+    std::vector<PolarSuspectGroup> groups;
+    std::vector<PolarProposal> proposals;
+    std::vector<double> tws;
+    std::vector<double> twa;
+
+    LearningRows()
+    {
+        for (int i = 0; i < 1'000; ++i) {
+            for (const PerfSuspectReason reason : PerfSuspectReasons::all()) {
+                PolarSuspectGroup group;
+                group.day = PerfMath::utcDay(1.7e12 + double(i) * 86'400'000.0);
+                group.reason = reason;
+                group.count = 3 + i % 40;
+                groups.push_back(group);
+            }
+        }
+        for (int i = 0; i < 40; ++i) {
+            tws.push_back(4 + i);
+            twa.push_back(30 + 3.75 * i);
+        }
+        for (int w = 0; w < 40; ++w) {
+            for (int a = 0; a < 40; ++a) {
+                PolarProposal p;
+                p.wi = w;
+                p.ai = a;
+                p.current = 6 + 0.01 * a;
+                p.proposed = p.current * 1.04;
+                p.observed = p.proposed + 0.02;
+                p.count = 2 + (w + a) % 9;
+                p.days = {QStringLiteral("2026-06-01"), QStringLiteral("2026-06-08")};
+                p.ready = (w + a) % 3 == 0;
+                p.weather = a % 2 == 0;
+                proposals.push_back(p);
+            }
+        }
+    }
+};
+
+/** Every text of every row, as the list views would ask for them. */
+void readRows(const QAbstractListModel &model)
+{
+    const QList<int> roles = model.roleNames().keys();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (const int role : roles)
+            benchmark::DoNotOptimize(model.data(model.index(row), role));
+    }
+}
+
+void BM_PerfLearningRows(benchmark::State &state)
+{
+    const LearningRows rows;
+    for (auto _ : state) {
+        PerfSuspectGroupsModel groups;
+        PerfProposalsModel proposals;
+        groups.setGroups(rows.groups);
+        proposals.setProposals(rows.proposals, rows.tws, rows.twa);
+        readRows(groups);
+        readRows(proposals);
+    }
+}
+// The learning panel's rows for 3,000 suspect groups and 1,600 proposals, made and every text
+// of every row written (more than a view asks for: it makes only the rows in view).
+BENCHMARK(BM_PerfLearningRows)->Unit(benchmark::kMillisecond);
+
+void BM_PerfLearningDecisionRow(benchmark::State &state)
+{
+    LearningRows rows;
+    PerfSuspectGroupsModel groups;
+    groups.setGroups(rows.groups);
+    int changed = 0;
+    QObject::connect(&groups, &QAbstractItemModel::dataChanged, [&changed] { ++changed; });
+    bool keep = false;
+    for (auto _ : state) {
+        keep = !keep;
+        rows.groups[1'500].action = keep ? std::optional<QString>(QStringLiteral("keep")) : std::nullopt;
+        groups.setGroups(rows.groups);
+    }
+    state.counters["rowsToldPerDecision"] = double(changed) / double(state.iterations());
+}
+// One group's decision toggled among 3,000: the groups come back and only its row is told.
+BENCHMARK(BM_PerfLearningDecisionRow)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

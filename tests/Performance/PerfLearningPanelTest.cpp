@@ -552,6 +552,16 @@ TEST_P(PerfLearningViewTest, ThePanelCountsAGroupAndAppliesAProposal)
     EXPECT_FALSE(model.showSamples());
     EXPECT_EQ(m_scene.text(u"learningSorting"_s), PerfLearningTexts::sortingText(model.review()));
     m_scene.screenshot(u"performance"_s, u"polar-learning-settings"_s);
+
+    // 3,000 groups make no more rows than the list shows
+    std::vector<PolarSuspectGroup> many(3'000, group);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i].day = PerfMath::utcDay(1.7e12 + double(i) * 86'400'000.0);
+    shown->groups()->setGroups(many);
+    m_scene.settle();
+    const size_t made = m_scene.items(u"groupTitle"_s).size();
+    EXPECT_GT(made, 0u);
+    EXPECT_LT(made, 40u) << "only the rows in view are made";
     m_scene.close();
 }
 
