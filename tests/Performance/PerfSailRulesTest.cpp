@@ -1,0 +1,198 @@
+// The sail chart editor's rules as tables: painting by cell, row and column with each tool,
+// a new sail's code and colour, the best-VMG frames, the presets and renames, the export's name.
+#include "Performance/PerfPresets.h"
+#include "Performance/PerfSailRules.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Cells = std::vector<std::vector<std::vector<QString>>>;
+
+PerfSail sail(const QString &id, const QString &color = u"#112233"_s)
+{
+    PerfSail s;
+    s.id = id;
+    s.name = id;
+    s.color = color;
+    return s;
+}
+
+/** Two columns of two rows: J1 / A2, empty; J1, three codes. */
+PerfSailChart chart()
+{
+    PerfSailChart c;
+    c.sails = {sail(u"J1"_s), sail(u"A2"_s), sail(u"C0"_s), sail(u"J2"_s)};
+    c.cells = {{{u"J1"_s, u"A2"_s}, {}}, {{u"J1"_s}, {u"J1"_s, u"J2"_s, u"C0"_s}}};
+    c.source = u"Modèle"_s;
+    c.name = u"Mon jeu"_s;
+    return c;
+}
+
+} // namespace
+
+TEST(PerfSailRulesTest, PaintingFollowsTheToolOverTheTargetedCells)
+{
+    struct Row
+    {
+        const char *name;
+        std::optional<int> column;
+        std::optional<int> row;
+        QString brush;
+        PerfSailRules::Tool tool;
+        Cells after;
+    };
+    const QString J1 = u"J1"_s, A2 = u"A2"_s, C0 = u"C0"_s, J2 = u"J2"_s;
+    const Row rows[] = {
+        {"paint a cell holding J1 / A2", 0, 0, J1, {}, {{{J1}, {}}, {{J1}, {J1, J2, C0}}}},
+        {"alternative on an empty cell", 0, 1, A2, {false, true}, {{{J1, A2}, {A2}}, {{J1}, {J1, J2, C0}}}},
+        {"alternative already there", 0, 0, A2, {false, true}, {{{J1, A2}, {}}, {{J1}, {J1, J2, C0}}}},
+        {"alternative appended", 1, 0, A2, {false, true}, {{{J1, A2}, {}}, {{J1, A2}, {J1, J2, C0}}}},
+        {"three codes stay three", 1, 1, A2, {false, true}, {{{J1, A2}, {}}, {{J1}, {J1, J2, C0}}}},
+        {"erase wins over alternatives", 0, 0, J1, {true, true}, {{{}, {}}, {{J1}, {J1, J2, C0}}}},
+        {"a column header", 1, std::nullopt, C0, {}, {{{J1, A2}, {}}, {{C0}, {C0}}}},
+        {"a row header", std::nullopt, 1, C0, {}, {{{J1, A2}, {C0}}, {{J1}, {C0}}}},
+        {"everything erased", std::nullopt, std::nullopt, J1, {true, false}, {{{}, {}}, {{}, {}}}},
+        {"beyond the stored cells", 5, 9, J1, {}, chart().cells},
+        {"an unknown brush paints the first sail", 0, 1, u"ZZ"_s, {}, {{{J1, A2}, {J1}}, {{J1}, {J1, J2, C0}}}},
+    };
+    for (const Row &row : rows) {
+        const PerfSailChart before = chart();
+        const PerfSailChart after =
+            PerfSailRules::band(before, row.column, row.row, PerfSailRules::selected(before, row.brush), row.tool);
+        EXPECT_EQ(after.cells, row.after) << row.name;
+        EXPECT_EQ(after.source, u"Sailchart personnalisé"_s) << row.name;
+        EXPECT_EQ(after.sails, before.sails) << row.name;
+        EXPECT_EQ(after.name, before.name) << row.name;
+    }
+
+    // no sail: painting changes nothing but still names the chart as painted; erasing still erases
+    PerfSailChart bare = chart();
+    bare.sails.clear();
+    EXPECT_EQ(PerfSailRules::selected(bare, u"J1"_s), nullptr);
+    EXPECT_EQ(PerfSailRules::band(bare, 0, 0, nullptr, {}).cells, bare.cells);
+    EXPECT_EQ(PerfSailRules::band(bare, 0, 0, nullptr, {}).source, u"Sailchart personnalisé"_s);
+    EXPECT_TRUE(PerfSailRules::band(bare, 0, 0, nullptr, {true, false}).cells[0][0].empty());
+}
+
+TEST(PerfSailRulesTest, ANewSailNeedsAUniqueCodeOfOneToTwentyCharacters)
+{
+    struct Row
+    {
+        QString typed;
+        std::optional<QString> code;
+    };
+    const Row rows[] = {
+        {u"  A3\t"_s, u"A3"_s},
+        {u"a2"_s, u"a2"_s}, // another letter case is another code
+        {u"Code_0 -x"_s, u"Code_0 -x"_s},
+        {QString(20, u'x'), QString(20, u'x')},
+        {u"Génois"_s, u"Génois"_s},
+        {u"Ge\u0301nois"_s, u"Ge\u0301nois"_s},           // an accent typed apart is still one character
+        {QString(19, u'x') + u"e\u0301"_s, QString(19, u'x') + u"e\u0301"_s},
+        {u"جيب"_s, u"جيب"_s},                                // letters of a right-to-left script
+        {u""_s, std::nullopt},
+        {u"   "_s, std::nullopt},
+        {u"A3!"_s, std::nullopt},
+        {u"A.3"_s, std::nullopt},
+        {u"⛵"_s, std::nullopt},
+        {u"J1😀"_s, std::nullopt},
+        {QString(21, u'x'), std::nullopt},
+        {u"A2"_s, std::nullopt}, // taken
+        {u"A\nB"_s, std::nullopt},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(PerfSailRules::newSailCode(row.typed, chart()), row.code) << row.typed.toStdString();
+
+    PerfSailChart full = chart();
+    while (full.sails.size() < 12)
+        full = PerfSailRules::withSail(full, u"S"_s + QString::number(full.sails.size()));
+    EXPECT_EQ(PerfSailRules::newSailCode(u"Z9"_s, full), std::nullopt) << "12 sails at most";
+
+    PerfSailChart seven = chart();
+    while (seven.sails.size() < 7)
+        seven = PerfSailRules::withSail(seven, u"S"_s + QString::number(seven.sails.size()));
+    const PerfSailChart eighth = PerfSailRules::withSail(seven, u"A3"_s);
+    EXPECT_EQ(eighth.sails.back(), (PerfSail{u"A3"_s, u"A3"_s, u"#dd815d"_s, {}}));
+    EXPECT_EQ(eighth.cells, seven.cells);
+    EXPECT_EQ(PerfSailRules::newSailColor(10), u"#8ba2c5"_s);
+}
+
+TEST(PerfSailRulesTest, ColoursComeFromTheSailElseItsPositionElseSlate)
+{
+    PerfSailChart c = chart();
+    c.sails[1].color = u"magenta?"_s;
+    c.sails[2].color = u"#zzzzzz"_s;
+    c.sails[3].color = u"aabbcc"_s;
+    EXPECT_EQ(PerfSailRules::colorOf(c, u"J1"_s), u"#112233"_s);
+    EXPECT_EQ(PerfSailRules::colorOf(c, u"A2"_s), u"#60a5fa"_s) << "not a colour: the palette's at its position";
+    EXPECT_EQ(PerfSailRules::colorOf(c, u"C0"_s), u"#38bdf8"_s);
+    EXPECT_EQ(PerfSailRules::colorOf(c, u"J2"_s), u"#aabbcc"_s);
+    EXPECT_EQ(PerfSailRules::colorOf(c, u"XX"_s), u"#64748b"_s);
+}
+
+TEST(PerfSailRulesTest, FramesFallOnTheRowsNearestTheTargets)
+{
+    const std::vector<double> twa{40, 45, 90, 150};
+    auto target = [](double angle) { return std::optional<PolarTarget>(PolarTarget{angle, 6, 4}); };
+    struct Row
+    {
+        const char *name;
+        std::vector<double> twa;
+        PolarTargets targets;
+        std::vector<int> rows;
+    };
+    const Row rows[] = {
+        {"nearest", twa, {target(42.3), target(148)}, {0, 3}},
+        {"a tie takes the lower row", twa, {target(42.5), std::nullopt}, {0}},
+        {"no downwind target", twa, {target(44), std::nullopt}, {1}},
+        {"both on one row", twa, {target(150), target(151)}, {3}},
+        {"no target", twa, {}, {}},
+        {"one row", {90}, {target(42), target(150)}, {0}},
+        {"no rows", {}, {target(42), target(150)}, {}},
+        {"an angle that is no number", twa, {target(std::nan("")), target(150)}, {3}},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(PerfSailRules::framedRows(row.twa, row.targets), row.rows) << row.name;
+}
+
+TEST(PerfSailRulesTest, PresetsAreRecognisedByTheirCodesAndMatchWhatTheyCreate)
+{
+    const PerfPolar polar = PerfMath::examplePolar();
+    ASSERT_EQ(PerfSailRules::presets().size(), 3u);
+    for (const PerfSailRules::Preset &preset : PerfSailRules::presets()) {
+        const PerfSailChart created = PerfMath::createSailChart(polar, preset.id);
+        std::vector<QString> codes;
+        for (const PerfSail &s : created.sails)
+            codes.push_back(s.id);
+        EXPECT_EQ(codes, preset.sails) << preset.id.toStdString();
+        const PerfSailRules::Preset *active = PerfSailRules::activePreset(created);
+        ASSERT_TRUE(active) << preset.id.toStdString();
+        EXPECT_EQ(active->id, preset.id);
+    }
+    PerfSailChart reordered;
+    reordered.sails = {sail(u"J3"_s), sail(u"J1"_s), sail(u"J2"_s)};
+    ASSERT_TRUE(PerfSailRules::activePreset(reordered));
+    EXPECT_EQ(PerfSailRules::activePreset(reordered)->name, u"Croisière"_s);
+    reordered.sails.push_back(sail(u"Z1"_s));
+    EXPECT_EQ(PerfSailRules::activePreset(reordered), nullptr);
+}
+
+TEST(PerfSailRulesTest, RenamesTrimAndCutAndTheExportNameIsCleaned)
+{
+    const PerfSailChart c = chart();
+    EXPECT_EQ(PerfSailRules::renamed(c, u"J1"_s, u"  Génois léger "_s).sails[0].name, u"Génois léger"_s);
+    EXPECT_EQ(PerfSailRules::renamed(c, u"J1"_s, QString(50, u'g')).sails[0].name, QString(40, u'g'));
+    EXPECT_EQ(PerfSailRules::renamed(c, u"J1"_s, u"   "_s), c) << "a blank sail name changes nothing";
+    EXPECT_EQ(PerfSailRules::renamed(c, u"XX"_s, u"Nom"_s), c);
+    EXPECT_EQ(PerfSailRules::renamed(c, std::nullopt, u"Nom"_s), c);
+    EXPECT_EQ(PerfSailRules::renamed(c, u"__chart"_s, QString(150, u'n')).name, QString(100, u'n'));
+    EXPECT_EQ(PerfSailRules::renamed(c, u"__chart"_s, u"  "_s).name, u""_s);
+
+    EXPECT_EQ(PerfSailRules::exportName(u"Course-croisière 40′"_s), u"Course-croisière 40′.sail"_s);
+    EXPECT_EQ(PerfSailRules::exportName(u"../../etc/passwd"_s), u"....etcpasswd.sail"_s);
+    EXPECT_EQ(PerfSailRules::exportName(u"a\\b\u0007c\nd"_s), u"abcd.sail"_s);
+    EXPECT_EQ(PerfSailRules::exportName(u"/"_s), u"sailchart.sail"_s);
+}
