@@ -1,7 +1,12 @@
 // The sail chart editor's rules as tables: painting by cell, row and column with each tool,
-// a new sail's code and colour, the best-VMG frames, the presets and renames, the export's name.
+// a new sail's code and colour, the best-VMG frames, the presets and renames, the export's name;
+// then the editor's model over the workspace store with the demo vessel's seeded wardrobe.
+#include "PerfWorkspaceStoreFixture.h"
+
+#include "Performance/PerfGrids.h"
 #include "Performance/PerfPresets.h"
 #include "Performance/PerfSailRules.h"
+#include "Performance/PerfSailsModel.h"
 
 #include <gtest/gtest.h>
 
@@ -195,4 +200,111 @@ TEST(PerfSailRulesTest, RenamesTrimAndCutAndTheExportNameIsCleaned)
     EXPECT_EQ(PerfSailRules::exportName(u"../../etc/passwd"_s), u"....etcpasswd.sail"_s);
     EXPECT_EQ(PerfSailRules::exportName(u"a\\b\u0007c\nd"_s), u"abcd.sail"_s);
     EXPECT_EQ(PerfSailRules::exportName(u"/"_s), u"sailchart.sail"_s);
+}
+
+// ---- The editor over the workspace store ----
+
+class PerfSailsModelTest : public PerfStoreServerTest
+{
+protected:
+    void SetUp() override
+    {
+        PerfStoreServerTest::SetUp();
+        attach(userId, sailing);
+        ASSERT_TRUE(store.ready());
+        model.useFiles([this](const QString &, const QString &, const QStringList &,
+                              std::function<void(const std::optional<QString> &)> done) { done(chosen); },
+                       new PerfExporter(
+                           [this](const QString &, const QString &name, const QStringList &, FileDialogs::Done done) {
+                               suggested = name;
+                               done(temporary.filePath(u"out.sail"_s));
+                           },
+                           [this](const QString &, const QByteArray &bytes) {
+                               written = bytes;
+                               return true;
+                           }));
+    }
+
+    PerfSailsModel model{store};
+    std::optional<QString> chosen;
+    QString suggested;
+    QByteArray written;
+};
+
+TEST_F(PerfSailsModelTest, TheSeededWardrobeIsPaintedOneUndoStepATap)
+{
+    const PerfSailChart seeded = store.workspace().sailchart;
+    ASSERT_EQ(seeded.sails.size(), 5u) << "the demo vessel's wardrobe on the stand-in server";
+    ASSERT_TRUE(model.selected());
+    EXPECT_EQ(model.selected()->id, seeded.sails.front().id) << "no brush yet: the first sail";
+    const size_t undo = store.undoCount();
+    model.brush = seeded.sails[1].id;
+    model.band(2, -1);
+    EXPECT_EQ(store.undoCount(), undo + 1);
+    EXPECT_TRUE(store.dirty());
+    for (const std::vector<QString> &cell : store.workspace().sailchart.cells[2])
+        EXPECT_EQ(cell, std::vector<QString>{seeded.sails[1].id});
+    EXPECT_EQ(store.workspace().sailchart.cells[1], seeded.cells[1]);
+    store.undo();
+    EXPECT_EQ(store.workspace().sailchart, seeded);
+
+    // a refused code leaves the form open with its text; an accepted one becomes the brush
+    model.adding = true;
+    model.sailName = seeded.sails[0].id;
+    model.addSail();
+    EXPECT_EQ(store.noticeText(), PerfSailRules::kCodeRefused);
+    EXPECT_TRUE(store.noticeError());
+    EXPECT_TRUE(model.adding);
+    EXPECT_EQ(store.workspace().sailchart, seeded);
+    model.sailName = u" A3 "_s;
+    model.erase = true;
+    model.addSail();
+    EXPECT_EQ(store.workspace().sailchart.sails.back().id, u"A3"_s);
+    EXPECT_EQ(model.brush, u"A3"_s);
+    EXPECT_FALSE(model.adding);
+    EXPECT_TRUE(model.sailName.isEmpty());
+    EXPECT_TRUE(model.erase) << "the tool is left as it was";
+}
+
+TEST_F(PerfSailsModelTest, PresetsImportsAndExportsReplaceOrOfferTheWholeChart)
+{
+    model.choosePreset(u"race"_s);
+    EXPECT_EQ(store.workspace().sailchart.sails.size(), 6u);
+    EXPECT_EQ(model.brush, u"J1"_s);
+    ASSERT_TRUE(PerfSailRules::activePreset(store.workspace().sailchart));
+    model.startRename(PerfSailRules::kChartTarget);
+    EXPECT_EQ(model.renameDraft, store.workspace().sailchart.name.value_or(u"Course"_s));
+    model.renameDraft = u"  Régate  "_s;
+    model.commitRename();
+    EXPECT_EQ(store.workspace().sailchart.name, u"Régate"_s);
+    EXPECT_FALSE(model.renaming);
+
+    // the export reads back as the same chart
+    model.exportChart();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model.exporter()->pending(); }));
+    EXPECT_EQ(suggested, PerfSailRules::exportName(store.workspace().polar.name));
+    const PerfSailChart read = PerfMath::parseSailChart(QString::fromUtf8(written), store.workspace().polar);
+    EXPECT_EQ(read.cells, store.workspace().sailchart.cells);
+
+    // a grid on other axes is refused in the reader's words; the chart stays
+    const PerfSailChart before = store.workspace().sailchart;
+    const size_t undo = store.undoCount();
+    const QString other = temporary.filePath(u"other.sail"_s);
+    ASSERT_TRUE(AtomicFile::write(other, "TWA/TWS\t6\t8\n40\tJ1\tJ1\n"));
+    EXPECT_FALSE(TestAsync::await(model.importFile(other)));
+    EXPECT_TRUE(store.noticeError());
+    EXPECT_FALSE(store.noticeText().isEmpty());
+    EXPECT_EQ(store.workspace().sailchart, before);
+    EXPECT_EQ(store.undoCount(), undo);
+    EXPECT_FALSE(TestAsync::await(model.importFile(temporary.filePath(u"missing.sail"_s))));
+    EXPECT_EQ(store.workspace().sailchart, before);
+
+    // the exported grid comes back through the panel
+    const QString mine = temporary.filePath(u"mine.sail"_s);
+    ASSERT_TRUE(AtomicFile::write(mine, written));
+    model.choosePreset(u"cruise"_s);
+    chosen = mine;
+    model.chooseImport();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return store.workspace().sailchart.sails.size() == 6; }));
+    EXPECT_EQ(store.workspace().sailchart.cells, before.cells);
 }
