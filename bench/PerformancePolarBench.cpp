@@ -276,11 +276,12 @@ struct LearningRows
     }
 };
 
-/** Every text of every row, as the list views would ask for them. */
-void readRows(const QAbstractListModel &model)
+/** Every text of the first `rows` rows (all of them for -1), as a list view asks for them. */
+void readRows(const QAbstractListModel &model, int rows = -1)
 {
     const QList<int> roles = model.roleNames().keys();
-    for (int row = 0; row < model.rowCount(); ++row) {
+    const int count = rows < 0 ? model.rowCount() : std::min(rows, model.rowCount());
+    for (int row = 0; row < count; ++row) {
         for (const int role : roles)
             benchmark::DoNotOptimize(model.data(model.index(row), role));
     }
@@ -289,18 +290,19 @@ void readRows(const QAbstractListModel &model)
 void BM_PerfLearningRows(benchmark::State &state)
 {
     const LearningRows rows;
+    const int read = int(state.range(0));
     for (auto _ : state) {
         PerfSuspectGroupsModel groups;
         PerfProposalsModel proposals;
         groups.setGroups(rows.groups);
         proposals.setProposals(rows.proposals, rows.tws, rows.twa);
-        readRows(groups);
-        readRows(proposals);
+        readRows(groups, read);
+        readRows(proposals, read);
     }
 }
-// The learning panel's rows for 3,000 suspect groups and 1,600 proposals, made and every text
-// of every row written (more than a view asks for: it makes only the rows in view).
-BENCHMARK(BM_PerfLearningRows)->Unit(benchmark::kMillisecond);
+// The learning panel's rows for 3,000 suspect groups and 1,600 proposals: made, with the texts
+// of a screenful of each list (30 rows, what the views ask for), then of every row (-1).
+BENCHMARK(BM_PerfLearningRows)->Arg(30)->Arg(-1)->Unit(benchmark::kMillisecond);
 
 void BM_PerfLearningDecisionRow(benchmark::State &state)
 {

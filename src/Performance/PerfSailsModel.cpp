@@ -5,6 +5,9 @@
 #include "Performance/PerfGrids.h"
 #include "Performance/PerfPresets.h"
 #include "Performance/PerfWorkspaceStore.h"
+#include "Performance/PerformanceScreenModel.h"
+#include "Design/PLSizeClass.h"
+#include "Design/Theme.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -23,6 +26,11 @@ struct SailRead
     QString failure;
 };
 
+QString shownColor(const QString &hex)
+{
+    return Theme::shared().ownColor(hex);
+}
+
 SailRead readGrid(const QString &path)
 {
     QFile file(path);
@@ -37,11 +45,50 @@ SailRead readGrid(const QString &path)
 
 } // namespace
 
-PerfSailsModel::PerfSailsModel(PerfWorkspaceStore &store, QObject *parent)
+PerfSailsModel::PerfSailsModel(QObject *parent)
     : QObject(parent)
-    , m_store(store)
     , m_exporter(new PerfExporter(this))
 {
+}
+
+PerfSailsModel::PerfSailsModel(PerfWorkspaceStore &store, QObject *parent)
+    : PerfSailsModel(parent)
+{
+    bind(store);
+}
+
+void PerfSailsModel::setScreen(PerformanceScreenModel *screen)
+{
+    if (screen == m_screen || m_store)
+        return;
+    m_screen = screen;
+    if (screen)
+        bind(screen->workspaceStore());
+    Q_EMIT screenChanged();
+}
+
+void PerfSailsModel::bind(PerfWorkspaceStore &store)
+{
+    m_store = &store;
+    connect(&store, &PerfWorkspaceStore::workspaceChanged, this, &PerfSailsModel::follow);
+    connect(&store, &PerfWorkspaceStore::readyChanged, this, &PerfSailsModel::chartChanged);
+    connect(&store, &PerfWorkspaceStore::savingChanged, this, &PerfSailsModel::chartChanged);
+    follow();
+}
+
+void PerfSailsModel::follow()
+{
+    const PerfPolar &p = polar();
+    if (p.tws != m_tws || p.twa != m_twa) {
+        m_tws = p.tws;
+        m_twa = p.twa;
+        Q_EMIT axesChanged();
+    }
+    m_framed.assign(p.tws.size(), {});
+    for (size_t c = 0; c < p.tws.size(); ++c)
+        m_framed[c] = PerfSailRules::framedRows(p.twa, PerfMath::polarTargets(p, p.tws[c]));
+    ++m_revision;
+    Q_EMIT chartChanged();
 }
 
 void PerfSailsModel::useFiles(FileDialogs::OpenOne openOne, PerfExporter *exporter)
@@ -52,92 +99,242 @@ void PerfSailsModel::useFiles(FileDialogs::OpenOne openOne, PerfExporter *export
     m_exporter->setParent(this);
 }
 
+#define PERF_SAILS_SETTER(name, member, type, chart)                                                                    \
+    void PerfSailsModel::name(type value)                                                                              \
+    {                                                                                                                  \
+        if (member == value)                                                                                           \
+            return;                                                                                                    \
+        member = value;                                                                                                \
+        Q_EMIT stateChanged();                                                                                         \
+        if (chart) {                                                                                                   \
+            ++m_revision;                                                                                              \
+            Q_EMIT chartChanged();                                                                                     \
+        }                                                                                                              \
+    }
+
+PERF_SAILS_SETTER(setBrush, m_brush, const QString &, true)
+PERF_SAILS_SETTER(setErase, m_erase, bool, true)
+PERF_SAILS_SETTER(setAlternate, m_alternate, bool, false)
+PERF_SAILS_SETTER(setShowTargets, m_showTargets, bool, true)
+PERF_SAILS_SETTER(setAdding, m_adding, bool, false)
+PERF_SAILS_SETTER(setSailName, m_sailName, const QString &, false)
+PERF_SAILS_SETTER(setRenameDraft, m_renameDraft, const QString &, false)
+
+#undef PERF_SAILS_SETTER
+
+bool PerfSailsModel::disabled() const
+{
+    return !m_store || !m_store->ready() || m_store->saving();
+}
+
 const PerfSailChart &PerfSailsModel::chart() const
 {
-    return m_store.workspace().sailchart;
+    static const PerfSailChart none;
+    return m_store ? m_store->workspace().sailchart : none;
+}
+
+const PerfPolar &PerfSailsModel::polar() const
+{
+    static const PerfPolar none;
+    return m_store ? m_store->workspace().polar : none;
 }
 
 const PerfSail *PerfSailsModel::selected() const
 {
-    return PerfSailRules::selected(chart(), brush);
+    return PerfSailRules::selected(chart(), m_brush);
 }
 
-std::vector<std::vector<int>> PerfSailsModel::framedRows() const
+int PerfSailsModel::twsCount() const { return int(polar().tws.size()); }
+int PerfSailsModel::twaCount() const { return int(polar().twa.size()); }
+
+QStringList PerfSailsModel::twsLabels() const
 {
-    const PerfPolar &polar = m_store.workspace().polar;
-    std::vector<std::vector<int>> rows(polar.tws.size());
-    if (!showTargets)
-        return rows;
-    for (size_t c = 0; c < polar.tws.size(); ++c)
-        rows[c] = PerfSailRules::framedRows(polar.twa, PerfMath::polarTargets(polar, polar.tws[c]));
+    QStringList labels;
+    for (const double tws : polar().tws)
+        labels << PerfMath::js(tws) + u" kn"_s;
+    return labels;
+}
+
+QStringList PerfSailsModel::twaLabels() const
+{
+    QStringList labels;
+    for (const double twa : polar().twa)
+        labels << PerfMath::js(twa) + u'°';
+    return labels;
+}
+
+QVariantList PerfSailsModel::sails() const
+{
+    QVariantList chips;
+    const PerfSail *brush = selected();
+    for (const PerfSail &s : chart().sails) {
+        chips.append(QVariantMap{{u"id"_s, s.id},
+                                 {u"label"_s, PerfMath::sailName(s)},
+                                 {u"color"_s, shownColor(PerfSailRules::colorOf(chart(), s.id))},
+                                 {u"active"_s, !m_erase && brush && brush->id == s.id},
+                                 {u"name"_s, QString(s.id + u' ' + PerfMath::sailName(s))}});
+    }
+    return chips;
+}
+
+QVariantList PerfSailsModel::presetRows() const
+{
+    QVariantList rows;
+    const PerfSailRules::Preset *active = PerfSailRules::activePreset(chart());
+    const std::optional<QString> named = PerfMath::sailChartName(chart());
+    for (const PerfSailRules::Preset &preset : PerfSailRules::presets()) {
+        const bool on = active == &preset;
+        rows.append(QVariantMap{{u"id"_s, preset.id},
+                                {u"title"_s, on ? named.value_or(preset.name) : preset.name},
+                                {u"detail"_s, on ? preset.detail + u" · actif"_s : preset.detail},
+                                {u"active"_s, on}});
+    }
     return rows;
+}
+
+bool PerfSailsModel::customChart() const
+{
+    return PerfSailRules::activePreset(chart()) == nullptr;
+}
+
+QString PerfSailsModel::chartTitle() const
+{
+    return PerfMath::sailChartName(chart()).value_or(u"Nommer ce jeu"_s);
+}
+
+QString PerfSailsModel::sourceText() const
+{
+    return PerfMath::sourceLabel(chart().source);
+}
+
+const std::vector<QString> *PerfSailsModel::cell(int column, int row) const
+{
+    const auto &cells = chart().cells;
+    if (column < 0 || row < 0 || size_t(column) >= cells.size() || size_t(row) >= cells[size_t(column)].size())
+        return nullptr;
+    return &cells[size_t(column)][size_t(row)];
+}
+
+QString PerfSailsModel::cellText(int column, int row, int /*revision*/) const
+{
+    const std::vector<QString> *codes = cell(column, row);
+    if (!codes || codes->empty())
+        return u"·"_s;
+    return QStringList(codes->begin(), codes->end()).join(u" / "_s);
+}
+
+QVariantList PerfSailsModel::cellColors(int column, int row, int /*revision*/) const
+{
+    QVariantList colors;
+    if (const std::vector<QString> *codes = cell(column, row)) {
+        for (const QString &code : *codes)
+            colors.append(shownColor(PerfSailRules::colorOf(chart(), code)));
+    }
+    return colors;
+}
+
+bool PerfSailsModel::cellFramed(int column, int row, int /*revision*/) const
+{
+    if (!m_showTargets || column < 0 || size_t(column) >= m_framed.size())
+        return false;
+    const std::vector<int> &rows = m_framed[size_t(column)];
+    return std::find(rows.begin(), rows.end(), row) != rows.end();
+}
+
+QString PerfSailsModel::cellLabel(int column, int row, int /*revision*/) const
+{
+    const PerfPolar &p = polar();
+    if (column < 0 || row < 0 || size_t(column) >= p.tws.size() || size_t(row) >= p.twa.size())
+        return {};
+    const std::vector<QString> *codes = cell(column, row);
+    const QString sails = codes && !codes->empty() ? QStringList(codes->begin(), codes->end()).join(u" ou "_s) : u"aucune voile"_s;
+    return PerfMath::js(p.twa[size_t(row)]) + u" degrés, "_s + PerfMath::js(p.tws[size_t(column)]) + u" nœuds : "_s + sails;
 }
 
 void PerfSailsModel::update(PerfSailChart next)
 {
-    PerfWorkspace workspace = m_store.workspace();
+    PerfWorkspace workspace = m_store->workspace();
     workspace.sailchart = std::move(next);
-    m_store.change(std::move(workspace));
+    m_store->change(std::move(workspace));
 }
 
 void PerfSailsModel::replace(PerfSailChart next)
 {
-    brush = next.sails.empty() ? QString() : next.sails.front().id;
+    setBrush(next.sails.empty() ? QString() : next.sails.front().id);
     update(std::move(next));
 }
 
 void PerfSailsModel::band(int column, int row)
 {
-    if (!m_store.ready() || m_store.saving())
+    if (disabled())
         return;
     const std::optional<int> c = column < 0 ? std::nullopt : std::optional<int>(column);
     const std::optional<int> r = row < 0 ? std::nullopt : std::optional<int>(row);
-    update(PerfSailRules::band(chart(), c, r, selected(), {erase, alternate}));
+    update(PerfSailRules::band(chart(), c, r, selected(), {m_erase, m_alternate}));
+}
+
+void PerfSailsModel::pickSail(const QString &id)
+{
+    setBrush(id);
+    setErase(false);
 }
 
 void PerfSailsModel::addSail()
 {
-    if (!m_store.ready() || m_store.saving())
+    if (disabled())
         return;
-    const std::optional<QString> code = PerfSailRules::newSailCode(sailName, chart());
+    const std::optional<QString> code = PerfSailRules::newSailCode(m_sailName, chart());
     if (!code) {
-        m_store.setNotice(PerfNotice{PerfSailRules::kCodeRefused, true});
+        m_store->setNotice(PerfNotice{PerfSailRules::kCodeRefused, true});
         return;
     }
     update(PerfSailRules::withSail(chart(), *code));
-    brush = *code;
-    sailName.clear();
-    adding = false;
+    setBrush(*code);
+    setSailName(QString());
+    setAdding(false);
 }
 
 void PerfSailsModel::startRename(const QString &target)
 {
-    renaming = target;
+    m_renaming = target;
     if (target == PerfSailRules::kChartTarget) {
         const PerfSailRules::Preset *preset = PerfSailRules::activePreset(chart());
-        renameDraft = chart().name.value_or(preset ? preset->name : QString());
-        return;
+        m_renameDraft = chart().name.value_or(preset ? preset->name : QString());
+    } else {
+        const auto sail = std::find_if(chart().sails.begin(), chart().sails.end(), [&](const PerfSail &s) { return s.id == target; });
+        m_renameDraft = sail != chart().sails.end() ? sail->name : QString();
     }
-    const auto sail = std::find_if(chart().sails.begin(), chart().sails.end(), [&](const PerfSail &s) { return s.id == target; });
-    renameDraft = sail != chart().sails.end() ? sail->name : QString();
+    Q_EMIT stateChanged();
 }
 
 void PerfSailsModel::commitRename()
 {
-    if (!m_store.ready() || m_store.saving())
+    if (disabled())
         return;
-    const std::optional<QString> target = std::exchange(renaming, std::nullopt);
-    update(PerfSailRules::renamed(chart(), target, renameDraft));
+    const std::optional<QString> target = std::exchange(m_renaming, std::nullopt);
+    Q_EMIT stateChanged();
+    update(PerfSailRules::renamed(chart(), target, m_renameDraft));
+}
+
+void PerfSailsModel::cancelRename()
+{
+    m_renaming.reset();
+    Q_EMIT stateChanged();
 }
 
 void PerfSailsModel::choosePreset(const QString &id)
 {
-    if (!m_store.ready() || m_store.saving())
+    if (disabled())
         return;
     const auto &presets = PerfSailRules::presets();
     if (std::none_of(presets.begin(), presets.end(), [&](const PerfSailRules::Preset &p) { return p.id == id; }))
         return;
-    replace(PerfMath::createSailChart(m_store.workspace().polar, id));
+    replace(PerfMath::createSailChart(polar(), id));
+}
+
+bool PerfSailsModel::regular(double width) const
+{
+    return PLSizeClass::regular(width);
 }
 
 void PerfSailsModel::chooseImport()
@@ -155,6 +352,8 @@ void PerfSailsModel::chooseImport()
 
 QCoro::Task<bool> PerfSailsModel::importFile(QString path)
 {
+    if (disabled())
+        co_return false;
     const QPointer<PerfSailsModel> self(this);
     auto work = [path] { return readGrid(path); };
     QFuture<SailRead> reading = QtConcurrent::run(std::move(work));
@@ -162,16 +361,16 @@ QCoro::Task<bool> PerfSailsModel::importFile(QString path)
     if (!self)
         co_return false;
     if (!read.text) {
-        m_store.setNotice(PerfNotice{read.failure, true});
+        m_store->setNotice(PerfNotice{read.failure, true});
         co_return false;
     }
     try {
-        replace(PerfMath::parseSailChart(*read.text, m_store.workspace().polar));
+        replace(PerfMath::parseSailChart(*read.text, polar()));
     } catch (const PerfError &error) {
-        m_store.setNotice(PerfNotice{error.message(), true});
+        m_store->setNotice(PerfNotice{error.message(), true});
         co_return false;
     } catch (const std::exception &) {
-        m_store.setNotice(PerfNotice{u"Le fichier ne contient pas de grille exploitable."_s, true});
+        m_store->setNotice(PerfNotice{u"Le fichier ne contient pas de grille exploitable."_s, true});
         co_return false;
     }
     co_return true;
@@ -179,9 +378,8 @@ QCoro::Task<bool> PerfSailsModel::importFile(QString path)
 
 void PerfSailsModel::exportChart()
 {
-    const PerfWorkspace &workspace = m_store.workspace();
     PerfExport file;
-    file.name = PerfSailRules::exportName(workspace.polar.name);
-    file.data = PerfMath::exportSailChart(workspace.polar, workspace.sailchart).toUtf8();
+    file.name = PerfSailRules::exportName(polar().name);
+    file.data = PerfMath::exportSailChart(polar(), chart()).toUtf8();
     m_exporter->offer(std::move(file));
 }

@@ -238,7 +238,7 @@ TEST_F(PerfSailsModelTest, TheSeededWardrobeIsPaintedOneUndoStepATap)
     ASSERT_TRUE(model.selected());
     EXPECT_EQ(model.selected()->id, seeded.sails.front().id) << "no brush yet: the first sail";
     const size_t undo = store.undoCount();
-    model.brush = seeded.sails[1].id;
+    model.setBrush(seeded.sails[1].id);
     model.band(2, -1);
     EXPECT_EQ(store.undoCount(), undo + 1);
     EXPECT_TRUE(store.dirty());
@@ -249,35 +249,35 @@ TEST_F(PerfSailsModelTest, TheSeededWardrobeIsPaintedOneUndoStepATap)
     EXPECT_EQ(store.workspace().sailchart, seeded);
 
     // a refused code leaves the form open with its text; an accepted one becomes the brush
-    model.adding = true;
-    model.sailName = seeded.sails[0].id;
+    model.setAdding(true);
+    model.setSailName(seeded.sails[0].id);
     model.addSail();
     EXPECT_EQ(store.noticeText(), PerfSailRules::kCodeRefused);
     EXPECT_TRUE(store.noticeError());
-    EXPECT_TRUE(model.adding);
+    EXPECT_TRUE(model.adding());
     EXPECT_EQ(store.workspace().sailchart, seeded);
-    model.sailName = u" A3 "_s;
-    model.erase = true;
+    model.setSailName(u" A3 "_s);
+    model.setErase(true);
     model.addSail();
     EXPECT_EQ(store.workspace().sailchart.sails.back().id, u"A3"_s);
-    EXPECT_EQ(model.brush, u"A3"_s);
-    EXPECT_FALSE(model.adding);
-    EXPECT_TRUE(model.sailName.isEmpty());
-    EXPECT_TRUE(model.erase) << "the tool is left as it was";
+    EXPECT_EQ(model.brush(), u"A3"_s);
+    EXPECT_FALSE(model.adding());
+    EXPECT_TRUE(model.sailName().isEmpty());
+    EXPECT_TRUE(model.erase()) << "the tool is left as it was";
 }
 
 TEST_F(PerfSailsModelTest, PresetsImportsAndExportsReplaceOrOfferTheWholeChart)
 {
     model.choosePreset(u"race"_s);
     EXPECT_EQ(store.workspace().sailchart.sails.size(), 6u);
-    EXPECT_EQ(model.brush, u"J1"_s);
+    EXPECT_EQ(model.brush(), u"J1"_s);
     ASSERT_TRUE(PerfSailRules::activePreset(store.workspace().sailchart));
     model.startRename(PerfSailRules::kChartTarget);
-    EXPECT_EQ(model.renameDraft, store.workspace().sailchart.name.value_or(u"Course"_s));
-    model.renameDraft = u"  Régate  "_s;
+    EXPECT_EQ(model.renameDraft(), store.workspace().sailchart.name.value_or(u"Course"_s));
+    model.setRenameDraft(u"  Régate  "_s);
     model.commitRename();
     EXPECT_EQ(store.workspace().sailchart.name, u"Régate"_s);
-    EXPECT_FALSE(model.renaming);
+    EXPECT_FALSE(model.renameOpen());
 
     // the export reads back as the same chart
     model.exportChart();

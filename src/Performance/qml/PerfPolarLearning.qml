@@ -258,14 +258,25 @@ PLCard {
         title: "Corrections proposées"
         Caption {
             objectName: "learningProposalsLine"
-            visible: learning.ready && !root.polar.reviewing
+            visible: learning.ready
+            // its text waits for the newer review, its room stays
+            opacity: root.polar.reviewing ? 0 : 1
             text: learning.proposalsLine
         }
         ListView {
+            id: proposalRows
+            // while a newer review runs its rows are withheld, but their room is kept, so the
+            // page does not jump under the reader
+            property real shownHeight: 0
+            readonly property real rowsHeight: Math.min(contentHeight, root.listHeight)
+            onRowsHeightChanged: {
+                if (!root.polar.reviewing)
+                    shownHeight = rowsHeight;
+            }
             objectName: "learningProposals"
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(contentHeight, root.listHeight)
-            visible: learning.proposals.count > 0
+            Layout.preferredHeight: root.polar.reviewing ? shownHeight : rowsHeight
+            visible: learning.proposals.count > 0 || (root.polar.reviewing && shownHeight > 0)
             model: learning.proposals
             spacing: 8
             clip: true
