@@ -3,12 +3,21 @@
 // then the editor's model over the workspace store with the demo vessel's seeded wardrobe.
 #include "PerfWorkspaceStoreFixture.h"
 
+#include "Core/NetworkMonitor.h"
+#include "Performance/PerfSessionsStore.h"
+#include "Performance/PerformanceScreenModel.h"
+#include "Shared/CacheFile.h"
+#include "Shared/PreferencesStore.h"
+#include "Support/ThemedScene.h"
 #include "Performance/PerfGrids.h"
 #include "Performance/PerfPresets.h"
 #include "Performance/PerfSailRules.h"
 #include "Performance/PerfSailsModel.h"
 
 #include <gtest/gtest.h>
+
+#include <QtCore/QSettings>
+#include <QtQuick/QQuickItem>
 
 using namespace Qt::StringLiterals;
 
@@ -308,3 +317,82 @@ TEST_F(PerfSailsModelTest, PresetsImportsAndExportsReplaceOrOfferTheWholeChart)
     ASSERT_TRUE(TestAsync::spinUntil([&] { return store.workspace().sailchart.sails.size() == 6; }));
     EXPECT_EQ(store.workspace().sailchart.cells, before.cells);
 }
+
+// ---- Offscreen ----
+
+class PerfSailsViewTest : public PerfStoreServerTest, public testing::WithParamInterface<TestQuick::ThemeCase>
+{
+protected:
+    void SetUp() override
+    {
+        PerfStoreServerTest::SetUp();
+        attach(userId, sailing);
+        QSettings().setValue(QLatin1String(PerformanceScreenModel::kTabKey), u"sails"_s);
+        m_scene.setUp(GetParam().preference);
+        preferences.setSettings({});
+    }
+    void TearDown() override
+    {
+        m_scene.tearDown();
+        QSettings().remove(QLatin1String(PerformanceScreenModel::kTabKey));
+    }
+
+    TestQuick::ThemedScene m_scene;
+    PreferencesStore preferences{client, Clock::shared(), CacheFile::dataFolder(QStringLiteral("perf-sails-view"))};
+    PerfSessionsStore sessions{client, time.clock(), folder(),
+                               [this](std::function<void()> work) { return offline.onFileThread(std::move(work)); }};
+    PerformanceScreenModel::Services services{store, sessions, NetworkMonitor::shared(), &preferences};
+};
+
+TEST_P(PerfSailsViewTest, TheWardrobeIsPaintedByAColumnAndAPresetReplacesIt)
+{
+    const QByteArray scene = R"(
+import QtQuick
+import PelorinLink.Performance
+Item {
+    id: root
+    required property PerformanceScreenModel screen
+    PerfSailsView {
+        width: root.width
+        screen: root.screen
+    }
+}
+)";
+    PerformanceScreenModel screen(services);
+    ASSERT_TRUE(m_scene.open(scene, {1200, 1100}, {{u"screen"_s, QVariant::fromValue(&screen)}}));
+    m_scene.settle();
+    const PerfSailChart seeded = store.workspace().sailchart;
+    ASSERT_EQ(seeded.sails.size(), 5u);
+    for (const PerfSail &s : seeded.sails)
+        EXPECT_TRUE(m_scene.item(u"sailChip_"_s + s.id)) << s.id.toStdString();
+    QQuickItem *aside = m_scene.item(u"sailsAside"_s);
+    QQuickItem *wardrobe = m_scene.item(u"sailsWardrobe"_s);
+    ASSERT_TRUE(aside && wardrobe);
+    EXPECT_GT(aside->x(), wardrobe->x()) << "wide: the presets beside the wardrobe";
+    EXPECT_EQ(aside->width(), 300);
+
+    // a chip picks the brush; a column header paints its column in one step
+    m_scene.click(m_scene.item(u"sailChip_"_s + seeded.sails[2].id));
+    const size_t undo = store.undoCount();
+    m_scene.click(m_scene.item(u"twsHeader_1"_s));
+    EXPECT_EQ(store.undoCount(), undo + 1);
+    for (const std::vector<QString> &cell : store.workspace().sailchart.cells[1])
+        EXPECT_EQ(cell, std::vector<QString>{seeded.sails[2].id});
+    m_scene.settle();
+    EXPECT_EQ(m_scene.text(u"sailCellText"_s, m_scene.item(u"sailCell_1_0"_s)), seeded.sails[2].id);
+    m_scene.screenshot(u"performance"_s, u"sails"_s);
+    store.undo();
+    m_scene.settle();
+    EXPECT_EQ(store.workspace().sailchart, seeded);
+
+    // a preset replaces the chart at once
+    m_scene.click(m_scene.item(u"preset_cruise"_s));
+    EXPECT_EQ(store.workspace().sailchart.sails.size(), 3u);
+    m_scene.settle();
+    EXPECT_TRUE(m_scene.item(u"sailChip_J1"_s));
+    EXPECT_FALSE(m_scene.item(u"customChart"_s)) << "a preset is active";
+    m_scene.screenshot(u"performance"_s, u"sails-preset"_s);
+    m_scene.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, PerfSailsViewTest, TestQuick::kThemes, TestQuick::themeName);
